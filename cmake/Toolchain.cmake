@@ -1,0 +1,13 @@
+# Compiler cache, linker and warnings shared by every target.
+find_program(HC_CCACHE ccache)
+if(HC_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${HC_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${HC_CCACHE}")
+endif()
+
+find_program(HC_MOLD mold)
+if(HC_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)

@@ -1,0 +1,165 @@
+#include "platform/core/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <deque>
+
+namespace platform::core {
+
+void DispatchQueue::sync(Task task) {
+  QSemaphore done;
+  async([&] {
+    task();
+    done.release();
+  });
+  done.acquire();
+}
+
+namespace {
+
+class MainQueue final : public DispatchQueue {
+ public:
+  void async(Task task) override {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+      // No event loop yet (early start-up): run in place.
+      task();
+      return;
+    }
+    QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+  }
+  void sync(Task task) override {
+    if (isMainThread() || !QCoreApplication::instance()) {
+      task();
+      return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task),
+                              Qt::BlockingQueuedConnection);
+  }
+  QString label() const override { return QStringLiteral("main"); }
+};
+
+QThreadPool* sharedPool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool();  // lives for the whole process
+    p->setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
+    p->setExpiryTimeout(30000);
+    return p;
+  }();
+  return pool;
+}
+
+int poolPriority(QueuePriority p) {
+  switch (p) {
+    case QueuePriority::High: return 3;
+    case QueuePriority::Default: return 2;
+    case QueuePriority::Low: return 1;
+    case QueuePriority::Background: return 0;
+  }
+  return 2;
+}
+
+class GlobalQueue final : public DispatchQueue {
+ public:
+  explicit GlobalQueue(QueuePriority p) : priority_(p) {}
+  void async(Task task) override {
+    sharedPool()->start(std::move(task), poolPriority(priority_));
+  }
+  QString label() const override { return QStringLiteral("global"); }
+
+ private:
+  QueuePriority priority_;
+};
+
+class SerialQueue final : public DispatchQueue,
+                          public std::enable_shared_from_this<SerialQueue> {
+ public:
+  explicit SerialQueue(QString label) : label_(std::move(label)) {}
+  void async(Task task) override {
+    bool start = false;
+    {
+      QMutexLocker lock(&mutex_);
+      tasks_.push_back(std::move(task));
+      if (!running_) {
+        running_ = true;
+        start = true;
+      }
+    }
+    if (start) {
+      auto self = shared_from_this();
+      sharedPool()->start([self] { self->drain(); }, poolPriority(QueuePriority::Default));
+    }
+  }
+  QString label() const override { return label_; }
+
+ private:
+  void drain() {
+    for (;;) {
+      Task next;
+      {
+        QMutexLocker lock(&mutex_);
+        if (tasks_.empty()) {
+          running_ = false;
+          return;
+        }
+        next = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      next();
+    }
+  }
+
+  QString label_;
+  QMutex mutex_;
+  std::deque<Task> tasks_;
+  bool running_ = false;
+};
+
+}  // namespace
+
+QueuePtr mainQueue() {
+  static QueuePtr q = std::make_shared<MainQueue>();
+  return q;
+}
+
+QueuePtr globalQueue(QueuePriority priority) {
+  static QueuePtr qs[4] = {
+      std::make_shared<GlobalQueue>(QueuePriority::High),
+      std::make_shared<GlobalQueue>(QueuePriority::Default),
+      std::make_shared<GlobalQueue>(QueuePriority::Low),
+      std::make_shared<GlobalQueue>(QueuePriority::Background)};
+  return qs[static_cast<int>(priority)];
+}
+
+QueuePtr makeSerialQueue(const QString& label) { return std::make_shared<SerialQueue>(label); }
+
+void dispatchMain(Task task) { mainQueue()->async(std::move(task)); }
+
+void dispatchGlobal(QueuePriority priority, Task task) {
+  globalQueue(priority)->async(std::move(task));
+}
+
+bool isMainThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+void runOnMain(Task task) {
+  if (isMainThread()) {
+    task();
+  } else {
+    dispatchMain(std::move(task));
+  }
+}
+
+void drainMainQueue() {
+  if (!QCoreApplication::instance() || !isMainThread()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,91 @@
+#include "platform/core/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+namespace platform::core::json {
+
+std::optional<QJsonValue> parse(const QByteArray& text, QString* error) {
+  // QJsonDocument only takes objects and arrays; wrap to accept scalars too.
+  QJsonParseError err{};
+  QByteArray wrapped;
+  wrapped.reserve(text.size() + 2);
+  wrapped.append('[').append(text).append(']');
+  const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &err);
+  if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+    if (error) *error = err.error != QJsonParseError::NoError ? err.errorString()
+                                                               : QStringLiteral("not one value");
+    return std::nullopt;
+  }
+  return doc.array().at(0);
+}
+
+QJsonObject parseObject(const QByteArray& text, bool* ok) {
+  QJsonParseError err{};
+  const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+  const bool good = err.error == QJsonParseError::NoError && doc.isObject();
+  if (ok) *ok = good;
+  return good ? doc.object() : QJsonObject();
+}
+
+namespace {
+QByteArray write(const QJsonValue& v, QJsonDocument::JsonFormat format) {
+  if (v.isObject()) return QJsonDocument(v.toObject()).toJson(format).trimmed();
+  if (v.isArray()) return QJsonDocument(v.toArray()).toJson(format).trimmed();
+  QByteArray s = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+  return s.mid(1, s.size() - 2);
+}
+}  // namespace
+
+QByteArray compact(const QJsonValue& value) { return write(value, QJsonDocument::Compact); }
+QByteArray pretty(const QJsonValue& value) { return write(value, QJsonDocument::Indented); }
+
+QJsonValue fromVariant(const QVariant& v) { return QJsonValue::fromVariant(v); }
+
+QVariant toVariant(const QJsonValue& v) {
+  if (v.isDouble()) {
+    const double d = v.toDouble();
+    const qint64 i = v.toInteger();
+    if (static_cast<double>(i) == d) return QVariant::fromValue(i);
+    return d;
+  }
+  if (v.isObject()) {
+    QVariantMap m;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) m.insert(it.key(), toVariant(it.value()));
+    return m;
+  }
+  if (v.isArray()) {
+    QVariantList l;
+    for (const QJsonValue& item : v.toArray()) l << toVariant(item);
+    return l;
+  }
+  return v.toVariant();
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+bool archive(const QString& path, const QJsonValue& value) {
+  return writeFileAtomically(path, compact(value));
+}
+
+std::optional<QJsonValue> unarchive(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return parse(f.readAll());
+}
+
+}  // namespace platform::core::json

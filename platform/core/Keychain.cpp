@@ -1,0 +1,55 @@
+#include "platform/core/Keychain.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/FileStore.h"
+
+#include <QMutex>
+
+#include <map>
+#include <memory>
+
+namespace platform::core {
+
+namespace {
+
+FileStore& storeFor(const QString& file) {
+  static QMutex mutex;
+  static std::map<QString, std::unique_ptr<FileStore>> stores;
+  QMutexLocker lock(&mutex);
+  auto& slot = stores[file];
+  if (!slot) slot = std::make_unique<FileStore>(file, true);
+  return *slot;
+}
+
+QString keyOf(const QString& service, const QString& account) {
+  return service + QChar(0x1f) + account;
+}
+
+}  // namespace
+
+Keychain& Keychain::shared() {
+  static Keychain k;
+  return k;
+}
+
+QString Keychain::filePath() const {
+  return paths::ensureDir(paths::library() + QStringLiteral("/Keychain"), true) +
+         QStringLiteral("/keychain.dat");
+}
+
+QByteArray Keychain::secret(const QString& service, const QString& account) const {
+  const QVariantMap m = storeFor(filePath()).read();
+  auto it = m.find(keyOf(service, account));
+  return it == m.end() ? QByteArray() : it.value().toByteArray();
+}
+
+bool Keychain::setSecret(const QString& service, const QString& account, const QByteArray& value) {
+  return storeFor(filePath()).update(
+      [&](QVariantMap& m) { m.insert(keyOf(service, account), value); });
+}
+
+bool Keychain::removeSecret(const QString& service, const QString& account) {
+  return storeFor(filePath()).update([&](QVariantMap& m) { m.remove(keyOf(service, account)); });
+}
+
+}  // namespace platform::core

@@ -1,0 +1,79 @@
+#include "platform/core/Log.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace platform::core {
+
+namespace {
+
+const char* kSensitive =
+    "(?:access_?token|accessToken|token|ak|password|passwd|pwd|pass|secret|"
+    "client_secret|appsecret|sign|signature|session|cookie|authorization|key)";
+
+void writeLine(const char* level, const QString& category, const QString& message) {
+  const QByteArray line =
+      QStringLiteral("[%1] %2: %3\n")
+          .arg(QString::fromLatin1(level), category, Log::redact(message))
+          .toUtf8();
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+}  // namespace
+
+void Log::debug(const QString& c, const QString& m) {
+  if (qEnvironmentVariableIsSet("HC_DEBUG_LOG")) writeLine("debug", c, m);
+}
+void Log::info(const QString& c, const QString& m) { writeLine("info", c, m); }
+void Log::warn(const QString& c, const QString& m) { writeLine("warn", c, m); }
+void Log::error(const QString& c, const QString& m) { writeLine("error", c, m); }
+
+bool Log::isSensitiveKey(const QString& key) {
+  static const QRegularExpression re(
+      QStringLiteral("^%1$").arg(QString::fromLatin1(kSensitive)),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression contains(
+      QStringLiteral("token|password|passwd|secret"), QRegularExpression::CaseInsensitiveOption);
+  return re.match(key).hasMatch() || contains.match(key).hasMatch();
+}
+
+QString Log::redact(const QString& text) {
+  static const QString keyPattern =
+      QStringLiteral("[A-Za-z_]*(?:token|Token|TOKEN|password|Password|PASSWORD|passwd|pwd|"
+                     "secret|Secret|SECRET)[A-Za-z_]*|ak|sign|signature|authorization|"
+                     "Authorization|cookie|Cookie");
+  // "key":"value" and "key": value
+  static const QRegularExpression quoted(
+      QStringLiteral("(\"(?:%1)\"\\s*[:=]\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)").arg(keyPattern));
+  // key=value (query strings, form bodies, headers) and key: value
+  static const QRegularExpression plain(
+      QStringLiteral("(?<![A-Za-z_])((?:%1)\\s*[=:]\\s*)([^&\\s,;}\"]+)").arg(keyPattern));
+  QString out = text;
+  out.replace(quoted, QStringLiteral("\\1\"***\""));
+  out.replace(plain, QStringLiteral("\\1***"));
+  return out;
+}
+
+QVariant Log::redacted(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+      QVariantMap out;
+      const QVariantMap in = value.toMap();
+      for (auto it = in.begin(); it != in.end(); ++it) {
+        out.insert(it.key(), isSensitiveKey(it.key()) ? QVariant(QStringLiteral("***"))
+                                                      : redacted(it.value()));
+      }
+      return out;
+    }
+    case QMetaType::QVariantList: {
+      QVariantList out;
+      for (const QVariant& v : value.toList()) out << redacted(v);
+      return out;
+    }
+    default:
+      return value;
+  }
+}
+
+}  // namespace platform::core

@@ -1,0 +1,59 @@
+#pragma once
+// The preferences store: typed values (bool, 64-bit integer, double, text, bytes,
+// list, dictionary) under text keys. Every read looks at the stored file; every write
+// goes straight to disk. Storing no value removes the key. Registered defaults answer
+// for absent keys. Safe from several threads and shared between processes.
+
+#include "platform/core/FileStore.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+namespace platform::core {
+
+class Preferences {
+ public:
+  // The app's store, Library/Preferences/preferences.dat under the app home in force.
+  static Preferences& standard();
+  explicit Preferences(const QString& filePath);
+
+  // The stored value, else the registered default, else an invalid QVariant.
+  QVariant objectForKey(const QString& key) const;
+  // Stores a value; an invalid or null value removes the key. Values of other types
+  // than those listed above are refused (logged) and nothing changes.
+  bool setObject(const QString& key, const QVariant& value);
+  void removeObjectForKey(const QString& key);
+  bool hasStoredValue(const QString& key) const;
+
+  bool boolForKey(const QString& key) const;
+  qint64 integerForKey(const QString& key) const;
+  double doubleForKey(const QString& key) const;
+  QString stringForKey(const QString& key) const;  // null when absent or not text
+  QByteArray dataForKey(const QString& key) const;
+  QVariantList arrayForKey(const QString& key) const;
+  QVariantMap dictionaryForKey(const QString& key) const;
+
+  void setBool(const QString& key, bool v) { setObject(key, v); }
+  void setInteger(const QString& key, qint64 v) { setObject(key, QVariant::fromValue(v)); }
+  void setDouble(const QString& key, double v) { setObject(key, v); }
+  void setString(const QString& key, const QString& v) { setObject(key, v); }
+
+  void registerDefaults(const QVariantMap& defaults);
+  void clearRegisteredDefaults();
+  // Everything stored, without the defaults.
+  QVariantMap storedValues() const;
+  // Writes are immediate; kept for callers that synchronise explicitly.
+  bool synchronize() const { return true; }
+
+  QString filePath() const { return store_->path(); }
+
+ private:
+  std::unique_ptr<FileStore> store_;
+  mutable std::mutex defaultsMutex_;
+  QVariantMap defaults_;
+};
+
+}  // namespace platform::core

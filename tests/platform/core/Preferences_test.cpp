@@ -1,0 +1,117 @@
+#include "TestSupport.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Keychain.h"
+#include "platform/core/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSize>
+
+#include <sys/stat.h>
+
+using namespace platform::core;
+
+HC_TEST_HELPER(prefs_write) {
+  Preferences::standard().setObject(args.value(0), args.value(1));
+  return 0;
+}
+
+HC_TEST_HELPER(prefs_read) {
+  const QString v = Preferences::standard().stringForKey(args.value(0));
+  fputs(v.isNull() ? "<absent>" : v.toUtf8().constData(), stdout);
+  return 0;
+}
+
+TEST(Preferences, TypedValuesRoundTrip) {
+  auto& p = Preferences::standard();
+  p.setBool("b", true);
+  p.setInteger("i", 9007199254740993LL);  // beyond a double's exact range
+  p.setDouble("d", 2.5);
+  p.setString("s", QStringLiteral("中文"));
+  p.setObject("bytes", QByteArray("\x00\x01\xff", 3));
+  p.setObject("list", QVariantList{1, "two", QVariantList{3}});
+  p.setObject("dict", QVariantMap{{"a", 1}, {"n", QVariantMap{{"x", "y"}}}});
+
+  EXPECT_TRUE(p.boolForKey("b"));
+  EXPECT_EQ(p.integerForKey("i"), 9007199254740993LL);
+  EXPECT_DOUBLE_EQ(p.doubleForKey("d"), 2.5);
+  EXPECT_EQ(p.stringForKey("s"), QStringLiteral("中文"));
+  EXPECT_EQ(p.dataForKey("bytes"), QByteArray("\x00\x01\xff", 3));
+  EXPECT_EQ(p.arrayForKey("list").at(2).toList().at(0).toLongLong(), 3);
+  EXPECT_EQ(p.dictionaryForKey("dict").value("n").toMap().value("x").toString(), "y");
+  // Absent or mistyped keys read as empty values, not as something else.
+  EXPECT_TRUE(p.stringForKey("missing").isNull());
+  EXPECT_TRUE(p.dictionaryForKey("s").isEmpty());
+  EXPECT_EQ(p.integerForKey("missing"), 0);
+  // Types the store does not keep are refused and change nothing.
+  EXPECT_FALSE(p.setObject("s", QVariant::fromValue(QSize(1, 2))));
+  EXPECT_EQ(p.stringForKey("s"), QStringLiteral("中文"));
+}
+
+TEST(Preferences, StoringNoValueRemovesTheKeyAndDefaultsAnswerForAbsentKeys) {
+  auto& p = Preferences::standard();
+  p.registerDefaults({{"k", "default"}});
+  EXPECT_EQ(p.stringForKey("k"), "default");
+  p.setString("k", "stored");
+  EXPECT_EQ(p.stringForKey("k"), "stored");
+  p.setObject("k", QVariant());
+  EXPECT_FALSE(p.hasStoredValue("k"));
+  EXPECT_FALSE(p.storedValues().contains("k"));
+  EXPECT_EQ(p.stringForKey("k"), "default");
+}
+
+TEST(Preferences, ValuesWrittenByOneProcessAreReadByAnother) {
+  Preferences::standard().setString("fromParent", "p1");
+  QByteArray out;
+  ASSERT_EQ(hc::test::runHelper("prefs_read", {"fromParent"}, &out), 0);
+  EXPECT_EQ(out, "p1");
+
+  // Read before and after the other process writes: every read looks again.
+  EXPECT_TRUE(Preferences::standard().stringForKey("fromChild").isNull());
+  ASSERT_EQ(hc::test::runHelper("prefs_write", {"fromChild", "c1"}), 0);
+  EXPECT_EQ(Preferences::standard().stringForKey("fromChild"), "c1");
+  ASSERT_EQ(hc::test::runHelper("prefs_write", {"fromChild", "c2"}), 0);
+  EXPECT_EQ(Preferences::standard().stringForKey("fromChild"), "c2");
+  EXPECT_EQ(Preferences::standard().stringForKey("fromParent"), "p1");
+}
+
+TEST(Preferences, ConcurrentWritersLoseNothing) {
+  auto& p = Preferences::standard();
+  std::atomic<int> done{0};
+  for (int t = 0; t < 4; ++t) {
+    dispatchGlobal(QueuePriority::Default, [&, t] {
+      for (int i = 0; i < 25; ++i) p.setInteger(QStringLiteral("t%1_%2").arg(t).arg(i), i);
+      ++done;
+    });
+  }
+  ASSERT_TRUE(hc::test::waitUntil([&] { return done.load() == 4; }));
+  EXPECT_EQ(p.storedValues().size(), 100);
+}
+
+TEST(Keychain, SecretsRoundTripInAFileOnlyTheUserCanRead) {
+  auto& k = Keychain::shared();
+  EXPECT_TRUE(k.secret("svc", "acct").isNull());
+  ASSERT_TRUE(k.setSecretText("svc", "acct", "s3cret"));
+  ASSERT_TRUE(k.setSecretText("svc", "other", "x"));
+  EXPECT_EQ(k.secretText("svc", "acct"), "s3cret");
+  EXPECT_TRUE(k.removeSecret("svc", "acct"));
+  EXPECT_TRUE(k.secret("svc", "acct").isNull());
+  EXPECT_EQ(k.secretText("svc", "other"), "x");
+
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(k.filePath()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(k.filePath().startsWith(hc::test::home()));
+}
+
+TEST(AppPaths, FoldersLieUnderTheTestHome) {
+  for (const QString& dir : {paths::documents(), paths::caches(), paths::tmp()}) {
+    EXPECT_TRUE(dir.startsWith(hc::test::home())) << dir.toStdString();
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+  }
+  EXPECT_TRUE(paths::documents().endsWith("/Documents"));
+  EXPECT_TRUE(paths::caches().endsWith("/Library/Caches"));
+  EXPECT_TRUE(QFileInfo::exists(paths::resource("config/defaults.json")));
+}

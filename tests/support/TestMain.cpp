@@ -1,0 +1,136 @@
+// The one main of every test executable: a QApplication on the offscreen platform, a
+// virtual clock and a fresh temporary app home for each test.
+
+#include "TestSupport.h"
+
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+
+namespace hc::test {
+
+namespace {
+
+std::map<std::string, HelperFn>& helpers() {
+  static std::map<std::string, HelperFn> m;
+  return m;
+}
+
+platform::core::VirtualClock* g_clock = nullptr;
+std::unique_ptr<QTemporaryDir> g_home;
+QByteArray g_baseConfig;
+
+class FreshWorld : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    g_home = std::make_unique<QTemporaryDir>();
+    qputenv("HC_HOME", QFile::encodeName(g_home->path()));
+    if (g_baseConfig.isEmpty()) {
+      qunsetenv("HC_CONFIG");
+    } else {
+      qputenv("HC_CONFIG", g_baseConfig);
+    }
+    platform::core::Settings::shared().reload();
+    platform::core::DeviceInfo::shared().reset();
+    platform::core::Preferences::standard().clearRegisteredDefaults();
+    auto c = std::make_unique<platform::core::VirtualClock>();
+    c->setTimeZone(QTimeZone::utc());
+    g_clock = c.get();
+    platform::core::installClock(std::move(c));
+    platform::core::Random::shared().seed(42);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    processEvents();
+    g_home.reset();
+  }
+};
+
+}  // namespace
+
+HelperRegistration::HelperRegistration(const char* name, HelperFn fn) {
+  helpers()[name] = std::move(fn);
+}
+
+platform::core::VirtualClock& clock() { return *g_clock; }
+void advance(qint64 ms) { g_clock->advance(ms); }
+QString home() { return g_home ? g_home->path() : QString(); }
+
+void processEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool waitUntil(const std::function<bool()>& done, int guardMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > guardMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+void useConfig(const QByteArray& jsonObject) {
+  const QString path = home() + QStringLiteral("/test-config.json");
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(jsonObject);
+  f.close();
+  qputenv("HC_CONFIG", QFile::encodeName(path));
+  platform::core::Settings::shared().reload();
+}
+
+int runHelper(const QString& name, const QStringList& args, QByteArray* output) {
+  QProcess p;
+  p.setProgram(QCoreApplication::applicationFilePath());
+  p.setArguments(QStringList{QStringLiteral("--hc-helper"), name} + args);
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start();
+  if (!p.waitForFinished(60000)) return -1;
+  if (output) *output = p.readAllStandardOutput();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace hc::test
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) {
+    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/hc-runtime-" + QByteArray::number(getuid());
+    QDir().mkpath(QString::fromLocal8Bit(runtime));
+    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+  }
+  if (qgetenv("HC_RESOURCES").isEmpty()) qputenv("HC_RESOURCES", HC_SOURCE_RESOURCES_DIR);
+
+  // A helper run: same home as the parent (inherited), no test framework.
+  if (argc >= 3 && std::string(argv[1]) == "--hc-helper") {
+    QApplication app(argc, argv);
+    auto it = hc::test::helpers().find(argv[2]);
+    if (it == hc::test::helpers().end()) return 127;
+    QStringList args;
+    for (int i = 3; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return it->second(args);
+  }
+
+  hc::test::g_baseConfig = qgetenv("HC_TEST_CONFIG");
+  if (hc::test::g_baseConfig.isEmpty()) hc::test::g_baseConfig = HC_TEST_CONFIG_FILE;
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new hc::test::FreshWorld());
+  return RUN_ALL_TESTS();
+}

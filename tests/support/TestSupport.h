@@ -1,0 +1,45 @@
+#pragma once
+// Shared by every test executable: the virtual clock, the fresh app home of each test,
+// waiting for real I/O, and helper processes.
+
+#include "platform/core/Clock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace hc::test {
+
+// The virtual clock installed for the running test.
+platform::core::VirtualClock& clock();
+// Advances the virtual clock (firing due timers on the main thread).
+void advance(qint64 ms);
+
+// The app home of the running test (fresh for every test).
+QString home();
+
+// Runs the main event loop until `done` answers true or `guardMs` of real time passed
+// (a guard against hangs, not a timing). Answers whether `done` became true.
+bool waitUntil(const std::function<bool()>& done, int guardMs = 10000);
+// Runs whatever is posted to the main queue now.
+void processEvents();
+
+// Writes a settings file into the test's home, sets $HC_CONFIG to it and reloads.
+void useConfig(const QByteArray& jsonObject);
+
+// Helper processes: the test executable started again with a registered helper's name.
+using HelperFn = std::function<int(const QStringList& args)>;
+struct HelperRegistration {
+  HelperRegistration(const char* name, HelperFn fn);
+};
+// Runs a registered helper in a child process with the same app home; answers its exit
+// code (-1 when it could not run) and its standard output.
+int runHelper(const QString& name, const QStringList& args, QByteArray* output = nullptr);
+
+}  // namespace hc::test
+
+#define HC_TEST_HELPER(name)                                                     \
+  static int hcHelper_##name(const QStringList& args);                           \
+  static ::hc::test::HelperRegistration hcHelperReg_##name(#name, hcHelper_##name); \
+  static int hcHelper_##name(const QStringList& args)
