@@ -1,0 +1,33 @@
+#include "HMLanguageData.h"
+
+#include "platform/core/AppPaths.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+std::optional<QJsonObject> loadTable(const QString& name) {
+  QFile f(platform::core::paths::resource(QStringLiteral("ir/") + name + QStringLiteral(".json")));
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+  if (!doc.isObject()) return std::nullopt;
+  return doc.object();
+}
+
+}  // namespace
+
+HMLanguageData& HMLanguageData::sharedInstance() {
+  static HMLanguageData instance;
+  return instance;
+}
+
+QJsonObject HMLanguageData::dicLanBrand() {
+  if (!dicLanBrand_) dicLanBrand_ = loadTable(QStringLiteral("BrandsLanMap"));
+  return dicLanBrand_.value_or(QJsonObject());
+}
+
+QJsonObject HMLanguageData::dicLanType() {
+  if (!dicLanType_) dicLanType_ = loadTable(QStringLiteral("TypesLanMap"));
+  return dicLanType_.value_or(QJsonObject());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The packaged name-translation tables: Chinese brand and type names to other
+// languages ({"海尔": {"en": "Haier"}}). Loaded on first read and kept; main thread.
+
+#include <QJsonObject>
+
+#include <optional>
+
+class HMLanguageData {
+ public:
+  static HMLanguageData& sharedInstance();
+
+  // Empty when the table cannot be loaded; the next read then tries again.
+  QJsonObject dicLanBrand();
+  QJsonObject dicLanType();
+  void setDicLanBrand(const QJsonObject& table) { dicLanBrand_ = table; }
+  void setDicLanType(const QJsonObject& table) { dicLanType_ = table; }
+
+ private:
+  HMLanguageData() = default;
+  std::optional<QJsonObject> dicLanBrand_;
+  std::optional<QJsonObject> dicLanType_;
+};
