@@ -1,6 +1,7 @@
 // Lookups in the shipped ir.db, the packaged tables, and importing downloads.
 
 #include "HMGainIrData.h"
+#include "HMIControl.h"
 #include "HMLanguageData.h"
 #include "IrTestSupport.h"
 
@@ -162,6 +163,22 @@ TEST_F(IrData, ShippedCodeSetsUnsealIntoCodeObjects) {
   EXPECT_TRUE(gain.getCodeObjWithCodeId(QStringLiteral("3001"))->data()->contains("00125"));
   EXPECT_TRUE(gain.getCodeObjWithCodeId(QStringLiteral("3001"))->data()->contains("0"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId(QStringLiteral("1099")));  // left to download
+
+  // Every shipped key decodes; the state-keyed sets answer the initial powered-on state.
+  for (const char* id : {"1001", "1004", "1005", "2003", "4002", "9002"}) {
+    const QJsonObject keys = *gain.getCodeObjWithCodeId(QString::fromLatin1(id))->data();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+      EXPECT_TRUE(HMIControl::decodeData(it.value().toObject()).has_value()) << id << it.key().toStdString();
+    }
+  }
+  for (const char* id : {"3001", "3002", "3006"}) {
+    HMIControl ac;
+    ac.setProtocal(2);
+    ac.setDicCode(*gain.getCodeObjWithCodeId(QString::fromLatin1(id))->data());
+    const auto on = ac.getArrayCodeWithStatusKey_feature({1, 0, 0, 1, 25}, 10);
+    ASSERT_TRUE(on.has_value()) << id;
+    EXPECT_NEAR(on->front(), 4400.0 / 16, 1.0) << id;  // 4.4 ms leader mark, whole cycles
+  }
 }
 
 TEST_F(IrData, AnUnsealableBlobStillGivesARecordWithItsBytes) {
