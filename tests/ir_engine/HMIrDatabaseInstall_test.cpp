@@ -1,5 +1,6 @@
 // Installing the shipped ir.db at launch: new install, missing copy, upgrade carry-over.
 
+#include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMIrDatabaseInstall.h"
 #include "IrTestSupport.h"
@@ -40,14 +41,14 @@ QString blobOf(const QString& id) {
 
 TEST(IrDatabaseInstall, NewInstallAndMissingCopyInstallTheShippedFile) {
   auto& gain = HMGainIrData::sharedInstance();
-  HMIrDatabaseInstall::initDatabase(true, false, {});
+  HMIrDatabaseInstall::initDatabase(true, false);
   EXPECT_TRUE(gain.isCodeExistWithCodeId("1001"));
   EXPECT_EQ(storedVersion(), 36);
 
   // Normal launch with the copy deleted: copied again; a version above 35 stays.
   QFile::remove(HMDBIrDao::databasePath());
   platform::core::Preferences::standard().setInteger(kVersionKey, 40);
-  HMIrDatabaseInstall::initDatabase(false, false, {});
+  HMIrDatabaseInstall::initDatabase(false, false);
   EXPECT_TRUE(gain.isCodeExistWithCodeId("1001"));
   EXPECT_EQ(storedVersion(), 40);
 
@@ -55,7 +56,7 @@ TEST(IrDatabaseInstall, NewInstallAndMissingCopyInstallTheShippedFile) {
   // upgrade nothing is copied.
   HMDBIrDao::sharedIrDao().insertToKeyValueWithCodeId_protocal_data("mine", 0, "x");
   platform::core::Preferences::standard().setInteger(kVersionKey, 35);
-  HMIrDatabaseInstall::initDatabase(false, false, {});
+  HMIrDatabaseInstall::initDatabase(false, false);
   EXPECT_EQ(storedVersion(), 36);
   EXPECT_TRUE(gain.isCodeExistWithCodeId("mine"));
 
@@ -78,7 +79,7 @@ TEST(IrDatabaseInstall, UpgradeCarriesTheUsersCodeSetsOver) {
     // Asked while the old file is still in place.
     EXPECT_TRUE(HMGainIrData::sharedInstance().isCodeExistWithCodeId("orphan"));
     return QStringList{"user_1", "1001", "user_2", "missing"};
-  });
+  }, HMDBIrDao::packagedDatabasePath());
   EXPECT_EQ(asked, 1);
   // The user's records come back exactly as they were, unsealable ones too.
   EXPECT_EQ(blobOf("user_1"), user1);
@@ -89,6 +90,18 @@ TEST(IrDatabaseInstall, UpgradeCarriesTheUsersCodeSetsOver) {
   EXPECT_EQ(blobOf("orphan"), QString());
   EXPECT_EQ(blobOf("missing"), QString());
   EXPECT_EQ(storedVersion(), 36);
+}
+
+TEST(IrDatabaseInstall, UpgradeTakesTheCodeIdsFromTheRemoteList) {
+  makeOldDatabase();
+  const QString user1 = blobOf("user_1");
+  ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList());
+  irtest::sqliteShell(HMDBListDao::getDBListPath(),
+                      "insert into device_list (remote_id, type_id, brand_id, code_id, count, show_name) "
+                      "values ('r1', 1, '1_1', 'user_1', 0, 'TV'), ('r2', 3, '3_1', NULL, 0, 'AC')");
+  HMIrDatabaseInstall::initDatabase(false, true);
+  EXPECT_EQ(blobOf("user_1"), user1);
+  EXPECT_EQ(blobOf("orphan"), QString());
 }
 
 TEST(IrDatabaseInstall, AFailedUpgradeCopyKeepsTheOldFile) {

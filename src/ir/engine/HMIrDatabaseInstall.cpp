@@ -1,14 +1,18 @@
 #include "HMIrDatabaseInstall.h"
 
+#include "HMDBListDao.h"
 #include "HMGainIrData.h"
 
 #include "platform/core/Preferences.h"
 
 #include <QFileInfo>
 
-void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,
-                                       const std::function<QStringList()>& userCodeIds) {
-  initDatabase(bAppNewInstall, bAppUpgrade, userCodeIds, HMDBIrDao::packagedDatabasePath());
+void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade) {
+  auto& list = HMDBListDao::sharedListDao();
+  list.initDBList();
+  initDatabase(
+      bAppNewInstall, bAppUpgrade, [&list] { return list.getCodeIdList().value_or(QStringList()); },
+      HMDBIrDao::packagedDatabasePath());
 }
 
 void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,

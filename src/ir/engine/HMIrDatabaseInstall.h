@@ -13,12 +13,13 @@ class HMIrDatabaseInstall {
  public:
   static constexpr qint64 kPackagedVersion = 36;
 
-  // `userCodeIds` answers the code ids of the user's remotes in list order; it is asked
-  // before the file is replaced. (Until the remote list store lands it is the caller's
-  // stand-in.) `packagedPath` is the shipped ir.db.
+  // The launch step: prepares the remote list first, then installs the shipped ir.db,
+  // carrying over the code sets of the remotes in the list.
+  static void initDatabase(bool bAppNewInstall, bool bAppUpgrade);
+
+  // The same with the code ids of the user's remotes (asked once, before the file is
+  // replaced) and the shipped file given.
   static void initDatabase(bool bAppNewInstall, bool bAppUpgrade,
                            const std::function<QStringList()>& userCodeIds,
                            const QString& packagedPath);
-  static void initDatabase(bool bAppNewInstall, bool bAppUpgrade,
-                           const std::function<QStringList()>& userCodeIds);
 };
