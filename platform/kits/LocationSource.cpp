@@ -1,9 +1,9 @@
 #include "platform/kits/LocationSource.h"
 
+#include <mutex>
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-
-#include <mutex>
 
 namespace platform::kits {
 

@@ -6,7 +6,6 @@
 // none. Tests install their own source through setFactory().
 
 #include <QList>
-
 #include <functional>
 #include <memory>
 

@@ -1,18 +1,17 @@
 #include "ACLanguageUtil.h"
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/DeviceInfo.h"
-#include "platform/core/Json.h"
-#include "platform/core/Log.h"
-#include "platform/core/Preferences.h"
-
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
-
 #include <map>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 
 using platform::core::Preferences;
 
@@ -59,7 +58,8 @@ QJsonObject loadTable(const QString& path) {
   if (f.open(QIODevice::ReadOnly)) {
     bool ok = false;
     table = platform::core::json::parseObject(f.readAll(), &ok);
-    if (!ok) platform::core::Log::warn(QStringLiteral("Language"), QStringLiteral("bad table ") + path);
+    if (!ok)
+      platform::core::Log::warn(QStringLiteral("Language"), QStringLiteral("bad table ") + path);
   }
   cache[path] = CachedTable{info.lastModified(), info.size(), table};
   return table;
@@ -126,7 +126,9 @@ void ACLanguageUtil::setCurrentLanguage(const QString& v) {
   currentLanguage_ = v;
 }
 
-QString ACLanguageUtil::mainBundle() { return platform::core::paths::resource(QStringLiteral("lang")); }
+QString ACLanguageUtil::mainBundle() {
+  return platform::core::paths::resource(QStringLiteral("lang"));
+}
 
 QString ACLanguageUtil::manualLanguageBundle(const QString& bundle) const {
   const QString dir = languageFolder(bundle, Preferences::standard().stringForKey(kLanguageKey));
@@ -136,7 +138,8 @@ QString ACLanguageUtil::manualLanguageBundle(const QString& bundle) const {
 QString ACLanguageUtil::lookup(const QString& bundle, const QString& table, const QString& key) {
   if (table.contains(QLatin1Char('/')) || table.contains(QLatin1String(".."))) return key;
   const QString folder = isLanguageFolder(bundle) ? bundle : bundle + QStringLiteral("/en.lproj");
-  const QJsonValue v = loadTable(folder + QLatin1Char('/') + table + QStringLiteral(".json")).value(key);
+  const QJsonValue v =
+      loadTable(folder + QLatin1Char('/') + table + QStringLiteral(".json")).value(key);
   return v.isString() ? v.toString() : key;
 }
 
@@ -161,8 +164,9 @@ void HMLocalizeHelper::setLanguage(const QString& identifier) {
   const QString dir = languageFolder(main, identifier);
   std::lock_guard lock(mutex_);
   if (dir.isEmpty()) {
-    platform::core::Log::info(QStringLiteral("Language"),
-                              QStringLiteral("no folder for %1, using the main bundle").arg(identifier));
+    platform::core::Log::info(
+        QStringLiteral("Language"),
+        QStringLiteral("no folder for %1, using the main bundle").arg(identifier));
     bundle_ = main;
   } else {
     platform::core::Log::info(QStringLiteral("Language"), QStringLiteral("language folder ") + dir);

@@ -9,7 +9,6 @@
 // Lookups are safe from any thread.
 
 #include <QString>
-
 #include <mutex>
 
 class ACLanguageUtil {

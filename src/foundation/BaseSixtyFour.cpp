@@ -2,7 +2,9 @@
 
 #include "HMCrypto.h"
 
-QString BaseSixtyFour::encode(const QByteArray& data) { return QString::fromLatin1(data.toBase64()); }
+QString BaseSixtyFour::encode(const QByteArray& data) {
+  return QString::fromLatin1(data.toBase64());
+}
 
 QString BaseSixtyFour::encode_length(const char* bytes, qsizetype length) {
   if (!bytes || length <= 0) return QStringLiteral("");

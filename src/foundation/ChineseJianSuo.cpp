@@ -1,13 +1,13 @@
 #include "ChineseJianSuo.h"
 
-#include "platform/core/Log.h"
-
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <memory>
 #include <mutex>
+
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -18,15 +18,24 @@ constexpr int kCount = kLast - kFirst + 1;  // 20,902
 // Readings of characters the transliteration leaves alone (mostly units of measure).
 char fallbackLetter(char16_t c) {
   switch (c) {
-    case 0x5159: return 's';  // decagram
-    case 0x5161: return 'b';  // hectogram
-    case 0x55E7: return 'j';  // gallon
-    case 0x74E7: return 's';  // decawatt
-    case 0x74F0: return 'f';  // deciwatt
-    case 0x74F1: return 'm';  // milliwatt
-    case 0x74FC: return 'l';  // centiwatt
-    case 0x7505: return 'l';  // centiwatt (variant)
-    default: return '#';
+    case 0x5159:
+      return 's';  // decagram
+    case 0x5161:
+      return 'b';  // hectogram
+    case 0x55E7:
+      return 'j';  // gallon
+    case 0x74E7:
+      return 's';  // decawatt
+    case 0x74F0:
+      return 'f';  // deciwatt
+    case 0x74F1:
+      return 'm';  // milliwatt
+    case 0x74FC:
+      return 'l';  // centiwatt
+    case 0x7505:
+      return 'l';  // centiwatt (variant)
+    default:
+      return '#';
   }
 }
 
@@ -38,8 +47,9 @@ const std::array<char, kCount>& table() {
     std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
         "Han-Latin; Latin-ASCII; Lower", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) {
-      platform::core::Log::error(QStringLiteral("Pinyin"),
-                                 QStringLiteral("ICU Han-Latin unavailable: %1").arg(u_errorName(status)));
+      platform::core::Log::error(
+          QStringLiteral("Pinyin"),
+          QStringLiteral("ICU Han-Latin unavailable: %1").arg(u_errorName(status)));
       t.reset();
     }
     for (int i = 0; i < kCount; ++i) {

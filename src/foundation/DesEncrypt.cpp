@@ -1,18 +1,16 @@
 #include "DesEncrypt.h"
 
-#include "BaseSixtyFour.h"
-#include "HMCrypto.h"
-
-#include "platform/core/Log.h"
-#include "platform/core/Settings.h"
-
-#include <QStringDecoder>
-
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <QStringDecoder>
 #include <memory>
 #include <mutex>
+
+#include "BaseSixtyFour.h"
+#include "HMCrypto.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace {
 
@@ -147,8 +145,8 @@ std::optional<QByteArray> DesEncrypt::decodeBase64WithString(const QString& text
   bool padding = false;
   for (QChar ch : text) {
     const char16_t c = ch.unicode();
-    const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                       (c >= '0' && c <= '9') || c == '+' || c == '/';
+    const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '+' || c == '/';
     if (c == '=') {
       if (!padding && inGroup < 2) return std::nullopt;
       padding = true;

@@ -1,11 +1,11 @@
 #include "HMAppData.h"
 
+#include <QDateTime>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
-
-#include <QDateTime>
 
 using platform::core::DeviceInfo;
 using platform::core::Preferences;
@@ -65,8 +65,8 @@ void HMAppData::setAppStoreUrl(const QString& v) {
 bool HMAppData::bAppFirstLaunchOfTheDay() {
   auto& c = platform::core::clock();
   // The calendar year ("yyyy"), so the text is right around New Year too.
-  const QString today = QDateTime::fromMSecsSinceEpoch(c.nowMs(), c.timeZone())
-                            .toString(QStringLiteral("yyyyMMdd"));
+  const QString today =
+      QDateTime::fromMSecsSinceEpoch(c.nowMs(), c.timeZone()).toString(QStringLiteral("yyyyMMdd"));
   if (prefs().stringForKey(kCurrentDate) == today) return false;
   prefs().setString(kCurrentDate, today);
   return true;

@@ -4,11 +4,10 @@
 // service tab's city, and whether the shell must present the login screen. Persisted
 // fields are read from the preferences store on every access and written through.
 
-#include "HMRegionInfo.h"
-
 #include <QString>
-
 #include <optional>
+
+#include "HMRegionInfo.h"
 
 class HMAppData {
  public:

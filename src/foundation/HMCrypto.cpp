@@ -1,11 +1,10 @@
 #include "HMCrypto.h"
 
+#include <openssl/evp.h>
+
 #include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QUuid>
-
-#include <openssl/evp.h>
-
 #include <memory>
 
 namespace {
@@ -15,7 +14,8 @@ std::optional<QByteArray> aes128ecb(const QByteArray& input, const unsigned char
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       EVP_CIPHER_CTX_free);
   if (!ctx) return std::nullopt;
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1) {
+  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) !=
+      1) {
     return std::nullopt;
   }
   EVP_CIPHER_CTX_set_padding(ctx.get(), padding ? 1 : 0);
@@ -102,7 +102,8 @@ std::optional<QString> decryptAES(const QString& base64, const QString& key) {
 }
 
 QString encryptMD5(const QString& text) {
-  return QString::fromLatin1(QCryptographicHash::hash(upToZero(text), QCryptographicHash::Md5).toHex());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(upToZero(text), QCryptographicHash::Md5).toHex());
 }
 
 QString md5(const QString& text) { return encryptMD5(text).toUpper(); }

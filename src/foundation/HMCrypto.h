@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 namespace HMText {
@@ -15,8 +14,8 @@ namespace HMText {
 std::optional<QString> encryptAES(const QString& text, const QString& key);
 // The reverse; nullopt on a cipher failure or bytes that are not UTF-8.
 std::optional<QString> decryptAES(const QString& base64, const QString& key);
-QString encryptMD5(const QString& text);      // lower-case hex, bytes up to the first zero
-QString md5(const QString& text);             // upper-case hex, bytes up to the first zero
+QString encryptMD5(const QString& text);  // lower-case hex, bytes up to the first zero
+QString md5(const QString& text);         // upper-case hex, bytes up to the first zero
 std::optional<QString> stringFromMD5(const QString& text);  // lower-case; nullopt for ""
 QString SHA1Sum(const QString& text);
 QString SHA256Sum(const QString& text);

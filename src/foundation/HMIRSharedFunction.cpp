@@ -1,7 +1,16 @@
 #include "HMIRSharedFunction.h"
 
-#include "ACLanguageUtil.h"
+#include <zlib.h>
 
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUuid>
+#include <mutex>
+
+#include "ACLanguageUtil.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -10,17 +19,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
-
-#include <QDateTime>
-#include <QDesktopServices>
-#include <QFile>
-#include <QJsonDocument>
-#include <QUrl>
-#include <QUuid>
-
-#include <zlib.h>
-
-#include <mutex>
 
 using platform::core::Log;
 using platform::core::Settings;
@@ -35,7 +33,8 @@ std::mutex g_uuidMutex;
 QString zlibInitText(int r) {
   switch (r) {
     case Z_VERSION_ERROR:
-      return QStringLiteral("The version of zlib.h and the version of the library linked do not match.");
+      return QStringLiteral(
+          "The version of zlib.h and the version of the library linked do not match.");
     case Z_MEM_ERROR:
       return QStringLiteral("Insufficient memory.");
     case Z_STREAM_ERROR:
@@ -48,7 +47,8 @@ QString zlibInitText(int r) {
 QString zlibDeflateText(int r) {
   switch (r) {
     case Z_VERSION_ERROR:
-      return QStringLiteral("The version of zlib.h and the version of the library linked do not match.");
+      return QStringLiteral(
+          "The version of zlib.h and the version of the library linked do not match.");
     case Z_BUF_ERROR:
       return QStringLiteral("Ran out of output buffer for writing compressed bytes.");
     case Z_MEM_ERROR:
@@ -56,7 +56,8 @@ QString zlibDeflateText(int r) {
     case Z_DATA_ERROR:
       return QStringLiteral("The deflate data was invalid or incomplete.");
     case Z_STREAM_ERROR:
-      return QStringLiteral("The stream state was inconsistent (e.g., next_in or next_out was NULL).");
+      return QStringLiteral(
+          "The stream state was inconsistent (e.g., next_in or next_out was NULL).");
     case Z_ERRNO:
       return QStringLiteral("Error occured while reading file.");
     default:
@@ -179,12 +180,14 @@ std::optional<QJsonValue> HMIRSharedFunction::getTeamInfoWithJSONFileName(const 
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1String(".."))) {
     return std::nullopt;
   }
-  QFile f(platform::core::paths::resource(QStringLiteral("bundle/") + name + QStringLiteral(".json")));
+  QFile f(
+      platform::core::paths::resource(QStringLiteral("bundle/") + name + QStringLiteral(".json")));
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   return platform::core::json::parse(f.readAll());
 }
 
-void HMIRSharedFunction::setLanguageTables(LanguageTableProvider types, LanguageTableProvider brands) {
+void HMIRSharedFunction::setLanguageTables(LanguageTableProvider types,
+                                           LanguageTableProvider brands) {
   std::lock_guard lock(g_hooksMutex);
   g_types = std::move(types);
   g_brands = std::move(brands);
@@ -227,15 +230,17 @@ std::optional<QByteArray> HMIRSharedFunction::gzipData(const QByteArray& data) {
   z_stream stream{};
   int r = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   if (r != Z_OK) {
-    Log::error(QStringLiteral("gzip"), QStringLiteral("%1: deflateInit2 %2 %3")
-                                           .arg(op, zlibInitText(r), QString::fromLatin1(stream.msg ? stream.msg : "")));
+    Log::error(QStringLiteral("gzip"),
+               QStringLiteral("%1: deflateInit2 %2 %3")
+                   .arg(op, zlibInitText(r), QString::fromLatin1(stream.msg ? stream.msg : "")));
     return std::nullopt;
   }
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
   stream.avail_in = static_cast<uInt>(data.size());
   // Sized to deflate's own bound for the gzip wrapper, and grown should it ever fall
   // short, so short inputs (whose header and trailer outweigh them) compress too.
-  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, stream.avail_in)) + 32, Qt::Uninitialized);
+  QByteArray out(static_cast<qsizetype>(deflateBound(&stream, stream.avail_in)) + 32,
+                 Qt::Uninitialized);
   qsizetype produced = 0;
   while (true) {
     if (produced == out.size()) out.resize(out.size() * 2);
@@ -245,8 +250,9 @@ std::optional<QByteArray> HMIRSharedFunction::gzipData(const QByteArray& data) {
     produced = out.size() - stream.avail_out;
     if (r == Z_STREAM_END) break;
     if (r == Z_OK || r == Z_BUF_ERROR) continue;  // needs more room
-    Log::error(QStringLiteral("gzip"), QStringLiteral("%1: %2 %3")
-                                           .arg(op, zlibDeflateText(r), QString::fromLatin1(stream.msg ? stream.msg : "")));
+    Log::error(QStringLiteral("gzip"),
+               QStringLiteral("%1: %2 %3")
+                   .arg(op, zlibDeflateText(r), QString::fromLatin1(stream.msg ? stream.msg : "")));
     deflateEnd(&stream);
     return std::nullopt;
   }
@@ -255,7 +261,9 @@ std::optional<QByteArray> HMIRSharedFunction::gzipData(const QByteArray& data) {
   return out;
 }
 
-qint64 HMIRSharedFunction::getCurrentTimeSince1970() { return platform::core::clock().nowSeconds(); }
+qint64 HMIRSharedFunction::getCurrentTimeSince1970() {
+  return platform::core::clock().nowSeconds();
+}
 
 QString HMIRSharedFunction::timeStampStringFromTimeSince1970(double seconds) {
   const auto& c = platform::core::clock();
@@ -335,7 +343,8 @@ QString HMIRSharedFunction::decimalTOBinary_backLength(quint16 value, int length
 QStringList HMIRSharedFunction::decimalTOBinaryForArrayAndReverse_backLength(quint16 value,
                                                                              int length) {
   QStringList out;
-  for (quint16 v = value; v != 0; v >>= 1) out << ((v & 1) ? QStringLiteral("1") : QStringLiteral("0"));
+  for (quint16 v = value; v != 0; v >>= 1)
+    out << ((v & 1) ? QStringLiteral("1") : QStringLiteral("0"));
   while (out.size() < length) out << QStringLiteral("0");
   return out;
 }

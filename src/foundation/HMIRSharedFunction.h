@@ -9,7 +9,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -31,7 +30,8 @@ class HMIRSharedFunction {
   // A bundle JSON file (resources/bundle/<name>.json); fragments allowed.
   static std::optional<QJsonValue> getTeamInfoWithJSONFileName(const QString& name);
   static QString languageChangeTypeWithKeyZH_keyOtherLan(const QString& zhName, const QString& lan);
-  static QString languageChangeBrandWithKeyZH_keyOtherLan(const QString& zhName, const QString& lan);
+  static QString languageChangeBrandWithKeyZH_keyOtherLan(const QString& zhName,
+                                                          const QString& lan);
   static QString getBuyAccessoryURL();
   // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
   static std::optional<QByteArray> gzipData(const QByteArray& data);

@@ -2,9 +2,9 @@
 // The phone's last known position, in memory only. -1.0 latitude and longitude while
 // unknown; `coordinate` keeps the last position also after a later failure.
 
-#include "platform/kits/LocationSource.h"
-
 #include <memory>
+
+#include "platform/kits/LocationSource.h"
 
 using HMCoordinate = platform::kits::GeoPosition;
 

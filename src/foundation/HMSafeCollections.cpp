@@ -59,7 +59,8 @@ void safeSetObject_forKey(QJsonObject& map, const QJsonValue& object, const QStr
   map.insert(key, object);
 }
 
-std::optional<QVariantMap> safeDictionaryWithObject_forKey(const QVariant& object, const QString& key) {
+std::optional<QVariantMap> safeDictionaryWithObject_forKey(const QVariant& object,
+                                                           const QString& key) {
   if (!object.isValid() || key.isNull()) return std::nullopt;
   return QVariantMap{{key, object}};
 }

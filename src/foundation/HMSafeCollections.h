@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVariant>
-
 #include <optional>
 
 namespace HMCollection {
@@ -27,6 +26,7 @@ void safeSetObject_atIndexedSubscript(QVariantList& list, const QVariant& object
 void safeSetObject_forKey(QVariantMap& map, const QVariant& object, const QString& key);
 void safeSetObject_forKey(QJsonObject& map, const QJsonValue& object, const QString& key);
 // A one-entry map, or nullopt when the object or the key is missing.
-std::optional<QVariantMap> safeDictionaryWithObject_forKey(const QVariant& object, const QString& key);
+std::optional<QVariantMap> safeDictionaryWithObject_forKey(const QVariant& object,
+                                                           const QString& key);
 
 }  // namespace HMCollection

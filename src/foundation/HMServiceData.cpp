@@ -36,8 +36,8 @@ HMServiceData& HMServiceData::sharedInstance() {
 }
 
 QString HMServiceData::caption(int index) const {
-  const QString stored =
-      platform::core::Preferences::standard().stringForKey(QString::fromLatin1(kCaptions[index].key));
+  const QString stored = platform::core::Preferences::standard().stringForKey(
+      QString::fromLatin1(kCaptions[index].key));
   return stored.isNull() ? QString::fromUtf8(kCaptions[index].fallback) : stored;
 }
 
@@ -50,8 +50,8 @@ void HMServiceData::setCaption(int index, const QString& v) {
                                                     v.isNull() ? QVariant() : QVariant(v));
 }
 
-#define HM_CAPTION(getter, setter, index)                                   \
-  QString HMServiceData::getter() const { return caption(index); }          \
+#define HM_CAPTION(getter, setter, index)                          \
+  QString HMServiceData::getter() const { return caption(index); } \
   void HMServiceData::setter(const QString& v) { setCaption(index, v); }
 
 HM_CAPTION(dynJifen, setDynJifen, 0)

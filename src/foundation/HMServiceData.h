@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <mutex>
 
 class HMServiceData {

@@ -1,18 +1,17 @@
 #include "HMTextHelpers.h"
 
-#include "platform/core/Json.h"
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <cmath>
 #include <memory>
 #include <mutex>
+
+#include "platform/core/Json.h"
 
 namespace {
 
@@ -58,14 +57,17 @@ QString percentEncode(const QString& text, const QByteArray& keep) {
 namespace HMText {
 
 bool isValidateMobileNumber(const QString& text) {
-  return wholeMatch(QStringLiteral("^((13[0-9])|(15[^4\\D])|(18[0-9])|(17[0-9])|(147))\\d{8}$"), text);
+  return wholeMatch(QStringLiteral("^((13[0-9])|(15[^4\\D])|(18[0-9])|(17[0-9])|(147))\\d{8}$"),
+                    text);
 }
 
 bool isValidateEmail(const QString& text) {
   return wholeMatch(QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}"), text);
 }
 
-bool isPhone(const QString& text) { return wholeMatch(QStringLiteral("^[0-9]{11}$"), text.toLower()); }
+bool isPhone(const QString& text) {
+  return wholeMatch(QStringLiteral("^[0-9]{11}$"), text.toLower());
+}
 
 bool isMobilePhoneNumber(const QString& text) {
   return wholeMatch(
@@ -74,17 +76,22 @@ bool isMobilePhoneNumber(const QString& text) {
 }
 
 bool isURLString(const QString& text) {
-  return wholeMatch(QStringLiteral("^http(s)?://([\\w-]+.)+[\\w-]+(/[\\w-./?%&=]*)?$"), text.toLower());
+  // The hyphen after \w in the last class is a literal one (escaped for PCRE).
+  return wholeMatch(QStringLiteral("^http(s)?://([\\w-]+.)+[\\w-]+(/[\\w\\-./?%&=]*)?$"),
+                    text.toLower());
 }
 
 bool isEmail(const QString& text) {
   return wholeMatch(
       QStringLiteral(
           "(?:[a-z0-9!#$%\\&'*+/=?\\^_`{|}~-]+(?:\\.[a-z0-9!#$%\\&'*+/=?\\^_`{|}~-]+)*|\"(?:["
-          "\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21\\x23-\\x5b\\x5d-\\x7f]|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])*\")@"
-          "(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?|\\[(?:(?:25[0-5"
+          "\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21\\x23-\\x5b\\x5d-\\x7f]|\\\\[\\x01-"
+          "\\x09\\x0b\\x0c\\x0e-\\x7f])*\")@"
+          "(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?|\\[(?:(?:25[0-"
+          "5"
           "]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?|[a-z0-9-]*"
-          "[a-z0-9]:(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21-\\x5a\\x53-\\x7f]|\\\\[\\x01-\\x09\\x0b\\x0c\\x0e-\\x7f])+)\\])"),
+          "[a-z0-9]:(?:[\\x01-\\x08\\x0b\\x0c\\x0e-\\x1f\\x21-\\x5a\\x53-\\x7f]|\\\\[\\x01-"
+          "\\x09\\x0b\\x0c\\x0e-\\x7f])+)\\])"),
       text.toLower());
 }
 
@@ -125,7 +132,10 @@ QString URLEncode(const QString& text) { return percentEncode(text, QByteArray()
 QString URLEncodedParameterString(const QString& text) { return percentEncode(text, QByteArray()); }
 
 QString URLEncodedString(const QString& text) {
-  return percentEncode(text, QByteArrayLiteral("!$&'()*+,/:;=?@%#[]"));
+  // "%" stays as it is; everything between is escaped.
+  QStringList parts = text.split(QLatin1Char('%'));
+  for (QString& p : parts) p = percentEncode(p, QByteArrayLiteral("!$&'()*+,/:;=?@#[]"));
+  return parts.join(QLatin1Char('%'));
 }
 
 std::optional<QString> URLDecodedString(const QString& text) { return percentDecode(text); }
@@ -151,11 +161,20 @@ QString escapeHTML(const QString& text) {
   out.reserve(text.size());
   for (QChar c : text) {
     switch (c.unicode()) {
-      case '<': out += QLatin1String("&lt;"); break;
-      case '>': out += QLatin1String("&gt;"); break;
-      case '&': out += QLatin1String("&amp;"); break;
-      case '"': out += QLatin1String("&quot;"); break;
-      default: out += c;
+      case '<':
+        out += QLatin1String("&lt;");
+        break;
+      case '>':
+        out += QLatin1String("&gt;");
+        break;
+      case '&':
+        out += QLatin1String("&amp;");
+        break;
+      case '"':
+        out += QLatin1String("&quot;");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -165,8 +184,8 @@ QString unescapeHTML(const QString& text) {
   static const struct {
     const char* entity;
     const char16_t* text;
-  } kEntities[] = {{"&lt;", u"<"},    {"&gt;", u">"},  {"&quot;", u"\""},
-                   {"&#39;", u"'"},   {"&amp;", u"&"}, {"&hellip;", u"…"}};
+  } kEntities[] = {{"&lt;", u"<"},  {"&gt;", u">"},  {"&quot;", u"\""},
+                   {"&#39;", u"'"}, {"&amp;", u"&"}, {"&hellip;", u"…"}};
   QString out;
   qsizetype i = 0;
   while (i < text.size()) {
@@ -242,7 +261,9 @@ QString secretName(const QString& text) {
 QString strToShowText_defaultStr(const QString& text, const QString& fallback) {
   return text.isNull() ? fallback : text;
 }
-QString strToShowText(const QString& text) { return strToShowText_defaultStr(text, QStringLiteral("")); }
+QString strToShowText(const QString& text) {
+  return strToShowText_defaultStr(text, QStringLiteral(""));
+}
 
 QString formatePhone(const QString& text) {
   if (text.size() == 10) {
@@ -285,7 +306,8 @@ QString getUppercaseString(const QString& text) {
     if (U_FAILURE(status)) t.reset();
   }
   if (!t) return text.toUpper();
-  icu::UnicodeString s(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+  icu::UnicodeString s(reinterpret_cast<const UChar*>(text.utf16()),
+                       static_cast<int32_t>(text.size()));
   t->transliterate(s);
   return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length()).toUpper();
 }
@@ -300,7 +322,8 @@ qreal widthwithfont_height(const QString& text, const QFont& font, qreal height)
   return fm.boundingRect(QRectF(0, 0, 1e6, height), 0, text).width();
 }
 
-QSizeF heightWithFont_constrainedToSize(const QString& text, const QFont& font, const QSizeF& size) {
+QSizeF heightWithFont_constrainedToSize(const QString& text, const QFont& font,
+                                        const QSizeF& size) {
   const QFontMetricsF fm(font);
   const QSizeF s = fm.boundingRect(QRectF(QPointF(0, 0), size), Qt::TextWordWrap, text).size();
   return QSizeF(std::min(s.width(), size.width()), std::min(s.height(), size.height()));

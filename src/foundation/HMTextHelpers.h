@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QSizeF>
 #include <QString>
-
 #include <optional>
 
 namespace HMText {

@@ -1,19 +1,17 @@
 #include "HMUserData.h"
 
-#include "HMIRSharedFunction.h"
-
-#include "platform/core/Dispatch.h"
-#include "platform/core/Keychain.h"
-#include "platform/core/Log.h"
-#include "platform/core/Preferences.h"
-
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
-
 #include <mutex>
+
+#include "HMIRSharedFunction.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Keychain.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
 
 using platform::core::Keychain;
 using platform::core::Preferences;
@@ -121,8 +119,8 @@ void HMUserData::setSh_AccessToken(const QString& v) { storeSecret(kAccessToken,
 QString HMUserData::sh_UserNameLocal() const {
   const QString stored = readText(kUserName);
   if (stored.isNull()) return QString();
-  const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return QString();
   return QString::fromUtf8(*decoded);
 }
@@ -180,7 +178,8 @@ void HMUserData::setSh_Avatar(const QImage& v) {
 }
 
 void HMUserData::setSHPropertyWithDictionary(const QJsonObject& dic) {
-  if (dic.contains(QLatin1String("mobile"))) setSh_Mobile(jsonText(dic.value(QLatin1String("mobile"))));
+  if (dic.contains(QLatin1String("mobile")))
+    setSh_Mobile(jsonText(dic.value(QLatin1String("mobile"))));
   if (dic.contains(QLatin1String("nick_name"))) {
     setSh_Nickname(jsonText(dic.value(QLatin1String("nick_name"))));
   }
@@ -191,11 +190,13 @@ void HMUserData::setSHPropertyWithDictionary(const QJsonObject& dic) {
   if (dic.contains(QLatin1String("avatar"))) {
     setSh_avatarUrl(jsonText(dic.value(QLatin1String("avatar"))));
   }
-  if (dic.contains(QLatin1String("slogan"))) setSh_slogan(jsonText(dic.value(QLatin1String("slogan"))));
+  if (dic.contains(QLatin1String("slogan")))
+    setSh_slogan(jsonText(dic.value(QLatin1String("slogan"))));
   if (dic.contains(QLatin1String("birthday"))) {
     setSh_birthday(jsonText(dic.value(QLatin1String("birthday"))));
   }
-  if (dic.contains(QLatin1String("idcard"))) setSh_IDCard(jsonText(dic.value(QLatin1String("idcard"))));
+  if (dic.contains(QLatin1String("idcard")))
+    setSh_IDCard(jsonText(dic.value(QLatin1String("idcard"))));
   if (dic.contains(QLatin1String("invite_code"))) {
     setSh_InviteCode(jsonText(dic.value(QLatin1String("invite_code"))));
   }

@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 // A WeChat, QQ or Weibo user as the share kit answers an authorisation.
