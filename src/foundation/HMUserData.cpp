@@ -1,5 +1,6 @@
 #include "HMUserData.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -83,7 +84,8 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
     return;
   }
   platform::core::runOnMain([u, done] {
-    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    // Owned by the application object.
+    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
     QNetworkReply* reply = manager->get(QNetworkRequest(u));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
       QImage image;
@@ -97,8 +99,8 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
 }  // namespace
 
 HMUserData& HMUserData::sharedInstance() {
-  static HMUserData* instance = new HMUserData();  // lives until the process ends
-  return *instance;
+  static HMUserData instance;
+  return instance;
 }
 
 HMUserData::HMUserData() = default;
