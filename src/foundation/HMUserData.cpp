@@ -100,6 +100,11 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
 
 HMUserData& HMUserData::sharedInstance() {
   static HMUserData instance;
+  // Request queues may be the first to ask; the record still belongs to the main thread.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (auto* app = QCoreApplication::instance()) instance.moveToThread(app->thread());
+  });
   return instance;
 }
 
