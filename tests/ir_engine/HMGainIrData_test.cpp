@@ -2,6 +2,7 @@
 
 #include "HMGainIrData.h"
 #include "HMIControl.h"
+#include "HMIRSharedFunction.h"
 #include "HMLanguageData.h"
 #include "IrTestSupport.h"
 
@@ -128,6 +129,10 @@ TEST_F(IrData, PackagedTablesAgreeWithTheDatabase) {
     }
     EXPECT_TRUE(HMLanguageData::sharedInstance().dicLanType().contains(type.name_zh()));
   }
+  HMLanguageData::registerLanguageTables();
+  EXPECT_EQ(HMIRSharedFunction::languageChangeBrandWithKeyZH_keyOtherLan("德龙", "en"), "De'Longhi");
+  EXPECT_EQ(HMIRSharedFunction::languageChangeTypeWithKeyZH_keyOtherLan("空调", "en"), "AC");
+  EXPECT_EQ(HMIRSharedFunction::languageChangeTypeWithKeyZH_keyOtherLan("空调", "fr"), "");
   EXPECT_EQ(namesOf(gain.getTop10BrandListWithTypeId(2)),
             QStringList({"Huawei", "ZTE", "Coship", "Jiuzhou"}));
   EXPECT_TRUE(gain.getTop10BrandListWithTypeId(12).isEmpty());

@@ -1,6 +1,6 @@
 #include "HMDBDao.h"
 
-#include "IrStandIn.h"
+#include "HMCrypto.h"
 
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
@@ -51,9 +51,9 @@ std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data) 
 QJsonValue HMDBDao::unseal(const QByteArray& data, const QString& hexKey) {
   if (data.isEmpty()) return QJsonValue(QJsonValue::Undefined);
   // The pad bytes stay: the inflation stops at the end of the gzip member.
-  const QByteArray plain = IrStandIn::decryptAES(data, hexKey, false);
-  if (plain.isNull()) return QJsonValue(QJsonValue::Undefined);
-  const std::optional<QByteArray> json = uncompressZippedData(plain);
+  const std::optional<QByteArray> plain = HMData::decryptAES_padding(data, hexKey, false);
+  if (!plain) return QJsonValue(QJsonValue::Undefined);
+  const std::optional<QByteArray> json = uncompressZippedData(*plain);
   if (!json) return QJsonValue(QJsonValue::Undefined);
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(*json, &err);

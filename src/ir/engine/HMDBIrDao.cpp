@@ -1,5 +1,6 @@
 #include "HMDBIrDao.h"
 
+#include "HMIRSharedFunction.h"
 #include "IrStandIn.h"
 
 #include "platform/core/AppPaths.h"
@@ -13,17 +14,17 @@ namespace {
 using namespace HMDBSql;
 
 std::optional<QStringList> codeListFrom(const QString& text) {
-  const QJsonValue v = IrStandIn::changeJsonStringtoContainer(text);
-  if (!v.isArray()) return std::nullopt;
+  const auto v = HMIRSharedFunction::changeJsonStringtoContainer(text);
+  if (!v || !v->isArray()) return std::nullopt;
   QStringList ids;
-  for (const QJsonValue& e : v.toArray()) ids << e.toVariant().toString();
+  for (const QJsonValue& e : v->toArray()) ids << e.toVariant().toString();
   return ids;
 }
 
 std::optional<QJsonArray> areaFrom(const QString& text) {
-  const QJsonValue v = IrStandIn::changeJsonStringtoContainer(text);
-  if (!v.isArray()) return std::nullopt;
-  return v.toArray();
+  const auto v = HMIRSharedFunction::changeJsonStringtoContainer(text);
+  if (!v || !v->isArray()) return std::nullopt;
+  return v->toArray();
 }
 
 // Columns by position: id, type_id, brand_name_en, brand_name_zh, code_list, area, ext.

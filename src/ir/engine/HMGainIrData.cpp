@@ -1,5 +1,7 @@
 #include "HMGainIrData.h"
 
+#include "HMCrypto.h"
+#include "HMIRSharedFunction.h"
 #include "IrStandIn.h"
 
 #include "platform/core/AppPaths.h"
@@ -183,7 +185,7 @@ QByteArray HMGainIrData::handleGzipandBase64(const QJsonValue& object) {
   // Padded with spaces to a multiple of 16 UTF-16 code units (not bytes).
   QString text = QString::fromUtf8(json);
   while (text.size() % 16 != 0) text.append(QLatin1Char(' '));
-  const QByteArray gz = IrStandIn::gzipData(text.toUtf8());
-  if (gz.isNull()) return {};
-  return IrStandIn::encryptAES(gz, HMDBDao::storageKey(), true);
+  const std::optional<QByteArray> gz = HMIRSharedFunction::gzipData(text.toUtf8());
+  if (!gz) return {};
+  return HMData::encryptAES_padding(*gz, HMDBDao::storageKey(), true).value_or(QByteArray());
 }

@@ -1,5 +1,7 @@
 #include "HMLanguageData.h"
 
+#include "HMIRSharedFunction.h"
+
 #include "platform/core/AppPaths.h"
 
 #include <QFile>
@@ -20,6 +22,11 @@ std::optional<QJsonObject> loadTable(const QString& name) {
 HMLanguageData& HMLanguageData::sharedInstance() {
   static HMLanguageData instance;
   return instance;
+}
+
+void HMLanguageData::registerLanguageTables() {
+  HMIRSharedFunction::setLanguageTables([] { return sharedInstance().dicLanType(); },
+                                        [] { return sharedInstance().dicLanBrand(); });
 }
 
 QJsonObject HMLanguageData::dicLanBrand() {

@@ -16,6 +16,10 @@ class HMLanguageData {
   void setDicLanBrand(const QJsonObject& table) { dicLanBrand_ = table; }
   void setDicLanType(const QJsonObject& table) { dicLanType_ = table; }
 
+  // Makes the shared translation lookups (HMIRSharedFunction's languageChange…) read
+  // these tables; called once at start-up.
+  static void registerLanguageTables();
+
  private:
   HMLanguageData() = default;
   std::optional<QJsonObject> dicLanBrand_;

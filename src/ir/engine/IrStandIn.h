@@ -1,26 +1,11 @@
 #pragma once
-// STAND-IN, to be removed: the few shared helpers this module needs before the shared
-// foundation (gzip and AES helpers, JSON text to containers) and the app-files helper
-// (the Documents database path and its copy) land. Each function mirrors the helper it
-// stands in for; callers switch over by replacing the IrStandIn:: prefix.
+// STAND-IN, to be removed: the app-files helpers this module needs before HMFile lands
+// (the Documents database path, its copy, a Documents file by name). Each function
+// mirrors the helper it stands in for; callers switch over by replacing the prefix.
 
-#include <QByteArray>
-#include <QJsonValue>
 #include <QString>
 
 namespace IrStandIn {
-
-// gzip (one member, default level, window bits 31), with an output buffer sized from
-// the zlib bound, so short inputs fit. Null bytes on failure or for empty input.
-QByteArray gzipData(const QByteArray& data);
-
-// AES-128-ECB under a key written as 32 hexadecimal digits (pairs give the bytes);
-// with or without PKCS#7 padding. Null bytes on failure.
-QByteArray encryptAES(const QByteArray& data, const QString& hexKey, bool padding);
-QByteArray decryptAES(const QByteArray& data, const QString& hexKey, bool padding);
-
-// JSON text to a list or dictionary; undefined for a null text or text that is not JSON.
-QJsonValue changeJsonStringtoContainer(const QString& text);
 
 // Documents/dbLocation/ir.db (the folder is created when missing).
 QString getLocalDatabaseFilePath();
