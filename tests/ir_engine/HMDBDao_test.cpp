@@ -1,15 +1,14 @@
 // Sealing and unsealing of code data, and the database version.
 
-#include "HMGainIrData.h"
-#include "IrTestSupport.h"
-
-#include "platform/core/Preferences.h"
-
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "HMGainIrData.h"
+#include "IrTestSupport.h"
+#include "platform/core/Preferences.h"
 
 namespace {
 
@@ -26,10 +25,11 @@ QJsonObject objectOfLength(int units) {
 TEST(IrSealing, RoundTripsObjectsAndListsIncludingChineseText) {
   auto& gain = HMGainIrData::sharedInstance();
   auto& dao = HMDBIrDao::sharedIrDao();
-  const QJsonObject keyed{{QStringLiteral("1"),
-                           QJsonObject{{QStringLiteral("codes"), QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}},
-                                       {QStringLiteral("repeat"), 2}}},
-                          {QStringLiteral("名字"), QStringLiteral("空调 制冷 “引号” 🙂")}};
+  const QJsonObject keyed{
+      {QStringLiteral("1"),
+       QJsonObject{{QStringLiteral("codes"), QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}},
+                   {QStringLiteral("repeat"), 2}}},
+      {QStringLiteral("名字"), QStringLiteral("空调 制冷 “引号” 🙂")}};
   const QJsonArray list{QStringLiteral("电视"), 3, QJsonObject{{QStringLiteral("a"), true}}};
   for (const QJsonValue& v : {QJsonValue(keyed), QJsonValue(list), QJsonValue(QJsonObject())}) {
     const QByteArray sealed = gain.handleGzipandBase64(v);
@@ -50,15 +50,16 @@ TEST(IrSealing, PadsTheTextToSixteenUtf16UnitsBeforeCompressing) {
     int paddedUnits;
   } cases[] = {{objectOfLength(17), 32}, {objectOfLength(32), 32}, {objectOfLength(31), 32}};
   for (const auto& c : cases) {
-    const QByteArray raw = irtest::rawUnseal(gain.handleGzipandBase64(c.object), HMDBDao::storageKey());
+    const QByteArray raw =
+        irtest::rawUnseal(gain.handleGzipandBase64(c.object), HMDBDao::storageKey());
     const QString text = QString::fromUtf8(raw);
     EXPECT_EQ(text.size(), c.paddedUnits);
     EXPECT_EQ(QJsonDocument::fromJson(raw).object(), c.object);
   }
   const QJsonObject chinese{{QStringLiteral("k"), QStringLiteral("海尔海尔")}};
   const QString plain = QString::fromUtf8(QJsonDocument(chinese).toJson());
-  const QString text = QString::fromUtf8(irtest::rawUnseal(gain.handleGzipandBase64(chinese),
-                                                           HMDBDao::storageKey()));
+  const QString text = QString::fromUtf8(
+      irtest::rawUnseal(gain.handleGzipandBase64(chinese), HMDBDao::storageKey()));
   EXPECT_EQ(text.size() % 16, 0);
   EXPECT_EQ(text.size() - plain.size(), (16 - plain.size() % 16) % 16);
   EXPECT_NE(text.toUtf8().size() % 16, 0);  // the byte length is not padded
@@ -69,8 +70,8 @@ TEST(IrSealing, UnsealingFailuresGiveNothing) {
   const QByteArray sealed =
       HMGainIrData::sharedInstance().handleGzipandBase64(QJsonObject{{QStringLiteral("a"), 1}});
   const QByteArray cases[] = {QByteArray(), sealed.left(sealed.size() - 1),  // not 16-aligned
-                              sealed.left(16),                              // stream cut short
-                              QByteArray(32, 'z')};                         // not gzip
+                              sealed.left(16),                               // stream cut short
+                              QByteArray(32, 'z')};                          // not gzip
   for (const QByteArray& c : cases) EXPECT_TRUE(dao.changeDataFromBase64AndGZip(c).isUndefined());
 }
 

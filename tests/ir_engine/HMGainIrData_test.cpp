@@ -1,12 +1,6 @@
 // Lookups in the shipped ir.db, the packaged tables, and importing downloads.
 
 #include "HMGainIrData.h"
-#include "HMIControl.h"
-#include "HMIRSharedFunction.h"
-#include "HMLanguageData.h"
-#include "IrTestSupport.h"
-
-#include "platform/core/AppPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <atomic>
 #include <thread>
+
+#include "HMIControl.h"
+#include "HMIRSharedFunction.h"
+#include "HMLanguageData.h"
+#include "IrTestSupport.h"
+#include "platform/core/AppPaths.h"
 
 namespace {
 
@@ -130,7 +129,8 @@ TEST_F(IrData, PackagedTablesAgreeWithTheDatabase) {
     EXPECT_TRUE(HMLanguageData::sharedInstance().dicLanType().contains(type.name_zh()));
   }
   HMLanguageData::registerLanguageTables();
-  EXPECT_EQ(HMIRSharedFunction::languageChangeBrandWithKeyZH_keyOtherLan("德龙", "en"), "De'Longhi");
+  EXPECT_EQ(HMIRSharedFunction::languageChangeBrandWithKeyZH_keyOtherLan("德龙", "en"),
+            "De'Longhi");
   EXPECT_EQ(HMIRSharedFunction::languageChangeTypeWithKeyZH_keyOtherLan("空调", "en"), "AC");
   EXPECT_EQ(HMIRSharedFunction::languageChangeTypeWithKeyZH_keyOtherLan("空调", "fr"), "");
   EXPECT_EQ(namesOf(gain.getTop10BrandListWithTypeId(2)),
@@ -173,7 +173,8 @@ TEST_F(IrData, ShippedCodeSetsUnsealIntoCodeObjects) {
   for (const char* id : {"1001", "1004", "1005", "2003", "4002", "9002"}) {
     const QJsonObject keys = *gain.getCodeObjWithCodeId(QString::fromLatin1(id))->data();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
-      EXPECT_TRUE(HMIControl::decodeData(it.value().toObject()).has_value()) << id << it.key().toStdString();
+      EXPECT_TRUE(HMIControl::decodeData(it.value().toObject()).has_value())
+          << id << it.key().toStdString();
     }
   }
   for (const char* id : {"3001", "3002", "3006"}) {
@@ -196,18 +197,24 @@ TEST_F(IrData, AnUnsealableBlobStillGivesARecordWithItsBytes) {
   EXPECT_EQ(code->orginData(), odd);
   // The id is unique: a second row with it is refused and changes nothing.
   EXPECT_FALSE(dao.insertToKeyValueWithCodeId_protocal_data(QStringLiteral("odd"), 1, "x"));
-  EXPECT_EQ(irtest::sqliteShell(dbPath, "select count(*), length(data) from KeyValue where id='odd'"),
-            QStringLiteral("1|37"));
+  EXPECT_EQ(
+      irtest::sqliteShell(dbPath, "select count(*), length(data) from KeyValue where id='odd'"),
+      QStringLiteral("1|37"));
 }
 
 TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
   ASSERT_EQ(irtest::sqliteShell(dbPath, "update DeviceTypeBrand set ext='kept' where id='1_3'"),
             QString());
   const QJsonArray list{
-      QJsonObject{{"id", "1_3"}, {"en", "LG Electronics"}, {"zh", QJsonValue::Null},
+      QJsonObject{{"id", "1_3"},
+                  {"en", "LG Electronics"},
+                  {"zh", QJsonValue::Null},
                   {"code_list", QJsonArray{"1002", "1099"}}},
-      QJsonObject{{"id", "2_40"}, {"en", "O'Brien"}, {"zh", "新品牌"},
-                  {"code_list", QJsonArray{"2001"}}, {"area", QJsonArray{"江苏"}}},
+      QJsonObject{{"id", "2_40"},
+                  {"en", "O'Brien"},
+                  {"zh", "新品牌"},
+                  {"code_list", QJsonArray{"2001"}},
+                  {"area", QJsonArray{"江苏"}}},
   };
   EXPECT_TRUE(gain.databaseBrandListInsertWith(list));
   const auto updated = gain.getBrandObjWithBrandId(QStringLiteral("1_3"));
@@ -218,15 +225,17 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
   const auto inserted = gain.getBrandObjWithTypeId_brandNameEn(2, QStringLiteral("O'Brien"));
   EXPECT_EQ(inserted->brand_id(), QStringLiteral("2_40"));
   EXPECT_EQ(inserted->area(), QJsonArray({QStringLiteral("江苏")}));
-  EXPECT_EQ(irtest::sqliteShell(dbPath, "select type_id, brand_name_zh is null from DeviceTypeBrand "
-                                        "where id in ('1_3','2_40') order by id"),
+  EXPECT_EQ(irtest::sqliteShell(dbPath,
+                                "select type_id, brand_name_zh is null from DeviceTypeBrand "
+                                "where id in ('1_3','2_40') order by id"),
             QStringLiteral("1|1\n2|0"));
 
   // Entries that cannot be written are skipped, the rest still go in, and the answer
   // says not every row was written.
-  const QJsonArray mixed{QJsonObject{{"id", "5_9"}, {"en", "Good"}, {"code_list", QJsonArray{"5001"}}},
-                         QJsonObject{{"id", "noprefix"}, {"en", "Bad"}, {"code_list", QJsonArray{}}},
-                         QJsonObject{{"id", "5_10"}, {"en", "Bad"}, {"code_list", "5001"}}};
+  const QJsonArray mixed{
+      QJsonObject{{"id", "5_9"}, {"en", "Good"}, {"code_list", QJsonArray{"5001"}}},
+      QJsonObject{{"id", "noprefix"}, {"en", "Bad"}, {"code_list", QJsonArray{}}},
+      QJsonObject{{"id", "5_10"}, {"en", "Bad"}, {"code_list", "5001"}}};
   EXPECT_FALSE(gain.databaseBrandListInsertWith(mixed));
   EXPECT_TRUE(gain.isBrandExistWithBrandId(QStringLiteral("5_9")));
   EXPECT_FALSE(gain.isBrandExistWithBrandId(QStringLiteral("5_10")));
@@ -238,7 +247,8 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
 }
 
 TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
-  const QJsonObject keys{{"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+  const QJsonObject keys{
+      {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
   const QJsonObject file{{"id", "1099"}, {"protocal", 0}, {"data", keys}};
   writeDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
 

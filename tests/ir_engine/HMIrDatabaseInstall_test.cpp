@@ -1,23 +1,25 @@
 // Installing the shipped ir.db at launch: new install, missing copy, upgrade carry-over.
 
-#include "HMDBListDao.h"
-#include "HMGainIrData.h"
 #include "HMIrDatabaseInstall.h"
-#include "IrTestSupport.h"
-
-#include "platform/core/AppPaths.h"
-#include "platform/core/Preferences.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
+#include "HMDBListDao.h"
+#include "HMGainIrData.h"
+#include "IrTestSupport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Preferences.h"
+
 namespace {
 
 const QString kVersionKey = QStringLiteral("USERDEFAULT_DATABASE_VERSION");
 
-qint64 storedVersion() { return platform::core::Preferences::standard().integerForKey(kVersionKey); }
+qint64 storedVersion() {
+  return platform::core::Preferences::standard().integerForKey(kVersionKey);
+}
 
 // The database an older version left: the shipped one with the user's downloaded code
 // sets added, and a shipped code set changed since.
@@ -33,8 +35,9 @@ void makeOldDatabase() {
 }
 
 QString blobOf(const QString& id) {
-  return irtest::sqliteShell(HMDBIrDao::databasePath(),
-                             QStringLiteral("select protocal || ':' || hex(data) from KeyValue where id='%1'").arg(id));
+  return irtest::sqliteShell(
+      HMDBIrDao::databasePath(),
+      QStringLiteral("select protocal || ':' || hex(data) from KeyValue where id='%1'").arg(id));
 }
 
 }  // namespace
@@ -74,12 +77,15 @@ TEST(IrDatabaseInstall, UpgradeCarriesTheUsersCodeSetsOver) {
   const QString user2 = blobOf("user_2");
   platform::core::Preferences::standard().setInteger(kVersionKey, 40);
   int asked = 0;
-  HMIrDatabaseInstall::initDatabase(false, true, [&] {
-    ++asked;
-    // Asked while the old file is still in place.
-    EXPECT_TRUE(HMGainIrData::sharedInstance().isCodeExistWithCodeId("orphan"));
-    return QStringList{"user_1", "1001", "user_2", "missing"};
-  }, HMDBIrDao::packagedDatabasePath());
+  HMIrDatabaseInstall::initDatabase(
+      false, true,
+      [&] {
+        ++asked;
+        // Asked while the old file is still in place.
+        EXPECT_TRUE(HMGainIrData::sharedInstance().isCodeExistWithCodeId("orphan"));
+        return QStringList{"user_1", "1001", "user_2", "missing"};
+      },
+      HMDBIrDao::packagedDatabasePath());
   EXPECT_EQ(asked, 1);
   // The user's records come back exactly as they were, unsealable ones too.
   EXPECT_EQ(blobOf("user_1"), user1);
@@ -96,9 +102,10 @@ TEST(IrDatabaseInstall, UpgradeTakesTheCodeIdsFromTheRemoteList) {
   makeOldDatabase();
   const QString user1 = blobOf("user_1");
   ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList());
-  irtest::sqliteShell(HMDBListDao::getDBListPath(),
-                      "insert into device_list (remote_id, type_id, brand_id, code_id, count, show_name) "
-                      "values ('r1', 1, '1_1', 'user_1', 0, 'TV'), ('r2', 3, '3_1', NULL, 0, 'AC')");
+  irtest::sqliteShell(
+      HMDBListDao::getDBListPath(),
+      "insert into device_list (remote_id, type_id, brand_id, code_id, count, show_name) "
+      "values ('r1', 1, '1_1', 'user_1', 0, 'TV'), ('r2', 3, '3_1', NULL, 0, 'AC')");
   HMIrDatabaseInstall::initDatabase(false, true);
   EXPECT_EQ(blobOf("user_1"), user1);
   EXPECT_EQ(blobOf("orphan"), QString());
@@ -110,7 +117,8 @@ TEST(IrDatabaseInstall, AFailedUpgradeCopyKeepsTheOldFile) {
   // A shipped "file" that cannot be copied.
   const QString unreadable = platform::core::paths::tmp() + "/ir.db";
   QDir().mkpath(unreadable);
-  HMIrDatabaseInstall::initDatabase(false, true, [] { return QStringList{"user_1"}; }, unreadable);
+  HMIrDatabaseInstall::initDatabase(
+      false, true, [] { return QStringList{"user_1"}; }, unreadable);
   EXPECT_EQ(blobOf("orphan"), before);
   EXPECT_TRUE(blobOf("1001").startsWith("9:"));
   EXPECT_TRUE(HMGainIrData::sharedInstance().isCodeExistWithCodeId("user_1"));

@@ -1,7 +1,5 @@
 #include "IrTestSupport.h"
 
-#include "HMDBIrDao.h"
-
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -10,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include "HMDBIrDao.h"
 
 namespace irtest {
 

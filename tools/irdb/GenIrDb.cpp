@@ -18,7 +18,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,19 +131,32 @@ std::vector<bool> frameBits(const Encoding& e, const FieldValues& v) {
     if (width == 8) parity ^= value & 0xFF;
   };
   for (const QString& f : e.fields) {
-    if (f == QLatin1String("addr")) put(v.address & 0xFF, 8);
-    else if (f == QLatin1String("~addr")) put(~v.address & 0xFF, 8);
-    else if (f == QLatin1String("addrHi")) put((v.address >> 8) & 0xFF, 8);
-    else if (f == QLatin1String("cmd")) put(v.command & 0xFF, 8);
-    else if (f == QLatin1String("~cmd")) put(~v.command & 0xFF, 8);
-    else if (f == QLatin1String("xor")) put(parity, 8);
-    else if (f == QLatin1String("cmd7")) put(v.command & 0x7F, 7);
-    else if (f == QLatin1String("addr5")) put(v.address & 0x1F, 5);
-    else if (f == QLatin1String("state")) put(v.state & 0xFF, 8);
-    else if (f == QLatin1String("~state")) put(~v.state & 0xFF, 8);
-    else if (f == QLatin1String("temp")) put(v.temp & 0xFF, 8);
-    else if (f == QLatin1String("~temp")) put(~v.temp & 0xFF, 8);
-    else fail(QStringLiteral("unknown field ") + f);
+    if (f == QLatin1String("addr"))
+      put(v.address & 0xFF, 8);
+    else if (f == QLatin1String("~addr"))
+      put(~v.address & 0xFF, 8);
+    else if (f == QLatin1String("addrHi"))
+      put((v.address >> 8) & 0xFF, 8);
+    else if (f == QLatin1String("cmd"))
+      put(v.command & 0xFF, 8);
+    else if (f == QLatin1String("~cmd"))
+      put(~v.command & 0xFF, 8);
+    else if (f == QLatin1String("xor"))
+      put(parity, 8);
+    else if (f == QLatin1String("cmd7"))
+      put(v.command & 0x7F, 7);
+    else if (f == QLatin1String("addr5"))
+      put(v.address & 0x1F, 5);
+    else if (f == QLatin1String("state"))
+      put(v.state & 0xFF, 8);
+    else if (f == QLatin1String("~state"))
+      put(~v.state & 0xFF, 8);
+    else if (f == QLatin1String("temp"))
+      put(v.temp & 0xFF, 8);
+    else if (f == QLatin1String("~temp"))
+      put(~v.temp & 0xFF, 8);
+    else
+      fail(QStringLiteral("unknown field ") + f);
   }
   return bits;
 }
@@ -310,7 +322,8 @@ int main(int argc, char** argv) {
           keymaps.value(cs.value(QStringLiteral("keymap")).toString()).toObject();
       if (km.isEmpty()) fail(id + QStringLiteral(": unknown key map"));
       for (auto it = km.begin(); it != km.end(); ++it) {
-        if (!keysObj.contains(it.key())) fail(id + QStringLiteral(": key not in keysObj: ") + it.key());
+        if (!keysObj.contains(it.key()))
+          fail(id + QStringLiteral(": key not in keysObj: ") + it.key());
         FieldValues fv;
         fv.address = address;
         fv.command = it.value().toInt();
@@ -346,7 +359,8 @@ int main(int argc, char** argv) {
     if (!id.startsWith(QString::number(type) + QLatin1Char('_'))) {
       fail(id + QStringLiteral(": brand id must start with its type id and '_'"));
     }
-    if (!zh.isNull() && brandsLan.value(zh).toObject().value(QStringLiteral("en")).toString() != en) {
+    if (!zh.isNull() &&
+        brandsLan.value(zh).toObject().value(QStringLiteral("en")).toString() != en) {
       fail(id + QStringLiteral(": BrandsLanMap disagrees for ") + zh);
     }
     const QJsonArray codes = b.value(QStringLiteral("codes")).toArray();

@@ -1,15 +1,14 @@
 #include "HMDBDao.h"
 
-#include "HMCrypto.h"
-
-#include "platform/core/Preferences.h"
-#include "platform/core/Settings.h"
-
 #include <sqlite3.h>
 #include <zlib.h>
 
 #include <QFile>
 #include <QJsonDocument>
+
+#include "HMCrypto.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 
 HMDBDao::~HMDBDao() { closeDB(); }
 

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
-
 #include <mutex>
 #include <optional>
 
@@ -53,6 +52,6 @@ class HMDBDao {
 namespace HMDBSql {
 void bindText(sqlite3_stmt* st, int index, const QString& text);  // null text binds NULL
 void bindBlob(sqlite3_stmt* st, int index, const QByteArray& bytes);
-QString columnText(sqlite3_stmt* st, int column);                  // NULL gives a null text
+QString columnText(sqlite3_stmt* st, int column);  // NULL gives a null text
 QByteArray columnBlob(sqlite3_stmt* st, int column);
 }  // namespace HMDBSql

@@ -1,13 +1,12 @@
 #include "HMDBIrDao.h"
 
-#include "HMIRSharedFunction.h"
-#include "IrStandIn.h"
-
-#include "platform/core/AppPaths.h"
-
 #include <sqlite3.h>
 
 #include <QFileInfo>
+
+#include "HMIRSharedFunction.h"
+#include "IrStandIn.h"
+#include "platform/core/AppPaths.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ std::optional<QList<HMIDeviceBrand>> HMDBIrDao::getBrandObjWithTypeId(qint64 typ
 }
 
 std::optional<QList<HMIDeviceBrand>> HMDBIrDao::getBrandObjWithTypeId_hasArea(qint64 typeId,
-                                                                            bool hasArea) {
+                                                                              bool hasArea) {
   return brandsOfType(typeId, hasArea);
 }
 
@@ -124,7 +123,7 @@ std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithBrandId(const QString& b
 }
 
 std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithTypeId_brandNameEn(qint64 typeId,
-                                                                          const QString& nameEn) {
+                                                                           const QString& nameEn) {
   const auto rows = queryBrands(
       "select * from DeviceTypeBrand where type_id=? and brand_name_en=?",
       [&](sqlite3_stmt* st) {
@@ -137,7 +136,7 @@ std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithTypeId_brandNameEn(qint6
 }
 
 std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithTypeId_brandNameZh(qint64 typeId,
-                                                                          const QString& nameZh) {
+                                                                           const QString& nameZh) {
   const auto rows = queryBrands(
       "select * from DeviceTypeBrand where type_id=? and brand_name_zh=?",
       [&](sqlite3_stmt* st) {

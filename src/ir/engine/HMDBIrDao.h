@@ -4,24 +4,23 @@
 // the file, runs one statement with bound values and closes it again; operations of the
 // shared accessor run one at a time, from any thread.
 
-#include "HMDBDao.h"
-
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
+
+#include "HMDBDao.h"
 
 // An appliance type of the packaged "deviceTypes" table.
 class HMIDeviceType {
  public:
   HMIDeviceType() = default;
-  static HMIDeviceType initWithId_zh_en_en_long(qint64 typeId, const QString& zh,
-                                                const QString& en, const QString& enLong);
+  static HMIDeviceType initWithId_zh_en_en_long(qint64 typeId, const QString& zh, const QString& en,
+                                                const QString& enLong);
 
   qint64 type_id() const { return type_id_; }
   void setType_id(qint64 v) { type_id_ = v; }

@@ -1,8 +1,8 @@
 #include "HMDBListDao.h"
 
-#include "platform/core/AppPaths.h"
-
 #include <sqlite3.h>
+
+#include "platform/core/AppPaths.h"
 
 HMDBListDao& HMDBListDao::sharedListDao() {
   static HMDBListDao dao;

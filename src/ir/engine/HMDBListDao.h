@@ -3,12 +3,11 @@
 // launch needs so far: opening the file and creating the table, and the code ids of the
 // user's remotes for the code database upgrade. Operations run one at a time.
 
-#include "HMDBDao.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
+
+#include "HMDBDao.h"
 
 class HMDBListDao : public HMDBDao {
  public:

@@ -1,16 +1,15 @@
 #include "HMGainIrData.h"
 
-#include "HMCrypto.h"
-#include "HMIRSharedFunction.h"
-#include "IrStandIn.h"
-
-#include "platform/core/AppPaths.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+
+#include "HMCrypto.h"
+#include "HMIRSharedFunction.h"
+#include "IrStandIn.h"
+#include "platform/core/AppPaths.h"
 
 namespace {
 
@@ -26,10 +25,10 @@ qint64 integerOf(const QJsonValue& v) {
 }
 
 HMIDeviceType typeFrom(const QJsonObject& o) {
-  return HMIDeviceType::initWithId_zh_en_en_long(
-      integerOf(o.value(QStringLiteral("id"))), o.value(QStringLiteral("name_zh")).toString(),
-      o.value(QStringLiteral("name_en")).toString(),
-      o.value(QStringLiteral("name_en_l")).toString());
+  return HMIDeviceType::initWithId_zh_en_en_long(integerOf(o.value(QStringLiteral("id"))),
+                                                 o.value(QStringLiteral("name_zh")).toString(),
+                                                 o.value(QStringLiteral("name_en")).toString(),
+                                                 o.value(QStringLiteral("name_en_l")).toString());
 }
 
 // JSON text of a list or dictionary; a null text when the value is neither.
@@ -81,7 +80,7 @@ std::optional<QList<HMIDeviceBrand>> HMGainIrData::getBrandObjWithTypeId(qint64 
 }
 
 std::optional<QList<HMIDeviceBrand>> HMGainIrData::getBrandObjWithTypeId_hasArea(qint64 typeId,
-                                                                               bool hasArea) {
+                                                                                 bool hasArea) {
   return HMDBIrDao::sharedIrDao().getBrandObjWithTypeId_hasArea(typeId, hasArea);
 }
 
@@ -128,18 +127,17 @@ bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
     bool typeOk = false;
     const qint64 typeId = id.left(underscore).toLongLong(&typeOk);
     // An entry that cannot be written as the table needs it is skipped.
-    if (id.isEmpty() || underscore <= 0 || !typeOk || !entry.value(QStringLiteral("code_list")).isArray() ||
-        (hasArea && area.isNull())) {
+    if (id.isEmpty() || underscore <= 0 || !typeOk ||
+        !entry.value(QStringLiteral("code_list")).isArray() || (hasArea && area.isNull())) {
       everyRowWritten = false;
       continue;
     }
     auto& dao = HMDBIrDao::sharedIrDao();
-    const bool ok =
-        isBrandExistWithBrandId(id)
-            ? dao.updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(id, typeId, en, zh,
-                                                                            codeList, area)
-            : dao.insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(id, typeId, en, zh,
-                                                                            codeList, area);
+    const bool ok = isBrandExistWithBrandId(id)
+                        ? dao.updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+                              id, typeId, en, zh, codeList, area)
+                        : dao.insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+                              id, typeId, en, zh, codeList, area);
     everyRowWritten = everyRowWritten && ok;
   }
   return everyRowWritten;
@@ -158,9 +156,9 @@ bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl)
   auto& dao = HMDBIrDao::sharedIrDao();
   const QJsonObject object = dao.changeDownloadCodeData(sealed).toObject();
   const QJsonValue idValue = object.value(QStringLiteral("id"));
-  const QString codeId = idValue.isString() ? idValue.toString()
-                                            : idValue.isDouble() ? QString::number(idValue.toInteger())
-                                                                 : QString();
+  const QString codeId = idValue.isString()   ? idValue.toString()
+                         : idValue.isDouble() ? QString::number(idValue.toInteger())
+                                              : QString();
   const QJsonValue data = object.value(QStringLiteral("data"));
   if (codeId.isEmpty() || !data.isObject()) return false;
   const QByteArray resealed = handleGzipandBase64(data);

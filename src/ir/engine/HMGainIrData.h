@@ -3,10 +3,10 @@
 // code sets of ir.db, the import of downloaded code sets and brand lists, and sealing.
 // Stateless; brand-list import runs on a background queue, the rest on the main thread.
 
+#include <QJsonValue>
+
 #include "HMDBIrDao.h"
 #include "HMGainData.h"
-
-#include <QJsonValue>
 
 class HMGainIrData : public HMGainData {
  public:

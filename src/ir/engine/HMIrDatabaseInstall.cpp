@@ -1,11 +1,10 @@
 #include "HMIrDatabaseInstall.h"
 
+#include <QFileInfo>
+
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
-
 #include "platform/core/Preferences.h"
-
-#include <QFileInfo>
 
 void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade) {
   auto& list = HMDBListDao::sharedListDao();

@@ -1,11 +1,10 @@
 #include "HMLanguageData.h"
 
-#include "HMIRSharedFunction.h"
-
-#include "platform/core/AppPaths.h"
-
 #include <QFile>
 #include <QJsonDocument>
+
+#include "HMIRSharedFunction.h"
+#include "platform/core/AppPaths.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // languages ({"海尔": {"en": "Haier"}}). Loaded on first read and kept; main thread.
 
 #include <QJsonObject>
-
 #include <optional>
 
 class HMLanguageData {

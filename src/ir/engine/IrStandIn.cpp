@@ -1,11 +1,11 @@
 #include "IrStandIn.h"
 
-#include "platform/core/AppPaths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "platform/core/AppPaths.h"
 
 namespace IrStandIn {
 
