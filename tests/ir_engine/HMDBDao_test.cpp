@@ -98,3 +98,20 @@ TEST(IrDatabaseVersion, OnlyRises) {
   dao.setDatabaseVersion(37);
   EXPECT_EQ(prefs.integerForKey(QStringLiteral("USERDEFAULT_DATABASE_VERSION")), 37);
 }
+
+TEST(IrOlderKeyFormat, ReadsAlternatingRunsAsNumbers) {
+  const struct {
+    QByteArray bytes;
+    QList<qint64> numbers;
+  } cases[] = {
+      {QByteArray::fromHex("8503007f01"), {5, 131}},
+      {QByteArray("\xff") + QByteArray(300, '\x7f'), {127, 38100 - 65536}},  // wraps at 16 bits
+      {QByteArray::fromHex("0000"), {}},
+      {QByteArray(), {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HMDBDao::changeDataFromBase64ForKey(QString::fromLatin1(c.bytes.toBase64())),
+              c.numbers)
+        << c.bytes.toHex().left(20).constData();
+  }
+}

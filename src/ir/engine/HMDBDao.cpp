@@ -70,6 +70,26 @@ QJsonValue HMDBDao::changeDownloadCodeData(const QByteArray& data) const {
   return unseal(data, downloadKey());
 }
 
+QList<qint64> HMDBDao::changeDataFromBase64ForKey(const QString& text) {
+  const QByteArray bytes = HMData::dataFromBase64String(text);
+  QList<qint64> numbers;
+  int sign = -1;  // no number started yet
+  int sum = 0;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) continue;
+    const int high = (b & 0x80) ? 1 : 0;
+    if (sign >= 0 && high != sign) {
+      numbers << qint64(qint16(sum));
+      sum = 0;
+    }
+    sign = high;
+    sum += high ? (b & 0x7F) : b;
+  }
+  if (sign >= 0) numbers << qint64(qint16(sum));
+  return numbers;
+}
+
 void HMDBDao::setDatabaseVersion(qint64 version) {
   auto& prefs = platform::core::Preferences::standard();
   const QString key = QStringLiteral("USERDEFAULT_DATABASE_VERSION");

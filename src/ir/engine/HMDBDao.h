@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ class HMDBDao {
   // Inflates a zlib or gzip stream; bytes after its end are ignored. Empty input is
   // answered unchanged; nothing when the stream is broken or incomplete.
   static std::optional<QByteArray> uncompressZippedData(const QByteArray& data);
+  // The older key format: Base64 bytes read as numbers whose bytes alternate between
+  // high bit set and clear; zero bytes are skipped; each sum is taken as signed 16-bit.
+  static QList<qint64> changeDataFromBase64ForKey(const QString& text);
   // Stores "USERDEFAULT_DATABASE_VERSION" only when `version` is greater than it.
   void setDatabaseVersion(qint64 version);
 
