@@ -29,11 +29,23 @@ void HMLanguageData::registerLanguageTables() {
 }
 
 QJsonObject HMLanguageData::dicLanBrand() {
+  std::lock_guard lock(mutex_);
   if (!dicLanBrand_) dicLanBrand_ = loadTable(QStringLiteral("BrandsLanMap"));
   return dicLanBrand_.value_or(QJsonObject());
 }
 
 QJsonObject HMLanguageData::dicLanType() {
+  std::lock_guard lock(mutex_);
   if (!dicLanType_) dicLanType_ = loadTable(QStringLiteral("TypesLanMap"));
   return dicLanType_.value_or(QJsonObject());
+}
+
+void HMLanguageData::setDicLanBrand(const QJsonObject& table) {
+  std::lock_guard lock(mutex_);
+  dicLanBrand_ = table;
+}
+
+void HMLanguageData::setDicLanType(const QJsonObject& table) {
+  std::lock_guard lock(mutex_);
+  dicLanType_ = table;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The packaged name-translation tables: Chinese brand and type names to other
-// languages ({"海尔": {"en": "Haier"}}). Loaded on first read and kept; main thread.
+// languages ({"海尔": {"en": "Haier"}}). Loaded on first read and kept; safe from any thread
+// (the shared translation lookups may run off the main thread).
 
 #include <QJsonObject>
+#include <mutex>
 #include <optional>
 
 class HMLanguageData {
@@ -12,8 +14,8 @@ class HMLanguageData {
   // Empty when the table cannot be loaded; the next read then tries again.
   QJsonObject dicLanBrand();
   QJsonObject dicLanType();
-  void setDicLanBrand(const QJsonObject& table) { dicLanBrand_ = table; }
-  void setDicLanType(const QJsonObject& table) { dicLanType_ = table; }
+  void setDicLanBrand(const QJsonObject& table);
+  void setDicLanType(const QJsonObject& table);
 
   // Makes the shared translation lookups (HMIRSharedFunction's languageChange…) read
   // these tables; called once at start-up.
@@ -21,6 +23,7 @@ class HMLanguageData {
 
  private:
   HMLanguageData() = default;
+  std::mutex mutex_;
   std::optional<QJsonObject> dicLanBrand_;
   std::optional<QJsonObject> dicLanType_;
 };
