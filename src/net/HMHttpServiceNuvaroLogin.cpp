@@ -45,7 +45,7 @@ void HMHttpServiceNuvaroLogin::analysisWithResponseCode_ResponseString_requestNa
     const QString token = HMHttpAnswer::text(answer.value("access_token"));
     if (token.isEmpty()) {
       // No token to ask the information with: the passport refused.
-      platform::core::Log::warn("net", "NuvaroToken: answer without an access token");
+      platform::core::Log::warn("net", "TV-brand login: no access token came back");
       report(1, answer);
       return;
     }
