@@ -1,9 +1,10 @@
 #include "WebServicesFake.h"
 
-#include "TestSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTcpServer>
@@ -233,8 +234,8 @@ FakeAnswer FakeAnswer::withHeader(const QByteArray& name, const QByteArray& valu
 
 // --- WebServicesFake -------------------------------------------------------------
 
-WebServicesFake::WebServicesFake() : server_(std::make_unique<QTcpServer>()) {
-  server_->listen(QHostAddress::LocalHost, 0);
+WebServicesFake::WebServicesFake(quint16 port) : server_(std::make_unique<QTcpServer>()) {
+  server_->listen(QHostAddress::LocalHost, port);
   connect(server_.get(), &QTcpServer::newConnection, this, [this] { accept(); });
 }
 
@@ -247,6 +248,8 @@ WebServicesFake::~WebServicesFake() {
   }
   server_->close();
 }
+
+bool WebServicesFake::isListening() const { return server_->isListening(); }
 
 quint16 WebServicesFake::port() const { return server_->serverPort(); }
 
@@ -280,6 +283,26 @@ void WebServicesFake::on(const QString& path, FakeHandler handler) {
   routes_.append({QByteArray(), path, std::move(handler)});
 }
 
+void WebServicesFake::onPrefix(const QString& prefix, FakeHandler handler) {
+  prefixRoutes_.removeIf([&](const Route& r) { return r.path == prefix; });
+  prefixRoutes_.append({QByteArray(), prefix, std::move(handler)});
+}
+
+void WebServicesFake::loadAnswers(const QJsonObject& table) {
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    const QJsonObject a = it.value().toObject();
+    FakeAnswer answer = a.contains("json")
+                            ? FakeAnswer::json(a.value("json"), a.value("status").toInt(200))
+                            : FakeAnswer::text(a.value("body").toString().toUtf8(),
+                                               a.value("status").toInt(200));
+    if (a.contains("contentType")) answer.contentType = a.value("contentType").toString().toUtf8();
+    answer.delayMs = a.value("delayMs").toInteger();
+    answer.drop = a.value("drop").toBool();
+    answer.stall = a.value("stall").toBool();
+    on(it.key(), answer);
+  }
+}
+
 void WebServicesFake::queue(const QString& path, const FakeAnswer& answer) {
   queued_[path].push_back(answer);
 }
@@ -302,7 +325,13 @@ std::optional<RecordedRequest> WebServicesFake::last(const QString& path) const 
 }
 
 bool WebServicesFake::waitForCount(const QString& path, int n) {
-  return hc::test::waitUntil([&] { return count(path) >= n; });
+  QElapsedTimer guard;  // against hangs only, never a timing
+  guard.start();
+  while (count(path) < n) {
+    if (guard.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
 }
 
 int WebServicesFake::openConnections() const { return int(buffers_.size()); }
@@ -342,6 +371,7 @@ void WebServicesFake::readFrom(QTcpSocket* socket) {
     r.path = QString::fromUtf8(QByteArray::fromPercentEncoding(q < 0 ? target : target.left(q)));
     r.rawQuery = q < 0 ? QByteArray() : target.mid(q + 1);
     requests_.append(r);
+    if (observer_) observer_(r);
     respond(socket, r);
     if (!buffers_.contains(socket)) return;
   }
@@ -361,6 +391,13 @@ FakeAnswer WebServicesFake::answerFor(const RecordedRequest& request) {
     if (r.method.isEmpty()) any = &r;
   }
   if (any) return any->handler(request);
+  const Route* longest = nullptr;
+  for (const Route& r : prefixRoutes_) {
+    if (request.path.startsWith(r.path) && (!longest || r.path.size() > longest->path.size())) {
+      longest = &r;
+    }
+  }
+  if (longest) return longest->handler(request);
   return FakeAnswer::text("<html><body><h1>404 Not Found</h1></body></html>", 404,
                           "text/html; charset=utf-8");
 }

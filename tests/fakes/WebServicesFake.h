@@ -4,6 +4,7 @@
 // from per-test tables, and can check signatures and decipher bodies with the test
 // keys. Lives on the main thread: tests drive it by running the event loop
 // (hc::test::waitUntil); delays run on the platform clock (hc::test::advance).
+// tools/webservices-fake runs the same server as a local stand-in.
 //
 //   WebServicesFake fake;            // listening
 //   fake.useForAllServers();         // every "servers.*" setting -> this fake
@@ -87,9 +88,11 @@ using FakeHandler = std::function<FakeAnswer(const RecordedRequest&)>;
 
 class WebServicesFake : public QObject {
  public:
-  WebServicesFake();
+  // Listens on 127.0.0.1:`port` (0: a free port chosen now).
+  explicit WebServicesFake(quint16 port = 0);
   ~WebServicesFake() override;
 
+  bool isListening() const;
   quint16 port() const;
   QString baseUrl() const;  // "http://127.0.0.1:<port>"
   // Points every "servers.*" setting at this fake (Settings::override, until the next
@@ -104,7 +107,12 @@ class WebServicesFake : public QObject {
   void on(const QString& path, const FakeAnswer& answer);
   void on(const QByteArray& method, const QString& path, const FakeAnswer& answer);
   void on(const QString& path, FakeHandler handler);
+  // Every path that starts with `prefix` and has no exact route.
+  void onPrefix(const QString& prefix, FakeHandler handler);
   void queue(const QString& path, const FakeAnswer& answer);
+  // Routes from a JSON table: {"/path": {"status": 200, "json": {...}} or
+  // {"body": "text", "contentType": "...", "delayMs": 0, "drop": false, "stall": false}}.
+  void loadAnswers(const QJsonObject& table);
 
   // What was received, in arrival order. A dropped connection may be tried again by
   // the client, so a dropped route can record the same request more than once.
@@ -113,6 +121,10 @@ class WebServicesFake : public QObject {
   int count(const QString& path) const;
   std::optional<RecordedRequest> last(const QString& path) const;
   void clearRequests() { requests_.clear(); }
+  // Called with every request as it arrives, before it is answered.
+  void setRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+    observer_ = std::move(observer);
+  }
   // Runs the event loop until `path` was asked `n` times (false on the guard time).
   bool waitForCount(const QString& path, int n);
   // Connections still open (a stalled answer keeps one).
@@ -151,9 +163,11 @@ class WebServicesFake : public QObject {
   std::unique_ptr<QTcpServer> server_;
   QHash<QTcpSocket*, QByteArray> buffers_;
   QList<Route> routes_;
+  QList<Route> prefixRoutes_;
   QHash<QString, std::deque<FakeAnswer>> queued_;
   QList<RecordedRequest> requests_;
   QList<quint64> timers_;
+  std::function<void(const RecordedRequest&)> observer_;
 };
 
 // Numeric string comparison: character codes, except that runs of decimal digits
