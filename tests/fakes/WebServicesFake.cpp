@@ -260,7 +260,7 @@ QString WebServicesFake::baseUrl() const {
 void WebServicesFake::useForAllServers() {
   const QJsonObject servers = platform::core::Settings::shared().object("servers");
   for (auto it = servers.begin(); it != servers.end(); ++it) {
-    if (!it.key().startsWith('_')) useFor(it.key());
+    useFor(it.key());
   }
 }
 

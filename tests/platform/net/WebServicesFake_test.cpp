@@ -54,7 +54,6 @@ TEST(WebServicesFake, PointsEveryServerRoleAtItself) {
   const QJsonObject servers = platform::core::Settings::shared().object("servers");
   ASSERT_FALSE(servers.isEmpty());
   for (auto it = servers.begin(); it != servers.end(); ++it) {
-    if (it.key().startsWith('_')) continue;  // notes, not roles
     EXPECT_EQ(it.value().toString(), fake.baseUrl()) << it.key().toStdString();
   }
 }
