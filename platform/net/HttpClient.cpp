@@ -1,9 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Log.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,9 +9,12 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTemporaryFile>
-
 #include <atomic>
 #include <mutex>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 
 namespace platform::net {
 
@@ -167,10 +166,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   void storeDownload(HttpResponse& r) {
     if (r.status < 200 || r.status > 299) {
-      r.error = HttpError::make(HttpError::Kind::BadStatus,
-                                QStringLiteral("Request failed: %1 (%2)")
-                                    .arg(statusText(r.status))
-                                    .arg(r.status));
+      r.error = HttpError::make(
+          HttpError::Kind::BadStatus,
+          QStringLiteral("Request failed: %1 (%2)").arg(statusText(r.status)).arg(r.status));
       return;
     }
     const QString name = HttpClient::suggestedFileName(r, request_.url);
@@ -211,8 +209,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     }
     file_.reset();
     core::Log::debug("net", QStringLiteral("%1 %2%3 -> %4")
-                                .arg(QString::fromLatin1(request_.method),
-                                     request_.url.host(), request_.url.path(),
+                                .arg(QString::fromLatin1(request_.method), request_.url.host(),
+                                     request_.url.path(),
                                      r.error ? r.error->description : QString::number(r.status)));
     auto done = std::move(done_);
     queue_->async([done, r] {
@@ -304,9 +302,7 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 }
 
 QByteArray HttpRequest::header(const QByteArray& name) const { return findHeader(headers, name); }
-QByteArray HttpResponse::header(const QByteArray& name) const {
-  return findHeader(headers, name);
-}
+QByteArray HttpResponse::header(const QByteArray& name) const { return findHeader(headers, name); }
 
 HttpClient& HttpClient::shared() {
   static HttpClient client;
@@ -314,14 +310,14 @@ HttpClient& HttpClient::shared() {
 }
 
 HttpTaskPtr HttpClient::send(HttpRequest request, core::QueuePtr queue, HttpCompletion done) {
-  auto task = std::make_shared<Task>(std::move(request), std::move(queue), std::move(done),
-                                     QString());
+  auto task =
+      std::make_shared<Task>(std::move(request), std::move(queue), std::move(done), QString());
   task->begin();
   return task;
 }
 
-HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder,
-                                 core::QueuePtr queue, HttpCompletion done) {
+HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder, core::QueuePtr queue,
+                                 HttpCompletion done) {
   auto task = std::make_shared<Task>(std::move(request), std::move(queue), std::move(done),
                                      folder.isEmpty() ? core::paths::tmp() : folder);
   task->begin();
@@ -373,8 +369,7 @@ QString plainName(QString name) {
 QString HttpClient::suggestedFileName(const HttpResponse& response, const QUrl& requestUrl) {
   QString name = plainName(dispositionName(response.header("Content-Disposition")));
   if (name.isEmpty()) {
-    const QUrl& url = response.url.isValid() && !response.url.isEmpty() ? response.url
-                                                                         : requestUrl;
+    const QUrl& url = response.url.isValid() && !response.url.isEmpty() ? response.url : requestUrl;
     name = plainName(url.path(QUrl::FullyDecoded).section('/', -1));
   }
   return name.isEmpty() ? QStringLiteral("Unknown") : name;
@@ -382,22 +377,38 @@ QString HttpClient::suggestedFileName(const HttpResponse& response, const QUrl& 
 
 QString statusText(int status) {
   switch (status) {
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 408: return "request timed out";
-    case 409: return "conflict";
-    case 410: return "gone";
-    case 413: return "request too large";
-    case 429: return "too many requests";
-    case 500: return "internal server error";
-    case 501: return "unimplemented";
-    case 502: return "bad gateway";
-    case 503: return "service unavailable";
-    case 504: return "gateway timed out";
-    default: return status >= 300 && status < 400 ? "redirected" : "unknown";
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 408:
+      return "request timed out";
+    case 409:
+      return "conflict";
+    case 410:
+      return "gone";
+    case 413:
+      return "request too large";
+    case 429:
+      return "too many requests";
+    case 500:
+      return "internal server error";
+    case 501:
+      return "unimplemented";
+    case 502:
+      return "bad gateway";
+    case 503:
+      return "service unavailable";
+    case 504:
+      return "gateway timed out";
+    default:
+      return status >= 300 && status < 400 ? "redirected" : "unknown";
   }
 }
 

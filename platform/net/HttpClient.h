@@ -6,17 +6,16 @@
 // thread's event loop. Time-outs are measured on the platform clock, so a test's
 // virtual clock decides when a stalled request gives up.
 
-#include "platform/core/Dispatch.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "platform/core/Dispatch.h"
 
 namespace platform::net {
 
@@ -26,17 +25,17 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // the phone platform's URL error codes so that callers can tell the cases apart.
 struct HttpError {
   enum class Kind {
-    TimedOut,         // -1001
-    CannotConnect,    // -1004
-    ConnectionLost,   // -1005
-    HostNotFound,     // -1003
-    Cancelled,        // -999
-    SecureConnection, // -1200
-    BadURL,           // -1000
-    BadStatus,        // -1011: the session client's answer outside 200–299
-    Unreadable,       // 3840: the session client's JSON reader could not parse
-    FileFailed,       // -3000: a download could not be stored
-    Other,            // -1
+    TimedOut,          // -1001
+    CannotConnect,     // -1004
+    ConnectionLost,    // -1005
+    HostNotFound,      // -1003
+    Cancelled,         // -999
+    SecureConnection,  // -1200
+    BadURL,            // -1000
+    BadStatus,         // -1011: the session client's answer outside 200–299
+    Unreadable,        // 3840: the session client's JSON reader could not parse
+    FileFailed,        // -3000: a download could not be stored
+    Other,             // -1
   };
   Kind kind = Kind::Other;
   int code = -1;
@@ -62,8 +61,8 @@ struct HttpResponse {
   QByteArray reason;
   HeaderList headers;
   QByteArray body;
-  QUrl url;                     // the address that answered (after redirects)
-  QString filePath;             // downloads: where the file was stored
+  QUrl url;          // the address that answered (after redirects)
+  QString filePath;  // downloads: where the file was stored
   std::optional<HttpError> error;
 
   bool failed() const { return error.has_value(); }

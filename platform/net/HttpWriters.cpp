@@ -1,12 +1,11 @@
 #include "platform/net/HttpWriters.h"
 
-#include "platform/core/Clock.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
-
 #include <cmath>
+
+#include "platform/core/Clock.h"
 
 namespace platform::net {
 
@@ -17,8 +16,8 @@ QByteArray percentEscape(const QString& text) {
   out.reserve(utf8.size() * 3);
   for (const char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-        c == '-' || c == '.' || c == '_' || c == '~') {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
       out.append(char(c));
     } else {
       out.append('%');

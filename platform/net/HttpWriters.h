@@ -2,11 +2,11 @@
 // Request writers (form, JSON, multipart) and answer readers (raw bytes, JSON) of the
 // session-style client. Pure functions: usable on any thread.
 
-#include "platform/net/HttpClient.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+
+#include "platform/net/HttpClient.h"
 
 namespace platform::net {
 

@@ -35,9 +35,10 @@ SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& res
     return out;
   }
   if (response.status < 200 || response.status > 299) {
-    out.error = HttpError::make(
-        HttpError::Kind::BadStatus,
-        QStringLiteral("Request failed: %1 (%2)").arg(statusText(response.status)).arg(response.status));
+    out.error =
+        HttpError::make(HttpError::Kind::BadStatus, QStringLiteral("Request failed: %1 (%2)")
+                                                        .arg(statusText(response.status))
+                                                        .arg(response.status));
   }
   if (reader == ResponseReader::Json && !response.body.trimmed().isEmpty()) {
     QJsonParseError pe;
@@ -91,11 +92,12 @@ HttpTaskPtr SessionClient::postMultipart(const QUrl& url, const QJsonObject& par
 HttpTaskPtr SessionClient::download(const QUrl& url, const QString& folder,
                                     DownloadCompletion done) const {
   HttpRequest r = base("GET", url);
-  r.headers.removeIf([](const auto& h) { return h.first.compare("Accept", Qt::CaseInsensitive) == 0; });
-  return HttpClient::shared().download(
-      std::move(r), folder, queue_ ? queue_ : core::mainQueue(), [done](const HttpResponse& resp) {
-        if (done) done(resp.filePath, resp.error);
-      });
+  r.headers.removeIf(
+      [](const auto& h) { return h.first.compare("Accept", Qt::CaseInsensitive) == 0; });
+  return HttpClient::shared().download(std::move(r), folder, queue_ ? queue_ : core::mainQueue(),
+                                       [done](const HttpResponse& resp) {
+                                         if (done) done(resp.filePath, resp.error);
+                                       });
 }
 
 }  // namespace platform::net

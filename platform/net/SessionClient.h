@@ -3,17 +3,17 @@
 // bytes or JSON), a time-out, and completions on the main thread. An answer outside
 // 200–299, or a JSON answer that does not parse, is a failure here.
 
-#include "platform/net/HttpClient.h"
-#include "platform/net/HttpWriters.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpWriters.h"
 
 namespace platform::net {
 
 struct SessionResult {
-  HttpResponse response;   // status, headers and raw bytes as they came
-  QJsonValue json;         // the parsed answer with the JSON reader
+  HttpResponse response;           // status, headers and raw bytes as they came
+  QJsonValue json;                 // the parsed answer with the JSON reader
   std::optional<HttpError> error;  // transport failure, BadStatus or Unreadable
 
   bool ok() const { return !error.has_value(); }

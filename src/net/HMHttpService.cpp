@@ -1,18 +1,17 @@
 #include "HMHttpService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpWriters.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QStringDecoder>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -125,8 +124,9 @@ QString HMHttpService::cleanServiceSignValueByParamDic(const std::optional<QJson
   QString text;
   for (const QString& k : numericSortedKeys(*dic)) {
     const QJsonValue v = dic->value(k);
-    const QString value = v.isDouble() ? QString::number(static_cast<qint64>(std::trunc(v.toDouble())))
-                                       : scalarText(v);
+    const QString value = v.isDouble()
+                              ? QString::number(static_cast<qint64>(std::trunc(v.toDouble())))
+                              : scalarText(v);
     text += k + '=' + value + '&';
   }
   return md5Hex(text.toLower() + "key=" + key("cleanPartner")).toUpper();
@@ -197,7 +197,7 @@ void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestUR
 }
 
 void HMHttpService::analysisWithResponseCode_ResponseString_requestName(qint64, const QString&,
-                                                                         const QString&) {}
+                                                                        const QString&) {}
 
 void HMHttpService::responseError(const platform::net::HttpError&) {}
 

@@ -11,15 +11,14 @@
 // until its hook has run. An object not owned by a shared_ptr drops its answers once
 // it has been destroyed.
 
-#include "platform/net/HttpClient.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
 #include <atomic>
 #include <memory>
 #include <optional>
+
+#include "platform/net/HttpClient.h"
 
 class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
  public:
@@ -31,8 +30,8 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
   // MD5 (lower-case hex) of every key immediately followed by its value's text, keys
   // in numeric string order, then the suffix. Null for a null table. Bodies are never
   // signed. (Also callable through an object.)
-  static QString signValueByEncodingKeyValueDic_withSuffix(
-      const std::optional<QJsonObject>& dic, const QString& suffix);
+  static QString signValueByEncodingKeyValueDic_withSuffix(const std::optional<QJsonObject>& dic,
+                                                           const QString& suffix);
   // "k=v&…&sign=<sign>" without the leading "?"; keys and values escaped once.
   static QString urlParamSuffixByDic_sign(const QJsonObject& dic, const QString& sign);
   // Form body of the entries whose value is a string, "&"-joined; escaped once.
@@ -65,8 +64,9 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
  protected:
   // Every HTTP answer, whatever its status; `responseString` is null when the body is
   // not valid UTF-8. Runs on the request's own queue.
-  virtual void analysisWithResponseCode_ResponseString_requestName(
-      qint64 statusCode, const QString& responseString, const QString& requestName);
+  virtual void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
+                                                                   const QString& responseString,
+                                                                   const QString& requestName);
   // A transport failure or time-out. Runs on the request's own queue.
   virtual void responseError(const platform::net::HttpError& error);
 

@@ -46,9 +46,10 @@ QString HMHttpServiceLogin::profileUrl() {
 void HMHttpServiceLogin::loginZoduzAvorWithUsername_password(const QString& mobile,
                                                              const QString& password) {
   const QString url = signedPassportUrl("/v1/account/login/mobile", commonTable(false));
-  const QString body = httpBodyJSONWithParameters(QJsonObject{{"mobile", mobile}, {"password", password}});
+  const QString body =
+      httpBodyJSONWithParameters(QJsonObject{{"mobile", mobile}, {"password", password}});
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
-                                                                             kLoginByPassword);
+                                                                            kLoginByPassword);
   HMUserData& user = HMUserData::sharedInstance();
   user.setShUserState(1);
   user.setSh_Username(mobile);
@@ -58,10 +59,10 @@ void HMHttpServiceLogin::loginZoduzAvorWithUsername_password(const QString& mobi
 void HMHttpServiceLogin::loginZoduzAvorWithMobile_captcha(const QString& mobile,
                                                           const QString& captcha) {
   const QString url = signedPassportUrl("/v1/account/reglogin/mobile", commonTable(false));
-  const QString body = httpBodyJSONWithParameters(
-      QJsonObject{{"mobile", mobile}, {"bid", 2}, {"captcha", captcha}});
+  const QString body =
+      httpBodyJSONWithParameters(QJsonObject{{"mobile", mobile}, {"bid", 2}, {"captcha", captcha}});
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
-                                                                             kLoginByCaptcha);
+                                                                            kLoginByCaptcha);
   HMUserData& user = HMUserData::sharedInstance();
   user.setShUserState(1);
   user.setSh_Username(mobile);
@@ -71,7 +72,7 @@ void HMHttpServiceLogin::autoLogin() {
   HMUserData::sharedInstance().setShUserState(1);
   const QString url = signedPassportUrl("/v1/account/autologin", commonTable(true));
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(QString(), "GET", url,
-                                                                             kAutoLogin);
+                                                                            kAutoLogin);
 }
 
 void HMHttpServiceLogin::getUserInfoByAccessToken() {
@@ -83,7 +84,8 @@ void HMHttpServiceLogin::resultOfLogin_resultDic(int flag, const QJsonObject& re
   // Holds this object until the delegate was told.
   std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
   platform::core::dispatchMain([this, keep, flag, resultDic] {
-    delegate_.with([&](HMHttpServiceLoginDelegate& d) { d.resultOfLogin_resultDic(flag, resultDic); });
+    delegate_.with(
+        [&](HMHttpServiceLoginDelegate& d) { d.resultOfLogin_resultDic(flag, resultDic); });
   });
 }
 

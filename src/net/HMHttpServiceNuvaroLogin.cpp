@@ -13,19 +13,19 @@ void HMHttpServiceNuvaroLogin::loginNuvaroWithUsername_password(const QString& a
   // The cipher text goes into the form as it is: the form writer escapes every value
   // once, so "+", "/" and "=" travel as %2B, %2F and %3D.
   const QString cipher = HMText::encryptAES(password, key("tvBrandClientSecret")).value_or("");
-  const QString body = httpBodyWithParameters(QJsonObject{{"mobile_email", account},
-                                                          {"password", cipher}});
+  const QString body =
+      httpBodyWithParameters(QJsonObject{{"mobile_email", account}, {"password", cipher}});
   const QString url =
       groupedBaseUrl(serverAddress("tvBrandPassport") + "/zevapi/user/login/mobile-email");
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
-                                                                             kToken);
+                                                                            kToken);
 }
 
 void HMHttpServiceNuvaroLogin::getInfoWithAccessToken(const QString& token) {
-  const QString url = serverAddress("tvBrandPassport") + "/api/user/info?access_token=" +
-                      encodeToPercentEscapeString(token);
+  const QString url = serverAddress("tvBrandPassport") +
+                      "/api/user/info?access_token=" + encodeToPercentEscapeString(token);
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(QString(), "GET", url,
-                                                                             kInfo);
+                                                                            kInfo);
 }
 
 void HMHttpServiceNuvaroLogin::report(int flag, const QJsonObject& info) {

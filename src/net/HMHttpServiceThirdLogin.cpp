@@ -12,11 +12,16 @@ const QString kInfo = "SHInfo";
 
 QString HMHttpServiceThirdLogin::stringTypeWith(qint64 type) {
   switch (type) {
-    case 1: return "nuvaro";
-    case 2: return "wechat";
-    case 3: return "qq";
-    case 4: return "weibo";
-    default: return QString();
+    case 1:
+      return "nuvaro";
+    case 2:
+      return "wechat";
+    case 3:
+      return "qq";
+    case 4:
+      return "weibo";
+    default:
+      return QString();
   }
 }
 

@@ -6,14 +6,13 @@
 // Make subclass objects with std::make_shared: a call in flight holds its object until
 // its hook has run.
 
-#include "platform/net/HttpClient.h"
-
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
-
 #include <memory>
 #include <optional>
+
+#include "platform/net/HttpClient.h"
 
 class HMNetwork : public std::enable_shared_from_this<HMNetwork> {
  public:

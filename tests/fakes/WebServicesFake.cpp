@@ -1,7 +1,7 @@
 #include "WebServicesFake.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/Settings.h"
+#include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,15 +11,14 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include <openssl/evp.h>
-#include <openssl/md5.h>
+#include "platform/core/Clock.h"
+#include "platform/core/Settings.h"
 
 namespace hc::fakes {
 
 namespace {
 
-QByteArray findHeader(const QList<QPair<QByteArray, QByteArray>>& headers,
-                      const QByteArray& name) {
+QByteArray findHeader(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
   for (const auto& h : headers) {
     if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
   }
@@ -54,19 +53,32 @@ QString firstOf(const Pairs& items, const QString& key) {
 
 QByteArray reasonFor(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -203,8 +215,8 @@ FakeAnswer FakeAnswer::text(const QByteArray& body, int status, const QByteArray
 
 FakeAnswer FakeAnswer::file(const QByteArray& data, const QString& suggestedName) {
   FakeAnswer a = text(data, 200, "application/octet-stream");
-  a.headers.append({"Content-Disposition",
-                    "attachment; filename=\"" + suggestedName.toUtf8() + "\""});
+  a.headers.append(
+      {"Content-Disposition", "attachment; filename=\"" + suggestedName.toUtf8() + "\""});
   return a;
 }
 
@@ -272,8 +284,7 @@ void WebServicesFake::on(const QString& path, const FakeAnswer& answer) {
   on(QByteArray(), path, answer);
 }
 
-void WebServicesFake::on(const QByteArray& method, const QString& path,
-                         const FakeAnswer& answer) {
+void WebServicesFake::on(const QByteArray& method, const QString& path, const FakeAnswer& answer) {
   routes_.removeIf([&](const Route& r) { return r.method == method && r.path == path; });
   routes_.append({method, path, [answer](const RecordedRequest&) { return answer; }});
 }
@@ -291,10 +302,10 @@ void WebServicesFake::onPrefix(const QString& prefix, FakeHandler handler) {
 void WebServicesFake::loadAnswers(const QJsonObject& table) {
   for (auto it = table.begin(); it != table.end(); ++it) {
     const QJsonObject a = it.value().toObject();
-    FakeAnswer answer = a.contains("json")
-                            ? FakeAnswer::json(a.value("json"), a.value("status").toInt(200))
-                            : FakeAnswer::text(a.value("body").toString().toUtf8(),
-                                               a.value("status").toInt(200));
+    FakeAnswer answer =
+        a.contains("json")
+            ? FakeAnswer::json(a.value("json"), a.value("status").toInt(200))
+            : FakeAnswer::text(a.value("body").toString().toUtf8(), a.value("status").toInt(200));
     if (a.contains("contentType")) answer.contentType = a.value("contentType").toString().toUtf8();
     answer.delayMs = a.value("delayMs").toInteger();
     answer.drop = a.value("drop").toBool();
@@ -481,8 +492,8 @@ QByteArray WebServicesFake::decryptStatistics(const QByteArray& body, const QByt
 
 std::optional<QString> WebServicesFake::decryptTvBrandPassword(const QString& base64,
                                                                const QString& secret) {
-  const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return std::nullopt;
   bool ok = false;
   const QByteArray plain = aesEcb(false, secret.toUtf8(), *decoded, true, &ok);

@@ -22,7 +22,6 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -44,7 +43,7 @@ struct FakePart {
 
 struct RecordedRequest {
   QByteArray method;
-  QString path;        // decoded path, without the query
+  QString path;         // decoded path, without the query
   QByteArray rawQuery;  // exactly as it came, without "?"
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;

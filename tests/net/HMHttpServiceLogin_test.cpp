@@ -1,8 +1,10 @@
 #include "HMHttpServiceLogin.h"
-#include "HMHttpServiceNuvaroLogin.h"
-#include "HMHttpServiceThirdLogin.h"
+
+#include <gtest/gtest.h>
 
 #include "HMCrypto.h"
+#include "HMHttpServiceNuvaroLogin.h"
+#include "HMHttpServiceThirdLogin.h"
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
 #include "NetTestSupport.h"
@@ -10,8 +12,6 @@
 #include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-
-#include <gtest/gtest.h>
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::RecordedRequest;
@@ -41,7 +41,8 @@ QSet<QString> keySet(const RecordedRequest& r) {
   return QSet<QString>(keys.begin(), keys.end());
 }
 
-struct LoginProbe : HMHttpServiceLoginDelegate, HMHttpServiceThirdLoginDelegate,
+struct LoginProbe : HMHttpServiceLoginDelegate,
+                    HMHttpServiceThirdLoginDelegate,
                     HMHttpServiceNuvaroLoginDelegate {
   Results results;
   void resultOfLogin_resultDic(int flag, const QJsonObject& dic) override {
@@ -154,12 +155,10 @@ TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
        FakeAnswer::json(QJsonObject{{"code", 403001}}), 1, true, "tok+/en 1"},
       {"profile not JSON", FakeAnswer::json(kLoginOk), FakeAnswer::text("oops"), 1, true,
        "tok+/en 1"},
-      {"login dropped", FakeAnswer::dropped(), FakeAnswer::json(kProfileOk), 2, false,
-       "old-token"},
-      {"profile dropped", FakeAnswer::json(kLoginOk), FakeAnswer::dropped(), 2, true,
-       "tok+/en 1"},
-      {"login stalled", FakeAnswer::stalled(), FakeAnswer::json(kProfileOk), 2, false,
-       "old-token", 10000},
+      {"login dropped", FakeAnswer::dropped(), FakeAnswer::json(kProfileOk), 2, false, "old-token"},
+      {"profile dropped", FakeAnswer::json(kLoginOk), FakeAnswer::dropped(), 2, true, "tok+/en 1"},
+      {"login stalled", FakeAnswer::stalled(), FakeAnswer::json(kProfileOk), 2, false, "old-token",
+       10000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,8 +205,8 @@ TEST_F(Login, DelegateThatWentAwayReceivesNothingButTheRecordIsKept) {
   }
   ASSERT_TRUE(fake.waitForCount(kProfile, 1));
   hc::test::advance(500);
-  EXPECT_TRUE(hc::test::waitUntil(
-      [&] { return HMUserData::sharedInstance().sh_Nickname() == "Neo"; }));
+  EXPECT_TRUE(
+      hc::test::waitUntil([&] { return HMUserData::sharedInstance().sh_Nickname() == "Neo"; }));
   EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), "tok+/en 1");
 }
 

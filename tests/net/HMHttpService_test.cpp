@@ -1,14 +1,14 @@
 #include "HMHttpService.h"
 
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
 #include "NetTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-
-#include <QJsonArray>
-
-#include <gtest/gtest.h>
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;
@@ -92,9 +92,9 @@ TEST(HMHttpService, EscapesBodiesAndPartnerSchemesMatchKnownAnswers) {
   // Form bodies: strings only, every value escaped once.
   EXPECT_EQ(HMHttpService::httpBodyWithParameters(QJsonObject{{"a", "x"}, {"n", 5}}), "a=x");
   EXPECT_EQ(HMHttpService::httpBodyWithParameters(QJsonObject{}), "");
-  EXPECT_EQ(HMHttpService::httpBodyWithParameters(
-                QJsonObject{{"code", "x&admin=1"}, {"pw", "a+b/c="}}),
-            "code=x%26admin%3D1&pw=a%2Bb%2Fc%3D");
+  EXPECT_EQ(
+      HMHttpService::httpBodyWithParameters(QJsonObject{{"code", "x&admin=1"}, {"pw", "a+b/c="}}),
+      "code=x%26admin%3D1&pw=a%2Bb%2Fc%3D");
 
   EXPECT_TRUE(HMHttpService::httpBodyJSONWithParameters(QJsonValue(3)).isNull());
   const QString json = HMHttpService::httpBodyJSONWithParameters(QJsonObject{{"k", "v"}});
@@ -171,7 +171,8 @@ TEST(HMHttpService, StatisticsBodyIsEncipheredOnlyInWholeBlocks) {
   fake.on("/stat", FakeAnswer::json(QJsonObject{{"code", 0}}));
   auto probe = std::make_shared<Probe>();
   const QString body31 = QString(31, 'a');
-  const QString body32 = QString("{\"k\":\"\xe4\xb8\xad\"}").leftJustified(32 - 2, ' ');  // 32 bytes
+  const QString body32 =
+      QString("{\"k\":\"\xe4\xb8\xad\"}").leftJustified(32 - 2, ' ');  // 32 bytes
   ASSERT_EQ(body32.toUtf8().size(), 32);
   probe->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       body31, "POST", fake.baseUrl() + "/stat", "STATISTIC");

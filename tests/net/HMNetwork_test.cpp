@@ -1,14 +1,14 @@
 #include "HMNetwork.h"
 
-#include "TestSupport.h"
-#include "WebServicesFake.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Dispatch.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;

@@ -5,12 +5,12 @@
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path.
 
-#include "WebServicesFake.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
+
+#include "WebServicesFake.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

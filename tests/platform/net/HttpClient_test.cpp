@@ -1,19 +1,18 @@
 #include "platform/net/HttpClient.h"
 
-#include "TestSupport.h"
-#include "WebServicesFake.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Dispatch.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <mutex>
+
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
 
 using namespace platform::net;
 using hc::fakes::FakeAnswer;
@@ -52,7 +51,8 @@ HttpRequest request(const QByteArray& method, const QString& url) {
 
 TEST(HttpClient, SendsMethodHeadersAndBodyAndAnswersOnTheNamedQueue) {
   WebServicesFake fake;
-  fake.on("POST", "/echo", FakeAnswer::json(QJsonObject{{"code", 0}}).withHeader("X-Answer", "yes"));
+  fake.on("POST", "/echo",
+          FakeAnswer::json(QJsonObject{{"code", 0}}).withHeader("X-Answer", "yes"));
   HttpRequest r = request("POST", fake.baseUrl() + "/echo?a=1&b=%2B");
   r.setHeader("X-Test", "42");
   r.setHeader("Content-Type", "application/json");
@@ -110,7 +110,8 @@ TEST(HttpClient, StalledServerTimesOutOnThePlatformClock) {
   EXPECT_EQ(out.response->error->code, -1001);
   EXPECT_EQ(out.response->error->description, "The request timed out.");
   // The request was really stopped: the server sees its connection go.
-  EXPECT_TRUE(hc::test::waitUntil([&] { return fake.openConnections() == 0; }, 2000)) << fake.openConnections();
+  EXPECT_TRUE(hc::test::waitUntil([&] { return fake.openConnections() == 0; }, 2000))
+      << fake.openConnections();
   EXPECT_EQ(HttpClient::shared().inFlight(), 0);
 }
 
@@ -149,7 +150,8 @@ TEST(HttpClient, TransportFailuresAreErrors) {
   };
   for (const Case& c : cases) {
     Outcome out;
-    HttpClient::shared().send(request("POST", c.url), platform::core::mainQueue(), out.completion());
+    HttpClient::shared().send(request("POST", c.url), platform::core::mainQueue(),
+                              out.completion());
     ASSERT_TRUE(out.wait()) << c.url.toStdString();
     ASSERT_TRUE(out.response->failed()) << c.url.toStdString();
     EXPECT_EQ(out.response->error->kind, c.kind) << c.url.toStdString();

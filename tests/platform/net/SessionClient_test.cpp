@@ -1,14 +1,14 @@
 #include "platform/net/SessionClient.h"
 
-#include "TestSupport.h"
-#include "WebServicesFake.h"
-#include "platform/core/AppPaths.h"
-#include "platform/net/Reachability.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
+#include "platform/net/Reachability.h"
 
 using namespace platform::net;
 using hc::fakes::FakeAnswer;
@@ -71,11 +71,12 @@ TEST(SessionClient, WritersReachTheServerAsSent) {
   form.get(QUrl(fake.baseUrl() + "/q?x=1"), params, g1.completion());
   form.post(QUrl(fake.baseUrl() + "/f"), params, g2.completion());
   json.post(QUrl(fake.baseUrl() + "/j"), params, g3.completion());
-  form.postMultipart(QUrl(fake.baseUrl() + "/m"), params,
-                     [](MultipartForm& m) {
-                       m.addFile("file", "pic.jpg", "image/jpeg", QByteArray("\xff\xd8\r\n--", 6));
-                     },
-                     g4.completion());
+  form.postMultipart(
+      QUrl(fake.baseUrl() + "/m"), params,
+      [](MultipartForm& m) {
+        m.addFile("file", "pic.jpg", "image/jpeg", QByteArray("\xff\xd8\r\n--", 6));
+      },
+      g4.completion());
   ASSERT_TRUE(hc::test::waitUntil([&] { return g1.calls + g2.calls + g3.calls + g4.calls == 4; }));
 
   const auto q = *fake.last("/q");
@@ -116,12 +117,9 @@ TEST(SessionClient, ReadersJudgeTheAnswerAndCompleteOnMain) {
     bool ok;
     int errorCode;
   } cases[] = {
-      {"/ok", ResponseReader::Json, true, 0},
-      {"/list", ResponseReader::Json, true, 0},
-      {"/html", ResponseReader::Json, false, 3840},
-      {"/html", ResponseReader::Raw, true, 0},
-      {"/bad", ResponseReader::Raw, false, -1011},
-      {"/missing", ResponseReader::Raw, false, -1011},
+      {"/ok", ResponseReader::Json, true, 0},       {"/list", ResponseReader::Json, true, 0},
+      {"/html", ResponseReader::Json, false, 3840}, {"/html", ResponseReader::Raw, true, 0},
+      {"/bad", ResponseReader::Raw, false, -1011},  {"/missing", ResponseReader::Raw, false, -1011},
   };
   for (const Case& c : cases) {
     SessionClient client;

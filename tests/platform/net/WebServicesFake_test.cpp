@@ -2,11 +2,11 @@
 // one-shot answers are checked here through the real client.
 #include "WebServicesFake.h"
 
+#include <gtest/gtest.h>
+
 #include "TestSupport.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform::net;
 using hc::fakes::FakeAnswer;
