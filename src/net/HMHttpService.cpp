@@ -142,6 +142,12 @@ QString HMHttpService::key(const QString& name) {
 
 QString HMHttpService::appKey() { return key("appKey"); }
 
+QString HMHttpService::signedUrl(const QString& address, const QJsonObject& table,
+                                 const QString& suffix) {
+  return address + '?' +
+         urlParamSuffixByDic_sign(table, signValueByEncodingKeyValueDic_withSuffix(table, suffix));
+}
+
 QString HMHttpService::queryInOrder(const QList<QPair<QString, QString>>& items) {
   QStringList pairs;
   for (const auto& p : items) pairs << p.first + '=' + encodeToPercentEscapeString(p.second);

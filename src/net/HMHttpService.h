@@ -60,6 +60,8 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
   static QString appKey();
   // A fixed query pattern: "name=value" pairs in the given order, values escaped once.
   static QString queryInOrder(const QList<QPair<QString, QString>>& items);
+  // `address` + "?" + the signed query of `table` (urlParamSuffixByDic_sign).
+  static QString signedUrl(const QString& address, const QJsonObject& table, const QString& suffix);
 
  protected:
   // Every HTTP answer, whatever its status; `responseString` is null when the body is

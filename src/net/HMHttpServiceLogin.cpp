@@ -24,8 +24,7 @@ QJsonObject commonTable(bool withUser) {
 }  // namespace
 
 QString HMHttpServiceLogin::signedPassportUrl(const QString& path, const QJsonObject& table) {
-  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, key("passportSuffix"));
-  return serverAddress("passport") + path + '?' + urlParamSuffixByDic_sign(table, sign);
+  return signedUrl(serverAddress("passport") + path, table, key("passportSuffix"));
 }
 
 QString HMHttpServiceLogin::profileUrl() {
