@@ -1,13 +1,13 @@
 #include "HMFile.h"
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/Json.h"
-#include "platform/core/Log.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 namespace paths = platform::core::paths;
 
@@ -16,9 +16,7 @@ namespace {
 const QString kDatabaseFolder = QStringLiteral("dbLocation");
 const QString kDatabaseFile = QStringLiteral("ir.db");
 
-QString documentsEntry(const QString& name) {
-  return paths::documents() + QLatin1Char('/') + name;
-}
+QString documentsEntry(const QString& name) { return paths::documents() + QLatin1Char('/') + name; }
 
 }  // namespace
 
@@ -71,9 +69,7 @@ bool HMFile::isPlainFileName(const QString& name) {
          !name.contains(QChar(0));
 }
 
-QString HMFile::getFileName(const QString& path) {
-  return path.split(QLatin1Char('/')).last();
-}
+QString HMFile::getFileName(const QString& path) { return path.split(QLatin1Char('/')).last(); }
 
 std::optional<QByteArray> HMFile::readIcrementDBFileWithFilePath(const QString& path) const {
   const QString name = getFileName(path);
@@ -90,12 +86,11 @@ void HMFile::deleteFileWithFilePath(const QString& path) const {
   if (QFileInfo(file).isFile()) QFile::remove(file);
 }
 
-bool HMFile::writeCacheMessage_directory_fileName(const QString& message,
-                                                  const QString& directory,
+bool HMFile::writeCacheMessage_directory_fileName(const QString& message, const QString& directory,
                                                   const QString& fileName) const {
   if (!isPlainFileName(directory) || !isPlainFileName(fileName)) {
-    platform::core::Log::warn("HMFile", QStringLiteral("refused cache name %1/%2")
-                                            .arg(directory, fileName));
+    platform::core::Log::warn("HMFile",
+                              QStringLiteral("refused cache name %1/%2").arg(directory, fileName));
     return false;
   }
   // No delete first: the atomic replace keeps the old cache when the write fails.

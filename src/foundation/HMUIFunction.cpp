@@ -1,18 +1,14 @@
 #include "HMUIFunction.h"
 
-#include "UIImage.h"
-
-#include "platform/core/DeviceInfo.h"
-
 #include <QPainter>
 #include <QWidget>
-
 #include <cmath>
 #include <vector>
 
-QRectF HMUIFunction::changeRectForAutoResize(const QRectF& rect) {
-  return rect.translated(0, 20);
-}
+#include "UIImage.h"
+#include "platform/core/DeviceInfo.h"
+
+QRectF HMUIFunction::changeRectForAutoResize(const QRectF& rect) { return rect.translated(0, 20); }
 
 QRectF HMUIFunction::changeRectForAutoResizeForTable(const QRectF& rect) { return rect; }
 
@@ -79,8 +75,8 @@ QImage HMUIFunction::makeImageWithGaussianBlur(const QImage& image) {
       const double* px = &a[(std::size_t(y) * w + x) * 4];
       const auto ch = [](double v) { return qBound(0, int(std::lround(v)), 255); };
       const int alpha = ch(px[3]);
-      line[x] = qRgba(qMin(ch(px[0]), alpha), qMin(ch(px[1]), alpha), qMin(ch(px[2]), alpha),
-                      alpha);
+      line[x] =
+          qRgba(qMin(ch(px[0]), alpha), qMin(ch(px[1]), alpha), qMin(ch(px[2]), alpha), alpha);
     }
   }
   return out;

@@ -8,7 +8,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-
 #include <optional>
 
 class QWidget;

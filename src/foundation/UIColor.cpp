@@ -1,8 +1,8 @@
 #include "UIColor.h"
 
-#include "platform/core/Clock.h"
-
 #include <limits>
+
+#include "platform/core/Clock.h"
 
 namespace {
 
@@ -21,9 +21,12 @@ std::uint32_t scanHex(QStringView text) {
   for (; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     int digit = -1;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
     if (digit < 0) break;
     if (!overflow) value = value * 16 + std::uint64_t(digit);
     if (value > std::numeric_limits<std::uint32_t>::max()) overflow = true;

@@ -1,7 +1,6 @@
 #include "UIImage.h"
 
-#include "platform/core/DeviceInfo.h"
-#include "platform/core/Log.h"
+#include <QtWidgets/qdrawutil.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,11 +15,12 @@
 #include <QUrl>
 #include <QWidget>
 #include <QtMath>
-#include <QtWidgets/qdrawutil.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Log.h"
 
 namespace UIImage {
 
@@ -77,7 +77,7 @@ void Resizable::draw(QPainter& painter, const QRectF& target) const {
 }
 
 Resizable stretchImage_capInsets_resizingMode(const QImage& image, const UIEdgeInsets& capInsets,
-                                             UIImageResizingMode resizingMode) {
+                                              UIImageResizingMode resizingMode) {
   const double version = systemVersionNumber();
   if (version >= 6) return {image, capInsets, resizingMode};
   if (version >= 5) return {image, capInsets, UIImageResizingMode::Tile};
@@ -112,8 +112,7 @@ QImage scaleImage_toScale(const QImage& image, double factor) {
 }
 
 QImage ellipseImage_withInset_withBorderWidth_withBorderColor_size(const QImage& image,
-                                                                   double inset,
-                                                                   double borderWidth,
+                                                                   double inset, double borderWidth,
                                                                    const QColor& borderColor,
                                                                    const QSizeF& size) {
   const double w = size.width(), h = size.height(), i = inset, b = borderWidth;
@@ -150,8 +149,8 @@ QImage ellipseImage_withInset_size(const QImage& image, double inset, const QSiz
 QImage ellipseImage_withInset_withBorderWidth_withBorderColor(const QImage& image, double inset,
                                                               double borderWidth,
                                                               const QColor& borderColor) {
-  return ellipseImage_withInset_withBorderWidth_withBorderColor_size(
-      image, inset, borderWidth, borderColor, pointSize(image));
+  return ellipseImage_withInset_withBorderWidth_withBorderColor_size(image, inset, borderWidth,
+                                                                     borderColor, pointSize(image));
 }
 
 QImage transferImage_orientation(const QImage& image, int orientation) {
@@ -160,8 +159,8 @@ QImage transferImage_orientation(const QImage& image, int orientation) {
     return QImage();
   }
   const double w = image.width(), h = image.height();
-  const bool sideways = orientation == 2 || orientation == 3 || orientation == 6 ||
-                        orientation == 7;
+  const bool sideways =
+      orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
   QImage out = bitmapAtScale1(sideways ? QSizeF(h, w) : QSizeF(w, h));
   QPainter p(&out);
   // The steps below are written for a canvas whose y axis points up, as the image

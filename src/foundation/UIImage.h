@@ -38,7 +38,7 @@ QSizeF pointSize(const QImage& image);
 // Resizable image as the device's system version allows: from 6 with the mode, from 5
 // with the insets alone (tiled), below 5 stretchable from the left and top caps.
 Resizable stretchImage_capInsets_resizingMode(const QImage& image, const UIEdgeInsets& capInsets,
-                                             UIImageResizingMode resizingMode);
+                                              UIImageResizingMode resizingMode);
 // `base` at its own size with `top` drawn (scaled) into `rect`; scale 1.
 QImage addImage_toImage_atPosition(const QImage& top, const QImage& base, const QRectF& rect);
 // The image stretched into `size` (aspect ratio not kept); scale 1.
@@ -49,8 +49,7 @@ QImage scaleImage_toScale(const QImage& image, double factor);
 // The image drawn into the ellipse of (inset, inset, w - 2 inset, h - 2 inset) of a
 // w × h bitmap at scale 1, with a border stroked when `borderWidth` > 0.
 QImage ellipseImage_withInset_withBorderWidth_withBorderColor_size(const QImage& image,
-                                                                   double inset,
-                                                                   double borderWidth,
+                                                                   double inset, double borderWidth,
                                                                    const QColor& borderColor,
                                                                    const QSizeF& size);
 QImage ellipseImage_withInset(const QImage& image, double inset);

@@ -1,18 +1,15 @@
-#include "TestSupport.h"
-
 #include "HMFile.h"
 
-#include "platform/core/AppPaths.h"
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/resource.h>
-
 #include <csignal>
+
+#include "TestSupport.h"
+#include "platform/core/AppPaths.h"
 
 namespace {
 
@@ -38,8 +35,10 @@ QStringList filesUnderHome() {
   while (!stack.isEmpty()) {
     QDir d(stack.takeLast());
     for (const QFileInfo& fi : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-      if (fi.isDir()) stack << fi.absoluteFilePath();
-      else out << home.relativeFilePath(fi.absoluteFilePath());
+      if (fi.isDir())
+        stack << fi.absoluteFilePath();
+      else
+        out << home.relativeFilePath(fi.absoluteFilePath());
     }
   }
   return out;
@@ -98,7 +97,8 @@ TEST(HMFileTest, CacheThatIsNotUtf8ReadsAsMissing) {
 
 TEST(HMFileTest, FailedCacheWriteKeepsTheOldFile) {
   HMFile& file = HMFile::sharedInstance();
-  ASSERT_TRUE(file.writeCacheMessage_directory_fileName("old", "roq_category", "roq_category.json"));
+  ASSERT_TRUE(
+      file.writeCacheMessage_directory_fileName("old", "roq_category", "roq_category.json"));
   {
     FileSizeLimit limit(4096);  // the write of a larger text fails half-way
     EXPECT_FALSE(file.writeCacheMessage_directory_fileName(QString(64 * 1024, 'n'), "roq_category",
@@ -118,9 +118,11 @@ TEST(HMFileTest, HostileNamesNeverLeaveDocuments) {
     QString directory, fileName;
   };
   const std::vector<Case> cases = {
-      {"..", "secret"},       {"moment", "../../secret"}, {".", "moment.json"},
-      {"", "moment.json"},    {"moment", ""},              {"moment", ".."},
-      {"a/b", "moment.json"}, {"moment", "..\\x"},         {"/tmp", "evil.json"},
+      {"..", "secret"},       {"moment", "../../secret"},
+      {".", "moment.json"},   {"", "moment.json"},
+      {"moment", ""},         {"moment", ".."},
+      {"a/b", "moment.json"}, {"moment", "..\\x"},
+      {"/tmp", "evil.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.directory + " | " + c.fileName).toStdString());
@@ -129,8 +131,8 @@ TEST(HMFileTest, HostileNamesNeverLeaveDocuments) {
     file.deleteCacheMessageDirectory_fileName(c.directory, c.fileName);
   }
   // Download paths whose last component is not a plain name.
-  for (const QString& path : {QString("http://h/a/.."), QString("http://h/a/"), QString(".."),
-                              QString("x/.")}) {
+  for (const QString& path :
+       {QString("http://h/a/.."), QString("http://h/a/"), QString(".."), QString("x/.")}) {
     EXPECT_FALSE(file.readIcrementDBFileWithFilePath(path).has_value()) << path.toStdString();
     file.deleteFileWithFilePath(path);
   }

@@ -1,14 +1,13 @@
-#include "TestSupport.h"
-
 #include "HMUIFunction.h"
-#include "ImageTestSupport.h"
-
-#include "platform/core/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QWidget>
+
+#include "ImageTestSupport.h"
+#include "TestSupport.h"
+#include "platform/core/DeviceInfo.h"
 
 using namespace imgtest;
 
@@ -48,8 +47,8 @@ TEST(HMUIFunctionTest, ScalingKeepsAspectAtTheTopLeft) {
 TEST(HMUIFunctionTest, CroppingFillsAndCutsBothSidesEqually) {
   const QColor a(Qt::red), b(Qt::blue), c(Qt::green), d(Qt::yellow);
   // 200 × 100 to 100 × 100: drawn at 200 × 100 at x = -50, so the middle two quarters show.
-  const QImage wide = HMUIFunction::scallingImageAndCropping_size(columns({a, b, c, d}, 50, 100),
-                                                                  {100, 100});
+  const QImage wide =
+      HMUIFunction::scallingImageAndCropping_size(columns({a, b, c, d}, 50, 100), {100, 100});
   ASSERT_EQ(wide.size(), QSize(100, 100));
   EXPECT_EQ(at(wide, 25, 50), b);
   EXPECT_EQ(at(wide, 75, 50), c);

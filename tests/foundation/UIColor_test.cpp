@@ -1,10 +1,9 @@
-#include "TestSupport.h"
-
 #include "UIColor.h"
 
-#include "platform/core/Clock.h"
-
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/core/Clock.h"
 
 namespace {
 

@@ -1,24 +1,21 @@
-#include "TestSupport.h"
-
-#include "ImageTestSupport.h"
 #include "UIImage.h"
 
-#include "platform/core/DeviceInfo.h"
-
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QUrl>
 #include <QWidget>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
+
+#include "ImageTestSupport.h"
+#include "TestSupport.h"
+#include "platform/core/DeviceInfo.h"
 
 using namespace imgtest;
 
@@ -153,8 +150,7 @@ TEST(UIImageTest, JpegShrinksUntilOneMebibyteAtMostFiveTimes) {
       {{M}, {1.0}},
       {{M + 1, M}, {1.0, 0.7}},
       {{M + 1, M + 1, 10}, {1.0, 0.7, 0.49}},
-      {{M + 9, M + 9, M + 9, M + 9, M + 9, M + 9, M + 9},
-       {1.0, 0.7, 0.49, 0.343, 0.2401, 0.16807}},
+      {{M + 9, M + 9, M + 9, M + 9, M + 9, M + 9, M + 9}, {1.0, 0.7, 0.49, 0.343, 0.2401, 0.16807}},
   };
   for (const auto& c : cases) {
     std::vector<double> asked;
@@ -210,8 +206,8 @@ TEST(UIImageTest, CaptionIsDrawnInItsBand) {
   ASSERT_EQ(one.size(), QSize(400, 200));
   EXPECT_EQ(one.devicePixelRatio(), 2.0);
   const auto [first1, last1] = yellowRows(one);
-  EXPECT_GE(first1, 60);   // band from y 30 points
-  EXPECT_LE(last1, 120);   // to y 60 points
+  EXPECT_GE(first1, 60);  // band from y 30 points
+  EXPECT_LE(last1, 120);  // to y 60 points
   const auto [first2, last2] = yellowRows(UIImage::watermarkImage2(src, "HELLO 你好"));
   EXPECT_GE(first2, 44);
   EXPECT_LT(first2, first1);
@@ -232,8 +228,8 @@ TEST(UIImageTest, ResizableFollowsTheSystemVersion) {
   for (const Case& c : std::vector<Case>{{"9.3.5", UIImageResizingMode::Stretch},
                                          {"5.1", UIImageResizingMode::Tile}}) {
     platform::core::DeviceInfo::shared().setSystemVersion(c.version);
-    const auto r = UIImage::stretchImage_capInsets_resizingMode(nine, caps,
-                                                                UIImageResizingMode::Stretch);
+    const auto r =
+        UIImage::stretchImage_capInsets_resizingMode(nine, caps, UIImageResizingMode::Stretch);
     EXPECT_EQ(r.resizingMode, c.mode);
   }
   platform::core::DeviceInfo::shared().setSystemVersion("4.3");
@@ -301,9 +297,9 @@ TEST(UIImageTest, LoadsFromFilesAndLoopbackHttp) {
       const int client = ::accept(server, nullptr, nullptr);
       char request[4096];
       ::recv(client, request, sizeof request, 0);
-      const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                               QByteArray::number(body.size()) +
-                               "\r\nConnection: close\r\n\r\n" + body;
+      const QByteArray reply =
+          "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+          "\r\nConnection: close\r\n\r\n" + body;
       ::send(client, reply.constData(), reply.size(), 0);
       ::close(client);
     }
