@@ -34,7 +34,9 @@ icu::TimeZone* icuZone(const QTimeZone& zone) {
   icu::TimeZone* tz = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString()));
   if (*tz == icu::TimeZone::getUnknown()) {
     delete tz;
-    const int offset = zone.isValid() ? zone.offsetFromUtc(QDateTime::currentDateTimeUtc()) : 0;
+    const QDateTime now =
+        QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(), QTimeZone::utc());
+    const int offset = zone.isValid() ? zone.offsetFromUtc(now) : 0;
     tz = new icu::SimpleTimeZone(offset * 1000, icu::UnicodeString::fromUTF8(id.toStdString()));
   }
   return tz;

@@ -262,7 +262,9 @@ QImage createImageWithColor(const QColor& color) {
 }
 
 std::optional<QImage> loadImageFromUrl(const QString& text) {
-  const QUrl url = QUrl::fromUserInput(text);
+  // A text without a scheme is a file path; it is never guessed into a web address.
+  const QUrl parsed(text);
+  const QUrl url = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(text) : parsed;
   QByteArray data;
   if (url.isLocalFile()) {
     QFile f(url.toLocalFile());
