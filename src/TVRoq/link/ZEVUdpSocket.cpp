@@ -2,7 +2,9 @@
 
 #include "ZEVCurState.h"
 #include "ZEVDevModel.h"
-#include "ZEVFoundationStandIn.h"
+#include "BaseSixtyFour.h"
+#include "HMIRSharedFunction.h"
+#include "HMTextHelpers.h"
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
+
+#include <zlib.h>
 
 namespace {
 
@@ -73,6 +77,29 @@ std::optional<QJsonObject> objectFromText(const QJsonValue& param) {
 }
 
 QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
+
+// Inflates one complete gzip stream (the foundation only compresses).
+std::optional<QByteArray> gunzip(const QByteArray& data) {
+  if (data.isEmpty()) return std::nullopt;
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 16) != Z_OK) return std::nullopt;
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  QByteArray result;
+  char buf[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    zs.next_out = reinterpret_cast<Bytef*>(buf);
+    zs.avail_out = sizeof buf;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc == Z_OK || rc == Z_STREAM_END) {
+      result.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
+    }
+  }
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END) return std::nullopt;
+  return result;
+}
 
 std::optional<QJsonObject> splitSeek(const QString& value) {
   if (!value.contains(QLatin1Char('/'))) return std::nullopt;
@@ -184,7 +211,7 @@ std::optional<QJsonObject> ZEVUdpSocket::parseMessage(const QString& text) {
   return QJsonObject();
 }
 
-QString ZEVUdpSocket::encodeString(const QString& text) { return zev_standin::encodeString(text); }
+QString ZEVUdpSocket::encodeString(const QString& text) { return HMText::encodeString(text); }
 
 QString ZEVUdpSocket::decodeString(const QString& text) {
   QString s = text;
@@ -199,7 +226,7 @@ QString ZEVUdpSocket::decodeString(const QString& text) {
 
 QString ZEVUdpSocket::packString(const QString& text) {
   QString b64 =
-      QString::fromLatin1(zev_standin::base64(zev_standin::gzip(text.toUtf8())));
+      BaseSixtyFour::encode(HMIRSharedFunction::gzipData(text.toUtf8()).value_or(QByteArray()));
   b64.replace(QLatin1String("="), QLatin1String("%3D"));
   return b64;
 }
@@ -207,10 +234,11 @@ QString ZEVUdpSocket::packString(const QString& text) {
 std::optional<QString> ZEVUdpSocket::unpackString(const QString& value) {
   QString b64 = value;
   b64.replace(QLatin1String("%3D"), QLatin1String("="));
-  QByteArray zipped, plain;
-  if (!zev_standin::fromBase64(b64.toLatin1(), &zipped)) return std::nullopt;
-  if (!zev_standin::gunzip(zipped, &plain)) return std::nullopt;
-  return QString::fromUtf8(plain);
+  const auto zipped = BaseSixtyFour::decode(b64);
+  if (!zipped) return std::nullopt;
+  const auto plain = gunzip(*zipped);
+  if (!plain) return std::nullopt;
+  return QString::fromUtf8(*plain);
 }
 
 // ---- life -----------------------------------------------------------------------------
