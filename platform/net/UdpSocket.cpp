@@ -1,17 +1,16 @@
 #include "platform/net/UdpSocket.h"
 
-#include "platform/core/Log.h"
+#include <sys/socket.h>
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QObject>
 #include <QUdpSocket>
-
-#include <sys/socket.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/core/Log.h"
 
 namespace platform::net {
 
@@ -69,10 +68,9 @@ bool UdpSocket::bind(quint16 port, const QString& localAddress) {
       localAddress.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(localAddress);
   if (!impl_->socket->bind(addr, port, QAbstractSocket::DefaultForPlatform)) {
     impl_->error = impl_->socket->errorString();
-    core::Log::warn(QStringLiteral("udp"), QStringLiteral("bind %1:%2 failed: %3")
-                           .arg(addr.toString())
-                           .arg(port)
-                           .arg(impl_->error));
+    core::Log::warn(
+        QStringLiteral("udp"),
+        QStringLiteral("bind %1:%2 failed: %3").arg(addr.toString()).arg(port).arg(impl_->error));
     return false;
   }
   return true;

@@ -1,11 +1,11 @@
 #include "TvFake.h"
 
-#include "platform/core/Settings.h"
-#include "platform/net/UdpSocket.h"
+#include <zlib.h>
 
 #include <QJsonDocument>
 
-#include <zlib.h>
+#include "platform/core/Settings.h"
+#include "platform/net/UdpSocket.h"
 
 namespace hc::test {
 
@@ -198,13 +198,15 @@ void TvFake::answerSearch(const QString& socket, const Datagram& d) {
                       {QStringLiteral("param"), QString::fromUtf8(compact(deviceInfo_))}}),
              d.fromHost, d.fromPort);
   } else {
-    sendFrom(socket, (QStringLiteral("@str:command=SF;name=") + oldName_ + QLatin1Char(';')).toUtf8(),
+    sendFrom(socket,
+             (QStringLiteral("@str:command=SF;name=") + oldName_ + QLatin1Char(';')).toUtf8(),
              d.fromHost, d.fromPort);
   }
 }
 
 void TvFake::answerConnect(const QString&, const Datagram& d) {
-  const QString service = dialect_ == Dialect::New ? kServer : d.record.value(QStringLiteral("service"));
+  const QString service =
+      dialect_ == Dialect::New ? kServer : d.record.value(QStringLiteral("service"));
   if (!sockets_.count(service)) return;
   clients_[service] = {d.fromHost, d.fromPort};
   QByteArray reply;
@@ -224,7 +226,8 @@ void TvFake::answerConnect(const QString&, const Datagram& d) {
   }
   if (connectAnswer_ == ConnectAnswer::Silent) return;
   sendFrom(service, reply, d.fromHost, d.fromPort);
-  if (connectAnswer_ == ConnectAnswer::AcceptTwice) sendFrom(service, reply, d.fromHost, d.fromPort);
+  if (connectAnswer_ == ConnectAnswer::AcceptTwice)
+    sendFrom(service, reply, d.fromHost, d.fromPort);
 }
 
 void TvFake::sendFrom(const QString& socket, const QByteArray& data, const QString& host,
@@ -260,18 +263,17 @@ void TvFake::sendAliveCheck() {
 }
 
 void TvFake::sendAttribute(const QString& attr, const QString& value) {
-  sendRaw(QStringLiteral("InfoService"),
-          (QStringLiteral("@str:attr=") + attr + QStringLiteral(";value=") + value +
-           QLatin1Char(';'))
-              .toUtf8());
+  sendRaw(QStringLiteral("InfoService"), (QStringLiteral("@str:attr=") + attr +
+                                          QStringLiteral(";value=") + value + QLatin1Char(';'))
+                                             .toUtf8());
 }
 
 namespace {
 QString oldRecordOf(const QJsonObject& o) {
   QString r = QStringLiteral("@str:");
   for (auto it = o.begin(); it != o.end(); ++it) {
-    const QString v = it.value().isString() ? it.value().toString()
-                                            : QString::number(it.value().toDouble());
+    const QString v =
+        it.value().isString() ? it.value().toString() : QString::number(it.value().toDouble());
     r += it.key() + QLatin1Char('=') + v + QLatin1Char(';');
   }
   return r;

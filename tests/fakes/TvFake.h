@@ -14,7 +14,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,8 +31,8 @@ class TvFake {
   enum class ConnectAnswer { Accept, Refuse, Silent, AcceptTwice };
 
   struct Datagram {
-    QString socket;        // the fake's socket: "control", "dongle", or a service name
-    quint16 localPort = 0; // the fake's port it arrived on
+    QString socket;         // the fake's socket: "control", "dongle", or a service name
+    quint16 localPort = 0;  // the fake's port it arrived on
     QString fromHost;
     quint16 fromPort = 0;
     QByteArray raw;
@@ -55,7 +54,8 @@ class TvFake {
   // The services of the old dialect, each on its own port.
   static const QStringList& oldServices();
 
-  explicit TvFake(Dialect dialect = Dialect::New, const QString& host = QStringLiteral("127.0.0.2"));
+  explicit TvFake(Dialect dialect = Dialect::New,
+                  const QString& host = QStringLiteral("127.0.0.2"));
   ~TvFake();
   TvFake(const TvFake&) = delete;
   TvFake& operator=(const TvFake&) = delete;
@@ -115,8 +115,7 @@ class TvFake {
 
  private:
   void bindSocket(const QString& name);
-  void onDatagram(const QString& socket, const QByteArray& data, const QString& host,
-                  quint16 port);
+  void onDatagram(const QString& socket, const QByteArray& data, const QString& host, quint16 port);
   void answerSearch(const QString& socket, const Datagram& d);
   void answerConnect(const QString& socket, const Datagram& d);
   void sendFrom(const QString& socket, const QByteArray& data, const QString& host, quint16 port);

@@ -1,19 +1,17 @@
 #pragma once
 // A channel talking to the TV fake, with delegates that record every callback.
 
-#include "TvFake.h"
-#include "ZEVCurState.h"
-#include "ZEVUdpSocket.h"
-
-#include "TestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "TestSupport.h"
+#include "TvFake.h"
+#include "ZEVCurState.h"
+#include "ZEVUdpSocket.h"
 
 namespace tvtest {
 
@@ -73,9 +71,7 @@ class RecordingDelegate : public ZEVUdpSocketFindDelegate,
   }
   bool respondsToZEVBluetoothFindSPInfo() const override { return answersFindSPInfo; }
   void ZEVBluetoothFindSPInfo(const QJsonObject& o) override { add("ZEVBluetoothFindSPInfo", o); }
-  void ZEVBluetoothConnectInfo(const QJsonObject& o) override {
-    add("ZEVBluetoothConnectInfo", o);
-  }
+  void ZEVBluetoothConnectInfo(const QJsonObject& o) override { add("ZEVBluetoothConnectInfo", o); }
   void ZEVBluetoothPairInfo(const QJsonObject& o) override { add("ZEVBluetoothPairInfo", o); }
 };
 

@@ -1,11 +1,10 @@
 #include "ZEVCurState.h"
-#include "ZEVDevModel.h"
-
-#include "platform/core/NotificationCenter.h"
-
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "ZEVDevModel.h"
+#include "platform/core/NotificationCenter.h"
 
 namespace {
 

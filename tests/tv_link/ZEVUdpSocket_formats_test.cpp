@@ -55,11 +55,13 @@ TEST(ZEVFormats, RecordParsingKeepsOnlyWellFormedPairs) {
 TEST(ZEVFormats, NewDialectParamIsJsonTextAndMayBeLeftOut) {
   const auto p = ZEVUdpSocket::packParams(obj(R"({"volumeValue":30})"));
   ASSERT_TRUE(p);
-  const auto m = ZEVUdpSocket::packMessageWithType_command_message("command",
-                                                                   "ZEV_COMMAND_SET_VOLUME", p);
+  const auto m =
+      ZEVUdpSocket::packMessageWithType_command_message("command", "ZEV_COMMAND_SET_VOLUME", p);
   ASSERT_TRUE(m);
-  EXPECT_EQ(*m,
-            QByteArray(R"({"cmd":"ZEV_COMMAND_SET_VOLUME","param":"{\"volumeValue\":30}","type":"command"})"));
+  EXPECT_EQ(
+      *m,
+      QByteArray(
+          R"({"cmd":"ZEV_COMMAND_SET_VOLUME","param":"{\"volumeValue\":30}","type":"command"})"));
   const auto bare = ZEVUdpSocket::packMessageWithType_command_message("info", "X", std::nullopt);
   EXPECT_EQ(QJsonDocument::fromJson(*bare).object(), obj(R"({"type":"info","cmd":"X"})"));
   const auto s = ZEVUdpSocket::packMessageWithType_command_message_session_mode(
@@ -71,9 +73,9 @@ TEST(ZEVFormats, NewDialectParamIsJsonTextAndMayBeLeftOut) {
 }
 
 TEST(ZEVFormats, SerializeTurnsNumbersIntoText) {
-  QJsonObject o = obj(
-      R"({"isMute":1,"isPlaying":0,"isOn":true,"volumeValue":35.7,"flag":true,"neg":-2.5,)"
-      R"("name":"TV","list":[1],"Is":2,"nested":{"a":1},"nothing":null})");
+  QJsonObject o =
+      obj(R"({"isMute":1,"isPlaying":0,"isOn":true,"volumeValue":35.7,"flag":true,"neg":-2.5,)"
+          R"("name":"TV","list":[1],"Is":2,"nested":{"a":1},"nothing":null})");
   ZEVUdpSocket::ZEVSerialize(o);
   EXPECT_EQ(o, obj(R"({"isMute":"true","isPlaying":"false","isOn":"true","volumeValue":"35",)"
                    R"("flag":"1","neg":"-2","name":"TV","list":[1],"Is":"2","nested":{"a":1},)"
@@ -83,8 +85,8 @@ TEST(ZEVFormats, SerializeTurnsNumbersIntoText) {
 TEST(ZEVFormats, AttributeRepliesOfTheOlderDialect) {
   using S = ZEVUdpSocket;
   // Volume and media data: a packed record whose values are escaped.
-  const QString media = "attr=ZEV_INFO_MEDIA_DATA;value=" +
-                        S::packString("@str:title=A%3BB;volume=35;") + ";";
+  const QString media =
+      "attr=ZEV_INFO_MEDIA_DATA;value=" + S::packString("@str:title=A%3BB;volume=35;") + ";";
   EXPECT_EQ(S::parseMessage(media), obj(R"({"title":"A;B","volume":"35"})"));
   // A packed value without the head, or the head alone, gives none.
   EXPECT_EQ(S::parseMessage("attr=ZEV_INFO_VOLUME_DATA;value=" + S::packString("volume=1;") + ";"),
@@ -94,7 +96,8 @@ TEST(ZEVFormats, AttributeRepliesOfTheOlderDialect) {
   // System settings: a packed record whose values are packed, escaped records again.
   const QString inner = S::packString(S::encodeString("@str:value=30;range=0-100;"));
   const QString settings =
-      "attr=ZEV_SYSTEM_SETTING;value=" + S::packString("@str:ZEV_CFG_TV_VOLUME=" + inner + ";") + ";";
+      "attr=ZEV_SYSTEM_SETTING;value=" + S::packString("@str:ZEV_CFG_TV_VOLUME=" + inner + ";") +
+      ";";
   EXPECT_EQ(S::parseMessage(settings),
             obj(R"({"ZEV_CFG_TV_VOLUME":{"value":"30","range":"0-100"}})"));
   // Dongle records: the escaped record text itself.

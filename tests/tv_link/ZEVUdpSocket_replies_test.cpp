@@ -1,7 +1,6 @@
 // The TV's data replies: delegate callbacks, connection state and notifications.
 
 #include "TvLinkFixture.h"
-
 #include "platform/core/NotificationCenter.h"
 
 using namespace tvtest;
@@ -91,12 +90,15 @@ TEST_F(ZEVReplies, NewDialectRows) {
   // Bluetooth notices carry a nested object; the connect notice needs the discovery
   // callback too.
   delegate.answersFindSPInfo = false;
-  fake.sendRaw("ServerService",
-               R"({"type":"info","cmd":"ZEV_SETTING_BLUETOOTH_A2DP_CONNECTSTATE_CHANGED","param":{"state":1}})");
-  fake.sendRaw("ServerService",
-               R"({"type":"info","cmd":"ZEV_SETTING_BLUETOOTH_BONDSTATE_CHANGED","param":{"isBond":1}})");
+  fake.sendRaw(
+      "ServerService",
+      R"({"type":"info","cmd":"ZEV_SETTING_BLUETOOTH_A2DP_CONNECTSTATE_CHANGED","param":{"state":1}})");
+  fake.sendRaw(
+      "ServerService",
+      R"({"type":"info","cmd":"ZEV_SETTING_BLUETOOTH_BONDSTATE_CHANGED","param":{"isBond":1}})");
   ASSERT_TRUE(expectCalls("ZEVBluetoothPairInfo", 1));
-  EXPECT_EQ(delegate.named("ZEVBluetoothPairInfo")[0].value.toObject(), obj(R"({"isBond":"true"})"));
+  EXPECT_EQ(delegate.named("ZEVBluetoothPairInfo")[0].value.toObject(),
+            obj(R"({"isBond":"true"})"));
   EXPECT_TRUE(delegate.named("ZEVBluetoothConnectInfo").empty());
 
   fake.sendNew("info", "ZEV_INFO_PLAYER_STATE", "PAUSED");

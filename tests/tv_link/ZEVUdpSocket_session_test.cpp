@@ -1,7 +1,6 @@
 // Search, handshakes, keep-alive, the time-out counter and disconnect, against the fake.
 
 #include "TvLinkFixture.h"
-
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/UdpSocket.h"
@@ -205,8 +204,8 @@ TEST_F(ZEVSession, OldDialectConnectsFiveServicesInOrder) {
   for (const auto& d : fake.received()) {
     if (d.record.value("command") == "CONREQ") {
       EXPECT_EQ(d.socket, "control");
-      EXPECT_EQ(d.raw, ("@str:service=" + d.record.value("service") + ";client=" +
-                        channel->m_clientName() + ";command=CONREQ;")
+      EXPECT_EQ(d.raw, ("@str:service=" + d.record.value("service") +
+                        ";client=" + channel->m_clientName() + ";command=CONREQ;")
                            .toUtf8());
       order << d.record.value("service");
     }
@@ -269,8 +268,8 @@ TEST_F(ZEVSession, SpoofedAnswersChangeNothing) {
       R"({"type":"connect","cmd":"CONNECTSP","param":"{\"response\":\"accepted\"}"})";
   spoof.send(accepted, "127.0.0.1", phonePort);
   // A search reply on a session socket is no discovery either.
-  spoof.send(R"({"type":"search","cmd":"FINDSP","param":"{\"deviceName\":\"X\"}"})",
-             "127.0.0.1", phonePort);
+  spoof.send(R"({"type":"search","cmd":"FINDSP","param":"{\"deviceName\":\"X\"}"})", "127.0.0.1",
+             phonePort);
   // A TV that answered once; a spoofer then feeds alive answers and play data.
   platform::net::UdpSocket realTv;  // the TV's address, not its session port
   ASSERT_TRUE(realTv.bind(0, fake.host()));

@@ -2,23 +2,22 @@
 // The one process-wide record of the connected TV and of the TV module's per-process
 // flags, counters and memory caches. Used on the main thread.
 
-#include "ZEVDevModel.h"
-
 #include <QCache>
 #include <QImage>
 #include <QJsonObject>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
-#define ZEV_STATE_FIELD(Type, name, Setter, start)   \
- public:                                             \
-  const Type& name() const { return name##_; }       \
-  void Setter(const Type& v) { name##_ = v; }        \
-                                                     \
- private:                                            \
+#include "ZEVDevModel.h"
+
+#define ZEV_STATE_FIELD(Type, name, Setter, start) \
+ public:                                           \
+  const Type& name() const { return name##_; }     \
+  void Setter(const Type& v) { name##_ = v; }      \
+                                                   \
+ private:                                          \
   Type name##_ = start;
 
 class ZEVCurState {

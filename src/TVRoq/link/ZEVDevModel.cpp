@@ -5,8 +5,8 @@
 namespace {
 // Index = device-type code.
 const QStringList& productTexts() {
-  static const QStringList texts = {"zevcast",     "zevdgtv", "linuxTV",     "AndroidTV",
-                                    "TVRqTV",      "thirdPartTV", "AndroidTVNew"};
+  static const QStringList texts = {"zevcast", "zevdgtv",     "linuxTV",     "AndroidTV",
+                                    "TVRqTV",  "thirdPartTV", "AndroidTVNew"};
   return texts;
 }
 }  // namespace

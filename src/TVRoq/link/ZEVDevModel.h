@@ -6,15 +6,15 @@
 
 // Device-type codes, as carried by ZEVDevModel::m_spType and ZEVCurState::m_deviceType.
 enum ZEVDeviceTypeCode : int {
-  ZEVDeviceZevcast = 0,      // "zevcast"
-  ZEVDeviceZevdgtv = 1,      // "zevdgtv"
-  ZEVDeviceLinuxTV = 2,      // "linuxTV"
-  ZEVDeviceAndroidTV = 3,    // "AndroidTV"
-  ZEVDeviceTVRqTV = 4,       // "TVRqTV": session members, second control port
-  ZEVDeviceThirdPartTV = 5,  // "thirdPartTV"
-  ZEVDeviceAndroidTVNew = 6, // "AndroidTVNew"
-  ZEVDevicePortScan = 7,     // found by the port scan
-  ZEVDeviceUnknown = 8,      // any other product text; the start value
+  ZEVDeviceZevcast = 0,       // "zevcast"
+  ZEVDeviceZevdgtv = 1,       // "zevdgtv"
+  ZEVDeviceLinuxTV = 2,       // "linuxTV"
+  ZEVDeviceAndroidTV = 3,     // "AndroidTV"
+  ZEVDeviceTVRqTV = 4,        // "TVRqTV": session members, second control port
+  ZEVDeviceThirdPartTV = 5,   // "thirdPartTV"
+  ZEVDeviceAndroidTVNew = 6,  // "AndroidTVNew"
+  ZEVDevicePortScan = 7,      // found by the port scan
+  ZEVDeviceUnknown = 8,       // any other product text; the start value
 };
 
 class ZEVDevModel {

@@ -1,23 +1,22 @@
 #include "ZEVUdpSocket.h"
 
-#include "ZEVCurState.h"
-#include "ZEVDevModel.h"
-#include "BaseSixtyFour.h"
-#include "HMIRSharedFunction.h"
-#include "HMTextHelpers.h"
-
-#include "platform/core/Json.h"
-#include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Settings.h"
-#include "platform/net/UdpSocket.h"
+#include <zlib.h>
 
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUuid>
 
-#include <zlib.h>
+#include "BaseSixtyFour.h"
+#include "HMIRSharedFunction.h"
+#include "HMTextHelpers.h"
+#include "ZEVCurState.h"
+#include "ZEVDevModel.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/net/UdpSocket.h"
 
 namespace {
 
@@ -265,12 +264,12 @@ ZEVUdpSocket::SocketPtr ZEVUdpSocket::setupSocket() {
   }
   std::weak_ptr<bool> alive = alive_;
   platform::net::UdpSocket* raw = s.get();
-  s->setReceiveHandler([this, alive, raw](const QByteArray& data, const QString& host,
-                                          quint16 port) {
-    auto a = alive.lock();
-    if (!a || !*a) return;
-    udpSocket_didReceiveData_fromAddress_withFilterContext(raw, data, host, port);
-  });
+  s->setReceiveHandler(
+      [this, alive, raw](const QByteArray& data, const QString& host, quint16 port) {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        udpSocket_didReceiveData_fromAddress_withFilterContext(raw, data, host, port);
+      });
   return s;
 }
 
@@ -334,9 +333,8 @@ void ZEVUdpSocket::ZEVFindSP(const std::optional<QStringList>& services) {
   if (!findSocket_) return;
 
   const QByteArray oldBytes = oldText.toUtf8();
-  const QByteArray newBytes =
-      *packMessageWithType_command_message(QStringLiteral("search"), QStringLiteral("FINDSP"),
-                                           kEmpty);
+  const QByteArray newBytes = *packMessageWithType_command_message(
+      QStringLiteral("search"), QStringLiteral("FINDSP"), kEmpty);
   const QString group = Settings::shared().string(QStringLiteral("tv.multicastGroup"));
   const QString broadcast = Settings::shared().string(QStringLiteral("tv.broadcastAddress"));
   findSocket_->send(oldBytes, group, controlPort());
@@ -351,9 +349,9 @@ void ZEVUdpSocket::ZEVConnectSP_spType_services_password_clientName(
     const QString& ip, int spType, const std::optional<QStringList>& services,
     const QString& password, const QString& clientName) {
   Q_UNUSED(password);
-  services_ = isNewDialect()
-                  ? QStringList{kServerService}
-                  : QStringList{kCommandService, kZevInput, kInfoService, kZevSensor, kAliveService};
+  services_ = isNewDialect() ? QStringList{kServerService}
+                             : QStringList{kCommandService, kZevInput, kInfoService, kZevSensor,
+                                           kAliveService};
   aliveTimer_.stop();
   aliveTimerOld_.stop();
   log(QStringLiteral("开始连接设备，销毁心跳定时器"));
@@ -368,10 +366,9 @@ void ZEVUdpSocket::ZEVConnectSP_spType_services_password_clientName(
   spIP_ = ip;
   spPort_ = spType == ZEVDeviceTVRqTV ? dongleControlPort() : controlPort();
   if (services && !services->isEmpty()) services_ = *services;
-  clientName_ = clientName.isEmpty()
-                    ? Settings::shared().string(QStringLiteral("device.name"),
-                                                QSysInfo::machineHostName())
-                    : clientName;
+  clientName_ = clientName.isEmpty() ? Settings::shared().string(QStringLiteral("device.name"),
+                                                                 QSysInfo::machineHostName())
+                                     : clientName;
   createService(services_.first());
 }
 
@@ -395,10 +392,8 @@ void ZEVUdpSocket::createService(const QString& serviceName) {
 }
 
 void ZEVUdpSocket::udpSocket_didReceiveData_fromAddress_withFilterContext(
-    platform::net::UdpSocket* socket, const QByteArray& data, const QString& host,
-    quint16 port) {
-  const bool onFind =
-      socket && (socket == findSocket_.get() || socket == zevListenSocket_.get());
+    platform::net::UdpSocket* socket, const QByteArray& data, const QString& host, quint16 port) {
+  const bool onFind = socket && (socket == findSocket_.get() || socket == zevListenSocket_.get());
   if (const auto json = parseMessageForNewSDK(data)) {
     // JSON whose top level is not an object is no message of either dialect.
     if (json->isObject()) handleNewDialect(json->toObject(), host, port, onFind, socket);
@@ -407,9 +402,8 @@ void ZEVUdpSocket::udpSocket_didReceiveData_fromAddress_withFilterContext(
   handleOldDialect(QString::fromUtf8(data), host, port, onFind, socket);
 }
 
-void ZEVUdpSocket::handleNewDialect(const QJsonObject& message, const QString& host,
-                                    quint16 port, bool onFindSocket,
-                                    const platform::net::UdpSocket* socket) {
+void ZEVUdpSocket::handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
+                                    bool onFindSocket, const platform::net::UdpSocket* socket) {
   const QString cmd = message.value(QStringLiteral("cmd")).toString();
   const QJsonValue param = message.value(QStringLiteral("param"));
 
@@ -721,8 +715,7 @@ void ZEVUdpSocket::dispatchNewDataReply(const QString& cmd, const QJsonObject& m
     if (parsed) time = normalised();
     state.setM_seekInfo(time.value_or(QJsonObject()));
     if (auto* d = playDataDelegate()) d->ZEVSeekInfo(time);
-    center.post(QStringLiteral("NOTIFICATION_SEEK_INFO"),
-                time ? asObject(*time) : QVariant());
+    center.post(QStringLiteral("NOTIFICATION_SEEK_INFO"), time ? asObject(*time) : QVariant());
   } else if (cmd == QLatin1String("ZEV_INFO_GET_PLAYDATA")) {
     if (obj.isEmpty()) return;
     const QJsonObject play = normalised();
@@ -809,8 +802,8 @@ void ZEVUdpSocket::dispatchOldAttributeReply(const QString& textWithoutHead) {
 
 void ZEVUdpSocket::ZEVRemoteKeyClick(const QString& key) {
   if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(QStringLiteral("input"),
-                                                QStringLiteral("ZEV_COMMAND_INPUT_KEY_PRESS"), key));
+    sendNew(packMessageWithType_command_message(
+        QStringLiteral("input"), QStringLiteral("ZEV_COMMAND_INPUT_KEY_PRESS"), key));
   } else {
     sendToService(kZevInput,
                   (QStringLiteral("@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=") +
@@ -890,11 +883,11 @@ void ZEVUdpSocket::ZEVTVControl_withValue(const QString& command, const QString&
     const QString cmd = command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")
                             ? QStringLiteral("ZEV_COMMAND_PLAYER_SEEK")
                             : command;
-    sendToService(kCommandService,
-                  (QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") +
-                   value)
-                      .toUtf8(),
-                  true);
+    sendToService(
+        kCommandService,
+        (QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") + value)
+            .toUtf8(),
+        true);
     return;
   }
   QString type = QStringLiteral("command");
@@ -952,8 +945,8 @@ void ZEVUdpSocket::ZEVTVSystemControl(const QString& subcommand) {
 
 void ZEVUdpSocket::ZEVDGTVDiaplayChange(const QString& mode) {
   if (ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceAndroidTVNew) {
-    sendNew(packMessageWithType_command_message(QStringLiteral("command"),
-                                                QStringLiteral("ZEV_COMMAND_SET_DISPLAY_MODE"), mode));
+    sendNew(packMessageWithType_command_message(
+        QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_DISPLAY_MODE"), mode));
   } else {
     sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_DISPLAY_MODE"),
                    QJsonObject{{QStringLiteral("displayMode"), mode}});
@@ -961,12 +954,13 @@ void ZEVUdpSocket::ZEVDGTVDiaplayChange(const QString& mode) {
 }
 
 void ZEVUdpSocket::ZEVTVScreenShot() {
-  const auto p = packParams(QJsonObject{{QStringLiteral("width"), 640}, {QStringLiteral("height"), 480}});
+  const auto p =
+      packParams(QJsonObject{{QStringLiteral("width"), 640}, {QStringLiteral("height"), 480}});
   const QString type = QStringLiteral("command");
   const QString cmd = QStringLiteral("ZEV_COMMAND_SCREENSHOT");
-  const auto m = isSessionDevice()
-                     ? packMessageWithType_command_message_session_mode(type, cmd, p, kSession, kSync)
-                     : packMessageWithType_command_message(type, cmd, p);
+  const auto m = isSessionDevice() ? packMessageWithType_command_message_session_mode(
+                                         type, cmd, p, kSession, kSync)
+                                   : packMessageWithType_command_message(type, cmd, p);
   if (!m) return;
   if (isNewDialect()) {
     sendNew(m);
@@ -992,11 +986,12 @@ void ZEVUdpSocket::ZEVGetDGTVAbout() {
 
 void ZEVUdpSocket::ZEVGetDongleUpdateInfo() {
   if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                                QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"), kEmpty));
+    sendNew(packMessageWithType_command_message(
+        QStringLiteral("info"), QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"), kEmpty));
   } else {
     sendToService(kInfoService,
-                  QByteArrayLiteral("@str:action=query;attr=ZEV_INFO_DONGLE_UPDATE;params=;"), true);
+                  QByteArrayLiteral("@str:action=query;attr=ZEV_INFO_DONGLE_UPDATE;params=;"),
+                  true);
   }
 }
 
@@ -1014,8 +1009,8 @@ void ZEVUdpSocket::ZEVUpdateDongle_MD5_desc_fileSize_version_owner(
   }
   QString inner = QStringLiteral("@str:download_url=") + url + QStringLiteral(";md5=") + md5 +
                   QStringLiteral(";desc=") + desc + QStringLiteral(";filesize=") + fileSize +
-                  QStringLiteral(";final_version=") + version +
-                  QStringLiteral(";package_owner=") + owner + QLatin1Char(';');
+                  QStringLiteral(";final_version=") + version + QStringLiteral(";package_owner=") +
+                  owner + QLatin1Char(';');
   inner.replace(QLatin1String("["), QLatin1String("%5B"));
   inner.replace(QLatin1String("]"), QLatin1String("%5D"));
   sendToService(kCommandService,
@@ -1030,8 +1025,8 @@ void ZEVUdpSocket::ZEVGetSystemSetInfo() {
     sendNew(packMessageWithType_command_message(QStringLiteral("info"),
                                                 QStringLiteral("ZEV_INFO_SYSTEM_SETTING"), kEmpty));
   } else {
-    sendToService(kInfoService, QByteArrayLiteral("@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"),
-                  true);
+    sendToService(kInfoService,
+                  QByteArrayLiteral("@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"), true);
   }
 }
 
@@ -1070,9 +1065,9 @@ const QString kBluetoothCmd = QStringLiteral("ZEV_COMMAND_BLUETOOTH_SETTING");
 }  // namespace
 
 void ZEVUdpSocket::ZEVBluetoothOpenOrClose(bool open) {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetooth(open ? "ZEV_SETTING_BLUETOOTH_SET_ENABLE"
-                                : "ZEV_SETTING_BLUETOOTH_SET_DISABLE"));
+  sendNewCommand(
+      QStringLiteral("command"), kBluetoothCmd,
+      bluetooth(open ? "ZEV_SETTING_BLUETOOTH_SET_ENABLE" : "ZEV_SETTING_BLUETOOTH_SET_DISABLE"));
 }
 
 void ZEVUdpSocket::ZEVBluetoothFindSP() {
@@ -1146,9 +1141,11 @@ void ZEVUdpSocket::ZEVForgetAPNetwork(const QString& ssid) {
                  QJsonObject{{QStringLiteral("ssid"), ssid}});
 }
 
-void ZEVUdpSocket::ZEVConnectAPToNetwork_password_flags_isConnected_freq(
-    const QString& ssid, const QString& password, const QString& flags, bool isNewConnect,
-    const QString& freq) {
+void ZEVUdpSocket::ZEVConnectAPToNetwork_password_flags_isConnected_freq(const QString& ssid,
+                                                                         const QString& password,
+                                                                         const QString& flags,
+                                                                         bool isNewConnect,
+                                                                         const QString& freq) {
   QJsonObject o{{QStringLiteral("ssid"), ssid},
                 {QStringLiteral("flags"), flags},
                 {QStringLiteral("isNewConnect"), isNewConnect}};
@@ -1194,10 +1191,10 @@ void ZEVUdpSocket::ZEVWatchTVControl_withValue_deviceInfo(const QString& command
     const QString cmd = command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")
                             ? QStringLiteral("ZEV_COMMAND_PLAYER_SEEK")
                             : command;
-    watchSend((QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") +
-               value)
-                  .toUtf8(),
-              deviceInfo);
+    watchSend(
+        (QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") + value)
+            .toUtf8(),
+        deviceInfo);
     return;
   }
   if (isPowerKey) {
@@ -1258,27 +1255,33 @@ void ZEVUdpSocket::ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key
 
 QString ZEVUdpSocket::getMediaType(int code) {
   switch (code) {
-    case 16: return QStringLiteral("MEDIA_PICTURE");
-    case 23: return QStringLiteral("MEDIA_AUDIO");
-    case 39: return QStringLiteral("MEDIA_LIVE");
-    default: return QStringLiteral("MEDIA_VIDEO");
+    case 16:
+      return QStringLiteral("MEDIA_PICTURE");
+    case 23:
+      return QStringLiteral("MEDIA_AUDIO");
+    case 39:
+      return QStringLiteral("MEDIA_LIVE");
+    default:
+      return QStringLiteral("MEDIA_VIDEO");
   }
 }
 
 QString ZEVUdpSocket::getMediaProvider(int code) {
   switch (code) {
-    case 1: return QStringLiteral("voole");
-    case 2: return QStringLiteral("iqiyi");
-    default: return QStringLiteral("vorsel");
+    case 1:
+      return QStringLiteral("voole");
+    case 2:
+      return QStringLiteral("iqiyi");
+    default:
+      return QStringLiteral("vorsel");
   }
 }
 
 QJsonObject ZEVUdpSocket::pushParams(const QString& extra, int mediaType, const QString& name,
                                      const QString& url, const QString& preURL, int parseStatus,
-                                     const std::optional<QString>& uid, qint64 hid,
-                                     qint64 seekTime, const QString& rsid,
-                                     const QString& currentSegment, int mediaFrom,
-                                     int mediaProvider,
+                                     const std::optional<QString>& uid, qint64 hid, qint64 seekTime,
+                                     const QString& rsid, const QString& currentSegment,
+                                     int mediaFrom, int mediaProvider,
                                      const std::optional<QString>& parseSource,
                                      bool anyRsid) const {
   QJsonObject o{{QStringLiteral("url"), url},
@@ -1323,13 +1326,12 @@ void ZEVUdpSocket::
         const QString& extra, int mediaType, const QString& name, const QString& url,
         const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
         qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-        int mediaProvider, const QString& thirdResource,
-        const std::optional<QString>& parseSource, const QString& needHistory) {
+        int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
+        const QString& needHistory) {
   Q_UNUSED(thirdResource);
   if (isNewDialect()) {
-    QJsonObject o = pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid,
-                               seekTime, rsid, currentSegment, mediaFrom, mediaProvider,
-                               parseSource, false);
+    QJsonObject o = pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime,
+                               rsid, currentSegment, mediaFrom, mediaProvider, parseSource, false);
     o.insert(QStringLiteral("needHistory"), needHistory);
     const auto p = packParams(o);
     const QString type = QStringLiteral("command");
@@ -1344,8 +1346,7 @@ void ZEVUdpSocket::
                 true);
 }
 
-void ZEVUdpSocket::zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra,
-                                                               int mediaType,
+void ZEVUdpSocket::zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra, int mediaType,
                                                                const QString& name,
                                                                const QString& url,
                                                                const QString& preURL) {
@@ -1363,11 +1364,21 @@ void ZEVUdpSocket::
   Q_UNUSED(mediaParams);
   QString typeName;
   switch (mediaType) {
-    case 16: typeName = QStringLiteral("MEDIA_PICTURE"); break;
-    case 22: typeName = QStringLiteral("MEDIA_VIDEO"); break;
-    case 23: typeName = QStringLiteral("MEDIA_AUDIO"); break;
-    case 39: typeName = QStringLiteral("MEDIA_LIVE"); break;
-    default: typeName = kEmpty; break;
+    case 16:
+      typeName = QStringLiteral("MEDIA_PICTURE");
+      break;
+    case 22:
+      typeName = QStringLiteral("MEDIA_VIDEO");
+      break;
+    case 23:
+      typeName = QStringLiteral("MEDIA_AUDIO");
+      break;
+    case 39:
+      typeName = QStringLiteral("MEDIA_LIVE");
+      break;
+    default:
+      typeName = kEmpty;
+      break;
   }
   QJsonObject o{{QStringLiteral("url"), url},
                 {QStringLiteral("preUrl"), preURL},
@@ -1397,13 +1408,13 @@ void ZEVUdpSocket::
         const QString& extra, int mediaType, const QString& name, const QString& url,
         const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
         qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-        int mediaProvider, const QString& thirdResource,
-        const std::optional<QString>& parseSource, const QJsonObject& deviceInfo) {
+        int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
+        const QJsonObject& deviceInfo) {
   Q_UNUSED(thirdResource);
   if (deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
-    const QJsonObject o = pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid,
-                                     seekTime, rsid, currentSegment, mediaFrom, mediaProvider,
-                                     parseSource, true);
+    const QJsonObject o =
+        pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
+                   currentSegment, mediaFrom, mediaProvider, parseSource, true);
     const auto m = packMessageWithType_command_message(
         QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_PLAYER_PLAY"), packParams(o));
     if (m) watchSend(*m, deviceInfo);

@@ -4,19 +4,17 @@
 // command and push sender, and the dispatch of the TV's replies. Lives on the main
 // thread: its sockets deliver there and its timers fire there.
 
-#include "ZEVUdpSocketDelegates.h"
-
-#include "platform/core/Clock.h"
-
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+
+#include "ZEVUdpSocketDelegates.h"
+#include "platform/core/Clock.h"
 
 namespace platform::net {
 class UdpSocket;
@@ -93,9 +91,8 @@ class ZEVUdpSocket {
   bool checkRepeatMessage(quint16 port);
   // Receive handler of every socket of the channel.
   void udpSocket_didReceiveData_fromAddress_withFilterContext(platform::net::UdpSocket* socket,
-                                                             const QByteArray& data,
-                                                             const QString& host,
-                                                             quint16 port);
+                                                              const QByteArray& data,
+                                                              const QString& host, quint16 port);
   // Listener on the configured listen port and group (nothing in the app opens it).
   void ZEVStartListen();
 
@@ -119,14 +116,12 @@ class ZEVUdpSocket {
   void ZEVGetDGTVAbout();
   void ZEVGetDongleUpdateInfo();
   void ZEVUpdateDongle_MD5_desc_fileSize_version_owner(const QString& url, const QString& md5,
-                                                       const QString& desc,
-                                                       const QString& fileSize,
+                                                       const QString& desc, const QString& fileSize,
                                                        const QString& version,
                                                        const QString& owner);
   void ZEVGetSystemSetInfo();
   void ZEVGetDGTVSettingInfo();
-  void ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type,
-                                     const QString& value);
+  void ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type, const QString& value);
   void ZEVDGTVSetByKey_type_intValue(const QString& key, const QString& type, int value);
   void ZEVBluetoothOpenOrClose(bool open);
   void ZEVBluetoothFindSP();
@@ -136,8 +131,7 @@ class ZEVUdpSocket {
   void ZEVBluetoothPairDevice_type(const QString& name, int type);
   void ZEVBluetoothUnPairDevice_type(const QString& name, int type);
   void ZEVDGTVSetCountry_city_district_address(const QString& province, const QString& city,
-                                               const QString& district,
-                                               const QString& address);
+                                               const QString& district, const QString& address);
   void ZEVDGTVSystemRestore(bool retainApps);
   void ZEVGetDongleNetworkInfo();
   void ZEVGetAPNetworkState();
@@ -145,10 +139,10 @@ class ZEVUdpSocket {
   void ZEVDisconnectAPNetWork(const QString& ssid);
   void ZEVForgetAPNetwork(const QString& ssid);
   void ZEVConnectAPToNetwork_password_flags_isConnected_freq(const QString& ssid,
-                                                            const QString& password,
-                                                            const QString& flags,
-                                                            bool isNewConnect,
-                                                            const QString& freq);
+                                                             const QString& password,
+                                                             const QString& flags,
+                                                             bool isNewConnect,
+                                                             const QString& freq);
   void testAsyncSession();
   void testSyncSession();
   // Sends to a TV without a connection; `deviceInfo` holds "ip", "port" and "isNewDE".
@@ -162,7 +156,8 @@ class ZEVUdpSocket {
 
   // ---- media push -----------------------------------------------------------------
 
-  void zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
+  void
+  zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
       const QString& extra, int mediaType, const QString& name, const QString& url,
       const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
       qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
@@ -172,12 +167,14 @@ class ZEVUdpSocket {
                                                    const QString& name, const QString& url,
                                                    const QString& preURL);
   // Live-stream push, new dialect only; the JSON values are sent when not undefined.
-  void zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
+  void
+  zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
       const QString& extra, int mediaType, const QString& name, const QString& url,
       const QString& preURL, int parseStatus, const QJsonValue& mediaID,
       const QJsonValue& mediaParams, const QJsonValue& thirdResource, const QJsonValue& urlInfo,
       const QJsonValue& urlListInfo, const QJsonValue& version, const QJsonValue& userID);
-  void ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
+  void
+  ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
       const QString& extra, int mediaType, const QString& name, const QString& url,
       const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
       qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
@@ -205,9 +202,7 @@ class ZEVUdpSocket {
   ZEVUdpSocketBluetoothDelegate* bluetoothInfoDelegate() const {
     return bluetoothInfoDelegate_.get();
   }
-  void setBluetoothInfoDelegate(ZEVUdpSocketBluetoothDelegate* d) {
-    bluetoothInfoDelegate_.set(d);
-  }
+  void setBluetoothInfoDelegate(ZEVUdpSocketBluetoothDelegate* d) { bluetoothInfoDelegate_.set(d); }
 
   // ---- state (read by the connect driver and by tests) ----------------------------
 
@@ -237,8 +232,8 @@ class ZEVUdpSocket {
   void sendCurrent(const QByteArray& data, const QString& host, quint16 port);
   void handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
                         bool onFindSocket, const platform::net::UdpSocket* socket);
-  void handleOldDialect(const QString& text, const QString& host, quint16 port,
-                        bool onFindSocket, const platform::net::UdpSocket* socket);
+  void handleOldDialect(const QString& text, const QString& host, quint16 port, bool onFindSocket,
+                        const platform::net::UdpSocket* socket);
   void dispatchNewDataReply(const QString& cmd, const QJsonObject& message);
   void dispatchOldAttributeReply(const QString& textWithoutHead);
   void connectSucceededNew(const QString& host, quint16 port);

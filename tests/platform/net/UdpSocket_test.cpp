@@ -1,12 +1,12 @@
-#include "platform/core/Dispatch.h"
 #include "platform/net/UdpSocket.h"
-
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "TestSupport.h"
+#include "platform/core/Dispatch.h"
 
 using platform::net::UdpSocket;
 
