@@ -319,3 +319,38 @@ TEST_F(ZEVPush, OldDialectRecordSurvivesSeparatorsInAddresses) {
   const auto noSource = TvFake::parseRecord(push(std::nullopt));
   EXPECT_EQ(ZEVUdpSocket::decodeString(noSource->value("url")), "http://page/x=y");
 }
+
+// Sends to a TV named by a device description, without a session.
+TEST_F(ZEVPush, ConnectionlessVariantsSendToTheDescribedTv) {
+  for (const bool isNew : {true, false}) {
+    TvFake fake(isNew ? TvFake::Dialect::New : TvFake::Dialect::Old);
+    ASSERT_TRUE(fake.start());
+    const QJsonObject tv{{"ip", fake.host()}, {"port", fake.controlPort()}, {"isNewDE", isNew}};
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_POWER_OFF", "", tv);
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_PLAYER_SEEK", "95.4", tv);
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_SET_VOLUME", "35", tv);
+    channel
+        ->ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
+            "1", 16, "a.jpg", "http://h/a.jpg", "null", 1, std::nullopt, 0, 0, "0", "", 11, 0, "",
+            std::nullopt, tv);
+    ASSERT_TRUE(waitUntil([&] { return fake.receivedOn("control").size() == 4; }));
+    const auto got = fake.receivedOn("control");
+    if (isNew) {
+      EXPECT_EQ(got[0].json, obj(R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_KEY_PRESS",)"
+                                 R"("param":"ZEV_COMMAND_POWER_OFF"})"));
+      EXPECT_EQ(*got[1].paramObject, obj(R"({"seekTime":95,"isExecute":true})"));
+      EXPECT_EQ(got[2].json,
+                obj(R"({"type":"command","cmd":"ZEV_COMMAND_SET_VOLUME","param":"35"})"));
+      // Any non-empty rsid is sent; no needHistory, no session.
+      EXPECT_EQ(got[3].paramObject->value("mediaID").toString(), "0");
+      EXPECT_FALSE(got[3].paramObject->contains("needHistory"));
+      EXPECT_FALSE(got[3].json.contains("session"));
+    } else {
+      EXPECT_EQ(got[0].raw,
+                "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_COMMAND_POWER_OFF;");
+      EXPECT_EQ(got[1].raw, "@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=95.4");
+      EXPECT_EQ(got[2].raw, "@str:action=exec;command=ZEV_COMMAND_SET_VOLUME;params=35");
+      EXPECT_TRUE(got[3].unpackedParams().contains("url=http://h/a.jpg;"));
+    }
+  }
+}
