@@ -158,6 +158,24 @@ TEST_F(ZEVSession, TimeOutFollowsTheLastAnswer) {
   EXPECT_LE(watch.at[0] - lastAnswer, 12000);
 }
 
+// A count started while another runs waits for it, so a reconnect without a disconnect
+// can give a second time-out after the first.
+TEST_F(ZEVSession, ACountStartedWhileOneRunsWaitsForIt) {
+  TvFake fake(TvFake::Dialect::New);
+  ASSERT_TRUE(connectTo(fake));
+  const qint64 t0 = hc::test::clock().nowMs();
+  advance(2000);
+  ASSERT_TRUE(waitUntil([&] { return channel->m_timeoutCounts() == 0; }));
+  fake.setAnswerAlive(false);
+  channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), 3);
+  ASSERT_TRUE(waitUntil([&] { return delegate.named("ZEVConnectSPSuccess").size() == 2; }));
+  TimeoutWatch watch;
+  for (int i = 0; i < 40; ++i) advance(1000);
+  ASSERT_EQ(watch.at.size(), 2u);
+  EXPECT_EQ(watch.at[0] - t0, 14000);
+  EXPECT_EQ(watch.at[1] - watch.at[0], 11000);
+}
+
 TEST_F(ZEVSession, DisconnectSendsGoodbyeAndEndsTheCount) {
   TvFake fake(TvFake::Dialect::New);
   fake.setAnswerAlive(false);
