@@ -90,7 +90,7 @@ TEST_F(ZEVSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
   EXPECT_EQ(req[0].socket, "control");
   EXPECT_EQ(req[0].type(), "connect");
   EXPECT_EQ(req[0].paramObject->value("servicesName").toString(), "ServerService");
-  EXPECT_FALSE(req[0].paramObject->value("clientName").toString().isEmpty());
+  EXPECT_EQ(req[0].paramObject->value("clientName").toString(), "Home Companion");
   // The reply's source port is the port of everything after.
   const quint16 serverPort = fake.servicePort("ServerService");
   EXPECT_NE(serverPort, fake.controlPort());
