@@ -48,6 +48,7 @@ HttpError errorFor(QNetworkReply::NetworkError e, const QString& detail) {
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ContentReSendError:  // a POST that Qt was not allowed to send again
       return HttpError::make(K::ConnectionLost);
     case QNetworkReply::HostNotFoundError:
       return HttpError::make(K::HostNotFound);
@@ -64,6 +65,34 @@ HttpError errorFor(QNetworkReply::NetworkError e, const QString& detail) {
       return HttpError::make(K::Other, detail);
   }
 }
+
+// An upload body that cannot be rewound once reading has begun. (Not a QBuffer: Qt
+// reads a QBuffer's bytes directly and would rewind them itself.)
+class OnceOnlyBody final : public QIODevice {
+ public:
+  explicit OnceOnlyBody(QByteArray data) : data_(std::move(data)) {}
+  bool isSequential() const override { return true; }
+  bool reset() override { return read_ == 0; }
+  qint64 size() const override { return data_.size(); }
+  qint64 bytesAvailable() const override {
+    return data_.size() - read_ + QIODevice::bytesAvailable();
+  }
+  bool atEnd() const override { return read_ >= data_.size() && QIODevice::atEnd(); }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, data_.size() - read_);
+    if (n <= 0) return read_ >= data_.size() ? -1 : 0;
+    memcpy(out, data_.constData() + read_, size_t(n));
+    read_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+  qint64 read_ = 0;
+};
 
 bool isHttpUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
@@ -114,7 +143,20 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     } else if (!request_.body && request_.method == "HEAD") {
       reply_ = nam->head(req);
     } else {
-      reply_ = nam->sendCustomRequest(req, request_.method, request_.body.value_or(QByteArray()));
+      const QByteArray m = request_.method.toUpper();
+      if (m == "GET" || m == "HEAD" || m == "PUT" || m == "DELETE" || m == "OPTIONS") {
+        reply_ = nam->sendCustomRequest(req, request_.method, request_.body.value_or(QByteArray()));
+      } else {
+        // Qt silently sends a request again when the connection closes before any answer.
+        // A body that cannot be rewound stops that for methods that are not idempotent
+        // (POST, PATCH …): the request goes out once and the loss is reported.
+        auto* body = new OnceOnlyBody(request_.body.value_or(QByteArray()));
+        body->open(QIODevice::ReadOnly);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply_ = nam->sendCustomRequest(req, request_.method, body);
+        body->setParent(reply_);  // lives as long as the reply reads from it
+      }
     }
     if (!folder_.isEmpty()) {
       core::paths::ensureDir(folder_);

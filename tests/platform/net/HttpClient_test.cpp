@@ -77,6 +77,21 @@ TEST(HttpClient, SendsMethodHeadersAndBodyAndAnswersOnTheNamedQueue) {
   EXPECT_EQ(got.body, "{\"k\":\"v\"}");
 }
 
+TEST(HttpClient, LargeBodiesArriveWhole) {
+  WebServicesFake fake;
+  QByteArray big(1024 * 1024 + 7, '\0');
+  for (int i = 0; i < big.size(); ++i) big[i] = char(i * 31 % 251);
+  for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT")}) {
+    Outcome out;
+    HttpRequest r = request(method, fake.baseUrl() + "/upload");
+    r.body = big;
+    HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    EXPECT_EQ(out.response->status, 404);
+    EXPECT_EQ(fake.last("/upload")->body, big) << method.data();
+  }
+}
+
 TEST(HttpClient, EveryStatusIsAnAnswerNotAFailure) {
   WebServicesFake fake;
   fake.on("/boom", FakeAnswer::text("oops", 500));
@@ -156,6 +171,23 @@ TEST(HttpClient, TransportFailuresAreErrors) {
     ASSERT_TRUE(out.response->failed()) << c.url.toStdString();
     EXPECT_EQ(out.response->error->kind, c.kind) << c.url.toStdString();
     EXPECT_EQ(out.response->status, 0);
+  }
+}
+
+TEST(HttpClient, PostWhoseConnectionDropsIsSentOnce) {
+  // Qt would quietly send it again; a POST must not reach the server twice.
+  WebServicesFake fake;
+  fake.on("/order", FakeAnswer::dropped());
+  for (const QByteArray& body : {QByteArray("{\"id\":1}"), QByteArray()}) {
+    fake.clearRequests();
+    Outcome out;
+    HttpRequest r = request("POST", fake.baseUrl() + "/order");
+    r.body = body;
+    HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    hc::test::processEvents();
+    EXPECT_EQ(out.response->error->kind, HttpError::Kind::ConnectionLost);
+    EXPECT_EQ(fake.count("/order"), 1) << body.data();
   }
 }
 
