@@ -301,7 +301,7 @@ TEST_F(Login, TvBrandLoginEscapesTheCipherOnceAndReportsOnTheRequestQueue) {
   auto nuvaro = std::make_shared<HMHttpServiceNuvaroLogin>();
   nuvaro->setDelegate(std::static_pointer_cast<HMHttpServiceNuvaroLoginDelegate>(probe));
   const QString userBefore = HMUserData::sharedInstance().sh_AccessToken();
-  nuvaro->loginNuvaroWithUsername_password("me+tv@example.com", password);
+  nuvaro->loginNuvaroWithUsername_password("me+tv@example.com&password=x", password);
   ASSERT_TRUE(waitResults(1));
 
   const RecordedRequest l = *fake.last(kNuvaroLogin);
@@ -311,7 +311,8 @@ TEST_F(Login, TvBrandLoginEscapesTheCipherOnceAndReportsOnTheRequestQueue) {
   EXPECT_TRUE(l.body.contains("%2B"));
   EXPECT_TRUE(l.body.contains("%2F"));
   EXPECT_FALSE(l.body.contains("%25"));  // nothing escaped twice
-  EXPECT_EQ(l.form("mobile_email"), "me+tv@example.com");
+  EXPECT_EQ(l.formItems().size(), 2);    // a typed account cannot add a field
+  EXPECT_EQ(l.form("mobile_email"), "me+tv@example.com&password=x");
   EXPECT_EQ(WebServicesFake::decryptTvBrandPassword(l.form("password"), secret), password);
   EXPECT_EQ(fake.last(kNuvaroInfo)->query("access_token"), "nv+tok");
 
