@@ -259,9 +259,9 @@ int main(int argc, char** argv) {
   const QString output = QString::fromLocal8Bit(argv[3]);
   const QString storageKey = readJson(QString::fromLocal8Bit(argv[2]))
                                  .object()
-                                 .value(QStringLiteral("ir"))
+                                 .value(QStringLiteral("keys"))
                                  .toObject()
-                                 .value(QStringLiteral("storageKey"))
+                                 .value(QStringLiteral("irStorage"))
                                  .toString();
 
   // Packaged tables the database must agree with.

@@ -13,11 +13,11 @@
 HMDBDao::~HMDBDao() { closeDB(); }
 
 QString HMDBDao::storageKey() {
-  return platform::core::Settings::shared().string(QStringLiteral("ir.storageKey"));
+  return platform::core::Settings::shared().string(QStringLiteral("keys.irStorage"));
 }
 
 QString HMDBDao::downloadKey() {
-  return platform::core::Settings::shared().string(QStringLiteral("ir.downloadKey"));
+  return platform::core::Settings::shared().string(QStringLiteral("keys.irDownload"));
 }
 
 std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data) {

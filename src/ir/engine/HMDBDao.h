@@ -35,8 +35,8 @@ class HMDBDao {
   // Stores "USERDEFAULT_DATABASE_VERSION" only when `version` is greater than it.
   void setDatabaseVersion(qint64 version);
 
-  // The keys, 32 hexadecimal digits each, from the settings ("ir.storageKey",
-  // "ir.downloadKey").
+  // The keys, 32 hexadecimal digits each, from the settings ("keys.irStorage",
+  // "keys.irDownload").
   static QString storageKey();
   static QString downloadKey();
 
