@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 
+#include "HMFile.h"
 #include "HMIRSharedFunction.h"
-#include "IrStandIn.h"
 #include "platform/core/AppPaths.h"
 
 namespace {
@@ -56,7 +56,7 @@ HMDBIrDao& HMDBIrDao::sharedIrDao() {
   return dao;
 }
 
-QString HMDBIrDao::databasePath() { return IrStandIn::getLocalDatabaseFilePath(); }
+QString HMDBIrDao::databasePath() { return HMFile::sharedInstance().getLocalDatabaseFilePath(); }
 
 QString HMDBIrDao::packagedDatabasePath() {
   const QString bundled = platform::core::paths::resource(QStringLiteral("ir/ir.db"));
@@ -238,5 +238,5 @@ bool HMDBIrDao::updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
 bool HMDBIrDao::replaceDatabaseWithFile(const QString& source) {
   std::lock_guard lock(mutex_);
   closeDB();
-  return IrStandIn::copyDatabaseToDoucument(source);
+  return HMFile::sharedInstance().copyDatabaseToDoucument(source);
 }

@@ -7,8 +7,8 @@
 #include <QUrl>
 
 #include "HMCrypto.h"
+#include "HMFile.h"
 #include "HMIRSharedFunction.h"
-#include "IrStandIn.h"
 #include "platform/core/AppPaths.h"
 
 namespace {
@@ -144,17 +144,13 @@ bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
 }
 
 bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl) {
-  QString text = pathOrUrl;
-  if (text.startsWith(QLatin1String("file:"))) text = QUrl(text).toLocalFile();
-  const QString path = IrStandIn::documentsFileForName(text.section(QLatin1Char('/'), -1));
-  if (path.isEmpty()) return false;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray sealed = f.readAll();
-  f.close();
+  // Only the last path component counts: the file of that name in Documents.
+  const std::optional<QByteArray> sealed =
+      HMFile::sharedInstance().readIcrementDBFileWithFilePath(pathOrUrl);
+  if (!sealed) return false;
 
   auto& dao = HMDBIrDao::sharedIrDao();
-  const QJsonObject object = dao.changeDownloadCodeData(sealed).toObject();
+  const QJsonObject object = dao.changeDownloadCodeData(*sealed).toObject();
   const QJsonValue idValue = object.value(QStringLiteral("id"));
   const QString codeId = idValue.isString()   ? idValue.toString()
                          : idValue.isDouble() ? QString::number(idValue.toInteger())
@@ -167,7 +163,7 @@ bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl)
           codeId, integerOf(object.value(QStringLiteral("protocal"))), resealed)) {
     return false;
   }
-  QFile::remove(path);
+  HMFile::sharedInstance().deleteFileWithFilePath(pathOrUrl);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "HMFile.h"
 #include "HMGainIrData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
@@ -22,8 +23,8 @@ bool HMNetCodeDownload::isValidCodeId(const QString& codeId) {
 }
 
 QString HMNetCodeDownload::downloadedFilePath(const QString& codeId) {
-  return platform::core::paths::documents() + QStringLiteral("/ir_code_set_") + codeId +
-         QStringLiteral(".dat");
+  return HMFile::sharedInstance().getDocumentDirectoryPath() + QStringLiteral("/ir_code_set_") +
+         codeId + QStringLiteral(".dat");
 }
 
 void HMNetCodeDownload::requestCodeDownload_withBlock(const QString& codeId, ResultBlock block) {
