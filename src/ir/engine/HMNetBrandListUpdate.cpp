@@ -14,16 +14,16 @@ HMNetBrandListUpdate& HMNetBrandListUpdate::sharedInstance() {
   return instance;
 }
 
+HMNetBrandListUpdate::HMNetBrandListUpdate()
+    : typeIndexs_{
+          {1, QStringLiteral("tv")},     {2, QStringLiteral("stb")},   {3, QStringLiteral("ac")},
+          {4, QStringLiteral("dvd")},    {5, QStringLiteral("fan")},   {6, QStringLiteral("amp")},
+          {7, QStringLiteral("aud")},    {8, QStringLiteral("w_ac")},  {9, QStringLiteral("proj")},
+          {10, QStringLiteral("vcr")},   {11, QStringLiteral("auto")}, {12, QStringLiteral("bath")},
+          {13, QStringLiteral("air_p")}, {0, QStringLiteral("others")}} {}
+
 QHash<qint64, QString> HMNetBrandListUpdate::typeIndexs() const {
   std::lock_guard lock(mutex_);
-  if (typeIndexs_.isEmpty()) {
-    const_cast<HMNetBrandListUpdate*>(this)->typeIndexs_ = {
-        {1, QStringLiteral("tv")},     {2, QStringLiteral("stb")},   {3, QStringLiteral("ac")},
-        {4, QStringLiteral("dvd")},    {5, QStringLiteral("fan")},   {6, QStringLiteral("amp")},
-        {7, QStringLiteral("aud")},    {8, QStringLiteral("w_ac")},  {9, QStringLiteral("proj")},
-        {10, QStringLiteral("vcr")},   {11, QStringLiteral("auto")}, {12, QStringLiteral("bath")},
-        {13, QStringLiteral("air_p")}, {0, QStringLiteral("others")}};
-  }
   return typeIndexs_;
 }
 

@@ -24,7 +24,7 @@ class HMNetBrandListUpdate {
   static QString versionKey(qint64 typeId);
 
  private:
-  HMNetBrandListUpdate() = default;
+  HMNetBrandListUpdate();
   mutable std::mutex mutex_;
   QHash<qint64, QString> typeIndexs_;
 };
