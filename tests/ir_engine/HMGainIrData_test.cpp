@@ -215,6 +215,10 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
                   {"zh", "新品牌"},
                   {"code_list", QJsonArray{"2001"}},
                   {"area", QJsonArray{"江苏"}}},
+      QJsonObject{{"id", "2_41"},
+                  {"en", "Plain"},
+                  {"code_list", QJsonArray{"2001"}},
+                  {"area", QJsonValue::Null}},
   };
   EXPECT_TRUE(gain.databaseBrandListInsertWith(list));
   const auto updated = gain.getBrandObjWithBrandId(QStringLiteral("1_3"));
@@ -225,6 +229,7 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
   const auto inserted = gain.getBrandObjWithTypeId_brandNameEn(2, QStringLiteral("O'Brien"));
   EXPECT_EQ(inserted->brand_id(), QStringLiteral("2_40"));
   EXPECT_EQ(inserted->area(), QJsonArray({QStringLiteral("江苏")}));
+  EXPECT_FALSE(gain.getBrandObjWithBrandId("2_41")->area().has_value());
   EXPECT_EQ(irtest::sqliteShell(dbPath,
                                 "select type_id, brand_name_zh is null from DeviceTypeBrand "
                                 "where id in ('1_3','2_40') order by id"),

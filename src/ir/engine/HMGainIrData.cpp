@@ -120,7 +120,9 @@ bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
     const QJsonValue zhValue = entry.value(QStringLiteral("zh"));
     const QString zh = zhValue.isString() ? zhValue.toString() : QString();
     const QString codeList = containerText(entry.value(QStringLiteral("code_list")));
-    const bool hasArea = entry.contains(QStringLiteral("area"));
+    // A JSON null area reads as absent: the brand is not region-bound.
+    const bool hasArea = !entry.value(QStringLiteral("area")).isUndefined() &&
+                         !entry.value(QStringLiteral("area")).isNull();
     const QString area = hasArea ? containerText(entry.value(QStringLiteral("area"))) : QString();
     const int underscore = id.indexOf(QLatin1Char('_'));
     bool typeOk = false;
