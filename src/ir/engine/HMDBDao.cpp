@@ -1,7 +1,8 @@
 #include "HMDBDao.h"
 
+#include "HMIRSharedFunction.h"
+
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QJsonDocument>
@@ -22,29 +23,7 @@ QString HMDBDao::downloadKey() {
 
 std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data) {
   if (data.isEmpty()) return data;
-  z_stream zs{};
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-  zs.avail_in = uInt(data.size());
-  if (inflateInit2(&zs, 47) != Z_OK) return std::nullopt;
-  const qsizetype half = qMax<qsizetype>(data.size() / 2, 1);
-  QByteArray out(data.size() + half, Qt::Uninitialized);
-  bool done = false;
-  while (!done) {
-    if (qsizetype(zs.total_out) >= out.size()) out.resize(out.size() + half);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-    zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
-    const int rc = inflate(&zs, Z_SYNC_FLUSH);
-    if (rc == Z_STREAM_END) {
-      done = true;
-    } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) {
-      break;  // broken data, or input ended before the stream did
-    }
-  }
-  const qsizetype produced = qsizetype(zs.total_out);
-  inflateEnd(&zs);
-  if (!done) return std::nullopt;
-  out.resize(produced);
-  return out;
+  return HMIRSharedFunction::gunzipData(data);
 }
 
 QJsonValue HMDBDao::unseal(const QByteArray& data, const QString& hexKey) {
