@@ -1,14 +1,9 @@
 # hc_add_module(<target> DIR <folder> DEPS <libs...> [UNITY] [PREFIXED])
-# One static library per folder: every .cpp below the folder, Qt headers precompiled.
-# App modules put their folder on the include path ("HMUserData.h"); PREFIXED modules
-# (the platform layer) are included by path from the top ("platform/core/Clock.h"). A folder without sources yet becomes an
-# interface library so that its dependants already link against it.
-set(HC_PCH_HEADERS
-  <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>
-  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QObject>
-  <QtCore/QPointer> <QtCore/QDateTime> <QtCore/QHash> <QtCore/QMap>
-  <functional> <memory> <vector> <string> <map>)
-
+# One static library per folder: every .cpp below the folder, with the shared
+# precompiled headers. App modules put their folder on the include path
+# ("HMUserData.h"); PREFIXED modules (the platform layer) are included by path from the
+# top ("platform/core/Clock.h"). A folder without sources yet becomes an interface
+# library so that its dependants already link against it.
 function(hc_add_module target)
   cmake_parse_arguments(ARG "UNITY;PREFIXED" "DIR" "DEPS" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}")
@@ -24,7 +19,7 @@ function(hc_add_module target)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC "${incdir}")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${target} PRIVATE ${HC_PCH_HEADERS})
+    hc_use_pch(${target} hc_pch)
     if(ARG_UNITY)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
@@ -46,7 +41,7 @@ function(hc_add_test name)
   endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE hc_test_support ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE ${HC_PCH_HEADERS} <gtest/gtest.h>)
+  hc_use_pch(${name} hc_pch_tests)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HC_RESOURCES=${HC_SOURCE_RESOURCES_DIR}")
