@@ -58,6 +58,16 @@ void finishRunning(AnimationId id, bool finished, bool jump) {
   if (r.completion) r.completion(finished);
 }
 
+void tick(AnimationId id);
+
+// The next frame, or the end when that comes first, so the last frame lands exactly on it.
+void scheduleNext(AnimationId id, Running& r) {
+  const qint64 end = r.startMs + r.options.delayMs + r.options.durationMs;
+  const qint64 next = std::min(core::clock().nowMs() + kFrameMs, end);
+  r.timer = core::clock().schedule(std::max<qint64>(0, next - core::clock().nowMs()), 0,
+                                   [id] { tick(id); });
+}
+
 void tick(AnimationId id) {
   auto& m = running();
   auto it = m.find(id);
@@ -68,13 +78,17 @@ void tick(AnimationId id) {
     return;
   }
   const qint64 elapsed = core::clock().nowMs() - r.startMs - r.options.delayMs;
-  if (elapsed < 0) return;
+  if (elapsed < 0) {
+    scheduleNext(id, r);
+    return;
+  }
   if (elapsed >= r.options.durationMs) {
     finishRunning(id, true, true);
     return;
   }
   const double t = double(elapsed) / double(r.options.durationMs);
   applyAt(r, applyCurve(r.options.curve, t));
+  scheduleNext(id, r);
 }
 
 AnimationId start(Running r) {
@@ -87,8 +101,8 @@ AnimationId start(Running r) {
     return id;
   }
   r.options.durationMs = std::max<qint64>(r.options.durationMs, 1);
-  r.timer = core::clock().schedule(kFrameMs, kFrameMs, [id] { tick(id); });
-  running().emplace(id, std::move(r));
+  auto& entry = running().emplace(id, std::move(r)).first->second;
+  scheduleNext(id, entry);
   return id;
 }
 

@@ -23,6 +23,12 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent) {
   resize(parent ? parent->width() : 375, kHeight);
 }
 
+NavigationBar::~NavigationBar() {
+  for (auto it = adopted_.begin(); it != adopted_.end(); ++it) {
+    disconnect(it.key(), nullptr, this, nullptr);
+  }
+}
+
 void NavigationBar::setBarTintColor(const QColor& c) {
   barTint_ = c;
   update();

@@ -23,6 +23,7 @@ class NavigationBar : public QWidget {
   static constexpr int kHeight = kStatusHeight + kBarHeight;
 
   explicit NavigationBar(QWidget* parent = nullptr);
+  ~NavigationBar() override;
 
   QColor barTintColor() const { return barTint_; }
   void setBarTintColor(const QColor& c);
