@@ -80,12 +80,12 @@ void processEvents() {
 void advance(qint64 ms) {
   if (auto* vc = dynamic_cast<core::VirtualClock*>(&core::clock())) {
     // In frame-sized steps so posted work interleaves as it would in real time.
-    while (ms > 0) {
+    do {
       const qint64 step = std::min<qint64>(ms, 16);
       vc->advance(step);
       ms -= step;
       QCoreApplication::sendPostedEvents();
-    }
+    } while (ms > 0);
   }
   processEvents();
 }
