@@ -1,12 +1,12 @@
 #include "platform/ui/Window.h"
 
+#include <QDateTime>
+#include <QPainter>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
-
-#include <QDateTime>
-#include <QPainter>
 
 namespace platform::ui {
 
@@ -67,9 +67,7 @@ Window::~Window() {
   if (rootVC_) delete rootVC_.data();
 }
 
-void Window::applyProfile() {
-  setFixedSize(core::DeviceInfo::shared().profile().size());
-}
+void Window::applyProfile() { setFixedSize(core::DeviceInfo::shared().profile().size()); }
 
 Window* Window::keyWindow() {
   auto& w = windows();

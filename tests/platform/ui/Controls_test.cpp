@@ -1,17 +1,16 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
-#include "platform/ui/Animation.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextInput.h"
-
 #include <gtest/gtest.h>
 
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -94,8 +93,8 @@ TEST(Controls, SwitchSliderAndPageControlReportValueChanges) {
   auto* pages = new PageControl(w.get());
   pages->setGeometry(10, 300, 200, 20);
   pages->setNumberOfPages(3);
-  for (QWidget* c : {static_cast<QWidget*>(sw), static_cast<QWidget*>(slider),
-                     static_cast<QWidget*>(pages)}) {
+  for (QWidget* c :
+       {static_cast<QWidget*>(sw), static_cast<QWidget*>(slider), static_cast<QWidget*>(pages)}) {
     c->show();
   }
   QSignalSpy swChanged(sw, &Control::valueChanged);
