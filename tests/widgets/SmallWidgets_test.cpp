@@ -13,6 +13,7 @@
 #include "HMPlaceholderTextView.h"
 #include "TestSupport.h"
 #include "ZEVAlphaButton.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -55,6 +56,13 @@ TEST(HMPlaceholderTextView, PlaceholderShowsWhileEmptyAndFades) {
   view->setText("");
   drv::advance(HMPlaceholderTextView::kFadeMs);
   EXPECT_EQ(alpha(label), 1.0);
+
+  // A destroyed view no longer listens.
+  auto& center = platform::core::NotificationCenter::defaultCenter();
+  const auto listeners = center.observerCount(kTextViewTextDidChangeNotification);
+  delete view;
+  EXPECT_EQ(center.observerCount(kTextViewTextDidChangeNotification), listeners - 1);
+  drv::type(other, "y");
 }
 
 TEST(HMCopyLabel, LongPressOffersCopyOnlyAndCopiesTheText) {

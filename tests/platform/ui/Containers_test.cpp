@@ -87,6 +87,12 @@ TEST(NavigationController, BarShowsTheTopItemAndHidesWithAnimation) {
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(nav->topViewController(), root);
 
+  // An opaque bar keeps the page below it; a translucent one lies over it.
+  bar->setTranslucent(false);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 64, 375, 667 - 64));
+  bar->setTranslucent(true);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 0, 375, 667));
+
   nav->setNavigationBarHidden(true, true);
   drv::advance(NavigationController::kBarHideDurationMs / 2);
   EXPECT_LT(bar->y(), 0);

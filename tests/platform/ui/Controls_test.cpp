@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -139,6 +141,12 @@ TEST(Label, RendersAttributedRangesAndMeasuresText) {
   EXPECT_FALSE(label.hasAttributedText());
   EXPECT_EQ(f.families().first(), "Helvetica");
   EXPECT_EQ(f.pixelSize(), 20);
+  // Named faces that are not installed fall back to installed ones, Chinese included.
+  for (const QString name : {"Helvetica", "STHeitiSC-Light"}) {
+    const QFontInfo info(font(name, 16));
+    EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
+  }
+  EXPECT_TRUE(QFontDatabase::families().contains("Noto Sans CJK SC"));
 }
 
 TEST(TextField, ReportsEditsClearReturnAndComposition) {
