@@ -6,6 +6,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
@@ -49,6 +50,7 @@ Window& Window::shared() {
 }
 
 Window::Window(QWidget* parent) : QWidget(parent) {
+  installClockAnimationDriver();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(core::Settings::shared().string(QStringLiteral("app.displayName"),
                                                  QStringLiteral("Home Companion")));

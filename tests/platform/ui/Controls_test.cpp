@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -229,4 +231,23 @@ TEST(Image, NamedImagesResolveAndMissingOnesDrawAPlaceholder) {
   const QImage drawn = missing.pixmap().toImage();
   EXPECT_EQ(drawn.pixelColor(0, 0).red(), 255);  // magenta frame
   EXPECT_TRUE(Image::named("../config/defaults").isPlaceholder());
+}
+
+TEST(ClockAnimationDriver, QtAnimationsFollowThePlatformClock) {
+  installClockAnimationDriver();
+  QWidget w;
+  QPropertyAnimation anim(&w, "geometry");
+  anim.setDuration(300);
+  anim.setStartValue(QRect(0, 0, 10, 10));
+  anim.setEndValue(QRect(300, 0, 10, 10));
+  bool finished = false;
+  QObject::connect(&anim, &QAbstractAnimation::finished, [&] { finished = true; });
+  anim.start();
+  drv::advance(150);
+  EXPECT_GT(w.x(), 0);
+  EXPECT_LT(w.x(), 300);
+  EXPECT_FALSE(finished);
+  drv::advance(200);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(w.x(), 300);
 }
