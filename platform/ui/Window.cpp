@@ -1,9 +1,47 @@
 #include "platform/ui/Window.h"
 
+#include <QDateTime>
+#include <QPainter>
+
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/AnimationDriver.h"
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
+
+namespace {
+
+StatusBarStyle g_style = StatusBarStyle::Default;
+QList<QPointer<Window>>& windows() {
+  static QList<QPointer<Window>> w;
+  return w;
+}
+
+// The status-bar strip: the time, in black or white by the style in force.
+class StatusBar : public QWidget {
+ public:
+  explicit StatusBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("statusBar"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    markOverlay(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(systemFont(12, true));
+    p.setPen(g_style == StatusBarStyle::LightContent ? Qt::white : Qt::black);
+    const QDateTime now =
+        QDateTime::fromMSecsSinceEpoch(core::clock().nowMs(), core::clock().timeZone());
+    p.drawText(rect(), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
+  }
+};
+
+}  // namespace
+
+void markOverlay(QWidget* w) { w->setProperty("hc_overlay", true); }
 
 Window& Window::shared() {
   static QPointer<Window> w;
@@ -12,14 +50,54 @@ Window& Window::shared() {
 }
 
 Window::Window(QWidget* parent) : QWidget(parent) {
+  installClockAnimationDriver();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(core::Settings::shared().string(QStringLiteral("app.displayName"),
                                                  QStringLiteral("Home Companion")));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  statusBar_ = new StatusBar(this);
   applyProfile();
+  windows().append(this);
 }
 
-void Window::applyProfile() {
-  setFixedSize(core::DeviceInfo::shared().profile().size());
+Window::~Window() {
+  windows().removeAll(this);
+  windows().removeAll(nullptr);
+  if (rootVC_) delete rootVC_.data();
+}
+
+void Window::applyProfile() { setFixedSize(core::DeviceInfo::shared().profile().size()); }
+
+Window* Window::keyWindow() {
+  auto& w = windows();
+  for (auto it = w.rbegin(); it != w.rend(); ++it) {
+    if (*it && (*it)->isVisible()) return *it;
+  }
+  return &shared();
+}
+
+void Window::makeKeyWindow() {
+  windows().removeAll(this);
+  windows().append(this);
+}
+
+StatusBarStyle Window::statusBarStyle() { return g_style; }
+
+void Window::setStatusBarStyle(StatusBarStyle s, bool) {
+  g_style = s;
+  for (auto& w : windows()) {
+    if (w && w->statusBar_) w->statusBar_->update();
+  }
+}
+
+void Window::raiseOverlays() {
+  for (QObject* o : children()) {
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->property("hc_overlay").toBool()) w->raise();
+  }
+  statusBar_->raise();
 }
 
 void Window::setRootWidget(QWidget* root) {
@@ -31,12 +109,52 @@ void Window::setRootWidget(QWidget* root) {
     root->setGeometry(rect());
     root->show();
   }
+  raiseOverlays();
   delete old;
+}
+
+void Window::setRootViewController(ViewController* vc) {
+  if (vc == rootVC_) return;
+  ViewController* old = rootVC_;
+  const bool shown = isVisible();
+  if (old && shown) old->beginAppearanceTransition(false, false);
+  rootVC_ = vc;
+  if (vc) {
+    vc->setParent(nullptr);
+    QWidget* v = vc->view();
+    root_ = v;
+    v->setParent(this);
+    v->setGeometry(rect());
+    v->show();
+    if (shown) vc->beginAppearanceTransition(true, false);
+  } else {
+    root_ = nullptr;
+  }
+  raiseOverlays();
+  if (old) {
+    if (shown) old->endAppearanceTransition();
+    // Whatever the old root presented goes with it.
+    old->deleteLater();
+    if (old->isViewLoaded()) old->view()->hide();
+  }
+  if (vc && shown) vc->endAppearanceTransition();
 }
 
 void Window::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (root_) root_->setGeometry(rect());
+  statusBar_->setGeometry(0, 0, width(), 20);
+}
+
+void Window::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  makeKeyWindow();
+  statusBar_->setGeometry(0, 0, width(), 20);
+  raiseOverlays();
+  if (rootVC_ && rootVC_->appearance() == ViewController::Appearance::Disappeared) {
+    rootVC_->beginAppearanceTransition(true, false);
+    rootVC_->endAppearanceTransition();
+  }
 }
 
 }  // namespace platform::ui

@@ -1,9 +1,12 @@
 #pragma once
-// The app's one top-level window, sized by the device profile, with a replaceable
-// root widget.
+// The app's one top-level window, sized by the device profile, with a replaceable root
+// (a widget or a view controller), the status-bar strip on top, and the layer that
+// alerts, toasts and the HUD are shown in.
 
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui {
 
@@ -12,19 +15,40 @@ class Window : public QWidget {
  public:
   static Window& shared();
   explicit Window(QWidget* parent = nullptr);
+  ~Window() override;
 
   // Takes ownership of `root` and shows it filling the window; the old root is
   // deleted.
   void setRootWidget(QWidget* root);
   QWidget* rootWidget() const { return root_; }
+  // Takes ownership of `vc`; runs the appearance calls of the old and the new root
+  // (when the window is shown) and deletes the old root controller.
+  void setRootViewController(ViewController* vc);
+  ViewController* rootViewController() const { return rootVC_; }
   // Applies the profile in force (size in points).
   void applyProfile();
 
+  // The window overlays are shown in: the most recently shown window, else shared().
+  static Window* keyWindow();
+  void makeKeyWindow();
+
+  static StatusBarStyle statusBarStyle();
+  static void setStatusBarStyle(StatusBarStyle s, bool animated = false);
+  QWidget* statusBar() const { return statusBar_; }
+  // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
+  void raiseOverlays();
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   QPointer<QWidget> root_;
+  QPointer<ViewController> rootVC_;
+  QWidget* statusBar_ = nullptr;
 };
+
+// Marks `w` as an overlay of its window (kept above pages and presented screens).
+void markOverlay(QWidget* w);
 
 }  // namespace platform::ui

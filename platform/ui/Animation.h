@@ -1,0 +1,55 @@
+#pragma once
+// View animations of frame, alpha and rotation, with delay, curve and completion, timed
+// by the platform clock (a 60 Hz clock timer per running animation), so a virtual clock
+// in tests runs them to the end deterministically.
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace platform::ui {
+
+enum class Curve { EaseInOut, EaseIn, EaseOut, Linear };
+
+struct AnimationOptions {
+  qint64 durationMs = 250;
+  qint64 delayMs = 0;
+  Curve curve = Curve::EaseInOut;
+};
+
+// Final values of one view's animation; unset members stay as they are.
+struct ViewTarget {
+  std::optional<QRect> frame;
+  std::optional<double> alpha;
+  std::optional<double> rotation;  // radians
+};
+
+using AnimationId = quint64;
+using Completion = std::function<void(bool finished)>;
+
+class Animator {
+ public:
+  // Animates `view` to `to`. A newer animation of the same view replaces the older one,
+  // whose completion runs with false. A zero duration (and no delay) applies at once and
+  // completes synchronously.
+  static AnimationId animate(QWidget* view, const ViewTarget& to, AnimationOptions options = {},
+                             Completion completion = {});
+  // A generic animation: `step` gets the curved progress 0–1 on every frame.
+  static AnimationId animateValue(QObject* owner, AnimationOptions options,
+                                  std::function<void(double progress)> step,
+                                  Completion completion = {});
+  // Stops an animation; `finish` jumps it to its end first. Its completion runs with
+  // `finish`.
+  static void stop(AnimationId id, bool finish = false);
+  static void stopAll(QWidget* view, bool finish = false);
+  static bool isRunning(AnimationId id);
+  static int runningCount();
+  // Applies `to` at once.
+  static void apply(QWidget* view, const ViewTarget& to);
+};
+
+double applyCurve(Curve c, double t);
+
+}  // namespace platform::ui

@@ -1,0 +1,498 @@
+#include "platform/ui/Gesture.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <QTouchEvent>
+#include <QWindow>
+#include <cmath>
+
+namespace platform::ui {
+
+// Feeds window-level mouse and touch input to the recognisers of the touched view and
+// its ancestors. One instance, an application event filter installed on first use.
+class GestureRouter : public QObject {
+ public:
+  static GestureRouter& shared() {
+    static GestureRouter* r = [] {
+      auto* router = new GestureRouter(qApp);
+      qApp->installEventFilter(router);
+      return router;
+    }();
+    return *r;
+  }
+  using QObject::QObject;
+
+  QHash<const QWidget*, std::vector<QPointer<GestureRecognizer>>> attached;
+  std::vector<QPointer<GestureRecognizer>> active;
+
+  void recognized(GestureRecognizer* r);
+  void failed(GestureRecognizer* r);
+  static bool simultaneous(GestureRecognizer& a, GestureRecognizer& b) {
+    return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b)) ||
+           (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
+  }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  void begin(QWindow* window, QPointF local, const std::vector<GestureRecognizer::Touch>& t);
+  void move(const std::vector<GestureRecognizer::Touch>& t);
+  void end(const std::vector<GestureRecognizer::Touch>& t, bool cancelled);
+  bool down_ = false;
+};
+
+namespace {
+
+std::vector<GestureRecognizer::Touch> touchesOf(const QTouchEvent* e, bool dropReleased) {
+  std::vector<GestureRecognizer::Touch> out;
+  for (const auto& p : e->points()) {
+    if (dropReleased && p.state() == QEventPoint::Released) continue;
+    out.push_back({p.id(), p.globalPosition()});
+  }
+  return out;
+}
+
+QWidget* topLevelFor(QWindow* window) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowHandle() == window) return w;
+  }
+  return nullptr;
+}
+
+QPointF centroid(const std::vector<GestureRecognizer::Touch>& t) {
+  QPointF c;
+  for (const auto& x : t) c += x.global;
+  return t.empty() ? c : c / double(t.size());
+}
+
+bool isTerminal(GestureState s) {
+  return s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
+}
+
+}  // namespace
+
+bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
+  if (!obj->isWindowType()) return false;
+  auto* window = static_cast<QWindow*>(obj);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->source() != Qt::MouseEventNotSynthesized) return false;
+      std::vector<GestureRecognizer::Touch> t{{0, me->globalPosition()}};
+      if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && !down_) {
+        begin(window, me->position(), t);
+      } else if (e->type() == QEvent::MouseMove && down_) {
+        move(t);
+      } else if (e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton &&
+                 down_) {
+        end(t, false);
+      }
+      return false;
+    }
+    case QEvent::TouchBegin:
+      begin(window, static_cast<QTouchEvent*>(e)->points().first().position(),
+            touchesOf(static_cast<QTouchEvent*>(e), false));
+      return false;
+    case QEvent::TouchUpdate: {
+      auto* te = static_cast<QTouchEvent*>(e);
+      bool anyPressed = false;
+      for (const auto& p : te->points()) anyPressed |= p.state() == QEventPoint::Pressed;
+      if (anyPressed) {
+        for (auto& r : active) {
+          if (r) r->touchesBegan(touchesOf(te, true));
+        }
+      } else {
+        move(touchesOf(te, true));
+      }
+      return false;
+    }
+    case QEvent::TouchEnd:
+      end(touchesOf(static_cast<QTouchEvent*>(e), false), false);
+      return false;
+    case QEvent::TouchCancel:
+      end({}, true);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void GestureRouter::begin(QWindow* window, QPointF local,
+                          const std::vector<GestureRecognizer::Touch>& t) {
+  QWidget* top = topLevelFor(window);
+  if (!top) return;
+  QWidget* target = top->childAt(local.toPoint());
+  if (!target) target = top;
+  active.clear();
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    auto it = attached.find(w);
+    if (it != attached.end()) {
+      for (auto& r : *it) {
+        if (r && r->isEnabled()) active.push_back(r);
+      }
+    }
+    if (w == top) break;
+  }
+  down_ = true;
+  auto list = active;
+  for (auto& r : list) {
+    if (r) r->touchesBegan(t);
+  }
+}
+
+void GestureRouter::move(const std::vector<GestureRecognizer::Touch>& t) {
+  auto list = active;
+  for (auto& r : list) {
+    if (r) r->touchesMoved(t);
+  }
+}
+
+void GestureRouter::end(const std::vector<GestureRecognizer::Touch>& t, bool cancelled) {
+  down_ = false;
+  auto list = active;
+  active.clear();
+  for (auto& r : list) {
+    if (!r) continue;
+    if (cancelled) {
+      r->touchesCancelled();
+    } else {
+      r->touchesEnded(t);
+    }
+  }
+}
+
+void GestureRouter::recognized(GestureRecognizer* r) {
+  for (auto& o : active) {
+    if (!o || o == r || o->state() != GestureState::Possible) continue;
+    if (!simultaneous(*r, *o)) o->setState(GestureState::Failed);
+  }
+}
+
+void GestureRouter::failed(GestureRecognizer* r) {
+  for (auto& list : attached) {
+    for (auto& o : list) {
+      if (o && o->waiting_ && o->requiredToFail_ == r) o->fire();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+GestureRecognizer::GestureRecognizer(Action action, QObject* parent)
+    : QObject(parent), action_(std::move(action)) {}
+
+GestureRecognizer::~GestureRecognizer() { removeFromView(); }
+
+void GestureRecognizer::addToView(QWidget* view) {
+  removeFromView();
+  if (!view) return;
+  view_ = view;
+  if (!parent()) setParent(view);
+  view->setAttribute(Qt::WA_AcceptTouchEvents);
+  auto& router = GestureRouter::shared();
+  if (!router.attached.contains(view)) {
+    // A view that goes takes its entry along (its address may be reused).
+    QObject::connect(view, &QObject::destroyed, &router,
+                     [view] { GestureRouter::shared().attached.remove(view); });
+  }
+  router.attached[view].push_back(this);
+}
+
+void GestureRecognizer::removeFromView() {
+  if (!view_) return;
+  auto& router = GestureRouter::shared();
+  auto it = router.attached.find(view_.data());
+  if (it != router.attached.end()) {
+    std::erase_if(*it, [this](const QPointer<GestureRecognizer>& p) { return !p || p == this; });
+    // The empty entry stays until the view goes.
+  }
+  std::erase_if(router.active, [this](const QPointer<GestureRecognizer>& p) { return p == this; });
+  view_ = nullptr;
+  reset();
+}
+
+void GestureRecognizer::setEnabled(bool e) {
+  enabled_ = e;
+  if (!e) {
+    if (state_ == GestureState::Began || state_ == GestureState::Changed) {
+      setState(GestureState::Cancelled);
+    }
+    reset();
+  }
+}
+
+QPointF GestureRecognizer::locationInView(const QWidget* in) const {
+  if (!in) in = view_;
+  return in ? in->mapFromGlobal(currentGlobal_) : currentGlobal_;
+}
+
+void GestureRecognizer::touchesBegan(const std::vector<Touch>& all) {
+  if (!enabled_) return;
+  const bool first = !tracking_;
+  tracking_ = true;
+  touchCount_ = static_cast<int>(all.size());
+  maxTouches_ = std::max(maxTouches_, touchCount_);
+  currentGlobal_ = centroid(all);
+  if (first) {
+    startGlobal_ = currentGlobal_;
+    startMs_ = core::clock().nowMs();
+    if (state_ == GestureState::Possible) began();
+  }
+}
+
+void GestureRecognizer::touchesMoved(const std::vector<Touch>& all) {
+  if (!enabled_ || !tracking_) return;
+  touchCount_ = static_cast<int>(all.size());
+  currentGlobal_ = centroid(all);
+  if (!isTerminal(state_)) moved();
+}
+
+void GestureRecognizer::touchesEnded(const std::vector<Touch>& all) {
+  if (!enabled_ || !tracking_) return;
+  if (!all.empty()) currentGlobal_ = centroid(all);
+  if (!isTerminal(state_)) ended();
+  tracking_ = false;
+  touchCount_ = 0;
+  maxTouches_ = 0;
+  if (isTerminal(state_)) reset();
+}
+
+void GestureRecognizer::touchesCancelled() {
+  if (!tracking_) return;
+  if (state_ == GestureState::Began || state_ == GestureState::Changed) cancelled();
+  tracking_ = false;
+  touchCount_ = 0;
+  maxTouches_ = 0;
+  reset();
+}
+
+void GestureRecognizer::reset() {
+  state_ = GestureState::Possible;
+  waiting_ = false;
+  resetState();
+}
+
+void GestureRecognizer::setState(GestureState s) {
+  const bool recognizes =
+      s == GestureState::Began || (s == GestureState::Ended && state_ == GestureState::Possible);
+  if (recognizes) {
+    if (shouldBegin && !shouldBegin()) {
+      s = GestureState::Failed;
+    } else {
+      for (auto& o : GestureRouter::shared().active) {
+        if (o && o != this &&
+            (o->state() == GestureState::Began || o->state() == GestureState::Changed) &&
+            !GestureRouter::simultaneous(*this, *o)) {
+          s = GestureState::Failed;
+        }
+      }
+    }
+    if (s != GestureState::Failed && requiredToFail_) {
+      const GestureState other = requiredToFail_->state();
+      if (other == GestureState::Began || other == GestureState::Changed) {
+        s = GestureState::Failed;
+      } else if (other == GestureState::Possible &&
+                 (requiredToFail_->tracking_ || requiredToFail_->touchCount_ > 0 ||
+                  requiredToFail_->property("hc_pending").toBool())) {
+        waiting_ = true;
+        return;
+      }
+    }
+  }
+  state_ = s;
+  emit stateChanged(s);
+  if (recognizes && s != GestureState::Failed) GestureRouter::shared().recognized(this);
+  if (s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended) {
+    if (action_) action_(*this);
+  }
+  if (s == GestureState::Failed) {
+    waiting_ = false;
+    GestureRouter::shared().failed(this);
+  }
+  if (isTerminal(state_) && !tracking_) reset();
+}
+
+void GestureRecognizer::fire() {
+  waiting_ = false;
+  state_ = GestureState::Ended;
+  emit stateChanged(state_);
+  if (action_) action_(*this);
+  if (!tracking_) reset();
+}
+
+// --- tap ---------------------------------------------------------------------
+
+void TapGestureRecognizer::began() {
+  gap_.stop();
+  setProperty("hc_pending", true);
+}
+
+void TapGestureRecognizer::moved() {
+  if (QLineF(startGlobal_, currentGlobal_).length() > 10) {
+    gap_.stop();
+    setProperty("hc_pending", false);
+    setState(GestureState::Failed);
+  }
+}
+
+void TapGestureRecognizer::ended() {
+  if (maxTouches_ != numberOfTouchesRequired) {
+    setProperty("hc_pending", false);
+    setState(GestureState::Failed);
+    return;
+  }
+  if (++taps_ >= numberOfTapsRequired) {
+    taps_ = 0;
+    setProperty("hc_pending", false);
+    setState(GestureState::Ended);
+    return;
+  }
+  QPointer<TapGestureRecognizer> self(this);
+  gap_.startOnce(350, [self] {
+    if (!self) return;
+    self->taps_ = 0;
+    self->setProperty("hc_pending", false);
+    self->setState(GestureState::Failed);
+  });
+}
+
+void TapGestureRecognizer::resetState() {
+  if (!gap_.isActive()) {
+    taps_ = 0;
+    setProperty("hc_pending", false);
+  }
+}
+
+// --- long press --------------------------------------------------------------
+
+void LongPressGestureRecognizer::began() {
+  QPointer<LongPressGestureRecognizer> self(this);
+  timer_.startOnce(minimumPressDurationMs, [self] {
+    if (!self || self->state() != GestureState::Possible) return;
+    if (self->touchCount_ != self->numberOfTouchesRequired) return;
+    self->setState(GestureState::Began);
+  });
+}
+
+void LongPressGestureRecognizer::moved() {
+  if (state() == GestureState::Possible) {
+    if (QLineF(startGlobal_, currentGlobal_).length() > allowableMovement) {
+      timer_.stop();
+      setState(GestureState::Failed);
+    }
+  } else {
+    setState(GestureState::Changed);
+  }
+}
+
+void LongPressGestureRecognizer::ended() {
+  timer_.stop();
+  if (state() == GestureState::Possible) {
+    setState(GestureState::Failed);
+  } else {
+    setState(GestureState::Ended);
+  }
+}
+
+void LongPressGestureRecognizer::resetState() { timer_.stop(); }
+
+// --- pan ---------------------------------------------------------------------
+
+QPointF PanGestureRecognizer::translationInView(const QWidget* in) const {
+  Q_UNUSED(in);
+  return currentGlobal_ - origin_;
+}
+
+void PanGestureRecognizer::setTranslation(const QPointF& t, const QWidget* in) {
+  Q_UNUSED(in);
+  origin_ = currentGlobal_ - t;
+}
+
+void PanGestureRecognizer::began() {
+  origin_ = startGlobal_;
+  lastPos_ = startGlobal_;
+  lastMs_ = startMs_;
+  velocity_ = {};
+}
+
+void PanGestureRecognizer::moved() {
+  const qint64 now = core::clock().nowMs();
+  if (now > lastMs_) {
+    velocity_ = (currentGlobal_ - lastPos_) * (1000.0 / double(now - lastMs_));
+    lastPos_ = currentGlobal_;
+    lastMs_ = now;
+  }
+  if (state() == GestureState::Possible) {
+    if (touchCount_ < minimumNumberOfTouches || touchCount_ > maximumNumberOfTouches) return;
+    if (QLineF(startGlobal_, currentGlobal_).length() < 10) return;
+    origin_ = startGlobal_;
+    setState(GestureState::Began);
+  } else {
+    setState(GestureState::Changed);
+  }
+}
+
+void PanGestureRecognizer::ended() {
+  if (state() == GestureState::Possible) {
+    setState(GestureState::Failed);
+  } else {
+    setState(GestureState::Ended);
+  }
+}
+
+void PanGestureRecognizer::resetState() { velocity_ = {}; }
+
+void ScreenEdgePanGestureRecognizer::began() {
+  PanGestureRecognizer::began();
+  if (!view()) return;
+  const QPointF p = view()->mapFromGlobal(startGlobal_);
+  const bool left = (edges & Left) && p.x() <= edgeWidth;
+  const bool right = (edges & Right) && p.x() >= view()->width() - edgeWidth;
+  if (!left && !right) setState(GestureState::Failed);
+}
+
+// --- swipe -------------------------------------------------------------------
+
+QPointF SwipeGestureRecognizer::startPoint(const QWidget* in) const {
+  if (!in) in = view();
+  return in ? in->mapFromGlobal(startGlobal_) : startGlobal_;
+}
+
+void SwipeGestureRecognizer::moved() {
+  if (core::clock().nowMs() - startMs_ > 500) {
+    setState(GestureState::Failed);
+    return;
+  }
+  const QPointF d = currentGlobal_ - startGlobal_;
+  const qreal ax = std::abs(d.x()), ay = std::abs(d.y());
+  int dir = 0;
+  if (ax >= 30 && ax > 2 * ay) dir = d.x() > 0 ? SwipeRight : SwipeLeft;
+  if (ay >= 30 && ay > 2 * ax) dir = d.y() > 0 ? SwipeDown : SwipeUp;
+  if (!dir) return;
+  if ((direction & dir) && touchCount_ == numberOfTouchesRequired) {
+    setState(GestureState::Ended);
+  } else {
+    setState(GestureState::Failed);
+  }
+}
+
+void SwipeGestureRecognizer::ended() { setState(GestureState::Failed); }
+
+std::vector<GestureRecognizer*> gestureRecognizers(const QWidget* view) {
+  std::vector<GestureRecognizer*> out;
+  auto& a = GestureRouter::shared().attached;
+  auto it = a.find(view);
+  if (it != a.end()) {
+    for (auto& r : *it) {
+      if (r) out.push_back(r);
+    }
+  }
+  return out;
+}
+
+}  // namespace platform::ui

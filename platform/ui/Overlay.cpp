@@ -1,0 +1,528 @@
+#include "platform/ui/Overlay.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+namespace {
+
+QWidget* hostWindow(QWidget* in) {
+  if (in) return in->window();
+  return Window::keyWindow();
+}
+
+void attach(QWidget* overlay, QWidget* host) {
+  overlay->setParent(host);
+  markOverlay(overlay);
+  overlay->setGeometry(host->rect());
+  overlay->show();
+  overlay->raise();
+  if (auto* w = qobject_cast<Window*>(host)) w->raiseOverlays();
+  overlay->raise();
+}
+
+QList<QPointer<AlertView>>& alerts() {
+  static QList<QPointer<AlertView>> a;
+  return a;
+}
+
+Button* makeSheetButton(QWidget* parent, const QString& title, const QColor& color, bool bold) {
+  auto* b = new Button(parent, Button::System);
+  b->setTitle(title);
+  b->setTitleColor(color);
+  b->setTitleFont(systemFont(bold ? 17 : 17, bold));
+  b->setObjectName(title);
+  return b;
+}
+
+}  // namespace
+
+// --- AlertView ---------------------------------------------------------------
+
+AlertView::AlertView(const QString& title, const QString& message, const QString& cancelTitle,
+                     const QStringList& otherTitles)
+    : QWidget(nullptr), title_(title), message_(message) {
+  hasCancel_ = !cancelTitle.isEmpty();
+  if (hasCancel_) titles_ << cancelTitle;
+  titles_ << otherTitles;
+  setObjectName(QStringLiteral("alertView"));
+  box_ = new QWidget(this);
+  setBackgroundColor(box_, rgb(248, 248, 248));
+  titleLabel_ = new Label(title, box_);
+  titleLabel_->setFont(systemFont(17, true));
+  titleLabel_->setTextAlignment(Qt::AlignCenter);
+  titleLabel_->setNumberOfLines(0);
+  titleLabel_->setVisible(!title.isEmpty());
+  messageLabel_ = new Label(message, box_);
+  messageLabel_->setFont(systemFont(13));
+  messageLabel_->setTextAlignment(Qt::AlignCenter);
+  messageLabel_->setNumberOfLines(0);
+  messageLabel_->setVisible(!message.isEmpty());
+  field_ = new TextField(box_);
+  field_->setObjectName(QStringLiteral("alertTextField"));
+  setBackgroundColor(field_, Qt::white);
+  field_->setFont(systemFont(13));
+  field_->hide();
+  for (int i = 0; i < titles_.size(); ++i) {
+    auto* b = makeSheetButton(box_, titles_[i], QColor(0, 122, 255), hasCancel_ && i == 0);
+    connect(b, &Control::touchUpInside, this, [this, i] { clicked(i); });
+    buttons_ << b;
+  }
+}
+
+void AlertView::setAlertViewStyle(Style s) {
+  style_ = s;
+  field_->setVisible(s != Style::Default);
+  field_->setSecureTextEntry(s == Style::SecureTextInput);
+  layoutBox();
+}
+
+TextField* AlertView::textFieldAtIndex(int i) const {
+  return style_ != Style::Default && i == 0 ? field_ : nullptr;
+}
+
+Button* AlertView::buttonAtIndex(int i) const { return buttons_.value(i); }
+
+QList<AlertView*> AlertView::visibleAlerts() {
+  QList<AlertView*> out;
+  for (auto& a : alerts()) {
+    if (a && a->shown_) out << a.data();
+  }
+  return out;
+}
+
+void AlertView::show() {
+  if (shown_) return;
+  shown_ = true;
+  alerts().append(this);
+  attach(this, hostWindow(nullptr));
+  layoutBox();
+  if (style_ != Style::Default) {
+    // The field takes the keyboard at once, as the alert appears.
+    if (!window()->isActiveWindow()) QApplication::setActiveWindow(window());
+    field_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void AlertView::layoutBox() {
+  const int w = 270;
+  int y = 20;
+  const int inner = w - 32;
+  if (!title_.isEmpty()) {
+    const int h = int(std::ceil(titleLabel_->sizeThatFits(QSizeF(inner, 1e4)).height()));
+    titleLabel_->setGeometry(16, y, inner, h);
+    y += h + 4;
+  }
+  if (!message_.isEmpty()) {
+    const int h = int(std::ceil(messageLabel_->sizeThatFits(QSizeF(inner, 1e4)).height()));
+    messageLabel_->setGeometry(16, y, inner, h);
+    y += h + 4;
+  }
+  if (style_ != Style::Default) {
+    field_->setGeometry(16, y + 8, inner, 26);
+    y += 38;
+  }
+  y += 16;
+  if (buttons_.size() == 2) {
+    buttons_[0]->setGeometry(0, y, w / 2, 44);
+    buttons_[1]->setGeometry(w / 2, y, w - w / 2, 44);
+    y += 44;
+  } else {
+    // Stacked: other buttons first, the cancel button last.
+    for (int i = hasCancel_ ? 1 : 0; i < buttons_.size(); ++i, y += 44) {
+      buttons_[i]->setGeometry(0, y, w, 44);
+    }
+    if (hasCancel_) {
+      buttons_[0]->setGeometry(0, y, w, 44);
+      y += 44;
+    }
+  }
+  box_->setGeometry((width() - w) / 2, (height() - y) / 2, w, y);
+}
+
+void AlertView::resizeEvent(QResizeEvent*) { layoutBox(); }
+void AlertView::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void AlertView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 102));
+  p.setPen(QColor(0, 0, 0, 40));
+  const QRect b = box_->geometry();
+  for (auto* btn : buttons_) {
+    const QRect g = btn->geometry().translated(b.topLeft());
+    p.drawLine(g.topLeft(), g.topRight());
+  }
+}
+
+void AlertView::clicked(int index) {
+  if (done_) return;
+  done_ = true;
+  QPointer<AlertView> self(this);
+  dismissWithClickedButtonIndex(index, true);
+  if (onClickedButtonAtIndex) onClickedButtonAtIndex(index);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int, bool) {
+  done_ = true;
+  shown_ = false;
+  alerts().removeAll(this);
+  hide();
+  deleteLater();
+}
+
+void AlertView::cancel() {
+  if (done_) return;
+  done_ = true;
+  dismissWithClickedButtonIndex(cancelButtonIndex(), false);
+  if (onCancel) onCancel();
+}
+
+// --- ActionSheet -------------------------------------------------------------
+
+ActionSheet::ActionSheet(const QString& title, const QString& cancelTitle,
+                         const QString& destructiveTitle, const QStringList& otherTitles) {
+  setObjectName(QStringLiteral("actionSheet"));
+  sheet_ = new QWidget(this);
+  setBackgroundColor(sheet_, rgb(248, 248, 248));
+  if (!destructiveTitle.isEmpty()) {
+    destructive_ = static_cast<int>(titles_.size());
+    titles_ << destructiveTitle;
+  }
+  titles_ << otherTitles;
+  if (!cancelTitle.isEmpty()) {
+    cancel_ = static_cast<int>(titles_.size());
+    titles_ << cancelTitle;
+  }
+  int y = 0;
+  if (!title.isEmpty()) {
+    auto* l = new Label(title, sheet_);
+    l->setFont(systemFont(13));
+    l->setTextColor(rgb(143, 143, 143));
+    l->setTextAlignment(Qt::AlignCenter);
+    l->setGeometry(0, 0, 0, 44);
+    y = 44;
+  }
+  for (int i = 0; i < titles_.size(); ++i) {
+    const QColor c = i == destructive_ ? QColor(255, 59, 48) : QColor(0, 122, 255);
+    auto* b = makeSheetButton(sheet_, titles_[i], c, i == cancel_);
+    connect(b, &Control::touchUpInside, this, [this, i] { clicked(i); });
+    buttons_ << b;
+  }
+  Q_UNUSED(y);
+}
+
+void ActionSheet::show() {
+  QWidget* host = hostWindow(nullptr);
+  attach(this, host);
+  const int w = width();
+  int y = 0;
+  for (QObject* o : sheet_->children()) {
+    if (auto* l = qobject_cast<Label*>(o)) {
+      l->setGeometry(0, 0, w, 44);
+      y = 44;
+    }
+  }
+  for (int i = 0; i < buttons_.size(); ++i) {
+    if (i == cancel_) y += 8;
+    buttons_[i]->setGeometry(0, y, w, 57);
+    y += 57;
+  }
+  sheet_->setGeometry(0, height() - y, w, y);
+}
+
+void ActionSheet::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 102));
+}
+
+void ActionSheet::mouseReleaseEvent(QMouseEvent* e) {
+  // A tap outside the sheet counts as cancel.
+  if (!sheet_->geometry().contains(e->position().toPoint()) && cancel_ >= 0) clicked(cancel_);
+}
+
+void ActionSheet::clicked(int index) {
+  hide();
+  deleteLater();
+  if (onClickedButtonAtIndex) onClickedButtonAtIndex(index);
+}
+
+// --- Toast -------------------------------------------------------------------
+
+QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPointF point,
+                     QWidget* in) {
+  QWidget* host = hostWindow(in);
+  auto* label = new Label(text);
+  label->setObjectName(QStringLiteral("toast"));
+  label->setProperty("hc_toast", true);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setFont(systemFont(14));
+  label->setTextColor(Qt::white);
+  label->setTextAlignment(Qt::AlignCenter);
+  label->setNumberOfLines(0);
+  setBackgroundColor(label, QColor(0, 0, 0, 204));
+  label->setParent(host);
+  markOverlay(label);
+  QSizeF s = label->sizeThatFits(QSizeF(host->width() * 0.7, 1e4));
+  const QSize size(int(std::ceil(s.width())) + 20, int(std::ceil(s.height())) + 16);
+  QPointF c;
+  switch (pos) {
+    case Position::Center:
+      c = QPointF(host->width() / 2.0, host->height() / 2.0);
+      break;
+    case Position::Bottom:
+      c = QPointF(host->width() / 2.0, host->height() - 80 - size.height() / 2.0);
+      break;
+    case Position::Point:
+      c = point;
+      break;
+  }
+  label->setGeometry(
+      QRect(QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0)), size));
+  label->show();
+  label->raise();
+  QPointer<Label> l(label);
+  core::afterDelay(durationMs, [l] {
+    if (!l) return;
+    Animator::animate(l, ViewTarget{.alpha = 0.0}, {200, 0, Curve::EaseOut}, [l](bool) {
+      if (l) {
+        l->hide();
+        l->deleteLater();
+      }
+    });
+  });
+  return label;
+}
+
+QStringList Toast::visibleTexts() {
+  QStringList out;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (auto* l : top->findChildren<Label*>()) {
+      if (l->property("hc_toast").toBool() && l->isVisible()) out << l->text();
+    }
+  }
+  return out;
+}
+
+// --- ProgressHud -------------------------------------------------------------
+
+ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, bool animated) {
+  auto* hud = new ProgressHud(view);
+  hud->showAnimated(animated);
+  return hud;
+}
+
+ProgressHud* ProgressHud::hudForView(QWidget* view) {
+  const auto huds = view->findChildren<ProgressHud*>(Qt::FindDirectChildrenOnly);
+  for (auto it = huds.rbegin(); it != huds.rend(); ++it) {
+    if ((*it)->isVisible()) return *it;
+  }
+  return nullptr;
+}
+
+bool ProgressHud::hideHUDForView(QWidget* view, bool animated) {
+  ProgressHud* hud = hudForView(view);
+  if (!hud) return false;
+  hud->hideAnimated(animated);
+  return true;
+}
+
+ProgressHud::ProgressHud(QWidget* view) : QWidget(view) {
+  setObjectName(QStringLiteral("progressHud"));
+  markOverlay(this);
+  setGeometry(view->rect());
+}
+
+void ProgressHud::setMode(Mode m) {
+  mode_ = m;
+  update();
+}
+void ProgressHud::setLabelText(const QString& t) {
+  text_ = t;
+  update();
+}
+void ProgressHud::setDetailsLabelText(const QString& t) {
+  details_ = t;
+  update();
+}
+void ProgressHud::setProgress(float p) {
+  progress_ = std::clamp(p, 0.0f, 1.0f);
+  update();
+}
+
+void ProgressHud::showAnimated(bool) {
+  show();
+  raise();
+  QPointer<ProgressHud> self(this);
+  spinner_.startRepeating(100, [self] {
+    if (!self) return;
+    self->spin_ = (self->spin_ + 1) % 12;
+    self->update();
+  });
+}
+
+void ProgressHud::hideAnimated(bool animated, qint64 delayMs) {
+  QPointer<ProgressHud> self(this);
+  auto go = [self, animated] {
+    if (!self) return;
+    self->spinner_.stop();
+    auto gone = [self](bool) {
+      if (self) {
+        self->hide();
+        self->deleteLater();
+      }
+    };
+    if (animated) {
+      Animator::animate(self, ViewTarget{.alpha = 0.0}, {300, 0, Curve::EaseOut}, gone);
+    } else {
+      gone(true);
+    }
+  };
+  if (delayMs > 0) {
+    hideTimer_.startOnce(delayMs, go);
+  } else {
+    go();
+  }
+}
+
+void ProgressHud::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QFontMetricsF fm(systemFont(16, true));
+  const qreal textW = text_.isEmpty() ? 0 : fm.horizontalAdvance(text_);
+  const qreal w = std::max<qreal>(mode_ == Mode::Text ? textW + 40 : 100, textW + 40);
+  const qreal h = mode_ == Mode::Text ? 50 : (text_.isEmpty() ? 100 : 120);
+  const QRectF box((width() - w) / 2, (height() - h) / 2, w, h);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 204));
+  p.drawRoundedRect(box, 10, 10);
+  const QPointF c(box.center().x(), box.top() + 45);
+  if (mode_ == Mode::Indeterminate) {
+    for (int i = 0; i < 12; ++i) {
+      const double a = (i * 30) * M_PI / 180;
+      QColor col = Qt::white;
+      col.setAlphaF(((i - spin_ + 12) % 12 + 1) / 12.0);
+      p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10,
+                 c + QPointF(std::cos(a), std::sin(a)) * 18);
+    }
+  } else if (mode_ == Mode::Determinate) {
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 18, 18);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawPie(QRectF(c.x() - 16, c.y() - 16, 32, 32), 90 * 16, int(-progress_ * 360 * 16));
+  }
+  p.setPen(Qt::white);
+  p.setFont(systemFont(16, true));
+  if (!text_.isEmpty()) {
+    const QRectF tr = mode_ == Mode::Text ? box : QRectF(box.left(), box.bottom() - 40, w, 30);
+    p.drawText(tr, Qt::AlignCenter, text_);
+  }
+}
+
+// --- EditMenu ----------------------------------------------------------------
+
+EditMenu& EditMenu::shared() {
+  static EditMenu m;
+  return m;
+}
+
+void EditMenu::setTargetRect(const QRect& rect, QWidget* in) {
+  rect_ = rect;
+  in_ = in;
+}
+
+bool EditMenu::isMenuVisible() const { return menu_ && menu_->isVisible(); }
+
+namespace {
+const QList<std::pair<EditAction, QString>>& actionTitles() {
+  static const QList<std::pair<EditAction, QString>> t{
+      {EditAction::Cut, QStringLiteral("Cut")},
+      {EditAction::Copy, QStringLiteral("Copy")},
+      {EditAction::Paste, QStringLiteral("Paste")},
+      {EditAction::Select, QStringLiteral("Select")},
+      {EditAction::SelectAll, QStringLiteral("Select All")}};
+  return t;
+}
+}  // namespace
+
+QStringList EditMenu::itemTitles() const {
+  QStringList out;
+  auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
+  if (!t || !isMenuVisible()) return out;
+  for (const auto& [a, title] : actionTitles()) {
+    if (t->canPerformEditAction(a)) out << title;
+  }
+  return out;
+}
+
+bool EditMenu::performItem(const QString& title) {
+  auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
+  if (!t) return false;
+  for (const auto& [a, name] : actionTitles()) {
+    if (name == title && t->canPerformEditAction(a)) {
+      setMenuVisible(false, false);
+      t->performEditAction(a);
+      return true;
+    }
+  }
+  return false;
+}
+
+void EditMenu::setMenuVisible(bool visible, bool) {
+  if (menu_) {
+    menu_->hide();
+    menu_->deleteLater();
+    menu_ = nullptr;
+  }
+  if (!visible) return;
+  target_ = in_ ? in_->window()->focusWidget() : QApplication::focusWidget();
+  auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
+  if (!t || !in_) return;
+  QWidget* host = in_->window();
+  auto* menu = new QWidget(host);
+  menu->setObjectName(QStringLiteral("editMenu"));
+  markOverlay(menu);
+  setBackgroundColor(menu, QColor(34, 34, 34));
+  int x = 0;
+  for (const auto& [a, title] : actionTitles()) {
+    if (!t->canPerformEditAction(a)) continue;
+    auto* b = new Button(menu);
+    b->setTitle(title);
+    b->setObjectName(title);
+    b->setTitleFont(systemFont(14));
+    const int w = b->sizeHint().width() + 24;
+    b->setGeometry(x, 0, w, 36);
+    x += w;
+    QObject::connect(b, &Control::touchUpInside, b,
+                     [title] { EditMenu::shared().performItem(title); });
+  }
+  const QRect r(in_->mapTo(host, rect_.topLeft()), rect_.size());
+  const int y = r.top() >= 46 ? r.top() - 40 : r.bottom() + 4;
+  menu->setGeometry(std::clamp(r.center().x() - x / 2, 0, std::max(0, host->width() - x)), y, x,
+                    36);
+  menu->show();
+  menu->raise();
+  menu_ = menu;
+}
+
+// --- Pasteboard --------------------------------------------------------------
+
+Pasteboard& Pasteboard::general() {
+  static Pasteboard p;
+  return p;
+}
+
+QString Pasteboard::string() const { return QGuiApplication::clipboard()->text(); }
+void Pasteboard::setString(const QString& s) { QGuiApplication::clipboard()->setText(s); }
+
+}  // namespace platform::ui

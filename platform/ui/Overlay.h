@@ -1,0 +1,187 @@
+#pragma once
+// What is shown above the screens of the key window: alerts (with an optional text
+// field), action sheets, toasts, the progress HUD and the edit menu; and the clipboard.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform::ui {
+
+class Label;
+
+// A modal alert. Button indexes: the cancel button is 0 when given, the other buttons
+// follow in order. The alert deletes itself after a button was chosen.
+class AlertView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Style { Default, SecureTextInput, PlainTextInput };
+  AlertView(const QString& title, const QString& message, const QString& cancelTitle,
+            const QStringList& otherTitles);
+
+  void setAlertViewStyle(Style s);
+  Style alertViewStyle() const { return style_; }
+  TextField* textFieldAtIndex(int i) const;
+  int numberOfButtons() const { return static_cast<int>(titles_.size()); }
+  QString buttonTitleAtIndex(int i) const { return titles_.value(i); }
+  int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
+  Button* buttonAtIndex(int i) const;
+  QString title() const { return title_; }
+  QString message() const { return message_; }
+  void setTag(int t) { tag_ = t; }
+  int tag() const { return tag_; }
+
+  // Shows the alert in the key window.
+  void show();
+  bool isShown() const { return shown_; }
+  // Removes the alert without telling the handlers.
+  void dismissWithClickedButtonIndex(int index, bool animated);
+  // The system cancelled the alert: runs onCancel and removes it.
+  void cancel();
+
+  std::function<void(int index)> onClickedButtonAtIndex;
+  std::function<void()> onCancel;
+
+  // Alerts on screen, oldest first.
+  static QList<AlertView*> visibleAlerts();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  void layoutBox();
+  void clicked(int index);
+  QString title_, message_;
+  QStringList titles_;
+  bool hasCancel_ = false;
+  Style style_ = Style::Default;
+  int tag_ = 0;
+  bool shown_ = false;
+  bool done_ = false;
+  QWidget* box_;
+  Label* titleLabel_;
+  Label* messageLabel_;
+  TextField* field_;
+  QList<Button*> buttons_;
+};
+
+// A sheet of buttons from the bottom: the destructive button (index 0 when given), the
+// others, then the cancel button last.
+class ActionSheet : public QWidget {
+  Q_OBJECT
+ public:
+  ActionSheet(const QString& title, const QString& cancelTitle, const QString& destructiveTitle,
+              const QStringList& otherTitles);
+  void show();
+  int numberOfButtons() const { return static_cast<int>(titles_.size()); }
+  QString buttonTitleAtIndex(int i) const { return titles_.value(i); }
+  int cancelButtonIndex() const { return cancel_; }
+  int destructiveButtonIndex() const { return destructive_; }
+  Button* buttonAtIndex(int i) const { return buttons_.value(i); }
+  std::function<void(int index)> onClickedButtonAtIndex;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void clicked(int index);
+  QStringList titles_;
+  int cancel_ = -1, destructive_ = -1;
+  QList<Button*> buttons_;
+  QWidget* sheet_;
+};
+
+// Short messages that vanish after their duration.
+class Toast {
+ public:
+  enum class Position { Center, Bottom, Point };
+  static constexpr qint64 kDefaultDurationMs = 2000;
+  // Shows `text` in the key window (or `in`'s window); answers the toast's view.
+  static QWidget* show(const QString& text, qint64 durationMs = kDefaultDurationMs,
+                       Position pos = Position::Center, QPointF point = {}, QWidget* in = nullptr);
+  // Texts of the toasts on screen, oldest first.
+  static QStringList visibleTexts();
+};
+
+// A progress HUD over a view: spinner, text and optional progress.
+class ProgressHud : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Mode { Indeterminate, Determinate, Text };
+  static ProgressHud* showHUDAddedTo(QWidget* view, bool animated = true);
+  static bool hideHUDForView(QWidget* view, bool animated = true);
+  static ProgressHud* hudForView(QWidget* view);
+
+  explicit ProgressHud(QWidget* view);
+  void setMode(Mode m);
+  Mode mode() const { return mode_; }
+  void setLabelText(const QString& t);
+  QString labelText() const { return text_; }
+  void setDetailsLabelText(const QString& t);
+  void setProgress(float p);
+  float progress() const { return progress_; }
+  void showAnimated(bool animated);
+  // Hides (and deletes) after `delayMs`.
+  void hideAnimated(bool animated, qint64 delayMs = 0);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  Mode mode_ = Mode::Indeterminate;
+  QString text_, details_;
+  float progress_ = 0;
+  int spin_ = 0;
+  core::Timer spinner_, hideTimer_;
+};
+
+enum class EditAction { Cut, Copy, Paste, Select, SelectAll };
+
+// Widgets that take edit-menu actions implement this.
+class EditMenuTarget {
+ public:
+  virtual ~EditMenuTarget() = default;
+  virtual bool canPerformEditAction(EditAction a) const {
+    Q_UNUSED(a);
+    return false;
+  }
+  virtual void performEditAction(EditAction a) { Q_UNUSED(a); }
+};
+
+// The shared edit menu. It offers the actions the focused widget (the first responder)
+// can perform, pointing at the target rectangle.
+class EditMenu {
+ public:
+  static EditMenu& shared();
+  void setTargetRect(const QRect& rect, QWidget* in);
+  void setMenuVisible(bool visible, bool animated = true);
+  bool isMenuVisible() const;
+  // Titles of the items on show.
+  QStringList itemTitles() const;
+  // Runs the item with this title (tests and taps).
+  bool performItem(const QString& title);
+  QWidget* menuView() const { return menu_; }
+
+ private:
+  EditMenu() = default;
+  QPointer<QWidget> in_;
+  QRect rect_;
+  QPointer<QWidget> menu_;
+  QPointer<QWidget> target_;
+};
+
+class Pasteboard {
+ public:
+  static Pasteboard& general();
+  QString string() const;
+  void setString(const QString& s);
+};
+
+}  // namespace platform::ui

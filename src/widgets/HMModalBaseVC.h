@@ -1,0 +1,20 @@
+#pragma once
+// The base of screens shown modally in their own navigation stack: a close button on
+// the left that dismisses the whole stack.
+
+#include "HMBaseVC.h"
+#include "platform/ui/Control.h"
+
+class HMModalBaseVC : public HMBaseVC {
+  Q_OBJECT
+ public:
+  using HMBaseVC::HMBaseVC;
+  virtual void onNavBackClicked();
+  platform::ui::Button* closeButton() const { return closeButton_; }
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  QPointer<platform::ui::Button> closeButton_;
+};

@@ -1,0 +1,4 @@
+#include "HMPlugInBase.h"
+
+HMPlugInBase::HMPlugInBase(platform::ui::ViewController* viewController)
+    : viewController_(viewController) {}

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/SlideMenu.h"
+#include "platform/ui/TabBar.h"
+
+using namespace platform::ui;
+using hc::test::RecordingVC;
+using hc::test::take;
+namespace drv = platform::ui::testing;
+
+TEST(NavigationController, PushAndPopRunTheLifecycleInOrderOnTheClockAndFreePoppedPages) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* a = new RecordingVC("A", &log);
+  auto* nav = new NavigationController(a);
+  w->setRootViewController(nav);
+  EXPECT_EQ(take(log), QStringList({"A:load", "A:willAppear", "A:didAppear"}));
+
+  QPointer<RecordingVC> b = new RecordingVC("B", &log);
+  nav->pushViewController(b, true);
+  EXPECT_EQ(take(log), QStringList({"B:load", "A:willDisappear", "B:willAppear"}));
+  EXPECT_EQ(nav->topViewController(), b);
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_EQ(take(log), QStringList({"A:didDisappear", "B:didAppear"}));
+  EXPECT_EQ(b->view()->geometry(), nav->view()->rect());
+  EXPECT_EQ(b->navigationController(), nav);
+
+  QPointer<RecordingVC> c = new RecordingVC("C", &log);
+  nav->pushViewController(c, false);
+  take(log);
+  // Back to the root in one step: the stack changes at once, the pages go after the slide.
+  const auto popped = nav->popToRootViewControllerAnimated(true);
+  EXPECT_EQ(popped, QList<ViewController*>({b.data(), c.data()}));
+  EXPECT_EQ(nav->viewControllers(), QList<ViewController*>({a}));
+  EXPECT_EQ(take(log), QStringList({"C:willDisappear", "A:willAppear"}));
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_EQ(take(log), QStringList({"C:didDisappear", "A:didAppear"}));
+  EXPECT_TRUE(b.isNull());
+  EXPECT_TRUE(c.isNull());
+
+  // Pop to a given page and a plain pop.
+  auto* d = new RecordingVC("D", &log);
+  auto* e = new RecordingVC("E", &log);
+  auto* f = new RecordingVC("F", &log);
+  nav->pushViewController(d, false);
+  nav->pushViewController(e, false);
+  nav->pushViewController(f, false);
+  EXPECT_EQ(nav->popToViewController(d, false), QList<ViewController*>({e, f}));
+  EXPECT_EQ(nav->popViewControllerAnimated(false), d);
+  EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr);
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+TEST(NavigationController, BarShowsTheTopItemAndHidesWithAnimation) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  root->setTitle("Home");
+  auto* nav = new NavigationController(root);
+  w->setRootViewController(nav);
+  NavigationBar* bar = nav->navigationBar();
+  EXPECT_EQ(bar->geometry(), QRect(0, 0, 375, 64));
+  EXPECT_EQ(drv::find<QWidget>("Home", bar), static_cast<QWidget*>(bar->titleLabel()));
+  EXPECT_FALSE(bar->backButton()->isVisible());
+
+  auto* page = new RecordingVC("Page", &log);
+  auto* titleView = new QWidget;
+  titleView->resize(100, 30);
+  page->navigationItem()->setTitleView(titleView);
+  auto* right = new QWidget;
+  right->resize(40, 30);
+  page->navigationItem()->setRightBarButtonItem(new BarButtonItem(right));
+  nav->pushViewController(page, false);
+  EXPECT_EQ(titleView->geometry(), QRect((375 - 100) / 2, 20 + 7, 100, 30));
+  EXPECT_EQ(right->geometry(), QRect(375 - 16 - 40, 27, 40, 30));
+  EXPECT_TRUE(bar->backButton()->isVisible());  // the platform's back button
+
+  // The platform back button pops; with a custom left item it goes away.
+  page->navigationItem()->setLeftBarButtonItem(new BarButtonItem(new QWidget));
+  EXPECT_FALSE(bar->backButton()->isVisible());
+  page->navigationItem()->setLeftBarButtonItems({});
+  drv::tap(bar->backButton());
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_EQ(nav->topViewController(), root);
+
+  // An opaque bar keeps the page below it; a translucent one lies over it.
+  bar->setTranslucent(false);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 64, 375, 667 - 64));
+  bar->setTranslucent(true);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 0, 375, 667));
+
+  nav->setNavigationBarHidden(true, true);
+  drv::advance(NavigationController::kBarHideDurationMs / 2);
+  EXPECT_LT(bar->y(), 0);
+  EXPECT_GT(bar->y(), -64);
+  drv::advance(NavigationController::kBarHideDurationMs);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(NavigationController, PlatformEdgeSwipePopsOnlyPagesShowingThePlatformBackButton) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* nav = new NavigationController(new RecordingVC("Root", &log));
+  w->setRootViewController(nav);
+  auto* page = new RecordingVC("Page", &log);
+  nav->pushViewController(page, false);
+
+  page->navigationItem()->setLeftBarButtonItem(new BarButtonItem(new QWidget));
+  drv::drag(nav->view(), QPoint(5, 300), QPoint(200, 300));
+  drv::advance(400);
+  EXPECT_EQ(nav->topViewController(), page);
+
+  page->navigationItem()->setLeftBarButtonItems({});
+  nav->interactivePopGestureRecognizer()->setEnabled(false);
+  drv::drag(nav->view(), QPoint(5, 300), QPoint(200, 300));
+  drv::advance(400);
+  EXPECT_EQ(nav->topViewController(), page);
+
+  nav->interactivePopGestureRecognizer()->setEnabled(true);
+  drv::drag(nav->view(), QPoint(60, 300), QPoint(300, 300));  // not from the edge
+  drv::advance(400);
+  EXPECT_EQ(nav->topViewController(), page);
+  drv::drag(nav->view(), QPoint(5, 300), QPoint(200, 300));
+  drv::advance(400);
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithCompletions) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  w->setRootViewController(root);
+  take(log);
+
+  auto* m1 = new RecordingVC("M1", &log);
+  auto* modalNav = new NavigationController(m1);
+  int presented = 0;
+  root->presentViewController(modalNav, true, [&] { ++presented; });
+  EXPECT_EQ(presented, 0);
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(take(log), QStringList({"M1:load", "Root:willDisappear", "M1:willAppear",
+                                    "M1:didAppear", "Root:didDisappear"}));
+  EXPECT_EQ(root->presentedViewController(), modalNav);
+  EXPECT_EQ(modalNav->view()->geometry(), w->rect());
+
+  QPointer<RecordingVC> m2 = new RecordingVC("M2", &log);
+  modalNav->pushViewController(m2, false);
+  // A page pushed inside a presented stack counts as presented.
+  EXPECT_EQ(m2->presentingViewController(), root);
+  EXPECT_EQ(root->presentingViewController(), nullptr);
+
+  QPointer<NavigationController> gone(modalNav);
+  int dismissed = 0;
+  m2->dismissViewControllerAnimated(true, [&] { ++dismissed; });
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_TRUE(m2.isNull());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_TRUE(log.contains("Root:didAppear"));
+
+  // Nothing presented: the completion still runs.
+  root->dismissViewControllerAnimated(true, [&] { ++dismissed; });
+  EXPECT_EQ(dismissed, 2);
+}
+
+TEST(TabBarController, SelectsSilentlyInCodeAndThroughTheHooksOnTapsAndShowsBadges) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* tabs = new TabBarController;
+  auto* one = new RecordingVC("One", &log);
+  auto* two = new RecordingVC("Two", &log);
+  one->tabBarItem()->setTitle("one");
+  two->tabBarItem()->setTitle("two");
+  two->tabBarItem()->setTag(7);
+  tabs->setViewControllers({one, two});
+  w->setRootViewController(tabs);
+  QStringList hooks;
+  tabs->shouldSelectViewController = [&](ViewController* vc) {
+    hooks << "should:" + vc->objectName();
+    return true;
+  };
+  tabs->didSelectViewController = [&](ViewController* vc) { hooks << "did:" + vc->objectName(); };
+  take(log);
+
+  tabs->setSelectedIndex(1);
+  EXPECT_TRUE(hooks.isEmpty());
+  EXPECT_EQ(take(log), QStringList({"One:willDisappear", "Two:load", "Two:willAppear",
+                                    "One:didDisappear", "Two:didAppear"}));
+  drv::tap(tabs->tabBar(), tabs->tabBar()->itemRect(0).center());
+  EXPECT_EQ(hooks, QStringList({"should:One", "did:One"}));
+  EXPECT_EQ(tabs->selectedViewController(), one);
+  EXPECT_EQ(tabs->tabBar()->geometry(), QRect(0, 667 - 49, 375, 49));
+
+  two->tabBarItem()->setBadgeValue("3");
+  const QImage img = w->grab().toImage();
+  bool red = false;
+  const QRect item = tabs->tabBar()->itemRect(1).translated(0, 667 - 49);
+  for (int x = item.left(); x < item.right(); ++x) {
+    for (int y = item.top(); y < item.top() + 20; ++y)
+      red |= img.pixelColor(x, y) == QColor(255, 59, 48);
+  }
+  EXPECT_TRUE(red);
+
+  tabs->setTabBarHidden(true);
+  EXPECT_FALSE(tabs->tabBar()->isVisible());
+  EXPECT_EQ(one->view()->geometry(), w->rect());
+  tabs->setTabBarHidden(false);
+  EXPECT_TRUE(tabs->tabBar()->isVisible());
+}
+
+TEST(SlideMenuController, OpensAndClosesBySwipeAndCallsWhileSwipesAreOn) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* main = new RecordingVC("Main", &log);
+  auto* left = new RecordingVC("Left", &log);
+  auto* slide = new SlideMenuController(main, left);
+  w->setRootViewController(slide);
+  EXPECT_EQ(slide->leftVisibleWidth(), 256);
+  take(log);
+
+  slide->openLeftMenu(true);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_TRUE(slide->isOpen());
+  EXPECT_EQ(main->view()->x(), 256);
+  EXPECT_EQ(take(log), QStringList({"Left:willAppear", "Left:didAppear"}));
+
+  // A tap on the uncovered main view closes the menu.
+  drv::tap(main->view(), QPoint(20, 200));
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(slide->isOpen());
+  EXPECT_EQ(main->view()->x(), 0);
+
+  drv::swipe(main->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_TRUE(slide->isOpen());
+  drv::swipe(main->view(), QPoint(40, 300), -1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(slide->isOpen());
+
+  slide->setPanEnabled(false);
+  drv::swipe(main->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(slide->isOpen());
+}

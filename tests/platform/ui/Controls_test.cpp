@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationDriver.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+QStringList recordEvents(Control* c) {
+  auto* log = new QStringList;
+  QObject::connect(c, &Control::touchDown, [log] { *log << "down"; });
+  QObject::connect(c, &Control::touchUpInside, [log] { *log << "upInside"; });
+  QObject::connect(c, &Control::touchUpOutside, [log] { *log << "upOutside"; });
+  QObject::connect(c, &Control::touchCancel, [log] { *log << "cancel"; });
+  c->setProperty("log", QVariant::fromValue(reinterpret_cast<quintptr>(log)));
+  return {};
+}
+QStringList& eventsOf(Control* c) {
+  return *reinterpret_cast<QStringList*>(c->property("log").value<quintptr>());
+}
+}  // namespace
+
+TEST(Button, ReportsTouchEventsAndTracksHighlight) {
+  auto w = hc::test::shownWindow();
+  auto* b = new Button(w.get());
+  b->setGeometry(100, 100, 80, 40);
+  b->show();
+  recordEvents(b);
+  QWindow* win = w->windowHandle();
+
+  drv::tap(b);
+  EXPECT_EQ(eventsOf(b), QStringList({"down", "upInside"}));
+  eventsOf(b).clear();
+
+  // Dragged off and released outside.
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(120, 120));
+  EXPECT_TRUE(b->isHighlighted());
+  QTest::mouseMove(win, QPoint(300, 300));
+  EXPECT_FALSE(b->isHighlighted());
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_EQ(eventsOf(b), QStringList({"down", "upOutside"}));
+  eventsOf(b).clear();
+
+  // Disabled while pressed: the touch is cancelled; disabled buttons get nothing.
+  QTest::mousePress(win, Qt::LeftButton, {}, QPoint(120, 120));
+  b->setEnabled(false);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(120, 120));
+  drv::tap(b);
+  EXPECT_EQ(eventsOf(b), QStringList({"down", "cancel"}));
+  delete &eventsOf(b);
+}
+
+TEST(Button, PicksPerStateContentAndAppliesInsets) {
+  Button b;
+  b.resize(44, 44);
+  b.setTitle("normal");
+  b.setTitle("selected", StateSelected);
+  b.setTitleColor(Qt::red, StateHighlighted);
+  EXPECT_EQ(b.currentTitle(), "normal");
+  b.setSelected(true);
+  b.setHighlighted(true);
+  EXPECT_EQ(b.currentTitle(), "selected");  // selected|highlighted falls back to selected
+  b.setSelected(false);
+  EXPECT_EQ(b.currentTitleColor(), QColor(Qt::red));
+
+  Button img;
+  img.resize(44, 44);
+  img.setImage(Image::withColor(Qt::blue, QSizeF(12, 20)));
+  EXPECT_EQ(img.imageRect(), QRectF(16, 12, 12, 20));
+  img.setContentEdgeInsets({0, -15, 0, 15});
+  EXPECT_EQ(img.imageRect(), QRectF(1, 12, 12, 20));
+  img.setContentEdgeInsets({});
+  img.setImageEdgeInsets({0, 10, 0, 0});
+  EXPECT_EQ(img.imageRect(), QRectF(21, 12, 12, 20));
+}
+
+TEST(Controls, SwitchSliderAndPageControlReportValueChanges) {
+  auto w = hc::test::shownWindow();
+  auto* sw = new Switch(w.get());
+  sw->move(10, 100);
+  auto* slider = new Slider(w.get());
+  slider->setGeometry(10, 200, 228, 30);
+  auto* pages = new PageControl(w.get());
+  pages->setGeometry(10, 300, 200, 20);
+  pages->setNumberOfPages(3);
+  for (QWidget* c :
+       {static_cast<QWidget*>(sw), static_cast<QWidget*>(slider), static_cast<QWidget*>(pages)}) {
+    c->show();
+  }
+  QSignalSpy swChanged(sw, &Control::valueChanged);
+  drv::tap(sw);
+  EXPECT_TRUE(sw->isOn());
+  EXPECT_EQ(swChanged.size(), 1);
+
+  drv::drag(slider, QPoint(14, 15), QPoint(114, 15));
+  EXPECT_NEAR(slider->value(), 0.5, 0.01);
+  drv::drag(slider, QPoint(114, 15), QPoint(400, 15));
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+
+  drv::tap(pages);
+  EXPECT_EQ(pages->currentPage(), 1);
+  pages->setCurrentPage(9);
+  EXPECT_EQ(pages->currentPage(), 2);
+}
+
+TEST(Label, RendersAttributedRangesAndMeasuresText) {
+  AttributedString s("Hello world");
+  TextAttributes red;
+  red.foregroundColor = QColor(Qt::red);
+  s.addAttributes(red, 6, 100);  // clipped to the text
+  EXPECT_EQ(s.runs().last().length, 5);
+  EXPECT_EQ(s.attributesAt(0).foregroundColor, std::nullopt);
+  EXPECT_EQ(s.attributesAt(6).foregroundColor, QColor(Qt::red));
+
+  const QFont f = font("Helvetica", 20);
+  const QSizeF one = s.boundingSize(QSizeF(1000, 100), f, true);
+  EXPECT_NEAR(one.width(), QFontMetricsF(f).horizontalAdvance("Hello world"), 0.5);
+  EXPECT_NEAR(one.height(), QFontMetricsF(f).height(), 0.5);
+  EXPECT_LE(s.boundingSize(QSizeF(30, 22), f, true).width(), 30);
+  EXPECT_LE(s.boundingSize(QSizeF(30, 22), f, true).height(), 22);
+  EXPECT_EQ(AttributedString("").boundingSize(QSizeF(200, 22), f), QSizeF(0, 0));
+
+  Label label;
+  label.setFont(f);
+  label.setAttributedText(s);
+  EXPECT_EQ(label.text(), "Hello world");
+  EXPECT_TRUE(label.QLabel::text().contains("#ffff0000"));
+  label.setText("x");
+  EXPECT_FALSE(label.hasAttributedText());
+  EXPECT_EQ(f.families().first(), "Helvetica");
+  EXPECT_EQ(f.pixelSize(), 20);
+  // Named faces that are not installed fall back to installed ones, Chinese included.
+  for (const QString name : {"Helvetica", "STHeitiSC-Light"}) {
+    const QFontInfo info(font(name, 16));
+    EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
+  }
+  EXPECT_TRUE(QFontDatabase::families().contains("Noto Sans CJK SC"));
+}
+
+TEST(TextField, ReportsEditsClearReturnAndComposition) {
+  auto w = hc::test::shownWindow();
+  auto* field = new TextField(w.get());
+  field->setGeometry(10, 100, 200, 30);
+  field->setClearButtonMode(TextField::ViewMode::WhileEditing);
+  auto* pad = new QWidget;
+  pad->resize(12, 30);
+  field->setLeftView(pad);
+  field->show();
+  EXPECT_EQ(field->textMargins().left(), 12);
+  QSignalSpy changed(field, &TextField::editingChanged);
+  int clears = 0, returns = 0;
+  field->shouldClear = [&] { return ++clears > 1; };  // refuse once, then allow
+  field->shouldReturn = [&] {
+    ++returns;
+    return true;
+  };
+  drv::type(field, "abc");
+  EXPECT_EQ(field->text(), "abc");
+  EXPECT_EQ(changed.size(), 3);
+  ASSERT_TRUE(field->clearButton()->isVisible());
+  field->clearButton()->click();
+  EXPECT_EQ(field->text(), "abc");
+  field->clearButton()->click();
+  EXPECT_EQ(field->text(), "");
+
+  QInputMethodEvent compose("zh", {});
+  QCoreApplication::sendEvent(field, &compose);
+  EXPECT_TRUE(field->hasMarkedText());
+  EXPECT_EQ(field->text(), "");
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("中"));
+  QCoreApplication::sendEvent(field, &commit);
+  EXPECT_FALSE(field->hasMarkedText());
+  EXPECT_EQ(field->text(), QString::fromUtf8("中"));
+
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(field->hasFocus());
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+}
+
+TEST(Animator, MovesFadesAndTurnsViewsOnTheClockWithCompletion) {
+  QWidget host;
+  auto* v = new QWidget(&host);
+  v->setGeometry(0, 0, 10, 10);
+  QList<bool> done;
+  Animator::animate(v, ViewTarget{.frame = QRect(100, 0, 10, 10), .alpha = 0.0, .rotation = 1.0},
+                    {200, 100, Curve::Linear}, [&](bool f) { done << f; });
+  drv::advance(100);  // the delay
+  EXPECT_EQ(v->x(), 0);
+  drv::advance(100);
+  EXPECT_NEAR(v->x(), 50, 8);  // frames come every 16 ms
+  EXPECT_NEAR(alpha(v), 0.5, 0.08);
+  EXPECT_TRUE(done.isEmpty());
+  drv::advance(100);
+  EXPECT_EQ(v->geometry(), QRect(100, 0, 10, 10));
+  EXPECT_EQ(alpha(v), 0.0);
+  EXPECT_EQ(rotation(v), 1.0);
+  EXPECT_EQ(done, QList<bool>({true}));
+
+  // A newer animation of the same view replaces the running one.
+  Animator::animate(v, ViewTarget{.alpha = 1.0}, {200}, [&](bool f) { done << f; });
+  Animator::animate(v, ViewTarget{.alpha = 0.5}, {0}, [&](bool f) { done << f; });
+  EXPECT_EQ(done, QList<bool>({true, false, true}));
+  EXPECT_EQ(alpha(v), 0.5);
+  EXPECT_EQ(Animator::runningCount(), 0);
+}
+
+TEST(Image, NamedImagesResolveAndMissingOnesDrawAPlaceholder) {
+  const Image back = Image::named("nav_left_return");
+  EXPECT_FALSE(back.isPlaceholder());
+  EXPECT_EQ(back.size(), QSizeF(10, 19));
+  EXPECT_FALSE(Image::named("nav_left_back.png").isPlaceholder());
+  const Image missing = Image::named("no_such_picture");
+  EXPECT_TRUE(missing.isPlaceholder());
+  const QImage drawn = missing.pixmap().toImage();
+  EXPECT_EQ(drawn.pixelColor(0, 0).red(), 255);  // magenta frame
+  EXPECT_TRUE(Image::named("../config/defaults").isPlaceholder());
+}
+
+TEST(ClockAnimationDriver, QtAnimationsFollowThePlatformClock) {
+  installClockAnimationDriver();
+  QWidget w;
+  QPropertyAnimation anim(&w, "geometry");
+  anim.setDuration(300);
+  anim.setStartValue(QRect(0, 0, 10, 10));
+  anim.setEndValue(QRect(300, 0, 10, 10));
+  bool finished = false;
+  QObject::connect(&anim, &QAbstractAnimation::finished, [&] { finished = true; });
+  anim.start();
+  drv::advance(150);
+  EXPECT_GT(w.x(), 0);
+  EXPECT_LT(w.x(), 300);
+  EXPECT_FALSE(finished);
+  drv::advance(200);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(w.x(), 300);
+}

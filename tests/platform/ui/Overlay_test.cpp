@@ -1,0 +1,105 @@
+#include "platform/ui/Overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+TEST(AlertView, ButtonsReportTheirIndexAndTheTextStyleOffersAField) {
+  auto w = hc::test::shownWindow();
+  QList<int> clicked;
+  auto* alert = new AlertView("Title", "Message", "Cancel", {"One", "Two"});
+  alert->onClickedButtonAtIndex = [&](int i) { clicked << i; };
+  alert->show();
+  EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>({alert}));
+  EXPECT_EQ(alert->numberOfButtons(), 3);
+  EXPECT_EQ(alert->cancelButtonIndex(), 0);
+  EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
+  ASSERT_TRUE(drv::find("Title"));
+  drv::tap("Two");
+  EXPECT_EQ(clicked, QList<int>({2}));
+  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+
+  auto* input = new AlertView("Name", "", "Cancel", {"OK"});
+  input->setAlertViewStyle(AlertView::Style::PlainTextInput);
+  bool cancelled = false;
+  input->onCancel = [&] { cancelled = true; };
+  input->show();
+  ASSERT_NE(input->textFieldAtIndex(0), nullptr);
+  drv::type(input->textFieldAtIndex(0), "abc");
+  EXPECT_EQ(input->textFieldAtIndex(0)->text(), "abc");
+  drv::screenshot("alert_text_input");
+  input->cancel();
+  EXPECT_TRUE(cancelled);
+}
+
+TEST(ActionSheet, OrdersDestructiveOthersAndCancel) {
+  auto w = hc::test::shownWindow();
+  auto* sheet = new ActionSheet("", "Cancel", "Delete", {"Share"});
+  int chosen = -1;
+  sheet->onClickedButtonAtIndex = [&](int i) { chosen = i; };
+  sheet->show();
+  EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+  EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+  drv::tap("Share");
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
+  auto w = hc::test::shownWindow("320x568");
+  QWidget* center = Toast::show("hello", 1500);
+  auto middle = [](QWidget* t) { return QRectF(t->geometry()).center(); };
+  EXPECT_NEAR(middle(center).x(), 160, 1);
+  EXPECT_NEAR(middle(center).y(), 284, 1);
+  QWidget* at = Toast::show("there", 3000, Toast::Position::Point, QPointF(100, 100));
+  EXPECT_NEAR(middle(at).x(), 100, 1);
+  EXPECT_NEAR(middle(at).y(), 100, 1);
+  QWidget* bottom = Toast::show("low", 3000, Toast::Position::Bottom);
+  EXPECT_GT(bottom->y(), 400);
+  EXPECT_EQ(Toast::visibleTexts(), QStringList({"hello", "there", "low"}));
+  drv::advance(1500 + 200);
+  EXPECT_EQ(Toast::visibleTexts(), QStringList({"there", "low"}));
+  drv::advance(1500);
+  EXPECT_TRUE(Toast::visibleTexts().isEmpty());
+}
+
+TEST(ProgressHud, ShowsTextAndProgressAndHidesAfterADelay) {
+  auto w = hc::test::shownWindow();
+  ProgressHud* hud = ProgressHud::showHUDAddedTo(w.get());
+  hud->setMode(ProgressHud::Mode::Determinate);
+  hud->setProgress(0.25f);
+  hud->setLabelText("Loading");
+  EXPECT_EQ(ProgressHud::hudForView(w.get()), hud);
+  drv::screenshot("hud_progress");
+  QPointer<ProgressHud> p(hud);
+  hud->hideAnimated(true, 1000);
+  drv::advance(999);
+  EXPECT_FALSE(p.isNull());
+  drv::advance(400);
+  EXPECT_TRUE(p.isNull());
+  EXPECT_FALSE(ProgressHud::hideHUDForView(w.get()));
+}
+
+TEST(Pasteboard, KeepsTheCopiedText) {
+  Pasteboard::general().setString(QString::fromUtf8("邀请码 X1"));
+  EXPECT_EQ(Pasteboard::general().string(), QString::fromUtf8("邀请码 X1"));
+}
+
+TEST(TestDriver, FindsByNameOrTextAndSavesScreenshots) {
+  auto w = hc::test::shownWindow();
+  auto* b = new Button(w.get());
+  b->setObjectName("go");
+  b->setTitle("Go on");
+  b->setGeometry(10, 100, 80, 30);
+  b->show();
+  EXPECT_EQ(drv::find("go"), b);
+  EXPECT_EQ(drv::find("Go on"), b);
+  EXPECT_EQ(drv::find("absent"), nullptr);
+  b->hide();
+  EXPECT_EQ(drv::find("go"), nullptr);
+  const QString path = drv::screenshot("driver_window");
+  EXPECT_EQ(QImage(path).size(), QSize(375, 667));
+}
