@@ -88,9 +88,14 @@ QColor colorWithHexString_alpha(const QString& text, double a) {
   return fromPairs(s, a);
 }
 
-double red(const QColor& c) { return c.spec() == QColor::Rgb ? c.redF() : -1.0; }
-double green(const QColor& c) { return c.spec() == QColor::Rgb ? c.greenF() : -1.0; }
-double blue(const QColor& c) { return c.spec() == QColor::Rgb ? c.blueF() : -1.0; }
+namespace {
+// Components are answered only for colours held as RGB.
+bool heldAsRgb(const QColor& c) { return c.isValid() && c == c.convertTo(QColor::Rgb); }
+}  // namespace
+
+double red(const QColor& c) { return heldAsRgb(c) ? c.redF() : -1.0; }
+double green(const QColor& c) { return heldAsRgb(c) ? c.greenF() : -1.0; }
+double blue(const QColor& c) { return heldAsRgb(c) ? c.blueF() : -1.0; }
 double alpha(const QColor& c) { return c.alphaF(); }
 
 }  // namespace UIColor
