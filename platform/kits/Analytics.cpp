@@ -1,0 +1,47 @@
+#include "platform/kits/Analytics.h"
+
+#include "platform/core/Log.h"
+
+namespace platform::kits {
+
+namespace {
+constexpr std::size_t kKeep = 500;
+}
+
+Analytics& Analytics::shared() {
+  static Analytics a;
+  return a;
+}
+
+void Analytics::event(const QString& id, const QVariantMap& attributes) {
+  core::Log::debug(QStringLiteral("analytics"), id);
+  std::lock_guard lock(mutex_);
+  if (events_.size() >= kKeep) events_.erase(events_.begin());
+  events_.push_back({id, attributes});
+}
+
+std::vector<AnalyticsEvent> Analytics::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+int Analytics::count(const QString& id) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const auto& e : events_) n += e.id == id;
+  return n;
+}
+
+void Analytics::clear() {
+  std::lock_guard lock(mutex_);
+  events_.clear();
+}
+
+Haptics& Haptics::shared() {
+  static Haptics h;
+  return h;
+}
+
+void Haptics::vibrate() { ++count_; }
+
+}  // namespace platform::kits

@@ -1,0 +1,69 @@
+#include "platform/kits/LocationSource.h"
+
+#include <mutex>
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+
+namespace platform::kits {
+
+namespace {
+std::mutex g_factoryMutex;
+LocationSource::Factory& factory() {
+  static LocationSource::Factory f;
+  return f;
+}
+}  // namespace
+
+LocationSource::~LocationSource() = default;
+
+void LocationSource::setHandlers(UpdateHandler onUpdate, FailureHandler onFailure) {
+  onUpdate_ = std::move(onUpdate);
+  onFailure_ = std::move(onFailure);
+}
+
+void LocationSource::deliverUpdate(const QList<GeoPosition>& positions) const {
+  if (onUpdate_) onUpdate_(positions);
+}
+
+void LocationSource::deliverFailure(int code) const {
+  if (onFailure_) onFailure_(code);
+}
+
+std::unique_ptr<LocationSource> LocationSource::create() {
+  Factory f;
+  {
+    std::lock_guard lock(g_factoryMutex);
+    f = factory();
+  }
+  if (f) return f();
+  return std::make_unique<SettingsLocationSource>();
+}
+
+void LocationSource::setFactory(Factory f) {
+  std::lock_guard lock(g_factoryMutex);
+  factory() = std::move(f);
+}
+
+SettingsLocationSource::~SettingsLocationSource() { *running_ = false; }
+
+void SettingsLocationSource::startUpdatingLocation() {
+  *running_ = true;
+  std::weak_ptr<bool> alive = running_;
+  core::mainQueue()->async([this, alive] {
+    auto running = alive.lock();
+    if (!running || !*running) return;
+    const auto& s = core::Settings::shared();
+    const QJsonValue lat = s.value(QStringLiteral("location.latitude"));
+    const QJsonValue lon = s.value(QStringLiteral("location.longitude"));
+    if (lat.isDouble() && lon.isDouble()) {
+      deliverUpdate({GeoPosition{lat.toDouble(), lon.toDouble()}});
+    } else {
+      deliverFailure(kPositionUnknown);
+    }
+  });
+}
+
+void SettingsLocationSource::stopUpdatingLocation() { *running_ = false; }
+
+}  // namespace platform::kits

@@ -1,0 +1,61 @@
+#pragma once
+// The phone's position source. The app asks for updates and hears back through two
+// handlers on the main thread: a list of positions (newest last) or a failure code
+// (0 position unknown, 1 access denied). The default source answers the position the
+// settings name ("location.latitude", "location.longitude"), or code 0 when they name
+// none. Tests install their own source through setFactory().
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+namespace platform::kits {
+
+struct GeoPosition {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  bool operator==(const GeoPosition&) const = default;
+};
+
+class LocationSource {
+ public:
+  enum ErrorCode { kPositionUnknown = 0, kDenied = 1 };
+  using UpdateHandler = std::function<void(const QList<GeoPosition>&)>;
+  using FailureHandler = std::function<void(int code)>;
+
+  virtual ~LocationSource();
+
+  void setHandlers(UpdateHandler onUpdate, FailureHandler onFailure);
+  virtual void setDistanceFilter(double meters) { distanceFilter_ = meters; }
+  virtual void requestWhenInUseAuthorization() {}
+  virtual void startUpdatingLocation() = 0;
+  virtual void stopUpdatingLocation() = 0;
+
+  // A new source of the kind in force (settings-backed unless a test set a factory).
+  static std::unique_ptr<LocationSource> create();
+  using Factory = std::function<std::unique_ptr<LocationSource>()>;
+  // An empty factory restores the default.
+  static void setFactory(Factory factory);
+
+ protected:
+  void deliverUpdate(const QList<GeoPosition>& positions) const;
+  void deliverFailure(int code) const;
+  double distanceFilter_ = 0.0;
+
+ private:
+  UpdateHandler onUpdate_;
+  FailureHandler onFailure_;
+};
+
+// Answers the position from the settings once per start, on the main queue.
+class SettingsLocationSource final : public LocationSource {
+ public:
+  ~SettingsLocationSource() override;
+  void startUpdatingLocation() override;
+  void stopUpdatingLocation() override;
+
+ private:
+  std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
+};
+
+}  // namespace platform::kits

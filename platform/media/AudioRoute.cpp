@@ -1,0 +1,42 @@
+#include "platform/media/AudioRoute.h"
+
+#include "platform/core/Settings.h"
+
+namespace platform::media {
+
+AudioRoute& AudioRoute::shared() {
+  static AudioRoute r;
+  return r;
+}
+
+QString AudioRoute::currentRouteName() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (route_) return *route_;
+  }
+  return core::Settings::shared().boolean(QStringLiteral("audio.headsetPresent"), false)
+             ? QStringLiteral("Headphones")
+             : QStringLiteral("Speaker");
+}
+
+void AudioRoute::setRouteChangeListener(Listener listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+void AudioRoute::changeRoute(const QString& routeName, int reason) {
+  Listener l;
+  {
+    std::lock_guard lock(mutex_);
+    route_ = routeName;
+    l = listener_;
+  }
+  if (l) l(reason);
+}
+
+void AudioRoute::reset() {
+  std::lock_guard lock(mutex_);
+  route_.reset();
+}
+
+}  // namespace platform::media

@@ -1,0 +1,457 @@
+#include "platform/net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <atomic>
+#include <mutex>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+
+namespace platform::net {
+
+namespace {
+
+std::atomic<int> g_inFlight{0};
+
+QNetworkAccessManager* manager() {
+  // Lives on the main thread, owned by the application object.
+  static QPointer<QNetworkAccessManager> nam;
+  if (!nam) {
+    nam = new QNetworkAccessManager(QCoreApplication::instance());
+    nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  }
+  return nam;
+}
+
+QByteArray findHeader(const HeaderList& headers, const QByteArray& name) {
+  for (const auto& h : headers) {
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+  }
+  return {};
+}
+
+HttpError errorFor(QNetworkReply::NetworkError e, const QString& detail) {
+  using K = HttpError::Kind;
+  switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+      return HttpError::make(K::CannotConnect);
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ContentReSendError:  // a POST that Qt was not allowed to send again
+      return HttpError::make(K::ConnectionLost);
+    case QNetworkReply::HostNotFoundError:
+      return HttpError::make(K::HostNotFound);
+    case QNetworkReply::TimeoutError:
+      return HttpError::make(K::TimedOut);
+    case QNetworkReply::OperationCanceledError:
+      return HttpError::make(K::Cancelled);
+    case QNetworkReply::SslHandshakeFailedError:
+      return HttpError::make(K::SecureConnection);
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+      return HttpError::make(K::BadURL);
+    default:
+      return HttpError::make(K::Other, detail);
+  }
+}
+
+// An upload body that cannot be rewound once reading has begun. (Not a QBuffer: Qt
+// reads a QBuffer's bytes directly and would rewind them itself.)
+class OnceOnlyBody final : public QIODevice {
+ public:
+  explicit OnceOnlyBody(QByteArray data) : data_(std::move(data)) {}
+  bool isSequential() const override { return true; }
+  bool reset() override { return read_ == 0; }
+  qint64 size() const override { return data_.size(); }
+  qint64 bytesAvailable() const override {
+    return data_.size() - read_ + QIODevice::bytesAvailable();
+  }
+  bool atEnd() const override { return read_ >= data_.size() && QIODevice::atEnd(); }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, data_.size() - read_);
+    if (n <= 0) return read_ >= data_.size() ? -1 : 0;
+    memcpy(out, data_.constData() + read_, size_t(n));
+    read_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray data_;
+  qint64 read_ = 0;
+};
+
+bool isHttpUrl(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
+ public:
+  Task(HttpRequest request, core::QueuePtr queue, HttpCompletion done, QString folder)
+      : request_(std::move(request)),
+        queue_(queue ? std::move(queue) : core::mainQueue()),
+        done_(std::move(done)),
+        folder_(std::move(folder)) {}
+
+  void begin() {
+    self_ = shared_from_this();
+    ++g_inFlight;
+    if (!isHttpUrl(request_.url)) {
+      auto t = self_;
+      core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::BadURL)); });
+      return;
+    }
+    armTimer();
+    auto t = self_;
+    core::runOnMain([t] { t->start(); });
+  }
+
+  void cancel() override {
+    auto t = shared_from_this();
+    core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::Cancelled)); });
+  }
+
+  bool isFinished() const override { return finished_.load(); }
+
+ private:
+  void start() {  // main thread
+    if (finished_) return;
+    QNetworkRequest req(request_.url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto& h : request_.headers) req.setRawHeader(h.first, h.second);
+    if (request_.body && request_.header("Content-Type").isEmpty()) {
+      req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    }
+    QNetworkAccessManager* nam = manager();
+    if (!request_.body && request_.method == "GET") {
+      reply_ = nam->get(req);
+    } else if (!request_.body && request_.method == "HEAD") {
+      reply_ = nam->head(req);
+    } else {
+      const QByteArray m = request_.method.toUpper();
+      if (m == "GET" || m == "HEAD" || m == "PUT" || m == "DELETE" || m == "OPTIONS") {
+        reply_ = nam->sendCustomRequest(req, request_.method, request_.body.value_or(QByteArray()));
+      } else {
+        // Qt silently sends a request again when the connection closes before any answer.
+        // A body that cannot be rewound stops that for methods that are not idempotent
+        // (POST, PATCH …): the request goes out once and the loss is reported.
+        auto* body = new OnceOnlyBody(request_.body.value_or(QByteArray()));
+        body->open(QIODevice::ReadOnly);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply_ = nam->sendCustomRequest(req, request_.method, body);
+        body->setParent(reply_);  // lives as long as the reply reads from it
+      }
+    }
+    if (!folder_.isEmpty()) {
+      core::paths::ensureDir(folder_);
+      file_ = std::make_unique<QTemporaryFile>(QDir(folder_).filePath(".download-XXXXXX"));
+      if (!file_->open()) {
+        fail(HttpError::make(HttpError::Kind::FileFailed));
+        return;
+      }
+    }
+    connections_ = {
+        QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onData(); }),
+        QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_, [this] { armTimer(); }),
+        QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { onFinished(); })};
+  }
+
+  void onData() {
+    armTimer();
+    if (file_ && reply_) {
+      const QByteArray chunk = reply_->readAll();
+      if (file_->write(chunk) != chunk.size()) fileError_ = true;
+    }
+  }
+
+  void onFinished() {  // main thread
+    if (finished_ || !reply_) return;
+    HttpResponse r;
+    r.url = reply_->url();
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto err = reply_->error();
+    // Network-layer errors (codes below 100) are transport failures even when a status
+    // line had arrived; protocol and content errors come with an answer.
+    const bool transport = err != QNetworkReply::NoError && (int(err) < 100 || !status.isValid());
+    if (transport) {
+      r.error = errorFor(err, reply_->errorString());
+      finish(std::move(r));
+      return;
+    }
+    r.status = status.toInt();
+    r.reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    r.headers = reply_->rawHeaderPairs();
+    if (file_) {
+      onData();
+      storeDownload(r);
+    } else {
+      r.body = reply_->readAll();
+    }
+    finish(std::move(r));
+  }
+
+  void storeDownload(HttpResponse& r) {
+    if (r.status < 200 || r.status > 299) {
+      r.error = HttpError::make(
+          HttpError::Kind::BadStatus,
+          QStringLiteral("Request failed: %1 (%2)").arg(statusText(r.status)).arg(r.status));
+      return;
+    }
+    const QString name = HttpClient::suggestedFileName(r, request_.url);
+    const QString target = QDir(folder_).filePath(name);
+    file_->flush();
+    if (fileError_ || (QFileInfo::exists(target) && !QFile::remove(target)) ||
+        !file_->rename(target)) {
+      r.error = HttpError::make(HttpError::Kind::FileFailed);
+      return;
+    }
+    file_->setAutoRemove(false);
+    file_->close();
+    r.filePath = target;
+  }
+
+  void fail(HttpError error) {  // main thread
+    if (finished_) return;
+    HttpResponse r;
+    r.url = request_.url;
+    r.error = std::move(error);
+    finish(std::move(r));
+  }
+
+  void finish(HttpResponse r) {  // main thread
+    if (finished_.exchange(true)) return;
+    --g_inFlight;
+    {
+      std::lock_guard lock(timerMutex_);
+      if (timer_) core::clock().cancel(timer_);
+      timer_ = 0;
+    }
+    if (reply_) {
+      QNetworkReply* reply = reply_;
+      reply_ = nullptr;
+      for (const auto& c : connections_) QObject::disconnect(c);
+      if (!reply->isFinished()) reply->abort();
+      reply->deleteLater();
+    }
+    file_.reset();
+    core::Log::debug("net", QStringLiteral("%1 %2%3 -> %4")
+                                .arg(QString::fromLatin1(request_.method), request_.url.host(),
+                                     request_.url.path(),
+                                     r.error ? r.error->description : QString::number(r.status)));
+    auto done = std::move(done_);
+    queue_->async([done, r] {
+      if (done) done(r);
+    });
+    self_.reset();  // may release this object: nothing after this line
+  }
+
+  void armTimer() {  // any thread
+    std::lock_guard lock(timerMutex_);
+    if (finished_) return;
+    auto& clk = core::clock();
+    if (timer_) clk.cancel(timer_);
+    std::weak_ptr<Task> weak = weak_from_this();
+    timer_ = clk.schedule(request_.timeoutMs, 0, [weak] {
+      if (auto t = weak.lock()) t->fail(HttpError::make(HttpError::Kind::TimedOut));
+    });
+  }
+
+  HttpRequest request_;
+  core::QueuePtr queue_;
+  HttpCompletion done_;
+  QString folder_;
+  std::shared_ptr<Task> self_;  // keeps the task alive until its completion is posted
+  std::atomic<bool> finished_{false};
+  std::mutex timerMutex_;
+  core::TimerId timer_ = 0;
+  QNetworkReply* reply_ = nullptr;  // owned by the manager; deleted through deleteLater
+  QList<QMetaObject::Connection> connections_;
+  std::unique_ptr<QTemporaryFile> file_;
+  bool fileError_ = false;
+};
+
+}  // namespace
+
+HttpError HttpError::make(Kind kind, const QString& description) {
+  HttpError e;
+  e.kind = kind;
+  switch (kind) {
+    case Kind::TimedOut:
+      e.code = -1001, e.description = "The request timed out.";
+      break;
+    case Kind::CannotConnect:
+      e.code = -1004, e.description = "Could not connect to the server.";
+      break;
+    case Kind::ConnectionLost:
+      e.code = -1005, e.description = "The network connection was lost.";
+      break;
+    case Kind::HostNotFound:
+      e.code = -1003, e.description = "A server with the specified hostname could not be found.";
+      break;
+    case Kind::Cancelled:
+      e.code = -999, e.description = "cancelled";
+      break;
+    case Kind::SecureConnection:
+      e.code = -1200,
+      e.description =
+          "An SSL error has occurred and a secure connection to the server cannot be made.";
+      break;
+    case Kind::BadURL:
+      e.code = -1000, e.description = "unsupported URL";
+      break;
+    case Kind::BadStatus:
+      e.code = -1011, e.description = "Request failed";
+      break;
+    case Kind::Unreadable:
+      e.code = 3840,
+      e.description = "The data couldn't be read because it isn't in the correct format.";
+      break;
+    case Kind::FileFailed:
+      e.code = -3000, e.description = "The file couldn't be saved.";
+      break;
+    case Kind::Other:
+      e.code = -1, e.description = "An unknown error occurred.";
+      break;
+  }
+  if (!description.isEmpty()) e.description = description;
+  return e;
+}
+
+void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
+  for (auto& h : headers) {
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+      h.second = value;
+      return;
+    }
+  }
+  headers.append({name, value});
+}
+
+QByteArray HttpRequest::header(const QByteArray& name) const { return findHeader(headers, name); }
+QByteArray HttpResponse::header(const QByteArray& name) const { return findHeader(headers, name); }
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client;
+  return client;
+}
+
+HttpTaskPtr HttpClient::send(HttpRequest request, core::QueuePtr queue, HttpCompletion done) {
+  auto task =
+      std::make_shared<Task>(std::move(request), std::move(queue), std::move(done), QString());
+  task->begin();
+  return task;
+}
+
+HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder, core::QueuePtr queue,
+                                 HttpCompletion done) {
+  auto task = std::make_shared<Task>(std::move(request), std::move(queue), std::move(done),
+                                     folder.isEmpty() ? core::paths::tmp() : folder);
+  task->begin();
+  return task;
+}
+
+int HttpClient::inFlight() const { return g_inFlight.load(); }
+
+namespace {
+
+QString dispositionName(const QByteArray& header) {
+  // filename*=charset''percent-encoded wins over filename=
+  QString plain;
+  for (const QByteArray& raw : header.split(';')) {
+    const QByteArray part = raw.trimmed();
+    const int eq = part.indexOf('=');
+    if (eq < 0) continue;
+    const QByteArray key = part.left(eq).trimmed().toLower();
+    QByteArray value = part.mid(eq + 1).trimmed();
+    if (key == "filename*") {
+      const int quote = value.indexOf("''");
+      if (quote >= 0) value = value.mid(quote + 2);
+      return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    }
+    if (key == "filename") {
+      if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) {
+        value = value.mid(1, value.size() - 2);
+      }
+      plain = QString::fromUtf8(value);
+    }
+  }
+  return plain;
+}
+
+QString plainName(QString name) {
+  name.replace('\\', '/');
+  name = name.section('/', -1);
+  QString out;
+  for (const QChar c : name) {
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7f) out.append(c);
+  }
+  out = out.trimmed();
+  if (out.isEmpty() || out == "." || out == "..") return QString();
+  return out;
+}
+
+}  // namespace
+
+QString HttpClient::suggestedFileName(const HttpResponse& response, const QUrl& requestUrl) {
+  QString name = plainName(dispositionName(response.header("Content-Disposition")));
+  if (name.isEmpty()) {
+    const QUrl& url = response.url.isValid() && !response.url.isEmpty() ? response.url : requestUrl;
+    name = plainName(url.path(QUrl::FullyDecoded).section('/', -1));
+  }
+  return name.isEmpty() ? QStringLiteral("Unknown") : name;
+}
+
+QString statusText(int status) {
+  switch (status) {
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 408:
+      return "request timed out";
+    case 409:
+      return "conflict";
+    case 410:
+      return "gone";
+    case 413:
+      return "request too large";
+    case 429:
+      return "too many requests";
+    case 500:
+      return "internal server error";
+    case 501:
+      return "unimplemented";
+    case 502:
+      return "bad gateway";
+    case 503:
+      return "service unavailable";
+    case 504:
+      return "gateway timed out";
+    default:
+      return status >= 300 && status < 400 ? "redirected" : "unknown";
+  }
+}
+
+}  // namespace platform::net

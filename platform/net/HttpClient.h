@@ -1,0 +1,116 @@
+#pragma once
+// The one HTTP client of the app: one request per call with method, headers, body and
+// time-out; the completion runs once, on the queue the caller names.
+//
+// Requests may be started from any thread; the transfers themselves run on the main
+// thread's event loop. Time-outs are measured on the platform clock, so a test's
+// virtual clock decides when a stalled request gives up.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/core/Dispatch.h"
+
+namespace platform::net {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A transport failure (or, for the session client, a refused answer). Codes follow
+// the phone platform's URL error codes so that callers can tell the cases apart.
+struct HttpError {
+  enum class Kind {
+    TimedOut,          // -1001
+    CannotConnect,     // -1004
+    ConnectionLost,    // -1005
+    HostNotFound,      // -1003
+    Cancelled,         // -999
+    SecureConnection,  // -1200
+    BadURL,            // -1000
+    BadStatus,         // -1011: the session client's answer outside 200–299
+    Unreadable,        // 3840: the session client's JSON reader could not parse
+    FileFailed,        // -3000: a download could not be stored
+    Other,             // -1
+  };
+  Kind kind = Kind::Other;
+  int code = -1;
+  QString description;  // the user-facing text ("The request timed out.")
+
+  static HttpError make(Kind kind, const QString& description = QString());
+};
+
+struct HttpRequest {
+  QByteArray method = "GET";
+  QUrl url;
+  HeaderList headers;
+  std::optional<QByteArray> body;  // none: no body at all
+  // Gives up when nothing moved for this long (measured on the platform clock).
+  qint64 timeoutMs = 10000;
+
+  void setHeader(const QByteArray& name, const QByteArray& value);
+  QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent
+};
+
+struct HttpResponse {
+  int status = 0;  // 0 when the exchange failed before an answer
+  QByteArray reason;
+  HeaderList headers;
+  QByteArray body;
+  QUrl url;          // the address that answered (after redirects)
+  QString filePath;  // downloads: where the file was stored
+  std::optional<HttpError> error;
+
+  bool failed() const { return error.has_value(); }
+  QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent
+};
+
+using HttpCompletion = std::function<void(const HttpResponse&)>;
+
+// A request in flight. Holding it is optional: the client keeps the request alive
+// until its completion has run.
+class HttpTask {
+ public:
+  virtual ~HttpTask() = default;
+  // Stops the request; the completion then reports HttpError::Kind::Cancelled (unless it
+  // already ran).
+  virtual void cancel() = 0;
+  virtual bool isFinished() const = 0;
+};
+using HttpTaskPtr = std::shared_ptr<HttpTask>;
+
+class HttpClient {
+ public:
+  static HttpClient& shared();
+
+  // Sends one request. Any HTTP status is an answer (response.status, body); only a
+  // transport failure or the time-out sets response.error. `done` runs once on `queue`.
+  HttpTaskPtr send(HttpRequest request, core::QueuePtr queue, HttpCompletion done);
+
+  // GET into a file inside `folder`, named after the server's suggested file name
+  // (see suggestedFileName). A status outside 200–299 stores nothing and fails with
+  // BadStatus; a file of the same name is replaced. The answer body stays empty and
+  // response.filePath names the stored file.
+  HttpTaskPtr download(HttpRequest request, const QString& folder, core::QueuePtr queue,
+                       HttpCompletion done);
+
+  // Requests not finished yet (for tests and diagnostics).
+  int inFlight() const;
+
+  // The file name a server suggests for an answer: the Content-Disposition file name,
+  // else the last path component of the URL, else "Unknown". Always a plain name:
+  // folders, "." and ".." never come through.
+  static QString suggestedFileName(const HttpResponse& response, const QUrl& requestUrl);
+
+ private:
+  HttpClient() = default;
+};
+
+// Text form of a status for error descriptions ("not found" for 404).
+QString statusText(int status);
+
+}  // namespace platform::net

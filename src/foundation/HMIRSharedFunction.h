@@ -1,0 +1,61 @@
+#pragma once
+// Stateless helpers used across the app: device id (keychain), versions and machine
+// name, current language, URL opening, bundle JSON files, gzip, time conversions,
+// remote ids, server error texts, the layout version window and binary digits.
+// Every function is safe from any thread except openUrl (main thread).
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class HMIRSharedFunction {
+ public:
+  HMIRSharedFunction() = delete;
+
+  // The app's version code that server layout windows are compared with.
+  static constexpr qint64 kLayoutVersionCode = 28;
+
+  static QString getCurrentVersion();      // short version
+  static QString getCurrentVersionLong();  // build number
+  static QString getMachine();             // model name, or the identifier when unknown
+  // The device id: kept in the keychain (account "uuid"), made on first use.
+  static QString getUUIDString();
+  static QString createUUIDString();  // canonical upper-case UUID
+  static QString getCurrentLanguage();
+  static void openUrl(const QString& url);
+  // A bundle JSON file (resources/bundle/<name>.json); fragments allowed.
+  static std::optional<QJsonValue> getTeamInfoWithJSONFileName(const QString& name);
+  static QString languageChangeTypeWithKeyZH_keyOtherLan(const QString& zhName, const QString& lan);
+  static QString languageChangeBrandWithKeyZH_keyOtherLan(const QString& zhName,
+                                                          const QString& lan);
+  static QString getBuyAccessoryURL();
+  // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
+  static std::optional<QByteArray> gzipData(const QByteArray& data);
+  static qint64 getCurrentTimeSince1970();
+  // "yyyy-MM-dd HH:mm:ss" in the device's time zone (calendar year).
+  static QString timeStampStringFromTimeSince1970(double seconds);
+  static double getUnixTimestampWithTime(const QString& text);  // 0 when it does not parse
+  static QString formartVEZCreateTime(const QString& text);     // shorter than 19: unchanged
+  static QString generateRemoteId();
+  static QString getErrorInfoByErrorCode(qint64 code);  // null when unknown
+  static QString getErrorInfoByErrorDic(const QJsonObject& answer);
+  // A JSON array or object; nullopt for null/invalid text or a bare scalar.
+  static std::optional<QJsonValue> changeJsonStringtoContainer(const QString& text);
+  static bool isLayoutValidWithVersion_end(std::optional<qint64> start, std::optional<qint64> end);
+  static QString decimalTOBinary_backLength(quint16 value, int length);
+  static QStringList decimalTOBinaryForArrayAndReverse_backLength(quint16 value, int length);
+
+  // The keychain service of the app's own items ("app.bundleIdentifier").
+  static QString keychainService();
+
+  // Translation tables of infrared device types and brands: Chinese name → language
+  // key → text. The infrared engine registers its tables at start-up.
+  using LanguageTableProvider = std::function<QJsonObject()>;
+  static void setLanguageTables(LanguageTableProvider types, LanguageTableProvider brands);
+  // How URLs are opened (default: the desktop's handler); tests record instead.
+  static void setUrlOpener(std::function<void(const QString&)> opener);
+};

@@ -1,0 +1,238 @@
+#include "HMUserData.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+#include <mutex>
+
+#include "HMIRSharedFunction.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Keychain.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+
+using platform::core::Keychain;
+using platform::core::Preferences;
+
+namespace {
+
+const QString kUserID = QStringLiteral("USERDEFAULT_LOGIN_INFO_USER_ID");
+const QString kAccessToken = QStringLiteral("USERDEFAULT_LOGIN_INFO_ACCESS_TOKEN");
+const QString kUserName = QStringLiteral("USERDEFAULT_LOGIN_USERNAME");
+const QString kPassword = QStringLiteral("USERDEFAULT_LOGIN_PASSWORD");
+const QString kAutoLogin = QStringLiteral("USERDEFAULT_LOGIN_IS_NEED_AUTO");
+const QString kLoginType = QStringLiteral("USERDEFAULT_THIRD_LOGIN_TYPE");
+const QString kNickname = QStringLiteral("USERDEFAULT_USER_INFO_NICKNAME");
+const QString kAvatarUrl = QStringLiteral("USERDEFAULT_USER_INFO_AVATAR_URL");
+const QString kMobile = QStringLiteral("USERDEFAULT_USER_INFO_MOBILE");
+
+Preferences& prefs() { return Preferences::standard(); }
+
+void storeText(const QString& key, const QString& v) {
+  prefs().setObject(key, v.isNull() ? QVariant() : QVariant(v));
+}
+
+QString readText(const QString& key) { return prefs().stringForKey(key); }
+
+// Keychain items keep the preference key's name as their account.
+QString readSecret(const QString& account) {
+  return Keychain::shared().secretText(HMIRSharedFunction::keychainService(), account);
+}
+
+void storeSecret(const QString& account, const QString& v) {
+  const QString service = HMIRSharedFunction::keychainService();
+  if (v.isNull()) {
+    Keychain::shared().removeSecret(service, account);
+  } else {
+    Keychain::shared().setSecretText(service, account, v);
+  }
+  // Never leave a copy in the preferences store.
+  if (prefs().hasStoredValue(account)) prefs().removeObjectForKey(account);
+}
+
+// A profile value as text: strings as they are, numbers in decimal, null as no value.
+QString jsonText(const QJsonValue& v) {
+  if (v.isString()) return v.toString();
+  if (v.isDouble()) {
+    const double d = v.toDouble();
+    if (d == static_cast<double>(static_cast<qint64>(d))) {
+      return QString::number(static_cast<qint64>(d));
+    }
+    return QString::number(d, 'g', 17);
+  }
+  if (v.isBool()) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  return QString();
+}
+
+std::mutex g_loaderMutex;
+HMUserData::AvatarLoader& loaderSlot() {
+  static HMUserData::AvatarLoader loader;
+  return loader;
+}
+
+void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
+  const QUrl u(url);
+  if (u.isLocalFile()) {
+    done(QImage(u.toLocalFile()));
+    return;
+  }
+  if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) {
+    done(QImage());
+    return;
+  }
+  platform::core::runOnMain([u, done] {
+    // Owned by the application object.
+    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    QNetworkReply* reply = manager->get(QNetworkRequest(u));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+      QImage image;
+      if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
+      reply->deleteLater();
+      done(image);
+    });
+  });
+}
+
+}  // namespace
+
+HMUserData& HMUserData::sharedInstance() {
+  static HMUserData instance;
+  // Request queues may be the first to ask; the record still belongs to the main thread.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (auto* app = QCoreApplication::instance()) instance.moveToThread(app->thread());
+  });
+  return instance;
+}
+
+HMUserData::HMUserData() = default;
+HMUserData::~HMUserData() = default;
+
+QString HMUserData::sh_UserID() const {
+  const QString v = readText(kUserID);
+  return v.isNull() ? QStringLiteral("") : v;
+}
+void HMUserData::setSh_UserID(const QString& v) { storeText(kUserID, v); }
+
+QString HMUserData::sh_AccessToken() const {
+  const QString v = readSecret(kAccessToken);
+  return v.isNull() ? QStringLiteral("") : v;
+}
+void HMUserData::setSh_AccessToken(const QString& v) { storeSecret(kAccessToken, v); }
+
+QString HMUserData::sh_UserNameLocal() const {
+  const QString stored = readText(kUserName);
+  if (stored.isNull()) return QString();
+  const auto decoded =
+      QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return QString();
+  return QString::fromUtf8(*decoded);
+}
+void HMUserData::setSh_UserNameLocal(const QString& v) {
+  storeText(kUserName, v.isNull() ? QString() : QString::fromLatin1(v.toUtf8().toBase64()));
+}
+
+QString HMUserData::sh_PassWordLocal() const { return readSecret(kPassword); }
+void HMUserData::setSh_PassWordLocal(const QString& v) { storeSecret(kPassword, v); }
+
+bool HMUserData::bNeedAutoLogin() const { return prefs().boolForKey(kAutoLogin); }
+void HMUserData::setBNeedAutoLogin(bool v) { prefs().setBool(kAutoLogin, v); }
+
+qint64 HMUserData::loginType() const { return prefs().integerForKey(kLoginType); }
+void HMUserData::setLoginType(qint64 v) { prefs().setInteger(kLoginType, v); }
+
+QString HMUserData::sh_Nickname() const { return readText(kNickname); }
+void HMUserData::setSh_Nickname(const QString& v) {
+  storeText(kNickname, v);
+  emit sh_NicknameChanged(v);
+}
+
+QString HMUserData::sh_avatarUrl() const { return readText(kAvatarUrl); }
+void HMUserData::setSh_avatarUrl(const QString& v) {
+  storeText(kAvatarUrl, v);
+  if (v.isEmpty() || !sh_Avatar_.isNull()) return;
+  AvatarLoader loader;
+  {
+    std::lock_guard lock(g_loaderMutex);
+    loader = loaderSlot();
+  }
+  if (!loader) loader = defaultAvatarLoader;
+  QPointer<HMUserData> self(this);
+  auto done = [self](QImage image) {
+    if (image.isNull()) return;
+    // Stored on the main thread, without announcing it.
+    platform::core::runOnMain([self, image] {
+      if (self) self->sh_Avatar_ = image;
+    });
+  };
+  platform::core::globalQueue()->async([loader, v, done] { loader(v, done); });
+}
+
+QString HMUserData::sh_Mobile() const { return readText(kMobile); }
+void HMUserData::setSh_Mobile(const QString& v) { storeText(kMobile, v); }
+
+void HMUserData::setShUserState(int v) {
+  shUserState_ = v;
+  emit shUserStateChanged(v);
+}
+
+void HMUserData::setSh_Avatar(const QImage& v) {
+  sh_Avatar_ = v;
+  emit sh_AvatarChanged(v);
+}
+
+void HMUserData::setSHPropertyWithDictionary(const QJsonObject& dic) {
+  if (dic.contains(QLatin1String("mobile")))
+    setSh_Mobile(jsonText(dic.value(QLatin1String("mobile"))));
+  if (dic.contains(QLatin1String("nick_name"))) {
+    setSh_Nickname(jsonText(dic.value(QLatin1String("nick_name"))));
+  }
+  if (dic.contains(QLatin1String("gender"))) {
+    const QJsonValue g = dic.value(QLatin1String("gender"));
+    setSh_Gender(g.isNull() ? QVariant() : g.toVariant());
+  }
+  if (dic.contains(QLatin1String("avatar"))) {
+    setSh_avatarUrl(jsonText(dic.value(QLatin1String("avatar"))));
+  }
+  if (dic.contains(QLatin1String("slogan")))
+    setSh_slogan(jsonText(dic.value(QLatin1String("slogan"))));
+  if (dic.contains(QLatin1String("birthday"))) {
+    setSh_birthday(jsonText(dic.value(QLatin1String("birthday"))));
+  }
+  if (dic.contains(QLatin1String("idcard")))
+    setSh_IDCard(jsonText(dic.value(QLatin1String("idcard"))));
+  if (dic.contains(QLatin1String("invite_code"))) {
+    setSh_InviteCode(jsonText(dic.value(QLatin1String("invite_code"))));
+  }
+}
+
+void HMUserData::setThirdPropertyWithDictionary(const QJsonObject& dic) {
+  if (dic.isEmpty()) return;
+  setAllPropertiesNil();
+  strNickname_ = jsonText(dic.value(QLatin1String("nick_name")));
+  openID_ = jsonText(dic.value(QLatin1String("open_id")));
+  const QJsonValue avatar = dic.value(QLatin1String("avatar"));
+  avatarUrl_ = avatar.isNull() ? QStringLiteral("") : jsonText(avatar);
+}
+
+void HMUserData::setThirdPropertyWithSSDKUser(const HMThirdUser* user) {
+  if (!user) return;
+  setAllPropertiesNil();
+  openID_ = user->uid;
+  strNickname_ = user->nickname;
+  avatarUrl_ = user->iconUrl;
+}
+
+void HMUserData::setAllPropertiesNil() {
+  strNickname_ = QString();
+  openID_ = QString();
+  avatarUrl_ = QString();
+}
+
+void HMUserData::setAvatarLoader(AvatarLoader loader) {
+  std::lock_guard lock(g_loaderMutex);
+  loaderSlot() = std::move(loader);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The one way infrared codes leave the app: vibration, emitter check, analytics, the
+// hand-over to the emitter on a background queue, and the first-use guide request.
+
+#include "MixerHostAudio.h"
+
+#include <optional>
+
+class HMSendData {
+ public:
+  virtual ~HMSendData() = default;
+};
+
+class HMSendIrData : public HMSendData {
+ public:
+  static HMSendIrData& sharedInstance();
+
+  // Main thread. A missing code (nullopt) only vibrates.
+  void sendIrData(const std::optional<IrTimingList>& timings);
+  void doVibirate();
+
+  // Starts a new "run": the send counter and the once-per-run guard (tests).
+  void resetRunStateForTesting();
+
+ private:
+  HMSendIrData() = default;
+  void firstUseStep();
+
+  int sendCounter_ = 0;
+  bool guideRequested_ = false;
+};

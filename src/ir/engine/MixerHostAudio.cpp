@@ -1,0 +1,167 @@
+#include "MixerHostAudio.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/AudioRoute.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+std::unique_ptr<MixerHostAudio>& instanceSlot() {
+  static std::unique_ptr<MixerHostAudio> instance;
+  return instance;
+}
+std::mutex g_instanceMutex;
+
+}  // namespace
+
+MixerHostAudio& MixerHostAudio::sharedInstance() {
+  std::lock_guard lock(g_instanceMutex);
+  auto& slot = instanceSlot();
+  if (!slot) slot.reset(new MixerHostAudio());
+  return *slot;
+}
+
+void MixerHostAudio::resetForTesting() {
+  std::lock_guard lock(g_instanceMutex);
+  platform::media::AudioRoute::shared().setRouteChangeListener(nullptr);
+  instanceSlot().reset(new MixerHostAudio());
+}
+
+MixerHostAudio::MixerHostAudio() : output_(platform::media::createDefaultAudioOutput()) {
+  graphSampleRate_ = 44100.0;
+  output_->setRequestedSampleRate(graphSampleRate_);
+  platform::media::AudioRoute::shared().setRouteChangeListener(
+      [this](int reason) { onRouteChange(reason); });
+  graphSampleRate_ = output_->sampleRate();
+  output_->setRenderCallback(
+      [this](int frames, std::int32_t* l, std::int32_t* r) { render(frames, l, r); });
+  samples_.clear();
+  playIndex_ = 0;
+}
+
+void MixerHostAudio::startAUGraph() {
+  if (!output_->isRunning()) output_->start();
+}
+
+void MixerHostAudio::stopAUGraph() {
+  if (output_->isRunning()) output_->stop();
+}
+
+bool MixerHostAudio::isGraphRunning() const { return output_->isRunning(); }
+
+void MixerHostAudio::setMixerOutputGain(float gain) { output_->setGain(gain); }
+
+float MixerHostAudio::mixerOutputGain() const { return output_->gain(); }
+
+bool MixerHostAudio::hasHeadset() const {
+  const QString route = platform::media::AudioRoute::shared().currentRouteName();
+  if (route.isNull()) return false;
+  return route.contains(QLatin1String("Headphone")) || route.contains(QLatin1String("Headset"));
+}
+
+void MixerHostAudio::onRouteChange(int reason) {
+  using platform::media::AudioRoute;
+  bool in;
+  if (reason == AudioRoute::NewDeviceAvailable) {
+    platform::core::Log::info(QStringLiteral("audio"), QStringLiteral("有耳机！"));
+    in = true;
+  } else if (reason == AudioRoute::OldDeviceUnavailable) {
+    platform::core::Log::info(QStringLiteral("audio"), QStringLiteral("没有耳机！"));
+    in = false;
+  } else {
+    return;
+  }
+  // Observers animate views and start timers: hand the news to the main thread.
+  platform::core::runOnMain([in] {
+    platform::core::NotificationCenter::defaultCenter().post(
+        QStringLiteral("NOTIFICATION_HEADSET_IN"), QVariant(in));
+  });
+}
+
+void MixerHostAudio::sendIrData(const IrTimingList& timings) {
+  int expected = kEmpty;
+  if (slot_.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
+    auto samples = normalChangeForAll(timings, kAmplitude, kToneFrequency, kSampleRate);
+    if (samples && !samples->empty()) {
+      samples_ = std::move(*samples);
+      playIndex_ = 0;
+      slot_.store(kFull, std::memory_order_release);
+    } else {
+      // Nothing to play: the slot stays empty and the next code is taken.
+      samples_.clear();
+      playIndex_ = 0;
+      slot_.store(kEmpty, std::memory_order_release);
+    }
+  }
+  platform::core::runOnMain([this] { startAUGraph(); });
+}
+
+std::optional<std::vector<double>> MixerHostAudio::normalChangeForAll(const IrTimingList& t,
+                                                                      double amplitude,
+                                                                      std::uint64_t frequency,
+                                                                      std::uint64_t sampleRate) {
+  if (t.empty()) return std::nullopt;
+  const std::size_t n = t.size();
+  auto micros = [&](std::size_t i) -> double {
+    const std::int32_t truncated = static_cast<std::int32_t>(t[i]);
+    return static_cast<double>(truncated) * 16.0;
+  };
+  const std::int32_t first = static_cast<std::int32_t>(t[0]);
+  const double firstDivisor = (first > 375 || first * 16 > 2500) ? 44.67 : 42.67;
+  const double step = (static_cast<double>(frequency) * kTwoPi) / static_cast<double>(sampleRate);
+
+  std::vector<double> out;
+  out.reserve(20);
+  auto mark = [&](double us, double divisor) {
+    const auto count = static_cast<std::int64_t>(2.0 * us / divisor);
+    double phase = 0.0;
+    for (std::int64_t k = 0; k < count; ++k) {
+      out.push_back(amplitude * std::sin(phase));
+      phase += step;
+      if (phase > kTwoPi) phase -= kTwoPi;
+    }
+  };
+  auto space = [&](double us) {
+    const auto count = static_cast<std::int64_t>(2.0 * us / 46.3);
+    if (count > 0) out.insert(out.end(), static_cast<std::size_t>(count), 0.0);
+  };
+
+  const std::size_t pairs = n / 2;
+  mark(micros(0), firstDivisor);
+  if (n >= 2) space(micros(1));
+  for (std::size_t i = 1; i < pairs; ++i) {
+    mark(micros(2 * i), 42.67);
+    space(micros(2 * i + 1));
+  }
+  if (n % 2 == 1 && n >= 3) mark(micros(n - 1), 42.67);
+  return out;
+}
+
+void MixerHostAudio::render(int frames, std::int32_t* left, std::int32_t* right) {
+  if (slot_.load(std::memory_order_acquire) != kFull) {
+    std::fill(left, left + frames, 0);
+    std::fill(right, right + frames, 0);
+    return;
+  }
+  const std::size_t remaining = samples_.size() - playIndex_;
+  const std::size_t n = static_cast<std::size_t>(frames);
+  const std::size_t play = std::min(remaining, n);
+  for (std::size_t k = 0; k < play; ++k) {
+    const auto v = static_cast<std::int32_t>(samples_[playIndex_ + k]);
+    left[k] = v;
+    right[k] = -v;
+  }
+  if (remaining > n) {
+    playIndex_ += n;
+    return;
+  }
+  std::fill(left + play, left + frames, 0);
+  std::fill(right + play, right + frames, 0);
+  playIndex_ = 0;
+  samples_.clear();
+  slot_.store(kEmpty, std::memory_order_release);
+}

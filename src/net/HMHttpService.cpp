@@ -1,0 +1,237 @@
+#include "HMHttpService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+#include "HMCrypto.h"
+#include "HMIRSharedFunction.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HttpWriters.h"
+
+namespace {
+
+using platform::net::scalarText;
+
+// Numeric string order: character by character by code, except that two runs of
+// decimal digits compare by the number they spell.
+int compareNumeric(const QString& a, const QString& b) {
+  auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      qsizetype si = i, sj = j;
+      while (si < a.size() && a[si] == u'0') ++si;
+      while (sj < b.size() && b[sj] == u'0') ++sj;
+      qsizetype ei = si, ej = sj;
+      while (ei < a.size() && isDigit(a[ei])) ++ei;
+      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+      const int c = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+      if (c != 0) return c < 0 ? -1 : 1;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i].unicode() < b[j].unicode() ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+QStringList numericSortedKeys(const QJsonObject& dic) {
+  QStringList keys = dic.keys();
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const QString& x, const QString& y) { return compareNumeric(x, y) < 0; });
+  return keys;
+}
+
+QString md5Hex(const QString& text) { return HMText::encryptMD5(text); }
+
+}  // namespace
+
+HMHttpService::HMHttpService() : alive_(std::make_shared<std::atomic<bool>>(true)) {}
+
+HMHttpService::~HMHttpService() { *alive_ = false; }
+
+QString HMHttpService::signValueByEncodingKeyValueDic_withSuffix(
+    const std::optional<QJsonObject>& dic, const QString& suffix) {
+  if (!dic) return QString();
+  QString text;
+  for (const QString& k : numericSortedKeys(*dic)) text += k + scalarText(dic->value(k));
+  text += suffix;
+  return md5Hex(text);
+}
+
+QString HMHttpService::urlParamSuffixByDic_sign(const QJsonObject& dic, const QString& sign) {
+  QString out;
+  for (auto it = dic.begin(); it != dic.end(); ++it) {
+    out += encodeToPercentEscapeString(it.key()) + '=' +
+           encodeToPercentEscapeString(scalarText(it.value())) + '&';
+  }
+  return out + "sign=" + encodeToPercentEscapeString(sign);
+}
+
+QString HMHttpService::httpBodyWithParameters(const QJsonObject& dic) {
+  QStringList pairs;
+  for (auto it = dic.begin(); it != dic.end(); ++it) {
+    if (!it.value().isString()) continue;
+    pairs << encodeToPercentEscapeString(it.key()) + '=' +
+                 encodeToPercentEscapeString(it.value().toString());
+  }
+  return pairs.join('&');
+}
+
+QString HMHttpService::httpBodyJSONWithParameters(const QJsonValue& object) {
+  if (object.isObject()) {
+    return QString::fromUtf8(QJsonDocument(object.toObject()).toJson(QJsonDocument::Indented));
+  }
+  if (object.isArray()) {
+    return QString::fromUtf8(QJsonDocument(object.toArray()).toJson(QJsonDocument::Indented));
+  }
+  return QString();
+}
+
+QString HMHttpService::encodeToPercentEscapeString(const QString& text) {
+  return QString::fromLatin1(platform::net::percentEscape(text));
+}
+
+QString HMHttpService::decodeFromPercentEscapeString(const QString& text) {
+  QString spaced = text;
+  spaced.replace(u'+', u' ');
+  const QByteArray bytes = QByteArray::fromPercentEncoding(spaced.toUtf8());
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString out = decoder(bytes);
+  if (decoder.hasError()) return QString();
+  return out.isNull() ? QString("") : out;
+}
+
+QString HMHttpService::groupedBaseUrl(const QString& url) {
+  const QString t = QString::number(HMIRSharedFunction::getCurrentTimeSince1970());
+  const QString q = "client_id=" + key("tvBrandClientId") + "&time=" + t;
+  return url + '?' + q + "&sign=" + md5Hex(q + key("tvBrandClientSecret"));
+}
+
+QString HMHttpService::cleanServiceSignValueByParamDic(const std::optional<QJsonObject>& dic) {
+  if (!dic) return QString();
+  QString text;
+  for (const QString& k : numericSortedKeys(*dic)) {
+    const QJsonValue v = dic->value(k);
+    const QString value = v.isDouble()
+                              ? QString::number(static_cast<qint64>(std::trunc(v.toDouble())))
+                              : scalarText(v);
+    text += k + '=' + value + '&';
+  }
+  return md5Hex(text.toLower() + "key=" + key("cleanPartner")).toUpper();
+}
+
+QString HMHttpService::serverAddress(const QString& role) {
+  return platform::core::Settings::shared().string("servers." + role);
+}
+
+QString HMHttpService::key(const QString& name) {
+  return platform::core::Settings::shared().string("keys." + name);
+}
+
+QString HMHttpService::appKey() { return key("appKey"); }
+
+QString HMHttpService::signedUrl(const QString& address, const QJsonObject& table,
+                                 const QString& suffix) {
+  return address + '?' +
+         urlParamSuffixByDic_sign(table, signValueByEncodingKeyValueDic_withSuffix(table, suffix));
+}
+
+QString HMHttpService::queryInOrder(const QList<QPair<QString, QString>>& items) {
+  QStringList pairs;
+  for (const auto& p : items) pairs << p.first + '=' + encodeToPercentEscapeString(p.second);
+  return pairs.join('&');
+}
+
+void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+    const QString& body, const QString& requestType, const QString& url,
+    const QString& requestName) {
+  using namespace platform::net;
+  HttpRequest request;
+  request.method = requestType.toUtf8();
+  request.url = QUrl(url);
+  request.timeoutMs = 10000;
+  if (!body.isNull()) {
+    QByteArray bytes = body.toUtf8();
+    if (requestName == "STATISTIC") {
+      const auto enciphered = HMData::encryptAES_padding(bytes, key("statistics"), false);
+      if (enciphered) {
+        request.body = *enciphered;
+      } else {
+        platform::core::Log::warn("net", "STATISTIC: body is not whole cipher blocks; sent empty");
+      }
+    } else {
+      request.body = bytes;
+    }
+  }
+  if (requestName == "REQUEST_CLEAN_ORDER") request.setHeader("Content-Type", "application/json");
+
+  // The pending request holds this object until its hook has run.
+  std::shared_ptr<HMHttpService> strong = weak_from_this().lock();
+  HMHttpService* raw = this;
+  auto alive = alive_;
+  const QString name = requestName;
+  HttpClient::shared().send(
+      std::move(request), platform::core::makeSerialQueue("request " + requestName),
+      [strong, raw, alive, name](const HttpResponse& r) {
+        if (!strong && !alive->load()) return;
+        HMHttpService* self = strong ? strong.get() : raw;
+        if (r.failed()) {
+          self->responseError(*r.error);
+          return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(r.body);
+        if (decoder.hasError()) {
+          text = QString();
+        } else if (text.isNull()) {
+          text = QString("");
+        }
+        self->analysisWithResponseCode_ResponseString_requestName(r.status, text, name);
+      });
+}
+
+void HMHttpService::analysisWithResponseCode_ResponseString_requestName(qint64, const QString&,
+                                                                        const QString&) {}
+
+void HMHttpService::responseError(const platform::net::HttpError&) {}
+
+namespace HMHttpAnswer {
+
+std::optional<QJsonObject> parse(const QString& responseString) {
+  if (responseString.isNull()) return std::nullopt;
+  QJsonParseError e;
+  const QJsonDocument doc = QJsonDocument::fromJson(responseString.toUtf8(), &e);
+  if (e.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  return doc.object();
+}
+
+std::optional<qint64> code(const QJsonObject& answer) {
+  const QJsonValue v = answer.value("code");
+  if (v.isDouble()) return static_cast<qint64>(v.toDouble());
+  if (v.isString()) {
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
+  return std::nullopt;
+}
+
+QJsonObject errorDic(const platform::net::HttpError& error) {
+  return QJsonObject{{"error", error.description}};
+}
+
+QString text(const QJsonValue& value) { return platform::net::scalarText(value); }
+
+}  // namespace HMHttpAnswer

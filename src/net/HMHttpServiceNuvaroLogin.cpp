@@ -1,0 +1,60 @@
+#include "HMHttpServiceNuvaroLogin.h"
+
+#include "HMCrypto.h"
+#include "platform/core/Log.h"
+
+namespace {
+const QString kToken = "NuvaroToken";
+const QString kInfo = "NuvaroInfo";
+}  // namespace
+
+void HMHttpServiceNuvaroLogin::loginNuvaroWithUsername_password(const QString& account,
+                                                                const QString& password) {
+  // The cipher text goes into the form as it is: the form writer escapes every value
+  // once, so "+", "/" and "=" travel as %2B, %2F and %3D.
+  const QString cipher = HMText::encryptAES(password, key("tvBrandClientSecret")).value_or("");
+  const QString body =
+      httpBodyWithParameters(QJsonObject{{"mobile_email", account}, {"password", cipher}});
+  const QString url =
+      groupedBaseUrl(serverAddress("tvBrandPassport") + "/zevapi/user/login/mobile-email");
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
+                                                                            kToken);
+}
+
+void HMHttpServiceNuvaroLogin::getInfoWithAccessToken(const QString& token) {
+  const QString url = serverAddress("tvBrandPassport") +
+                      "/api/user/info?access_token=" + encodeToPercentEscapeString(token);
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(QString(), "GET", url,
+                                                                            kInfo);
+}
+
+void HMHttpServiceNuvaroLogin::report(int flag, const QJsonObject& info) {
+  delegate_.with([&](HMHttpServiceNuvaroLoginDelegate& d) {
+    d.resultOfLoginNuvaro_withResultInfo(flag, info);
+  });
+}
+
+void HMHttpServiceNuvaroLogin::analysisWithResponseCode_ResponseString_requestName(
+    qint64 statusCode, const QString& responseString, const QString& requestName) {
+  const QJsonObject answer = HMHttpAnswer::parse(responseString).value_or(QJsonObject());
+  if (statusCode != 200) {
+    report(1, answer);
+    return;
+  }
+  if (requestName == kToken) {
+    const QString token = HMHttpAnswer::text(answer.value("access_token"));
+    if (token.isEmpty()) {
+      // No token to ask the information with: the passport refused.
+      platform::core::Log::warn("net", "TV-brand login: no access token came back");
+      report(1, answer);
+      return;
+    }
+    getInfoWithAccessToken(token);
+  } else if (requestName == kInfo) {
+    report(0, answer);
+  }
+}
+
+void HMHttpServiceNuvaroLogin::responseError(const platform::net::HttpError& error) {
+  report(2, HMHttpAnswer::errorDic(error));
+}

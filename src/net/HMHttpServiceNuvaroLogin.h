@@ -1,0 +1,34 @@
+#pragma once
+// Logs in to the TV brand's own passport and fetches that account's information. The
+// delegate is called on the request's own queue (not the main thread): receivers move
+// to the main thread themselves.
+
+#include "HMHttpService.h"
+#include "HMWeakDelegate.h"
+
+class HMHttpServiceNuvaroLoginDelegate {
+ public:
+  virtual ~HMHttpServiceNuvaroLoginDelegate() = default;
+  // Runs on the request's queue.
+  virtual void resultOfLoginNuvaro_withResultInfo(int flag, const QJsonObject& resultInfo) {}
+};
+
+class HMHttpServiceNuvaroLogin : public HMHttpService {
+ public:
+  void setDelegate(const std::shared_ptr<HMHttpServiceNuvaroLoginDelegate>& d) { delegate_.set(d); }
+  void setDelegate(HMHttpServiceNuvaroLoginDelegate* d) { delegate_.set(d); }  // a QObject
+
+  // `account` is a mobile number or an e-mail address.
+  void loginNuvaroWithUsername_password(const QString& account, const QString& password);
+  void getInfoWithAccessToken(const QString& token);
+
+ protected:
+  void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
+                                                           const QString& responseString,
+                                                           const QString& requestName) override;
+  void responseError(const platform::net::HttpError& error) override;
+
+ private:
+  void report(int flag, const QJsonObject& info);
+  HMWeakDelegate<HMHttpServiceNuvaroLoginDelegate> delegate_;
+};

@@ -1,0 +1,90 @@
+#include "HMHttpServiceThirdLogin.h"
+
+#include "HMHttpServiceLogin.h"
+#include "HMIRSharedFunction.h"
+#include "HMUserData.h"
+#include "platform/core/Dispatch.h"
+
+namespace {
+const QString kToken = "SHToken";
+const QString kInfo = "SHInfo";
+}  // namespace
+
+QString HMHttpServiceThirdLogin::stringTypeWith(qint64 type) {
+  switch (type) {
+    case 1:
+      return "nuvaro";
+    case 2:
+      return "wechat";
+    case 3:
+      return "qq";
+    case 4:
+      return "weibo";
+    default:
+      return QString();
+  }
+}
+
+void HMHttpServiceThirdLogin::loginThirdAccountWithOpenId_type_nickname_avatar(
+    const QString& openId, qint64 type, const QString& nickname, const QString& avatar) {
+  HMUserData& user = HMUserData::sharedInstance();
+  setLoginType(type);
+  user.setShUserState(1);
+
+  const QJsonObject table{{"appkey", appKey()},
+                          {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, key("passportSuffix"));
+  const QString url = serverAddress("passport") + "/v1/account/login/third_account?" +
+                      queryInOrder({{"appkey", table.value("appkey").toString()},
+                                    {"time", HMHttpAnswer::text(table.value("time"))},
+                                    {"sign", sign}});
+  // The body takes the values in this order and stops at the first missing one.
+  QJsonObject body;
+  const QList<QPair<QString, QString>> values{{"ext_from", stringTypeWith(type)},
+                                              {"ext_id", openId},
+                                              {"nick_name", nickname},
+                                              {"avatar", avatar}};
+  for (const auto& v : values) {
+    if (v.second.isNull()) break;
+    body.insert(v.first, v.second);
+  }
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+      httpBodyJSONWithParameters(body), "POST", url, kToken);
+  user.setShUserState(1);
+}
+
+void HMHttpServiceThirdLogin::getUserInfoByAccessToken() {
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+      QString(), "GET", HMHttpServiceLogin::profileUrl(), kInfo);
+}
+
+void HMHttpServiceThirdLogin::resultOfThirdAccount_type_resultDic(int flag, qint64 type,
+                                                                  const QJsonObject& resultDic) {
+  std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
+  platform::core::dispatchMain([this, keep, flag, type, resultDic] {
+    delegate_.with([&](HMHttpServiceThirdLoginDelegate& d) {
+      d.resultOfThirdAccount_type_resultDic(flag, type, resultDic);
+    });
+  });
+}
+
+void HMHttpServiceThirdLogin::analysisWithResponseCode_ResponseString_requestName(
+    qint64 statusCode, const QString& responseString, const QString& requestName) {
+  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
+  const QJsonObject dic = answer.value_or(QJsonObject());
+  if (!HMHttpServiceLogin::isAccepted(statusCode, answer)) {
+    resultOfThirdAccount_type_resultDic(1, loginType(), dic);
+    return;
+  }
+  if (requestName == kToken) {
+    HMHttpServiceLogin::storeLoginFields(dic);
+    getUserInfoByAccessToken();
+  } else if (requestName == kInfo) {
+    HMUserData::sharedInstance().setSHPropertyWithDictionary(dic);
+    resultOfThirdAccount_type_resultDic(0, loginType(), dic);
+  }
+}
+
+void HMHttpServiceThirdLogin::responseError(const platform::net::HttpError& error) {
+  resultOfThirdAccount_type_resultDic(2, loginType(), HMHttpAnswer::errorDic(error));
+}

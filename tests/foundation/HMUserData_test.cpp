@@ -1,0 +1,189 @@
+#include "HMUserData.h"
+
+#include <gtest/gtest.h>
+
+#include "HMIRSharedFunction.h"
+#include "TestSupport.h"
+#include "platform/core/Keychain.h"
+#include "platform/core/Preferences.h"
+
+using platform::core::Keychain;
+using platform::core::Preferences;
+
+namespace {
+
+// Every text the preferences store holds, flattened.
+QString everythingStored() {
+  QString all;
+  const QVariantMap m = Preferences::standard().storedValues();
+  for (auto it = m.begin(); it != m.end(); ++it)
+    all += it.key() + "=" + it.value().toString() + "\n";
+  return all;
+}
+
+class UserDataTest : public ::testing::Test {
+ protected:
+  void TearDown() override { HMUserData::setAvatarLoader(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(UserDataTest, EmptyStoreGivesFirstInstallValues) {
+  HMUserData u;
+  EXPECT_EQ(u.sh_UserID(), "");
+  EXPECT_FALSE(u.sh_UserID().isNull());
+  EXPECT_EQ(u.sh_AccessToken(), "");
+  EXPECT_FALSE(u.bNeedAutoLogin());
+  EXPECT_EQ(u.loginType(), 0);
+  EXPECT_EQ(u.shUserState(), 0);
+  EXPECT_TRUE(u.sh_UserNameLocal().isNull());
+  EXPECT_TRUE(u.sh_PassWordLocal().isNull());
+  EXPECT_TRUE(u.sh_Nickname().isNull());
+  EXPECT_TRUE(u.sh_avatarUrl().isNull());
+  EXPECT_TRUE(u.sh_Mobile().isNull());
+  EXPECT_TRUE(u.sh_Avatar().isNull());
+  EXPECT_TRUE(u.openID().isNull());
+}
+
+TEST_F(UserDataTest, PersistedFieldsSurviveANewRecordAndNoValueRemovesTheKey) {
+  {
+    HMUserData u;
+    u.setSh_UserID("10086");
+    u.setBNeedAutoLogin(true);
+    u.setLoginType(HMUserData::kLoginSMSCode);
+    u.setSh_Mobile("13800138000");
+  }
+  HMUserData again;
+  EXPECT_EQ(again.sh_UserID(), "10086");
+  EXPECT_TRUE(again.bNeedAutoLogin());
+  EXPECT_EQ(again.loginType(), 5);
+  EXPECT_EQ(again.sh_Mobile(), "13800138000");
+
+  again.setSh_UserID(QString());
+  EXPECT_FALSE(Preferences::standard().hasStoredValue("USERDEFAULT_LOGIN_INFO_USER_ID"));
+  EXPECT_EQ(again.sh_UserID(), "");
+}
+
+TEST_F(UserDataTest, SecretsStayOutOfThePreferencesStore) {
+  HMUserData u;
+  u.setSh_UserNameLocal("张三@example");
+  u.setSh_PassWordLocal("s3cret-密码");
+  u.setSh_AccessToken("tok-abc-123");
+
+  // The name is kept as standard Base64 of its UTF-8 bytes.
+  EXPECT_EQ(Preferences::standard().stringForKey("USERDEFAULT_LOGIN_USERNAME"),
+            QString::fromLatin1(QString("张三@example").toUtf8().toBase64()));
+  EXPECT_EQ(u.sh_UserNameLocal(), "张三@example");
+
+  // Password and token live in the keychain only, in no form in the preferences.
+  const QString stored = everythingStored();
+  EXPECT_FALSE(stored.contains("s3cret"));
+  EXPECT_FALSE(stored.contains(QString::fromLatin1(QString("s3cret-密码").toUtf8().toBase64())));
+  EXPECT_FALSE(stored.contains("tok-abc-123"));
+  EXPECT_FALSE(Preferences::standard().hasStoredValue("USERDEFAULT_LOGIN_PASSWORD"));
+  EXPECT_FALSE(Preferences::standard().hasStoredValue("USERDEFAULT_LOGIN_INFO_ACCESS_TOKEN"));
+  EXPECT_EQ(u.sh_AccessToken(), "tok-abc-123");
+  EXPECT_EQ(u.sh_PassWordLocal(), "s3cret-密码");
+
+  // Logout stores no value: the keychain items go too.
+  u.setSh_AccessToken(QString());
+  u.setSh_PassWordLocal(QString());
+  const QString service = HMIRSharedFunction::keychainService();
+  EXPECT_TRUE(Keychain::shared().secret(service, "USERDEFAULT_LOGIN_PASSWORD").isNull());
+  EXPECT_EQ(u.sh_AccessToken(), "");
+}
+
+TEST_F(UserDataTest, StoredNameThatIsNotBase64ReadsAsNoValue) {
+  Preferences::standard().setString("USERDEFAULT_LOGIN_USERNAME", "not*base64!");
+  EXPECT_TRUE(HMUserData().sh_UserNameLocal().isNull());
+}
+
+TEST_F(UserDataTest, ProfileAnswerCopiesPresentKeysOnly) {
+  HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
+  HMUserData u;
+  u.setSh_Mobile("13900000000");
+  u.setSh_Nickname("old");
+  u.setSHPropertyWithDictionary(QJsonObject{{"nick_name", "小明"},
+                                            {"gender", 1},
+                                            {"slogan", "hi"},
+                                            {"idcard", QJsonValue::Null},
+                                            {"invite_code", "INV42"}});
+  EXPECT_EQ(u.sh_Mobile(), "13900000000");  // no "mobile": kept
+  EXPECT_EQ(u.sh_Nickname(), "小明");
+  EXPECT_EQ(u.sh_Gender().toInt(), 1);
+  EXPECT_EQ(u.sh_slogan(), "hi");
+  EXPECT_TRUE(u.sh_IDCard().isNull());
+  EXPECT_EQ(u.sh_InviteCode(), "INV42");
+  EXPECT_TRUE(u.sh_birthday().isNull());
+}
+
+TEST_F(UserDataTest, SocialLoginFieldsAndTheirClearingLeaveIdentityAlone) {
+  HMUserData u;
+  u.setSh_UserID("7");
+  u.setSh_AccessToken("t");
+  u.setSh_Nickname("nick");
+  u.setThirdPropertyWithDictionary(
+      QJsonObject{{"nick_name", "tv"}, {"open_id", "oid"}, {"avatar", QJsonValue::Null}});
+  EXPECT_EQ(u.strNickname(), "tv");
+  EXPECT_EQ(u.openID(), "oid");
+  EXPECT_EQ(u.avatarUrl(), "");
+  EXPECT_FALSE(u.avatarUrl().isNull());
+
+  const HMThirdUser wx{"wx-uid", "wx-nick", "http://127.0.0.1/a.png"};
+  u.setThirdPropertyWithSSDKUser(&wx);
+  EXPECT_EQ(u.openID(), "wx-uid");
+  u.setThirdPropertyWithSSDKUser(nullptr);  // nothing happens
+  EXPECT_EQ(u.openID(), "wx-uid");
+
+  u.setAllPropertiesNil();
+  EXPECT_TRUE(u.openID().isNull());
+  EXPECT_TRUE(u.strNickname().isNull());
+  EXPECT_TRUE(u.avatarUrl().isNull());
+  EXPECT_EQ(u.sh_UserID(), "7");
+  EXPECT_EQ(u.sh_AccessToken(), "t");
+  EXPECT_EQ(u.sh_Nickname(), "nick");
+}
+
+TEST_F(UserDataTest, ObservedPropertiesAnnounceChangesMadeThroughSetters) {
+  HMUserData u;
+  std::vector<int> states;
+  QStringList nicks;
+  int avatars = 0;
+  QObject::connect(&u, &HMUserData::shUserStateChanged, [&](int s) { states.push_back(s); });
+  QObject::connect(&u, &HMUserData::sh_NicknameChanged, [&](const QString& n) { nicks << n; });
+  QObject::connect(&u, &HMUserData::sh_AvatarChanged, [&](const QImage&) { ++avatars; });
+  u.setShUserState(HMUserData::kStateLoggedIn);
+  u.setSHPropertyWithDictionary(QJsonObject{{"nick_name", "新名字"}});
+  u.setSh_Avatar(QImage(4, 4, QImage::Format_RGB32));
+  EXPECT_EQ(states, std::vector<int>{2});
+  EXPECT_EQ(nicks, QStringList{"新名字"});
+  EXPECT_EQ(avatars, 1);
+}
+
+TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
+  std::atomic<int> fetches{0};
+  HMUserData::setAvatarLoader([&](const QString& url, std::function<void(QImage)> done) {
+    ++fetches;
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(url.endsWith("red.png") ? Qt::red : Qt::blue);
+    done(img);
+  });
+  HMUserData u;
+  int avatars = 0;
+  QObject::connect(&u, &HMUserData::sh_AvatarChanged, [&](const QImage&) { ++avatars; });
+  u.setSh_avatarUrl("");
+  EXPECT_EQ(u.sh_avatarUrl(), "");
+  hc::test::processEvents();
+  EXPECT_EQ(fetches, 0);
+
+  u.setSh_avatarUrl("http://127.0.0.1/red.png");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !u.sh_Avatar().isNull(); }));
+  EXPECT_EQ(u.sh_Avatar().pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(avatars, 0);  // the download stores without announcing
+
+  u.setSh_avatarUrl("http://127.0.0.1/blue.png");  // a picture is held: no new fetch
+  hc::test::processEvents();
+  EXPECT_EQ(fetches, 1);
+  EXPECT_EQ(u.sh_avatarUrl(), "http://127.0.0.1/blue.png");
+  EXPECT_EQ(u.sh_Avatar().pixelColor(0, 0), QColor(Qt::red));
+}

@@ -1,0 +1,203 @@
+#include "TestSupport.h"
+
+#include "HMSendIrData.h"
+#include "MixerHostAudio.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/kits/Analytics.h"
+#include "platform/media/AudioRoute.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <cmath>
+
+using platform::media::AudioRoute;
+using platform::media::CaptureAudioOutput;
+
+namespace {
+
+class EmitterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::media::setAudioOutputFactory([] { return std::make_unique<CaptureAudioOutput>(); });
+    MixerHostAudio::resetForTesting();
+    AudioRoute::shared().reset();
+    AudioRoute::shared().changeRoute("Headphones", AudioRoute::Unknown);
+    platform::kits::Analytics::shared().clear();
+    platform::kits::Haptics::shared().resetCount();
+    HMSendIrData::sharedInstance().resetRunStateForTesting();
+  }
+  void TearDown() override {
+    platform::media::setAudioOutputFactory(nullptr);
+    AudioRoute::shared().reset();
+  }
+  MixerHostAudio& mixer() { return MixerHostAudio::sharedInstance(); }
+  CaptureAudioOutput& capture() { return static_cast<CaptureAudioOutput&>(mixer().output()); }
+
+  // Runs of tone and silence in the captured left channel. Every mark starts with an
+  // exact 0.0 sample, and a 19 kHz tone at 44.1 kHz can touch zero once inside a mark,
+  // so silence is two or more zeros in a row, less the zero that opens the next mark.
+  static std::vector<int> runs(const std::vector<std::int32_t>& s) {
+    std::vector<int> out;
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+      std::size_t j = i + 1;  // a mark: from its opening zero to the next run of zeros
+      while (j < n && !(s[j] == 0 && (j + 1 >= n || s[j + 1] == 0))) ++j;
+      out.push_back(int(j - i));
+      std::size_t k = j;
+      while (k < n && s[k] == 0) ++k;
+      if (k >= n) break;  // trailing silence: padding
+      out.push_back(int(k - j - 1));
+      i = k - 1;
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(EmitterTest, SampleCountsFollowTheTimingList) {
+  struct Case {
+    IrTimingList timings;
+    std::vector<std::size_t> counts;  // samples per mark and space, in order
+  };
+  const std::vector<Case> cases = {
+      {{562.5000000000001, 281.25000000000006}, {402, 194}},  // 9000 µs lead at 38 kHz
+      {{156}, {116}},                                          // 2496 µs: divisor 42.67
+      {{157}, {112}},                                          // 2512 µs: divisor 44.67
+      {{0.9, 10}, {0, 6}},                                     // below 1 truncates to 0
+      {{100, 10, 1, 10}, {74, 6, 0, 6}},                       // a 16 µs middle mark: none
+      {{100, 10, 2, 10}, {74, 6, 1, 6}},                       // 32 µs: one sample
+      {{100, 10, 100}, {74, 6, 74}},                           // odd: trailing mark
+  };
+  for (const auto& c : cases) {
+    auto samples = MixerHostAudio::normalChangeForAll(c.timings, 15000000.0, 19000, 44100);
+    ASSERT_TRUE(samples.has_value());
+    std::size_t total = 0;
+    for (auto n : c.counts) total += n;
+    EXPECT_EQ(samples->size(), total) << "first value " << c.timings[0];
+    // Each mark starts at phase 0 and follows A·sin(n·Δ); each space is silent.
+    std::size_t pos = 0;
+    for (std::size_t seg = 0; seg < c.counts.size(); ++seg) {
+      for (std::size_t k = 0; k < c.counts[seg] && pos + k < samples->size(); ++k) {
+        const double want =
+            seg % 2 == 0 ? 15000000.0 * std::sin(double(k) * 2 * M_PI * 19000 / 44100) : 0.0;
+        ASSERT_NEAR((*samples)[pos + k], want, 1.0) << "segment " << seg << " sample " << k;
+      }
+      pos += c.counts[seg];
+    }
+  }
+  EXPECT_FALSE(MixerHostAudio::normalChangeForAll({}, 15000000.0, 19000, 44100).has_value());
+}
+
+TEST_F(EmitterTest, CapturedSignalDemodulatesBackToTheTimingList) {
+  // A pulse-distance frame at 38 kHz: lead mark and space, then bits of 560 µs marks
+  // with short and long spaces, and a long gap.
+  const IrTimingList frame = {562.5, 281.25, 35, 35, 35, 105.625, 35, 2500};
+  mixer().sendIrData(frame);
+  capture().pull(4096 * 2);
+
+  const std::vector<int> expected = {402, 194, 26, 24, 26, 72, 26, 1727};
+  const std::vector<int> got = runs(capture().left());
+  ASSERT_EQ(got.size(), expected.size() - 1);  // the last space is the trailing silence
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i], expected[i], 1) << "run " << i;
+  }
+  const auto& l = capture().left();
+  const auto& r = capture().right();
+  for (std::size_t i = 0; i < l.size(); ++i) ASSERT_EQ(r[i], -l[i]) << i;
+  EXPECT_EQ(l[0], 0);
+  EXPECT_GT(l[1], 0);
+  EXPECT_LT(l[2], 0);
+  EXPECT_GT(l[3], 0);
+  EXPECT_FALSE(mixer().isPlaying());
+}
+
+TEST_F(EmitterTest, LastSliceEmptiesTheSlotAndABusyEmitterDropsTheNextCode) {
+  // 10 µs units: {157} gives 112 samples.
+  mixer().sendIrData({157});
+  EXPECT_TRUE(mixer().isPlaying());
+  mixer().sendIrData({100, 10, 100});  // dropped: the first is still queued
+  capture().pull(112, 112);            // exactly n left: one last slice, no padding
+  EXPECT_FALSE(mixer().isPlaying());
+  ASSERT_EQ(capture().left().size(), 112u);
+
+  capture().clear();
+  mixer().sendIrData({157});  // accepted now
+  capture().pull(111, 111);   // n + 1 left: a full slice ...
+  EXPECT_TRUE(mixer().isPlaying());
+  capture().pull(111, 111);  // ... then one sample and n - 1 zeros
+  EXPECT_FALSE(mixer().isPlaying());
+  EXPECT_NE(capture().left()[111], 0);
+  for (std::size_t i = 112; i < 222; ++i) EXPECT_EQ(capture().left()[i], 0);
+
+  capture().clear();
+  capture().pull(50);  // idle: silence
+  for (auto v : capture().left()) EXPECT_EQ(v, 0);
+}
+
+TEST_F(EmitterTest, RouteChangesPostHeadsetInOnTheMainThread) {
+  std::vector<std::pair<bool, bool>> heard;  // (plugged, on main thread)
+  auto obs = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_HEADSET_IN", [&](const platform::core::Notification& n) {
+        heard.push_back({n.object.toBool(), platform::core::isMainThread()});
+      });
+  std::atomic<bool> done{false};
+  platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [&] {
+    AudioRoute::shared().changeRoute("Speaker", AudioRoute::OldDeviceUnavailable);
+    AudioRoute::shared().changeRoute("Speaker", AudioRoute::CategoryChange);
+    AudioRoute::shared().changeRoute("Headset", AudioRoute::NewDeviceAvailable);
+    done = true;
+  });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return done && heard.size() == 2; }));
+  EXPECT_EQ(heard, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+  EXPECT_TRUE(mixer().hasHeadset());
+  AudioRoute::shared().changeRoute("Speaker", AudioRoute::OldDeviceUnavailable);
+  EXPECT_FALSE(mixer().hasHeadset());
+}
+
+TEST_F(EmitterTest, SenderChecksTheEmitterCountsAndRequestsTheGuideOnTheFifthSend) {
+  auto& prefs = platform::core::Preferences::standard();
+  prefs.setBool("USERDEFAULT_VIBITATR_STATUS", true);
+  prefs.setBool("USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE", true);
+  int prompts = 0, guides = 0;
+  auto& nc = platform::core::NotificationCenter::defaultCenter();
+  auto o1 = nc.observe("NOTIFICATION_START_TOLVEK", [&](const auto& n) { prompts += n.object.toBool(); });
+  auto o2 = nc.observe("NOTIFICATION_USER_OPERATION_GUIDELINES", [&](const auto&) { ++guides; });
+  auto& sender = HMSendIrData::sharedInstance();
+  auto& analytics = platform::kits::Analytics::shared();
+
+  // No emitter: vibration and the prompt, nothing sent or counted.
+  AudioRoute::shared().changeRoute("Speaker", AudioRoute::Unknown);
+  sender.sendIrData(IrTimingList{157});
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(platform::kits::Haptics::shared().vibrationCount(), 1);
+  EXPECT_EQ(analytics.count("id_codesend"), 0);
+
+  // A missing code only vibrates.
+  AudioRoute::shared().changeRoute("Headphones", AudioRoute::Unknown);
+  sender.sendIrData(std::nullopt);
+  EXPECT_EQ(platform::kits::Haptics::shared().vibrationCount(), 2);
+  EXPECT_EQ(analytics.count("id_codesend"), 0);
+
+  // Four sends, a new run, then five sends: the guide comes on the fifth of that run.
+  for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
+  sender.resetRunStateForTesting();
+  for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
+  EXPECT_EQ(guides, 0);
+  sender.sendIrData(IrTimingList{157});
+  EXPECT_EQ(guides, 1);
+  EXPECT_FALSE(prefs.boolForKey("USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE"));
+  sender.sendIrData(IrTimingList{157});
+  EXPECT_EQ(guides, 1);
+  EXPECT_EQ(analytics.count("id_codesend"), 10);
+  EXPECT_EQ(prompts, 1);
+
+  // The code reaches the emitter off the main thread.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return mixer().isPlaying(); }));
+}

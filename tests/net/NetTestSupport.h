@@ -1,0 +1,47 @@
+#pragma once
+// Shared by the request tests: the independent known answers and a probe that records
+// results from any thread.
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <mutex>
+#include <vector>
+
+namespace nettest {
+
+inline QJsonObject knownAnswers() {
+  QFile f(QStringLiteral(HC_TEST_FIXTURES_DIR) + "/signing/known_answers.json");
+  f.open(QIODevice::ReadOnly);
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+struct Result {
+  int flag = -1;
+  qint64 type = 0;
+  QJsonObject dic;
+  bool onMain = false;
+};
+
+// Thread-safe list of reported results.
+class Results {
+ public:
+  void add(Result r) {
+    std::lock_guard lock(mutex_);
+    list_.push_back(std::move(r));
+  }
+  std::vector<Result> all() const {
+    std::lock_guard lock(mutex_);
+    return list_;
+  }
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return list_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Result> list_;
+};
+
+}  // namespace nettest

@@ -1,0 +1,299 @@
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+
+using namespace platform::net;
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+
+namespace {
+
+// Collects one completion, from whatever thread it runs on.
+struct Outcome {
+  std::mutex mutex;
+  std::optional<HttpResponse> response;
+  std::atomic<int> calls{0};
+  std::atomic<bool> onMain{false};
+
+  HttpCompletion completion() {
+    return [this](const HttpResponse& r) {
+      std::lock_guard lock(mutex);
+      response = r;
+      onMain = platform::core::isMainThread();
+      ++calls;
+    };
+  }
+  bool wait() {
+    return hc::test::waitUntil([this] { return calls.load() > 0; });
+  }
+};
+
+HttpRequest request(const QByteArray& method, const QString& url) {
+  HttpRequest r;
+  r.method = method;
+  r.url = QUrl(url);
+  return r;
+}
+
+}  // namespace
+
+TEST(HttpClient, SendsMethodHeadersAndBodyAndAnswersOnTheNamedQueue) {
+  WebServicesFake fake;
+  fake.on("POST", "/echo",
+          FakeAnswer::json(QJsonObject{{"code", 0}}).withHeader("X-Answer", "yes"));
+  HttpRequest r = request("POST", fake.baseUrl() + "/echo?a=1&b=%2B");
+  r.setHeader("X-Test", "42");
+  r.setHeader("Content-Type", "application/json");
+  r.body = QByteArray("{\"k\":\"v\"}");
+  Outcome out;
+  HttpClient::shared().send(r, platform::core::makeSerialQueue("test.request"), out.completion());
+  ASSERT_TRUE(out.wait());
+  EXPECT_EQ(out.calls.load(), 1);
+  EXPECT_FALSE(out.onMain.load());
+  ASSERT_FALSE(out.response->failed());
+  EXPECT_EQ(out.response->status, 200);
+  EXPECT_EQ(out.response->body, "{\"code\":0}");
+  EXPECT_EQ(out.response->header("x-answer"), "yes");
+
+  ASSERT_EQ(fake.count("/echo"), 1);
+  const auto got = *fake.last("/echo");
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.rawQuery, "a=1&b=%2B");
+  EXPECT_EQ(got.query("b"), "+");
+  EXPECT_EQ(got.header("X-Test"), "42");
+  EXPECT_EQ(got.header("Content-Type"), "application/json");
+  EXPECT_EQ(got.body, "{\"k\":\"v\"}");
+}
+
+TEST(HttpClient, LargeBodiesArriveWhole) {
+  WebServicesFake fake;
+  QByteArray big(1024 * 1024 + 7, '\0');
+  for (int i = 0; i < big.size(); ++i) big[i] = char(i * 31 % 251);
+  for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT")}) {
+    Outcome out;
+    HttpRequest r = request(method, fake.baseUrl() + "/upload");
+    r.body = big;
+    HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    EXPECT_EQ(out.response->status, 404);
+    EXPECT_EQ(fake.last("/upload")->body, big) << method.data();
+  }
+}
+
+TEST(HttpClient, EveryStatusIsAnAnswerNotAFailure) {
+  WebServicesFake fake;
+  fake.on("/boom", FakeAnswer::text("oops", 500));
+  for (const QString& path : {QString("/missing"), QString("/boom")}) {
+    Outcome out;
+    HttpClient::shared().send(request("GET", fake.baseUrl() + path), platform::core::mainQueue(),
+                              out.completion());
+    ASSERT_TRUE(out.wait());
+    EXPECT_TRUE(out.onMain.load());
+    ASSERT_FALSE(out.response->failed()) << path.toStdString();
+    EXPECT_EQ(out.response->status, path == "/boom" ? 500 : 404);
+    EXPECT_EQ(out.response->body.contains("404 Not Found"), path == "/missing");
+  }
+}
+
+TEST(HttpClient, StalledServerTimesOutOnThePlatformClock) {
+  WebServicesFake fake;
+  fake.on("/slow", FakeAnswer::stalled());
+  Outcome out;
+  HttpRequest r = request("GET", fake.baseUrl() + "/slow");
+  r.timeoutMs = 10000;
+  HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+  ASSERT_TRUE(fake.waitForCount("/slow", 1));
+  hc::test::advance(9999);
+  hc::test::processEvents();
+  EXPECT_EQ(out.calls.load(), 0);
+  hc::test::advance(1);
+  ASSERT_TRUE(out.wait());
+  ASSERT_TRUE(out.response->failed());
+  EXPECT_EQ(out.response->error->kind, HttpError::Kind::TimedOut);
+  EXPECT_EQ(out.response->error->code, -1001);
+  EXPECT_EQ(out.response->error->description, "The request timed out.");
+  // The request was really stopped: the server sees its connection go.
+  EXPECT_TRUE(hc::test::waitUntil([&] { return fake.openConnections() == 0; }, 2000))
+      << fake.openConnections();
+  EXPECT_EQ(HttpClient::shared().inFlight(), 0);
+}
+
+TEST(HttpClient, DelayedAnswerWithinTheTimeOutArrives) {
+  WebServicesFake fake;
+  fake.on("/later", FakeAnswer::json(QJsonObject{{"code", 0}}).after(5000));
+  Outcome out;
+  HttpClient::shared().send(request("GET", fake.baseUrl() + "/later"), platform::core::mainQueue(),
+                            out.completion());
+  ASSERT_TRUE(fake.waitForCount("/later", 1));
+  hc::test::processEvents();
+  EXPECT_EQ(out.calls.load(), 0);
+  hc::test::advance(5000);
+  ASSERT_TRUE(out.wait());
+  EXPECT_FALSE(out.response->failed());
+  EXPECT_EQ(out.response->status, 200);
+}
+
+TEST(HttpClient, TransportFailuresAreErrors) {
+  WebServicesFake fake;
+  fake.on("/drop", FakeAnswer::dropped());
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closedPort = probe.serverPort();
+  }
+  struct Case {
+    QString url;
+    HttpError::Kind kind;
+  } cases[] = {
+      {fake.baseUrl() + "/drop", HttpError::Kind::ConnectionLost},
+      {QString("http://127.0.0.1:%1/x").arg(closedPort), HttpError::Kind::CannotConnect},
+      {"file:///etc/passwd", HttpError::Kind::BadURL},
+      {"not a url", HttpError::Kind::BadURL},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    HttpClient::shared().send(request("POST", c.url), platform::core::mainQueue(),
+                              out.completion());
+    ASSERT_TRUE(out.wait()) << c.url.toStdString();
+    ASSERT_TRUE(out.response->failed()) << c.url.toStdString();
+    EXPECT_EQ(out.response->error->kind, c.kind) << c.url.toStdString();
+    EXPECT_EQ(out.response->status, 0);
+  }
+}
+
+TEST(HttpClient, PostWhoseConnectionDropsIsSentOnce) {
+  // Qt would quietly send it again; a POST must not reach the server twice.
+  WebServicesFake fake;
+  fake.on("/order", FakeAnswer::dropped());
+  for (const QByteArray& body : {QByteArray("{\"id\":1}"), QByteArray()}) {
+    fake.clearRequests();
+    Outcome out;
+    HttpRequest r = request("POST", fake.baseUrl() + "/order");
+    r.body = body;
+    HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    hc::test::processEvents();
+    EXPECT_EQ(out.response->error->kind, HttpError::Kind::ConnectionLost);
+    EXPECT_EQ(fake.count("/order"), 1) << body.data();
+  }
+}
+
+TEST(HttpClient, CancelReportsCancelledOnce) {
+  WebServicesFake fake;
+  fake.on("/slow", FakeAnswer::stalled());
+  Outcome out;
+  auto task = HttpClient::shared().send(request("GET", fake.baseUrl() + "/slow"),
+                                        platform::core::mainQueue(), out.completion());
+  ASSERT_TRUE(fake.waitForCount("/slow", 1));
+  task->cancel();
+  task->cancel();
+  ASSERT_TRUE(out.wait());
+  hc::test::advance(20000);
+  hc::test::processEvents();
+  EXPECT_EQ(out.calls.load(), 1);
+  EXPECT_EQ(out.response->error->kind, HttpError::Kind::Cancelled);
+  EXPECT_TRUE(task->isFinished());
+}
+
+TEST(HttpClient, RequestsFromWorkerThreadsComplete) {
+  WebServicesFake fake;
+  fake.on("/n", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  std::atomic<int> done{0};
+  const QString url = fake.baseUrl() + "/n";
+  for (int i = 0; i < 8; ++i) {
+    platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [&, url] {
+      HttpClient::shared().send(request("GET", url), platform::core::globalQueue(),
+                                [&](const HttpResponse& r) {
+                                  if (r.status == 200) ++done;
+                                });
+    });
+  }
+  EXPECT_TRUE(hc::test::waitUntil([&] { return done.load() == 8; }));
+  EXPECT_EQ(fake.count("/n"), 8);
+}
+
+TEST(HttpClient, DownloadStoresUnderTheSuggestedNameInsideItsFolder) {
+  WebServicesFake fake;
+  fake.on("/files/get", FakeAnswer::file("ZIPDATA", "a.zip"));
+  fake.on("/files/escape", FakeAnswer::file("BAD", "../../escaped.txt"));
+  fake.on("/files/codes.bin", FakeAnswer::text("BIN", 200, "application/octet-stream"));
+  fake.on("/files/gone", FakeAnswer::text("<html>gone</html>", 404, "text/html"));
+  const QString folder = platform::core::paths::documents();
+
+  struct Case {
+    QString path;
+    QString expectedName;  // empty: nothing stored, an error
+    QByteArray content;
+  } cases[] = {
+      {"/files/get", "a.zip", "ZIPDATA"},
+      {"/files/escape", "escaped.txt", "BAD"},
+      {"/files/codes.bin", "codes.bin", "BIN"},
+      {"/files/gone", "", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome out;
+    HttpClient::shared().download(request("GET", fake.baseUrl() + c.path), folder,
+                                  platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait()) << c.path.toStdString();
+    if (c.expectedName.isEmpty()) {
+      ASSERT_TRUE(out.response->failed());
+      EXPECT_EQ(out.response->error->kind, HttpError::Kind::BadStatus);
+      EXPECT_TRUE(out.response->filePath.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(out.response->failed()) << c.path.toStdString();
+    EXPECT_EQ(out.response->filePath, QDir(folder).filePath(c.expectedName));
+    QFile f(out.response->filePath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.content);
+  }
+  // Only the stored files remain: no temporaries, nothing outside the folder.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"a.zip", "codes.bin", "escaped.txt"}));
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("../../escaped.txt")));
+
+  // A second download of the same name replaces the file.
+  fake.on("/files/get", FakeAnswer::file("NEWER", "a.zip"));
+  Outcome again;
+  HttpClient::shared().download(request("GET", fake.baseUrl() + "/files/get"), folder,
+                                platform::core::mainQueue(), again.completion());
+  ASSERT_TRUE(again.wait());
+  QFile f(QDir(folder).filePath("a.zip"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "NEWER");
+}
+
+TEST(HttpClient, SuggestedFileName) {
+  struct Case {
+    QByteArray disposition;
+    QString url;
+    QString expected;
+  } cases[] = {
+      {"attachment; filename=\"a.zip\"", "http://h/x/y", "a.zip"},
+      {"attachment; filename=plain.txt", "http://h/x/y", "plain.txt"},
+      {"attachment; filename=\"a.zip\"; filename*=UTF-8''%E4%B8%AD.zip", "http://h/", "中.zip"},
+      {"attachment; filename=\"/etc/passwd\"", "http://h/", "passwd"},
+      {"attachment; filename=\"..\\\\..\\\\x.dll\"", "http://h/", "x.dll"},
+      {"attachment; filename=\"..\"", "http://h/dir/name.db", "name.db"},
+      {"", "http://h/dir/file%20name.db?x=1", "file name.db"},
+      {"", "http://h/", "Unknown"},
+  };
+  for (const Case& c : cases) {
+    HttpResponse r;
+    if (!c.disposition.isEmpty()) r.headers.append({"Content-Disposition", c.disposition});
+    EXPECT_EQ(HttpClient::suggestedFileName(r, QUrl(c.url)), c.expected) << c.disposition.data();
+  }
+}

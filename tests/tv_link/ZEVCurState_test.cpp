@@ -1,0 +1,87 @@
+#include "ZEVCurState.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "ZEVDevModel.h"
+#include "platform/core/NotificationCenter.h"
+
+namespace {
+
+struct Posted {
+  QStringList names;
+  platform::core::Observation obs = platform::core::NotificationCenter::defaultCenter().observe(
+      QString(), [this](const platform::core::Notification& n) { names << n.name; });
+};
+
+}  // namespace
+
+TEST(ZEVCurState, StartValues) {
+  ZEVCurState::resetSharedManager();
+  const ZEVCurState& s = ZEVCurState::sharedManager();
+  EXPECT_EQ(s.m_deviceType(), 8);
+  EXPECT_FALSE(s.m_isConnected());
+  EXPECT_TRUE(s.m_isNewDEService());
+  EXPECT_TRUE(s.m_imgPushStatus());
+  EXPECT_TRUE(s.m_deviceModel().isNull());
+  EXPECT_EQ(s.m_deviceName(), "");
+  EXPECT_FALSE(s.getUserSetByKey("USERSET_SHIN_SWITCH"));
+}
+
+TEST(ZEVCurState, ObservedFieldsPostOnEverySet) {
+  ZEVCurState::resetSharedManager();
+  ZEVCurState& s = ZEVCurState::sharedManager();
+  Posted posted;
+  s.setM_isConnected(false);  // no change, still posted
+  s.setM_isConnected(true);
+  s.setM_deviceMac("");
+  s.setM_deviceMac("aa:bb");
+  s.setM_deviceMac("aa:bb");
+  s.setM_deviceName("");
+  s.setM_deviceName("TV");
+  s.setM_dongleHaveNewVer(false);
+  s.setM_deviceType(3);  // not observed
+  EXPECT_EQ(posted.names,
+            (QStringList{"NOTIFICATION_CONNECTSTATECHANGE", "NOTIFICATION_CONNECTSTATECHANGE",
+                         "NOTIFICATION_GETMACSUCCESS", "NOTIFICATION_GETMACSUCCESS",
+                         "NOTIFICATION_DEVICENAME_CHANGE", "NOTIFICATION_NEWDONGLEVER"}));
+}
+
+TEST(ZEVCurState, SettingLabels) {
+  ZEVCurState::resetSharedManager();
+  const QVariantMap& labels = ZEVCurState::sharedManager().m_linkDic();
+  EXPECT_EQ(labels.size(), 116);
+  EXPECT_EQ(labels.value("ZEV_CFG_TV_BOOT_SOURCE_4K_HDMI3").toString(), "4K HDMI3/MHL");
+  EXPECT_EQ(labels.value("ZEV_CFG_TV_SOURCE_HDMI3").toString(), "HDMI3/MHL");
+  EXPECT_EQ(labels.value("ZEV_CFG_TV_ENUM_AUTO_POWEROFF_ONEDAY").toString(), QStringLiteral("1天"));
+  EXPECT_EQ(labels.value("ZEV_CFG_TV_ON_MODE"), QVariant(true));
+  EXPECT_EQ(labels.value("ZEV_CFG_TV_OFF_MODE"), QVariant(false));
+}
+
+TEST(ZEVCurState, UserSwitchesLiveInThePreferences) {
+  ZEVCurState::resetSharedManager();
+  ZEVCurState& s = ZEVCurState::sharedManager();
+  s.setUserSet_key(true, "USERSET_SHIN_SWITCH");
+  ZEVCurState::resetSharedManager();
+  EXPECT_TRUE(ZEVCurState::sharedManager().getUserSetByKey("USERSET_SHIN_SWITCH"));
+}
+
+TEST(ZEVDevModel, StartValuesAndTypeCodes) {
+  const ZEVDevModel m;
+  EXPECT_EQ(m.m_spType(), 8);
+  EXPECT_EQ(m.m_status(), 2);
+  EXPECT_FALSE(m.m_isNewDEService());
+  EXPECT_EQ(m.m_spName(), "");
+  EXPECT_EQ(m.m_spIp(), "");
+  EXPECT_EQ(m.m_spProd(), "");
+
+  EXPECT_EQ(ZEVDevModel::typeForOldDialectProduct("zevcast"), 0);
+  EXPECT_EQ(ZEVDevModel::typeForOldDialectProduct("linuxTV"), 3);
+  EXPECT_EQ(ZEVDevModel::typeForNewDialectProduct("AndroidTV"), 3);
+  EXPECT_EQ(ZEVDevModel::typeForNewDialectProduct("androidtv"), 8);
+  EXPECT_EQ(ZEVDevModel::typeForNewDialectProduct("TVRqTV"), 4);
+  EXPECT_EQ(ZEVDevModel::typeForNewDialectProduct("router"), 8);
+  EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("androidtv"), 3);
+  EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("ANDROIDTVNEW"), 6);
+  EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("other"), 8);
+}

@@ -1,0 +1,356 @@
+// Every sender of the catalogue and the pushes: operation → exact datagram and port.
+
+#include "TvLinkFixture.h"
+
+using namespace tvtest;
+using hc::test::waitUntil;
+
+namespace {
+
+using Op = std::function<void(ZEVUdpSocket&)>;
+
+struct Row {
+  const char* what;
+  int deviceType;
+  Op op;
+  const char* socket;    // the fake's port it must arrive on; nullptr: nothing is sent
+  const char* expected;  // new dialect: JSON with "param" shown parsed when it is JSON
+                         // text; old dialect: the text with a packed "params" shown as
+                         // <unpacked>
+};
+
+// What a datagram looks like in the table's notation.
+QString shown(const TvFake::Datagram& d) {
+  if (d.isJson) {
+    QJsonObject o = d.json;
+    const QJsonValue p = o.value("param");
+    EXPECT_TRUE(p.isUndefined() || p.isString()) << "param must travel as text";
+    if (d.paramObject) o.insert("param", *d.paramObject);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+  }
+  QString text = QString::fromUtf8(d.raw);
+  const QString params = d.record.value("params");
+  if (const auto inner = TvFake::unpack(params); inner && !params.isEmpty()) {
+    text.replace(params, "<" + *inner + ">");
+  }
+  return text;
+}
+
+QString normalisedJson(const char* json) {
+  return QString::fromUtf8(
+      QJsonDocument(QJsonDocument::fromJson(json).object()).toJson(QJsonDocument::Compact));
+}
+
+class ZEVCatalogue : public TvLinkTest {
+ protected:
+  void runTable(TvFake::Dialect dialect, const std::vector<Row>& rows) {
+    TvFake fake(dialect);
+    ASSERT_TRUE(connectTo(fake, rows.front().deviceType));
+    if (dialect == TvFake::Dialect::Old) {
+      ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVConnectSPSuccess").empty(); }));
+    }
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      state().setM_deviceType(r.deviceType);
+      hc::test::processEvents();
+      fake.clear();
+      r.op(*channel);
+      // A key press after each operation shows that everything before it arrived.
+      channel->ZEVRemoteKeyClick("MARK");
+      ASSERT_TRUE(waitUntil([&] {
+        for (const auto& d : fake.received()) {
+          if (d.raw.contains("MARK")) return true;
+        }
+        return false;
+      }));
+      settle();
+      std::vector<TvFake::Datagram> got;
+      for (const auto& d : fake.received()) {
+        if (!d.raw.contains("MARK")) got.push_back(d);
+      }
+      if (!r.socket) {
+        EXPECT_TRUE(got.empty()) << shown(got[0]).toStdString();
+        continue;
+      }
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].socket.toStdString(), r.socket);
+      const QString expected = got[0].isJson ? normalisedJson(r.expected) : r.expected;
+      EXPECT_EQ(shown(got[0]).toStdString(), expected.toStdString());
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ZEVCatalogue, NewDialect) {
+  runTable(
+      TvFake::Dialect::New,
+      {
+          {"key", 3, [](auto& c) { c.ZEVRemoteKeyClick("ZEV_KEY_UP"); }, "ServerService",
+           R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_KEY_PRESS","param":"ZEV_KEY_UP"})"},
+          {"mouse: the first argument is vertical", 3, [](auto& c) { c.ZEVMouseMove_Y(5, -3); },
+           "ServerService",
+           R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_MOVE","param":{"x":-3,"y":5}})"},
+          {"click", 3, [](auto& c) { c.ZEVMouseClick(); }, "ServerService",
+           R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_MOUSE_CLICK","param":"ZEV_KEY_MOUSE_OK"})"},
+          {"sensor", 3, [](auto& c) { c.ZEVSensor_Y_Z(1, 2.5, -3); }, "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SENSOR_CHANGED","param":{"x":"1.000000",)"
+           R"("y":"2.500000","z":"-3.000000","accuracy":"1","sensorType":"1"}})"},
+          {"seek carried out", 3,
+           [](auto& c) {
+             c.ZEVTVControl_withValue("ZEV_COMMAND_PLAYER_SEEK", "@str:time=95;seek=YES;");
+           },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_SEEK","param":{"seekTime":95,"isExecute":true}})"},
+          {"seek while dragging, escaped", 3,
+           [](auto& c) {
+             c.ZEVTVControl_withValue("ZEV_COMMAND_PLAYER_SEEK", "@str:time%3D12%3Bseek%3DNO%3B");
+           },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_SEEK","param":{"seekTime":12,"isExecute":false}})"},
+          {"TV seek", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_TV_PLAYER_SEEK", "95"); },
+           "ServerService", R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_SEEK","param":"95"})"},
+          {"volume is a number", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_SET_VOLUME", "35"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_VOLUME","param":{"volumeValue":35}})"},
+          {"volume seek", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_PLAYER_VOLUME_SEEK", "abc"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_VOLUME","param":{"volumeValue":0}})"},
+          {"play or pause", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE", "x"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME","param":"x"})"},
+          {"play data query", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_GET_DONGLEINFO", "v"); },
+           "ServerService", R"({"type":"info","cmd":"ZEV_INFO_GET_PLAYDATA","param":""})"},
+          {"other command", 3,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_VOICE_TEXT", "hi"); },
+           "ServerService", R"({"type":"command","cmd":"ZEV_COMMAND_VOICE_TEXT","param":"hi"})"},
+          {"type 4 control carries the session", 4,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_SET_VOLUME", "7"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_VOLUME","param":{"volumeValue":7},)"
+           R"("session":"tvroqe_tv","mode":"sync"})"},
+          {"type 4 resource query", 4,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_INFO_GET_RESOURCEDATA", ""); },
+           "ServerService",
+           R"({"type":"info","cmd":"ZEV_INFO_GET_RESOURCEDATA","param":"","session":"tvroqe_tv","mode":"sync"})"},
+          {"type 4 key has no session", 4, [](auto& c) { c.ZEVRemoteKeyClick("ZEV_KEY_BACK"); },
+           "ServerService",
+           R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_KEY_PRESS","param":"ZEV_KEY_BACK"})"},
+          {"type 4 screenshot", 4, [](auto& c) { c.ZEVTVScreenShot(); }, "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SCREENSHOT","param":{"width":640,"height":480},)"
+           R"("session":"tvroqe_tv","mode":"sync"})"},
+          {"screenshot", 6, [](auto& c) { c.ZEVTVScreenShot(); }, "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SCREENSHOT","param":{"width":640,"height":480}})"},
+          {"type 6 bare display mode", 6, [](auto& c) { c.ZEVDGTVDiaplayChange("MODE_16_9"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_DISPLAY_MODE","param":"MODE_16_9"})"},
+          {"display mode", 3, [](auto& c) { c.ZEVDGTVDiaplayChange("MODE_16_9"); }, "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_DISPLAY_MODE","param":{"displayMode":"MODE_16_9"}})"},
+          {"system control", 3,
+           [](auto& c) { c.ZEVTVSystemControl("ZEV_CFG_SYSTEM_CTRL_SUSPEND"); }, "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_TV_SYSTEM_CTRL","param":{"subcommand":"ZEV_CFG_SYSTEM_CTRL_SUSPEND"}})"},
+          {"setting", 3, [](auto& c) { c.ZEVSetSystemInfo_itemValue("ZEV_CFG_TV_VOLUME", "30"); },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_CHANG_SETTING","param":{"value":"30","config":"ZEV_CFG_TV_VOLUME"}})"},
+          {"device type", 3, [](auto& c) { c.ZEVGetDevType(); }, "ServerService",
+           R"({"type":"info","cmd":"ZEV_INFO_GET_DEVTYPE","param":""})"},
+          {"upgrade leaves the description out", 3,
+           [](auto& c) {
+             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner("u", "m", "d", "9", "2.0", "o");
+           },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SET_UPGRADE","param":{"downloadUrl":"u","md5":"m",)"
+           R"("filesize":"9","finalVersion":"2.0","packageOwner":"o"}})"},
+          {"slide show", 3,
+           [](auto& c) { c.ZEVPushPPT_value("ZEV_COMMAND_INPUT_KEY_PRESS", "ZEV_KEY_LEFT"); },
+           "ServerService",
+           R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_KEY_PRESS","param":"ZEV_KEY_LEFT"})"},
+          {"access point", 3,
+           [](auto& c) {
+             c.ZEVConnectAPToNetwork_password_flags_isConnected_freq("home", "", "WPA", true, "5");
+           },
+           "ServerService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_CONNECT_AP","param":{"ssid":"home","flags":"WPA","isNewConnect":true}})"},
+      });
+}
+
+TEST_F(ZEVCatalogue, OldDialect) {
+  runTable(
+      TvFake::Dialect::Old,
+      {
+          {"key", 0, [](auto& c) { c.ZEVRemoteKeyClick("ZEV_KEY_UP"); }, "ZevInput",
+           "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_KEY_UP;"},
+          {"mouse", 0, [](auto& c) { c.ZEVMouseMove_Y(5, -3); }, "ZevInput",
+           "@str:action=ZEV_COMMAND_INPUT_MOVE;type=input;params=<@str:y=5.000000;x=-3.000000;>;"},
+          {"click", 0, [](auto& c) { c.ZEVMouseClick(); }, "ZevInput",
+           "@str:action=ZEV_COMMAND_INPUT_MOUSE_CLICK;type=input;params=ZEV_KEY_MOUSE_OK;"},
+          {"sensor", 0, [](auto& c) { c.ZEVSensor_Y_Z(1, 2.5, -3); }, "ZevSensor",
+           "@str:action=exec;command=ZEV_COMMAND_SENSOR_CHANGED;params=<@str:accuracy=1;sensorType="
+           "1;"
+           "values=%5B1.000000%2C2.500000%2C-3.000000%2C%5D;>;"},
+          {"TV seek", 0,
+           [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_TV_PLAYER_SEEK", "95"); },
+           "CommandService", "@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=95"},
+          {"volume", 0, [](auto& c) { c.ZEVTVControl_withValue("ZEV_COMMAND_SET_VOLUME", "35"); },
+           "CommandService", "@str:action=exec;command=ZEV_COMMAND_SET_VOLUME;params=35"},
+          {"setting", 0, [](auto& c) { c.ZEVSetSystemInfo_itemValue("ZEV_CFG_TV_VOLUME", "30"); },
+           "CommandService",
+           "@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params=<@str:value=30;config=ZEV_"
+           "CFG_TV_VOLUME;>;"},
+          {"screenshot goes to InfoService as JSON", 0, [](auto& c) { c.ZEVTVScreenShot(); },
+           "InfoService",
+           R"({"type":"command","cmd":"ZEV_COMMAND_SCREENSHOT","param":{"width":640,"height":480}})"},
+          {"upgrade query", 0, [](auto& c) { c.ZEVGetDongleUpdateInfo(); }, "InfoService",
+           "@str:action=query;attr=ZEV_INFO_DONGLE_UPDATE;params=;"},
+          {"settings query", 0, [](auto& c) { c.ZEVGetSystemSetInfo(); }, "InfoService",
+           "@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"},
+          {"upgrade order", 0,
+           [](auto& c) {
+             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner("http://h/a[1].bin", "m", "new", "9",
+                                                               "2", "o");
+           },
+           "CommandService",
+           "@str:action=exec;command=ZEV_COMMAND_EXEC_UPGRADE;params=<@str:download_url=http://h/"
+           "a%5B1%5D.bin;"
+           "md5=m;desc=new;filesize=9;final_version=2;package_owner=o;>;"},
+          {"system control: new dialect only", 0, [](auto& c) { c.ZEVTVSystemControl("X"); },
+           nullptr, ""},
+          {"display mode: new dialect only", 6, [](auto& c) { c.ZEVDGTVDiaplayChange("M"); },
+           nullptr, ""},
+          {"device type: new dialect only", 0, [](auto& c) { c.ZEVGetDevType(); }, nullptr, ""},
+          {"slide show: new dialect only", 0, [](auto& c) { c.ZEVPushPPT_value("A", "B"); },
+           nullptr, ""},
+          {"bluetooth: new dialect only", 0, [](auto& c) { c.ZEVBluetoothFindSP(); }, nullptr, ""},
+          {"live push: new dialect only", 0,
+           [](auto& c) {
+             c.zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
+                 "1", 39, "n", "u", "p", 0, "7", {}, {}, {}, {}, {}, {});
+           },
+           nullptr, ""},
+      });
+}
+
+// ---- media push ----
+
+class ZEVPush : public TvLinkTest {};
+
+TEST_F(ZEVPush, NewDialectMembers) {
+  TvFake fake(TvFake::Dialect::New);
+  ASSERT_TRUE(connectTo(fake, 3));
+  auto push = [&](int type, const QString& rsid, qint64 hid, qint64 seek, int from, int provider,
+                  std::optional<QString> source, int deviceType = 3) {
+    state().setM_deviceType(deviceType);
+    fake.clear();
+    channel
+        ->zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
+            "x", type, "Film", "http://v/1", "http://p/1", 0, std::nullopt, hid, seek, rsid, "",
+            from, provider, "third", source, "true");
+    EXPECT_TRUE(waitUntil([&] { return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").size() == 1; }));
+    return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").at(0);
+  };
+  const QJsonObject base =
+      obj(R"({"url":"http://v/1","preUrl":"http://p/1","mediaType":"MEDIA_VIDEO",)"
+          R"("extra":"x","name":"Film","parseStatus":"0","phone":"true",)"
+          R"("needHistory":"true","isOnline":"1","content_providers":"vorsel"})");
+  auto with = [&](std::initializer_list<std::pair<QString, QJsonValue>> extra) {
+    QJsonObject o = base;
+    for (const auto& [k, v] : extra) o.insert(k, v);
+    return o;
+  };
+  // rsid "0" and hid/seek 0 are left out.
+  EXPECT_EQ(*push(22, "0", 0, 0, 12, 0, QString("")).paramObject, base);
+  EXPECT_EQ(*push(99, "abc", 0, 0, 12, 0, std::nullopt).paramObject, base);
+  EXPECT_EQ(*push(22, "12", 5, 30, 12, 2, QString("site")).paramObject,
+            with({{"mediaID", "12"},
+                  {"historyId", 5},
+                  {"seekTime", 30},
+                  {"content_providers", "iqiyi"},
+                  {"source", "site"}}));
+  EXPECT_EQ(*push(22, "", 0, 0, 12, 1, QString("")).paramObject,
+            with({{"content_providers", "voole"}}));
+  const auto dongle = push(22, "", 0, 0, 12, 0, QString(""), 4);
+  EXPECT_EQ(dongle.json.value("session").toString(), "tvroqe_tv");
+  EXPECT_EQ(dongle.json.value("mode").toString(), "sync");
+  EXPECT_EQ(dongle.socket, "ServerService");
+
+  // A local photo.
+  state().setM_deviceType(3);
+  fake.clear();
+  channel->zevPushLocalMedia_mediaType_name_url_preURL("1", 16, "a.jpg", "http://127.0.0.1:1/a.jpg",
+                                                       "null");
+  ASSERT_TRUE(waitUntil([&] { return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").size() == 1; }));
+  EXPECT_EQ(
+      *fake.withCmd("ZEV_COMMAND_PLAYER_PLAY")[0].paramObject,
+      obj(R"({"url":"http://127.0.0.1:1/a.jpg","preUrl":"null","mediaType":"MEDIA_PICTURE",)"
+          R"("extra":"1","name":"a.jpg","parseStatus":"1","phone":"true","needHistory":"false",)"
+          R"("isOnline":"0","content_providers":"vorsel"})"));
+}
+
+TEST_F(ZEVPush, OldDialectRecordSurvivesSeparatorsInAddresses) {
+  TvFake fake(TvFake::Dialect::Old);
+  ASSERT_TRUE(connectTo(fake, 0));
+  const QString url = "http://h/v?a=1;b=[2],c";
+  auto push = [&](std::optional<QString> source) {
+    fake.clear();
+    channel
+        ->zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
+            "ex", 22, "Name", url, "http://page/x=y", 0, QString("u"), 3, 4, "12", "s", 12, 2, "t",
+            source, "true");
+    EXPECT_TRUE(waitUntil([&] { return fake.receivedOn("CommandService").size() == 1; }));
+    const auto d = fake.receivedOn("CommandService").at(0);
+    EXPECT_TRUE(d.raw.startsWith("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params="));
+    return d.unpackedParams();
+  };
+  const QString inner = push(QString(""));
+  EXPECT_EQ(inner,
+            "@str:listSubName=;bill=;preLrcUrl=;parseStatus=0;extra=ex;caption=;iconurl=;type=22;"
+            "memorytime=;url=http://h/v?a%3D1%3Bb%3D%5B2%5D%2Cc;id=;subTitleList=%5B%5D;"
+            "preUrl=http://page/x%3Dy;parentID=;level=;movieEnd=;dir=;description=;name=Name;"
+            "movieStart=;subType=;");
+  const auto rec = TvFake::parseRecord(inner);
+  ASSERT_TRUE(rec);
+  EXPECT_EQ(ZEVUdpSocket::decodeString(rec->value("url")), url);
+  // Without a parse source the TV plays the page address.
+  const auto noSource = TvFake::parseRecord(push(std::nullopt));
+  EXPECT_EQ(ZEVUdpSocket::decodeString(noSource->value("url")), "http://page/x=y");
+}
+
+// Sends to a TV named by a device description, without a session.
+TEST_F(ZEVPush, ConnectionlessVariantsSendToTheDescribedTv) {
+  for (const bool isNew : {true, false}) {
+    TvFake fake(isNew ? TvFake::Dialect::New : TvFake::Dialect::Old);
+    ASSERT_TRUE(fake.start());
+    const QJsonObject tv{{"ip", fake.host()}, {"port", fake.controlPort()}, {"isNewDE", isNew}};
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_POWER_OFF", "", tv);
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_PLAYER_SEEK", "95.4", tv);
+    channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_SET_VOLUME", "35", tv);
+    channel
+        ->ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
+            "1", 16, "a.jpg", "http://h/a.jpg", "null", 1, std::nullopt, 0, 0, "0", "", 11, 0, "",
+            std::nullopt, tv);
+    ASSERT_TRUE(waitUntil([&] { return fake.receivedOn("control").size() == 4; }));
+    const auto got = fake.receivedOn("control");
+    if (isNew) {
+      EXPECT_EQ(got[0].json, obj(R"({"type":"input","cmd":"ZEV_COMMAND_INPUT_KEY_PRESS",)"
+                                 R"("param":"ZEV_COMMAND_POWER_OFF"})"));
+      EXPECT_EQ(*got[1].paramObject, obj(R"({"seekTime":95,"isExecute":true})"));
+      EXPECT_EQ(got[2].json,
+                obj(R"({"type":"command","cmd":"ZEV_COMMAND_SET_VOLUME","param":"35"})"));
+      // Any non-empty rsid is sent; no needHistory, no session.
+      EXPECT_EQ(got[3].paramObject->value("mediaID").toString(), "0");
+      EXPECT_FALSE(got[3].paramObject->contains("needHistory"));
+      EXPECT_FALSE(got[3].json.contains("session"));
+    } else {
+      EXPECT_EQ(got[0].raw,
+                "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_COMMAND_POWER_OFF;");
+      EXPECT_EQ(got[1].raw, "@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=95.4");
+      EXPECT_EQ(got[2].raw, "@str:action=exec;command=ZEV_COMMAND_SET_VOLUME;params=35");
+      EXPECT_TRUE(got[3].unpackedParams().contains("url=http://h/a.jpg;"));
+    }
+  }
+}

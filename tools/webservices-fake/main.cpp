@@ -1,0 +1,40 @@
+// Runs the web-services fake as a local stand-in for every server role.
+//
+//   webservices-fake [--port N] [--answers answers.json]
+//
+// Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
+// "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include "WebServicesFake.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  quint16 port = 8090;
+  QString answers = QCoreApplication::applicationDirPath() + "/webservices-fake-answers.json";
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
+    if (args[i] == "--answers") answers = args[i + 1];
+  }
+  QTextStream out(stdout);
+  hc::fakes::WebServicesFake fake(port);
+  if (!fake.isListening()) {
+    out << "cannot listen on 127.0.0.1:" << port << Qt::endl;
+    return 1;
+  }
+  QFile f(answers);
+  if (f.open(QIODevice::ReadOnly)) {
+    fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());
+    out << "answers from " << answers << Qt::endl;
+  }
+  fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
+    out << r.method << ' ' << r.path << Qt::endl;
+  });
+  out << "web-services fake on " << fake.baseUrl() << Qt::endl;
+  return app.exec();
+}
