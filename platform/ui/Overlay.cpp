@@ -105,7 +105,11 @@ void AlertView::show() {
   alerts().append(this);
   attach(this, hostWindow(nullptr));
   layoutBox();
-  if (style_ != Style::Default) field_->setFocus();
+  if (style_ != Style::Default) {
+    // The field takes the keyboard at once, as the alert appears.
+    if (!window()->isActiveWindow()) QApplication::setActiveWindow(window());
+    field_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void AlertView::layoutBox() {

@@ -80,12 +80,12 @@ void processEvents() {
 void advance(qint64 ms) {
   if (auto* vc = dynamic_cast<core::VirtualClock*>(&core::clock())) {
     // In frame-sized steps so posted work interleaves as it would in real time.
-    while (ms > 0) {
+    do {
       const qint64 step = std::min<qint64>(ms, 16);
       vc->advance(step);
       ms -= step;
       QCoreApplication::sendPostedEvents();
-    }
+    } while (ms > 0);
   }
   processEvents();
 }
@@ -118,7 +118,19 @@ void type(QWidget* w, const QString& text) {
   w->activateWindow();
   w->setFocus(Qt::OtherFocusReason);
   processEvents();
-  QTest::keyClicks(w, text);
+  // Latin-1 characters as key clicks; anything else as key events carrying the text
+  // (one code point each), as a keyboard input method would deliver it.
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(w, c.toLatin1());
+      continue;
+    }
+    QString one(c);
+    if (c.isHighSurrogate() && i + 1 < text.size()) one += text.at(++i);
+    QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, one, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, one, Qt::NoModifier);
+  }
   processEvents();
 }
 

@@ -5,16 +5,13 @@
 using namespace platform::ui;
 
 namespace {
-// The first `n` code points of `text` (a surrogate pair is never split).
-QString firstCodePoints(const QString& text, int n) {
-  int units = 0;
-  for (int i = 0; i < n && units < text.size(); ++i) {
-    units += (text.at(units).isHighSurrogate() && units + 1 < text.size() &&
-              text.at(units + 1).isLowSurrogate())
-                 ? 2
-                 : 1;
-  }
-  return text.left(units);
+// The first `n` UTF-16 code units of `text`, one less when the cut would split a
+// surrogate pair: whole characters only (for text without such pairs, the first `n`
+// characters).
+QString firstUnits(const QString& text, int n) {
+  if (text.size() <= n) return text;
+  if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate()) --n;
+  return text.left(n);
 }
 }  // namespace
 
@@ -94,7 +91,7 @@ void STAlertView::textFieldDidChanged() {
   if (!textField_ || textField_->hasMarkedText()) return;
   const QString text = textField_->text();
   if (calculateStringLength(text) <= kMaxCountedLength) return;
-  textField_->setText(firstCodePoints(text, kMaxCountedLength));
+  textField_->setText(firstUnits(text, kMaxCountedLength));
   platform::core::NotificationCenter::defaultCenter().post(
       QStringLiteral("NOTIFICATION_CHANGE_NAME_TOO_LONG"));
 }

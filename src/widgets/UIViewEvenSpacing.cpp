@@ -51,11 +51,13 @@ class EvenSpacing : public QObject {
       QWidget* ref = views_[std::max(0, k - 1)];
       const int side = int(std::lround(gap));
       if (g && ref) {
+        const QRectF r(ref->geometry());
         if (horizontal_) {
           const int h = gap_ ? 0 : side;
-          g->setGeometry(int(std::lround(pos)), ref->geometry().center().y() - h / 2, side, h);
+          g->setGeometry(int(std::lround(pos)), int(std::lround(r.center().y() - h / 2.0)), side, h);
         } else {
-          g->setGeometry(ref->geometry().center().x() - side / 2, int(std::lround(pos)), side, side);
+          g->setGeometry(int(std::lround(r.center().x() - side / 2.0)), int(std::lround(pos)), side,
+                         side);
         }
       }
       pos += gap;
