@@ -429,14 +429,29 @@ void TableView::layoutVisible() {
   if (!ds || inLayout_) return;
   inLayout_ = true;
   const QRectF vis = visibleRect();
-  QMap<IndexPath, QPointer<TableViewCell>> now;
+  QList<IndexPath> wanted;
   for (int s = 0; s < int(sections_.size()); ++s) {
     const Section& sec = sections_[s];
     if (sec.bottom < vis.top() || sec.top > vis.bottom()) continue;
     for (int r = 0; r < int(sec.rowTop.size()); ++r) {
       const qreal top = sec.rowTop[r], h = sec.rowH[r];
       if (top + h <= vis.top() || top >= vis.bottom() || h <= 0) continue;
-      const IndexPath p{s, r};
+      wanted << IndexPath{s, r};
+    }
+  }
+  // Rows that left the view give their cells back first, so new rows can reuse them.
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (!wanted.contains(it.key())) {
+      enqueue(it.value());
+      it = visible_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  QMap<IndexPath, QPointer<TableViewCell>> now;
+  for (const IndexPath& p : wanted) {
+    {
+      const qreal top = sections_[p.section].rowTop[p.row], h = sections_[p.section].rowH[p.row];
       QPointer<TableViewCell> c = visible_.take(p);
       if (!c) {
         c = ds->cellForRowAtIndexPath(*this, p);
@@ -455,11 +470,7 @@ void TableView::layoutVisible() {
       if (fresh && delegate_) delegate_->willDisplayCell(*this, c, p);
     }
   }
-  for (auto& c : visible_) {
-    bool kept = false;
-    for (auto& k : now) kept |= k == c;
-    if (!kept) enqueue(c);
-  }
+  for (auto& c : visible_) enqueue(c);
   visible_ = now;
   for (auto& sec : sections_) {
     if (sec.headerView) sec.headerView->raise();
