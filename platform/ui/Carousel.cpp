@@ -1,8 +1,8 @@
 #include "platform/ui/Carousel.h"
 
-#include "platform/ui/Control.h"
-
 #include <cmath>
+
+#include "platform/ui/Control.h"
 
 namespace platform::ui {
 

@@ -3,10 +3,10 @@
 // the current page, an optional page control, and optional automatic turning on the
 // platform clock (after the last page it returns to the first).
 
+#include <functional>
+
 #include "platform/core/Clock.h"
 #include "platform/ui/ScrollView.h"
-
-#include <functional>
 
 namespace platform::ui {
 

@@ -1,8 +1,8 @@
 #include "platform/ui/CollectionView.h"
 
-#include "platform/ui/Control.h"
-
 #include <QResizeEvent>
+
+#include "platform/ui/Control.h"
 
 namespace platform::ui {
 
@@ -41,7 +41,8 @@ void CollectionViewFlowLayout::prepareLayout(CollectionView& cv) {
       all_.push_back({{s, 0}, QRectF(0, y, W, header.height()), kElementKindSectionHeader});
       y += header.height();
     }
-    const EdgeInsets in = (d ? d->insetForSectionAtIndex(cv, s) : std::nullopt).value_or(sectionInset);
+    const EdgeInsets in =
+        (d ? d->insetForSectionAtIndex(cv, s) : std::nullopt).value_or(sectionInset);
     qreal line = d ? d->minimumLineSpacingForSectionAtIndex(cv, s) : -1;
     if (line < 0) line = minimumLineSpacing;
     qreal gap = d ? d->minimumInteritemSpacingForSectionAtIndex(cv, s) : -1;
@@ -140,8 +141,9 @@ CollectionViewCell* CollectionView::dequeueReusableCellWithReuseIdentifier(const
   return c;
 }
 
-CollectionReusableView* CollectionView::dequeueReusableSupplementaryViewOfKind(
-    const QString& kind, const QString& id, IndexPath) {
+CollectionReusableView* CollectionView::dequeueReusableSupplementaryViewOfKind(const QString& kind,
+                                                                               const QString& id,
+                                                                               IndexPath) {
   const QString key = kind + '/' + id;
   auto& pool = reuse_[key];
   while (!pool.isEmpty()) {
@@ -177,11 +179,10 @@ void CollectionView::reloadData() {
     const int n = ds->numberOfSectionsInCollectionView(*this);
     for (int s = 0; s < n; ++s) counts_ << std::max(0, ds->numberOfItemsInSection(*this, s));
   }
-  selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
-                                 [this](IndexPath p) {
-                                   return p.row >= numberOfItemsInSection(p.section);
-                                 }),
-                  selected_.end());
+  selected_.erase(
+      std::remove_if(selected_.begin(), selected_.end(),
+                     [this](IndexPath p) { return p.row >= numberOfItemsInSection(p.section); }),
+      selected_.end());
   if (layout_) {
     layout_->prepareLayout(*this);
     setContentSize(layout_->collectionViewContentSize(*this));
@@ -269,7 +270,8 @@ CollectionReusableView* CollectionView::supplementaryViewForElementKind(const QS
 
 void CollectionView::scrollToItemAtIndexPath(IndexPath p, bool animated) {
   if (!layout_) return;
-  if (auto a = layout_->layoutAttributesForItemAtIndexPath(p)) scrollRectToVisible(a->frame, animated);
+  if (auto a = layout_->layoutAttributesForItemAtIndexPath(p))
+    scrollRectToVisible(a->frame, animated);
 }
 
 void CollectionView::selectItemAtIndexPath(IndexPath p, bool) {

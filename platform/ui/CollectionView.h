@@ -3,10 +3,6 @@
 // footer sizes, vertical rows) or a custom layout, registered cells and supplementary
 // views by identifier, reloads and selection. Cells exist for visible items only.
 
-#include "platform/ui/Delegate.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/ScrollView.h"
-
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -14,12 +10,18 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/Delegate.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+
 namespace platform::ui {
 
 class CollectionView;
 
-inline const QString kElementKindSectionHeader = QStringLiteral("UICollectionElementKindSectionHeader");
-inline const QString kElementKindSectionFooter = QStringLiteral("UICollectionElementKindSectionFooter");
+inline const QString kElementKindSectionHeader =
+    QStringLiteral("UICollectionElementKindSectionHeader");
+inline const QString kElementKindSectionFooter =
+    QStringLiteral("UICollectionElementKindSectionFooter");
 
 class CollectionReusableView : public QWidget {
   Q_OBJECT

@@ -1,14 +1,14 @@
 #include "platform/ui/ImageCache.h"
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/Dispatch.h"
-#include "platform/core/Log.h"
-#include "platform/net/HttpClient.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 
 namespace platform::ui {
 
@@ -21,7 +21,8 @@ QString ImageCache::folder() const { return core::paths::caches() + QStringLiter
 
 QString ImageCache::defaultCachePathForKey(const QString& key) const {
   return folder() + '/' +
-         QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
+         QString::fromLatin1(
+             QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 QImage ImageCache::imageFromMemoryCacheForKey(const QString& key) const {
@@ -52,7 +53,9 @@ void ImageCache::storeImage(const QImage& image, const QByteArray& data, const Q
   } else {
     f.write(data);
   }
-  if (!f.commit()) core::Log::warn(QStringLiteral("ui"), QStringLiteral("image cache: could not store %1").arg(key));
+  if (!f.commit())
+    core::Log::warn(QStringLiteral("ui"),
+                    QStringLiteral("image cache: could not store %1").arg(key));
 }
 
 void ImageCache::removeImageForKey(const QString& key) {

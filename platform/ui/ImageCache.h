@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QString>
 #include <QUrl>
-
 #include <functional>
 #include <vector>
 
@@ -24,8 +23,8 @@ class ImageCache {
  public:
   // image null with a non-empty error on failure; runs on the main thread, at once when
   // the picture is in memory or on disk, else when the download ends.
-  using Completion = std::function<void(const QImage& image, const QString& error,
-                                        const QUrl& url)>;
+  using Completion =
+      std::function<void(const QImage& image, const QString& error, const QUrl& url)>;
   using Token = quint64;
 
   static ImageCache& shared();

@@ -69,9 +69,7 @@ QRectF ImageView::imageRect() const {
   return r;
 }
 
-QSize ImageView::sizeHint() const {
-  return image_.isNull() ? QSize(0, 0) : image_.size().toSize();
-}
+QSize ImageView::sizeHint() const { return image_.isNull() ? QSize(0, 0) : image_.size().toSize(); }
 
 void ImageView::paintEvent(QPaintEvent*) {
   if (image_.isNull()) return;

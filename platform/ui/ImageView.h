@@ -4,12 +4,12 @@
 // was given another URL (a reused cell, a re-laid grid) is dropped. Button images from
 // URLs follow the same rule per state.
 
+#include <QUrl>
+#include <QWidget>
+
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
-
-#include <QUrl>
-#include <QWidget>
 
 namespace platform::ui {
 
@@ -55,8 +55,8 @@ class ImageView : public QWidget {
 // dropped.
 void setButtonImageWithURL(Button* button, const QUrl& url, unsigned state = StateNormal,
                            const Image& placeholder = {}, ImageCache::Completion done = {});
-void setButtonBackgroundImageWithURL(Button* button, const QUrl& url,
-                                     unsigned state = StateNormal, const Image& placeholder = {},
+void setButtonBackgroundImageWithURL(Button* button, const QUrl& url, unsigned state = StateNormal,
+                                     const Image& placeholder = {},
                                      ImageCache::Completion done = {});
 QUrl buttonImageURL(const Button* button, unsigned state = StateNormal, bool background = false);
 

@@ -1,12 +1,12 @@
 #include "platform/ui/PhotoBrowser.h"
 
+#include <QApplication>
+#include <cmath>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-
-#include <QApplication>
-#include <cmath>
 
 namespace platform::ui {
 

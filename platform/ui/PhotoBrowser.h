@@ -3,12 +3,12 @@
 // delegate's placeholder until its high-quality URL has loaded through the image cache.
 // A tap closes it.
 
-#include "platform/ui/Delegate.h"
-#include "platform/ui/Image.h"
-
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 

@@ -1,12 +1,11 @@
 #include "platform/ui/Picker.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
-
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 

@@ -3,12 +3,11 @@
 // selection band. Rows show a title or a view from the delegate. A drag in a column
 // turns it; on release it settles on the nearest row and tells the delegate.
 
-#include "platform/ui/Delegate.h"
-
 #include <QPointer>
 #include <QWidget>
-
 #include <vector>
+
+#include "platform/ui/Delegate.h"
 
 namespace platform::ui {
 

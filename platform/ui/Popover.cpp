@@ -1,12 +1,12 @@
 #include "platform/ui/Popover.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -156,8 +156,8 @@ void PopoverController::layoutBox() {
     frame = QRect(x, clampY(c.y() - h / 2, h), ww + a, std::min(h, win.height() - 2 * m));
     const qreal ty = std::clamp<qreal>(c.y() - frame.y(), a + 6, frame.height() - a - 6);
     tip = dir == ArrowLeft ? QPointF(0, ty) : QPointF(frame.width(), ty);
-    box->contentRect = dir == ArrowLeft ? QRect(a, 0, ww, frame.height())
-                                        : QRect(0, 0, ww, frame.height());
+    box->contentRect =
+        dir == ArrowLeft ? QRect(a, 0, ww, frame.height()) : QRect(0, 0, ww, frame.height());
   }
   box->tip = tip;
   box->arrow = dir;

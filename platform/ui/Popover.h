@@ -2,11 +2,11 @@
 // A popover: a content controller's view in a box with an arrow pointing at an anchor
 // rectangle, kept inside the window, dismissed by a tap outside it.
 
-#include "platform/ui/Delegate.h"
-#include "platform/ui/ViewController.h"
-
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui {
 

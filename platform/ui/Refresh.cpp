@@ -1,12 +1,11 @@
 #include "platform/ui/Refresh.h"
 
+#include <QDateTime>
+#include <cmath>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-
-#include <QDateTime>
-
-#include <cmath>
 
 namespace platform::ui {
 
@@ -115,8 +114,7 @@ void RefreshHeader::setState(RefreshState s) {
     EdgeInsets in = scrollView_->contentInset();
     originalTop_ = in.top;
     in.top += kHeight;
-    const bool fromCode = !scrollView_->isDragging() &&
-                          scrollView_->contentOffset().y() > -in.top;
+    const bool fromCode = !scrollView_->isDragging() && scrollView_->contentOffset().y() > -in.top;
     scrollView_->setContentInset(in, true, kFastAnimationMs);
     if (fromCode) {
       scrollView_->setContentOffset(QPointF(scrollView_->contentOffset().x(), -in.top), true);
@@ -324,7 +322,8 @@ void RefreshFooter::offsetChanged() {
     if (!automaticallyRefresh || !armed_ || isHidden()) return;
     const qreal contentH = sv.contentSize().height();
     if (contentH <= 0 || in.top + contentH + originalBottom_ < sv.height()) return;
-    if (y + sv.height() >= contentH + originalBottom_ + kHeight * triggerAutomaticallyRefreshPercent) {
+    if (y + sv.height() >=
+        contentH + originalBottom_ + kHeight * triggerAutomaticallyRefreshPercent) {
       beginRefreshing();
     }
     return;

@@ -7,19 +7,18 @@
 // starts when it comes fully into view (or when a short list is pulled up); Back works
 // like the header at the bottom. NoMoreData stops it until resetNoMoreData().
 
-#include "platform/core/Clock.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
-
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
 
 namespace platform::ui {
 
-class ScrollView;
 class Label;
 class ImageView;
 

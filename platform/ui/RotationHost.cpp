@@ -6,7 +6,8 @@
 
 namespace platform::ui {
 
-RotationHost::RotationHost(QWidget* screen, QWidget* parent) : QGraphicsView(parent), screen_(screen) {
+RotationHost::RotationHost(QWidget* screen, QWidget* parent)
+    : QGraphicsView(parent), screen_(screen) {
   setObjectName(QStringLiteral("rotationHost"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

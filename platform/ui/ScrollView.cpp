@@ -1,13 +1,12 @@
 #include "platform/ui/ScrollView.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Control.h"
-
 #include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
-
 #include <cmath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
 
 namespace platform::ui {
 
@@ -28,8 +27,8 @@ class Indicator : public QWidget {
   }
 };
 
-constexpr qreal kFlickFactor = 0.4;        // seconds of travel at the release speed
-constexpr qreal kPagingFlickSpeed = 300;   // points per second that turns a page
+constexpr qreal kFlickFactor = 0.4;       // seconds of travel at the release speed
+constexpr qreal kPagingFlickSpeed = 300;  // points per second that turns a page
 constexpr qint64 kDecelerationMs = 600;
 
 }  // namespace
@@ -185,8 +184,8 @@ void ScrollView::onPan(GestureRecognizer& g) {
         sidewaysPanEnded(t, pan_->velocityInView());
         return;
       }
-      if (dragging_) endDragging(g.state() == GestureState::Ended ? pan_->velocityInView()
-                                                                  : QPointF());
+      if (dragging_)
+        endDragging(g.state() == GestureState::Ended ? pan_->velocityInView() : QPointF());
       return;
     default:
       return;
@@ -245,8 +244,7 @@ QRectF ScrollView::visibleRect() const { return QRectF(offset_, QSizeF(size()));
 void ScrollView::updateContentGeometry() {
   const QRect kids = content_->childrenRect();
   const int w = std::max<int>({int(std::ceil(contentSize_.width())), width(), kids.right() + 1});
-  const int h =
-      std::max<int>({int(std::ceil(contentSize_.height())), height(), kids.bottom() + 1});
+  const int h = std::max<int>({int(std::ceil(contentSize_.height())), height(), kids.bottom() + 1});
   content_->setGeometry(int(std::lround(-offset_.x())), int(std::lround(-offset_.y())), w, h);
   content_->lower();
   indicator_->raise();
@@ -298,9 +296,9 @@ void ScrollView::setZoomScale(double s, bool animated) {
     applyZoom(s, offset_ * (zoom_ > 0 ? s / zoom_ : 1.0));
     return;
   }
-  zoomToRect(QRectF(QPointF(offset_.x() / zoom_, offset_.y() / zoom_),
-                    QSizeF(width() / s, height() / s)),
-             true);
+  zoomToRect(
+      QRectF(QPointF(offset_.x() / zoom_, offset_.y() / zoom_), QSizeF(width() / s, height() / s)),
+      true);
 }
 
 void ScrollView::applyZoom(double s, QPointF offset) {
@@ -320,8 +318,8 @@ void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
     zoomView_ = v;
     zoomBase_ = QSizeF(v->size()) / zoom_;
   }
-  const double s = std::clamp(std::min(width() / rect.width(), height() / rect.height()),
-                              minZoom_, std::max(minZoom_, maxZoom_));
+  const double s = std::clamp(std::min(width() / rect.width(), height() / rect.height()), minZoom_,
+                              std::max(minZoom_, maxZoom_));
   const QSizeF content = zoomBase_ * s;
   const QPointF c = rect.center() * s;
   QPointF off(c.x() - width() / 2.0, c.y() - height() / 2.0);
@@ -348,8 +346,7 @@ void ScrollView::zoomToRect(const QRectF& rect, bool animated) {
         zoom_ = z;
         const QSizeF sz = zoomBase_ * z;
         if (zoomView_) {
-          zoomView_->setGeometry(0, 0, int(std::lround(sz.width())),
-                                 int(std::lround(sz.height())));
+          zoomView_->setGeometry(0, 0, int(std::lround(sz.width())), int(std::lround(sz.height())));
         }
         setContentSize(sz);
         applyOffset(o0 + (off - o0) * t);

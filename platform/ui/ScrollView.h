@@ -6,14 +6,14 @@
 // maximum, zoom to a rectangle). The zoomed view is resized, not transformed: at scale
 // s its frame is s times the size it had when zooming started.
 
-#include "platform/ui/Delegate.h"
-#include "platform/ui/Gesture.h"
-#include "platform/ui/View.h"
-
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/View.h"
 
 namespace platform::ui {
 

@@ -1,15 +1,14 @@
 #include "platform/ui/TableView.h"
 
-#include "platform/core/Log.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Image.h"
-
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLayout>
-
 #include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 
@@ -182,11 +181,10 @@ void TableViewCell::layoutSubviews() {
   }
   const int shift = delete_ ? kDeleteWidth : 0;
   if (accessoryView_) {
-    const QSize s = accessoryView_->size().isEmpty() ? accessoryView_->sizeHint()
-                                                     : accessoryView_->size();
+    const QSize s =
+        accessoryView_->size().isEmpty() ? accessoryView_->sizeHint() : accessoryView_->size();
     right = width() - 15 - s.width();
-    accessoryView_->setGeometry(right - shift, (height() - s.height()) / 2, s.width(),
-                                s.height());
+    accessoryView_->setGeometry(right - shift, (height() - s.height()) / 2, s.width(), s.height());
     right -= 5;
   } else if (accessory_ != AccessoryType::None) {
     right = width() - kAccessoryWidth;
@@ -719,9 +717,7 @@ void TableView::deleteSections(const QList<int>& sections, RowAnimation) {
 
 // ---- swipe to delete ----
 
-bool TableView::panShouldBegin() {
-  return !static_cast<SectionIndexView*>(index_)->tracking;
-}
+bool TableView::panShouldBegin() { return !static_cast<SectionIndexView*>(index_)->tracking; }
 
 bool TableView::sidewaysPanBegan(QPointF t, QPointF location) {
   if (swiped_) {
@@ -731,7 +727,8 @@ bool TableView::sidewaysPanBegan(QPointF t, QPointF location) {
   if (t.x() >= 0 || !dataSource_) return false;
   const auto p = indexPathForRowAtPoint(location + contentOffset());
   if (!p || !dataSource_->canEditRowAtIndexPath(*this, *p)) return false;
-  if (delegate_ && delegate_->editingStyleForRowAtIndexPath(*this, *p) != CellEditingStyle::Delete) {
+  if (delegate_ &&
+      delegate_->editingStyleForRowAtIndexPath(*this, *p) != CellEditingStyle::Delete) {
     return false;
   }
   swipeStart_ = p;
@@ -748,8 +745,8 @@ void TableView::showDeleteButton(IndexPath p) {
   hideDeleteButton();
   TableViewCell* cell = cellForRowAtIndexPath(p);
   if (!cell) return;
-  QString title =
-      delegate_ ? delegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p) : QString();
+  QString title = delegate_ ? delegate_->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, p)
+                            : QString();
   if (title.isEmpty()) title = QStringLiteral("Delete");
   auto* b = new Button(cell);
   b->setObjectName(QStringLiteral("deleteConfirmationButton"));

@@ -6,18 +6,18 @@
 // inserts and deletes, swipe-to-delete, a section index, scrolling to a row.
 // Cells exist for the visible rows only; rows that scroll away are queued for reuse.
 
-#include "platform/ui/Delegate.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 namespace platform::ui {
 

@@ -3,15 +3,14 @@
 // Done) above a picker wheel. The delegate and data source given at creation serve the
 // wheel; the delegate also hears cancel and confirm.
 
-#include "HMPickerViewController.h"
+#include <QPointer>
+#include <QVariantList>
 
+#include "HMPickerViewController.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Delegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Picker.h"
-
-#include <QPointer>
-#include <QVariantList>
 
 class HMPickerView;
 

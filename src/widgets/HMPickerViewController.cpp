@@ -1,11 +1,11 @@
 #include "HMPickerViewController.h"
 
+#include <QEvent>
+
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-
-#include <QEvent>
 
 using namespace platform::ui;
 

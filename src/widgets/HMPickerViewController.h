@@ -2,13 +2,12 @@
 // Covers the top-most screen with a dimming layer and slides a given view up from the
 // bottom edge; slides it out again on dismissal.
 
+#include <QPointer>
+#include <functional>
+
 #include "platform/ui/Delegate.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ViewController.h"
-
-#include <QPointer>
-
-#include <functional>
 
 class HMPickerViewController;
 

@@ -1,11 +1,11 @@
 #include "SDWeiXinPhotoContainerView.h"
 
+#include <cmath>
+
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/View.h"
-
-#include <cmath>
 
 using namespace platform::ui;
 
@@ -72,12 +72,12 @@ void SDWeiXinPhotoContainerView::setPicPathStringsArray(const QStringList& all) 
     const QUrl url(paths[i]);
     slot->setProperty(kWantedURL, url);
     QPointer<ImageView> guard(slot);
-    ImageCache::shared().loadImage(url, 0, [guard, url](const QImage& img, const QString&,
-                                                        const QUrl&) {
-      // The slot may have been given another picture since this load started.
-      if (!guard || guard->property(kWantedURL).toUrl() != url || img.isNull()) return;
-      guard->setImage(imageFromQImage(getSquarePartOfImage(img)));
-    });
+    ImageCache::shared().loadImage(
+        url, 0, [guard, url](const QImage& img, const QString&, const QUrl&) {
+          // The slot may have been given another picture since this load started.
+          if (!guard || guard->property(kWantedURL).toUrl() != url || img.isNull()) return;
+          guard->setImage(imageFromQImage(getSquarePartOfImage(img)));
+        });
     slot->setGeometry(int((i % c) * (side + kMargin)), int((i / c) * (side + kMargin)), int(side),
                       int(side));
   }
@@ -104,8 +104,7 @@ QUrl SDWeiXinPhotoContainerView::photoBrowser_highQualityImageURLForIndex(PhotoB
   return QUrl(paths_.value(index));
 }
 
-Image SDWeiXinPhotoContainerView::photoBrowser_placeholderImageForIndex(PhotoBrowser&,
-                                                                        int index) {
+Image SDWeiXinPhotoContainerView::photoBrowser_placeholderImageForIndex(PhotoBrowser&, int index) {
   const QString text = paths_.value(index);
   if (text.isEmpty()) return {};
   return imageFromQImage(

@@ -4,15 +4,14 @@
 // to the grid and opens the photo browser on a tap. A picture that arrives after the
 // list changed goes only into a slot that still shows that URL.
 
-#include "platform/ui/Gesture.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PhotoBrowser.h"
-
 #include <QImage>
 #include <QList>
 #include <QStringList>
-
 #include <optional>
+
+#include "platform/ui/Gesture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PhotoBrowser.h"
 
 class SDWeiXinPhotoContainerView : public QWidget, public platform::ui::PhotoBrowserDelegate {
   Q_OBJECT

@@ -1,16 +1,14 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
-
-#include "MRZoomScrollView.h"
-#include "SDWeiXinPhotoContainerView.h"
-#include "WebServicesFake.h"
-
-#include "platform/ui/ImageCache.h"
-#include "platform/ui/Label.h"
-
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "MRZoomScrollView.h"
+#include "SDWeiXinPhotoContainerView.h"
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Label.h"
 
 using namespace platform::ui;
 using hc::fakes::FakeAnswer;
@@ -52,10 +50,10 @@ struct GridCase {
 
 TEST(PhotoGrid, GeometryFollowsThePictureCountAndScreenWidth) {
   const GridCase cases[] = {
-      {"320x568", 1, 120, {120, 120}, {0, 0}},   {"375x667", 1, 120, {120, 120}, {0, 0}},
-      {"320x568", 4, 70, {145, 145}, {75, 75}},  {"375x667", 4, 80, {165, 165}, {85, 85}},
-      {"320x568", 5, 70, {220, 145}, {75, 75}},  {"375x667", 5, 80, {250, 165}, {85, 85}},
-      {"375x667", 3, 80, {165, 165}, {0, 85}},   {"375x667", 12, 80, {250, 250}, {170, 170}},
+      {"320x568", 1, 120, {120, 120}, {0, 0}},  {"375x667", 1, 120, {120, 120}, {0, 0}},
+      {"320x568", 4, 70, {145, 145}, {75, 75}}, {"375x667", 4, 80, {165, 165}, {85, 85}},
+      {"320x568", 5, 70, {220, 145}, {75, 75}}, {"375x667", 5, 80, {250, 165}, {85, 85}},
+      {"375x667", 3, 80, {165, 165}, {0, 85}},  {"375x667", 12, 80, {250, 250}, {170, 170}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QString("%1 with %2").arg(c.profile).arg(c.pictures).toStdString());
@@ -103,9 +101,8 @@ TEST(PhotoGrid, APictureArrivingAfterTheListChangedStaysOutOfTheSlot) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return !slot0->image().isNull(); }));
   EXPECT_EQ(slot0->image().size(), QSizeF(10, 10));
   drv::advance(1000);
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    return ImageCache::shared().diskImageExistsWithKey(fake.baseUrl() + "/slow.png");
-  }));
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return ImageCache::shared().diskImageExistsWithKey(fake.baseUrl() + "/slow.png"); }));
   drv::processEvents();
   EXPECT_EQ(slot0->image().size(), QSizeF(10, 10));
   EXPECT_TRUE(slot1->image().isNull());

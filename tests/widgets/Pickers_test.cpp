@@ -1,12 +1,10 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include "../platform/ui/UiTestSupport.h"
 #include "HMPickerView.h"
 #include "HMPickerViewController.h"
-
+#include "TestSupport.h"
 #include "platform/ui/Window.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;

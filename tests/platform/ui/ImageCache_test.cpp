@@ -1,15 +1,14 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
-#include "WebServicesFake.h"
 #include "platform/ui/ImageCache.h"
-#include "platform/ui/ImageView.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/ui/ImageView.h"
 
 using namespace platform::ui;
 using hc::fakes::FakeAnswer;

@@ -1,11 +1,11 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
 #include "platform/ui/Refresh.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -34,8 +34,7 @@ TEST_F(ListFixture, PullPastTheHeaderRefreshesOnceAndEndRestoresTheInset) {
   EXPECT_EQ(list->contentOffset().y(), 0);
 
   QList<RefreshState> states;
-  QObject::connect(header, &RefreshComponent::stateChanged,
-                   [&](RefreshState s) { states << s; });
+  QObject::connect(header, &RefreshComponent::stateChanged, [&](RefreshState s) { states << s; });
   drv::drag(list, QPoint(100, 100), QPoint(100, 300));
   EXPECT_EQ(states, (QList<RefreshState>{RefreshState::Pulling, RefreshState::Refreshing}));
   EXPECT_EQ(list->contentInset().top, RefreshHeader::kHeight);

@@ -1,12 +1,12 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
-#include "platform/ui/Control.h"
 #include "platform/ui/RotationHost.h"
 
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Control.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
