@@ -1,11 +1,10 @@
 #include "platform/ui/Animation.h"
 
+#include <QEasingCurve>
+#include <map>
+
 #include "platform/core/Clock.h"
 #include "platform/ui/View.h"
-
-#include <QEasingCurve>
-
-#include <map>
 
 namespace platform::ui {
 
@@ -110,10 +109,14 @@ AnimationId start(Running r) {
 
 double applyCurve(Curve c, double t) {
   switch (c) {
-    case Curve::Linear: return t;
-    case Curve::EaseIn: return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
-    case Curve::EaseOut: return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
-    case Curve::EaseInOut: return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
+    case Curve::Linear:
+      return t;
+    case Curve::EaseIn:
+      return QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
+    case Curve::EaseOut:
+      return QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
+    case Curve::EaseInOut:
+      return QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t);
   }
   return t;
 }

@@ -99,8 +99,8 @@ Button::Button(QWidget* parent, Type type) : Control(parent), type_(type) {
 template <typename T>
 T Button::lookup(const QMap<unsigned, T>& m, unsigned state) const {
   // The exact state, then the state without highlight, then selected, then normal.
-  for (unsigned s : {state, state & ~unsigned(StateHighlighted), state & StateSelected,
-                     unsigned(StateNormal)}) {
+  for (unsigned s :
+       {state, state & ~unsigned(StateHighlighted), state & StateSelected, unsigned(StateNormal)}) {
     auto it = m.find(s);
     if (it != m.end()) return *it;
   }
@@ -207,7 +207,8 @@ QSize Button::sizeHint() const {
     QFontMetricsF fm(titleFont_);
     s = QSizeF(s.width() + fm.horizontalAdvance(t), std::max(s.height(), fm.height()));
   }
-  s += QSizeF(contentInsets_.left + contentInsets_.right, contentInsets_.top + contentInsets_.bottom);
+  s += QSizeF(contentInsets_.left + contentInsets_.right,
+              contentInsets_.top + contentInsets_.bottom);
   return s.toSize().expandedTo(QSize(1, 1));
 }
 
@@ -220,8 +221,8 @@ void Button::paintEvent(QPaintEvent*) {
   layoutContent(&ir, &tr);
   const Image img = currentImage();
   if (!img.isNull() && !ir.isEmpty()) {
-    const bool dim = isHighlighted() && adjustsImageWhenHighlighted &&
-                     !images_.contains(StateHighlighted);
+    const bool dim =
+        isHighlighted() && adjustsImageWhenHighlighted && !images_.contains(StateHighlighted);
     if (dim) p.setOpacity(0.6);
     img.draw(p, ir);
     p.setOpacity(1);

@@ -4,12 +4,12 @@
 // background images, titles and title colours, and content, image and title insets;
 // a switch, a slider and a page control.
 
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
-
 #include <QFont>
 #include <QMap>
 #include <QWidget>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 namespace platform::ui {
 

@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QWindow>
-
 #include <cmath>
 
 namespace platform::ui {
@@ -195,7 +194,13 @@ void GestureRecognizer::addToView(QWidget* view) {
   view_ = view;
   if (!parent()) setParent(view);
   view->setAttribute(Qt::WA_AcceptTouchEvents);
-  GestureRouter::shared().attached[view].push_back(this);
+  auto& router = GestureRouter::shared();
+  if (!router.attached.contains(view)) {
+    // A view that goes takes its entry along (its address may be reused).
+    QObject::connect(view, &QObject::destroyed, &router,
+                     [view] { GestureRouter::shared().attached.remove(view); });
+  }
+  router.attached[view].push_back(this);
 }
 
 void GestureRecognizer::removeFromView() {
@@ -204,7 +209,7 @@ void GestureRecognizer::removeFromView() {
   auto it = router.attached.find(view_.data());
   if (it != router.attached.end()) {
     std::erase_if(*it, [this](const QPointer<GestureRecognizer>& p) { return !p || p == this; });
-    if (it->empty()) router.attached.erase(it);
+    // The empty entry stays until the view goes.
   }
   std::erase_if(router.active, [this](const QPointer<GestureRecognizer>& p) { return p == this; });
   view_ = nullptr;

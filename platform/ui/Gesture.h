@@ -4,15 +4,14 @@
 // it, beside the controls that get the same touches. Times (long press, double tap,
 // velocity) come from the platform clock.
 
-#include "platform/core/Clock.h"
-
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
+
+#include "platform/core/Clock.h"
 
 namespace platform::ui {
 

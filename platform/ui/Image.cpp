@@ -1,8 +1,5 @@
 #include "platform/ui/Image.h"
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/Log.h"
-
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -12,6 +9,9 @@
 #include <QSet>
 #include <QSvgRenderer>
 
+#include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
+
 namespace platform::ui {
 
 struct Image::Data {
@@ -19,7 +19,7 @@ struct Image::Data {
   QSizeF size;
   QImage raster;  // null for SVG
   std::unique_ptr<QSvgRenderer> svg;
-  QColor fill;    // solid images
+  QColor fill;  // solid images
   bool placeholder = false;
 };
 
@@ -66,7 +66,8 @@ Image Image::named(const QString& name) {
     }
   }
   if (d->size.isEmpty()) {
-    core::Log::warn("ui", QStringLiteral("image \"%1\" is missing; drawing a placeholder").arg(name));
+    core::Log::warn("ui",
+                    QStringLiteral("image \"%1\" is missing; drawing a placeholder").arg(name));
     d->svg.reset();
     d->placeholder = true;
     d->size = QSizeF(30, 30);

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QSizeF>
 #include <QString>
-
 #include <memory>
 
 class QPainter;

@@ -1,14 +1,13 @@
 #include "platform/ui/Label.h"
 
-#include "platform/ui/Image.h"
-
 #include <QFontMetricsF>
 #include <QTextDocument>
 
+#include "platform/ui/Image.h"
+
 namespace platform::ui {
 
-AttributedString::AttributedString(const QString& text, const TextAttributes& attrs)
-    : text_(text) {
+AttributedString::AttributedString(const QString& text, const TextAttributes& attrs) : text_(text) {
   addAttributes(attrs, 0, length());
 }
 
@@ -80,7 +79,8 @@ QString AttributedString::toHtml(const QFont& baseFont, const QColor& baseColor)
     if (f.bold()) style += QStringLiteral(" font-weight:bold;");
     if (a.underline) style += QStringLiteral(" text-decoration:underline;");
     if (a.backgroundColor) {
-      style += QStringLiteral(" background-color:%1;").arg(a.backgroundColor->name(QColor::HexArgb));
+      style +=
+          QStringLiteral(" background-color:%1;").arg(a.backgroundColor->name(QColor::HexArgb));
     }
     html += QStringLiteral("<span style=\"%1\">%2</span>")
                 .arg(style, text_.mid(i, j - i).toHtmlEscaped().replace('\n', "<br/>"));

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QList>
 #include <QSizeF>
-
 #include <optional>
 
 namespace platform::ui {

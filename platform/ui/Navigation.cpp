@@ -1,8 +1,8 @@
 #include "platform/ui/Navigation.h"
 
-#include "platform/ui/Label.h"
-
 #include <QPainter>
+
+#include "platform/ui/Label.h"
 
 namespace platform::ui {
 
@@ -310,8 +310,8 @@ void NavigationController::setViewControllers(const QList<ViewController*>& vcs,
 void NavigationController::transition(ViewController* from, ViewController* to, bool push,
                                       bool animated, QList<ViewController*> removed) {
   QWidget* container = view();
-  const bool visible = appearance() == Appearance::Appeared ||
-                       appearance() == Appearance::Appearing;
+  const bool visible =
+      appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
   animated = animated && visible && from;
   QWidget* toView = to->view();
   toView->setParent(container);
@@ -388,9 +388,9 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   const QRect to(0, hidden ? -NavigationBar::kHeight : 0, view()->width(), NavigationBar::kHeight);
   if (animated && appearance() == Appearance::Appeared) {
     bar_->show();
-    barAnimation_ = Animator::animate(bar_, ViewTarget{.frame = to},
-                                      {kBarHideDurationMs, 0, Curve::EaseInOut},
-                                      [this](bool) { layout(); });
+    barAnimation_ =
+        Animator::animate(bar_, ViewTarget{.frame = to}, {kBarHideDurationMs, 0, Curve::EaseInOut},
+                          [this](bool) { layout(); });
   } else {
     layout();
   }

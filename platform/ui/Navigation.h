@@ -4,12 +4,12 @@
 // centred, left and right items, and the platform's back button when the page has no
 // left item.
 
+#include <QSet>
+
 #include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ViewController.h"
-
-#include <QSet>
 
 namespace platform::ui {
 

@@ -1,14 +1,14 @@
 #include "platform/ui/Overlay.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -274,12 +274,18 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   const QSize size(int(std::ceil(s.width())) + 20, int(std::ceil(s.height())) + 16);
   QPointF c;
   switch (pos) {
-    case Position::Center: c = QPointF(host->width() / 2.0, host->height() / 2.0); break;
-    case Position::Bottom: c = QPointF(host->width() / 2.0, host->height() - 80 - size.height() / 2.0); break;
-    case Position::Point: c = point; break;
+    case Position::Center:
+      c = QPointF(host->width() / 2.0, host->height() / 2.0);
+      break;
+    case Position::Bottom:
+      c = QPointF(host->width() / 2.0, host->height() - 80 - size.height() / 2.0);
+      break;
+    case Position::Point:
+      c = point;
+      break;
   }
-  label->setGeometry(QRect(QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0)),
-                           size));
+  label->setGeometry(
+      QRect(QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0)), size));
   label->show();
   label->raise();
   QPointer<Label> l(label);
@@ -404,7 +410,8 @@ void ProgressHud::paintEvent(QPaintEvent*) {
       QColor col = Qt::white;
       col.setAlphaF(((i - spin_ + 12) % 12 + 1) / 12.0);
       p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10, c + QPointF(std::cos(a), std::sin(a)) * 18);
+      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10,
+                 c + QPointF(std::cos(a), std::sin(a)) * 18);
     }
   } else if (mode_ == Mode::Determinate) {
     p.setPen(QPen(Qt::white, 2));
@@ -439,8 +446,10 @@ bool EditMenu::isMenuVisible() const { return menu_ && menu_->isVisible(); }
 namespace {
 const QList<std::pair<EditAction, QString>>& actionTitles() {
   static const QList<std::pair<EditAction, QString>> t{
-      {EditAction::Cut, QStringLiteral("Cut")},       {EditAction::Copy, QStringLiteral("Copy")},
-      {EditAction::Paste, QStringLiteral("Paste")},   {EditAction::Select, QStringLiteral("Select")},
+      {EditAction::Cut, QStringLiteral("Cut")},
+      {EditAction::Copy, QStringLiteral("Copy")},
+      {EditAction::Paste, QStringLiteral("Paste")},
+      {EditAction::Select, QStringLiteral("Select")},
       {EditAction::SelectAll, QStringLiteral("Select All")}};
   return t;
 }
@@ -494,11 +503,13 @@ void EditMenu::setMenuVisible(bool visible, bool) {
     const int w = b->sizeHint().width() + 24;
     b->setGeometry(x, 0, w, 36);
     x += w;
-    QObject::connect(b, &Control::touchUpInside, b, [title] { EditMenu::shared().performItem(title); });
+    QObject::connect(b, &Control::touchUpInside, b,
+                     [title] { EditMenu::shared().performItem(title); });
   }
   const QRect r(in_->mapTo(host, rect_.topLeft()), rect_.size());
   const int y = r.top() >= 46 ? r.top() - 40 : r.bottom() + 4;
-  menu->setGeometry(std::clamp(r.center().x() - x / 2, 0, std::max(0, host->width() - x)), y, x, 36);
+  menu->setGeometry(std::clamp(r.center().x() - x / 2, 0, std::max(0, host->width() - x)), y, x,
+                    36);
   menu->show();
   menu->raise();
   menu_ = menu;

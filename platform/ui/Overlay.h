@@ -2,14 +2,13 @@
 // What is shown above the screens of the key window: alerts (with an optional text
 // field), action sheets, toasts, the progress HUD and the edit menu; and the clipboard.
 
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
 #include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
-
-#include <QPointer>
-#include <QWidget>
-
-#include <functional>
 
 namespace platform::ui {
 

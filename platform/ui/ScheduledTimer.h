@@ -2,9 +2,9 @@
 // A repeating timer with a next firing time that can be moved (paused into the far
 // future, or brought forward to now), on the platform clock.
 
-#include "platform/core/Clock.h"
-
 #include <QObject>
+
+#include "platform/core/Clock.h"
 
 namespace platform::ui {
 

@@ -107,13 +107,14 @@ void SlideMenuController::slide(bool open, bool animated, std::function<void()> 
   }
   const double from = progress_;
   const double to = open ? 1 : 0;
-  Animator::animateValue(this, {kSlideDurationMs, 0, Curve::EaseOut},
-                         [self, from, to](double p) {
-                           if (!self) return;
-                           self->progress_ = from + (to - from) * p;
-                           self->layout();
-                         },
-                         finish);
+  Animator::animateValue(
+      this, {kSlideDurationMs, 0, Curve::EaseOut},
+      [self, from, to](double p) {
+        if (!self) return;
+        self->progress_ = from + (to - from) * p;
+        self->layout();
+      },
+      finish);
 }
 
 QList<ViewController*> SlideMenuController::appearingChildren() const {

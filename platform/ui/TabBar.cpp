@@ -1,9 +1,9 @@
 #include "platform/ui/TabBar.h"
 
-#include "platform/ui/View.h"
-
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "platform/ui/View.h"
 
 namespace platform::ui {
 
@@ -65,7 +65,8 @@ void TabBar::paintEvent(QPaintEvent*) {
     if (!item) continue;
     const QRect r = itemRect(i);
     const bool sel = i == selected_;
-    const Image img = sel && !item->selectedImage().isNull() ? item->selectedImage() : item->image();
+    const Image img =
+        sel && !item->selectedImage().isNull() ? item->selectedImage() : item->image();
     QRectF ir(r.center().x() - 15, 4, 30, 30);
     if (!img.isNull()) {
       QSizeF s = img.size();

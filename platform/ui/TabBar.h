@@ -3,9 +3,9 @@
 // full height; hiding the bar uncovers them. Callers may add their own subviews to the
 // bar (red dots and the like).
 
-#include "platform/ui/ViewController.h"
-
 #include <QWidget>
+
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui {
 

@@ -1,9 +1,5 @@
 #include "platform/ui/TestDriver.h"
 
-#include "platform/core/Clock.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -12,6 +8,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 
 namespace platform::ui::testing {
 

@@ -1,11 +1,11 @@
 #include "platform/ui/TextInput.h"
 
-#include "platform/core/NotificationCenter.h"
-#include "platform/ui/Image.h"
-
 #include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 
@@ -71,10 +71,14 @@ void TextField::replaceTextAsUser(const QString& t) {
 void TextField::updateSideViews() {
   auto visible = [this](ViewMode m) {
     switch (m) {
-      case ViewMode::Never: return false;
-      case ViewMode::Always: return true;
-      case ViewMode::WhileEditing: return hasFocus();
-      case ViewMode::UnlessEditing: return !hasFocus();
+      case ViewMode::Never:
+        return false;
+      case ViewMode::Always:
+        return true;
+      case ViewMode::WhileEditing:
+        return hasFocus();
+      case ViewMode::UnlessEditing:
+        return !hasFocus();
     }
     return false;
   };

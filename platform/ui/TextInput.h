@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-
 #include <functional>
 
 class QToolButton;
@@ -17,8 +16,10 @@ inline const QString kTextFieldTextDidChangeNotification =
     QStringLiteral("UITextFieldTextDidChangeNotification");
 inline const QString kTextViewTextDidChangeNotification =
     QStringLiteral("UITextViewTextDidChangeNotification");
-inline const QString kKeyboardWillShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
-inline const QString kKeyboardWillHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
+inline const QString kKeyboardWillShowNotification =
+    QStringLiteral("UIKeyboardWillShowNotification");
+inline const QString kKeyboardWillHideNotification =
+    QStringLiteral("UIKeyboardWillHideNotification");
 
 class TextField : public QLineEdit {
   Q_OBJECT

@@ -1,12 +1,11 @@
 #include "platform/ui/View.h"
 
-#include "platform/ui/Image.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QStyleOption>
-
 #include <cmath>
+
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 

@@ -6,7 +6,6 @@
 #include <QMarginsF>
 #include <QRect>
 #include <QWidget>
-
 #include <functional>
 
 namespace platform::ui {

@@ -3,13 +3,12 @@
 // and modal presentation. Containers (navigation, tab bar, slide-out) and the window
 // drive the lifecycle; screens override the hooks and call the base's version.
 
-#include "platform/ui/Image.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
+
+#include "platform/ui/Image.h"
 
 namespace platform::ui {
 

@@ -1,12 +1,13 @@
 #include "platform/ui/Window.h"
 
+#include <QDateTime>
+#include <QPainter>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Image.h"
-
-#include <QDateTime>
-#include <QPainter>
 
 namespace platform::ui {
 
@@ -49,6 +50,7 @@ Window& Window::shared() {
 }
 
 Window::Window(QWidget* parent) : QWidget(parent) {
+  installClockAnimationDriver();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(core::Settings::shared().string(QStringLiteral("app.displayName"),
                                                  QStringLiteral("Home Companion")));
@@ -67,9 +69,7 @@ Window::~Window() {
   if (rootVC_) delete rootVC_.data();
 }
 
-void Window::applyProfile() {
-  setFixedSize(core::DeviceInfo::shared().profile().size());
-}
+void Window::applyProfile() { setFixedSize(core::DeviceInfo::shared().profile().size()); }
 
 Window* Window::keyWindow() {
   auto& w = windows();

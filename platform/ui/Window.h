@@ -3,10 +3,10 @@
 // (a widget or a view controller), the status-bar strip on top, and the layer that
 // alerts, toasts and the HUD are shown in.
 
-#include "platform/ui/ViewController.h"
-
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/ui/ViewController.h"
 
 namespace platform::ui {
 

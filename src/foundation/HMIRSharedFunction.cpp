@@ -220,6 +220,33 @@ QString HMIRSharedFunction::getBuyAccessoryURL() {
   return Settings::shared().string(QStringLiteral("app.buyAccessoryUrl"));
 }
 
+std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data) {
+  if (data.isEmpty()) return std::nullopt;
+  z_stream zs{};
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  zs.avail_in = uInt(data.size());
+  if (inflateInit2(&zs, 15 + 32) != Z_OK) return std::nullopt;  // gzip or zlib header
+  const qsizetype step = qMax<qsizetype>(data.size() / 2, 64);
+  QByteArray out(data.size() + step, Qt::Uninitialized);
+  bool done = false;
+  for (;;) {
+    if (qsizetype(zs.total_out) >= out.size()) out.resize(out.size() + step);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
+    zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
+    const int rc = inflate(&zs, Z_SYNC_FLUSH);
+    if (rc == Z_STREAM_END) {
+      done = true;
+      break;
+    }
+    if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) break;  // broken or cut short
+  }
+  const qsizetype produced = qsizetype(zs.total_out);
+  inflateEnd(&zs);
+  if (!done) return std::nullopt;
+  out.resize(produced);
+  return out;
+}
+
 std::optional<QByteArray> HMIRSharedFunction::gzipData(const QByteArray& data) {
   const QString op = QStringLiteral("gzipData");
   if (data.isEmpty()) {

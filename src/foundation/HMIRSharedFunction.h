@@ -35,6 +35,9 @@ class HMIRSharedFunction {
   static QString getBuyAccessoryURL();
   // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
   static std::optional<QByteArray> gzipData(const QByteArray& data);
+  // Inflates one gzip (or zlib) stream; bytes after the end of the stream are ignored.
+  // nullopt for empty input, broken data or a stream cut short.
+  static std::optional<QByteArray> gunzipData(const QByteArray& data);
   static qint64 getCurrentTimeSince1970();
   // "yyyy-MM-dd HH:mm:ss" in the device's time zone (calendar year).
   static QString timeStampStringFromTimeSince1970(double seconds);

@@ -1,8 +1,8 @@
 #include "CLInputText.h"
 
-#include "platform/core/DeviceInfo.h"
-
 #include <QPainter>
+
+#include "platform/core/DeviceInfo.h"
 
 using namespace platform::ui;
 
@@ -64,7 +64,8 @@ void CLInputText::initWithPrefixText_textPlaceHolder(const QString& prefix,
   layoutViews();
 }
 
-void CLInputText::initViewsWithImage_textPlaceholder(const Image& icon, const QString& placeholder) {
+void CLInputText::initViewsWithImage_textPlaceholder(const Image& icon,
+                                                     const QString& placeholder) {
   iconForm_ = true;
   iconView_ = new ImageView(icon, this);
   setUpField(placeholder);
@@ -85,8 +86,7 @@ void CLInputText::layoutViews() {
   const int labelW = qCeil(fm.horizontalAdvance(prefixLabel_->text()) + 10);
   prefixLabel_->setGeometry(0, 0, labelW, height());
   textField_->setGeometry(labelW, 0, std::max(0, width() - labelW), height());
-  underline_->setGeometry(labelW, textField_->geometry().bottom() + 1 - 1,
-                          textField_->width(), 1);
+  underline_->setGeometry(labelW, textField_->geometry().bottom() + 1 - 1, textField_->width(), 1);
 }
 
 void CLInputText::resizeEvent(QResizeEvent* e) {

@@ -2,12 +2,12 @@
 // A single-line input row: a prefix text (or an icon), a borderless field and an
 // underline; edits and clearing go to the delegate.
 
+#include <QWidget>
+
 #include "platform/ui/Delegate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
-
-#include <QWidget>
 
 class CLInputText;
 
@@ -31,7 +31,9 @@ class CLInputText : public QWidget {
               QWidget* parent = nullptr);
 
   // The row keeps a shared delegate alive; a screen (QObject) is held weakly.
-  void setInputDelegate(std::shared_ptr<CLInputTextDelegate> d) { inputDelegate_.set(std::move(d)); }
+  void setInputDelegate(std::shared_ptr<CLInputTextDelegate> d) {
+    inputDelegate_.set(std::move(d));
+  }
   void setInputDelegate(CLInputTextDelegate* d) { inputDelegate_.set(d); }
   CLInputTextDelegate* inputDelegate() const { return inputDelegate_.get(); }
   platform::ui::TextField* textField() const { return textField_; }

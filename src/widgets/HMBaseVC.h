@@ -3,7 +3,6 @@
 // status bar and the brand-red bar while it shows.
 
 #include "HMNavigation.h"
-
 #include "platform/ui/ViewController.h"
 
 class HMBaseVC : public platform::ui::ViewController {

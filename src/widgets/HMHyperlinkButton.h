@@ -1,9 +1,9 @@
 #pragma once
 // A button that underlines its title so that it reads as a link.
 
-#include "platform/ui/Control.h"
-
 #include <optional>
+
+#include "platform/ui/Control.h"
 
 class HMHyperlinkButton : public platform::ui::Button {
   Q_OBJECT

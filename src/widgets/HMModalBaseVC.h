@@ -3,7 +3,6 @@
 // the left that dismisses the whole stack.
 
 #include "HMBaseVC.h"
-
 #include "platform/ui/Control.h"
 
 class HMModalBaseVC : public HMBaseVC {

@@ -1,7 +1,6 @@
 #include "HMMoreChildBase.h"
 
 #include "HMNavigation.h"
-
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Window.h"
@@ -88,7 +87,8 @@ void HMMoreSecondBase::viewDidAppear(bool animated) {
 }
 
 void HMMoreSecondBase::onBackBtnClicked() {
-  if (NavigationController* nav = navigationController()) nav->popToRootViewControllerAnimated(true);
+  if (NavigationController* nav = navigationController())
+    nav->popToRootViewControllerAnimated(true);
   platform::core::NotificationCenter::defaultCenter().post(
       QStringLiteral("NOTIFICATION_HIDE_MAIN_TAB_BAR"), QVariant(false));
 }

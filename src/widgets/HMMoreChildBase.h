@@ -3,13 +3,12 @@
 // button (tag 101) and an edge swipe that runs the same back action; it hides the main
 // tab bar while pages are pushed above a tab root.
 
-#include "HMPlugInBack.h"
+#include <memory>
 
+#include "HMPlugInBack.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
-
-#include <memory>
 
 class HMMoreChildBase : public platform::ui::ViewController {
   Q_OBJECT

@@ -2,12 +2,11 @@
 // The navigation-bar helper of a page: brand-red bar, a white centred title label as
 // the page's title view, and custom bar items on the left or right.
 
+#include <QPointer>
+#include <memory>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
-
-#include <QPointer>
-
-#include <memory>
 
 class HMNavigation {
  public:

@@ -46,9 +46,8 @@ void HMPlugInBack::onSwipeAction(SwipeGestureRecognizer& recognizer) {
   if (!backActionBlock_ || !viewController()) return;
   const double x = recognizer.startPoint(viewController()->view()).x();
   const double w = platform::core::DeviceInfo::shared().profile().width;
-  const bool run = reverseSwipe_
-                       ? recognizer.direction == platform::ui::SwipeLeft && x > w - w / 10
-                       : recognizer.direction == platform::ui::SwipeRight && x < w / 10;
+  const bool run = reverseSwipe_ ? recognizer.direction == platform::ui::SwipeLeft && x > w - w / 10
+                                 : recognizer.direction == platform::ui::SwipeRight && x < w / 10;
   if (run) {
     auto block = backActionBlock_;
     block();

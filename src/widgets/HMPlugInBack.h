@@ -2,11 +2,10 @@
 // An edge swipe that runs the host screen's own back action: rightward from the left
 // tenth of the screen, or leftward from the right tenth when reversed.
 
-#include "HMPlugInBase.h"
-
-#include "platform/ui/Gesture.h"
-
 #include <functional>
+
+#include "HMPlugInBase.h"
+#include "platform/ui/Gesture.h"
 
 class HMPlugInBack : public HMPlugInBase {
   Q_OBJECT

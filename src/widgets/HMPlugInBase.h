@@ -5,10 +5,10 @@
 // The screen owns its plug-in, so the plug-in refers to its screen weakly: the pair is
 // released with the screen.
 
-#include "platform/ui/ViewController.h"
-
 #include <QObject>
 #include <QPointer>
+
+#include "platform/ui/ViewController.h"
 
 class HMPlugInBase : public QObject {
   Q_OBJECT

@@ -26,10 +26,9 @@ STAlertView::STAlertView(const QString& title, const QString& message,
   alertView_->show();
 }
 
-STAlertView::STAlertView(const QString& title, const QString& message,
-                         const QString& textFieldHint, const QString& textFieldValue,
-                         const QString& cancelButtonTitle, const QString& otherButtonTitles,
-                         std::function<void()> cancelButtonBlock,
+STAlertView::STAlertView(const QString& title, const QString& message, const QString& textFieldHint,
+                         const QString& textFieldValue, const QString& cancelButtonTitle,
+                         const QString& otherButtonTitles, std::function<void()> cancelButtonBlock,
                          std::function<void(const QString&)> textFieldBlock, QObject* parent)
     : QObject(parent),
       cancelButtonBlock_(std::move(cancelButtonBlock)),
@@ -51,7 +50,8 @@ STAlertView::~STAlertView() = default;
 
 void STAlertView::makeAlert(const QString& title, const QString& message, const QString& cancel,
                             const QString& other, int tag) {
-  auto* alert = new AlertView(title, message, cancel, other.isEmpty() ? QStringList() : QStringList{other});
+  auto* alert =
+      new AlertView(title, message, cancel, other.isEmpty() ? QStringList() : QStringList{other});
   alert->setTag(tag);
   QPointer<STAlertView> self(this);
   alert->onClickedButtonAtIndex = [self](int i) {

@@ -5,12 +5,11 @@
 // "NOTIFICATION_CHANGE_NAME_TOO_LONG". The caller keeps the object until a button is
 // chosen.
 
-#include "platform/ui/Overlay.h"
-
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
+
+#include "platform/ui/Overlay.h"
 
 class STAlertView : public QObject {
   Q_OBJECT

@@ -1,16 +1,15 @@
 #include "SmallCategories.h"
 
+#include <QHash>
+#include <QJsonDocument>
+#include <cmath>
+
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
-
-#include <QHash>
-#include <QJsonDocument>
-
-#include <cmath>
 
 using namespace platform::ui;
 
@@ -25,12 +24,18 @@ void setupForDismissKeyboard(ViewController* self) {
   (*tap)->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   auto& center = platform::core::NotificationCenter::defaultCenter();
   // Both observations live as long as the process; without the screen they do nothing.
-  center.observe(kKeyboardWillShowNotification, [weak, tap](const platform::core::Notification&) {
-    if (weak && *tap) (*tap)->addToView(weak->view());
-  }).release();
-  center.observe(kKeyboardWillHideNotification, [weak, tap](const platform::core::Notification&) {
-    if (weak && *tap) (*tap)->removeFromView();
-  }).release();
+  center
+      .observe(kKeyboardWillShowNotification,
+               [weak, tap](const platform::core::Notification&) {
+                 if (weak && *tap) (*tap)->addToView(weak->view());
+               })
+      .release();
+  center
+      .observe(kKeyboardWillHideNotification,
+               [weak, tap](const platform::core::Notification&) {
+                 if (weak && *tap) (*tap)->removeFromView();
+               })
+      .release();
 }
 
 void tapAnywhereToDismissKeyboard(ViewController* self) {
@@ -112,17 +117,23 @@ QString arrayForm(const QJsonArray& a) {
 
 QString textForm(const QJsonValue& v) {
   switch (v.type()) {
-    case QJsonValue::Object: return dictForm(v.toObject());
-    case QJsonValue::Array: return arrayForm(v.toArray());
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QJsonValue::Object:
+      return dictForm(v.toObject());
+    case QJsonValue::Array:
+      return arrayForm(v.toArray());
+    case QJsonValue::String:
+      return v.toString();
+    case QJsonValue::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QJsonValue::Double: {
       const double d = v.toDouble();
       if (std::floor(d) == d && std::abs(d) < 1e15) return QString::number(qint64(d));
       return QString::number(d, 'g', 15);
     }
-    case QJsonValue::Null: return QStringLiteral("<null>");
-    default: return {};
+    case QJsonValue::Null:
+      return QStringLiteral("<null>");
+    default:
+      return {};
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPointer>
-
 #include <cmath>
 #include <optional>
 
@@ -54,7 +53,8 @@ class EvenSpacing : public QObject {
         const QRectF r(ref->geometry());
         if (horizontal_) {
           const int h = gap_ ? 0 : side;
-          g->setGeometry(int(std::lround(pos)), int(std::lround(r.center().y() - h / 2.0)), side, h);
+          g->setGeometry(int(std::lround(pos)), int(std::lround(r.center().y() - h / 2.0)), side,
+                         h);
         } else {
           g->setGeometry(int(std::lround(r.center().x() - side / 2.0)), int(std::lround(pos)), side,
                          side);

@@ -15,7 +15,8 @@ ZEVAlphaButton::ZEVAlphaButton(const QRect& frame, QWidget* parent) : Button(par
 void ZEVAlphaButton::changeAlpha() {
   if (!isEnabled()) return;
   if (m_clickAnimation_) {
-    Animator::animate(this, ViewTarget{.alpha = kPressedAlpha}, {kPressAnimationMs, 0, Curve::EaseInOut});
+    Animator::animate(this, ViewTarget{.alpha = kPressedAlpha},
+                      {kPressAnimationMs, 0, Curve::EaseInOut});
   } else if (m_isHighlight_) {
     setAlpha(this, kPressedAlpha);
   }

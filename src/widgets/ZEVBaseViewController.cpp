@@ -16,9 +16,9 @@ ZEVBaseViewController::ZEVBaseViewController(QObject* parent) : HMMoreSecondBase
 
 ZEVBaseViewController::~ZEVBaseViewController() {
   // Widgets never handed to a bar are still ours.
-  for (QWidget* w : {static_cast<QWidget*>(m_titleLabel.data()),
-                     static_cast<QWidget*>(m_backButton.data()),
-                     static_cast<QWidget*>(m_rightButton.data())}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(m_titleLabel.data()), static_cast<QWidget*>(m_backButton.data()),
+        static_cast<QWidget*>(m_rightButton.data())}) {
     if (w && !w->parentWidget()) delete w;
   }
 }

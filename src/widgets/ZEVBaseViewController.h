@@ -2,13 +2,12 @@
 // The TV module's light page: white bar, dark status text, a dark-grey title and an
 // arrow back button; otherwise a second-level page.
 
+#include <functional>
+
 #include "HMMoreChildBase.h"
 #include "ZEVAlphaButton.h"
-
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
-
-#include <functional>
 
 class ZEVBaseViewController : public HMMoreSecondBase {
   Q_OBJECT

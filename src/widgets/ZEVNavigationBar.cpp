@@ -1,7 +1,6 @@
 #include "ZEVNavigationBar.h"
 
 #include "ZEVBaseViewController.h"
-
 #include "platform/core/DeviceInfo.h"
 
 using namespace platform::ui;

@@ -2,12 +2,11 @@
 // A stand-alone navigation bar in the TV module's look, with its own navigation item,
 // title label, buttons and bottom hairline.
 
-#include "ZEVAlphaButton.h"
+#include <functional>
 
+#include "ZEVAlphaButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
-
-#include <functional>
 
 class ZEVNavigationBar : public platform::ui::NavigationBar {
   Q_OBJECT

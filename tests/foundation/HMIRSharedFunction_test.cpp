@@ -113,6 +113,19 @@ TEST(HMIRSharedFunction, GzipOutputUnpacksWithTheSystemGunzipAlsoForShortInput) 
   EXPECT_FALSE(HMIRSharedFunction::gzipData(QByteArray()).has_value());
 }
 
+TEST(HMIRSharedFunction, GunzipInflatesWholeStreamsOnly) {
+  QByteArray big(100000, 'a');  // inflates to far more than the input size
+  for (const QByteArray& input : {QByteArray("x"), QByteArray("{\"k\":\"中文\"}"), big}) {
+    const QByteArray gz = *HMIRSharedFunction::gzipData(input);
+    EXPECT_EQ(HMIRSharedFunction::gunzipData(gz), input);
+    // Block-cipher padding after the stream is ignored.
+    EXPECT_EQ(HMIRSharedFunction::gunzipData(gz + QByteArray(7, '\x07')), input);
+    EXPECT_FALSE(HMIRSharedFunction::gunzipData(gz.left(gz.size() - 6)).has_value());
+  }
+  EXPECT_FALSE(HMIRSharedFunction::gunzipData(QByteArray()).has_value());
+  EXPECT_FALSE(HMIRSharedFunction::gunzipData("not a gzip stream").has_value());
+}
+
 TEST(HMIRSharedFunction, TimeStampsUseTheCalendarYearInTheDeviceZone) {
   hc::test::clock().setTimeZone(QTimeZone(8 * 3600));
   const QDateTime t(QDate(2024, 12, 30), QTime(9, 5, 7), QTimeZone(8 * 3600));

@@ -6,6 +6,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/net/Reachability.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ class FreshWorld : public ::testing::EmptyTestEventListener {
     g_clock = c.get();
     platform::core::installClock(std::move(c));
     platform::core::Random::shared().seed(42);
+    platform::net::Reachability::shared().clearSimulation();
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     processEvents();

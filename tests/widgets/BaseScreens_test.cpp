@@ -1,16 +1,14 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include "../platform/ui/UiTestSupport.h"
 #include "HMBaseVC.h"
 #include "HMModalBaseVC.h"
 #include "HMMoreChildBase.h"
+#include "TestSupport.h"
 #include "ZEVBaseViewController.h"
 #include "ZEVNavigationBar.h"
-
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Navigation.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -103,7 +101,7 @@ TEST(BaseScreens, EdgeSwipeFromTheOuterTenthRunsTheBackAction) {
     int runs;
   };
   const Case cases[] = {
-      {31, 1, false, 1}, {32, 1, false, 0}, {10, -1, false, 0},
+      {31, 1, false, 1},  {32, 1, false, 0},  {10, -1, false, 0},
       {289, -1, true, 1}, {288, -1, true, 0}, {10, 1, true, 0},
   };
   for (const Case& c : cases) {

@@ -1,16 +1,14 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
-
-#include "SmallCategories.h"
-#include "UIViewEvenSpacing.h"
-#include "WMSectionItem.h"
-
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "SmallCategories.h"
+#include "TestSupport.h"
+#include "UIViewEvenSpacing.h"
+#include "WMSectionItem.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -37,7 +35,8 @@ TEST(EvenSpacing, RowsAndColumnsGetEqualGapsAroundEveryView) {
   UIView::distributeSpacingHorizontallyWith(&row, {one});
   EXPECT_EQ(one->geometry(), QRect(100, 30, 100, 40));  // centred
   ASSERT_EQ(spacers(&row).size(), 2);
-  EXPECT_EQ(spacers(&row)[0]->geometry(), QRect(0, 50 - 50, 100, 100));  // square, at the view's centre
+  EXPECT_EQ(spacers(&row)[0]->geometry(),
+            QRect(0, 50 - 50, 100, 100));  // square, at the view's centre
 
   QWidget four;
   four.resize(500, 60);

@@ -1,14 +1,13 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
-
 #include "STAlertView.h"
-
-#include "platform/core/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "TestSupport.h"
+#include "platform/core/NotificationCenter.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -18,8 +17,8 @@ TEST(STAlertView, CountsLatinAsHalfAndChineseAsOneUnit) {
     const char* text;
     int units;
   };
-  const Case cases[] = {{"", 0},       {"a", 1},        {"abc", 2},   {"abcd", 2},
-                        {"中文字", 3}, {"a中", 2},      {"😀", 2},    {"ĀĀ", 1}};
+  const Case cases[] = {{"", 0},       {"a", 1},   {"abc", 2}, {"abcd", 2},
+                        {"中文字", 3}, {"a中", 2}, {"😀", 2},   {"ĀĀ", 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(STAlertView::calculateStringLength(QString::fromUtf8(c.text)), c.units) << c.text;
   }

@@ -1,6 +1,9 @@
-#include "TestSupport.h"
-#include "../platform/ui/UiTestSupport.h"
+#include <gtest/gtest.h>
 
+#include <QTest>
+#include <QToolButton>
+
+#include "../platform/ui/UiTestSupport.h"
 #include "CLAccessoryView.h"
 #include "CLCheckbox.h"
 #include "CLInputText.h"
@@ -8,14 +11,10 @@
 #include "HMHudView.h"
 #include "HMHyperlinkButton.h"
 #include "HMPlaceholderTextView.h"
+#include "TestSupport.h"
 #include "ZEVAlphaButton.h"
-
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
-
-#include <gtest/gtest.h>
-
-#include <QTest>
-#include <QToolButton>
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -57,6 +56,13 @@ TEST(HMPlaceholderTextView, PlaceholderShowsWhileEmptyAndFades) {
   view->setText("");
   drv::advance(HMPlaceholderTextView::kFadeMs);
   EXPECT_EQ(alpha(label), 1.0);
+
+  // A destroyed view no longer listens.
+  auto& center = platform::core::NotificationCenter::defaultCenter();
+  const auto listeners = center.observerCount(kTextViewTextDidChangeNotification);
+  delete view;
+  EXPECT_EQ(center.observerCount(kTextViewTextDidChangeNotification), listeners - 1);
+  drv::type(other, "y");
 }
 
 TEST(HMCopyLabel, LongPressOffersCopyOnlyAndCopiesTheText) {
@@ -81,7 +87,9 @@ struct CheckboxListener : CLCheckboxDelegate {
 };
 struct HudListener : HMHudViewDelegate {
   QStringList calls;
-  void hudView_onClickedType(HMHudView*, unsigned t) override { calls << QString("share:%1").arg(t); }
+  void hudView_onClickedType(HMHudView*, unsigned t) override {
+    calls << QString("share:%1").arg(t);
+  }
   void hudView_loginByType(HMHudView*, int t) override { calls << QString("login:%1").arg(t); }
 };
 }  // namespace
@@ -146,12 +154,15 @@ TEST(ZEVAlphaButton, DimsWhilePressedAndRestoresAtOnce) {
 TEST(HMHudView, ThreeLooksAndTheCallbackEachReports) {
   auto w = hc::test::shownWindow();
   HudListener listener;
-  auto* cancel = new HMHudView(QRect(0, 100, 80, 100), Image::withColor(Qt::gray), "Cancel", 0, w.get());
-  auto* share = new HMHudView(QRect(80, 100, 80, 100), Image::withColor(Qt::green), "WeChat", 3, w.get());
+  auto* cancel =
+      new HMHudView(QRect(0, 100, 80, 100), Image::withColor(Qt::gray), "Cancel", 0, w.get());
+  auto* share =
+      new HMHudView(QRect(80, 100, 80, 100), Image::withColor(Qt::green), "WeChat", 3, w.get());
   auto* login = new HMHudView(Image::withColor(Qt::blue), "QQ", 3, w.get());
   login->setShareType(5);
   login->setGeometry(160, 100, 60, 80);
-  auto* badge = new HMHudView(Image::withColor(Qt::red), Image::withColor(Qt::white), "Mall", w.get());
+  auto* badge =
+      new HMHudView(Image::withColor(Qt::red), Image::withColor(Qt::white), "Mall", w.get());
   badge->setGeometry(220, 100, 100, 130);
   for (HMHudView* h : {cancel, share, login, badge}) {
     h->setDelegate(&listener);

@@ -1,6 +1,5 @@
 #include "ZEVUdpSocket.h"
 
-#include <zlib.h>
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -76,29 +75,6 @@ std::optional<QJsonObject> objectFromText(const QJsonValue& param) {
 }
 
 QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
-
-// Inflates one complete gzip stream (the foundation only compresses).
-std::optional<QByteArray> gunzip(const QByteArray& data) {
-  if (data.isEmpty()) return std::nullopt;
-  z_stream zs{};
-  if (inflateInit2(&zs, 15 + 16) != Z_OK) return std::nullopt;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-  zs.avail_in = static_cast<uInt>(data.size());
-  QByteArray result;
-  char buf[16384];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc == Z_OK || rc == Z_STREAM_END) {
-      result.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
-    }
-  }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) return std::nullopt;
-  return result;
-}
 
 std::optional<QJsonObject> splitSeek(const QString& value) {
   if (!value.contains(QLatin1Char('/'))) return std::nullopt;
@@ -235,7 +211,7 @@ std::optional<QString> ZEVUdpSocket::unpackString(const QString& value) {
   b64.replace(QLatin1String("%3D"), QLatin1String("="));
   const auto zipped = BaseSixtyFour::decode(b64);
   if (!zipped) return std::nullopt;
-  const auto plain = gunzip(*zipped);
+  const auto plain = HMIRSharedFunction::gunzipData(*zipped);
   if (!plain) return std::nullopt;
   return QString::fromUtf8(*plain);
 }

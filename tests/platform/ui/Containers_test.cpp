@@ -1,12 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "TestSupport.h"
 #include "UiTestSupport.h"
-
+#include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/SlideMenu.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/TabBar.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform::ui;
 using hc::test::RecordingVC;
@@ -88,6 +87,12 @@ TEST(NavigationController, BarShowsTheTopItemAndHidesWithAnimation) {
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(nav->topViewController(), root);
 
+  // An opaque bar keeps the page below it; a translucent one lies over it.
+  bar->setTranslucent(false);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 64, 375, 667 - 64));
+  bar->setTranslucent(true);
+  EXPECT_EQ(root->view()->geometry(), QRect(0, 0, 375, 667));
+
   nav->setNavigationBarHidden(true, true);
   drv::advance(NavigationController::kBarHideDurationMs / 2);
   EXPECT_LT(bar->y(), 0);
@@ -139,9 +144,8 @@ TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithComple
   EXPECT_EQ(presented, 0);
   drv::advance(ViewController::kPresentDurationMs);
   EXPECT_EQ(presented, 1);
-  EXPECT_EQ(take(log),
-            QStringList({"M1:load", "Root:willDisappear", "M1:willAppear", "M1:didAppear",
-                         "Root:didDisappear"}));
+  EXPECT_EQ(take(log), QStringList({"M1:load", "Root:willDisappear", "M1:willAppear",
+                                    "M1:didAppear", "Root:didDisappear"}));
   EXPECT_EQ(root->presentedViewController(), modalNav);
   EXPECT_EQ(modalNav->view()->geometry(), w->rect());
 
@@ -199,7 +203,8 @@ TEST(TabBarController, SelectsSilentlyInCodeAndThroughTheHooksOnTapsAndShowsBadg
   bool red = false;
   const QRect item = tabs->tabBar()->itemRect(1).translated(0, 667 - 49);
   for (int x = item.left(); x < item.right(); ++x) {
-    for (int y = item.top(); y < item.top() + 20; ++y) red |= img.pixelColor(x, y) == QColor(255, 59, 48);
+    for (int y = item.top(); y < item.top() + 20; ++y)
+      red |= img.pixelColor(x, y) == QColor(255, 59, 48);
   }
   EXPECT_TRUE(red);
 

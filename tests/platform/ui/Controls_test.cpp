@@ -1,17 +1,20 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
-#include "platform/ui/Animation.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextInput.h"
-
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/AnimationDriver.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextInput.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -94,8 +97,8 @@ TEST(Controls, SwitchSliderAndPageControlReportValueChanges) {
   auto* pages = new PageControl(w.get());
   pages->setGeometry(10, 300, 200, 20);
   pages->setNumberOfPages(3);
-  for (QWidget* c : {static_cast<QWidget*>(sw), static_cast<QWidget*>(slider),
-                     static_cast<QWidget*>(pages)}) {
+  for (QWidget* c :
+       {static_cast<QWidget*>(sw), static_cast<QWidget*>(slider), static_cast<QWidget*>(pages)}) {
     c->show();
   }
   QSignalSpy swChanged(sw, &Control::valueChanged);
@@ -140,6 +143,12 @@ TEST(Label, RendersAttributedRangesAndMeasuresText) {
   EXPECT_FALSE(label.hasAttributedText());
   EXPECT_EQ(f.families().first(), "Helvetica");
   EXPECT_EQ(f.pixelSize(), 20);
+  // Named faces that are not installed fall back to installed ones, Chinese included.
+  for (const QString name : {"Helvetica", "STHeitiSC-Light"}) {
+    const QFontInfo info(font(name, 16));
+    EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
+  }
+  EXPECT_TRUE(QFontDatabase::families().contains("Noto Sans CJK SC"));
 }
 
 TEST(TextField, ReportsEditsClearReturnAndComposition) {
@@ -222,4 +231,23 @@ TEST(Image, NamedImagesResolveAndMissingOnesDrawAPlaceholder) {
   const QImage drawn = missing.pixmap().toImage();
   EXPECT_EQ(drawn.pixelColor(0, 0).red(), 255);  // magenta frame
   EXPECT_TRUE(Image::named("../config/defaults").isPlaceholder());
+}
+
+TEST(ClockAnimationDriver, QtAnimationsFollowThePlatformClock) {
+  installClockAnimationDriver();
+  QWidget w;
+  QPropertyAnimation anim(&w, "geometry");
+  anim.setDuration(300);
+  anim.setStartValue(QRect(0, 0, 10, 10));
+  anim.setEndValue(QRect(300, 0, 10, 10));
+  bool finished = false;
+  QObject::connect(&anim, &QAbstractAnimation::finished, [&] { finished = true; });
+  anim.start();
+  drv::advance(150);
+  EXPECT_GT(w.x(), 0);
+  EXPECT_LT(w.x(), 300);
+  EXPECT_FALSE(finished);
+  drv::advance(200);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(w.x(), 300);
 }

@@ -1,12 +1,12 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
-#include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/Control.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -54,8 +54,7 @@ TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
 
 TEST_F(GestureTest, LongPressBeginsAfterItsDurationOnTheClock) {
   QList<GestureState> states;
-  auto* press = new LongPressGestureRecognizer(
-      [&](GestureRecognizer& g) { states << g.state(); });
+  auto* press = new LongPressGestureRecognizer([&](GestureRecognizer& g) { states << g.state(); });
   press->minimumPressDurationMs = 800;
   press->addToView(view);
   QWindow* win = window->windowHandle();

@@ -1,9 +1,9 @@
-#include "TestSupport.h"
-#include "UiTestSupport.h"
-
 #include "platform/ui/Overlay.h"
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;

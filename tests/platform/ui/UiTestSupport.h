@@ -1,12 +1,12 @@
 #pragma once
 // A shown window at a device profile, and a controller that records its lifecycle.
 
+#include <memory>
+
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-
-#include <memory>
 
 namespace hc::test {
 

@@ -1,11 +1,11 @@
-#include "TestSupport.h"
-
-#include "platform/core/DeviceInfo.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+
+#include "TestSupport.h"
+#include "platform/core/DeviceInfo.h"
 
 using namespace platform;
 

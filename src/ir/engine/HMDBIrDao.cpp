@@ -1,0 +1,242 @@
+#include "HMDBIrDao.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include "HMFile.h"
+#include "HMIRSharedFunction.h"
+#include "platform/core/AppPaths.h"
+
+namespace {
+
+using namespace HMDBSql;
+
+std::optional<QStringList> codeListFrom(const QString& text) {
+  const auto v = HMIRSharedFunction::changeJsonStringtoContainer(text);
+  if (!v || !v->isArray()) return std::nullopt;
+  QStringList ids;
+  for (const QJsonValue& e : v->toArray()) ids << e.toVariant().toString();
+  return ids;
+}
+
+std::optional<QJsonArray> areaFrom(const QString& text) {
+  const auto v = HMIRSharedFunction::changeJsonStringtoContainer(text);
+  if (!v || !v->isArray()) return std::nullopt;
+  return v->toArray();
+}
+
+// Columns by position: id, type_id, brand_name_en, brand_name_zh, code_list, area, ext.
+HMIDeviceBrand brandFromRow(sqlite3_stmt* st, std::optional<qint64> typeId) {
+  HMIDeviceBrand b;
+  b.setBrand_id(columnText(st, 0));
+  b.setType_id(typeId ? *typeId : sqlite3_column_int64(st, 1));
+  b.setBrand_name_en(columnText(st, 2));
+  b.setBrand_name_zh(columnText(st, 3));
+  b.setCode_list(codeListFrom(columnText(st, 4)));
+  b.setArea(areaFrom(columnText(st, 5)));
+  b.setExt(columnText(st, 6));
+  return b;
+}
+
+}  // namespace
+
+HMIDeviceType HMIDeviceType::initWithId_zh_en_en_long(qint64 typeId, const QString& zh,
+                                                      const QString& en, const QString& enLong) {
+  HMIDeviceType t;
+  t.setType_id(typeId);
+  t.setName_zh(zh);
+  t.setName_en(en);
+  t.setName_en_l(enLong);
+  return t;
+}
+
+HMDBIrDao& HMDBIrDao::sharedIrDao() {
+  static HMDBIrDao dao;
+  return dao;
+}
+
+QString HMDBIrDao::databasePath() { return HMFile::sharedInstance().getLocalDatabaseFilePath(); }
+
+QString HMDBIrDao::packagedDatabasePath() {
+  const QString bundled = platform::core::paths::resource(QStringLiteral("ir/ir.db"));
+  if (QFileInfo::exists(bundled)) return bundled;
+#ifdef HC_BUILT_IR_DB
+  return QStringLiteral(HC_BUILT_IR_DB);
+#else
+  return bundled;
+#endif
+}
+
+bool HMDBIrDao::openDBIr() { return openFile(databasePath(), true); }
+
+std::optional<QList<HMIDeviceBrand>> HMDBIrDao::queryBrands(
+    const char* sql, const std::function<void(sqlite3_stmt*)>& bind, bool first,
+    std::optional<qint64> typeId) {
+  std::lock_guard lock(mutex_);
+  if (!openDBIr()) return std::nullopt;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    closeDB();
+    return std::nullopt;
+  }
+  bind(st);
+  QList<HMIDeviceBrand> rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    rows << brandFromRow(st, typeId);
+    if (first) break;
+  }
+  const bool failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+  sqlite3_finalize(st);
+  closeDB();
+  if (failed) return std::nullopt;
+  return rows;
+}
+
+std::optional<QList<HMIDeviceBrand>> HMDBIrDao::brandsOfType(qint64 typeId, bool hasArea) {
+  auto rows = queryBrands(
+      "select * from DeviceTypeBrand where type_id=?",
+      [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, typeId); }, false, typeId);
+  if (rows && hasArea) {
+    rows->removeIf([](const HMIDeviceBrand& b) { return !b.area().has_value(); });
+  }
+  return rows;
+}
+
+std::optional<QList<HMIDeviceBrand>> HMDBIrDao::getBrandObjWithTypeId(qint64 typeId) {
+  return brandsOfType(typeId, false);
+}
+
+std::optional<QList<HMIDeviceBrand>> HMDBIrDao::getBrandObjWithTypeId_hasArea(qint64 typeId,
+                                                                              bool hasArea) {
+  return brandsOfType(typeId, hasArea);
+}
+
+std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithBrandId(const QString& brandId) {
+  const auto rows = queryBrands(
+      "select * from DeviceTypeBrand where id=?",
+      [&](sqlite3_stmt* st) { bindText(st, 1, brandId); }, true, std::nullopt);
+  if (!rows) return std::nullopt;
+  return rows->isEmpty() ? HMIDeviceBrand() : rows->first();
+}
+
+std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithTypeId_brandNameEn(qint64 typeId,
+                                                                           const QString& nameEn) {
+  const auto rows = queryBrands(
+      "select * from DeviceTypeBrand where type_id=? and brand_name_en=?",
+      [&](sqlite3_stmt* st) {
+        sqlite3_bind_int64(st, 1, typeId);
+        bindText(st, 2, nameEn);
+      },
+      true, typeId);
+  if (!rows) return std::nullopt;
+  return rows->isEmpty() ? HMIDeviceBrand() : rows->first();
+}
+
+std::optional<HMIDeviceBrand> HMDBIrDao::getBrandObjWithTypeId_brandNameZh(qint64 typeId,
+                                                                           const QString& nameZh) {
+  const auto rows = queryBrands(
+      "select * from DeviceTypeBrand where type_id=? and brand_name_zh=?",
+      [&](sqlite3_stmt* st) {
+        sqlite3_bind_int64(st, 1, typeId);
+        bindText(st, 2, nameZh);
+      },
+      true, typeId);
+  if (!rows || rows->isEmpty()) return std::nullopt;
+  return rows->first();
+}
+
+std::optional<HMIDeviceCode> HMDBIrDao::getCodeWithId(const QString& codeId) {
+  std::optional<HMIDeviceCode> result;
+  {
+    std::lock_guard lock(mutex_);
+    if (!openDBIr()) return std::nullopt;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "select * from keyValue where id=?", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      bindText(st, 1, codeId);
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        HMIDeviceCode c;
+        c.setCode_id(codeId);
+        c.setProtocal(sqlite3_column_int64(st, 1));
+        c.setOrginData(columnBlob(st, 2));
+        c.setExt(columnText(st, 3));
+        result = c;
+      }
+    }
+    sqlite3_finalize(st);
+    closeDB();
+  }
+  // Unsealing runs outside the lock: it touches no database state.
+  if (result) {
+    const QJsonValue data = changeDataFromBase64AndGZip(result->orginData());
+    if (data.isObject()) result->setData(data.toObject());
+  }
+  return result;
+}
+
+bool HMDBIrDao::runWrite(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+  std::lock_guard lock(mutex_);
+  if (!openDBIr()) return false;
+  sqlite3_stmt* st = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK) {
+    bind(st);
+    ok = sqlite3_step(st) == SQLITE_DONE;
+  }
+  sqlite3_finalize(st);
+  closeDB();
+  return ok;
+}
+
+bool HMDBIrDao::insertToKeyValueWithCodeId_protocal_data(const QString& codeId, qint64 protocal,
+                                                         const QByteArray& data) {
+  return runWrite("INSERT INTO KeyValue (id,protocal,data,ext) VALUES (?,?,?,?);",
+                  [&](sqlite3_stmt* st) {
+                    bindText(st, 1, codeId);
+                    sqlite3_bind_int64(st, 2, protocal);
+                    bindBlob(st, 3, data);
+                    sqlite3_bind_null(st, 4);
+                  });
+}
+
+bool HMDBIrDao::insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+    const QString& brandId, qint64 typeId, const QString& nameEn, const QString& nameZh,
+    const QString& codeList, const QString& area) {
+  return runWrite(
+      "INSERT INTO DeviceTypeBrand (id, type_id, brand_name_en, brand_name_zh, code_list, area, "
+      "ext) VALUES (?,?,?,?,?,?,?);",
+      [&](sqlite3_stmt* st) {
+        bindText(st, 1, brandId);
+        sqlite3_bind_int64(st, 2, typeId);
+        bindText(st, 3, nameEn);
+        bindText(st, 4, nameZh);
+        bindText(st, 5, codeList);
+        bindText(st, 6, area);
+        sqlite3_bind_null(st, 7);
+      });
+}
+
+bool HMDBIrDao::updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+    const QString& brandId, qint64 typeId, const QString& nameEn, const QString& nameZh,
+    const QString& codeList, const QString& area) {
+  return runWrite(
+      "UPDATE DeviceTypeBrand SET type_id = ?, brand_name_en = ?, brand_name_zh = ?, "
+      "code_list = ?, area = ? WHERE id = ?",
+      [&](sqlite3_stmt* st) {
+        sqlite3_bind_int64(st, 1, typeId);
+        bindText(st, 2, nameEn);
+        bindText(st, 3, nameZh);
+        bindText(st, 4, codeList);
+        bindText(st, 5, area);
+        bindText(st, 6, brandId);
+      });
+}
+
+bool HMDBIrDao::replaceDatabaseWithFile(const QString& source) {
+  std::lock_guard lock(mutex_);
+  closeDB();
+  return HMFile::sharedInstance().copyDatabaseToDoucument(source);
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The infrared code database ir.db (Documents/dbLocation/ir.db): brands per appliance
+// type and sealed code sets, and the three records read from it. Every operation opens
+// the file, runs one statement with bound values and closes it again; operations of the
+// shared accessor run one at a time, from any thread.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "HMDBDao.h"
+
+// An appliance type of the packaged "deviceTypes" table.
+class HMIDeviceType {
+ public:
+  HMIDeviceType() = default;
+  static HMIDeviceType initWithId_zh_en_en_long(qint64 typeId, const QString& zh, const QString& en,
+                                                const QString& enLong);
+
+  qint64 type_id() const { return type_id_; }
+  void setType_id(qint64 v) { type_id_ = v; }
+  QString name_zh() const { return name_zh_; }
+  void setName_zh(const QString& v) { name_zh_ = v; }
+  QString name_en() const { return name_en_; }
+  void setName_en(const QString& v) { name_en_ = v; }
+  QString name_en_l() const { return name_en_l_; }
+  void setName_en_l(const QString& v) { name_en_l_ = v; }
+
+ private:
+  qint64 type_id_ = 0;
+  QString name_zh_, name_en_, name_en_l_;
+};
+
+// A brand of one appliance type. Null texts stand for nil; an unset record (isEmpty)
+// is the empty record that lookups without a match answer.
+class HMIDeviceBrand {
+ public:
+  QString brand_id() const { return brand_id_; }
+  void setBrand_id(const QString& v) { brand_id_ = v; }
+  qint64 type_id() const { return type_id_; }
+  void setType_id(qint64 v) { type_id_ = v; }
+  QString brand_name_en() const { return brand_name_en_; }
+  void setBrand_name_en(const QString& v) { brand_name_en_ = v; }
+  QString brand_name_zh() const { return brand_name_zh_; }
+  void setBrand_name_zh(const QString& v) { brand_name_zh_ = v; }
+  // Code ids in trial order; nothing when the column is NULL or not a JSON list.
+  std::optional<QStringList> code_list() const { return code_list_; }
+  void setCode_list(const std::optional<QStringList>& v) { code_list_ = v; }
+  // Regions the brand is offered in; nothing when the brand is not region-bound.
+  std::optional<QJsonArray> area() const { return area_; }
+  void setArea(const std::optional<QJsonArray>& v) { area_ = v; }
+  QString ext() const { return ext_; }
+  void setExt(const QString& v) { ext_ = v; }
+
+  bool isEmpty() const {
+    return brand_id_.isNull() && type_id_ == 0 && brand_name_en_.isNull() &&
+           brand_name_zh_.isNull() && !code_list_ && !area_ && ext_.isNull();
+  }
+
+ private:
+  QString brand_id_;
+  qint64 type_id_ = 0;
+  QString brand_name_en_, brand_name_zh_;
+  std::optional<QStringList> code_list_;
+  std::optional<QJsonArray> area_;
+  QString ext_;
+};
+
+// A code set: its key-code dictionary unsealed (`data`, nothing when the blob cannot be
+// unsealed) and the blob exactly as stored (`orginData`).
+class HMIDeviceCode {
+ public:
+  QString code_id() const { return code_id_; }
+  void setCode_id(const QString& v) { code_id_ = v; }
+  qint64 protocal() const { return protocal_; }
+  void setProtocal(qint64 v) { protocal_ = v; }
+  std::optional<QJsonObject> data() const { return data_; }
+  void setData(const std::optional<QJsonObject>& v) { data_ = v; }
+  QByteArray orginData() const { return orginData_; }
+  void setOrginData(const QByteArray& v) { orginData_ = v; }
+  QString ext() const { return ext_; }
+  void setExt(const QString& v) { ext_ = v; }
+
+ private:
+  QString code_id_;
+  qint64 protocal_ = 0;
+  std::optional<QJsonObject> data_;
+  QByteArray orginData_;
+  QString ext_;
+};
+
+class HMDBIrDao : public HMDBDao {
+ public:
+  static HMDBIrDao& sharedIrDao();
+
+  // Documents/dbLocation/ir.db.
+  static QString databasePath();
+  // The packaged copy: the bundle's ir/ir.db, else the one the build generated.
+  static QString packagedDatabasePath();
+
+  // Lists answer nothing when the file cannot be read, and an empty list for a type
+  // without brands. With `hasArea`, brands that are not region-bound are left out.
+  std::optional<QList<HMIDeviceBrand>> getBrandObjWithTypeId(qint64 typeId);
+  std::optional<QList<HMIDeviceBrand>> getBrandObjWithTypeId_hasArea(qint64 typeId, bool hasArea);
+  // The first matching row; the empty record when none matches (nothing when the file
+  // cannot be read).
+  std::optional<HMIDeviceBrand> getBrandObjWithBrandId(const QString& brandId);
+  std::optional<HMIDeviceBrand> getBrandObjWithTypeId_brandNameEn(qint64 typeId,
+                                                                  const QString& nameEn);
+  // The first matching row; nothing when none matches.
+  std::optional<HMIDeviceBrand> getBrandObjWithTypeId_brandNameZh(qint64 typeId,
+                                                                  const QString& nameZh);
+  std::optional<HMIDeviceCode> getCodeWithId(const QString& codeId);
+
+  bool insertToKeyValueWithCodeId_protocal_data(const QString& codeId, qint64 protocal,
+                                                const QByteArray& data);
+  // codeList and area are JSON texts; a null nameZh or area is stored as NULL.
+  bool insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+      const QString& brandId, qint64 typeId, const QString& nameEn, const QString& nameZh,
+      const QString& codeList, const QString& area);
+  // Completes (YES) also when no row has that id; ext keeps its value.
+  bool updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+      const QString& brandId, qint64 typeId, const QString& nameEn, const QString& nameZh,
+      const QString& codeList, const QString& area);
+
+  // Replaces the database file with a copy of `source` while no operation runs. The
+  // copy goes to a temporary file first; when it fails the old file stays.
+  bool replaceDatabaseWithFile(const QString& source);
+
+ private:
+  HMDBIrDao() = default;
+  bool openDBIr();
+  std::optional<QList<HMIDeviceBrand>> brandsOfType(qint64 typeId, bool hasArea);
+  // Runs a brand query whose values are bound by `bind`; the first row only when `first`.
+  std::optional<QList<HMIDeviceBrand>> queryBrands(const char* sql,
+                                                   const std::function<void(sqlite3_stmt*)>& bind,
+                                                   bool first, std::optional<qint64> typeId);
+  bool runWrite(const char* sql, const std::function<void(sqlite3_stmt*)>& bind);
+};

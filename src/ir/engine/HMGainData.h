@@ -1,0 +1,7 @@
+#pragma once
+// Common base of the infrared data facades.
+
+class HMGainData {
+ public:
+  virtual ~HMGainData() = default;
+};

@@ -1,0 +1,54 @@
+#include "HMIrDatabaseInstall.h"
+
+#include <QFileInfo>
+
+#include "HMDBListDao.h"
+#include "HMGainIrData.h"
+#include "platform/core/Preferences.h"
+
+void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade) {
+  auto& list = HMDBListDao::sharedListDao();
+  list.initDBList();
+  initDatabase(
+      bAppNewInstall, bAppUpgrade, [&list] { return list.getCodeIdList().value_or(QStringList()); },
+      HMDBIrDao::packagedDatabasePath());
+}
+
+void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,
+                                       const std::function<QStringList()>& userCodeIds,
+                                       const QString& packagedPath) {
+  auto& dao = HMDBIrDao::sharedIrDao();
+  auto& gain = HMGainIrData::sharedInstance();
+  const bool packaged = QFileInfo::exists(packagedPath);
+  const bool present = QFileInfo::exists(HMDBIrDao::databasePath());
+
+  if (bAppNewInstall || !present) {
+    if (packaged) dao.replaceDatabaseWithFile(packagedPath);
+  } else if (bAppUpgrade && packaged) {
+    // Read the user's code records from the old file before it is replaced.
+    QList<HMIDeviceCode> carried;
+    if (userCodeIds) {
+      for (const QString& id : userCodeIds()) {
+        if (auto code = gain.getCodeObjWithCodeId(id); code && !code->orginData().isEmpty()) {
+          carried << *code;
+        }
+      }
+    }
+    // A failed copy keeps the old file, and with it every record it held.
+    if (dao.replaceDatabaseWithFile(packagedPath)) {
+      for (const HMIDeviceCode& code : carried) {
+        if (!gain.isCodeExistWithCodeId(code.code_id())) {
+          dao.insertToKeyValueWithCodeId_protocal_data(code.code_id(), code.protocal(),
+                                                       code.orginData());
+        }
+      }
+    }
+  }
+
+  auto& prefs = platform::core::Preferences::standard();
+  const QString key = QStringLiteral("USERDEFAULT_DATABASE_VERSION");
+  if (bAppNewInstall || bAppUpgrade || prefs.integerForKey(key) <= kPackagedVersion - 1) {
+    prefs.setInteger(key, kPackagedVersion);
+    prefs.synchronize();
+  }
+}

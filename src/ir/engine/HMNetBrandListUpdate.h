@@ -1,0 +1,30 @@
+#pragma once
+// Refreshes the brand rows of one appliance type from the upgrade server. The
+// reply is handled on the lowest-priority background queue; the stored
+// brand-list version of the type ("BRANDLIST_VERIONCODE_<type id>") advances
+// only when every row was written.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <mutex>
+
+class HMNetBrandListUpdate {
+ public:
+  static HMNetBrandListUpdate& sharedInstance();
+
+  // Type id to the type's name in the brand-list path.
+  QHash<qint64, QString> typeIndexs() const;
+  void setTypeIndexs(const QHash<qint64, QString>& table);
+
+  // Starts the update and returns at once. `done` (for tests and diagnostics)
+  // runs on the background queue with whether a new version was stored.
+  void requestBrandListUpdate(qint64 typeId, std::function<void(bool stored)> done = nullptr);
+
+  static QString versionKey(qint64 typeId);
+
+ private:
+  HMNetBrandListUpdate();
+  mutable std::mutex mutex_;
+  QHash<qint64, QString> typeIndexs_;
+};

@@ -1,0 +1,65 @@
+#include "HMNetCodeDownload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "HMFile.h"
+#include "HMGainIrData.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+
+std::shared_ptr<HMNetCodeDownload> HMNetCodeDownload::sharedInstance() {
+  static const std::shared_ptr<HMNetCodeDownload> instance =
+      std::make_shared<HMNetCodeDownload>(Token{});
+  return instance;
+}
+
+bool HMNetCodeDownload::isValidCodeId(const QString& codeId) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+  return pattern.match(codeId).hasMatch();
+}
+
+QString HMNetCodeDownload::downloadedFilePath(const QString& codeId) {
+  return HMFile::sharedInstance().getDocumentDirectoryPath() + QStringLiteral("/ir_code_set_") +
+         codeId + QStringLiteral(".dat");
+}
+
+void HMNetCodeDownload::requestCodeDownload_withBlock(const QString& codeId, ResultBlock block) {
+  auto request = std::make_shared<HMNetCodeDownload>(Token{});
+  request->codeId_ = codeId;
+  request->resultOfDownloadBlock_ = std::move(block);
+  if (!isValidCodeId(codeId)) {
+    platform::core::dispatchMain([request] { request->finish(false); });
+    return;
+  }
+  request->folder_ = platform::core::paths::tmp() + QStringLiteral("/ir_code_download/") +
+                     QUuid::createUuid().toString(QUuid::Id128);
+  QDir().mkpath(request->folder_);
+  const QString server =
+      platform::core::Settings::shared().string(QStringLiteral("servers.irDownload"));
+  request->requestDownloadTaskWithURL(server + QStringLiteral("/duro/code_set/") + codeId);
+}
+
+QString HMNetCodeDownload::getDownloadPositionPath() { return folder_; }
+
+void HMNetCodeDownload::downloadComplete(const QUrl& file) {
+  const QString target = downloadedFilePath(codeId_);
+  QFile::remove(target);  // left by an earlier failed import: the new download replaces it
+  bool ok = QFile::rename(file.toLocalFile(), target);
+  ok = ok && HMGainIrData::sharedInstance().databaseCodeValueInsertWithFilePath(target);
+  finish(ok && HMGainIrData::sharedInstance().isCodeExistWithCodeId(codeId_));
+}
+
+void HMNetCodeDownload::downloadError_filePath(const platform::net::HttpError&, const QUrl&) {
+  finish(false);
+}
+
+void HMNetCodeDownload::finish(bool ok) {
+  if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
+  ResultBlock block = std::move(resultOfDownloadBlock_);
+  resultOfDownloadBlock_ = nullptr;
+  if (block) block(ok);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Fetches one code set by code id from the download server and imports it into
+// ir.db. Every request is its own object with its own completion, which runs
+// once on the main thread: YES only when the code set is in the database
+// afterwards.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "HMNetwork.h"
+
+class HMNetCodeDownload : public HMNetwork {
+  struct Token {};
+
+ public:
+  using ResultBlock = std::function<void(bool downloaded)>;
+
+  explicit HMNetCodeDownload(Token) {}
+  static std::shared_ptr<HMNetCodeDownload> sharedInstance();
+
+  // Starts the download and returns at once. A code id that cannot name a file
+  // (only letters, digits, "_" and "-", at most 64) fails without a request.
+  void requestCodeDownload_withBlock(const QString& codeId, ResultBlock block);
+
+  // The file a downloaded code set is kept in until it is imported: a name made
+  // from the code id in the Documents folder, never the server's suggested
+  // name.
+  static QString downloadedFilePath(const QString& codeId);
+  static bool isValidCodeId(const QString& codeId);
+
+ protected:
+  void downloadComplete(const QUrl& file) override;
+  void downloadError_filePath(const platform::net::HttpError& error, const QUrl& file) override;
+  // A folder of this request's own under tmp/, so the server's file name never
+  // reaches the Documents folder.
+  QString getDownloadPositionPath() override;
+
+ private:
+  void finish(bool ok);
+
+  QString codeId_;
+  QString folder_;
+  ResultBlock resultOfDownloadBlock_;
+};

@@ -1,0 +1,164 @@
+// Code-set downloads and brand-list updates against the web-services fake.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <atomic>
+
+#include "HMGainIrData.h"
+#include "HMNetBrandListUpdate.h"
+#include "HMNetCodeDownload.h"
+#include "IrTestSupport.h"
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Preferences.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+
+namespace {
+
+const QJsonObject kKeys{
+    {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+
+QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::downloadKey()) {
+  return irtest::serverSeal(QJsonObject{{"id", id}, {"protocal", 0}, {"data", kKeys}}, key);
+}
+
+class IrDownloads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    irtest::installShippedDatabase();
+    fake.useForAllServers();
+  }
+
+  // Runs one code-set request; answers the results its block received.
+  QList<bool> download(const QString& codeId) {
+    QList<bool> results;
+    HMNetCodeDownload::sharedInstance()->requestCodeDownload_withBlock(
+        codeId, [&](bool ok) { results << ok; });
+    hc::test::waitUntil([&] { return !results.isEmpty(); });
+    hc::test::processEvents();
+    return results;
+  }
+
+  // Runs one brand-list update; answers whether it stored a version.
+  bool update(qint64 typeId) {
+    std::atomic<int> state{0};
+    HMNetBrandListUpdate::sharedInstance().requestBrandListUpdate(
+        typeId, [&](bool stored) { state = stored ? 2 : 1; });
+    EXPECT_TRUE(hc::test::waitUntil([&] { return state.load() != 0; }));
+    return state.load() == 2;
+  }
+
+  static QStringList documentsFiles() {
+    return QDir(platform::core::paths::documents()).entryList(QDir::Files);
+  }
+
+  WebServicesFake fake;
+  HMGainIrData& gain = HMGainIrData::sharedInstance();
+};
+
+}  // namespace
+
+TEST_F(IrDownloads, ACodeSetIsImportedUnderItsOwnNameAndTheFileRemoved) {
+  fake.on("/duro/code_set/1099", FakeAnswer::file(codeSetFile("1099"), "../../evil.bin"));
+  EXPECT_EQ(download("1099"), QList<bool>{true});
+  EXPECT_EQ(gain.getCodeObjWithCodeId("1099")->data(), kKeys);
+  EXPECT_TRUE(documentsFiles().isEmpty());
+  EXPECT_FALSE(QFile::exists(platform::core::paths::home() + "/evil.bin"));
+}
+
+TEST_F(IrDownloads, FailuresReportNoAndABadSealChangesNothing) {
+  fake.on("/duro/code_set/3099",
+          FakeAnswer::file(codeSetFile("3099", HMDBDao::storageKey()), "c.bin"));
+  EXPECT_EQ(download("3099"), QList<bool>{false});  // the import failed: not a success
+  EXPECT_FALSE(gain.isCodeExistWithCodeId("3099"));
+  EXPECT_EQ(documentsFiles(), QStringList{"ir_code_set_3099.dat"});  // kept for a retry
+
+  EXPECT_EQ(download("4099"), QList<bool>{false});  // no route: 404
+  fake.on("/duro/code_set/5099", FakeAnswer::dropped());
+  EXPECT_EQ(download("5099"), QList<bool>{false});
+  const auto asked = fake.requests().size();
+  for (const char* id : {"../1099", "", "a/b", "1099?x=1"}) {
+    EXPECT_EQ(download(id), QList<bool>{false}) << id;  // not a code id: never asked for
+  }
+  EXPECT_EQ(fake.requests().size(), asked);
+}
+
+TEST_F(IrDownloads, AStalledDownloadTimesOutOnTheClock) {
+  fake.on("/duro/code_set/1099", FakeAnswer::stalled());
+  QList<bool> results;
+  HMNetCodeDownload::sharedInstance()->requestCodeDownload_withBlock(
+      "1099", [&](bool ok) { results << ok; });
+  ASSERT_TRUE(fake.waitForCount("/duro/code_set/1099", 1));
+  for (int i = 0; i < 130 && results.isEmpty(); ++i) {
+    hc::test::advance(1000);
+    hc::test::processEvents();
+  }
+  EXPECT_EQ(results, QList<bool>{false});
+}
+
+TEST_F(IrDownloads, EachRequestGetsItsOwnCompletion) {
+  fake.on("/duro/code_set/1099", FakeAnswer::file(codeSetFile("1099"), "a.bin").after(50));
+  QList<QString> results;
+  auto& shared = *HMNetCodeDownload::sharedInstance();
+  shared.requestCodeDownload_withBlock("4099",
+                                       [&](bool ok) { results << QString("4099:%1").arg(ok); });
+  shared.requestCodeDownload_withBlock("1099",
+                                       [&](bool ok) { results << QString("1099:%1").arg(ok); });
+  hc::test::waitUntil([&] { return results.size() == 1; });
+  hc::test::advance(50);
+  hc::test::waitUntil([&] { return results.size() == 2; });
+  hc::test::processEvents();
+  EXPECT_EQ(results, QList<QString>({"4099:0", "1099:1"}));
+}
+
+TEST_F(IrDownloads, BrandListVersionsFollowWhatWasStored) {
+  const QString path = "/duro/brand_list/tv/update";
+  const QJsonArray list{QJsonObject{{"id", "1_40"},
+                                    {"en", "Newco"},
+                                    {"zh", QJsonValue::Null},
+                                    {"code_list", QJsonArray{"1001"}}}};
+  const QString key = HMNetBrandListUpdate::versionKey(1);
+  auto& prefs = platform::core::Preferences::standard();
+
+  fake.on(path, FakeAnswer::text(irtest::serverSeal(QJsonObject{{"list", list}, {"version", 7}},
+                                                    HMDBDao::downloadKey()),
+                                 200, "application/octet-stream"));
+  EXPECT_TRUE(update(1));
+  EXPECT_EQ(fake.last(path)->query("vc"), "1");  // never updated: vc=1
+  const int t = fake.last(path)->query("t").toInt();
+  EXPECT_TRUE(t >= 0 && t <= 9999);
+  EXPECT_EQ(prefs.integerForKey(key), 7);
+  EXPECT_EQ(gain.getBrandObjWithBrandId("1_40")->brand_name_en(), "Newco");
+
+  // A reply without "list", one that cannot be unsealed, one with a row that
+  // cannot be written, and a 404: the version stays; each later call sends the
+  // stored version.
+  const QByteArray noList = irtest::serverSeal(QJsonObject{{"version", 8}}, HMDBDao::downloadKey());
+  const QByteArray badRow = irtest::serverSeal(
+      QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "x"}, {"code_list", QJsonArray{}}}}},
+                  {"version", 9}},
+      HMDBDao::downloadKey());
+  const QByteArray wrongKey =
+      irtest::serverSeal(QJsonObject{{"list", list}, {"version", 10}}, HMDBDao::storageKey());
+  for (const FakeAnswer& a : {FakeAnswer::text(noList), FakeAnswer::text(badRow),
+                              FakeAnswer::text(wrongKey), FakeAnswer::text("gone", 404)}) {
+    fake.on(path, a);
+    EXPECT_FALSE(update(1));
+    EXPECT_EQ(fake.last(path)->query("vc"), "7");
+    EXPECT_EQ(prefs.integerForKey(key), 7);
+  }
+
+  // An empty list is a complete update.
+  fake.on(path, FakeAnswer::text(irtest::serverSeal(
+                    QJsonObject{{"list", QJsonArray()}, {"version", 11}}, HMDBDao::downloadKey())));
+  EXPECT_TRUE(update(1));
+  EXPECT_EQ(prefs.integerForKey(key), 11);
+  EXPECT_FALSE(update(2));  // another type, its own version: no route, 404
+  EXPECT_EQ(fake.last("/duro/brand_list/stb/update")->query("vc"), "1");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Shared by the infrared engine tests: installing the shipped ir.db into the test's
+// Documents folder, sealing as the download server does, and an unsealing written
+// independently of the app's (straight OpenSSL and zlib) to look inside sealed bytes.
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+namespace irtest {
+
+// Copies the generated ir.db to Documents/dbLocation/ir.db; answers its path.
+QString installShippedDatabase();
+// Raw plain text inside a sealed blob: AES-128-ECB without padding removal, then gunzip
+// of the first member. Null on failure.
+QByteArray rawUnseal(const QByteArray& blob, const QString& hexKey);
+// Seals a JSON value as the servers do (pretty JSON, gzip, AES-ECB PKCS#7) under a key.
+QByteArray serverSeal(const QJsonValue& value, const QString& hexKey);
+// Runs a statement with the sqlite3 shell against a file; answers its output.
+QString sqliteShell(const QString& dbPath, const QString& sql);
+
+}  // namespace irtest
