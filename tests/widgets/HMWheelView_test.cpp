@@ -158,3 +158,38 @@ TEST_F(WheelFixture, IdleViewNeedsTheDelegatesViewAndEndsOnATap) {
   EXPECT_EQ(wheel->idleView(), nullptr);
   EXPECT_TRUE(wheel->isIdlePending());  // asked again after the idle state
 }
+
+namespace {
+class FlippingCards : public Cards {
+ public:
+  QList<unsigned> started;
+  bool wheelView_shouldEnterIdleStateAtIndex_animated(HMWheelView*, unsigned,
+                                                      bool* animated) override {
+    *animated = true;
+    return true;
+  }
+  QWidget* wheelView_idleStateViewAtIndex(HMWheelView*, unsigned) override { return new QWidget; }
+  void wheelView_didStartIdleStateAtIndex(HMWheelView*, unsigned i) override { started << i; }
+};
+}  // namespace
+
+TEST(HMWheelViewIdle, TheCardTurnsOverAndBackAfterTheIdleDuration) {
+  auto window = hc::test::shownWindow("320x568");
+  FlippingCards cards;
+  auto* wheel = new HMWheelView(QRect(0, 0, 320, 400), window.get());
+  wheel->setDelegate(&cards);
+  wheel->idleDuration = 3;
+  wheel->reloadData();
+  wheel->show();
+  drv::advance(HMWheelView::kIdleDelayMs);
+  ASSERT_NE(wheel->idleView(), nullptr);
+  EXPECT_TRUE(wheel->idleViewAnimated);
+  EXPECT_TRUE(cards.started.isEmpty());
+  drv::advance(HMWheelView::kFlipMs);
+  EXPECT_EQ(cards.started, QList<unsigned>{0});
+  drv::advance(3000 - 1);
+  ASSERT_NE(wheel->idleView(), nullptr);
+  drv::advance(1 + HMWheelView::kFlipMs);
+  EXPECT_EQ(wheel->idleView(), nullptr);
+  EXPECT_TRUE(wheel->isIdlePending());  // and the next idle state is on its way
+}

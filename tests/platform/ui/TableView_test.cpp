@@ -129,3 +129,51 @@ TEST_F(TableFixture, OnlyVisibleRowsHaveCellsAndScrolledAwayCellsAreReused) {
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
   EXPECT_LE(table->contentView()->findChildren<TableViewCell*>().size(), visible + 1);
 }
+
+namespace {
+// Letters A–Z, two rows each, with an index strip; rows of section 0 size themselves.
+class Letters : public TableViewDataSource {
+ public:
+  int numberOfSectionsInTableView(TableView&) override { return 26; }
+  int numberOfRowsInSection(TableView&, int) override { return 2; }
+  TableViewCell* cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+    auto* c = t.dequeueReusableCellWithIdentifier("cell", p);
+    c->textLabel()->setNumberOfLines(0);
+    c->textLabel()->setText(p.section == 0 && p.row == 1
+                                ? QString(40, QChar('x')).replace("x", "word ")
+                                : QString(QChar('A' + p.section)));
+    return c;
+  }
+  QString titleForHeaderInSection(TableView&, int s) override { return QString(QChar('A' + s)); }
+  QStringList sectionIndexTitlesForTableView(TableView&) override {
+    QStringList out;
+    for (int s = 0; s < 26; ++s) out << QString(QChar('A' + s));
+    return out;
+  }
+};
+}  // namespace
+
+TEST(TableView, SectionIndexJumpsToSectionsAndRowsCanSizeThemselves) {
+  auto window = hc::test::shownWindow("320x568");
+  Letters letters;
+  auto* table = new TableView;
+  table->rowHeight = kAutomaticDimension;
+  table->setDataSource(&letters);
+  window->setRootWidget(table);
+  drv::processEvents();
+  table->reloadData();
+  EXPECT_EQ(table->rectForHeaderInSection(0).height(), 22);  // plain, with a title
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 44);
+  EXPECT_GT(table->rectForRowAtIndexPath({0, 1}).height(), 44);  // wrapped text
+
+  QWidget* strip = table->sectionIndexView();
+  ASSERT_TRUE(strip->isVisible());
+  EXPECT_EQ(strip->geometry().right(), table->width() - 1);
+  // 26 titles of 16 points centred in the strip: "C" is the third.
+  const int top = (strip->height() - 26 * 16) / 2;
+  ASSERT_TRUE(drv::tap(strip, QPoint(7, top + 2 * 16 + 8)));
+  EXPECT_EQ(table->contentOffset().y(), table->rectForSection(2).top());
+  drv::drag(strip, QPoint(7, top + 2 * 16 + 8), QPoint(7, top + 5 * 16 + 8));
+  EXPECT_EQ(table->contentOffset().y(), table->rectForSection(5).top());
+  EXPECT_FALSE(table->isDragging());
+}
