@@ -41,7 +41,43 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   pan_ = new PanGestureRecognizer([this](GestureRecognizer& g) { onPan(g); }, this);
   pan_->shouldBegin = [this] { return scrollEnabled_ && panShouldBegin(); };
   pan_->addToView(this);
+  pinch_ = new PinchGestureRecognizer([this](GestureRecognizer& g) { onPinch(g); }, this);
+  pinch_->shouldBegin = [this] {
+    return scrollEnabled_ && delegate_ && delegate_->viewForZoomingInScrollView(*this);
+  };
+  pinch_->shouldRecognizeSimultaneously = [this](GestureRecognizer& o) { return &o == pan_; };
+  pinch_->addToView(this);
   updateContentGeometry();
+}
+
+void PinchGestureRecognizer::resetState() {
+  startSpread_ = 0;
+  scale_ = 1;
+}
+
+double PinchGestureRecognizer::spread() const {
+  if (touches_.size() < 2) return 0;
+  return QLineF(touches_[0].global, touches_[1].global).length();
+}
+
+void PinchGestureRecognizer::began() { startSpread_ = spread(); }
+
+void PinchGestureRecognizer::moved() {
+  if (touches_.size() < 2) return;
+  if (startSpread_ <= 0) startSpread_ = spread();
+  if (startSpread_ <= 0) return;
+  if (state() == GestureState::Possible) {
+    if (std::abs(spread() - startSpread_) < 5) return;
+    scale_ = spread() / startSpread_;
+    setState(GestureState::Began);
+  } else {
+    scale_ = spread() / startSpread_;
+    setState(GestureState::Changed);
+  }
+}
+
+void PinchGestureRecognizer::ended() {
+  setState(state() == GestureState::Possible ? GestureState::Failed : GestureState::Ended);
 }
 
 ScrollView::~ScrollView() {
@@ -283,6 +319,36 @@ void ScrollView::paintEvent(QPaintEvent* e) {
 }
 
 // ---- zoom ----
+
+void ScrollView::onPinch(GestureRecognizer& g) {
+  QWidget* v = delegate_ ? delegate_->viewForZoomingInScrollView(*this) : nullptr;
+  if (!v) return;
+  const QPointF at = g.locationInView(this);
+  switch (g.state()) {
+    case GestureState::Began:
+      if (zoomView_ != v) {
+        zoomView_ = v;
+        zoomBase_ = QSizeF(v->size()) / zoom_;
+      }
+      stopScrolling();
+      pinchStartZoom_ = zoom_;
+      pinchAnchor_ = (offset_ + at) / zoom_;
+      [[fallthrough]];
+    case GestureState::Changed: {
+      // The content point under the fingers stays under them.
+      const double s =
+          std::clamp(pinchStartZoom_ * pinch_->scale(), minZoom_, std::max(minZoom_, maxZoom_));
+      applyZoom(s, pinchAnchor_ * s - at);
+      return;
+    }
+    case GestureState::Ended:
+    case GestureState::Cancelled:
+      if (auto* d = delegate_.get()) d->scrollViewDidEndZooming(*this, zoomView_, zoom_);
+      return;
+    default:
+      return;
+  }
+}
 
 void ScrollView::setZoomScale(double s, bool animated) {
   QWidget* v = delegate_ ? delegate_->viewForZoomingInScrollView(*this) : nullptr;

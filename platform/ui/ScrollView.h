@@ -19,6 +19,26 @@ namespace platform::ui {
 
 class ScrollView;
 
+// Two fingers moving apart or together: scale() is the distance between them over the
+// distance when the pinch began (after 5 points of change).
+class PinchGestureRecognizer : public GestureRecognizer {
+  Q_OBJECT
+ public:
+  using GestureRecognizer::GestureRecognizer;
+  double scale() const { return scale_; }
+
+ protected:
+  void began() override;
+  void moved() override;
+  void ended() override;
+  void resetState() override;
+
+ private:
+  double spread() const;
+  double startSpread_ = 0;
+  double scale_ = 1;
+};
+
 class ScrollViewDelegate {
  public:
   virtual ~ScrollViewDelegate() = default;
@@ -79,6 +99,7 @@ class ScrollView : public QWidget {
   bool isDecelerating() const { return decelerating_; }
   bool isTracking() const { return dragging_; }
   PanGestureRecognizer* panGestureRecognizer() const { return pan_; }
+  PinchGestureRecognizer* pinchGestureRecognizer() const { return pinch_; }
 
   // Zoom.
   double minimumZoomScale() const { return minZoom_; }
@@ -136,6 +157,7 @@ class ScrollView : public QWidget {
 
  private:
   void onPan(GestureRecognizer& g);
+  void onPinch(GestureRecognizer& g);
   void applyOffset(QPointF p);
   void animateOffset(QPointF to, qint64 ms, std::function<void()> done);
   void endDragging(QPointF velocity);
@@ -150,6 +172,9 @@ class ScrollView : public QWidget {
   QWidget* content_;
   QWidget* indicator_;
   PanGestureRecognizer* pan_;
+  PinchGestureRecognizer* pinch_;
+  double pinchStartZoom_ = 1;
+  QPointF pinchAnchor_;  // the unscaled content point under the fingers
   Delegate<ScrollViewDelegate> delegate_;
   QSizeF contentSize_;
   QPointF offset_;

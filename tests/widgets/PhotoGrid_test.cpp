@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "MRZoomScrollView.h"
@@ -164,4 +165,40 @@ TEST(ZoomScrollView, DoubleTapsZoomInOneAndAHalfFoldStepsUpToFullSize) {
     EXPECT_DOUBLE_EQ(zoom->zoomScale(), s);
   }
   EXPECT_EQ(zoom->imageView()->size(), QSize(1280, 1600));
+}
+
+namespace {
+// Two fingers on `w` from `spread0` to `spread1` apart, centred on `centre`.
+void pinch(QWidget* w, QPoint centre, int spread0, int spread1) {
+  static QPointingDevice* device = QTest::createTouchDevice();
+  QWindow* win = w->window()->windowHandle();
+  const QPoint c = w->mapTo(w->window(), centre);
+  auto at = [&](int spread, int side) { return c + QPoint(side * spread / 2, 0); };
+  QTest::touchEvent(win, device).press(0, at(spread0, -1), win).press(1, at(spread0, 1), win);
+  const int steps = 6;
+  for (int i = 1; i <= steps; ++i) {
+    drv::advance(20);
+    const int s = spread0 + (spread1 - spread0) * i / steps;
+    QTest::touchEvent(win, device).move(0, at(s, -1), win).move(1, at(s, 1), win);
+  }
+  QTest::touchEvent(win, device).release(0, at(spread1, -1), win).release(1, at(spread1, 1), win);
+  drv::processEvents();
+}
+}  // namespace
+
+TEST(ZoomScrollView, PinchingZoomsBetweenAQuarterAndFullSize) {
+  auto window = hc::test::shownWindow("320x480");
+  auto* zoom = new MRZoomScrollView(QRect(0, 0, 320, 400), window.get());
+  zoom->show();
+  drv::processEvents();
+  pinch(zoom, QPoint(160, 200), 100, 200);
+  EXPECT_NEAR(zoom->zoomScale(), 0.5, 0.01);
+  // The point under the fingers stays there: the centre of the picture.
+  EXPECT_NEAR(zoom->contentOffset().x(), 160, 2);
+  EXPECT_NEAR(zoom->contentOffset().y(), 200, 2);
+  pinch(zoom, QPoint(160, 200), 60, 300);
+  EXPECT_DOUBLE_EQ(zoom->zoomScale(), 1.0);
+  pinch(zoom, QPoint(160, 200), 300, 20);
+  EXPECT_DOUBLE_EQ(zoom->zoomScale(), 0.25);
+  EXPECT_EQ(zoom->contentOffset(), QPointF(0, 0));
 }
