@@ -1,14 +1,20 @@
 #pragma once
 // Shows a screen turned by π (upside down) inside a graphics view; taps and drags on
-// the host reach the screen at the mirrored point. Controls inside the screen work as
-// usual; gesture recognisers inside it do not see its input.
+// the host reach the screen at the mirrored point: its widgets, and the tap and long-press
+// recognisers attached inside it (fed by the host with one touch). Pans and swipes inside
+// a hosted screen are not fed: recognisers measure movement in window space, which the
+// turn would reverse.
 
+#include <QEvent>
 #include <QGraphicsView>
 #include <QPointer>
+#include <vector>
 
 class QGraphicsProxyWidget;
 
 namespace platform::ui {
+
+class GestureRecognizer;
 
 class RotationHost : public QGraphicsView {
   Q_OBJECT
@@ -25,9 +31,12 @@ class RotationHost : public QGraphicsView {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void place();
+  void feed(QEvent::Type type, QPointF hostPoint);
+  std::vector<QPointer<GestureRecognizer>> active_;
   QPointer<QWidget> screen_;
   QGraphicsProxyWidget* proxy_ = nullptr;
   bool rotated_ = true;

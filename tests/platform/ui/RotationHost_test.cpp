@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Gesture.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -53,4 +54,25 @@ TEST(RotationHost, ATapReachesTheScreenAtTheMirroredPoint) {
   ASSERT_TRUE(drv::tap(host, QPoint(30, 50)));
   ASSERT_EQ(pad->presses.size(), 2);
   EXPECT_NEAR(pad->presses[1].x(), 30, 1);
+}
+
+TEST(RotationHost, TapRecognisersInsideTheScreenSeeTheMirroredPoint) {
+  auto window = hc::test::shownWindow("320x480");
+  auto* screen = new QWidget;
+  auto* pad = new QWidget(screen);
+  QList<QPointF> taps;
+  auto* tap = new TapGestureRecognizer([&](GestureRecognizer& g) {
+    if (g.state() == GestureState::Ended) taps << g.locationInView(pad);
+  });
+  tap->addToView(pad);
+  auto* host = new RotationHost(screen);
+  window->setRootWidget(host);
+  drv::processEvents();
+  const QSize s = host->size();
+  pad->setGeometry(0, 0, s.width(), s.height());
+
+  ASSERT_TRUE(drv::tap(host, QPoint(40, 60)));
+  ASSERT_EQ(taps.size(), 1);
+  EXPECT_NEAR(taps[0].x(), s.width() - 40, 1);
+  EXPECT_NEAR(taps[0].y(), s.height() - 60, 1);
 }
