@@ -34,7 +34,7 @@ QImage ImageCache::imageFromDiskCacheForKey(const QString& key) {
   auto it = memory_.constFind(key);
   if (it != memory_.constEnd()) return *it;
   QImage img(defaultCachePathForKey(key));
-  if (!img.isNull()) memory_.insert(key, img);
+  if (!img.isNull()) remember(key, img);
   return img;
 }
 
@@ -42,9 +42,17 @@ bool ImageCache::diskImageExistsWithKey(const QString& key) const {
   return !key.isEmpty() && QFile::exists(defaultCachePathForKey(key));
 }
 
+void ImageCache::remember(const QString& key, const QImage& image) {
+  // The memory cache is dropped whole when it grows past its budget; disk keeps all.
+  qint64 bytes = 0;
+  for (const QImage& i : std::as_const(memory_)) bytes += i.sizeInBytes();
+  if (bytes + image.sizeInBytes() > kMemoryBudgetBytes) memory_.clear();
+  memory_.insert(key, image);
+}
+
 void ImageCache::storeImage(const QImage& image, const QByteArray& data, const QString& key) {
   if (key.isEmpty() || image.isNull()) return;
-  memory_.insert(key, image);
+  remember(key, image);
   QDir().mkpath(folder());
   QSaveFile f(defaultCachePathForKey(key));
   if (!f.open(QIODevice::WriteOnly)) return;

@@ -47,10 +47,12 @@ class ImageCache {
   void cancel(Token token);
   bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
+  static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
  private:
   ImageCache() = default;
   void finish(const QString& key, const QImage& image, const QString& error);
+  void remember(const QString& key, const QImage& image);
   struct Waiter {
     Token token;
     Completion done;
