@@ -237,6 +237,7 @@ void GestureRecognizer::touchesBegan(const std::vector<Touch>& all) {
   tracking_ = true;
   touchCount_ = static_cast<int>(all.size());
   maxTouches_ = std::max(maxTouches_, touchCount_);
+  touches_ = all;
   currentGlobal_ = centroid(all);
   if (first) {
     startGlobal_ = currentGlobal_;
@@ -248,6 +249,7 @@ void GestureRecognizer::touchesBegan(const std::vector<Touch>& all) {
 void GestureRecognizer::touchesMoved(const std::vector<Touch>& all) {
   if (!enabled_ || !tracking_) return;
   touchCount_ = static_cast<int>(all.size());
+  touches_ = all;
   currentGlobal_ = centroid(all);
   if (!isTerminal(state_)) moved();
 }

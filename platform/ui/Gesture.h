@@ -76,6 +76,8 @@ class GestureRecognizer : public QObject {
   int touchCount_ = 0;
   int maxTouches_ = 0;
   bool tracking_ = false;
+  // The touches in force (global positions), for recognisers that need each finger.
+  std::vector<Touch> touches_;
 
  private:
   friend class GestureRouter;

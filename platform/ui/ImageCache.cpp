@@ -1,0 +1,157 @@
+#include "platform/ui/ImageCache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform::ui {
+
+ImageCache& ImageCache::shared() {
+  static ImageCache c;
+  return c;
+}
+
+QString ImageCache::folder() const { return core::paths::caches() + QStringLiteral("/ImageCache"); }
+
+QString ImageCache::defaultCachePathForKey(const QString& key) const {
+  return folder() + '/' +
+         QString::fromLatin1(
+             QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QImage ImageCache::imageFromMemoryCacheForKey(const QString& key) const {
+  return memory_.value(key);
+}
+
+QImage ImageCache::imageFromDiskCacheForKey(const QString& key) {
+  if (key.isEmpty()) return {};
+  auto it = memory_.constFind(key);
+  if (it != memory_.constEnd()) return *it;
+  QImage img(defaultCachePathForKey(key));
+  if (!img.isNull()) remember(key, img);
+  return img;
+}
+
+bool ImageCache::diskImageExistsWithKey(const QString& key) const {
+  return !key.isEmpty() && QFile::exists(defaultCachePathForKey(key));
+}
+
+void ImageCache::remember(const QString& key, const QImage& image) {
+  // The memory cache is dropped whole when it grows past its budget; disk keeps all.
+  qint64 bytes = 0;
+  for (const QImage& i : std::as_const(memory_)) bytes += i.sizeInBytes();
+  if (bytes + image.sizeInBytes() > kMemoryBudgetBytes) memory_.clear();
+  memory_.insert(key, image);
+}
+
+void ImageCache::storeImage(const QImage& image, const QByteArray& data, const QString& key) {
+  if (key.isEmpty() || image.isNull()) return;
+  remember(key, image);
+  QDir().mkpath(folder());
+  QSaveFile f(defaultCachePathForKey(key));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  if (data.isEmpty()) {
+    image.save(&f, "PNG");
+  } else {
+    f.write(data);
+  }
+  if (!f.commit())
+    core::Log::warn(QStringLiteral("ui"),
+                    QStringLiteral("image cache: could not store %1").arg(key));
+}
+
+void ImageCache::removeImageForKey(const QString& key) {
+  memory_.remove(key);
+  QFile::remove(defaultCachePathForKey(key));
+}
+
+void ImageCache::clearMemory() { memory_.clear(); }
+
+void ImageCache::clearDisk() {
+  QDir(folder()).removeRecursively();
+  failed_.clear();
+}
+
+ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion done) {
+  const QString key = keyForURL(url);
+  if (url.isEmpty() || !url.isValid()) {
+    if (done) done({}, QStringLiteral("bad URL"), url);
+    return 0;
+  }
+  if (!(options & ImageRetryFailed) && failed_.contains(key)) {
+    if (done) done({}, QStringLiteral("failed before"), url);
+    return 0;
+  }
+  if (!(options & ImageRefreshCached)) {
+    const QImage cached = imageFromDiskCacheForKey(key);
+    if (!cached.isNull()) {
+      if (done) done(cached, {}, url);
+      return 0;
+    }
+  }
+  const Token token = next_++;
+  const bool started = pending_.contains(key);
+  pending_[key].push_back({token, std::move(done)});
+  if (started) return token;
+
+  if (url.isLocalFile()) {
+    // Read on the next pass of the run loop, as a download would answer.
+    core::dispatchMain([this, key, path = url.toLocalFile()] {
+      QFile f(path);
+      QByteArray data;
+      if (f.open(QIODevice::ReadOnly)) data = f.readAll();
+      QImage img = QImage::fromData(data);
+      if (!img.isNull()) storeImage(img, data, key);
+      finish(key, img, img.isNull() ? QStringLiteral("unreadable file") : QString());
+    });
+    return token;
+  }
+  net::HttpRequest req;
+  req.url = url;
+  req.timeoutMs = 15000;
+  net::HttpClient::shared().send(req, core::mainQueue(), [this, key](const net::HttpResponse& r) {
+    QImage img;
+    QString error;
+    if (r.failed()) {
+      error = r.error->description;
+    } else if (r.status < 200 || r.status > 299) {
+      error = QStringLiteral("HTTP %1").arg(r.status);
+    } else {
+      img = QImage::fromData(r.body);
+      if (img.isNull()) error = QStringLiteral("not a picture");
+    }
+    if (!img.isNull()) storeImage(img, r.body, key);
+    finish(key, img, error);
+  });
+  return token;
+}
+
+void ImageCache::finish(const QString& key, const QImage& image, const QString& error) {
+  if (image.isNull()) {
+    failed_.insert(key);
+  } else {
+    failed_.remove(key);
+  }
+  const auto waiters = pending_.take(key);
+  const QUrl url(key);
+  for (const auto& w : waiters) {
+    if (w.done) w.done(image, error, url);
+  }
+}
+
+void ImageCache::cancel(Token token) {
+  if (!token) return;
+  for (auto& list : pending_) {
+    for (auto& w : list) {
+      if (w.token == token) w.done = nullptr;
+    }
+  }
+}
+
+}  // namespace platform::ui

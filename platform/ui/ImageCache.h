@@ -1,0 +1,67 @@
+#pragma once
+// The URL image cache: pictures by URL text in memory and on disk
+// (Library/Caches/ImageCache/<md5 of the URL>), downloaded through the platform HTTP
+// client (http and https) or read from file URLs. Concurrent loads of one URL share one
+// download. A URL that failed is not asked again unless the load says RetryFailed.
+
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+namespace platform::ui {
+
+enum ImageLoadOption : int {
+  ImageRetryFailed = 1,    // try a URL again although it failed before
+  ImageRefreshCached = 2,  // download even when the cache holds the picture
+};
+
+class ImageCache {
+ public:
+  // image null with a non-empty error on failure; runs on the main thread, at once when
+  // the picture is in memory or on disk, else when the download ends.
+  using Completion =
+      std::function<void(const QImage& image, const QString& error, const QUrl& url)>;
+  using Token = quint64;
+
+  static ImageCache& shared();
+
+  // Look-up by URL text.
+  QImage imageFromMemoryCacheForKey(const QString& key) const;
+  QImage imageFromDiskCacheForKey(const QString& key);  // memory first, then disk
+  bool diskImageExistsWithKey(const QString& key) const;
+  QString defaultCachePathForKey(const QString& key) const;
+  static QString keyForURL(const QUrl& url) { return url.toString(); }
+
+  void storeImage(const QImage& image, const QByteArray& data, const QString& key);
+  void removeImageForKey(const QString& key);
+  void clearMemory();
+  void clearDisk();
+
+  // Loads `url`; answers a token for cancel() (0 when the completion already ran).
+  Token loadImage(const QUrl& url, int options, Completion done);
+  // The completion of a cancelled load never runs; the download goes on for others.
+  void cancel(Token token);
+  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
+  int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
+  static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
+
+ private:
+  ImageCache() = default;
+  void finish(const QString& key, const QImage& image, const QString& error);
+  void remember(const QString& key, const QImage& image);
+  struct Waiter {
+    Token token;
+    Completion done;
+  };
+  QString folder() const;
+  QHash<QString, QImage> memory_;
+  QHash<QString, std::vector<Waiter>> pending_;
+  QSet<QString> failed_;
+  Token next_ = 1;
+};
+
+}  // namespace platform::ui

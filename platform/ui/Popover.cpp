@@ -1,0 +1,188 @@
+#include "platform/ui/Popover.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+// Covers the window; a press outside the box asks to dismiss.
+class PopoverOverlay : public QWidget {
+ public:
+  PopoverOverlay(PopoverController* owner, QWidget* window) : QWidget(window), owner_(owner) {
+    setObjectName(QStringLiteral("popoverOverlay"));
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (owner_ && owner_->box_ && !owner_->box_->geometry().contains(e->position().toPoint())) {
+      owner_->outsideTap();
+    }
+  }
+
+ private:
+  QPointer<PopoverController> owner_;
+};
+
+namespace {
+
+class PopoverBox : public QWidget {
+ public:
+  PopoverBox(QWidget* parent, PopoverController* owner) : QWidget(parent), owner_(owner) {
+    setObjectName(QStringLiteral("popoverView"));
+  }
+  QPointF tip;  // arrow tip in box coordinates
+  PopoverArrowDirection arrow = ArrowUp;
+  QRect contentRect;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(contentRect, 6, 6);
+    QPolygonF tri;
+    const qreal a = PopoverController::kArrowHeight;
+    switch (arrow) {
+      case ArrowUp:
+        tri << tip << QPointF(tip.x() - a, tip.y() + a) << QPointF(tip.x() + a, tip.y() + a);
+        break;
+      case ArrowDown:
+        tri << tip << QPointF(tip.x() - a, tip.y() - a) << QPointF(tip.x() + a, tip.y() - a);
+        break;
+      case ArrowLeft:
+        tri << tip << QPointF(tip.x() + a, tip.y() - a) << QPointF(tip.x() + a, tip.y() + a);
+        break;
+      default:
+        tri << tip << QPointF(tip.x() - a, tip.y() - a) << QPointF(tip.x() - a, tip.y() + a);
+        break;
+    }
+    path.addPolygon(tri);
+    path.setFillRule(Qt::WindingFill);
+    p.fillPath(path, owner_ ? owner_->backgroundColor : QColor(Qt::white));
+  }
+
+ private:
+  QPointer<PopoverController> owner_;
+};
+
+}  // namespace
+
+PopoverController::PopoverController(ViewController* content, QObject* parent)
+    : QObject(parent), content_(content) {
+  if (content) content->setParent(this);
+}
+
+PopoverController::~PopoverController() {
+  if (overlay_) delete overlay_.data();
+}
+
+void PopoverController::setPopoverContentSize(QSize s, bool) {
+  size_ = s;
+  if (overlay_) layoutBox();
+}
+
+QRect PopoverController::popoverFrame() const { return box_ ? box_->geometry() : QRect(); }
+
+void PopoverController::presentPopoverFromRect(const QRect& rect, QWidget* view, int arrows,
+                                               bool animated) {
+  if (overlay_) dismissPopoverAnimated(false);
+  QWidget* win = view ? view->window() : Window::keyWindow();
+  if (!win) return;
+  anchor_ = view ? QRect(view->mapTo(win, rect.topLeft()), rect.size()) : rect;
+  arrows_ = arrows ? arrows : ArrowAny;
+  auto* overlay = new PopoverOverlay(this, win);
+  overlay_ = overlay;
+  overlay->setGeometry(win->rect());
+  box_ = new PopoverBox(overlay, this);
+  if (content_) {
+    QWidget* v = content_->view();
+    v->setParent(box_);
+    v->show();
+  }
+  layoutBox();
+  overlay->show();
+  overlay->raise();
+  if (animated) {
+    setAlpha(box_, 0);
+    Animator::animate(box_, ViewTarget{std::nullopt, 1.0, std::nullopt}, {200});
+  }
+}
+
+void PopoverController::layoutBox() {
+  auto* box = static_cast<PopoverBox*>(box_.data());
+  if (!box || !overlay_) return;
+  const QRect win = overlay_->rect();
+  const int a = kArrowHeight, m = kMargin;
+  const int w = std::min(size_.width(), win.width() - 2 * m);
+  const int h = size_.height();
+  const int spaceBelow = win.bottom() - anchor_.bottom() - m;
+  const int spaceAbove = anchor_.top() - m;
+  const int spaceRight = win.right() - anchor_.right() - m;
+  const int spaceLeft = anchor_.left() - m;
+  PopoverArrowDirection dir = ArrowUnknown;
+  if ((arrows_ & ArrowUp) && spaceBelow >= h + a) {
+    dir = ArrowUp;
+  } else if ((arrows_ & ArrowDown) && spaceAbove >= h + a) {
+    dir = ArrowDown;
+  } else if ((arrows_ & ArrowLeft) && spaceRight >= w + a) {
+    dir = ArrowLeft;
+  } else if ((arrows_ & ArrowRight) && spaceLeft >= w + a) {
+    dir = ArrowRight;
+  } else {
+    dir = (arrows_ & ArrowDown) && spaceAbove > spaceBelow ? ArrowDown : ArrowUp;
+  }
+  arrow_ = dir;
+  QRect frame;
+  QPointF tip;
+  const QPoint c = anchor_.center();
+  auto clampX = [&](int x) { return std::clamp(x, m, std::max(m, win.width() - m - w)); };
+  auto clampY = [&](int y, int hh) { return std::clamp(y, m, std::max(m, win.height() - m - hh)); };
+  if (dir == ArrowUp || dir == ArrowDown) {
+    const int hh = std::min(h, (dir == ArrowUp ? spaceBelow : spaceAbove) - a);
+    const int x = clampX(c.x() - w / 2);
+    const int y = dir == ArrowUp ? anchor_.bottom() + 1 : anchor_.top() - a - hh;
+    frame = QRect(x, clampY(y, hh + a), w, hh + a);
+    const qreal tx = std::clamp<qreal>(c.x() - frame.x(), a + 6, w - a - 6);
+    tip = dir == ArrowUp ? QPointF(tx, 0) : QPointF(tx, frame.height());
+    box->contentRect = dir == ArrowUp ? QRect(0, a, w, hh) : QRect(0, 0, w, hh);
+  } else {
+    const int ww = std::min(w, (dir == ArrowLeft ? spaceRight : spaceLeft) - a);
+    const int x = dir == ArrowLeft ? anchor_.right() + 1 : anchor_.left() - a - ww;
+    frame = QRect(x, clampY(c.y() - h / 2, h), ww + a, std::min(h, win.height() - 2 * m));
+    const qreal ty = std::clamp<qreal>(c.y() - frame.y(), a + 6, frame.height() - a - 6);
+    tip = dir == ArrowLeft ? QPointF(0, ty) : QPointF(frame.width(), ty);
+    box->contentRect =
+        dir == ArrowLeft ? QRect(a, 0, ww, frame.height()) : QRect(0, 0, ww, frame.height());
+  }
+  box->tip = tip;
+  box->arrow = dir;
+  box->setGeometry(frame);
+  if (content_ && content_->isViewLoaded()) content_->view()->setGeometry(box->contentRect);
+  box->show();
+  box->update();
+}
+
+void PopoverController::outsideTap() {
+  if (delegate_ && !delegate_->popoverControllerShouldDismissPopover(*this)) return;
+  dismissPopoverAnimated(true);
+  if (delegate_) delegate_->popoverControllerDidDismissPopover(*this);
+}
+
+void PopoverController::dismissPopoverAnimated(bool) {
+  if (!overlay_) return;
+  if (content_ && content_->isViewLoaded()) {
+    content_->view()->hide();
+    content_->view()->setParent(nullptr);
+  }
+  QWidget* o = overlay_;
+  overlay_ = nullptr;
+  o->hide();
+  o->deleteLater();
+}
+
+}  // namespace platform::ui

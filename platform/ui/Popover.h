@@ -1,0 +1,73 @@
+#pragma once
+// A popover: a content controller's view in a box with an arrow pointing at an anchor
+// rectangle, kept inside the window, dismissed by a tap outside it.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+
+class PopoverController;
+
+enum PopoverArrowDirection {
+  ArrowUp = 1,     // the box lies below the anchor
+  ArrowDown = 2,   // above it
+  ArrowLeft = 4,   // to its right
+  ArrowRight = 8,  // to its left
+  ArrowAny = 15,
+  ArrowUnknown = 0,
+};
+
+class PopoverControllerDelegate {
+ public:
+  virtual ~PopoverControllerDelegate() = default;
+  virtual bool popoverControllerShouldDismissPopover(PopoverController& p) {
+    Q_UNUSED(p);
+    return true;
+  }
+  virtual void popoverControllerDidDismissPopover(PopoverController& p) { Q_UNUSED(p); }
+};
+
+class PopoverController : public QObject {
+  Q_OBJECT
+ public:
+  // Takes `content` (it becomes this controller's child).
+  explicit PopoverController(ViewController* content, QObject* parent = nullptr);
+  ~PopoverController() override;
+
+  ViewController* contentViewController() const { return content_; }
+  void setDelegate(PopoverControllerDelegate* d) { delegate_.set(d); }
+  QSize popoverContentSize() const { return size_; }
+  void setPopoverContentSize(QSize s, bool animated = false);
+  QColor backgroundColor = Qt::white;
+
+  // `rect` in `view`'s coordinates; `arrows` the directions allowed.
+  void presentPopoverFromRect(const QRect& rect, QWidget* view, int arrows, bool animated);
+  void dismissPopoverAnimated(bool animated);
+  bool isPopoverVisible() const { return overlay_ != nullptr; }
+  PopoverArrowDirection popoverArrowDirection() const { return arrow_; }
+  // The box (content plus arrow) in window coordinates.
+  QRect popoverFrame() const;
+  QWidget* popoverView() const { return box_; }
+
+  static constexpr int kArrowHeight = 13;
+  static constexpr int kMargin = 10;
+
+ private:
+  friend class PopoverOverlay;
+  void layoutBox();
+  void outsideTap();
+  QPointer<ViewController> content_;
+  Delegate<PopoverControllerDelegate> delegate_;
+  QSize size_{320, 480};
+  QPointer<QWidget> overlay_;
+  QPointer<QWidget> box_;
+  QRect anchor_;  // window coordinates
+  int arrows_ = ArrowAny;
+  PopoverArrowDirection arrow_ = ArrowUnknown;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,75 @@
+#pragma once
+// A bottom sheet for choosing values from wheels: a toolbar (Cancel, a centred title,
+// Done) above a picker wheel. The delegate and data source given at creation serve the
+// wheel; the delegate also hears cancel and confirm.
+
+#include <QPointer>
+#include <QVariantList>
+
+#include "HMPickerViewController.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Delegate.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Picker.h"
+
+class HMPickerView;
+
+class HMPickerViewDataSource : public platform::ui::PickerViewDataSource {};
+
+class HMPickerViewDelegate : public platform::ui::PickerViewDelegate {
+ public:
+  virtual void pickerViewWillCancel(HMPickerView* sheet) { Q_UNUSED(sheet); }
+  virtual void pickerViewDidCancel(HMPickerView* sheet) { Q_UNUSED(sheet); }
+  // One entry per column: the selected row, or a null entry for a column without one.
+  virtual void pickerView_didSelectItems(HMPickerView* sheet, const QVariantList& items) {
+    Q_UNUSED(sheet);
+    Q_UNUSED(items);
+  }
+};
+
+class HMPickerView : public QWidget {
+  Q_OBJECT
+ public:
+  // initWithTitle_delegate_dataSource
+  HMPickerView(const QString& title, HMPickerViewDelegate* delegate,
+               HMPickerViewDataSource* dataSource, QWidget* parent = nullptr);
+  ~HMPickerView() override;
+
+  QString title() const { return title_; }
+  // Later changes do not reach the wheel.
+  void setDelegate(HMPickerViewDelegate* d) { delegate_.set(d); }
+  HMPickerViewDelegate* delegate() const { return delegate_.get(); }
+  void setDataSource(HMPickerViewDataSource* d) { dataSource_.set(d); }
+  HMPickerViewDataSource* dataSource() const { return dataSource_.get(); }
+
+  QWidget* actionToolbar() const { return toolbar_; }
+  platform::ui::Label* titleLabel() const { return titleLabel_; }
+  platform::ui::PickerView* pickerView() const { return picker_; }
+  platform::ui::Button* cancelButton() const { return cancel_; }
+  platform::ui::Button* doneButton() const { return done_; }
+  HMPickerViewController* pickViewController() const { return pickViewController_; }
+
+  void show();
+  void showWithCompletion(std::function<void()> completion);
+  void dismiss();
+  void dismissWithCompletion(std::function<void()> completion);
+  void reloadComponent(int component);
+  void reloadAllComponents();
+  void setToolbarTintColor(const QColor& c);
+  void setToolbarButtonColor(const QColor& c);
+  void pickerCancelClicked();
+  void pickerDoneClicked();
+  void setSelectedTitles(const QVariantList& items);
+
+ private:
+  void setupViews();
+  QString title_;
+  platform::ui::Delegate<HMPickerViewDelegate> delegate_;
+  platform::ui::Delegate<HMPickerViewDataSource> dataSource_;
+  QWidget* toolbar_ = nullptr;
+  platform::ui::Label* titleLabel_ = nullptr;
+  platform::ui::Button* cancel_ = nullptr;
+  platform::ui::Button* done_ = nullptr;
+  platform::ui::PickerView* picker_ = nullptr;
+  QPointer<HMPickerViewController> pickViewController_;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Covers the top-most screen with a dimming layer and slides a given view up from the
+// bottom edge; slides it out again on dismissal.
+
+#include <QPointer>
+#include <functional>
+
+#include "platform/ui/Delegate.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/ViewController.h"
+
+class HMPickerViewController;
+
+class HMPickerViewControllerDelegate {
+ public:
+  virtual ~HMPickerViewControllerDelegate() = default;
+  virtual void pickerViewControllerBackgroundTapped(HMPickerViewController* controller) {
+    Q_UNUSED(controller);
+  }
+};
+
+class HMPickerViewController : public platform::ui::ViewController {
+  Q_OBJECT
+ public:
+  explicit HMPickerViewController(QObject* parent = nullptr);
+  ~HMPickerViewController() override;
+
+  void setDelegate(HMPickerViewControllerDelegate* d) { delegate_.set(d); }
+  HMPickerViewControllerDelegate* delegate() const { return delegate_.get(); }
+  // The view being shown (not necessarily a picker sheet).
+  QWidget* pickerView() const { return pickerView_; }
+
+  void showPickerView_completion(QWidget* view, std::function<void()> completion = {});
+  void dismissWithCompletion(std::function<void()> completion = {});
+  void backgroundTapped();
+  // The tap recogniser takes a touch unless its hit view is the shown view itself.
+  bool gestureRecognizer_shouldReceiveTouch(QWidget* hitView) const;
+
+  static constexpr qint64 kAnimationMs = 300;
+
+ protected:
+  void loadView() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  platform::ui::Delegate<HMPickerViewControllerDelegate> delegate_;
+  QPointer<QWidget> pickerView_;
+  QPointer<QWidget> pickerViewOwner_;  // where the view lived before it was shown
+  QPointer<QWidget> hostView_;
+  QPointer<platform::ui::TapGestureRecognizer> tap_;
+  quint64 animation_ = 0;
+};

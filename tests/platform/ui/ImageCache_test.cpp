@@ -1,0 +1,128 @@
+#include "platform/ui/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/ui/ImageView.h"
+
+using namespace platform::ui;
+using hc::fakes::FakeAnswer;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+QByteArray png(int w, int h, QColor c = Qt::red) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(c);
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "PNG");
+  return out;
+}
+
+FakeAnswer picture(int w, int h) {
+  FakeAnswer a = FakeAnswer::text(png(w, h), 200, "image/png");
+  return a;
+}
+
+struct ImageFixture : ::testing::Test {
+  hc::fakes::WebServicesFake fake;
+  void SetUp() override {
+    ImageCache::shared().clearMemory();
+    ImageCache::shared().clearDisk();
+  }
+  QUrl url(const QString& path) const { return QUrl(fake.baseUrl() + path); }
+};
+
+}  // namespace
+
+TEST_F(ImageFixture, LoadsThroughTheClientAndAnswersFromTheDiskCacheAfterwards) {
+  fake.on("/a.png", picture(30, 20));
+  ImageView view;
+  view.resize(30, 20);
+  const Image placeholder = Image::withColor(Qt::blue, QSizeF(5, 5));
+  int done = 0;
+  view.setImageWithURL(url("/a.png"), placeholder, 0,
+                       [&](const QImage& img, const QString& e, const QUrl&) {
+                         ++done;
+                         EXPECT_TRUE(e.isEmpty());
+                         EXPECT_EQ(img.size(), QSize(30, 20));
+                       });
+  EXPECT_EQ(view.image(), placeholder);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return done == 1; }));
+  EXPECT_EQ(view.image().size(), QSizeF(30, 20));
+  const QString key = ImageCache::keyForURL(url("/a.png"));
+  EXPECT_TRUE(ImageCache::shared().diskImageExistsWithKey(key));
+
+  // From disk, without asking the server again.
+  ImageCache::shared().clearMemory();
+  EXPECT_EQ(ImageCache::shared().imageFromDiskCacheForKey(key).size(), QSize(30, 20));
+  ImageView again;
+  again.setImageWithURL(url("/a.png"));
+  EXPECT_EQ(again.image().size(), QSizeF(30, 20));
+  EXPECT_EQ(fake.count("/a.png"), 1);
+}
+
+TEST_F(ImageFixture, AFailedURLIsNotAskedAgainUnlessRetried) {
+  fake.on("/missing.png", FakeAnswer::text("no", 404));
+  QString error;
+  ImageCache::shared().loadImage(url("/missing.png"), 0,
+                                 [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !error.isEmpty(); }));
+  EXPECT_TRUE(ImageCache::shared().isFailedURL(url("/missing.png")));
+  error.clear();
+  ImageCache::shared().loadImage(url("/missing.png"), 0,
+                                 [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(fake.count("/missing.png"), 1);
+
+  fake.on("/missing.png", picture(4, 4));
+  QImage got;
+  ImageCache::shared().loadImage(url("/missing.png"), ImageRetryFailed,
+                                 [&](const QImage& i, const QString&, const QUrl&) { got = i; });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !got.isNull(); }));
+  EXPECT_FALSE(ImageCache::shared().isFailedURL(url("/missing.png")));
+}
+
+TEST_F(ImageFixture, ALateLoadIsDroppedWhenTheViewWantsAnotherURL) {
+  fake.on("/slow.png", picture(40, 40).after(1000));
+  fake.on("/fast.png", picture(10, 10));
+  ImageView view;
+  Button button;
+  bool slowDone = false;
+  view.setImageWithURL(url("/slow.png"), {}, 0,
+                       [&](const QImage&, const QString&, const QUrl&) { slowDone = true; });
+  setButtonImageWithURL(&button, url("/slow.png"));
+  ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
+  view.setImageWithURL(url("/fast.png"));
+  setButtonImageWithURL(&button, url("/fast.png"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !view.image().isNull(); }));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !button.image().isNull(); }));
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return ImageCache::shared().diskImageExistsWithKey(url("/slow.png").toString()); }));
+  drv::processEvents();
+  EXPECT_EQ(view.image().size(), QSizeF(10, 10));
+  EXPECT_EQ(button.image().size(), QSizeF(10, 10));
+  EXPECT_EQ(view.imageURL(), url("/fast.png"));
+  EXPECT_FALSE(slowDone);
+}
+
+TEST_F(ImageFixture, FileURLsLoadOnTheNextPass) {
+  const QString path = hc::test::home() + "/pic.png";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(png(7, 9));
+  f.close();
+  ImageView view;
+  view.setImageWithURL(QUrl::fromLocalFile(path));
+  EXPECT_TRUE(view.image().isNull());
+  drv::processEvents();
+  EXPECT_EQ(view.image().size(), QSizeF(7, 9));
+}

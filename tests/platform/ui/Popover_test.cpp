@@ -1,0 +1,55 @@
+#include "platform/ui/Popover.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+struct Watcher : PopoverControllerDelegate {
+  bool allow = true;
+  int dismissed = 0;
+  bool popoverControllerShouldDismissPopover(PopoverController&) override { return allow; }
+  void popoverControllerDidDismissPopover(PopoverController&) override { ++dismissed; }
+};
+}  // namespace
+
+TEST(Popover, StaysInsideTheWindowPointsAtItsAnchorAndClosesOnAnOutsideTap) {
+  auto window = hc::test::shownWindow("320x568");
+  auto* anchor = new QWidget(window.get());
+  anchor->setGeometry(280, 80, 30, 30);  // near the right edge
+  anchor->show();
+  PopoverController popover(new ViewController);
+  Watcher watcher;
+  popover.setDelegate(&watcher);
+  popover.setPopoverContentSize(QSize(200, 150));
+  popover.presentPopoverFromRect(anchor->rect(), anchor, ArrowAny, false);
+  ASSERT_TRUE(popover.isPopoverVisible());
+  EXPECT_EQ(popover.popoverArrowDirection(), ArrowUp);  // room below the anchor
+  const QRect box = popover.popoverFrame();
+  EXPECT_EQ(box.right(), 320 - PopoverController::kMargin - 1);
+  EXPECT_EQ(box.top(), 110);
+  EXPECT_EQ(box.height(), 150 + PopoverController::kArrowHeight);
+  EXPECT_TRUE(popover.contentViewController()->view()->isVisible());
+
+  // A tap inside the box keeps it; outside asks the delegate.
+  ASSERT_TRUE(drv::tap(popover.popoverView(), QPoint(100, 80)));
+  EXPECT_TRUE(popover.isPopoverVisible());
+  watcher.allow = false;
+  ASSERT_TRUE(drv::tap(window.get(), QPoint(20, 400)));
+  EXPECT_TRUE(popover.isPopoverVisible());
+  watcher.allow = true;
+  ASSERT_TRUE(drv::tap(window.get(), QPoint(20, 400)));
+  EXPECT_FALSE(popover.isPopoverVisible());
+  EXPECT_EQ(watcher.dismissed, 1);
+
+  // Near the bottom the box goes above the anchor.
+  anchor->setGeometry(20, 500, 30, 30);
+  popover.presentPopoverFromRect(anchor->rect(), anchor, ArrowAny, false);
+  EXPECT_EQ(popover.popoverArrowDirection(), ArrowDown);
+  EXPECT_EQ(popover.popoverFrame().bottom(), 499);
+  EXPECT_EQ(popover.popoverFrame().left(), PopoverController::kMargin);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "HMPickerView.h"
+#include "HMPickerViewController.h"
+#include "TestSupport.h"
+#include "platform/ui/Window.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+// Three columns; the middle one has no rows.
+class Regions : public HMPickerViewDelegate, public HMPickerViewDataSource {
+ public:
+  QList<int> rows{3, 0, 2};
+  QStringList log;
+  QVariantList chosen;
+  int numberOfComponentsInPickerView(PickerView&) override { return int(rows.size()); }
+  int numberOfRowsInComponent(PickerView&, int c) override { return rows[c]; }
+  QString titleForRow(PickerView&, int row, int c) override {
+    return QString("c%1r%2").arg(c).arg(row);
+  }
+  void didSelectRow(PickerView&, int row, int c) override {
+    log << QString("select %1/%2").arg(c).arg(row);
+  }
+  void pickerViewWillCancel(HMPickerView*) override { log << "willCancel"; }
+  void pickerViewDidCancel(HMPickerView*) override { log << "didCancel"; }
+  void pickerView_didSelectItems(HMPickerView*, const QVariantList& items) override {
+    log << "didSelectItems";
+    chosen = items;
+  }
+};
+
+class Taps : public HMPickerViewControllerDelegate {
+ public:
+  int taps = 0;
+  void pickerViewControllerBackgroundTapped(HMPickerViewController*) override { ++taps; }
+};
+
+struct PickerFixture : ::testing::Test {
+  std::unique_ptr<Window> window = hc::test::shownWindow("375x667");
+  ViewController* root = new ViewController;
+  Regions regions;
+  void SetUp() override { window->setRootViewController(root); }
+};
+
+}  // namespace
+
+TEST_F(PickerFixture, DoneGivesOneEntryPerColumnWithNullForAnEmptyColumn) {
+  HMPickerView sheet("选择区域", &regions, &regions);
+  sheet.show();
+  drv::advance(HMPickerViewController::kAnimationMs);
+  ASSERT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.height(), 260);
+  EXPECT_EQ(sheet.mapTo(root->view(), QPoint(0, 0)).y(), root->view()->height() - 260);
+  EXPECT_EQ(sheet.titleLabel()->text(), "选择区域");
+  EXPECT_EQ(sheet.titleLabel()->width(), 375 - 139);
+
+  // Turn the first column up by two rows.
+  PickerView* wheel = sheet.pickerView();
+  const int x = int(wheel->rectForComponent(0).center().x());
+  drv::drag(wheel, QPoint(x, 150), QPoint(x, 150 - 64));
+  drv::advance(300);
+  EXPECT_EQ(regions.log, QStringList{"select 0/2"});
+  EXPECT_EQ(wheel->selectedRowInComponent(1), -1);
+
+  regions.log.clear();
+  ASSERT_TRUE(drv::tap(sheet.doneButton()));
+  EXPECT_EQ(regions.log, QStringList{"didSelectItems"});
+  ASSERT_EQ(regions.chosen.size(), 3);
+  EXPECT_EQ(regions.chosen[0], QVariant(2));
+  EXPECT_TRUE(regions.chosen[1].isNull());
+  EXPECT_EQ(regions.chosen[2], QVariant(0));
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_TRUE(root->childViewControllers().isEmpty());
+  EXPECT_EQ(regions.log, QStringList{"didSelectItems"});  // no cancel calls
+}
+
+TEST_F(PickerFixture, CancelCallsWillCancelBeforeAndDidCancelAfterTheSlideOut) {
+  HMPickerView sheet("选择区域", &regions, &regions);
+  sheet.show();
+  drv::advance(HMPickerViewController::kAnimationMs);
+  // A tap on the dimmed area leaves the sheet open.
+  ASSERT_TRUE(drv::tap(sheet.pickViewController()->view(), QPoint(100, 100)));
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_TRUE(sheet.isVisible());
+
+  ASSERT_TRUE(drv::tap(sheet.cancelButton()));
+  EXPECT_EQ(regions.log, QStringList{"willCancel"});
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_EQ(regions.log, (QStringList{"willCancel", "didCancel"}));
+  EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(PickerFixture, BackgroundTapsReachTheControllerDelegateExceptOnTheShownView) {
+  auto* presented = new ViewController;
+  root->presentViewController(presented, false);
+  Taps taps;
+  auto* sheet = new QWidget;
+  sheet->resize(375, 200);
+  auto* inner = new QWidget(sheet);
+  inner->setGeometry(0, 100, 375, 100);
+  auto* controller = new HMPickerViewController;
+  controller->setDelegate(&taps);
+  controller->showPickerView_completion(sheet);
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_EQ(controller->parentViewController(), presented);  // over the top-most screen
+
+  ASSERT_TRUE(drv::tap(controller->view(), QPoint(50, 50)));
+  EXPECT_EQ(taps.taps, 1);
+  ASSERT_TRUE(drv::tap(sheet, QPoint(50, 50)));
+  EXPECT_EQ(taps.taps, 1);
+  ASSERT_TRUE(drv::tap(inner, QPoint(50, 50)));
+  EXPECT_EQ(taps.taps, 2);
+
+  bool done = false;
+  controller->dismissWithCompletion([&] { done = true; });
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(controller->parentViewController(), nullptr);
+  delete controller;
+  delete sheet;
+}
