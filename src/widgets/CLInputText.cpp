@@ -2,26 +2,11 @@
 
 #include <QPainter>
 
+#include "platform/ui/ImageView.h"
+
 #include "platform/core/DeviceInfo.h"
 
 using namespace platform::ui;
-
-namespace {
-// An image filling its frame.
-class ImageView : public QWidget {
- public:
-  ImageView(const Image& image, QWidget* parent) : QWidget(parent), image_(image) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    image_.draw(p, QRectF(rect()));
-  }
-
- private:
-  Image image_;
-};
-}  // namespace
 
 CLInputText::CLInputText(const QString& prefixText, const QString& placeholder, QWidget* parent)
     : QWidget(parent) {

@@ -2,25 +2,9 @@
 
 #include <QPainter>
 
+#include "platform/ui/ImageView.h"
+
 using namespace platform::ui;
-
-namespace {
-class ImageView : public QWidget {
- public:
-  ImageView(const Image& image, QWidget* parent) : QWidget(parent), image_(image) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    image_.draw(p, QRectF(rect()));
-  }
-
- private:
-  Image image_;
-};
-}  // namespace
 
 HMHudView::HMHudView(const QRect& frame, const Image& image, const QString& text,
                      unsigned shareType, QWidget* parent)
@@ -80,6 +64,7 @@ void HMHudView::setImage_text(const Image& image, const QString& text) {
 void HMHudView::setImage_subImage_text(const Image& image, const Image& sub, const QString& text) {
   setImage_text(image, text);
   badge_ = new ImageView(sub, icon_);
+  badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
   caption_->setFont(systemFont(15));
   caption_->setTextColor(Qt::white);
   layoutConstrained();
