@@ -854,6 +854,35 @@ void ZEVUdpSocket::ZEVPushPPT_value(const QString& command, const QString& value
   sendNew(packMessageWithType_command_message(QStringLiteral("input"), command, value));
 }
 
+ZEVUdpSocket::NewDialectControl ZEVUdpSocket::newDialectControl(const QString& command,
+                                                                const QString& value,
+                                                                const QString& seekRecord,
+                                                                bool setVolumeToo) {
+  NewDialectControl c{QStringLiteral("command"), command, value};
+  if (command == QLatin1String("ZEV_COMMAND_GET_DONGLEINFO")) {
+    c.type = QStringLiteral("info");
+    c.cmd = QStringLiteral("ZEV_INFO_GET_PLAYDATA");
+    c.param = kEmpty;
+  } else if (command == QLatin1String("ZEV_INFO_GET_RESOURCEDATA")) {
+    c.type = QStringLiteral("info");
+    c.param = kEmpty;
+  } else if (command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")) {
+    c.cmd = QStringLiteral("ZEV_COMMAND_PLAYER_SEEK");
+  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
+    const QJsonObject rec = messageToDic_parse(seekRecord, false);
+    c.param = packParams(QJsonObject{
+        {QStringLiteral("seekTime"), intValue(rec.value(QStringLiteral("time")).toString())},
+        {QStringLiteral("isExecute"), boolValue(rec.value(QStringLiteral("seek")).toString())}});
+  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_VOLUME_SEEK") ||
+             (setVolumeToo && command == QLatin1String("ZEV_COMMAND_SET_VOLUME"))) {
+    c.cmd = QStringLiteral("ZEV_COMMAND_SET_VOLUME");
+    c.param = packParams(QJsonObject{{QStringLiteral("volumeValue"), intValue(value)}});
+  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE")) {
+    c.cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME");
+  }
+  return c;
+}
+
 void ZEVUdpSocket::ZEVTVControl_withValue(const QString& command, const QString& value) {
   if (!isNewDialect()) {
     const QString cmd = command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")
@@ -866,37 +895,15 @@ void ZEVUdpSocket::ZEVTVControl_withValue(const QString& command, const QString&
         true);
     return;
   }
-  QString type = QStringLiteral("command");
-  QString cmd = command;
-  std::optional<QString> param = value;
-  if (command == QLatin1String("ZEV_COMMAND_GET_DONGLEINFO")) {
-    type = QStringLiteral("info");
-    cmd = QStringLiteral("ZEV_INFO_GET_PLAYDATA");
-    param = kEmpty;
-  } else if (command == QLatin1String("ZEV_INFO_GET_RESOURCEDATA")) {
-    type = QStringLiteral("info");
-    param = kEmpty;
-  } else if (command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")) {
-    cmd = QStringLiteral("ZEV_COMMAND_PLAYER_SEEK");
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
-    QString v = value;
-    v.replace(QLatin1String("%3D"), QLatin1String("="));
-    v.replace(QLatin1String("%3B"), QLatin1String(";"));
-    const QJsonObject rec = messageToDic_parse(checkMessageHead(v).value_or(v), false);
-    param = packParams(QJsonObject{
-        {QStringLiteral("seekTime"), intValue(rec.value(QStringLiteral("time")).toString())},
-        {QStringLiteral("isExecute"), boolValue(rec.value(QStringLiteral("seek")).toString())}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_VOLUME_SEEK") ||
-             command == QLatin1String("ZEV_COMMAND_SET_VOLUME")) {
-    cmd = QStringLiteral("ZEV_COMMAND_SET_VOLUME");
-    param = packParams(QJsonObject{{QStringLiteral("volumeValue"), intValue(value)}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE")) {
-    cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME");
-  }
-  if (!param) return;
-  sendNew(isSessionDevice()
-              ? packMessageWithType_command_message_session_mode(type, cmd, param, kSession, kSync)
-              : packMessageWithType_command_message(type, cmd, param));
+  QString seek = value;
+  seek.replace(QLatin1String("%3D"), QLatin1String("="));
+  seek.replace(QLatin1String("%3B"), QLatin1String(";"));
+  const NewDialectControl c =
+      newDialectControl(command, value, checkMessageHead(seek).value_or(seek), true);
+  if (!c.param) return;
+  sendNew(isSessionDevice() ? packMessageWithType_command_message_session_mode(
+                                  c.type, c.cmd, c.param, kSession, kSync)
+                            : packMessageWithType_command_message(c.type, c.cmd, c.param));
 }
 
 void ZEVUdpSocket::ZEVSetSystemInfo_itemValue(const QString& key, const QString& value) {
@@ -1180,31 +1187,9 @@ void ZEVUdpSocket::ZEVWatchTVControl_withValue_deviceInfo(const QString& command
     if (m) watchSend(*m, deviceInfo);
     return;
   }
-  QString type = QStringLiteral("command");
-  QString cmd = command;
-  std::optional<QString> param = value;
-  if (command == QLatin1String("ZEV_COMMAND_GET_DONGLEINFO")) {
-    type = QStringLiteral("info");
-    cmd = QStringLiteral("ZEV_INFO_GET_PLAYDATA");
-    param = kEmpty;
-  } else if (command == QLatin1String("ZEV_INFO_GET_RESOURCEDATA")) {
-    type = QStringLiteral("info");
-    param = kEmpty;
-  } else if (command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")) {
-    cmd = QStringLiteral("ZEV_COMMAND_PLAYER_SEEK");
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
-    const QString rec = QString::asprintf("time=%.f;seek=YES;", value.toDouble());
-    const QJsonObject r = messageToDic_parse(rec, false);
-    param = packParams(QJsonObject{
-        {QStringLiteral("seekTime"), intValue(r.value(QStringLiteral("time")).toString())},
-        {QStringLiteral("isExecute"), boolValue(r.value(QStringLiteral("seek")).toString())}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_VOLUME_SEEK")) {
-    cmd = QStringLiteral("ZEV_COMMAND_SET_VOLUME");
-    param = packParams(QJsonObject{{QStringLiteral("volumeValue"), intValue(value)}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE")) {
-    cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME");
-  }
-  const auto m = packMessageWithType_command_message(type, cmd, param);
+  const NewDialectControl c = newDialectControl(
+      command, value, QString::asprintf("time=%.f;seek=YES;", value.toDouble()), false);
+  const auto m = packMessageWithType_command_message(c.type, c.cmd, c.param);
   if (m) watchSend(*m, deviceInfo);
 }
 

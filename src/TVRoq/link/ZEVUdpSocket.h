@@ -221,6 +221,17 @@ class ZEVUdpSocket {
   quint16 findSocketPort() const;
 
  private:
+  // A TV control command in the new dialect: its message type, command and parameter.
+  // `seekRecord` is the "time=…;seek=…;" record a seek carries; `setVolumeToo` also
+  // takes "ZEV_COMMAND_SET_VOLUME" as a volume change.
+  struct NewDialectControl {
+    QString type;
+    QString cmd;
+    std::optional<QString> param;
+  };
+  static NewDialectControl newDialectControl(const QString& command, const QString& value,
+                                             const QString& seekRecord, bool setVolumeToo);
+
   SocketPtr setupSocket();
   bool isSessionSocket(const platform::net::UdpSocket* s) const;
   const ServiceEntry* entry(const QString& service) const;
