@@ -405,14 +405,24 @@ void LongPressGestureRecognizer::resetState() { timer_.stop(); }
 
 // --- pan ---------------------------------------------------------------------
 
+namespace {
+// Movement is measured in the recogniser's view, so a view shown turned (inside the
+// rotation host) sees it as its upright self does; for ordinary views this is the same
+// as window space.
+QPointF inView(const QWidget* v, const QPointF& global) {
+  return v ? v->mapFromGlobal(global) : global;
+}
+QPointF toGlobal(const QWidget* v, const QPointF& local) { return v ? v->mapToGlobal(local) : local; }
+}  // namespace
+
 QPointF PanGestureRecognizer::translationInView(const QWidget* in) const {
   Q_UNUSED(in);
-  return currentGlobal_ - origin_;
+  return inView(view(), currentGlobal_) - inView(view(), origin_);
 }
 
 void PanGestureRecognizer::setTranslation(const QPointF& t, const QWidget* in) {
   Q_UNUSED(in);
-  origin_ = currentGlobal_ - t;
+  origin_ = toGlobal(view(), inView(view(), currentGlobal_) - t);
 }
 
 void PanGestureRecognizer::began() {
@@ -425,7 +435,8 @@ void PanGestureRecognizer::began() {
 void PanGestureRecognizer::moved() {
   const qint64 now = core::clock().nowMs();
   if (now > lastMs_) {
-    velocity_ = (currentGlobal_ - lastPos_) * (1000.0 / double(now - lastMs_));
+    velocity_ = (inView(view(), currentGlobal_) - inView(view(), lastPos_)) *
+                (1000.0 / double(now - lastMs_));
     lastPos_ = currentGlobal_;
     lastMs_ = now;
   }
@@ -470,7 +481,7 @@ void SwipeGestureRecognizer::moved() {
     setState(GestureState::Failed);
     return;
   }
-  const QPointF d = currentGlobal_ - startGlobal_;
+  const QPointF d = inView(view(), currentGlobal_) - inView(view(), startGlobal_);
   const qreal ax = std::abs(d.x()), ay = std::abs(d.y());
   int dir = 0;
   if (ax >= 30 && ax > 2 * ay) dir = d.x() > 0 ? SwipeRight : SwipeLeft;

@@ -54,12 +54,10 @@ void RotationHost::feed(QEvent::Type type, QPointF hostPoint) {
     active_.clear();
     QWidget* target = screen_->childAt(p.toPoint());
     for (QWidget* w = target ? target : screen_.data(); w; w = w->parentWidget()) {
+      // Every touch point is handed over in the screen's own frame, so positions and
+      // movement both come out as the upright screen sees them.
       for (GestureRecognizer* r : gestureRecognizers(w)) {
-        // Positions map through the turn; movement does not (recognisers measure it in
-        // window space), so only taps and long presses are fed.
-        const bool positional =
-            qobject_cast<TapGestureRecognizer*>(r) || qobject_cast<LongPressGestureRecognizer*>(r);
-        if (r->isEnabled() && positional) active_.push_back(r);
+        if (r->isEnabled()) active_.push_back(r);
       }
       if (w == screen_) break;
     }

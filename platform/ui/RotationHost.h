@@ -1,9 +1,8 @@
 #pragma once
 // Shows a screen turned by π (upside down) inside a graphics view; taps and drags on
-// the host reach the screen at the mirrored point: its widgets, and the tap and long-press
-// recognisers attached inside it (fed by the host with one touch). Pans and swipes inside
-// a hosted screen are not fed: recognisers measure movement in window space, which the
-// turn would reverse.
+// the host reach the screen at the mirrored point: its widgets, and the gesture
+// recognisers attached inside it (fed by the host with one touch, in the screen's own
+// frame, so a pan to the device's right is a pan to the screen's left).
 
 #include <QEvent>
 #include <QGraphicsView>

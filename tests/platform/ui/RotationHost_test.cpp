@@ -76,3 +76,39 @@ TEST(RotationHost, TapRecognisersInsideTheScreenSeeTheMirroredPoint) {
   EXPECT_NEAR(taps[0].x(), s.width() - 40, 1);
   EXPECT_NEAR(taps[0].y(), s.height() - 60, 1);
 }
+
+TEST(RotationHost, PansAndSwipesInsideTheScreenMoveAsTheUprightScreenSeesThem) {
+  auto window = hc::test::shownWindow("320x480");
+  auto* screen = new QWidget;
+  auto* pad = new QWidget(screen);
+  QPointF panned;
+  int pans = 0;
+  auto* pan = new PanGestureRecognizer([&](GestureRecognizer& g) {
+    if (g.state() == GestureState::Ended) {
+      panned = static_cast<PanGestureRecognizer&>(g).translationInView(pad);
+      ++pans;
+    }
+  });
+  pan->addToView(pad);
+  auto* host = new RotationHost(screen);
+  window->setRootWidget(host);
+  drv::processEvents();
+  const QSize s = host->size();
+  pad->setGeometry(0, 0, s.width(), s.height());
+
+  // Right and down on the device is left and up on the turned screen.
+  drv::drag(host, QPoint(100, 100), QPoint(160, 140));
+  ASSERT_EQ(pans, 1);
+  EXPECT_NEAR(panned.x(), -60, 2);
+  EXPECT_NEAR(panned.y(), -40, 2);
+
+  pan->setEnabled(false);
+  int swipes = 0;
+  auto* swipe = new SwipeGestureRecognizer([&](GestureRecognizer& g) {
+    if (g.state() == GestureState::Ended) ++swipes;
+  });
+  swipe->direction = SwipeLeft;
+  swipe->addToView(pad);
+  drv::swipe(host, QPoint(60, 200), 1, 0);  // rightwards on the device
+  EXPECT_EQ(swipes, 1);
+}
