@@ -43,7 +43,7 @@ TEST(Dispatch, MainQueueRunsPostedWorkOnTheMainThreadInOrder) {
 }
 
 TEST(Dispatch, OnceRunsOnceAcrossThreads) {
-  static OnceFlag flag;
+  OnceFlag flag;
   std::atomic<int> runs{0};
   std::atomic<int> done{0};
   for (int i = 0; i < 8; ++i) {
