@@ -952,19 +952,20 @@ void ZEVUdpSocket::ZEVTVScreenShot() {
   }
 }
 
+void ZEVUdpSocket::sendInfoQuery(const QString& cmd) {
+  sendNew(packMessageWithType_command_message(QStringLiteral("info"), cmd, kEmpty));
+}
+
 void ZEVUdpSocket::ZEVGetDevType() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_DEVTYPE"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE"));
 }
 
 void ZEVUdpSocket::ZEVGetDongleIpInfo() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_IPINFO"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_IPINFO"));
 }
 
 void ZEVUdpSocket::ZEVGetDGTVAbout() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_ABOUT"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT"));
 }
 
 void ZEVUdpSocket::ZEVGetDongleUpdateInfo() {
@@ -1005,8 +1006,7 @@ void ZEVUdpSocket::ZEVUpdateDongle_MD5_desc_fileSize_version_owner(
 
 void ZEVUdpSocket::ZEVGetSystemSetInfo() {
   if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                                QStringLiteral("ZEV_INFO_SYSTEM_SETTING"), kEmpty));
+    sendInfoQuery(QStringLiteral("ZEV_INFO_SYSTEM_SETTING"));
   } else {
     sendToService(kInfoService,
                   QByteArrayLiteral("@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"), true);
@@ -1014,8 +1014,7 @@ void ZEVUdpSocket::ZEVGetSystemSetInfo() {
 }
 
 void ZEVUdpSocket::ZEVGetDGTVSettingInfo() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_DGTV_SETTING"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DGTV_SETTING"));
 }
 
 void ZEVUdpSocket::ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type,
@@ -1100,18 +1099,15 @@ void ZEVUdpSocket::ZEVDGTVSystemRestore(bool retainApps) {
 }
 
 void ZEVUdpSocket::ZEVGetDongleNetworkInfo() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_APINFO"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_APINFO"));
 }
 
 void ZEVUdpSocket::ZEVGetAPNetworkState() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_NETCONNECT"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_NETCONNECT"));
 }
 
 void ZEVUdpSocket::ZEVGetConnectInfo() {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"),
-                                              QStringLiteral("ZEV_INFO_GET_CONNECTINFO"), kEmpty));
+  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_CONNECTINFO"));
 }
 
 void ZEVUdpSocket::ZEVDisconnectAPNetWork(const QString& ssid) {

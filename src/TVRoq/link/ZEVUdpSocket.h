@@ -240,6 +240,8 @@ class ZEVUdpSocket {
   // New dialect to the ServerService entry; nothing on an old-dialect link.
   void sendNew(const std::optional<QByteArray>& message);
   void sendNewCommand(const QString& type, const QString& cmd, const QJsonObject& params);
+  // An "info" query without parameters, in the new dialect.
+  void sendInfoQuery(const QString& cmd);
   void sendCurrent(const QByteArray& data, const QString& host, quint16 port);
   void handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
                         bool onFindSocket, const platform::net::UdpSocket* socket);
