@@ -1,5 +1,7 @@
 #include "ZEVUdpSocket.h"
 
+#include "platform/core/AppContext.h"
+
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -218,10 +220,7 @@ std::optional<QString> ZEVUdpSocket::unpackString(const QString& value) {
 
 // ---- life -----------------------------------------------------------------------------
 
-ZEVUdpSocket& ZEVUdpSocket::sharedManager() {
-  static ZEVUdpSocket channel;
-  return channel;
-}
+ZEVUdpSocket& ZEVUdpSocket::sharedManager() { return platform::core::AppContext::current().service<ZEVUdpSocket>(); }
 
 ZEVUdpSocket::ZEVUdpSocket() { findSocket_ = setupSocket(); }
 
