@@ -22,8 +22,10 @@ struct Call {
   QJsonValue value;  // object, text, flag; null for none
 };
 
-// Every delegate role at once; each callback is appended to `calls`.
-class RecordingDelegate : public ZEVUdpSocketFindDelegate,
+// Every delegate role at once; each callback is appended to `calls`. A QObject, so the
+// channel follows it by pointer.
+class RecordingDelegate : public QObject,
+                          public ZEVUdpSocketFindDelegate,
                           public ZEVUdpSocketConnectDelegate,
                           public ZEVUdpSocketInfoDelegate,
                           public ZEVUdpSocketAPInfoDelegate,

@@ -185,24 +185,25 @@ class ZEVUdpSocket {
 
   // ---- delegates ------------------------------------------------------------------
 
-  ZEVUdpSocketFindDelegate* findDelegate() const { return findDelegate_.get(); }
-  void setFindDelegate(ZEVUdpSocketFindDelegate* d) { findDelegate_.set(d); }
-  ZEVUdpSocketConnectDelegate* connectDelegate() const { return connectDelegate_.get(); }
-  void setConnectDelegate(ZEVUdpSocketConnectDelegate* d) { connectDelegate_.set(d); }
-  ZEVUdpSocketInfoDelegate* infoDelegate() const { return infoDelegate_.get(); }
-  void setInfoDelegate(ZEVUdpSocketInfoDelegate* d) { infoDelegate_.set(d); }
-  ZEVUdpSocketAPInfoDelegate* apInfoDelegate() const { return apInfoDelegate_.get(); }
-  void setApInfoDelegate(ZEVUdpSocketAPInfoDelegate* d) { apInfoDelegate_.set(d); }
-  ZEVUdpSocketAppStoreDelegate* appStoreDelegate() const { return appStoreDelegate_.get(); }
-  void setAppStoreDelegate(ZEVUdpSocketAppStoreDelegate* d) { appStoreDelegate_.set(d); }
-  ZEVUdpSocketPlayDataDelegate* playDataDelegate() const { return playDataDelegate_.get(); }
-  void setPlayDataDelegate(ZEVUdpSocketPlayDataDelegate* d) { playDataDelegate_.set(d); }
-  ZEVUdpSocketScreenShotDelegate* screenShotDelegate() const { return screenShotDelegate_.get(); }
-  void setScreenShotDelegate(ZEVUdpSocketScreenShotDelegate* d) { screenShotDelegate_.set(d); }
-  ZEVUdpSocketBluetoothDelegate* bluetoothInfoDelegate() const {
-    return bluetoothInfoDelegate_.get();
-  }
-  void setBluetoothInfoDelegate(ZEVUdpSocketBluetoothDelegate* d) { bluetoothInfoDelegate_.set(d); }
+  // Held weakly (platform::core::WeakDelegate): a shared_ptr's object, or a raw pointer
+  // to an object that is also a QObject. The getters are for the main thread.
+
+#define ZEV_DELEGATE_ROLE(Type, getter, setter, role)                     \
+  Type* getter() const { return delegates_.role.get(); }                  \
+  void setter(Type* d) { delegates_.role.set(d); }                        \
+  void setter(const std::shared_ptr<Type>& d) { delegates_.role.set(d); } \
+  void setter(std::nullptr_t) { delegates_.role.clear(); }
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketFindDelegate, findDelegate, setFindDelegate, find)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketConnectDelegate, connectDelegate, setConnectDelegate, connect)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketInfoDelegate, infoDelegate, setInfoDelegate, info)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketAPInfoDelegate, apInfoDelegate, setApInfoDelegate, apInfo)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketAppStoreDelegate, appStoreDelegate, setAppStoreDelegate, appStore)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketPlayDataDelegate, playDataDelegate, setPlayDataDelegate, playData)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketScreenShotDelegate, screenShotDelegate, setScreenShotDelegate,
+                    screenShot)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketBluetoothDelegate, bluetoothInfoDelegate, setBluetoothInfoDelegate,
+                    bluetoothInfo)
+#undef ZEV_DELEGATE_ROLE
 
   // ---- state (read by the connect driver and by tests) ----------------------------
 
@@ -262,14 +263,7 @@ class ZEVUdpSocket {
                            const QString& url, const QString& preURL, int parseStatus) const;
   void watchSend(const QByteArray& data, const QJsonObject& deviceInfo);
 
-  ZEVWeakDelegate<ZEVUdpSocketFindDelegate> findDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketConnectDelegate> connectDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketInfoDelegate> infoDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketAPInfoDelegate> apInfoDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketAppStoreDelegate> appStoreDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketPlayDataDelegate> playDataDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketScreenShotDelegate> screenShotDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketBluetoothDelegate> bluetoothInfoDelegate_;
+  ZEVUdpSocketDelegateRoles delegates_;
 
   SocketPtr zevUdpSocket_;  // the current send socket
   QStringList services_;
