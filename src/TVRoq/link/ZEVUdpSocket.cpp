@@ -1,6 +1,5 @@
 #include "ZEVUdpSocket.h"
 
-
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -11,6 +10,7 @@
 #include "HMTextHelpers.h"
 #include "ZEVCurState.h"
 #include "ZEVDevModel.h"
+#include "ZEVMessageCodec.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -27,7 +27,6 @@ const QString kZevInput = QStringLiteral("ZevInput");
 const QString kInfoService = QStringLiteral("InfoService");
 const QString kZevSensor = QStringLiteral("ZevSensor");
 const QString kAliveService = QStringLiteral("AliveService");
-const QString kHead = QStringLiteral("@str:");
 const QString kSession = QStringLiteral("tvroqe_tv");
 const QString kSync = QStringLiteral("sync");
 const QString kEmpty = QLatin1String("");
@@ -37,6 +36,8 @@ const QString kGeekSoundModel = QStringLiteral("ZEV-GK65");
 void log(const QString& message) { platform::core::Log::info(QStringLiteral("tv-link"), message); }
 
 bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
+QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
+
 bool isSessionDevice() { return ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceTVRqTV; }
 
 quint16 controlPort() {
@@ -47,174 +48,7 @@ quint16 dongleControlPort() {
       Settings::shared().integer(QStringLiteral("tv.dongleControlPort"), 1979));
 }
 
-// The leading integer of a text, as the TV's values are read: optional blanks and sign,
-// then digits; 0 when there are none.
-qint64 intValue(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
-  const auto m = re.match(text);
-  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
-
-// "YES", "Y", "true", "T" or a leading non-zero digit read as true.
-bool boolValue(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
-  const QChar c = t.at(0).toUpper();
-  if (c == QLatin1Char('Y') || c == QLatin1Char('T')) return true;
-  return intValue(t) != 0;
-}
-
-QString sixDecimals(float v) { return QString::asprintf("%f", static_cast<double>(v)); }
-
-std::optional<QJsonObject> objectFromText(const QJsonValue& param) {
-  if (param.isObject()) return param.toObject();
-  if (!param.isString()) return std::nullopt;
-  auto v = platform::core::json::parse(param.toString().toUtf8());
-  if (!v || !v->isObject()) return std::nullopt;
-  return v->toObject();
-}
-
-QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
-
-std::optional<QJsonObject> splitSeek(const QString& value) {
-  if (!value.contains(QLatin1Char('/'))) return std::nullopt;
-  const QStringList parts = value.split(QLatin1Char('/'));
-  return QJsonObject{{QStringLiteral("curTime"), parts.value(0)},
-                     {QStringLiteral("totalTime"), parts.value(1)}};
-}
-
 }  // namespace
-
-// ---- message formats ----------------------------------------------------------------
-
-std::optional<QByteArray> ZEVUdpSocket::packMessageWithType_command_message(
-    const QString& type, const QString& cmd, const std::optional<QString>& param) {
-  QJsonObject o{{QStringLiteral("type"), type}, {QStringLiteral("cmd"), cmd}};
-  if (param) o.insert(QStringLiteral("param"), *param);
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-std::optional<QByteArray> ZEVUdpSocket::packMessageWithType_command_message_session_mode(
-    const QString& type, const QString& cmd, const std::optional<QString>& param,
-    const QString& session, const QString& mode) {
-  QJsonObject o{{QStringLiteral("type"), type},
-                {QStringLiteral("cmd"), cmd},
-                {QStringLiteral("session"), session},
-                {QStringLiteral("mode"), mode}};
-  if (param) o.insert(QStringLiteral("param"), *param);
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
-std::optional<QString> ZEVUdpSocket::packParams(const QJsonObject& params) {
-  return QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
-}
-
-std::optional<QJsonValue> ZEVUdpSocket::parseMessageForNewSDK(const QByteArray& data) {
-  if (data.isEmpty()) return std::nullopt;
-  return platform::core::json::parse(data);
-}
-
-void ZEVUdpSocket::ZEVSerialize(QJsonObject& params) {
-  for (auto it = params.begin(); it != params.end(); ++it) {
-    const QJsonValue v = it.value();
-    if (!v.isDouble() && !v.isBool()) continue;
-    const double d = v.isBool() ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
-    if (it.key().startsWith(QLatin1String("is"))) {
-      it.value() = d != 0.0 ? QStringLiteral("true") : QStringLiteral("false");
-    } else {
-      it.value() = QString::number(static_cast<qint64>(d));
-    }
-  }
-}
-
-std::optional<QString> ZEVUdpSocket::checkMessageHead(const QString& text) {
-  if (!text.startsWith(kHead)) return std::nullopt;
-  return text.mid(kHead.size());
-}
-
-QJsonObject ZEVUdpSocket::messageToDic_parse(const QString& text, bool decode) {
-  QJsonObject out;
-  for (const QString& piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QStringList kv = piece.split(QLatin1Char('='));
-    if (kv.size() != 2) continue;
-    QString value = kv[1];
-    if (decode) value = unpackString(value).value_or(kEmpty);
-    out.insert(kv[0], value);
-  }
-  return out;
-}
-
-std::optional<QJsonObject> ZEVUdpSocket::parseMessage(const QString& text) {
-  const QJsonObject record = messageToDic_parse(text, false);
-  const QString attr = record.value(QStringLiteral("attr")).toString();
-  const QString value = record.value(QStringLiteral("value")).toString();
-
-  // A packed value holding a record with its head; none otherwise.
-  auto packedRecord = [&]() -> std::optional<QString> {
-    const auto inner = checkMessageHead(unpackString(value).value_or(kEmpty));
-    if (!inner || inner->isEmpty()) return std::nullopt;
-    return inner;
-  };
-
-  if (attr == QLatin1String("ZEV_SYSTEM_SETTING")) {
-    const auto inner = packedRecord();
-    if (!inner) return std::nullopt;
-    QJsonObject result;
-    const QJsonObject outer = messageToDic_parse(*inner, true);
-    for (auto it = outer.begin(); it != outer.end(); ++it) {
-      const auto rest = checkMessageHead(decodeString(it.value().toString()));
-      result.insert(it.key(), rest ? messageToDic_parse(*rest, false) : QJsonObject());
-    }
-    return result;
-  }
-  if (attr == QLatin1String("ZEV_INFO_MEDIA_DATA") ||
-      attr == QLatin1String("ZEV_INFO_VOLUME_DATA")) {
-    const auto inner = packedRecord();
-    if (!inner) return std::nullopt;
-    QJsonObject result = messageToDic_parse(*inner, false);
-    for (auto it = result.begin(); it != result.end(); ++it) {
-      it.value() = decodeString(it.value().toString());
-    }
-    return result;
-  }
-  if (attr == QLatin1String("ZEV_INFO_DONGLE_UPDATE") ||
-      attr == QLatin1String("ZEV_INFO_DONGLE_DATA") ||
-      attr == QLatin1String("ZEV_INFO_DONGLE_CURTIME")) {
-    const QString rest = checkMessageHead(value).value_or(value);
-    return messageToDic_parse(decodeString(rest), false);
-  }
-  return QJsonObject();
-}
-
-QString ZEVUdpSocket::encodeString(const QString& text) { return HMText::encodeString(text); }
-
-QString ZEVUdpSocket::decodeString(const QString& text) {
-  QString s = text;
-  s.replace(QLatin1String("%3D"), QLatin1String("="));
-  s.replace(QLatin1String("%2C"), QLatin1String(","));
-  s.replace(QLatin1String("%5D"), QLatin1String("]"));
-  s.replace(QLatin1String("%5B"), QLatin1String("["));
-  s.replace(QLatin1String("%3B"), QLatin1String(";"));
-  s.replace(QLatin1String("%25"), QLatin1String("%"));
-  return s;
-}
-
-QString ZEVUdpSocket::packString(const QString& text) {
-  QString b64 =
-      BaseSixtyFour::encode(HMIRSharedFunction::gzipData(text.toUtf8()).value_or(QByteArray()));
-  b64.replace(QLatin1String("="), QLatin1String("%3D"));
-  return b64;
-}
-
-std::optional<QString> ZEVUdpSocket::unpackString(const QString& value) {
-  QString b64 = value;
-  b64.replace(QLatin1String("%3D"), QLatin1String("="));
-  const auto zipped = BaseSixtyFour::decode(b64);
-  if (!zipped) return std::nullopt;
-  const auto plain = HMIRSharedFunction::gunzipData(*zipped);
-  if (!plain) return std::nullopt;
-  return QString::fromUtf8(*plain);
-}
 
 // ---- life -----------------------------------------------------------------------------
 
@@ -385,7 +219,7 @@ void ZEVUdpSocket::handleNewDialect(const QJsonObject& message, const QString& h
 
   if (cmd == QLatin1String("FINDSP")) {
     if (!onFindSocket) return;  // discovery replies count only on the latest search socket
-    auto device = objectFromText(param);
+    auto device = ZEVMessageCodec::paramObject(param);
     if (!device) return;
     device->insert(QStringLiteral("spIP"), host);
     if (auto* d = findDelegate()) d->ZEVGetSP(*device);
@@ -399,7 +233,7 @@ void ZEVUdpSocket::handleNewDialect(const QJsonObject& message, const QString& h
   if (cmd == QLatin1String("CONNECTSP")) {
     // Only on the socket that sent the connect request.
     if (!socket || socket != socketInfo_.socket.get()) return;
-    const auto p = objectFromText(param);
+    const auto p = ZEVMessageCodec::paramObject(param);
     if (!p) return;
     const QString response = p->value(QStringLiteral("response")).toString();
     if (response == QLatin1String("accepted")) {
@@ -642,7 +476,7 @@ void ZEVUdpSocket::dispatchNewDataReply(const QString& cmd, const QJsonObject& m
   const QJsonValue param = message.value(QStringLiteral("param"));
   const QString paramText = param.toString();
   const std::optional<QJsonObject> parsed =
-      param.isString() ? objectFromText(param) : std::optional<QJsonObject>();
+      param.isString() ? ZEVMessageCodec::paramObject(param) : std::optional<QJsonObject>();
   QJsonObject obj = parsed.value_or(QJsonObject());
   auto normalised = [&] {
     QJsonObject o = obj;
@@ -740,7 +574,7 @@ void ZEVUdpSocket::dispatchNewDataReply(const QString& cmd, const QJsonObject& m
     if (auto* d = infoDelegate()) d->ZEVSystemSetInfo(normalised());
   } else if (cmd == QLatin1String("ZEV_INFO_PLAYER_SEEK")) {
     if (message.value(QStringLiteral("session")).toString() != kSession) return;
-    if (auto* d = playDataDelegate()) d->ZEVSeekInfo(splitSeek(paramText));
+    if (auto* d = playDataDelegate()) d->ZEVSeekInfo(ZEVMessageCodec::splitSeek(paramText));
   } else if (cmd == QLatin1String("ZEV_INFO_PLAYER_STATE")) {
     if (auto* d = playDataDelegate()) d->ZEVPlayerState(paramText);
   } else if (cmd == QLatin1String("ZEV_COMMAND_SCREENSHOT")) {
@@ -762,7 +596,7 @@ void ZEVUdpSocket::dispatchOldAttributeReply(const QString& textWithoutHead) {
              attr == QLatin1String("ZEV_INFO_DONGLE_DATA")) {
     if (play) play->ZEVAppInfo(obj);
   } else if (attr == QLatin1String("ZEV_INFO_PLAYER_SEEK")) {
-    if (play) play->ZEVSeekInfo(splitSeek(value));
+    if (play) play->ZEVSeekInfo(ZEVMessageCodec::splitSeek(value));
   } else if (attr == QLatin1String("ZEV_INFO_DONGLE_CURTIME")) {
     if (play) play->ZEVSeekInfo(obj);
   } else if (attr == QLatin1String("ZEV_INFO_PLAYER_STATE")) {
@@ -787,11 +621,6 @@ void ZEVUdpSocket::ZEVRemoteKeyClick(const QString& key) {
                       .toUtf8(),
                   false);
   }
-}
-
-QString ZEVUdpSocket::packMouseMoveValue_Y(float y, float x) {
-  return packString(QStringLiteral("@str:y=") + sixDecimals(y) + QStringLiteral(";x=") +
-                    sixDecimals(x) + QLatin1Char(';'));
 }
 
 void ZEVUdpSocket::ZEVMouseMove_Y(float y, float x) {
@@ -821,26 +650,9 @@ void ZEVUdpSocket::ZEVMouseClick() {
   }
 }
 
-QString ZEVUdpSocket::packSensorValue_Y_Z(float x, float y, float z) {
-  QString list = QLatin1Char('[') + sixDecimals(x) + QLatin1Char(',') + sixDecimals(y) +
-                 QLatin1Char(',') + sixDecimals(z) + QStringLiteral(",]");
-  list.replace(QLatin1String("%"), QLatin1String("%25"));
-  list.replace(QLatin1String(";"), QLatin1String("%3B"));
-  list.replace(QLatin1String("["), QLatin1String("%5B"));
-  list.replace(QLatin1String("]"), QLatin1String("%5D"));
-  list.replace(QLatin1String(","), QLatin1String("%2C"));
-  return packString(QStringLiteral("@str:accuracy=1;sensorType=1;values=") + list +
-                    QLatin1Char(';'));
-}
-
 void ZEVUdpSocket::ZEVSensor_Y_Z(float x, float y, float z) {
   if (isNewDialect()) {
-    sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SENSOR_CHANGED"),
-                   QJsonObject{{QStringLiteral("x"), sixDecimals(x)},
-                               {QStringLiteral("y"), sixDecimals(y)},
-                               {QStringLiteral("z"), sixDecimals(z)},
-                               {QStringLiteral("accuracy"), QStringLiteral("1")},
-                               {QStringLiteral("sensorType"), QStringLiteral("1")}});
+    sendNew(ZEVMessageCodec::sensorNew(x, y, z));
   } else {
     sendToService(kZevSensor,
                   (QStringLiteral("@str:action=exec;command=ZEV_COMMAND_SENSOR_CHANGED;params=") +
@@ -854,56 +666,12 @@ void ZEVUdpSocket::ZEVPushPPT_value(const QString& command, const QString& value
   sendNew(packMessageWithType_command_message(QStringLiteral("input"), command, value));
 }
 
-ZEVUdpSocket::NewDialectControl ZEVUdpSocket::newDialectControl(const QString& command,
-                                                                const QString& value,
-                                                                const QString& seekRecord,
-                                                                bool setVolumeToo) {
-  NewDialectControl c{QStringLiteral("command"), command, value};
-  if (command == QLatin1String("ZEV_COMMAND_GET_DONGLEINFO")) {
-    c.type = QStringLiteral("info");
-    c.cmd = QStringLiteral("ZEV_INFO_GET_PLAYDATA");
-    c.param = kEmpty;
-  } else if (command == QLatin1String("ZEV_INFO_GET_RESOURCEDATA")) {
-    c.type = QStringLiteral("info");
-    c.param = kEmpty;
-  } else if (command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")) {
-    c.cmd = QStringLiteral("ZEV_COMMAND_PLAYER_SEEK");
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
-    const QJsonObject rec = messageToDic_parse(seekRecord, false);
-    c.param = packParams(QJsonObject{
-        {QStringLiteral("seekTime"), intValue(rec.value(QStringLiteral("time")).toString())},
-        {QStringLiteral("isExecute"), boolValue(rec.value(QStringLiteral("seek")).toString())}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_VOLUME_SEEK") ||
-             (setVolumeToo && command == QLatin1String("ZEV_COMMAND_SET_VOLUME"))) {
-    c.cmd = QStringLiteral("ZEV_COMMAND_SET_VOLUME");
-    c.param = packParams(QJsonObject{{QStringLiteral("volumeValue"), intValue(value)}});
-  } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE")) {
-    c.cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME");
-  }
-  return c;
-}
-
 void ZEVUdpSocket::ZEVTVControl_withValue(const QString& command, const QString& value) {
-  if (!isNewDialect()) {
-    const QString cmd = command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")
-                            ? QStringLiteral("ZEV_COMMAND_PLAYER_SEEK")
-                            : command;
-    sendToService(
-        kCommandService,
-        (QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") + value)
-            .toUtf8(),
-        true);
-    return;
+  if (isNewDialect()) {
+    sendNew(ZEVMessageCodec::tvControlNew(command, value, isSessionDevice()));
+  } else {
+    sendToService(kCommandService, ZEVMessageCodec::tvControlOld(command, value), true);
   }
-  QString seek = value;
-  seek.replace(QLatin1String("%3D"), QLatin1String("="));
-  seek.replace(QLatin1String("%3B"), QLatin1String(";"));
-  const NewDialectControl c =
-      newDialectControl(command, value, checkMessageHead(seek).value_or(seek), true);
-  if (!c.param) return;
-  sendNew(isSessionDevice() ? packMessageWithType_command_message_session_mode(
-                                  c.type, c.cmd, c.param, kSession, kSync)
-                            : packMessageWithType_command_message(c.type, c.cmd, c.param));
 }
 
 void ZEVUdpSocket::ZEVSetSystemInfo_itemValue(const QString& key, const QString& value) {
@@ -956,17 +724,11 @@ void ZEVUdpSocket::sendInfoQuery(const QString& cmd) {
   sendNew(packMessageWithType_command_message(QStringLiteral("info"), cmd, kEmpty));
 }
 
-void ZEVUdpSocket::ZEVGetDevType() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE"));
-}
+void ZEVUdpSocket::ZEVGetDevType() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE")); }
 
-void ZEVUdpSocket::ZEVGetDongleIpInfo() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_IPINFO"));
-}
+void ZEVUdpSocket::ZEVGetDongleIpInfo() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_IPINFO")); }
 
-void ZEVUdpSocket::ZEVGetDGTVAbout() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT"));
-}
+void ZEVUdpSocket::ZEVGetDGTVAbout() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT")); }
 
 void ZEVUdpSocket::ZEVGetDongleUpdateInfo() {
   if (isNewDialect()) {
@@ -1156,37 +918,14 @@ void ZEVUdpSocket::watchSend(const QByteArray& data, const QJsonObject& deviceIn
 void ZEVUdpSocket::ZEVWatchTVControl_withValue_deviceInfo(const QString& command,
                                                           const QString& value,
                                                           const QJsonObject& deviceInfo) {
-  const bool isNew = deviceInfo.value(QStringLiteral("isNewDE")).toBool();
-  const bool isPowerKey = command == QLatin1String("ZEV_KEY_POWER") ||
-                          command == QLatin1String("ZEV_COMMAND_POWER_OFF");
-  if (!isNew) {
-    if (isPowerKey) {
-      watchSend((QStringLiteral("@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=") +
-                 command + QLatin1Char(';'))
-                    .toUtf8(),
-                deviceInfo);
-      return;
-    }
-    const QString cmd = command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")
-                            ? QStringLiteral("ZEV_COMMAND_PLAYER_SEEK")
-                            : command;
-    watchSend(
-        (QStringLiteral("@str:action=exec;command=") + cmd + QStringLiteral(";params=") + value)
-            .toUtf8(),
-        deviceInfo);
+  if (!deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
+    watchSend(ZEVMessageCodec::watchTvControlOld(command, value), deviceInfo);
     return;
   }
-  if (isPowerKey) {
+  if (ZEVMessageCodec::isPowerKey(command)) {
     if (const ServiceEntry* e = entry(kServerService)) zevUdpSocket_ = e->socket;
-    const auto m = packMessageWithType_command_message(
-        QStringLiteral("input"), QStringLiteral("ZEV_COMMAND_INPUT_KEY_PRESS"), command);
-    if (m) watchSend(*m, deviceInfo);
-    return;
   }
-  const NewDialectControl c = newDialectControl(
-      command, value, QString::asprintf("time=%.f;seek=YES;", value.toDouble()), false);
-  const auto m = packMessageWithType_command_message(c.type, c.cmd, c.param);
-  if (m) watchSend(*m, deviceInfo);
+  if (const auto m = ZEVMessageCodec::watchTvControlNew(command, value)) watchSend(*m, deviceInfo);
 }
 
 void ZEVUdpSocket::ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key,
@@ -1210,73 +949,18 @@ void ZEVUdpSocket::ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key
 
 // ---- media push ---------------------------------------------------------------------------
 
-QString ZEVUdpSocket::getMediaType(int code) {
-  switch (code) {
-    case 16:
-      return QStringLiteral("MEDIA_PICTURE");
-    case 23:
-      return QStringLiteral("MEDIA_AUDIO");
-    case 39:
-      return QStringLiteral("MEDIA_LIVE");
-    default:
-      return QStringLiteral("MEDIA_VIDEO");
-  }
+namespace {
+ZEVMediaPush pushOf(const QString& extra, int mediaType, const QString& name, const QString& url,
+                    const QString& preURL, int parseStatus, const std::optional<QString>& uid,
+                    qint64 hid, qint64 seekTime, const QString& rsid, const QString& currentSegment,
+                    int mediaFrom, int mediaProvider, const QString& thirdResource,
+                    const std::optional<QString>& parseSource, const QString& needHistory) {
+  return ZEVMediaPush{extra,          mediaType, name,          url,           preURL,
+                      parseStatus,    uid,       hid,           seekTime,      rsid,
+                      currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource,
+                      needHistory};
 }
-
-QString ZEVUdpSocket::getMediaProvider(int code) {
-  switch (code) {
-    case 1:
-      return QStringLiteral("voole");
-    case 2:
-      return QStringLiteral("iqiyi");
-    default:
-      return QStringLiteral("vorsel");
-  }
-}
-
-QJsonObject ZEVUdpSocket::pushParams(const QString& extra, int mediaType, const QString& name,
-                                     const QString& url, const QString& preURL, int parseStatus,
-                                     const std::optional<QString>& uid, qint64 hid, qint64 seekTime,
-                                     const QString& rsid, const QString& currentSegment,
-                                     int mediaFrom, int mediaProvider,
-                                     const std::optional<QString>& parseSource,
-                                     bool anyRsid) const {
-  QJsonObject o{{QStringLiteral("url"), url},
-                {QStringLiteral("preUrl"), preURL},
-                {QStringLiteral("mediaType"), getMediaType(mediaType)},
-                {QStringLiteral("extra"), extra},
-                {QStringLiteral("name"), name},
-                {QStringLiteral("parseStatus"), QString::number(parseStatus)},
-                {QStringLiteral("phone"), QStringLiteral("true")}};
-  if (!rsid.isEmpty() && (anyRsid || intValue(rsid) > 0)) o.insert(QStringLiteral("mediaID"), rsid);
-  if (uid && !uid->isEmpty()) o.insert(QStringLiteral("userId"), *uid);
-  if (hid > 0) o.insert(QStringLiteral("historyId"), hid);
-  if (seekTime > 0) o.insert(QStringLiteral("seekTime"), seekTime);
-  if (!currentSegment.isEmpty()) o.insert(QStringLiteral("childId"), currentSegment);
-  o.insert(QStringLiteral("isOnline"), mediaFrom == 11 ? QStringLiteral("0") : QStringLiteral("1"));
-  o.insert(QStringLiteral("content_providers"), getMediaProvider(mediaProvider));
-  if (parseSource && !parseSource->isEmpty()) o.insert(QStringLiteral("source"), *parseSource);
-  return o;
-}
-
-QByteArray ZEVUdpSocket::oldPushRecord(const QString& extra, int mediaType, const QString& name,
-                                       const QString& url, const QString& preURL,
-                                       int parseStatus) const {
-  QString record = QStringLiteral("@str:listSubName=;bill=;preLrcUrl=;parseStatus=") +
-                   QString::number(parseStatus) + QStringLiteral(";extra=") + extra +
-                   QStringLiteral(";caption=;iconurl=") + kEmpty + QStringLiteral(";type=") +
-                   QString::number(mediaType) + QStringLiteral(";memorytime=;url=") +
-                   encodeString(url) + QStringLiteral(";id=") + kEmpty +
-                   QStringLiteral(";subTitleList=[];preUrl=") + encodeString(preURL) +
-                   QStringLiteral(";parentID=;level=;movieEnd=;dir=") + kEmpty +
-                   QStringLiteral(";description=") + kEmpty + QStringLiteral(";name=") + name +
-                   QStringLiteral(";movieStart=;subType=;");
-  record.replace(QLatin1String("["), QLatin1String("%5B"));
-  record.replace(QLatin1String("]"), QLatin1String("%5D"));
-  return (QStringLiteral("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params=") +
-          packString(record) + QLatin1Char(';'))
-      .toUtf8();
-}
+}  // namespace
 
 void ZEVUdpSocket::
     zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
@@ -1285,22 +969,14 @@ void ZEVUdpSocket::
         qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
         int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
         const QString& needHistory) {
-  Q_UNUSED(thirdResource);
+  const ZEVMediaPush push =
+      pushOf(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
+             currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource, needHistory);
   if (isNewDialect()) {
-    QJsonObject o = pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime,
-                               rsid, currentSegment, mediaFrom, mediaProvider, parseSource, false);
-    o.insert(QStringLiteral("needHistory"), needHistory);
-    const auto p = packParams(o);
-    const QString type = QStringLiteral("command");
-    const QString cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PLAY");
-    sendNew(isSessionDevice()
-                ? packMessageWithType_command_message_session_mode(type, cmd, p, kSession, kSync)
-                : packMessageWithType_command_message(type, cmd, p));
-    return;
+    sendNew(ZEVMessageCodec::mediaPushNew(push, isSessionDevice()));
+  } else {
+    sendToService(kCommandService, ZEVMessageCodec::mediaPushOld(push), true);
   }
-  const QString played = parseSource.has_value() ? url : preURL;
-  sendToService(kCommandService, oldPushRecord(extra, mediaType, name, played, preURL, parseStatus),
-                true);
 }
 
 void ZEVUdpSocket::zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra, int mediaType,
@@ -1318,46 +994,10 @@ void ZEVUdpSocket::
         const QString& preURL, int parseStatus, const QJsonValue& mediaID,
         const QJsonValue& mediaParams, const QJsonValue& thirdResource, const QJsonValue& urlInfo,
         const QJsonValue& urlListInfo, const QJsonValue& version, const QJsonValue& userID) {
-  Q_UNUSED(mediaParams);
-  QString typeName;
-  switch (mediaType) {
-    case 16:
-      typeName = QStringLiteral("MEDIA_PICTURE");
-      break;
-    case 22:
-      typeName = QStringLiteral("MEDIA_VIDEO");
-      break;
-    case 23:
-      typeName = QStringLiteral("MEDIA_AUDIO");
-      break;
-    case 39:
-      typeName = QStringLiteral("MEDIA_LIVE");
-      break;
-    default:
-      typeName = kEmpty;
-      break;
-  }
-  QJsonObject o{{QStringLiteral("url"), url},
-                {QStringLiteral("preUrl"), preURL},
-                {QStringLiteral("mediaType"), typeName},
-                {QStringLiteral("extra"), extra},
-                {QStringLiteral("name"), name},
-                {QStringLiteral("parseStatus"), QString::number(parseStatus)},
-                {QStringLiteral("mediaID"), mediaID},
-                {QStringLiteral("phone"), QStringLiteral("true")},
-                {QStringLiteral("content_providers"), QStringLiteral("voole")}};
-  auto given = [](const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); };
-  if (given(urlInfo)) o.insert(QStringLiteral("urlInfo"), urlInfo);
-  if (given(urlListInfo)) o.insert(QStringLiteral("urlListInfo"), urlListInfo);
-  if (given(version)) o.insert(QStringLiteral("version"), version);
-  if (given(thirdResource)) o.insert(QStringLiteral("thirdResource"), thirdResource);
-  if (given(userID)) o.insert(QStringLiteral("userId"), userID);
-  const auto p = packParams(o);
-  const QString type = QStringLiteral("command");
-  const QString cmd = QStringLiteral("ZEV_COMMAND_PLAYER_PLAY");
-  sendNew(isSessionDevice()
-              ? packMessageWithType_command_message_session_mode(type, cmd, p, kSession, kSync)
-              : packMessageWithType_command_message(type, cmd, p));
+  sendNew(ZEVMessageCodec::livePushNew(
+      ZEVLivePush{extra, mediaType, name, url, preURL, parseStatus, mediaID, mediaParams,
+                  thirdResource, urlInfo, urlListInfo, version, userID},
+      isSessionDevice()));
 }
 
 void ZEVUdpSocket::
@@ -1367,15 +1007,12 @@ void ZEVUdpSocket::
         qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
         int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
         const QJsonObject& deviceInfo) {
-  Q_UNUSED(thirdResource);
+  const ZEVMediaPush push =
+      pushOf(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
+             currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource, QString());
   if (deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
-    const QJsonObject o =
-        pushParams(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
-                   currentSegment, mediaFrom, mediaProvider, parseSource, true);
-    const auto m = packMessageWithType_command_message(
-        QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_PLAYER_PLAY"), packParams(o));
-    if (m) watchSend(*m, deviceInfo);
+    if (const auto m = ZEVMessageCodec::watchMediaPushNew(push)) watchSend(*m, deviceInfo);
   } else {
-    watchSend(oldPushRecord(extra, mediaType, name, url, preURL, parseStatus), deviceInfo);
+    watchSend(ZEVMessageCodec::watchMediaPushOld(push), deviceInfo);
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "ZEVMessageCodec.h"
 #include "ZEVUdpSocketDelegates.h"
 #include "platform/core/Clock.h"
 
@@ -41,37 +42,40 @@ class ZEVUdpSocket {
   ZEVUdpSocket(const ZEVUdpSocket&) = delete;
   ZEVUdpSocket& operator=(const ZEVUdpSocket&) = delete;
 
-  // ---- message formats ------------------------------------------------------------
+  // ---- message formats (ZEVMessageCodec) ------------------------------------------
 
-  // {"type","cmd","param"} as compact UTF-8 JSON; "param" left out when none. Answers
-  // none when the message cannot be serialised.
   static std::optional<QByteArray> packMessageWithType_command_message(
-      const QString& type, const QString& cmd, const std::optional<QString>& param);
+      const QString& type, const QString& cmd, const std::optional<QString>& param) {
+    return ZEVMessageCodec::packMessageWithType_command_message(type, cmd, param);
+  }
   static std::optional<QByteArray> packMessageWithType_command_message_session_mode(
       const QString& type, const QString& cmd, const std::optional<QString>& param,
-      const QString& session, const QString& mode);
-  // The compact JSON text of a parameter object.
-  static std::optional<QString> packParams(const QJsonObject& params);
-  // The JSON value in the bytes, or none for absent or malformed input.
-  static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data);
-  // Numbers become text ("true"/"false" for members named "is…", else the integer
-  // part); text and other kinds stay. Changes the object in place.
-  static void ZEVSerialize(QJsonObject& params);
-  // The text after "@str:", or none.
-  static std::optional<QString> checkMessageHead(const QString& text);
-  // A record ("k=v;k=v;") as an object of texts; with `decode`, each value unpacked.
-  static QJsonObject messageToDic_parse(const QString& text, bool decode);
-  // The object of an old-dialect attribute reply; none for a packed value that does
-  // not hold a record.
-  static std::optional<QJsonObject> parseMessage(const QString& text);
-
-  // Record escapes and their reversal ("%25" last).
-  static QString encodeString(const QString& text);
-  static QString decodeString(const QString& text);
-  // Packed field: UTF-8, gzip, Base64, every "=" as "%3D"; and back (none when the
-  // value does not unpack).
-  static QString packString(const QString& text);
-  static std::optional<QString> unpackString(const QString& value);
+      const QString& session, const QString& mode) {
+    return ZEVMessageCodec::packMessageWithType_command_message_session_mode(type, cmd, param,
+                                                                             session, mode);
+  }
+  static std::optional<QString> packParams(const QJsonObject& params) {
+    return ZEVMessageCodec::packParams(params);
+  }
+  static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data) {
+    return ZEVMessageCodec::parseMessageForNewSDK(data);
+  }
+  static void ZEVSerialize(QJsonObject& params) { ZEVMessageCodec::ZEVSerialize(params); }
+  static std::optional<QString> checkMessageHead(const QString& text) {
+    return ZEVMessageCodec::checkMessageHead(text);
+  }
+  static QJsonObject messageToDic_parse(const QString& text, bool decode) {
+    return ZEVMessageCodec::messageToDic_parse(text, decode);
+  }
+  static std::optional<QJsonObject> parseMessage(const QString& text) {
+    return ZEVMessageCodec::parseMessage(text);
+  }
+  static QString encodeString(const QString& text) { return ZEVMessageCodec::encodeString(text); }
+  static QString decodeString(const QString& text) { return ZEVMessageCodec::decodeString(text); }
+  static QString packString(const QString& text) { return ZEVMessageCodec::packString(text); }
+  static std::optional<QString> unpackString(const QString& value) {
+    return ZEVMessageCodec::unpackString(value);
+  }
 
   // ---- session --------------------------------------------------------------------
 
@@ -151,8 +155,12 @@ class ZEVUdpSocket {
   void ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key, const QString& value,
                                                   const QJsonObject& deviceInfo);
 
-  static QString packSensorValue_Y_Z(float x, float y, float z);
-  static QString packMouseMoveValue_Y(float y, float x);
+  static QString packSensorValue_Y_Z(float x, float y, float z) {
+    return ZEVMessageCodec::packSensorValue_Y_Z(x, y, z);
+  }
+  static QString packMouseMoveValue_Y(float y, float x) {
+    return ZEVMessageCodec::packMouseMoveValue_Y(y, x);
+  }
 
   // ---- media push -----------------------------------------------------------------
 
@@ -180,8 +188,8 @@ class ZEVUdpSocket {
       qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
       int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
       const QJsonObject& deviceInfo);
-  static QString getMediaType(int code);
-  static QString getMediaProvider(int code);
+  static QString getMediaType(int code) { return ZEVMessageCodec::getMediaType(code); }
+  static QString getMediaProvider(int code) { return ZEVMessageCodec::getMediaProvider(code); }
 
   // ---- delegates ------------------------------------------------------------------
 
@@ -222,17 +230,6 @@ class ZEVUdpSocket {
   quint16 findSocketPort() const;
 
  private:
-  // A TV control command in the new dialect: its message type, command and parameter.
-  // `seekRecord` is the "time=…;seek=…;" record a seek carries; `setVolumeToo` also
-  // takes "ZEV_COMMAND_SET_VOLUME" as a volume change.
-  struct NewDialectControl {
-    QString type;
-    QString cmd;
-    std::optional<QString> param;
-  };
-  static NewDialectControl newDialectControl(const QString& command, const QString& value,
-                                             const QString& seekRecord, bool setVolumeToo);
-
   SocketPtr setupSocket();
   bool isSessionSocket(const platform::net::UdpSocket* s) const;
   const ServiceEntry* entry(const QString& service) const;
@@ -253,14 +250,6 @@ class ZEVUdpSocket {
   void connectSucceededNew(const QString& host, quint16 port);
   void timeoutTick();
   void beginTimeoutCheck(quint64 limit);
-  QJsonObject pushParams(const QString& extra, int mediaType, const QString& name,
-                         const QString& url, const QString& preURL, int parseStatus,
-                         const std::optional<QString>& uid, qint64 hid, qint64 seekTime,
-                         const QString& rsid, const QString& currentSegment, int mediaFrom,
-                         int mediaProvider, const std::optional<QString>& parseSource,
-                         bool anyRsid) const;
-  QByteArray oldPushRecord(const QString& extra, int mediaType, const QString& name,
-                           const QString& url, const QString& preURL, int parseStatus) const;
   void watchSend(const QByteArray& data, const QJsonObject& deviceInfo);
 
   ZEVUdpSocketDelegateRoles delegates_;
