@@ -1,52 +1,22 @@
 #include "ZEVUdpSocket.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QUuid>
+#include <QVariant>
 
-#include "BaseSixtyFour.h"
-#include "HMIRSharedFunction.h"
-#include "HMTextHelpers.h"
 #include "ZEVCurState.h"
-#include "ZEVDevModel.h"
 #include "ZEVMessageCodec.h"
-#include "platform/core/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Settings.h"
-#include "platform/net/UdpSocket.h"
 
 namespace {
 
-using platform::core::Settings;
-
-const QString kServerService = QStringLiteral("ServerService");
-const QString kCommandService = QStringLiteral("CommandService");
-const QString kZevInput = QStringLiteral("ZevInput");
-const QString kInfoService = QStringLiteral("InfoService");
-const QString kZevSensor = QStringLiteral("ZevSensor");
-const QString kAliveService = QStringLiteral("AliveService");
-const QString kSession = QStringLiteral("tvroqe_tv");
-const QString kSync = QStringLiteral("sync");
 const QString kEmpty = QLatin1String("");
+const QString kSession = QStringLiteral("tvroqe_tv");
 // The TV model whose about reply renames the 3D-movie sound mode.
 const QString kGeekSoundModel = QStringLiteral("ZEV-GK65");
 
-void log(const QString& message) { platform::core::Log::info(QStringLiteral("tv-link"), message); }
-
-bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
 QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
-
-bool isSessionDevice() { return ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceTVRqTV; }
-
-quint16 controlPort() {
-  return static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.controlPort"), 1980));
-}
-quint16 dongleControlPort() {
-  return static_cast<quint16>(
-      Settings::shared().integer(QStringLiteral("tv.dongleControlPort"), 1979));
-}
 
 }  // namespace
 
@@ -57,408 +27,46 @@ ZEVUdpSocket& ZEVUdpSocket::sharedManager() {
   return channel;
 }
 
-ZEVUdpSocket::ZEVUdpSocket() { findSocket_ = setupSocket(); }
-
-ZEVUdpSocket::~ZEVUdpSocket() {
-  *alive_ = false;
-  aliveTimer_.stop();
-  aliveTimerOld_.stop();
-  timeoutCheck_.stop();
+ZEVUdpSocket::ZEVUdpSocket() {
+  session_.setDataReplyHandlers({[this](const ZEVIncomingMessage& m) { dispatchNewDataReply(m); },
+                                 [this](const QString& body) { dispatchOldAttributeReply(body); }});
 }
 
-ZEVUdpSocket::SocketPtr ZEVUdpSocket::setupSocket() {
-  auto s = std::make_shared<platform::net::UdpSocket>();
-  if (!s->bind(0)) {
-    log(QStringLiteral("error blinding: ") + s->errorString());
-    return nullptr;
-  }
-  std::weak_ptr<bool> alive = alive_;
-  platform::net::UdpSocket* raw = s.get();
-  s->setReceiveHandler(
-      [this, alive, raw](const QByteArray& data, const QString& host, quint16 port) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
-        udpSocket_didReceiveData_fromAddress_withFilterContext(raw, data, host, port);
-      });
-  return s;
-}
+ZEVUdpSocket::~ZEVUdpSocket() = default;
 
-quint16 ZEVUdpSocket::findSocketPort() const { return findSocket_ ? findSocket_->localPort() : 0; }
-
-const ZEVUdpSocket::ServiceEntry* ZEVUdpSocket::entry(const QString& service) const {
-  auto it = socketList_.find(service);
-  return it == socketList_.end() ? nullptr : &it->second;
-}
-
-bool ZEVUdpSocket::isSessionSocket(const platform::net::UdpSocket* s) const {
-  if (!s) return false;
-  if (s == socketInfo_.socket.get() || s == zevUdpSocket_.get()) return true;
-  for (const auto& [name, e] : socketList_) {
-    if (e.socket.get() == s) return true;
-  }
-  return false;
-}
-
-void ZEVUdpSocket::sendCurrent(const QByteArray& data, const QString& host, quint16 port) {
-  if (zevUdpSocket_) zevUdpSocket_->send(data, host, port);
-}
-
-void ZEVUdpSocket::sendToService(const QString& service, const QByteArray& data,
-                                 bool selectSocket) {
-  if (socketList_.empty()) return;
-  const ServiceEntry* e = entry(service);
-  if (!e) return;
-  if (selectSocket) zevUdpSocket_ = e->socket;
-  sendCurrent(data, spIP_, e->port);
-}
-
-void ZEVUdpSocket::sendNew(const std::optional<QByteArray>& message) {
-  if (socketList_.empty() || !message) return;
-  const ServiceEntry* e = entry(kServerService);
-  if (!e) return;
-  zevUdpSocket_ = e->socket;
-  sendCurrent(*message, spIP_, e->port);
-}
-
-void ZEVUdpSocket::sendNewCommand(const QString& type, const QString& cmd,
-                                  const QJsonObject& params) {
-  const auto p = packParams(params);
-  if (!p) return;
-  sendNew(packMessageWithType_command_message(type, cmd, *p));
-}
-
-// ---- session ---------------------------------------------------------------------------
+// ---- session --------------------------------------------------------------------------
 
 void ZEVUdpSocket::ZEVFindSP(const std::optional<QStringList>& services) {
-  QString oldText = QStringLiteral("@str:command=SQ;services=");
-  if (services && !services->isEmpty()) {
-    for (const QString& s : *services) oldText += s + QLatin1Char('/');
-  } else {
-    oldText += QStringLiteral("CommandService/InfoService/ZevSensor/ZevInput/AliveService/");
-  }
-  oldText += QLatin1Char(';');
-
-  if (findSocket_) findSocket_->close();
-  findSocket_ = setupSocket();
-  if (!findSocket_) return;
-
-  const QByteArray oldBytes = oldText.toUtf8();
-  const QByteArray newBytes = *packMessageWithType_command_message(
-      QStringLiteral("search"), QStringLiteral("FINDSP"), kEmpty);
-  const QString group = Settings::shared().string(QStringLiteral("tv.multicastGroup"));
-  const QString broadcast = Settings::shared().string(QStringLiteral("tv.broadcastAddress"));
-  findSocket_->send(oldBytes, group, controlPort());
-  findSocket_->send(newBytes, group, controlPort());
-  findSocket_->send(newBytes, group, dongleControlPort());
-  findSocket_->enableBroadcast(true);
-  findSocket_->send(oldBytes, broadcast, controlPort());
-  findSocket_->send(newBytes, broadcast, controlPort());
+  session_.findSP(services);
 }
 
 void ZEVUdpSocket::ZEVConnectSP_spType_services_password_clientName(
     const QString& ip, int spType, const std::optional<QStringList>& services,
     const QString& password, const QString& clientName) {
   Q_UNUSED(password);
-  services_ = isNewDialect() ? QStringList{kServerService}
-                             : QStringList{kCommandService, kZevInput, kInfoService, kZevSensor,
-                                           kAliveService};
-  aliveTimer_.stop();
-  aliveTimerOld_.stop();
-  log(QStringLiteral("开始连接设备，销毁心跳定时器"));
-  for (auto& [name, e] : socketList_) {
-    if (e.socket) e.socket->close();
-  }
-  socketList_.clear();
-  if (ip.isEmpty()) {
-    log(QStringLiteral("传入ip地址为空"));
-    return;
-  }
-  spIP_ = ip;
-  spPort_ = spType == ZEVDeviceTVRqTV ? dongleControlPort() : controlPort();
-  if (services && !services->isEmpty()) services_ = *services;
-  clientName_ = clientName.isEmpty() ? Settings::shared().string(QStringLiteral("device.name"),
-                                                                 QSysInfo::machineHostName())
-                                     : clientName;
-  createService(services_.first());
+  session_.connectSP(ip, spType, services, clientName);
 }
 
 void ZEVUdpSocket::createService(const QString& serviceName) {
-  SocketPtr s = setupSocket();
-  zevUdpSocket_ = s;
-  socketInfo_ = ServiceEntry{s, QString(), 0};
-  if (!s) return;
-  if (isNewDialect()) {
-    const auto p = packParams(QJsonObject{{QStringLiteral("clientName"), clientName_},
-                                          {QStringLiteral("servicesName"), kServerService}});
-    const auto m = packMessageWithType_command_message(QStringLiteral("connect"),
-                                                       QStringLiteral("CONNECTSP"), p);
-    if (m) s->send(*m, spIP_, spPort_);
-  } else {
-    const QString text = QStringLiteral("@str:service=") + serviceName +
-                         QStringLiteral(";client=") + clientName_ +
-                         QStringLiteral(";command=CONREQ;");
-    s->send(text.toUtf8(), spIP_, controlPort());
-  }
+  session_.createService(serviceName);
 }
+
+void ZEVUdpSocket::ZEVDisconnectSP() { session_.disconnectSP(); }
+
+void ZEVUdpSocket::ZEVSendAliveMessage() { session_.sendAliveMessage(); }
+
+void ZEVUdpSocket::ZEVSendAliveRequestMessage() { session_.sendAliveRequestMessage(); }
+
+void ZEVUdpSocket::startTimeoutCheck(quint64 limit) { session_.startTimeoutCheck(limit); }
+
+bool ZEVUdpSocket::checkRepeatMessage(quint16 port) { return session_.checkRepeatMessage(port); }
 
 void ZEVUdpSocket::udpSocket_didReceiveData_fromAddress_withFilterContext(
     platform::net::UdpSocket* socket, const QByteArray& data, const QString& host, quint16 port) {
-  const bool onFind = socket && (socket == findSocket_.get() || socket == zevListenSocket_.get());
-  if (const auto json = parseMessageForNewSDK(data)) {
-    // JSON whose top level is not an object is no message of either dialect.
-    if (json->isObject()) handleNewDialect(json->toObject(), host, port, onFind, socket);
-    return;
-  }
-  handleOldDialect(QString::fromUtf8(data), host, port, onFind, socket);
+  session_.receive(socket, data, host, port);
 }
 
-void ZEVUdpSocket::handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
-                                    bool onFindSocket, const platform::net::UdpSocket* socket) {
-  const QString cmd = message.value(QStringLiteral("cmd")).toString();
-  const QJsonValue param = message.value(QStringLiteral("param"));
-
-  if (cmd == QLatin1String("FINDSP")) {
-    if (!onFindSocket) return;  // discovery replies count only on the latest search socket
-    auto device = ZEVMessageCodec::paramObject(param);
-    if (!device) return;
-    device->insert(QStringLiteral("spIP"), host);
-    if (auto* d = findDelegate()) d->ZEVGetSP(*device);
-    return;
-  }
-  if (cmd == QLatin1String("MULTICAST")) return;
-
-  // Everything else must come from the TV being talked to, on a socket of the session.
-  if (!isSessionSocket(socket) || host != spIP_) return;
-
-  if (cmd == QLatin1String("CONNECTSP")) {
-    // Only on the socket that sent the connect request.
-    if (!socket || socket != socketInfo_.socket.get()) return;
-    const auto p = ZEVMessageCodec::paramObject(param);
-    if (!p) return;
-    const QString response = p->value(QStringLiteral("response")).toString();
-    if (response == QLatin1String("accepted")) {
-      connectSucceededNew(host, port);
-    } else if (response == QLatin1String("refused")) {
-      auto* d = connectDelegate();
-      if (d && d->respondsToZEVConnectSPSuccess()) {
-        ZEVCurState::sharedManager().setM_refusedConnect(
-            p->value(QStringLiteral("reason")).toString());
-        d->ZEVConnectSPSuccess(false);
-      }
-    }
-    return;
-  }
-
-  const ServiceEntry* server = entry(kServerService);
-  if (!server || port != server->port) return;
-  if (cmd == QLatin1String("aliveCheck")) {
-    timeoutCounts_ = 0;
-    return;
-  }
-  dispatchNewDataReply(cmd, message);
-}
-
-void ZEVUdpSocket::connectSucceededNew(const QString& host, quint16 port) {
-  if (services_.isEmpty()) return;
-  socketInfo_.ip = host;
-  socketInfo_.port = port;
-  socketList_[services_.first()] = socketInfo_;
-  aliveTimer_.stop();
-  isTimeout_ = false;
-  aliveTimer_.startRepeating(2000, [this] { ZEVSendAliveMessage(); });
-  disconnect_ = false;
-  if (timeoutCounts_ == 0) startTimeoutCheck(12);
-  auto* d = connectDelegate();
-  if (d && d->respondsToZEVConnectSPSuccess()) {
-    ZEVCurState::sharedManager().setM_devicePort(port);
-    d->ZEVConnectSPSuccess(true);
-  }
-}
-
-void ZEVUdpSocket::handleOldDialect(const QString& text, const QString& host, quint16 port,
-                                    bool onFindSocket, const platform::net::UdpSocket* socket) {
-  const auto rest = checkMessageHead(text);
-  if (!rest) return;
-  const QJsonObject record = messageToDic_parse(*rest, false);
-
-  if (record.value(QStringLiteral("command")).toString() == QLatin1String("SF")) {
-    if (!onFindSocket) return;
-    QString name = record.value(QStringLiteral("name")).toString();
-    const QStringList parts = name.split(QLatin1Char('|'));
-    if (parts.size() >= 3) name = parts[0] + QLatin1Char('|') + parts[1] + QLatin1Char('|') + host;
-    if (!name.isEmpty()) {
-      if (auto* d = findDelegate()) d->ZEVGetSP(QJsonObject{{QStringLiteral("deviceInfo"), name}});
-    }
-    return;
-  }
-
-  if (!isSessionSocket(socket) || host != spIP_) return;
-
-  if (*rest == QLatin1String("response=accepted;")) {
-    if (services_.isEmpty() || !socket || socket != socketInfo_.socket.get()) return;
-    if (checkRepeatMessage(port)) return;
-    socketInfo_.ip = host;
-    socketInfo_.port = port;
-    socketList_[services_.first()] = socketInfo_;
-    if (services_.size() == 1) {
-      auto* d = connectDelegate();
-      if (d && d->respondsToZEVConnectSPSuccess()) {
-        const ServiceEntry* input = entry(kZevInput);
-        ZEVCurState::sharedManager().setM_devicePort(input ? input->port : 0);
-        disconnect_ = false;
-        d->ZEVConnectSPSuccess(true);
-        aliveTimerOld_.stop();
-        aliveTimerOld_.startRepeating(1000, [this] { ZEVSendAliveMessage(); });
-        isTimeout_ = false;
-        if (timeoutCounts_ == 0) startTimeoutCheck(12);
-      }
-    } else {
-      services_.removeFirst();
-      createService(services_.first());
-    }
-    return;
-  }
-
-  const ServiceEntry* info = entry(kInfoService);
-  if (info && port == info->port) {
-    dispatchOldAttributeReply(*rest);
-    return;
-  }
-  const ServiceEntry* alive = entry(kAliveService);
-  if (alive && port == alive->port) {
-    if (*rest == QLatin1String("value=yes;")) {
-      timeoutCounts_ = 0;
-    } else if (*rest == QLatin1String("value=alivecheck;")) {
-      ZEVSendAliveRequestMessage();
-    }
-  }
-}
-
-bool ZEVUdpSocket::checkRepeatMessage(quint16 port) {
-  if (port_ != 0 && port_ == port) return true;
-  port_ = port;
-  return false;
-}
-
-void ZEVUdpSocket::ZEVDisconnectSP() {
-  aliveTimer_.stop();
-  aliveTimerOld_.stop();
-  timeoutCounts_ = 0;
-  disconnect_ = true;
-  if (spIP_.isEmpty() || socketList_.empty()) return;
-  if (isNewDialect()) {
-    if (const ServiceEntry* e = entry(kServerService)) {
-      zevUdpSocket_ = e->socket;
-      const auto m = packMessageWithType_command_message(QStringLiteral("connect"),
-                                                         QStringLiteral("DISCONNECTSP"), kEmpty);
-      sendCurrent(*m, spIP_, e->port);
-      if (e->socket) e->socket->closeAfterSending();
-    }
-  } else {
-    for (auto& [name, e] : socketList_) {
-      zevUdpSocket_ = e.socket;
-      sendCurrent(QByteArrayLiteral("@bye"), spIP_, e.port);
-      if (e.socket) e.socket->closeAfterSending();
-    }
-  }
-  socketList_.clear();
-}
-
-void ZEVUdpSocket::ZEVSendAliveMessage() {
-  if (socketList_.empty()) return;
-  if (isNewDialect()) {
-    if (isTimeout_) {
-      aliveTimer_.stop();
-      return;
-    }
-    sendNew(packMessageWithType_command_message(QStringLiteral("alive"),
-                                                QStringLiteral("aliveCheck"), kEmpty));
-  } else {
-    if (isTimeout_) {
-      aliveTimerOld_.stop();
-      return;
-    }
-    sendToService(kAliveService, QByteArrayLiteral("@str:value=alivecheck;"), true);
-  }
-}
-
-void ZEVUdpSocket::ZEVSendAliveRequestMessage() {
-  if (socketList_.empty()) return;
-  const ServiceEntry* e = entry(kAliveService);
-  if (!e) return;
-  sendCurrent(QByteArrayLiteral("@str:value=yes;"), spIP_, e->port);
-}
-
-void ZEVUdpSocket::startTimeoutCheck(quint64 limit) {
-  // One count at a time: a count started while another runs waits for it to end.
-  if (timeoutCheck_.isActive()) {
-    queuedTimeoutChecks_.push_back(limit);
-    return;
-  }
-  beginTimeoutCheck(limit);
-}
-
-void ZEVUdpSocket::beginTimeoutCheck(quint64 limit) {
-  timeoutLimit_ = limit;
-  timeoutCheck_.startRepeating(1000, [this] { timeoutTick(); });
-  timeoutTick();  // the first tick comes at once
-}
-
-void ZEVUdpSocket::timeoutTick() {
-  const quint64 c = timeoutCounts_.load();
-  bool timedOut = false;
-  bool end = false;
-  if (c > timeoutLimit_ || disconnect_) {
-    end = true;
-  } else {
-    timeoutCounts_ = c + 1;
-    if (c + 1 == timeoutLimit_) {
-      isTimeout_ = true;
-      timeoutCounts_ = 0;
-      timedOut = true;
-      end = true;
-    }
-  }
-  if (!end) return;
-  timeoutCheck_.stop();
-  std::weak_ptr<bool> alive = alive_;
-  if (timedOut) {
-    // Posted on the main thread (this tick runs there): its observers reconnect and
-    // touch screens.
-    platform::core::NotificationCenter::defaultCenter().post(
-        QStringLiteral("NOTIFICATION_CONNECTTIMEOUT"));
-  }
-  if (alive.expired()) return;
-  if (!timeoutCheck_.isActive() && !queuedTimeoutChecks_.empty()) {
-    const quint64 next = queuedTimeoutChecks_.front();
-    queuedTimeoutChecks_.pop_front();
-    beginTimeoutCheck(next);
-  }
-}
-
-void ZEVUdpSocket::ZEVStartListen() {
-  zevListenSocket_ = std::make_shared<platform::net::UdpSocket>();
-  const auto port =
-      static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.listenPort"), 1981));
-  if (!zevListenSocket_->bind(port)) {
-    log(QStringLiteral("error blinding: ") + zevListenSocket_->errorString());
-    zevListenSocket_.reset();
-    return;
-  }
-  zevListenSocket_->enableBroadcast(true);
-  if (!zevListenSocket_->joinMulticastGroup(
-          Settings::shared().string(QStringLiteral("tv.listenGroup")))) {
-    log(QStringLiteral("error: ") + zevListenSocket_->errorString());
-  }
-  std::weak_ptr<bool> alive = alive_;
-  platform::net::UdpSocket* raw = zevListenSocket_.get();
-  zevListenSocket_->setReceiveHandler(
-      [this, alive, raw](const QByteArray& data, const QString& host, quint16 p) {
-        auto a = alive.lock();
-        if (!a || !*a) return;
-        udpSocket_didReceiveData_fromAddress_withFilterContext(raw, data, host, p);
-      });
-}
+void ZEVUdpSocket::ZEVStartListen() { session_.startListen(); }
 
 bool ZEVUdpSocket::checkIP(const QString& text) {
   static const QRegularExpression re(QStringLiteral("d+.d+.d+.d+"),
@@ -470,10 +78,12 @@ QString ZEVUdpSocket::getUUIDString() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-// ---- reply dispatch ---------------------------------------------------------------------
+// ---- reply dispatch -------------------------------------------------------------------
 
-void ZEVUdpSocket::dispatchNewDataReply(const QString& cmd, const QJsonObject& message) {
-  const QJsonValue param = message.value(QStringLiteral("param"));
+void ZEVUdpSocket::dispatchNewDataReply(const ZEVIncomingMessage& m) {
+  const QString& cmd = m.cmd;
+  const QJsonObject& message = m.message;
+  const QJsonValue param = m.param;
   const QString paramText = param.toString();
   const std::optional<QJsonObject> parsed =
       param.isString() ? ZEVMessageCodec::paramObject(param) : std::optional<QJsonObject>();
@@ -608,411 +218,153 @@ void ZEVUdpSocket::dispatchOldAttributeReply(const QString& textWithoutHead) {
   }
 }
 
-// ---- command catalogue --------------------------------------------------------------------
+// ---- command catalogue ----------------------------------------------------------------
 
-void ZEVUdpSocket::ZEVRemoteKeyClick(const QString& key) {
-  if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(
-        QStringLiteral("input"), QStringLiteral("ZEV_COMMAND_INPUT_KEY_PRESS"), key));
-  } else {
-    sendToService(kZevInput,
-                  (QStringLiteral("@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=") +
-                   key + QLatin1Char(';'))
-                      .toUtf8(),
-                  false);
-  }
-}
+void ZEVUdpSocket::ZEVRemoteKeyClick(const QString& key) { sender_.remoteKeyClick(key); }
 
-void ZEVUdpSocket::ZEVMouseMove_Y(float y, float x) {
-  if (isNewDialect()) {
-    sendNewCommand(QStringLiteral("input"), QStringLiteral("ZEV_COMMAND_INPUT_MOVE"),
-                   QJsonObject{{QStringLiteral("x"), static_cast<double>(x)},
-                               {QStringLiteral("y"), static_cast<double>(y)}});
-  } else {
-    sendToService(kZevInput,
-                  (QStringLiteral("@str:action=ZEV_COMMAND_INPUT_MOVE;type=input;params=") +
-                   packMouseMoveValue_Y(y, x) + QLatin1Char(';'))
-                      .toUtf8(),
-                  false);
-  }
-}
+void ZEVUdpSocket::ZEVMouseMove_Y(float y, float x) { sender_.mouseMove(y, x); }
 
-void ZEVUdpSocket::ZEVMouseClick() {
-  if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(QStringLiteral("input"),
-                                                QStringLiteral("ZEV_COMMAND_INPUT_MOUSE_CLICK"),
-                                                QStringLiteral("ZEV_KEY_MOUSE_OK")));
-  } else {
-    sendToService(kZevInput,
-                  QByteArrayLiteral("@str:action=ZEV_COMMAND_INPUT_MOUSE_CLICK;type=input;params="
-                                    "ZEV_KEY_MOUSE_OK;"),
-                  false);
-  }
-}
+void ZEVUdpSocket::ZEVMouseClick() { sender_.mouseClick(); }
 
-void ZEVUdpSocket::ZEVSensor_Y_Z(float x, float y, float z) {
-  if (isNewDialect()) {
-    sendNew(ZEVMessageCodec::sensorNew(x, y, z));
-  } else {
-    sendToService(kZevSensor,
-                  (QStringLiteral("@str:action=exec;command=ZEV_COMMAND_SENSOR_CHANGED;params=") +
-                   packSensorValue_Y_Z(x, y, z) + QLatin1Char(';'))
-                      .toUtf8(),
-                  false);
-  }
-}
+void ZEVUdpSocket::ZEVSensor_Y_Z(float x, float y, float z) { sender_.sensor(x, y, z); }
 
 void ZEVUdpSocket::ZEVPushPPT_value(const QString& command, const QString& value) {
-  sendNew(packMessageWithType_command_message(QStringLiteral("input"), command, value));
+  sender_.pushPPT(command, value);
 }
 
 void ZEVUdpSocket::ZEVTVControl_withValue(const QString& command, const QString& value) {
-  if (isNewDialect()) {
-    sendNew(ZEVMessageCodec::tvControlNew(command, value, isSessionDevice()));
-  } else {
-    sendToService(kCommandService, ZEVMessageCodec::tvControlOld(command, value), true);
-  }
+  sender_.tvControl(command, value);
 }
 
 void ZEVUdpSocket::ZEVSetSystemInfo_itemValue(const QString& key, const QString& value) {
-  if (isNewDialect()) {
-    sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_CHANG_SETTING"),
-                   QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("config"), key}});
-  } else {
-    const QString inner =
-        QStringLiteral("@str:value=") + value + QStringLiteral(";config=") + key + QLatin1Char(';');
-    sendToService(kCommandService,
-                  (QStringLiteral("@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params=") +
-                   packString(inner) + QLatin1Char(';'))
-                      .toUtf8(),
-                  false);
-  }
+  sender_.setSystemInfo(key, value);
 }
 
 void ZEVUdpSocket::ZEVTVSystemControl(const QString& subcommand) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_TV_SYSTEM_CTRL"),
-                 QJsonObject{{QStringLiteral("subcommand"), subcommand}});
+  sender_.tvSystemControl(subcommand);
 }
 
-void ZEVUdpSocket::ZEVDGTVDiaplayChange(const QString& mode) {
-  if (ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceAndroidTVNew) {
-    sendNew(packMessageWithType_command_message(
-        QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_DISPLAY_MODE"), mode));
-  } else {
-    sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_DISPLAY_MODE"),
-                   QJsonObject{{QStringLiteral("displayMode"), mode}});
-  }
-}
+void ZEVUdpSocket::ZEVDGTVDiaplayChange(const QString& mode) { sender_.dgtvDisplayChange(mode); }
 
-void ZEVUdpSocket::ZEVTVScreenShot() {
-  const auto p =
-      packParams(QJsonObject{{QStringLiteral("width"), 640}, {QStringLiteral("height"), 480}});
-  const QString type = QStringLiteral("command");
-  const QString cmd = QStringLiteral("ZEV_COMMAND_SCREENSHOT");
-  const auto m = isSessionDevice() ? packMessageWithType_command_message_session_mode(
-                                         type, cmd, p, kSession, kSync)
-                                   : packMessageWithType_command_message(type, cmd, p);
-  if (!m) return;
-  if (isNewDialect()) {
-    sendNew(m);
-  } else {
-    sendToService(kInfoService, *m, false);
-  }
-}
+void ZEVUdpSocket::ZEVTVScreenShot() { sender_.tvScreenShot(); }
 
-void ZEVUdpSocket::sendInfoQuery(const QString& cmd) {
-  sendNew(packMessageWithType_command_message(QStringLiteral("info"), cmd, kEmpty));
-}
+void ZEVUdpSocket::ZEVGetDevType() { sender_.getDevType(); }
 
-void ZEVUdpSocket::ZEVGetDevType() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE")); }
+void ZEVUdpSocket::ZEVGetDongleIpInfo() { sender_.getDongleIpInfo(); }
 
-void ZEVUdpSocket::ZEVGetDongleIpInfo() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_IPINFO")); }
+void ZEVUdpSocket::ZEVGetDGTVAbout() { sender_.getDGTVAbout(); }
 
-void ZEVUdpSocket::ZEVGetDGTVAbout() { sendInfoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT")); }
-
-void ZEVUdpSocket::ZEVGetDongleUpdateInfo() {
-  if (isNewDialect()) {
-    sendNew(packMessageWithType_command_message(
-        QStringLiteral("info"), QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"), kEmpty));
-  } else {
-    sendToService(kInfoService,
-                  QByteArrayLiteral("@str:action=query;attr=ZEV_INFO_DONGLE_UPDATE;params=;"),
-                  true);
-  }
-}
+void ZEVUdpSocket::ZEVGetDongleUpdateInfo() { sender_.getDongleUpdateInfo(); }
 
 void ZEVUdpSocket::ZEVUpdateDongle_MD5_desc_fileSize_version_owner(
-    const QString& url, const QString& md5, const QString& desc, const QString& fileSize,
-    const QString& version, const QString& owner) {
-  if (isNewDialect()) {
-    sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_UPGRADE"),
-                   QJsonObject{{QStringLiteral("downloadUrl"), url},
-                               {QStringLiteral("md5"), md5},
-                               {QStringLiteral("filesize"), fileSize},
-                               {QStringLiteral("finalVersion"), version},
-                               {QStringLiteral("packageOwner"), owner}});
-    return;
-  }
-  QString inner = QStringLiteral("@str:download_url=") + url + QStringLiteral(";md5=") + md5 +
-                  QStringLiteral(";desc=") + desc + QStringLiteral(";filesize=") + fileSize +
-                  QStringLiteral(";final_version=") + version + QStringLiteral(";package_owner=") +
-                  owner + QLatin1Char(';');
-  inner.replace(QLatin1String("["), QLatin1String("%5B"));
-  inner.replace(QLatin1String("]"), QLatin1String("%5D"));
-  sendToService(kCommandService,
-                (QStringLiteral("@str:action=exec;command=ZEV_COMMAND_EXEC_UPGRADE;params=") +
-                 packString(inner) + QLatin1Char(';'))
-                    .toUtf8(),
-                true);
+    const ZEVDongleUpgrade& upgrade) {
+  sender_.updateDongle(upgrade);
 }
 
-void ZEVUdpSocket::ZEVGetSystemSetInfo() {
-  if (isNewDialect()) {
-    sendInfoQuery(QStringLiteral("ZEV_INFO_SYSTEM_SETTING"));
-  } else {
-    sendToService(kInfoService,
-                  QByteArrayLiteral("@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"), true);
-  }
-}
+void ZEVUdpSocket::ZEVGetSystemSetInfo() { sender_.getSystemSetInfo(); }
 
-void ZEVUdpSocket::ZEVGetDGTVSettingInfo() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_DGTV_SETTING"));
-}
+void ZEVUdpSocket::ZEVGetDGTVSettingInfo() { sender_.getDGTVSettingInfo(); }
 
 void ZEVUdpSocket::ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type,
                                                  const QString& value) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_DGTV_SETTING"),
-                 QJsonObject{{QStringLiteral("type"), type},
-                             {QStringLiteral("config"), key},
-                             {QStringLiteral("value"), value}});
+  sender_.dgtvSetByKey(key, type, value);
 }
 
 void ZEVUdpSocket::ZEVDGTVSetByKey_type_intValue(const QString& key, const QString& type,
                                                  int value) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_DGTV_SETTING"),
-                 QJsonObject{{QStringLiteral("type"), type},
-                             {QStringLiteral("config"), key},
-                             {QStringLiteral("value"), value}});
+  sender_.dgtvSetByKey(key, type, value);
 }
 
-namespace {
-QJsonObject bluetooth(const char* subcommand) {
-  return QJsonObject{{QStringLiteral("subcommand"), QString::fromLatin1(subcommand)}};
-}
-QJsonObject bluetoothDevice(const char* subcommand, const QString& name, int type) {
-  QJsonObject o = bluetooth(subcommand);
-  o.insert(QStringLiteral("devType"), type);
-  o.insert(QStringLiteral("devName"), name);
-  return o;
-}
-const QString kBluetoothCmd = QStringLiteral("ZEV_COMMAND_BLUETOOTH_SETTING");
-}  // namespace
+void ZEVUdpSocket::ZEVBluetoothOpenOrClose(bool open) { sender_.bluetoothOpenOrClose(open); }
 
-void ZEVUdpSocket::ZEVBluetoothOpenOrClose(bool open) {
-  sendNewCommand(
-      QStringLiteral("command"), kBluetoothCmd,
-      bluetooth(open ? "ZEV_SETTING_BLUETOOTH_SET_ENABLE" : "ZEV_SETTING_BLUETOOTH_SET_DISABLE"));
-}
+void ZEVUdpSocket::ZEVBluetoothFindSP() { sender_.bluetoothFindSP(); }
 
-void ZEVUdpSocket::ZEVBluetoothFindSP() {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetooth("ZEV_SETTING_BLUETOOTH_START_DISCOVERY"));
-}
-
-void ZEVUdpSocket::ZEVBluetoothGetStatus() {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetooth("ZEV_SETTING_BLUETOOTH_IS_ENABLED"));
-}
+void ZEVUdpSocket::ZEVBluetoothGetStatus() { sender_.bluetoothGetStatus(); }
 
 void ZEVUdpSocket::ZEVBluetoothConnectDevice_type(const QString& name, int type) {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetoothDevice("ZEV_SETTING_BLUETOOTH_CONNECT_DEVICE", name, type));
+  sender_.bluetoothConnectDevice(name, type);
 }
 
 void ZEVUdpSocket::ZEVBluetoothDisconnectDevice_type(const QString& name, int type) {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetoothDevice("ZEV_SETTING_BLUETOOTH_DISCONNECT_DEVICE", name, type));
+  sender_.bluetoothDisconnectDevice(name, type);
 }
 
 void ZEVUdpSocket::ZEVBluetoothPairDevice_type(const QString& name, int type) {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetoothDevice("ZEV_SETTING_BLUETOOTH_PAIR_DEVICE", name, type));
+  sender_.bluetoothPairDevice(name, type);
 }
 
 void ZEVUdpSocket::ZEVBluetoothUnPairDevice_type(const QString& name, int type) {
-  sendNewCommand(QStringLiteral("command"), kBluetoothCmd,
-                 bluetoothDevice("ZEV_SETTING_BLUETOOTH_UNPAIR_DEVICE", name, type));
+  sender_.bluetoothUnPairDevice(name, type);
 }
 
 void ZEVUdpSocket::ZEVDGTVSetCountry_city_district_address(const QString& province,
                                                            const QString& city,
                                                            const QString& district,
                                                            const QString& address) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_CITYINFO"),
-                 QJsonObject{{QStringLiteral("province"), province},
-                             {QStringLiteral("city"), city},
-                             {QStringLiteral("district"), district},
-                             {QStringLiteral("address"), address}});
+  sender_.dgtvSetCountry(province, city, district, address);
 }
 
-void ZEVUdpSocket::ZEVDGTVSystemRestore(bool retainApps) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_SET_SYSTEM_RESTORE"),
-                 QJsonObject{{QStringLiteral("retainAppFlag"), retainApps}});
-}
+void ZEVUdpSocket::ZEVDGTVSystemRestore(bool retainApps) { sender_.dgtvSystemRestore(retainApps); }
 
-void ZEVUdpSocket::ZEVGetDongleNetworkInfo() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_APINFO"));
-}
+void ZEVUdpSocket::ZEVGetDongleNetworkInfo() { sender_.getDongleNetworkInfo(); }
 
-void ZEVUdpSocket::ZEVGetAPNetworkState() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_NETCONNECT"));
-}
+void ZEVUdpSocket::ZEVGetAPNetworkState() { sender_.getAPNetworkState(); }
 
-void ZEVUdpSocket::ZEVGetConnectInfo() {
-  sendInfoQuery(QStringLiteral("ZEV_INFO_GET_CONNECTINFO"));
-}
+void ZEVUdpSocket::ZEVGetConnectInfo() { sender_.getConnectInfo(); }
 
 void ZEVUdpSocket::ZEVDisconnectAPNetWork(const QString& ssid) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_DISCONNECT_AP"),
-                 QJsonObject{{QStringLiteral("ssid"), ssid}});
+  sender_.disconnectAPNetwork(ssid);
 }
 
-void ZEVUdpSocket::ZEVForgetAPNetwork(const QString& ssid) {
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_FORGET_AP"),
-                 QJsonObject{{QStringLiteral("ssid"), ssid}});
-}
+void ZEVUdpSocket::ZEVForgetAPNetwork(const QString& ssid) { sender_.forgetAPNetwork(ssid); }
 
 void ZEVUdpSocket::ZEVConnectAPToNetwork_password_flags_isConnected_freq(const QString& ssid,
                                                                          const QString& password,
                                                                          const QString& flags,
                                                                          bool isNewConnect,
                                                                          const QString& freq) {
-  QJsonObject o{{QStringLiteral("ssid"), ssid},
-                {QStringLiteral("flags"), flags},
-                {QStringLiteral("isNewConnect"), isNewConnect}};
-  if (!password.isEmpty()) {
-    o.insert(QStringLiteral("password"), password);
-    o.insert(QStringLiteral("freq"), freq);
-  }
-  sendNewCommand(QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_CONNECT_AP"), o);
+  sender_.connectAPToNetwork(ssid, password, flags, isNewConnect, freq);
 }
 
-void ZEVUdpSocket::testAsyncSession() {
-  sendNew(packMessageWithType_command_message_session_mode(
-      QStringLiteral("input"), QStringLiteral("testcmd"), QStringLiteral("testparam"),
-      QStringLiteral("test"), QStringLiteral("async")));
-}
+void ZEVUdpSocket::testAsyncSession() { sender_.testAsyncSession(); }
 
-void ZEVUdpSocket::testSyncSession() {
-  sendNew(packMessageWithType_command_message_session_mode(
-      QStringLiteral("input"), QStringLiteral("testcmd"), QStringLiteral("testparam"),
-      QStringLiteral("test"), QStringLiteral("sync")));
-}
-
-void ZEVUdpSocket::watchSend(const QByteArray& data, const QJsonObject& deviceInfo) {
-  if (!zevUdpSocket_) zevUdpSocket_ = setupSocket();
-  sendCurrent(data, deviceInfo.value(QStringLiteral("ip")).toString(),
-              static_cast<quint16>(deviceInfo.value(QStringLiteral("port")).toInt()));
-}
+void ZEVUdpSocket::testSyncSession() { sender_.testSyncSession(); }
 
 void ZEVUdpSocket::ZEVWatchTVControl_withValue_deviceInfo(const QString& command,
                                                           const QString& value,
                                                           const QJsonObject& deviceInfo) {
-  if (!deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
-    watchSend(ZEVMessageCodec::watchTvControlOld(command, value), deviceInfo);
-    return;
-  }
-  if (ZEVMessageCodec::isPowerKey(command)) {
-    if (const ServiceEntry* e = entry(kServerService)) zevUdpSocket_ = e->socket;
-  }
-  if (const auto m = ZEVMessageCodec::watchTvControlNew(command, value)) watchSend(*m, deviceInfo);
+  sender_.watchTvControl(command, value, deviceInfo);
 }
 
 void ZEVUdpSocket::ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key,
                                                               const QString& value,
                                                               const QJsonObject& deviceInfo) {
-  if (deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
-    const auto p =
-        packParams(QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("config"), key}});
-    const auto m = packMessageWithType_command_message(
-        QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_CHANG_SETTING"), p);
-    if (m) watchSend(*m, deviceInfo);
-  } else {
-    const QString inner =
-        QStringLiteral("@str:value=") + value + QStringLiteral(";config=") + key + QLatin1Char(';');
-    watchSend((QStringLiteral("@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params=") +
-               packString(inner) + QLatin1Char(';'))
-                  .toUtf8(),
-              deviceInfo);
-  }
+  sender_.watchSetSystemInfo(key, value, deviceInfo);
 }
 
-// ---- media push ---------------------------------------------------------------------------
-
-namespace {
-ZEVMediaPush pushOf(const QString& extra, int mediaType, const QString& name, const QString& url,
-                    const QString& preURL, int parseStatus, const std::optional<QString>& uid,
-                    qint64 hid, qint64 seekTime, const QString& rsid, const QString& currentSegment,
-                    int mediaFrom, int mediaProvider, const QString& thirdResource,
-                    const std::optional<QString>& parseSource, const QString& needHistory) {
-  return ZEVMediaPush{extra,          mediaType, name,          url,           preURL,
-                      parseStatus,    uid,       hid,           seekTime,      rsid,
-                      currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource,
-                      needHistory};
-}
-}  // namespace
+// ---- media push -----------------------------------------------------------------------
 
 void ZEVUdpSocket::
     zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-        const QString& extra, int mediaType, const QString& name, const QString& url,
-        const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-        qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-        int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-        const QString& needHistory) {
-  const ZEVMediaPush push =
-      pushOf(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
-             currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource, needHistory);
-  if (isNewDialect()) {
-    sendNew(ZEVMessageCodec::mediaPushNew(push, isSessionDevice()));
-  } else {
-    sendToService(kCommandService, ZEVMessageCodec::mediaPushOld(push), true);
-  }
+        const ZEVMediaPush& push) {
+  sender_.pushMedia(push);
 }
 
 void ZEVUdpSocket::zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra, int mediaType,
                                                                const QString& name,
                                                                const QString& url,
                                                                const QString& preURL) {
-  zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-      extra, mediaType, name, url, preURL, 1, std::nullopt, 0, 0, kEmpty, kEmpty, 11, 0, kEmpty,
-      kEmpty, QStringLiteral("false"));
+  sender_.pushLocalMedia(extra, mediaType, name, url, preURL);
 }
 
 void ZEVUdpSocket::
     zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
-        const QString& extra, int mediaType, const QString& name, const QString& url,
-        const QString& preURL, int parseStatus, const QJsonValue& mediaID,
-        const QJsonValue& mediaParams, const QJsonValue& thirdResource, const QJsonValue& urlInfo,
-        const QJsonValue& urlListInfo, const QJsonValue& version, const QJsonValue& userID) {
-  sendNew(ZEVMessageCodec::livePushNew(
-      ZEVLivePush{extra, mediaType, name, url, preURL, parseStatus, mediaID, mediaParams,
-                  thirdResource, urlInfo, urlListInfo, version, userID},
-      isSessionDevice()));
+        const ZEVLivePush& push) {
+  sender_.pushLive(push);
 }
 
 void ZEVUdpSocket::
     ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
-        const QString& extra, int mediaType, const QString& name, const QString& url,
-        const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-        qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-        int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-        const QJsonObject& deviceInfo) {
-  const ZEVMediaPush push =
-      pushOf(extra, mediaType, name, url, preURL, parseStatus, uid, hid, seekTime, rsid,
-             currentSegment, mediaFrom, mediaProvider, thirdResource, parseSource, QString());
-  if (deviceInfo.value(QStringLiteral("isNewDE")).toBool()) {
-    if (const auto m = ZEVMessageCodec::watchMediaPushNew(push)) watchSend(*m, deviceInfo);
-  } else {
-    watchSend(ZEVMessageCodec::watchMediaPushOld(push), deviceInfo);
-  }
+        const ZEVMediaPush& push, const QJsonObject& deviceInfo) {
+  sender_.watchPushMedia(push, deviceInfo);
 }

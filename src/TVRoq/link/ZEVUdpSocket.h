@@ -1,37 +1,34 @@
 #pragma once
-// The phone's one control channel to the TV: discovery probes, the connect and
-// disconnect handshakes of both dialects, keep-alive, the time-out counter, every
-// command and push sender, and the dispatch of the TV's replies. Lives on the main
-// thread: its sockets deliver there and its timers fire there.
+// The phone's one control channel to the TV. A facade over its parts:
+// - ZEVMessageCodec: the bytes of both dialects (pure functions);
+// - ZEVSession: sockets, search, connect handshakes, keep-alive, the time-out counter,
+//   goodbye, and the checks on who may answer;
+// - ZEVCommandSender: the command catalogue and the media pushes;
+// - the dispatch of the TV's data replies to the delegates.
+// Lives on the main thread: its sockets deliver there and its timers fire there.
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 
+#include "ZEVCommandSender.h"
 #include "ZEVMessageCodec.h"
+#include "ZEVSession.h"
 #include "ZEVUdpSocketDelegates.h"
-#include "platform/core/Clock.h"
 
 namespace platform::net {
 class UdpSocket;
 }
 
+// Test access to the channel's inner state; defined by the tests.
+struct ZEVUdpSocketTestApi;
+
 class ZEVUdpSocket {
  public:
-  using SocketPtr = std::shared_ptr<platform::net::UdpSocket>;
-
-  // A connected (or connecting) service: the local socket made for its connect request
-  // and the address and port the TV answered from.
-  struct ServiceEntry {
-    SocketPtr socket;
-    QString ip;
-    quint16 port = 0;
-  };
+  using SocketPtr = ZEVSession::SocketPtr;
+  using ServiceEntry = ZEVSession::ServiceEntry;
 
   // The one channel, made on first use and kept for the life of the process.
   static ZEVUdpSocket& sharedManager();
@@ -77,7 +74,7 @@ class ZEVUdpSocket {
     return ZEVMessageCodec::unpackString(value);
   }
 
-  // ---- session --------------------------------------------------------------------
+  // ---- session (ZEVSession) -------------------------------------------------------
 
   // One search round to the configured multicast group and broadcast address.
   void ZEVFindSP(const std::optional<QStringList>& services = std::nullopt);
@@ -103,7 +100,7 @@ class ZEVUdpSocket {
   static bool checkIP(const QString& text);
   static QString getUUIDString();
 
-  // ---- command catalogue ----------------------------------------------------------
+  // ---- command catalogue (ZEVCommandSender) -------------------------------------
 
   void ZEVRemoteKeyClick(const QString& key);
   void ZEVMouseMove_Y(float y, float x);
@@ -119,10 +116,7 @@ class ZEVUdpSocket {
   void ZEVGetDongleIpInfo();
   void ZEVGetDGTVAbout();
   void ZEVGetDongleUpdateInfo();
-  void ZEVUpdateDongle_MD5_desc_fileSize_version_owner(const QString& url, const QString& md5,
-                                                       const QString& desc, const QString& fileSize,
-                                                       const QString& version,
-                                                       const QString& owner);
+  void ZEVUpdateDongle_MD5_desc_fileSize_version_owner(const ZEVDongleUpgrade& upgrade);
   void ZEVGetSystemSetInfo();
   void ZEVGetDGTVSettingInfo();
   void ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type, const QString& value);
@@ -162,37 +156,27 @@ class ZEVUdpSocket {
     return ZEVMessageCodec::packMouseMoveValue_Y(y, x);
   }
 
-  // ---- media push -----------------------------------------------------------------
+  // ---- media push (ZEVCommandSender) --------------------------------------------
 
   void
   zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-      qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-      int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-      const QString& needHistory);
+      const ZEVMediaPush& push);
+  // Pushes a file served by the phone.
   void zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra, int mediaType,
                                                    const QString& name, const QString& url,
                                                    const QString& preURL);
-  // Live-stream push, new dialect only; the JSON values are sent when not undefined.
+  // Live-stream push, new dialect only.
   void
   zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const QJsonValue& mediaID,
-      const QJsonValue& mediaParams, const QJsonValue& thirdResource, const QJsonValue& urlInfo,
-      const QJsonValue& urlListInfo, const QJsonValue& version, const QJsonValue& userID);
+      const ZEVLivePush& push);
+  // Push without a connection: `push.needHistory` is not sent; `deviceInfo` as above.
   void
   ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-      qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-      int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-      const QJsonObject& deviceInfo);
+      const ZEVMediaPush& push, const QJsonObject& deviceInfo);
   static QString getMediaType(int code) { return ZEVMessageCodec::getMediaType(code); }
   static QString getMediaProvider(int code) { return ZEVMessageCodec::getMediaProvider(code); }
 
   // ---- delegates ------------------------------------------------------------------
-
   // Held weakly (platform::core::WeakDelegate): a shared_ptr's object, or a raw pointer
   // to an object that is also a QObject. The getters are for the main thread.
 
@@ -213,66 +197,14 @@ class ZEVUdpSocket {
                     bluetoothInfo)
 #undef ZEV_DELEGATE_ROLE
 
-  // ---- state (read by the connect driver and by tests) ----------------------------
-
-  const std::map<QString, ServiceEntry>& m_socketList() const { return socketList_; }
-  const QString& m_spIP() const { return spIP_; }
-  quint16 m_spPort() const { return spPort_; }
-  const QString& m_clientName() const { return clientName_; }
-  const QStringList& m_services() const { return services_; }
-  quint64 m_timeoutCounts() const { return timeoutCounts_.load(); }
-  bool m_isTimeout() const { return isTimeout_.load(); }
-  bool m_disconnect() const { return disconnect_.load(); }
-  bool aliveTimerActive() const { return aliveTimer_.isActive(); }
-  bool aliveTimerOldActive() const { return aliveTimerOld_.isActive(); }
-  bool timeoutCheckRunning() const { return timeoutCheck_.isActive(); }
-  // Local port of the latest search socket (0 when it could not be made).
-  quint16 findSocketPort() const;
-
  private:
-  SocketPtr setupSocket();
-  bool isSessionSocket(const platform::net::UdpSocket* s) const;
-  const ServiceEntry* entry(const QString& service) const;
-  // Sends through `entry`'s socket (made current) to its port.
-  void sendToService(const QString& service, const QByteArray& data, bool selectSocket);
-  // New dialect to the ServerService entry; nothing on an old-dialect link.
-  void sendNew(const std::optional<QByteArray>& message);
-  void sendNewCommand(const QString& type, const QString& cmd, const QJsonObject& params);
-  // An "info" query without parameters, in the new dialect.
-  void sendInfoQuery(const QString& cmd);
-  void sendCurrent(const QByteArray& data, const QString& host, quint16 port);
-  void handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
-                        bool onFindSocket, const platform::net::UdpSocket* socket);
-  void handleOldDialect(const QString& text, const QString& host, quint16 port, bool onFindSocket,
-                        const platform::net::UdpSocket* socket);
-  void dispatchNewDataReply(const QString& cmd, const QJsonObject& message);
-  void dispatchOldAttributeReply(const QString& textWithoutHead);
-  void connectSucceededNew(const QString& host, quint16 port);
-  void timeoutTick();
-  void beginTimeoutCheck(quint64 limit);
-  void watchSend(const QByteArray& data, const QJsonObject& deviceInfo);
+  friend struct ZEVUdpSocketTestApi;
 
+  // Declared in the order they are made: each part refers only to those above it.
   ZEVUdpSocketDelegateRoles delegates_;
+  ZEVSession session_{delegates_};
+  ZEVCommandSender sender_{session_};
 
-  SocketPtr zevUdpSocket_;  // the current send socket
-  QStringList services_;
-  QString clientName_{QLatin1String("")};
-  QString spIP_{QLatin1String("")};
-  quint16 spPort_ = 0;
-  std::map<QString, ServiceEntry> socketList_;
-  quint16 port_ = 0;
-  std::atomic<quint64> timeoutCounts_{0};
-  std::atomic<bool> isTimeout_{false};
-  std::atomic<bool> disconnect_{false};
-  platform::core::Timer aliveTimer_;
-  platform::core::Timer aliveTimerOld_;
-  ServiceEntry socketInfo_;
-  SocketPtr zevListenSocket_;
-  SocketPtr findSocket_;
-  // The time-out counter: the running tick and the counts started while it ran.
-  platform::core::Timer timeoutCheck_;
-  quint64 timeoutLimit_ = 0;
-  std::deque<quint64> queuedTimeoutChecks_;
-  // Cleared on destruction so that socket handlers outliving the channel do nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  void dispatchNewDataReply(const ZEVIncomingMessage& message);
+  void dispatchOldAttributeReply(const QString& textWithoutHead);
 };
