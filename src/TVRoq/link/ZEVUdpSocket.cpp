@@ -1,24 +1,9 @@
 #include "ZEVUdpSocket.h"
 
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
-#include <QVariant>
 
-#include "ZEVCurState.h"
 #include "ZEVMessageCodec.h"
-#include "platform/core/NotificationCenter.h"
-
-namespace {
-
-const QString kEmpty = QLatin1String("");
-const QString kSession = QStringLiteral("tvroqe_tv");
-// The TV model whose about reply renames the 3D-movie sound mode.
-const QString kGeekSoundModel = QStringLiteral("ZEV-GK65");
-
-QVariant asObject(const QJsonObject& o) { return QVariant::fromValue(o); }
-
-}  // namespace
 
 // ---- life -----------------------------------------------------------------------------
 
@@ -28,8 +13,9 @@ ZEVUdpSocket& ZEVUdpSocket::sharedManager() {
 }
 
 ZEVUdpSocket::ZEVUdpSocket() {
-  session_.setDataReplyHandlers({[this](const ZEVIncomingMessage& m) { dispatchNewDataReply(m); },
-                                 [this](const QString& body) { dispatchOldAttributeReply(body); }});
+  session_.setDataReplyHandlers(
+      {[this](const ZEVIncomingMessage& m) { dispatch_.dispatchNewDataReply(m); },
+       [this](const QString& body) { dispatch_.dispatchOldAttributeReply(body); }});
 }
 
 ZEVUdpSocket::~ZEVUdpSocket() = default;
@@ -76,146 +62,6 @@ bool ZEVUdpSocket::checkIP(const QString& text) {
 
 QString ZEVUdpSocket::getUUIDString() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-// ---- reply dispatch -------------------------------------------------------------------
-
-void ZEVUdpSocket::dispatchNewDataReply(const ZEVIncomingMessage& m) {
-  const QString& cmd = m.cmd;
-  const QJsonObject& message = m.message;
-  const QJsonValue param = m.param;
-  const QString paramText = param.toString();
-  const std::optional<QJsonObject> parsed =
-      param.isString() ? ZEVMessageCodec::paramObject(param) : std::optional<QJsonObject>();
-  QJsonObject obj = parsed.value_or(QJsonObject());
-  auto normalised = [&] {
-    QJsonObject o = obj;
-    ZEVSerialize(o);
-    return o;
-  };
-  auto& state = ZEVCurState::sharedManager();
-  auto& center = platform::core::NotificationCenter::defaultCenter();
-
-  if (cmd == QLatin1String("ZEV_INFO_GET_UPGRADEDATA")) {
-    if (auto* d = infoDelegate()) d->ZEVDongleUpdateInfo(obj);
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_APINFO") ||
-             cmd == QLatin1String("ZEV_INFO_GET_APLIST") ||
-             cmd == QLatin1String("ZEV_INFO_GET_APSTATELIST")) {
-    if (auto* d = apInfoDelegate()) d->ZEVDongleNetworkInfo(obj);
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_DEVTYPE")) {
-    if (auto* d = infoDelegate()) {
-      if (!obj.isEmpty()) {
-        d->ZEVDeviceType(obj.value(QStringLiteral("devType")));
-      } else {
-        d->ZEVDeviceTypeFailed();
-      }
-    }
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_IPINFO")) {
-    if (auto* d = infoDelegate()) d->ZEVDongleIpInfo(obj);
-  } else if (cmd == QLatin1String("ZEV_INFO_CONNECTAP_STATE") ||
-             cmd == QLatin1String("ZEV_INFO_DISCONNECTAP_STATE") ||
-             cmd == QLatin1String("ZEV_INFO_FORGETAP_STATE")) {
-    auto* d = connectDelegate();
-    if (!d) return;
-    if (paramText != QLatin1String("succeed") && paramText != QLatin1String("failed")) return;
-    const bool ok = paramText == QLatin1String("succeed");
-    if (cmd == QLatin1String("ZEV_INFO_CONNECTAP_STATE")) d->ZEVAPConnectNetwork(ok);
-    if (cmd == QLatin1String("ZEV_INFO_DISCONNECTAP_STATE")) d->ZEVAPDisconnectNetwork(ok);
-    if (cmd == QLatin1String("ZEV_INFO_FORGETAP_STATE")) d->ZEVAPForgetNetwork(ok);
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_NETCONNECT")) {
-    const QString s = obj.value(QStringLiteral("connectState")).toString();
-    if (auto* d = connectDelegate()) {
-      if (s == QLatin1String("connected")) d->ZEVAPConnectNetwork(true);
-      if (s == QLatin1String("disconnected")) d->ZEVAPConnectNetwork(false);
-    }
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_CONNECTINFO")) {
-    if (auto* d = apInfoDelegate()) d->ZEVConnectInfo(parseMessageForNewSDK(paramText.toUtf8()));
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_TIMEDATA")) {
-    std::optional<QJsonObject> time;
-    if (parsed) time = normalised();
-    state.setM_seekInfo(time.value_or(QJsonObject()));
-    if (auto* d = playDataDelegate()) d->ZEVSeekInfo(time);
-    center.post(QStringLiteral("NOTIFICATION_SEEK_INFO"), time ? asObject(*time) : QVariant());
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_PLAYDATA")) {
-    if (obj.isEmpty()) return;
-    const QJsonObject play = normalised();
-    state.setM_appInfo(play);
-    const QString type = play.value(QStringLiteral("type")).toString();
-    if (type == QLatin1String("0") || type == QLatin1String("4")) {
-      ZEVTVControl_withValue(QStringLiteral("ZEV_INFO_GET_RESOURCEDATA"), kEmpty);
-    }
-    state.setM_curVloume(play.value(QStringLiteral("volumeValue")).toString().toFloat());
-    if (auto* d = playDataDelegate()) d->ZEVAppInfo(play);
-    center.post(QStringLiteral("NOTIFICATION_PLAY_INFO"), asObject(play));
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_RESOURCEDATA")) {
-    if (obj.isEmpty()) return;
-    const QJsonObject resource = normalised();
-    state.setM_resourceInfo(resource);
-    if (auto* d = playDataDelegate()) d->ZEVDgResourceInfo(resource);
-    center.post(QStringLiteral("NOTIFICATION_RESOURCE_INFO"), asObject(resource));
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_DGTV_SETTING")) {
-    if (obj.isEmpty()) return;
-    if (auto* d = infoDelegate()) d->ZEVDGTVSetInfo(normalised());
-  } else if (cmd == QLatin1String("ZEV_INFO_GET_ABOUT")) {
-    if (obj.value(QStringLiteral("model")).toString() == kGeekSoundModel) {
-      state.m_linkDic().insert(QStringLiteral("ZEV_CFG_TV_SOUND_MODE_3D_MOVIE_EFFECT"),
-                               QStringLiteral("Geek音效"));
-    }
-    if (obj.isEmpty()) return;
-    if (auto* d = infoDelegate()) d->ZEVDGTVAboutInfo(normalised());
-  } else if (cmd == QLatin1String("ZEV_SETTING_BLUETOOTH_START_DISCOVERY") ||
-             cmd == QLatin1String("ZEV_SETTING_BLUETOOTH_A2DP_CONNECTSTATE_CHANGED") ||
-             cmd == QLatin1String("ZEV_SETTING_BLUETOOTH_BONDSTATE_CHANGED")) {
-    // These notices carry their parameter as a nested object.
-    QJsonObject nested = param.toObject();
-    if (nested.isEmpty()) return;
-    ZEVSerialize(nested);
-    auto* d = bluetoothInfoDelegate();
-    if (!d) return;
-    if (cmd == QLatin1String("ZEV_SETTING_BLUETOOTH_START_DISCOVERY")) {
-      d->ZEVBluetoothFindSPInfo(nested);
-    } else if (cmd == QLatin1String("ZEV_SETTING_BLUETOOTH_A2DP_CONNECTSTATE_CHANGED")) {
-      if (d->respondsToZEVBluetoothFindSPInfo()) d->ZEVBluetoothConnectInfo(nested);
-    } else {
-      d->ZEVBluetoothPairInfo(nested);
-    }
-  } else if (cmd == QLatin1String("ZEV_INFO_SYSTEM_SETTING")) {
-    if (obj.isEmpty()) return;
-    if (auto* d = infoDelegate()) d->ZEVSystemSetInfo(normalised());
-  } else if (cmd == QLatin1String("ZEV_INFO_PLAYER_SEEK")) {
-    if (message.value(QStringLiteral("session")).toString() != kSession) return;
-    if (auto* d = playDataDelegate()) d->ZEVSeekInfo(ZEVMessageCodec::splitSeek(paramText));
-  } else if (cmd == QLatin1String("ZEV_INFO_PLAYER_STATE")) {
-    if (auto* d = playDataDelegate()) d->ZEVPlayerState(paramText);
-  } else if (cmd == QLatin1String("ZEV_COMMAND_SCREENSHOT")) {
-    if (obj.isEmpty()) return;
-    if (auto* d = screenShotDelegate()) d->ZEVTVScreenShotWithImgInfo(obj);
-  }
-  // "ZEV_COMMAND_GET_APPINFO", "ZEV_COMMAND_PLAYER_SEEKMODEL" and unknown replies: dropped.
-}
-
-void ZEVUdpSocket::dispatchOldAttributeReply(const QString& textWithoutHead) {
-  const QJsonObject record = messageToDic_parse(textWithoutHead, false);
-  const QString attr = record.value(QStringLiteral("attr")).toString();
-  const QString value = record.value(QStringLiteral("value")).toString();
-  const QJsonObject obj = parseMessage(textWithoutHead).value_or(QJsonObject());
-  auto* play = playDataDelegate();
-  if (attr == QLatin1String("ZEV_SYSTEM_SETTING")) {
-    if (auto* d = infoDelegate()) d->ZEVSystemSetInfo(obj);
-  } else if (attr == QLatin1String("ZEV_INFO_MEDIA_DATA") ||
-             attr == QLatin1String("ZEV_INFO_DONGLE_DATA")) {
-    if (play) play->ZEVAppInfo(obj);
-  } else if (attr == QLatin1String("ZEV_INFO_PLAYER_SEEK")) {
-    if (play) play->ZEVSeekInfo(ZEVMessageCodec::splitSeek(value));
-  } else if (attr == QLatin1String("ZEV_INFO_DONGLE_CURTIME")) {
-    if (play) play->ZEVSeekInfo(obj);
-  } else if (attr == QLatin1String("ZEV_INFO_PLAYER_STATE")) {
-    if (play) play->ZEVPlayerState(value);
-  } else if (attr == QLatin1String("ZEV_INFO_VOLUME_DATA")) {
-    ZEVCurState::sharedManager().setM_curVloume(
-        obj.value(QStringLiteral("volume")).toString().toFloat());
-    if (play) play->ZEVVolumeChange(obj);
-  }
 }
 
 // ---- command catalogue ----------------------------------------------------------------

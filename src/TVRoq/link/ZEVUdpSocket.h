@@ -4,7 +4,7 @@
 // - ZEVSession: sockets, search, connect handshakes, keep-alive, the time-out counter,
 //   goodbye, and the checks on who may answer;
 // - ZEVCommandSender: the command catalogue and the media pushes;
-// - the dispatch of the TV's data replies to the delegates.
+// - ZEVReplyDispatch: the TV's data replies, by reply name, to the delegates.
 // Lives on the main thread: its sockets deliver there and its timers fire there.
 
 #include <QJsonObject>
@@ -15,6 +15,7 @@
 
 #include "ZEVCommandSender.h"
 #include "ZEVMessageCodec.h"
+#include "ZEVReplyDispatch.h"
 #include "ZEVSession.h"
 #include "ZEVUdpSocketDelegates.h"
 
@@ -204,7 +205,5 @@ class ZEVUdpSocket {
   ZEVUdpSocketDelegateRoles delegates_;
   ZEVSession session_{delegates_};
   ZEVCommandSender sender_{session_};
-
-  void dispatchNewDataReply(const ZEVIncomingMessage& message);
-  void dispatchOldAttributeReply(const QString& textWithoutHead);
+  ZEVReplyDispatch dispatch_{delegates_, sender_};
 };
