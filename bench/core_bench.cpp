@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/core/AppContext.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -40,6 +42,7 @@ BENCHMARK(BM_NotificationPost)->Arg(1)->Arg(20);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  AppContext context;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

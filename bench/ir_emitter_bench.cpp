@@ -4,6 +4,7 @@
 
 #include "MixerHostAudio.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/media/AudioOutput.h"
 
 #include <benchmark/benchmark.h>
@@ -71,8 +72,7 @@ BENCHMARK(BM_SynthesisReferenceLoop);
 void BM_KeyPressToFirstSample(benchmark::State& state) {
   platform::media::setAudioOutputFactory(
       [] { return std::make_unique<platform::media::CaptureAudioOutput>(); });
-  MixerHostAudio::resetForTesting();
-  auto& mixer = MixerHostAudio::sharedInstance();
+  MixerHostAudio mixer;
   const IrTimingList t = typicalFrame();
   std::vector<std::int32_t> l(512), r(512);
   for (auto _ : state) {
@@ -105,6 +105,7 @@ BENCHMARK(BM_KeyPressToFirstSampleReferenceLoop);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
+  platform::core::AppContext context;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

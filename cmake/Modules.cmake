@@ -42,7 +42,8 @@ function(hc_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE hc_test_support ${ARG_DEPS})
   hc_use_pch(${name} hc_pch_tests)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Shuffled: every test runs in a context of its own, so order must not matter.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HC_RESOURCES=${HC_SOURCE_RESOURCES_DIR}")
 endfunction()

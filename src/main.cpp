@@ -3,6 +3,8 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 
+#include "AppServices.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
   parser.addOption(screenshot);
   parser.addOption(quitAfter);
   parser.process(app);
+
+  // Every process-wide service lives in this context, and goes with it at the end.
+  platform::core::AppContext context;
+  hc::app::buildServices(context);
 
   auto& window = platform::ui::Window::shared();
   auto* root = new QWidget();

@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -177,21 +179,9 @@ void VirtualClock::advance(qint64 ms) {
 
 // ---- the clock in force ----------------------------------------------------
 
-namespace {
-std::mutex g_clockMutex;
-std::unique_ptr<Clock> g_clock;
-}  // namespace
+Clock& clock() { return AppContext::current().clock(); }
 
-Clock& clock() {
-  std::lock_guard lock(g_clockMutex);
-  if (!g_clock) g_clock = std::make_unique<RealClock>();
-  return *g_clock;
-}
-
-void installClock(std::unique_ptr<Clock> c) {
-  std::lock_guard lock(g_clockMutex);
-  g_clock = std::move(c);
-}
+void installClock(std::unique_ptr<Clock> c) { AppContext::current().installClock(std::move(c)); }
 
 TimerId afterDelay(qint64 delayMs, Task task) {
   return clock().schedule(delayMs, 0, std::move(task));
@@ -209,22 +199,18 @@ void Timer::start(qint64 delayMs, qint64 repeatMs, Task task) {
 }
 
 void Timer::stop() {
-  if (id_) {
-    clock().cancel(id_);
-    id_ = 0;
-  }
+  // With no context left, its clock and every timer on it are gone already.
+  if (id_ && AppContext::exists()) clock().cancel(id_);
+  id_ = 0;
 }
 
-bool Timer::isActive() const { return id_ && clock().isScheduled(id_); }
+bool Timer::isActive() const { return id_ && AppContext::exists() && clock().isScheduled(id_); }
 
 // ---- random ----------------------------------------------------------------
 
 Random::Random() : engine_(std::random_device{}()) {}
 
-Random& Random::shared() {
-  static Random r;
-  return r;
-}
+Random& Random::shared() { return AppContext::current().random(); }
 
 void Random::seed(std::uint64_t s) {
   std::lock_guard lock(mutex_);

@@ -66,7 +66,7 @@ class Clock {
   QTimeZone zone_ = QTimeZone::systemTimeZone();
 };
 
-// The clock in force. A real clock unless a test installed another.
+// The application context's clock: a real clock in the app, a virtual one in tests.
 Clock& clock();
 // Replaces the clock in force (tests). Timers of the old clock are dropped.
 void installClock(std::unique_ptr<Clock> clock);
@@ -134,7 +134,9 @@ class Timer {
 // The random source (injectable seed for tests).
 class Random {
  public:
+  // The context's random source.
   static Random& shared();
+  Random();
   void seed(std::uint64_t seed);
   std::uint32_t next();
   // Uniform in [0, bound).
@@ -142,7 +144,6 @@ class Random {
   double unit();  // [0, 1)
 
  private:
-  Random();
   std::mutex mutex_;
   std::mt19937_64 engine_;
 };

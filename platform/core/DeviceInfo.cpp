@@ -1,5 +1,6 @@
 #include "platform/core/DeviceInfo.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
 
 #include <QJsonArray>
@@ -8,10 +9,7 @@
 
 namespace platform::core {
 
-DeviceInfo& DeviceInfo::shared() {
-  static DeviceInfo d;
-  return d;
-}
+DeviceInfo& DeviceInfo::shared() { return AppContext::current().deviceInfo(); }
 
 QList<DeviceProfile> DeviceInfo::profiles() {
   return {{QStringLiteral("320x480"), 320, 480, 2},
@@ -32,7 +30,7 @@ DeviceProfile DeviceInfo::profile() const {
     std::lock_guard lock(mutex_);
     if (profile_) return *profile_;
   }
-  const QString name = Settings::shared().string(QStringLiteral("device.profile"),
+  const QString name = settings_.string(QStringLiteral("device.profile"),
                                                  QStringLiteral("375x667"));
   return profileNamed(name).value_or(*profileNamed(QStringLiteral("375x667")));
 }
@@ -43,7 +41,7 @@ DeviceProfile DeviceInfo::profile() const {
       std::lock_guard lock(mutex_);                                            \
       if (member) return *member;                                              \
     }                                                                          \
-    const QString s = Settings::shared().string(QStringLiteral(settingKey));   \
+    const QString s = settings_.string(QStringLiteral(settingKey));   \
     return s.isEmpty() ? QString(fallback) : s;                                \
   }
 
@@ -59,7 +57,7 @@ QStringList DeviceInfo::preferredLanguages() const {
     std::lock_guard lock(mutex_);
     if (languages_) return *languages_;
   }
-  const QJsonArray fromSettings = Settings::shared().value(QStringLiteral("device.languages")).toArray();
+  const QJsonArray fromSettings = settings_.value(QStringLiteral("device.languages")).toArray();
   QStringList out;
   for (const auto& v : fromSettings) out << v.toString();
   if (out.isEmpty()) out = QLocale::system().uiLanguages();

@@ -11,6 +11,8 @@
 
 namespace platform::core {
 
+class Settings;
+
 struct DeviceProfile {
   QString name;    // "375x667"
   int width = 0;   // points
@@ -21,7 +23,9 @@ struct DeviceProfile {
 
 class DeviceInfo {
  public:
+  // The context's device facts.
   static DeviceInfo& shared();
+  explicit DeviceInfo(const Settings& settings) : settings_(settings) {}
 
   // The supported profiles: 320×480, 320×568, 375×667 (default) and 414×736.
   static QList<DeviceProfile> profiles();
@@ -46,7 +50,7 @@ class DeviceInfo {
   void reset();
 
  private:
-  DeviceInfo() = default;
+  const Settings& settings_;
   mutable std::mutex mutex_;
   std::optional<DeviceProfile> profile_;
   std::optional<QString> systemName_, systemVersion_, machine_, shortVersion_, build_;

@@ -156,6 +156,19 @@ void runOnMain(Task task) {
   }
 }
 
+void waitForBackgroundWork() {
+  QThreadPool* pool = sharedPool();
+  if (!isMainThread()) {
+    pool->waitForDone();
+    return;
+  }
+  for (;;) {
+    drainMainQueue();
+    if (pool->waitForDone(5)) break;
+  }
+  drainMainQueue();
+}
+
 void drainMainQueue() {
   if (!QCoreApplication::instance() || !isMainThread()) return;
   QCoreApplication::sendPostedEvents();

@@ -52,4 +52,9 @@ void dispatchOnce(OnceFlag& flag, F&& f) {
 // For tests and for synchronous hand-offs at shut-down.
 void drainMainQueue();
 
+// Waits until no task runs or waits on the global and serial queues, running posted
+// main-queue work meanwhile (on the main thread), so a worker that hands a result to
+// the main queue is not left blocked. Used before the application context goes.
+void waitForBackgroundWork();
+
 }  // namespace platform::core

@@ -1,5 +1,6 @@
 #include "platform/core/Keychain.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/FileStore.h"
 
@@ -12,24 +13,23 @@ namespace platform::core {
 
 namespace {
 
-FileStore& storeFor(const QString& file) {
-  static QMutex mutex;
-  static std::map<QString, std::unique_ptr<FileStore>> stores;
-  QMutexLocker lock(&mutex);
-  auto& slot = stores[file];
-  if (!slot) slot = std::make_unique<FileStore>(file, true);
-  return *slot;
-}
-
 QString keyOf(const QString& service, const QString& account) {
   return service + QChar(0x1f) + account;
 }
 
 }  // namespace
 
-Keychain& Keychain::shared() {
-  static Keychain k;
-  return k;
+Keychain& Keychain::shared() { return AppContext::current().keychain(); }
+
+Keychain::Keychain() = default;
+Keychain::~Keychain() = default;
+
+FileStore& Keychain::store() const {
+  const QString file = filePath();
+  QMutexLocker lock(&mutex_);
+  auto& slot = stores_[file];
+  if (!slot) slot = std::make_unique<FileStore>(file, true);
+  return *slot;
 }
 
 QString Keychain::filePath() const {
@@ -38,18 +38,18 @@ QString Keychain::filePath() const {
 }
 
 QByteArray Keychain::secret(const QString& service, const QString& account) const {
-  const QVariantMap m = storeFor(filePath()).read();
+  const QVariantMap m = store().read();
   auto it = m.find(keyOf(service, account));
   return it == m.end() ? QByteArray() : it.value().toByteArray();
 }
 
 bool Keychain::setSecret(const QString& service, const QString& account, const QByteArray& value) {
-  return storeFor(filePath()).update(
+  return store().update(
       [&](QVariantMap& m) { m.insert(keyOf(service, account), value); });
 }
 
 bool Keychain::removeSecret(const QString& service, const QString& account) {
-  return storeFor(filePath()).update([&](QVariantMap& m) { m.remove(keyOf(service, account)); });
+  return store().update([&](QVariantMap& m) { m.remove(keyOf(service, account)); });
 }
 
 }  // namespace platform::core

@@ -3,13 +3,22 @@
 // user can read (mode 0600) under the app home.
 
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 namespace platform::core {
 
+class FileStore;
+
 class Keychain {
  public:
+  // The context's keychain.
   static Keychain& shared();
+  Keychain();
+  ~Keychain();
 
   // Null when absent.
   QByteArray secret(const QString& service, const QString& account) const;
@@ -24,6 +33,12 @@ class Keychain {
   bool removeSecret(const QString& service, const QString& account);
 
   QString filePath() const;
+
+ private:
+  FileStore& store() const;
+
+  mutable QMutex mutex_;
+  mutable std::map<QString, std::unique_ptr<FileStore>> stores_;  // by file, per app home
 };
 
 }  // namespace platform::core

@@ -1,27 +1,37 @@
 #include "platform/core/NotificationCenter.h"
 
+#include "platform/core/AppContext.h"
+
 namespace platform::core {
+
+Observation::Observation(std::uint64_t id, NotificationCenter* center)
+    : id_(id), center_(center), centerAlive_(center->alive_) {}
 
 Observation& Observation::operator=(Observation&& o) noexcept {
   if (this != &o) {
     reset();
     id_ = o.id_;
+    center_ = o.center_;
+    centerAlive_ = std::move(o.centerAlive_);
     o.id_ = 0;
   }
   return *this;
 }
 
 void Observation::reset() {
-  if (id_) {
-    NotificationCenter::defaultCenter().removeObservation(id_);
-    id_ = 0;
-  }
+  if (id_ && center_ && !centerAlive_.expired()) center_->removeObservation(id_);
+  id_ = 0;
+  center_ = nullptr;
+  centerAlive_.reset();
 }
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  return AppContext::current().notificationCenter();
 }
+
+NotificationCenter::NotificationCenter() : guard_(std::make_unique<QObject>()) {}
+
+NotificationCenter::~NotificationCenter() = default;
 
 std::uint64_t NotificationCenter::addObserver(const QObject* owner, const QString& name,
                                               NotificationHandler handler) {
@@ -38,13 +48,14 @@ std::uint64_t NotificationCenter::addObserver(const QObject* owner, const QStrin
     entries_.push_back(e);
   }
   if (owner) {
-    QObject::connect(owner, &QObject::destroyed, [this, owner] { removeObserver(owner); });
+    QObject::connect(owner, &QObject::destroyed, guard_.get(),
+                     [this, owner] { removeObserver(owner); }, Qt::DirectConnection);
   }
   return id;
 }
 
 Observation NotificationCenter::observe(const QString& name, NotificationHandler handler) {
-  return Observation(addObserver(nullptr, name, std::move(handler)));
+  return Observation(addObserver(nullptr, name, std::move(handler)), this);
 }
 
 void NotificationCenter::removeObserver(const QObject* owner, const QString& name) {

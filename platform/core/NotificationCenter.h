@@ -22,13 +22,19 @@ struct Notification {
 
 using NotificationHandler = std::function<void(const Notification&)>;
 
-// Keeps an observation alive; removes it when destroyed or reset.
+class NotificationCenter;
+
+// Keeps an observation alive; removes it when destroyed or reset. An observation that
+// outlives its centre lets go quietly.
 class Observation {
  public:
   Observation() = default;
-  explicit Observation(std::uint64_t id) : id_(id) {}
+  Observation(std::uint64_t id, NotificationCenter* center);
   ~Observation() { reset(); }
-  Observation(Observation&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+  Observation(Observation&& o) noexcept
+      : id_(o.id_), center_(o.center_), centerAlive_(std::move(o.centerAlive_)) {
+    o.id_ = 0;
+  }
   Observation& operator=(Observation&& o) noexcept;
   Observation(const Observation&) = delete;
   Observation& operator=(const Observation&) = delete;
@@ -43,11 +49,16 @@ class Observation {
 
  private:
   std::uint64_t id_ = 0;
+  NotificationCenter* center_ = nullptr;
+  std::weak_ptr<void> centerAlive_;
 };
 
 class NotificationCenter {
  public:
+  // The context's centre.
   static NotificationCenter& defaultCenter();
+  NotificationCenter();
+  ~NotificationCenter();
 
   // Observes `name` (every name when empty) for as long as `owner` lives, or until
   // removeObserver(owner). Answers the observation's id.
@@ -67,6 +78,7 @@ class NotificationCenter {
   std::size_t observerCount(const QString& name) const;
 
  private:
+  friend class Observation;
   struct Entry {
     std::uint64_t id;
     QString name;
@@ -79,6 +91,9 @@ class NotificationCenter {
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Entry>> entries_;
   std::uint64_t nextId_ = 1;
+  // Receives the owners' destroyed signals, so none reaches a centre that is gone.
+  std::unique_ptr<QObject> guard_;
+  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform::core

@@ -1,5 +1,6 @@
 #include "platform/core/Preferences.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Log.h"
 
@@ -71,16 +72,7 @@ QVariant normalise(const QVariant& v, bool* ok) {
 
 }  // namespace
 
-Preferences& Preferences::standard() {
-  // One store per app home, so a test that moves the home gets a fresh store.
-  static QMutex mutex;
-  static std::map<QString, std::unique_ptr<Preferences>> stores;
-  const QString file = paths::preferences() + QStringLiteral("/preferences.dat");
-  QMutexLocker lock(&mutex);
-  auto& slot = stores[file];
-  if (!slot) slot = std::make_unique<Preferences>(file);
-  return *slot;
-}
+Preferences& Preferences::standard() { return AppContext::current().preferences(); }
 
 Preferences::Preferences(const QString& filePath)
     : store_(std::make_unique<FileStore>(filePath, false)) {}

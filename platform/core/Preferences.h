@@ -16,7 +16,8 @@ namespace platform::core {
 
 class Preferences {
  public:
-  // The app's store, Library/Preferences/preferences.dat under the app home in force.
+  // The app's store, Library/Preferences/preferences.dat under the app home in force
+  // (kept by the application context).
   static Preferences& standard();
   explicit Preferences(const QString& filePath);
 

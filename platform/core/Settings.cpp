@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -43,10 +44,7 @@ QJsonObject setAt(QJsonObject root, const QStringList& parts, int i, const QJson
 
 }  // namespace
 
-Settings& Settings::shared() {
-  static Settings s;
-  return s;
-}
+Settings& Settings::shared() { return AppContext::current().settings(); }
 
 Settings::Settings() {
   std::lock_guard lock(mutex_);

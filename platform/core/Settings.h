@@ -15,7 +15,10 @@ namespace platform::core {
 
 class Settings {
  public:
+  // The context's settings.
   static Settings& shared();
+  // Reads defaults.json and the $HC_CONFIG file.
+  Settings();
 
   QJsonValue value(const QString& path) const;
   QString string(const QString& path, const QString& fallback = QString()) const;
@@ -34,7 +37,6 @@ class Settings {
   static QJsonObject merged(const QJsonObject& base, const QJsonObject& over);
 
  private:
-  Settings();
   void loadLocked();
 
   mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "platform/kits/Analytics.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
 
 namespace platform::kits {
@@ -8,10 +9,7 @@ namespace {
 constexpr std::size_t kKeep = 500;
 }
 
-Analytics& Analytics::shared() {
-  static Analytics a;
-  return a;
-}
+Analytics& Analytics::shared() { return core::AppContext::current().service<Analytics>(); }
 
 void Analytics::event(const QString& id, const QVariantMap& attributes) {
   core::Log::debug(QStringLiteral("analytics"), id);
@@ -37,10 +35,7 @@ void Analytics::clear() {
   events_.clear();
 }
 
-Haptics& Haptics::shared() {
-  static Haptics h;
-  return h;
-}
+Haptics& Haptics::shared() { return core::AppContext::current().service<Haptics>(); }
 
 void Haptics::vibrate() { ++count_; }
 

@@ -2,17 +2,19 @@
 
 #include <mutex>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 
 namespace platform::kits {
 
 namespace {
-std::mutex g_factoryMutex;
-LocationSource::Factory& factory() {
-  static LocationSource::Factory f;
-  return f;
-}
+// The factory a test installed, kept by the context so it goes with the test.
+struct InstalledFactory {
+  std::mutex mutex;
+  LocationSource::Factory factory;
+};
+InstalledFactory& installed() { return core::AppContext::current().service<InstalledFactory>(); }
 }  // namespace
 
 LocationSource::~LocationSource() = default;
@@ -33,16 +35,18 @@ void LocationSource::deliverFailure(int code) const {
 std::unique_ptr<LocationSource> LocationSource::create() {
   Factory f;
   {
-    std::lock_guard lock(g_factoryMutex);
-    f = factory();
+    auto& i = installed();
+    std::lock_guard lock(i.mutex);
+    f = i.factory;
   }
   if (f) return f();
   return std::make_unique<SettingsLocationSource>();
 }
 
 void LocationSource::setFactory(Factory f) {
-  std::lock_guard lock(g_factoryMutex);
-  factory() = std::move(f);
+  auto& i = installed();
+  std::lock_guard lock(i.mutex);
+  i.factory = std::move(f);
 }
 
 SettingsLocationSource::~SettingsLocationSource() { *running_ = false; }

@@ -1,5 +1,6 @@
 #include "platform/media/AudioOutput.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 
@@ -131,8 +132,11 @@ class DeviceOutput final : public AudioOutput {
   double actualRate_ = 0;
 };
 
-std::mutex g_factoryMutex;
-AudioOutputFactory g_factory;
+// The factory a test installed, kept by the context so it goes with the test.
+struct InstalledFactory {
+  std::mutex mutex;
+  AudioOutputFactory factory;
+};
 
 }  // namespace
 
@@ -141,15 +145,19 @@ std::unique_ptr<AudioOutput> createDevicelessAudioOutput() {
 }
 
 void setAudioOutputFactory(AudioOutputFactory factory) {
-  std::lock_guard lock(g_factoryMutex);
-  g_factory = std::move(factory);
+  auto& installed = core::AppContext::current().service<InstalledFactory>();
+  std::lock_guard lock(installed.mutex);
+  installed.factory = std::move(factory);
 }
 
 std::unique_ptr<AudioOutput> createDefaultAudioOutput() {
+  AudioOutputFactory factory;
   {
-    std::lock_guard lock(g_factoryMutex);
-    if (g_factory) return g_factory();
+    auto& installed = core::AppContext::current().service<InstalledFactory>();
+    std::lock_guard lock(installed.mutex);
+    factory = installed.factory;
   }
+  if (factory) return factory();
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {
     core::Log::info(QStringLiteral("audio"),

@@ -1,13 +1,11 @@
 #include "platform/media/AudioRoute.h"
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
 
 namespace platform::media {
 
-AudioRoute& AudioRoute::shared() {
-  static AudioRoute r;
-  return r;
-}
+AudioRoute& AudioRoute::shared() { return core::AppContext::current().service<AudioRoute>(); }
 
 QString AudioRoute::currentRouteName() const {
   {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -19,18 +20,27 @@
 namespace platform::net {
 
 namespace {
+class Task;
+}  // namespace
 
-std::atomic<int> g_inFlight{0};
+// What the client's requests share: the transfer manager (main thread) and the
+// requests still running, so that a client going away can drop them.
+struct HttpClient::State {
+  std::atomic<int> inFlight{0};
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Task>> live;
+  std::unique_ptr<QNetworkAccessManager> nam;  // main thread
 
-QNetworkAccessManager* manager() {
-  // Lives on the main thread, owned by the application object.
-  static QPointer<QNetworkAccessManager> nam;
-  if (!nam) {
-    nam = new QNetworkAccessManager(QCoreApplication::instance());
-    nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  QNetworkAccessManager* manager() {
+    if (!nam) {
+      nam = std::make_unique<QNetworkAccessManager>();
+      nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return nam.get();
   }
-  return nam;
-}
+};
+
+namespace {
 
 QByteArray findHeader(const HeaderList& headers, const QByteArray& name) {
   for (const auto& h : headers) {
@@ -101,15 +111,22 @@ bool isHttpUrl(const QUrl& url) {
 
 class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
  public:
-  Task(HttpRequest request, core::QueuePtr queue, HttpCompletion done, QString folder)
-      : request_(std::move(request)),
+  Task(std::weak_ptr<HttpClient::State> client, HttpRequest request, core::QueuePtr queue,
+       HttpCompletion done, QString folder)
+      : client_(std::move(client)),
+        request_(std::move(request)),
         queue_(queue ? std::move(queue) : core::mainQueue()),
         done_(std::move(done)),
         folder_(std::move(folder)) {}
 
   void begin() {
     self_ = shared_from_this();
-    ++g_inFlight;
+    if (auto c = client_.lock()) {
+      ++c->inFlight;
+      std::lock_guard lock(c->mutex);
+      std::erase_if(c->live, [](const std::weak_ptr<Task>& w) { return w.expired(); });
+      c->live.push_back(self_);
+    }
     if (!isHttpUrl(request_.url)) {
       auto t = self_;
       core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::BadURL)); });
@@ -127,6 +144,16 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   bool isFinished() const override { return finished_.load(); }
 
+  // The client is going away (main thread): stop without running the completion.
+  void abandon() {
+    if (finished_.exchange(true)) return;
+    stopTimer();
+    dropReply(true);
+    file_.reset();
+    done_ = nullptr;
+    self_.reset();  // may release this object: nothing after this line
+  }
+
  private:
   void start() {  // main thread
     if (finished_) return;
@@ -137,7 +164,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (request_.body && request_.header("Content-Type").isEmpty()) {
       req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     }
-    QNetworkAccessManager* nam = manager();
+    auto client = client_.lock();
+    if (!client) {
+      fail(HttpError::make(HttpError::Kind::Cancelled));
+      return;
+    }
+    QNetworkAccessManager* nam = client->manager();
     if (!request_.body && request_.method == "GET") {
       reply_ = nam->get(req);
     } else if (!request_.body && request_.method == "HEAD") {
@@ -236,19 +268,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   void finish(HttpResponse r) {  // main thread
     if (finished_.exchange(true)) return;
-    --g_inFlight;
-    {
-      std::lock_guard lock(timerMutex_);
-      if (timer_) core::clock().cancel(timer_);
-      timer_ = 0;
-    }
-    if (reply_) {
-      QNetworkReply* reply = reply_;
-      reply_ = nullptr;
-      for (const auto& c : connections_) QObject::disconnect(c);
-      if (!reply->isFinished()) reply->abort();
-      reply->deleteLater();
-    }
+    if (auto c = client_.lock()) --c->inFlight;
+    stopTimer();
+    dropReply(false);
     file_.reset();
     core::Log::debug("net", QStringLiteral("%1 %2%3 -> %4")
                                 .arg(QString::fromLatin1(request_.method), request_.url.host(),
@@ -259,6 +281,25 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       if (done) done(r);
     });
     self_.reset();  // may release this object: nothing after this line
+  }
+
+  void stopTimer() {
+    std::lock_guard lock(timerMutex_);
+    if (timer_) core::clock().cancel(timer_);
+    timer_ = 0;
+  }
+
+  void dropReply(bool now) {
+    if (!reply_) return;
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    for (const auto& c : connections_) QObject::disconnect(c);
+    if (!reply->isFinished()) reply->abort();
+    if (now) {
+      delete reply;
+    } else {
+      reply->deleteLater();
+    }
   }
 
   void armTimer() {  // any thread
@@ -272,6 +313,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     });
   }
 
+  std::weak_ptr<HttpClient::State> client_;
   HttpRequest request_;
   core::QueuePtr queue_;
   HttpCompletion done_;
@@ -346,27 +388,40 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
 QByteArray HttpRequest::header(const QByteArray& name) const { return findHeader(headers, name); }
 QByteArray HttpResponse::header(const QByteArray& name) const { return findHeader(headers, name); }
 
-HttpClient& HttpClient::shared() {
-  static HttpClient client;
-  return client;
+HttpClient& HttpClient::shared() { return core::AppContext::current().service<HttpClient>(); }
+
+HttpClient::HttpClient() : state_(std::make_shared<State>()) {}
+
+HttpClient::~HttpClient() {
+  std::vector<std::shared_ptr<Task>> live;
+  {
+    std::lock_guard lock(state_->mutex);
+    for (const auto& w : state_->live) {
+      if (auto t = w.lock()) live.push_back(std::move(t));
+    }
+    state_->live.clear();
+  }
+  for (const auto& t : live) t->abandon();
+  state_->nam.reset();
 }
 
 HttpTaskPtr HttpClient::send(HttpRequest request, core::QueuePtr queue, HttpCompletion done) {
-  auto task =
-      std::make_shared<Task>(std::move(request), std::move(queue), std::move(done), QString());
+  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue),
+                                     std::move(done), QString());
   task->begin();
   return task;
 }
 
 HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder, core::QueuePtr queue,
                                  HttpCompletion done) {
-  auto task = std::make_shared<Task>(std::move(request), std::move(queue), std::move(done),
+  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue),
+                                     std::move(done),
                                      folder.isEmpty() ? core::paths::tmp() : folder);
   task->begin();
   return task;
 }
 
-int HttpClient::inFlight() const { return g_inFlight.load(); }
+int HttpClient::inFlight() const { return state_->inFlight.load(); }
 
 namespace {
 

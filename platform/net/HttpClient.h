@@ -85,7 +85,11 @@ using HttpTaskPtr = std::shared_ptr<HttpTask>;
 
 class HttpClient {
  public:
+  // The context's client.
   static HttpClient& shared();
+  HttpClient();
+  // Requests still running are dropped: their completions never run.
+  ~HttpClient();
 
   // Sends one request. Any HTTP status is an answer (response.status, body); only a
   // transport failure or the time-out sets response.error. `done` runs once on `queue`.
@@ -106,8 +110,11 @@ class HttpClient {
   // folders, "." and ".." never come through.
   static QString suggestedFileName(const HttpResponse& response, const QUrl& requestUrl);
 
+  // What the client's requests share (HttpClient.cpp).
+  struct State;
+
  private:
-  HttpClient() = default;
+  std::shared_ptr<State> state_;
 };
 
 // Text form of a status for error descriptions ("not found" for 404).

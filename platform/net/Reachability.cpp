@@ -1,14 +1,18 @@
 #include "platform/net/Reachability.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QNetworkInformation>
 #include <QObject>
 
 namespace platform::net {
 
 Reachability& Reachability::shared() {
-  static Reachability r;
-  return r;
+  return core::AppContext::current().service<Reachability>();
 }
+
+Reachability::Reachability() : guard_(std::make_unique<QObject>()) {}
+Reachability::~Reachability() = default;
 
 Reachability::Status Reachability::systemStatus() const {
   QNetworkInformation* info = QNetworkInformation::instance();
@@ -44,9 +48,9 @@ void Reachability::startMonitoring() {
     backendTried_ = true;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
       QNetworkInformation* info = QNetworkInformation::instance();
-      QObject::connect(info, &QNetworkInformation::reachabilityChanged, info,
+      QObject::connect(info, &QNetworkInformation::reachabilityChanged, guard_.get(),
                        [this] { changed(); });
-      QObject::connect(info, &QNetworkInformation::transportMediumChanged, info,
+      QObject::connect(info, &QNetworkInformation::transportMediumChanged, guard_.get(),
                        [this] { changed(); });
     }
   }

@@ -4,7 +4,10 @@
 // wired/Wi-Fi network where none is. Tests (and the local stand-in) lay a status over
 // the system's with simulate(). Main thread.
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 
 namespace platform::net {
 
@@ -13,7 +16,10 @@ class Reachability {
   enum class Status { Unknown = -1, NotReachable = 0, ViaWWAN = 1, ViaWiFi = 2 };
   using ChangeHandler = std::function<void(Status)>;
 
+  // The context's monitor.
   static Reachability& shared();
+  Reachability();
+  ~Reachability();
 
   Status status() const;
   bool isReachable() const;
@@ -33,11 +39,12 @@ class Reachability {
   void clearSimulation();
 
  private:
-  Reachability() = default;
   Status systemStatus() const;
   void changed();
 
   ChangeHandler handler_;
+  // Context of the system's change signals: they stop when this monitor goes.
+  std::unique_ptr<QObject> guard_;
   bool monitoring_ = false;
   bool simulated_ = false;
   Status simulatedStatus_ = Status::Unknown;

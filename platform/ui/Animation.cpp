@@ -1,3 +1,4 @@
+#include "platform/core/AppContext.h"
 #include "platform/ui/Animation.h"
 
 #include <QEasingCurve>
@@ -24,9 +25,12 @@ struct Running {
   const core::Clock* clock = nullptr;
 };
 
+// The animations under way, kept by the context so that none outlives its test.
+struct RunningAnimations {
+  std::map<AnimationId, Running> map;
+};
 std::map<AnimationId, Running>& running() {
-  static std::map<AnimationId, Running> m;
-  return m;
+  return core::AppContext::current().service<RunningAnimations>().map;
 }
 AnimationId g_next = 1;
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 
 namespace platform::ui {
@@ -30,7 +31,7 @@ class ClockAnimationDriver : public QAnimationDriver {
     arm();
   }
   void stop() override {
-    if (clock_ == &core::clock()) core::clock().cancel(timer_);
+    if (core::AppContext::exists() && clock_ == &core::clock()) core::clock().cancel(timer_);
     timer_ = 0;
     QAnimationDriver::stop();
   }
@@ -38,6 +39,7 @@ class ClockAnimationDriver : public QAnimationDriver {
  private:
   // Brings elapsed_ up to the clock in force.
   void sync() const {
+    if (!core::AppContext::exists()) return;  // between two contexts: time stands still
     core::Clock* now = &core::clock();
     const qint64 ms = now->nowMs();
     // A replaced clock (tests) dropped our timer; time then restarts from the new clock.

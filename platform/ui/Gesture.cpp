@@ -1,3 +1,4 @@
+#include "platform/core/AppContext.h"
 #include "platform/ui/Gesture.h"
 
 #include <QApplication>
@@ -11,18 +12,16 @@
 namespace platform::ui {
 
 // Feeds window-level mouse and touch input to the recognisers of the touched view and
-// its ancestors. One instance, an application event filter installed on first use.
+// its ancestors: an application event filter, one per application context.
 class GestureRouter : public QObject {
  public:
-  static GestureRouter& shared() {
-    static GestureRouter* r = [] {
-      auto* router = new GestureRouter(qApp);
-      qApp->installEventFilter(router);
-      return router;
-    }();
-    return *r;
+  static GestureRouter& shared() { return core::AppContext::current().service<GestureRouter>(); }
+  // Null once the context (and with it the router) has gone.
+  static GestureRouter* existing() {
+    return core::AppContext::exists() ? core::AppContext::current().existing<GestureRouter>()
+                                      : nullptr;
   }
-  using QObject::QObject;
+  GestureRouter() { qApp->installEventFilter(this); }
 
   QHash<const QWidget*, std::vector<QPointer<GestureRecognizer>>> attached;
   std::vector<QPointer<GestureRecognizer>> active;
@@ -198,14 +197,19 @@ void GestureRecognizer::addToView(QWidget* view) {
   if (!router.attached.contains(view)) {
     // A view that goes takes its entry along (its address may be reused).
     QObject::connect(view, &QObject::destroyed, &router,
-                     [view] { GestureRouter::shared().attached.remove(view); });
+                     [&router, view] { router.attached.remove(view); });
   }
   router.attached[view].push_back(this);
 }
 
 void GestureRecognizer::removeFromView() {
   if (!view_) return;
-  auto& router = GestureRouter::shared();
+  GestureRouter* found = GestureRouter::existing();
+  if (!found) {
+    view_ = nullptr;
+    return;
+  }
+  auto& router = *found;
   auto it = router.attached.find(view_.data());
   if (it != router.attached.end()) {
     std::erase_if(*it, [this](const QPointer<GestureRecognizer>& p) { return !p || p == this; });

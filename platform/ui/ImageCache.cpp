@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -12,10 +13,7 @@
 
 namespace platform::ui {
 
-ImageCache& ImageCache::shared() {
-  static ImageCache c;
-  return c;
-}
+ImageCache& ImageCache::shared() { return core::AppContext::current().service<ImageCache>(); }
 
 QString ImageCache::folder() const { return core::paths::caches() + QStringLiteral("/ImageCache"); }
 

@@ -27,7 +27,9 @@ class ImageCache {
       std::function<void(const QImage& image, const QString& error, const QUrl& url)>;
   using Token = quint64;
 
+  // The context's cache.
   static ImageCache& shared();
+  ImageCache() = default;
 
   // Look-up by URL text.
   QImage imageFromMemoryCacheForKey(const QString& key) const;
@@ -50,7 +52,6 @@ class ImageCache {
   static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
  private:
-  ImageCache() = default;
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);
   struct Waiter {

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QtMath>
 
+#include "platform/core/AppContext.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenState.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -29,10 +31,7 @@ void attach(QWidget* overlay, QWidget* host) {
   overlay->raise();
 }
 
-QList<QPointer<AlertView>>& alerts() {
-  static QList<QPointer<AlertView>> a;
-  return a;
-}
+QList<QPointer<AlertView>>& alerts() { return ScreenState::shared().alerts; }
 
 Button* makeSheetButton(QWidget* parent, const QString& title, const QColor& color, bool bold) {
   auto* b = new Button(parent, Button::System);
@@ -431,10 +430,7 @@ void ProgressHud::paintEvent(QPaintEvent*) {
 
 // --- EditMenu ----------------------------------------------------------------
 
-EditMenu& EditMenu::shared() {
-  static EditMenu m;
-  return m;
-}
+EditMenu& EditMenu::shared() { return core::AppContext::current().service<EditMenu>(); }
 
 void EditMenu::setTargetRect(const QRect& rect, QWidget* in) {
   rect_ = rect;
@@ -517,10 +513,7 @@ void EditMenu::setMenuVisible(bool visible, bool) {
 
 // --- Pasteboard --------------------------------------------------------------
 
-Pasteboard& Pasteboard::general() {
-  static Pasteboard p;
-  return p;
-}
+Pasteboard& Pasteboard::general() { return core::AppContext::current().service<Pasteboard>(); }
 
 QString Pasteboard::string() const { return QGuiApplication::clipboard()->text(); }
 void Pasteboard::setString(const QString& s) { QGuiApplication::clipboard()->setText(s); }

@@ -160,6 +160,7 @@ class EditMenuTarget {
 class EditMenu {
  public:
   static EditMenu& shared();
+  EditMenu() = default;
   void setTargetRect(const QRect& rect, QWidget* in);
   void setMenuVisible(bool visible, bool animated = true);
   bool isMenuVisible() const;
@@ -170,7 +171,6 @@ class EditMenu {
   QWidget* menuView() const { return menu_; }
 
  private:
-  EditMenu() = default;
   QPointer<QWidget> in_;
   QRect rect_;
   QPointer<QWidget> menu_;

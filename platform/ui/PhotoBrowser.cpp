@@ -5,16 +5,14 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenState.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
 
 namespace {
-QList<QPointer<PhotoBrowser>>& browsers() {
-  static QList<QPointer<PhotoBrowser>> list;
-  return list;
-}
+QList<QPointer<PhotoBrowser>>& browsers() { return ScreenState::shared().browsers; }
 }  // namespace
 
 PhotoBrowser::PhotoBrowser(QWidget* parent) : QWidget(parent) {

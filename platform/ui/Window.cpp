@@ -8,16 +8,13 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenState.h"
 
 namespace platform::ui {
 
 namespace {
 
-StatusBarStyle g_style = StatusBarStyle::Default;
-QList<QPointer<Window>>& windows() {
-  static QList<QPointer<Window>> w;
-  return w;
-}
+QList<QPointer<Window>>& windows() { return ScreenState::shared().windows; }
 
 // The status-bar strip: the time, in black or white by the style in force.
 class StatusBar : public QWidget {
@@ -32,7 +29,7 @@ class StatusBar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setFont(systemFont(12, true));
-    p.setPen(g_style == StatusBarStyle::LightContent ? Qt::white : Qt::black);
+    p.setPen(Window::statusBarStyle() == StatusBarStyle::LightContent ? Qt::white : Qt::black);
     const QDateTime now =
         QDateTime::fromMSecsSinceEpoch(core::clock().nowMs(), core::clock().timeZone());
     p.drawText(rect(), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
@@ -44,8 +41,9 @@ class StatusBar : public QWidget {
 void markOverlay(QWidget* w) { w->setProperty("hc_overlay", true); }
 
 Window& Window::shared() {
-  static QPointer<Window> w;
-  if (!w) w = new Window();  // deleted by the application at quit (WA_DeleteOnClose)
+  // Deleted when closed (WA_DeleteOnClose) or when the context's screens go.
+  QPointer<Window>& w = ScreenState::shared().mainWindow;
+  if (!w) w = new Window();
   return *w;
 }
 
@@ -84,10 +82,10 @@ void Window::makeKeyWindow() {
   windows().append(this);
 }
 
-StatusBarStyle Window::statusBarStyle() { return g_style; }
+StatusBarStyle Window::statusBarStyle() { return ScreenState::shared().statusBarStyle; }
 
 void Window::setStatusBarStyle(StatusBarStyle s, bool) {
-  g_style = s;
+  ScreenState::shared().statusBarStyle = s;
   for (auto& w : windows()) {
     if (w && w->statusBar_) w->statusBar_->update();
   }

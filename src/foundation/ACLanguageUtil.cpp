@@ -1,5 +1,7 @@
 #include "ACLanguageUtil.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -78,10 +80,7 @@ QString languageFolder(const QString& bundle, const QString& identifier) {
 
 }  // namespace
 
-ACLanguageUtil& ACLanguageUtil::sharedInstance() {
-  static ACLanguageUtil instance;
-  return instance;
-}
+ACLanguageUtil& ACLanguageUtil::sharedInstance() { return platform::core::AppContext::current().service<ACLanguageUtil>(); }
 
 ACLanguageUtil::ACLanguageUtil() {
   const QString stored = Preferences::standard().stringForKey(kLanguageKey);
@@ -152,10 +151,7 @@ QString ACLanguageUtil::localizedStringForKey_fromTable(const QString& key,
   return lookup(manualLanguageBundle(mainBundle()), table, key);
 }
 
-HMLocalizeHelper& HMLocalizeHelper::sharedLocalSystem() {
-  static HMLocalizeHelper instance;
-  return instance;
-}
+HMLocalizeHelper& HMLocalizeHelper::sharedLocalSystem() { return platform::core::AppContext::current().service<HMLocalizeHelper>(); }
 
 HMLocalizeHelper::HMLocalizeHelper() : bundle_(ACLanguageUtil::mainBundle()) {}
 

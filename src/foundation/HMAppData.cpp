@@ -1,5 +1,7 @@
 #include "HMAppData.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QDateTime>
 
 #include "platform/core/Clock.h"
@@ -33,10 +35,7 @@ Preferences& prefs() { return Preferences::standard(); }
 
 }  // namespace
 
-HMAppData& HMAppData::sharedInstance() {
-  static HMAppData instance;
-  return instance;
-}
+HMAppData& HMAppData::sharedInstance() { return platform::core::AppContext::current().service<HMAppData>(); }
 
 HMAppData::HMAppData() {
   const QString build = strAppVersion();
@@ -123,10 +122,7 @@ bool HMAppData::setCurrentCity(const std::optional<HMRegionInfo>& region) {
   return true;
 }
 
-HMNewStatus& HMNewStatus::sharedInstance() {
-  static HMNewStatus instance;
-  return instance;
-}
+HMNewStatus& HMNewStatus::sharedInstance() { return platform::core::AppContext::current().service<HMNewStatus>(); }
 
 bool HMNewStatus::isVizOvurEvevNew() const { return prefs().boolForKey(kNewVizOvurEvev); }
 void HMNewStatus::setIsVizOvurEvevNew(bool v) {

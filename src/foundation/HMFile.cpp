@@ -1,5 +1,7 @@
 #include "HMFile.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -20,10 +22,7 @@ QString documentsEntry(const QString& name) { return paths::documents() + QLatin
 
 }  // namespace
 
-HMFile& HMFile::sharedInstance() {
-  static HMFile instance;
-  return instance;
-}
+HMFile& HMFile::sharedInstance() { return platform::core::AppContext::current().service<HMFile>(); }
 
 QString HMFile::getHomeDirectoryPath() const { return paths::home(); }
 QString HMFile::getDocumentDirectoryPath() const { return paths::documents(); }

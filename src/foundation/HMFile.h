@@ -7,6 +7,10 @@
 #include <QString>
 #include <optional>
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMFile {
  public:
   static HMFile& sharedInstance();
@@ -47,5 +51,6 @@ class HMFile {
   static bool isPlainFileName(const QString& name);
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMFile() = default;
 };

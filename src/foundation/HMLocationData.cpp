@@ -1,9 +1,8 @@
 #include "HMLocationData.h"
 
-HMLocationData& HMLocationData::sharedInstance() {
-  static HMLocationData instance;
-  return instance;
-}
+#include "platform/core/AppContext.h"
+
+HMLocationData& HMLocationData::sharedInstance() { return platform::core::AppContext::current().service<HMLocationData>(); }
 
 void HMLocationData::didUpdateLocations(const QList<HMCoordinate>& positions) {
   if (positions.isEmpty()) return;

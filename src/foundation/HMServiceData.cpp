@@ -1,5 +1,7 @@
 #include "HMServiceData.h"
 
+#include "platform/core/AppContext.h"
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -30,10 +32,7 @@ const Caption kCaptions[11] = {
 
 }  // namespace
 
-HMServiceData& HMServiceData::sharedInstance() {
-  static HMServiceData instance;
-  return instance;
-}
+HMServiceData& HMServiceData::sharedInstance() { return platform::core::AppContext::current().service<HMServiceData>(); }
 
 QString HMServiceData::caption(int index) const {
   const QString stored = platform::core::Preferences::standard().stringForKey(

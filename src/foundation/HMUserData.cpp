@@ -1,5 +1,7 @@
 #include "HMUserData.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -99,13 +101,9 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
 }  // namespace
 
 HMUserData& HMUserData::sharedInstance() {
-  static HMUserData instance;
-  // Request queues may be the first to ask; the record still belongs to the main thread.
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (auto* app = QCoreApplication::instance()) instance.moveToThread(app->thread());
-  });
-  return instance;
+  // Request queues may be the first to ask; the context moves the record to the main
+  // thread all the same.
+  return platform::core::AppContext::current().service<HMUserData>();
 }
 
 HMUserData::HMUserData() = default;

@@ -187,3 +187,21 @@ TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
   EXPECT_EQ(u.sh_avatarUrl(), "http://127.0.0.1/blue.png");
   EXPECT_EQ(u.sh_Avatar().pixelColor(0, 0), QColor(Qt::red));
 }
+
+// Each changes the shared user record after checking that the other's change is gone:
+// whichever runs second shows that a test never sees another's logged-in user.
+TEST(HMUserDataIsolation, FirstLogsIn) {
+  auto& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
+  EXPECT_EQ(user.sh_AccessToken(), "");
+  user.setSh_AccessToken("token-first");
+  user.setShUserState(HMUserData::kStateLoggedIn);
+}
+
+TEST(HMUserDataIsolation, SecondLogsIn) {
+  auto& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
+  EXPECT_EQ(user.sh_AccessToken(), "");
+  user.setSh_AccessToken("token-second");
+  user.setShUserState(HMUserData::kStateLoggedIn);
+}

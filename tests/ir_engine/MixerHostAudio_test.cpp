@@ -23,17 +23,10 @@ namespace {
 class EmitterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test's emitter renders into a capture output and hears route changes.
     platform::media::setAudioOutputFactory([] { return std::make_unique<CaptureAudioOutput>(); });
-    MixerHostAudio::resetForTesting();
-    AudioRoute::shared().reset();
+    mixer();
     AudioRoute::shared().changeRoute("Headphones", AudioRoute::Unknown);
-    platform::kits::Analytics::shared().clear();
-    platform::kits::Haptics::shared().resetCount();
-    HMSendIrData::sharedInstance().resetRunStateForTesting();
-  }
-  void TearDown() override {
-    platform::media::setAudioOutputFactory(nullptr);
-    AudioRoute::shared().reset();
   }
   MixerHostAudio& mixer() { return MixerHostAudio::sharedInstance(); }
   CaptureAudioOutput& capture() { return static_cast<CaptureAudioOutput&>(mixer().output()); }

@@ -3,10 +3,9 @@
 
 #include "TestSupport.h"
 
-#include "platform/core/DeviceInfo.h"
-#include "platform/core/Preferences.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
-#include "platform/net/Reachability.h"
 
 #include <gtest/gtest.h>
 
@@ -34,32 +33,39 @@ std::map<std::string, HelperFn>& helpers() {
 
 platform::core::VirtualClock* g_clock = nullptr;
 std::unique_ptr<QTemporaryDir> g_home;
+std::unique_ptr<platform::core::AppContext> g_context;
 QByteArray g_baseConfig;
+
+// Every test runs in a world of its own: a fresh app home, the test settings and a new
+// application context (so every service starts anew) on a virtual clock in UTC with a
+// fixed random seed. The context and everything in it goes when the test ends.
+void buildWorld() {
+  g_home = std::make_unique<QTemporaryDir>();
+  qputenv("HC_HOME", QFile::encodeName(g_home->path()));
+  if (g_baseConfig.isEmpty()) {
+    qunsetenv("HC_CONFIG");
+  } else {
+    qputenv("HC_CONFIG", g_baseConfig);
+  }
+  auto c = std::make_unique<platform::core::VirtualClock>();
+  c->setTimeZone(QTimeZone::utc());
+  g_clock = c.get();
+  g_context = std::make_unique<platform::core::AppContext>(std::move(c));
+  platform::core::Random::shared().seed(42);
+}
+
+void tearDownWorld() {
+  processEvents();
+  g_context.reset();
+  g_clock = nullptr;
+  processEvents();
+  g_home.reset();
+}
 
 class FreshWorld : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    g_home = std::make_unique<QTemporaryDir>();
-    qputenv("HC_HOME", QFile::encodeName(g_home->path()));
-    if (g_baseConfig.isEmpty()) {
-      qunsetenv("HC_CONFIG");
-    } else {
-      qputenv("HC_CONFIG", g_baseConfig);
-    }
-    platform::core::Settings::shared().reload();
-    platform::core::DeviceInfo::shared().reset();
-    platform::core::Preferences::standard().clearRegisteredDefaults();
-    auto c = std::make_unique<platform::core::VirtualClock>();
-    c->setTimeZone(QTimeZone::utc());
-    g_clock = c.get();
-    platform::core::installClock(std::move(c));
-    platform::core::Random::shared().seed(42);
-    platform::net::Reachability::shared().clearSimulation();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    processEvents();
-    g_home.reset();
-  }
+  void OnTestStart(const ::testing::TestInfo&) override { buildWorld(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { tearDownWorld(); }
 };
 
 }  // namespace
@@ -68,7 +74,10 @@ HelperRegistration::HelperRegistration(const char* name, HelperFn fn) {
   helpers()[name] = std::move(fn);
 }
 
-platform::core::VirtualClock& clock() { return *g_clock; }
+platform::core::VirtualClock& clock() {
+  // A test may install a clock of its own; this is the virtual one the world began with.
+  return *g_clock;
+}
 void advance(qint64 ms) { g_clock->advance(ms); }
 QString home() { return g_home ? g_home->path() : QString(); }
 
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
     if (it == hc::test::helpers().end()) return 127;
     QStringList args;
     for (int i = 3; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    platform::core::AppContext context;
     return it->second(args);
   }
 

@@ -87,7 +87,6 @@ inline QJsonObject obj(const char* json) {
 class TvLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZEVCurState::resetSharedManager();
     channel = std::make_unique<ZEVUdpSocket>();
   }
 

@@ -17,7 +17,6 @@ struct Posted {
 }  // namespace
 
 TEST(ZEVCurState, StartValues) {
-  ZEVCurState::resetSharedManager();
   const ZEVCurState& s = ZEVCurState::sharedManager();
   EXPECT_EQ(s.m_deviceType(), 8);
   EXPECT_FALSE(s.m_isConnected());
@@ -29,7 +28,6 @@ TEST(ZEVCurState, StartValues) {
 }
 
 TEST(ZEVCurState, ObservedFieldsPostOnEverySet) {
-  ZEVCurState::resetSharedManager();
   ZEVCurState& s = ZEVCurState::sharedManager();
   Posted posted;
   s.setM_isConnected(false);  // no change, still posted
@@ -48,7 +46,6 @@ TEST(ZEVCurState, ObservedFieldsPostOnEverySet) {
 }
 
 TEST(ZEVCurState, SettingLabels) {
-  ZEVCurState::resetSharedManager();
   const QVariantMap& labels = ZEVCurState::sharedManager().m_linkDic();
   EXPECT_EQ(labels.size(), 116);
   EXPECT_EQ(labels.value("ZEV_CFG_TV_BOOT_SOURCE_4K_HDMI3").toString(), "4K HDMI3/MHL");
@@ -59,11 +56,10 @@ TEST(ZEVCurState, SettingLabels) {
 }
 
 TEST(ZEVCurState, UserSwitchesLiveInThePreferences) {
-  ZEVCurState::resetSharedManager();
   ZEVCurState& s = ZEVCurState::sharedManager();
   s.setUserSet_key(true, "USERSET_SHIN_SWITCH");
-  ZEVCurState::resetSharedManager();
-  EXPECT_TRUE(ZEVCurState::sharedManager().getUserSetByKey("USERSET_SHIN_SWITCH"));
+  const ZEVCurState later;
+  EXPECT_TRUE(later.getUserSetByKey("USERSET_SHIN_SWITCH"));
 }
 
 TEST(ZEVDevModel, StartValuesAndTypeCodes) {

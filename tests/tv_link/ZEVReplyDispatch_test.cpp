@@ -17,7 +17,6 @@ namespace {
 class ZEVDispatchTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZEVCurState::resetSharedManager();
     roles.find.set(&delegate);
     roles.connect.set(&delegate);
     roles.info.set(&delegate);

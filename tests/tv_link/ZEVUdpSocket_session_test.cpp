@@ -313,3 +313,22 @@ TEST_F(ZEVChannelSession, SpoofedAnswersChangeNothing) {
   EXPECT_EQ(watch.at.size(), 1u);
   EXPECT_TRUE(delegate.named("ZEVPlayerState").empty());
 }
+
+// Each connects the shared channel to a TV fake after checking that nothing of the
+// other's connection is left: whichever runs second shows that a test never sees
+// another's connected TV.
+static void connectSharedChannelOnce() {
+  ZEVUdpSocket& shared = ZEVUdpSocket::sharedManager();
+  EXPECT_TRUE(ZEVUdpSocketTestApi{shared}.m_socketList().empty());
+  EXPECT_FALSE(state().m_isConnected());
+  TvFake fake(TvFake::Dialect::New);
+  ASSERT_TRUE(fake.start());
+  state().setM_isNewDEService(true);
+  state().setM_deviceType(3);
+  shared.ZEVConnectSP_spType_services_password_clientName(fake.host(), 3);
+  ASSERT_TRUE(waitUntil([&] { return ZEVUdpSocketTestApi{shared}.m_socketList().size() == 1; }));
+  state().setM_isConnected(true);
+}
+
+TEST(ZEVSessionIsolation, FirstConnectsTheSharedChannel) { connectSharedChannelOnce(); }
+TEST(ZEVSessionIsolation, SecondConnectsTheSharedChannel) { connectSharedChannelOnce(); }

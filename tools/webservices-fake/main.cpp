@@ -11,9 +11,11 @@
 #include <QTextStream>
 
 #include "WebServicesFake.h"
+#include "platform/core/AppContext.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  platform::core::AppContext context;
   const QStringList args = app.arguments();
   quint16 port = 8090;
   QString answers = QCoreApplication::applicationDirPath() + "/webservices-fake-answers.json";

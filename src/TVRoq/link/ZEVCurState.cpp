@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 
@@ -12,10 +13,6 @@ void post(const char* name) {
   platform::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
 }
 
-std::unique_ptr<ZEVCurState>& sharedSlot() {
-  static std::unique_ptr<ZEVCurState> state;
-  return state;
-}
 
 // (key without the "ZEV_CFG_TV_" prefix, label)
 const std::pair<const char*, const char*> kLabels[] = {
@@ -138,16 +135,7 @@ const std::pair<const char*, const char*> kLabels[] = {
 }  // namespace
 
 ZEVCurState& ZEVCurState::sharedManager() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!sharedSlot()) sharedSlot() = std::make_unique<ZEVCurState>();
-  });
-  return *sharedSlot();
-}
-
-void ZEVCurState::resetSharedManager() {
-  sharedManager();
-  sharedSlot() = std::make_unique<ZEVCurState>();
+  return platform::core::AppContext::current().service<ZEVCurState>();
 }
 
 ZEVCurState::ZEVCurState() { initTVLinkDic(); }

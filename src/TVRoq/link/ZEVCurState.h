@@ -25,7 +25,6 @@ class ZEVCurState {
   // The shared instance, made on first use.
   static ZEVCurState& sharedManager();
   // Tests: replaces the shared instance by a fresh one with the start values.
-  static void resetSharedManager();
 
   ZEVCurState();
   ZEVCurState(const ZEVCurState&) = delete;

@@ -4,13 +4,11 @@
 #include <QUuid>
 
 #include "ZEVMessageCodec.h"
+#include "platform/core/AppContext.h"
 
 // ---- life -----------------------------------------------------------------------------
 
-ZEVUdpSocket& ZEVUdpSocket::sharedManager() {
-  static ZEVUdpSocket channel;
-  return channel;
-}
+ZEVUdpSocket& ZEVUdpSocket::sharedManager() { return platform::core::AppContext::current().service<ZEVUdpSocket>(); }
 
 ZEVUdpSocket::ZEVUdpSocket() {
   session_.setDataReplyHandlers(

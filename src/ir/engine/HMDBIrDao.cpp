@@ -1,5 +1,7 @@
 #include "HMDBIrDao.h"
 
+#include "platform/core/AppContext.h"
+
 #include <sqlite3.h>
 
 #include <QFileInfo>
@@ -51,10 +53,7 @@ HMIDeviceType HMIDeviceType::initWithId_zh_en_en_long(qint64 typeId, const QStri
   return t;
 }
 
-HMDBIrDao& HMDBIrDao::sharedIrDao() {
-  static HMDBIrDao dao;
-  return dao;
-}
+HMDBIrDao& HMDBIrDao::sharedIrDao() { return platform::core::AppContext::current().service<HMDBIrDao>(); }
 
 QString HMDBIrDao::databasePath() { return HMFile::sharedInstance().getLocalDatabaseFilePath(); }
 

@@ -15,6 +15,10 @@
 
 #include "HMDBDao.h"
 
+namespace platform::core {
+class AppContext;
+}
+
 // An appliance type of the packaged "deviceTypes" table.
 class HMIDeviceType {
  public:
@@ -133,6 +137,7 @@ class HMDBIrDao : public HMDBDao {
   bool replaceDatabaseWithFile(const QString& source);
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMDBIrDao() = default;
   bool openDBIr();
   std::optional<QList<HMIDeviceBrand>> brandsOfType(qint64 typeId, bool hasArea);

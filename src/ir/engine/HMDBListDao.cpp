@@ -1,13 +1,12 @@
 #include "HMDBListDao.h"
 
+#include "platform/core/AppContext.h"
+
 #include <sqlite3.h>
 
 #include "platform/core/AppPaths.h"
 
-HMDBListDao& HMDBListDao::sharedListDao() {
-  static HMDBListDao dao;
-  return dao;
-}
+HMDBListDao& HMDBListDao::sharedListDao() { return platform::core::AppContext::current().service<HMDBListDao>(); }
 
 QString HMDBListDao::getDBListPath() {
   return platform::core::paths::documents() + QStringLiteral("/device_list.db");

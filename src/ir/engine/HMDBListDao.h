@@ -9,6 +9,10 @@
 
 #include "HMDBDao.h"
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMDBListDao : public HMDBDao {
  public:
   static HMDBListDao& sharedListDao();
@@ -24,6 +28,7 @@ class HMDBListDao : public HMDBDao {
   std::optional<QStringList> getCodeIdList();
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMDBListDao() = default;
   // Opens the file (created when missing) and, until it succeeds once in this process,
   // creates the table. Caller holds the lock.

@@ -1,5 +1,7 @@
 #include "HMGainIrData.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,10 +41,7 @@ QString containerText(const QJsonValue& v) {
 
 }  // namespace
 
-HMGainIrData& HMGainIrData::sharedInstance() {
-  static HMGainIrData instance;
-  return instance;
-}
+HMGainIrData& HMGainIrData::sharedInstance() { return platform::core::AppContext::current().service<HMGainIrData>(); }
 
 QList<HMIDeviceBrand> HMGainIrData::getTop10BrandListWithTypeId(qint64 typeId) {
   QList<HMIDeviceBrand> result;

@@ -8,6 +8,10 @@
 #include "HMDBIrDao.h"
 #include "HMGainData.h"
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMGainIrData : public HMGainData {
  public:
   static HMGainIrData& sharedInstance();
@@ -41,5 +45,6 @@ class HMGainIrData : public HMGainData {
   QByteArray handleGzipandBase64(const QJsonValue& object);
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMGainIrData() = default;
 };

@@ -1,5 +1,7 @@
 #include "HMLanguageData.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QFile>
 #include <QJsonDocument>
 
@@ -18,10 +20,7 @@ std::optional<QJsonObject> loadTable(const QString& name) {
 
 }  // namespace
 
-HMLanguageData& HMLanguageData::sharedInstance() {
-  static HMLanguageData instance;
-  return instance;
-}
+HMLanguageData& HMLanguageData::sharedInstance() { return platform::core::AppContext::current().service<HMLanguageData>(); }
 
 void HMLanguageData::registerLanguageTables() {
   HMIRSharedFunction::setLanguageTables([] { return sharedInstance().dicLanType(); },

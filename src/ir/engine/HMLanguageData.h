@@ -7,6 +7,10 @@
 #include <mutex>
 #include <optional>
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMLanguageData {
  public:
   static HMLanguageData& sharedInstance();
@@ -22,6 +26,7 @@ class HMLanguageData {
   static void registerLanguageTables();
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMLanguageData() = default;
   std::mutex mutex_;
   std::optional<QJsonObject> dicLanBrand_;

@@ -1,5 +1,7 @@
 #include "HMNetBrandListUpdate.h"
 
+#include "platform/core/AppContext.h"
+
 #include <QJsonObject>
 
 #include "HMGainIrData.h"
@@ -9,10 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 
-HMNetBrandListUpdate& HMNetBrandListUpdate::sharedInstance() {
-  static HMNetBrandListUpdate instance;
-  return instance;
-}
+HMNetBrandListUpdate& HMNetBrandListUpdate::sharedInstance() { return platform::core::AppContext::current().service<HMNetBrandListUpdate>(); }
 
 HMNetBrandListUpdate::HMNetBrandListUpdate()
     : typeIndexs_{

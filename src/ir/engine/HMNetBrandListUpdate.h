@@ -9,6 +9,10 @@
 #include <functional>
 #include <mutex>
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMNetBrandListUpdate {
  public:
   static HMNetBrandListUpdate& sharedInstance();
@@ -24,6 +28,7 @@ class HMNetBrandListUpdate {
   static QString versionKey(qint64 typeId);
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMNetBrandListUpdate();
   mutable std::mutex mutex_;
   QHash<qint64, QString> typeIndexs_;

@@ -7,14 +7,23 @@
 
 #include "HMFile.h"
 #include "HMGainIrData.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 
+namespace {
+// The shared downloader is held by the context; requests in flight hold it too.
+struct SharedDownloader {
+  std::once_flag made;
+  std::shared_ptr<HMNetCodeDownload> instance;
+};
+}  // namespace
+
 std::shared_ptr<HMNetCodeDownload> HMNetCodeDownload::sharedInstance() {
-  static const std::shared_ptr<HMNetCodeDownload> instance =
-      std::make_shared<HMNetCodeDownload>(Token{});
-  return instance;
+  auto& holder = platform::core::AppContext::current().service<SharedDownloader>();
+  std::call_once(holder.made, [&] { holder.instance = std::make_shared<HMNetCodeDownload>(Token{}); });
+  return holder.instance;
 }
 
 bool HMNetCodeDownload::isValidCodeId(const QString& codeId) {

@@ -1,5 +1,7 @@
 #include "HMSendIrData.h"
 
+#include "platform/core/AppContext.h"
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -10,10 +12,7 @@ const QString kVibrate = QStringLiteral("USERDEFAULT_VIBITATR_STATUS");
 const QString kFirstUse = QStringLiteral("USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE");
 }  // namespace
 
-HMSendIrData& HMSendIrData::sharedInstance() {
-  static HMSendIrData sender;
-  return sender;
-}
+HMSendIrData& HMSendIrData::sharedInstance() { return platform::core::AppContext::current().service<HMSendIrData>(); }
 
 void HMSendIrData::doVibirate() {
   if (platform::core::Preferences::standard().boolForKey(kVibrate)) {

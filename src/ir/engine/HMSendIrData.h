@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace platform::core {
+class AppContext;
+}
+
 class HMSendData {
  public:
   virtual ~HMSendData() = default;
@@ -23,6 +27,7 @@ class HMSendIrData : public HMSendData {
   void resetRunStateForTesting();
 
  private:
+  friend class platform::core::AppContext;  // builds the one instance
   HMSendIrData() = default;
   void firstUseStep();
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioRoute.h"
 
@@ -10,25 +11,10 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-std::unique_ptr<MixerHostAudio>& instanceSlot() {
-  static std::unique_ptr<MixerHostAudio> instance;
-  return instance;
-}
-std::mutex g_instanceMutex;
-
 }  // namespace
 
 MixerHostAudio& MixerHostAudio::sharedInstance() {
-  std::lock_guard lock(g_instanceMutex);
-  auto& slot = instanceSlot();
-  if (!slot) slot.reset(new MixerHostAudio());
-  return *slot;
-}
-
-void MixerHostAudio::resetForTesting() {
-  std::lock_guard lock(g_instanceMutex);
-  platform::media::AudioRoute::shared().setRouteChangeListener(nullptr);
-  instanceSlot().reset(new MixerHostAudio());
+  return platform::core::AppContext::current().service<MixerHostAudio>();
 }
 
 MixerHostAudio::MixerHostAudio() : output_(platform::media::createDefaultAudioOutput()) {
@@ -41,6 +27,13 @@ MixerHostAudio::MixerHostAudio() : output_(platform::media::createDefaultAudioOu
       [this](int frames, std::int32_t* l, std::int32_t* r) { render(frames, l, r); });
   samples_.clear();
   playIndex_ = 0;
+}
+
+MixerHostAudio::~MixerHostAudio() {
+  if (auto* route = platform::core::AppContext::current().existing<platform::media::AudioRoute>()) {
+    route->setRouteChangeListener(nullptr);
+  }
+  if (output_->isRunning()) output_->stop();
 }
 
 void MixerHostAudio::startAUGraph() {

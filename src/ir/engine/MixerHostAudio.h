@@ -20,6 +20,9 @@ using IrTimingList = std::vector<double>;
 
 class MixerHostAudio {
  public:
+  // Opens the default audio output (or the one an installed factory makes).
+  MixerHostAudio();
+  ~MixerHostAudio();
   static MixerHostAudio& sharedInstance();
 
   void startAUGraph();
@@ -46,15 +49,12 @@ class MixerHostAudio {
   double graphSampleRate() const { return graphSampleRate_; }
   platform::media::AudioOutput& output() { return *output_; }
 
-  // Builds a fresh emitter on a new output (tests, after installing an output factory).
-  static void resetForTesting();
 
   static constexpr double kAmplitude = 15000000.0;
   static constexpr std::uint64_t kToneFrequency = 19000;
   static constexpr std::uint64_t kSampleRate = 44100;
 
  private:
-  MixerHostAudio();
   void onRouteChange(int reason);
 
   enum : int { kEmpty = 0, kFilling = 1, kFull = 2 };

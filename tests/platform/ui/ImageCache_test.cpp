@@ -126,3 +126,21 @@ TEST_F(ImageFixture, FileURLsLoadOnTheNextPass) {
   drv::processEvents();
   EXPECT_EQ(view.image().size(), QSizeF(7, 9));
 }
+
+// Each caches an image after checking that the other's is gone: whichever runs second
+// shows that a test never sees another's cached images.
+TEST(ImageCacheIsolation, FirstCachesAnImage) {
+  auto& cache = platform::ui::ImageCache::shared();
+  EXPECT_TRUE(cache.imageFromDiskCacheForKey("http://127.0.0.1/isolation.png").isNull());
+  QImage img(4, 4, QImage::Format_ARGB32);
+  img.fill(Qt::red);
+  cache.storeImage(img, QByteArray(), "http://127.0.0.1/isolation.png");
+}
+
+TEST(ImageCacheIsolation, SecondCachesAnImage) {
+  auto& cache = platform::ui::ImageCache::shared();
+  EXPECT_TRUE(cache.imageFromDiskCacheForKey("http://127.0.0.1/isolation.png").isNull());
+  QImage img(4, 4, QImage::Format_ARGB32);
+  img.fill(Qt::blue);
+  cache.storeImage(img, QByteArray(), "http://127.0.0.1/isolation.png");
+}

@@ -1,0 +1,12 @@
+#include "platform/ui/ScreenState.h"
+
+#include "platform/core/AppContext.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+
+ScreenState& ScreenState::shared() { return core::AppContext::current().service<ScreenState>(); }
+
+ScreenState::~ScreenState() { delete mainWindow.data(); }
+
+}  // namespace platform::ui

@@ -1,0 +1,33 @@
+#pragma once
+// What the screens of one run share: the app's window, the windows open in showing
+// order, the status-bar style, the alerts and photo browsers on screen. A service of
+// the application context (main thread).
+
+#include <QList>
+#include <QPointer>
+
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+
+class AlertView;
+class PhotoBrowser;
+class Window;
+
+class ScreenState {
+ public:
+  static ScreenState& shared();
+  ScreenState() = default;
+  // Closes the app's window (and with it every screen in it).
+  ~ScreenState();
+  ScreenState(const ScreenState&) = delete;
+  ScreenState& operator=(const ScreenState&) = delete;
+
+  QPointer<Window> mainWindow;
+  QList<QPointer<Window>> windows;  // the most recently shown last
+  StatusBarStyle statusBarStyle = StatusBarStyle::Default;
+  QList<QPointer<AlertView>> alerts;
+  QList<QPointer<PhotoBrowser>> browsers;
+};
+
+}  // namespace platform::ui

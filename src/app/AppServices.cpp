@@ -1,0 +1,69 @@
+#include "AppServices.h"
+
+#include "ACLanguageUtil.h"
+#include "HMAppData.h"
+#include "HMDBIrDao.h"
+#include "HMDBListDao.h"
+#include "HMFile.h"
+#include "HMGainIrData.h"
+#include "HMLanguageData.h"
+#include "HMLocationData.h"
+#include "HMNetBrandListUpdate.h"
+#include "HMNetCodeDownload.h"
+#include "HMSendIrData.h"
+#include "HMServiceData.h"
+#include "HMUserData.h"
+#include "MixerHostAudio.h"
+#include "platform/core/AppContext.h"
+#include "platform/kits/Analytics.h"
+#include "platform/media/AudioRoute.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenState.h"
+
+namespace hc::app {
+
+// Every process-wide service, in the order the app builds it. The context itself holds
+// the core services (clock, settings, device facts, random source, notification centre,
+// preferences, keychain) and builds them first. Each service below is built after
+// everything it uses and destroyed before it.
+//
+// Built on first use instead, because nothing of theirs starts at launch:
+//   ZEVCurState, ZEVUdpSocket — the TV link, when the user opens a TV screen.
+// Services of later modules join this list where they belong in the order.
+void buildServices(platform::core::AppContext& c) {
+  // Platform layer.
+  c.service<platform::net::Reachability>();
+  c.service<platform::net::HttpClient>();
+  c.service<platform::media::AudioRoute>();
+  c.service<platform::kits::Analytics>();
+  c.service<platform::kits::Haptics>();
+  c.service<platform::ui::ScreenState>();
+  c.service<platform::ui::ImageCache>();
+  c.service<platform::ui::EditMenu>();
+  c.service<platform::ui::Pasteboard>();
+
+  // Foundation: files, language, app-wide state.
+  c.service<HMFile>();
+  c.service<ACLanguageUtil>();
+  c.service<HMLocalizeHelper>();
+  c.service<HMAppData>();
+  c.service<HMNewStatus>();
+  c.service<HMUserData>();
+  c.service<HMServiceData>();
+  c.service<HMLocationData>();
+
+  // Infrared engine: database access, downloads, the emitter and the sender.
+  c.service<HMDBIrDao>();
+  c.service<HMDBListDao>();
+  c.service<HMLanguageData>();
+  c.service<HMGainIrData>();
+  c.service<HMNetBrandListUpdate>();
+  HMNetCodeDownload::sharedInstance();
+  c.service<MixerHostAudio>();
+  c.service<HMSendIrData>();
+}
+
+}  // namespace hc::app
