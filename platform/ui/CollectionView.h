@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 
@@ -205,8 +205,8 @@ class CollectionView : public ScrollView {
   void layoutVisible();
   void onTap(GestureRecognizer& g);
   std::unique_ptr<CollectionViewLayout> layout_;
-  Delegate<CollectionViewDataSource> dataSource_;
-  Delegate<CollectionViewDelegate> delegate_;
+  core::WeakDelegate<CollectionViewDataSource> dataSource_;
+  core::WeakDelegate<CollectionViewDelegate> delegate_;
   QList<int> counts_;
   QMap<IndexPath, QPointer<CollectionViewCell>> visible_;
   QMap<QPair<QString, IndexPath>, QPointer<CollectionReusableView>> supplementary_;

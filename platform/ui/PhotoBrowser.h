@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
@@ -59,7 +59,7 @@ class PhotoBrowser : public QWidget {
  private:
   void layoutPages();
   void loadPage(int i);
-  Delegate<PhotoBrowserDelegate> delegate_;
+  core::WeakDelegate<PhotoBrowserDelegate> delegate_;
   ScrollView* scroll_ = nullptr;
   Label* label_ = nullptr;
   QList<ImageView*> pages_;

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 
 namespace platform::ui {
 
@@ -103,8 +103,8 @@ class PickerView : public QWidget {
   void placeViews(int c);
   void settle(int c, bool tell);
   int columnAt(qreal x) const;
-  Delegate<PickerViewDataSource> dataSource_;
-  Delegate<PickerViewDelegate> delegate_;
+  core::WeakDelegate<PickerViewDataSource> dataSource_;
+  core::WeakDelegate<PickerViewDelegate> delegate_;
   std::vector<Column> columns_;
   int tracking_ = -1;
   qreal pressY_ = 0, pressPos_ = 0;

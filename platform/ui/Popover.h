@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -61,7 +61,7 @@ class PopoverController : public QObject {
   void layoutBox();
   void outsideTap();
   QPointer<ViewController> content_;
-  Delegate<PopoverControllerDelegate> delegate_;
+  core::WeakDelegate<PopoverControllerDelegate> delegate_;
   QSize size_{320, 480};
   QPointer<QWidget> overlay_;
   QPointer<QWidget> box_;

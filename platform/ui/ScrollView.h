@@ -11,7 +11,7 @@
 #include <QSizeF>
 #include <QWidget>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/View.h"
 
@@ -175,7 +175,7 @@ class ScrollView : public QWidget {
   PinchGestureRecognizer* pinch_;
   double pinchStartZoom_ = 1;
   QPointF pinchAnchor_;  // the unscaled content point under the fingers
-  Delegate<ScrollViewDelegate> delegate_;
+  core::WeakDelegate<ScrollViewDelegate> delegate_;
   QSizeF contentSize_;
   QPointF offset_;
   QPointF panStartOffset_;

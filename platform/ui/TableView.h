@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/Label.h"
@@ -299,8 +299,8 @@ class TableView : public ScrollView {
   QWidget* makeTitleView(const QString& title, bool header);
 
   TableViewStyle style_;
-  Delegate<TableViewDataSource> dataSource_;
-  Delegate<TableViewDelegate> delegate_;
+  core::WeakDelegate<TableViewDataSource> dataSource_;
+  core::WeakDelegate<TableViewDelegate> delegate_;
   std::vector<Section> sections_;
   QMap<IndexPath, QPointer<TableViewCell>> visible_;
   QHash<QString, QList<QPointer<TableViewCell>>> reuse_;

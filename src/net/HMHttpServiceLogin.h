@@ -4,7 +4,7 @@
 // result per attempt reaches the delegate, on the main thread.
 
 #include "HMHttpService.h"
-#include "HMWeakDelegate.h"
+#include "platform/core/WeakDelegate.h"
 
 class HMHttpServiceLoginDelegate {
  public:
@@ -43,5 +43,5 @@ class HMHttpServiceLogin : public HMHttpService {
   void responseError(const platform::net::HttpError& error) override;
 
  private:
-  HMWeakDelegate<HMHttpServiceLoginDelegate> delegate_;
+  platform::core::WeakDelegate<HMHttpServiceLoginDelegate> delegate_;
 };

@@ -4,7 +4,7 @@
 // to the main thread themselves.
 
 #include "HMHttpService.h"
-#include "HMWeakDelegate.h"
+#include "platform/core/WeakDelegate.h"
 
 class HMHttpServiceNuvaroLoginDelegate {
  public:
@@ -30,5 +30,5 @@ class HMHttpServiceNuvaroLogin : public HMHttpService {
 
  private:
   void report(int flag, const QJsonObject& info);
-  HMWeakDelegate<HMHttpServiceNuvaroLoginDelegate> delegate_;
+  platform::core::WeakDelegate<HMHttpServiceNuvaroLoginDelegate> delegate_;
 };

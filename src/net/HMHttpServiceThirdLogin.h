@@ -4,7 +4,7 @@
 // delegate, on the main thread, with the object's loginType.
 
 #include "HMHttpService.h"
-#include "HMWeakDelegate.h"
+#include "platform/core/WeakDelegate.h"
 
 class HMHttpServiceThirdLoginDelegate {
  public:
@@ -41,6 +41,6 @@ class HMHttpServiceThirdLogin : public HMHttpService {
   void responseError(const platform::net::HttpError& error) override;
 
  private:
-  HMWeakDelegate<HMHttpServiceThirdLoginDelegate> delegate_;
+  platform::core::WeakDelegate<HMHttpServiceThirdLoginDelegate> delegate_;
   std::atomic<qint64> loginType_{0};
 };

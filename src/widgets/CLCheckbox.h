@@ -2,8 +2,8 @@
 // A square image button that toggles between an unchecked and a checked image, with a
 // multi-line title to its right.
 
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Delegate.h"
 #include "platform/ui/Label.h"
 
 class CLCheckbox;
@@ -46,7 +46,7 @@ class CLCheckbox : public QWidget {
                                                        const platform::ui::Image& checked,
                                                        const QString& title);
   void layoutViews();
-  platform::ui::Delegate<CLCheckboxDelegate> delegate_;
+  platform::core::WeakDelegate<CLCheckboxDelegate> delegate_;
   platform::ui::Button* checkBtn_ = nullptr;
   platform::ui::Label* title_ = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
@@ -30,7 +30,7 @@ class CLInputText : public QWidget {
   CLInputText(const QRect& frame, const platform::ui::Image& icon, const QString& placeholder,
               QWidget* parent = nullptr);
 
-  // The row keeps a shared delegate alive; a screen (QObject) is held weakly.
+  // Held weakly: a shared_ptr's object, or a screen (QObject) by pointer.
   void setInputDelegate(std::shared_ptr<CLInputTextDelegate> d) {
     inputDelegate_.set(std::move(d));
   }
@@ -51,7 +51,7 @@ class CLInputText : public QWidget {
                                           const QString& placeholder);
   void setUpField(const QString& placeholder);
   void layoutViews();
-  platform::ui::Delegate<CLInputTextDelegate> inputDelegate_;
+  platform::core::WeakDelegate<CLInputTextDelegate> inputDelegate_;
   QPointer<platform::ui::TextField> textField_;
   QPointer<platform::ui::Label> prefixLabel_;
   QPointer<QWidget> iconView_;

@@ -2,8 +2,8 @@
 // An icon-and-caption tile that reports a tap on its icon, with a number telling tiles
 // apart (share type or login type).
 
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Delegate.h"
 #include "platform/ui/Label.h"
 
 class HMHudView;
@@ -56,7 +56,7 @@ class HMHudView : public QWidget {
                               const QString& text);
   void makeIcon(const platform::ui::Image& image);
   void layoutConstrained();
-  platform::ui::Delegate<HMHudViewDelegate> delegate_;
+  platform::core::WeakDelegate<HMHudViewDelegate> delegate_;
   unsigned shareType_ = 0;
   int loginType_ = 0;
   bool constrained_ = false;

@@ -3,8 +3,8 @@
 // shows a link-style button that tells the delegate to go on.
 
 #include "HMHyperlinkButton.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Delegate.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
@@ -36,7 +36,7 @@ class HMIndicatorVC : public platform::ui::ViewController, public platform::ui::
 
  private:
   void initViews();
-  platform::ui::Delegate<HMIndicatorVCDelegate> delegate_;
+  platform::core::WeakDelegate<HMIndicatorVCDelegate> delegate_;
   platform::ui::ScrollView* scrollview_ = nullptr;
   platform::ui::PageControl* pageControl_ = nullptr;
   HMHyperlinkButton* startButton_ = nullptr;

@@ -7,8 +7,8 @@
 #include <QVariantList>
 
 #include "HMPickerViewController.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Delegate.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Picker.h"
 
@@ -64,8 +64,8 @@ class HMPickerView : public QWidget {
  private:
   void setupViews();
   QString title_;
-  platform::ui::Delegate<HMPickerViewDelegate> delegate_;
-  platform::ui::Delegate<HMPickerViewDataSource> dataSource_;
+  platform::core::WeakDelegate<HMPickerViewDelegate> delegate_;
+  platform::core::WeakDelegate<HMPickerViewDataSource> dataSource_;
   QWidget* toolbar_ = nullptr;
   platform::ui::Label* titleLabel_ = nullptr;
   platform::ui::Button* cancel_ = nullptr;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ViewController.h"
 
@@ -43,7 +43,7 @@ class HMPickerViewController : public platform::ui::ViewController {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  platform::ui::Delegate<HMPickerViewControllerDelegate> delegate_;
+  platform::core::WeakDelegate<HMPickerViewControllerDelegate> delegate_;
   QPointer<QWidget> pickerView_;
   QPointer<QWidget> pickerViewOwner_;  // where the view lived before it was shown
   QPointer<QWidget> hostView_;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/ui/Delegate.h"
+#include "platform/core/WeakDelegate.h"
 #include "platform/ui/Gesture.h"
 
 class HMWheelView;
@@ -126,7 +126,7 @@ class HMWheelView : public QWidget {
   void updateHitArea();
   QPixmap snapshotOf(Item& item);
 
-  platform::ui::Delegate<HMWheelViewDelegate> delegate_;
+  platform::core::WeakDelegate<HMWheelViewDelegate> delegate_;
   std::vector<QPointer<QWidget>> views_;  // current order
   std::vector<Item> items_;               // by delegate index
   std::vector<double> angles_;            // by delegate index

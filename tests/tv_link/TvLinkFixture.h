@@ -12,6 +12,7 @@
 #include "TvFake.h"
 #include "ZEVCurState.h"
 #include "ZEVUdpSocket.h"
+#include "ZEVUdpSocketTestApi.h"
 
 namespace tvtest {
 
@@ -22,8 +23,10 @@ struct Call {
   QJsonValue value;  // object, text, flag; null for none
 };
 
-// Every delegate role at once; each callback is appended to `calls`.
-class RecordingDelegate : public ZEVUdpSocketFindDelegate,
+// Every delegate role at once; each callback is appended to `calls`. A QObject, so the
+// channel follows it by pointer.
+class RecordingDelegate : public QObject,
+                          public ZEVUdpSocketFindDelegate,
                           public ZEVUdpSocketConnectDelegate,
                           public ZEVUdpSocketInfoDelegate,
                           public ZEVUdpSocketAPInfoDelegate,
@@ -95,7 +98,7 @@ class TvLinkTest : public ::testing::Test {
     if (withDelegate) setAllDelegates();
     channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), deviceType);
     const size_t services = fake.dialect() == TvFake::Dialect::New ? 1 : 5;
-    return hc::test::waitUntil([&] { return channel->m_socketList().size() == services; });
+    return hc::test::waitUntil([&] { return inside().m_socketList().size() == services; });
   }
 
   void setAllDelegates() {
@@ -107,6 +110,9 @@ class TvLinkTest : public ::testing::Test {
     channel->setScreenShotDelegate(&delegate);
     channel->setBluetoothInfoDelegate(&delegate);
   }
+
+  // The channel's inner state.
+  ZEVUdpSocketTestApi inside() const { return {*channel}; }
 
   // Lets every datagram already sent on loopback be read.
   static void settle() {

@@ -161,7 +161,7 @@ TEST_F(ZEVCatalogue, NewDialect) {
            R"({"type":"info","cmd":"ZEV_INFO_GET_DEVTYPE","param":""})"},
           {"upgrade leaves the description out", 3,
            [](auto& c) {
-             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner("u", "m", "d", "9", "2.0", "o");
+             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner({"u", "m", "d", "9", "2.0", "o"});
            },
            "ServerService",
            R"({"type":"command","cmd":"ZEV_COMMAND_SET_UPGRADE","param":{"downloadUrl":"u","md5":"m",)"
@@ -211,8 +211,8 @@ TEST_F(ZEVCatalogue, OldDialect) {
            "@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"},
           {"upgrade order", 0,
            [](auto& c) {
-             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner("http://h/a[1].bin", "m", "new", "9",
-                                                               "2", "o");
+             c.ZEVUpdateDongle_MD5_desc_fileSize_version_owner(
+                 {"http://h/a[1].bin", "m", "new", "9", "2", "o"});
            },
            "CommandService",
            "@str:action=exec;command=ZEV_COMMAND_EXEC_UPGRADE;params=<@str:download_url=http://h/"
@@ -229,54 +229,67 @@ TEST_F(ZEVCatalogue, OldDialect) {
           {"live push: new dialect only", 0,
            [](auto& c) {
              c.zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
-                 "1", 39, "n", "u", "p", 0, "7", {}, {}, {}, {}, {}, {});
+                 {.extra = "1",
+                  .mediaType = 39,
+                  .name = "n",
+                  .url = "u",
+                  .preURL = "p",
+                  .mediaID = "7"});
            },
            nullptr, ""},
       });
 }
 
 // ---- media push ----
+// The members of each push are the codec's (ZEVMessageCodec_test); here: where a push
+// goes, in which dialect, and what the local push fills in.
 
-class ZEVPush : public TvLinkTest {};
-
-TEST_F(ZEVPush, NewDialectMembers) {
-  TvFake fake(TvFake::Dialect::New);
-  ASSERT_TRUE(connectTo(fake, 3));
-  auto push = [&](int type, const QString& rsid, qint64 hid, qint64 seek, int from, int provider,
-                  std::optional<QString> source, int deviceType = 3) {
-    state().setM_deviceType(deviceType);
-    fake.clear();
+class ZEVPush : public TvLinkTest {
+ protected:
+  static ZEVMediaPush onlineVideo() {
+    ZEVMediaPush p;
+    p.extra = "x";
+    p.mediaType = 22;
+    p.name = "Film";
+    p.url = "http://v/1";
+    p.preURL = "http://p/1";
+    p.rsid = "12";
+    p.hid = 5;
+    p.seekTime = 30;
+    p.mediaFrom = 12;
+    p.mediaProvider = 2;
+    p.thirdResource = "third";
+    p.parseSource = QString("site");
+    p.needHistory = "true";
+    return p;
+  }
+  void pushMedia(const ZEVMediaPush& push) {
     channel
         ->zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-            "x", type, "Film", "http://v/1", "http://p/1", 0, std::nullopt, hid, seek, rsid, "",
-            from, provider, "third", source, "true");
-    EXPECT_TRUE(waitUntil([&] { return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").size() == 1; }));
-    return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").at(0);
-  };
-  const QJsonObject base =
-      obj(R"({"url":"http://v/1","preUrl":"http://p/1","mediaType":"MEDIA_VIDEO",)"
-          R"("extra":"x","name":"Film","parseStatus":"0","phone":"true",)"
-          R"("needHistory":"true","isOnline":"1","content_providers":"vorsel"})");
-  auto with = [&](std::initializer_list<std::pair<QString, QJsonValue>> extra) {
-    QJsonObject o = base;
-    for (const auto& [k, v] : extra) o.insert(k, v);
-    return o;
-  };
-  // rsid "0" and hid/seek 0 are left out.
-  EXPECT_EQ(*push(22, "0", 0, 0, 12, 0, QString("")).paramObject, base);
-  EXPECT_EQ(*push(99, "abc", 0, 0, 12, 0, std::nullopt).paramObject, base);
-  EXPECT_EQ(*push(22, "12", 5, 30, 12, 2, QString("site")).paramObject,
-            with({{"mediaID", "12"},
-                  {"historyId", 5},
-                  {"seekTime", 30},
-                  {"content_providers", "iqiyi"},
-                  {"source", "site"}}));
-  EXPECT_EQ(*push(22, "", 0, 0, 12, 1, QString("")).paramObject,
-            with({{"content_providers", "voole"}}));
-  const auto dongle = push(22, "", 0, 0, 12, 0, QString(""), 4);
-  EXPECT_EQ(dongle.json.value("session").toString(), "tvroqe_tv");
-  EXPECT_EQ(dongle.json.value("mode").toString(), "sync");
-  EXPECT_EQ(dongle.socket, "ServerService");
+            push);
+  }
+};
+
+TEST_F(ZEVPush, NewDialectPushGoesToTheServerServiceWithTheSessionOfTypeFour) {
+  TvFake fake(TvFake::Dialect::New);
+  ASSERT_TRUE(connectTo(fake, 3));
+  for (const int deviceType : {3, 4}) {
+    SCOPED_TRACE(deviceType);
+    state().setM_deviceType(deviceType);
+    fake.clear();
+    pushMedia(onlineVideo());
+    ASSERT_TRUE(waitUntil([&] { return fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").size() == 1; }));
+    const auto d = fake.withCmd("ZEV_COMMAND_PLAYER_PLAY").at(0);
+    EXPECT_EQ(d.socket, "ServerService");
+    EXPECT_EQ(d.type(), "command");
+    EXPECT_EQ(*d.paramObject,
+              obj(R"({"url":"http://v/1","preUrl":"http://p/1","mediaType":"MEDIA_VIDEO",)"
+                  R"("extra":"x","name":"Film","parseStatus":"0","phone":"true",)"
+                  R"("needHistory":"true","isOnline":"1","content_providers":"iqiyi",)"
+                  R"("mediaID":"12","historyId":5,"seekTime":30,"source":"site"})"));
+    EXPECT_EQ(d.json.value("session").toString(), deviceType == 4 ? "tvroqe_tv" : "");
+    EXPECT_EQ(d.json.value("mode").toString(), deviceType == 4 ? "sync" : "");
+  }
 
   // A local photo.
   state().setM_deviceType(3);
@@ -297,26 +310,25 @@ TEST_F(ZEVPush, OldDialectRecordSurvivesSeparatorsInAddresses) {
   const QString url = "http://h/v?a=1;b=[2],c";
   auto push = [&](std::optional<QString> source) {
     fake.clear();
-    channel
-        ->zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-            "ex", 22, "Name", url, "http://page/x=y", 0, QString("u"), 3, 4, "12", "s", 12, 2, "t",
-            source, "true");
+    ZEVMediaPush p = onlineVideo();
+    p.url = url;
+    p.preURL = "http://page/x=y";
+    p.parseSource = source;
+    pushMedia(p);
     EXPECT_TRUE(waitUntil([&] { return fake.receivedOn("CommandService").size() == 1; }));
     const auto d = fake.receivedOn("CommandService").at(0);
     EXPECT_TRUE(d.raw.startsWith("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params="));
-    return d.unpackedParams();
+    return TvFake::parseRecord(d.unpackedParams());
   };
-  const QString inner = push(QString(""));
-  EXPECT_EQ(inner,
-            "@str:listSubName=;bill=;preLrcUrl=;parseStatus=0;extra=ex;caption=;iconurl=;type=22;"
-            "memorytime=;url=http://h/v?a%3D1%3Bb%3D%5B2%5D%2Cc;id=;subTitleList=%5B%5D;"
-            "preUrl=http://page/x%3Dy;parentID=;level=;movieEnd=;dir=;description=;name=Name;"
-            "movieStart=;subType=;");
-  const auto rec = TvFake::parseRecord(inner);
+  // The TV reads the addresses back from the record; the type is the number.
+  const auto rec = push(QString(""));
   ASSERT_TRUE(rec);
   EXPECT_EQ(ZEVUdpSocket::decodeString(rec->value("url")), url);
+  EXPECT_EQ(ZEVUdpSocket::decodeString(rec->value("preUrl")), "http://page/x=y");
+  EXPECT_EQ(rec->value("type"), "22");
   // Without a parse source the TV plays the page address.
-  const auto noSource = TvFake::parseRecord(push(std::nullopt));
+  const auto noSource = push(std::nullopt);
+  ASSERT_TRUE(noSource);
   EXPECT_EQ(ZEVUdpSocket::decodeString(noSource->value("url")), "http://page/x=y");
 }
 
@@ -329,10 +341,18 @@ TEST_F(ZEVPush, ConnectionlessVariantsSendToTheDescribedTv) {
     channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_POWER_OFF", "", tv);
     channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_PLAYER_SEEK", "95.4", tv);
     channel->ZEVWatchTVControl_withValue_deviceInfo("ZEV_COMMAND_SET_VOLUME", "35", tv);
+    ZEVMediaPush photo;
+    photo.extra = "1";
+    photo.mediaType = 16;
+    photo.name = "a.jpg";
+    photo.url = "http://h/a.jpg";
+    photo.preURL = "null";
+    photo.parseStatus = 1;
+    photo.rsid = "0";
+    photo.mediaFrom = 11;
     channel
         ->ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
-            "1", 16, "a.jpg", "http://h/a.jpg", "null", 1, std::nullopt, 0, 0, "0", "", 11, 0, "",
-            std::nullopt, tv);
+            photo, tv);
     ASSERT_TRUE(waitUntil([&] { return fake.receivedOn("control").size() == 4; }));
     const auto got = fake.receivedOn("control");
     if (isNew) {

@@ -24,9 +24,9 @@ struct TimeoutWatch {
 
 }  // namespace
 
-class ZEVSession : public TvLinkTest {};
+class ZEVChannelSession : public TvLinkTest {};
 
-TEST_F(ZEVSession, SearchRoundGoesToTheConfiguredTargetsInOrder) {
+TEST_F(ZEVChannelSession, SearchRoundGoesToTheConfiguredTargetsInOrder) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(fake.start());
   channel->setFindDelegate(&delegate);
@@ -53,7 +53,7 @@ TEST_F(ZEVSession, SearchRoundGoesToTheConfiguredTargetsInOrder) {
   EXPECT_EQ(fake.received()[5].raw, "@str:command=SQ;services=ZevInput/;");
 }
 
-TEST_F(ZEVSession, OldSearchReplyNameGetsTheSenderAddress) {
+TEST_F(ZEVChannelSession, OldSearchReplyNameGetsTheSenderAddress) {
   struct Case {
     QString sent, reported;
   } cases[] = {{"TV|zevcast|1.2.3.4|x", "TV|zevcast|127.0.0.2"}, {"TV|zevcast", "TV|zevcast"}};
@@ -70,7 +70,7 @@ TEST_F(ZEVSession, OldSearchReplyNameGetsTheSenderAddress) {
   }
 }
 
-TEST_F(ZEVSession, ASecondSearchDropsRepliesToTheFirst) {
+TEST_F(ZEVChannelSession, ASecondSearchDropsRepliesToTheFirst) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(fake.start());
   channel->setFindDelegate(&delegate);
@@ -81,7 +81,7 @@ TEST_F(ZEVSession, ASecondSearchDropsRepliesToTheFirst) {
   EXPECT_EQ(delegate.named("ZEVGetSP").size(), 3u);
 }
 
-TEST_F(ZEVSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
+TEST_F(ZEVChannelSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake));
   // The request went to the configured control port with the client name.
@@ -94,7 +94,7 @@ TEST_F(ZEVSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
   // The reply's source port is the port of everything after.
   const quint16 serverPort = fake.servicePort("ServerService");
   EXPECT_NE(serverPort, fake.controlPort());
-  EXPECT_EQ(channel->m_socketList().at("ServerService").port, serverPort);
+  EXPECT_EQ(inside().m_socketList().at("ServerService").port, serverPort);
   EXPECT_EQ(state().m_devicePort(), serverPort);
   ASSERT_EQ(delegate.named("ZEVConnectSPSuccess").size(), 1u);
   EXPECT_TRUE(delegate.named("ZEVConnectSPSuccess")[0].value.toBool());
@@ -108,7 +108,7 @@ TEST_F(ZEVSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
   for (int i = 1; i <= 15; ++i) {
     advance(2000);
     ASSERT_TRUE(waitUntil([&] { return fake.withCmd("aliveCheck").size() == size_t(i); }));
-    ASSERT_TRUE(waitUntil([&] { return channel->m_timeoutCounts() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return inside().m_timeoutCounts() == 0; }));
   }
   for (const auto& d : fake.withCmd("aliveCheck")) {
     EXPECT_EQ(d.socket, "ServerService");
@@ -117,14 +117,14 @@ TEST_F(ZEVSession, NewDialectConnectLearnsThePortAndKeepsAlive) {
   EXPECT_TRUE(watch.at.empty());
 }
 
-TEST_F(ZEVSession, DongleTypeConnectsOnTheSecondPort) {
+TEST_F(ZEVChannelSession, DongleTypeConnectsOnTheSecondPort) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake, 4));
   EXPECT_EQ(fake.withCmd("CONNECTSP")[0].socket, "dongle");
-  EXPECT_EQ(channel->m_spPort(), fake.dongleControlPort());
+  EXPECT_EQ(inside().m_spPort(), fake.dongleControlPort());
 }
 
-TEST_F(ZEVSession, SilentTvTimesOutOnceElevenSecondsAfterConnect) {
+TEST_F(ZEVChannelSession, SilentTvTimesOutOnceElevenSecondsAfterConnect) {
   TvFake fake(TvFake::Dialect::New);
   fake.setAnswerAlive(false);
   ASSERT_TRUE(connectTo(fake));
@@ -134,21 +134,21 @@ TEST_F(ZEVSession, SilentTvTimesOutOnceElevenSecondsAfterConnect) {
   ASSERT_EQ(watch.at.size(), 1u);
   EXPECT_EQ(watch.at[0] - t0, 11000);
   EXPECT_TRUE(watch.allOnMain);
-  EXPECT_TRUE(channel->m_isTimeout());
+  EXPECT_TRUE(inside().m_isTimeout());
   // Keep-alive went out at 2..10 s, then stopped itself.
-  EXPECT_FALSE(channel->aliveTimerActive());
+  EXPECT_FALSE(inside().aliveTimerActive());
   ASSERT_TRUE(waitUntil([&] { return fake.withCmd("aliveCheck").size() >= 5; }));
   settle();
   EXPECT_EQ(fake.withCmd("aliveCheck").size(), 5u);
 }
 
-TEST_F(ZEVSession, TimeOutFollowsTheLastAnswer) {
+TEST_F(ZEVChannelSession, TimeOutFollowsTheLastAnswer) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake));
   TimeoutWatch watch;
   for (int i = 1; i <= 3; ++i) {
     advance(2000);
-    ASSERT_TRUE(waitUntil([&] { return channel->m_timeoutCounts() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return inside().m_timeoutCounts() == 0; }));
   }
   const qint64 lastAnswer = hc::test::clock().nowMs();
   fake.setAnswerAlive(false);
@@ -160,12 +160,12 @@ TEST_F(ZEVSession, TimeOutFollowsTheLastAnswer) {
 
 // A count started while another runs waits for it, so a reconnect without a disconnect
 // can give a second time-out after the first.
-TEST_F(ZEVSession, ACountStartedWhileOneRunsWaitsForIt) {
+TEST_F(ZEVChannelSession, ACountStartedWhileOneRunsWaitsForIt) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake));
   const qint64 t0 = hc::test::clock().nowMs();
   advance(2000);
-  ASSERT_TRUE(waitUntil([&] { return channel->m_timeoutCounts() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return inside().m_timeoutCounts() == 0; }));
   fake.setAnswerAlive(false);
   channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), 3);
   ASSERT_TRUE(waitUntil([&] { return delegate.named("ZEVConnectSPSuccess").size() == 2; }));
@@ -176,7 +176,7 @@ TEST_F(ZEVSession, ACountStartedWhileOneRunsWaitsForIt) {
   EXPECT_EQ(watch.at[1] - watch.at[0], 11000);
 }
 
-TEST_F(ZEVSession, DisconnectSendsGoodbyeAndEndsTheCount) {
+TEST_F(ZEVChannelSession, DisconnectSendsGoodbyeAndEndsTheCount) {
   TvFake fake(TvFake::Dialect::New);
   fake.setAnswerAlive(false);
   ASSERT_TRUE(connectTo(fake));
@@ -188,10 +188,10 @@ TEST_F(ZEVSession, DisconnectSendsGoodbyeAndEndsTheCount) {
   EXPECT_EQ(bye.socket, "ServerService");
   EXPECT_EQ(bye.type(), "connect");
   EXPECT_EQ(bye.param(), "");
-  EXPECT_TRUE(channel->m_socketList().empty());
+  EXPECT_TRUE(inside().m_socketList().empty());
   advance(30000);
   EXPECT_TRUE(watch.at.empty());
-  EXPECT_FALSE(channel->timeoutCheckRunning());
+  EXPECT_FALSE(inside().timeoutCheckRunning());
   // Nothing is sent without a session.
   fake.clear();
   channel->ZEVRemoteKeyClick("ZEV_KEY_UP");
@@ -200,7 +200,7 @@ TEST_F(ZEVSession, DisconnectSendsGoodbyeAndEndsTheCount) {
   EXPECT_TRUE(fake.received().empty());
 }
 
-TEST_F(ZEVSession, RefusalRecordsTheReason) {
+TEST_F(ZEVChannelSession, RefusalRecordsTheReason) {
   TvFake fake(TvFake::Dialect::New);
   fake.setConnectAnswer(TvFake::ConnectAnswer::Refuse, "too many phones");
   ASSERT_TRUE(fake.start());
@@ -209,10 +209,10 @@ TEST_F(ZEVSession, RefusalRecordsTheReason) {
   ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVConnectSPSuccess").empty(); }));
   EXPECT_FALSE(delegate.named("ZEVConnectSPSuccess")[0].value.toBool());
   EXPECT_EQ(state().m_refusedConnect(), "too many phones");
-  EXPECT_TRUE(channel->m_socketList().empty());
+  EXPECT_TRUE(inside().m_socketList().empty());
 }
 
-TEST_F(ZEVSession, OldDialectConnectsFiveServicesInOrder) {
+TEST_F(ZEVChannelSession, OldDialectConnectsFiveServicesInOrder) {
   TvFake fake(TvFake::Dialect::Old);
   fake.setConnectAnswer(TvFake::ConnectAnswer::AcceptTwice);  // repeats are dropped
   ASSERT_TRUE(connectTo(fake, 0));
@@ -223,14 +223,14 @@ TEST_F(ZEVSession, OldDialectConnectsFiveServicesInOrder) {
     if (d.record.value("command") == "CONREQ") {
       EXPECT_EQ(d.socket, "control");
       EXPECT_EQ(d.raw, ("@str:service=" + d.record.value("service") +
-                        ";client=" + channel->m_clientName() + ";command=CONREQ;")
+                        ";client=" + inside().m_clientName() + ";command=CONREQ;")
                            .toUtf8());
       order << d.record.value("service");
     }
   }
   EXPECT_EQ(order, TvFake::oldServices());
   for (const QString& s : TvFake::oldServices()) {
-    EXPECT_EQ(channel->m_socketList().at(s).port, fake.servicePort(s)) << s.toStdString();
+    EXPECT_EQ(inside().m_socketList().at(s).port, fake.servicePort(s)) << s.toStdString();
   }
   EXPECT_EQ(delegate.named("ZEVConnectSPSuccess").size(), 1u);
   EXPECT_EQ(state().m_devicePort(), fake.servicePort("ZevInput"));
@@ -250,28 +250,28 @@ TEST_F(ZEVSession, OldDialectConnectsFiveServicesInOrder) {
   for (const QString& s : TvFake::oldServices()) EXPECT_EQ(fake.receivedOn(s).size(), 1u);
 }
 
-TEST_F(ZEVSession, OldDialectWithoutConnectDelegateStartsNoTimers) {
+TEST_F(ZEVChannelSession, OldDialectWithoutConnectDelegateStartsNoTimers) {
   TvFake fake(TvFake::Dialect::Old);
   ASSERT_TRUE(connectTo(fake, 0, /*withDelegate=*/false));
   settle();
-  EXPECT_FALSE(channel->aliveTimerOldActive());
-  EXPECT_FALSE(channel->timeoutCheckRunning());
+  EXPECT_FALSE(inside().aliveTimerOldActive());
+  EXPECT_FALSE(inside().timeoutCheckRunning());
 }
 
-TEST_F(ZEVSession, OldDialectSilenceTimesOut) {
+TEST_F(ZEVChannelSession, OldDialectSilenceTimesOut) {
   TvFake fake(TvFake::Dialect::Old);
   fake.setAnswerAlive(false);
   ASSERT_TRUE(connectTo(fake, 0));
-  ASSERT_TRUE(waitUntil([&] { return channel->timeoutCheckRunning(); }));
+  ASSERT_TRUE(waitUntil([&] { return inside().timeoutCheckRunning(); }));
   TimeoutWatch watch;
   for (int i = 0; i < 20; ++i) advance(1000);
   EXPECT_EQ(watch.at.size(), 1u);
-  EXPECT_FALSE(channel->aliveTimerOldActive());
+  EXPECT_FALSE(inside().aliveTimerOldActive());
 }
 
 // Session and data messages count only from the TV's address and port, on the
 // session's sockets.
-TEST_F(ZEVSession, SpoofedAnswersChangeNothing) {
+TEST_F(ZEVChannelSession, SpoofedAnswersChangeNothing) {
   TvFake fake(TvFake::Dialect::New);
   fake.setConnectAnswer(TvFake::ConnectAnswer::Silent);
   ASSERT_TRUE(fake.start());
@@ -292,9 +292,9 @@ TEST_F(ZEVSession, SpoofedAnswersChangeNothing) {
   platform::net::UdpSocket realTv;  // the TV's address, not its session port
   ASSERT_TRUE(realTv.bind(0, fake.host()));
   realTv.send(accepted, "127.0.0.1", phonePort);
-  ASSERT_TRUE(waitUntil([&] { return channel->m_socketList().size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return inside().m_socketList().size() == 1; }));
   settle();
-  EXPECT_EQ(channel->m_socketList().at("ServerService").port, realTv.localPort());
+  EXPECT_EQ(inside().m_socketList().at("ServerService").port, realTv.localPort());
   EXPECT_EQ(delegate.named("ZEVConnectSPSuccess").size(), 1u);
   EXPECT_TRUE(delegate.named("ZEVGetSP").empty());
 
@@ -319,14 +319,14 @@ TEST_F(ZEVSession, SpoofedAnswersChangeNothing) {
 // another's connected TV.
 static void connectSharedChannelOnce() {
   ZEVUdpSocket& shared = ZEVUdpSocket::sharedManager();
-  EXPECT_TRUE(shared.m_socketList().empty());
+  EXPECT_TRUE(ZEVUdpSocketTestApi{shared}.m_socketList().empty());
   EXPECT_FALSE(state().m_isConnected());
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(fake.start());
   state().setM_isNewDEService(true);
   state().setM_deviceType(3);
   shared.ZEVConnectSP_spType_services_password_clientName(fake.host(), 3);
-  ASSERT_TRUE(waitUntil([&] { return shared.m_socketList().size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return ZEVUdpSocketTestApi{shared}.m_socketList().size() == 1; }));
   state().setM_isConnected(true);
 }
 

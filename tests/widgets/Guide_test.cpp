@@ -11,7 +11,7 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-struct Host : HMIndicatorVCDelegate {
+struct Host : QObject, HMIndicatorVCDelegate {
   int calls = 0;
   void showMainVCFromIndicator() override { ++calls; }
 };

@@ -13,7 +13,7 @@ namespace drv = platform::ui::testing;
 
 namespace {
 
-class Cards : public HMWheelViewDelegate {
+class Cards : public QObject, public HMWheelViewDelegate {
  public:
   unsigned count = 4;
   QList<unsigned> selected;

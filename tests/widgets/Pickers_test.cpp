@@ -12,7 +12,7 @@ namespace drv = platform::ui::testing;
 namespace {
 
 // Three columns; the middle one has no rows.
-class Regions : public HMPickerViewDelegate, public HMPickerViewDataSource {
+class Regions : public QObject, public HMPickerViewDelegate, public HMPickerViewDataSource {
  public:
   QList<int> rows{3, 0, 2};
   QStringList log;
@@ -33,7 +33,7 @@ class Regions : public HMPickerViewDelegate, public HMPickerViewDataSource {
   }
 };
 
-class Taps : public HMPickerViewControllerDelegate {
+class Taps : public QObject, public HMPickerViewControllerDelegate {
  public:
   int taps = 0;
   void pickerViewControllerBackgroundTapped(HMPickerViewController*) override { ++taps; }

@@ -85,7 +85,7 @@ struct CheckboxListener : CLCheckboxDelegate {
   QList<bool> states;
   void checkBoxSelected_status(CLCheckbox*, bool checked) override { states << checked; }
 };
-struct HudListener : HMHudViewDelegate {
+struct HudListener : QObject, HMHudViewDelegate {
   QStringList calls;
   void hudView_onClickedType(HMHudView*, unsigned t) override {
     calls << QString("share:%1").arg(t);

@@ -1,36 +1,35 @@
 #pragma once
-// The phone's one control channel to the TV: discovery probes, the connect and
-// disconnect handshakes of both dialects, keep-alive, the time-out counter, every
-// command and push sender, and the dispatch of the TV's replies. Lives on the main
-// thread: its sockets deliver there and its timers fire there.
+// The phone's one control channel to the TV. A facade over its parts:
+// - ZEVMessageCodec: the bytes of both dialects (pure functions);
+// - ZEVSession: sockets, search, connect handshakes, keep-alive, the time-out counter,
+//   goodbye, and the checks on who may answer;
+// - ZEVCommandSender: the command catalogue and the media pushes;
+// - ZEVReplyDispatch: the TV's data replies, by reply name, to the delegates.
+// Lives on the main thread: its sockets deliver there and its timers fire there.
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 
+#include "ZEVCommandSender.h"
+#include "ZEVMessageCodec.h"
+#include "ZEVReplyDispatch.h"
+#include "ZEVSession.h"
 #include "ZEVUdpSocketDelegates.h"
-#include "platform/core/Clock.h"
 
 namespace platform::net {
 class UdpSocket;
 }
 
+// Test access to the channel's inner state; defined by the tests.
+struct ZEVUdpSocketTestApi;
+
 class ZEVUdpSocket {
  public:
-  using SocketPtr = std::shared_ptr<platform::net::UdpSocket>;
-
-  // A connected (or connecting) service: the local socket made for its connect request
-  // and the address and port the TV answered from.
-  struct ServiceEntry {
-    SocketPtr socket;
-    QString ip;
-    quint16 port = 0;
-  };
+  using SocketPtr = ZEVSession::SocketPtr;
+  using ServiceEntry = ZEVSession::ServiceEntry;
 
   // The one channel, made on first use and kept for the life of the process.
   static ZEVUdpSocket& sharedManager();
@@ -41,39 +40,42 @@ class ZEVUdpSocket {
   ZEVUdpSocket(const ZEVUdpSocket&) = delete;
   ZEVUdpSocket& operator=(const ZEVUdpSocket&) = delete;
 
-  // ---- message formats ------------------------------------------------------------
+  // ---- message formats (ZEVMessageCodec) ------------------------------------------
 
-  // {"type","cmd","param"} as compact UTF-8 JSON; "param" left out when none. Answers
-  // none when the message cannot be serialised.
   static std::optional<QByteArray> packMessageWithType_command_message(
-      const QString& type, const QString& cmd, const std::optional<QString>& param);
+      const QString& type, const QString& cmd, const std::optional<QString>& param) {
+    return ZEVMessageCodec::packMessageWithType_command_message(type, cmd, param);
+  }
   static std::optional<QByteArray> packMessageWithType_command_message_session_mode(
       const QString& type, const QString& cmd, const std::optional<QString>& param,
-      const QString& session, const QString& mode);
-  // The compact JSON text of a parameter object.
-  static std::optional<QString> packParams(const QJsonObject& params);
-  // The JSON value in the bytes, or none for absent or malformed input.
-  static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data);
-  // Numbers become text ("true"/"false" for members named "is…", else the integer
-  // part); text and other kinds stay. Changes the object in place.
-  static void ZEVSerialize(QJsonObject& params);
-  // The text after "@str:", or none.
-  static std::optional<QString> checkMessageHead(const QString& text);
-  // A record ("k=v;k=v;") as an object of texts; with `decode`, each value unpacked.
-  static QJsonObject messageToDic_parse(const QString& text, bool decode);
-  // The object of an old-dialect attribute reply; none for a packed value that does
-  // not hold a record.
-  static std::optional<QJsonObject> parseMessage(const QString& text);
+      const QString& session, const QString& mode) {
+    return ZEVMessageCodec::packMessageWithType_command_message_session_mode(type, cmd, param,
+                                                                             session, mode);
+  }
+  static std::optional<QString> packParams(const QJsonObject& params) {
+    return ZEVMessageCodec::packParams(params);
+  }
+  static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data) {
+    return ZEVMessageCodec::parseMessageForNewSDK(data);
+  }
+  static void ZEVSerialize(QJsonObject& params) { ZEVMessageCodec::ZEVSerialize(params); }
+  static std::optional<QString> checkMessageHead(const QString& text) {
+    return ZEVMessageCodec::checkMessageHead(text);
+  }
+  static QJsonObject messageToDic_parse(const QString& text, bool decode) {
+    return ZEVMessageCodec::messageToDic_parse(text, decode);
+  }
+  static std::optional<QJsonObject> parseMessage(const QString& text) {
+    return ZEVMessageCodec::parseMessage(text);
+  }
+  static QString encodeString(const QString& text) { return ZEVMessageCodec::encodeString(text); }
+  static QString decodeString(const QString& text) { return ZEVMessageCodec::decodeString(text); }
+  static QString packString(const QString& text) { return ZEVMessageCodec::packString(text); }
+  static std::optional<QString> unpackString(const QString& value) {
+    return ZEVMessageCodec::unpackString(value);
+  }
 
-  // Record escapes and their reversal ("%25" last).
-  static QString encodeString(const QString& text);
-  static QString decodeString(const QString& text);
-  // Packed field: UTF-8, gzip, Base64, every "=" as "%3D"; and back (none when the
-  // value does not unpack).
-  static QString packString(const QString& text);
-  static std::optional<QString> unpackString(const QString& value);
-
-  // ---- session --------------------------------------------------------------------
+  // ---- session (ZEVSession) -------------------------------------------------------
 
   // One search round to the configured multicast group and broadcast address.
   void ZEVFindSP(const std::optional<QStringList>& services = std::nullopt);
@@ -99,7 +101,7 @@ class ZEVUdpSocket {
   static bool checkIP(const QString& text);
   static QString getUUIDString();
 
-  // ---- command catalogue ----------------------------------------------------------
+  // ---- command catalogue (ZEVCommandSender) -------------------------------------
 
   void ZEVRemoteKeyClick(const QString& key);
   void ZEVMouseMove_Y(float y, float x);
@@ -115,10 +117,7 @@ class ZEVUdpSocket {
   void ZEVGetDongleIpInfo();
   void ZEVGetDGTVAbout();
   void ZEVGetDongleUpdateInfo();
-  void ZEVUpdateDongle_MD5_desc_fileSize_version_owner(const QString& url, const QString& md5,
-                                                       const QString& desc, const QString& fileSize,
-                                                       const QString& version,
-                                                       const QString& owner);
+  void ZEVUpdateDongle_MD5_desc_fileSize_version_owner(const ZEVDongleUpgrade& upgrade);
   void ZEVGetSystemSetInfo();
   void ZEVGetDGTVSettingInfo();
   void ZEVDGTVSetByKey_type_strValue(const QString& key, const QString& type, const QString& value);
@@ -151,145 +150,60 @@ class ZEVUdpSocket {
   void ZEVWatchSetSystemInfo_itemValue_deviceInfo(const QString& key, const QString& value,
                                                   const QJsonObject& deviceInfo);
 
-  static QString packSensorValue_Y_Z(float x, float y, float z);
-  static QString packMouseMoveValue_Y(float y, float x);
+  static QString packSensorValue_Y_Z(float x, float y, float z) {
+    return ZEVMessageCodec::packSensorValue_Y_Z(x, y, z);
+  }
+  static QString packMouseMoveValue_Y(float y, float x) {
+    return ZEVMessageCodec::packMouseMoveValue_Y(y, x);
+  }
 
-  // ---- media push -----------------------------------------------------------------
+  // ---- media push (ZEVCommandSender) --------------------------------------------
 
   void
   zevPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_needHistory(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-      qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-      int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-      const QString& needHistory);
+      const ZEVMediaPush& push);
+  // Pushes a file served by the phone.
   void zevPushLocalMedia_mediaType_name_url_preURL(const QString& extra, int mediaType,
                                                    const QString& name, const QString& url,
                                                    const QString& preURL);
-  // Live-stream push, new dialect only; the JSON values are sent when not undefined.
+  // Live-stream push, new dialect only.
   void
   zevPushLiveInfo_mediaType_name_url_preURL_parseStatus_mediaID_mediaParams_thirdResource_urlInfo_urlListInfo_version_userID(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const QJsonValue& mediaID,
-      const QJsonValue& mediaParams, const QJsonValue& thirdResource, const QJsonValue& urlInfo,
-      const QJsonValue& urlListInfo, const QJsonValue& version, const QJsonValue& userID);
+      const ZEVLivePush& push);
+  // Push without a connection: `push.needHistory` is not sent; `deviceInfo` as above.
   void
   ZEVWatchPushMedia_mediaType_name_url_preURL_parseStatus_uid_hid_seekTime_rsid_currentSegment_mediaFrom_mediaProvider_thirdResource_parseSource_deviceInfo(
-      const QString& extra, int mediaType, const QString& name, const QString& url,
-      const QString& preURL, int parseStatus, const std::optional<QString>& uid, qint64 hid,
-      qint64 seekTime, const QString& rsid, const QString& currentSegment, int mediaFrom,
-      int mediaProvider, const QString& thirdResource, const std::optional<QString>& parseSource,
-      const QJsonObject& deviceInfo);
-  static QString getMediaType(int code);
-  static QString getMediaProvider(int code);
+      const ZEVMediaPush& push, const QJsonObject& deviceInfo);
+  static QString getMediaType(int code) { return ZEVMessageCodec::getMediaType(code); }
+  static QString getMediaProvider(int code) { return ZEVMessageCodec::getMediaProvider(code); }
 
   // ---- delegates ------------------------------------------------------------------
+  // Held weakly (platform::core::WeakDelegate): a shared_ptr's object, or a raw pointer
+  // to an object that is also a QObject. The getters are for the main thread.
 
-  ZEVUdpSocketFindDelegate* findDelegate() const { return findDelegate_.get(); }
-  void setFindDelegate(ZEVUdpSocketFindDelegate* d) { findDelegate_.set(d); }
-  ZEVUdpSocketConnectDelegate* connectDelegate() const { return connectDelegate_.get(); }
-  void setConnectDelegate(ZEVUdpSocketConnectDelegate* d) { connectDelegate_.set(d); }
-  ZEVUdpSocketInfoDelegate* infoDelegate() const { return infoDelegate_.get(); }
-  void setInfoDelegate(ZEVUdpSocketInfoDelegate* d) { infoDelegate_.set(d); }
-  ZEVUdpSocketAPInfoDelegate* apInfoDelegate() const { return apInfoDelegate_.get(); }
-  void setApInfoDelegate(ZEVUdpSocketAPInfoDelegate* d) { apInfoDelegate_.set(d); }
-  ZEVUdpSocketAppStoreDelegate* appStoreDelegate() const { return appStoreDelegate_.get(); }
-  void setAppStoreDelegate(ZEVUdpSocketAppStoreDelegate* d) { appStoreDelegate_.set(d); }
-  ZEVUdpSocketPlayDataDelegate* playDataDelegate() const { return playDataDelegate_.get(); }
-  void setPlayDataDelegate(ZEVUdpSocketPlayDataDelegate* d) { playDataDelegate_.set(d); }
-  ZEVUdpSocketScreenShotDelegate* screenShotDelegate() const { return screenShotDelegate_.get(); }
-  void setScreenShotDelegate(ZEVUdpSocketScreenShotDelegate* d) { screenShotDelegate_.set(d); }
-  ZEVUdpSocketBluetoothDelegate* bluetoothInfoDelegate() const {
-    return bluetoothInfoDelegate_.get();
-  }
-  void setBluetoothInfoDelegate(ZEVUdpSocketBluetoothDelegate* d) { bluetoothInfoDelegate_.set(d); }
-
-  // ---- state (read by the connect driver and by tests) ----------------------------
-
-  const std::map<QString, ServiceEntry>& m_socketList() const { return socketList_; }
-  const QString& m_spIP() const { return spIP_; }
-  quint16 m_spPort() const { return spPort_; }
-  const QString& m_clientName() const { return clientName_; }
-  const QStringList& m_services() const { return services_; }
-  quint64 m_timeoutCounts() const { return timeoutCounts_.load(); }
-  bool m_isTimeout() const { return isTimeout_.load(); }
-  bool m_disconnect() const { return disconnect_.load(); }
-  bool aliveTimerActive() const { return aliveTimer_.isActive(); }
-  bool aliveTimerOldActive() const { return aliveTimerOld_.isActive(); }
-  bool timeoutCheckRunning() const { return timeoutCheck_.isActive(); }
-  // Local port of the latest search socket (0 when it could not be made).
-  quint16 findSocketPort() const;
+#define ZEV_DELEGATE_ROLE(Type, getter, setter, role)                     \
+  Type* getter() const { return delegates_.role.get(); }                  \
+  void setter(Type* d) { delegates_.role.set(d); }                        \
+  void setter(const std::shared_ptr<Type>& d) { delegates_.role.set(d); } \
+  void setter(std::nullptr_t) { delegates_.role.clear(); }
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketFindDelegate, findDelegate, setFindDelegate, find)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketConnectDelegate, connectDelegate, setConnectDelegate, connect)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketInfoDelegate, infoDelegate, setInfoDelegate, info)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketAPInfoDelegate, apInfoDelegate, setApInfoDelegate, apInfo)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketAppStoreDelegate, appStoreDelegate, setAppStoreDelegate, appStore)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketPlayDataDelegate, playDataDelegate, setPlayDataDelegate, playData)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketScreenShotDelegate, screenShotDelegate, setScreenShotDelegate,
+                    screenShot)
+  ZEV_DELEGATE_ROLE(ZEVUdpSocketBluetoothDelegate, bluetoothInfoDelegate, setBluetoothInfoDelegate,
+                    bluetoothInfo)
+#undef ZEV_DELEGATE_ROLE
 
  private:
-  // A TV control command in the new dialect: its message type, command and parameter.
-  // `seekRecord` is the "time=…;seek=…;" record a seek carries; `setVolumeToo` also
-  // takes "ZEV_COMMAND_SET_VOLUME" as a volume change.
-  struct NewDialectControl {
-    QString type;
-    QString cmd;
-    std::optional<QString> param;
-  };
-  static NewDialectControl newDialectControl(const QString& command, const QString& value,
-                                             const QString& seekRecord, bool setVolumeToo);
+  friend struct ZEVUdpSocketTestApi;
 
-  SocketPtr setupSocket();
-  bool isSessionSocket(const platform::net::UdpSocket* s) const;
-  const ServiceEntry* entry(const QString& service) const;
-  // Sends through `entry`'s socket (made current) to its port.
-  void sendToService(const QString& service, const QByteArray& data, bool selectSocket);
-  // New dialect to the ServerService entry; nothing on an old-dialect link.
-  void sendNew(const std::optional<QByteArray>& message);
-  void sendNewCommand(const QString& type, const QString& cmd, const QJsonObject& params);
-  // An "info" query without parameters, in the new dialect.
-  void sendInfoQuery(const QString& cmd);
-  void sendCurrent(const QByteArray& data, const QString& host, quint16 port);
-  void handleNewDialect(const QJsonObject& message, const QString& host, quint16 port,
-                        bool onFindSocket, const platform::net::UdpSocket* socket);
-  void handleOldDialect(const QString& text, const QString& host, quint16 port, bool onFindSocket,
-                        const platform::net::UdpSocket* socket);
-  void dispatchNewDataReply(const QString& cmd, const QJsonObject& message);
-  void dispatchOldAttributeReply(const QString& textWithoutHead);
-  void connectSucceededNew(const QString& host, quint16 port);
-  void timeoutTick();
-  void beginTimeoutCheck(quint64 limit);
-  QJsonObject pushParams(const QString& extra, int mediaType, const QString& name,
-                         const QString& url, const QString& preURL, int parseStatus,
-                         const std::optional<QString>& uid, qint64 hid, qint64 seekTime,
-                         const QString& rsid, const QString& currentSegment, int mediaFrom,
-                         int mediaProvider, const std::optional<QString>& parseSource,
-                         bool anyRsid) const;
-  QByteArray oldPushRecord(const QString& extra, int mediaType, const QString& name,
-                           const QString& url, const QString& preURL, int parseStatus) const;
-  void watchSend(const QByteArray& data, const QJsonObject& deviceInfo);
-
-  ZEVWeakDelegate<ZEVUdpSocketFindDelegate> findDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketConnectDelegate> connectDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketInfoDelegate> infoDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketAPInfoDelegate> apInfoDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketAppStoreDelegate> appStoreDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketPlayDataDelegate> playDataDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketScreenShotDelegate> screenShotDelegate_;
-  ZEVWeakDelegate<ZEVUdpSocketBluetoothDelegate> bluetoothInfoDelegate_;
-
-  SocketPtr zevUdpSocket_;  // the current send socket
-  QStringList services_;
-  QString clientName_{QLatin1String("")};
-  QString spIP_{QLatin1String("")};
-  quint16 spPort_ = 0;
-  std::map<QString, ServiceEntry> socketList_;
-  quint16 port_ = 0;
-  std::atomic<quint64> timeoutCounts_{0};
-  std::atomic<bool> isTimeout_{false};
-  std::atomic<bool> disconnect_{false};
-  platform::core::Timer aliveTimer_;
-  platform::core::Timer aliveTimerOld_;
-  ServiceEntry socketInfo_;
-  SocketPtr zevListenSocket_;
-  SocketPtr findSocket_;
-  // The time-out counter: the running tick and the counts started while it ran.
-  platform::core::Timer timeoutCheck_;
-  quint64 timeoutLimit_ = 0;
-  std::deque<quint64> queuedTimeoutChecks_;
-  // Cleared on destruction so that socket handlers outliving the channel do nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Declared in the order they are made: each part refers only to those above it.
+  ZEVUdpSocketDelegateRoles delegates_;
+  ZEVSession session_{delegates_};
+  ZEVCommandSender sender_{session_};
+  ZEVReplyDispatch dispatch_{delegates_, sender_};
 };

@@ -5,10 +5,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <optional>
+
+#include "platform/core/WeakDelegate.h"
 
 class ZEVUdpSocketFindDelegate {
  public:
@@ -77,26 +77,15 @@ class ZEVUdpSocketBluetoothDelegate {
   virtual void ZEVBluetoothPairInfo(const QJsonObject& info) {}
 };
 
-// A non-owning delegate reference. When the delegate is also a QObject it is followed
-// with a QPointer and reads as none once destroyed; any other delegate must be
-// cleared by its owner before it goes away.
-template <typename T>
-class ZEVWeakDelegate {
- public:
-  ZEVWeakDelegate() = default;
-  void set(T* d) {
-    ptr_ = d;
-    QObject* o = dynamic_cast<QObject*>(d);
-    tracked_ = o;
-    isQObject_ = o != nullptr;
-  }
-  T* get() const {
-    if (isQObject_ && tracked_.isNull()) return nullptr;
-    return ptr_;
-  }
-
- private:
-  T* ptr_ = nullptr;
-  QPointer<QObject> tracked_;
-  bool isQObject_ = false;
+// The eight delegate roles of the channel, each held weakly: a shared_ptr's object, or a
+// raw pointer to an object that is also a QObject (platform::core::WeakDelegate).
+struct ZEVUdpSocketDelegateRoles {
+  platform::core::WeakDelegate<ZEVUdpSocketFindDelegate> find;
+  platform::core::WeakDelegate<ZEVUdpSocketConnectDelegate> connect;
+  platform::core::WeakDelegate<ZEVUdpSocketInfoDelegate> info;
+  platform::core::WeakDelegate<ZEVUdpSocketAPInfoDelegate> apInfo;
+  platform::core::WeakDelegate<ZEVUdpSocketAppStoreDelegate> appStore;
+  platform::core::WeakDelegate<ZEVUdpSocketPlayDataDelegate> playData;
+  platform::core::WeakDelegate<ZEVUdpSocketScreenShotDelegate> screenShot;
+  platform::core::WeakDelegate<ZEVUdpSocketBluetoothDelegate> bluetoothInfo;
 };

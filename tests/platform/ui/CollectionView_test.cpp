@@ -11,7 +11,7 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-class Grid : public CollectionViewDataSource, public CollectionViewDelegate {
+class Grid : public QObject, public CollectionViewDataSource, public CollectionViewDelegate {
  public:
   QList<int> counts{5, 2};
   QList<IndexPath> selected;

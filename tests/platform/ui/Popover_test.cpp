@@ -9,7 +9,7 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-struct Watcher : PopoverControllerDelegate {
+struct Watcher : QObject, PopoverControllerDelegate {
   bool allow = true;
   int dismissed = 0;
   bool popoverControllerShouldDismissPopover(PopoverController&) override { return allow; }

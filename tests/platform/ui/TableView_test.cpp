@@ -12,7 +12,7 @@ namespace {
 
 // Two sections with their own header and row heights; only section 1 may be deleted
 // from.
-class TwoSections : public TableViewDataSource, public TableViewDelegate {
+class TwoSections : public QObject, public TableViewDataSource, public TableViewDelegate {
  public:
   QList<QStringList> rows{{"a0", "a1", "a2"}, {"b0", "b1"}};
   QList<IndexPath> committed, selected;
@@ -132,7 +132,7 @@ TEST_F(TableFixture, OnlyVisibleRowsHaveCellsAndScrolledAwayCellsAreReused) {
 
 namespace {
 // Letters A–Z, two rows each, with an index strip; rows of section 0 size themselves.
-class Letters : public TableViewDataSource {
+class Letters : public QObject, public TableViewDataSource {
  public:
   int numberOfSectionsInTableView(TableView&) override { return 26; }
   int numberOfRowsInSection(TableView&, int) override { return 2; }

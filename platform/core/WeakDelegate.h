@@ -1,0 +1,109 @@
+#pragma once
+// The one way to refer to a delegate (a data source, a listener) without owning it.
+//
+// Rule: a delegate given as a std::shared_ptr is held as a std::weak_ptr; a delegate
+// given as a raw pointer must also be a QObject and is followed through a QPointer;
+// anything else (a raw pointer to an object that is no QObject) is refused, logged, and
+// reads as none. A delegate that has gone away reads as none. Whoever sets a delegate
+// keeps it alive for as long as it should be called.
+//
+// Reads:
+// - with(fn) calls fn with the delegate only while it is alive; safe from any thread
+//   against set() and clear(). A shared_ptr delegate is kept alive for the call; a QObject
+//   delegate is deleted on its own thread, so it is called from that thread.
+// - get() answers the delegate or none, for use on the thread the delegate lives on (the
+//   main thread for screens and widgets). The pointer is not kept alive past the call.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/core/Log.h"
+
+namespace platform::core {
+
+template <typename T>
+class WeakDelegate {
+  static_assert(std::is_polymorphic_v<T>, "a delegate interface has virtual functions");
+
+ public:
+  WeakDelegate() = default;
+  WeakDelegate(const WeakDelegate&) = delete;
+  WeakDelegate& operator=(const WeakDelegate&) = delete;
+
+  void set(const std::shared_ptr<T>& delegate) {
+    std::lock_guard lock(mutex_);
+    weak_ = delegate;
+    raw_ = nullptr;
+    guard_ = nullptr;
+  }
+
+  // `delegate` must also be a QObject; any other object is refused.
+  void set(T* delegate) {
+    QObject* object = delegate ? dynamic_cast<QObject*>(delegate) : nullptr;
+    if (delegate && !object) {
+      Log::warn(QStringLiteral("delegate"),
+                QStringLiteral("refused a delegate by raw pointer that is no QObject (%1); "
+                               "pass it as a std::shared_ptr")
+                    .arg(QString::fromLatin1(typeid(T).name())));
+    }
+    std::lock_guard lock(mutex_);
+    weak_.reset();
+    guard_ = object;
+    raw_ = object ? delegate : nullptr;
+  }
+
+  void set(std::nullptr_t) { clear(); }
+
+  void clear() {
+    std::lock_guard lock(mutex_);
+    weak_.reset();
+    raw_ = nullptr;
+    guard_ = nullptr;
+  }
+
+  // Calls `fn(T&)` while the delegate is alive. Answers whether it was called.
+  template <typename F>
+  bool with(F&& fn) const {
+    std::shared_ptr<T> strong;
+    T* raw = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      strong = weak_.lock();
+      if (!strong && !guard_.isNull()) raw = raw_;
+    }
+    T* target = strong ? strong.get() : raw;
+    if (!target) return false;
+    fn(*target);
+    return true;
+  }
+
+  // The delegate, or none once it has gone away. On the delegate's own thread only.
+  T* get() const {
+    std::lock_guard lock(mutex_);
+    if (auto strong = weak_.lock()) return strong.get();
+    return guard_.isNull() ? nullptr : raw_;
+  }
+
+  bool isSet() const {
+    std::lock_guard lock(mutex_);
+    return !weak_.expired() || !guard_.isNull();
+  }
+
+  // Shorthands of get(), with its thread rule.
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return get(); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::weak_ptr<T> weak_;
+  T* raw_ = nullptr;
+  QPointer<QObject> guard_;
+};
+
+}  // namespace platform::core

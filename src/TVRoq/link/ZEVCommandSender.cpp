@@ -1,0 +1,296 @@
+#include "ZEVCommandSender.h"
+
+#include "ZEVCurState.h"
+#include "ZEVDevModel.h"
+#include "ZEVSession.h"
+
+namespace {
+
+using Codec = ZEVMessageCodec;
+
+const QString kServerService = QStringLiteral("ServerService");
+const QString kCommandService = QStringLiteral("CommandService");
+const QString kZevInput = QStringLiteral("ZevInput");
+const QString kInfoService = QStringLiteral("InfoService");
+const QString kZevSensor = QStringLiteral("ZevSensor");
+
+// Sends from the named service's own socket, which stays the current one.
+constexpr bool kServiceSocket = true;
+// Sends from the current socket as it stands.
+constexpr bool kCurrentSocket = false;
+
+bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
+// Devices that want "session" and "mode" on player messages.
+bool isSessionDevice() { return ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceTVRqTV; }
+
+bool isNewDialectDevice(const QJsonObject& deviceInfo) {
+  return deviceInfo.value(QStringLiteral("isNewDE")).toBool();
+}
+
+}  // namespace
+
+// ---- input ------------------------------------------------------------------------------
+
+void ZEVCommandSender::remoteKeyClick(const QString& key) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::keyPressNew(key));
+  } else {
+    session_.sendToService(kZevInput, Codec::keyPressOld(key), kCurrentSocket);
+  }
+}
+
+void ZEVCommandSender::mouseMove(float y, float x) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::mouseMoveNew(y, x));
+  } else {
+    session_.sendToService(kZevInput, Codec::mouseMoveOld(y, x), kCurrentSocket);
+  }
+}
+
+void ZEVCommandSender::mouseClick() {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::mouseClickNew());
+  } else {
+    session_.sendToService(kZevInput, Codec::mouseClickOld(), kCurrentSocket);
+  }
+}
+
+void ZEVCommandSender::sensor(float x, float y, float z) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::sensorNew(x, y, z));
+  } else {
+    session_.sendToService(kZevSensor, Codec::sensorOld(x, y, z), kCurrentSocket);
+  }
+}
+
+void ZEVCommandSender::pushPPT(const QString& command, const QString& value) {
+  session_.sendNew(Codec::inputNew(command, value));
+}
+
+// ---- player, settings, system and display -----------------------------------------------
+
+void ZEVCommandSender::tvControl(const QString& command, const QString& value) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::tvControlNew(command, value, isSessionDevice()));
+  } else {
+    session_.sendToService(kCommandService, Codec::tvControlOld(command, value), kServiceSocket);
+  }
+}
+
+void ZEVCommandSender::setSystemInfo(const QString& key, const QString& value) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::settingNew(key, value));
+  } else {
+    session_.sendToService(kCommandService, Codec::settingOld(key, value), kCurrentSocket);
+  }
+}
+
+void ZEVCommandSender::tvSystemControl(const QString& subcommand) {
+  session_.sendNew(Codec::systemControlNew(subcommand));
+}
+
+void ZEVCommandSender::dgtvDisplayChange(const QString& mode) {
+  const bool bare = ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceAndroidTVNew;
+  session_.sendNew(Codec::displayModeNew(mode, bare));
+}
+
+void ZEVCommandSender::tvScreenShot() {
+  const auto m = Codec::screenShot(isSessionDevice());
+  if (!m) return;
+  if (isNewDialect()) {
+    session_.sendNew(m);
+  } else {
+    session_.sendToService(kInfoService, *m, kCurrentSocket);
+  }
+}
+
+// ---- device information and upgrade ----------------------------------------------------
+
+void ZEVCommandSender::infoQuery(const QString& cmd) { session_.sendNew(Codec::infoQueryNew(cmd)); }
+
+void ZEVCommandSender::getDevType() { infoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE")); }
+
+void ZEVCommandSender::getDongleIpInfo() { infoQuery(QStringLiteral("ZEV_INFO_GET_IPINFO")); }
+
+void ZEVCommandSender::getDGTVAbout() { infoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT")); }
+
+void ZEVCommandSender::getDongleUpdateInfo() {
+  if (isNewDialect()) {
+    infoQuery(QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"));
+  } else {
+    session_.sendToService(kInfoService, Codec::upgradeQueryOld(), kServiceSocket);
+  }
+}
+
+void ZEVCommandSender::updateDongle(const ZEVDongleUpgrade& upgrade) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::upgradeNew(upgrade));
+  } else {
+    session_.sendToService(kCommandService, Codec::upgradeOld(upgrade), kServiceSocket);
+  }
+}
+
+void ZEVCommandSender::getSystemSetInfo() {
+  if (isNewDialect()) {
+    infoQuery(QStringLiteral("ZEV_INFO_SYSTEM_SETTING"));
+  } else {
+    session_.sendToService(kInfoService, Codec::systemSettingsQueryOld(), kServiceSocket);
+  }
+}
+
+// ---- new dialect only -------------------------------------------------------------------
+
+void ZEVCommandSender::getDGTVSettingInfo() {
+  infoQuery(QStringLiteral("ZEV_INFO_GET_DGTV_SETTING"));
+}
+
+void ZEVCommandSender::dgtvSetByKey(const QString& key, const QString& type,
+                                    const QJsonValue& value) {
+  session_.sendNew(Codec::dgtvSettingNew(key, type, value));
+}
+
+void ZEVCommandSender::bluetooth(const QString& subcommand) {
+  session_.sendNew(Codec::bluetoothNew(subcommand));
+}
+
+void ZEVCommandSender::bluetoothDevice(const QString& subcommand, const QString& name, int type) {
+  session_.sendNew(Codec::bluetoothDeviceNew(subcommand, name, type));
+}
+
+void ZEVCommandSender::bluetoothOpenOrClose(bool open) {
+  bluetooth(open ? QStringLiteral("ZEV_SETTING_BLUETOOTH_SET_ENABLE")
+                 : QStringLiteral("ZEV_SETTING_BLUETOOTH_SET_DISABLE"));
+}
+
+void ZEVCommandSender::bluetoothFindSP() {
+  bluetooth(QStringLiteral("ZEV_SETTING_BLUETOOTH_START_DISCOVERY"));
+}
+
+void ZEVCommandSender::bluetoothGetStatus() {
+  bluetooth(QStringLiteral("ZEV_SETTING_BLUETOOTH_IS_ENABLED"));
+}
+
+void ZEVCommandSender::bluetoothConnectDevice(const QString& name, int type) {
+  bluetoothDevice(QStringLiteral("ZEV_SETTING_BLUETOOTH_CONNECT_DEVICE"), name, type);
+}
+
+void ZEVCommandSender::bluetoothDisconnectDevice(const QString& name, int type) {
+  bluetoothDevice(QStringLiteral("ZEV_SETTING_BLUETOOTH_DISCONNECT_DEVICE"), name, type);
+}
+
+void ZEVCommandSender::bluetoothPairDevice(const QString& name, int type) {
+  bluetoothDevice(QStringLiteral("ZEV_SETTING_BLUETOOTH_PAIR_DEVICE"), name, type);
+}
+
+void ZEVCommandSender::bluetoothUnPairDevice(const QString& name, int type) {
+  bluetoothDevice(QStringLiteral("ZEV_SETTING_BLUETOOTH_UNPAIR_DEVICE"), name, type);
+}
+
+void ZEVCommandSender::dgtvSetCountry(const QString& province, const QString& city,
+                                      const QString& district, const QString& address) {
+  session_.sendNew(Codec::cityInfoNew(province, city, district, address));
+}
+
+void ZEVCommandSender::dgtvSystemRestore(bool retainApps) {
+  session_.sendNew(Codec::systemRestoreNew(retainApps));
+}
+
+void ZEVCommandSender::getDongleNetworkInfo() { infoQuery(QStringLiteral("ZEV_INFO_GET_APINFO")); }
+
+void ZEVCommandSender::getAPNetworkState() { infoQuery(QStringLiteral("ZEV_INFO_GET_NETCONNECT")); }
+
+void ZEVCommandSender::getConnectInfo() { infoQuery(QStringLiteral("ZEV_INFO_GET_CONNECTINFO")); }
+
+void ZEVCommandSender::networkCommand(const QString& cmd, const QString& ssid) {
+  session_.sendNew(Codec::networkCommandNew(cmd, ssid));
+}
+
+void ZEVCommandSender::disconnectAPNetwork(const QString& ssid) {
+  networkCommand(QStringLiteral("ZEV_COMMAND_DISCONNECT_AP"), ssid);
+}
+
+void ZEVCommandSender::forgetAPNetwork(const QString& ssid) {
+  networkCommand(QStringLiteral("ZEV_COMMAND_FORGET_AP"), ssid);
+}
+
+void ZEVCommandSender::connectAPToNetwork(const QString& ssid, const QString& password,
+                                          const QString& flags, bool isNewConnect,
+                                          const QString& freq) {
+  session_.sendNew(Codec::connectNetworkNew(ssid, password, flags, isNewConnect, freq));
+}
+
+void ZEVCommandSender::testAsyncSession() {
+  session_.sendNew(Codec::testSessionNew(QStringLiteral("async")));
+}
+
+void ZEVCommandSender::testSyncSession() {
+  session_.sendNew(Codec::testSessionNew(QStringLiteral("sync")));
+}
+
+// ---- without a connection ---------------------------------------------------------------
+
+void ZEVCommandSender::watchTvControl(const QString& command, const QString& value,
+                                      const QJsonObject& deviceInfo) {
+  if (!isNewDialectDevice(deviceInfo)) {
+    session_.sendToDevice(Codec::watchTvControlOld(command, value), deviceInfo);
+    return;
+  }
+  // A power key goes from the ServerService socket when there is a session.
+  if (Codec::isPowerKey(command)) session_.selectServiceSocket(kServerService);
+  if (const auto m = Codec::watchTvControlNew(command, value)) {
+    session_.sendToDevice(*m, deviceInfo);
+  }
+}
+
+void ZEVCommandSender::watchSetSystemInfo(const QString& key, const QString& value,
+                                          const QJsonObject& deviceInfo) {
+  if (isNewDialectDevice(deviceInfo)) {
+    if (const auto m = Codec::settingNew(key, value)) session_.sendToDevice(*m, deviceInfo);
+  } else {
+    session_.sendToDevice(Codec::settingOld(key, value), deviceInfo);
+  }
+}
+
+void ZEVCommandSender::watchPushMedia(const ZEVMediaPush& push, const QJsonObject& deviceInfo) {
+  if (isNewDialectDevice(deviceInfo)) {
+    if (const auto m = Codec::watchMediaPushNew(push)) session_.sendToDevice(*m, deviceInfo);
+  } else {
+    session_.sendToDevice(Codec::watchMediaPushOld(push), deviceInfo);
+  }
+}
+
+// ---- media push -------------------------------------------------------------------------
+
+void ZEVCommandSender::pushMedia(const ZEVMediaPush& push) {
+  if (isNewDialect()) {
+    session_.sendNew(Codec::mediaPushNew(push, isSessionDevice()));
+  } else {
+    session_.sendToService(kCommandService, Codec::mediaPushOld(push), kServiceSocket);
+  }
+}
+
+void ZEVCommandSender::pushLocalMedia(const QString& extra, int mediaType, const QString& name,
+                                      const QString& url, const QString& preURL) {
+  ZEVMediaPush push;
+  push.extra = extra;
+  push.mediaType = mediaType;
+  push.name = name;
+  push.url = url;
+  push.preURL = preURL;
+  push.parseStatus = 1;
+  push.uid = std::nullopt;
+  push.hid = 0;
+  push.seekTime = 0;
+  push.rsid = QLatin1String("");
+  push.currentSegment = QLatin1String("");
+  push.mediaFrom = 11;
+  push.mediaProvider = 0;
+  push.thirdResource = QLatin1String("");
+  push.parseSource = QLatin1String("");  // empty, not none: the url is played
+  push.needHistory = QStringLiteral("false");
+  pushMedia(push);
+}
+
+void ZEVCommandSender::pushLive(const ZEVLivePush& push) {
+  session_.sendNew(Codec::livePushNew(push, isSessionDevice()));
+}

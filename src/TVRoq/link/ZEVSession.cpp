@@ -1,0 +1,406 @@
+#include "ZEVSession.h"
+
+#include <QSysInfo>
+
+#include "ZEVCurState.h"
+#include "ZEVDevModel.h"
+#include "ZEVMessageCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/net/UdpSocket.h"
+
+namespace {
+
+using platform::core::Settings;
+using Codec = ZEVMessageCodec;
+
+const QString kServerService = QStringLiteral("ServerService");
+const QString kCommandService = QStringLiteral("CommandService");
+const QString kZevInput = QStringLiteral("ZevInput");
+const QString kInfoService = QStringLiteral("InfoService");
+const QString kZevSensor = QStringLiteral("ZevSensor");
+const QString kAliveService = QStringLiteral("AliveService");
+
+void log(const QString& message) { platform::core::Log::info(QStringLiteral("tv-link"), message); }
+
+bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
+
+quint16 controlPort() {
+  return static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.controlPort"), 1980));
+}
+quint16 dongleControlPort() {
+  return static_cast<quint16>(
+      Settings::shared().integer(QStringLiteral("tv.dongleControlPort"), 1979));
+}
+
+}  // namespace
+
+ZEVSession::ZEVSession(const ZEVUdpSocketDelegateRoles& delegates) : delegates_(delegates) {
+  findSocket_ = setupSocket();
+}
+
+ZEVSession::~ZEVSession() {
+  *alive_ = false;
+  aliveTimer_.stop();
+  aliveTimerOld_.stop();
+  timeoutCheck_.stop();
+}
+
+ZEVSession::SocketPtr ZEVSession::setupSocket() {
+  auto s = std::make_shared<platform::net::UdpSocket>();
+  if (!s->bind(0)) {
+    log(QStringLiteral("error blinding: ") + s->errorString());
+    return nullptr;
+  }
+  watch(s.get());
+  return s;
+}
+
+// Hands every datagram the socket receives to receive(), while the session lives.
+void ZEVSession::watch(platform::net::UdpSocket* socket) {
+  std::weak_ptr<bool> alive = alive_;
+  socket->setReceiveHandler(
+      [this, alive, socket](const QByteArray& data, const QString& host, quint16 port) {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        receive(socket, data, host, port);
+      });
+}
+
+const ZEVSession::ServiceEntry* ZEVSession::entry(const QString& service) const {
+  auto it = socketList_.find(service);
+  return it == socketList_.end() ? nullptr : &it->second;
+}
+
+bool ZEVSession::isSessionSocket(const platform::net::UdpSocket* s) const {
+  if (!s) return false;
+  if (s == socketInfo_.socket.get() || s == zevUdpSocket_.get()) return true;
+  for (const auto& [name, e] : socketList_) {
+    if (e.socket.get() == s) return true;
+  }
+  return false;
+}
+
+// ---- routes of the senders ------------------------------------------------------------
+
+void ZEVSession::sendCurrent(const QByteArray& data, const QString& host, quint16 port) {
+  if (zevUdpSocket_) zevUdpSocket_->send(data, host, port);
+}
+
+void ZEVSession::sendToService(const QString& service, const QByteArray& data, bool selectSocket) {
+  if (socketList_.empty()) return;
+  const ServiceEntry* e = entry(service);
+  if (!e) return;
+  if (selectSocket) zevUdpSocket_ = e->socket;
+  sendCurrent(data, spIP_, e->port);
+}
+
+void ZEVSession::sendNew(const std::optional<QByteArray>& message) {
+  if (socketList_.empty() || !message) return;
+  const ServiceEntry* e = entry(kServerService);
+  if (!e) return;
+  zevUdpSocket_ = e->socket;
+  sendCurrent(*message, spIP_, e->port);
+}
+
+void ZEVSession::selectServiceSocket(const QString& service) {
+  if (const ServiceEntry* e = entry(service)) zevUdpSocket_ = e->socket;
+}
+
+void ZEVSession::sendToDevice(const QByteArray& data, const QJsonObject& deviceInfo) {
+  if (!zevUdpSocket_) zevUdpSocket_ = setupSocket();
+  sendCurrent(data, deviceInfo.value(QStringLiteral("ip")).toString(),
+              static_cast<quint16>(deviceInfo.value(QStringLiteral("port")).toInt()));
+}
+
+// ---- handshakes -----------------------------------------------------------------------
+
+void ZEVSession::findSP(const std::optional<QStringList>& services) {
+  if (findSocket_) findSocket_->close();
+  findSocket_ = setupSocket();
+  if (!findSocket_) return;
+
+  const QByteArray oldBytes = Codec::searchOld(services);
+  const QByteArray newBytes = Codec::searchNew();
+  const QString group = Settings::shared().string(QStringLiteral("tv.multicastGroup"));
+  const QString broadcast = Settings::shared().string(QStringLiteral("tv.broadcastAddress"));
+  findSocket_->send(oldBytes, group, controlPort());
+  findSocket_->send(newBytes, group, controlPort());
+  findSocket_->send(newBytes, group, dongleControlPort());
+  findSocket_->enableBroadcast(true);
+  findSocket_->send(oldBytes, broadcast, controlPort());
+  findSocket_->send(newBytes, broadcast, controlPort());
+}
+
+void ZEVSession::connectSP(const QString& ip, int spType,
+                           const std::optional<QStringList>& services, const QString& clientName) {
+  services_ = isNewDialect() ? QStringList{kServerService}
+                             : QStringList{kCommandService, kZevInput, kInfoService, kZevSensor,
+                                           kAliveService};
+  aliveTimer_.stop();
+  aliveTimerOld_.stop();
+  log(QStringLiteral("开始连接设备，销毁心跳定时器"));
+  for (auto& [name, e] : socketList_) {
+    if (e.socket) e.socket->close();
+  }
+  socketList_.clear();
+  if (ip.isEmpty()) {
+    log(QStringLiteral("传入ip地址为空"));
+    return;
+  }
+  spIP_ = ip;
+  spPort_ = spType == ZEVDeviceTVRqTV ? dongleControlPort() : controlPort();
+  if (services && !services->isEmpty()) services_ = *services;
+  clientName_ = clientName.isEmpty() ? Settings::shared().string(QStringLiteral("device.name"),
+                                                                 QSysInfo::machineHostName())
+                                     : clientName;
+  createService(services_.first());
+}
+
+void ZEVSession::createService(const QString& serviceName) {
+  SocketPtr s = setupSocket();
+  zevUdpSocket_ = s;
+  socketInfo_ = ServiceEntry{s, QString(), 0};
+  if (!s) return;
+  if (isNewDialect()) {
+    if (const auto m = Codec::connectRequestNew(clientName_)) s->send(*m, spIP_, spPort_);
+  } else {
+    s->send(Codec::connectRequestOld(serviceName, clientName_), spIP_, controlPort());
+  }
+}
+
+void ZEVSession::receive(platform::net::UdpSocket* socket, const QByteArray& data,
+                         const QString& host, quint16 port) {
+  const auto message = Codec::parseIncoming(data);
+  if (!message) return;
+  if (Codec::isDiscoveryReply(*message)) {
+    // Discovery replies count only on the latest search socket (or the listener).
+    const bool onFind = socket && (socket == findSocket_.get() || socket == zevListenSocket_.get());
+    if (!onFind) return;
+    if (const auto device = Codec::discoveredDevice(*message, host)) {
+      delegates_.find.with([&](ZEVUdpSocketFindDelegate& d) { d.ZEVGetSP(*device); });
+    }
+    return;
+  }
+  if (message->isNewDialect) {
+    handleNewDialect(*message, host, port, socket);
+  } else {
+    handleOldDialect(*message, host, port, socket);
+  }
+}
+
+void ZEVSession::handleNewDialect(const ZEVIncomingMessage& message, const QString& host,
+                                  quint16 port, const platform::net::UdpSocket* socket) {
+  if (message.cmd == QLatin1String("MULTICAST")) return;
+
+  // Everything else must come from the TV being talked to, on a socket of the session.
+  if (!isSessionSocket(socket) || host != spIP_) return;
+
+  if (message.cmd == QLatin1String("CONNECTSP")) {
+    // Only on the socket that sent the connect request.
+    if (!socket || socket != socketInfo_.socket.get()) return;
+    const auto reply = Codec::connectReply(message);
+    if (!reply) return;
+    if (reply->response == QLatin1String("accepted")) {
+      connectSucceededNew(host, port);
+    } else if (reply->response == QLatin1String("refused")) {
+      delegates_.connect.with([&](ZEVUdpSocketConnectDelegate& d) {
+        if (!d.respondsToZEVConnectSPSuccess()) return;
+        ZEVCurState::sharedManager().setM_refusedConnect(reply->reason);
+        d.ZEVConnectSPSuccess(false);
+      });
+    }
+    return;
+  }
+
+  const ServiceEntry* server = entry(kServerService);
+  if (!server || port != server->port) return;
+  if (message.cmd == QLatin1String("aliveCheck")) {
+    timeoutCounts_ = 0;
+    return;
+  }
+  if (dataReplies_.newDialect) dataReplies_.newDialect(message);
+}
+
+void ZEVSession::connectSucceededNew(const QString& host, quint16 port) {
+  if (services_.isEmpty()) return;
+  socketInfo_.ip = host;
+  socketInfo_.port = port;
+  socketList_[services_.first()] = socketInfo_;
+  aliveTimer_.stop();
+  isTimeout_ = false;
+  aliveTimer_.startRepeating(2000, [this] { sendAliveMessage(); });
+  disconnect_ = false;
+  if (timeoutCounts_ == 0) startTimeoutCheck(12);
+  delegates_.connect.with([&](ZEVUdpSocketConnectDelegate& d) {
+    if (!d.respondsToZEVConnectSPSuccess()) return;
+    ZEVCurState::sharedManager().setM_devicePort(port);
+    d.ZEVConnectSPSuccess(true);
+  });
+}
+
+void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QString& host,
+                                  quint16 port, const platform::net::UdpSocket* socket) {
+  if (!isSessionSocket(socket) || host != spIP_) return;
+
+  if (Codec::isConnectAccepted(message)) {
+    if (services_.isEmpty() || !socket || socket != socketInfo_.socket.get()) return;
+    if (checkRepeatMessage(port)) return;
+    socketInfo_.ip = host;
+    socketInfo_.port = port;
+    socketList_[services_.first()] = socketInfo_;
+    if (services_.size() == 1) {
+      // Without a connect delegate that answers, the session starts no timers.
+      delegates_.connect.with([&](ZEVUdpSocketConnectDelegate& d) {
+        if (!d.respondsToZEVConnectSPSuccess()) return;
+        const ServiceEntry* input = entry(kZevInput);
+        ZEVCurState::sharedManager().setM_devicePort(input ? input->port : 0);
+        disconnect_ = false;
+        d.ZEVConnectSPSuccess(true);
+        aliveTimerOld_.stop();
+        aliveTimerOld_.startRepeating(1000, [this] { sendAliveMessage(); });
+        isTimeout_ = false;
+        if (timeoutCounts_ == 0) startTimeoutCheck(12);
+      });
+    } else {
+      services_.removeFirst();
+      createService(services_.first());
+    }
+    return;
+  }
+
+  const ServiceEntry* info = entry(kInfoService);
+  if (info && port == info->port) {
+    if (dataReplies_.attribute) dataReplies_.attribute(message.body);
+    return;
+  }
+  const ServiceEntry* alive = entry(kAliveService);
+  if (alive && port == alive->port) {
+    if (Codec::isAliveAnswer(message)) {
+      timeoutCounts_ = 0;
+    } else if (Codec::isAliveCheck(message)) {
+      sendAliveRequestMessage();
+    }
+  }
+}
+
+bool ZEVSession::checkRepeatMessage(quint16 port) {
+  if (port_ != 0 && port_ == port) return true;
+  port_ = port;
+  return false;
+}
+
+void ZEVSession::disconnectSP() {
+  aliveTimer_.stop();
+  aliveTimerOld_.stop();
+  timeoutCounts_ = 0;
+  disconnect_ = true;
+  if (spIP_.isEmpty() || socketList_.empty()) return;
+  if (isNewDialect()) {
+    if (const ServiceEntry* e = entry(kServerService)) {
+      zevUdpSocket_ = e->socket;
+      sendCurrent(Codec::goodbyeNew(), spIP_, e->port);
+      if (e->socket) e->socket->closeAfterSending();
+    }
+  } else {
+    for (auto& [name, e] : socketList_) {
+      zevUdpSocket_ = e.socket;
+      sendCurrent(Codec::goodbyeOld(), spIP_, e.port);
+      if (e.socket) e.socket->closeAfterSending();
+    }
+  }
+  socketList_.clear();
+}
+
+void ZEVSession::sendAliveMessage() {
+  if (socketList_.empty()) return;
+  if (isNewDialect()) {
+    if (isTimeout_) {
+      aliveTimer_.stop();
+      return;
+    }
+    sendNew(Codec::aliveNew());
+  } else {
+    if (isTimeout_) {
+      aliveTimerOld_.stop();
+      return;
+    }
+    sendToService(kAliveService, Codec::aliveOld(), true);
+  }
+}
+
+void ZEVSession::sendAliveRequestMessage() {
+  if (socketList_.empty()) return;
+  const ServiceEntry* e = entry(kAliveService);
+  if (!e) return;
+  sendCurrent(Codec::aliveAnswerOld(), spIP_, e->port);
+}
+
+// ---- time-out counter -----------------------------------------------------------------
+
+void ZEVSession::startTimeoutCheck(quint64 limit) {
+  // One count at a time: a count started while another runs waits for it to end.
+  if (timeoutCheck_.isActive()) {
+    queuedTimeoutChecks_.push_back(limit);
+    return;
+  }
+  beginTimeoutCheck(limit);
+}
+
+void ZEVSession::beginTimeoutCheck(quint64 limit) {
+  timeoutLimit_ = limit;
+  timeoutCheck_.startRepeating(1000, [this] { timeoutTick(); });
+  timeoutTick();  // the first tick comes at once
+}
+
+void ZEVSession::timeoutTick() {
+  const quint64 c = timeoutCounts_.load();
+  bool timedOut = false;
+  bool end = false;
+  if (c > timeoutLimit_ || disconnect_) {
+    end = true;
+  } else {
+    timeoutCounts_ = c + 1;
+    if (c + 1 == timeoutLimit_) {
+      isTimeout_ = true;
+      timeoutCounts_ = 0;
+      timedOut = true;
+      end = true;
+    }
+  }
+  if (!end) return;
+  timeoutCheck_.stop();
+  std::weak_ptr<bool> alive = alive_;
+  if (timedOut) {
+    // Posted on the main thread (this tick runs there): its observers reconnect and
+    // touch screens.
+    platform::core::NotificationCenter::defaultCenter().post(
+        QStringLiteral("NOTIFICATION_CONNECTTIMEOUT"));
+  }
+  if (alive.expired()) return;
+  if (!timeoutCheck_.isActive() && !queuedTimeoutChecks_.empty()) {
+    const quint64 next = queuedTimeoutChecks_.front();
+    queuedTimeoutChecks_.pop_front();
+    beginTimeoutCheck(next);
+  }
+}
+
+// ---- listener -------------------------------------------------------------------------
+
+void ZEVSession::startListen() {
+  zevListenSocket_ = std::make_shared<platform::net::UdpSocket>();
+  const auto port =
+      static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.listenPort"), 1981));
+  if (!zevListenSocket_->bind(port)) {
+    log(QStringLiteral("error blinding: ") + zevListenSocket_->errorString());
+    zevListenSocket_.reset();
+    return;
+  }
+  zevListenSocket_->enableBroadcast(true);
+  if (!zevListenSocket_->joinMulticastGroup(
+          Settings::shared().string(QStringLiteral("tv.listenGroup")))) {
+    log(QStringLiteral("error: ") + zevListenSocket_->errorString());
+  }
+  watch(zevListenSocket_.get());
+}
