@@ -235,6 +235,22 @@ TEST_F(AccountRequests, InvitationCheckKeepsTheCodeOneValueAndReportsTransportFa
   for (const Result& res : results) EXPECT_TRUE(res.onMain);
 }
 
+TEST_F(AccountRequests, AccountNameCheckGoesToTheTvBrandPassportAndReportsNothing) {
+  fake.on("/zevapi/user/can-register", FakeAnswer::json(kOk));
+  auto reg = make<HMHttpServiceRegister, HMHttpServiceRegisterDelegate>();
+  reg->checkThePhoneNumAvailable("me+tv@example.com&x=1");
+  ASSERT_TRUE(fake.waitForCount("/zevapi/user/can-register", 1));
+  settle();
+  const RecordedRequest r = *fake.last("/zevapi/user/can-register");
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_TRUE(WebServicesFake::groupedSignatureValid(
+      r, platform::core::Settings::shared().string("keys.tvBrandClientId"),
+      platform::core::Settings::shared().string("keys.tvBrandClientSecret")));
+  EXPECT_EQ(r.formItems().size(), 1);
+  EXPECT_EQ(r.form("mobile_email"), "me+tv@example.com&x=1");
+  EXPECT_EQ(probe->results.size(), 0u);
+}
+
 TEST_F(AccountRequests, SmsCodesAreSentAndCheckedWithEachBusinessId) {
   fake.on(kSend, FakeAnswer::json(kOk));
   fake.on(kCheck, FakeAnswer::json(kOk));
