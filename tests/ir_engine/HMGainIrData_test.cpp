@@ -253,7 +253,7 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
 
 TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
   const QJsonObject keys{
-      {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+      {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}};
   const QJsonObject file{{"id", "1099"}, {"protocal", 0}, {"data", keys}};
   writeDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
 

@@ -22,7 +22,7 @@ using hc::fakes::WebServicesFake;
 namespace {
 
 const QJsonObject kKeys{
-    {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+    {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}};
 
 QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::downloadKey()) {
   return irtest::serverSeal(QJsonObject{{"id", id}, {"protocal", 0}, {"data", kKeys}}, key);
