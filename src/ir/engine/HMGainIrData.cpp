@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtNumeric>
 #include <cmath>
 #include <limits>
 
@@ -190,7 +191,8 @@ bool HMGainIrData::databaseIncrementUpdateWithFilePath(const QString& pathOrUrl)
   const IncrementUpdate update = parseIncrementUpdate(*bytes);
   auto& dao = HMDBIrDao::sharedIrDao();
   for (const IncrementItem& item : update.items) {
-    const qint64 keyIndex = dao.getCurrentMaxKeyIndex() + 1;
+    qint64 keyIndex = 0;
+    if (qAddOverflow(dao.getCurrentMaxKeyIndex(), qint64(1), &keyIndex)) continue;
     const QJsonObject entry{{QStringLiteral("type"), item.keyType},
                             {QStringLiteral("indexKey"), keyIndex}};
     const std::optional<QJsonArray> index = getDataIndexWithType_Brand(item.type, item.brand);
