@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/core/DeviceInfo.h"
-#include "platform/ui/TestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "ui/TestDriver.h"
 
 namespace hc::test {
 
