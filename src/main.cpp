@@ -3,18 +3,34 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 
-#include "platform/core/Clock.h"
-#include "platform/core/Log.h"
-#include "platform/ui/Window.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "HMIrEvents.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/kits/Analytics.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The infrared engine's usage events and vibration requests go to the analytics and
+// haptics kits.
+void connectInfraredReports() {
+  HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
+                         platform::kits::Analytics::shared().event(id, attributes);
+                       },
+                       [] { platform::kits::Haptics::shared().vibrate(); }});
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("HomeCompanion"));
+  connectInfraredReports();
 
   QCommandLineParser parser;
   parser.addHelpOption();

@@ -1,9 +1,9 @@
 #include "HMSendIrData.h"
 
+#include "HMIrEvents.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
-#include "platform/kits/Analytics.h"
 
 namespace {
 const QString kVibrate = QStringLiteral("USERDEFAULT_VIBITATR_STATUS");
@@ -17,7 +17,7 @@ HMSendIrData& HMSendIrData::sharedInstance() {
 
 void HMSendIrData::doVibirate() {
   if (platform::core::Preferences::standard().boolForKey(kVibrate)) {
-    platform::kits::Haptics::shared().vibrate();
+    HMIrEvents::vibrate();
   }
 }
 
@@ -29,7 +29,7 @@ void HMSendIrData::sendIrData(const std::optional<IrTimingList>& timings) {
     return;
   }
   if (!timings) return;
-  platform::kits::Analytics::shared().event(QStringLiteral("id_codesend"));
+  HMIrEvents::event(QStringLiteral("id_codesend"));
   platform::core::dispatchGlobal(platform::core::QueuePriority::Low,
                                  [list = *timings] { MixerHostAudio::sharedInstance().sendIrData(list); });
   firstUseStep();

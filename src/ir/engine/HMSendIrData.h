@@ -1,5 +1,5 @@
 #pragma once
-// The one way infrared codes leave the app: vibration, emitter check, analytics, the
+// The one way infrared codes leave the app: vibration, emitter check, usage event, the
 // hand-over to the emitter on a background queue, and the first-use guide request.
 
 #include "MixerHostAudio.h"
