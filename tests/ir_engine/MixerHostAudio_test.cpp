@@ -18,6 +18,11 @@
 using platform::media::AudioRoute;
 using platform::media::CaptureAudioOutput;
 
+// A new "run" of the sender without a new process.
+struct HMSendIrDataTestApi {
+  static void resetRunState(HMSendIrData& sender) { sender.resetRunState(); }
+};
+
 namespace {
 
 class EmitterTest : public ::testing::Test {
@@ -27,7 +32,7 @@ class EmitterTest : public ::testing::Test {
     MixerHostAudio::resetForTesting();
     AudioRoute::shared().reset();
     AudioRoute::shared().changeRoute("Headphones", AudioRoute::Unknown);
-    HMSendIrData::sharedInstance().resetRunStateForTesting();
+    HMSendIrDataTestApi::resetRunState(HMSendIrData::sharedInstance());
   }
   void TearDown() override {
     platform::media::setAudioOutputFactory(nullptr);
@@ -185,7 +190,7 @@ TEST_F(EmitterTest, SenderChecksTheEmitterCountsAndRequestsTheGuideOnTheFifthSen
 
   // Four sends, a new run, then five sends: the guide comes on the fifth of that run.
   for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
-  sender.resetRunStateForTesting();
+  HMSendIrDataTestApi::resetRunState(sender);
   for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
   EXPECT_EQ(guides, 0);
   sender.sendIrData(IrTimingList{157});

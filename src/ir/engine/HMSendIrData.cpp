@@ -47,7 +47,7 @@ void HMSendIrData::firstUseStep() {
   prefs.synchronize();
 }
 
-void HMSendIrData::resetRunStateForTesting() {
+void HMSendIrData::resetRunState() {
   sendCounter_ = 0;
   guideRequested_ = false;
 }

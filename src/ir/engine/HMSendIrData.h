@@ -19,11 +19,11 @@ class HMSendIrData : public HMSendData {
   void sendIrData(const std::optional<IrTimingList>& timings);
   void doVibirate();
 
-  // Starts a new "run": the send counter and the once-per-run guard (tests).
-  void resetRunStateForTesting();
-
  private:
+  friend struct HMSendIrDataTestApi;
   HMSendIrData() = default;
+  // Starts a new "run": the send counter and the once-per-run guard.
+  void resetRunState();
   void firstUseStep();
 
   int sendCounter_ = 0;
