@@ -45,11 +45,13 @@ class ImageCache {
   Token loadImage(const QUrl& url, int options, Completion done);
   // The completion of a cancelled load never runs; the download goes on for others.
   void cancel(Token token);
-  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
   static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
  private:
+  friend struct ImageCacheTestApi;
+  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
+
   ImageCache() = default;
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);

@@ -1,6 +1,7 @@
 // The one main of every test executable: a QApplication on the offscreen platform, a
 // virtual clock and a fresh temporary app home for each test.
 
+#include "CoreTestApi.h"
 #include "TestSupport.h"
 
 #include "platform/core/DeviceInfo.h"
@@ -48,7 +49,8 @@ class FreshWorld : public ::testing::EmptyTestEventListener {
     }
     platform::core::Settings::shared().reload();
     platform::core::DeviceInfo::shared().reset();
-    platform::core::Preferences::standard().clearRegisteredDefaults();
+    platform::core::PreferencesTestApi::clearRegisteredDefaults(
+        platform::core::Preferences::standard());
     auto c = std::make_unique<platform::core::VirtualClock>();
     c->setTimeZone(QTimeZone::utc());
     g_clock = c.get();

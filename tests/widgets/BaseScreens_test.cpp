@@ -183,7 +183,8 @@ TEST(BaseScreens, LookOfPushedPagesAtTwoScreenSizes) {
     ASSERT_EQ(back, ChildApi::backButton(*page));
     EXPECT_EQ(back->size(), QSize(10, 19));
     EXPECT_TRUE(back->isVisible());
-    EXPECT_FALSE(ChildApi::backButton(*page)->currentBackgroundImage().isPlaceholder());
+    EXPECT_FALSE(
+        ImageTestApi::isPlaceholder(ChildApi::backButton(*page)->currentBackgroundImage()));
     EXPECT_FALSE(s.nav->navigationBar()->backButton()->isVisible());
     drv::screenshot("base_page_" + profile, s.window.get());
   }

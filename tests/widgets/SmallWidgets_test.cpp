@@ -7,6 +7,7 @@
 #include "CLAccessoryView.h"
 #include "CLCheckbox.h"
 #include "CLInputText.h"
+#include "CoreTestApi.h"
 #include "HMCopyLabel.h"
 #include "HMHudView.h"
 #include "HMHyperlinkButton.h"
@@ -67,9 +68,12 @@ TEST(HMPlaceholderTextView, PlaceholderShowsWhileEmptyAndFades) {
 
   // A destroyed view no longer listens.
   auto& center = platform::core::NotificationCenter::defaultCenter();
-  const auto listeners = center.observerCount(kTextViewTextDidChangeNotification);
+  const auto listeners = platform::core::NotificationCenterTestApi::observerCount(
+      center, kTextViewTextDidChangeNotification);
   delete view;
-  EXPECT_EQ(center.observerCount(kTextViewTextDidChangeNotification), listeners - 1);
+  EXPECT_EQ(platform::core::NotificationCenterTestApi::observerCount(
+                center, kTextViewTextDidChangeNotification),
+            listeners - 1);
   drv::type(other, "y");
 }
 
