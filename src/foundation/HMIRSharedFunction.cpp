@@ -220,30 +220,47 @@ QString HMIRSharedFunction::getBuyAccessoryURL() {
   return Settings::shared().string(QStringLiteral("app.buyAccessoryUrl"));
 }
 
-std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data) {
+std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data,
+                                                         qsizetype maxOutput) {
   if (data.isEmpty()) return std::nullopt;
+  const bool limited = maxOutput >= 0;
   z_stream zs{};
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
   zs.avail_in = uInt(data.size());
   if (inflateInit2(&zs, 15 + 32) != Z_OK) return std::nullopt;  // gzip or zlib header
-  const qsizetype step = qMax<qsizetype>(data.size() / 2, 64);
-  QByteArray out(data.size() + step, Qt::Uninitialized);
+  // Inflated a chunk at a time; the result grows by at most what it may still take, so
+  // a limited inflation never holds much more than the limit.
+  constexpr qsizetype kChunk = 16 * 1024;
+  char chunk[kChunk];
+  QByteArray out;
   bool done = false;
+  bool tooBig = false;
   for (;;) {
-    if (qsizetype(zs.total_out) >= out.size()) out.resize(out.size() + step);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-    zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
+    zs.next_out = reinterpret_cast<Bytef*>(chunk);
+    zs.avail_out = uInt(kChunk);
     const int rc = inflate(&zs, Z_SYNC_FLUSH);
+    const qsizetype produced = kChunk - qsizetype(zs.avail_out);
+    if (produced > 0) {
+      if (limited && out.size() + produced > maxOutput) {
+        tooBig = true;
+        break;
+      }
+      if (out.size() + produced > out.capacity()) {
+        qsizetype want = qMax(out.capacity() * 2, out.size() + produced);
+        if (limited) want = qMin(want, maxOutput);
+        out.reserve(want);
+      }
+      out.append(chunk, produced);
+    }
     if (rc == Z_STREAM_END) {
       done = true;
       break;
     }
-    if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) break;  // broken or cut short
+    // Broken, or cut short (no progress possible with output room to spare).
+    if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) break;
   }
-  const qsizetype produced = qsizetype(zs.total_out);
   inflateEnd(&zs);
-  if (!done) return std::nullopt;
-  out.resize(produced);
+  if (!done || tooBig) return std::nullopt;
   return out;
 }
 

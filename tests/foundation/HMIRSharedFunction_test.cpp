@@ -126,6 +126,30 @@ TEST(HMIRSharedFunction, GunzipInflatesWholeStreamsOnly) {
   EXPECT_FALSE(HMIRSharedFunction::gunzipData("not a gzip stream").has_value());
 }
 
+// A small stream that inflates to far more than it holds stops at the limit.
+TEST(HMIRSharedFunction, GunzipStopsAtTheOutputLimit) {
+  const QByteArray plain(1 << 20, 'z');
+  const QByteArray gz = *HMIRSharedFunction::gzipData(plain);
+  ASSERT_LT(gz.size(), 4096);
+  struct Case {
+    qsizetype limit;
+    bool inflates;
+  } cases[] = {{HMIRSharedFunction::kNoOutputLimit, true},
+               {plain.size(), true},
+               {plain.size() - 1, false},
+               {1000, false},
+               {0, false}};
+  for (const auto& c : cases) {
+    const auto out = HMIRSharedFunction::gunzipData(gz, c.limit);
+    EXPECT_EQ(out.has_value(), c.inflates) << c.limit;
+    if (out) {
+      EXPECT_EQ(*out, plain);
+      if (c.limit >= 0) EXPECT_LE(out->capacity(), c.limit);
+    }
+  }
+  EXPECT_EQ(HMIRSharedFunction::gunzipData(*HMIRSharedFunction::gzipData("x"), 1), "x");
+}
+
 TEST(HMIRSharedFunction, TimeStampsUseTheCalendarYearInTheDeviceZone) {
   hc::test::clock().setTimeZone(QTimeZone(8 * 3600));
   const QDateTime t(QDate(2024, 12, 30), QTime(9, 5, 7), QTimeZone(8 * 3600));
