@@ -35,6 +35,7 @@ class HMIRSharedFunction {
   static QString getBuyAccessoryURL();
   // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
   static std::optional<QByteArray> gzipData(const QByteArray& data);
+  // No limit on what gunzipData may produce.
   static constexpr qsizetype kNoOutputLimit = -1;
   // Inflates one gzip (or zlib) stream; bytes after the end of the stream are ignored.
   // nullopt for empty input, broken data, a stream cut short, or a stream that inflates

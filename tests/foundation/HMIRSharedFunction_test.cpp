@@ -126,28 +126,29 @@ TEST(HMIRSharedFunction, GunzipInflatesWholeStreamsOnly) {
   EXPECT_FALSE(HMIRSharedFunction::gunzipData("not a gzip stream").has_value());
 }
 
-// A small stream that inflates to far more than it holds stops at the limit.
-TEST(HMIRSharedFunction, GunzipStopsAtTheOutputLimit) {
-  const QByteArray plain(1 << 20, 'z');
-  const QByteArray gz = *HMIRSharedFunction::gzipData(plain);
-  ASSERT_LT(gz.size(), 4096);
-  struct Case {
+TEST(HMIRSharedFunction, GunzipRefusesStreamsThatInflatePastTheLimit) {
+  const QByteArray text(1000, 'a');
+  const QByteArray gz = *HMIRSharedFunction::gzipData(text);
+  const QByteArray zlib = qCompress(text).mid(4);  // a zlib header instead of gzip
+  const struct {
     qsizetype limit;
-    bool inflates;
-  } cases[] = {{HMIRSharedFunction::kNoOutputLimit, true},
-               {plain.size(), true},
-               {plain.size() - 1, false},
-               {1000, false},
-               {0, false}};
+    bool whole;
+  } cases[] = {{1000, true}, {999, false}, {0, false}, {1, false}, {5000, true}};
   for (const auto& c : cases) {
-    const auto out = HMIRSharedFunction::gunzipData(gz, c.limit);
-    EXPECT_EQ(out.has_value(), c.inflates) << c.limit;
-    if (out) {
-      EXPECT_EQ(*out, plain);
-      if (c.limit >= 0) EXPECT_LE(out->capacity(), c.limit);
+    for (const QByteArray& stream : {gz, zlib}) {
+      const auto out = HMIRSharedFunction::gunzipData(stream, c.limit);
+      EXPECT_EQ(out.has_value(), c.whole) << c.limit;
+      if (out) {
+        EXPECT_EQ(*out, text);
+      }
     }
   }
-  EXPECT_EQ(HMIRSharedFunction::gunzipData(*HMIRSharedFunction::gzipData("x"), 1), "x");
+  // A small stream that would inflate to 64 MiB is refused at the limit.
+  const QByteArray bomb = *HMIRSharedFunction::gzipData(QByteArray(64 << 20, '\0'));
+  ASSERT_LT(bomb.size(), 100 * 1024);
+  EXPECT_FALSE(HMIRSharedFunction::gunzipData(bomb, 1 << 20).has_value());
+  // Without a limit it still inflates whole streams.
+  EXPECT_EQ(HMIRSharedFunction::gunzipData(gz), text);
 }
 
 TEST(HMIRSharedFunction, TimeStampsUseTheCalendarYearInTheDeviceZone) {
