@@ -209,10 +209,12 @@ void TvFake::answerConnect(const QString&, const Datagram& d) {
       dialect_ == Dialect::New ? kServer : d.record.value(QStringLiteral("service"));
   if (!sockets_.count(service)) return;
   clients_[service] = {d.fromHost, d.fromPort};
+  const auto own = serviceAnswers_.find(service);
+  const ConnectAnswer answer = own == serviceAnswers_.end() ? connectAnswer_ : own->second;
   QByteArray reply;
   if (dialect_ == Dialect::New) {
     QJsonObject p{{QStringLiteral("response"), QStringLiteral("accepted")}};
-    if (connectAnswer_ == ConnectAnswer::Refuse) {
+    if (answer == ConnectAnswer::Refuse) {
       p = {{QStringLiteral("response"), QStringLiteral("refused")},
            {QStringLiteral("reason"), refuseReason_}};
     }
@@ -220,14 +222,13 @@ void TvFake::answerConnect(const QString&, const Datagram& d) {
                      {QStringLiteral("cmd"), QStringLiteral("CONNECTSP")},
                      {QStringLiteral("param"), QString::fromUtf8(compact(p))}});
   } else {
-    reply = connectAnswer_ == ConnectAnswer::Refuse
+    reply = answer == ConnectAnswer::Refuse
                 ? (QStringLiteral("@str:response=refused;reason=") + refuseReason_ + ";").toUtf8()
                 : QByteArrayLiteral("@str:response=accepted;");
   }
-  if (connectAnswer_ == ConnectAnswer::Silent) return;
+  if (answer == ConnectAnswer::Silent) return;
   sendFrom(service, reply, d.fromHost, d.fromPort);
-  if (connectAnswer_ == ConnectAnswer::AcceptTwice)
-    sendFrom(service, reply, d.fromHost, d.fromPort);
+  if (answer == ConnectAnswer::AcceptTwice) sendFrom(service, reply, d.fromHost, d.fromPort);
 }
 
 void TvFake::sendFrom(const QString& socket, const QByteArray& data, const QString& host,
@@ -246,6 +247,12 @@ void TvFake::sendRaw(const QString& fromSocket, const QByteArray& data) {
   if (client.second == 0) client = clientOf(kServer);
   if (client.second == 0) client = clientOf(QStringLiteral("CommandService"));
   sendFrom(fromSocket, data, client.first, client.second);
+}
+
+void TvFake::sendRawTo(const QString& fromSocket, const QByteArray& data, quint16 phonePort) {
+  QString host = QStringLiteral("127.0.0.1");
+  if (!clients_.empty()) host = clients_.begin()->second.first;
+  sendFrom(fromSocket, data, host, phonePort);
 }
 
 void TvFake::sendNew(const QString& type, const QString& cmd, const QJsonValue& param,

@@ -72,6 +72,11 @@ class TvFake {
 
   // ---- script ----
   void setConnectAnswer(ConnectAnswer answer, const QString& reason = QStringLiteral("busy"));
+  // The answer to one service's connect request, over the general one (old dialect).
+  void setConnectAnswerFor(const QString& service, ConnectAnswer answer) {
+    serviceAnswers_[service] = answer;
+  }
+  void clearConnectAnswersFor() { serviceAnswers_.clear(); }
   void setAnswerAlive(bool answer) { answerAlive_ = answer; }
   void setAnswerSearch(bool answer) { answerSearch_ = answer; }
   // New-dialect search reply's device object ("deviceName", "deviceType", …).
@@ -86,6 +91,8 @@ class TvFake {
   // Any bytes, from the named socket (a service name, "control" or "dongle") to the
   // phone socket that connected that service (or the ServerService one).
   void sendRaw(const QString& fromSocket, const QByteArray& data);
+  // Any bytes, from the named socket to any port of the phone.
+  void sendRawTo(const QString& fromSocket, const QByteArray& data, quint16 phonePort);
   // Old dialect: the TV's own alive check from the AliveService port.
   void sendAliveCheck();
   // Old dialect: an attribute reply "@str:attr=…;value=…;" from the InfoService port.
@@ -126,6 +133,7 @@ class TvFake {
   std::map<QString, std::pair<QString, quint16>> clients_;
   std::vector<Datagram> received_;
   ConnectAnswer connectAnswer_ = ConnectAnswer::Accept;
+  std::map<QString, ConnectAnswer> serviceAnswers_;
   QString refuseReason_;
   bool answerAlive_ = true;
   bool answerSearch_ = true;

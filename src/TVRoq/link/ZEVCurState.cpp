@@ -4,15 +4,16 @@
 #include <utility>
 
 #include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/kits/LocalNotifications.h"
 
 namespace {
 
 void post(const char* name) {
   platform::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
 }
-
 
 // (key without the "ZEV_CFG_TV_" prefix, label)
 const std::pair<const char*, const char*> kLabels[] = {
@@ -188,3 +189,14 @@ void ZEVCurState::zevDevConnectFailed() {
 }
 
 void ZEVCurState::zevDevConnectMax() { zevDevConnectFailed(); }
+
+bool ZEVCurState::adbLocalNotification() {
+  platform::kits::LocalNotification n;
+  n.fireDateMs = platform::core::clock().nowMs() + 1000;
+  n.timeZone = QLatin1String("");  // the default zone
+  n.soundName = QString::fromLatin1(platform::kits::LocalNotifications::kDefaultSoundName);
+  n.alertBody = QStringLiteral("视途TV版安装成功，来体验一下吧");
+  n.applicationIconBadgeNumber = 1;
+  n.userInfo = {{QStringLiteral("NOTIFICATION_ADB_LOCAL"), true}};
+  return platform::kits::LocalNotifications::shared().scheduleLocalNotification(n);
+}

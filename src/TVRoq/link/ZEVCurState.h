@@ -59,6 +59,11 @@ class ZEVCurState {
   void zevDevConnectFailed();
   void zevDevConnectMax();
 
+  // Schedules the "installed" local notice of the TV-side app: in 1.0 s, default zone
+  // and sound, badge 1, user information {"NOTIFICATION_ADB_LOCAL": true}. Answers false,
+  // scheduling nothing, when the user has refused notifications.
+  bool adbLocalNotification();
+
   // Decoded-image memory caches (count limit 100 each).
   QCache<QString, QImage>& m_recommendImgCache() { return recommendImgCache_; }
   QCache<QString, QImage>& m_otherImgCache() { return otherImgCache_; }
