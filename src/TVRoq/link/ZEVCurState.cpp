@@ -1,8 +1,10 @@
 #include "ZEVCurState.h"
 
+#include <QObject>
 #include <mutex>
 #include <utility>
 
+#include "ZEVDevConnect.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
@@ -139,7 +141,31 @@ ZEVCurState& ZEVCurState::sharedManager() {
   return platform::core::AppContext::current().service<ZEVCurState>();
 }
 
+// The connect delegate of the state's own connect object (a QObject, so the connect
+// object can follow it weakly).
+struct ZEVCurState::OwnConnect : public QObject, public ZEVDevConnectDelegate {
+  explicit OwnConnect(ZEVCurState& s) : state(s) {}
+  void zevDevConnectFinished() override { state.zevDevConnectFinished(); }
+  void zevDevConnectFailed() override { state.zevDevConnectFailed(); }
+  void zevDevConnectMax() override { state.zevDevConnectMax(); }
+
+  ZEVCurState& state;
+  ZEVDevConnect connect;
+};
+
 ZEVCurState::ZEVCurState() { initTVLinkDic(); }
+
+ZEVCurState::~ZEVCurState() = default;
+
+ZEVDevConnect& ZEVCurState::devConnect() {
+  if (!ownConnect_) ownConnect_ = std::make_unique<OwnConnect>(*this);
+  return ownConnect_->connect;
+}
+
+void ZEVCurState::startConnectDevice() {
+  devConnect().setConnDelegate(static_cast<ZEVDevConnectDelegate*>(ownConnect_.get()));
+  devConnect().zevConnectDev(m_activeModel());
+}
 
 void ZEVCurState::initTVLinkDic() {
   const QString prefix = QStringLiteral("ZEV_CFG_TV_");

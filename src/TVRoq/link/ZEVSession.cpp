@@ -1,5 +1,6 @@
 #include "ZEVSession.h"
 
+#include <QJsonArray>
 #include <QSysInfo>
 
 #include "ZEVCurState.h"
@@ -33,6 +34,18 @@ quint16 controlPort() {
 quint16 dongleControlPort() {
   return static_cast<quint16>(
       Settings::shared().integer(QStringLiteral("tv.dongleControlPort"), 1979));
+}
+
+// The addresses of one kind of discovery target ("multicast" groups, "broadcast"
+// addresses), in the order the setting "tv.discoveryTargets" lists them.
+QStringList discoveryTargets(const char* kind) {
+  QStringList out;
+  const QJsonValue list =
+      Settings::shared().value(QStringLiteral("tv.discoveryTargets.") + QLatin1String(kind));
+  for (const QJsonValue& v : list.toArray()) {
+    if (v.isString() && !v.toString().isEmpty()) out << v.toString();
+  }
+  return out;
 }
 
 }  // namespace
@@ -135,14 +148,18 @@ void ZEVSession::findSP(const std::optional<QStringList>& services) {
 
   const QByteArray oldBytes = Codec::searchOld(services);
   const QByteArray newBytes = Codec::searchNew();
-  const QString group = Settings::shared().string(QStringLiteral("tv.multicastGroup"));
-  const QString broadcast = Settings::shared().string(QStringLiteral("tv.broadcastAddress"));
-  findSocket_->send(oldBytes, group, controlPort());
-  findSocket_->send(newBytes, group, controlPort());
-  findSocket_->send(newBytes, group, dongleControlPort());
+  for (const QString& group : discoveryTargets("multicast")) {
+    findSocket_->send(oldBytes, group, controlPort());
+    findSocket_->send(newBytes, group, controlPort());
+    findSocket_->send(newBytes, group, dongleControlPort());
+  }
+  const QStringList broadcasts = discoveryTargets("broadcast");
+  if (broadcasts.isEmpty()) return;
   findSocket_->enableBroadcast(true);
-  findSocket_->send(oldBytes, broadcast, controlPort());
-  findSocket_->send(newBytes, broadcast, controlPort());
+  for (const QString& broadcast : broadcasts) {
+    findSocket_->send(oldBytes, broadcast, controlPort());
+    findSocket_->send(newBytes, broadcast, controlPort());
+  }
 }
 
 void ZEVSession::connectSP(const QString& ip, int spType,
