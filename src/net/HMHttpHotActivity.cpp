@@ -12,7 +12,9 @@ const QString kHotActivity = "HotActivity";
 HMHttpHotActivity::HMHttpHotActivity() : delegate_(std::make_shared<Delegate>()) {}
 
 HMHttpHotActivity& HMHttpHotActivity::sharedInstance() {
-  return platform::core::AppContext::current().service<HMHttpHotActivity>();
+  return *platform::core::AppContext::current()
+              .service<HMSharedRequest<HMHttpHotActivity>>()
+              .object;
 }
 
 void HMHttpHotActivity::requestHotActivityData() {

@@ -4,7 +4,7 @@
 // (1, the answer's "msg" for a refusal, none for any other failure). A transport failure
 // is not reported.
 //
-// A service of the application context.
+// A shared instance of the application context (HMSharedRequest).
 
 #include <QJsonValue>
 #include <memory>

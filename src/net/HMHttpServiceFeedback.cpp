@@ -23,7 +23,9 @@ bool pictureOf(const QVariantMap& info, QImage* picture) {
 HMHttpServiceFeedback::HMHttpServiceFeedback() : delegate_(std::make_shared<Delegate>()) {}
 
 HMHttpServiceFeedback& HMHttpServiceFeedback::sharedInstance() {
-  return platform::core::AppContext::current().service<HMHttpServiceFeedback>();
+  return *platform::core::AppContext::current()
+              .service<HMSharedRequest<HMHttpServiceFeedback>>()
+              .object;
 }
 
 QString HMHttpServiceFeedback::scriptUrl() {

@@ -4,8 +4,8 @@
 // as the part "data" ("image.jpg"). The server accepts with status 200 and the body
 // exactly "ok"; the result reaches the delegate on the main thread.
 //
-// A service of the application context; each caller sets itself as the delegate just
-// before sending.
+// A shared instance of the application context (HMSharedRequest); each caller sets
+// itself as the delegate just before sending.
 
 #include <QByteArray>
 #include <QImage>

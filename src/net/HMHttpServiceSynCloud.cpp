@@ -24,7 +24,9 @@ HMHttpServiceSynCloud::HMHttpServiceSynCloud()
     : delegate_(std::make_shared<Delegate>()), provider_(std::make_shared<SynCloudStandIn>()) {}
 
 HMHttpServiceSynCloud& HMHttpServiceSynCloud::sharedInstance() {
-  return platform::core::AppContext::current().service<HMHttpServiceSynCloud>();
+  return *platform::core::AppContext::current()
+              .service<HMSharedRequest<HMHttpServiceSynCloud>>()
+              .object;
 }
 
 void HMHttpServiceSynCloud::setRemoteListProvider(std::shared_ptr<HMSynCloudProvider> provider) {

@@ -5,7 +5,7 @@
 // another device), (2, {}) for any other answer and at once while logged out,
 // (2, {"error"}) for a network failure.
 //
-// A service of the application context.
+// A shared instance of the application context (HMSharedRequest).
 
 #include <QJsonArray>
 #include <QJsonObject>
