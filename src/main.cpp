@@ -8,6 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 int main(int argc, char** argv) {
+  // The browser engine reads its switches (and the sandbox choice) only at its start.
+  platform::web::prepareWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("HomeCompanion"));
 
