@@ -360,6 +360,16 @@ TEST_F(Login, SocialAccountLoginBuildsItsBodyAndReportsItsKind) {
   EXPECT_EQ(results[2].type, 7);
   EXPECT_EQ(results[2].dic.value("code").toInt(), 40001);
   for (const Result& r : results) EXPECT_TRUE(r.onMain);
+
+  // Accepted without a user id: a failure, the stored login stays, no profile is asked.
+  HMUserData::sharedInstance().setSh_AccessToken("kept");
+  const int profiles = fake.count(kProfile);
+  fake.on(kThird, FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}));
+  third->loginThirdAccountWithOpenId_type_nickname_avatar("open-4", 2, "n", "a");
+  ASSERT_TRUE(waitResults(4));
+  EXPECT_EQ(probe->results.all()[3].flag, 1);
+  EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), "kept");
+  EXPECT_EQ(fake.count(kProfile), profiles);
   EXPECT_TRUE(HMHttpServiceThirdLogin::stringTypeWith(0).isNull());
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(1), "nuvaro");
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(4), "weibo");

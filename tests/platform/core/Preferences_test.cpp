@@ -165,8 +165,14 @@ TEST(Preferences, ValuesPastTheStoreLimitsAreRefusedAndChangeNothing) {
   limits.maxBytes = 1024;
   limits.maxDepth = 3;
   Preferences prefs(hc::test::home() + "/limited/preferences.dat", limits);
-  ASSERT_TRUE(prefs.setObject("list", QVariantList{QVariantList{}}));
-  EXPECT_FALSE(prefs.setObject("deep", QVariantList{QVariantList{QVariantList{}}}));
+  // Lists built by appending (a QVariantList braced from one list is not nested by
+  // every compiler): a list in a list is level 3, one more is past the limit.
+  QVariantList inner;
+  inner.append(QVariant(QVariantList()));
+  ASSERT_TRUE(prefs.setObject("list", inner));
+  QVariantList deep;
+  deep.append(QVariant(inner));
+  EXPECT_FALSE(prefs.setObject("deep", deep));
   EXPECT_FALSE(prefs.setObject("big", QByteArray(2048, 'x')));
   EXPECT_EQ(prefs.storedValues().keys(), QStringList{"list"});
 }

@@ -30,6 +30,18 @@ QVariantMap everyType() {
   };
 }
 
+// Lists inside one another, `levels` deep, built by appending: brace-initialising a
+// QVariantList from one QVariantList nests it under gcc and copies it under clang.
+QVariant nestedLists(int levels) {
+  QVariant v = QVariantList();
+  for (int i = 1; i < levels; ++i) {
+    QVariantList outer;
+    outer.append(v);
+    v = outer;
+  }
+  return v;
+}
+
 QByteArray be32(quint32 n) {
   QByteArray b;
   for (int s = 24; s >= 0; s -= 8) b.append(char((n >> s) & 0xff));
@@ -101,8 +113,8 @@ TEST(StoreFormat, LimitsBoundWhatIsReadAndWritten) {
   limits.maxBytes = 64;
 
   // Depth: the top dictionary is level 1.
-  const QVariant level4 = QVariantList{QVariantList{QVariantList{}}};
-  const QVariant level5 = QVariantList{QVariantList{QVariantList{QVariantList{}}}};
+  const QVariant level4 = nestedLists(3);
+  const QVariant level5 = nestedLists(4);
   ASSERT_TRUE(storeformat::encode({{"k", level4}}, limits));
   EXPECT_FALSE(storeformat::encode({{"k", level5}}, limits));
   const QByteArray deep = *storeformat::encode({{"k", level5}});
