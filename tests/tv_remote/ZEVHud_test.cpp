@@ -36,6 +36,7 @@ TEST(ZEVHud, ShortAndLongTextsSizeTheToastAroundTheMiddleOfTheScreen) {
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());
     auto window = hc::test::shownWindow(profile);
+    window->setRootViewController(new ViewController);  // a screen to draw over
     const QSize screen = window->size();
     ZEVHud hud(QRectF(0, 0, 100, 200));
     EXPECT_EQ(hud.height(), 50);  // whatever height it was made with
