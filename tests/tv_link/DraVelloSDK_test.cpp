@@ -386,4 +386,16 @@ TEST(DraVelloSDK, UpgradeLookupReadsTheWholeAnswerOnlyFromAllowedServers) {
   settle();
   EXPECT_EQ(other.count("/Framework/tvos/index.php"), 0);
   EXPECT_EQ(got.size(), 1u);
+
+  // Nor through a redirect of an allowed one.
+  server.on("/Framework/tvos/index.php",
+            FakeAnswer::text("", 302).withHeader(
+                "Location", (other.baseUrl() + "/Framework/tvos/index.php?x=1").toUtf8()));
+  sdk.zevDongleCheckUpdateInfo_callBack({{"server", host}, {"mac", "m"}},
+                                        [&](const auto& v) { got.push_back(v); });
+  ASSERT_TRUE(waitUntil([&] { return server.count("/Framework/tvos/index.php") == 2; }));
+  advance(11000);
+  settle();
+  EXPECT_EQ(other.count("/Framework/tvos/index.php"), 0);
+  EXPECT_EQ(got.size(), 1u);
 }

@@ -607,6 +607,7 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
   platform::net::HttpRequest request;
   request.url = QUrl::fromEncoded(address, QUrl::StrictMode);
   request.timeoutMs = kUpgradeLookupMs;
+  request.followRedirects = false;  // the allowed server answers itself or not at all
   if (!isAllowedUpgradeServer(request.url)) {
     log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: server not allowed: ") +
         request.url.host());
@@ -620,6 +621,11 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
         if (alive.expired()) return;
         if (response.failed()) {
           log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: ") + response.error->description);
+          return;
+        }
+        if (response.status < 200 || response.status > 299) {
+          // A redirect (not followed) or an error page is no upgrade information.
+          log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: status %1").arg(response.status));
           return;
         }
         if (response.body.size() > maxUpgradeInfoBytes()) {
