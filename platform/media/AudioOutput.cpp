@@ -1,17 +1,18 @@
 #include "platform/media/AudioOutput.h"
 
-#include "platform/core/AppContext.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Log.h"
-
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
-
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <mutex>
+
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 
 namespace platform::media {
 
@@ -25,13 +26,128 @@ void AudioOutput::renderSlice(int frames, std::int32_t* left, std::int32_t* righ
 }
 
 void CaptureAudioOutput::pull(int frames, int sliceFrames) {
-  std::vector<std::int32_t> l(static_cast<size_t>(sliceFrames)), r(static_cast<size_t>(sliceFrames));
+  std::vector<std::int32_t> l(static_cast<size_t>(sliceFrames)),
+      r(static_cast<size_t>(sliceFrames));
   while (frames > 0) {
     const int n = std::min(frames, sliceFrames);
     renderSlice(n, l.data(), r.data());
     left_.insert(left_.end(), l.begin(), l.begin() + n);
     right_.insert(right_.end(), r.begin(), r.begin() + n);
     frames -= n;
+  }
+}
+
+int DeviceFormat::bytesPerSample() const {
+  switch (sample) {
+    case Sample::UInt8:
+      return 1;
+    case Sample::Int16:
+      return 2;
+    case Sample::Int32:
+    case Sample::Float:
+      break;
+  }
+  return 4;
+}
+
+DeviceFormat chooseDeviceFormat(const DeviceCapabilities& device, double rate) {
+  DeviceFormat f;
+  const bool rangeKnown = device.maximumSampleRate > 0;
+  f.sampleRate =
+      (!rangeKnown || (rate >= device.minimumSampleRate && rate <= device.maximumSampleRate))
+          ? rate
+          : device.preferred.sampleRate;
+  if (f.sampleRate <= 0) f.sampleRate = rate;
+  f.channels = 2;
+  if (device.maximumChannelCount > 0 && device.maximumChannelCount < 2) {
+    f.channels = device.maximumChannelCount;
+  } else if (device.minimumChannelCount > 2) {
+    f.channels = device.minimumChannelCount;
+  }
+  using S = DeviceFormat::Sample;
+  f.sample = device.preferred.sample;
+  for (const S wanted : {S::Float, S::Int32, S::Int16, S::UInt8}) {
+    if (std::find(device.sampleTypes.begin(), device.sampleTypes.end(), wanted) !=
+        device.sampleTypes.end()) {
+      f.sample = wanted;
+      break;
+    }
+  }
+  return f;
+}
+
+void convertToDeviceFormat(const std::int32_t* left, const std::int32_t* right, int frames,
+                           const DeviceFormat& format, float gain, char* out) {
+  const int channels = std::max(1, format.channels);
+  const int width = format.bytesPerSample();
+  // Full level (2^24) maps to the top of the sample type's range; beyond it clips.
+  auto write = [&](char* at, std::int32_t v) {
+    const double level = double(v) / 16777216.0 * double(gain);
+    const double x = std::clamp(level, -1.0, 1.0);
+    switch (format.sample) {
+      case DeviceFormat::Sample::Float: {
+        const float f = float(x);
+        std::memcpy(at, &f, sizeof f);
+        break;
+      }
+      case DeviceFormat::Sample::Int32: {
+        const auto i = std::int32_t(std::lround(x * 2147483647.0));
+        std::memcpy(at, &i, sizeof i);
+        break;
+      }
+      case DeviceFormat::Sample::Int16: {
+        const auto i = std::int16_t(std::lround(x * 32767.0));
+        std::memcpy(at, &i, sizeof i);
+        break;
+      }
+      case DeviceFormat::Sample::UInt8:
+        *at = char(std::uint8_t(std::lround(128.0 + x * 127.0)));
+        break;
+    }
+  };
+  for (int k = 0; k < frames; ++k) {
+    char* frame = out + std::size_t(k) * std::size_t(channels * width);
+    write(frame, left[k]);
+    if (channels >= 2) write(frame + width, right[k]);
+    for (int c = 2; c < channels; ++c) write(frame + c * width, 0);
+  }
+}
+
+RateConverter::RateConverter(double inputRate, double outputRate)
+    : step_(inputRate > 0 && outputRate > 0 ? inputRate / outputRate : 1.0),
+      inL_(AudioOutput::kMaxFramesPerSlice),
+      inR_(AudioOutput::kMaxFramesPerSlice) {}
+
+void RateConverter::advance(const Source& source) {
+  if (inPos_ == inCount_) {
+    source(AudioOutput::kMaxFramesPerSlice, inL_.data(), inR_.data());
+    inPos_ = 0;
+    inCount_ = inL_.size();
+  }
+  currentL_ = nextL_;
+  currentR_ = nextR_;
+  nextL_ = inL_[inPos_];
+  nextR_ = inR_[inPos_];
+  ++inPos_;
+}
+
+void RateConverter::process(int frames, std::int32_t* left, std::int32_t* right,
+                            const Source& source) {
+  if (!primed_) {
+    advance(source);
+    advance(source);
+    primed_ = true;
+  }
+  for (int k = 0; k < frames; ++k) {
+    left[k] = std::int32_t(
+        std::lround(double(currentL_) + (double(nextL_) - double(currentL_)) * fraction_));
+    right[k] = std::int32_t(
+        std::lround(double(currentR_) + (double(nextR_) - double(currentR_)) * fraction_));
+    fraction_ += step_;
+    while (fraction_ >= 1.0) {
+      fraction_ -= 1.0;
+      advance(source);
+    }
   }
 }
 
@@ -44,9 +160,8 @@ class DevicelessOutput final : public AudioOutput {
   bool start() override {
     if (timer_.isActive()) return true;
     const qint64 sliceMs = qint64(kMaxFramesPerSlice * 1000.0 / requestedRate_);
-    timer_.startRepeating(std::max<qint64>(1, sliceMs), [this] {
-      renderSlice(kMaxFramesPerSlice, left_.data(), right_.data());
-    });
+    timer_.startRepeating(std::max<qint64>(1, sliceMs),
+                          [this] { renderSlice(kMaxFramesPerSlice, left_.data(), right_.data()); });
     return true;
   }
   void stop() override { timer_.stop(); }
@@ -59,35 +174,112 @@ class DevicelessOutput final : public AudioOutput {
   std::vector<std::int32_t> right_ = std::vector<std::int32_t>(kMaxFramesPerSlice);
 };
 
-// The device pulls bytes; each read renders whole frames in slices and interleaves
-// them as float stereo.
+DeviceFormat::Sample sampleOf(QAudioFormat::SampleFormat f, bool* known = nullptr) {
+  if (known) *known = true;
+  switch (f) {
+    case QAudioFormat::UInt8:
+      return DeviceFormat::Sample::UInt8;
+    case QAudioFormat::Int16:
+      return DeviceFormat::Sample::Int16;
+    case QAudioFormat::Int32:
+      return DeviceFormat::Sample::Int32;
+    case QAudioFormat::Float:
+      return DeviceFormat::Sample::Float;
+    default:
+      if (known) *known = false;
+      return DeviceFormat::Sample::Float;
+  }
+}
+
+QAudioFormat::SampleFormat qtSampleOf(DeviceFormat::Sample s) {
+  switch (s) {
+    case DeviceFormat::Sample::UInt8:
+      return QAudioFormat::UInt8;
+    case DeviceFormat::Sample::Int16:
+      return QAudioFormat::Int16;
+    case DeviceFormat::Sample::Int32:
+      return QAudioFormat::Int32;
+    case DeviceFormat::Sample::Float:
+      break;
+  }
+  return QAudioFormat::Float;
+}
+
+DeviceFormat formatOf(const QAudioFormat& f, bool* known) {
+  DeviceFormat d;
+  d.sampleRate = f.sampleRate();
+  d.channels = f.channelCount();
+  d.sample = sampleOf(f.sampleFormat(), known);
+  if (d.sampleRate <= 0 || d.channels <= 0) *known = false;
+  return d;
+}
+
+QAudioFormat qtFormatOf(const DeviceFormat& d) {
+  QAudioFormat f;
+  f.setSampleRate(int(d.sampleRate));
+  f.setChannelCount(d.channels);
+  f.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(d.channels));
+  f.setSampleFormat(qtSampleOf(d.sample));
+  return f;
+}
+
+DeviceCapabilities capabilitiesOf(const QAudioDevice& device) {
+  DeviceCapabilities caps;
+  caps.minimumSampleRate = device.minimumSampleRate();
+  caps.maximumSampleRate = device.maximumSampleRate();
+  caps.minimumChannelCount = device.minimumChannelCount();
+  caps.maximumChannelCount = device.maximumChannelCount();
+  for (const QAudioFormat::SampleFormat f : device.supportedSampleFormats()) {
+    bool known = false;
+    const DeviceFormat::Sample s = sampleOf(f, &known);
+    if (known) caps.sampleTypes.push_back(s);
+  }
+  bool known = false;
+  caps.preferred = formatOf(device.preferredFormat(), &known);
+  return caps;
+}
+
+// The device pulls bytes; each read renders whole frames in slices (through the rate
+// converter when the device runs at another rate) and writes them in the device's
+// format.
 class RenderDevice final : public QIODevice {
  public:
-  explicit RenderDevice(AudioOutput* out) : out_(out) {}
+  RenderDevice(AudioOutput* out, const DeviceFormat& format)
+      : out_(out), format_(format), frameBytes_(format.bytesPerFrame()) {
+    if (format.sampleRate != out->sampleRate()) {
+      converter_ = std::make_unique<RateConverter>(out->sampleRate(), format.sampleRate);
+    }
+  }
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override { return 1 << 20; }
 
  protected:
   qint64 readData(char* data, qint64 maxlen) override {
-    const qint64 frameBytes = 2 * qint64(sizeof(float));
-    qint64 frames = maxlen / frameBytes;
-    auto* out = reinterpret_cast<float*>(data);
+    const qint64 frames = maxlen / frameBytes_;
     qint64 done = 0;
+    const RateConverter::Source source = [this](int n, std::int32_t* l, std::int32_t* r) {
+      out_->renderSlice(n, l, r);
+    };
     while (done < frames) {
       const int n = int(std::min<qint64>(frames - done, AudioOutput::kMaxFramesPerSlice));
-      out_->renderSlice(n, left_.data(), right_.data());
-      for (int k = 0; k < n; ++k) {
-        out[2 * (done + k)] = fixed824ToFloat(left_[size_t(k)], out_->gain());
-        out[2 * (done + k) + 1] = fixed824ToFloat(right_[size_t(k)], out_->gain());
+      if (converter_) {
+        converter_->process(n, left_.data(), right_.data(), source);
+      } else {
+        out_->renderSlice(n, left_.data(), right_.data());
       }
+      convertToDeviceFormat(left_.data(), right_.data(), n, format_, out_->gain(),
+                            data + done * frameBytes_);
       done += n;
     }
-    return done * frameBytes;
+    return done * frameBytes_;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   AudioOutput* out_;
+  DeviceFormat format_;
+  qint64 frameBytes_;
+  std::unique_ptr<RateConverter> converter_;
   std::vector<std::int32_t> left_ = std::vector<std::int32_t>(AudioOutput::kMaxFramesPerSlice);
   std::vector<std::int32_t> right_ = std::vector<std::int32_t>(AudioOutput::kMaxFramesPerSlice);
 };
@@ -99,19 +291,32 @@ class DeviceOutput final : public AudioOutput {
 
   bool start() override {
     if (sink_ && sink_->state() == QAudio::ActiveState) return true;
-    QAudioFormat fmt;
-    fmt.setSampleRate(int(requestedRate_));
-    fmt.setChannelCount(2);
-    fmt.setChannelConfig(QAudioFormat::ChannelConfigStereo);
-    fmt.setSampleFormat(QAudioFormat::Float);
-    if (!device_.isFormatSupported(fmt)) {
-      core::Log::warn(QStringLiteral("audio"),
-                      QStringLiteral("device does not take 44.1 kHz float stereo as is"));
+    // Ask for what the device accepts, and fall back to its preferred format as a whole
+    // when the combination is not taken.
+    DeviceFormat format = chooseDeviceFormat(capabilitiesOf(device_), requestedRate_);
+    QAudioFormat qt = qtFormatOf(format);
+    if (!device_.isFormatSupported(qt)) {
+      bool known = false;
+      const DeviceFormat preferred = formatOf(device_.preferredFormat(), &known);
+      if (!known) {
+        core::Log::warn(QStringLiteral("audio"),
+                        QStringLiteral("the sound device names no format it takes"));
+        return false;
+      }
+      format = preferred;
+      qt = qtFormatOf(format);
     }
-    actualRate_ = fmt.sampleRate();
-    sink_ = std::make_unique<QAudioSink>(device_, fmt);
-    sink_->setBufferSize(kMaxFramesPerSlice * 2 * int(sizeof(float)));
-    source_ = std::make_unique<RenderDevice>(this);
+    if (format.sampleRate != requestedRate_ || format.channels != 2 ||
+        format.sample != DeviceFormat::Sample::Float) {
+      core::Log::info(QStringLiteral("audio"),
+                      QStringLiteral("sound device format: %1 Hz, %2 channels, sample type %3")
+                          .arg(format.sampleRate)
+                          .arg(format.channels)
+                          .arg(int(format.sample)));
+    }
+    sink_ = std::make_unique<QAudioSink>(device_, qt);
+    sink_->setBufferSize(kMaxFramesPerSlice * format.bytesPerFrame());
+    source_ = std::make_unique<RenderDevice>(this, format);
     source_->open(QIODevice::ReadOnly);
     sink_->start(source_.get());
     return sink_->error() == QAudio::NoError;
@@ -123,13 +328,11 @@ class DeviceOutput final : public AudioOutput {
   }
   bool isRunning() const override { return sink_ && sink_->state() == QAudio::ActiveState; }
   bool hasDevice() const override { return true; }
-  double sampleRate() const override { return actualRate_ > 0 ? actualRate_ : requestedRate_; }
 
  private:
   QAudioDevice device_;
   std::unique_ptr<QAudioSink> sink_;
   std::unique_ptr<RenderDevice> source_;
-  double actualRate_ = 0;
 };
 
 // The factory a test installed, kept by the context so it goes with the test.

@@ -1,12 +1,11 @@
 #include "HMFile.h"
 
-#include "platform/core/AppContext.h"
-
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -70,12 +69,18 @@ bool HMFile::isPlainFileName(const QString& name) {
 
 QString HMFile::getFileName(const QString& path) { return path.split(QLatin1Char('/')).last(); }
 
-std::optional<QByteArray> HMFile::readIcrementDBFileWithFilePath(const QString& path) const {
+std::optional<QByteArray> HMFile::readIcrementDBFileWithFilePath(const QString& path,
+                                                                 qint64 maxBytes) const {
   const QString name = getFileName(path);
   if (!isPlainFileName(name)) return std::nullopt;
   QFile f(documentsEntry(name));
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return f.readAll();
+  if (maxBytes < 0) return f.readAll();
+  // Read one byte past the limit: a file that fills it is too large, whatever size the
+  // file system reported.
+  QByteArray bytes = f.read(maxBytes + 1);
+  if (bytes.size() > maxBytes) return std::nullopt;
+  return bytes;
 }
 
 void HMFile::deleteFileWithFilePath(const QString& path) const {

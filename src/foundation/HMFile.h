@@ -28,8 +28,10 @@ class HMFile {
   bool copyDatabaseToDoucument(const QString& sourcePath) const;
 
   // A downloaded file at the top of Documents, named by the last component of `path`.
-  // A name that is empty, "." or ".." or holds a separator reads as missing.
-  std::optional<QByteArray> readIcrementDBFileWithFilePath(const QString& path) const;
+  // A name that is empty, "." or ".." or holds a separator reads as missing; so does a
+  // file larger than `maxBytes` (when given, 0 or more).
+  std::optional<QByteArray> readIcrementDBFileWithFilePath(const QString& path,
+                                                           qint64 maxBytes = -1) const;
   void deleteFileWithFilePath(const QString& path) const;
 
   // Cache files at Documents/<directory>/<fileName>, UTF-8 text. The write replaces

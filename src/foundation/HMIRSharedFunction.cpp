@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUuid>
+#include <limits>
 #include <mutex>
 
 #include "ACLanguageUtil.h"
@@ -220,29 +221,40 @@ QString HMIRSharedFunction::getBuyAccessoryURL() {
   return Settings::shared().string(QStringLiteral("app.buyAccessoryUrl"));
 }
 
-std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data) {
+std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data,
+                                                         qsizetype maxOutput) {
   if (data.isEmpty()) return std::nullopt;
+  // The buffer never grows past the limit plus one byte: that byte shows the stream
+  // goes on beyond the limit.
+  const qsizetype cap = maxOutput < 0 ? std::numeric_limits<qsizetype>::max() / 2 : maxOutput;
   z_stream zs{};
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-  zs.avail_in = uInt(data.size());
+  zs.avail_in = uInt(qMin<qsizetype>(data.size(), std::numeric_limits<uInt>::max()));
   if (inflateInit2(&zs, 15 + 32) != Z_OK) return std::nullopt;  // gzip or zlib header
+  // Starts at the input size and a half; grows by at least half the input size, and
+  // by doubling once the output is large, so a big output is not copied over and over.
   const qsizetype step = qMax<qsizetype>(data.size() / 2, 64);
-  QByteArray out(data.size() + step, Qt::Uninitialized);
+  QByteArray out(qMin(data.size() + step, cap + 1), Qt::Uninitialized);
+  qsizetype produced = 0;
   bool done = false;
   for (;;) {
-    if (qsizetype(zs.total_out) >= out.size()) out.resize(out.size() + step);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-    zs.avail_out = uInt(out.size() - qsizetype(zs.total_out));
+    if (produced == out.size()) {
+      if (out.size() > cap) break;  // past the limit
+      out.resize(out.size() + qMin(qMax(step, out.size()), cap + 1 - out.size()));
+    }
+    zs.next_out = reinterpret_cast<Bytef*>(out.data()) + produced;
+    zs.avail_out = uInt(qMin<qsizetype>(out.size() - produced, std::numeric_limits<uInt>::max()));
+    const uLong before = zs.total_out;
     const int rc = inflate(&zs, Z_SYNC_FLUSH);
+    produced += qsizetype(zs.total_out - before);
     if (rc == Z_STREAM_END) {
       done = true;
       break;
     }
     if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) break;  // broken or cut short
   }
-  const qsizetype produced = qsizetype(zs.total_out);
   inflateEnd(&zs);
-  if (!done) return std::nullopt;
+  if (!done || produced > cap) return std::nullopt;
   out.resize(produced);
   return out;
 }

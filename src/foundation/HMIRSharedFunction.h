@@ -35,9 +35,13 @@ class HMIRSharedFunction {
   static QString getBuyAccessoryURL();
   // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
   static std::optional<QByteArray> gzipData(const QByteArray& data);
+  // No limit on what gunzipData may produce.
+  static constexpr qsizetype kNoOutputLimit = -1;
   // Inflates one gzip (or zlib) stream; bytes after the end of the stream are ignored.
-  // nullopt for empty input, broken data or a stream cut short.
-  static std::optional<QByteArray> gunzipData(const QByteArray& data);
+  // nullopt for empty input, broken data, a stream cut short, or a stream that inflates
+  // to more than `maxOutput` bytes (never allocating much beyond it).
+  static std::optional<QByteArray> gunzipData(const QByteArray& data,
+                                              qsizetype maxOutput = kNoOutputLimit);
   static qint64 getCurrentTimeSince1970();
   // "yyyy-MM-dd HH:mm:ss" in the device's time zone (calendar year).
   static QString timeStampStringFromTimeSince1970(double seconds);

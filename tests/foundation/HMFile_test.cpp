@@ -149,6 +149,9 @@ TEST(HMFileTest, IncrementFileIsFoundByTheLastComponentOfItsPath) {
   EXPECT_FALSE(file.readIcrementDBFileWithFilePath("http://127.0.0.1/inc_36.db").has_value());
   writeFile(docs() + "/inc_36.db", "codes");
   EXPECT_EQ(file.readIcrementDBFileWithFilePath("http://127.0.0.1/x/inc_36.db"), "codes");
+  // A limit refuses a larger file and takes one of exactly its size.
+  EXPECT_EQ(file.readIcrementDBFileWithFilePath("inc_36.db", 5), "codes");
+  EXPECT_FALSE(file.readIcrementDBFileWithFilePath("inc_36.db", 4).has_value());
   file.deleteFileWithFilePath("/elsewhere/inc_36.db");
   EXPECT_FALSE(QFile::exists(docs() + "/inc_36.db"));
 }

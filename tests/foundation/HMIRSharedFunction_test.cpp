@@ -126,6 +126,31 @@ TEST(HMIRSharedFunction, GunzipInflatesWholeStreamsOnly) {
   EXPECT_FALSE(HMIRSharedFunction::gunzipData("not a gzip stream").has_value());
 }
 
+TEST(HMIRSharedFunction, GunzipRefusesStreamsThatInflatePastTheLimit) {
+  const QByteArray text(1000, 'a');
+  const QByteArray gz = *HMIRSharedFunction::gzipData(text);
+  const QByteArray zlib = qCompress(text).mid(4);  // a zlib header instead of gzip
+  const struct {
+    qsizetype limit;
+    bool whole;
+  } cases[] = {{1000, true}, {999, false}, {0, false}, {1, false}, {5000, true}};
+  for (const auto& c : cases) {
+    for (const QByteArray& stream : {gz, zlib}) {
+      const auto out = HMIRSharedFunction::gunzipData(stream, c.limit);
+      EXPECT_EQ(out.has_value(), c.whole) << c.limit;
+      if (out) {
+        EXPECT_EQ(*out, text);
+      }
+    }
+  }
+  // A small stream that would inflate to 64 MiB is refused at the limit.
+  const QByteArray bomb = *HMIRSharedFunction::gzipData(QByteArray(64 << 20, '\0'));
+  ASSERT_LT(bomb.size(), 100 * 1024);
+  EXPECT_FALSE(HMIRSharedFunction::gunzipData(bomb, 1 << 20).has_value());
+  // Without a limit it still inflates whole streams.
+  EXPECT_EQ(HMIRSharedFunction::gunzipData(gz), text);
+}
+
 TEST(HMIRSharedFunction, TimeStampsUseTheCalendarYearInTheDeviceZone) {
   hc::test::clock().setTimeZone(QTimeZone(8 * 3600));
   const QDateTime t(QDate(2024, 12, 30), QTime(9, 5, 7), QTimeZone(8 * 3600));

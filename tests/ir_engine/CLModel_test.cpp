@@ -1,16 +1,17 @@
-#include "TestSupport.h"
-
-#include "CLAir.h"
 #include "CLModel.h"
 
-#include "platform/kits/Analytics.h"
-
 #include <gtest/gtest.h>
+
+#include "CLAir.h"
+#include "TestSupport.h"
+#include "platform/kits/Analytics.h"
 
 namespace {
 
 // A code object whose timing list starts with `tag` carrier cycles at 38 kHz.
-QJsonObject code(int tag) { return QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, tag, tag}}}}; }
+QJsonObject code(int tag) {
+  return QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, tag, tag})}}};
+}
 
 HMIDeviceCode codeSet(qint64 protocol, std::initializer_list<const char*> keys) {
   QJsonObject dic;
@@ -47,8 +48,8 @@ TEST(CLModel, SubclassesFileKeysUnderTheirNamedProperties) {
 
   auto dvd = model<CLDVD>(codeSet(0, {"8", "11", "1"}));
   EXPECT_TRUE(dvd->pause());
-  for (const auto& k : {dvd->play(), dvd->stop(), dvd->eject(), dvd->soundChannel(),
-                        dvd->system(), dvd->subTitle(), dvd->launguage()}) {
+  for (const auto& k : {dvd->play(), dvd->stop(), dvd->eject(), dvd->soundChannel(), dvd->system(),
+                        dvd->subTitle(), dvd->launguage()}) {
     EXPECT_FALSE(k);
   }
 
@@ -78,10 +79,10 @@ TEST(CLAir, AStateKeyedSetSharesOneControlAcrossAllKeys) {
   EXPECT_FALSE(air->arrayControl().has_value());
   const auto shared = air->power_on();
   ASSERT_TRUE(shared);
-  for (const auto& k : {air->power_off(), air->mode_auto(), air->mode_cool(), air->mode_dry(),
-                        air->mode_fan(), air->mode_heat(), air->fan_auto(), air->fan_low(),
-                        air->fan_mid(), air->fan_hi(), air->swing(), air->temp_plus(),
-                        air->temp_minus()}) {
+  for (const auto& k :
+       {air->power_off(), air->mode_auto(), air->mode_cool(), air->mode_dry(), air->mode_fan(),
+        air->mode_heat(), air->fan_auto(), air->fan_low(), air->fan_mid(), air->fan_hi(),
+        air->swing(), air->temp_plus(), air->temp_minus()}) {
     EXPECT_EQ(k, shared);
   }
   EXPECT_EQ(air->featureMap().value("2005"), 41);
@@ -110,15 +111,15 @@ TEST(CLAir, KeysChangeTheStateAndSendTheCodeOfTheWholeState) {
     bool sends;
   };
   const std::vector<Step> steps = {
-      {21, "", {0, 0, 0, 1, 26}, true},           // power off: sends the "0" code
+      {21, "", {0, 0, 0, 1, 26}, true},  // power off: sends the "0" code
       {10, "power_on", {1, 0, 0, 1, 26}, true},
       {67, "30", {1, 0, 0, 1, 30}, true},
-      {21, "", {1, 0, 0, 1, 30}, true},           // capped at 30, still sends
-      {67, "35", {1, 0, 0, 1, 35}, true},         // set has no bound ...
-      {21, "", {1, 0, 0, 1, 36}, true},           // ... and up stops only at exactly 30
+      {21, "", {1, 0, 0, 1, 30}, true},    // capped at 30, still sends
+      {67, "35", {1, 0, 0, 1, 35}, true},  // set has no bound ...
+      {21, "", {1, 0, 0, 1, 36}, true},    // ... and up stops only at exactly 30
       {67, "16", {1, 0, 0, 1, 16}, true},
-      {22, "", {1, 0, 0, 1, 16}, true},           // floor at 16
-      {68, "swing", {1, 0, 0, 0, 16}, true},      // toggles 1 → 0
+      {22, "", {1, 0, 0, 1, 16}, true},       // floor at 16
+      {68, "swing", {1, 0, 0, 0, 16}, true},  // toggles 1 → 0
       {68, "swing", {1, 0, 0, 1, 16}, true},
       {68, "swing_off", {1, 0, 0, 0, 16}, true},
       {41, "mode_dry", {1, 0, 0, 0, 16}, false},  // not an operation: unchanged, nothing sent

@@ -26,9 +26,9 @@ TEST(IrSealing, RoundTripsObjectsAndListsIncludingChineseText) {
   auto& gain = HMGainIrData::sharedInstance();
   auto& dao = HMDBIrDao::sharedIrDao();
   const QJsonObject keyed{
-      {QStringLiteral("1"),
-       QJsonObject{{QStringLiteral("codes"), QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}},
-                   {QStringLiteral("repeat"), 2}}},
+      {QStringLiteral("1"), QJsonObject{{QStringLiteral("codes"),
+                                         QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}},
+                                        {QStringLiteral("repeat"), 2}}},
       {QStringLiteral("名字"), QStringLiteral("空调 制冷 “引号” 🙂")}};
   const QJsonArray list{QStringLiteral("电视"), 3, QJsonObject{{QStringLiteral("a"), true}}};
   for (const QJsonValue& v : {QJsonValue(keyed), QJsonValue(list), QJsonValue(QJsonObject())}) {

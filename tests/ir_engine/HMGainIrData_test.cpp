@@ -16,6 +16,7 @@
 #include "HMLanguageData.h"
 #include "IrTestSupport.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Settings.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
 
 TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
   const QJsonObject keys{
-      {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+      {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}};
   const QJsonObject file{{"id", "1099"}, {"protocal", 0}, {"data", keys}};
   writeDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
 
@@ -280,6 +281,64 @@ TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
   for (const char* name : {"", "/", "..", "."}) {
     EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath(QString::fromLatin1(name))) << name;
   }
+}
+
+TEST_F(IrData, DownloadedCodeSetsUnpackWithinTheLimit) {
+  const QJsonObject keys{
+      {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}},
+      {"2", QString(4000, QChar(u'x'))}};  // compresses well: unpacks to far more than it is
+  const QByteArray sealed = irtest::serverSeal(
+      QJsonObject{{"id", "1099"}, {"protocal", 0}, {"data", keys}}, HMDBDao::downloadKey());
+  const qsizetype unpacked = irtest::rawUnseal(sealed, HMDBDao::downloadKey()).size();
+  ASSERT_LT(sealed.size(), unpacked / 4);
+
+  // The parser from bytes: whole within the limit, nothing past it or for other bytes.
+  const auto set = HMGainIrData::parseDownloadedCodeSet(sealed, HMDBDao::downloadKey(), unpacked);
+  ASSERT_TRUE(set.has_value());
+  EXPECT_EQ(set->code_id, "1099");
+  EXPECT_EQ(set->data, keys);
+  EXPECT_FALSE(HMGainIrData::parseDownloadedCodeSet(sealed, HMDBDao::downloadKey(), unpacked - 1));
+  for (const QByteArray& bytes :
+       {QByteArray(), QByteArray(16, '\0'), sealed.left(32),
+        irtest::serverSeal(QJsonArray{1}, HMDBDao::downloadKey()),
+        irtest::serverSeal(QJsonObject{{"id", "1"}}, HMDBDao::downloadKey())}) {
+    EXPECT_FALSE(HMGainIrData::parseDownloadedCodeSet(bytes, HMDBDao::downloadKey(), 1 << 20));
+  }
+
+  // The import reads and unpacks within ir.maxUnsealedBytes; a refused file stays.
+  auto& settings = platform::core::Settings::shared();
+  settings.override("ir.maxUnsealedBytes", unpacked - 1);
+  writeDocumentsFile("code_1099.bin", sealed);
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_TRUE(documentsFileExists("code_1099.bin"));
+  EXPECT_FALSE(gain.isCodeExistWithCodeId("1099"));
+  settings.override("ir.maxUnsealedBytes", sealed.size() - 1);  // the file itself is larger
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  settings.override("ir.maxUnsealedBytes", unpacked);
+  EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_EQ(gain.getCodeObjWithCodeId("1099")->data(), keys);
+}
+
+TEST_F(IrData, BrandListEntriesBecomeRowsFromValuesAlone) {
+  const auto rows = HMGainIrData::brandRowsFromList(QJsonArray{
+      QJsonObject{{"id", "12_7"},
+                  {"en", "A"},
+                  {"zh", "甲"},
+                  {"code_list", QJsonArray{"1"}},
+                  {"area", QJsonArray{"北京"}}},
+      QJsonObject{{"id", "_7"}, {"code_list", QJsonArray{}}},    // no type id
+      QJsonObject{{"id", "x_7"}, {"code_list", QJsonArray{}}},   // not a number
+      QJsonObject{{"id", "3_1"}, {"code_list", QJsonObject{}}},  // not a list
+      QJsonObject{{"id", "3_2"}, {"code_list", QJsonArray{}}, {"area", 5}}, QJsonValue(7)});
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->rows.size(), 1);
+  EXPECT_EQ(rows->skipped, 5);
+  const auto& row = rows->rows.first();
+  EXPECT_EQ(row.type_id, 12);
+  EXPECT_EQ(row.brand_name_zh, "甲");
+  EXPECT_EQ(QJsonDocument::fromJson(row.code_list.toUtf8()).array(), QJsonArray{"1"});
+  EXPECT_EQ(QJsonDocument::fromJson(row.area.toUtf8()).array(), QJsonArray{"北京"});
+  EXPECT_FALSE(HMGainIrData::brandRowsFromList(QJsonObject()).has_value());
 }
 
 TEST_F(IrData, OperationsFromTwoThreadsRunOneAtATime) {

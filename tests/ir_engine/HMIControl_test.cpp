@@ -1,10 +1,10 @@
-#include "TestSupport.h"
-
 #include "HMIControl.h"
 
-#include "platform/core/Json.h"
-
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ double at38k(qint64 cycles) { return (double(cycles) * (1.0 / 38000.0)) * 100000
 
 // A code object whose lead frame is the single pair (n, n): tells codes apart.
 QJsonValue tagged(int n) {
-  return QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, n, n}}}};
+  return QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, n, n})}}};
 }
 
 int tagOf(const OptionalTimingList& t) {
@@ -31,17 +31,17 @@ TEST(HMIControl, DecodesCodeObjects) {
     std::vector<qint64> cycles;  // expected, at 38 kHz; empty means no timing list
   };
   const std::vector<Case> cases = {
-      {R"({"codes":[[38000,1,1,342,171,21,64]]})", {342, 171, 21, 64}},             // repeat missing: once
+      {R"({"codes":[[38000,1,1,342,171,21,64]]})", {342, 171, 21, 64}},  // repeat missing: once
       {R"({"codes":[[38000,1,1,342,171,21,64]],"repeat":3})", {342, 171, 21, 64, 21, 64, 21, 64}},
       {R"({"codes":[[38000,1,1,342,171,21,64]],"repeat":0})", {342, 171, 21, 64}},  // 0: once
       {R"({"codes":[[38000,1,1,342,171,21,64]],"repeat":1})", {342, 171, 21, 64}},
-      {R"({"codes":[[38000,1,0,342,171]],"repeat":5})", {342, 171}},                // b = 0
-      {R"({"codes":[[38000,1,1,342,171,21,64,9,9,9]]})", {342, 171, 21, 64}},       // extras dropped
-      {R"({"codes":[[38000,1,0,38,38],[38000,1,0,1,1]]})", {38, 38}},              // element 0 only
+      {R"({"codes":[[38000,1,0,342,171]],"repeat":5})", {342, 171}},           // b = 0
+      {R"({"codes":[[38000,1,1,342,171,21,64,9,9,9]]})", {342, 171, 21, 64}},  // extras dropped
+      {R"({"codes":[[38000,1,0,38,38],[38000,1,0,1,1]]})", {38, 38}},          // element 0 only
       {R"({"codes":[]})", {}},
       {R"({"repeat":2})", {}},
-      {R"({"codes":[[0,1,0,38,38]]})", {}},           // no carrier
-      {R"({"codes":[[38000,2,1,38,38]]})", {}},        // counts ask for more than it holds
+      {R"({"codes":[[0,1,0,38,38]]})", {}},      // no carrier
+      {R"({"codes":[[38000,2,1,38,38]]})", {}},  // counts ask for more than it holds
       {R"({"codes":[[38000,-1,0]]})", {}},
       {R"({"codes":["x"]})", {}},
       {R"({"codes":[[38000]]})", {}},
@@ -60,6 +60,62 @@ TEST(HMIControl, DecodesCodeObjects) {
   const auto t = HMIControl::changCodeWithOrigenCode_frequency({38, 342}, 38000);
   EXPECT_EQ(t[0], 62.5);
   EXPECT_EQ(t[1], 562.5000000000001);
+}
+
+TEST(HMIControl, CodesPastTheLimitsOrWithWrappingCountsDecodeToNothing) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("ir.maxFramePairs", 8);
+  settings.override("ir.maxRepeat", 4);
+  settings.override("ir.maxTimingValues", 40);
+  // A frame with a lead of `a` pairs and a repeat of `b` pairs, every value 38.
+  auto frame = [](int a, int b, const QString& repeat = QString()) {
+    QString values = QString("38000,%1,%2").arg(a).arg(b);
+    for (int i = 0; i < 2 * (a + b); ++i) values += ",38";
+    QString json = "{\"codes\":[[" + values + "]]";
+    if (!repeat.isNull()) json += ",\"repeat\":" + repeat;
+    return (json + "}").toUtf8();
+  };
+  const struct {
+    QByteArray json;
+    qsizetype values;  // 0: nothing
+  } cases[] = {
+      {frame(8, 0), 16},  // a at the limit
+      {frame(9, 0), 0},   // one pair more
+      {frame(1, 8), 18},  // b at the limit
+      {frame(1, 9), 0},
+      {frame(1, 1, "4"), 10},  // repeat at the limit
+      {frame(1, 1, "5"), 0},
+      {frame(1, 8, "2"), 34},  // 2 + 2·8·2 values
+      {frame(1, 8, "3"), 0},   // 2 + 2·8·3 = 50 values: past the list limit
+      {frame(1, 1, "100000000"), 0},
+      {frame(1, 1, "1e300"), 0},
+      {frame(1, 1, "-1e300"), 4},  // below 2: once
+      // Counts whose doubling wraps a signed 64-bit integer.
+      {R"({"codes":[[1,4611686018427387904,0]]})", 0},
+      {R"({"codes":[[1,0,4611686018427387904]]})", 0},
+      {R"({"codes":[[1,1,4611686018427387904,1,1]]})", 0},
+      {R"({"codes":[[1,9223372036854775807,9223372036854775807]]})", 0},
+      {R"({"codes":[[1,1,1,1,1,1,1]],"repeat":4611686018427387904})", 0},
+  };
+  for (const auto& c : cases) {
+    const auto got = HMIControl::decodeData(obj(c.json.constData()));
+    EXPECT_EQ(got ? got->size() : 0, c.values) << c.json.constData();
+    // The bytes entry point agrees.
+    const auto fromBytes = HMIControl::decodeCodeBytes(c.json, HMICodeLimits::fromSettings());
+    EXPECT_EQ(fromBytes ? fromBytes->size() : 0, c.values) << c.json.constData();
+  }
+  for (const char* text : {"", "[]", "{", "\"codes\"", "{\"codes\":[[38000,1,0,38,38]]"}) {
+    EXPECT_FALSE(HMIControl::decodeCodeBytes(text, HMICodeLimits{}).has_value()) << text;
+  }
+
+  // The air-conditioner choice meets the same codes and answers nothing for them.
+  HMIControl ac;
+  ac.setProtocal(2);
+  ac.setDicCode(QJsonObject{{"00125", obj(R"({"codes":[[1,4611686018427387904,0]]})")}});
+  for (qint64 feature : {10, 41, 42, 21, 68}) {
+    EXPECT_FALSE(ac.getArrayCodeWithStatusKey_feature({1, 0, 0, 1, 25}, feature).has_value());
+    EXPECT_FALSE(ac.getArrayCodeWithStatusKey_feature({1, 1, 2, 0, 18}, feature).has_value());
+  }
 }
 
 TEST(HMIControl, ArrayCodeKeepsOnlyASuccessfulDecode) {
@@ -90,9 +146,8 @@ TEST(HMIControl, PicksTheCodeForAnAirConditionerState) {
     int tag;  // -1: nothing
   };
   const std::vector<Case> cases = {
-      {{0, 3, 1, 0, 18}, 21, 1},   // power off: "0" for every feature
-      {{0, 0, 0, 1, 25}, 41, 1},
-      {{1, 0, 0, 1, 25}, 10, 2},   // exact state
+      {{0, 3, 1, 0, 18}, 21, 1},                              // power off: "0" for every feature
+      {{0, 0, 0, 1, 25}, 41, 1},  {{1, 0, 0, 1, 25}, 10, 2},  // exact state
       {{1, 0, 0, 1, 16}, 21, -1},  // a temperature the mode lacks sends nothing ...
       {{1, 1, 1, 1, 30}, 67, -1},  // ... even when another mode has it
       {{1, 2, 1, 0, 30}, 22, 7},   // mode 2 has 30°

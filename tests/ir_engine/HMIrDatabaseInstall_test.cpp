@@ -9,6 +9,7 @@
 
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
+#include "HMNetBrandListUpdate.h"
 #include "IrTestSupport.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Preferences.h"
@@ -26,8 +27,8 @@ qint64 storedVersion() {
 void makeOldDatabase() {
   const QString path = irtest::installShippedDatabase();
   auto& dao = HMDBIrDao::sharedIrDao();
-  const QByteArray userSet = HMGainIrData::sharedInstance().handleGzipandBase64(
-      QJsonObject{{"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}});
+  const QByteArray userSet = HMGainIrData::sharedInstance().handleGzipandBase64(QJsonObject{
+      {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}});
   ASSERT_TRUE(dao.insertToKeyValueWithCodeId_protocal_data("user_1", 7, userSet));
   ASSERT_TRUE(dao.insertToKeyValueWithCodeId_protocal_data("user_2", 2, QByteArray(20, 'q')));
   ASSERT_TRUE(dao.insertToKeyValueWithCodeId_protocal_data("orphan", 0, userSet));
@@ -126,4 +127,38 @@ TEST(IrDatabaseInstall, AFailedUpgradeCopyKeepsTheOldFile) {
   const QStringList leftovers =
       QDir(QFileInfo(HMDBIrDao::databasePath()).path()).entryList(QDir::Files);
   EXPECT_EQ(leftovers, QStringList{"ir.db"});
+}
+
+TEST(IrDatabaseInstall, ReplacingTheFileForgetsTheBrandListVersions) {
+  auto& prefs = platform::core::Preferences::standard();
+  const QString tv = HMNetBrandListUpdate::versionKey(1);
+  const QString air = HMNetBrandListUpdate::versionKey(13);
+  const QString unreadable = platform::core::paths::tmp() + "/unreadable-ir.db";
+  QDir().mkpath(unreadable);
+  const struct {
+    const char* what;
+    bool newInstall, upgrade, removeCopy;
+    QString packaged;  // empty: the shipped file
+    bool forgets;
+  } cases[] = {
+      {"new install", true, false, false, {}, true},
+      {"normal launch", false, false, false, {}, false},
+      {"copy missing", false, false, true, {}, true},
+      {"upgrade", false, true, false, {}, true},
+      {"upgrade whose copy fails", false, true, false, unreadable, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    irtest::installShippedDatabase();
+    if (c.removeCopy) QFile::remove(HMDBIrDao::databasePath());
+    prefs.setInteger(tv, 7);
+    prefs.setInteger(air, 3);
+    prefs.setInteger("USERDEFAULT_OTHER", 5);
+    HMIrDatabaseInstall::initDatabase(
+        c.newInstall, c.upgrade, [] { return QStringList(); },
+        c.packaged.isEmpty() ? HMDBIrDao::packagedDatabasePath() : c.packaged);
+    EXPECT_EQ(prefs.hasStoredValue(tv), !c.forgets);
+    EXPECT_EQ(prefs.hasStoredValue(air), !c.forgets);
+    EXPECT_EQ(prefs.integerForKey("USERDEFAULT_OTHER"), 5);
+  }
 }

@@ -4,17 +4,20 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
 
 #include "HMGainIrData.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
+#include "HMNetworkUpdateDB.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;
@@ -22,7 +25,7 @@ using hc::fakes::WebServicesFake;
 namespace {
 
 const QJsonObject kKeys{
-    {"1", QJsonObject{{"codes", QJsonArray{QJsonArray{38000, 1, 0, 342, 171}}}}}};
+    {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}};
 
 QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::downloadKey()) {
   return irtest::serverSeal(QJsonObject{{"id", id}, {"protocal", 0}, {"data", kKeys}}, key);
@@ -161,4 +164,110 @@ TEST_F(IrDownloads, BrandListVersionsFollowWhatWasStored) {
   EXPECT_EQ(prefs.integerForKey(key), 11);
   EXPECT_FALSE(update(2));  // another type, its own version: no route, 404
   EXPECT_EQ(fake.last("/duro/brand_list/stb/update")->query("vc"), "1");
+}
+
+TEST_F(IrDownloads, BrandListRepliesUnpackWithinTheLimit) {
+  const QString path = "/duro/brand_list/tv/update";
+  QJsonArray list;
+  for (int i = 0; i < 50; ++i) {
+    list.append(QJsonObject{{"id", QString("1_%1").arg(100 + i)},
+                            {"en", QString("Brand %1").arg(i)},
+                            {"code_list", QJsonArray{"1001"}}});
+  }
+  const QByteArray body =
+      irtest::serverSeal(QJsonObject{{"list", list}, {"version", 5}}, HMDBDao::downloadKey());
+  const qsizetype unpacked = irtest::rawUnseal(body, HMDBDao::downloadKey()).size();
+
+  // The parser from bytes alone.
+  const auto reply =
+      HMNetBrandListUpdate::parseBrandListReply(body, HMDBDao::downloadKey(), unpacked);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->version, 5);
+  EXPECT_EQ(reply->list.toArray().size(), 50);
+  EXPECT_FALSE(
+      HMNetBrandListUpdate::parseBrandListReply(body, HMDBDao::downloadKey(), unpacked - 1));
+  EXPECT_FALSE(HMNetBrandListUpdate::parseBrandListReply(body, HMDBDao::storageKey(), unpacked));
+  const auto noVersion = HMNetBrandListUpdate::parseBrandListReply(
+      irtest::serverSeal(QJsonObject{{"version", 1e300}}, HMDBDao::downloadKey()),
+      HMDBDao::downloadKey(), unpacked);
+  ASSERT_TRUE(noVersion.has_value());
+  EXPECT_FALSE(noVersion->version.has_value());
+  EXPECT_TRUE(noVersion->list.isUndefined());
+
+  // Past ir.maxUnsealedBytes the update changes nothing; within it, it stores.
+  fake.on(path, FakeAnswer::text(body, 200, "application/octet-stream"));
+  platform::core::Settings::shared().override("ir.maxUnsealedBytes", unpacked - 1);
+  EXPECT_FALSE(update(1));
+  EXPECT_FALSE(gain.isBrandExistWithBrandId("1_100"));
+  platform::core::Settings::shared().override("ir.maxUnsealedBytes", unpacked);
+  EXPECT_TRUE(update(1));
+  EXPECT_TRUE(gain.isBrandExistWithBrandId("1_149"));
+}
+
+TEST_F(IrDownloads, UpdateCheckFetchesAndAppliesTheListedFilesFromOurServers) {
+  irtest::installOlderLayoutDatabase(7);
+  auto& prefs = platform::core::Preferences::standard();
+  prefs.setInteger("USERDEFAULT_DATABASE_VERSION", 36);
+  const QByteArray keyData =
+      HMGainIrData::sharedInstance().handleGzipandBase64(QJsonObject{{"key", 1}});
+  auto updateFile = [&](int version) {
+    const QJsonObject item{{"type", "TV"},     {"brand", "Sony"},
+                           {"areaCode", 0},    {"index", -1},
+                           {"keyType", "nec"}, {"data", QString::fromLatin1(keyData.toBase64())}};
+    return QJsonDocument(QJsonObject{{"version", version}, {"items", QJsonArray{item}}}).toJson();
+  };
+  WebServicesFake elsewhere;  // not one of our servers
+  fake.on("/upd/1.json", FakeAnswer::file(updateFile(37), "../../Documents/evil.json"));
+  fake.on("/upd/2.json", FakeAnswer::file(updateFile(38), "2.json"));
+  fake.on("/upd/3.json", FakeAnswer::file(updateFile(39), "3.json"));
+  elsewhere.on("/upd/4.json", FakeAnswer::file(updateFile(50), "4.json"));
+  fake.on("/check",
+          FakeAnswer::json(QJsonObject{
+              {"code", 0},
+              {"data", QJsonArray{QJsonObject{{"url", fake.baseUrl() + "/upd/1.json"}},
+                                  QJsonObject{{"url", elsewhere.baseUrl() + "/upd/4.json"}},
+                                  QJsonObject{{"url", "file:///etc/passwd"}},
+                                  QJsonObject{{"url", fake.baseUrl() + "/upd/2.json"}},
+                                  QJsonObject{{"url", fake.baseUrl() + "/upd/3.json"}}}}}));
+  platform::core::Settings::shared().override("ir.maxUpdateFiles", 2);
+
+  HMNetworkUpdateDB::sharedInstance()->requestUpdateDBCheck();
+  ASSERT_TRUE(fake.waitForCount("/check", 1));
+  const auto check = *fake.last("/check");
+  EXPECT_EQ(check.query("appkey"),
+            platform::core::Settings::shared().string("keys.irUpgradeAppKey"));
+  EXPECT_EQ(check.query("vc"), "36");
+  const int rd = check.query("rd").toInt();
+  EXPECT_TRUE(rd >= 0 && rd <= 9999);
+
+  // The two first files from our servers are fetched and applied; the others are not.
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return HMDBIrDao::sharedIrDao().getCurrentMaxKeyIndex() == 9; }));
+  hc::test::processEvents();
+  EXPECT_EQ(prefs.integerForKey("USERDEFAULT_DATABASE_VERSION"), 38);
+  EXPECT_EQ(fake.count("/upd/3.json"), 0);
+  EXPECT_EQ(elsewhere.count("/upd/4.json"), 0);
+  EXPECT_EQ(HMGainIrData::sharedInstance().getTotalCountWithType_Brand("TV", "Sony"), 2);
+  EXPECT_TRUE(documentsFiles().isEmpty());  // applied files are gone, no suggested names
+  EXPECT_TRUE(QDir(platform::core::paths::tmp() + "/ir_db_update")
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                  .isEmpty());
+
+  // A reply whose code is not 0, or that is not JSON, starts nothing.
+  for (const FakeAnswer& answer :
+       {FakeAnswer::json(QJsonObject{
+            {"code", 1},
+            {"data", QJsonArray{QJsonObject{{"url", fake.baseUrl() + "/upd/3.json"}}}}}),
+        FakeAnswer::json(QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"url", fake.baseUrl() + "/upd/3.json"}}}}}),
+        FakeAnswer::text("{")}) {
+    fake.on("/check", answer);
+    const int before = fake.count("/check");
+    HMNetworkUpdateDB::sharedInstance()->requestUpdateDBCheck();
+    ASSERT_TRUE(fake.waitForCount("/check", before + 1));
+    hc::test::processEvents();
+  }
+  EXPECT_EQ(fake.count("/upd/3.json"), 0);
+  EXPECT_EQ(HMNetworkUpdateDB::parseCheckReply(R"({"code":0,"data":[{"url":"a"},{"x":1},3]})"),
+            QStringList{"a"});
 }

@@ -21,6 +21,21 @@ QString installShippedDatabase() {
   return target;
 }
 
+QString installOlderLayoutDatabase(qint64 maxKeyIndex) {
+  const QString target = HMDBIrDao::databasePath();
+  QFile::remove(target);
+  sqliteShell(
+      target,
+      QStringLiteral("CREATE TABLE deviceType (_id integer, type text, name text, ind integer);"
+                     "CREATE TABLE deviceTypeBrand (_id text, type text, brand text, data blob, "
+                     "score integer, length integer, areaCode integer);"
+                     "CREATE TABLE KeyValue (id integer, data blob);"
+                     "CREATE TABLE KeyValueIndex (id integer, indexValue integer);"
+                     "INSERT INTO KeyValueIndex VALUES (1, %1);")
+          .arg(maxKeyIndex));
+  return target;
+}
+
 namespace {
 
 QByteArray aes(const QByteArray& in, const QString& hexKey, bool encrypt, bool padding) {

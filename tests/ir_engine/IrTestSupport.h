@@ -11,6 +11,10 @@ namespace irtest {
 
 // Copies the generated ir.db to Documents/dbLocation/ir.db; answers its path.
 QString installShippedDatabase();
+// Makes Documents/dbLocation/ir.db a file in the older layout (deviceType,
+// deviceTypeBrand, KeyValue, KeyValueIndex) with no rows but KeyValueIndex row 1 holding
+// `maxKeyIndex`; answers its path.
+QString installOlderLayoutDatabase(qint64 maxKeyIndex);
 // Raw plain text inside a sealed blob: AES-128-ECB without padding removal, then gunzip
 // of the first member. Null on failure.
 QByteArray rawUnseal(const QByteArray& blob, const QString& hexKey);

@@ -1,19 +1,21 @@
-#include "TestSupport.h"
-
-#include "HMSendIrData.h"
 #include "MixerHostAudio.h"
-
-#include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Preferences.h"
-#include "platform/kits/Analytics.h"
-#include "platform/media/AudioRoute.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
-
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <thread>
+
+#include "HMSendIrData.h"
+#include "TestSupport.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+#include "platform/kits/Analytics.h"
+#include "platform/media/AudioRoute.h"
 
 using platform::media::AudioRoute;
 using platform::media::CaptureAudioOutput;
@@ -61,12 +63,12 @@ TEST_F(EmitterTest, SampleCountsFollowTheTimingList) {
   };
   const std::vector<Case> cases = {
       {{562.5000000000001, 281.25000000000006}, {402, 194}},  // 9000 µs lead at 38 kHz
-      {{156}, {116}},                                          // 2496 µs: divisor 42.67
-      {{157}, {112}},                                          // 2512 µs: divisor 44.67
-      {{0.9, 10}, {0, 6}},                                     // below 1 truncates to 0
-      {{100, 10, 1, 10}, {74, 6, 0, 6}},                       // a 16 µs middle mark: none
-      {{100, 10, 2, 10}, {74, 6, 1, 6}},                       // 32 µs: one sample
-      {{100, 10, 100}, {74, 6, 74}},                           // odd: trailing mark
+      {{156}, {116}},                                         // 2496 µs: divisor 42.67
+      {{157}, {112}},                                         // 2512 µs: divisor 44.67
+      {{0.9, 10}, {0, 6}},                                    // below 1 truncates to 0
+      {{100, 10, 1, 10}, {74, 6, 0, 6}},                      // a 16 µs middle mark: none
+      {{100, 10, 2, 10}, {74, 6, 1, 6}},                      // 32 µs: one sample
+      {{100, 10, 100}, {74, 6, 74}},                          // odd: trailing mark
   };
   for (const auto& c : cases) {
     auto samples = MixerHostAudio::normalChangeForAll(c.timings, 15000000.0, 19000, 44100);
@@ -86,6 +88,105 @@ TEST_F(EmitterTest, SampleCountsFollowTheTimingList) {
     }
   }
   EXPECT_FALSE(MixerHostAudio::normalChangeForAll({}, 15000000.0, 19000, 44100).has_value());
+}
+
+TEST_F(EmitterTest, TimingsPastTheLimitsOrNotNumbersGiveNoSamples) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("ir.maxPulseMicros", 100000);   // 6250 units
+  settings.override("ir.maxSignalMicros", 200000);  // 12500 units
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    IrTimingList timings;
+    bool plays;
+  } cases[] = {
+      {{6250}, true},                // a mark at the limit
+      {{6250.5}, false},             // just past it
+      {{100, 6251}, false},          // a space past it
+      {{5000.0 * 1e6 / 16}, false},  // a 5000 s mark: 235 M samples
+      {{3e9}, false},                // past a 32-bit integer
+      {{nan}, false},
+      {{100, inf}, false},
+      {{-inf}, false},
+      {{100, -1, 100}, false},
+      {{6000, 6000}, true},               // 192 ms in all
+      {{6000, 6000, 6000, 6000}, false},  // 384 ms: past the whole-signal limit
+  };
+  for (const auto& c : cases) {
+    const auto samples = MixerHostAudio::normalChangeForAll(c.timings, 15000000.0, 19000, 44100);
+    EXPECT_EQ(samples.has_value() && !samples->empty(), c.plays) << c.timings.front();
+    // A list that gives nothing leaves the slot empty for the next code.
+    EXPECT_EQ(mixer().sendIrData(c.timings), c.plays) << c.timings.front();
+    capture().pull(40000);
+    EXPECT_FALSE(mixer().isPlaying());
+  }
+}
+
+TEST_F(EmitterTest, SlotHandOverBetweenASenderAndARenderThreadLosesAndTearsNothing) {
+  // Every code is one lead mark; values of 157 and up take the divisor 44.67, so every
+  // mark is a prefix of one long reference mark. Codes differ in length, and a length
+  // at which the reference tone passes zero (441 samples: exactly 190 periods) is left
+  // out, so a mark's end is where the stream leaves the reference.
+  constexpr int kCodes = 150;
+  const auto longest = *MixerHostAudio::normalChangeForAll({1000}, 15000000.0, 19000, 44100);
+  const std::vector<std::int32_t> reference(longest.begin(), longest.end());
+  auto lengthOf = [](int value) { return std::size_t(2.0 * value * 16 / 44.67); };
+  std::vector<int> values;  // kCodes codes, then as many to send right behind them
+  for (int v = 160; int(values.size()) < 2 * kCodes; v += 2) {
+    if (reference[lengthOf(v)] != 0) values.push_back(v);
+  }
+
+  std::vector<int> taken;  // values in the order the slot took them
+  std::atomic<bool> senderDone{false};
+  std::vector<std::int32_t> played;
+  int antiPhaseErrors = 0;
+  std::thread render([&] {
+    std::vector<std::int32_t> l(97), r(97);
+    while (!senderDone.load() || mixer().isPlaying()) {
+      mixer().render(97, l.data(), r.data());
+      for (std::size_t k = 0; k < l.size(); ++k) antiPhaseErrors += r[k] != -l[k];
+      played.insert(played.end(), l.begin(), l.end());
+    }
+  });
+  std::thread sender([&] {
+    for (int i = 0; i < kCodes; ++i) {
+      while (mixer().isPlaying()) std::this_thread::yield();
+      // Only this thread fills the slot, and it is empty: the code must be taken.
+      if (mixer().sendIrData({double(values[i])})) taken.push_back(values[i]);
+      // One right behind it: dropped while the first plays, taken once it has played.
+      const int next = values[kCodes + i];
+      if (mixer().sendIrData({double(next)})) taken.push_back(next);
+    }
+    senderDone = true;
+  });
+  sender.join();
+  render.join();
+
+  int firstCodes = 0;
+  for (int v : taken) firstCodes += v < values[kCodes];
+  EXPECT_EQ(firstCodes, kCodes);
+  EXPECT_EQ(antiPhaseErrors, 0);
+
+  // Read the played stream back into marks: each opens with a zero sample and follows
+  // the reference until it stops; silence between them is zeros.
+  std::vector<std::size_t> marks;
+  std::size_t p = 0;
+  while (p < played.size()) {
+    if (played[p] == 0 && (p + 1 >= played.size() || played[p + 1] == 0)) {
+      ++p;
+      continue;
+    }
+    ASSERT_EQ(played[p], 0) << "a mark torn at sample " << p;
+    ASSERT_EQ(played[p + 1], reference[1]) << "a mark torn at sample " << p;
+    std::size_t k = 1;
+    while (k < reference.size() && p + k < played.size() && played[p + k] == reference[k]) ++k;
+    marks.push_back(k);
+    p += k;
+  }
+  std::vector<std::size_t> expected;
+  for (int v : taken) expected.push_back(lengthOf(v));
+  EXPECT_EQ(marks, expected);
+  hc::test::processEvents();  // the graph starts the sends asked for on the main thread
 }
 
 TEST_F(EmitterTest, CapturedSignalDemodulatesBackToTheTimingList) {
@@ -160,7 +261,8 @@ TEST_F(EmitterTest, SenderChecksTheEmitterCountsAndRequestsTheGuideOnTheFifthSen
   prefs.setBool("USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE", true);
   int prompts = 0, guides = 0;
   auto& nc = platform::core::NotificationCenter::defaultCenter();
-  auto o1 = nc.observe("NOTIFICATION_START_TOLVEK", [&](const auto& n) { prompts += n.object.toBool(); });
+  auto o1 =
+      nc.observe("NOTIFICATION_START_TOLVEK", [&](const auto& n) { prompts += n.object.toBool(); });
   auto o2 = nc.observe("NOTIFICATION_USER_OPERATION_GUIDELINES", [&](const auto&) { ++guides; });
   auto& sender = HMSendIrData::sharedInstance();
   auto& analytics = platform::kits::Analytics::shared();

@@ -182,7 +182,11 @@ QJsonObject codeObject(const Encoding& e, const FieldValues& v) {
       frame.append(cycles(space, e.carrier));
     }
   }
-  QJsonObject code{{QStringLiteral("codes"), QJsonArray{frame}}};
+  // "codes" holds the frame as its one element. Brace-initialising a QJsonArray from a
+  // single QJsonArray is a copy for some compilers and a nesting for others: append.
+  QJsonArray codes;
+  codes.append(frame);
+  QJsonObject code{{QStringLiteral("codes"), codes}};
   if (e.repeat > 0) code.insert(QStringLiteral("repeat"), e.repeat);
   return code;
 }

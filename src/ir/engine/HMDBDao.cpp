@@ -1,13 +1,12 @@
 #include "HMDBDao.h"
 
-#include "HMIRSharedFunction.h"
-
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QJsonDocument>
 
 #include "HMCrypto.h"
+#include "HMIRSharedFunction.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
@@ -21,17 +20,31 @@ QString HMDBDao::downloadKey() {
   return platform::core::Settings::shared().string(QStringLiteral("keys.irDownload"));
 }
 
+qsizetype HMDBDao::maxUnsealedBytes() {
+  return qsizetype(platform::core::Settings::shared().integer(QStringLiteral("ir.maxUnsealedBytes"),
+                                                              16 * 1024 * 1024));
+}
+
 std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data) {
+  return uncompressZippedData(data, maxUnsealedBytes());
+}
+
+std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data,
+                                                        qsizetype maxOutput) {
   if (data.isEmpty()) return data;
-  return HMIRSharedFunction::gunzipData(data);
+  return HMIRSharedFunction::gunzipData(data, qMax<qsizetype>(0, maxOutput));
 }
 
 QJsonValue HMDBDao::unseal(const QByteArray& data, const QString& hexKey) {
+  return unseal(data, hexKey, maxUnsealedBytes());
+}
+
+QJsonValue HMDBDao::unseal(const QByteArray& data, const QString& hexKey, qsizetype maxOutput) {
   if (data.isEmpty()) return QJsonValue(QJsonValue::Undefined);
   // The pad bytes stay: the inflation stops at the end of the gzip member.
   const std::optional<QByteArray> plain = HMData::decryptAES_padding(data, hexKey, false);
   if (!plain) return QJsonValue(QJsonValue::Undefined);
-  const std::optional<QByteArray> json = uncompressZippedData(*plain);
+  const std::optional<QByteArray> json = uncompressZippedData(*plain, maxOutput);
   if (!json) return QJsonValue(QJsonValue::Undefined);
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(*json, &err);
@@ -67,6 +80,29 @@ QList<qint64> HMDBDao::changeDataFromBase64ForKey(const QString& text) {
   }
   if (sign >= 0) numbers << qint64(qint16(sum));
   return numbers;
+}
+
+QString HMDBDao::stringFromHexString(const QString& hex) {
+  auto digit = [](QChar c) -> int {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+  };
+  QString text;
+  for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+    // Read like strtol on the two characters: leading digits only.
+    int byte = 0;
+    for (qsizetype k = i; k < i + 2; ++k) {
+      const int d = digit(hex.at(k));
+      if (d < 0) break;
+      byte = byte * 16 + d;
+    }
+    if (byte == 0) break;
+    text.append(QChar(char16_t(byte)));
+  }
+  return text;
 }
 
 void HMDBDao::setDatabaseVersion(qint64 version) {

@@ -27,11 +27,18 @@ class HMDBDao {
   // The same under the download key (downloaded code sets and brand lists).
   QJsonValue changeDownloadCodeData(const QByteArray& data) const;
   // Inflates a zlib or gzip stream; bytes after its end are ignored. Empty input is
-  // answered unchanged; nothing when the stream is broken or incomplete.
+  // answered unchanged; nothing when the stream is broken or incomplete, or when it
+  // inflates to more than `maxOutput` bytes (without it: maxUnsealedBytes()).
   static std::optional<QByteArray> uncompressZippedData(const QByteArray& data);
+  static std::optional<QByteArray> uncompressZippedData(const QByteArray& data,
+                                                        qsizetype maxOutput);
   // The older key format: Base64 bytes read as numbers whose bytes alternate between
   // high bit set and clear; zero bytes are skipped; each sum is taken as signed 16-bit.
   static QList<qint64> changeDataFromBase64ForKey(const QString& text);
+  // Hexadecimal text to text: each pair of characters from the start is one byte (a
+  // trailing odd character is ignored; a pair is read as far as it holds hexadecimal
+  // digits), and the bytes up to the first zero byte are the text, one character each.
+  static QString stringFromHexString(const QString& hex);
   // Stores "USERDEFAULT_DATABASE_VERSION" only when `version` is greater than it.
   void setDatabaseVersion(qint64 version);
 
@@ -40,6 +47,14 @@ class HMDBDao {
   static QString storageKey();
   static QString downloadKey();
 
+  // The most bytes a sealed code set, brand list or update file may unpack to, and the
+  // largest such file read ("ir.maxUnsealedBytes").
+  static qsizetype maxUnsealedBytes();
+
+  // Unsealing from bytes alone (no files, no database): the whole parser a sealed blob
+  // reaches. Undefined for empty input, a length that is not whole AES blocks, a broken
+  // or oversized stream, or text that is not a JSON object or array.
+  static QJsonValue unseal(const QByteArray& data, const QString& hexKey, qsizetype maxOutput);
   static QJsonValue unseal(const QByteArray& data, const QString& hexKey);
 
  protected:

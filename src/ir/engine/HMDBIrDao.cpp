@@ -1,13 +1,12 @@
 #include "HMDBIrDao.h"
 
-#include "platform/core/AppContext.h"
-
 #include <sqlite3.h>
 
 #include <QFileInfo>
 
 #include "HMFile.h"
 #include "HMIRSharedFunction.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 
 namespace {
@@ -53,7 +52,9 @@ HMIDeviceType HMIDeviceType::initWithId_zh_en_en_long(qint64 typeId, const QStri
   return t;
 }
 
-HMDBIrDao& HMDBIrDao::sharedIrDao() { return platform::core::AppContext::current().service<HMDBIrDao>(); }
+HMDBIrDao& HMDBIrDao::sharedIrDao() {
+  return platform::core::AppContext::current().service<HMDBIrDao>();
+}
 
 QString HMDBIrDao::databasePath() { return HMFile::sharedInstance().getLocalDatabaseFilePath(); }
 
@@ -69,28 +70,36 @@ QString HMDBIrDao::packagedDatabasePath() {
 
 bool HMDBIrDao::openDBIr() { return openFile(databasePath(), true); }
 
-std::optional<QList<HMIDeviceBrand>> HMDBIrDao::queryBrands(
-    const char* sql, const std::function<void(sqlite3_stmt*)>& bind, bool first,
-    std::optional<qint64> typeId) {
+bool HMDBIrDao::runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& bind,
+                         const std::function<bool(sqlite3_stmt*)>& onRow) {
   std::lock_guard lock(mutex_);
-  if (!openDBIr()) return std::nullopt;
+  if (!openDBIr()) return false;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     closeDB();
-    return std::nullopt;
+    return false;
   }
   bind(st);
-  QList<HMIDeviceBrand> rows;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    rows << brandFromRow(st, typeId);
-    if (first) break;
+    if (!onRow(st)) break;
   }
   const bool failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
   sqlite3_finalize(st);
   closeDB();
-  if (failed) return std::nullopt;
+  return !failed;
+}
+
+std::optional<QList<HMIDeviceBrand>> HMDBIrDao::queryBrands(
+    const char* sql, const std::function<void(sqlite3_stmt*)>& bind, bool first,
+    std::optional<qint64> typeId) {
+  QList<HMIDeviceBrand> rows;
+  const bool ok = runQuery(sql, bind, [&](sqlite3_stmt* st) {
+    rows << brandFromRow(st, typeId);
+    return !first;
+  });
+  if (!ok) return std::nullopt;
   return rows;
 }
 
@@ -232,6 +241,124 @@ bool HMDBIrDao::updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
         bindText(st, 5, area);
         bindText(st, 6, brandId);
       });
+}
+
+std::optional<QStringList> HMDBIrDao::brandNames(const char* sql,
+                                                 const std::function<void(sqlite3_stmt*)>& bind) {
+  QStringList names;
+  const bool ok = runQuery(sql, bind, [&](sqlite3_stmt* st) {
+    names << columnText(st, 2);
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return names;
+}
+
+QJsonValue HMDBIrDao::unsealedFirstRow(const char* sql,
+                                       const std::function<void(sqlite3_stmt*)>& bind, int column) {
+  std::optional<QByteArray> blob;
+  const bool ok = runQuery(sql, bind, [&](sqlite3_stmt* st) {
+    blob = columnBlob(st, column);
+    return false;
+  });
+  if (!ok) return QJsonValue(QJsonValue::Undefined);
+  if (!blob) return QJsonArray();
+  // Unsealing runs outside the lock: it touches no database state.
+  return changeDataFromBase64AndGZip(*blob);
+}
+
+std::optional<QStringList> HMDBIrDao::getDeviceBrandWithType(const QString& type) {
+  return brandNames("select * from DeviceTypeBrand where type=?",
+                    [&](sqlite3_stmt* st) { bindText(st, 1, type); });
+}
+
+std::optional<QStringList> HMDBIrDao::getSTBDeviceByArea(bool hasArea) {
+  return brandNames(hasArea ? "select * from deviceTypeBrand where type=? and areaCode>0"
+                            : "select * from deviceTypeBrand where type=? and areaCode=0",
+                    [](sqlite3_stmt* st) { bindText(st, 1, QStringLiteral("STB")); });
+}
+
+QJsonValue HMDBIrDao::getDeviceDataWithType_Brand(const QString& type, const QString& brand) {
+  return unsealedFirstRow(
+      "select * from deviceTypeBrand where type=? and brand=?",
+      [&](sqlite3_stmt* st) {
+        bindText(st, 1, type);
+        bindText(st, 2, brand);
+      },
+      3);
+}
+
+QJsonValue HMDBIrDao::getKeyWithIndex(qint64 index) {
+  return unsealedFirstRow(
+      "select * from keyValue where id=?",
+      [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, index); }, 1);
+}
+
+bool HMDBIrDao::insertDeviceTypeWithType_name_ind(const QString& type, const QString& name,
+                                                  qint64 ind) {
+  return runWrite("INSERT INTO deviceType (_id,type,name,ind) VALUES (?,?,?,?);",
+                  [&](sqlite3_stmt* st) {
+                    sqlite3_bind_int64(st, 1, 1000);
+                    bindText(st, 2, type);
+                    bindText(st, 3, name);
+                    sqlite3_bind_int64(st, 4, ind);
+                  });
+}
+
+bool HMDBIrDao::insertDeviceTypeBrandWithId_type_brand_data_score_length_areaCode(
+    const QString& rowId, const QString& type, const QString& brand, const QByteArray& data,
+    qint64 score, qint64 length, qint64 areaCode) {
+  return runWrite(
+      "INSERT INTO deviceTypeBrand (_id,type,brand,data,score,length,areaCode) VALUES "
+      "(?,?,?,?,?,?,?);",
+      [&](sqlite3_stmt* st) {
+        bindText(st, 1, rowId);
+        bindText(st, 2, type);
+        bindText(st, 3, brand);
+        bindBlob(st, 4, data);
+        sqlite3_bind_int64(st, 5, score);
+        sqlite3_bind_int64(st, 6, length);
+        sqlite3_bind_int64(st, 7, areaCode);
+      });
+}
+
+bool HMDBIrDao::updateDeviceTypeBrandWithData_type_brand_length(const QByteArray& data,
+                                                                const QString& type,
+                                                                const QString& brand,
+                                                                qint64 length) {
+  return runWrite("UPDATE deviceTypeBrand SET data = ?, length = ? WHERE type = ? AND brand = ?",
+                  [&](sqlite3_stmt* st) {
+                    bindBlob(st, 1, data);
+                    sqlite3_bind_int64(st, 2, length);
+                    bindText(st, 3, type);
+                    bindText(st, 4, brand);
+                  });
+}
+
+bool HMDBIrDao::insertKeyValueWithId_data(qint64 index, const QByteArray& data) {
+  return runWrite("INSERT INTO KeyValue (id,data) VALUES (?,?);", [&](sqlite3_stmt* st) {
+    sqlite3_bind_int64(st, 1, index);
+    bindBlob(st, 2, data);
+  });
+}
+
+qint64 HMDBIrDao::getCurrentMaxKeyIndex() {
+  qint64 index = -1;
+  runQuery(
+      "select * from KeyValueIndex where id = ?",
+      [](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, 1); },
+      [&](sqlite3_stmt* st) {
+        index = sqlite3_column_int64(st, 1);
+        return false;
+      });
+  return index;
+}
+
+bool HMDBIrDao::updateCurrentMaxKeyIndex(qint64 index) {
+  return runWrite("UPDATE KeyValueIndex SET indexValue = ? WHERE id = ?", [&](sqlite3_stmt* st) {
+    sqlite3_bind_int64(st, 1, index);
+    sqlite3_bind_int64(st, 2, 1);
+  });
 }
 
 bool HMDBIrDao::replaceDatabaseWithFile(const QString& source) {

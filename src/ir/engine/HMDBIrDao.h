@@ -132,6 +132,38 @@ class HMDBIrDao : public HMDBDao {
       const QString& brandId, qint64 typeId, const QString& nameEn, const QString& nameZh,
       const QString& codeList, const QString& area);
 
+  // The older layout of the same file: deviceType (_id, type, name, ind), deviceTypeBrand
+  // (_id, type, brand, data, score, length, areaCode) whose data is a sealed list of
+  // {"type", "indexKey"} entries, KeyValue (id, data) with one row per key index and
+  // KeyValueIndex (id, indexValue) whose row 1 holds the highest key index in use. A
+  // file in the current layout cannot hold these tables as well, so against it these
+  // statements fail to prepare (or find nothing) and the operations answer their
+  // failure values.
+
+  // Column 2 (brand) of every row of the type; nothing when the file cannot be read.
+  std::optional<QStringList> getDeviceBrandWithType(const QString& type);
+  // Brands of type "STB" with a region (areaCode > 0) or, without `hasArea`, without one.
+  std::optional<QStringList> getSTBDeviceByArea(bool hasArea);
+  // The unsealed data of the first (type, brand) row; an empty list when there is no such
+  // row; undefined when the file cannot be read or the data cannot be unsealed.
+  QJsonValue getDeviceDataWithType_Brand(const QString& type, const QString& brand);
+  // The unsealed data stored under a key index; the same answers as above.
+  QJsonValue getKeyWithIndex(qint64 index);
+  // Writes a type row; its _id is always 1000.
+  bool insertDeviceTypeWithType_name_ind(const QString& type, const QString& name, qint64 ind);
+  bool insertDeviceTypeBrandWithId_type_brand_data_score_length_areaCode(
+      const QString& rowId, const QString& type, const QString& brand, const QByteArray& data,
+      qint64 score, qint64 length, qint64 areaCode);
+  // Completes (YES) also when no row matches.
+  bool updateDeviceTypeBrandWithData_type_brand_length(const QByteArray& data, const QString& type,
+                                                       const QString& brand, qint64 length);
+  bool insertKeyValueWithId_data(qint64 index, const QByteArray& data);
+  // indexValue of KeyValueIndex row 1; -1 when the file cannot be read, the statement
+  // fails or the row is missing.
+  qint64 getCurrentMaxKeyIndex();
+  // Sets indexValue of row 1; YES when the statement completed.
+  bool updateCurrentMaxKeyIndex(qint64 index);
+
   // Replaces the database file with a copy of `source` while no operation runs. The
   // copy goes to a temporary file first; when it fails the old file stays.
   bool replaceDatabaseWithFile(const QString& source);
@@ -146,4 +178,14 @@ class HMDBIrDao : public HMDBDao {
                                                    const std::function<void(sqlite3_stmt*)>& bind,
                                                    bool first, std::optional<qint64> typeId);
   bool runWrite(const char* sql, const std::function<void(sqlite3_stmt*)>& bind);
+  // Runs a query with bound values, handing each row to `onRow` until it answers false.
+  // False when the file cannot be opened, the statement does not prepare or a step fails.
+  bool runQuery(const char* sql, const std::function<void(sqlite3_stmt*)>& bind,
+                const std::function<bool(sqlite3_stmt*)>& onRow);
+  // Column 2 texts of every row of a query.
+  std::optional<QStringList> brandNames(const char* sql,
+                                        const std::function<void(sqlite3_stmt*)>& bind);
+  // The unsealed blob in `column` of the first row (see getKeyWithIndex).
+  QJsonValue unsealedFirstRow(const char* sql, const std::function<void(sqlite3_stmt*)>& bind,
+                              int column);
 };

@@ -1,15 +1,17 @@
 #include "HMGainIrData.h"
 
-#include "platform/core/AppContext.h"
-
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtNumeric>
+#include <cmath>
+#include <limits>
 
 #include "HMCrypto.h"
 #include "HMFile.h"
 #include "HMIRSharedFunction.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 
 namespace {
@@ -20,9 +22,16 @@ QJsonDocument packagedTable(const QString& name) {
   return QJsonDocument::fromJson(f.readAll());
 }
 
+// The integer value of a number (truncated), a decimal text or a boolean; 0 for anything
+// else, a number out of range included.
 qint64 integerOf(const QJsonValue& v) {
   if (v.isString()) return v.toString().toLongLong();
-  return v.toVariant().toLongLong();
+  if (v.isBool()) return v.toBool() ? 1 : 0;
+  if (!v.isDouble()) return 0;
+  constexpr qint64 kNotExact = std::numeric_limits<qint64>::min();
+  if (const qint64 exact = v.toInteger(kNotExact); exact != kNotExact) return exact;
+  const double d = v.toDouble();
+  return std::isfinite(d) && std::fabs(d) < 9.2e18 ? qint64(d) : 0;
 }
 
 HMIDeviceType typeFrom(const QJsonObject& o) {
@@ -41,7 +50,9 @@ QString containerText(const QJsonValue& v) {
 
 }  // namespace
 
-HMGainIrData& HMGainIrData::sharedInstance() { return platform::core::AppContext::current().service<HMGainIrData>(); }
+HMGainIrData& HMGainIrData::sharedInstance() {
+  return platform::core::AppContext::current().service<HMGainIrData>();
+}
 
 QList<HMIDeviceBrand> HMGainIrData::getTop10BrandListWithTypeId(qint64 typeId) {
   QList<HMIDeviceBrand> result;
@@ -109,58 +120,185 @@ bool HMGainIrData::isBrandExistWithBrandId(const QString& brandId) {
   return brand && !brand->brand_id().isNull();
 }
 
-bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
-  if (!list.isArray()) return false;
-  bool everyRowWritten = true;
+std::optional<QStringList> HMGainIrData::getSTBDevice(bool hasArea) {
+  return HMDBIrDao::sharedIrDao().getSTBDeviceByArea(hasArea);
+}
+
+std::optional<QStringList> HMGainIrData::getDeviceBrandListWithType(const QString& type) {
+  return HMDBIrDao::sharedIrDao().getDeviceBrandWithType(type);
+}
+
+std::optional<QJsonArray> HMGainIrData::getDataIndexWithType_Brand(const QString& type,
+                                                                   const QString& brand) {
+  const QJsonValue index = HMDBIrDao::sharedIrDao().getDeviceDataWithType_Brand(type, brand);
+  if (!index.isArray()) return std::nullopt;
+  return index.toArray();
+}
+
+qint64 HMGainIrData::getTotalCountWithType_Brand(const QString& type, const QString& brand) {
+  const auto index = getDataIndexWithType_Brand(type, brand);
+  return index ? index->size() : 0;
+}
+
+qint64 HMGainIrData::getIndexWithType_Brand_Count(const QString& type, const QString& brand,
+                                                  qint64 n) {
+  const auto index = getDataIndexWithType_Brand(type, brand);
+  if (!index || n < 0 || n >= index->size()) return -1;
+  return integerOf(index->at(qsizetype(n)).toObject().value(QStringLiteral("indexKey")));
+}
+
+QString HMGainIrData::getCombineTypeWithType_Brand_Count(const QString& type, const QString& brand,
+                                                         qint64 n) {
+  const auto index = getDataIndexWithType_Brand(type, brand);
+  if (!index || n < 0 || n >= index->size()) return {};
+  const QJsonValue keyType = index->at(qsizetype(n)).toObject().value(QStringLiteral("type"));
+  return keyType.isString() ? keyType.toString() : QString();
+}
+
+QJsonValue HMGainIrData::getKeyWithIndex(qint64 index) {
+  return HMDBIrDao::sharedIrDao().getKeyWithIndex(index);
+}
+
+QList<qint64> HMGainIrData::changeDataFromBase64ForKey(const QString& text) {
+  return HMDBDao::changeDataFromBase64ForKey(text);
+}
+
+HMGainIrData::IncrementUpdate HMGainIrData::parseIncrementUpdate(const QByteArray& bytes) {
+  IncrementUpdate update;
+  const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+  update.version = integerOf(root.value(QStringLiteral("version")));
+  for (const QJsonValue& v : root.value(QStringLiteral("items")).toArray()) {
+    const QJsonObject o = v.toObject();
+    IncrementItem item;
+    item.type = o.value(QStringLiteral("type")).toString();
+    item.brand = o.value(QStringLiteral("brand")).toString();
+    item.areaCode = integerOf(o.value(QStringLiteral("areaCode")));
+    item.index = integerOf(o.value(QStringLiteral("index")));
+    item.keyType = o.value(QStringLiteral("keyType")).toString();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(o.value(QStringLiteral("data")).toString().toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded) item.data = *decoded;
+    update.items << item;
+  }
+  return update;
+}
+
+bool HMGainIrData::databaseIncrementUpdateWithFilePath(const QString& pathOrUrl) {
+  const std::optional<QByteArray> bytes = HMFile::sharedInstance().readIcrementDBFileWithFilePath(
+      pathOrUrl, HMDBDao::maxUnsealedBytes());
+  if (!bytes) return false;
+  const IncrementUpdate update = parseIncrementUpdate(*bytes);
+  auto& dao = HMDBIrDao::sharedIrDao();
+  for (const IncrementItem& item : update.items) {
+    qint64 keyIndex = 0;
+    if (qAddOverflow(dao.getCurrentMaxKeyIndex(), qint64(1), &keyIndex)) continue;
+    const QJsonObject entry{{QStringLiteral("type"), item.keyType},
+                            {QStringLiteral("indexKey"), keyIndex}};
+    const std::optional<QJsonArray> index = getDataIndexWithType_Brand(item.type, item.brand);
+    if (index && !index->isEmpty()) {
+      QJsonArray list = *index;
+      if (item.index == -1) {
+        list.append(entry);
+      } else if (item.index >= 0 && item.index < list.size()) {
+        list.insert(qsizetype(item.index), entry);
+      }
+      // A list that cannot be sealed is not written over the stored one.
+      const QByteArray sealed = handleGzipandBase64(list);
+      if (!sealed.isNull()) {
+        dao.updateDeviceTypeBrandWithData_type_brand_length(sealed, item.type, item.brand,
+                                                            list.size());
+      }
+    } else {
+      QJsonArray list;
+      list.append(entry);
+      const QByteArray sealed = handleGzipandBase64(list);
+      if (!sealed.isNull()) {
+        dao.insertDeviceTypeBrandWithId_type_brand_data_score_length_areaCode(
+            QStringLiteral("%1_%2_0").arg(item.type, item.brand), item.type, item.brand, sealed, 0,
+            1, item.areaCode);
+      }
+    }
+    if (dao.insertKeyValueWithId_data(keyIndex, item.data)) dao.updateCurrentMaxKeyIndex(keyIndex);
+  }
+  HMFile::sharedInstance().deleteFileWithFilePath(pathOrUrl);
+  dao.setDatabaseVersion(update.version);
+  return true;
+}
+
+std::optional<HMGainIrData::BrandRows> HMGainIrData::brandRowsFromList(const QJsonValue& list) {
+  if (!list.isArray()) return std::nullopt;
+  BrandRows out;
   for (const QJsonValue& v : list.toArray()) {
     const QJsonObject entry = v.toObject();
-    const QString id = entry.value(QStringLiteral("id")).toString();
-    const QString en = entry.value(QStringLiteral("en")).toString();
+    BrandRow row;
+    row.brand_id = entry.value(QStringLiteral("id")).toString();
+    row.brand_name_en = entry.value(QStringLiteral("en")).toString();
     const QJsonValue zhValue = entry.value(QStringLiteral("zh"));
-    const QString zh = zhValue.isString() ? zhValue.toString() : QString();
-    const QString codeList = containerText(entry.value(QStringLiteral("code_list")));
+    row.brand_name_zh = zhValue.isString() ? zhValue.toString() : QString();
+    row.code_list = containerText(entry.value(QStringLiteral("code_list")));
     // A JSON null area reads as absent: the brand is not region-bound.
-    const bool hasArea = !entry.value(QStringLiteral("area")).isUndefined() &&
-                         !entry.value(QStringLiteral("area")).isNull();
-    const QString area = hasArea ? containerText(entry.value(QStringLiteral("area"))) : QString();
-    const int underscore = id.indexOf(QLatin1Char('_'));
+    const QJsonValue areaValue = entry.value(QStringLiteral("area"));
+    const bool hasArea = !areaValue.isUndefined() && !areaValue.isNull();
+    row.area = hasArea ? containerText(areaValue) : QString();
+    const qsizetype underscore = row.brand_id.indexOf(QLatin1Char('_'));
     bool typeOk = false;
-    const qint64 typeId = id.left(underscore).toLongLong(&typeOk);
+    row.type_id = row.brand_id.left(underscore).toLongLong(&typeOk);
     // An entry that cannot be written as the table needs it is skipped.
-    if (id.isEmpty() || underscore <= 0 || !typeOk ||
-        !entry.value(QStringLiteral("code_list")).isArray() || (hasArea && area.isNull())) {
-      everyRowWritten = false;
+    if (row.brand_id.isEmpty() || underscore <= 0 || !typeOk ||
+        !entry.value(QStringLiteral("code_list")).isArray() || (hasArea && row.area.isNull())) {
+      ++out.skipped;
       continue;
     }
-    auto& dao = HMDBIrDao::sharedIrDao();
-    const bool ok = isBrandExistWithBrandId(id)
-                        ? dao.updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
-                              id, typeId, en, zh, codeList, area)
-                        : dao.insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
-                              id, typeId, en, zh, codeList, area);
+    out.rows << row;
+  }
+  return out;
+}
+
+bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
+  const std::optional<BrandRows> rows = brandRowsFromList(list);
+  if (!rows) return false;
+  bool everyRowWritten = rows->skipped == 0;
+  auto& dao = HMDBIrDao::sharedIrDao();
+  for (const BrandRow& r : rows->rows) {
+    const bool ok =
+        isBrandExistWithBrandId(r.brand_id)
+            ? dao.updateBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+                  r.brand_id, r.type_id, r.brand_name_en, r.brand_name_zh, r.code_list, r.area)
+            : dao.insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+                  r.brand_id, r.type_id, r.brand_name_en, r.brand_name_zh, r.code_list, r.area);
     everyRowWritten = everyRowWritten && ok;
   }
   return everyRowWritten;
 }
 
+std::optional<HMGainIrData::DownloadedCodeSet> HMGainIrData::parseDownloadedCodeSet(
+    const QByteArray& sealed, const QString& hexKey, qsizetype maxBytes) {
+  const QJsonObject object = HMDBDao::unseal(sealed, hexKey, maxBytes).toObject();
+  const QJsonValue idValue = object.value(QStringLiteral("id"));
+  DownloadedCodeSet set;
+  set.code_id = idValue.isString()   ? idValue.toString()
+                : idValue.isDouble() ? QString::number(idValue.toInteger())
+                                     : QString();
+  const QJsonValue data = object.value(QStringLiteral("data"));
+  if (set.code_id.isEmpty() || !data.isObject()) return std::nullopt;
+  set.protocal = integerOf(object.value(QStringLiteral("protocal")));
+  set.data = data.toObject();
+  return set;
+}
+
 bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl) {
   // Only the last path component counts: the file of that name in Documents.
+  const qsizetype limit = HMDBDao::maxUnsealedBytes();
   const std::optional<QByteArray> sealed =
-      HMFile::sharedInstance().readIcrementDBFileWithFilePath(pathOrUrl);
+      HMFile::sharedInstance().readIcrementDBFileWithFilePath(pathOrUrl, limit);
   if (!sealed) return false;
-
-  auto& dao = HMDBIrDao::sharedIrDao();
-  const QJsonObject object = dao.changeDownloadCodeData(*sealed).toObject();
-  const QJsonValue idValue = object.value(QStringLiteral("id"));
-  const QString codeId = idValue.isString()   ? idValue.toString()
-                         : idValue.isDouble() ? QString::number(idValue.toInteger())
-                                              : QString();
-  const QJsonValue data = object.value(QStringLiteral("data"));
-  if (codeId.isEmpty() || !data.isObject()) return false;
-  const QByteArray resealed = handleGzipandBase64(data);
+  const auto set = parseDownloadedCodeSet(*sealed, HMDBDao::downloadKey(), limit);
+  if (!set) return false;
+  const QByteArray resealed = handleGzipandBase64(set->data);
   if (resealed.isNull()) return false;
-  if (!dao.insertToKeyValueWithCodeId_protocal_data(
-          codeId, integerOf(object.value(QStringLiteral("protocal"))), resealed)) {
+  if (!HMDBIrDao::sharedIrDao().insertToKeyValueWithCodeId_protocal_data(set->code_id,
+                                                                         set->protocal, resealed)) {
     return false;
   }
   HMFile::sharedInstance().deleteFileWithFilePath(pathOrUrl);

@@ -3,7 +3,10 @@
 // code sets of ir.db, the import of downloaded code sets and brand lists, and sealing.
 // Stateless; brand-list import runs on a background queue, the rest on the main thread.
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 
 #include "HMDBIrDao.h"
 #include "HMGainData.h"
@@ -33,6 +36,27 @@ class HMGainIrData : public HMGainData {
   bool isCodeExistWithCodeId(const QString& codeId);
   bool isBrandExistWithBrandId(const QString& brandId);
 
+  // The older layout of ir.db (see HMDBIrDao): brand names of type "STB" with or
+  // without a region, brand names of a type, and a brand's code-set index, a list of
+  // {"type": key type, "indexKey": key index} entries (empty when the row is missing,
+  // nothing when the file cannot be read).
+  std::optional<QStringList> getSTBDevice(bool hasArea);
+  std::optional<QStringList> getDeviceBrandListWithType(const QString& type);
+  std::optional<QJsonArray> getDataIndexWithType_Brand(const QString& type, const QString& brand);
+  qint64 getTotalCountWithType_Brand(const QString& type, const QString& brand);
+  // "indexKey" of entry n of the index; -1 when there is no entry n.
+  qint64 getIndexWithType_Brand_Count(const QString& type, const QString& brand, qint64 n);
+  // "type" of entry n of the index; a null text when there is no entry n.
+  QString getCombineTypeWithType_Brand_Count(const QString& type, const QString& brand, qint64 n);
+  // The unsealed key data stored under a key index (undefined when unreadable).
+  QJsonValue getKeyWithIndex(qint64 index);
+  // The integers of the older key format (HMDBDao::changeDataFromBase64ForKey).
+  QList<qint64> changeDataFromBase64ForKey(const QString& text);
+  // Applies an incremental update file in the older layout: the file of that name (last
+  // path component) in Documents. YES when the file was read; it is then deleted and the
+  // database version raised to the file's "version".
+  bool databaseIncrementUpdateWithFilePath(const QString& pathOrUrl);
+
   // Inserts or updates one brand row per entry {"id", "en", "zh", "code_list", "area"};
   // entries that cannot be written are skipped. YES only when `list` is an array and
   // every entry was written; NO for anything else.
@@ -43,6 +67,49 @@ class HMGainIrData : public HMGainData {
   bool databaseCodeValueInsertWithFilePath(const QString& pathOrUrl);
   // Seals a dictionary or list with the storage key; null bytes on failure.
   QByteArray handleGzipandBase64(const QJsonValue& object);
+
+  // Parsers from bytes alone (no files, sockets or database), bounded by their inputs
+  // and `maxBytes`.
+
+  // A downloaded code set file: {"id", "protocal", "data"} sealed under `hexKey`.
+  struct DownloadedCodeSet {
+    QString code_id;
+    qint64 protocal = 0;
+    QJsonObject data;  // the key-code dictionary
+  };
+  static std::optional<DownloadedCodeSet> parseDownloadedCodeSet(const QByteArray& sealed,
+                                                                 const QString& hexKey,
+                                                                 qsizetype maxBytes);
+
+  // The DeviceTypeBrand row a brand-list entry writes: JSON texts for the lists, null
+  // texts for a missing Chinese name or area.
+  struct BrandRow {
+    QString brand_id;
+    qint64 type_id = 0;
+    QString brand_name_en, brand_name_zh, code_list, area;
+  };
+  struct BrandRows {
+    QList<BrandRow> rows;  // the entries that can be written, in order
+    int skipped = 0;       // entries that cannot
+  };
+  // Nothing when `list` is not an array.
+  static std::optional<BrandRows> brandRowsFromList(const QJsonValue& list);
+
+  // An incremental update file: {"version", "items": [{"type", "brand", "areaCode",
+  // "index", "keyType", "data" (Base64)}]}. Anything unreadable reads as version 0 with
+  // no items.
+  struct IncrementItem {
+    QString type, brand;
+    qint64 areaCode = 0;
+    qint64 index = 0;
+    QString keyType;
+    QByteArray data;  // null when "data" is not Base64
+  };
+  struct IncrementUpdate {
+    qint64 version = 0;
+    QList<IncrementItem> items;
+  };
+  static IncrementUpdate parseIncrementUpdate(const QByteArray& bytes);
 
  private:
   friend class platform::core::AppContext;  // builds the one instance

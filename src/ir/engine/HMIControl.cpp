@@ -1,5 +1,10 @@
 #include "HMIControl.h"
 
+#include <QJsonDocument>
+#include <QtNumeric>
+
+#include "platform/core/Settings.h"
+
 namespace {
 
 struct Entry {
@@ -15,8 +20,8 @@ std::vector<Entry> entriesOf(const QJsonObject& dic) {
     bool ok = false;
     qint64 k = it.key().toLongLong(&ok);
     if (!ok) k = 0;
-    out.push_back({it.key(), it.value().toObject(), k / 10000, (k / 1000) % 10, (k / 100) % 10,
-                   k % 100});
+    out.push_back(
+        {it.key(), it.value().toObject(), k / 10000, (k / 1000) % 10, (k / 100) % 10, k % 100});
   }
   return out;
 }
@@ -42,27 +47,67 @@ OptionalTimingList HMIControl::arrayCode() {
   return arrayCode_;
 }
 
+HMICodeLimits HMICodeLimits::fromSettings() {
+  const auto& settings = platform::core::Settings::shared();
+  HMICodeLimits limits;
+  limits.maxFramePairs = settings.integer(QStringLiteral("ir.maxFramePairs"), limits.maxFramePairs);
+  limits.maxRepeat = settings.integer(QStringLiteral("ir.maxRepeat"), limits.maxRepeat);
+  limits.maxTimingValues =
+      settings.integer(QStringLiteral("ir.maxTimingValues"), limits.maxTimingValues);
+  return limits;
+}
+
 OptionalTimingList HMIControl::decodeData(const QJsonObject& code) {
+  return decodeData(code, HMICodeLimits::fromSettings());
+}
+
+OptionalTimingList HMIControl::decodeCodeBytes(const QByteArray& json,
+                                               const HMICodeLimits& limits) {
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  return decodeData(doc.object(), limits);
+}
+
+OptionalTimingList HMIControl::decodeData(const QJsonObject& code, const HMICodeLimits& limits) {
   const QJsonArray codes = code.value(QStringLiteral("codes")).toArray();
   if (codes.isEmpty()) return std::nullopt;
-  const qint64 repeat =
-      code.contains(QStringLiteral("repeat")) ? code.value(QStringLiteral("repeat")).toInteger() : 1;
+  qint64 repeat = 1;
+  if (code.contains(QStringLiteral("repeat"))) {
+    const QJsonValue r = code.value(QStringLiteral("repeat"));
+    // A count too large for an integer is past the limit too, not a zero.
+    if (r.isDouble() && r.toDouble() > double(limits.maxRepeat)) return std::nullopt;
+    repeat = r.toInteger();
+  }
+  const qint64 times = repeat >= 2 ? repeat : 1;
   const QJsonArray frame = codes.at(0).toArray();
   if (frame.size() < 3) return std::nullopt;
   const qint64 carrier = frame.at(0).toInteger();
   const qint64 a = frame.at(1).toInteger();
   const qint64 b = frame.at(2).toInteger();
   // Malformed codes (no carrier, negative counts, fewer values than the counts ask
-  // for) decode to nothing rather than reading past what they hold.
-  if (carrier <= 0 || a < 0 || b < 0 || 3 + 2 * a + 2 * b > frame.size()) return std::nullopt;
+  // for) and codes past the limits decode to nothing rather than reading past what they
+  // hold or asking for memory they do not need.
+  if (carrier <= 0 || a < 0 || b < 0) return std::nullopt;
+  if (a > limits.maxFramePairs || b > limits.maxFramePairs || times > limits.maxRepeat) {
+    return std::nullopt;
+  }
+  qint64 leadValues = 0, repeatValues = 0, needed = 0, total = 0;
+  if (qMulOverflow<qint64>(2, a, &leadValues) || qMulOverflow<qint64>(2, b, &repeatValues) ||
+      qAddOverflow<qint64>(3, leadValues, &needed) || qAddOverflow(needed, repeatValues, &needed) ||
+      qMulOverflow(repeatValues, times, &total) || qAddOverflow(total, leadValues, &total)) {
+    return std::nullopt;
+  }
+  if (needed > frame.size() || total > limits.maxTimingValues) return std::nullopt;
 
   std::vector<qint64> cycles;
-  cycles.reserve(size_t(2 * a + 2 * b * std::max<qint64>(1, repeat)));
-  for (qint64 i = 0; i < 2 * a; ++i) cycles.push_back(frame.at(int(3 + i)).toInteger());
-  const int repeatStart = int(3 + 2 * a);
-  const qint64 times = repeat >= 2 ? repeat : 1;
+  cycles.reserve(size_t(total));
+  for (qint64 i = 0; i < leadValues; ++i) cycles.push_back(frame.at(qsizetype(3 + i)).toInteger());
+  const qsizetype repeatStart = qsizetype(3 + leadValues);
   for (qint64 r = 0; r < times; ++r) {
-    for (qint64 i = 0; i < 2 * b; ++i) cycles.push_back(frame.at(repeatStart + int(i)).toInteger());
+    for (qint64 i = 0; i < repeatValues; ++i) {
+      cycles.push_back(frame.at(repeatStart + qsizetype(i)).toInteger());
+    }
   }
   return changCodeWithOrigenCode_frequency(cycles, carrier);
 }
@@ -90,7 +135,7 @@ OptionalTimingList HMIControl::getArrayCodeWithStatusKey_feature(const std::vect
   if (power == 0 && protocal_ == 2) key = QStringLiteral("0");
   if (dicCode_.contains(key)) return decodeData(dicCode_.value(key).toObject());
   return codeMatchingStrategyWithFeature_key_mode_fan_swing_temp(feature, key, mode, wind, swing,
-                                                                  temp);
+                                                                 temp);
 }
 
 OptionalTimingList HMIControl::codeMatchingStrategyWithFeature_key_mode_fan_swing_temp(

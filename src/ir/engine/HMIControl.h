@@ -6,15 +6,24 @@
 // Code sets carry no order; where the first entry matters, entries are walked in sorted
 // key order so the choice is always the same.
 
-#include "MixerHostAudio.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
+#include "MixerHostAudio.h"
+
 using OptionalTimingList = std::optional<IrTimingList>;
+
+// Bounds of one code object ("ir.maxFramePairs", "ir.maxRepeat", "ir.maxTimingValues"):
+// a code whose pair counts, repeat count or timing-list length lie past them decodes to
+// nothing. Real codes stay far below them.
+struct HMICodeLimits {
+  qint64 maxFramePairs = 1024;     // a and b each
+  qint64 maxRepeat = 64;           // "repeat"
+  qint64 maxTimingValues = 16384;  // the whole timing list
+  static HMICodeLimits fromSettings();
+};
 
 class HMIControl {
  public:
@@ -37,8 +46,13 @@ class HMIControl {
   OptionalTimingList arrayCode();
   void setArrayCode(const OptionalTimingList& list) { arrayCode_ = list; }
 
-  // Timing list of one code object; nullopt when it has no usable "codes".
+  // Timing list of one code object; nullopt when it has no usable "codes" or lies past
+  // the limits (those of the settings unless given).
   static OptionalTimingList decodeData(const QJsonObject& code);
+  static OptionalTimingList decodeData(const QJsonObject& code, const HMICodeLimits& limits);
+  // The same from the JSON text of a code object: the whole parser a stored key code
+  // reaches, from bytes alone. Nothing when the text is not a JSON object.
+  static OptionalTimingList decodeCodeBytes(const QByteArray& json, const HMICodeLimits& limits);
   // Carrier cycles to units of 16 µs, unrounded.
   static IrTimingList changCodeWithOrigenCode_frequency(const std::vector<qint64>& cycles,
                                                         qint64 frequency);
@@ -47,8 +61,7 @@ class HMIControl {
   OptionalTimingList getArrayCodeWithStatusKey_feature(const std::vector<qint64>& status,
                                                        qint64 feature) const;
   OptionalTimingList codeMatchingStrategyWithFeature_key_mode_fan_swing_temp(
-      qint64 feature, const QString& key, qint64 mode, qint64 fan, qint64 swing,
-      qint64 temp) const;
+      qint64 feature, const QString& key, qint64 mode, qint64 fan, qint64 swing, qint64 temp) const;
   OptionalTimingList getTheFirstCode() const;
 
   // The state key "%d%d%d%d" of mode, wind, swing and temperature.

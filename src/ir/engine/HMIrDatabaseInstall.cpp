@@ -4,7 +4,17 @@
 
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
+#include "HMNetBrandListUpdate.h"
 #include "platform/core/Preferences.h"
+
+void HMIrDatabaseInstall::resetBrandListVersions() {
+  auto& prefs = platform::core::Preferences::standard();
+  const QString prefix = HMNetBrandListUpdate::versionKey(0).chopped(1);  // "..._"
+  const QVariantMap stored = prefs.storedValues();
+  for (auto it = stored.begin(); it != stored.end(); ++it) {
+    if (it.key().startsWith(prefix)) prefs.removeObjectForKey(it.key());
+  }
+}
 
 void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade) {
   auto& list = HMDBListDao::sharedListDao();
@@ -22,8 +32,9 @@ void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,
   const bool packaged = QFileInfo::exists(packagedPath);
   const bool present = QFileInfo::exists(HMDBIrDao::databasePath());
 
+  bool replaced = false;
   if (bAppNewInstall || !present) {
-    if (packaged) dao.replaceDatabaseWithFile(packagedPath);
+    if (packaged) replaced = dao.replaceDatabaseWithFile(packagedPath);
   } else if (bAppUpgrade && packaged) {
     // Read the user's code records from the old file before it is replaced.
     QList<HMIDeviceCode> carried;
@@ -35,7 +46,8 @@ void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,
       }
     }
     // A failed copy keeps the old file, and with it every record it held.
-    if (dao.replaceDatabaseWithFile(packagedPath)) {
+    replaced = dao.replaceDatabaseWithFile(packagedPath);
+    if (replaced) {
       for (const HMIDeviceCode& code : carried) {
         if (!gain.isCodeExistWithCodeId(code.code_id())) {
           dao.insertToKeyValueWithCodeId_protocal_data(code.code_id(), code.protocal(),
@@ -46,6 +58,10 @@ void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,
   }
 
   auto& prefs = platform::core::Preferences::standard();
+  // The brand-list versions described the file just replaced: the next update of each
+  // type asks for the whole list again, which brings back every brand row the new file
+  // lacks.
+  if (replaced) resetBrandListVersions();
   const QString key = QStringLiteral("USERDEFAULT_DATABASE_VERSION");
   if (bAppNewInstall || bAppUpgrade || prefs.integerForKey(key) <= kPackagedVersion - 1) {
     prefs.setInteger(key, kPackagedVersion);

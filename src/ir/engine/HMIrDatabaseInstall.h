@@ -2,7 +2,8 @@
 // Installing the packaged infrared code database at launch (the start-up's
 // initDatabase step): copy it on a new install or when the Documents copy is missing;
 // on an upgrade replace it and carry over the code sets of the user's remotes that the
-// new file lacks; keep "USERDEFAULT_DATABASE_VERSION" at 36 or above.
+// new file lacks; keep "USERDEFAULT_DATABASE_VERSION" at 36 or above. Whenever the file
+// is replaced, the stored brand-list versions go with it.
 
 #include <QString>
 #include <QStringList>
@@ -21,4 +22,7 @@ class HMIrDatabaseInstall {
   static void initDatabase(bool bAppNewInstall, bool bAppUpgrade,
                            const std::function<QStringList()>& userCodeIds,
                            const QString& packagedPath);
+
+  // Forgets every stored brand-list version ("BRANDLIST_VERIONCODE_<type id>").
+  static void resetBrandListVersions();
 };

@@ -1,17 +1,19 @@
 #include "HMNetBrandListUpdate.h"
 
-#include "platform/core/AppContext.h"
-
 #include <QJsonObject>
+#include <limits>
 
 #include "HMGainIrData.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 
-HMNetBrandListUpdate& HMNetBrandListUpdate::sharedInstance() { return platform::core::AppContext::current().service<HMNetBrandListUpdate>(); }
+HMNetBrandListUpdate& HMNetBrandListUpdate::sharedInstance() {
+  return platform::core::AppContext::current().service<HMNetBrandListUpdate>();
+}
 
 HMNetBrandListUpdate::HMNetBrandListUpdate()
     : typeIndexs_{
@@ -35,6 +37,22 @@ QString HMNetBrandListUpdate::versionKey(qint64 typeId) {
   return QStringLiteral("%1_%2").arg(QStringLiteral("BRANDLIST_VERIONCODE")).arg(typeId);
 }
 
+std::optional<HMNetBrandListUpdate::Reply> HMNetBrandListUpdate::parseBrandListReply(
+    const QByteArray& body, const QString& hexKey, qsizetype maxBytes) {
+  const QJsonValue unsealed = HMDBDao::unseal(body, hexKey, maxBytes);
+  if (!unsealed.isObject()) return std::nullopt;
+  const QJsonObject object = unsealed.toObject();
+  Reply reply;
+  reply.list = object.value(QStringLiteral("list"));
+  const QJsonValue version = object.value(QStringLiteral("version"));
+  // A version past a 64-bit integer is no version.
+  if (version.isDouble()) {
+    constexpr qint64 kNotExact = std::numeric_limits<qint64>::min();
+    if (const qint64 v = version.toInteger(kNotExact); v != kNotExact) reply.version = v;
+  }
+  return reply;
+}
+
 void HMNetBrandListUpdate::requestBrandListUpdate(qint64 typeId,
                                                   std::function<void(bool stored)> done) {
   auto& prefs = platform::core::Preferences::standard();
@@ -56,13 +74,11 @@ void HMNetBrandListUpdate::requestBrandListUpdate(qint64 typeId,
         bool stored = false;
         if (!response.failed() && response.status >= 200 && response.status < 300 &&
             !response.body.isEmpty()) {
-          const QJsonObject reply =
-              HMDBIrDao::sharedIrDao().changeDownloadCodeData(response.body).toObject();
-          const QJsonValue version = reply.value(QStringLiteral("version"));
-          if (HMGainIrData::sharedInstance().databaseBrandListInsertWith(
-                  reply.value(QStringLiteral("list"))) &&
-              version.isDouble()) {
-            platform::core::Preferences::standard().setInteger(key, version.toInteger());
+          const auto reply = parseBrandListReply(response.body, HMDBDao::downloadKey(),
+                                                 HMDBDao::maxUnsealedBytes());
+          if (reply && HMGainIrData::sharedInstance().databaseBrandListInsertWith(reply->list) &&
+              reply->version) {
+            platform::core::Preferences::standard().setInteger(key, *reply->version);
             stored = true;
           }
         }

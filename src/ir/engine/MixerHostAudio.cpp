@@ -1,12 +1,13 @@
 #include "MixerHostAudio.h"
 
+#include <cmath>
+
+#include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
-#include "platform/core/AppContext.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/media/AudioRoute.h"
-
-#include <cmath>
 
 namespace {
 
@@ -75,7 +76,8 @@ void MixerHostAudio::onRouteChange(int reason) {
   });
 }
 
-void MixerHostAudio::sendIrData(const IrTimingList& timings) {
+bool MixerHostAudio::sendIrData(const IrTimingList& timings) {
+  bool taken = false;
   int expected = kEmpty;
   if (slot_.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel)) {
     auto samples = normalChangeForAll(timings, kAmplitude, kToneFrequency, kSampleRate);
@@ -83,6 +85,7 @@ void MixerHostAudio::sendIrData(const IrTimingList& timings) {
       samples_ = std::move(*samples);
       playIndex_ = 0;
       slot_.store(kFull, std::memory_order_release);
+      taken = true;
     } else {
       // Nothing to play: the slot stays empty and the next code is taken.
       samples_.clear();
@@ -91,20 +94,48 @@ void MixerHostAudio::sendIrData(const IrTimingList& timings) {
     }
   }
   platform::core::runOnMain([this] { startAUGraph(); });
+  return taken;
+}
+
+IrSignalLimits IrSignalLimits::fromSettings() {
+  const auto& settings = platform::core::Settings::shared();
+  IrSignalLimits limits;
+  limits.maxPulseMicros =
+      settings.number(QStringLiteral("ir.maxPulseMicros"), limits.maxPulseMicros);
+  limits.maxSignalMicros =
+      settings.number(QStringLiteral("ir.maxSignalMicros"), limits.maxSignalMicros);
+  return limits;
 }
 
 std::optional<std::vector<double>> MixerHostAudio::normalChangeForAll(const IrTimingList& t,
                                                                       double amplitude,
                                                                       std::uint64_t frequency,
                                                                       std::uint64_t sampleRate) {
-  if (t.empty()) return std::nullopt;
+  return normalChangeForAll(t, amplitude, frequency, sampleRate, IrSignalLimits::fromSettings());
+}
+
+std::optional<std::vector<double>> MixerHostAudio::normalChangeForAll(
+    const IrTimingList& t, double amplitude, std::uint64_t frequency, std::uint64_t sampleRate,
+    const IrSignalLimits& limits) {
+  if (t.empty() || sampleRate == 0) return std::nullopt;
+  // Every value is checked before it is truncated to a 32-bit integer: a value that is
+  // not a number, negative, or longer than one mark or space may be gives no samples,
+  // and so does a list longer in all than a code may play.
+  double totalMicros = 0;
+  for (const double v : t) {
+    if (!(v >= 0.0) || !(v < 2147483648.0) || !(v * 16.0 <= limits.maxPulseMicros)) {
+      return std::nullopt;
+    }
+    totalMicros += std::trunc(v) * 16.0;
+  }
+  if (!(totalMicros <= limits.maxSignalMicros)) return std::nullopt;
   const std::size_t n = t.size();
   auto micros = [&](std::size_t i) -> double {
     const std::int32_t truncated = static_cast<std::int32_t>(t[i]);
     return static_cast<double>(truncated) * 16.0;
   };
   const std::int32_t first = static_cast<std::int32_t>(t[0]);
-  const double firstDivisor = (first > 375 || first * 16 > 2500) ? 44.67 : 42.67;
+  const double firstDivisor = (first > 375 || std::int64_t(first) * 16 > 2500) ? 44.67 : 42.67;
   const double step = (static_cast<double>(frequency) * kTwoPi) / static_cast<double>(sampleRate);
 
   std::vector<double> out;

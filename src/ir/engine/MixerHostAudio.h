@@ -5,18 +5,26 @@
 // sendIrData runs on a background queue, the render callback on the output's render
 // thread; set-up and the start/stop controls on the main thread.
 
-#include "platform/media/AudioOutput.h"
-
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/media/AudioOutput.h"
+
 // Mark and space durations in units of 16 µs: marks at even, spaces at odd positions.
 using IrTimingList = std::vector<double>;
+
+// Bounds of what one code may play ("ir.maxPulseMicros", "ir.maxSignalMicros"), far
+// above any real code's longest mark or gap and whole signal. A timing list past them,
+// or holding a value that is negative or not a finite number, gives no samples.
+struct IrSignalLimits {
+  double maxPulseMicros = 1000000.0;    // one mark or space
+  double maxSignalMicros = 20000000.0;  // the whole list
+  static IrSignalLimits fromSettings();
+};
 
 class MixerHostAudio {
  public:
@@ -32,23 +40,29 @@ class MixerHostAudio {
   float mixerOutputGain() const;
   bool hasHeadset() const;
 
-  // Queues one code; dropped silently while another is still playing.
-  void sendIrData(const IrTimingList& timings);
+  // Queues one code; dropped silently while another is still playing. True when the
+  // code was taken into the slot (a list that gives no samples is not).
+  bool sendIrData(const IrTimingList& timings);
   // True while a code waits or plays.
   bool isPlaying() const { return slot_.load(std::memory_order_acquire) != kEmpty; }
 
-  // Samples (8.24 units) for a timing list; nullopt for an empty list.
+  // Samples (8.24 units) for a timing list; nullopt for an empty list or one past the
+  // limits (those of the settings unless given).
   static std::optional<std::vector<double>> normalChangeForAll(const IrTimingList& timings,
                                                                double amplitude,
                                                                std::uint64_t frequency,
                                                                std::uint64_t sampleRate);
+  static std::optional<std::vector<double>> normalChangeForAll(const IrTimingList& timings,
+                                                               double amplitude,
+                                                               std::uint64_t frequency,
+                                                               std::uint64_t sampleRate,
+                                                               const IrSignalLimits& limits);
 
   // The render callback: fills `frames` frames of both channels.
   void render(int frames, std::int32_t* left, std::int32_t* right);
 
   double graphSampleRate() const { return graphSampleRate_; }
   platform::media::AudioOutput& output() { return *output_; }
-
 
   static constexpr double kAmplitude = 15000000.0;
   static constexpr std::uint64_t kToneFrequency = 19000;
