@@ -10,12 +10,14 @@
 #include "HMLocationData.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
+#include "HMPushHandler.h"
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
 #include "MixerHostAudio.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/PushKit.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -40,6 +42,7 @@ void buildServices(platform::core::AppContext& c) {
   c.service<platform::media::AudioRoute>();
   c.service<platform::kits::Analytics>();
   c.service<platform::kits::Haptics>();
+  c.service<platform::kits::PushKit>();
   c.service<platform::ui::ScreenState>();
   c.service<platform::ui::ImageCache>();
   c.service<platform::ui::EditMenu>();
@@ -54,6 +57,7 @@ void buildServices(platform::core::AppContext& c) {
   c.service<HMUserData>();
   c.service<HMServiceData>();
   c.service<HMLocationData>();
+  c.service<HMPushHandler>();
 
   // Infrared engine: database access, downloads, the emitter and the sender.
   c.service<HMDBIrDao>();
