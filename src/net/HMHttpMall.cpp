@@ -12,7 +12,7 @@ const QString kMall = "Mall";
 }  // namespace
 
 HMHttpMall& HMHttpMall::sharedInstance() {
-  return platform::core::AppContext::current().service<HMHttpMall>();
+  return *platform::core::AppContext::current().service<HMSharedRequest<HMHttpMall>>().object;
 }
 
 void HMHttpMall::requestMallDataWithGoodsType_pageIndex_pageSize(quint64 goodsType,

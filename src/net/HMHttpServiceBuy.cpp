@@ -9,7 +9,7 @@ const QString kCelebrity = "Celebrity";
 }  // namespace
 
 HMHttpServiceBuy& HMHttpServiceBuy::sharedInstance() {
-  return platform::core::AppContext::current().service<HMHttpServiceBuy>();
+  return *platform::core::AppContext::current().service<HMSharedRequest<HMHttpServiceBuy>>().object;
 }
 
 void HMHttpServiceBuy::requestBuy() {

@@ -10,8 +10,8 @@ HMMallHandler& HMMallHandler::sharedInstance() {
 }
 
 HMMallHandler::HMMallHandler(platform::core::AppContext& context)
-    : mall_(context.service<HMHttpMall>()) {
-  mall_.setDelegate(static_cast<HMHttpMallDelegate*>(this));
+    : mall_(context.service<HMSharedRequest<HMHttpMall>>().object) {
+  mall_->setDelegate(static_cast<HMHttpMallDelegate*>(this));
 }
 
 std::optional<quint64> HMMallHandler::goodsTypeOfTab(quint64 typeIndex) {
@@ -37,7 +37,7 @@ void HMMallHandler::resquestMoreDataWithIndex(quint64 typeIndex) {
 void HMMallHandler::resquestDataWithIndex(quint64 typeIndex) {
   const std::optional<quint64> goodsType = goodsTypeOfTab(typeIndex);
   if (!goodsType) return;
-  mall_.requestMallDataWithGoodsType_pageIndex_pageSize(
+  mall_->requestMallDataWithGoodsType_pageIndex_pageSize(
       *goodsType, goodsList_.getIndexWithTypeIndex(typeIndex), kPageSize);
 }
 

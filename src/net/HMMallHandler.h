@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QObject>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "HMHttpMall.h"
@@ -70,7 +71,7 @@ class HMMallHandler : public QObject, public HMHttpMallDelegate {
   void applyAnswer(int flag, const QJsonValue& result, bool hasMore, quint64 pageIndex,
                    quint64 goodsType);
 
-  HMHttpMall& mall_;
+  std::shared_ptr<HMHttpMall> mall_;  // the shared mall request
   platform::core::WeakDelegate<HMMallHandleDelegate> delegate_;
   HMMallGoodsList goodsList_;
   quint64 currIndex_ = 0;
