@@ -3,16 +3,16 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "AppServices.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
-
-#include <QApplication>
-#include <QCommandLineParser>
-#include <QLabel>
-#include <QVBoxLayout>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

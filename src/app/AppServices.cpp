@@ -6,6 +6,7 @@
 #include "HMDBListDao.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
+#include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
 #include "HMNetBrandListUpdate.h"
@@ -68,6 +69,13 @@ void buildServices(platform::core::AppContext& c) {
   HMNetCodeDownload::sharedInstance();
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
+
+  // The infrared engine's usage events and vibration requests go to the analytics and
+  // haptics kits.
+  HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
+                         platform::kits::Analytics::shared().event(id, attributes);
+                       },
+                       [] { platform::kits::Haptics::shared().vibrate(); }});
 }
 
 }  // namespace hc::app

@@ -5,6 +5,16 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
+namespace platform::ui {
+// What is on screen.
+struct AlertViewTestApi {
+  static QList<AlertView*> visibleAlerts() { return AlertView::visibleAlerts(); }
+};
+struct ToastTestApi {
+  static QStringList visibleTexts() { return Toast::visibleTexts(); }
+};
+}  // namespace platform::ui
+
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
@@ -14,14 +24,14 @@ TEST(AlertView, ButtonsReportTheirIndexAndTheTextStyleOffersAField) {
   auto* alert = new AlertView("Title", "Message", "Cancel", {"One", "Two"});
   alert->onClickedButtonAtIndex = [&](int i) { clicked << i; };
   alert->show();
-  EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>({alert}));
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts(), QList<AlertView*>({alert}));
   EXPECT_EQ(alert->numberOfButtons(), 3);
   EXPECT_EQ(alert->cancelButtonIndex(), 0);
   EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
   ASSERT_TRUE(drv::find("Title"));
   drv::tap("Two");
   EXPECT_EQ(clicked, QList<int>({2}));
-  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
 
   auto* input = new AlertView("Name", "", "Cancel", {"OK"});
   input->setAlertViewStyle(AlertView::Style::PlainTextInput);
@@ -59,11 +69,11 @@ TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
   EXPECT_NEAR(middle(at).y(), 100, 1);
   QWidget* bottom = Toast::show("low", 3000, Toast::Position::Bottom);
   EXPECT_GT(bottom->y(), 400);
-  EXPECT_EQ(Toast::visibleTexts(), QStringList({"hello", "there", "low"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"hello", "there", "low"}));
   drv::advance(1500 + 200);
-  EXPECT_EQ(Toast::visibleTexts(), QStringList({"there", "low"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"there", "low"}));
   drv::advance(1500);
-  EXPECT_TRUE(Toast::visibleTexts().isEmpty());
+  EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
 }
 
 TEST(ProgressHud, ShowsTextAndProgressAndHidesAfterADelay) {

@@ -4,9 +4,19 @@
 #include <memory>
 
 #include "platform/core/DeviceInfo.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "ui/TestDriver.h"
+
+namespace platform::ui {
+
+struct ImageTestApi {
+  // The stand-in drawn for a missing name.
+  static bool isPlaceholder(const Image& image) { return image.isPlaceholder(); }
+};
+
+}  // namespace platform::ui
 
 namespace hc::test {
 
