@@ -13,8 +13,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
 
 int main(int argc, char** argv) {
+  // The browser engine reads its switches (and the sandbox choice) only at its start.
+  platform::web::prepareWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("HomeCompanion"));
 

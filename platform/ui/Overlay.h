@@ -108,6 +108,13 @@ class Toast {
   static QWidget* show(const QString& text, qint64 durationMs = kDefaultDurationMs,
                        Position pos = Position::Center, QPointF point = {}, QWidget* in = nullptr);
 
+  // The activity indicator: a spinner on a dark square in the middle of `view`, one per
+  // view (showing it again keeps the one there). Touches pass through it.
+  static QWidget* makeActivity(QWidget* view);
+  static void hideActivity(QWidget* view);
+  // The indicator on `view`, or none.
+  static QWidget* activityFor(QWidget* view);
+
  private:
   friend struct ToastTestApi;
   // Texts of the toasts on screen, oldest first.

@@ -5,16 +5,6 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
-namespace platform::ui {
-// What is on screen.
-struct AlertViewTestApi {
-  static QList<AlertView*> visibleAlerts() { return AlertView::visibleAlerts(); }
-};
-struct ToastTestApi {
-  static QStringList visibleTexts() { return Toast::visibleTexts(); }
-};
-}  // namespace platform::ui
-
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
@@ -74,6 +64,31 @@ TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
   EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"there", "low"}));
   drv::advance(1500);
   EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
+}
+
+TEST(Toast, TheActivityIndicatorIsOnePerViewInItsMiddleAndLetsTouchesThrough) {
+  auto w = hc::test::shownWindow();
+  auto* view = new QWidget;
+  w->setRootWidget(view);
+  int taps = 0;
+  auto* under = new Button(view);
+  under->setGeometry(view->rect());
+  under->show();
+  QObject::connect(under, &Control::touchUpInside, [&] { ++taps; });
+
+  QWidget* activity = Toast::makeActivity(view);
+  ASSERT_TRUE(activity);
+  EXPECT_EQ(Toast::makeActivity(view), activity);
+  EXPECT_EQ(Toast::activityFor(view), activity);
+  EXPECT_NEAR(QRectF(activity->geometry()).center().x(), view->width() / 2.0, 1);
+  EXPECT_NEAR(QRectF(activity->geometry()).center().y(), view->height() / 2.0, 1);
+  EXPECT_TRUE(activity->isVisible());
+  drv::tap(w.get(), view->rect().center());
+  EXPECT_EQ(taps, 1);
+
+  Toast::hideActivity(view);
+  EXPECT_EQ(Toast::activityFor(view), nullptr);
+  Toast::hideActivity(view);  // nothing left to hide
 }
 
 TEST(ProgressHud, ShowsTextAndProgressAndHidesAfterADelay) {
