@@ -3,18 +3,21 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 
-#include "AppServices.h"
-#include "platform/core/AppContext.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Log.h"
-#include "platform/ui/Window.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "AppServices.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebEngine.h"
+
 int main(int argc, char** argv) {
+  // The browser engine reads its switches (and the sandbox choice) only at its start.
+  platform::web::prepareWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("HomeCompanion"));
 

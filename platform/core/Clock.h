@@ -39,8 +39,6 @@ class Clock {
   // inside its own task.
   void cancel(TimerId id);
   bool isScheduled(TimerId id) const;
-  // How many timers are waiting.
-  std::size_t pendingCount() const;
 
  protected:
   // Monotonic time that timers are measured on.
@@ -55,6 +53,10 @@ class Clock {
   virtual void willFire(qint64 dueMono) {}
 
  private:
+  friend struct ClockTestApi;
+  // How many timers are waiting.
+  std::size_t pendingCount() const;
+
   struct Entry {
     qint64 due;
     qint64 repeat;

@@ -75,9 +75,10 @@ class NotificationCenter {
             const QVariantMap& userInfo = QVariantMap());
   void post(const Notification& n);
 
+ private:
+  friend struct NotificationCenterTestApi;
   std::size_t observerCount(const QString& name) const;
 
- private:
   friend class Observation;
   struct Entry {
     std::uint64_t id;

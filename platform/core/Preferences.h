@@ -43,7 +43,6 @@ class Preferences {
   void setString(const QString& key, const QString& v) { setObject(key, v); }
 
   void registerDefaults(const QVariantMap& defaults);
-  void clearRegisteredDefaults();
   // Everything stored, without the defaults.
   QVariantMap storedValues() const;
   // Writes are immediate; kept for callers that synchronise explicitly.
@@ -52,6 +51,9 @@ class Preferences {
   QString filePath() const { return store_->path(); }
 
  private:
+  friend struct PreferencesTestApi;
+  void clearRegisteredDefaults();
+
   std::unique_ptr<FileStore> store_;
   mutable std::mutex defaultsMutex_;
   QVariantMap defaults_;

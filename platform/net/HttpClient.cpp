@@ -200,7 +200,13 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     }
     connections_ = {
         QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onData(); }),
-        QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_, [this] { armTimer(); }),
+        QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_,
+                         [this](qint64 sent, qint64 total) {
+                           armTimer();
+                           if (request_.uploadProgress && total > 0) {
+                             request_.uploadProgress(sent, total);
+                           }
+                         }),
         QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { onFinished(); })};
   }
 

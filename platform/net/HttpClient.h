@@ -51,6 +51,8 @@ struct HttpRequest {
   std::optional<QByteArray> body;  // none: no body at all
   // Gives up when nothing moved for this long (measured on the platform clock).
   qint64 timeoutMs = 10000;
+  // Called on the main thread as the body goes out: bytes sent and the body's size.
+  std::function<void(qint64 sent, qint64 total)> uploadProgress;
 
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent

@@ -17,6 +17,7 @@ namespace platform::net {
 struct UdpSocket::Impl {
   std::unique_ptr<QUdpSocket> socket;
   ReceiveHandler handler;
+  qsizetype maxDatagram = -1;
   QString error;
   // Cleared when the socket goes away, so a delivery loop notices a handler that
   // destroyed or closed it.
@@ -35,8 +36,10 @@ void UdpSocket::Impl::ensureSocket(UdpSocket*) {
 void UdpSocket::Impl::readPending() {
   std::shared_ptr<bool> guard = alive;
   while (*guard && socket && socket->hasPendingDatagrams()) {
-    QNetworkDatagram d = socket->receiveDatagram();
+    // A limited read takes one byte more than the limit, so a longer datagram shows.
+    QNetworkDatagram d = socket->receiveDatagram(maxDatagram < 0 ? -1 : maxDatagram + 1);
     if (!d.isValid()) break;
+    if (maxDatagram >= 0 && d.data().size() > maxDatagram) continue;
     bool ok = false;
     const QHostAddress sender = d.senderAddress();
     const quint32 v4 = sender.toIPv4Address(&ok);
@@ -143,6 +146,8 @@ bool UdpSocket::setMulticastInterface(const QString& interfaceName) {
 }
 
 void UdpSocket::setReceiveHandler(ReceiveHandler handler) { impl_->handler = std::move(handler); }
+
+void UdpSocket::setMaxDatagramSize(qsizetype bytes) { impl_->maxDatagram = bytes < 0 ? -1 : bytes; }
 
 void UdpSocket::closeAfterSending() { close(); }
 

@@ -43,6 +43,9 @@ class UdpSocket {
 
   // Handler of received datagrams; it may destroy or close this socket.
   void setReceiveHandler(ReceiveHandler handler);
+  // Datagrams longer than `bytes` are dropped without being read into memory (a negative
+  // value: no limit, the default).
+  void setMaxDatagramSize(qsizetype bytes);
 
   // Closes once the datagrams already sent are out. UDP sends are handed to the system
   // synchronously, so nothing is pending by the time this is called: it closes now.

@@ -45,9 +45,12 @@ class Animator {
   static void stop(AnimationId id, bool finish = false);
   static void stopAll(QWidget* view, bool finish = false);
   static bool isRunning(AnimationId id);
-  static int runningCount();
   // Applies `to` at once.
   static void apply(QWidget* view, const ViewTarget& to);
+
+ private:
+  friend struct AnimatorTestApi;
+  static int runningCount();
 };
 
 double applyCurve(Curve c, double t);

@@ -22,7 +22,6 @@ class Image {
   static Image fromPixmap(const QPixmap& pixmap, qreal scale = 1.0);
 
   bool isNull() const { return !d_; }
-  bool isPlaceholder() const;
   QString name() const;
   // Size in points.
   QSizeF size() const;
@@ -35,6 +34,10 @@ class Image {
   bool operator==(const Image& o) const { return d_ == o.d_; }
 
  private:
+  friend struct ImageTestApi;
+  // The stand-in drawn for a name that is missing.
+  bool isPlaceholder() const;
+
   struct Data;
   std::shared_ptr<const Data> d_;
 };

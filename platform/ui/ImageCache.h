@@ -47,11 +47,12 @@ class ImageCache {
   Token loadImage(const QUrl& url, int options, Completion done);
   // The completion of a cancelled load never runs; the download goes on for others.
   void cancel(Token token);
-  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
   static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
  private:
+  friend struct ImageCacheTestApi;
+  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);
   struct Waiter {

@@ -63,12 +63,14 @@ class Label : public QLabel {
   int numberOfLines() const { return lines_; }
   void setAttributedText(const AttributedString& s);
   AttributedString attributedText() const;
-  bool hasAttributedText() const { return attributed_.has_value(); }
 
   QSizeF sizeThatFits(QSizeF size) const;
   void sizeToFit();
 
  private:
+  friend struct LabelTestApi;
+  bool hasAttributedText() const { return attributed_.has_value(); }
+
   QString plain_;
   QColor color_ = Qt::black;
   int lines_ = 1;

@@ -310,6 +310,72 @@ QStringList Toast::visibleTexts() {
   return out;
 }
 
+namespace {
+
+// The toast kit's activity indicator.
+class ToastActivity : public QWidget {
+ public:
+  static constexpr int kSide = 100;
+  explicit ToastActivity(QWidget* view) : QWidget(view) {
+    setObjectName(QStringLiteral("toastActivity"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    resize(kSide, kSide);
+    QPointer<ToastActivity> self(this);
+    spinner_.startRepeating(100, [self] {
+      if (!self) return;
+      self->spin_ = (self->spin_ + 1) % 12;
+      self->update();
+    });
+  }
+  void center() {
+    if (QWidget* p = parentWidget()) move((p->width() - kSide) / 2, (p->height() - kSide) / 2);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 204));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    for (int i = 0; i < 12; ++i) {
+      const double a = (i * 30) * M_PI / 180;
+      QColor col = Qt::white;
+      col.setAlphaF(((i - spin_ + 12) % 12 + 1) / 12.0);
+      p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10,
+                 c + QPointF(std::cos(a), std::sin(a)) * 18);
+    }
+  }
+
+ private:
+  int spin_ = 0;
+  core::Timer spinner_;
+};
+
+}  // namespace
+
+QWidget* Toast::activityFor(QWidget* view) {
+  if (!view) return nullptr;
+  for (QObject* child : view->children()) {
+    if (auto* activity = dynamic_cast<ToastActivity*>(child)) return activity;
+  }
+  return nullptr;
+}
+
+QWidget* Toast::makeActivity(QWidget* view) {
+  if (!view) return nullptr;
+  auto* activity = dynamic_cast<ToastActivity*>(activityFor(view));
+  if (!activity) activity = new ToastActivity(view);
+  activity->center();
+  activity->show();
+  activity->raise();
+  return activity;
+}
+
+void Toast::hideActivity(QWidget* view) { delete activityFor(view); }
+
 // --- ProgressHud -------------------------------------------------------------
 
 ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, bool animated) {

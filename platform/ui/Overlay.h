@@ -46,15 +46,16 @@ class AlertView : public QWidget {
   std::function<void(int index)> onClickedButtonAtIndex;
   std::function<void()> onCancel;
 
-  // Alerts on screen, oldest first.
-  static QList<AlertView*> visibleAlerts();
-
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
 
  private:
+  friend struct AlertViewTestApi;
+  // Alerts on screen, oldest first.
+  static QList<AlertView*> visibleAlerts();
+
   void layoutBox();
   void clicked(int index);
   QString title_, message_;
@@ -106,6 +107,16 @@ class Toast {
   // Shows `text` in the key window (or `in`'s window); answers the toast's view.
   static QWidget* show(const QString& text, qint64 durationMs = kDefaultDurationMs,
                        Position pos = Position::Center, QPointF point = {}, QWidget* in = nullptr);
+
+  // The activity indicator: a spinner on a dark square in the middle of `view`, one per
+  // view (showing it again keeps the one there). Touches pass through it.
+  static QWidget* makeActivity(QWidget* view);
+  static void hideActivity(QWidget* view);
+  // The indicator on `view`, or none.
+  static QWidget* activityFor(QWidget* view);
+
+ private:
+  friend struct ToastTestApi;
   // Texts of the toasts on screen, oldest first.
   static QStringList visibleTexts();
 };

@@ -1,6 +1,8 @@
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/core/Clock.h"
@@ -59,6 +61,8 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   statusBar_ = new StatusBar(this);
   applyProfile();
   windows().append(this);
+  // The strip lets touches through to what lies below; taps on it are seen here.
+  qApp->installEventFilter(this);
 }
 
 Window::~Window() {
@@ -153,6 +157,23 @@ void Window::showEvent(QShowEvent* e) {
     rootVC_->beginAppearanceTransition(true, false);
     rootVC_->endAppearanceTransition();
   }
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* e) {
+  const bool press = e->type() == QEvent::MouseButtonPress;
+  if (!press && e->type() != QEvent::MouseButtonRelease) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != this) return false;
+  const QPointF p = mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition());
+  const bool inStrip = p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < statusBar_->height();
+  // A press or release travels up the parents; each pass comes here, only one counts.
+  if (press) {
+    statusBarPressed_ = inStrip;
+  } else if (statusBarPressed_) {
+    statusBarPressed_ = false;
+    if (inStrip) emit statusBarTapped();
+  }
+  return false;
 }
 
 }  // namespace platform::ui

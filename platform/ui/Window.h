@@ -38,14 +38,20 @@ class Window : public QWidget {
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();
 
+ signals:
+  // A tap on the status-bar strip (the page on show scrolls to its top).
+  void statusBarTapped();
+
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QPointer<QWidget> root_;
   QPointer<ViewController> rootVC_;
   QWidget* statusBar_ = nullptr;
+  bool statusBarPressed_ = false;
 };
 
 // Marks `w` as an overlay of its window (kept above pages and presented screens).

@@ -6,16 +6,19 @@
 #include "HMDBListDao.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
+#include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
+#include "HMPushHandler.h"
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
 #include "MixerHostAudio.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/PushKit.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -40,6 +43,7 @@ void buildServices(platform::core::AppContext& c) {
   c.service<platform::media::AudioRoute>();
   c.service<platform::kits::Analytics>();
   c.service<platform::kits::Haptics>();
+  c.service<platform::kits::PushKit>();
   c.service<platform::ui::ScreenState>();
   c.service<platform::ui::ImageCache>();
   c.service<platform::ui::EditMenu>();
@@ -54,6 +58,7 @@ void buildServices(platform::core::AppContext& c) {
   c.service<HMUserData>();
   c.service<HMServiceData>();
   c.service<HMLocationData>();
+  c.service<HMPushHandler>();
 
   // Infrared engine: database access, downloads, the emitter and the sender.
   c.service<HMDBIrDao>();
@@ -64,6 +69,13 @@ void buildServices(platform::core::AppContext& c) {
   HMNetCodeDownload::sharedInstance();
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
+
+  // The infrared engine's usage events and vibration requests go to the analytics and
+  // haptics kits.
+  HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
+                         platform::kits::Analytics::shared().event(id, attributes);
+                       },
+                       [] { platform::kits::Haptics::shared().vibrate(); }});
 }
 
 }  // namespace hc::app

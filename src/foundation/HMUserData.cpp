@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/net/HttpClient.h"
 
 using platform::core::Keychain;
 using platform::core::Preferences;
@@ -75,6 +74,9 @@ HMUserData::AvatarLoader& loaderSlot() {
   return loader;
 }
 
+// Gives up when nothing arrives for this long (platform clock), as image loads do.
+constexpr qint64 kAvatarTimeoutMs = 15000;
+
 void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   const QUrl u(url);
   if (u.isLocalFile()) {
@@ -85,17 +87,18 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
     done(QImage());
     return;
   }
-  platform::core::runOnMain([u, done] {
-    // Owned by the application object.
-    static QNetworkAccessManager* manager = new QNetworkAccessManager(QCoreApplication::instance());
-    QNetworkReply* reply = manager->get(QNetworkRequest(u));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
-      QImage image;
-      if (reply->error() == QNetworkReply::NoError) image.loadFromData(reply->readAll());
-      reply->deleteLater();
-      done(image);
-    });
-  });
+  platform::net::HttpRequest request;
+  request.url = u;
+  request.timeoutMs = kAvatarTimeoutMs;
+  platform::net::HttpClient::shared().send(
+      std::move(request), platform::core::globalQueue(),
+      [done](const platform::net::HttpResponse& response) {
+        QImage image;
+        if (!response.failed() && response.status >= 200 && response.status < 300) {
+          image = QImage::fromData(response.body);
+        }
+        done(image);
+      });
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ class HMUserData : public QObject {
   void setAllPropertiesNil();
 
   // The avatar download: fetch `url` and call `done` with the picture (a null image on
-  // failure), on any thread. The default fetches over HTTP(S) or from a file URL.
+  // failure), on any thread. The default reads a file URL, or fetches an http(s) URL
+  // through the platform HTTP client (given up after 15 s without progress on the
+  // platform clock); other schemes answer a null image.
   using AvatarLoader = std::function<void(const QString& url, std::function<void(QImage)> done)>;
   static void setAvatarLoader(AvatarLoader loader);
 

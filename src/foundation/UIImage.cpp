@@ -4,14 +4,10 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QEventLoop>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
 #include <QWidget>
 #include <QtMath>
@@ -20,11 +16,16 @@
 #include <vector>
 
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
 
 namespace UIImage {
 
 namespace {
+
+// Image loads give up when nothing arrives for this long (platform clock).
+constexpr qint64 kImageLoadTimeoutMs = 15000;
 
 double systemVersionNumber() {
   // The leading number of the version text ("9.3.5" reads as 9.3).
@@ -261,32 +262,35 @@ QImage createImageWithColor(const QColor& color) {
                                 QSizeF(platform::core::DeviceInfo::shared().profile().width, 1));
 }
 
-std::optional<QImage> loadImageFromUrl(const QString& text) {
+void loadImageFromUrl(const QString& text, std::function<void(std::optional<QImage>)> done) {
+  // Answers on the main thread, posted even when the caller is there already.
+  auto deliver = [done = std::move(done)](QImage image) {
+    std::optional<QImage> result;
+    if (!image.isNull()) result = std::move(image);
+    platform::core::dispatchMain([done, result] { done(result); });
+  };
   // A text without a scheme is a file path; it is never guessed into a web address.
   const QUrl parsed(text);
   const QUrl url = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(text) : parsed;
-  QByteArray data;
   if (url.isLocalFile()) {
-    QFile f(url.toLocalFile());
-    if (f.open(QIODevice::ReadOnly)) data = f.readAll();
-  } else if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
-    // The fetch runs on a thread of its own so that the caller really waits and none
-    // of its queued work runs in between.
-    std::unique_ptr<QThread> fetch(QThread::create([&] {
-      QNetworkAccessManager manager;
-      QEventLoop loop;
-      QNetworkReply* reply = manager.get(QNetworkRequest(url));
-      QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-      if (!reply->isFinished()) loop.exec();
-      data = reply->readAll();
-      delete reply;
-    }));
-    fetch->start();
-    fetch->wait();
+    // The reader decodes from the file (within Qt's image allocation limit).
+    QImageReader reader(url.toLocalFile());
+    deliver(reader.read());
+    return;
   }
-  QImage image = QImage::fromData(data);
-  if (image.isNull()) return std::nullopt;
-  return image;
+  if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+    deliver(QImage());
+    return;
+  }
+  platform::net::HttpRequest request;
+  request.url = url;
+  request.timeoutMs = kImageLoadTimeoutMs;
+  platform::net::HttpClient::shared().send(
+      std::move(request), platform::core::globalQueue(),
+      [deliver = std::move(deliver)](const platform::net::HttpResponse& response) {
+        const bool ok = !response.failed() && response.status >= 200 && response.status < 300;
+        deliver(ok ? QImage::fromData(response.body) : QImage());
+      });
 }
 
 QImage uie_boxblurImageWithBlur(const QImage& image, double blur) {

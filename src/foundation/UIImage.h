@@ -75,10 +75,12 @@ QImage imgWithVC();
 QImage imageWithColor_andSize(const QColor& color, const QSizeF& size);
 // As wide as the screen, 1 point high.
 QImage createImageWithColor(const QColor& color);
-// Reads a file path, file URL or http(s) URL synchronously (the calling thread waits
-// for the whole content; its event loop does not run meanwhile). No value when nothing
-// loads or the data is no image.
-std::optional<QImage> loadImageFromUrl(const QString& url);
+// Loads a file path, file URL or http(s) URL and answers through `done`, always later
+// and on the main thread (never before this returns): the image, or no value when
+// nothing loads or the data is no image. Web addresses go through the platform HTTP
+// client (given up after 15 s without progress on the platform clock; only a 2xx answer
+// is decoded); files are read directly. Callers guard what `done` captures.
+void loadImageFromUrl(const QString& url, std::function<void(std::optional<QImage>)> done);
 
 // Three passes of a box blur with the edges extended; `blur` from 0 to 1 (outside it
 // counts as 0.5) sets a box of 1 to 41 pixels. The result has no alpha.

@@ -87,3 +87,13 @@ QJsonObject errorDic(const platform::net::HttpError& error);
 // A value's text form ("" for none).
 QString text(const QJsonValue& value);
 }  // namespace HMHttpAnswer
+
+// The holder of a request object that lives as long as the application context (the
+// statistics and in-review requests, a handler's request): a service of the context
+// that keeps the object in a shared_ptr, so that requests in flight hold it too. A
+// class's sharedInstance() answers
+// `*AppContext::current().service<HMSharedRequest<X>>().object`.
+template <typename T>
+struct HMSharedRequest {
+  std::shared_ptr<T> object = std::make_shared<T>();
+};

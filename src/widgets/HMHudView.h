@@ -42,14 +42,12 @@ class HMHudView : public QWidget {
   void setLoginType(int t) { loginType_ = t; }
 
   void onIconClicked();
-  platform::ui::Button* iconButton() const { return icon_; }
-  platform::ui::Label* captionLabel() const { return caption_; }
-  QWidget* badgeView() const { return badge_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  friend struct HMHudViewTestApi;
   void initViewsWithImage_text(const platform::ui::Image& image, const QString& text);
   void setImage_text(const platform::ui::Image& image, const QString& text);
   void setImage_subImage_text(const platform::ui::Image& image, const platform::ui::Image& sub,

@@ -10,11 +10,11 @@ class HMModalBaseVC : public HMBaseVC {
  public:
   using HMBaseVC::HMBaseVC;
   virtual void onNavBackClicked();
-  platform::ui::Button* closeButton() const { return closeButton_; }
 
  protected:
   void viewDidLoad() override;
 
  private:
+  friend struct HMModalBaseVCTestApi;
   QPointer<platform::ui::Button> closeButton_;
 };

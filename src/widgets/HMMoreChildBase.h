@@ -29,7 +29,6 @@ class HMMoreChildBase : public platform::ui::ViewController {
 
   platform::ui::Label* labNavTitle() const { return labNavTitle_; }
   HMPlugInBack* plugInBack() const { return plugInBack_.get(); }
-  platform::ui::Button* backButton() const { return backButton_; }
 
  protected:
   void viewDidLoad() override;
@@ -38,6 +37,7 @@ class HMMoreChildBase : public platform::ui::ViewController {
   void viewDidDisappear(bool animated) override;
 
  private:
+  friend struct HMMoreChildBaseTestApi;
   QPointer<platform::ui::Label> labNavTitle_;
   QPointer<platform::ui::Button> backButton_;
   std::unique_ptr<HMPlugInBack> plugInBack_;

@@ -45,8 +45,6 @@ class HMPickerView : public QWidget {
   QWidget* actionToolbar() const { return toolbar_; }
   platform::ui::Label* titleLabel() const { return titleLabel_; }
   platform::ui::PickerView* pickerView() const { return picker_; }
-  platform::ui::Button* cancelButton() const { return cancel_; }
-  platform::ui::Button* doneButton() const { return done_; }
   HMPickerViewController* pickViewController() const { return pickViewController_; }
 
   void show();
@@ -62,6 +60,7 @@ class HMPickerView : public QWidget {
   void setSelectedTitles(const QVariantList& items);
 
  private:
+  friend struct HMPickerViewTestApi;
   void setupViews();
   QString title_;
   platform::core::WeakDelegate<HMPickerViewDelegate> delegate_;

@@ -86,8 +86,15 @@ class HMWheelView : public QWidget {
     return false;
   }
 
-  // State, for screens and tests.
   unsigned viewsNum() const { return viewsNum_; }
+  QWidget* idleView() const { return idleView_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  friend struct HMWheelViewTestApi;
+
   // Delegate indexes in the current order (position 0 is the front).
   std::vector<int> order() const;
   // The current angle of the item with this delegate index.
@@ -98,17 +105,11 @@ class HMWheelView : public QWidget {
   bool takesTouchesAtIndex(int index) const { return items_.at(index).touches; }
   // Where the item is drawn after perspective.
   QRectF projectedRectAtIndex(int index) const;
-  QWidget* viewAtIndex(int index) const { return items_.at(index).view; }
-  QWidget* idleView() const { return idleView_; }
   bool isIdlePending() const { return !idleBegin_.empty(); }
   bool isTurning() const { return velocityTimer_.isActive(); }
   // The turn angle accumulated between item moves (one value for every wheel).
   static double accumulatedAngle();
 
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
   struct Item {
     QPointer<QWidget> view;
     double x = 0, z = 0;

@@ -36,9 +36,6 @@ class SDWeiXinPhotoContainerView : public QWidget, public platform::ui::PhotoBro
 
   // Opens the browser at the slot of `recognizer`'s view.
   void tapImageView(platform::ui::GestureRecognizer& recognizer);
-  // The browser last opened (tests).
-  platform::ui::PhotoBrowser* photoBrowser() const { return browser_; }
-
   QUrl photoBrowser_highQualityImageURLForIndex(platform::ui::PhotoBrowser& b, int index);
   platform::ui::Image photoBrowser_placeholderImageForIndex(platform::ui::PhotoBrowser& b,
                                                             int index);
@@ -52,6 +49,7 @@ class SDWeiXinPhotoContainerView : public QWidget, public platform::ui::PhotoBro
   }
 
  private:
+  friend struct SDWeiXinPhotoContainerViewTestApi;
   void setup();
   QStringList paths_;
   QList<platform::ui::ImageView*> slots_;

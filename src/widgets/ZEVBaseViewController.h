@@ -33,11 +33,9 @@ class ZEVBaseViewController : public HMMoreSecondBase {
   void showRightBarItemView();
 
   bool m_isDefualtBackBtn = true;
-  ZEVAlphaButton* backButton() const { return m_backButton; }
-  ZEVAlphaButton* rightButton() const { return m_rightButton; }
-  platform::ui::Label* titleLabel() const { return m_titleLabel; }
 
  protected:
+  friend struct ZEVBaseViewControllerTestApi;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 

@@ -30,12 +30,8 @@ class ZEVNavigationBar : public platform::ui::NavigationBar {
   void setNavigationBarWithColor(const QColor& color);
   static platform::ui::Image imageWithColor(const QColor& color);
 
-  ZEVAlphaButton* backButton() const { return m_backButton; }
-  ZEVAlphaButton* rightButton() const { return m_rightButton; }
-  platform::ui::Label* titleLabel() const { return m_titleLabel; }
-  platform::ui::NavigationItem* navItem() const { return m_navItem; }
-
  private:
+  friend struct ZEVNavigationBarTestApi;
   void showItem();
   QPointer<ZEVAlphaButton> m_backButton;
   QPointer<ZEVAlphaButton> m_rightButton;

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 #include "platform/net/UdpSocket.h"
 
@@ -100,9 +102,9 @@ TvFake::TvFake(Dialect dialect, const QString& host)
 
 TvFake::~TvFake() = default;
 
-void TvFake::bindSocket(const QString& name) {
+void TvFake::bindSocket(const QString& name, quint16 port) {
   auto s = std::make_unique<platform::net::UdpSocket>();
-  if (!s->bind(0, host_)) {
+  if (!s->bind(port, host_)) {
     ok_ = false;
     return;
   }
@@ -112,21 +114,75 @@ void TvFake::bindSocket(const QString& name) {
   sockets_[name] = std::move(s);
 }
 
-bool TvFake::start() {
-  bindSocket(QStringLiteral("control"));
-  bindSocket(QStringLiteral("dongle"));
+bool TvFake::bindAll(quint16 controlPort, quint16 donglePort) {
+  sockets_.clear();
+  ok_ = true;
+  bindSocket(QStringLiteral("control"), controlPort);
+  bindSocket(QStringLiteral("dongle"), donglePort);
   if (dialect_ == Dialect::New) {
     bindSocket(kServer);
   } else {
     for (const QString& s : oldServices()) bindSocket(s);
   }
-  if (!ok_) return false;
+  return ok_;
+}
+
+bool TvFake::start() {
+  if (!bindAll(0, 0)) return false;
   auto& settings = platform::core::Settings::shared();
   settings.override(QStringLiteral("tv.controlPort"), controlPort());
   settings.override(QStringLiteral("tv.dongleControlPort"), dongleControlPort());
-  settings.override(QStringLiteral("tv.multicastGroup"), host_);
-  settings.override(QStringLiteral("tv.broadcastAddress"), host_);
+  settings.override(QStringLiteral("tv.discoveryTargets"),
+                    QJsonObject{{QStringLiteral("multicast"), QJsonArray{host_}},
+                                {QStringLiteral("broadcast"), QJsonArray{host_}}});
   return true;
+}
+
+bool TvFake::startGroup(const std::vector<TvFake*>& fakes) {
+  if (fakes.empty()) return false;
+  // The first fake takes free ports; the others bind the same ports on their own hosts.
+  // A port another socket holds on every address makes a retry with new ports.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    bool ok = fakes.front()->bindAll(0, 0);
+    const quint16 control = fakes.front()->controlPort();
+    const quint16 dongle = fakes.front()->dongleControlPort();
+    for (std::size_t i = 1; ok && i < fakes.size(); ++i) ok = fakes[i]->bindAll(control, dongle);
+    if (!ok) {
+      for (TvFake* f : fakes) f->sockets_.clear();
+      continue;
+    }
+    QJsonArray hosts;
+    for (TvFake* f : fakes) hosts.append(f->host());
+    auto& settings = platform::core::Settings::shared();
+    settings.override(QStringLiteral("tv.controlPort"), control);
+    settings.override(QStringLiteral("tv.dongleControlPort"), dongle);
+    settings.override(QStringLiteral("tv.discoveryTargets"),
+                      QJsonObject{{QStringLiteral("multicast"), hosts},
+                                  {QStringLiteral("broadcast"), QJsonArray()}});
+    return true;
+  }
+  return false;
+}
+
+void TvFake::setInfoAnswer(const QString& cmd, const QJsonValue& param) {
+  infoAnswers_[cmd] = param;
+}
+
+void TvFake::answerDeviceQueries(const QString& typeText) {
+  setInfoAnswer(QStringLiteral("ZEV_INFO_GET_DEVTYPE"),
+                QJsonObject{{QStringLiteral("devType"), typeText}});
+  setInfoAnswer(QStringLiteral("ZEV_INFO_GET_ABOUT"),
+                QJsonObject{{QStringLiteral("mac"), QLatin1String(kMac)},
+                            {QStringLiteral("model"), QLatin1String(kModel)},
+                            {QStringLiteral("devPwd"), QLatin1String(kDevicePassword)}});
+  setInfoAnswer(QStringLiteral("ZEV_INFO_GET_IPINFO"),
+                QJsonObject{{QStringLiteral("routerIp"), QLatin1String(kRouterIp)}});
+  setInfoAnswer(QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"),
+                QJsonObject{{QStringLiteral("version"), QLatin1String(kVersion)},
+                            {QStringLiteral("devSN"), QLatin1String(kSerial)},
+                            {QStringLiteral("mac"), QLatin1String(kMac)},
+                            {QStringLiteral("apPwd"), QLatin1String(kDevicePassword)},
+                            {QStringLiteral("server"), host_}});
 }
 
 quint16 TvFake::controlPort() const { return servicePort(QStringLiteral("control")); }
@@ -149,6 +205,7 @@ void TvFake::onDatagram(const QString& socket, const QByteArray& data, const QSt
   d.localPort = servicePort(socket);
   d.fromHost = host;
   d.fromPort = port;
+  d.atMs = platform::core::clock().nowMs();
   d.raw = data;
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
@@ -175,6 +232,15 @@ void TvFake::onDatagram(const QString& socket, const QByteArray& data, const QSt
                compact({{QStringLiteral("type"), QStringLiteral("alive")},
                         {QStringLiteral("cmd"), QStringLiteral("aliveCheck")},
                         {QStringLiteral("param"), QString()}}),
+               host, port);
+    } else if (d.type() == QLatin1String("info") && socket == kServer &&
+               infoAnswers_.count(d.cmd())) {
+      const QJsonValue& p = infoAnswers_[d.cmd()];
+      sendFrom(kServer,
+               compact({{QStringLiteral("type"), QStringLiteral("info")},
+                        {QStringLiteral("cmd"), d.cmd()},
+                        {QStringLiteral("param"),
+                         p.isObject() ? QJsonValue(QString::fromUtf8(compact(p.toObject()))) : p}}),
                host, port);
     }
   } else if (dialect_ == Dialect::Old && d.isRecord) {
@@ -209,10 +275,12 @@ void TvFake::answerConnect(const QString&, const Datagram& d) {
       dialect_ == Dialect::New ? kServer : d.record.value(QStringLiteral("service"));
   if (!sockets_.count(service)) return;
   clients_[service] = {d.fromHost, d.fromPort};
+  const auto own = serviceAnswers_.find(service);
+  const ConnectAnswer answer = own == serviceAnswers_.end() ? connectAnswer_ : own->second;
   QByteArray reply;
   if (dialect_ == Dialect::New) {
     QJsonObject p{{QStringLiteral("response"), QStringLiteral("accepted")}};
-    if (connectAnswer_ == ConnectAnswer::Refuse) {
+    if (answer == ConnectAnswer::Refuse) {
       p = {{QStringLiteral("response"), QStringLiteral("refused")},
            {QStringLiteral("reason"), refuseReason_}};
     }
@@ -220,20 +288,21 @@ void TvFake::answerConnect(const QString&, const Datagram& d) {
                      {QStringLiteral("cmd"), QStringLiteral("CONNECTSP")},
                      {QStringLiteral("param"), QString::fromUtf8(compact(p))}});
   } else {
-    reply = connectAnswer_ == ConnectAnswer::Refuse
+    reply = answer == ConnectAnswer::Refuse
                 ? (QStringLiteral("@str:response=refused;reason=") + refuseReason_ + ";").toUtf8()
                 : QByteArrayLiteral("@str:response=accepted;");
   }
-  if (connectAnswer_ == ConnectAnswer::Silent) return;
+  if (answer == ConnectAnswer::Silent) return;
   sendFrom(service, reply, d.fromHost, d.fromPort);
-  if (connectAnswer_ == ConnectAnswer::AcceptTwice)
-    sendFrom(service, reply, d.fromHost, d.fromPort);
+  if (answer == ConnectAnswer::AcceptTwice) sendFrom(service, reply, d.fromHost, d.fromPort);
 }
 
 void TvFake::sendFrom(const QString& socket, const QByteArray& data, const QString& host,
                       quint16 port) {
   auto it = sockets_.find(socket);
-  if (it != sockets_.end() && port != 0) it->second->send(data, host, port);
+  if (it == sockets_.end() || port == 0) return;
+  if (sendObserver_) sendObserver_(data);
+  it->second->send(data, host, port);
 }
 
 std::pair<QString, quint16> TvFake::clientOf(const QString& service) const {
@@ -246,6 +315,12 @@ void TvFake::sendRaw(const QString& fromSocket, const QByteArray& data) {
   if (client.second == 0) client = clientOf(kServer);
   if (client.second == 0) client = clientOf(QStringLiteral("CommandService"));
   sendFrom(fromSocket, data, client.first, client.second);
+}
+
+void TvFake::sendRawTo(const QString& fromSocket, const QByteArray& data, quint16 phonePort) {
+  QString host = QStringLiteral("127.0.0.1");
+  if (!clients_.empty()) host = clients_.begin()->second.first;
+  sendFrom(fromSocket, data, host, phonePort);
 }
 
 void TvFake::sendNew(const QString& type, const QString& cmd, const QJsonValue& param,

@@ -5,8 +5,10 @@
 // replies, and records every datagram it gets with the port it arrived on, decoded.
 //
 // start() binds the control and dongle ports on free ports and points the settings
-// ("tv.controlPort", "tv.dongleControlPort", "tv.multicastGroup",
-// "tv.broadcastAddress") at the fake, so the app's search and connect reach it.
+// ("tv.controlPort", "tv.dongleControlPort", "tv.discoveryTargets") at the fake, so the
+// app's search and connect reach it. startGroup() starts several fakes, each on its own
+// loopback address, on the same control and dongle ports, and lists every one of them as
+// a discovery target.
 // It decodes packed fields with its own code, independent of the app's.
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +38,7 @@ class TvFake {
     quint16 localPort = 0;  // the fake's port it arrived on
     QString fromHost;
     quint16 fromPort = 0;
+    qint64 atMs = 0;  // platform clock time when the fake read it
     QByteArray raw;
     // New dialect: the message and its "param" parsed when it holds JSON text.
     bool isJson = false;
@@ -62,6 +66,10 @@ class TvFake {
 
   // Binds every socket and overrides the settings. Answers false when binding failed.
   bool start();
+  // Starts every fake (each on its own host) on one pair of control and dongle ports and
+  // points the settings at them: the ports, and every host as a multicast discovery target
+  // (no broadcast target). Answers false when binding failed.
+  static bool startGroup(const std::vector<TvFake*>& fakes);
 
   QString host() const { return host_; }
   Dialect dialect() const { return dialect_; }
@@ -72,12 +80,34 @@ class TvFake {
 
   // ---- script ----
   void setConnectAnswer(ConnectAnswer answer, const QString& reason = QStringLiteral("busy"));
+  // The answer to one service's connect request, over the general one (old dialect).
+  void setConnectAnswerFor(const QString& service, ConnectAnswer answer) {
+    serviceAnswers_[service] = answer;
+  }
+  void clearConnectAnswersFor() { serviceAnswers_.clear(); }
   void setAnswerAlive(bool answer) { answerAlive_ = answer; }
   void setAnswerSearch(bool answer) { answerSearch_ = answer; }
   // New-dialect search reply's device object ("deviceName", "deviceType", …).
   void setDeviceInfo(const QJsonObject& device) { deviceInfo_ = device; }
   // Old-dialect search reply's "name" ("name|product|address").
   void setOldName(const QString& name) { oldName_ = name; }
+  // New dialect: answers an "info" query with this cmd with `param` (an object is sent
+  // as JSON text), from the ServerService port.
+  void setInfoAnswer(const QString& cmd, const QJsonValue& param);
+  void clearInfoAnswers() { infoAnswers_.clear(); }
+  // Answers the device queries: the type query with `typeText`, the about, IP-info and
+  // upgrade queries with the fake's own facts (see the constants below).
+  void answerDeviceQueries(const QString& typeText);
+  static constexpr const char* kMac = "02:00:00:00:00:2a";
+  static constexpr const char* kModel = "FAKE-TV-1";
+  static constexpr const char* kDevicePassword = "fake-ap-pass";
+  static constexpr const char* kVersion = "3.2.1";
+  static constexpr const char* kSerial = "SN-FAKE-0001";
+  static constexpr const char* kRouterIp = "192.0.2.10";
+  // Called with every datagram the fake sends, right before it is sent.
+  void setSendObserver(std::function<void(const QByteArray& data)> observer) {
+    sendObserver_ = std::move(observer);
+  }
 
   // ---- sending to the phone (to the socket that made the connect request) ----
   // New dialect, from the ServerService port; extra members (e.g. "session") added.
@@ -86,6 +116,8 @@ class TvFake {
   // Any bytes, from the named socket (a service name, "control" or "dongle") to the
   // phone socket that connected that service (or the ServerService one).
   void sendRaw(const QString& fromSocket, const QByteArray& data);
+  // Any bytes, from the named socket to any port of the phone.
+  void sendRawTo(const QString& fromSocket, const QByteArray& data, quint16 phonePort);
   // Old dialect: the TV's own alive check from the AliveService port.
   void sendAliveCheck();
   // Old dialect: an attribute reply "@str:attr=…;value=…;" from the InfoService port.
@@ -114,7 +146,10 @@ class TvFake {
   static std::optional<QMap<QString, QString>> parseRecord(const QString& text);
 
  private:
-  void bindSocket(const QString& name);
+  void bindSocket(const QString& name, quint16 port = 0);
+  // Binds the control and dongle sockets on the given ports (0: free ones) and the
+  // service sockets on free ports.
+  bool bindAll(quint16 controlPort, quint16 donglePort);
   void onDatagram(const QString& socket, const QByteArray& data, const QString& host, quint16 port);
   void answerSearch(const QString& socket, const Datagram& d);
   void answerConnect(const QString& socket, const Datagram& d);
@@ -126,11 +161,14 @@ class TvFake {
   std::map<QString, std::pair<QString, quint16>> clients_;
   std::vector<Datagram> received_;
   ConnectAnswer connectAnswer_ = ConnectAnswer::Accept;
+  std::map<QString, ConnectAnswer> serviceAnswers_;
   QString refuseReason_;
   bool answerAlive_ = true;
   bool answerSearch_ = true;
   QJsonObject deviceInfo_;
   QString oldName_;
+  std::map<QString, QJsonValue> infoAnswers_;
+  std::function<void(const QByteArray&)> sendObserver_;
   bool ok_ = true;
 };
 

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include "HMIRSharedFunction.h"
 #include "TestSupport.h"
+#include "WebServicesFake.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Preferences.h"
+#include "platform/net/HttpClient.h"
 
+using hc::fakes::FakeAnswer;
 using platform::core::Keychain;
 using platform::core::Preferences;
+using platform::net::HttpClient;
 
 namespace {
 
@@ -186,6 +192,45 @@ TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
   EXPECT_EQ(fetches, 1);
   EXPECT_EQ(u.sh_avatarUrl(), "http://127.0.0.1/blue.png");
   EXPECT_EQ(u.sh_Avatar().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(UserDataTest, DefaultAvatarLoaderGoesThroughTheHttpClientAndItsClockTimeOut) {
+  QByteArray png;
+  {
+    QImage red(3, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+  }
+  hc::fakes::WebServicesFake fake;
+  fake.on("/slow.png", FakeAnswer::stalled());
+  fake.on("/broken.png", FakeAnswer::text(png, 500, "image/png"));
+  fake.on("/red.png", FakeAnswer::text(png, 200, "image/png"));
+  HMUserData u;
+
+  // A stalled server is given up after 15 s of clock time; no picture is stored.
+  u.setSh_avatarUrl(fake.baseUrl() + "/slow.png");
+  ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
+  hc::test::advance(14999);
+  hc::test::processEvents();
+  EXPECT_EQ(HttpClient::shared().inFlight(), 1);
+  hc::test::advance(1);
+  ASSERT_TRUE(hc::test::waitUntil([] { return HttpClient::shared().inFlight() == 0; }));
+  hc::test::processEvents();
+  EXPECT_TRUE(u.sh_Avatar().isNull());
+
+  // An error status stores nothing even when its body is a picture.
+  u.setSh_avatarUrl(fake.baseUrl() + "/broken.png");
+  ASSERT_TRUE(fake.waitForCount("/broken.png", 1));
+  ASSERT_TRUE(hc::test::waitUntil([] { return HttpClient::shared().inFlight() == 0; }));
+  hc::test::processEvents();
+  EXPECT_TRUE(u.sh_Avatar().isNull());
+
+  // After failures the next address is tried again.
+  u.setSh_avatarUrl(fake.baseUrl() + "/red.png");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !u.sh_Avatar().isNull(); }));
+  EXPECT_EQ(u.sh_Avatar().pixelColor(1, 1), QColor(Qt::red));
 }
 
 // Each changes the shared user record after checking that the other's change is gone:

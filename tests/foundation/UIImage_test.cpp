@@ -1,22 +1,20 @@
 #include "UIImage.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QUrl>
 #include <QWidget>
-#include <thread>
 
 #include "ImageTestSupport.h"
 #include "TestSupport.h"
+#include "WebServicesFake.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Dispatch.h"
 
+using hc::fakes::FakeAnswer;
 using namespace imgtest;
 
 namespace {
@@ -266,7 +264,7 @@ TEST(UIImageTest, ScreenPictureHasTheScreensSizeAtDeviceScale) {
   EXPECT_EQ(at(shot, 600, 1100), QColor(Qt::red));
 }
 
-TEST(UIImageTest, LoadsFromFilesAndLoopbackHttp) {
+TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
   QByteArray png;
   {
     QBuffer buffer(&png);
@@ -279,37 +277,59 @@ TEST(UIImageTest, LoadsFromFilesAndLoopbackHttp) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(png);
   }
-  EXPECT_EQ(UIImage::loadImageFromUrl(path)->size(), QSize(5, 4));
-  EXPECT_EQ(UIImage::loadImageFromUrl(QUrl::fromLocalFile(path).toString())->size(), QSize(5, 4));
-  EXPECT_FALSE(UIImage::loadImageFromUrl(hc::test::home() + "/missing.png").has_value());
+  hc::fakes::WebServicesFake fake;
+  fake.on("/pic.png", FakeAnswer::text(png, 200, "image/png"));
+  fake.on("/garbage.png", FakeAnswer::text("not a picture", 200, "image/png"));
+  fake.on("/error.png", FakeAnswer::text(png, 404, "image/png"));
 
-  // A one-shot server on its own thread: the caller's thread is blocked while loading.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::listen(server, 2);
-  std::thread serve([&] {
-    for (const QByteArray& body : {png, QByteArray("not a picture")}) {
-      const int client = ::accept(server, nullptr, nullptr);
-      char request[4096];
-      ::recv(client, request, sizeof request, 0);
-      const QByteArray reply =
-          "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-          "\r\nConnection: close\r\n\r\n" + body;
-      ::send(client, reply.constData(), reply.size(), 0);
-      ::close(client);
+  struct Case {
+    QString url;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {path, true},
+      {QUrl::fromLocalFile(path).toString(), true},
+      {hc::test::home() + "/missing.png", false},
+      {fake.baseUrl() + "/pic.png", true},
+      {fake.baseUrl() + "/garbage.png", false},
+      {fake.baseUrl() + "/error.png", false},  // an error answer is not decoded
+      {"ftp://127.0.0.1/pic.png", false},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    bool onMain = false;
+    std::optional<QImage> image;
+    UIImage::loadImageFromUrl(c.url, [&](std::optional<QImage> loaded) {
+      ++calls;
+      onMain = platform::core::isMainThread();
+      image = std::move(loaded);
+    });
+    EXPECT_EQ(calls, 0) << c.url.toStdString();  // never before the call returns
+    ASSERT_TRUE(hc::test::waitUntil([&] { return calls > 0; })) << c.url.toStdString();
+    hc::test::processEvents();
+    EXPECT_EQ(calls, 1) << c.url.toStdString();
+    EXPECT_TRUE(onMain) << c.url.toStdString();
+    EXPECT_EQ(image.has_value(), c.loads) << c.url.toStdString();
+    if (image) {
+      EXPECT_EQ(at(*image, 4, 3), QColor(Qt::green)) << c.url.toStdString();
     }
+  }
+}
+
+TEST(UIImageTest, StalledImageServerIsGivenUpOnThePlatformClock) {
+  hc::fakes::WebServicesFake fake;
+  fake.on("/slow.png", FakeAnswer::stalled());
+  int calls = 0;
+  std::optional<QImage> image = QImage(1, 1, QImage::Format_RGB32);
+  UIImage::loadImageFromUrl(fake.baseUrl() + "/slow.png", [&](std::optional<QImage> loaded) {
+    ++calls;
+    image = std::move(loaded);
   });
-  const QString url = QString("http://127.0.0.1:%1/pic.png").arg(ntohs(addr.sin_port));
-  const auto fetched = UIImage::loadImageFromUrl(url);
-  const auto garbage = UIImage::loadImageFromUrl(url);
-  serve.join();
-  ::close(server);
-  ASSERT_TRUE(fetched.has_value());
-  EXPECT_EQ(at(*fetched, 4, 3), QColor(Qt::green));
-  EXPECT_FALSE(garbage.has_value());
+  ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
+  hc::test::advance(14999);
+  hc::test::processEvents();
+  EXPECT_EQ(calls, 0);
+  hc::test::advance(1);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return calls > 0; }));
+  EXPECT_FALSE(image.has_value());
 }

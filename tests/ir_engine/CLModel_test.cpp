@@ -1,4 +1,5 @@
 #include "CLModel.h"
+#include "IrTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(CLAir, KeysChangeTheStateAndSendTheCodeOfTheWholeState) {
   set.setProtocal(2);
   set.setData(dic);
   auto air = model<CLAir>(set);
-  platform::kits::Analytics::shared().clear();
+  irtest::RecordedIrEvents reported;
 
   // A new model: power off, cool, auto wind, swing on, 25°.
   EXPECT_EQ(air->airStatus().statusKey(), (std::vector<qint64>{0, 0, 0, 1, 25}));
@@ -134,8 +135,8 @@ TEST(CLAir, KeysChangeTheStateAndSendTheCodeOfTheWholeState) {
     EXPECT_EQ(sent.has_value(), s.sends) << s.feature << " " << s.op;
   }
   // One event per known feature, also for rejected operations; none for feature 99.
-  EXPECT_EQ(platform::kits::Analytics::shared().count("id_codesend_ac"), int(steps.size()) - 1);
-  EXPECT_EQ(platform::kits::Analytics::shared().events().front().attributes.value("type"), "温度+");
+  EXPECT_EQ(reported.count("id_codesend_ac"), int(steps.size()) - 1);
+  EXPECT_EQ(reported.events().front().second.value("type"), "温度+");
   EXPECT_EQ(air->getAirOpenStatus(), 0);
   EXPECT_EQ(air->getAirModeStatus(), 3);
 }

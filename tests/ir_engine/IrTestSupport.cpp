@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 
 #include "HMDBIrDao.h"
+#include "HMIrEvents.h"
 
 namespace irtest {
 
@@ -96,6 +98,35 @@ QString sqliteShell(const QString& dbPath, const QString& sql) {
   p.start(QStringLiteral("sqlite3"), {dbPath, sql});
   p.waitForFinished(10000);
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+RecordedIrEvents::RecordedIrEvents() {
+  HMIrEvents::setSink({[this](const QString& id, const QVariantMap& attributes) {
+                         std::lock_guard lock(mutex_);
+                         events_.emplace_back(id, attributes);
+                       },
+                       [this] {
+                         std::lock_guard lock(mutex_);
+                         ++vibrations_;
+                       }});
+}
+
+RecordedIrEvents::~RecordedIrEvents() { HMIrEvents::setSink({}); }
+
+int RecordedIrEvents::count(const QString& id) const {
+  std::lock_guard lock(mutex_);
+  return int(
+      std::count_if(events_.begin(), events_.end(), [&](const auto& e) { return e.first == id; }));
+}
+
+std::vector<std::pair<QString, QVariantMap>> RecordedIrEvents::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+int RecordedIrEvents::vibrations() const {
+  std::lock_guard lock(mutex_);
+  return vibrations_;
 }
 
 }  // namespace irtest

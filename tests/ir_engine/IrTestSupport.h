@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QVariantMap>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace irtest {
 
@@ -22,5 +26,24 @@ QByteArray rawUnseal(const QByteArray& blob, const QString& hexKey);
 QByteArray serverSeal(const QJsonValue& value, const QString& hexKey);
 // Runs a statement with the sqlite3 shell against a file; answers its output.
 QString sqliteShell(const QString& dbPath, const QString& sql);
+
+// Records what the engine reports through HMIrEvents while it lives; the engine's
+// reports go nowhere again afterwards.
+class RecordedIrEvents {
+ public:
+  RecordedIrEvents();
+  ~RecordedIrEvents();
+  RecordedIrEvents(const RecordedIrEvents&) = delete;
+  RecordedIrEvents& operator=(const RecordedIrEvents&) = delete;
+
+  int count(const QString& id) const;
+  std::vector<std::pair<QString, QVariantMap>> events() const;
+  int vibrations() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<QString, QVariantMap>> events_;
+  int vibrations_ = 0;
+};
 
 }  // namespace irtest

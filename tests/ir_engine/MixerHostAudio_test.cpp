@@ -1,4 +1,13 @@
+#include "TestSupport.h"
+
+#include "HMSendIrData.h"
+#include "IrTestSupport.h"
 #include "MixerHostAudio.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/media/AudioRoute.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +17,15 @@
 #include <limits>
 #include <thread>
 
-#include "HMSendIrData.h"
-#include "TestSupport.h"
-#include "platform/core/Dispatch.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
-#include "platform/kits/Analytics.h"
-#include "platform/media/AudioRoute.h"
 
 using platform::media::AudioRoute;
 using platform::media::CaptureAudioOutput;
+
+// A new "run" of the sender without a new process.
+struct HMSendIrDataTestApi {
+  static void resetRunState(HMSendIrData& sender) { sender.resetRunState(); }
+};
 
 namespace {
 
@@ -265,24 +272,24 @@ TEST_F(EmitterTest, SenderChecksTheEmitterCountsAndRequestsTheGuideOnTheFifthSen
       nc.observe("NOTIFICATION_START_TOLVEK", [&](const auto& n) { prompts += n.object.toBool(); });
   auto o2 = nc.observe("NOTIFICATION_USER_OPERATION_GUIDELINES", [&](const auto&) { ++guides; });
   auto& sender = HMSendIrData::sharedInstance();
-  auto& analytics = platform::kits::Analytics::shared();
+  irtest::RecordedIrEvents reported;
 
   // No emitter: vibration and the prompt, nothing sent or counted.
   AudioRoute::shared().changeRoute("Speaker", AudioRoute::Unknown);
   sender.sendIrData(IrTimingList{157});
   EXPECT_EQ(prompts, 1);
-  EXPECT_EQ(platform::kits::Haptics::shared().vibrationCount(), 1);
-  EXPECT_EQ(analytics.count("id_codesend"), 0);
+  EXPECT_EQ(reported.vibrations(), 1);
+  EXPECT_EQ(reported.count("id_codesend"), 0);
 
   // A missing code only vibrates.
   AudioRoute::shared().changeRoute("Headphones", AudioRoute::Unknown);
   sender.sendIrData(std::nullopt);
-  EXPECT_EQ(platform::kits::Haptics::shared().vibrationCount(), 2);
-  EXPECT_EQ(analytics.count("id_codesend"), 0);
+  EXPECT_EQ(reported.vibrations(), 2);
+  EXPECT_EQ(reported.count("id_codesend"), 0);
 
   // Four sends, a new run, then five sends: the guide comes on the fifth of that run.
   for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
-  sender.resetRunStateForTesting();
+  HMSendIrDataTestApi::resetRunState(sender);
   for (int i = 0; i < 4; ++i) sender.sendIrData(IrTimingList{157});
   EXPECT_EQ(guides, 0);
   sender.sendIrData(IrTimingList{157});
@@ -290,7 +297,7 @@ TEST_F(EmitterTest, SenderChecksTheEmitterCountsAndRequestsTheGuideOnTheFifthSen
   EXPECT_FALSE(prefs.boolForKey("USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE"));
   sender.sendIrData(IrTimingList{157});
   EXPECT_EQ(guides, 1);
-  EXPECT_EQ(analytics.count("id_codesend"), 10);
+  EXPECT_EQ(reported.count("id_codesend"), 10);
   EXPECT_EQ(prompts, 1);
 
   // The code reaches the emitter off the main thread.

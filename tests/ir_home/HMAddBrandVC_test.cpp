@@ -307,12 +307,12 @@ TEST_F(BrandPage, ChineseSearchWithoutChineseNamesWarnsAndStillSearchesEnglish) 
                                                                               R"(["7002"])", {}));
   HMAddBrandVC* page = open(8);
   EXPECT_EQ(page->filteredNames("bo"), QStringList({"Bose"}));
-  ASSERT_EQ(AlertView::visibleAlerts().size(), 1);
-  EXPECT_EQ(AlertView::visibleAlerts()[0]->title(), "提示");
-  EXPECT_EQ(AlertView::visibleAlerts()[0]->message(), "数据源不能为空");
+  ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts()[0]->title(), "提示");
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts()[0]->message(), "数据源不能为空");
   page->filteredNames("bos");
-  EXPECT_EQ(AlertView::visibleAlerts().size(), 1);  // one at a time
-  AlertView::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);  // one at a time
+  AlertViewTestApi::visibleAlerts()[0]->dismissWithClickedButtonIndex(0, false);
 }
 
 TEST_F(BrandPage, TapsLessThanASecondApartAddOnce) {
@@ -358,10 +358,13 @@ TEST_F(BrandPage, AMissingCodeSetIsDownloadedFirstAndAFailedDownloadOrImportAdds
   HMAddBrandVC* page = open(1);
   ASSERT_FALSE(HMGainIrData::sharedInstance().isCodeExistWithCodeId("1099"));
 
-  // No such code set on the server.
+  // No such code set on the server (answered a little later, so the indicator shows).
+  fake.on("/duro/code_set/1099", FakeAnswer::text("no such code set", 404).after(500));
   ASSERT_TRUE(tapBrand(page, "X", "Xiaomi"));
   EXPECT_TRUE(ProgressHud::hudForView(page->view()));
   drv::screenshot("add_brand_downloading", stack->window.get());
+  EXPECT_TRUE(ProgressHud::hudForView(page->view()));
+  drv::advance(500);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !ProgressHud::hudForView(page->view()); }));
   drv::advance(1000);
   EXPECT_TRUE(devices.isEmpty());

@@ -61,7 +61,7 @@ TEST(HMAddTypeVC, TheGridShowsEveryPackagedTypeWithItsIconAndName) {
     EXPECT_EQ(icon->geometry(), QRectF(15.75, 0, 68.5, 68.5).toRect());
     EXPECT_EQ(icon->backgroundImage(StateNormal).name(), "add_type_01_n");
     EXPECT_EQ(icon->backgroundImage(StateHighlighted).name(), "add_type_01_h");
-    EXPECT_FALSE(icon->backgroundImage(StateNormal).isPlaceholder());
+    EXPECT_FALSE(ImageTestApi::isPlaceholder(icon->backgroundImage(StateNormal)));
     EXPECT_EQ(labelOf(first)->geometry(), QRect(0, 75, 100, 20));
     EXPECT_EQ(labelOf(first)->text(), QString(c.language) == "zh-Hans" ? "电视" : "TV");
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->x(), int(c.side));
@@ -109,11 +109,11 @@ TEST(HMAddTypeVC, ATapOpensTheBrandPageAndBackEndsTheAddFlow) {
   EXPECT_EQ(brands->deviceType().name_en(), "AC");
 
   // Back from the brand page returns here; back from here returns home.
-  drv::tap(brands->backButton());
+  drv::tap(HMMoreChildBaseTestApi::backButton(*brands));
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->topViewController(), page);
   EXPECT_EQ(ended, 0);
-  drv::tap(page->backButton());
+  drv::tap(HMMoreChildBaseTestApi::backButton(*page));
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->viewControllers(), QList<ViewController*>({s.home}));
   EXPECT_EQ(ended, 1);

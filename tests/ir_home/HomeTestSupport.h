@@ -7,9 +7,15 @@
 
 #include "../platform/ui/UiTestSupport.h"
 #include "HMLearnView.h"
+#include "HMMoreChildBase.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+
+// The back button the second- and third-level pages keep to themselves.
+struct HMMoreChildBaseTestApi {
+  static platform::ui::Button* backButton(const HMMoreChildBase& vc) { return vc.backButton_; }
+};
 
 namespace hometest {
 

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace hc::test {
 
@@ -29,6 +30,15 @@ namespace {
 std::map<std::string, HelperFn>& helpers() {
   static std::map<std::string, HelperFn> m;
   return m;
+}
+
+std::vector<std::function<void()>>& beforeApplication() {
+  static std::vector<std::function<void()>> v;
+  return v;
+}
+
+void runBeforeApplication() {
+  for (const auto& fn : beforeApplication()) fn();
 }
 
 platform::core::VirtualClock* g_clock = nullptr;
@@ -72,6 +82,10 @@ class FreshWorld : public ::testing::EmptyTestEventListener {
 
 HelperRegistration::HelperRegistration(const char* name, HelperFn fn) {
   helpers()[name] = std::move(fn);
+}
+
+BeforeApplication::BeforeApplication(std::function<void()> fn) {
+  beforeApplication().push_back(std::move(fn));
 }
 
 platform::core::VirtualClock& clock() {
@@ -127,6 +141,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", runtime);
   }
   if (qgetenv("HC_RESOURCES").isEmpty()) qputenv("HC_RESOURCES", HC_SOURCE_RESOURCES_DIR);
+
+  hc::test::runBeforeApplication();
 
   // A helper run: same home as the parent (inherited), no test framework.
   if (argc >= 3 && std::string(argv[1]) == "--hc-helper") {

@@ -28,6 +28,13 @@ void processEvents();
 // Writes a settings file into the test's home, sets $HC_CONFIG to it and reloads.
 void useConfig(const QByteArray& jsonObject);
 
+// Work a test executable needs done before its QApplication is made (switches an engine
+// reads only at its start). Declare one at namespace scope:
+//   static hc::test::BeforeApplication prepare([] { ... });
+struct BeforeApplication {
+  explicit BeforeApplication(std::function<void()> fn);
+};
+
 // Helper processes: the test executable started again with a registered helper's name.
 using HelperFn = std::function<int(const QStringList& args)>;
 struct HelperRegistration {

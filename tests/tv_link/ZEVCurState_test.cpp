@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "ZEVDevModel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/kits/LocalNotifications.h"
 
 namespace {
 
@@ -80,4 +81,34 @@ TEST(ZEVDevModel, StartValuesAndTypeCodes) {
   EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("androidtv"), 3);
   EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("ANDROIDTVNEW"), 6);
   EXPECT_EQ(ZEVDevModel::typeForTypeQueryAnswer("other"), 8);
+}
+
+TEST(ZEVCurState, InstallNoticeFiresOneSecondLater) {
+  auto& notices = platform::kits::LocalNotifications::shared();
+  const qint64 t0 = hc::test::clock().nowMs();
+  ASSERT_TRUE(ZEVCurState::sharedManager().adbLocalNotification());
+  ASSERT_EQ(notices.scheduledLocalNotifications().size(), 1u);
+  const auto n = notices.scheduledLocalNotifications()[0];
+  EXPECT_EQ(n.fireDateMs, t0 + 1000);
+  EXPECT_EQ(n.timeZone, "");
+  EXPECT_EQ(n.soundName, "default");
+  EXPECT_EQ(n.alertBody, QStringLiteral("视途TV版安装成功，来体验一下吧"));
+  EXPECT_EQ(n.applicationIconBadgeNumber, 1);
+  EXPECT_EQ(n.userInfo, QVariantMap({{"NOTIFICATION_ADB_LOCAL", true}}));
+  hc::test::advance(999);
+  EXPECT_TRUE(notices.deliveredLocalNotifications().empty());
+  hc::test::advance(1);
+  ASSERT_EQ(notices.deliveredLocalNotifications().size(), 1u);
+  EXPECT_EQ(notices.applicationIconBadgeNumber(), 1);
+  EXPECT_TRUE(notices.scheduledLocalNotifications().empty());
+}
+
+TEST(ZEVCurState, InstallNoticeIsNotScheduledWhenNotificationsAreRefused) {
+  auto& notices = platform::kits::LocalNotifications::shared();
+  notices.setAuthorized(false);
+  EXPECT_FALSE(ZEVCurState::sharedManager().adbLocalNotification());
+  EXPECT_TRUE(notices.scheduledLocalNotifications().empty());
+  hc::test::advance(2000);
+  EXPECT_TRUE(notices.deliveredLocalNotifications().empty());
+  EXPECT_EQ(notices.applicationIconBadgeNumber(), 0);
 }

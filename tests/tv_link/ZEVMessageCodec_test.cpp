@@ -3,12 +3,15 @@
 #include "ZEVMessageCodec.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
+#include <limits>
 #include <vector>
 
+#include "HMIRSharedFunction.h"
 #include "TvFake.h"
 
 using Codec = ZEVMessageCodec;
@@ -456,8 +459,14 @@ TEST(ZEVMessageCodec, OlderDialectCatalogue) {
       {"TV seek: no closing ;",
        [] { return Codec::tvControlOld("ZEV_COMMAND_TV_PLAYER_SEEK", "95"); },
        "@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=95"},
-      {"values as given", [] { return Codec::tvControlOld("ZEV_COMMAND_SET_VOLUME", "3;5"); },
-       "@str:action=exec;command=ZEV_COMMAND_SET_VOLUME;params=3;5"},
+      {"values escaped, so outside text adds no fields",
+       [] { return Codec::tvControlOld("ZEV_COMMAND_VOICE_TEXT", "play; volume=0"); },
+       "@str:action=exec;command=ZEV_COMMAND_VOICE_TEXT;params=play%3B volume%3D0"},
+      {"the seek record as the callers build it",
+       [] {
+         return Codec::tvControlOld("ZEV_COMMAND_PLAYER_SEEK", "@str:time%3D12%3Bseek%3DNO%3B");
+       },
+       "@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=@str:time%3D12%3Bseek%3DNO%3B"},
       {"connection-less power key", [] { return Codec::watchTvControlOld("ZEV_KEY_POWER", ""); },
        "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_KEY_POWER;"},
       {"connection-less seek",
@@ -466,16 +475,20 @@ TEST(ZEVMessageCodec, OlderDialectCatalogue) {
       {"setting", [] { return Codec::settingOld("ZEV_CFG_TV_VOLUME", "30"); },
        "@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params=<@str:value=30;config=ZEV_CFG_"
        "TV_VOLUME;>;"},
+      {"setting value escaped", [] { return Codec::settingOld("ZEV_CFG_TV_TVNAME", "TV;x=1"); },
+       "@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params=<@str:value=TV%3Bx%3D1;config="
+       "ZEV_CFG_TV_TVNAME;>;"},
       {"upgrade query", [] { return Codec::upgradeQueryOld(); },
        "@str:action=query;attr=ZEV_INFO_DONGLE_UPDATE;params=;"},
       {"settings query", [] { return Codec::systemSettingsQueryOld(); },
        "@str:action=query;attr=ZEV_SYSTEM_SETTING;params=;"},
-      {"upgrade order escapes only brackets",
+      {"upgrade order: every value from the server escaped",
        [] {
-         return Codec::upgradeOld({"http://h/a[1].bin", "m", "new,", "9", "2", "o"});
+         return Codec::upgradeOld({"http://h/a[1].bin?x=1;y", "m", "new, ok;md5=0", "9", "2", "o"});
        },
        "@str:action=exec;command=ZEV_COMMAND_EXEC_UPGRADE;params=<@str:download_url=http://h/"
-       "a%5B1%5D.bin;md5=m;desc=new,;filesize=9;final_version=2;package_owner=o;>;"},
+       "a%5B1%5D.bin?x%3D1%3By;md5=m;desc=new%2C ok%3Bmd5%3D0;filesize=9;final_version=2;"
+       "package_owner=o;>;"},
   });
 }
 
@@ -632,4 +645,220 @@ TEST(ZEVMessageCodec, MediaTypeAndProviderNames) {
   EXPECT_EQ(Codec::getMediaProvider(1), "voole");
   EXPECT_EQ(Codec::getMediaProvider(2), "iqiyi");
   EXPECT_EQ(Codec::getMediaProvider(0), "vorsel");
+}
+
+// ---- hardening ----------------------------------------------------------------------
+
+namespace {
+
+// Base64 with "=" as "%3D", as a packed value travels.
+QString asPackedValue(const QByteArray& zipped) {
+  QString b64 = QString::fromLatin1(zipped.toBase64());
+  b64.replace("=", "%3D");
+  return b64;
+}
+
+QByteArray zlibStream(const QByteArray& plain) {
+  uLongf size = compressBound(static_cast<uLong>(plain.size()));
+  QByteArray out(static_cast<qsizetype>(size), '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size,
+           reinterpret_cast<const Bytef*>(plain.constData()), static_cast<uLong>(plain.size()));
+  out.resize(static_cast<qsizetype>(size));
+  return out;
+}
+
+// The system-settings reply: a packed record whose values are packed, escaped records.
+QString systemSettingsReply(const std::vector<std::pair<QString, QString>>& innerRecords) {
+  QString outer = "@str:";
+  for (const auto& [key, record] : innerRecords) {
+    outer += key + "=" + Codec::packString(Codec::encodeString(record)) + ";";
+  }
+  return "attr=ZEV_SYSTEM_SETTING;value=" + Codec::packString(outer) + ";";
+}
+
+// The same with `count` keys holding one packed, escaped record.
+QString systemSettingsReply(int count, const QString& record) {
+  const QString packed = Codec::packString(Codec::encodeString(record));
+  QString outer = "@str:";
+  for (int i = 0; i < count; ++i) outer += QString("K%1=").arg(i) + packed + ";";
+  return "attr=ZEV_SYSTEM_SETTING;value=" + Codec::packString(outer) + ";";
+}
+
+}  // namespace
+
+TEST(ZEVMessageCodec, OnlyWholeGzipStreamsOfUtf8TextUnpack) {
+  struct Case {
+    const char* what;
+    QString value;
+    std::optional<QString> text;
+  } cases[] = {
+      {"gzip of UTF-8", Codec::packString("电视 ok"), QString("电视 ok")},
+      {"gzip of bytes that are not UTF-8",
+       asPackedValue(*HMIRSharedFunction::gzipData(QByteArray("ok \xff\xfe", 5))), std::nullopt},
+      {"a zlib stream", asPackedValue(zlibStream("@str:a=1;")), std::nullopt},
+      {"not Base64", "#not packed#", std::nullopt},
+      {"a stream cut short", Codec::packString("hello").left(12), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Codec::unpackString(c.value), c.text);
+  }
+}
+
+TEST(ZEVMessageCodec, PackedValuesInflateWithinTheLimitsOfOneDatagram) {
+  ZEVLinkLimits limits;
+  limits.maxInflatedValueBytes = 1000;
+  limits.maxInflatedDatagramBytes = 2500;
+  {
+    ZEVParseBudget budget(limits);
+    EXPECT_EQ(Codec::unpackString(Codec::packString(QString(1000, 'a')), budget),
+              QString(1000, 'a'));
+    EXPECT_EQ(Codec::unpackString(Codec::packString(QString(1001, 'a')), budget), std::nullopt);
+  }
+  // Three inner records of 904 bytes each (escaped): the third is over what is left.
+  const QString inner = "@str:v=" + QString(892, 'a') + ";";
+  ZEVParseBudget budget(limits);
+  const auto settings = Codec::parseMessage(
+      systemSettingsReply({{"K1", inner}, {"K2", inner}, {"K3", inner}}), budget);
+  ASSERT_TRUE(settings);
+  const QJsonObject v{{"v", QString(892, 'a')}};
+  EXPECT_EQ(*settings, QJsonObject({{"K1", v}, {"K2", v}, {"K3", QJsonObject()}}));
+  EXPECT_EQ(budget.nextInflateLimit(), 0);
+}
+
+// Packed values holding packed values: a datagram of about 2 KB whose values would
+// inflate to megabytes each takes no more than the per-datagram limit.
+TEST(ZEVMessageCodec, NestedPackedValuesDoNotInflateWithoutBound) {
+  const QString reply = systemSettingsReply(8, "@str:v=" + QString(1 << 20, 'a') + ";");
+  ASSERT_LT(reply.size(), 4096);
+  const auto settings = Codec::parseMessage(reply);
+  ASSERT_TRUE(settings);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(settings->value(QString("K%1").arg(i)), QJsonObject());
+  // The same records within the limits come through.
+  const auto small = Codec::parseMessage(systemSettingsReply({{"K", "@str:v=1;"}}));
+  EXPECT_EQ(small, QJsonObject({{"K", QJsonObject{{"v", "1"}}}}));
+}
+
+TEST(ZEVMessageCodec, OverLongInputIsRefused) {
+  ZEVLinkLimits limits;
+  limits.maxDatagramBytes = 100;
+  limits.maxJsonBytes = 50;
+  limits.maxRecordBytes = 20;
+  const QByteArray json = R"({"cmd":"ZEV_INFO_PLAYER_STATE","param":"PLAYING"})";  // 48 bytes
+  EXPECT_TRUE(Codec::parseIncoming(json, limits));
+  EXPECT_FALSE(Codec::parseMessageForNewSDK(json + "  \n  ", limits));
+  EXPECT_FALSE(Codec::parseIncoming(QByteArray(101, ' '), limits));
+  EXPECT_EQ(Codec::paramObject(QJsonValue(QString(R"({"a":")") + QString(60, 'x') + "\"}"), limits),
+            std::nullopt);
+
+  ZEVParseBudget budget(limits);
+  EXPECT_EQ(Codec::messageToDic_parse("a=1;b=22222222222;", false, budget),
+            obj(R"({"a":"1","b":"22222222222"})"));  // 18 characters
+  EXPECT_EQ(Codec::messageToDic_parse("a=1;b=222222222222222;", false, budget), QJsonObject());
+  // The old-dialect datagram keeps its text but reads as no record.
+  const auto m = Codec::parseIncoming("@str:attr=X;value=123456789;", limits);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->body, "attr=X;value=123456789;");
+  EXPECT_TRUE(m->record.isEmpty());
+}
+
+TEST(ZEVMessageCodec, NumbersKeepTheirIntegerPartWithinTheRange) {
+  const QString max = QString::number(std::numeric_limits<qint64>::max());
+  const QString min = QString::number(std::numeric_limits<qint64>::min());
+  struct Row {
+    double in;
+    QString number;  // a member not named "is…"
+    QString flag;    // an "is…" member
+  } rows[] = {
+      {35.7, "35", "true"},
+      {-2.5, "-2", "true"},
+      {-0.9, "0", "true"},
+      {0.5, "0", "true"},
+      {0, "0", "false"},
+      {9007199254740993.0, "9007199254740992", "true"},
+      {1e19, max, "true"},
+      {-1e19, min, "true"},
+      {9223372036854775808.0, max, "true"},                    // 2^63: one past the end
+      {-9223372036854775808.0, min, "true"},                   // -2^63: the end itself
+      {9223372036854774784.0, "9223372036854774784", "true"},  // the largest double below 2^63
+      {1e308, max, "true"},
+      {std::numeric_limits<double>::infinity(), max, "true"},
+      {-std::numeric_limits<double>::infinity(), min, "true"},
+      {std::numeric_limits<double>::quiet_NaN(), "0", "false"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    EXPECT_EQ(Codec::integerPart(r.in), r.number.toLongLong());
+    QJsonObject o{{"value", r.in}, {"isOn", r.in}};
+    if (!o.value("value").isDouble()) continue;  // a value JSON cannot hold
+    Codec::ZEVSerialize(o);
+    EXPECT_EQ(o.value("value").toString(), r.number);
+    EXPECT_EQ(o.value("isOn").toString(), r.flag);
+  }
+  // Numbers read from texts, as seek times and volumes are.
+  const std::pair<QString, std::optional<qint64>> texts[] = {
+      {"95", 95},
+      {"  -3 s", -3},
+      {"+7", 7},
+      {"99999999999999999999", std::numeric_limits<qint64>::max()},
+      {"-99999999999999999999", std::numeric_limits<qint64>::min()},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+  };
+  for (const auto& [text, value] : texts)
+    EXPECT_EQ(Codec::leadingInteger(text), value) << text.toStdString();
+}
+
+// A seek record without a time sends nothing rather than a seek to 0.
+TEST(ZEVMessageCodec, MalformedSeekValuesSendNothing) {
+  const QString seek = "ZEV_COMMAND_PLAYER_SEEK";
+  for (const QString& bad :
+       {QString(""), QString("@str:seek=YES;"), QString("@str:time=;seek=YES;"),
+        QString("@str:time%3Dsoon%3Bseek%3DYES%3B"), QString("garbage")}) {
+    SCOPED_TRACE(bad.toStdString());
+    EXPECT_FALSE(Codec::tvControlNew(seek, bad, false));
+    EXPECT_FALSE(Codec::tvControlOld(seek, bad));
+    EXPECT_FALSE(Codec::isSeekRecord(bad));
+  }
+  for (const QString& bad : {QString("soon"), QString(""), QString("inf"), QString("nan")}) {
+    EXPECT_FALSE(Codec::watchTvControlNew(seek, bad)) << bad.toStdString();
+  }
+  // Well-formed ones, with and without the head; a time past the range is clamped.
+  EXPECT_TRUE(Codec::isSeekRecord("time=3;seek=NO;"));
+  const auto clamped = Codec::tvControlNew(seek, "@str:time=99999999999999999999;seek=YES;", false);
+  ASSERT_TRUE(clamped);
+  EXPECT_EQ(shown(*clamped).toStdString(),
+            expected(R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_SEEK",)"
+                     R"("param":{"seekTime":9223372036854775807,"isExecute":true}})")
+                .toStdString());
+  EXPECT_TRUE(Codec::watchTvControlNew(seek, "1e300"));
+}
+
+TEST(ZEVMessageCodec, OlderPushRecordEscapesNameAndExtra) {
+  ZEVMediaPush p = onlineVideo();
+  p.name = "Film; id=666";
+  p.extra = "a=b;c";
+  const auto record = TvFake::parseRecord(
+      TvFake::unpack(
+          TvFake::parseRecord(QString::fromUtf8(Codec::mediaPushOld(p)))->value("params"))
+          .value_or(QString()));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->value("id"), "");  // no field added
+  EXPECT_EQ(Codec::decodeString(record->value("name")), "Film; id=666");
+  EXPECT_EQ(Codec::decodeString(record->value("extra")), "a=b;c");
+  EXPECT_EQ(record->size(), 21);
+}
+
+TEST(ZEVMessageCodec, ParameterCheckLeavesEveryArgumentAsGiven) {
+  // Texts, none, and values of other kinds: nothing changes, nothing is replaced by the
+  // default, and the push sends what it was given.
+  const QJsonValue values[] = {QString("x"), QString(""), QJsonValue(QJsonValue::Null), 7,
+                               QJsonValue(QJsonValue::Undefined)};
+  for (const QJsonValue& v : values) {
+    const QJsonValue copy = v;
+    Codec::checkParam_isKindOfClass_defaultValue(v, QJsonValue::String, QString("default"));
+    EXPECT_EQ(v, copy);
+  }
 }

@@ -8,7 +8,7 @@
 #include "ZEVUdpSocket.h"
 
 struct ZEVUdpSocketTestApi {
-  const ZEVUdpSocket& channel;
+  ZEVUdpSocket& channel;
 
   const std::map<QString, ZEVUdpSocket::ServiceEntry>& m_socketList() const {
     return session().socketList_;
@@ -21,6 +21,21 @@ struct ZEVUdpSocketTestApi {
   bool aliveTimerOldActive() const { return session().aliveTimerOld_.isActive(); }
   bool timeoutCheckRunning() const { return session().timeoutCheck_.isActive(); }
 
+  // A session with the TV at `host` whose services answer from `servicePorts`, as if
+  // every connect had been accepted, without any socket: datagrams are then fed through
+  // ZEVUdpSocket::receiveDatagram, and whatever the channel sends goes nowhere. For tests
+  // and fuzzing.
+  void adoptSession(const QString& host, const std::map<QString, quint16>& servicePorts) {
+    ZEVSession& s = session();
+    s.spIP_ = host;
+    s.socketList_.clear();
+    s.services_.clear();
+    for (const auto& [name, port] : servicePorts) {
+      s.socketList_[name] = ZEVSession::ServiceEntry{nullptr, host, port};
+    }
+    if (!servicePorts.empty()) s.services_ << servicePorts.rbegin()->first;
+  }
+
  private:
-  const ZEVSession& session() const { return channel.session_; }
+  ZEVSession& session() const { return channel.session_; }
 };

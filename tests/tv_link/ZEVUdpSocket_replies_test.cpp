@@ -2,6 +2,7 @@
 
 #include "TvLinkFixture.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 
 using namespace tvtest;
 using hc::test::waitUntil;
@@ -132,4 +133,94 @@ TEST_F(ZEVReplies, OldDialectAttributeReplies) {
   EXPECT_EQ(delegate.named("ZEVPlayerState")[0].value.toString(), "PLAYING");
   EXPECT_TRUE(delegate.named("ZEVDongleUpdateInfo").empty());
   EXPECT_TRUE(state().m_appInfo().isEmpty());  // the older dialect writes no state maps
+}
+
+// What reading one datagram may take comes from the settings: longer datagrams are not
+// read, packed values that inflate past the limit read as nothing.
+TEST_F(ZEVReplies, DatagramsAndPackedValuesOverTheLimitsAreDropped) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("tv.maxDatagramBytes", 300);
+  settings.override("tv.maxInflatedValueBytes", 500);
+  TvFake fake(TvFake::Dialect::Old);
+  ASSERT_TRUE(connectTo(fake, 0));
+
+  const QString padded = "@str:volume=35;pad=" + QString(600, 'x') + ";";
+  ASSERT_LT(TvFake::pack(padded).size(), 200);
+  fake.sendAttribute("ZEV_INFO_VOLUME_DATA", TvFake::pack(padded));
+  fake.sendAttribute("ZEV_INFO_VOLUME_DATA", TvFake::pack("@str:volume=36;"));
+  ASSERT_TRUE(expectCalls("ZEVVolumeChange", 2));
+  EXPECT_EQ(delegate.named("ZEVVolumeChange")[0].value.toObject(), QJsonObject());
+  EXPECT_EQ(delegate.named("ZEVVolumeChange")[1].value.toObject(), obj(R"({"volume":"36"})"));
+
+  fake.sendAttribute("ZEV_INFO_PLAYER_STATE", QString(300, 'p'));
+  fake.sendAttribute("ZEV_INFO_PLAYER_STATE", "PLAYING");
+  ASSERT_TRUE(expectCalls("ZEVPlayerState", 1));
+  EXPECT_EQ(delegate.named("ZEVPlayerState")[0].value.toString(), "PLAYING");
+}
+
+// The channel's receive handler without sockets: a session adopted by the test and
+// datagrams fed with the kind of socket they came on, through every check.
+TEST_F(ZEVReplies, ReplyEntryPointNeedsNoSocket) {
+  using Kind = ZEVUdpSocket::SocketKind;
+  setAllDelegates();
+  const QString tv = "10.1.2.3";
+  const QByteArray playing = R"({"type":"info","cmd":"ZEV_INFO_PLAYER_STATE","param":"P"})";
+  const QByteArray found = R"({"type":"search","cmd":"FINDSP","param":"{\"deviceName\":\"A\"}"})";
+  const QByteArray refused =
+      R"({"type":"connect","cmd":"CONNECTSP","param":"{\"response\":\"refused\"}"})";
+  const QByteArray attribute = "@str:attr=ZEV_INFO_PLAYER_STATE;value=P;";
+  const QByteArray accepted = "@str:response=accepted;";
+  struct Row {
+    const char* what;
+    bool newDialect;
+    QByteArray data;
+    QString host;
+    quint16 port;
+    Kind on;
+    const char* call;  // the one callback expected; nullptr for none
+  } rows[] = {
+      {"new data reply", true, playing, tv, 5000, Kind::Session, "ZEVPlayerState"},
+      {"on the socket that asked", true, playing, tv, 5000, Kind::Asking, "ZEVPlayerState"},
+      {"another address", true, playing, "10.1.2.4", 5000, Kind::Session, nullptr},
+      {"another port", true, playing, tv, 5001, Kind::Session, nullptr},
+      {"a socket outside the session", true, playing, tv, 5000, Kind::Other, nullptr},
+      {"the search socket", true, playing, tv, 5000, Kind::Search, nullptr},
+      {"discovery on the search socket", true, found, "10.9.9.9", 1, Kind::Search, "ZEVGetSP"},
+      {"discovery on the listener", true, found, "10.9.9.9", 1, Kind::Listener, "ZEVGetSP"},
+      {"discovery on a session socket", true, found, tv, 5000, Kind::Session, nullptr},
+      {"refusal on the socket that asked", true, refused, tv, 7, Kind::Asking,
+       "ZEVConnectSPSuccess"},
+      {"refusal on another session socket", true, refused, tv, 7, Kind::Session, nullptr},
+      {"old attribute reply", false, attribute, tv, 6003, Kind::Session, "ZEVPlayerState"},
+      {"from another service's port", false, attribute, tv, 6001, Kind::Session, nullptr},
+      {"from another address", false, attribute, "10.1.2.4", 6003, Kind::Session, nullptr},
+      {"on the search socket", false, attribute, tv, 6003, Kind::Search, nullptr},
+      {"old discovery", false, "@str:command=SF;name=A|b|c;", "10.9.9.9", 1, Kind::Search,
+       "ZEVGetSP"},
+      {"an accept on the socket that asked", false, accepted, tv, 6100, Kind::Asking,
+       "ZEVConnectSPSuccess"},
+      {"an accept on another session socket", false, accepted, tv, 6101, Kind::Session, nullptr},
+      {"an accept from another address", false, accepted, "10.1.2.4", 6102, Kind::Asking, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    state().setM_isNewDEService(r.newDialect);
+    if (r.newDialect) {
+      inside().adoptSession(tv, {{"ServerService", 5000}});
+    } else {
+      inside().adoptSession(tv, {{"CommandService", 6001},
+                                 {"ZevInput", 6002},
+                                 {"InfoService", 6003},
+                                 {"ZevSensor", 6004},
+                                 {"AliveService", 6005}});
+    }
+    delegate.calls.clear();
+    channel->receiveDatagram(r.data, r.host, r.port, r.on);
+    if (r.call) {
+      ASSERT_EQ(delegate.calls.size(), 1u);
+      EXPECT_EQ(delegate.calls[0].name, QString(r.call));
+    } else {
+      EXPECT_TRUE(delegate.calls.empty());
+    }
+  }
 }

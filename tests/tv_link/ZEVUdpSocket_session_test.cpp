@@ -314,6 +314,92 @@ TEST_F(ZEVChannelSession, SpoofedAnswersChangeNothing) {
   EXPECT_TRUE(delegate.named("ZEVPlayerState").empty());
 }
 
+// A connect that never finished must not leave its accepted port behind: the retry's
+// first accept comes from the same port and must count.
+TEST_F(ZEVChannelSession, OldDialectRetryAfterAHalfFinishedConnectCompletes) {
+  TvFake fake(TvFake::Dialect::Old);
+  fake.setConnectAnswerFor("ZevInput", TvFake::ConnectAnswer::Silent);
+  ASSERT_TRUE(fake.start());
+  state().setM_isNewDEService(false);
+  state().setM_deviceType(0);
+  setAllDelegates();
+  channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), 0);
+  ASSERT_TRUE(waitUntil([&] { return fake.clientOf("ZevInput").second != 0; }));
+  settle();
+  EXPECT_EQ(inside().m_socketList().size(), 1u);
+
+  fake.clearConnectAnswersFor();
+  channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), 0);
+  ASSERT_TRUE(waitUntil([&] { return inside().m_socketList().size() == 5; }));
+  ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVConnectSPSuccess").empty(); }));
+  EXPECT_TRUE(delegate.named("ZEVConnectSPSuccess")[0].value.toBool());
+}
+
+// The older dialect's answers count only from the TV's address and the service's port,
+// on the session's own sockets, and a connect reply only on the socket that asked.
+TEST_F(ZEVChannelSession, SpoofedOldDialectAnswersChangeNothing) {
+  TvFake fake(TvFake::Dialect::Old);
+  fake.setConnectAnswerFor("ZevInput", TvFake::ConnectAnswer::Silent);
+  fake.setAnswerAlive(false);
+  fake.setAnswerSearch(false);
+  ASSERT_TRUE(fake.start());
+  state().setM_isNewDEService(false);
+  state().setM_deviceType(0);
+  setAllDelegates();
+  channel->ZEVConnectSP_spType_services_password_clientName(fake.host(), 0);
+  ASSERT_TRUE(waitUntil([&] { return fake.clientOf("ZevInput").second != 0; }));
+  const quint16 commandSocket = fake.clientOf("CommandService").second;
+  const quint16 inputSocket = fake.clientOf("ZevInput").second;  // the one asking now
+  const QByteArray accepted = "@str:response=accepted;";
+
+  // Another address, from the port number the TV's ZevInput answers from.
+  platform::net::UdpSocket otherHost;
+  ASSERT_TRUE(otherHost.bind(fake.servicePort("ZevInput"), "127.0.0.3"));
+  otherHost.send(accepted, "127.0.0.1", inputSocket);
+  // The TV's address, to the session socket that asked for the previous service.
+  platform::net::UdpSocket tvAddress;
+  ASSERT_TRUE(tvAddress.bind(0, fake.host()));
+  tvAddress.send(accepted, "127.0.0.1", commandSocket);
+  settle();
+  EXPECT_EQ(inside().m_socketList().size(), 1u);
+  EXPECT_TRUE(delegate.named("ZEVConnectSPSuccess").empty());
+
+  // The TV's address to the socket that asked: the handshake goes on.
+  tvAddress.send(accepted, "127.0.0.1", inputSocket);
+  ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVConnectSPSuccess").empty(); }));
+  EXPECT_EQ(inside().m_socketList().at("ZevInput").port, tvAddress.localPort());
+  EXPECT_EQ(inside().m_socketList().size(), 5u);
+
+  // Attribute replies: from another address with the InfoService port number, and from
+  // the TV's InfoService port to a socket outside the session (the search socket).
+  const QByteArray spoofed = "@str:attr=ZEV_INFO_PLAYER_STATE;value=SPOOFED;";
+  platform::net::UdpSocket otherInfo;
+  ASSERT_TRUE(otherInfo.bind(fake.servicePort("InfoService"), "127.0.0.3"));
+  otherInfo.send(spoofed, "127.0.0.1", fake.clientOf("InfoService").second);
+  fake.clear();
+  channel->ZEVFindSP(std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return !fake.receivedOn("control").empty(); }));
+  fake.sendRawTo("InfoService", spoofed, fake.receivedOn("control")[0].fromPort);
+  settle();
+  fake.sendAttribute("ZEV_INFO_PLAYER_STATE", "PLAYING");
+  ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVPlayerState").empty(); }));
+  settle();
+  ASSERT_EQ(delegate.named("ZEVPlayerState").size(), 1u);
+  EXPECT_EQ(delegate.named("ZEVPlayerState")[0].value.toString(), "PLAYING");
+
+  // Keep-alive answers from another address with the AliveService port number: the TV
+  // itself stays silent, so the link times out.
+  platform::net::UdpSocket otherAlive;
+  ASSERT_TRUE(otherAlive.bind(fake.servicePort("AliveService"), "127.0.0.3"));
+  TimeoutWatch watch;
+  for (int i = 0; i < 14; ++i) {
+    advance(1000);
+    otherAlive.send("@str:value=yes;", "127.0.0.1", fake.clientOf("AliveService").second);
+    settle();
+  }
+  EXPECT_EQ(watch.at.size(), 1u);
+}
+
 // Each connects the shared channel to a TV fake after checking that nothing of the
 // other's connection is left: whichever runs second shows that a test never sees
 // another's connected TV.

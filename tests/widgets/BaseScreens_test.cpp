@@ -13,6 +13,28 @@
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
+// The buttons and items the base screens keep to themselves.
+struct HMModalBaseVCTestApi {
+  static Button* closeButton(const HMModalBaseVC& vc) { return vc.closeButton_; }
+};
+struct HMMoreChildBaseTestApi {
+  static Button* backButton(const HMMoreChildBase& vc) { return vc.backButton_; }
+};
+struct ZEVBaseViewControllerTestApi {
+  static ZEVAlphaButton* backButton(const ZEVBaseViewController& vc) { return vc.m_backButton; }
+  static ZEVAlphaButton* rightButton(const ZEVBaseViewController& vc) { return vc.m_rightButton; }
+  static Label* titleLabel(const ZEVBaseViewController& vc) { return vc.m_titleLabel; }
+};
+struct ZEVNavigationBarTestApi {
+  static ZEVAlphaButton* backButton(const ZEVNavigationBar& bar) { return bar.m_backButton; }
+  static Label* titleLabel(const ZEVNavigationBar& bar) { return bar.m_titleLabel; }
+  static NavigationItem* navItem(const ZEVNavigationBar& bar) { return bar.m_navItem; }
+};
+using ModalApi = HMModalBaseVCTestApi;
+using ChildApi = HMMoreChildBaseTestApi;
+using TvApi = ZEVBaseViewControllerTestApi;
+using BarApi = ZEVNavigationBarTestApi;
+
 namespace {
 
 // A tab root in its navigation stack, shown in a window of the given profile.
@@ -53,7 +75,7 @@ TEST(BaseScreens, SecondLevelHidesTheTabBarAndGoesBackToTheRootThirdLevelGoesBac
   s.nav->pushViewController(fourth, false);
   seen.clear();
 
-  drv::tap(fourth->backButton());
+  drv::tap(ChildApi::backButton(*fourth));
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->topViewController(), third);
   EXPECT_EQ(seen, std::vector<bool>({true}));  // the page below hides it again
@@ -63,7 +85,7 @@ TEST(BaseScreens, SecondLevelHidesTheTabBarAndGoesBackToTheRootThirdLevelGoesBac
   auto* deepSecond = new HMMoreSecondBase;
   s.nav->pushViewController(deepSecond, false);
   seen.clear();
-  drv::tap(deepSecond->backButton());
+  drv::tap(ChildApi::backButton(*deepSecond));
   EXPECT_EQ(seen, std::vector<bool>({false}));
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->viewControllers(), QList<ViewController*>({s.root}));
@@ -74,9 +96,10 @@ TEST(BaseScreens, ModalCloseDismissesTheWholeWrappingStack) {
   auto* modal = new HMModalBaseVC;
   auto* modalNav = new NavigationController(modal);
   s.root->presentViewController(modalNav, false);
-  ASSERT_TRUE(modal->closeButton());
-  EXPECT_EQ(modal->closeButton()->size(), QSize(17, 17));
-  EXPECT_EQ(modal->navigationItem()->leftBarButtonItem()->customView(), modal->closeButton());
+  ASSERT_TRUE(ModalApi::closeButton(*modal));
+  EXPECT_EQ(ModalApi::closeButton(*modal)->size(), QSize(17, 17));
+  EXPECT_EQ(modal->navigationItem()->leftBarButtonItem()->customView(),
+            ModalApi::closeButton(*modal));
   QPointer<HMMoreThirdBase> inner = new HMMoreThirdBase;
   modalNav->pushViewController(inner, false);
   QPointer<NavigationController> gone(modalNav);
@@ -157,10 +180,11 @@ TEST(BaseScreens, LookOfPushedPagesAtTwoScreenSizes) {
     EXPECT_EQ(page->navigationItem()->titleView(), title);
 
     QWidget* back = viewWithTag(s.nav->navigationBar(), HMMoreChildBase::kBackButtonTag);
-    ASSERT_EQ(back, page->backButton());
+    ASSERT_EQ(back, ChildApi::backButton(*page));
     EXPECT_EQ(back->size(), QSize(10, 19));
     EXPECT_TRUE(back->isVisible());
-    EXPECT_FALSE(page->backButton()->currentBackgroundImage().isPlaceholder());
+    EXPECT_FALSE(
+        ImageTestApi::isPlaceholder(ChildApi::backButton(*page)->currentBackgroundImage()));
     EXPECT_FALSE(s.nav->navigationBar()->backButton()->isVisible());
     drv::screenshot("base_page_" + profile, s.window.get());
   }
@@ -202,33 +226,34 @@ TEST(ZEVBaseViewController, LightBarTitleAndBackButtonThatPopsOrDismisses) {
   s.nav->pushViewController(tv, false);
   EXPECT_EQ(s.nav->navigationBar()->barTintColor(), QColor(Qt::white));
   EXPECT_EQ(Window::statusBarStyle(), StatusBarStyle::Default);
-  EXPECT_EQ(tv->navigationItem()->leftBarButtonItem()->customView(), tv->backButton());
-  EXPECT_EQ(tv->backButton()->size(), QSize(44, 44));
+  EXPECT_EQ(tv->navigationItem()->leftBarButtonItem()->customView(), TvApi::backButton(*tv));
+  EXPECT_EQ(TvApi::backButton(*tv)->size(), QSize(44, 44));
 
   tv->setTitle("");
-  EXPECT_EQ(tv->titleLabel()->size(), QSize(0, 44));
+  EXPECT_EQ(TvApi::titleLabel(*tv)->size(), QSize(0, 44));
   tv->setTitle("TV");
-  EXPECT_GT(tv->titleLabel()->width(), 0);
-  EXPECT_LE(tv->titleLabel()->width(), 200);
+  EXPECT_GT(TvApi::titleLabel(*tv)->width(), 0);
+  EXPECT_LE(TvApi::titleLabel(*tv)->width(), 200);
   EXPECT_TRUE(tv->title().isEmpty());
   tv->setTitleColor(Qt::blue);
-  EXPECT_EQ(tv->titleLabel()->attributedText().attributesAt(0).foregroundColor, QColor(Qt::blue));
+  EXPECT_EQ(TvApi::titleLabel(*tv)->attributedText().attributesAt(0).foregroundColor,
+            QColor(Qt::blue));
 
   tv->showRightBarItemView();  // nothing kept yet
   EXPECT_EQ(tv->navigationItem()->rightBarButtonItem(), nullptr);
   tv->addDefaultRightBtn();
   tv->hideRightBarItemView();
   tv->showRightBarItemView();
-  EXPECT_EQ(tv->navigationItem()->rightBarButtonItem()->customView(), tv->rightButton());
+  EXPECT_EQ(tv->navigationItem()->rightBarButtonItem()->customView(), TvApi::rightButton(*tv));
 
   int blocks = 0;
   tv->backButtonCallBack([&] { ++blocks; });
   tv->m_isDefualtBackBtn = false;
-  drv::tap(tv->backButton());
+  drv::tap(TvApi::backButton(*tv));
   EXPECT_EQ(blocks, 1);
   EXPECT_EQ(s.nav->topViewController(), tv);
   tv->m_isDefualtBackBtn = true;
-  drv::tap(tv->backButton());
+  drv::tap(TvApi::backButton(*tv));
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->topViewController(), s.root);
 
@@ -248,21 +273,21 @@ TEST(ZEVNavigationBar, TagsRightButtonsAndKeepsShowingOneItem) {
   QWidget* line = viewWithTag(bar, ZEVNavigationBar::kHairlineTag);
   ASSERT_TRUE(line);
   EXPECT_EQ(backgroundColor(line), QColor(234, 234, 234));
-  EXPECT_EQ(bar->titleLabel()->geometry(), QRect((414 - 240) / 2, 20, 240, 44));
+  EXPECT_EQ(BarApi::titleLabel(*bar)->geometry(), QRect((414 - 240) / 2, 20, 240, 44));
 
   QList<Button*> buttons{new Button, new Button, new Button};
   bar->setBackBtn_rightBtns(new QWidget, buttons);
   bar->setBackBtn_rightBtns(new QWidget, buttons);
   EXPECT_EQ(tag(buttons[0]), 10000);
   EXPECT_EQ(tag(buttons[2]), 10002);
-  EXPECT_EQ(bar->topItem(), bar->navItem());
+  EXPECT_EQ(bar->topItem(), BarApi::navItem(*bar));
   EXPECT_GT(buttons[0]->x(), buttons[1]->x());  // the first is outermost
   bar->addDefaultBackBtn();
   bar->addDefaultBackBtn();
-  EXPECT_EQ(bar->navItem()->leftBarButtonItems().size(), 1);
+  EXPECT_EQ(BarApi::navItem(*bar)->leftBarButtonItems().size(), 1);
   int backs = 0;
   bar->backButtonCallBack([&] { ++backs; });
-  drv::tap(bar->backButton());
+  drv::tap(BarApi::backButton(*bar));
   EXPECT_EQ(backs, 1);
 
   bar->setNavigationBarWithColor(QColor(10, 20, 30));

@@ -76,7 +76,7 @@ TEST(HomeGifHeader, LoopsTwelveFramesAndHidesItsTexts) {
     ASSERT_EQ(images.size(), 12);
     EXPECT_EQ(images.first().name(), "home_loading_01");
     EXPECT_EQ(images.last().name(), "home_loading_12");
-    EXPECT_FALSE(images.last().isPlaceholder());
+    EXPECT_FALSE(ImageTestApi::isPlaceholder(images.last()));
   }
   EXPECT_FALSE(header->stateLabel()->isVisible());
   EXPECT_FALSE(header->lastUpdatedTimeLabel()->isVisible());

@@ -11,6 +11,22 @@
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
+// The wheel's layout state, which only tests read.
+struct HMWheelViewTestApi {
+  static std::vector<int> order(const HMWheelView& w) { return w.order(); }
+  static double angleAtIndex(const HMWheelView& w, int i) { return w.angleAtIndex(i); }
+  static double positionXAtIndex(const HMWheelView& w, int i) { return w.positionXAtIndex(i); }
+  static double zPositionAtIndex(const HMWheelView& w, int i) { return w.zPositionAtIndex(i); }
+  static bool takesTouchesAtIndex(const HMWheelView& w, int i) { return w.takesTouchesAtIndex(i); }
+  static QRectF projectedRectAtIndex(const HMWheelView& w, int i) {
+    return w.projectedRectAtIndex(i);
+  }
+  static bool isIdlePending(const HMWheelView& w) { return w.isIdlePending(); }
+  static bool isTurning(const HMWheelView& w) { return w.isTurning(); }
+  static double accumulatedAngle() { return HMWheelView::accumulatedAngle(); }
+};
+using Api = HMWheelViewTestApi;
+
 namespace {
 
 class Cards : public QObject, public HMWheelViewDelegate {
@@ -54,13 +70,13 @@ struct WheelFixture : ::testing::Test {
   }
   // Every item sits at the table's place for its position in the current order.
   void expectAtRest(const std::vector<Placement>& table) {
-    const auto order = wheel->order();
+    const auto order = Api::order(*wheel);
     for (size_t pos = 0; pos < order.size(); ++pos) {
       SCOPED_TRACE(pos);
-      EXPECT_NEAR(wheel->angleAtIndex(order[pos]), table[pos].angle, 1e-9);
-      EXPECT_NEAR(wheel->positionXAtIndex(order[pos]), table[pos].x, 0.01);
-      EXPECT_NEAR(wheel->zPositionAtIndex(order[pos]), table[pos].z, 0.01);
-      EXPECT_EQ(wheel->takesTouchesAtIndex(order[pos]), pos == 0);
+      EXPECT_NEAR(Api::angleAtIndex(*wheel, order[pos]), table[pos].angle, 1e-9);
+      EXPECT_NEAR(Api::positionXAtIndex(*wheel, order[pos]), table[pos].x, 0.01);
+      EXPECT_NEAR(Api::zPositionAtIndex(*wheel, order[pos]), table[pos].z, 0.01);
+      EXPECT_EQ(Api::takesTouchesAtIndex(*wheel, order[pos]), pos == 0);
     }
   }
 };
@@ -77,16 +93,16 @@ const std::vector<Placement> kFive{{0, 160, 0},
 
 TEST_F(WheelFixture, PlacesFourAndFiveCardsOnTheHalfWheel) {
   make(4);
-  EXPECT_EQ(wheel->order(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Api::order(*wheel), (std::vector<int>{0, 1, 2, 3}));
   expectAtRest(kFour);
   // Depth shrinks the far card through the perspective: d / (d - z) = 100 / 260.
-  EXPECT_NEAR(wheel->projectedRectAtIndex(2).width(), 220 * 100.0 / 260, 0.01);
-  EXPECT_EQ(wheel->projectedRectAtIndex(0), QRectF(50, 65, 220, 270));
+  EXPECT_NEAR(Api::projectedRectAtIndex(*wheel, 2).width(), 220 * 100.0 / 260, 0.01);
+  EXPECT_EQ(Api::projectedRectAtIndex(*wheel, 0), QRectF(50, 65, 220, 270));
 
   cards.count = 5;
   wheel->reloadData();
   drv::processEvents();
-  EXPECT_EQ(wheel->order(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(Api::order(*wheel), (std::vector<int>{0, 1, 2, 3, 4}));
   expectAtRest(kFive);
 }
 
@@ -94,9 +110,9 @@ TEST_F(WheelFixture, ASlowDragMovesOneCardAndSettles) {
   make(4);
   drv::drag(wheel, QPoint(100, 200), QPoint(180, 200), 8, 1000);  // 80 pt/s to the right
   drv::advance(500);
-  EXPECT_EQ(wheel->order(), (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(Api::order(*wheel), (std::vector<int>{3, 0, 1, 2}));
   expectAtRest(kFour);
-  EXPECT_EQ(HMWheelView::accumulatedAngle(), 0);
+  EXPECT_EQ(Api::accumulatedAngle(), 0);
 
   // Only the front card takes taps, and it reports its own index.
   ASSERT_TRUE(drv::tap(wheel, QPoint(160, 200)));
@@ -108,23 +124,23 @@ TEST_F(WheelFixture, AFlickKeepsTurningThenSnapsOntoTheWheel) {
   make(5);
   drv::swipe(wheel, QPoint(250, 200), -1, 0, 150);  // well above 950 pt/s to the left
   EXPECT_TRUE(wheel->toDescelerate);
-  EXPECT_TRUE(wheel->isTurning());
+  EXPECT_TRUE(Api::isTurning(*wheel));
   drv::advance(2000);
-  EXPECT_FALSE(wheel->isTurning());
-  EXPECT_EQ(HMWheelView::accumulatedAngle(), 0);
+  EXPECT_FALSE(Api::isTurning(*wheel));
+  EXPECT_EQ(Api::accumulatedAngle(), 0);
   expectAtRest(kFive);
-  auto order = wheel->order();  // the order only rotated
+  auto order = Api::order(*wheel);  // the order only rotated
   std::rotate(order.begin(), std::find(order.begin(), order.end(), 0), order.end());
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 
   // From rest, 2000 pt/s slowing by 1/1.02 a pass passes 0.9 step 31 times on a
   // 320-pt wheel of five, plus the final settling move: 32 moves to the left.
-  const int front = wheel->order().front();
+  const int front = Api::order(*wheel).front();
   wheel->toDescelerate = true;
   wheel->toRearrange = false;
   wheel->animateViewsWithVelocity(-2000);
   drv::advance(2000);
-  EXPECT_EQ(wheel->order().front(), (front + 32) % 5);
+  EXPECT_EQ(Api::order(*wheel).front(), (front + 32) % 5);
   expectAtRest(kFive);
 }
 
@@ -136,8 +152,8 @@ TEST_F(WheelFixture, EmptyAndSingleWheels) {
   wheel->reloadData();
   drv::drag(wheel, QPoint(100, 200), QPoint(180, 200), 8, 1000);
   drv::advance(500);
-  EXPECT_NEAR(wheel->positionXAtIndex(0), 160, 1e-9);
-  EXPECT_NEAR(wheel->zPositionAtIndex(0), 0, 1e-9);
+  EXPECT_NEAR(Api::positionXAtIndex(*wheel, 0), 160, 1e-9);
+  EXPECT_NEAR(Api::zPositionAtIndex(*wheel, 0), 0, 1e-9);
 }
 
 TEST_F(WheelFixture, IdleViewNeedsTheDelegatesViewAndEndsOnATap) {
@@ -156,7 +172,7 @@ TEST_F(WheelFixture, IdleViewNeedsTheDelegatesViewAndEndsOnATap) {
   ASSERT_TRUE(drv::tap(wheel->idleView()));
   drv::processEvents();
   EXPECT_EQ(wheel->idleView(), nullptr);
-  EXPECT_TRUE(wheel->isIdlePending());  // asked again after the idle state
+  EXPECT_TRUE(Api::isIdlePending(*wheel));  // asked again after the idle state
 }
 
 namespace {
@@ -191,5 +207,5 @@ TEST(HMWheelViewIdle, TheCardTurnsOverAndBackAfterTheIdleDuration) {
   ASSERT_NE(wheel->idleView(), nullptr);
   drv::advance(1 + HMWheelView::kFlipMs);
   EXPECT_EQ(wheel->idleView(), nullptr);
-  EXPECT_TRUE(wheel->isIdlePending());  // and the next idle state is on its way
+  EXPECT_TRUE(Api::isIdlePending(*wheel));  // and the next idle state is on its way
 }

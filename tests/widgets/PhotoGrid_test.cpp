@@ -15,6 +15,14 @@ using namespace platform::ui;
 using hc::fakes::FakeAnswer;
 namespace drv = platform::ui::testing;
 
+struct SDWeiXinPhotoContainerViewTestApi {
+  // The browser the grid opened last.
+  static PhotoBrowser* photoBrowser(const SDWeiXinPhotoContainerView& grid) {
+    return grid.browser_;
+  }
+};
+using GridApi = SDWeiXinPhotoContainerViewTestApi;
+
 namespace {
 
 QImage picture(int w, int h) {
@@ -126,7 +134,7 @@ TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserWithTheCachedPictureAsPlaceholde
   grid->show();
   drv::processEvents();
   ASSERT_TRUE(drv::tap(grid->imageViewsArray()[2]));
-  PhotoBrowser* browser = grid->photoBrowser();
+  PhotoBrowser* browser = GridApi::photoBrowser(*grid);
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(browser->isVisible());
   EXPECT_EQ(browser->currentImageIndex, 2);
@@ -139,7 +147,7 @@ TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserWithTheCachedPictureAsPlaceholde
   EXPECT_EQ(browser->indexLabel()->text(), "3/3");
   ASSERT_TRUE(drv::tap(browser));
   drv::processEvents();
-  EXPECT_EQ(grid->photoBrowser(), nullptr);
+  EXPECT_EQ(GridApi::photoBrowser(*grid), nullptr);
 }
 
 TEST(ZoomScrollView, DoubleTapsZoomInOneAndAHalfFoldStepsUpToFullSize) {

@@ -9,6 +9,12 @@
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
+// The toolbar buttons of the sheet.
+struct HMPickerViewTestApi {
+  static Button* cancelButton(const HMPickerView& sheet) { return sheet.cancel_; }
+  static Button* doneButton(const HMPickerView& sheet) { return sheet.done_; }
+};
+
 namespace {
 
 // Three columns; the middle one has no rows.
@@ -67,7 +73,7 @@ TEST_F(PickerFixture, DoneGivesOneEntryPerColumnWithNullForAnEmptyColumn) {
   EXPECT_EQ(wheel->selectedRowInComponent(1), -1);
 
   regions.log.clear();
-  ASSERT_TRUE(drv::tap(sheet.doneButton()));
+  ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
   EXPECT_EQ(regions.log, QStringList{"didSelectItems"});
   ASSERT_EQ(regions.chosen.size(), 3);
   EXPECT_EQ(regions.chosen[0], QVariant(2));
@@ -88,7 +94,7 @@ TEST_F(PickerFixture, CancelCallsWillCancelBeforeAndDidCancelAfterTheSlideOut) {
   drv::advance(HMPickerViewController::kAnimationMs);
   EXPECT_TRUE(sheet.isVisible());
 
-  ASSERT_TRUE(drv::tap(sheet.cancelButton()));
+  ASSERT_TRUE(drv::tap(HMPickerViewTestApi::cancelButton(sheet)));
   EXPECT_EQ(regions.log, QStringList{"willCancel"});
   drv::advance(HMPickerViewController::kAnimationMs);
   EXPECT_EQ(regions.log, (QStringList{"willCancel", "didCancel"}));

@@ -7,6 +7,7 @@
 #include "CLAccessoryView.h"
 #include "CLCheckbox.h"
 #include "CLInputText.h"
+#include "CoreTestApi.h"
 #include "HMCopyLabel.h"
 #include "HMHudView.h"
 #include "HMHyperlinkButton.h"
@@ -18,6 +19,14 @@
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
+
+// The views a tile builds for itself.
+struct HMHudViewTestApi {
+  static Button* iconButton(const HMHudView& h) { return h.icon_; }
+  static Label* captionLabel(const HMHudView& h) { return h.caption_; }
+  static QWidget* badgeView(const HMHudView& h) { return h.badge_; }
+};
+using HudApi = HMHudViewTestApi;
 
 TEST(HMPlaceholderTextView, PlaceholderShowsWhileEmptyAndFades) {
   auto w = hc::test::shownWindow();
@@ -59,9 +68,12 @@ TEST(HMPlaceholderTextView, PlaceholderShowsWhileEmptyAndFades) {
 
   // A destroyed view no longer listens.
   auto& center = platform::core::NotificationCenter::defaultCenter();
-  const auto listeners = center.observerCount(kTextViewTextDidChangeNotification);
+  const auto listeners = platform::core::NotificationCenterTestApi::observerCount(
+      center, kTextViewTextDidChangeNotification);
   delete view;
-  EXPECT_EQ(center.observerCount(kTextViewTextDidChangeNotification), listeners - 1);
+  EXPECT_EQ(platform::core::NotificationCenterTestApi::observerCount(
+                center, kTextViewTextDidChangeNotification),
+            listeners - 1);
   drv::type(other, "y");
 }
 
@@ -168,16 +180,16 @@ TEST(HMHudView, ThreeLooksAndTheCallbackEachReports) {
     h->setDelegate(&listener);
     h->show();
   }
-  EXPECT_EQ(cancel->captionLabel(), nullptr);
-  EXPECT_EQ(cancel->iconButton()->currentTitle(), "Cancel");
-  EXPECT_EQ(cancel->iconButton()->currentTitleColor(), QColor(182, 18, 26));
-  EXPECT_EQ(share->iconButton()->geometry(), QRect(13, 13, 55, 55));  // 12.5 rounded
-  EXPECT_EQ(share->captionLabel()->geometry(), QRect(0, 80, 80, 20));
-  EXPECT_EQ(share->captionLabel()->textColor(), QColor(58, 58, 58));
-  EXPECT_EQ(login->iconButton()->geometry(), QRect(0, 0, 60, 60));
-  EXPECT_EQ(badge->badgeView()->geometry(), QRect(30, 30, 40, 40));
+  EXPECT_EQ(HudApi::captionLabel(*cancel), nullptr);
+  EXPECT_EQ(HudApi::iconButton(*cancel)->currentTitle(), "Cancel");
+  EXPECT_EQ(HudApi::iconButton(*cancel)->currentTitleColor(), QColor(182, 18, 26));
+  EXPECT_EQ(HudApi::iconButton(*share)->geometry(), QRect(13, 13, 55, 55));  // 12.5 rounded
+  EXPECT_EQ(HudApi::captionLabel(*share)->geometry(), QRect(0, 80, 80, 20));
+  EXPECT_EQ(HudApi::captionLabel(*share)->textColor(), QColor(58, 58, 58));
+  EXPECT_EQ(HudApi::iconButton(*login)->geometry(), QRect(0, 0, 60, 60));
+  EXPECT_EQ(HudApi::badgeView(*badge)->geometry(), QRect(30, 30, 40, 40));
 
-  for (HMHudView* h : {cancel, share, login, badge}) drv::tap(h->iconButton());
+  for (HMHudView* h : {cancel, share, login, badge}) drv::tap(HudApi::iconButton(*h));
   EXPECT_EQ(listener.calls, QStringList({"share:0", "share:3", "login:3", "share:0"}));
 }
 

@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include "ContentServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
+#include "platform/core/Settings.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
     out << "cannot listen on 127.0.0.1:" << port << Qt::endl;
     return 1;
   }
+  // Feedback, voice parsing and uploads answer by what they are sent.
+  hc::fakes::serveContentScript(fake);
+  hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   QFile f(answers);
   if (f.open(QIODevice::ReadOnly)) {
     fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());

@@ -27,6 +27,23 @@ bool isNewDialectDevice(const QJsonObject& deviceInfo) {
   return deviceInfo.value(QStringLiteral("isNewDE")).toBool();
 }
 
+// The pushes hand every text argument to the parameter check, which leaves it as given.
+void checkTexts(std::initializer_list<QJsonValue> texts) {
+  const QJsonValue empty(QLatin1String(""));
+  for (const QJsonValue& v : texts) {
+    Codec::checkParam_isKindOfClass_defaultValue(v, QJsonValue::String, empty);
+  }
+}
+
+QJsonValue textOrNone(const std::optional<QString>& text) {
+  return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+void checkPushTexts(const ZEVMediaPush& p) {
+  checkTexts({p.extra, p.name, p.url, p.preURL, textOrNone(p.uid), p.rsid, p.currentSegment,
+              p.thirdResource, textOrNone(p.parseSource), p.needHistory});
+}
+
 }  // namespace
 
 // ---- input ------------------------------------------------------------------------------
@@ -73,7 +90,10 @@ void ZEVCommandSender::tvControl(const QString& command, const QString& value) {
   if (isNewDialect()) {
     session_.sendNew(Codec::tvControlNew(command, value, isSessionDevice()));
   } else {
-    session_.sendToService(kCommandService, Codec::tvControlOld(command, value), kServiceSocket);
+    // A malformed seek record sends nothing (not a seek to 0).
+    if (const auto m = Codec::tvControlOld(command, value)) {
+      session_.sendToService(kCommandService, *m, kServiceSocket);
+    }
   }
 }
 
@@ -252,6 +272,7 @@ void ZEVCommandSender::watchSetSystemInfo(const QString& key, const QString& val
 }
 
 void ZEVCommandSender::watchPushMedia(const ZEVMediaPush& push, const QJsonObject& deviceInfo) {
+  checkPushTexts(push);
   if (isNewDialectDevice(deviceInfo)) {
     if (const auto m = Codec::watchMediaPushNew(push)) session_.sendToDevice(*m, deviceInfo);
   } else {
@@ -262,6 +283,7 @@ void ZEVCommandSender::watchPushMedia(const ZEVMediaPush& push, const QJsonObjec
 // ---- media push -------------------------------------------------------------------------
 
 void ZEVCommandSender::pushMedia(const ZEVMediaPush& push) {
+  checkPushTexts(push);
   if (isNewDialect()) {
     session_.sendNew(Codec::mediaPushNew(push, isSessionDevice()));
   } else {
@@ -292,5 +314,6 @@ void ZEVCommandSender::pushLocalMedia(const QString& extra, int mediaType, const
 }
 
 void ZEVCommandSender::pushLive(const ZEVLivePush& push) {
+  checkTexts({push.extra, push.name, push.url, push.preURL});
   session_.sendNew(Codec::livePushNew(push, isSessionDevice()));
 }

@@ -1,18 +1,21 @@
 #include "ZEVCurState.h"
 
+#include <QObject>
 #include <mutex>
 #include <utility>
 
+#include "ZEVDevConnect.h"
 #include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/kits/LocalNotifications.h"
 
 namespace {
 
 void post(const char* name) {
   platform::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
 }
-
 
 // (key without the "ZEV_CFG_TV_" prefix, label)
 const std::pair<const char*, const char*> kLabels[] = {
@@ -138,7 +141,31 @@ ZEVCurState& ZEVCurState::sharedManager() {
   return platform::core::AppContext::current().service<ZEVCurState>();
 }
 
+// The connect delegate of the state's own connect object (a QObject, so the connect
+// object can follow it weakly).
+struct ZEVCurState::OwnConnect : public QObject, public ZEVDevConnectDelegate {
+  explicit OwnConnect(ZEVCurState& s) : state(s) {}
+  void zevDevConnectFinished() override { state.zevDevConnectFinished(); }
+  void zevDevConnectFailed() override { state.zevDevConnectFailed(); }
+  void zevDevConnectMax() override { state.zevDevConnectMax(); }
+
+  ZEVCurState& state;
+  ZEVDevConnect connect;
+};
+
 ZEVCurState::ZEVCurState() { initTVLinkDic(); }
+
+ZEVCurState::~ZEVCurState() = default;
+
+ZEVDevConnect& ZEVCurState::devConnect() {
+  if (!ownConnect_) ownConnect_ = std::make_unique<OwnConnect>(*this);
+  return ownConnect_->connect;
+}
+
+void ZEVCurState::startConnectDevice() {
+  devConnect().setConnDelegate(static_cast<ZEVDevConnectDelegate*>(ownConnect_.get()));
+  devConnect().zevConnectDev(m_activeModel());
+}
 
 void ZEVCurState::initTVLinkDic() {
   const QString prefix = QStringLiteral("ZEV_CFG_TV_");
@@ -188,3 +215,14 @@ void ZEVCurState::zevDevConnectFailed() {
 }
 
 void ZEVCurState::zevDevConnectMax() { zevDevConnectFailed(); }
+
+bool ZEVCurState::adbLocalNotification() {
+  platform::kits::LocalNotification n;
+  n.fireDateMs = platform::core::clock().nowMs() + 1000;
+  n.timeZone = QLatin1String("");  // the default zone
+  n.soundName = QString::fromLatin1(platform::kits::LocalNotifications::kDefaultSoundName);
+  n.alertBody = QStringLiteral("视途TV版安装成功，来体验一下吧");
+  n.applicationIconBadgeNumber = 1;
+  n.userInfo = {{QStringLiteral("NOTIFICATION_ADB_LOCAL"), true}};
+  return platform::kits::LocalNotifications::shared().scheduleLocalNotification(n);
+}

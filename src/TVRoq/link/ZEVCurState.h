@@ -12,6 +12,8 @@
 
 #include "ZEVDevModel.h"
 
+class ZEVDevConnect;
+
 #define ZEV_STATE_FIELD(Type, name, Setter, start) \
  public:                                           \
   const Type& name() const { return name##_; }     \
@@ -27,6 +29,7 @@ class ZEVCurState {
   // Tests: replaces the shared instance by a fresh one with the start values.
 
   ZEVCurState();
+  ~ZEVCurState();
   ZEVCurState(const ZEVCurState&) = delete;
   ZEVCurState& operator=(const ZEVCurState&) = delete;
 
@@ -59,6 +62,15 @@ class ZEVCurState {
   void zevDevConnectFailed();
   void zevDevConnectMax();
 
+  // Schedules the "installed" local notice of the TV-side app: in 1.0 s, default zone
+  // and sound, badge 1, user information {"NOTIFICATION_ADB_LOCAL": true}. Answers false,
+  // scheduling nothing, when the user has refused notifications.
+  bool adbLocalNotification();
+  // The state's own connect object (made on first use), used only by startConnectDevice.
+  ZEVDevConnect& devConnect();
+  // Connects to m_activeModel with the own connect object; its results arrive above.
+  void startConnectDevice();
+
   // Decoded-image memory caches (count limit 100 each).
   QCache<QString, QImage>& m_recommendImgCache() { return recommendImgCache_; }
   QCache<QString, QImage>& m_otherImgCache() { return otherImgCache_; }
@@ -71,6 +83,9 @@ class ZEVCurState {
   QVariantMap linkDic_;
   QCache<QString, QImage> recommendImgCache_{100};
   QCache<QString, QImage> otherImgCache_{100};
+  // The own connect object and the delegate that hands its results to this state.
+  struct OwnConnect;
+  std::unique_ptr<OwnConnect> ownConnect_;
 
   ZEV_STATE_FIELD(int, m_deviceType, setM_deviceType, ZEVDeviceUnknown)
   ZEV_STATE_FIELD(bool, m_isNewDEService, setM_isNewDEService, true)

@@ -1,12 +1,17 @@
 #include "ZEVMessageCodec.h"
 
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
 
 #include "BaseSixtyFour.h"
 #include "HMIRSharedFunction.h"
 #include "HMTextHelpers.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -21,13 +26,8 @@ const QString kInput = QStringLiteral("input");
 
 using Codec = ZEVMessageCodec;
 
-// The leading integer of a text, as the TV's values are read: optional blanks and sign,
-// then digits; 0 when there are none.
-qint64 intValue(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
-  const auto m = re.match(text);
-  return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-}
+// The leading integer of a text, as the TV's values are read; 0 when there is none.
+qint64 intValue(const QString& text) { return Codec::leadingInteger(text).value_or(0); }
 
 // "YES", "Y", "true", "T" or a leading non-zero digit read as true.
 bool boolValue(const QString& text) {
@@ -70,16 +70,31 @@ QString escapeBrackets(QString text) {
 }
 
 // A player or app command in the new dialect: its message type, command and parameter.
-// `seekRecord` is the "time=…;seek=…;" record a seek carries; `setVolumeToo` also takes
-// "ZEV_COMMAND_SET_VOLUME" as a volume change.
+// `seekRecord` is the "time=…;seek=…;" record a seek carries, read as pairs; a seek
+// without a time is not sendable. `setVolumeToo` also takes "ZEV_COMMAND_SET_VOLUME" as
+// a volume change.
 struct NewDialectControl {
   QString type;
   QString cmd;
   std::optional<QString> param;
+  bool sendable = true;  // false for a seek without a time
 };
 
+bool isSeek(const QString& command) {
+  return command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK") ||
+         command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK");
+}
+
+// A seek value record, possibly escaped, with or without its head, as a record.
+QJsonObject seekRecordOf(const QString& value) {
+  QString seek = value;
+  seek.replace(QLatin1String("%3D"), QLatin1String("="));
+  seek.replace(QLatin1String("%3B"), QLatin1String(";"));
+  return Codec::messageToDic_parse(Codec::checkMessageHead(seek).value_or(seek), false);
+}
+
 NewDialectControl newDialectControl(const QString& command, const QString& value,
-                                    const QString& seekRecord, bool setVolumeToo) {
+                                    const QJsonObject& seekRecord, bool setVolumeToo) {
   NewDialectControl c{kCommand, command, value};
   if (command == QLatin1String("ZEV_COMMAND_GET_DONGLEINFO")) {
     c.type = kInfo;
@@ -91,10 +106,15 @@ NewDialectControl newDialectControl(const QString& command, const QString& value
   } else if (command == QLatin1String("ZEV_COMMAND_TV_PLAYER_SEEK")) {
     c.cmd = QStringLiteral("ZEV_COMMAND_PLAYER_SEEK");
   } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
-    const QJsonObject rec = Codec::messageToDic_parse(seekRecord, false);
-    c.param = Codec::packParams(QJsonObject{
-        {QStringLiteral("seekTime"), intValue(rec.value(QStringLiteral("time")).toString())},
-        {QStringLiteral("isExecute"), boolValue(rec.value(QStringLiteral("seek")).toString())}});
+    const auto time = Codec::leadingInteger(seekRecord.value(QStringLiteral("time")).toString());
+    if (!time) {
+      c.sendable = false;
+      return c;
+    }
+    c.param = Codec::packParams(
+        QJsonObject{{QStringLiteral("seekTime"), *time},
+                    {QStringLiteral("isExecute"),
+                     boolValue(seekRecord.value(QStringLiteral("seek")).toString())}});
   } else if (command == QLatin1String("ZEV_COMMAND_PLAYER_VOLUME_SEEK") ||
              (setVolumeToo && command == QLatin1String("ZEV_COMMAND_SET_VOLUME"))) {
     c.cmd = QStringLiteral("ZEV_COMMAND_SET_VOLUME");
@@ -136,18 +156,19 @@ QJsonObject pushParams(const ZEVMediaPush& p, bool anyRsid) {
   return o;
 }
 
-// The older dialect's push record, playing `url`.
+// The older dialect's push record, playing `url`. Every text that comes from outside
+// (extra, name and the two addresses) is escaped, so it cannot add fields.
 QByteArray oldPushRecord(const ZEVMediaPush& p, const QString& url) {
-  const QString record = QStringLiteral("@str:listSubName=;bill=;preLrcUrl=;parseStatus=") +
-                         QString::number(p.parseStatus) + QStringLiteral(";extra=") + p.extra +
-                         QStringLiteral(";caption=;iconurl=") + kEmpty + QStringLiteral(";type=") +
-                         QString::number(p.mediaType) + QStringLiteral(";memorytime=;url=") +
-                         Codec::encodeString(url) + QStringLiteral(";id=") + kEmpty +
-                         QStringLiteral(";subTitleList=[];preUrl=") +
-                         Codec::encodeString(p.preURL) +
-                         QStringLiteral(";parentID=;level=;movieEnd=;dir=") + kEmpty +
-                         QStringLiteral(";description=") + kEmpty + QStringLiteral(";name=") +
-                         p.name + QStringLiteral(";movieStart=;subType=;");
+  const QString record =
+      QStringLiteral("@str:listSubName=;bill=;preLrcUrl=;parseStatus=") +
+      QString::number(p.parseStatus) + QStringLiteral(";extra=") + Codec::encodeString(p.extra) +
+      QStringLiteral(";caption=;iconurl=") + kEmpty + QStringLiteral(";type=") +
+      QString::number(p.mediaType) + QStringLiteral(";memorytime=;url=") +
+      Codec::encodeString(url) + QStringLiteral(";id=") + kEmpty +
+      QStringLiteral(";subTitleList=[];preUrl=") + Codec::encodeString(p.preURL) +
+      QStringLiteral(";parentID=;level=;movieEnd=;dir=") + kEmpty +
+      QStringLiteral(";description=") + kEmpty + QStringLiteral(";name=") +
+      Codec::encodeString(p.name) + QStringLiteral(";movieStart=;subType=;");
   return withPacked(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params="),
                     escapeBrackets(record));
 }
@@ -179,7 +200,12 @@ std::optional<QString> ZEVMessageCodec::packParams(const QJsonObject& params) {
 }
 
 std::optional<QJsonValue> ZEVMessageCodec::parseMessageForNewSDK(const QByteArray& data) {
-  if (data.isEmpty()) return std::nullopt;
+  return parseMessageForNewSDK(data, ZEVLinkLimits());
+}
+
+std::optional<QJsonValue> ZEVMessageCodec::parseMessageForNewSDK(const QByteArray& data,
+                                                                 const ZEVLinkLimits& limits) {
+  if (data.isEmpty() || data.size() > limits.maxJsonBytes) return std::nullopt;
   return platform::core::json::parse(data);
 }
 
@@ -189,11 +215,36 @@ void ZEVMessageCodec::ZEVSerialize(QJsonObject& params) {
     if (!v.isDouble() && !v.isBool()) continue;
     const double d = v.isBool() ? (v.toBool() ? 1.0 : 0.0) : v.toDouble();
     if (it.key().startsWith(QLatin1String("is"))) {
-      it.value() = d != 0.0 ? QStringLiteral("true") : QStringLiteral("false");
+      it.value() = !std::isnan(d) && d != 0.0 ? QStringLiteral("true") : QStringLiteral("false");
     } else {
-      it.value() = QString::number(static_cast<qint64>(d));
+      it.value() = QString::number(integerPart(d));
     }
   }
+}
+
+qint64 ZEVMessageCodec::integerPart(double value) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(value)) return 0;
+  if (value >= kTwoTo63) return std::numeric_limits<qint64>::max();
+  if (value < -kTwoTo63) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(value);  // in range: the fraction is dropped
+}
+
+std::optional<qint64> ZEVMessageCodec::leadingInteger(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d+)"));
+  const auto m = re.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  const bool negative = m.capturedView(1) == QLatin1String("-");
+  qint64 v = 0;
+  for (const QChar c : m.capturedView(2)) {
+    const int digit = c.digitValue();
+    if (digit < 0) break;  // digits of other scripts end the number
+    if (v > (std::numeric_limits<qint64>::max() - digit) / 10) {
+      return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    v = v * 10 + digit;
+  }
+  return negative ? -v : v;
 }
 
 // ---- older dialect --------------------------------------------------------------------
@@ -204,25 +255,42 @@ std::optional<QString> ZEVMessageCodec::checkMessageHead(const QString& text) {
 }
 
 QJsonObject ZEVMessageCodec::messageToDic_parse(const QString& text, bool decode) {
-  QJsonObject out;
-  for (const QString& piece : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QStringList kv = piece.split(QLatin1Char('='));
-    if (kv.size() != 2) continue;
-    QString value = kv[1];
-    if (decode) value = unpackString(value).value_or(kEmpty);
-    out.insert(kv[0], value);
+  ZEVParseBudget budget;
+  return messageToDic_parse(text, decode, budget);
+}
+
+QJsonObject ZEVMessageCodec::messageToDic_parse(const QString& text, bool decode,
+                                                ZEVParseBudget& budget) {
+  if (text.size() > budget.limits().maxRecordBytes) return QJsonObject();
+  // Gathered in key order first (a later duplicate replaces the earlier one), so that
+  // the object is built by appending.
+  QMap<QString, QString> pairs;
+  for (const QStringView piece : QStringView(text).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const qsizetype eq = piece.indexOf(QLatin1Char('='));
+    if (eq < 0 || piece.indexOf(QLatin1Char('='), eq + 1) >= 0) continue;  // exactly one "="
+    QString value = piece.mid(eq + 1).toString();
+    if (decode) value = unpackString(value, budget).value_or(kEmpty);
+    pairs.insert(piece.left(eq).toString(), value);
   }
+  QJsonObject out;
+  for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) out.insert(it.key(), it.value());
   return out;
 }
 
 std::optional<QJsonObject> ZEVMessageCodec::parseMessage(const QString& text) {
-  const QJsonObject record = messageToDic_parse(text, false);
+  ZEVParseBudget budget;
+  return parseMessage(text, budget);
+}
+
+std::optional<QJsonObject> ZEVMessageCodec::parseMessage(const QString& text,
+                                                         ZEVParseBudget& budget) {
+  const QJsonObject record = messageToDic_parse(text, false, budget);
   const QString attr = record.value(QStringLiteral("attr")).toString();
   const QString value = record.value(QStringLiteral("value")).toString();
 
   // A packed value holding a record with its head; none otherwise.
   auto packedRecord = [&]() -> std::optional<QString> {
-    const auto inner = checkMessageHead(unpackString(value).value_or(kEmpty));
+    const auto inner = checkMessageHead(unpackString(value, budget).value_or(kEmpty));
     if (!inner || inner->isEmpty()) return std::nullopt;
     return inner;
   };
@@ -231,10 +299,10 @@ std::optional<QJsonObject> ZEVMessageCodec::parseMessage(const QString& text) {
     const auto inner = packedRecord();
     if (!inner) return std::nullopt;
     QJsonObject result;
-    const QJsonObject outer = messageToDic_parse(*inner, true);
+    const QJsonObject outer = messageToDic_parse(*inner, true, budget);
     for (auto it = outer.begin(); it != outer.end(); ++it) {
       const auto rest = checkMessageHead(decodeString(it.value().toString()));
-      result.insert(it.key(), rest ? messageToDic_parse(*rest, false) : QJsonObject());
+      result.insert(it.key(), rest ? messageToDic_parse(*rest, false, budget) : QJsonObject());
     }
     return result;
   }
@@ -242,7 +310,7 @@ std::optional<QJsonObject> ZEVMessageCodec::parseMessage(const QString& text) {
       attr == QLatin1String("ZEV_INFO_VOLUME_DATA")) {
     const auto inner = packedRecord();
     if (!inner) return std::nullopt;
-    QJsonObject result = messageToDic_parse(*inner, false);
+    QJsonObject result = messageToDic_parse(*inner, false, budget);
     for (auto it = result.begin(); it != result.end(); ++it) {
       it.value() = decodeString(it.value().toString());
     }
@@ -252,7 +320,7 @@ std::optional<QJsonObject> ZEVMessageCodec::parseMessage(const QString& text) {
       attr == QLatin1String("ZEV_INFO_DONGLE_DATA") ||
       attr == QLatin1String("ZEV_INFO_DONGLE_CURTIME")) {
     const QString rest = checkMessageHead(value).value_or(value);
-    return messageToDic_parse(decodeString(rest), false);
+    return messageToDic_parse(decodeString(rest), false, budget);
   }
   return QJsonObject();
 }
@@ -278,20 +346,45 @@ QString ZEVMessageCodec::packString(const QString& text) {
 }
 
 std::optional<QString> ZEVMessageCodec::unpackString(const QString& value) {
+  ZEVParseBudget budget;
+  return unpackString(value, budget);
+}
+
+std::optional<QString> ZEVMessageCodec::unpackString(const QString& value, ZEVParseBudget& budget) {
+  const qsizetype limit = budget.nextInflateLimit();
+  if (limit <= 0) return std::nullopt;
   QString b64 = value;
   b64.replace(QLatin1String("%3D"), QLatin1String("="));
   const auto zipped = BaseSixtyFour::decode(b64);
-  if (!zipped) return std::nullopt;
-  const auto plain = HMIRSharedFunction::gunzipData(*zipped);
-  if (!plain) return std::nullopt;
-  return QString::fromUtf8(*plain);
+  // Only gzip streams (magic 1f 8b), not bare zlib ones.
+  if (!zipped || zipped->size() < 2 || static_cast<unsigned char>(zipped->at(0)) != 0x1f ||
+      static_cast<unsigned char>(zipped->at(1)) != 0x8b) {
+    return std::nullopt;
+  }
+  const auto plain = HMIRSharedFunction::gunzipData(*zipped, limit);
+  if (!plain) {
+    // A value over the limit may have inflated up to it before giving up.
+    budget.spendInflated(limit);
+    return std::nullopt;
+  }
+  budget.spendInflated(plain->size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(*plain);
+  if (utf8.hasError()) return std::nullopt;
+  return text;
 }
 
 // ---- reading what the TV sends --------------------------------------------------------
 
 std::optional<ZEVIncomingMessage> ZEVMessageCodec::parseIncoming(const QByteArray& data) {
+  return parseIncoming(data, ZEVLinkLimits());
+}
+
+std::optional<ZEVIncomingMessage> ZEVMessageCodec::parseIncoming(const QByteArray& data,
+                                                                 const ZEVLinkLimits& limits) {
+  if (data.size() > limits.maxDatagramBytes) return std::nullopt;
   ZEVIncomingMessage m;
-  if (const auto json = parseMessageForNewSDK(data)) {
+  if (const auto json = parseMessageForNewSDK(data, limits)) {
     // JSON whose top level is not an object is no message of either dialect.
     if (!json->isObject()) return std::nullopt;
     m.isNewDialect = true;
@@ -303,7 +396,8 @@ std::optional<ZEVIncomingMessage> ZEVMessageCodec::parseIncoming(const QByteArra
   const auto body = checkMessageHead(QString::fromUtf8(data));
   if (!body) return std::nullopt;
   m.body = *body;
-  m.record = messageToDic_parse(*body, false);
+  ZEVParseBudget budget(limits);
+  m.record = messageToDic_parse(*body, false, budget);
   return m;
 }
 
@@ -348,9 +442,14 @@ bool ZEVMessageCodec::isAliveCheck(const ZEVIncomingMessage& m) {
 }
 
 std::optional<QJsonObject> ZEVMessageCodec::paramObject(const QJsonValue& param) {
+  return paramObject(param, ZEVLinkLimits());
+}
+
+std::optional<QJsonObject> ZEVMessageCodec::paramObject(const QJsonValue& param,
+                                                        const ZEVLinkLimits& limits) {
   if (param.isObject()) return param.toObject();
   if (!param.isString()) return std::nullopt;
-  auto v = platform::core::json::parse(param.toString().toUtf8());
+  auto v = parseMessageForNewSDK(param.toString().toUtf8(), limits);
   if (!v || !v->isObject()) return std::nullopt;
   return v->toObject();
 }
@@ -474,18 +573,24 @@ std::optional<QByteArray> ZEVMessageCodec::inputNew(const QString& command, cons
 
 std::optional<QByteArray> ZEVMessageCodec::tvControlNew(const QString& command,
                                                         const QString& value, bool withSession) {
-  QString seek = value;
-  seek.replace(QLatin1String("%3D"), QLatin1String("="));
-  seek.replace(QLatin1String("%3B"), QLatin1String(";"));
-  const NewDialectControl c =
-      newDialectControl(command, value, checkMessageHead(seek).value_or(seek), true);
-  if (!c.param) return std::nullopt;
+  const NewDialectControl c = newDialectControl(command, value, seekRecordOf(value), true);
+  if (!c.sendable || !c.param) return std::nullopt;
   return message(c.type, c.cmd, c.param, withSession);
 }
 
-QByteArray ZEVMessageCodec::tvControlOld(const QString& command, const QString& value) {
+std::optional<QByteArray> ZEVMessageCodec::tvControlOld(const QString& command,
+                                                        const QString& value) {
+  if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK") && !isSeekRecord(value)) {
+    return std::nullopt;
+  }
+  // Values such as the voice text come from outside: escaped, so they cannot add fields.
+  // The seek values are built by the callers and sent as they are.
   return utf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
-              QStringLiteral(";params=") + value);
+              QStringLiteral(";params=") + (isSeek(command) ? value : encodeString(value)));
+}
+
+bool ZEVMessageCodec::isSeekRecord(const QString& value) {
+  return leadingInteger(seekRecordOf(value).value(QStringLiteral("time")).toString()).has_value();
 }
 
 bool ZEVMessageCodec::isPowerKey(const QString& command) {
@@ -496,14 +601,24 @@ bool ZEVMessageCodec::isPowerKey(const QString& command) {
 std::optional<QByteArray> ZEVMessageCodec::watchTvControlNew(const QString& command,
                                                              const QString& value) {
   if (isPowerKey(command)) return keyPressNew(command);
-  const NewDialectControl c = newDialectControl(
-      command, value, QString::asprintf("time=%.f;seek=YES;", value.toDouble()), false);
+  QJsonObject seekRecord;
+  if (command == QLatin1String("ZEV_COMMAND_PLAYER_SEEK")) {
+    bool ok = false;
+    const double seconds = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds)) return std::nullopt;
+    seekRecord = {{QStringLiteral("time"), QString::asprintf("%.f", seconds)},
+                  {QStringLiteral("seek"), QStringLiteral("YES")}};
+  }
+  const NewDialectControl c = newDialectControl(command, value, seekRecord, false);
+  if (!c.sendable) return std::nullopt;
   return message(c.type, c.cmd, c.param);
 }
 
 QByteArray ZEVMessageCodec::watchTvControlOld(const QString& command, const QString& value) {
   if (isPowerKey(command)) return keyPressOld(command);
-  return tvControlOld(command, value);
+  // The seek value here is a number, sent as given.
+  return utf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
+              QStringLiteral(";params=") + (isSeek(command) ? value : encodeString(value)));
 }
 
 std::optional<QByteArray> ZEVMessageCodec::settingNew(const QString& key, const QString& value) {
@@ -512,9 +627,9 @@ std::optional<QByteArray> ZEVMessageCodec::settingNew(const QString& key, const 
 }
 
 QByteArray ZEVMessageCodec::settingOld(const QString& key, const QString& value) {
-  return withPacked(
-      QStringLiteral("@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params="),
-      QStringLiteral("@str:value=") + value + QStringLiteral(";config=") + key + QLatin1Char(';'));
+  return withPacked(QStringLiteral("@str:command=ZEV_COMMAND_CHANG_SETTING;action=exec;params="),
+                    QStringLiteral("@str:value=") + encodeString(value) +
+                        QStringLiteral(";config=") + key + QLatin1Char(';'));
 }
 
 std::optional<QByteArray> ZEVMessageCodec::systemControlNew(const QString& subcommand) {
@@ -556,10 +671,13 @@ std::optional<QByteArray> ZEVMessageCodec::upgradeNew(const ZEVDongleUpgrade& u)
 }
 
 QByteArray ZEVMessageCodec::upgradeOld(const ZEVDongleUpgrade& u) {
-  const QString inner = QStringLiteral("@str:download_url=") + u.url + QStringLiteral(";md5=") +
-                        u.md5 + QStringLiteral(";desc=") + u.desc + QStringLiteral(";filesize=") +
-                        u.fileSize + QStringLiteral(";final_version=") + u.version +
-                        QStringLiteral(";package_owner=") + u.owner + QLatin1Char(';');
+  // Every value comes from the upgrade server: escaped, so none can add fields.
+  const QString inner = QStringLiteral("@str:download_url=") + encodeString(u.url) +
+                        QStringLiteral(";md5=") + encodeString(u.md5) + QStringLiteral(";desc=") +
+                        encodeString(u.desc) + QStringLiteral(";filesize=") +
+                        encodeString(u.fileSize) + QStringLiteral(";final_version=") +
+                        encodeString(u.version) + QStringLiteral(";package_owner=") +
+                        encodeString(u.owner) + QLatin1Char(';');
   return withPacked(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_EXEC_UPGRADE;params="),
                     escapeBrackets(inner));
 }
@@ -706,5 +824,15 @@ QString ZEVMessageCodec::getMediaProvider(int code) {
       return QStringLiteral("iqiyi");
     default:
       return QStringLiteral("vorsel");
+  }
+}
+
+void ZEVMessageCodec::checkParam_isKindOfClass_defaultValue(const QJsonValue& value,
+                                                            QJsonValue::Type kind,
+                                                            const QJsonValue& defaultValue) {
+  Q_UNUSED(defaultValue);
+  if (value.type() != kind) {
+    platform::core::Log::debug(QStringLiteral("tv-link"),
+                               QStringLiteral("push argument of another kind, sent as given"));
   }
 }

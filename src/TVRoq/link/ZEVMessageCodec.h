@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "ZEVLinkLimits.h"
+
 // A media push: a file served by the phone or an online title, for the TV to fetch and
 // play.
 struct ZEVMediaPush {
@@ -96,34 +98,48 @@ class ZEVMessageCodec {
       const QString& session, const QString& mode);
   // The compact JSON text of a parameter object.
   static std::optional<QString> packParams(const QJsonObject& params);
-  // The JSON value in the bytes, or none for absent or malformed input.
+  // The JSON value in the bytes, or none for absent, malformed or over-long input.
   static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data);
+  static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data,
+                                                         const ZEVLinkLimits& limits);
   // Numbers become text ("true"/"false" for members named "is…", else the integer
   // part); text and other kinds stay. Changes the object in place.
   static void ZEVSerialize(QJsonObject& params);
+  // The integer part of a number: beyond the 64-bit range the nearest end of it, NaN 0.
+  static qint64 integerPart(double value);
+  // The integer a text starts with (blanks, sign, digits), the nearest end of the 64-bit
+  // range when it has more digits; none without digits.
+  static std::optional<qint64> leadingInteger(const QString& text);
 
   // ---- older dialect --------------------------------------------------------------
 
   // The text after "@str:", or none.
   static std::optional<QString> checkMessageHead(const QString& text);
   // A record ("k=v;k=v;") as an object of texts; with `decode`, each value unpacked.
+  // A text longer than the record limit reads as no pairs at all.
   static QJsonObject messageToDic_parse(const QString& text, bool decode);
+  static QJsonObject messageToDic_parse(const QString& text, bool decode, ZEVParseBudget& budget);
   // The object of an attribute reply; none for a packed value that does not hold a
-  // record.
+  // record. Packed values inflate within `budget` (one per datagram).
   static std::optional<QJsonObject> parseMessage(const QString& text);
+  static std::optional<QJsonObject> parseMessage(const QString& text, ZEVParseBudget& budget);
   // Record escapes and their reversal ("%25" last).
   static QString encodeString(const QString& text);
   static QString decodeString(const QString& text);
-  // Packed field: UTF-8, gzip, Base64, every "=" as "%3D"; and back (none when the
-  // value does not unpack).
+  // Packed field: UTF-8, gzip, Base64, every "=" as "%3D"; and back: none when the
+  // value does not unpack (not Base64, not a whole gzip stream, more than the budget
+  // allows, or not UTF-8). What it inflates to is taken from the budget.
   static QString packString(const QString& text);
   static std::optional<QString> unpackString(const QString& value);
+  static std::optional<QString> unpackString(const QString& value, ZEVParseBudget& budget);
 
   // ---- reading what the TV sends ------------------------------------------------
 
   // A JSON object is a new-dialect message, a text with the "@str:" head an older one;
-  // anything else is none.
+  // anything else, or a datagram over the size limit, is none.
   static std::optional<ZEVIncomingMessage> parseIncoming(const QByteArray& data);
+  static std::optional<ZEVIncomingMessage> parseIncoming(const QByteArray& data,
+                                                         const ZEVLinkLimits& limits);
   // A search reply: new "cmd" "FINDSP", older record "command" "SF".
   static bool isDiscoveryReply(const ZEVIncomingMessage& message);
   // The device a search reply announces, as handed to the find delegate: the new
@@ -142,6 +158,8 @@ class ZEVMessageCodec {
   static bool isAliveCheck(const ZEVIncomingMessage& message);
   // A "param" as an object: a nested object, or JSON text holding one.
   static std::optional<QJsonObject> paramObject(const QJsonValue& param);
+  static std::optional<QJsonObject> paramObject(const QJsonValue& param,
+                                                const ZEVLinkLimits& limits);
   // A player position "cur/total" as {"curTime","totalTime"}; none without "/".
   static std::optional<QJsonObject> splitSeek(const QString& value);
 
@@ -176,11 +194,17 @@ class ZEVMessageCodec {
   // An "input" message with the given command and value.
   static std::optional<QByteArray> inputNew(const QString& command, const QString& value);
   // A player or app command, mapped to the new dialect's names and parameters; the
-  // seek value is a "@str:time=…;seek=…;" record, possibly escaped.
+  // seek value is a "@str:time=…;seek=…;" record, possibly escaped. None for a seek
+  // record without a time (nothing is sent rather than a seek to 0).
   static std::optional<QByteArray> tvControlNew(const QString& command, const QString& value,
                                                 bool withSession);
-  static QByteArray tvControlOld(const QString& command, const QString& value);
-  // The connection-less variants: power keys as key presses, the seek value a number.
+  // The value is escaped as a record value, but for the seeks, whose values the callers
+  // build; none for a seek record without a time.
+  static std::optional<QByteArray> tvControlOld(const QString& command, const QString& value);
+  // A seek record ("@str:time=…;seek=…;", possibly escaped) whose time is a number.
+  static bool isSeekRecord(const QString& value);
+  // The connection-less variants: power keys as key presses, the seek value a number
+  // (none when it is not a finite number).
   static bool isPowerKey(const QString& command);
   static std::optional<QByteArray> watchTvControlNew(const QString& command, const QString& value);
   static QByteArray watchTvControlOld(const QString& command, const QString& value);
@@ -223,4 +247,8 @@ class ZEVMessageCodec {
   static std::optional<QByteArray> livePushNew(const ZEVLivePush& push, bool withSession);
   static QString getMediaType(int code);
   static QString getMediaProvider(int code);
+  // The pushes hand it each text argument; it changes nothing, so every argument is sent
+  // as given (a value of another kind is only logged).
+  static void checkParam_isKindOfClass_defaultValue(const QJsonValue& value, QJsonValue::Type kind,
+                                                    const QJsonValue& defaultValue);
 };

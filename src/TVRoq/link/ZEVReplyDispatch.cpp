@@ -7,6 +7,7 @@
 
 #include "ZEVCommandSender.h"
 #include "ZEVCurState.h"
+#include "ZEVLinkLimits.h"
 #include "ZEVMessageCodec.h"
 #include "platform/core/NotificationCenter.h"
 
@@ -118,7 +119,8 @@ const QHash<QString, NewHandler>& newDataReplies() {
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_CONNECTINFO"), [](const Context& c, const NewReply& r) {
       c.delegates.apInfo.with([&](ZEVUdpSocketAPInfoDelegate& d) {
-        d.ZEVConnectInfo(Codec::parseMessageForNewSDK(r.paramText.toUtf8()));
+        d.ZEVConnectInfo(
+            Codec::parseMessageForNewSDK(r.paramText.toUtf8(), ZEVLinkLimits::fromSettings()));
       });
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_TIMEDATA"), [](const Context& c, const NewReply& r) {
@@ -248,16 +250,20 @@ void ZEVReplyDispatch::dispatchNewDataReply(const ZEVIncomingMessage& message) {
   if (!handler) return;
   const QJsonValue& param = message.param;
   const std::optional<QJsonObject> parsed =
-      param.isString() ? Codec::paramObject(param) : std::optional<QJsonObject>();
+      param.isString() ? Codec::paramObject(param, ZEVLinkLimits::fromSettings())
+                       : std::optional<QJsonObject>();
   const NewReply reply{message, param.toString(), parsed, parsed.value_or(QJsonObject())};
   handler(Context{delegates_, sender_}, reply);
 }
 
 void ZEVReplyDispatch::dispatchOldAttributeReply(const QString& body) {
-  const QJsonObject record = Codec::messageToDic_parse(body, false);
+  // One budget for the whole reply: its packed values, however nested, inflate to no
+  // more than the settings allow.
+  ZEVParseBudget budget(ZEVLinkLimits::fromSettings());
+  const QJsonObject record = Codec::messageToDic_parse(body, false, budget);
   const auto handler = attributeReplies().value(record.value(QStringLiteral("attr")).toString());
   if (!handler) return;
   const AttributeReply reply{record.value(QStringLiteral("value")).toString(),
-                             Codec::parseMessage(body).value_or(QJsonObject())};
+                             Codec::parseMessage(body, budget).value_or(QJsonObject())};
   handler(Context{delegates_, sender_}, reply);
 }

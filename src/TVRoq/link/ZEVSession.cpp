@@ -1,9 +1,11 @@
 #include "ZEVSession.h"
 
+#include <QJsonArray>
 #include <QSysInfo>
 
 #include "ZEVCurState.h"
 #include "ZEVDevModel.h"
+#include "ZEVLinkLimits.h"
 #include "ZEVMessageCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -34,11 +36,23 @@ quint16 dongleControlPort() {
       Settings::shared().integer(QStringLiteral("tv.dongleControlPort"), 1979));
 }
 
+// The addresses of one kind of discovery target ("multicast" groups, "broadcast"
+// addresses), in the order the setting "tv.discoveryTargets" lists them.
+QStringList discoveryTargets(const char* kind) {
+  QStringList out;
+  const QJsonValue list =
+      Settings::shared().value(QStringLiteral("tv.discoveryTargets.") + QLatin1String(kind));
+  for (const QJsonValue& v : list.toArray()) {
+    if (v.isString() && !v.toString().isEmpty()) out << v.toString();
+  }
+  return out;
+}
+
 }  // namespace
 
-ZEVSession::ZEVSession(const ZEVUdpSocketDelegateRoles& delegates) : delegates_(delegates) {
-  findSocket_ = setupSocket();
-}
+// The search socket is made by the first search, which would replace one made here:
+// nothing is sent from it before, so nothing could answer it.
+ZEVSession::ZEVSession(const ZEVUdpSocketDelegateRoles& delegates) : delegates_(delegates) {}
 
 ZEVSession::~ZEVSession() {
   *alive_ = false;
@@ -49,6 +63,8 @@ ZEVSession::~ZEVSession() {
 
 ZEVSession::SocketPtr ZEVSession::setupSocket() {
   auto s = std::make_shared<platform::net::UdpSocket>();
+  // Larger datagrams are dropped unread.
+  s->setMaxDatagramSize(ZEVLinkLimits::fromSettings().maxDatagramBytes);
   if (!s->bind(0)) {
     log(QStringLiteral("error blinding: ") + s->errorString());
     return nullptr;
@@ -80,6 +96,15 @@ bool ZEVSession::isSessionSocket(const platform::net::UdpSocket* s) const {
     if (e.socket.get() == s) return true;
   }
   return false;
+}
+
+ZEVSession::SocketKind ZEVSession::kindOf(const platform::net::UdpSocket* s) const {
+  if (!s) return SocketKind::Other;
+  if (s == findSocket_.get()) return SocketKind::Search;
+  if (s == zevListenSocket_.get()) return SocketKind::Listener;
+  if (s == socketInfo_.socket.get()) return SocketKind::Asking;
+  if (isSessionSocket(s)) return SocketKind::Session;
+  return SocketKind::Other;
 }
 
 // ---- routes of the senders ------------------------------------------------------------
@@ -123,14 +148,18 @@ void ZEVSession::findSP(const std::optional<QStringList>& services) {
 
   const QByteArray oldBytes = Codec::searchOld(services);
   const QByteArray newBytes = Codec::searchNew();
-  const QString group = Settings::shared().string(QStringLiteral("tv.multicastGroup"));
-  const QString broadcast = Settings::shared().string(QStringLiteral("tv.broadcastAddress"));
-  findSocket_->send(oldBytes, group, controlPort());
-  findSocket_->send(newBytes, group, controlPort());
-  findSocket_->send(newBytes, group, dongleControlPort());
+  for (const QString& group : discoveryTargets("multicast")) {
+    findSocket_->send(oldBytes, group, controlPort());
+    findSocket_->send(newBytes, group, controlPort());
+    findSocket_->send(newBytes, group, dongleControlPort());
+  }
+  const QStringList broadcasts = discoveryTargets("broadcast");
+  if (broadcasts.isEmpty()) return;
   findSocket_->enableBroadcast(true);
-  findSocket_->send(oldBytes, broadcast, controlPort());
-  findSocket_->send(newBytes, broadcast, controlPort());
+  for (const QString& broadcast : broadcasts) {
+    findSocket_->send(oldBytes, broadcast, controlPort());
+    findSocket_->send(newBytes, broadcast, controlPort());
+  }
 }
 
 void ZEVSession::connectSP(const QString& ip, int spType,
@@ -140,6 +169,9 @@ void ZEVSession::connectSP(const QString& ip, int spType,
                                            kAliveService};
   aliveTimer_.stop();
   aliveTimerOld_.stop();
+  // An earlier connect that did not finish must not make this one's first accept look
+  // like a repeat.
+  port_ = 0;
   log(QStringLiteral("开始连接设备，销毁心跳定时器"));
   for (auto& [name, e] : socketList_) {
     if (e.socket) e.socket->close();
@@ -172,34 +204,44 @@ void ZEVSession::createService(const QString& serviceName) {
 
 void ZEVSession::receive(platform::net::UdpSocket* socket, const QByteArray& data,
                          const QString& host, quint16 port) {
-  const auto message = Codec::parseIncoming(data);
+  receiveOn(kindOf(socket), data, host, port);
+}
+
+void ZEVSession::receiveOn(SocketKind on, const QByteArray& data, const QString& host,
+                           quint16 port) {
+  const auto message = Codec::parseIncoming(data, ZEVLinkLimits::fromSettings());
   if (!message) return;
   if (Codec::isDiscoveryReply(*message)) {
     // Discovery replies count only on the latest search socket (or the listener).
-    const bool onFind = socket && (socket == findSocket_.get() || socket == zevListenSocket_.get());
-    if (!onFind) return;
+    if (on != SocketKind::Search && on != SocketKind::Listener) return;
     if (const auto device = Codec::discoveredDevice(*message, host)) {
       delegates_.find.with([&](ZEVUdpSocketFindDelegate& d) { d.ZEVGetSP(*device); });
     }
     return;
   }
   if (message->isNewDialect) {
-    handleNewDialect(*message, host, port, socket);
+    handleNewDialect(*message, host, port, on);
   } else {
-    handleOldDialect(*message, host, port, socket);
+    handleOldDialect(*message, host, port, on);
   }
 }
 
+namespace {
+bool isSessionKind(ZEVSession::SocketKind on) {
+  return on == ZEVSession::SocketKind::Asking || on == ZEVSession::SocketKind::Session;
+}
+}  // namespace
+
 void ZEVSession::handleNewDialect(const ZEVIncomingMessage& message, const QString& host,
-                                  quint16 port, const platform::net::UdpSocket* socket) {
+                                  quint16 port, SocketKind on) {
   if (message.cmd == QLatin1String("MULTICAST")) return;
 
   // Everything else must come from the TV being talked to, on a socket of the session.
-  if (!isSessionSocket(socket) || host != spIP_) return;
+  if (!isSessionKind(on) || spIP_.isEmpty() || host != spIP_) return;
 
   if (message.cmd == QLatin1String("CONNECTSP")) {
     // Only on the socket that sent the connect request.
-    if (!socket || socket != socketInfo_.socket.get()) return;
+    if (on != SocketKind::Asking) return;
     const auto reply = Codec::connectReply(message);
     if (!reply) return;
     if (reply->response == QLatin1String("accepted")) {
@@ -241,11 +283,13 @@ void ZEVSession::connectSucceededNew(const QString& host, quint16 port) {
 }
 
 void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QString& host,
-                                  quint16 port, const platform::net::UdpSocket* socket) {
-  if (!isSessionSocket(socket) || host != spIP_) return;
+                                  quint16 port, SocketKind on) {
+  // Only from the TV being talked to, on a socket of the session.
+  if (!isSessionKind(on) || spIP_.isEmpty() || host != spIP_) return;
 
   if (Codec::isConnectAccepted(message)) {
-    if (services_.isEmpty() || !socket || socket != socketInfo_.socket.get()) return;
+    // Only on the socket that sent the connect request.
+    if (services_.isEmpty() || on != SocketKind::Asking) return;
     if (checkRepeatMessage(port)) return;
     socketInfo_.ip = host;
     socketInfo_.port = port;
@@ -390,6 +434,7 @@ void ZEVSession::timeoutTick() {
 
 void ZEVSession::startListen() {
   zevListenSocket_ = std::make_shared<platform::net::UdpSocket>();
+  zevListenSocket_->setMaxDatagramSize(ZEVLinkLimits::fromSettings().maxDatagramBytes);
   const auto port =
       static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.listenPort"), 1981));
   if (!zevListenSocket_->bind(port)) {

@@ -40,6 +40,15 @@ class ZEVSession {
     quint16 port = 0;
   };
 
+  // Which of the session's sockets a datagram came in on; what it may carry depends on it.
+  enum class SocketKind {
+    Search,    // the latest search socket: discovery replies
+    Listener,  // the listener: discovery replies
+    Asking,    // the socket of the connect request under way (a session socket)
+    Session,   // any other socket of the session
+    Other,     // none of the session's (an earlier search socket, a closed service socket)
+  };
+
   // Where the data replies go: new-dialect messages by their "cmd", and the older
   // dialect's attribute replies (the text after "@str:").
   struct DataReplyHandlers {
@@ -67,6 +76,9 @@ class ZEVSession {
   bool checkRepeatMessage(quint16 port);
   void receive(platform::net::UdpSocket* socket, const QByteArray& data, const QString& host,
                quint16 port);
+  // The same for a datagram that came in on a socket of the given kind: everything the
+  // receive handler does after telling its sockets apart. Needs no socket.
+  void receiveOn(SocketKind on, const QByteArray& data, const QString& host, quint16 port);
   void startListen();
 
   // ---- routes of the senders ----
@@ -88,12 +100,13 @@ class ZEVSession {
   SocketPtr setupSocket();
   void watch(platform::net::UdpSocket* socket);
   bool isSessionSocket(const platform::net::UdpSocket* s) const;
+  SocketKind kindOf(const platform::net::UdpSocket* s) const;
   const ServiceEntry* entry(const QString& service) const;
   void sendCurrent(const QByteArray& data, const QString& host, quint16 port);
   void handleNewDialect(const ZEVIncomingMessage& message, const QString& host, quint16 port,
-                        const platform::net::UdpSocket* socket);
+                        SocketKind on);
   void handleOldDialect(const ZEVIncomingMessage& message, const QString& host, quint16 port,
-                        const platform::net::UdpSocket* socket);
+                        SocketKind on);
   void connectSucceededNew(const QString& host, quint16 port);
   void timeoutTick();
   void beginTimeoutCheck(quint64 limit);
@@ -115,7 +128,7 @@ class ZEVSession {
   platform::core::Timer aliveTimerOld_;
   ServiceEntry socketInfo_;
   SocketPtr zevListenSocket_;
-  SocketPtr findSocket_;
+  SocketPtr findSocket_;  // made by the first search
   // The time-out counter: the running tick and the counts started while it ran.
   platform::core::Timer timeoutCheck_;
   quint64 timeoutLimit_ = 0;

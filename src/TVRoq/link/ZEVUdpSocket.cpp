@@ -8,7 +8,9 @@
 
 // ---- life -----------------------------------------------------------------------------
 
-ZEVUdpSocket& ZEVUdpSocket::sharedManager() { return platform::core::AppContext::current().service<ZEVUdpSocket>(); }
+ZEVUdpSocket& ZEVUdpSocket::sharedManager() {
+  return platform::core::AppContext::current().service<ZEVUdpSocket>();
+}
 
 ZEVUdpSocket::ZEVUdpSocket() {
   session_.setDataReplyHandlers(
@@ -48,6 +50,11 @@ bool ZEVUdpSocket::checkRepeatMessage(quint16 port) { return session_.checkRepea
 void ZEVUdpSocket::udpSocket_didReceiveData_fromAddress_withFilterContext(
     platform::net::UdpSocket* socket, const QByteArray& data, const QString& host, quint16 port) {
   session_.receive(socket, data, host, port);
+}
+
+void ZEVUdpSocket::receiveDatagram(const QByteArray& data, const QString& host, quint16 port,
+                                   SocketKind on) {
+  session_.receiveOn(on, data, host, port);
 }
 
 void ZEVUdpSocket::ZEVStartListen() { session_.startListen(); }

@@ -30,6 +30,7 @@ class ZEVUdpSocket {
  public:
   using SocketPtr = ZEVSession::SocketPtr;
   using ServiceEntry = ZEVSession::ServiceEntry;
+  using SocketKind = ZEVSession::SocketKind;
 
   // The one channel, made on first use and kept for the life of the process.
   static ZEVUdpSocket& sharedManager();
@@ -41,6 +42,7 @@ class ZEVUdpSocket {
   ZEVUdpSocket& operator=(const ZEVUdpSocket&) = delete;
 
   // ---- message formats (ZEVMessageCodec) ------------------------------------------
+  // Reading takes the limits of the settings ("tv.max…").
 
   static std::optional<QByteArray> packMessageWithType_command_message(
       const QString& type, const QString& cmd, const std::optional<QString>& param) {
@@ -56,23 +58,26 @@ class ZEVUdpSocket {
     return ZEVMessageCodec::packParams(params);
   }
   static std::optional<QJsonValue> parseMessageForNewSDK(const QByteArray& data) {
-    return ZEVMessageCodec::parseMessageForNewSDK(data);
+    return ZEVMessageCodec::parseMessageForNewSDK(data, ZEVLinkLimits::fromSettings());
   }
   static void ZEVSerialize(QJsonObject& params) { ZEVMessageCodec::ZEVSerialize(params); }
   static std::optional<QString> checkMessageHead(const QString& text) {
     return ZEVMessageCodec::checkMessageHead(text);
   }
   static QJsonObject messageToDic_parse(const QString& text, bool decode) {
-    return ZEVMessageCodec::messageToDic_parse(text, decode);
+    ZEVParseBudget budget(ZEVLinkLimits::fromSettings());
+    return ZEVMessageCodec::messageToDic_parse(text, decode, budget);
   }
   static std::optional<QJsonObject> parseMessage(const QString& text) {
-    return ZEVMessageCodec::parseMessage(text);
+    ZEVParseBudget budget(ZEVLinkLimits::fromSettings());
+    return ZEVMessageCodec::parseMessage(text, budget);
   }
   static QString encodeString(const QString& text) { return ZEVMessageCodec::encodeString(text); }
   static QString decodeString(const QString& text) { return ZEVMessageCodec::decodeString(text); }
   static QString packString(const QString& text) { return ZEVMessageCodec::packString(text); }
   static std::optional<QString> unpackString(const QString& value) {
-    return ZEVMessageCodec::unpackString(value);
+    ZEVParseBudget budget(ZEVLinkLimits::fromSettings());
+    return ZEVMessageCodec::unpackString(value, budget);
   }
 
   // ---- session (ZEVSession) -------------------------------------------------------
@@ -95,6 +100,10 @@ class ZEVUdpSocket {
   void udpSocket_didReceiveData_fromAddress_withFilterContext(platform::net::UdpSocket* socket,
                                                               const QByteArray& data,
                                                               const QString& host, quint16 port);
+  // The receive handler for a datagram that came in on a socket of the given kind, with
+  // no socket needed: search and discovery replies, connect replies, keep-alive and the
+  // data replies of both dialects go through every check the sockets' datagrams do.
+  void receiveDatagram(const QByteArray& data, const QString& host, quint16 port, SocketKind on);
   // Listener on the configured listen port and group (nothing in the app opens it).
   void ZEVStartListen();
 
@@ -176,6 +185,10 @@ class ZEVUdpSocket {
       const ZEVMediaPush& push, const QJsonObject& deviceInfo);
   static QString getMediaType(int code) { return ZEVMessageCodec::getMediaType(code); }
   static QString getMediaProvider(int code) { return ZEVMessageCodec::getMediaProvider(code); }
+  static void checkParam_isKindOfClass_defaultValue(const QJsonValue& value, QJsonValue::Type kind,
+                                                    const QJsonValue& defaultValue) {
+    ZEVMessageCodec::checkParam_isKindOfClass_defaultValue(value, kind, defaultValue);
+  }
 
   // ---- delegates ------------------------------------------------------------------
   // Held weakly (platform::core::WeakDelegate): a shared_ptr's object, or a raw pointer

@@ -1,7 +1,7 @@
 #include "CLAir.h"
 
+#include "HMIrEvents.h"
 #include "platform/core/Log.h"
-#include "platform/kits/Analytics.h"
 
 void CLAirStatus::changeStatusWithPower_mode_wind_swing_temp(qint64 power, qint64 mode,
                                                              qint64 wind, qint64 swing,
@@ -83,8 +83,7 @@ QMap<QString, QString> CLAir::operationMap() {
 OptionalTimingList CLAir::getCodeWithFeature_operation(qint64 feature, const QString& op) {
   const QString label = featureLabel(feature);
   if (label.isNull()) return std::nullopt;
-  platform::kits::Analytics::shared().event(QStringLiteral("id_codesend_ac"),
-                                            {{QStringLiteral("type"), label}});
+  HMIrEvents::event(QStringLiteral("id_codesend_ac"), {{QStringLiteral("type"), label}});
   auto unknown = [&]() -> OptionalTimingList {
     platform::core::Log::debug(QStringLiteral("ir"),
                                QStringLiteral("air-conditioner operation %1 does not fit feature %2")

@@ -1,11 +1,10 @@
 #include "HMSendIrData.h"
 
+#include "HMIrEvents.h"
 #include "platform/core/AppContext.h"
-
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
-#include "platform/kits/Analytics.h"
 
 namespace {
 const QString kVibrate = QStringLiteral("USERDEFAULT_VIBITATR_STATUS");
@@ -16,7 +15,7 @@ HMSendIrData& HMSendIrData::sharedInstance() { return platform::core::AppContext
 
 void HMSendIrData::doVibirate() {
   if (platform::core::Preferences::standard().boolForKey(kVibrate)) {
-    platform::kits::Haptics::shared().vibrate();
+    HMIrEvents::vibrate();
   }
 }
 
@@ -28,7 +27,7 @@ void HMSendIrData::sendIrData(const std::optional<IrTimingList>& timings) {
     return;
   }
   if (!timings) return;
-  platform::kits::Analytics::shared().event(QStringLiteral("id_codesend"));
+  HMIrEvents::event(QStringLiteral("id_codesend"));
   platform::core::dispatchGlobal(platform::core::QueuePriority::Low,
                                  [list = *timings] { MixerHostAudio::sharedInstance().sendIrData(list); });
   firstUseStep();
@@ -46,7 +45,7 @@ void HMSendIrData::firstUseStep() {
   prefs.synchronize();
 }
 
-void HMSendIrData::resetRunStateForTesting() {
+void HMSendIrData::resetRunState() {
   sendCounter_ = 0;
   guideRequested_ = false;
 }

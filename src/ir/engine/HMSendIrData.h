@@ -1,5 +1,5 @@
 #pragma once
-// The one way infrared codes leave the app: vibration, emitter check, analytics, the
+// The one way infrared codes leave the app: vibration, emitter check, usage event, the
 // hand-over to the emitter on a background queue, and the first-use guide request.
 
 #include "MixerHostAudio.h"
@@ -23,12 +23,12 @@ class HMSendIrData : public HMSendData {
   void sendIrData(const std::optional<IrTimingList>& timings);
   void doVibirate();
 
-  // Starts a new "run": the send counter and the once-per-run guard (tests).
-  void resetRunStateForTesting();
-
  private:
   friend class platform::core::AppContext;  // builds the one instance
+  friend struct HMSendIrDataTestApi;
   HMSendIrData() = default;
+  // Starts a new "run": the send counter and the once-per-run guard.
+  void resetRunState();
   void firstUseStep();
 
   int sendCounter_ = 0;

@@ -313,14 +313,12 @@ QStringList HMAddBrandVC::filteredNames(const QString& text) {
     }
   }
   if (arrayContentsZH_.isEmpty()) {
-    // The pinyin search has nothing to search in.
-    bool shown = false;
-    for (AlertView* a : AlertView::visibleAlerts()) {
-      if (a->message() == QStringLiteral("数据源不能为空")) shown = true;
-    }
-    if (!shown) {
+    // The pinyin search has nothing to search in. The results are computed again on
+    // every ask, so one warning stays up instead of a pile of them.
+    if (!emptySourceAlert_ || !emptySourceAlert_->isShown()) {
       auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("数据源不能为空"),
                                   QStringLiteral("确定"), {});
+      emptySourceAlert_ = alert;
       alert->show();
     }
   } else {

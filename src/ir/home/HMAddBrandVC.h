@@ -17,6 +17,7 @@
 #include "HMMoreChildBase.h"
 #include "PinyinSearch.h"
 #include "platform/ui/IndexStrip.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
@@ -120,4 +121,6 @@ class HMAddBrandVC : public HMMoreThirdBase,
   QPointer<platform::ui::SegmentedControl> segmentControl_;
   QPointer<platform::ui::SearchBar> searchBar_;
   std::unique_ptr<platform::ui::SearchDisplayController> search_;
+  // The warning of a pinyin search without Chinese names while it is up.
+  QPointer<platform::ui::AlertView> emptySourceAlert_;
 };

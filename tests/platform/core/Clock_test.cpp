@@ -1,3 +1,4 @@
+#include "CoreTestApi.h"
 #include "TestSupport.h"
 
 #include "platform/core/Clock.h"
@@ -45,7 +46,7 @@ TEST(VirtualClock, CancelStopsTimersAlsoFromInsideTheirOwnTask) {
   hc::test::clock().cancel(other);
   hc::test::advance(1000);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(hc::test::clock().pendingCount(), 0u);
+  EXPECT_EQ(ClockTestApi::pendingCount(hc::test::clock()), 0u);
 }
 
 TEST(VirtualClock, TimersScheduledFromAWorkerFireOnTheMainThread) {

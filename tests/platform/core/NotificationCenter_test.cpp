@@ -1,3 +1,4 @@
+#include "CoreTestApi.h"
 #include "TestSupport.h"
 
 #include "platform/core/Dispatch.h"
@@ -55,8 +56,8 @@ TEST(NotificationCenter, RemovalStopsDelivery) {
   nc.post("N_R");
   nc.post("N_S");
   EXPECT_EQ(count, 211);
-  EXPECT_EQ(nc.observerCount("N_R"), 0u);
-  EXPECT_EQ(nc.observerCount("N_S"), 0u);
+  EXPECT_EQ(NotificationCenterTestApi::observerCount(nc, "N_R"), 0u);
+  EXPECT_EQ(NotificationCenterTestApi::observerCount(nc, "N_S"), 0u);
 }
 
 TEST(NotificationCenter, AnObserverRemovedDuringDeliveryHearsNothingMore) {

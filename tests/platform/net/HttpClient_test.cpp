@@ -92,6 +92,27 @@ TEST(HttpClient, LargeBodiesArriveWhole) {
   }
 }
 
+TEST(HttpClient, UploadProgressIsReportedOnMainUpToTheWholeBody) {
+  WebServicesFake fake;
+  fake.on("/upload", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  const QByteArray body(256 * 1024, 'x');
+  std::vector<std::pair<qint64, qint64>> seen;
+  bool allOnMain = true;
+  HttpRequest r = request("POST", fake.baseUrl() + "/upload");
+  r.body = body;
+  r.uploadProgress = [&](qint64 sent, qint64 total) {
+    allOnMain = allOnMain && platform::core::isMainThread();
+    seen.emplace_back(sent, total);
+  };
+  Outcome out;
+  HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+  ASSERT_TRUE(out.wait());
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(allOnMain);
+  EXPECT_EQ(seen.back(), std::make_pair(qint64(body.size()), qint64(body.size())));
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1].first, seen[i].first);
+}
+
 TEST(HttpClient, EveryStatusIsAnAnswerNotAFailure) {
   WebServicesFake fake;
   fake.on("/boom", FakeAnswer::text("oops", 500));

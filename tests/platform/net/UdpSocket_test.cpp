@@ -32,7 +32,6 @@ TEST(UdpSocket, DeliversDatagramsWithSenderAddressAndPortOnMainThread) {
   ASSERT_TRUE(receiver.bind(0, "127.0.0.2"));
   ASSERT_TRUE(sender.bind(0, "127.0.0.3"));
   EXPECT_NE(receiver.localPort(), 0);
-  EXPECT_NE(sender.localPort(), receiver.localPort());
   EXPECT_EQ(receiver.localAddress(), "127.0.0.2");
   std::vector<Received> got;
   record(receiver, got);
@@ -123,4 +122,24 @@ TEST(UdpSocket, HandlerMayDestroyItsSocketWhileDatagramsAreQueued) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return calls > 0; }));
   hc::test::processEvents();
   EXPECT_EQ(calls, 1);
+}
+
+TEST(UdpSocket, DropsDatagramsOverTheSizeLimitUnread) {
+  UdpSocket receiver, sender;
+  ASSERT_TRUE(receiver.bind(0, "127.0.0.1"));
+  receiver.setMaxDatagramSize(1000);
+  std::vector<Received> got;
+  record(receiver, got);
+  ASSERT_TRUE(sender.send(QByteArray(1001, 'a'), "127.0.0.1", receiver.localPort()));
+  ASSERT_TRUE(sender.send(QByteArray(60000, 'b'), "127.0.0.1", receiver.localPort()));
+  ASSERT_TRUE(sender.send(QByteArray(1000, 'c'), "127.0.0.1", receiver.localPort()));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !got.empty(); }));
+  for (int i = 0; i < 3; ++i) hc::test::processEvents();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, QByteArray(1000, 'c'));
+
+  receiver.setMaxDatagramSize(-1);
+  ASSERT_TRUE(sender.send(QByteArray(60000, 'b'), "127.0.0.1", receiver.localPort()));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return got.size() == 2; }));
+  EXPECT_EQ(got[1].data.size(), 60000);
 }

@@ -16,6 +16,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 
+namespace platform::ui {
+struct LabelTestApi {
+  static bool hasAttributedText(const Label& label) { return label.hasAttributedText(); }
+};
+struct AnimatorTestApi {
+  static int runningCount() { return Animator::runningCount(); }
+};
+}  // namespace platform::ui
+
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
@@ -140,7 +149,7 @@ TEST(Label, RendersAttributedRangesAndMeasuresText) {
   EXPECT_EQ(label.text(), "Hello world");
   EXPECT_TRUE(label.QLabel::text().contains("#ffff0000"));
   label.setText("x");
-  EXPECT_FALSE(label.hasAttributedText());
+  EXPECT_FALSE(LabelTestApi::hasAttributedText(label));
   EXPECT_EQ(f.families().first(), "Helvetica");
   EXPECT_EQ(f.pixelSize(), 20);
   // Named faces that are not installed fall back to installed ones, Chinese included.
@@ -218,19 +227,19 @@ TEST(Animator, MovesFadesAndTurnsViewsOnTheClockWithCompletion) {
   Animator::animate(v, ViewTarget{.alpha = 0.5}, {0}, [&](bool f) { done << f; });
   EXPECT_EQ(done, QList<bool>({true, false, true}));
   EXPECT_EQ(alpha(v), 0.5);
-  EXPECT_EQ(Animator::runningCount(), 0);
+  EXPECT_EQ(AnimatorTestApi::runningCount(), 0);
 }
 
 TEST(Image, NamedImagesResolveAndMissingOnesDrawAPlaceholder) {
   const Image back = Image::named("nav_left_return");
-  EXPECT_FALSE(back.isPlaceholder());
+  EXPECT_FALSE(ImageTestApi::isPlaceholder(back));
   EXPECT_EQ(back.size(), QSizeF(10, 19));
-  EXPECT_FALSE(Image::named("nav_left_back.png").isPlaceholder());
+  EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named("nav_left_back.png")));
   const Image missing = Image::named("no_such_picture");
-  EXPECT_TRUE(missing.isPlaceholder());
+  EXPECT_TRUE(ImageTestApi::isPlaceholder(missing));
   const QImage drawn = missing.pixmap().toImage();
   EXPECT_EQ(drawn.pixelColor(0, 0).red(), 255);  // magenta frame
-  EXPECT_TRUE(Image::named("../config/defaults").isPlaceholder());
+  EXPECT_TRUE(ImageTestApi::isPlaceholder(Image::named("../config/defaults")));
 }
 
 TEST(ClockAnimationDriver, QtAnimationsFollowThePlatformClock) {

@@ -10,6 +10,13 @@
 #include "WebServicesFake.h"
 #include "platform/ui/ImageView.h"
 
+namespace platform::ui {
+struct ImageCacheTestApi {
+  // Addresses that failed and are not asked again.
+  static bool isFailedURL(const QUrl& url) { return ImageCache::shared().isFailedURL(url); }
+};
+}  // namespace platform::ui
+
 using namespace platform::ui;
 using hc::fakes::FakeAnswer;
 namespace drv = platform::ui::testing;
@@ -75,7 +82,7 @@ TEST_F(ImageFixture, AFailedURLIsNotAskedAgainUnlessRetried) {
   ImageCache::shared().loadImage(url("/missing.png"), 0,
                                  [&](const QImage&, const QString& e, const QUrl&) { error = e; });
   ASSERT_TRUE(hc::test::waitUntil([&] { return !error.isEmpty(); }));
-  EXPECT_TRUE(ImageCache::shared().isFailedURL(url("/missing.png")));
+  EXPECT_TRUE(ImageCacheTestApi::isFailedURL(url("/missing.png")));
   error.clear();
   ImageCache::shared().loadImage(url("/missing.png"), 0,
                                  [&](const QImage&, const QString& e, const QUrl&) { error = e; });
@@ -87,7 +94,7 @@ TEST_F(ImageFixture, AFailedURLIsNotAskedAgainUnlessRetried) {
   ImageCache::shared().loadImage(url("/missing.png"), ImageRetryFailed,
                                  [&](const QImage& i, const QString&, const QUrl&) { got = i; });
   ASSERT_TRUE(hc::test::waitUntil([&] { return !got.isNull(); }));
-  EXPECT_FALSE(ImageCache::shared().isFailedURL(url("/missing.png")));
+  EXPECT_FALSE(ImageCacheTestApi::isFailedURL(url("/missing.png")));
 }
 
 TEST_F(ImageFixture, ALateLoadIsDroppedWhenTheViewWantsAnotherURL) {

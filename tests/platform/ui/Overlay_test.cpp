@@ -14,14 +14,14 @@ TEST(AlertView, ButtonsReportTheirIndexAndTheTextStyleOffersAField) {
   auto* alert = new AlertView("Title", "Message", "Cancel", {"One", "Two"});
   alert->onClickedButtonAtIndex = [&](int i) { clicked << i; };
   alert->show();
-  EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>({alert}));
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts(), QList<AlertView*>({alert}));
   EXPECT_EQ(alert->numberOfButtons(), 3);
   EXPECT_EQ(alert->cancelButtonIndex(), 0);
   EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
   ASSERT_TRUE(drv::find("Title"));
   drv::tap("Two");
   EXPECT_EQ(clicked, QList<int>({2}));
-  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
 
   auto* input = new AlertView("Name", "", "Cancel", {"OK"});
   input->setAlertViewStyle(AlertView::Style::PlainTextInput);
@@ -59,11 +59,36 @@ TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
   EXPECT_NEAR(middle(at).y(), 100, 1);
   QWidget* bottom = Toast::show("low", 3000, Toast::Position::Bottom);
   EXPECT_GT(bottom->y(), 400);
-  EXPECT_EQ(Toast::visibleTexts(), QStringList({"hello", "there", "low"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"hello", "there", "low"}));
   drv::advance(1500 + 200);
-  EXPECT_EQ(Toast::visibleTexts(), QStringList({"there", "low"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"there", "low"}));
   drv::advance(1500);
-  EXPECT_TRUE(Toast::visibleTexts().isEmpty());
+  EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
+}
+
+TEST(Toast, TheActivityIndicatorIsOnePerViewInItsMiddleAndLetsTouchesThrough) {
+  auto w = hc::test::shownWindow();
+  auto* view = new QWidget;
+  w->setRootWidget(view);
+  int taps = 0;
+  auto* under = new Button(view);
+  under->setGeometry(view->rect());
+  under->show();
+  QObject::connect(under, &Control::touchUpInside, [&] { ++taps; });
+
+  QWidget* activity = Toast::makeActivity(view);
+  ASSERT_TRUE(activity);
+  EXPECT_EQ(Toast::makeActivity(view), activity);
+  EXPECT_EQ(Toast::activityFor(view), activity);
+  EXPECT_NEAR(QRectF(activity->geometry()).center().x(), view->width() / 2.0, 1);
+  EXPECT_NEAR(QRectF(activity->geometry()).center().y(), view->height() / 2.0, 1);
+  EXPECT_TRUE(activity->isVisible());
+  drv::tap(w.get(), view->rect().center());
+  EXPECT_EQ(taps, 1);
+
+  Toast::hideActivity(view);
+  EXPECT_EQ(Toast::activityFor(view), nullptr);
+  Toast::hideActivity(view);  // nothing left to hide
 }
 
 TEST(ProgressHud, ShowsTextAndProgressAndHidesAfterADelay) {

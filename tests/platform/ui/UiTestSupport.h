@@ -4,9 +4,27 @@
 #include <memory>
 
 #include "platform/core/DeviceInfo.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "ui/TestDriver.h"
+
+namespace platform::ui {
+
+struct ImageTestApi {
+  // The stand-in drawn for a missing name.
+  static bool isPlaceholder(const Image& image) { return image.isPlaceholder(); }
+};
+// What is on screen.
+struct AlertViewTestApi {
+  static QList<AlertView*> visibleAlerts() { return AlertView::visibleAlerts(); }
+};
+struct ToastTestApi {
+  static QStringList visibleTexts() { return Toast::visibleTexts(); }
+};
+
+}  // namespace platform::ui
 
 namespace hc::test {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/TestDriver.h"
+#include "ui/TestDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

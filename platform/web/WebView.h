@@ -1,0 +1,161 @@
+#pragma once
+// A web page view on the browser engine: loads an address or HTML, reports the load to
+// its delegate (and lets the delegate refuse a navigation), goes back, forward and
+// reloads, evaluates script, and gives the page's title, scroll offset, content size and
+// user agent. With a script bridge set, pages of allowed origins find the bridge's
+// objects (ScriptBridge.h).
+//
+// Load reports follow the phone platform's web view: a load the delegate refused is
+// not reported at all; an answer with an HTTP error status is a finished load (the page
+// shows what the server sent); a load cut short by another load or by stopLoading()
+// fails with the cancelled error (-999).
+
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/core/WeakDelegate.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/View.h"
+
+class QWebEnginePage;
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace platform::web {
+
+class ScriptBridge;
+class WebView;
+
+enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Other };
+
+// A load a frame is about to start.
+struct NavigationRequest {
+  QUrl url;
+  bool isMainFrame = true;
+};
+
+// Callbacks keep the phone platform's names.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  // Whether a frame may load the request; every load is allowed by default.
+  virtual bool webView_shouldStartLoadWithRequest_navigationType(WebView& view,
+                                                                 const NavigationRequest& request,
+                                                                 NavigationType type) {
+    Q_UNUSED(view);
+    Q_UNUSED(request);
+    Q_UNUSED(type);
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& view) { Q_UNUSED(view); }
+  virtual void webViewDidFinishLoad(WebView& view) { Q_UNUSED(view); }
+  // `error` carries the phone platform's URL error code and its user-facing text.
+  virtual void webView_didFailLoadWithError(WebView& view, const net::HttpError& error) {
+    Q_UNUSED(view);
+    Q_UNUSED(error);
+  }
+};
+
+class WebView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit WebView(QWidget* parent = nullptr);
+  ~WebView() override;
+
+  void setDelegate(WebViewDelegate* d) { delegate_.set(d); }
+  void setDelegate(const std::shared_ptr<WebViewDelegate>& d) { delegate_.set(d); }
+  WebViewDelegate* delegate() const { return delegate_.get(); }
+
+  void loadRequest(const QUrl& url);
+  // Shows `html` as a page of `baseUrl` (its origin, relative addresses).
+  void loadHTMLString(const QString& html, const QUrl& baseUrl = QUrl());
+  void stopLoading();
+  void reload();
+  void goBack();
+  void goForward();
+  bool canGoBack() const;
+  bool canGoForward() const;
+  bool isLoading() const { return loading_; }
+  int estimatedProgress() const { return progress_; }
+  QUrl url() const;
+  QString title() const;
+
+  // Runs `script` in the page's main frame; `done` (optional) gets its result on the
+  // main thread: strings, numbers, booleans, arrays and objects as variants, null for
+  // undefined or anything else. Dropped when the view goes first.
+  void evaluateScript(const QString& script,
+                      std::function<void(const QVariant& result)> done = nullptr);
+
+  // The page's scroll offset and content size, in points.
+  QPointF scrollOffset() const;
+  void setScrollOffset(const QPointF& offset);
+  QSizeF contentSize() const;
+  double contentHeight() const { return contentSize().height(); }
+  // A tap on the window's status bar scrolls the page to the top (on by default).
+  bool scrollsToTop() const { return scrollsToTop_; }
+  void setScrollsToTop(bool on) { scrollsToTop_ = on; }
+
+  // Space between the view's edges and the page (the part under a translucent bar).
+  ui::EdgeInsets contentInset() const { return inset_; }
+  void setContentInset(const ui::EdgeInsets& inset);
+
+  // The page's own background behind transparent content; clear shows this view's.
+  void setPageBackgroundColor(const QColor& color);
+
+  // The user agent the pages of this view send (the profile's).
+  QString userAgent() const;
+
+  // The bridge pages of allowed origins reach; none by default. The bridge is not
+  // owned; it takes effect for documents created after it was set.
+  void setScriptBridge(ScriptBridge* bridge);
+  ScriptBridge* scriptBridge() const;
+
+  QWebEnginePage* page() const;
+
+ signals:
+  void loadProgress(int percent);
+  void titleChanged(const QString& title);
+  void urlChanged(const QUrl& url);
+  void scrollOffsetChanged(const QPointF& offset);
+  void contentSizeChanged(const QSizeF& size);
+  // Messages the page writes to its console; level 0 info, 1 warning, 2 error.
+  void consoleMessage(int level, const QString& message, int line, const QString& source);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private slots:
+  void statusBarTapped();
+
+ private:
+  class Page;
+  friend class Page;
+  bool decideNavigation(const QUrl& url, NavigationType type, bool isMainFrame);
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+  std::optional<QString> answerBridgePrompt(const QUrl& origin, const QString& request);
+  void installBridgeScript(bool on);
+  void layoutEngineView();
+
+  core::WeakDelegate<WebViewDelegate> delegate_;
+  QWebEngineView* engineView_ = nullptr;
+  Page* page_ = nullptr;
+  QPointer<ScriptBridge> bridge_;
+  QUrl refusedUrl_;
+  std::optional<QUrl> htmlBase_;
+  bool loading_ = false;
+  int progress_ = 0;
+  bool scrollsToTop_ = true;
+  ui::EdgeInsets inset_;
+};
+
+// The phone platform's error for an engine load error (code and domain as the engine
+// reports them; Chromium's net error codes).
+net::HttpError webErrorFromEngine(int code, bool networkDomain);
+
+}  // namespace platform::web

@@ -1,0 +1,273 @@
+#include "ZEVDevSearch.h"
+
+#include "ZEVCurState.h"
+#include "ZEVUdpSocket.h"
+#include "ZEVUnityClass.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/net/HostProbes.h"
+#include "platform/net/TcpProbe.h"
+
+namespace {
+
+namespace core = platform::core;
+
+const QString kCancelSearch = QStringLiteral("NOTIFICATION_CANCEL_SEARCH");
+constexpr qint64 kPassMs = 2000;
+constexpr qint64 kEchoTimeoutMs = 1000;
+constexpr qint64 kProbeTimeoutMs = 2000;
+
+ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+
+void log(const QString& message) { core::Log::info(QStringLiteral("tv-search"), message); }
+
+// Codes whose devices are known by name alone: a second reply with the name is the same
+// device whatever its address.
+bool knownByName(int code) {
+  return code == ZEVDeviceZevcast || code == ZEVDeviceZevdgtv || code == ZEVDeviceLinuxTV ||
+         code == ZEVDeviceThirdPartTV;
+}
+
+quint16 adbPort() {
+  return static_cast<quint16>(core::Settings::shared().integer(QStringLiteral("tv.adbPort"), 5555));
+}
+
+}  // namespace
+
+ZEVDevSearch::ZEVDevSearch() = default;
+
+ZEVDevSearch::~ZEVDevSearch() { *alive_ = false; }
+
+void ZEVDevSearch::listenForCancel() {
+  cancelObservation_ = core::NotificationCenter::defaultCenter().observe(
+      kCancelSearch, [this](const core::Notification&) { cancelSearch(); });
+}
+
+void ZEVDevSearch::stopListeningForCancel() { cancelObservation_.reset(); }
+
+// ---- discovery ----------------------------------------------------------------------------
+
+void ZEVDevSearch::zevStartSearchDev() {
+  if (!ZEVUnityClass::isWifiNetworkAvaliable() && !ZEVUnityClass::checkConnectType()) {
+    report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFailed(1); });
+    return;
+  }
+  searchCount_ = 0;
+  devArr_.clear();
+  if (state().m_isOperSearch()) {
+    // The running searcher listens for this and cancels itself.
+    core::NotificationCenter::defaultCenter().post(kCancelSearch);
+  } else {
+    listenForCancel();
+  }
+  searchDev();
+}
+
+void ZEVDevSearch::zevCancelSearchDev() { cancelSearch(); }
+
+void ZEVDevSearch::searchDev() {
+  state().setM_isOperSearch(true);
+  const qint64 n = searchCount_++;
+  if (n > 4) {
+    searchFinished();
+    if (!devArr_.isEmpty()) {
+      report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFinished(); });
+    } else {
+      report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFailed(0); });
+    }
+    return;
+  }
+  searchTimer_.startOnce(kPassMs, [this] { searchOutTime(); });
+  ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
+  channel.setFindDelegate(this);
+  channel.ZEVFindSP();
+}
+
+void ZEVDevSearch::searchOutTime() {
+  invalidateTimer();
+  searchDev();
+}
+
+void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
+  const std::shared_ptr<ZEVDevModel> device = setUpDeviceInfo(reply);
+  if (device->m_spName().isEmpty() || device->m_spProd() == QLatin1String("router")) return;
+  for (const auto& listed : devArr_) {
+    if (listed->m_spName() != device->m_spName()) continue;
+    if (knownByName(listed->m_spType())) return;
+    if (listed->m_spIp() == device->m_spIp()) return;
+  }
+  devArr_.append(device);
+  report([&](ZEVDevSearchDelegate& d) { d.zevSearchDevModel(device); });
+  if (ZEVUnityClass::checkConnectType()) {
+    // On a dongle's own hotspot there is only the one device.
+    searchFinished();
+    report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFinished(); });
+  }
+}
+
+std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& reply) {
+  auto device = std::make_shared<ZEVDevModel>();
+  if (reply.size() == 1) {
+    // The older dialect: "name|product|address".
+    const QString info = reply.value(QStringLiteral("deviceInfo")).toString();
+    if (!info.contains(QLatin1Char('|'))) return device;
+    const QStringList parts = info.split(QLatin1Char('|'));
+    if (parts.size() < 3) return device;
+    device->setM_spName(parts[0]);
+    device->setM_spProd(parts[1]);
+    device->setM_spIp(parts[2]);
+    device->setM_isNewDEService(false);
+    device->setM_spType(ZEVDevModel::typeForOldDialectProduct(parts[1]));
+    return device;
+  }
+  const QString name = reply.value(QStringLiteral("name")).toString();
+  const QString product = reply.value(QStringLiteral("deviceType")).toString();
+  device->setM_isNewDEService(true);
+  device->setM_spName(name);
+  device->setM_spIp(reply.value(QStringLiteral("spIP")).toString());
+  device->setM_spProd(product);
+  device->setM_spType(ZEVDevModel::typeForNewDialectProduct(product));
+  if (product == QLatin1String("router")) {
+    if (!state().m_isRouter()) {
+      state().setM_isRouter(true);
+      core::NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ROUTER"));
+    }
+    state().setM_routerName(name);
+  }
+  return device;
+}
+
+void ZEVDevSearch::searchFinished() {
+  invalidateTimer();
+  invalidateAdbTimer();
+  state().setM_isOperSearch(false);
+  stopListeningForCancel();
+}
+
+void ZEVDevSearch::cancelSearch() {
+  invalidateTimer();
+  invalidateAdbTimer();
+  state().setM_isOperSearch(false);
+  stopListeningForCancel();
+}
+
+void ZEVDevSearch::invalidateTimer() { searchTimer_.stop(); }
+
+void ZEVDevSearch::invalidateAdbTimer() { adbTimer_.stop(); }
+
+// ---- subnet scan --------------------------------------------------------------------------
+
+void ZEVDevSearch::startADBSearch() {
+  adbDevices_.clear();
+  for (auto& s : sockets_) s->disconnect();
+  sockets_.clear();
+  invalidateAdbTimer();
+  adbTimer_.startRepeating(kPassMs, [this] { adbSearch(); });
+  adbSearchCount_ = 1;
+}
+
+QStringList ZEVDevSearch::adbTargets(const QString& ip, const QString& netMask) {
+  const QStringList a = ip.split(QLatin1Char('.'));
+  const QStringList m = netMask.split(QLatin1Char('.'));
+  if (a.size() != 4 || m.size() != 4) return {};
+  const int a2 = a[2].toInt(), a3 = a[3].toInt();
+  const int m2 = m[2].toInt(), m3 = m[3].toInt();
+  const int low2 = a2 & m2;
+  const int high2 = low2 + (m2 ^ 255);
+  const int net3 = a3 & m3;
+  const int bcast3 = net3 + (m3 ^ 255);
+  const QString head = a[0] + QLatin1Char('.') + a[1] + QLatin1Char('.');
+  QStringList out;
+  for (int i = low2; i <= high2; ++i) {
+    int first = 0, last = 255;
+    if (i == high2) {
+      first = m2 == 255 ? net3 + 1 : 0;
+      last = bcast3 - 1;
+    } else if (i == low2) {
+      first = net3 + 1;
+    }
+    for (int j = first; j <= last; ++j) {
+      const QString address = head + QString::number(i) + QLatin1Char('.') + QString::number(j);
+      if (address != ip) out << address;
+    }
+  }
+  return out;
+}
+
+void ZEVDevSearch::adbSearch() {
+  if (adbSearchCount_ >= 6) {
+    adbSearchFinished();
+    return;
+  }
+  log(QStringLiteral("adb第%1次搜索开始。。。").arg(adbSearchCount_));
+  ++adbSearchCount_;
+  const auto facts = ZEVUnityClass::getLocalIpAndNetMask();
+  if (!facts) return;
+  const QStringList targets = adbTargets(facts->value(QStringLiteral("ip")).toString(),
+                                         facts->value(QStringLiteral("netMask")).toString());
+  std::weak_ptr<bool> alive = alive_;
+  for (const QString& address : targets) {
+    platform::net::HostProbes::shared().echo(
+        address, kEchoTimeoutMs, [this, alive, address](bool ok) {
+          if (alive.expired()) return;
+          pingResult({{QStringLiteral("result"), ok}, {QStringLiteral("ip"), address}});
+        });
+  }
+}
+
+void ZEVDevSearch::pingResult(const QJsonObject& result) {
+  if (!result.value(QStringLiteral("result")).toBool()) return;
+  const QString ip = result.value(QStringLiteral("ip")).toString();
+  if (adbDevices_.contains(ip)) {
+    if (result.value(QStringLiteral("fromInput")).toBool()) dealAdbResult(ip);
+    return;
+  }
+  auto probe = std::make_unique<platform::net::TcpProbe>();
+  platform::net::TcpProbe* p = probe.get();
+  const quint16 port = adbPort();
+  sockets_.push_back(std::move(probe));
+  p->connectToHost(ip, port, kProbeTimeoutMs,
+                   [this, p, ip, port] { socket_didConnectToHost_port(p, ip, port); });
+}
+
+void ZEVDevSearch::socket_didConnectToHost_port(platform::net::TcpProbe* socket,
+                                                const QString& host, quint16) {
+  if (socket) socket->disconnect();
+  dealAdbResult(host);
+}
+
+void ZEVDevSearch::dealAdbResult(const QString& host) {
+  // The name lookup may wait on the network: it runs on a background queue, and the
+  // record is listed and reported on the main thread.
+  std::weak_ptr<bool> alive = alive_;
+  core::dispatchGlobal(core::QueuePriority::Default, [this, alive, host] {
+    const std::optional<QString> name = ZEVUnityClass::getHostFromIPAddress(host);
+    core::dispatchMain([this, alive, host, name] {
+      if (alive.expired()) return;
+      auto device = std::make_shared<ZEVDevModel>();
+      device->setM_isNewDEService(true);
+      device->setM_spName(name.value_or(QString()));
+      device->setM_spIp(host);
+      device->setM_spProd(QString());
+      device->setM_spType(ZEVDevicePortScan);
+      adbDevices_.append(host);
+      report([&](ZEVDevSearchDelegate& d) { d.zevSearchADBDevModel(device); });
+    });
+  });
+}
+
+void ZEVDevSearch::adbSearchFinished() {
+  searchFinished();
+  if (devArr_.isEmpty() && adbDevices_.isEmpty()) {
+    report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFailed(0); });
+  } else {
+    report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFinished(); });
+  }
+}
+
+void ZEVDevSearch::zevAdbSearchIp(const QString& ip) {
+  pingResult({{QStringLiteral("ip"), ip},
+              {QStringLiteral("result"), true},
+              {QStringLiteral("fromInput"), true}});
+}

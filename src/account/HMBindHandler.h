@@ -1,0 +1,43 @@
+#pragma once
+// Keeps the latest list of the accounts bound to the logged-in user for the mine tab and
+// the account-binding screen; the main tab controller refreshes it after a login. The
+// lists are replaced on every successful query and kept on any failure.
+//
+// Threads: the bind request answers on its own queue; the handler applies the answer on
+// the main thread, where the screens read the lists.
+
+#include <QObject>
+#include <memory>
+
+#include "HMBindModel.h"
+#include "HMHttpServiceBind.h"
+
+class HMBindHandler : public QObject, public HMHttpServiceBindDelegate {
+  Q_OBJECT
+ public:
+  static HMBindHandler& sharedInstance();
+  HMBindHandler();
+
+  HMBindModel& bindModel() { return bindModel_; }
+  void setBindModel(const HMBindModel& v) { bindModel_ = v; }
+  // Made on first use, with this handler as its delegate.
+  HMHttpServiceBind& httpService();
+  void setHttpService(std::shared_ptr<HMHttpServiceBind> service);
+
+  void queryBindedThirdAccounts();
+  // On the request's queue: flag 0 with an answer holding an "accounts" list refills the lists
+  // (on the main thread); anything else keeps them.
+  void resultOfQueryBindedThirdAccounts_resultInfo(int flag,
+                                                   const QJsonObject& resultInfo) override;
+  // Empties both lists, then sorts the entries into them by "is_third", in order. Main
+  // thread.
+  void handleThirdAccountsWithArray(const QJsonArray& accounts);
+
+ signals:
+  // The lists were refilled.
+  void bindModelChanged();
+
+ private:
+  HMBindModel bindModel_;
+  std::shared_ptr<HMHttpServiceBind> httpService_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Sends a user's feedback to the voice-and-content server's script: as a form body when
+// the entry "data" is the text "#", else as a multipart body with the picture of "data"
+// as the part "data" ("image.jpg"). The server accepts with status 200 and the body
+// exactly "ok"; the result reaches the delegate on the main thread.
+//
+// A shared instance of the application context (HMSharedRequest); each caller sets
+// itself as the delegate just before sending.
+
+#include <QByteArray>
+#include <QImage>
+#include <QVariantMap>
+#include <memory>
+
+#include "HMHttpService.h"
+#include "platform/core/WeakDelegate.h"
+
+class HMHttpServiceFeedbackDelegate {
+ public:
+  virtual ~HMHttpServiceFeedbackDelegate() = default;
+  virtual void resultOfWebRequestFeedback(bool accepted) {}
+};
+
+class HMHttpServiceFeedback : public HMHttpService {
+ public:
+  HMHttpServiceFeedback();
+  static HMHttpServiceFeedback& sharedInstance();
+
+  void setDelegate(const std::shared_ptr<HMHttpServiceFeedbackDelegate>& d) { delegate_->set(d); }
+  void setDelegate(HMHttpServiceFeedbackDelegate* d) { delegate_->set(d); }  // a QObject
+
+  // `info`: text entries ("macInfo", "contactInfo", "contentInfo", "mobileModel",
+  // "versionCode", the appliance fields, "dazavidori_userfeedback") and "data", the
+  // text "#" or a QImage. A "data" that holds no picture goes by the form path.
+  void requestFeedbackUpdate(const QVariantMap& info);
+  // The multipart upload of `info`, its picture as JPEG at quality 1.0.
+  void sendHttpPostImage(const QVariantMap& info);
+  // Hands the result to the delegate on the main queue.
+  void resultOfFeedback(bool accepted);
+
+  // The multipart body of the text entries (every key but "data", in key order) and the
+  // picture, with its boundary: "AaB03x" unless that occurs in the content, else a
+  // longer one that does not.
+  struct MultipartBody {
+    QByteArray boundary;
+    QByteArray body;
+  };
+  static MultipartBody multipartBodyOf(const QVariantMap& info, const QByteArray& jpeg);
+  static QString scriptUrl();
+
+ protected:
+  void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
+                                                           const QString& responseString,
+                                                           const QString& requestName) override;
+  void responseError(const platform::net::HttpError& error) override;
+
+ private:
+  using Delegate = platform::core::WeakDelegate<HMHttpServiceFeedbackDelegate>;
+  static void report(const std::shared_ptr<Delegate>& delegate, bool accepted);
+  std::shared_ptr<Delegate> delegate_;
+};

@@ -1,0 +1,65 @@
+#include "HMHttpServiceNotification.h"
+
+#include "HMIRSharedFunction.h"
+#include "HMUserData.h"
+
+using platform::net::SessionResult;
+
+namespace {
+QJsonObject userTable() {
+  HMUserData& user = HMUserData::sharedInstance();
+  return QJsonObject{{"uid", user.sh_UserID()},
+                     {"ak", user.sh_AccessToken()},
+                     {"appkey", HMHttpService::appKey()},
+                     {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+}
+}  // namespace
+
+HMHttpServiceNotification::HMHttpServiceNotification() {
+  manager_.setRequestWriter(platform::net::RequestWriter::Json);
+  manager_.setResponseReader(platform::net::ResponseReader::Json);
+}
+
+QString HMHttpServiceNotification::pushUrl(const QString& path, const QJsonObject& table) const {
+  return signedUrl(serverAddress("push") + path, table, key("shopPushSuffix"));
+}
+
+bool HMHttpServiceNotification::isAccepted(const SessionResult& result) {
+  if (!result.ok() || !result.json.isObject()) return false;
+  const auto code = HMHttpAnswer::code(result.json.toObject());
+  return code && *code == 0;
+}
+
+void HMHttpServiceNotification::registerDeviceTokenToUser_withBlock(const QString& deviceToken,
+                                                                    ResultBlock block) {
+  const QJsonObject body{
+      {"vuid", HMIRSharedFunction::getUUIDString()}, {"device_token", deviceToken}, {"bid", 201}};
+  manager_.post(QUrl(pushUrl("/v3/user/save", userTable())), body,
+                [block = std::move(block)](const SessionResult& r) {
+                  if (block) block(isAccepted(r));
+                });
+}
+
+void HMHttpServiceNotification::unregisterDeviceTokenToUserWithBlock(ResultBlock block) {
+  manager_.get(QUrl(pushUrl("/v3/user/quit_login", userTable())), QJsonObject(),
+               [block = std::move(block)](const SessionResult& r) {
+                 if (block) block(isAccepted(r));
+               });
+}
+
+void HMHttpServiceNotification::getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block) {
+  QJsonObject table = userTable();
+  table.insert("vuid", HMIRSharedFunction::getUUIDString());
+  manager_.get(QUrl(pushUrl("/v3/redpoint/query", table)), QJsonObject(),
+               [block = std::move(block)](const SessionResult& r) {
+                 if (!block) return;
+                 if (!r.ok()) {
+                   block(r.error, QJsonObject());
+                 } else if (!r.json.isObject()) {
+                   block(platform::net::HttpError::make(platform::net::HttpError::Kind::Unreadable),
+                         QJsonObject());
+                 } else {
+                   block(std::nullopt, r.json.toObject());
+                 }
+               });
+}

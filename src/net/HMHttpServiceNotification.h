@@ -1,0 +1,35 @@
+#pragma once
+// The push server: binds this device's push token to the logged-in user, detaches it at
+// logout, and fetches the latest news times of the services (the red dots). Signed with
+// the push server's suffix; sent through the HTTP client with a JSON writer and reader.
+// Completions run on the main thread.
+
+#include <functional>
+
+#include "HMHttpService.h"
+#include "platform/net/SessionClient.h"
+
+class HMHttpServiceNotification : public HMHttpService {
+ public:
+  // YES only when the client accepts the answer (2xx, JSON) and its "code" is 0.
+  using ResultBlock = std::function<void(bool success)>;
+  // (none, the answer) on success; (the error, {}) on failure.
+  using RedFlagsBlock =
+      std::function<void(const std::optional<platform::net::HttpError>& error, const QJsonObject&)>;
+
+  HMHttpServiceNotification();
+
+  void registerDeviceTokenToUser_withBlock(const QString& deviceToken, ResultBlock block);
+  void unregisterDeviceTokenToUserWithBlock(ResultBlock block);
+  void getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block);
+
+  const platform::net::SessionClient& manager() const { return manager_; }
+  void setManager(const platform::net::SessionClient& manager) { manager_ = manager; }
+
+  // The answer counts as success: accepted by the client, a JSON object, "code" 0.
+  static bool isAccepted(const platform::net::SessionResult& result);
+
+ private:
+  QString pushUrl(const QString& path, const QJsonObject& table) const;
+  platform::net::SessionClient manager_;
+};

@@ -1,0 +1,133 @@
+#include "HMNotificationHandler.h"
+
+#include <QJsonArray>
+
+#include "platform/core/AppContext.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+
+HMNotificationHandler& HMNotificationHandler::sharedInstance() {
+  return platform::core::AppContext::current().service<HMNotificationHandler>();
+}
+
+QString HMNotificationHandler::notificationKeyForRedFlagsType(qint64 type) {
+  switch (type) {
+    case 1001:
+      return HMNotificationFormRedFlagsOfMoments;
+    case 1002:
+      return HMNotificationFormRedFlagsOfOrders;
+    case 1003:
+      return HMNotificationFormRedFlagsOfStoreMessages;
+    case 1004:
+      return HMNotificationFormRedFlagsOfInstallServiceActivity;
+    case 1005:
+      return HMNotificationFormRedFlagsOfMaintainServiceActivity;
+    case 1006:
+      return HMNotificationFormRedFlagsOfCleanServiceActivity;
+    default:
+      return QString();
+  }
+}
+
+int HMNotificationHandler::badgeIndexForRedFlagsType(qint64 type) {
+  if (type == 1002) return 2;
+  if (type == 1001 || (type >= 1003 && type <= 1006)) return 1;
+  return -1;
+}
+
+HMHttpServiceNotification& HMNotificationHandler::httpService() {
+  if (!httpService_) httpService_ = std::make_shared<HMHttpServiceNotification>();
+  return *httpService_;
+}
+
+void HMNotificationHandler::setHttpService(std::shared_ptr<HMHttpServiceNotification> service) {
+  httpService_ = std::move(service);
+}
+
+void HMNotificationHandler::getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block) {
+  httpService().getRedFlagsOfAllServiceWithBlock(
+      [this, alive = std::weak_ptr<int>(alive_), block = std::move(block)](
+          const std::optional<platform::net::HttpError>& error, const QJsonObject& answer) {
+        if (alive.expired()) return;
+        redFlags_.clear();
+        if (error) {
+          if (block) block(error, redFlags_);
+          return;
+        }
+        const auto code = HMHttpAnswer::code(answer);
+        if (!code || *code != 0) return;
+        for (const QJsonValue& v : answer.value("data").toArray()) {
+          const QJsonObject item = v.toObject();
+          const QJsonValue type = item.value("point_type");
+          qint64 pointType = 0;
+          if (type.isDouble()) {
+            pointType = type.toInteger();
+          } else if (type.isString()) {
+            pointType = type.toString().trimmed().toLongLong();
+          }
+          redFlags_.append(
+              HMNotificationModel(pointType, HMHttpAnswer::text(item.value("insert_time")), false));
+        }
+        if (block) block(std::nullopt, redFlags_);
+      });
+}
+
+void HMNotificationHandler::saveLatestHandledRedFlags_forKey(
+    const std::optional<HMNotificationModel>& model, const QString& key) {
+  if (!model || key.isEmpty()) return;
+  platform::core::Preferences& prefs = platform::core::Preferences::standard();
+  prefs.setObject(key, model->encodeWithCoder());
+  prefs.synchronize();
+}
+
+std::optional<HMNotificationModel> HMNotificationHandler::latesHandledRedFlagsForKey(
+    const QString& key) const {
+  if (key.isEmpty()) return std::nullopt;
+  const QByteArray data = platform::core::Preferences::standard().dataForKey(key);
+  if (data.isEmpty()) return std::nullopt;
+  return HMNotificationModel::initWithCoder(data);
+}
+
+void HMNotificationHandler::clearLocalRedFlagRecords() {
+  platform::core::Preferences& prefs = platform::core::Preferences::standard();
+  for (const QString& key :
+       {HMNotificationFormRedFlagsOfMoments, HMNotificationFormRedFlagsOfOrders,
+        HMNotificationFormRedFlagsOfStoreMessages, HMNotificationFormRedFlagsOfCleanServiceActivity,
+        HMNotificationFormRedFlagsOfInstallServiceActivity,
+        HMNotificationFormRedFlagsOfMaintainServiceActivity}) {
+    prefs.removeObjectForKey(key);
+  }
+  prefs.synchronize();
+}
+
+void HMNotificationHandler::handleRedFlagsWithArray_showBadge(
+    const QList<HMNotificationModel>& redFlags, const std::function<void(int index)>& showBadge) {
+  for (const HMNotificationModel& flag : redFlags) {
+    const QString key = notificationKeyForRedFlagsType(flag.pointType());
+    const int index = badgeIndexForRedFlagsType(flag.pointType());
+    if (key.isNull() || index < 0) continue;
+    const std::optional<HMNotificationModel> stored = latesHandledRedFlagsForKey(key);
+    const bool newer = !stored || QString::compare(stored->lastUpdateTime(), flag.lastUpdateTime(),
+                                                   Qt::CaseInsensitive) < 0;
+    if (newer) {
+      HMNotificationModel fresh = flag;
+      fresh.setModelChecked(false);
+      if (showBadge) showBadge(index);
+      saveLatestHandledRedFlags_forKey(fresh, key);
+      platform::core::NotificationCenter::defaultCenter().post(key);
+    } else if (!stored->modelChecked()) {
+      if (showBadge) showBadge(index);
+      platform::core::NotificationCenter::defaultCenter().post(key);
+    }
+  }
+}
+
+void HMNotificationHandler::registerDeviceTokenToUser_withBlock(
+    const QString& deviceToken, HMHttpServiceNotification::ResultBlock block) {
+  httpService().registerDeviceTokenToUser_withBlock(deviceToken, std::move(block));
+}
+
+void HMNotificationHandler::unregisterDeviceTokenToUserWithBlock(
+    HMHttpServiceNotification::ResultBlock block) {
+  httpService().unregisterDeviceTokenToUserWithBlock(std::move(block));
+}

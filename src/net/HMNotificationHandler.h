@@ -1,0 +1,61 @@
+#pragma once
+// The red dots: fetches the latest news times of the six areas from the push server,
+// keeps the records of the last fetch, stores the last handled record of each area in
+// the preferences store, decides which tab gets a dot, and binds the push token to the
+// user (detaching it at logout). Main thread.
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "HMHttpServiceNotification.h"
+#include "HMNotificationModel.h"
+
+class HMNotificationHandler {
+ public:
+  using RedFlagsBlock = std::function<void(const std::optional<platform::net::HttpError>& error,
+                                           const QList<HMNotificationModel>& redFlags)>;
+
+  static HMNotificationHandler& sharedInstance();
+  HMNotificationHandler() = default;
+
+  // The key of type 1001 to 1006; null for any other type.
+  static QString notificationKeyForRedFlagsType(qint64 type);
+  // The tab whose dot a type raises: 1 (service) for 1001 and 1003 to 1006, 2 (mine) for
+  // 1002; -1 for any other type.
+  static int badgeIndexForRedFlagsType(qint64 type);
+
+  const QList<HMNotificationModel>& redFlags() const { return redFlags_; }
+  void setRedFlags(const QList<HMNotificationModel>& v) { redFlags_ = v; }
+  HMHttpServiceNotification& httpService();
+  void setHttpService(std::shared_ptr<HMHttpServiceNotification> service);
+
+  // Fetches the flags. A failed query hands the error and an empty list; an answer with
+  // "code" 0 hands no error and the records of its "data" in order (each unchecked); an
+  // answer with any other "code" calls nothing.
+  void getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block);
+  // Archives the record under the key; nothing for no record or an empty key.
+  void saveLatestHandledRedFlags_forKey(const std::optional<HMNotificationModel>& model,
+                                        const QString& key);
+  // The stored record of the key; none for an empty key, nothing stored or an archive
+  // that does not read back.
+  std::optional<HMNotificationModel> latesHandledRedFlagsForKey(const QString& key) const;
+  // Removes the six stored records.
+  void clearLocalRedFlagRecords();
+  // Raises the dots of fetched records, in order. For each record of a known type: with
+  // nothing stored, or a stored time that compares below the new one (case-insensitive
+  // text), the dot is shown, the record stored and its key posted; with the same or a
+  // later time the dot is shown and the key posted only while the stored record is
+  // unchecked. Records of other types are skipped.
+  void handleRedFlagsWithArray_showBadge(const QList<HMNotificationModel>& redFlags,
+                                         const std::function<void(int index)>& showBadge);
+
+  void registerDeviceTokenToUser_withBlock(const QString& deviceToken,
+                                           HMHttpServiceNotification::ResultBlock block);
+  void unregisterDeviceTokenToUserWithBlock(HMHttpServiceNotification::ResultBlock block);
+
+ private:
+  QList<HMNotificationModel> redFlags_;
+  std::shared_ptr<HMHttpServiceNotification> httpService_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers after the handler went
+};

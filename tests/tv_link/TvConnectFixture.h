@@ -1,0 +1,103 @@
+#pragma once
+// Discovery and connect tests: TV fakes on loopback addresses, the phone's network played
+// (NetworkScenario.h), and delegates that record every report with the virtual time it
+// came at.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "NetworkScenario.h"
+#include "TestSupport.h"
+#include "TvFake.h"
+#include "ZEVCurState.h"
+#include "ZEVDevConnect.h"
+#include "ZEVDevSearch.h"
+
+namespace tvconnect {
+
+using hc::test::TvFake;
+
+inline ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+
+inline qint64 now() { return hc::test::clock().nowMs(); }
+
+// A new-dialect search reply's device object.
+inline QJsonObject deviceObject(const QString& name, const QString& product) {
+  return QJsonObject{{"name", name}, {"deviceType", product}};
+}
+
+inline std::shared_ptr<ZEVDevModel> device(const QString& name, const QString& ip, int type,
+                                           bool isNew = true) {
+  auto d = std::make_shared<ZEVDevModel>();
+  d->setM_spName(name);
+  d->setM_spIp(ip);
+  d->setM_spType(type);
+  d->setM_isNewDEService(isNew);
+  return d;
+}
+
+struct Event {
+  QString name;
+  qint64 atMs = 0;
+  std::shared_ptr<ZEVDevModel> device;
+  int reason = -1;
+};
+
+class SearchRecorder : public QObject, public ZEVDevSearchDelegate {
+ public:
+  std::vector<Event> events;
+  std::vector<std::shared_ptr<ZEVDevModel>> devices;
+  std::vector<std::shared_ptr<ZEVDevModel>> adbDevices;
+
+  std::vector<QString> names() const {
+    std::vector<QString> out;
+    for (const auto& e : events) out.push_back(e.name);
+    return out;
+  }
+  int count(const QString& n) const {
+    int c = 0;
+    for (const auto& e : events) c += e.name == n ? 1 : 0;
+    return c;
+  }
+  void zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& d) override {
+    devices.push_back(d);
+    events.push_back({"device", now(), d});
+  }
+  void zevSearchADBDevModel(const std::shared_ptr<ZEVDevModel>& d) override {
+    adbDevices.push_back(d);
+    events.push_back({"adb", now(), d});
+  }
+  void zevDevSearchFailed(int reason) override { events.push_back({"failed", now(), {}, reason}); }
+  void zevDevSearchFinished() override { events.push_back({"finished", now()}); }
+};
+
+class ConnectRecorder : public QObject, public ZEVDevConnectDelegate {
+ public:
+  std::vector<Event> events;
+  int count(const QString& n) const {
+    int c = 0;
+    for (const auto& e : events) c += e.name == n ? 1 : 0;
+    return c;
+  }
+  void zevDevConnectFinished() override { events.push_back({"finished", now()}); }
+  void zevDevConnectFailed() override { events.push_back({"failed", now()}); }
+  void zevDevConnectMax() override { events.push_back({"max", now()}); }
+};
+
+// Datagram arrival times (virtual ms after `start`) of one new-dialect command at a fake.
+inline std::vector<qint64> timesOf(const TvFake& fake, const QString& cmd, qint64 start = 0) {
+  std::vector<qint64> out;
+  for (const auto& d : fake.withCmd(cmd)) out.push_back(d.atMs - start);
+  return out;
+}
+
+// Lets the datagrams already sent on loopback be read.
+inline void settle() {
+  for (int i = 0; i < 5; ++i) hc::test::processEvents();
+}
+
+}  // namespace tvconnect

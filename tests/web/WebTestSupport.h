@@ -1,0 +1,80 @@
+#pragma once
+// Web view tests: the engine started for tests (sandbox off as root, no traffic beyond
+// loopback), fixture pages, waiting for script results, and a delegate that records
+// what the view reports.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/core/Settings.h"
+#include "platform/web/WebView.h"
+
+namespace hc::test {
+
+// A fixture page's text, with each "{{key}}" replaced by its value.
+inline QByteArray webFixture(const QString& name,
+                             const QList<QPair<QString, QString>>& values = {}) {
+  QFile f(QStringLiteral(HC_TEST_FIXTURES_DIR "/web/") + name);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = QString::fromUtf8(f.readAll());
+  for (const auto& [key, value] : values) text.replace(QStringLiteral("{{%1}}").arg(key), value);
+  return text.toUtf8();
+}
+
+// The origins allowed to use the script bridge, for this test.
+inline void allowBridgeOrigins(const QStringList& origins) {
+  platform::core::Settings::shared().override(QStringLiteral("web.bridgeOrigins"),
+                                              QJsonArray::fromStringList(origins));
+}
+
+// Runs `script` in the page and waits for its result (nullopt when none came).
+inline std::optional<QVariant> evaluate(platform::web::WebView& view, const QString& script) {
+  std::optional<QVariant> result;
+  view.evaluateScript(script, [&](const QVariant& v) { result = v; });
+  if (!waitUntil([&] { return result.has_value(); })) return std::nullopt;
+  return result;
+}
+
+// Records the view's reports as text: "decide:<type>:<path>", "start", "finish",
+// "fail:<code>:<text>". Refuses the loads `refuse` names.
+class RecordingWebDelegate : public QObject, public platform::web::WebViewDelegate {
+ public:
+  QStringList log;
+  std::function<bool(const QUrl&)> refuse;
+
+  bool webView_shouldStartLoadWithRequest_navigationType(
+      platform::web::WebView&, const platform::web::NavigationRequest& request,
+      platform::web::NavigationType type) override {
+    static const char* names[] = {"link", "form", "backforward", "reload", "other"};
+    if (request.isMainFrame) {
+      log << QStringLiteral("decide:%1:%2")
+                 .arg(QLatin1String(names[int(type)]), request.url.path());
+    }
+    return !(refuse && refuse(request.url));
+  }
+  void webViewDidStartLoad(platform::web::WebView&) override { log << QStringLiteral("start"); }
+  void webViewDidFinishLoad(platform::web::WebView&) override { log << QStringLiteral("finish"); }
+  void webView_didFailLoadWithError(platform::web::WebView&,
+                                    const platform::net::HttpError& error) override {
+    log << QStringLiteral("fail:%1:%2").arg(error.code).arg(error.description);
+  }
+  // Waits until `entry` was logged; answers whether it was.
+  bool waitFor(const QString& entry) {
+    return waitUntil([&] { return log.contains(entry); });
+  }
+  // The entries so far, joined with ", " (readable in a failure), and forgets them.
+  std::string take() {
+    const std::string out = log.join(QStringLiteral(", ")).toStdString();
+    log.clear();
+    return out;
+  }
+};
+
+}  // namespace hc::test

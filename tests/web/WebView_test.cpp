@@ -1,0 +1,259 @@
+// The web view on the browser engine, against pages served on 127.0.0.1: the script
+// bridge end to end, load reports and navigation decisions, and the page's geometry,
+// script results, cookies and user agent.
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "WebServicesFake.h"
+#include "WebTestSupport.h"
+#include "platform/web/ScriptBridge.h"
+#include "platform/web/WebProfile.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+using platform::web::ScriptBridge;
+using platform::web::WebProfile;
+using platform::web::WebView;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+FakeAnswer html(const QByteArray& page) {
+  return FakeAnswer::text(page, 200, "text/html; charset=utf-8");
+}
+
+// A web view filling a shown window, its recording delegate and a page server.
+struct Browser {
+  Browser() : window(hc::test::shownWindow()) {
+    view = new WebView;
+    window->setRootWidget(view);
+    view->setDelegate(&delegate);
+    QObject::connect(view, &WebView::consoleMessage,
+                     [this](int level, const QString& message, int, const QString&) {
+                       if (level == 2) consoleErrors << message;
+                     });
+  }
+  // Loads `url` and waits until the load finished or failed.
+  bool load(const QString& url) {
+    delegate.log.clear();
+    view->loadRequest(QUrl(url));
+    return hc::test::waitUntil(
+        [&] { return delegate.log.contains("finish") || !delegate.log.filter("fail:").isEmpty(); });
+  }
+  // Taps the middle of the page's element with this id, as a finger would.
+  bool tapElement(const QString& id) {
+    const QString box =
+        eval(QStringLiteral("(function () {"
+                            "  var r = document.getElementById('%1').getBoundingClientRect();"
+                            "  return (r.left + r.width / 2) + ',' + (r.top + r.height / 2);"
+                            "})()")
+                 .arg(id));
+    const QStringList xy = box.split(',');
+    if (xy.size() != 2) return false;
+    return drv::tap(view, QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+  }
+  QString eval(const QString& script) {
+    const auto v = hc::test::evaluate(*view, script);
+    return v ? v->toString() : QStringLiteral("<no result>");
+  }
+
+  hc::test::RecordingWebDelegate delegate;
+  WebServicesFake server;
+  QStringList consoleErrors;
+  std::unique_ptr<platform::ui::Window> window;
+  WebView* view;
+};
+
+// A bridge with a synchronous getOS and an asynchronous report that records its calls.
+struct Bridge {
+  Bridge() {
+    bridge.setObjectNames({"NativeEnvironment", "NativeBusiness"});
+    bridge.addFunction("getOS", ScriptBridge::Kind::Sync,
+                       [](const QJsonArray&) { return QJsonValue("iOS"); });
+    bridge.addFunction("report", ScriptBridge::Kind::Async, [this](const QJsonArray& args) {
+      reports << args;
+      return QJsonValue(QJsonValue::Undefined);
+    });
+  }
+  ScriptBridge bridge;
+  QList<QJsonArray> reports;
+};
+
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost);
+  return s.serverPort();  // closed again when `s` goes
+}
+
+}  // namespace
+
+TEST(WebViewBridge, APageCallsTheBridgeAndIsCalledBack) {
+  Browser b;
+  Bridge bridge;
+  hc::test::allowBridgeOrigins({b.server.baseUrl()});
+  b.view->setScriptBridge(&bridge.bridge);
+  b.server.on("/bridge.html", html(hc::test::webFixture("bridge.html", {{"away", "/plain.html"}})));
+  b.server.on("/plain.html", html(hc::test::webFixture("plain.html")));
+
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/bridge.html"));
+  EXPECT_EQ(b.eval("window.syncResult"), "iOS");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !bridge.reports.isEmpty(); }));
+  EXPECT_EQ(bridge.reports,
+            QList<QJsonArray>({QJsonArray{"opened", 2, QJsonObject{{"k", "中文"}}}}));
+
+  bridge.bridge.callPageFunction("pageCallback", {7, "success"});
+  EXPECT_TRUE(hc::test::waitUntil(
+      [&] { return b.eval("JSON.stringify(window.received)") == R"([7,"success"])"; }));
+
+  // A page without the function gets nothing and no error; calling a missing function
+  // directly does log one, so the silence means something.
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/plain.html"));
+  bridge.bridge.callPageFunction("pageCallback", {1});
+  EXPECT_EQ(b.eval("'done'"), "done");
+  EXPECT_TRUE(b.consoleErrors.isEmpty()) << b.consoleErrors.join('\n').toStdString();
+  b.eval("setTimeout(function () { pageCallback(1); }, 0); 'queued'");
+  EXPECT_TRUE(hc::test::waitUntil([&] { return !b.consoleErrors.isEmpty(); }));
+}
+
+TEST(WebViewBridge, APageOffTheAllowListSeesNoBridgeAndLeavingAnAllowedOriginLosesIt) {
+  Browser b;
+  Bridge bridge;
+  WebServicesFake other;
+  hc::test::allowBridgeOrigins({b.server.baseUrl()});
+  b.view->setScriptBridge(&bridge.bridge);
+  b.server.on("/bridge.html", html(hc::test::webFixture(
+                                  "bridge.html", {{"away", other.baseUrl() + "/bridge.html"}})));
+  other.on("/bridge.html", html(hc::test::webFixture("bridge.html", {{"away", "/"}})));
+
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/bridge.html"));
+  EXPECT_EQ(b.eval("typeof NativeEnvironment"), "object");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return bridge.reports.size() == 1; }));
+
+  b.delegate.log.clear();
+  b.eval("document.getElementById('away').click(); 'clicked'");
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.view->url().port(), other.port());
+  EXPECT_EQ(b.eval("typeof NativeEnvironment + typeof NativeBusiness"), "undefinedundefined");
+  EXPECT_EQ(b.eval("String(window.syncResult)"), "null");
+
+  // Requests the page forges reach nothing.
+  const QString marker = QLatin1String(ScriptBridge::kPromptMarker);
+  EXPECT_EQ(b.eval(QStringLiteral("String(prompt('%1', JSON.stringify({op: 'call', name: 'getOS', "
+                                  "args: []})))")
+                       .arg(marker)),
+            "null");
+  EXPECT_EQ(b.eval(QStringLiteral("String(prompt('%1', JSON.stringify({op: 'post', name: 'report', "
+                                  "args: ['forged']})))")
+                       .arg(marker)),
+            "null");
+  hc::test::processEvents();
+  EXPECT_EQ(bridge.reports.size(), 1);
+}
+
+TEST(WebView, ReportsLoadsAndLetsTheDelegateRefuseNavigations) {
+  Browser b;
+  b.delegate.refuse = [](const QUrl& url) { return url.path() == "/blocked.html"; };
+  b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
+  b.server.on("/form.html", html(hc::test::webFixture("plain.html")));
+
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  EXPECT_EQ(b.delegate.take(), "decide:other:/nav.html, start, finish");
+  EXPECT_EQ(b.view->title(), "Navigation");
+  EXPECT_FALSE(b.view->isLoading());
+  EXPECT_EQ(b.view->estimatedProgress(), 100);
+
+  // A refused link loads nothing and reports nothing more; the next link loads as usual.
+  ASSERT_TRUE(b.tapElement("blocked"));
+  ASSERT_TRUE(b.delegate.waitFor("decide:link:/blocked.html"));
+  ASSERT_TRUE(b.tapElement("next"));
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.delegate.take(), "decide:link:/blocked.html, decide:link:/next.html, start, finish");
+  EXPECT_EQ(b.server.count("/blocked.html"), 0);
+
+  ASSERT_TRUE(b.view->canGoBack());
+  b.view->goBack();
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.delegate.take(), "decide:backforward:/nav.html, start, finish");
+  EXPECT_TRUE(b.view->canGoForward());
+
+  b.eval("document.getElementById('form').submit(); 1");
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.delegate.take(), "decide:form:/form.html, start, finish");
+  EXPECT_EQ(b.server.last("/form.html")->query("q"), "1");
+
+  b.view->reload();
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.delegate.take(), "decide:reload:/form.html, start, finish");
+
+  // HTML given directly: the delegate sees the base address.
+  b.view->loadHTMLString("<title>Given</title>", QUrl(b.server.baseUrl() + "/given/"));
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.delegate.take(), "decide:other:/given/, start, finish");
+  EXPECT_EQ(b.view->title(), "Given");
+}
+
+TEST(WebView, LoadOutcomes) {
+  Browser b;
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+  const struct {
+    QString url;
+    QString outcome;
+  } cases[] = {
+      // The server's error page is shown: a finished load, as on the phone.
+      {b.server.baseUrl() + "/missing.html", "finish"},
+      {refused, "fail:-1004:Could not connect to the server."},
+      // Beyond loopback nothing is reached in tests: the engine's proxy refuses.
+      {"http://192.0.2.1/page.html", "fail:-1004:Could not connect to the server."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(b.load(c.url)) << c.url.toStdString();
+    EXPECT_EQ(b.delegate.log.last().toStdString(), c.outcome.toStdString()) << c.url.toStdString();
+    EXPECT_EQ(b.delegate.log.filter("start").size(), 1) << c.url.toStdString();
+  }
+}
+
+TEST(WebView, PageGeometryScriptResultsCookiesAndUserAgent) {
+  Browser b;
+  WebProfile::shared().setUserAgent("HomeCompanionTest/1.0");
+  b.server.on("/tall.html", html(hc::test::webFixture("tall.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/tall.html"));
+  EXPECT_EQ(b.server.last("/tall.html")->header("User-Agent"), "HomeCompanionTest/1.0");
+  EXPECT_EQ(b.eval("navigator.userAgent"), "HomeCompanionTest/1.0");
+  EXPECT_EQ(b.view->userAgent(), "HomeCompanionTest/1.0");
+
+  const auto number = hc::test::evaluate(*b.view, "6 * 7");
+  const auto object = hc::test::evaluate(*b.view, "({a: 'x', b: [1, 2]})");
+  const auto nothing = hc::test::evaluate(*b.view, "undefined");
+  ASSERT_TRUE(number && object && nothing);
+  EXPECT_EQ(number->toInt(), 42);
+  EXPECT_EQ(object->toMap().value("a").toString(), "x");
+  EXPECT_EQ(object->toMap().value("b").toList().size(), 2);
+  EXPECT_FALSE(nothing->isValid());
+
+  EXPECT_TRUE(hc::test::waitUntil([&] { return b.view->contentHeight() >= 3000; }));
+  b.view->setScrollOffset({0, 500});
+  EXPECT_TRUE(hc::test::waitUntil([&] { return b.view->scrollOffset().y() == 500; }));
+  // A tap on the status bar scrolls back to the top.
+  drv::tap(b.window.get(), QPoint(100, 10));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return b.view->scrollOffset().y() == 0; }));
+
+  // Cookies: the page's own, one set natively, and all deleted.
+  auto names = [] {
+    QStringList out;
+    for (const auto& c : WebProfile::shared().cookies()) out << QString::fromUtf8(c.name());
+    return out;
+  };
+  EXPECT_TRUE(hc::test::waitUntil([&] { return names().contains("fromPage"); }));
+  WebProfile::shared().setCookie(QNetworkCookie("fromApp", "2"), QUrl(b.server.baseUrl()));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return names().contains("fromApp"); }));
+  EXPECT_TRUE(b.eval("document.cookie").contains("fromApp=2"));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/tall.html"));
+  EXPECT_TRUE(b.server.last("/tall.html")->header("Cookie").contains("fromApp=2"));
+  WebProfile::shared().deleteAllCookies();
+  EXPECT_TRUE(hc::test::waitUntil([&] { return names().isEmpty(); }));
+  EXPECT_EQ(b.eval("document.cookie"), "");
+}
