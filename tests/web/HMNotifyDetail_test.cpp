@@ -80,9 +80,11 @@ TEST(HMNotifyDetail, ShowsTheNoticeUnderTheBarWithTheDocumentTitle) {
     // The page's blue header shows right below the red bar, across the page.
     const int w = s.window->width();
     auto shot = [&] { return s.window->grab().toImage(); };
+    // The engine paints in tiles: wait until the header is painted across the page.
     EXPECT_TRUE(hc::test::waitUntil([&] {
       const QImage img = shot();
-      return img.pixelColor(w / 2, NavigationBar::kHeight + 10) == QColor(0x1e, 0x88, 0xe5);
+      return img.pixelColor(w / 2, NavigationBar::kHeight + 10) == QColor(0x1e, 0x88, 0xe5) &&
+             img.pixelColor(w - 5, NavigationBar::kHeight + 70) == QColor(0x1e, 0x88, 0xe5);
     }));
     const QImage img = shot();
     EXPECT_EQ(img.pixelColor(5, 40), QColor(182, 18, 26));
