@@ -23,6 +23,15 @@ const QString kLog = QStringLiteral("mediaServer");
 
 core::Settings& settings() { return core::Settings::shared(); }
 
+// A file name as a log line may show it: control characters (a line break would start a
+// line of its own) as "?".
+QString forLog(QString name) {
+  for (QChar& c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
+  }
+  return name;
+}
+
 int intSetting(const char* key, int fallback) {
   return static_cast<int>(
       settings().integer(QStringLiteral("mediaServer.") + QLatin1String(key), fallback));
@@ -128,7 +137,7 @@ bool ZEVAppTool::isPlainName(const QString& name) const {
 bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString folder = ZEVUnityClass::getServerPath();
   if (!isPlainName(name) || folder.isEmpty() || !QDir().mkpath(folder)) {
-    core::Log::warn(kLog, QStringLiteral("refused to publish \"%1\"").arg(name));
+    core::Log::warn(kLog, QStringLiteral("refused to publish \"%1\"").arg(forLog(name)));
     return false;
   }
   // Written beside the old copy and renamed over it: a transfer under way keeps reading
@@ -136,7 +145,7 @@ bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString path = folder + QLatin1Char('/') + name;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    core::Log::warn(kLog, QStringLiteral("could not write \"%1\"").arg(name));
+    core::Log::warn(kLog, QStringLiteral("could not write \"%1\"").arg(forLog(name)));
     return false;
   }
   published_.insert(name, path);
