@@ -273,12 +273,15 @@ void HMMainVC::onQuitLogin() {
 // The clash alert shows once at a time; every later clash is heard again (the controller
 // lives for the process, so it never stops listening).
 void HMMainVC::notificationForLoginOnOtherDevices() {
-  if (clashAlert_) return;
+  if (clashShowing_) return;
+  clashShowing_ = true;
   clashAlert_ = new AlertView(tr_(QStringLiteral("LEFT_ALERT")), tr_(QStringLiteral("TOAST_SYNC_RELOGIN")),
                               QString(), {QStringLiteral("重新登录")});
   QPointer<HMMainVC> self(this);
   clashAlert_->onClickedButtonAtIndex = [self](int index) {
-    if (self && index == 0) self->logOutAfterClash();
+    if (!self) return;
+    self->clashShowing_ = false;
+    if (index == 0) self->logOutAfterClash();
   };
   clashAlert_->show();
 }

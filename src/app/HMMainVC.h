@@ -117,6 +117,7 @@ class HMMainVC : public platform::ui::TabBarController,
   platform::core::Timer promptTimer_;
   std::unique_ptr<HMPlugInAdAction> pluginAdAction_;
   QPointer<platform::ui::AlertView> clashAlert_;
+  bool clashShowing_ = false;
   // One entry per started presence timer (each with its own count).
   std::vector<std::unique_ptr<platform::core::Timer>> presenceTimers_;
 };
