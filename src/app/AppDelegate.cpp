@@ -286,7 +286,20 @@ void AppDelegate::initControllers() {
   }
 }
 
+// The main controller lives for the process: it leaves the old container (which goes with
+// the window's old root) before the root changes, its view with it.
+void AppDelegate::keepMainVC() {
+  if (!mainVC_) return;
+  mainVC_->removeFromParentViewController();
+  mainVC_->setParent(this);
+  if (mainVC_->isViewLoaded()) {
+    mainVC_->view()->hide();
+    mainVC_->view()->setParent(nullptr);
+  }
+}
+
 void AppDelegate::showMainController() {
+  keepMainVC();
   if (mainVC_) {
     mainVC_->goToMainCurrentRootVC();
   } else {
@@ -300,6 +313,7 @@ void AppDelegate::showMainController() {
 }
 
 void AppDelegate::showLoginController() {
+  keepMainVC();
   HMLoginGuideVC* guide = HMLoginGuideVC::sharedLoginGuideVC();
   auto* nav = new platform::ui::NavigationController(guide);
   platform::ui::Window::shared().setRootViewController(nav);
@@ -309,6 +323,7 @@ void AppDelegate::showLoginController() {
 void AppDelegate::reDrawAllUIForLanguage(const QString& identifier) {
   ACLanguageUtil::sharedInstance().setLanguage(identifier);
   NotificationCenter::defaultCenter().post(NOTIFICATION_LANGUAGE_CHANGED);
+  keepMainVC();
   platform::ui::Window::shared().setRootViewController(nullptr);
   initControllers();
 }

@@ -78,6 +78,7 @@ class AppDelegate : public QObject,
   double lastTime() const { return lastTime_; }
 
  private:
+  void keepMainVC();
   void initDatabase();
   void requestLoactionService();
   void initUserDefaultValue();

@@ -61,6 +61,7 @@ HMMainVC::HMMainVC(QObject* parent) : TabBarController(parent) {
 }
 
 HMMainVC::~HMMainVC() {
+  if (isViewLoaded()) delete view();  // kept between roots without a parent widget
   platform::kits::ChatKit::shared().removeDelegate(this);
   NotificationCenter::defaultCenter().removeObserver(this);
 }

@@ -218,7 +218,11 @@ TEST(HMMainVC, AccountClashLogsOutAndEveryLaterClashIsHeardOnce) {
   EXPECT_TRUE(user.sh_UserID().isEmpty());
   EXPECT_TRUE(HMAppData::sharedInstance().appShouldPresentLoginView());
   EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
-  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+  // The controller is kept and still hears the next clash (the points service's).
+  ASSERT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+  NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+  ASSERT_NE(main->clashAlert(), nullptr);
+  EXPECT_NE(main->clashAlert(), first.data());
 }
 
 TEST(HMMainVC, FailedAutoLoginRetriesWhenTheNetworkReturns) {
@@ -278,9 +282,9 @@ TEST(HMMainVC, TabTitlesFollowALanguageChange) {
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
 }
 
-TEST(AppShell, SmokeLaunchWithAStoredUserShowsEachTab) {
-  for (const QString profile : {"375x667", "320x568"}) {
-    SCOPED_TRACE(profile.toStdString());
+// One launch per test (the app delegate keeps its main controller for the process).
+void smokeLaunch(const QString& profile) {
+  {
     Launch app(profile);
     apptest::seedEarlierLaunch();
     apptest::seedUser();
@@ -301,6 +305,8 @@ TEST(AppShell, SmokeLaunchWithAStoredUserShowsEachTab) {
     container->openLeftMenu(false);
     drv::advance(400);
     drv::screenshot(QStringLiteral("app_left_menu_%1").arg(profile));
-    platform::ui::Window::shared().setRootViewController(nullptr);
   }
 }
+
+TEST(AppShell, SmokeLaunchWithAStoredUserShowsEachTab) { smokeLaunch("375x667"); }
+TEST(AppShell, SmokeLaunchOnTheSmallScreen) { smokeLaunch("320x568"); }
