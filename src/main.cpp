@@ -3,6 +3,7 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 //   --shots <folder>      save a picture of each tab and of the left menu, then quit
+//   --seed-user           store a signed-in sample user (local runs), then quit
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,7 +11,9 @@
 
 #include "AppDelegate.h"
 #include "AppServices.h"
+#include "HMAppData.h"
 #include "HMMainVC.h"
+#include "HMUserData.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
@@ -37,12 +40,24 @@ int main(int argc, char** argv) {
                            QStringLiteral("folder"));
   parser.addOption(screenshot);
   parser.addOption(quitAfter);
+  QCommandLineOption seedUser(QStringLiteral("seed-user"),
+                              QStringLiteral("Store a signed-in sample user and quit."));
   parser.addOption(shots);
+  parser.addOption(seedUser);
   parser.process(app);
 
   // Every process-wide service lives in this context, and goes with it at the end.
   platform::core::AppContext context;
   hc::app::buildServices(context);
+
+  if (parser.isSet(seedUser)) {
+    auto& user = HMUserData::sharedInstance();
+    HMAppData::sharedInstance();  // records this launch, so the next is not a new install
+    user.setSh_UserID(QStringLiteral("1"));
+    user.setSh_AccessToken(QStringLiteral("local-token"));
+    user.setBNeedAutoLogin(true);
+    return 0;
+  }
 
   auto& window = platform::ui::Window::shared();
   AppDelegate& delegate = AppDelegate::sharedAppDelegate();
