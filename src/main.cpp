@@ -2,13 +2,19 @@
 //
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
+//   --shots <folder>      save a picture of each tab and of the left menu, then quit
+//   --seed-user           store a signed-in sample user (local runs), then quit
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QDir>
 
+#include "AppDelegate.h"
 #include "AppServices.h"
+#include "HMAppData.h"
+#include "HMMainVC.h"
+#include "HMUserData.h"
+#include "platform/ui/SlideMenu.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -29,23 +35,34 @@ int main(int argc, char** argv) {
   QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                QStringLiteral("Quit after this many milliseconds."),
                                QStringLiteral("ms"));
+  QCommandLineOption shots(QStringLiteral("shots"),
+                           QStringLiteral("Save a picture of each tab and of the menu, then quit."),
+                           QStringLiteral("folder"));
   parser.addOption(screenshot);
   parser.addOption(quitAfter);
+  QCommandLineOption seedUser(QStringLiteral("seed-user"),
+                              QStringLiteral("Store a signed-in sample user and quit."));
+  parser.addOption(shots);
+  parser.addOption(seedUser);
   parser.process(app);
 
   // Every process-wide service lives in this context, and goes with it at the end.
   platform::core::AppContext context;
   hc::app::buildServices(context);
 
+  if (parser.isSet(seedUser)) {
+    auto& user = HMUserData::sharedInstance();
+    HMAppData::sharedInstance();  // records this launch, so the next is not a new install
+    user.setSh_UserID(QStringLiteral("1"));
+    user.setSh_AccessToken(QStringLiteral("local-token"));
+    user.setBNeedAutoLogin(true);
+    return 0;
+  }
+
   auto& window = platform::ui::Window::shared();
-  auto* root = new QWidget();
-  root->setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(root);
-  auto* title = new QLabel(window.windowTitle(), root);
-  title->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
-  window.setRootWidget(root);
-  window.show();
+  AppDelegate& delegate = AppDelegate::sharedAppDelegate();
+  delegate.application_willFinishLaunchingWithOptions({});
+  delegate.application_didFinishLaunchingWithOptions({});
 
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
@@ -56,6 +73,39 @@ int main(int argc, char** argv) {
                                    : QStringLiteral("could not save %1").arg(file));
       window.close();
       QApplication::exit(ok ? 0 : 1);
+    });
+  }
+  if (parser.isSet(shots)) {
+    const QString folder = parser.value(shots);
+    QDir().mkpath(folder);
+    // Each tab once the auto-login has had time to answer, then the menu.
+    platform::core::afterDelay(1500, [&window, &delegate, folder] {
+      auto save = [&window, folder](const QString& name) {
+        const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+        window.grab().save(file);
+        platform::core::Log::info(QStringLiteral("app"), QStringLiteral("saved %1").arg(file));
+      };
+      HMMainVC* main = delegate.mainVC();
+      if (!main) {
+        save(QStringLiteral("login"));
+      } else {
+        const QStringList names = {QStringLiteral("tab_remote"), QStringLiteral("tab_service"),
+                                   QStringLiteral("tab_mine")};
+        for (int i = 0; i < names.size(); ++i) {
+          main->setSelectedIndex(i);
+          main->tabBarController_didSelectViewController(main->selectedViewController());
+          QApplication::processEvents();
+          save(names[i]);
+        }
+        main->setSelectedIndex(0);
+        if (auto* menu = qobject_cast<platform::ui::SlideMenuController*>(window.rootViewController())) {
+          menu->openLeftMenu(false);
+          QApplication::processEvents();
+          save(QStringLiteral("left_menu"));
+        }
+      }
+      window.close();
+      QApplication::exit(0);
     });
   }
   if (parser.isSet(quitAfter)) {

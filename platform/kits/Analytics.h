@@ -20,6 +20,16 @@ class Analytics {
  public:
   static Analytics& shared();
 
+  // The kit's start: application key, report policy (how events are batched; 6 sends
+  // each start's events together) and channel id (none: the default channel).
+  void startWithAppkey_reportPolicy_channelId(const QString& appKey, int reportPolicy,
+                                              const QString& channelId);
+  void setAppVersion(const QString& version);
+  QString appKey() const;
+  int reportPolicy() const;
+  QString channelId() const;
+  QString appVersion() const;
+
   void event(const QString& id, const QVariantMap& attributes = QVariantMap());
   std::vector<AnalyticsEvent> events() const;
   int count(const QString& id) const;
@@ -28,6 +38,8 @@ class Analytics {
  private:
   mutable std::mutex mutex_;
   std::vector<AnalyticsEvent> events_;
+  QString appKey_, channelId_, appVersion_;
+  int reportPolicy_ = 0;
 };
 
 // Short vibrations. Recorded, and a no-op on machines that cannot vibrate.

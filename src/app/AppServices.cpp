@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "ACLanguageUtil.h"
+#include "AppDelegate.h"
 #include "HMAppData.h"
 #include "HMDBIrDao.h"
 #include "HMDBListDao.h"
@@ -22,6 +23,7 @@
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
@@ -45,6 +47,7 @@ void buildServices(platform::core::AppContext& c) {
   c.service<platform::kits::Haptics>();
   c.service<platform::kits::PushKit>();
   c.service<platform::ui::ScreenState>();
+  c.service<platform::ui::ApplicationLifecycle>();
   c.service<platform::ui::ImageCache>();
   c.service<platform::ui::EditMenu>();
   c.service<platform::ui::Pasteboard>();
@@ -76,6 +79,9 @@ void buildServices(platform::core::AppContext& c) {
                          platform::kits::Analytics::shared().event(id, attributes);
                        },
                        [] { platform::kits::Haptics::shared().vibrate(); }});
+
+  // The shell: the application delegate runs the launch.
+  c.service<AppDelegate>();
 }
 
 }  // namespace hc::app

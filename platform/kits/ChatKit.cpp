@@ -1,0 +1,122 @@
+#include "platform/kits/ChatKit.h"
+
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/kits/KitSlot.h"
+
+namespace platform::kits {
+
+namespace {
+void logWould(const QString& what) {
+  core::Log::info(QStringLiteral("chat"), QStringLiteral("would %1").arg(what));
+}
+}  // namespace
+
+ChatKit& ChatKit::shared() { return kitInForce<ChatKit, RecordingChatKit>(); }
+
+void ChatKit::install(std::unique_ptr<ChatKit> kit) { installKit(std::move(kit)); }
+
+ChatKit::~ChatKit() = default;
+
+void RecordingChatKit::registerSDKWithAppKey_apnsCertName_otherConfig(const QString& key,
+                                                                      const QString& certName,
+                                                                      const QVariantMap& options) {
+  appKey = key;
+  apnsCertName = certName;
+  config = options;
+  calls << QStringLiteral("register");
+  logWould(QStringLiteral("register the chat app %1").arg(key));
+}
+
+void RecordingChatKit::application_didFinishLaunchingWithOptions(const QVariantMap&) {
+  calls << QStringLiteral("launch");
+}
+
+void RecordingChatKit::applicationDidEnterBackground() { calls << QStringLiteral("background"); }
+
+void RecordingChatKit::applicationWillEnterForeground() { calls << QStringLiteral("foreground"); }
+
+void RecordingChatKit::applicationWillTerminate() { calls << QStringLiteral("terminate"); }
+
+void RecordingChatKit::application_didRegisterForRemoteNotificationsWithDeviceToken(
+    const QByteArray& token) {
+  deviceToken = token;
+  calls << QStringLiteral("token");
+  logWould(QStringLiteral("bind the push token to the chat account"));
+}
+
+void RecordingChatKit::asyncLoginWithUsername_password(const QString& username,
+                                                       const QString& password,
+                                                       LoginCompletion completion) {
+  calls << QStringLiteral("login:%1").arg(username);
+  logWould(QStringLiteral("log in to the chat service as %1").arg(username));
+  const bool ok = !username.isEmpty() && !password.isEmpty();
+  std::weak_ptr<int> alive = alive_;
+  core::mainQueue()->async([this, alive, ok, username, completion = std::move(completion)] {
+    if (alive.expired()) return;
+    if (ok) loggedIn_ = true;
+    if (!completion) return;
+    if (ok) {
+      completion({{QStringLiteral("username"), username}}, std::nullopt);
+    } else {
+      completion({}, QStringLiteral("invalid user name or password"));
+    }
+  });
+}
+
+void RecordingChatKit::asyncLogoffWithUnbindDeviceToken(bool unbind, LogoffCompletion completion) {
+  calls << QStringLiteral("logoff:%1").arg(unbind ? 1 : 0);
+  logWould(QStringLiteral("log out of the chat service"));
+  std::weak_ptr<int> alive = alive_;
+  core::mainQueue()->async([this, alive, completion = std::move(completion)] {
+    if (alive.expired()) return;
+    loggedIn_ = false;
+    if (completion) completion(std::nullopt);
+  });
+}
+
+void RecordingChatKit::setApnsNickname(const QString& nickname) {
+  apnsNickname = nickname;
+  calls << QStringLiteral("nickname:%1").arg(nickname);
+}
+
+void RecordingChatKit::addDelegate(ChatManagerDelegate* delegate) {
+  if (!delegate) return;
+  for (const auto& d : delegates_) {
+    if (d->get() == delegate) return;
+  }
+  auto weak = std::make_shared<core::WeakDelegate<ChatManagerDelegate>>();
+  weak->set(delegate);
+  if (weak->isSet()) delegates_.push_back(std::move(weak));
+}
+
+void RecordingChatKit::removeDelegate(ChatManagerDelegate* delegate) {
+  std::erase_if(delegates_, [delegate](const auto& d) { return !d->isSet() || d->get() == delegate; });
+}
+
+void RecordingChatKit::playNewMessageSound() { calls << QStringLiteral("sound"); }
+
+void RecordingChatKit::playVibration() { calls << QStringLiteral("vibration"); }
+
+template <typename F>
+void RecordingChatKit::forEachDelegate(F&& fn) {
+  // A snapshot: a delegate may add or remove delegates while it is told.
+  const auto targets = delegates_;
+  for (const auto& d : targets) d->with(fn);
+}
+
+void RecordingChatKit::receive(const ChatMessage& message) {
+  forEachDelegate([&](ChatManagerDelegate& d) { d.didReceiveMessage(message); });
+}
+
+void RecordingChatKit::changeUnreadCount() {
+  forEachDelegate([](ChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
+}
+
+int RecordingChatKit::delegateCount() const {
+  int n = 0;
+  for (const auto& d : delegates_) n += d->isSet();
+  return n;
+}
+
+}  // namespace platform::kits

@@ -1,0 +1,98 @@
+#pragma once
+// The application delegate: the launch sequence (database install, root screen, kits,
+// emitter, reachability, statistics), the root rebuilds after a login, a logout or a
+// language change, the lifecycle events, opened URLs, and push and local notifications.
+// A service of the application context; main thread.
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+#include "HMHttpServiceBuy.h"
+#include "HMHttpServiceCheckVersion.h"
+#include "HMHttpServiceInreview.h"
+#include "HMLaunchVC.h"
+#include "HMNotifyDetail.h"
+
+#include "HMMainVC.h"
+namespace platform::kits {
+class LocationSource;
+class MapManager;
+}  // namespace platform::kits
+
+class AppDelegate : public QObject,
+                    public HMHttpServiceBuyDelegate,
+                    public HMHttpServiceInreviewDelegate,
+                    public HMHttpServiceCheckVersionDelegate,
+                    public HMLaunchVCDelegate,
+                    public HMNotifyDetailDelegate {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kStatisticDelayMs = 2000;
+  static constexpr qint64 kAwayForStatisticS = 60;
+  // The launch options' key of a push payload.
+  static inline const QString kLaunchOptionsRemoteNotificationKey =
+      QStringLiteral("UIApplicationLaunchOptionsRemoteNotificationKey");
+
+  static AppDelegate& sharedAppDelegate();
+  AppDelegate();
+  ~AppDelegate() override;
+
+  bool application_willFinishLaunchingWithOptions(const QVariantMap& options);
+  bool application_didFinishLaunchingWithOptions(const QVariantMap& options);
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+  void applicationWillTerminate();
+  void applicationDidBecomeActive() {}
+  void applicationWillResignActive() {}
+  void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
+  void application_didReceiveRemoteNotification(const QJsonObject& payload, int applicationState);
+  void application_didReceiveLocalNotification(const QVariantMap& notification);
+  // The three URL entry points.
+  bool application_handleOpenURL(const QUrl& url);
+  bool application_openURL_sourceApplication_annotation(const QUrl& url, const QString& source);
+  bool application_openURL_options(const QUrl& url);
+
+  void initControllers();
+  void showMainController();
+  void showLoginController();
+  void initIndicator() { initControllers(); }
+  void showMainVCFromLaunch() override { initControllers(); }
+  void showMainVCFromIndicator() { initControllers(); }
+  void showMainVCBuyAccessory() { initControllers(); }
+  void showMainVCNotifyDetail() override { initControllers(); }
+  void reDrawAllUIForLanguage(const QString& identifier);
+  void checkVersion();
+  void resultOfWebRequestBuy(const QString& url) override;
+  void resultOfWebRequestInReview(const QJsonValue& code) override;
+  void resultOfCheckVersion(const std::optional<QJsonObject>& result) override;
+  void changeVolumMax();
+  void changeVolumRecover();
+  void addVolumNotification();
+  void removeVolumNotification();
+
+  HMMainVC* mainVC() const { return mainVC_; }
+  double lastTime() const { return lastTime_; }
+
+ private:
+  void keepMainVC();
+  void initDatabase();
+  void requestLoactionService();
+  void initUserDefaultValue();
+  void initUM();
+  void initUMessage(const QVariantMap& options);
+  void initMob();
+  void startNetworkCheck();
+  void initBaiduMap();
+  void initHuanxin(const QVariantMap& options);
+
+  QPointer<HMMainVC> mainVC_;
+  double lastTime_ = 0;
+  std::unique_ptr<platform::kits::LocationSource> locationManager_;
+  std::unique_ptr<platform::kits::MapManager> mapManager_;
+  std::unique_ptr<HMHttpServiceCheckVersion> checkVersion_;
+  bool headsetObserved_ = false;
+};

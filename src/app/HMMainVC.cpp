@@ -1,0 +1,598 @@
+#include "HMMainVC.h"
+
+#include <QJsonDocument>
+
+#include "ACLanguageUtil.h"
+#include "HMAppData.h"
+#include "HMAppShell.h"
+#include "HMBannerObj.h"
+#include "HMBindHandler.h"
+#include "HMCircleVC.h"
+#include "HMIRSharedFunction.h"
+#include "HMIntegralHandler.h"
+#include "HMLuckDraw.h"
+#include "HMMoreVC.h"
+#include "HMNotificationHandler.h"
+#include "HMNotificationNames.h"
+#include "HMPlugInAdAction.h"
+#include "HMPromptBar.h"
+#include "HMPushHandler.h"
+#include "HMRemoteListStandIn.h"
+#include "HMServiceData.h"
+#include "HMServiceVC.h"
+#include "HMStoreVC.h"
+#include "HMUserData.h"
+#include "MixerHostAudio.h"
+#include "UITabBarBadgeView.h"
+#include "VEZApi.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+#include "platform/kits/Analytics.h"
+#include "platform/kits/ShareKit.h"
+#include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/SlideMenu.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+using platform::core::NotificationCenter;
+
+namespace {
+QString tr_(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QSize screen() { return platform::core::DeviceInfo::shared().profile().size(); }
+void toastCentre(const QString& text, qint64 ms) {
+  const QSize s = screen();
+  Toast::show(text, ms, Toast::Position::Center, QPointF(s.width() / 2.0, s.height() / 2.0));
+}
+}  // namespace
+
+HMMainVC::HMMainVC(QObject* parent) : TabBarController(parent) {
+  if (HMUserData::sharedInstance().shUserState() == 2) {
+    huanxinLogin();
+    baoxiukaLogin();
+    requestUserData();
+  } else {
+    autoLogin();
+  }
+}
+
+HMMainVC::~HMMainVC() {
+  if (isViewLoaded()) delete view();  // kept between roots without a parent widget
+  platform::kits::ChatKit::shared().removeDelegate(this);
+  NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void HMMainVC::viewDidLoad() {
+  TabBarController::viewDidLoad();
+  setupTabControllers();
+  MixerHostAudio::sharedInstance().setMixerOutputGain(1.0f);
+  initViews();
+  initObservers();
+  checkTolvek();
+  platform::kits::ChatKit::shared().removeDelegate(this);
+  platform::kits::ChatKit::shared().addDelegate(this);
+  const QVariantList web = HMServiceData::sharedInstance().arrayWeb();
+  if (!web.isEmpty()) {
+    const QVariant first = web.first();
+    platform::core::mainQueue()->async([first] {
+      NotificationCenter::defaultCenter().post(NOTIFICATION_LUCK_DRAW_SHOW, first);
+    });
+  }
+  auto& push = HMPushHandler::sharedInstance();
+  if (push.appLaunchedByNotification()) {
+    if (push.pushModel()) handleRemoteNotificationWithPushModel(*push.pushModel());
+    push.setAppLaunchedByNotification(false);
+  }
+}
+
+void HMMainVC::viewWillAppear(bool animated) {
+  TabBarController::viewWillAppear(animated);
+  setSwipe(true);
+}
+
+void HMMainVC::setupTabControllers() {
+  remoteView_ = new HMRemoteVC;
+  remoteView_->setRemoteDelegate(this);
+  serviceView_ = new HMServiceVC;
+  moreView_ = new HMMoreVC;
+  remoteNav_ = new NavigationController(remoteView_, this);
+  serviceNav_ = new NavigationController(serviceView_, this);
+  moreNav_ = new NavigationController(moreView_, this);
+  struct Item {
+    NavigationController* nav;
+    int tag;
+    const char *image, *selected;
+  };
+  const Item items[] = {{remoteNav_, kRemoteTab, "tabbar_item_remote_n", "tabbar_item_remote_h"},
+                        {serviceNav_, kServiceTab, "tab_serve_n", "tab_serve_h"},
+                        {moreNav_, kMineTab, "tab_mine_n", "tab_mine_h"}};
+  for (const Item& it : items) {
+    TabBarItem* item = it.nav->tabBarItem();
+    item->setTag(it.tag);
+    item->setImage(Image::named(QString::fromLatin1(it.image)));
+    item->setSelectedImage(Image::named(QString::fromLatin1(it.selected)));
+    item->selectedTitleColor = rgb(182, 18, 26);  // the bar's tint
+  }
+  applyTabTitles();
+  setViewControllers({remoteNav_, serviceNav_, moreNav_});
+  didSelectViewController = [this](ViewController* vc) { tabBarController_didSelectViewController(vc); };
+  currentTab_ = HMAppData::sharedInstance().lastAppTab();
+  // Selecting here is not a tab change (the handler runs for the user's taps only).
+  if (NavigationController* nav = currentNavigationController()) setSelectedViewController(nav);
+}
+
+// Tab titles follow the in-app language (announced when it changes).
+void HMMainVC::applyTabTitles() {
+  if (remoteNav_) remoteNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_REMOTE")));
+  if (serviceNav_) serviceNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_SERVICE")));
+  if (moreNav_) moreNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_MINE")));
+}
+
+void HMMainVC::initViews() {
+  promptBar_ = new HMPromptBar(view());
+  promptBar_->setGeometry(0, 64, screen().width(), 34);
+  promptBar_->hide();
+  promptBar_->onTouchBar([this] { showTolvekView(); });
+  promptView_ = new HMPromptView(QRect(QPoint(0, 0), screen()), view());
+  promptView_->setDelegate(this);
+  promptView_->hide();
+}
+
+void HMMainVC::initObservers() {
+  auto& c = NotificationCenter::defaultCenter();
+  auto hideSwipeOff = [this](const auto&) { setBarHidden(true), setSwipe(false); };
+  auto showSwipeOn = [this](const auto&) { setBarHidden(false), setSwipe(true); };
+  c.addObserver(this, NOTIFICATION_EXCHANGE_ONCLICKED, hideSwipeOff);
+  c.addObserver(this, NOTIFICATION_EXCHANGE_SAVE_ONCLICKED, showSwipeOn);
+  c.addObserver(this, NOTIFICATION_EXCHANGE_ALREAD_EXIST_REMOTE, showSwipeOn);
+  c.addObserver(this, NOTIFICATION_HIDE_MAIN_TAB_BAR,
+                [this](const auto& n) { setBarHidden(n.object.toBool()); });
+  c.addObserver(this, NOTIFICATION_ADD_START, hideSwipeOff);
+  c.addObserver(this, NOTIFICATION_ADD_BACK_OR_COMPLETE, showSwipeOn);
+  c.addObserver(this, NOTIFICATION_LEFT_VOICE_START, hideSwipeOff);
+  c.addObserver(this, NOTIFICATION_LEFT_VOICE_BACK_OR_COMPLETE, showSwipeOn);
+  c.addObserver(this, NOTIFICATION_NETWORK_CHANGED_TO_REACHABLE, [this](const auto&) {
+    auto& user = HMUserData::sharedInstance();
+    if (user.shUserState() != 2 && user.shUserState() != 1 && user.bNeedAutoLogin()) autoLogin();
+  });
+  c.addObserver(this, NOTIFICATION_TOAST_CODER_UPDATE, [](const auto&) {
+    const QSize s = screen();
+    Toast::show(tr_(QStringLiteral("TOAST_INCREMENT_CODER_UPDATE_OK")), 3000, Toast::Position::Point,
+                QPointF(s.width() / 2.0, s.height() - 80));
+  });
+  c.addObserver(this, NOTIFICATION_LOGIN_ON_OTHER_DEVICES,
+                [this](const auto&) { notificationForLoginOnOtherDevices(); });
+  c.addObserver(this, NOTIFICATION_LUCK_DRAW_SHOW,
+                [this](const auto& n) { notificationForLuckDrawShow(n.object); });
+  c.addObserver(this, NOTIFICATION_LUCK_DRAW_COMPLETE, [this](const auto&) {
+    QPointer<HMMainVC> self(this);
+    platform::core::mainQueue()->async([self] {
+      if (self) self->onLotteryCancelClicked();
+    });
+  });
+  c.addObserver(this, NOTIFICATION_HEADSET_IN,
+                [this](const auto& n) { n.object.toBool() ? dismissTolvek() : showTolvek(); });
+  c.addObserver(this, NOTIFICATION_START_TOLVEK,
+                [this](const auto& n) { n.object.toBool() ? showTolvek() : dismissTolvek(); });
+  c.addObserver(this, NOTIFICATION_RECEIVE_LOCAL_NOTIFICATION, [this](const auto&) { enterStoreList(); });
+  c.addObserver(this, NOTIFICATION_LOGIN_QUIT, [this](const auto&) { huanxinLogoff(); });
+  c.addObserver(this, NOTIFICATION_HANDLE_NOTIFICATION_APP_ON_ACTIVE, [this](const auto& n) {
+    notificationHandleNotificationAppOnActive(int(n.object.toLongLong()),
+                                              QJsonObject::fromVariantMap(n.userInfo));
+  });
+  c.addObserver(this, NOTIFICATION_VEZ_REMOTE_ADD,
+                [this](const auto& n) { notificationForVEZAddRemote(n.userInfo); });
+  c.addObserver(this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTabTitles(); });
+}
+
+void HMMainVC::setSwipe(bool on) {
+  if (SlideMenuController* menu = HMAppShell::slideMenu()) menu->setPanEnabled(on);
+}
+
+void HMMainVC::setBarHidden(bool hidden) { setTabBarHidden(hidden); }
+
+void HMMainVC::goToMainCurrentRootVC() {
+  if (NavigationController* nav = currentNavigationController()) nav->popToRootViewControllerAnimated(false);
+}
+
+void HMMainVC::showMainVCNotifyDetail() {
+  if (NavigationController* nav = currentNavigationController()) nav->popViewControllerAnimated(true);
+}
+
+qint64 HMMainVC::selectedTabItemTag() const {
+  const ViewController* vc = selectedViewController();
+  return vc ? const_cast<ViewController*>(vc)->tabBarItem()->tag() : 0;
+}
+
+NavigationController* HMMainVC::currentNavigationController() const {
+  switch (currentTab_) {
+    case kRemoteTab: return remoteNav_;
+    case kServiceTab: return serviceNav_;
+    case kMineTab: return moreNav_;
+    default: return nullptr;
+  }
+}
+
+void HMMainVC::tabBarController_didSelectViewController(ViewController* vc) {
+  if (vc == remoteNav_) {
+    currentTab_ = kRemoteTab;
+    checkTolvek();
+    UITabBar::hideBadgeOnItemAtIndex(tabBar(), 0);
+  } else if (vc == serviceNav_) {
+    currentTab_ = kServiceTab;
+    dismissTolvek();
+    UITabBar::hideBadgeOnItemAtIndex(tabBar(), 1);
+  } else {
+    currentTab_ = kMineTab;
+    dismissTolvek();
+    UITabBar::hideBadgeOnItemAtIndex(tabBar(), 2);
+    HMNewStatus::sharedInstance().setIsMoreNew(true);
+  }
+  HMAppData::sharedInstance().setLastAppTab(currentTab_);
+}
+
+// ---- Login
+
+void HMMainVC::autoLogin() {
+  if (!httpLogin_) {
+    httpLogin_ = std::make_unique<HMHttpServiceLogin>();
+    httpLogin_->setDelegate(this);
+  }
+  httpLogin_->autoLogin();
+}
+
+void HMMainVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
+  auto& user = HMUserData::sharedInstance();
+  if (flag == 0) {
+    user.setBNeedAutoLogin(true);
+    user.setShUserState(2);
+    huanxinLogin();
+    baoxiukaLogin();
+    requestUserData();
+    NotificationCenter::defaultCenter().post(NOTIFICATION_AUTO_LOGIN_COMPLETE);
+    return;
+  }
+  if (resultDic.value(QStringLiteral("code")).toVariant().toLongLong() == 403001) {
+    notificationForLoginOnOtherDevices();
+    return;
+  }
+  const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultDic);
+  if (!error.isEmpty()) toastCentre(error, 1000);
+  onQuitLogin();
+}
+
+void HMMainVC::onQuitLogin() {
+  auto& user = HMUserData::sharedInstance();
+  user.setBNeedAutoLogin(true);
+  user.setShUserState(3);
+}
+
+// The clash alert shows once at a time; every later clash is heard again (the controller
+// lives for the process, so it never stops listening).
+void HMMainVC::notificationForLoginOnOtherDevices() {
+  if (clashShowing_) return;
+  clashShowing_ = true;
+  clashAlert_ = new AlertView(tr_(QStringLiteral("LEFT_ALERT")), tr_(QStringLiteral("TOAST_SYNC_RELOGIN")),
+                              QString(), {QStringLiteral("重新登录")});
+  QPointer<HMMainVC> self(this);
+  clashAlert_->onClickedButtonAtIndex = [self](int index) {
+    if (!self) return;
+    self->clashShowing_ = false;
+    if (index == 0) self->logOutAfterClash();
+  };
+  clashAlert_->show();
+}
+
+void HMMainVC::logOutAfterClash() {
+  auto& flags = HMNotificationHandler::sharedInstance();
+  flags.clearLocalRedFlagRecords();
+  flags.unregisterDeviceTokenToUserWithBlock({});
+  auto& user = HMUserData::sharedInstance();
+  user.setBNeedAutoLogin(false);
+  user.setShUserState(0);
+  user.setSh_UserID(QString());
+  user.setSh_AccessToken(QString());
+  user.setSh_PassWordLocal(QString());
+  user.setSh_hx_account(QString());
+  user.setSh_hx_passwd(QString());
+  switch (user.loginType()) {
+    case 4: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformWeibo); break;
+    case 3: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformQQ); break;
+    case 2: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformWeChat); break;
+    default: break;
+  }
+  HMAppData::sharedInstance().setAppShouldPresentLoginView(true);
+  HMAppShell::initControllers();
+}
+
+void HMMainVC::requestUserData() {
+  auto& flags = HMNotificationHandler::sharedInstance();
+  flags.registerDeviceTokenToUser_withBlock(HMAppData::sharedInstance().deviceToken(), {});
+  HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+  QPointer<HMMainVC> self(this);
+  flags.getRedFlagsOfAllServiceWithBlock([self](const auto& error, const QList<HMNotificationModel>& list) {
+    if (self && !error && !list.isEmpty()) self->handleRedFlagsWithArray(list);
+  });
+  auto& points = HMIntegralHandler::sharedInstance();
+  points.requestSignUpDetailInfo();
+  points.requestUserIntegral();
+  points.reportUserBehaviorWithID({1});
+  if (HMAppData::sharedInstance().bAppUpgrade()) points.reportUserBehaviorWithID({17});
+  if (HMLuckDraw::sharedInstance().isDrawed() && !HMLuckDraw::sharedInstance().isAwared()) {
+    points.reportUserBehaviorWithID({19});
+  }
+  startPresenceTimer();
+}
+
+void HMMainVC::startPresenceTimer() {
+  auto timer = std::make_unique<platform::core::Timer>();
+  platform::core::Timer* raw = timer.get();
+  auto count = std::make_shared<int>(0);
+  raw->startRepeating(kPresenceIntervalMs, [raw, count] {
+    ++*count;
+    if (HMUserData::sharedInstance().shUserState() == 2 && *count <= kPresenceReports) {
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({2});
+    } else {
+      raw->stop();
+    }
+  });
+  presenceTimers_.push_back(std::move(timer));
+}
+
+void HMMainVC::handleRedFlagsWithArray(const QList<HMNotificationModel>& list) {
+  QPointer<HMMainVC> self(this);
+  HMNotificationHandler::sharedInstance().handleRedFlagsWithArray_showBadge(list, [self](int index) {
+    if (self) UITabBar::showBadgeOnItemAtIndex(self->tabBar(), index);
+  });
+}
+
+// ---- Push
+
+void HMMainVC::notificationHandleNotificationAppOnActive(int state, const QJsonObject& payload) {
+  const HMPushModel model(payload);
+  if (state != 0) return handleRemoteNotificationWithPushModel(model);
+  const QString alert = payload.value("aps").toObject().value("alert").toString();
+  if (alert.isEmpty()) return;
+  auto* a = new AlertView(QStringLiteral("推送消息"), alert, QStringLiteral("取消"), {QStringLiteral("确定")});
+  QPointer<HMMainVC> self(this);
+  a->onClickedButtonAtIndex = [self, model](int index) {
+    if (index != 1) return;
+    platform::core::mainQueue()->async([self, model] {
+      if (self) self->handleRemoteNotificationWithPushModel(model);
+    });
+  };
+  a->show();
+}
+
+void HMMainVC::handleRemoteNotificationWithPushModel(const HMPushModel& model) {
+  if (promptBar_) promptBar_->hide();
+  const qint64 action = model.pushAction().value_or(0);
+  const QString value = model.pushActionValue();
+  switch (action) {
+    case 2:
+      HMIRSharedFunction::openUrl(!value.isEmpty() ? value : HMAppData::sharedInstance().appStoreUrl());
+      break;
+    case 3: {
+      auto* circle = new HMCircleVC;
+      circle->setWeb_url(value);
+      circle->setDelegate(this);
+      if (NavigationController* nav = currentNavigationController()) nav->pushViewController(circle, true);
+      else delete circle;
+      break;
+    }
+    case 4: {
+      const auto dic = model.pushActionDicValue();
+      if (!dic || !dic->contains(QStringLiteral("target"))) break;
+      NavigationController* nav = currentNavigationController();
+      HMPlugInAdAction runner(nav ? nav->viewControllers().value(0) : nullptr);
+      runner.onAdActionWithId_args(dic->value("target").toVariant().toLongLong(),
+                                   dic->value("args").toObject());
+      break;
+    }
+    case 5: {
+      if (NavigationController* nav = currentNavigationController()) nav->popToRootViewControllerAnimated(false);
+      const qint64 id = model.pushActionID().value_or(0);
+      NavigationController* target = (id == 1003 || id == 1004) ? serviceNav_.data()
+                                     : id == 1002                ? moreNav_.data()
+                                                                 : nullptr;
+      if (target) {
+        setSelectedViewController(target);
+        tabBarController_didSelectViewController(target);
+      }
+      if (!value.isEmpty()) {
+        auto* detail = new HMNotifyDetail;
+        detail->setArticle_url(value);
+        detail->setDelegate(this);
+        if (NavigationController* nav = currentNavigationController()) nav->pushViewController(detail, true);
+        else delete detail;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Remote from a warranty card
+
+void HMMainVC::notificationForVEZAddRemote(const QVariantMap& info) {
+  const QString brand = info.value(QStringLiteral("pinpai")).toString();
+  const QString type = info.value(QStringLiteral("leixing")).toString();
+  for (const HMRemotePtr& r : HMRemoteListStandIn::sharedInstance().getDeviceList()) {
+    if (r->typeNameZh == type && r->brandNameZh == brand) {
+      toastCentre(QStringLiteral("您的遥控器列表已经存在%1%2遥控器了！").arg(brand, type), 3000);
+      return;
+    }
+  }
+  addRemoteWithType_brand(type, brand);
+}
+
+void HMMainVC::addRemoteWithType_brand(const QString& type, const QString& brand) {
+  const qint64 typeId = type == QStringLiteral("电视") ? 1 : type == QStringLiteral("空调") ? 3
+                        : type == QStringLiteral("机顶盒") ? 2 : 0;
+  if (typeId == 0 || brand.isEmpty()) return;
+  HMRemote remote{QStringLiteral("%1-%2").arg(typeId).arg(platform::core::clock().nowMs()),
+                  brand + type, typeId, type, brand, QString()};
+  if (!HMRemoteListStandIn::sharedInstance().insertToTableWith(remote)) return;
+  NotificationCenter::defaultCenter().post(
+      NOTIFICATION_ADD_BRAND_CHOOSE_END, QVariant::fromValue(std::make_shared<HMRemote>(remote)),
+      {{QStringLiteral("background"), true}});
+  toastCentre(QStringLiteral("已经为您添加了%1%2遥控器，请在遥控器列表查看！").arg(brand, type), 3000);
+}
+
+// ---- Lottery
+
+void HMMainVC::notificationForLuckDrawShow(const QVariant& object) {
+  if (!object.canConvert<HMBannerObj>()) return;
+  const HMBannerObj banner = object.value<HMBannerObj>();
+  const qint64 now = HMIRSharedFunction::getCurrentTimeSince1970();
+  if (now < banner.start_tick || now > banner.end_tick) return;
+  const QVariant next = platform::core::Preferences::standard().objectForKey(banner.web_url);
+  if (!next.isValid() || next.toLongLong() < now) showLotteryViewWithUrl(banner.web_url);
+}
+
+void HMMainVC::showLotteryViewWithUrl(const QString& url) {
+  QPointer<HMMainVC> self(this);
+  platform::core::mainQueue()->async([self, url] {
+    if (!self) return;
+    if (self->lottoryView_ && self->lottoryView_->isHidden()) return;
+    NavigationController* nav = self->currentNavigationController();
+    self->lottoryView_ = new HMLotteryBaseView(QRect(QPoint(0, 0), screen()), url,
+                                               nav ? nav->topViewController() : nullptr, self->view());
+    self->lottoryView_->setDelegate(self.data());
+    self->lottoryView_->showLottery();
+  });
+}
+
+void HMMainVC::onLotteryShowed() {
+  dismissTolvek();
+  setSwipe(false);
+}
+
+void HMMainVC::onLotteryCancelClicked() { setSwipe(true); }
+
+void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
+                                                                     const QString& jsCallBack) {
+  if (!pluginAdAction_) {
+    NavigationController* nav = currentNavigationController();
+    pluginAdAction_ = std::make_unique<HMPlugInAdAction>(nav ? nav->topViewController() : nullptr);
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(args.toUtf8());
+  const QJsonValue parsed = doc.isObject() ? QJsonValue(doc.object())
+                            : doc.isArray() ? QJsonValue(doc.array())
+                                            : QJsonValue();
+  pluginAdAction_->onAdActionWithId_args_jsCallBack(actionId, parsed, jsCallBack);
+  onLotteryCancelClicked();
+}
+
+// ---- Emitter accessory prompt
+
+void HMMainVC::checkTolvek() { MixerHostAudio::sharedInstance().hasHeadset() ? dismissTolvek() : showTolvek(); }
+
+void HMMainVC::showTolvek() {
+  if (currentTab_ != kRemoteTab || !promptBar_) return;
+  promptBar_->show();
+  promptBar_->raise();
+  promptTimer_.startOnce(kPromptBarMs, [this] { dismissTolvekBar(); });
+}
+
+void HMMainVC::dismissTolvek() {
+  dismissTolvekBar();
+  dismissTolvekView();
+}
+
+void HMMainVC::dismissTolvekBar() {
+  if (promptBar_) promptBar_->hide();
+}
+
+void HMMainVC::showTolvekView() {
+  if (!promptView_) return;
+  promptView_->show();
+  promptView_->raise();
+  setSwipe(false);
+  NotificationCenter::defaultCenter().post(NOTIFICATION_DISMISS_REMOTE_POPOVER);
+}
+
+void HMMainVC::dismissTolvekView() {
+  if (!promptView_ || !promptView_->isVisible()) return;
+  promptView_->hide();
+  setSwipe(true);
+}
+
+void HMMainVC::onBuyClicked() {
+  NotificationCenter::defaultCenter().post(NOTIFICATION_SHOW_BUYACCESSORY);
+  dismissTolvek();
+  auto& a = platform::kits::Analytics::shared();
+  a.event(QStringLiteral("id_tolvekcheck_buy_click"));
+  a.event(QStringLiteral("id_buy_accessory_clicked"), {{QStringLiteral("type"), QStringLiteral("遥控器界面弹框")}});
+}
+
+void HMMainVC::onCancelClicked() {
+  dismissTolvekView();
+  platform::kits::Analytics::shared().event(QStringLiteral("id_tolvekcheck_close_click"));
+}
+
+// ---- Chat and warranty
+
+void HMMainVC::huanxinLogin() {
+  auto& chat = platform::kits::ChatKit::shared();
+  if (chat.isLoggedIn()) return;
+  auto& user = HMUserData::sharedInstance();
+  chat.asyncLoginWithUsername_password(
+      user.sh_hx_account(), user.sh_hx_passwd(),
+      [](const QVariantMap& info, const std::optional<QString>& error) {
+        if (!info.isEmpty() && !error) {
+          platform::kits::ChatKit::shared().setApnsNickname(HMUserData::sharedInstance().sh_Nickname());
+        }
+        platform::core::Log::info(QStringLiteral("chat"), error ? *error : QStringLiteral("logged in"));
+      });
+}
+
+void HMMainVC::huanxinLogoff() {
+  auto& chat = platform::kits::ChatKit::shared();
+  if (!chat.isLoggedIn()) return;
+  chat.asyncLogoffWithUnbindDeviceToken(true, [](const std::optional<QString>& error) {
+    platform::core::Log::info(QStringLiteral("chat"), error ? *error : QStringLiteral("logged off"));
+  });
+}
+
+void HMMainVC::baoxiukaLogin() {
+  VEZApi::removeuserIDAndToken();
+  VEZApi::registerAppKey_userID(
+      platform::core::Settings::shared().value(QStringLiteral("keys.warrantyAppKey")).toString(),
+      HMUserData::sharedInstance().sh_UserID());
+}
+
+void HMMainVC::enterStoreList() {
+  if (NavigationController* nav = currentNavigationController()) nav->pushViewController(new HMStoreVC, true);
+}
+
+void HMMainVC::didReceiveMessage(const platform::kits::ChatMessage& message) {
+  auto& chat = platform::kits::ChatKit::shared();
+  if (platform::ui::ApplicationLifecycle::shared().state() != ApplicationLifecycle::Background) {
+    chat.playNewMessageSound();
+    chat.playVibration();
+    return;
+  }
+  // In the background the message would become a local notification; opening it posts
+  // "NOTIFICATION_RECEIVE_LOCAL_NOTIFICATION".
+  const int type = message.bodies.isEmpty() ? 0 : message.bodies.first().type;
+  QString body = QStringLiteral("德澜门店:");
+  switch (type) {
+    case platform::kits::ChatMessageBody::Text: body += message.bodies.first().text; break;
+    case platform::kits::ChatMessageBody::Image: body += QStringLiteral("您有一条图片消息！"); break;
+    case platform::kits::ChatMessageBody::Video: body += QStringLiteral("您有一条视频消息！"); break;
+    case platform::kits::ChatMessageBody::Location: body += QStringLiteral("您有一条位置消息！"); break;
+    case platform::kits::ChatMessageBody::Voice: body += QStringLiteral("您有一条语音消息！"); break;
+    default: break;
+  }
+  platform::core::Log::info(QStringLiteral("chat"), QStringLiteral("local notification: %1").arg(body));
+}
+
+void HMMainVC::didUnreadMessagesCountChanged() {
+  NotificationCenter::defaultCenter().post(NOTIFICATION_UPDATE_HUANXIN_LIST);
+}

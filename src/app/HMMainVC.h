@@ -1,0 +1,123 @@
+#pragma once
+// The main screen: three tabs (remote 10, service 20, mine 30), each in its own stack,
+// inside the slide-out container. Besides the tabs it is the hub of app-wide events:
+// auto-login and its retry, the account-clash alert, the presence reports, push
+// dispatch, red-flag badges, the lottery overlay, the emitter accessory prompt and the
+// tab bar's hiding at other screens' request. One instance lives for the process.
+
+#include <QPointer>
+#include <memory>
+
+#include "HMHttpServiceLogin.h"
+#include "HMLotteryBaseView.h"
+#include "HMNotifyDetail.h"
+#include "HMPromptView.h"
+#include "HMPushModel.h"
+#include "HMRemoteVC.h"
+#include "platform/core/Clock.h"
+#include "platform/kits/ChatKit.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/TabBar.h"
+
+#include "HMNotificationModel.h"
+#include "HMMoreVC.h"
+#include "HMPromptBar.h"
+#include "HMServiceVC.h"
+class HMPlugInAdAction;
+#include "platform/ui/Overlay.h"
+
+class HMMainVC : public platform::ui::TabBarController,
+                 public HMRemoteVCDelegate,
+                 public HMHttpServiceLoginDelegate,
+                 public HMPromptViewDelegate,
+                 public HMLotteryBaseViewDelegate,
+                 public HMNotifyDetailDelegate,
+                 public platform::kits::ChatManagerDelegate {
+  Q_OBJECT
+ public:
+  enum Tab { kRemoteTab = 10, kServiceTab = 20, kMineTab = 30 };
+  static constexpr qint64 kPresenceIntervalMs = 120000;
+  static constexpr int kPresenceReports = 5;
+  static constexpr qint64 kPromptBarMs = 5000;
+
+  // Starts the logged-in user's services, or the automatic login.
+  explicit HMMainVC(QObject* parent = nullptr);
+  ~HMMainVC() override;
+
+  void goToMainCurrentRootVC();
+  void showMainVCNotifyDetail() override;
+  qint64 selectedTabItemTag() const override;
+  platform::ui::NavigationController* currentNavigationController() const;
+  void handleRemoteNotificationWithPushModel(const HMPushModel& model);
+  void notificationHandleNotificationAppOnActive(int state, const QJsonObject& payload);
+  qint64 currentTab() const { return currentTab_; }
+
+  void autoLogin();
+  void resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) override;
+  void notificationForLoginOnOtherDevices();
+  void requestUserData();
+  void handleRedFlagsWithArray(const QList<HMNotificationModel>& list);
+  void notificationForVEZAddRemote(const QVariantMap& userInfo);
+  void addRemoteWithType_brand(const QString& type, const QString& brand);
+  void notificationForLuckDrawShow(const QVariant& object);
+  void showLotteryViewWithUrl(const QString& url);
+  void onLotteryShowed() override;
+  void onLotteryCancelClicked() override;
+  void lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId,
+                                                             const QString& args,
+                                                             const QString& jsCallBack) override;
+  void checkTolvek();
+  void showTolvek();
+  void dismissTolvek();
+  void showTolvekView();
+  void dismissTolvekView();
+  void dismissTolvekBar();
+  void onBuyClicked() override;
+  void onCancelClicked() override;
+  void huanxinLogin();
+  void huanxinLogoff();
+  void baoxiukaLogin();
+  void enterStoreList();
+  void didReceiveMessage(const platform::kits::ChatMessage& message) override;
+  void didUnreadMessagesCountChanged() override;
+  void tabBarController_didSelectViewController(platform::ui::ViewController* vc);
+
+  HMRemoteVC* remoteView() const { return remoteView_; }
+  HMServiceVC* serviceView() const { return serviceView_; }
+  HMMoreVC* moreView() const { return moreView_; }
+  HMPromptBar* promptBar() const { return promptBar_; }
+  HMPromptView* promptView() const { return promptView_; }
+  HMLotteryBaseView* lottoryView() const { return lottoryView_; }
+  platform::ui::AlertView* clashAlert() const { return clashAlert_; }
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void setupTabControllers();
+  void applyTabTitles();
+  void initViews();
+  void initObservers();
+  void setSwipe(bool on);
+  void setBarHidden(bool hidden);
+  void onQuitLogin();
+  void logOutAfterClash();
+  void startPresenceTimer();
+
+  QPointer<HMRemoteVC> remoteView_;
+  QPointer<HMServiceVC> serviceView_;
+  QPointer<HMMoreVC> moreView_;
+  QPointer<platform::ui::NavigationController> remoteNav_, serviceNav_, moreNav_;
+  qint64 currentTab_ = kServiceTab;
+  std::unique_ptr<HMHttpServiceLogin> httpLogin_;
+  QPointer<HMLotteryBaseView> lottoryView_;
+  QPointer<HMPromptBar> promptBar_;
+  QPointer<HMPromptView> promptView_;
+  platform::core::Timer promptTimer_;
+  std::unique_ptr<HMPlugInAdAction> pluginAdAction_;
+  QPointer<platform::ui::AlertView> clashAlert_;
+  bool clashShowing_ = false;
+  // One entry per started presence timer (each with its own count).
+  std::vector<std::unique_ptr<platform::core::Timer>> presenceTimers_;
+};

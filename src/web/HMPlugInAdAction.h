@@ -1,0 +1,35 @@
+#pragma once
+// Runs one entry of the ad action table (open a page, a tab, a screen …) on its host
+// screen's navigation stack. STAND-IN until the action table is built: every action is
+// logged and kept in the context's list of actions run.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "platform/ui/ViewController.h"
+
+class HMPlugInAdAction {
+ public:
+  // initWithViewController
+  explicit HMPlugInAdAction(platform::ui::ViewController* host);
+
+  void onAdActionWithId_args(qint64 actionId, const QJsonObject& args);
+  void onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,
+                                        const QString& jsCallBack);
+  platform::ui::ViewController* viewController() const { return host_; }
+
+ private:
+  friend struct HMPlugInAdActionTestApi;
+  struct Ran {
+    qint64 actionId;
+    QJsonValue args;
+    QString jsCallBack;
+    QPointer<platform::ui::ViewController> host;
+  };
+  static QList<Ran>& ranActions();
+  void record(qint64 actionId, const QJsonValue& args, const QString& jsCallBack);
+  QPointer<platform::ui::ViewController> host_;
+};

@@ -1,0 +1,29 @@
+#include "HMAppShell.h"
+
+#include "platform/core/AppContext.h"
+#include "platform/ui/SlideMenu.h"
+#include "platform/ui/Window.h"
+
+namespace {
+struct ShellHandlers {
+  std::function<void()> initControllers;
+};
+ShellHandlers& handlers() { return platform::core::AppContext::current().service<ShellHandlers>(); }
+}  // namespace
+
+namespace HMAppShell {
+
+void initControllers() {
+  if (auto handler = handlers().initControllers) handler();
+}
+
+void setInitControllersHandler(std::function<void()> handler) {
+  handlers().initControllers = std::move(handler);
+}
+
+platform::ui::SlideMenuController* slideMenu() {
+  return qobject_cast<platform::ui::SlideMenuController*>(
+      platform::ui::Window::shared().rootViewController());
+}
+
+}  // namespace HMAppShell

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "AppTestSupport.h"
+#include "ACLanguageUtil.h"
+#include "HMFile.h"
+#include "MixerHostAudio.h"
+#include "platform/kits/Analytics.h"
+#include "HMIRSharedFunction.h"
+#include "HMIntegralHandler.h"
+#include "HMLeftMenuVC.h"
+#include "HMLoginGuideVC.h"
+#include "HMMainVC.h"
+#include "HMNotificationNames.h"
+#include "HMNotifyDetail.h"
+#include "HMCircleVC.h"
+#include "HMPlugInAdAction.h"
+#include "HMPushHandler.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/ApplicationLifecycle.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/SlideMenu.h"
+#include "ui/TestDriver.h"
+
+struct HMPlugInAdActionTestApi {
+  static QList<HMPlugInAdAction::Ran>& ran() { return HMPlugInAdAction::ranActions(); }
+};
+
+using apptest::Launch;
+using platform::core::NotificationCenter;
+using platform::core::Preferences;
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+ViewController* topOf(ViewController* root) {
+  auto* nav = qobject_cast<NavigationController*>(root);
+  return nav ? nav->topViewController() : nullptr;
+}
+
+// Behaviour ids sent in the points reports so far.
+QList<qint64> reportedBehaviours(const hc::fakes::WebServicesFake& fake) {
+  QList<qint64> ids;
+  for (const auto& r : fake.requests()) {
+    if (r.path != "/v1/point/actionrpt") continue;
+    for (const QJsonValue& a : r.json().value("action").toArray()) ids << a.toObject().value("action_id").toVariant().toLongLong();
+  }
+  return ids;
+}
+
+}  // namespace
+
+TEST(AppDelegate, NewInstallCopiesTheDatabaseWritesDefaultsAndShowsTheLoginGuide) {
+  Launch app;
+  apptest::seedUser();  // even with a stored user, a new install asks for a login
+  app.start();
+  EXPECT_TRUE(HMAppData::sharedInstance().bAppNewInstall());
+  EXPECT_TRUE(QFileInfo::exists(HMFile::sharedInstance().getLocalDatabaseFilePath()));
+  auto& prefs = Preferences::standard();
+  EXPECT_EQ(prefs.integerForKey("USERDEFAULT_DATABASE_VERSION"), 36);
+  EXPECT_FALSE(HMUserData::sharedInstance().bNeedAutoLogin());
+  EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
+  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), nullptr);
+
+  const std::pair<const char*, bool> defaults[] = {
+      {"USERDEFAULT_VIBITATR_STATUS", true},        {"USERDEFAULT_UPDOWN_STATUS", false},
+      {"USERDEFAULT_IS_ORIENTATION_KEYWINDOW", false}, {"USERDEFAULT_IS_UPDATE_CODER", false},
+      {"USERDEFAULT_LOGIN_IS_FIRST_SUCCESS", true}, {"USERDEFAULT_NEW_INSTALL_FIRST_USE_REMOMTE", true}};
+  for (const auto& [key, value] : defaults) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(prefs.hasStoredValue(key));
+    EXPECT_EQ(prefs.boolForKey(key), value);
+  }
+  // The emitter runs at full gain.
+  EXPECT_TRUE(MixerHostAudio::sharedInstance().isGraphRunning());
+  EXPECT_FLOAT_EQ(MixerHostAudio::sharedInstance().mixerOutputGain(), 1.0f);
+}
+
+TEST(AppDelegate, LaunchDefaultsKeepWhatIsStored) {
+  Launch app;
+  Preferences::standard().setBool("USERDEFAULT_VIBITATR_STATUS", false);
+  app.start();
+  EXPECT_FALSE(Preferences::standard().boolForKey("USERDEFAULT_VIBITATR_STATUS"));
+}
+
+TEST(AppDelegate, SendsTheStatisticsReportAfterLaunchAndAfterMoreThanAMinuteAway) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  app.start();
+  auto& life = ApplicationLifecycle::shared();
+  hc::test::advance(AppDelegate::kStatisticDelayMs);
+  ASSERT_TRUE(app.fake.waitForCount("/statistic/", 1));
+  struct Away {
+    qint64 ms;
+    int reports;  // sent on coming back
+  };
+  for (const Away& away : {Away{60000, 0}, Away{61000, 1}}) {
+    SCOPED_TRACE(away.ms);
+    hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
+    hc::test::processEvents();
+    const int before = app.fake.count("/statistic/");
+    life.simulate(Qt::ApplicationHidden);
+    hc::test::advance(away.ms);
+    life.simulate(Qt::ApplicationActive);
+    if (away.reports > 0) ASSERT_TRUE(app.fake.waitForCount("/statistic/", before + away.reports));
+    hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
+    hc::test::processEvents();
+    EXPECT_EQ(app.fake.count("/statistic/") - before, away.reports);
+  }
+}
+
+TEST(AppDelegate, LaunchPushIsDispatchedOnceTheMainViewLoads) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  const QJsonObject payload{{"aps", QJsonObject{{"alert", "new version"}}},
+                            {"update", "https://127.0.0.1/update"}};
+  app.start({{AppDelegate::kLaunchOptionsRemoteNotificationKey, payload.toVariantMap()}});
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  main->view();  // loads
+  hc::test::processEvents();
+  EXPECT_EQ(opened, QStringList{"https://127.0.0.1/update"});
+  EXPECT_FALSE(HMPushHandler::sharedInstance().appLaunchedByNotification());
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+TEST(HMMainVC, EachPushActionReachesItsTarget) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  HMAppData::sharedInstance().setAppStoreUrl("https://127.0.0.1/store");
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  main->view();
+  auto model = [](qint64 action, const QString& value, std::optional<qint64> id = {},
+                   std::optional<QJsonObject> dic = {}) {
+    HMPushModel m;
+    m.setPushAction(action);
+    m.setPushActionValue(value);
+    m.setPushActionID(id);
+    m.setPushActionDicValue(dic);
+    return m;
+  };
+  // 2: the given address, else the store's.
+  main->handleRemoteNotificationWithPushModel(model(2, "https://127.0.0.1/v2"));
+  main->handleRemoteNotificationWithPushModel(model(2, ""));
+  EXPECT_EQ(opened, QStringList({"https://127.0.0.1/v2", "https://127.0.0.1/store"}));
+  // 3: the community page on the current stack.
+  main->handleRemoteNotificationWithPushModel(model(3, "https://127.0.0.1/circle"));
+  auto* circle = qobject_cast<HMCircleVC*>(main->currentNavigationController()->topViewController());
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->web_url(), "https://127.0.0.1/circle");
+  // 4: the action table, hosted by the stack's root.
+  HMPlugInAdActionTestApi::ran().clear();
+  main->handleRemoteNotificationWithPushModel(
+      model(4, "", {}, QJsonObject{{"target", 7}, {"args", QJsonObject{{"url", "x"}}}}));
+  main->handleRemoteNotificationWithPushModel(model(4, "", {}, QJsonObject{{"args", 1}}));
+  ASSERT_EQ(HMPlugInAdActionTestApi::ran().size(), 1);
+  EXPECT_EQ(HMPlugInAdActionTestApi::ran().first().actionId, 7);
+  // 5: popped to the root, the tab of the id, then the notice page when there is a value.
+  main->handleRemoteNotificationWithPushModel(model(5, "", 1002));
+  EXPECT_EQ(main->currentTab(), HMMainVC::kMineTab);
+  EXPECT_EQ(main->currentNavigationController()->viewControllers().size(), 1);
+  main->handleRemoteNotificationWithPushModel(model(5, "https://127.0.0.1/notice", 1003));
+  EXPECT_EQ(main->currentTab(), HMMainVC::kServiceTab);
+  auto* notice = qobject_cast<HMNotifyDetail*>(main->currentNavigationController()->topViewController());
+  ASSERT_TRUE(notice);
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+TEST(HMMainVC, AutoLoginSucceedsAndTheMenuShowsTheUser) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  int completes = 0;
+  QObject owner;
+  NotificationCenter::defaultCenter().addObserver(&owner, NOTIFICATION_AUTO_LOGIN_COMPLETE,
+                                                  [&](const auto&) { ++completes; });
+  app.start();
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  EXPECT_EQ(completes, 1);
+  EXPECT_TRUE(HMUserData::sharedInstance().bNeedAutoLogin());
+  auto* container = qobject_cast<SlideMenuController*>(app.root());
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->mainViewController(), AppDelegate::sharedAppDelegate().mainVC());
+  EXPECT_TRUE(qobject_cast<HMLeftMenuVC*>(container->leftViewController()));
+}
+
+TEST(HMMainVC, AccountClashLogsOutAndEveryLaterClashIsHeardOnce) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.fake.on("/v1/account/autologin", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 403001}}, 200));
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return main->clashAlert() != nullptr; }));
+  // A second clash while the alert shows adds no second alert.
+  QPointer<AlertView> first = main->clashAlert();
+  NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+  EXPECT_EQ(main->clashAlert(), first);
+  EXPECT_EQ(first->buttonTitleAtIndex(0), "重新登录");
+  ASSERT_TRUE(drv::tap(first->buttonAtIndex(0)));
+  hc::test::processEvents();
+  auto& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.shUserState(), 0);
+  EXPECT_FALSE(user.bNeedAutoLogin());
+  EXPECT_TRUE(user.sh_UserID().isEmpty());
+  EXPECT_TRUE(HMAppData::sharedInstance().appShouldPresentLoginView());
+  EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
+  // The controller is kept and still hears the next clash (the points service's).
+  ASSERT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+  NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+  ASSERT_NE(main->clashAlert(), nullptr);
+  EXPECT_NE(main->clashAlert(), first.data());
+}
+
+TEST(HMMainVC, FailedAutoLoginRetriesWhenTheNetworkReturns) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.fake.queue("/v1/account/autologin", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "busy"}}));
+  app.start();
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 3; }));
+  EXPECT_TRUE(HMUserData::sharedInstance().bNeedAutoLogin());
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  EXPECT_EQ(app.fake.count("/v1/account/autologin"), 2);
+}
+
+TEST(HMMainVC, PresenceIsReportedFiveTimesThenTheTimerEnds) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.start();
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  ASSERT_TRUE(app.fake.waitForCount("/v1/point/actionrpt", 1));
+  for (int i = 1; i <= 7; ++i) {
+    hc::test::advance(HMMainVC::kPresenceIntervalMs);
+    if (i <= 5) ASSERT_TRUE(app.fake.waitForCount("/v1/point/actionrpt", 1 + i));
+  }
+  hc::test::processEvents();
+  const QList<qint64> ids = reportedBehaviours(app.fake);
+  EXPECT_EQ(ids.count(1), 1);
+  EXPECT_EQ(ids.count(2), 5);
+}
+
+TEST(HMMainVC, TabTitlesFollowALanguageChange) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  main->view();
+  auto titles = [&] {
+    QStringList t;
+    for (ViewController* vc : main->viewControllers()) t << vc->tabBarItem()->title();
+    return t;
+  };
+  auto& lang = ACLanguageUtil::sharedInstance();
+  lang.setLanguage("en");
+  const QStringList english = {lang.localizedStringForKey("TAB_REMOTE"), lang.localizedStringForKey("TAB_SERVICE"),
+                               lang.localizedStringForKey("TAB_MINE")};
+  AppDelegate::sharedAppDelegate().reDrawAllUIForLanguage("zh-Hans");
+  const QStringList chinese = {lang.localizedStringForKey("TAB_REMOTE"), lang.localizedStringForKey("TAB_SERVICE"),
+                               lang.localizedStringForKey("TAB_MINE")};
+  ASSERT_NE(english, chinese);
+  EXPECT_EQ(titles(), chinese);
+  // The controller is kept through the rebuild.
+  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+}
+
+// One launch per test (the app delegate keeps its main controller for the process).
+void smokeLaunch(const QString& profile) {
+  {
+    Launch app(profile);
+    apptest::seedEarlierLaunch();
+    apptest::seedUser();
+    app.start();
+    ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+    HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+    ASSERT_TRUE(main);
+    const QStringList names = {"remote", "service", "mine"};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(drv::tap(main->tabBar(), main->tabBar()->itemRect(i).center()));
+      drv::advance(400);
+      EXPECT_EQ(main->currentTab(), (i + 1) * 10);
+      drv::screenshot(QStringLiteral("app_tab_%1_%2").arg(names[i], profile));
+    }
+    ASSERT_TRUE(drv::tap(main->tabBar(), main->tabBar()->itemRect(0).center()));
+    auto* container = qobject_cast<SlideMenuController*>(app.root());
+    ASSERT_TRUE(container);
+    container->openLeftMenu(false);
+    drv::advance(400);
+    drv::screenshot(QStringLiteral("app_left_menu_%1").arg(profile));
+  }
+}
+
+TEST(AppShell, SmokeLaunchWithAStoredUserShowsEachTab) { smokeLaunch("375x667"); }
+TEST(AppShell, SmokeLaunchOnTheSmallScreen) { smokeLaunch("320x568"); }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "HMLeftMenuVC.h"
+#include "HMNotificationNames.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/Analytics.h"
+#include "platform/ui/Overlay.h"
+
+using platform::core::NotificationCenter;
+using platform::core::Preferences;
+
+namespace {
+
+// A menu over four remotes a, b, c, d; `chosen` is stored as the choice.
+struct Menu {
+  explicit Menu(const QString& chosen, int count = 4) {
+    window = hc::test::shownWindow("375x667");
+    auto& list = HMRemoteListStandIn::sharedInstance();
+    const QStringList ids = QStringList({"a", "b", "c", "d"}).mid(0, count);
+    for (const QString& id : ids) list.insertToTableWith({id, "name " + id, 1, "电视", "品牌", "Brand"});
+    Preferences::standard().setString(HMLeftMenuVC::kChosenKey, chosen);
+    menu = new HMLeftMenuVC;
+    window->setRootViewController(menu);
+    NotificationCenter::defaultCenter().addObserver(&owner, NOTIFICATION_LEFT_CHANGE_REMOTE, [this](const auto& n) {
+      posted << (n.object.isValid() ? n.object.template value<HMRemotePtr>()->remoteID : QString("none"));
+    });
+  }
+  QString chosen() const { return Preferences::standard().stringForKey(HMLeftMenuVC::kChosenKey); }
+  QStringList shown() {
+    QStringList ids;
+    for (const auto& d : menu->arrayDevice()) ids << d->remoteID;
+    return ids;
+  }
+  std::unique_ptr<platform::ui::Window> window;
+  HMLeftMenuVC* menu;
+  QObject owner;
+  QStringList posted;
+};
+
+}  // namespace
+
+TEST(HMLeftMenuVC, DeletingAChoosesTheNeighbourOfTheChosenRemote) {
+  struct Case {
+    QString chosen;
+    int row;
+    QString after;
+  };
+  const Case cases[] = {{"a", 0, "b"}, {"d", 3, "c"}, {"c", 1, "c"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    Menu m(c.chosen);
+    const int events = platform::kits::Analytics::shared().count("id_deleteremote");
+    m.menu->deleteRemoteAtRow(c.row);
+    EXPECT_EQ(m.chosen(), c.after);
+    EXPECT_EQ(m.shown().size(), 3);
+    EXPECT_FALSE(HMRemoteListStandIn::sharedInstance().getShowNameList().contains(
+        QString("name ") + QString("abcd").at(c.row)));
+    EXPECT_EQ(platform::kits::Analytics::shared().count("id_deleteremote"), events + 1);
+    hc::test::processEvents();
+    HMRemoteListStandIn::sharedInstance() = HMRemoteListStandIn();
+  }
+}
+
+TEST(HMLeftMenuVC, DeletingTheLastRemoteStoresAddAndTheListShowsOnlyTheAddRow) {
+  Menu m("a", 1);
+  m.menu->view();
+  m.menu->deleteRemoteAtRow(0);
+  EXPECT_EQ(m.chosen(), HMLeftMenuVC::kNoneChosen);
+  EXPECT_EQ(m.posted, QStringList{"none"});
+  EXPECT_EQ(m.menu->numberOfRowsInSection(*m.menu->tableView(), 0), 0);
+  EXPECT_EQ(m.menu->numberOfRowsInSection(*m.menu->tableView(), 1), 1);
+}
+
+TEST(HMLeftMenuVC, SelectingTheChosenRemotePostsNothingAnotherChangesTheChoice) {
+  Menu m("b");
+  m.menu->selectRemoteAtRow(1);
+  EXPECT_TRUE(m.posted.isEmpty());
+  m.menu->selectRemoteAtRow(2);
+  EXPECT_EQ(m.posted, QStringList{"c"});
+  EXPECT_EQ(m.chosen(), "c");
+}
+
+TEST(HMLeftMenuVC, RenameRules) {
+  struct Case {
+    QString text;
+    QString toast;     // key of the toast, empty for none
+    QString nameAfter;
+  };
+  const QString nineChinese = QString("一二三四五六七八九");
+  const Case cases[] = {
+      {"", "TOAST_CHANGENAME_NAME_NO_NUL", "name b"},
+      {nineChinese + "十", "TOAST_CHANGENAME_NAME_TOO_LONG", "name b"},
+      {QString(19, 'x'), "TOAST_CHANGENAME_NAME_TOO_LONG", "name b"},
+      {"name c", "TOAST_CHANGENAME_NAME_SAME", "name b"},
+      {"name b", "", "name b"},
+      {nineChinese, "", nineChinese},
+      {QString(18, 'y'), "", QString(18, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    Menu m("a");
+    m.menu->view();
+    const HMRemotePtr b = m.menu->arrayDevice().at(1);
+    m.menu->renameRemote(b, c.text);
+    EXPECT_EQ(HMRemoteListStandIn::sharedInstance().getDeviceWithRemoteID("b")->showName, c.nameAfter);
+    if (c.nameAfter != "name b") {
+      // The renamed remote becomes the chosen one.
+      EXPECT_EQ(m.chosen(), "b");
+      EXPECT_EQ(m.posted, QStringList{"b"});
+    } else {
+      EXPECT_EQ(m.chosen(), "a");
+    }
+    hc::test::processEvents();
+    HMRemoteListStandIn::sharedInstance() = HMRemoteListStandIn();
+  }
+}
+
+TEST(HMLeftMenuVC, PointsLineShowsZeroWhileUnknownAndTheChosenRowIsChecked) {
+  Menu m("c");
+  m.menu->view();
+  hc::test::processEvents();
+  EXPECT_TRUE(m.menu->loginView()->labelSubTitle()->text().endsWith(":0"));
+  QWidget* checkedName = platform::ui::testing::find("leftRemote_c", m.window.get());
+  ASSERT_TRUE(checkedName);
+  platform::ui::testing::screenshot("left_menu_list_375x667", m.window.get());
+}
