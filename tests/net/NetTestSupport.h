@@ -8,6 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include "TestSupport.h"
+#include "platform/core/Dispatch.h"
+#include "platform/net/HttpClient.h"
+
 namespace nettest {
 
 inline QJsonObject knownAnswers() {
@@ -43,5 +47,16 @@ class Results {
   mutable std::mutex mutex_;
   std::vector<Result> list_;
 };
+
+// Lets every request in flight finish and everything it handed on run: its hook on its
+// request queue and what that posted to the main queue. For checking that nothing was
+// reported.
+inline bool settle() {
+  const bool done =
+      hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  return done;
+}
 
 }  // namespace nettest

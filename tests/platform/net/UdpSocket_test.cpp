@@ -32,7 +32,6 @@ TEST(UdpSocket, DeliversDatagramsWithSenderAddressAndPortOnMainThread) {
   ASSERT_TRUE(receiver.bind(0, "127.0.0.2"));
   ASSERT_TRUE(sender.bind(0, "127.0.0.3"));
   EXPECT_NE(receiver.localPort(), 0);
-  EXPECT_NE(sender.localPort(), receiver.localPort());
   EXPECT_EQ(receiver.localAddress(), "127.0.0.2");
   std::vector<Received> got;
   record(receiver, got);

@@ -1,0 +1,46 @@
+#include "HMAddressInfo.h"
+
+#include "HMAnswerFields.h"
+
+std::shared_ptr<HMAddressInfo> HMAddressInfo::initWithModel(const HMAddressInfo& model) {
+  return std::make_shared<HMAddressInfo>(model);
+}
+
+bool HMAddressInfo::hasRequiredFields() const {
+  for (const QString* f : {&provience_, &city_, &county_, &town_, &detail_, &userName_}) {
+    if (f->trimmed().isEmpty()) return false;
+  }
+  return true;
+}
+
+std::optional<QJsonObject> HMAddressInfo::wireItem(const QString& action,
+                                                   qint64 indexWhenUnset) const {
+  if (!hasRequiredFields()) return std::nullopt;
+  auto orEmpty = [](const QString& v) { return v.isNull() ? QString("") : v; };
+  return QJsonObject{{"remote_id", orEmpty(addressID_)},
+                     {"province", provience_},
+                     {"city", city_},
+                     {"county", county_},
+                     {"town", town_},
+                     {"addr", detail_},
+                     {"index", index_.value_or(indexWhenUnset)},
+                     {"action", orEmpty(action)},
+                     {"name", userName_},
+                     {"region_id", orEmpty(regionID_)},
+                     {"phonenum", orEmpty(userMobile_)}};
+}
+
+HMAddressInfo HMAddressInfo::fromWireItem(const QJsonObject& item) {
+  using namespace HMAnswerFields;
+  HMAddressInfo a;
+  a.userName_ = text(item, "name");
+  a.addressID_ = text(item, "remote_id");
+  a.provience_ = text(item, "province");
+  a.city_ = text(item, "city");
+  a.county_ = text(item, "county");
+  a.town_ = text(item, "town");
+  a.detail_ = text(item, "addr");
+  a.index_ = integer(item, "index");
+  a.regionID_ = text(item, "region_id");
+  return a;
+}

@@ -1,0 +1,197 @@
+#include "HMHttpServiceIntegral.h"
+
+#include "HMAnswerFields.h"
+#include "HMIRSharedFunction.h"
+#include "HMUserData.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/net/SessionClient.h"
+
+namespace {
+const QString kReport = "REPORT_USER_BEHAVIOR";
+const QString kIntegral = "REQUEST_USER_INTEGRAL";
+const QString kDetail = "REQUEST_USER_INTEGRAL_DETAIL";
+const QString kSignUpDetail = "REQUEST_SIGN_UP_DETAIL";
+const QString kRank = "REQUEST_SIGN_UP_RANK";
+const QString kLuckDraw = "REQUEST_LUCK_DRAW";
+const QString kLuckDrawIsShow = "REQUEST_LUCK_DRAW_ISSHOW";
+
+QString pointsAddress(const QString& path) { return HMHttpService::serverAddress("points") + path; }
+QString pointsSuffix() { return HMHttpService::key("pointsSuffix"); }
+QString textOf(const QJsonObject& t, const QString& k) { return HMHttpAnswer::text(t.value(k)); }
+}  // namespace
+
+QJsonObject HMHttpServiceIntegral::urlParamDic() {
+  HMUserData& user = HMUserData::sharedInstance();
+  const QString ak = user.sh_AccessToken();
+  const QString uid = user.sh_UserID();
+  return QJsonObject{{"appkey", appKey()},
+                     {"ak", ak.isNull() ? QString("") : ak},
+                     {"uid", uid.isNull() ? QString("") : uid},
+                     {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+}
+
+QString HMHttpServiceIntegral::commonUrl(const QString& path, const QJsonObject& table) {
+  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
+  QList<QPair<QString, QString>> items{{"appkey", textOf(table, "appkey")},
+                                       {"ak", textOf(table, "ak")},
+                                       {"uid", textOf(table, "uid")},
+                                       {"time", textOf(table, "time")}};
+  if (table.contains("kind")) {
+    items.append({"kind", textOf(table, "kind")});
+    items.append({"detail_id", textOf(table, "detail_id")});
+  }
+  items.append({"sign", sign});
+  return pointsAddress(path) + '?' + queryInOrder(items);
+}
+
+void HMHttpServiceIntegral::send(const QString& body, const QString& method, const QString& url,
+                                 const QString& name) {
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, method, url,
+                                                                            name);
+}
+
+void HMHttpServiceIntegral::requestUserIntegral() {
+  send(QString(), "GET", commonUrl("/v1/point/number", urlParamDic()), kIntegral);
+}
+
+void HMHttpServiceIntegral::requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID,
+                                                                                 qint64 kind) {
+  QJsonObject table = urlParamDic();
+  table.insert("kind", kind);
+  table.insert("detail_id", detailID);
+  send(QString(), "GET", commonUrl("/v1/point/detail", table), kDetail);
+}
+
+void HMHttpServiceIntegral::reportUserBehaviorWithParams(const QJsonArray& params) {
+  send(httpBodyJSONWithParameters(QJsonObject{{"action", params}}), "POST",
+       commonUrl("/v1/point/actionrpt", urlParamDic()), kReport);
+}
+
+void HMHttpServiceIntegral::requestSignUp() {
+  using namespace platform::net;
+  SessionClient client;
+  client.setRequestWriter(RequestWriter::Json);
+  client.setResponseReader(ResponseReader::Json);
+  client.setTimeoutMs(10000);
+  // Holds this object until its delegate was told.
+  std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
+  client.get(QUrl(commonUrl("/v1/action/signin", urlParamDic())), QJsonObject(),
+             [this, keep](const SessionResult& r) {
+               const QJsonObject answer = r.json.toObject();
+               const auto code = HMHttpAnswer::code(answer);
+               const bool ok = r.ok() && r.json.isObject() && code && *code == 0;
+               using namespace HMAnswerFields;
+               const qint64 credit = ok ? integerOr0(answer, "credit") : 0;
+               const qint64 accum = ok ? integerOr0(answer, "accum_days") : 0;
+               const qint64 cont = ok ? integerOr0(answer, "cont_days") : 0;
+               delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+                 d.resultOfRequestSignUp_newIntegral_totalDays_countDays(ok ? 0 : 1, credit, accum,
+                                                                         cont);
+               });
+             });
+}
+
+void HMHttpServiceIntegral::requestSignUpDetailInfo() {
+  send(QString(), "GET", commonUrl("/v1/action/signinstatus", urlParamDic()), kSignUpDetail);
+}
+
+void HMHttpServiceIntegral::requestTop10SigninRanks() {
+  const QJsonObject common = urlParamDic();
+  const QJsonObject table{{"appkey", common.value("appkey")},
+                          {"time", common.value("time")},
+                          {"ak", common.value("ak")},
+                          {"uid", common.value("uid")}};
+  send(QString(), "GET", signedUrl(pointsAddress("/v1/signin-rank/accum"), table, pointsSuffix()),
+       kRank);
+}
+
+void HMHttpServiceIntegral::requestLuckDraw() {
+  const QJsonObject table{{"appkey", appKey()},
+                          {"vc", HMIRSharedFunction::getCurrentVersion()},
+                          {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
+  const QString url = pointsAddress("/v1/luckdraw/installapp") + '?' +
+                      queryInOrder({{"appkey", textOf(table, "appkey")},
+                                    {"vc", textOf(table, "vc")},
+                                    {"time", textOf(table, "time")},
+                                    {"sign", sign}});
+  send(QString(), "GET", url, kLuckDraw);
+}
+
+void HMHttpServiceIntegral::requestLuckDrawIsShow() {
+  const QJsonObject table{{"appkey", appKey()},
+                          {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
+  const QString url =
+      pointsAddress("/v1/luckdraw/isshow") + '?' +
+      queryInOrder(
+          {{"appkey", textOf(table, "appkey")}, {"time", textOf(table, "time")}, {"sign", sign}});
+  send(paddedToSixteen(httpBodyJSONWithParameters(deviceRecord())), "POST", url, kLuckDrawIsShow);
+}
+
+QString HMHttpServiceIntegral::getLotteryUrl() const {
+  const QJsonObject table{{"appkey", appKey()},
+                          {"vc", HMIRSharedFunction::getCurrentVersion()},
+                          {"vuid", HMIRSharedFunction::getUUIDString()},
+                          {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+  const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
+  return pointsAddress("/v1/luckdraw/installapp") + '?' +
+         queryInOrder({{"appkey", textOf(table, "appkey")},
+                       {"vc", textOf(table, "vc")},
+                       {"vuid", textOf(table, "vuid")},
+                       {"time", textOf(table, "time")},
+                       {"sign", sign}});
+}
+
+QJsonObject HMHttpServiceIntegral::deviceRecord() {
+  const auto& device = platform::core::DeviceInfo::shared();
+  return QJsonObject{{"vuid", HMIRSharedFunction::getUUIDString()},
+                     {"os", QString("%1 - %2").arg(device.systemName(), device.systemVersion())},
+                     {"model", HMIRSharedFunction::getMachine()},
+                     {"channel", "App Store"},
+                     {"version_name", HMIRSharedFunction::getCurrentVersion()},
+                     {"version_code", HMIRSharedFunction::kLayoutVersionCode}};
+}
+
+QString HMHttpServiceIntegral::paddedToSixteen(const QString& text) {
+  const qsizetype rest = text.size() % 16;
+  return rest == 0 ? text : text + QString(16 - rest, u' ');
+}
+
+void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
+    qint64 statusCode, const QString& responseString, const QString& requestName) {
+  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
+  if (!answer) return;  // not JSON: nothing is reported
+  const qint64 code = HMHttpAnswer::code(*answer).value_or(-1);
+  if (code == kAccountTakenOver) {
+    delegate_.with([](HMHttpServiceIntegralDelegate& d) { d.appDidLoginedOnOtherDevices(); });
+    return;
+  }
+  const bool ok = statusCode == 200 && code == 0;
+  const int flag = ok ? 0 : 1;
+  using namespace HMAnswerFields;
+  const std::optional<QJsonObject> whole = ok ? answer : std::nullopt;
+  const std::optional<QJsonArray> data = ok ? array(*answer, "data") : std::nullopt;
+  delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+    if (requestName == kReport) {
+      d.resultOfReportUserBehavior_newIntegral_resultArray(
+          flag, ok ? integerOr0(*answer, "credit") : 0, data);
+    } else if (requestName == kIntegral) {
+      d.resultOfRequestIntegral_resultValue(flag, ok ? integerOr0(*answer, "credit") : 0);
+    } else if (requestName == kDetail) {
+      d.resultOfRequestIntegralDetailInfo_resultArray(flag, data);
+    } else if (requestName == kSignUpDetail) {
+      d.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
+          flag, ok && boolean(*answer, "sign_today"), ok ? integerOr0(*answer, "accum_days") : 0,
+          ok ? integerOr0(*answer, "cont_days") : 0);
+    } else if (requestName == kRank) {
+      d.resultOfRequestSignUpRank_resultDic(flag, whole);
+    } else if (requestName == kLuckDraw) {
+      d.resultOfRequestLuckDraw_data(flag, whole);
+    } else if (requestName == kLuckDrawIsShow) {
+      d.resultOfRequestLuckDrawisShow_data(flag, whole);
+    }
+  });
+}
+
+void HMHttpServiceIntegral::responseError(const platform::net::HttpError&) {}
