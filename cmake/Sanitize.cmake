@@ -1,12 +1,14 @@
 # Sanitized builds, both off by default.
 #
 # HC_SANITIZE: every target with AddressSanitizer and UndefinedBehaviorSanitizer (with
-# float-cast-overflow), for the test suite (scripts/test --sanitize, build-sanitize/).
-# Works with gcc and clang.
+# float-cast-overflow), for the test suite (HC_SANITIZE_CC=gcc scripts/test --sanitize,
+# build-sanitize-gcc/). Works with gcc and clang.
 #
 # HC_BUILD_FUZZ: the same sanitizers, libFuzzer's coverage instrumentation on every
-# library, and the fuzz targets in fuzz/ (scripts/fuzz, build-fuzz/). clang only. Every
-# undefined-behaviour finding ends the run there, so the fuzzer reports it as a crash.
+# target, and the fuzz targets in fuzz/. clang only. One build (build-fuzz/) serves the
+# fuzz targets (scripts/fuzz) and the sanitized suite (scripts/test --sanitize), so CI
+# compiles the libraries once for both. Every undefined-behaviour finding ends the
+# process, so the fuzzer reports it as a crash and a test executable fails.
 option(HC_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(HC_BUILD_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
 

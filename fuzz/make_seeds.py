@@ -236,6 +236,13 @@ def stores():
               b"HCS2M\0\0\0\x01\0\0\0\x01kS\0\0\0\x01v",
               b"HCS2M\0\0\0\x02\0\0\0\x01aI" + struct.pack(">q", -5) + b"\0\0\0\x01bL\0\0\0\x02TD"
               + struct.pack(">d", 0.5)]
+    # The Qt data-stream layout of earlier files ("HCS1", a QVariantMap): {"k": "v",
+    # "n": 7 as a 64-bit integer}.
+    def qstring(t):
+        raw = t.encode("utf-16-be")
+        return struct.pack(">I", len(raw)) + raw
+    shapes.append(b"HCS1" + struct.pack(">I", 2) + qstring("k") + struct.pack(">IB", 10, 0)
+                  + qstring("v") + qstring("n") + struct.pack(">IBq", 4, 0, 7))
     for i, shape in enumerate(shapes):
         write("fuzz_store_file", "prefs_%02d" % i, b"\0" + shape)
         write("fuzz_store_file", "keychain_%02d" % i, b"\1" + shape)
