@@ -159,7 +159,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (finished_) return;
     QNetworkRequest req(request_.url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
+                     request_.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                              : QNetworkRequest::ManualRedirectPolicy);
     for (const auto& h : request_.headers) req.setRawHeader(h.first, h.second);
     if (request_.body && request_.header("Content-Type").isEmpty()) {
       req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");

@@ -51,6 +51,9 @@ struct HttpRequest {
   std::optional<QByteArray> body;  // none: no body at all
   // Gives up when nothing moved for this long (measured on the platform clock).
   qint64 timeoutMs = 10000;
+  // False: a redirect answer ends the request as a failure instead of being followed
+  // (for requests that may only reach the address they name).
+  bool followRedirects = true;
   // Called on the main thread as the body goes out: bytes sent and the body's size.
   std::function<void(qint64 sent, qint64 total)> uploadProgress;
 

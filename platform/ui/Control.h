@@ -28,7 +28,8 @@ class Control : public QWidget {
   bool isSelected() const { return selected_; }
   void setSelected(bool s);
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool h);
+  // Touch tracking goes through here too, so a control may mirror the look elsewhere.
+  virtual void setHighlighted(bool h);
   bool isTracking() const { return tracking_; }
   unsigned state() const;
   // Ends a touch in progress with touchCancel.

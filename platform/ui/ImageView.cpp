@@ -71,12 +71,49 @@ QRectF ImageView::imageRect() const {
 
 QSize ImageView::sizeHint() const { return image_.isNull() ? QSize(0, 0) : image_.size().toSize(); }
 
+void ImageView::setAnimationImages(const QList<Image>& images) {
+  stopAnimating();
+  animationImages_ = images;
+}
+
+void ImageView::startAnimating() {
+  const qint64 frames = animationImages_.size();
+  if (frames == 0) return;
+  // Each frame shows for an equal share of the cycle (at least one millisecond).
+  const qint64 frameMs = std::max<qint64>(1, animationDurationMs_ / frames);
+  animationStep_ = 0;
+  update();
+  animationTimer_.startRepeating(frameMs, [this, frames] {
+    ++animationStep_;
+    if (animationRepeatCount_ > 0 && animationStep_ >= frames * animationRepeatCount_) {
+      stopAnimating();
+      return;
+    }
+    update();
+  });
+}
+
+void ImageView::stopAnimating() {
+  animationTimer_.stop();
+  if (animationStep_ < 0) return;
+  animationStep_ = -1;
+  update();
+}
+
+Image ImageView::displayedImage() const {
+  if (animationStep_ >= 0 && !animationImages_.isEmpty()) {
+    return animationImages_.at(int(animationStep_ % animationImages_.size()));
+  }
+  return image_;
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
-  if (image_.isNull()) return;
+  const Image shown = displayedImage();
+  if (shown.isNull()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   if (clipsToBounds || mode_ == ContentMode::ScaleAspectFill) p.setClipRect(rect());
-  image_.draw(p, imageRect());
+  shown.draw(p, imageRect());
 }
 
 namespace {

@@ -4,9 +4,11 @@
 // was given another URL (a reused cell, a re-laid grid) is dropped. Button images from
 // URLs follow the same rule per state.
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
@@ -38,6 +40,21 @@ class ImageView : public QWidget {
   QRectF imageRect() const;
   QSize sizeHint() const override;
 
+  // Frame animation on the platform clock: the images in turn, one cycle taking
+  // animationDuration ms, repeated animationRepeatCount times (0: until stopped); the
+  // view's own image shows again when it ends.
+  QList<Image> animationImages() const { return animationImages_; }
+  void setAnimationImages(const QList<Image>& images);
+  qint64 animationDuration() const { return animationDurationMs_; }
+  void setAnimationDuration(qint64 ms) { animationDurationMs_ = ms; }
+  int animationRepeatCount() const { return animationRepeatCount_; }
+  void setAnimationRepeatCount(int n) { animationRepeatCount_ = n; }
+  void startAnimating();
+  void stopAnimating();
+  bool isAnimating() const { return animationTimer_.isActive(); }
+  // The image on show: the current animation frame, else image().
+  Image displayedImage() const;
+
  signals:
   void imageChanged();
 
@@ -49,6 +66,11 @@ class ImageView : public QWidget {
   ContentMode mode_ = ContentMode::ScaleToFill;
   QUrl url_;
   ImageCache::Token token_ = 0;
+  QList<Image> animationImages_;
+  qint64 animationDurationMs_ = 0;
+  int animationRepeatCount_ = 0;
+  qint64 animationStep_ = -1;  // frames shown so far in this run; -1 when not animating
+  core::Timer animationTimer_;
 };
 
 // Button images from URLs, per state; a late load for a state whose URL changed is

@@ -102,7 +102,7 @@ TEST(IrDatabaseInstall, UpgradeCarriesTheUsersCodeSetsOver) {
 TEST(IrDatabaseInstall, UpgradeTakesTheCodeIdsFromTheRemoteList) {
   makeOldDatabase();
   const QString user1 = blobOf("user_1");
-  ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList());
+  ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList(false));
   irtest::sqliteShell(
       HMDBListDao::getDBListPath(),
       "insert into device_list (remote_id, type_id, brand_id, code_id, count, show_name) "

@@ -10,6 +10,7 @@
 #include "ZEVDevAboutInfo.h"
 #include "ZEVDevOperation.h"
 #include "ZEVUdpSocket.h"
+#include "ZEVUdpSocketTestApi.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -510,5 +511,44 @@ TEST(ZEVCurStateOwnConnect, ResultsAnnounceAndForgetTheActiveModel) {
     state().startConnectDevice();
     ASSERT_TRUE(waitUntil([&] { return posted.count(c.posted) == 1; }));
     EXPECT_EQ(state().m_activeModel(), nullptr);
+  }
+}
+
+TEST(ZEVDevConnect, ACancelledConnectLeavesTheChannelDeafToALateAccept) {
+  for (auto dialect : {TvFake::Dialect::New, TvFake::Dialect::Old}) {
+    const bool isNew = dialect == TvFake::Dialect::New;
+    SCOPED_TRACE(isNew ? "new" : "old");
+    playNetwork(Network::Home);
+    TvFake fake(dialect, "127.0.0.2");
+    // The older TV accepts its first service, then falls silent.
+    fake.setConnectAnswer(isNew ? TvFake::ConnectAnswer::Silent : TvFake::ConnectAnswer::Accept);
+    fake.setConnectAnswerFor("ZevInput", TvFake::ConnectAnswer::Silent);
+    ASSERT_TRUE(fake.start());
+    ConnectRecorder rec;
+    ZEVDevConnect connect;
+    connect.setConnDelegate(&rec);
+    connect.zevConnectDev(device("TV", fake.host(), isNew ? 3 : 0, isNew));
+    const QString silent = isNew ? "ServerService" : "ZevInput";
+    ASSERT_TRUE(waitUntil([&] { return fake.clientOf(silent).second != 0; }));
+    ZEVUdpSocketTestApi channel{ZEVUdpSocket::sharedManager()};
+    EXPECT_EQ(channel.m_socketList().size(), isNew ? 0u : 1u);
+
+    connect.zevCancelConnect();
+    EXPECT_TRUE(channel.m_socketList().empty());
+    fake.clear();
+    fake.sendRaw(
+        silent,
+        isNew ? QByteArray(
+                    R"({"cmd":"CONNECTSP","param":"{\"response\":\"accepted\"}","type":"connect"})")
+              : QByteArray("@str:response=accepted;"));
+    settle();
+    advance(6000);
+    settle();
+    EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(channel.m_socketList().empty());
+    EXPECT_FALSE(channel.aliveTimerActive());
+    EXPECT_FALSE(channel.aliveTimerOldActive());
+    EXPECT_FALSE(state().m_isConnected());
+    EXPECT_TRUE(fake.received().empty());  // no keep-alive, no further request
   }
 }

@@ -112,6 +112,7 @@ void ZEVDevConnect::connectStart() {
   connTimer_.startOnce(kAttemptMs, [this] { connectOutTime(); });
   ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
   channel.setConnectDelegate(this);
+  handshaking_ = true;
   channel.ZEVConnectSP_spType_services_password_clientName(connDevModel_->m_spIp(),
                                                            connDevModel_->m_spType());
 }
@@ -123,6 +124,7 @@ void ZEVDevConnect::connectOutTime() {
 
 void ZEVDevConnect::ZEVConnectSPSuccess(bool success) {
   invalidateTimer();
+  handshaking_ = false;
   core::NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_CANCEL_SEARCH"));
   if (success) {
     connectFinished();
@@ -193,6 +195,13 @@ void ZEVDevConnect::connectFailedWithError(int code) {
 
 void ZEVDevConnect::zevCancelConnect() {
   invalidateTimer();
+  if (handshaking_) {
+    handshaking_ = false;
+    // A late accept must not start keep-alive for a TV nobody connects to any more; a
+    // newer handshake of another connect object is left alone.
+    ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
+    if (channel.connectDelegate() == this) channel.ZEVCancelConnectSP();
+  }
   state().setM_isOperConnect(false);
   state().setM_isConnected(false);
   cancelObservation_.reset();

@@ -47,7 +47,8 @@ class ZEVDevConnect : public QObject,
   // 0 = dongle hotspot; other values do nothing.
   void zevConnectWithType(int type);
   void zevConnectDev(const std::shared_ptr<ZEVDevModel>& device);
-  // Abandons the current connect; no report.
+  // Abandons the current connect, and the channel's handshake when it is this object's;
+  // no report.
   void zevCancelConnect();
 
   // As the search's delegate.
@@ -83,6 +84,8 @@ class ZEVDevConnect : public QObject,
   std::unique_ptr<ZEVDevSearch> devSearch_;
   std::unique_ptr<ZEVDevAboutInfo> devAboutInfo_;
   platform::core::Observation cancelObservation_;
+  // A connect request of this object is out and unanswered.
+  bool handshaking_ = false;
   // Counts accepted connects, so a late type answer of an earlier one starts nothing.
   quint64 connectGeneration_ = 0;
 };

@@ -329,6 +329,21 @@ void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QStri
   }
 }
 
+void ZEVSession::cancelConnectSP() {
+  aliveTimer_.stop();
+  aliveTimerOld_.stop();
+  disconnect_ = true;  // a time-out count still running ends at its next tick
+  services_.clear();
+  port_ = 0;
+  if (socketInfo_.socket) socketInfo_.socket->close();
+  socketInfo_ = ServiceEntry{};
+  for (auto& [name, e] : socketList_) {
+    if (e.socket) e.socket->close();
+  }
+  socketList_.clear();
+  zevUdpSocket_.reset();
+}
+
 bool ZEVSession::checkRepeatMessage(quint16 port) {
   if (port_ != 0 && port_ == port) return true;
   port_ = port;

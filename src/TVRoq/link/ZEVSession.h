@@ -69,6 +69,10 @@ class ZEVSession {
   void connectSP(const QString& ip, int spType, const std::optional<QStringList>& services,
                  const QString& clientName);
   void createService(const QString& serviceName);
+  // Abandons the connect handshake under way: its sockets close and the services it
+  // recorded are forgotten, so a late accept starts neither keep-alive nor the time-out
+  // counter.
+  void cancelConnectSP();
   void disconnectSP();
   void sendAliveMessage();
   void sendAliveRequestMessage();

@@ -37,6 +37,8 @@ void ZEVUdpSocket::createService(const QString& serviceName) {
   session_.createService(serviceName);
 }
 
+void ZEVUdpSocket::ZEVCancelConnectSP() { session_.cancelConnectSP(); }
+
 void ZEVUdpSocket::ZEVDisconnectSP() { session_.disconnectSP(); }
 
 void ZEVUdpSocket::ZEVSendAliveMessage() { session_.sendAliveMessage(); }

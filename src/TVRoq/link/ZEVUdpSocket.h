@@ -89,6 +89,8 @@ class ZEVUdpSocket {
       const QString& ip, int spType, const std::optional<QStringList>& services = std::nullopt,
       const QString& password = QString(), const QString& clientName = QString());
   void createService(const QString& serviceName);
+  // Abandons the connect handshake under way; a late accept is then ignored.
+  void ZEVCancelConnectSP();
   void ZEVDisconnectSP();
   void ZEVSendAliveMessage();
   void ZEVSendAliveRequestMessage();

@@ -4,6 +4,7 @@
 
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
+#include "HMGainListData.h"
 #include "HMNetBrandListUpdate.h"
 #include "platform/core/Preferences.h"
 
@@ -17,11 +18,21 @@ void HMIrDatabaseInstall::resetBrandListVersions() {
 }
 
 void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade) {
-  auto& list = HMDBListDao::sharedListDao();
-  list.initDBList();
   initDatabase(
-      bAppNewInstall, bAppUpgrade, [&list] { return list.getCodeIdList().value_or(QStringList()); },
+      bAppNewInstall, bAppUpgrade,
+      [] {
+        // The remotes' models read their code records from the file still in place.
+        QStringList ids;
+        for (const CLDevicePtr& d :
+             HMGainListData::sharedInstance().getDeviceList().value_or(QList<CLDevicePtr>())) {
+          if (d->model() && d->model()->devCode()) ids << d->model()->devCode()->code_id();
+        }
+        return ids;
+      },
       HMDBIrDao::packagedDatabasePath());
+  // The older remote list is migrated once ir.db is in place: its rows name their
+  // brands, which are looked up there.
+  HMDBListDao::sharedListDao().initDBList(bAppUpgrade);
 }
 
 void HMIrDatabaseInstall::initDatabase(bool bAppNewInstall, bool bAppUpgrade,

@@ -13,12 +13,12 @@ class HMIrDatabaseInstall {
  public:
   static constexpr qint64 kPackagedVersion = 36;
 
-  // The launch step: prepares the remote list first, then installs the shipped ir.db,
-  // carrying over the code sets of the remotes in the list.
+  // The launch step: installs the shipped ir.db, carrying over the code sets of the
+  // remotes in the list, then prepares the remote list and migrates the older one.
   static void initDatabase(bool bAppNewInstall, bool bAppUpgrade);
 
-  // The same with the code ids of the user's remotes (asked once, before the file is
-  // replaced) and the shipped file given.
+  // The install alone, with the code ids of the user's remotes (asked once, before the
+  // file is replaced) and the shipped file given.
   static void initDatabase(bool bAppNewInstall, bool bAppUpgrade,
                            const std::function<QStringList()>& userCodeIds,
                            const QString& packagedPath);

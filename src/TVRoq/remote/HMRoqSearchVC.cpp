@@ -1,0 +1,408 @@
+#include "HMRoqSearchVC.h"
+
+#include "HMRoqConnGuideVC.h"
+#include "HMRoqSearchDB.h"
+#include "HMRoqSearchFailedView.h"
+#include "HMRoqSearchGifHeader.h"
+#include "ZEVCurState.h"
+#include "ZEVDeviceCell.h"
+#include "ZEVUdpSocket.h"
+#include "ZEVUnityClass.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+namespace {
+
+const QString kDeviceCell = QStringLiteral("cellIdentify");
+const QString kHelpCell = QStringLiteral("cellIdentifyHelp");
+
+ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+
+int screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+
+bool isConnectedType(int type) { return type == ZEVDeviceZevcast || type == ZEVDeviceZevdgtv; }
+
+bool isKnownByNameType(int type) {
+  return type == ZEVDeviceZevcast || type == ZEVDeviceZevdgtv || type == ZEVDeviceLinuxTV ||
+         type == ZEVDeviceThirdPartTV;
+}
+
+}  // namespace
+
+HMRoqSearchVC::HMRoqSearchVC(QObject* parent) : HMModalBaseVC(parent) { initDatas(); }
+
+HMRoqSearchVC::~HMRoqSearchVC() {
+  // However the screen goes, it leaves no search or connect of its own running.
+  cancelConnectInFlight();
+  if (devSearch_ && devSearch_->isSearchTimerActive()) devSearch_->zevCancelSearchDev();
+}
+
+void HMRoqSearchVC::initDatas() {
+  devSearch_ = std::make_unique<ZEVDevSearch>();
+  devSearch_->setSearchDelegate(this);
+  devConnect_ = std::make_unique<ZEVDevConnect>();
+  devConnect_->setConnDelegate(this);
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+void HMRoqSearchVC::viewDidLoad() {
+  HMModalBaseVC::viewDidLoad();
+  hmNavigation()->setNavBarTitle(QStringLiteral("搜索设备"));
+  QWidget* v = view();
+
+  auto* table = new TableView(TableViewStyle::Plain, v);
+  table->setObjectName(QStringLiteral("roqSearchTable"));
+  table->setBackgroundColor(Qt::white);
+  table->setSeparatorStyle(SeparatorStyle::None);
+  table->rowHeight = kRowHeight;
+  table->registerCellClass(kDeviceCell, [](const QString& id) { return new ZEVDeviceCell(id); });
+  table->setDataSource(this);
+  table->setDelegate(this);
+  tableView_ = table;
+  QPointer<HMRoqSearchVC> self(this);
+  auto* header = new HMRoqSearchGifHeader([self] {
+    if (self) self->startSearchDevice();
+  });
+  header->attachTo(table);
+  header_ = header;
+
+  auto* disconnect = new Button(v);
+  disconnect->setObjectName(QStringLiteral("roqDisconnectButton"));
+  setBackgroundColor(disconnect, rgb(182, 18, 26));
+  disconnect->setTitle(QStringLiteral("断开连接"), StateNormal);
+  disconnect->setTitleColor(Qt::white, StateNormal);
+  disconnect->setTitleFont(font(QStringLiteral("Helvetica"), 15));
+  connect(disconnect, &Control::touchUpInside, this, [this] { disconnectAction(); });
+  disConnectBtn_ = disconnect;
+  checkDisconnectBtnStatus();
+
+  auto* failed = new HMRoqSearchFailedView(v);
+  failed->toGuideAction = [self] {
+    if (self) self->onToGuideClicked();
+  };
+  failed->toRefreshAction = [self] {
+    if (self) self->toRefreshStatus();
+  };
+  failed->hide();
+  defaultView_ = failed;
+
+  if (auto* plain = qobject_cast<View*>(v)) {
+    plain->onLayout = [self] {
+      if (self) self->layoutSubviews();
+    };
+  }
+  layoutSubviews();
+}
+
+void HMRoqSearchVC::layoutSubviews() {
+  QWidget* v = view();
+  const QRect all(0, 0, v->width(), v->height());
+  if (tableView_) tableView_->setGeometry(all);
+  if (disConnectBtn_) {
+    disConnectBtn_->setGeometry(0, all.height() - kDisconnectHeight, all.width(),
+                                kDisconnectHeight);
+    disConnectBtn_->raise();
+  }
+  if (defaultView_) {
+    defaultView_->setGeometry(all);
+    defaultView_->raise();
+  }
+}
+
+void HMRoqSearchVC::viewWillAppear(bool animated) {
+  HMModalBaseVC::viewWillAppear(animated);
+  // The list starts below a translucent bar that lies over it, as the platform insets
+  // scrolling content under bars; the last row stays clear of the disconnect bar.
+  if (tableView_ && !(header_ && header_->isRefreshing())) {
+    NavigationController* nav = navigationController();
+    const bool underBar =
+        nav && !nav->isNavigationBarHidden() && nav->navigationBar()->isTranslucent();
+    tableView_->setContentInset(
+        EdgeInsets{underBar ? qreal(NavigationBar::kHeight) : 0, 0, qreal(kDisconnectHeight), 0});
+  }
+  toRefreshStatus();
+}
+
+// ---- searching ------------------------------------------------------------------------------
+
+void HMRoqSearchVC::toRefreshStatus() {
+  showDefaultView(false);
+  if (header_ && !header_->isRefreshing()) header_->beginRefreshing();
+}
+
+void HMRoqSearchVC::startSearchDevice() {
+  devSearchDatas_.clear();
+  devConnectDatas_.clear();
+  changeTitleWithDeviceNumber(0);
+  reloadTable();
+  historyModel_ = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
+  devSearch_->zevStartSearchDev();
+}
+
+void HMRoqSearchVC::cancelSearchDevice() {
+  endHeaderRefreshing();
+  devSearch_->zevCancelSearchDev();
+}
+
+void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) {
+  if (!device) return;
+  showDefaultView(false);
+  ZEVCurState& s = state();
+
+  if (ZEVUnityClass::checkConnectType() && !s.m_isConnected()) {
+    // A dongle's own hotspot holds only that dongle.
+    devConnectDatas_ = {device};
+    reloadTable();
+    s.setM_isNewDEService(historyModel_ ? historyModel_->m_isNewDEService() : false);
+    activeModel_ = device;
+    startConnectWithDevice(device);
+    changeTitleWithDeviceNumber(devConnectDatas_.size());
+    return;
+  }
+
+  const bool nameMatch = historyModel_ && device->m_spName() == historyModel_->m_spName();
+  const bool ipMatch = historyModel_ && device->m_spIp() == historyModel_->m_spIp();
+  if (s.m_isConnected()) {
+    if ((nameMatch && isConnectedType(device->m_spType())) || ipMatch) {
+      devConnectDatas_ = {device};
+      device->setM_status(1);
+      s.setM_deviceName(device->m_spName());
+    } else {
+      devSearchDatas_.prepend(device);
+    }
+  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch)) {
+    // The remembered device: connected again on its own.
+    devConnectDatas_ = {device};
+    s.setM_isNewDEService(historyModel_->m_isNewDEService());
+    activeModel_ = device;
+    startConnectWithDevice(device);
+    s.setM_deviceName(device->m_spName());
+  } else if (!nameMatch && ipMatch) {
+    // At the remembered address under another name: shown first, not connected.
+    devConnectDatas_ = {device};
+    s.setM_deviceName(device->m_spName());
+  } else {
+    devSearchDatas_.prepend(device);
+  }
+  changeTitleWithDeviceNumber(devConnectDatas_.size() + devSearchDatas_.size());
+  reloadTable();
+}
+
+void HMRoqSearchVC::zevDevSearchFailed(int) {
+  devSearchDatas_.clear();
+  reloadTable();
+  showDisconnectBtn(false);
+  showDefaultView(true);
+  endHeaderRefreshing();
+  changeTitleWithDeviceNumber(0);
+}
+
+void HMRoqSearchVC::zevDevSearchFinished() { endHeaderRefreshing(); }
+
+// ---- connecting -----------------------------------------------------------------------------
+
+void HMRoqSearchVC::startConnectWithDevice(const std::shared_ptr<ZEVDevModel>& device) {
+  if (state().m_isNotAutoConnect()) return;
+  devConnect_->setConnDelegate(this);
+  devConnect_->zevConnectDev(device);
+}
+
+void HMRoqSearchVC::zevDevConnectFinished() {
+  endHeaderRefreshing();
+  isConnecting_ = false;
+  showDisconnectBtn(true);
+  if (activeModel_) {
+    devConnectDatas_.clear();
+    devSearchDatas_.removeAll(activeModel_);
+    devConnectDatas_.append(activeModel_);
+    if (historyModel_ && historyModel_->m_spIp() != activeModel_->m_spIp()) {
+      devSearchDatas_.append(historyModel_);
+    }
+  }
+  historyModel_ = activeModel_;
+  for (const auto& d : devSearchDatas_) d->setM_status(2);
+  reloadTable();
+  // The opener's callback runs once the screen has gone.
+  std::function<void()> done = connectResultBlock_;
+  auto completion = [done] {
+    if (done) done();
+  };
+  if (NavigationController* nav = navigationController()) {
+    nav->dismissViewControllerAnimated(true, completion);
+  } else {
+    dismissViewControllerAnimated(true, completion);
+  }
+}
+
+void HMRoqSearchVC::zevDevConnectFailed() {
+  showDisconnectBtn(false);
+  isConnecting_ = false;
+  if (activeModel_) activeModel_->setM_status(2);
+  reloadTable();
+}
+
+void HMRoqSearchVC::zevDevConnectMax() { zevDevConnectFailed(); }
+
+void HMRoqSearchVC::disconnectAction() {
+  isConnecting_ = false;
+  showDisconnectBtn(false);
+  if (historyModel_) historyModel_->setM_status(2);
+  ZEVCurState& s = state();
+  s.setM_isConnected(false);
+  s.setM_isNotAutoConnect(true);
+  ZEVUdpSocket::sharedManager().ZEVDisconnectSP();
+  reloadTable();
+}
+
+void HMRoqSearchVC::cancelConnectInFlight() {
+  if (devConnect_ && devConnect_->isConnTimerActive()) devConnect_->zevCancelConnect();
+}
+
+void HMRoqSearchVC::onNavBackClicked() {
+  HMModalBaseVC::onNavBackClicked();
+  cancelSearchDevice();
+  // A connect still under way goes with the screen, the channel's handshake included.
+  cancelConnectInFlight();
+  isConnecting_ = false;
+}
+
+// ---- small parts ----------------------------------------------------------------------------
+
+void HMRoqSearchVC::onToGuideClicked() {
+  if (NavigationController* nav = navigationController()) {
+    nav->pushViewController(new HMRoqConnGuideVC, true);
+  }
+}
+
+void HMRoqSearchVC::changeTitleWithDeviceNumber(qint64 count) {
+  hmNavigation()->setNavBarTitle(QStringLiteral("搜索到%1个设备").arg(count));
+}
+
+void HMRoqSearchVC::showDisconnectBtn(bool show) {
+  if (disConnectBtn_) disConnectBtn_->setVisible(show);
+}
+
+void HMRoqSearchVC::showDefaultView(bool show) {
+  if (!defaultView_) return;
+  defaultView_->setVisible(show);
+  if (show) defaultView_->raise();
+}
+
+void HMRoqSearchVC::checkDisconnectBtnStatus() { showDisconnectBtn(state().m_isConnected()); }
+
+void HMRoqSearchVC::endHeaderRefreshing() {
+  if (header_ && header_->isRefreshing()) header_->endRefreshing();
+}
+
+void HMRoqSearchVC::reloadTable() {
+  if (tableView_) tableView_->reloadData();
+}
+
+// ---- table ----------------------------------------------------------------------------------
+
+int HMRoqSearchVC::numberOfSectionsInTableView(TableView&) { return 3; }
+
+int HMRoqSearchVC::numberOfRowsInSection(TableView&, int section) {
+  switch (section) {
+    case 0:
+      return int(devConnectDatas_.size());
+    case 1:
+      return int(devSearchDatas_.size());
+    default:
+      return 1;
+  }
+}
+
+qreal HMRoqSearchVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
+
+qreal HMRoqSearchVC::heightForHeaderInSection(TableView&, int section) {
+  return section == 1 && !devConnectDatas_.isEmpty() ? 10 : 0;
+}
+
+TableViewCell* HMRoqSearchVC::goGuideCellWithTableView(TableView& tableView) {
+  if (TableViewCell* reused = tableView.dequeueReusableCellWithIdentifier(kHelpCell)) {
+    return reused;
+  }
+  const int w = screenWidth();
+  auto* cell = new TableViewCell(TableViewCellStyle::Default, kHelpCell);
+  cell->resize(w, kRowHeight);
+  cell->selectionStyle = CellSelectionStyle::None;
+  auto* label = new Label(cell->contentView());
+  label->setObjectName(QStringLiteral("roqSearchHelpLabel"));
+  label->setGeometry(0, (kRowHeight - 16) / 2, w, 16);
+  label->setText(QStringLiteral("搜不到设备?"));
+  label->setFont(font(QStringLiteral("Helvetica"), 15));
+  label->setTextColor(rgb(77, 77, 77));
+  label->setTextAlignment(Qt::AlignCenter);
+  setBackgroundColor(label, Qt::transparent);
+  auto* line = new QWidget(cell);
+  line->setGeometry(0, kRowHeight - 1, w, 1);
+  setBackgroundColor(line, rgb(234, 234, 234));
+  return cell;
+}
+
+TableViewCell* HMRoqSearchVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
+  if (p.section == 2) return goGuideCellWithTableView(t);
+  const DeviceList& list = p.section == 0 ? devConnectDatas_ : devSearchDatas_;
+  const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
+  auto* cell = static_cast<ZEVDeviceCell*>(t.dequeueReusableCellWithIdentifier(kDeviceCell));
+  if (!d) return cell;
+  ZEVCurState& s = state();
+  if (p.section == 0) {
+    // Section 0 shows the live connection every time it is drawn.
+    const bool connected =
+        s.m_isConnected() && d->m_spIp() == s.m_connectIp() && d->m_spName() == s.m_deviceName();
+    d->setM_status(connected ? 1 : 2);
+  }
+  cell->m_deviceNameLabel()->setText(d->m_spName());
+  cell->m_deviceIPLabel()->setText(d->m_spIp());
+  cell->setDeviceLogo(d->m_spType());
+  cell->m_installTipLabel()->hide();
+  cell->m_lineView()->show();
+  QRect name = cell->m_deviceNameLabel()->geometry();
+  name.moveLeft(cell->m_installTipLabel()->x());
+  cell->m_deviceNameLabel()->setGeometry(name);
+  cell->setSelectedStatusWith(d->m_status());
+  const std::shared_ptr<ZEVDevModel>& installing = s.m_activeModel();
+  if (d->m_status() != 1 && installing && installing->m_spIp() == d->m_spIp()) {
+    d->setM_status(0);
+    cell->setSelectedStatusWith(0);
+    cell->m_installTipLabel()->show();
+    name.moveLeft(cell->m_installTipLabel()->x() + cell->m_installTipLabel()->width());
+    cell->m_deviceNameLabel()->setGeometry(name);
+  }
+  cell->selectionStyle = CellSelectionStyle::None;
+  return cell;
+}
+
+void HMRoqSearchVC::didSelectRowAtIndexPath(TableView& t, IndexPath p) {
+  t.deselectRowAtIndexPath(p, false);
+  if (p.section == 2) {
+    onToGuideClicked();
+    return;
+  }
+  const DeviceList& list = p.section == 0 ? devConnectDatas_ : devSearchDatas_;
+  const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
+  ZEVCurState& s = state();
+  if (!d || isConnecting_ || d->m_status() == 0 || d->m_status() == 1 || s.m_activeModel()) return;
+  s.setM_isNotAutoConnect(false);
+  activeModel_ = d;
+  d->setM_status(0);
+  isConnecting_ = true;
+  if (d->m_spType() == ZEVDevicePortScan) {
+    // A device of the port scan would get the TV-side app installed; nothing connects.
+    if (auto* cell = qobject_cast<ZEVDeviceCell*>(t.cellForRowAtIndexPath(p))) {
+      cell->m_deviceNameLabel()->setText(QStringLiteral("安装中... %1").arg(d->m_spName()));
+    }
+  } else {
+    showDefaultView(false);
+    s.setM_isNewDEService(d->m_isNewDEService());
+    startConnectWithDevice(d);
+  }
+  reloadTable();
+}
