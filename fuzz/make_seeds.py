@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of every fuzz target into fuzz/corpus/<target>/.
+
+The seeds are the messages, records and files the tests use (tests/tv_link,
+tests/ir_engine, tests/foundation, tests/net), in the input layout each target reads (see the
+comment at the top of fuzz/<target>.cpp). Run it again after changing a layout;
+`--irdb build/resources/ir/ir.db` adds a few real sealed code sets and their code
+objects from the generated database (needs the openssl command).
+"""
+import base64
+import gzip
+import json
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+STORAGE_KEY = "13F7BF38208423B6353126741C808988"  # keys.irStorage of the shipped settings
+
+
+def write(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def js(value):
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
+
+
+def gz(data):
+    return gzip.compress(data.encode("utf-8") if isinstance(data, str) else data, mtime=0)
+
+
+def packed(text):
+    """A packed record value: gzip, Base64, every "=" as "%3D"."""
+    return base64.b64encode(gz(text)).decode().replace("=", "%3D")
+
+
+# ---- the TV link ----------------------------------------------------------------------
+
+NEW_REPLIES = [
+    ("search", "FINDSP", js({"deviceName": "TV", "devType": 3})),
+    ("connect", "CONNECTSP", js({"response": "accepted"})),
+    ("connect", "CONNECTSP", js({"response": "refused", "reason": "busy"})),
+    ("info", "ZEV_INFO_GET_UPGRADEDATA", js({"ver": 2, "downloadUrl": "http://127.0.0.1/u"})),
+    ("info", "ZEV_INFO_GET_APINFO", js({"ssid": "a"})),
+    ("info", "ZEV_INFO_GET_APLIST", js({"list": [{"ssid": "a", "level": 3}]})),
+    ("info", "ZEV_INFO_GET_DEVTYPE", js({"devType": "AndroidTV"})),
+    ("info", "ZEV_INFO_GET_IPINFO", js({"ip": "127.0.0.5"})),
+    ("info", "ZEV_INFO_CONNECTAP_STATE", "succeed"),
+    ("info", "ZEV_INFO_DISCONNECTAP_STATE", "failed"),
+    ("info", "ZEV_INFO_FORGETAP_STATE", "succeed"),
+    ("info", "ZEV_INFO_GET_NETCONNECT", js({"connectState": "connected"})),
+    ("info", "ZEV_INFO_GET_CONNECTINFO", js({"a": 1})),
+    ("info", "ZEV_INFO_GET_TIMEDATA", js({"curTime": 12.9, "isSeek": 0})),
+    ("info", "ZEV_INFO_GET_PLAYDATA", js({"type": "4", "volumeValue": 35, "isPlaying": 1})),
+    ("info", "ZEV_INFO_GET_RESOURCEDATA", js({"mediaID": "7", "isOnline": "1"})),
+    ("info", "ZEV_INFO_GET_DGTV_SETTING", js({"K": {"value": "1"}})),
+    ("info", "ZEV_INFO_GET_ABOUT", js({"model": "m", "ver": 2})),
+    ("info", "ZEV_INFO_SYSTEM_SETTING", js({"ZEV_CFG_TV_VOLUME": {"value": "30"}})),
+    ("info", "ZEV_INFO_PLAYER_STATE", "PLAYING"),
+    ("info", "ZEV_COMMAND_SCREENSHOT", js({"w": 640, "url": "http://127.0.0.5/s.png"})),
+]
+
+
+def new_datagrams():
+    out = []
+    for type_, cmd, param in NEW_REPLIES:
+        out.append(js({"type": type_, "cmd": cmd, "param": param}))
+    out.append(js({"type": "info", "cmd": "ZEV_INFO_PLAYER_SEEK", "param": "10/100",
+                   "session": "tvroqe_tv", "mode": "sync"}))
+    out.append(js({"type": "setting", "cmd": "ZEV_SETTING_BLUETOOTH_START_DISCOVERY",
+                   "param": {"devName": "spk", "devType": 2}}))
+    out.append(js({"type": "setting", "cmd": "ZEV_SETTING_BLUETOOTH_BONDSTATE_CHANGED",
+                   "param": {"devName": "spk", "state": 12}}))
+    out.append(js({"type": "info", "cmd": "ZEV_INFO_GET_PLAYDATA",
+                   "param": {"type": 0, "volumeValue": 1e19, "isPlaying": -0.9}}))
+    return out
+
+
+def old_datagrams():
+    return [
+        "@str:command=SF;name=TV|zevcast|1.2.3.4|x;",
+        "@str:command=SF;name=A|b|c;",
+        "@str:response=accepted;",
+        "@str:response=refused;reason=busy;",
+        "@str:value=yes;",
+        "@str:value=alivecheck;",
+        "@str:attr=ZEV_INFO_PLAYER_STATE;value=PLAYING;",
+        "@str:attr=ZEV_INFO_VOLUME_DATA;value=" + packed("@str:volume=36;") + ";",
+        "@str:attr=ZEV_INFO_MEDIA_DATA;value=" + packed("@str:title=A%3BB;volume=35;") + ";",
+        "@str:attr=ZEV_INFO_DONGLE_DATA;value=" + packed("@str:url=http://h/a%3Bb;name=电视;") + ";",
+        "@str:attr=ZEV_INFO_PLAYER_SEEK;value=10/100;",
+        "@str:attr=ZEV_INFO_DONGLE_CURTIME;value=" + packed("@str:curTime=4;") + ";",
+        "@str:attr=ZEV_SYSTEM_SETTING;value=" + packed("@str:value=30;range=0-100;") + ";",
+        "@str:attr=ZEV_INFO_DONGLE_UPDATE;value=" + packed("@str:ver=2;") + ";",
+    ]
+
+
+def tv():
+    datagrams = new_datagrams() + old_datagrams()
+    for i, d in enumerate(datagrams):
+        write("fuzz_tv_datagram", "seed_%02d" % i, d)
+    # record readers: choice byte, then the text
+    records = [
+        (0, "@str:a=1;b=2;"), (1, "@str:volume=" + packed("@str:volume=36;") + ";"),
+        (2, "attr=ZEV_INFO_VOLUME_DATA;value=" + packed("@str:volume=36;") + ";"),
+        (3, packed("@str:a=1;")), (0x83, packed("x" * 200)), (4, "a;b=c,[d]%e"),
+        (5, js({"ssid": "a"})), (6, "@str:time=95;seek=YES;"), (6, "10/100"), (7, "@str:t=1;"),
+        (1, "@str:v=" + packed("@str:w=" + packed("@str:x=1;") + ";") + ";"),
+    ]
+    for i, (choice, text) in enumerate(records):
+        write("fuzz_tv_record", "seed_%02d" % i, bytes([choice]) + text.encode())
+    # the channel: dialect byte, then (choice, length, datagram) per datagram
+    kinds = {"Search": 0, "Listener": 1, "Asking": 2, "Session": 3, "Other": 4}
+    new_session = 0 << 4  # the ServerService port
+    info_port = 2 << 4    # InfoService among the older services in name order
+    for i, d in enumerate(new_datagrams()):
+        kind = kinds["Search"] if "FINDSP" in d else kinds["Asking"] if "CONNECTSP" in d else kinds["Session"]
+        raw = d.encode()
+        write("fuzz_tv_channel", "new_%02d" % i,
+              bytes([1, kind | new_session]) + struct.pack(">H", len(raw)) + raw)
+    for i, d in enumerate(old_datagrams()):
+        kind = kinds["Search"] if "command=SF" in d else kinds["Asking"] if "response=" in d else kinds["Session"]
+        raw = d.encode()
+        write("fuzz_tv_channel", "old_%02d" % i,
+              bytes([0, kind | info_port]) + struct.pack(">H", len(raw)) + raw)
+    # a connect accepted, then a data reply
+    a = js({"type": "connect", "cmd": "CONNECTSP", "param": js({"response": "accepted"})}).encode()
+    b = js({"type": "info", "cmd": "ZEV_INFO_PLAYER_STATE", "param": "PLAYING"}).encode()
+    write("fuzz_tv_channel", "new_sequence",
+          bytes([1, kinds["Asking"]]) + struct.pack(">H", len(a)) + a + bytes([kinds["Session"]])
+          + struct.pack(">H", len(b)) + b)
+    # the dispatch: state byte (device type, dialect), then the datagram
+    for i, d in enumerate(new_datagrams()):
+        write("fuzz_tv_dispatch", "new_%02d" % i, bytes([0x10 | 4]) + d.encode())
+    for i, d in enumerate(old_datagrams()):
+        write("fuzz_tv_dispatch", "old_%02d" % i, bytes([3]) + d.encode())
+
+
+# ---- infrared ---------------------------------------------------------------------------
+
+CODES = [
+    {"codes": [[38000, 1, 1, 342, 171, 21, 64]]},
+    {"codes": [[38000, 1, 1, 342, 171, 21, 64]], "repeat": 3},
+    {"codes": [[38000, 1, 0, 342, 171]], "repeat": 5},
+    {"codes": [[38000, 1, 0, 38, 38], [38000, 1, 0, 1, 1]]},
+    {"codes": [[38000, 34, 2, 342, 171] + [21, 21, 21, 64] * 16 + [21, 1500, 342, 86, 21, 3000]]},
+    {"codes": [[1, 4611686018427387904, 0]]},
+    {"codes": [[38000, 1, 1, 1, 1, 1, 1]], "repeat": 100000000},
+]
+
+
+def infrared(irdb):
+    for i, code in enumerate(CODES):
+        write("fuzz_ir_code", "json_%02d" % i, b"\0" + js(code).encode())
+    for i, timings in enumerate([[342, 171, 21, 64], [21.5, 1e9], [0, 0, 0], [375, 376, 1e-3]]):
+        write("fuzz_ir_code", "timings_%02d" % i,
+              b"\1" + b"".join(struct.pack("<d", t) for t in timings))
+
+    code_set = {"id": "1001", "protocal": 0,
+                "data": {"1": CODES[0], "2": CODES[1], "power": CODES[4]}}
+    brand_list = {"version": 7, "list": [
+        {"id": "1_12", "en": "Acme", "zh": "甲", "code_list": [1001, 1002], "area": [86]},
+        {"id": "1_13", "en": "Brand", "code_list": "1003", "area": None}]}
+    sealed_json = [(0, js(code_set["data"])), (1, js(code_set)), (2, js(brand_list)),
+                   (2, js({"version": 1e30, "list": {}})), (1, js({"id": 9, "data": []}))]
+    for i, (parser, text) in enumerate(sealed_json):
+        write("fuzz_ir_sealed", "json_%02d" % i, bytes([parser | (2 << 2)]) + text.encode())
+        write("fuzz_ir_sealed", "gzip_%02d" % i, bytes([parser | (1 << 2)]) + gz(text))
+        write("fuzz_ir_sealed", "zlib_%02d" % i, bytes([parser | (1 << 2)]) + zlib.compress(text.encode()))
+    if irdb:
+        import sqlite3
+        rows = sqlite3.connect(irdb).execute(
+            "select id, data from KeyValue where length(data) < 1200 order by id limit 4").fetchall()
+        for code_id, blob in rows:
+            write("fuzz_ir_sealed", "irdb_%s" % code_id, b"\0" + blob)
+            plain = subprocess.run(
+                ["openssl", "enc", "-d", "-aes-128-ecb", "-K", STORAGE_KEY, "-nopad"],
+                input=blob, capture_output=True, check=True).stdout
+            data = json.loads(zlib.decompressobj(16 + zlib.MAX_WBITS).decompress(plain))
+            for key in sorted(data)[:2]:
+                write("fuzz_ir_code", "irdb_%s_%s" % (code_id, key), b"\0" + js(data[key]).encode())
+
+    updates = [
+        (0, js({"code": 0, "data": [{"url": "http://127.0.0.1:9/u1.json"}, {"url": "ftp://x/y"}]})),
+        (0, js({"code": 0.5, "data": []})),
+        (1, js({"version": 3, "items": [{"type": "1", "brand": "12", "areaCode": 86, "index": -1,
+                                         "keyType": "power", "data": base64.b64encode(b"\x01\x82\x03").decode()}]})),
+        (1, js({"version": 1e19, "items": [{"index": 9e18, "data": "not base64!"}]})),
+    ]
+    for i, (choice, text) in enumerate(updates):
+        write("fuzz_ir_update", "seed_%02d" % i, bytes([choice]) + text.encode())
+
+    streams = [gz("hello"), zlib.compress(b"a" * 1000), gz(gz("nested")), gz("") + b"trailing",
+               gz("x" * 70000), b"\x1f\x8b\x08\x00"]
+    for i, s in enumerate(streams):
+        write("fuzz_gunzip", "seed_%02d" % i, struct.pack(">H", 1024) + s)
+
+
+# ---- login and profile answers -------------------------------------------------------
+
+def net():
+    login_ok = {"code": 0, "access_token": "tok+/en 1", "user_id": 1001, "hx_account": "hx-1001",
+                "hx_passwd": "hxpw"}
+    profile_ok = {"code": 0, "nick_name": "Neo", "mobile": "13800000000", "gender": 1,
+                  "avatar": "http://127.0.0.1/a.png", "birthday": None}
+    answers = [
+        (0, js(login_ok)), (2, js({"code": 0})), (0, js({"code": 0.5, "access_token": "t"})),
+        (1, js({"code": -0.9})), (0, js({"code": 1e19})), (0, js({"code": "0"})),
+        (3, js(profile_ok)), (3, js({"code": 0, "nick_name": 7, "slogan": [1]})),
+        (3 | 8, "\x01\xf4" + js(profile_ok)), (4, js(login_ok)), (5, js(profile_ok)),
+        (6, js({"access_token": "nv+tok"})), (6, js({"access_token": ""})),
+        (7, js({"nick_name": "N", "open_id": "o", "avatar": "http://127.0.0.1/b.png"})),
+        (7 | 8, "\x01\x90not json"), (3, "\xff\xfe"),
+    ]
+    for i, (choice, text) in enumerate(answers):
+        body = text.encode("latin-1") if text.startswith("\x01") or text.startswith("\xff") \
+            else text.encode()
+        write("fuzz_net_login", "seed_%02d" % i, bytes([choice]) + body)
+
+
+# ---- preferences and keychain files ---------------------------------------------------
+
+def stores():
+    """A few small files of the store's tagged format (platform/core/StoreFormat.h), empty
+    and cut-short ones among them; the fuzzer grows the rest in the corpus it keeps."""
+    shapes = [b"", b"HCS1", b"HCS2", b"HCS2M\0\0\0\0",
+              b"HCS2M\0\0\0\x01\0\0\0\x01kS\0\0\0\x01v",
+              b"HCS2M\0\0\0\x02\0\0\0\x01aI" + struct.pack(">q", -5) + b"\0\0\0\x01bL\0\0\0\x02TD"
+              + struct.pack(">d", 0.5)]
+    # The Qt data-stream layout of earlier files ("HCS1", a QVariantMap): {"k": "v",
+    # "n": 7 as a 64-bit integer}.
+    def qstring(t):
+        raw = t.encode("utf-16-be")
+        return struct.pack(">I", len(raw)) + raw
+    shapes.append(b"HCS1" + struct.pack(">I", 2) + qstring("k") + struct.pack(">IB", 10, 0)
+                  + qstring("v") + qstring("n") + struct.pack(">IBq", 4, 0, 7))
+    for i, shape in enumerate(shapes):
+        write("fuzz_store_file", "prefs_%02d" % i, b"\0" + shape)
+        write("fuzz_store_file", "keychain_%02d" % i, b"\1" + shape)
+
+
+def main():
+    irdb = None
+    if "--irdb" in sys.argv:
+        irdb = sys.argv[sys.argv.index("--irdb") + 1]
+    tv()
+    infrared(irdb)
+    net()
+    stores()
+
+
+if __name__ == "__main__":
+    main()
