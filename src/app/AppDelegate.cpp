@@ -329,7 +329,7 @@ void AppDelegate::reDrawAllUIForLanguage(const QString& identifier) {
 }
 
 void AppDelegate::checkVersion() {
-  checkVersion_ = std::make_unique<HMHttpServiceCheckVersion>();
+  checkVersion_ = std::make_shared<HMHttpServiceCheckVersion>();
   checkVersion_->setDelegate(this);
   checkVersion_->requestAppInfoWithAppID(
       platform::core::Settings::shared().value(QStringLiteral("app.storeId")).toString());

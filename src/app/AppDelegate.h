@@ -93,6 +93,6 @@ class AppDelegate : public QObject,
   double lastTime_ = 0;
   std::unique_ptr<platform::kits::LocationSource> locationManager_;
   std::unique_ptr<platform::kits::MapManager> mapManager_;
-  std::unique_ptr<HMHttpServiceCheckVersion> checkVersion_;
+  std::shared_ptr<HMHttpServiceCheckVersion> checkVersion_;
   bool headsetObserved_ = false;
 };

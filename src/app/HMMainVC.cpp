@@ -239,7 +239,7 @@ void HMMainVC::tabBarController_didSelectViewController(ViewController* vc) {
 
 void HMMainVC::autoLogin() {
   if (!httpLogin_) {
-    httpLogin_ = std::make_unique<HMHttpServiceLogin>();
+    httpLogin_ = std::make_shared<HMHttpServiceLogin>();
     httpLogin_->setDelegate(this);
   }
   httpLogin_->autoLogin();

@@ -110,7 +110,7 @@ class HMMainVC : public platform::ui::TabBarController,
   QPointer<HMMoreVC> moreView_;
   QPointer<platform::ui::NavigationController> remoteNav_, serviceNav_, moreNav_;
   qint64 currentTab_ = kServiceTab;
-  std::unique_ptr<HMHttpServiceLogin> httpLogin_;
+  std::shared_ptr<HMHttpServiceLogin> httpLogin_;
   QPointer<HMLotteryBaseView> lottoryView_;
   QPointer<HMPromptBar> promptBar_;
   QPointer<HMPromptView> promptView_;
