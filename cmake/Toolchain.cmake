@@ -11,3 +11,9 @@ if(HC_MOLD)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# clang stamps its precompiled headers with the time they were made, which keeps ccache
+# from reusing compiles that include them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()

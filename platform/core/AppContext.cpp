@@ -10,6 +10,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/FileStore.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
@@ -111,7 +112,7 @@ Preferences& AppContext::preferences() {
   const QString file = paths::preferences() + QStringLiteral("/preferences.dat");
   std::lock_guard lock(preferencesMutex_);
   auto& slot = preferences_[file];
-  if (!slot) slot = std::make_unique<Preferences>(file);
+  if (!slot) slot = std::make_unique<Preferences>(file, storeLimits(*settings_));
   return *slot;
 }
 

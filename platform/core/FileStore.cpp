@@ -1,11 +1,17 @@
 #include "platform/core/FileStore.h"
 
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
-#include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QDir>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,27 +28,6 @@ QByteArray identityOf(const QString& path) {
   return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) +
          ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
          QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
-}
-
-QVariantMap decode(const QByteArray& bytes) {
-  QVariantMap map;
-  if (bytes.isEmpty()) return map;
-  QDataStream in(bytes);
-  in.setVersion(QDataStream::Qt_6_4);
-  quint32 magic = 0;
-  in >> magic;
-  if (magic != 0x48435331) return map;  // "HCS1"
-  in >> map;
-  if (in.status() != QDataStream::Ok) return QVariantMap();
-  return map;
-}
-
-QByteArray encode(const QVariantMap& map) {
-  QByteArray bytes;
-  QDataStream out(&bytes, QIODevice::WriteOnly);
-  out.setVersion(QDataStream::Qt_6_4);
-  out << quint32(0x48435331) << map;
-  return bytes;
 }
 
 // An exclusive lock across processes, on a file beside the store.
@@ -66,32 +51,93 @@ class ProcessLock {
 
 }  // namespace
 
-FileStore::FileStore(QString path, bool privateToUser)
-    : path_(std::move(path)), private_(privateToUser) {}
+StoreLimits storeLimits(const Settings& settings) {
+  StoreLimits limits;
+  limits.maxBytes = settings.integer(QStringLiteral("store.maxFileBytes"), limits.maxBytes);
+  const qint64 depth = settings.integer(QStringLiteral("store.maxDepth"), limits.maxDepth);
+  limits.maxDepth = int(std::clamp<qint64>(depth, 1, 256));
+  limits.maxValues = settings.integer(QStringLiteral("store.maxValues"), limits.maxValues);
+  return limits;
+}
 
-QVariantMap FileStore::loadIfChanged() const {
+FileStore::FileStore(QString path, bool privateToUser, StoreLimits limits)
+    : path_(std::move(path)), private_(privateToUser), limits_(limits) {}
+
+QVariantMap FileStore::loadIfChanged(bool processLocked) const {
   const QByteArray id = identityOf(path_);
-  if (id != identity_) {
-    QFile f(path_);
-    cache_ = f.open(QIODevice::ReadOnly) ? decode(f.readAll()) : QVariantMap();
-    identity_ = id;
+  if (id == identity_) return cache_;
+  cache_.clear();
+  identity_ = id;
+  if (id.isEmpty()) return cache_;  // no file yet
+
+  QFile f(path_);
+  if (!f.open(QIODevice::ReadOnly)) {
+    Log::error(QStringLiteral("store"), QStringLiteral("cannot read %1").arg(path_));
+    return cache_;
   }
+  QString why;
+  std::optional<QVariantMap> map;
+  if (f.size() > limits_.maxBytes) {
+    why = QStringLiteral("larger than the store allows");
+  } else {
+    map = storeformat::decode(f.read(limits_.maxBytes + 1), limits_, &why);
+  }
+  f.close();
+  if (map) {
+    cache_ = std::move(*map);
+    return cache_;
+  }
+  if (!processLocked) {
+    // Look again while no other process writes: only a file that still does not read
+    // is moved aside.
+    ProcessLock lock(path_, private_);
+    identity_.clear();
+    return loadIfChanged(true);
+  }
+  moveAside(why);
+  identity_ = identityOf(path_);
   return cache_;
+}
+
+void FileStore::moveAside(const QString& why) const {
+  const qint64 nowMs =
+      AppContext::exists() ? clock().nowMs() : QDateTime::currentMSecsSinceEpoch();
+  const QString stamp = QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone::utc())
+                            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+  QString aside = path_ + QStringLiteral(".unreadable-") + stamp;
+  for (int n = 2; QFileInfo::exists(aside); ++n) {
+    aside = path_ + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+  }
+  if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) != 0) {
+    Log::error(QStringLiteral("store"),
+               QStringLiteral("%1 does not read (%2) and cannot be moved aside; starting empty")
+                   .arg(path_, why));
+    return;
+  }
+  Log::error(QStringLiteral("store"),
+             QStringLiteral("%1 does not read (%2); kept as %3, starting empty")
+                 .arg(path_, why, aside));
 }
 
 QVariantMap FileStore::read() const {
   std::lock_guard lock(mutex_);
-  return loadIfChanged();
+  return loadIfChanged(false);
 }
 
 bool FileStore::update(const std::function<void(QVariantMap&)>& change) {
   std::lock_guard lock(mutex_);
   QDir().mkpath(QFileInfo(path_).absolutePath());
   ProcessLock plock(path_, private_);
-  QVariantMap map = loadIfChanged();
+  QVariantMap map = loadIfChanged(true);
   change(map);
 
-  const QByteArray bytes = encode(map);
+  QString why;
+  const std::optional<QByteArray> encoded = storeformat::encode(map, limits_, &why);
+  if (!encoded) {
+    Log::error(QStringLiteral("store"), QStringLiteral("refused a change to %1: %2").arg(path_, why));
+    return false;
+  }
+  const QByteArray& bytes = *encoded;
   const QByteArray tmpName = QFile::encodeName(path_ + QStringLiteral(".tmp"));
   const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                         private_ ? 0600 : 0644);

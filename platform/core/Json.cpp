@@ -7,6 +7,9 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <cmath>
+#include <limits>
+
 namespace platform::core::json {
 
 std::optional<QJsonValue> parse(const QByteArray& text, QString* error) {
@@ -65,6 +68,38 @@ QVariant toVariant(const QJsonValue& v) {
     return l;
   }
   return v.toVariant();
+}
+
+namespace {
+// 2^63: the first double beyond qint64 (every double below it and at least -2^63 fits).
+constexpr double kTwo63 = 9223372036854775808.0;
+}  // namespace
+
+std::optional<qint64> exactInteger(double d) {
+  if (!(d >= -kTwo63 && d < kTwo63) || std::trunc(d) != d) return std::nullopt;
+  return static_cast<qint64>(d);
+}
+
+std::optional<qint64> exactInteger(const QJsonValue& v) {
+  if (v.isDouble()) {
+    // Qt keeps some whole numbers as 64-bit integers: answer those as stored.
+    const std::optional<qint64> whole = exactInteger(v.toDouble());
+    if (!whole) return std::nullopt;
+    return v.toInteger(*whole);
+  }
+  if (v.isString()) {
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (ok) return n;
+  }
+  return std::nullopt;
+}
+
+qint64 integerPart(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= kTwo63) return std::numeric_limits<qint64>::max();
+  if (d < -kTwo63) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(d);  // in range: truncates towards zero
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {

@@ -25,6 +25,18 @@ QByteArray pretty(const QJsonValue& value);
 QJsonValue fromVariant(const QVariant& v);
 QVariant toVariant(const QJsonValue& v);
 
+// Numbers from outside (network, files) to integers, defined for every input; a plain
+// cast of a double outside the 64-bit range is undefined behaviour.
+//
+// `exactInteger`: the value only when it is exactly a whole number within the 64-bit
+// range — 0.5, -0.9, 1e19, NaN and infinities answer nullopt. For a JSON value: a number,
+// or a text holding a decimal integer (spaces around it allowed); nothing else.
+std::optional<qint64> exactInteger(double d);
+std::optional<qint64> exactInteger(const QJsonValue& v);
+// `integerPart`: the value truncated towards zero; beyond the 64-bit range its nearest
+// end, NaN 0.
+qint64 integerPart(double d);
+
 // Writes `value` to `path` atomically (a temporary file renamed into place). Answers
 // false and leaves any old file untouched when writing fails.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);

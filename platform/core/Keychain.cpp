@@ -3,6 +3,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/FileStore.h"
+#include "platform/core/Settings.h"
 
 #include <QMutex>
 
@@ -28,7 +29,7 @@ FileStore& Keychain::store() const {
   const QString file = filePath();
   QMutexLocker lock(&mutex_);
   auto& slot = stores_[file];
-  if (!slot) slot = std::make_unique<FileStore>(file, true);
+  if (!slot) slot = std::make_unique<FileStore>(file, true, storeLimits(Settings::shared()));
   return *slot;
 }
 

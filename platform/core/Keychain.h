@@ -1,6 +1,7 @@
 #pragma once
 // A small secret store keyed by service and account, kept in a file that only the
-// user can read (mode 0600) under the app home.
+// user can read (mode 0600) under the app home. A file that does not read is kept aside
+// and the keychain starts empty (FileStore.h).
 
 #include <QByteArray>
 #include <QMutex>

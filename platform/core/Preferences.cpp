@@ -2,6 +2,7 @@
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 #include <QMutex>
@@ -74,8 +75,8 @@ QVariant normalise(const QVariant& v, bool* ok) {
 
 Preferences& Preferences::standard() { return AppContext::current().preferences(); }
 
-Preferences::Preferences(const QString& filePath)
-    : store_(std::make_unique<FileStore>(filePath, false)) {}
+Preferences::Preferences(const QString& filePath, StoreLimits limits)
+    : store_(std::make_unique<FileStore>(filePath, false, limits)) {}
 
 QVariant Preferences::objectForKey(const QString& key) const {
   const QVariantMap stored = store_->read();
@@ -118,7 +119,11 @@ bool Preferences::boolForKey(const QString& key) const {
 
 qint64 Preferences::integerForKey(const QString& key) const {
   const QVariant v = objectForKey(key);
-  if (v.typeId() == QMetaType::QString) return qint64(v.toString().trimmed().toDouble());
+  // Texts and doubles give their integer part (defined over the whole range).
+  if (v.typeId() == QMetaType::QString) {
+    return json::integerPart(v.toString().trimmed().toDouble());
+  }
+  if (v.typeId() == QMetaType::Double) return json::integerPart(v.toDouble());
   return v.toLongLong();
 }
 

@@ -2,7 +2,8 @@
 // The preferences store: typed values (bool, 64-bit integer, double, text, bytes,
 // list, dictionary) under text keys. Every read looks at the stored file; every write
 // goes straight to disk. Storing no value removes the key. Registered defaults answer
-// for absent keys. Safe from several threads and shared between processes.
+// for absent keys. Safe from several threads and shared between processes. A file that
+// does not read is kept aside and the store starts from the defaults (FileStore.h).
 
 #include "platform/core/FileStore.h"
 
@@ -19,7 +20,7 @@ class Preferences {
   // The app's store, Library/Preferences/preferences.dat under the app home in force
   // (kept by the application context).
   static Preferences& standard();
-  explicit Preferences(const QString& filePath);
+  explicit Preferences(const QString& filePath, StoreLimits limits = {});
 
   // The stored value, else the registered default, else an invalid QVariant.
   QVariant objectForKey(const QString& key) const;

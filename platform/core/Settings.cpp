@@ -95,7 +95,7 @@ QString Settings::string(const QString& path, const QString& fallback) const {
 
 qint64 Settings::integer(const QString& path, qint64 fallback) const {
   const QJsonValue v = value(path);
-  if (v.isDouble()) return v.toInteger(qint64(v.toDouble()));
+  if (v.isDouble()) return v.toInteger(json::integerPart(v.toDouble()));
   if (v.isString()) {
     bool ok = false;
     const qint64 i = v.toString().toLongLong(&ok);

@@ -22,6 +22,8 @@ class Settings {
 
   QJsonValue value(const QString& path) const;
   QString string(const QString& path, const QString& fallback = QString()) const;
+  // A number's integer part (beyond the 64-bit range its nearest end), or a text's
+  // decimal integer; the fallback for anything else.
   qint64 integer(const QString& path, qint64 fallback = 0) const;
   double number(const QString& path, double fallback = 0) const;
   bool boolean(const QString& path, bool fallback = false) const;

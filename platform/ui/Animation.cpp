@@ -144,7 +144,7 @@ AnimationId Animator::animateValue(QObject* owner, AnimationOptions options,
                                    std::function<void(double)> step, Completion completion) {
   Running r;
   r.owner = owner;
-  r.step = [step = std::move(step), curve = options.curve](double t) {
+  r.step = [step = std::move(step)](double t) {
     if (step) step(t >= 1.0 ? 1.0 : t);
   };
   r.options = options;

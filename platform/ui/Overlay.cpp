@@ -565,8 +565,9 @@ void EditMenu::setMenuVisible(bool visible, bool) {
     const int w = b->sizeHint().width() + 24;
     b->setGeometry(x, 0, w, 36);
     x += w;
+    // A copy: not every compiler lets a lambda capture a structured binding.
     QObject::connect(b, &Control::touchUpInside, b,
-                     [title] { EditMenu::shared().performItem(title); });
+                     [item = QString(title)] { EditMenu::shared().performItem(item); });
   }
   const QRect r(in_->mapTo(host, rect_.topLeft()), rect_.size());
   const int y = r.top() >= 46 ? r.top() - 40 : r.bottom() + 4;

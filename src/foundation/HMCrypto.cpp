@@ -7,6 +7,8 @@
 #include <QUuid>
 #include <memory>
 
+#include "platform/core/Log.h"
+
 namespace {
 
 std::optional<QByteArray> aes128ecb(const QByteArray& input, const unsigned char key[16],
@@ -47,15 +49,24 @@ int hexDigit(QChar c) {
   return -1;
 }
 
+// A key spelt as exactly 32 hexadecimal digits. Anything else (an empty or short
+// setting above all) is refused: zero-filling it would encipher under a key of zeros.
 bool hexKey(const QString& key, unsigned char out[16]) {
   std::fill(out, out + 16, 0);
-  const int n = static_cast<int>(std::min<qsizetype>(key.size(), 32)) / 2;
-  for (int i = 0; i < n; ++i) {
+  bool ok = key.size() == 32;
+  for (int i = 0; ok && i < 16; ++i) {
     const int hi = hexDigit(key[2 * i]), lo = hexDigit(key[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[i] = static_cast<unsigned char>(hi * 16 + lo);
+    ok = hi >= 0 && lo >= 0;
+    out[i] = static_cast<unsigned char>(ok ? hi * 16 + lo : 0);
   }
-  return true;
+  if (!ok) {
+    std::fill(out, out + 16, 0);
+    platform::core::Log::error(QStringLiteral("crypto"),
+                               QStringLiteral("refused an AES key that is not 32 hexadecimal "
+                                              "digits (%1 characters given); nothing enciphered")
+                                   .arg(key.size()));
+  }
+  return ok;
 }
 
 QByteArray upToZero(const QString& text) {

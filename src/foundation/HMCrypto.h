@@ -34,8 +34,9 @@ QString vs_DesKeyEncode(const QString& key);
 
 namespace HMData {
 
-// AES-128-ECB with the key spelt as hex pairs ("0f1e…", up to 32 digits, zero-filled to
-// 16 bytes); with padding NO the input must be a multiple of 16 bytes.
+// AES-128-ECB with the key spelt as exactly 32 hexadecimal digits ("0f1e…", either
+// case); any other key text is refused (logged, nullopt, nothing enciphered). With
+// padding NO the input must be a multiple of 16 bytes.
 std::optional<QByteArray> encryptAES_padding(const QByteArray& data, const QString& hexKey,
                                              bool padding);
 std::optional<QByteArray> decryptAES_padding(const QByteArray& data, const QString& hexKey,

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "ACLanguageUtil.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -28,7 +29,12 @@ namespace {
 
 std::mutex g_hooksMutex;
 HMIRSharedFunction::LanguageTableProvider g_types, g_brands;
-std::function<void(const QString&)> g_opener;
+
+// The URL opener in force: a service of the context, so one a test installs goes with it.
+struct UrlOpenerSlot {
+  std::mutex mutex;
+  std::function<void(const QString&)> opener;
+};
 std::mutex g_uuidMutex;
 
 QString zlibInitText(int r) {
@@ -159,11 +165,31 @@ QString HMIRSharedFunction::getCurrentLanguage() {
   return ACLanguageUtil::sharedInstance().currentLanguage();
 }
 
+bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
+  const QUrl u(url, QUrl::StrictMode);
+  if (!u.isValid() || u.scheme().isEmpty()) return false;
+  const QString scheme = u.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !u.host().isEmpty();
+  for (const QJsonValue& own : Settings::shared().value(QStringLiteral("app.urlSchemes")).toArray()) {
+    if (own.isString() && !own.toString().isEmpty() && own.toString().toLower() == scheme) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void HMIRSharedFunction::openUrl(const QString& url) {
+  if (!isOpenableUrl(url)) {
+    Log::warn(QStringLiteral("url"),
+              QStringLiteral("refused to open an address of scheme \"%1\"")
+                  .arg(QUrl(url).scheme().left(32)));
+    return;
+  }
   std::function<void(const QString&)> opener;
   {
-    std::lock_guard lock(g_hooksMutex);
-    opener = g_opener;
+    auto& slot = platform::core::AppContext::current().service<UrlOpenerSlot>();
+    std::lock_guard lock(slot.mutex);
+    opener = slot.opener;
   }
   if (opener) {
     opener(url);
@@ -173,8 +199,9 @@ void HMIRSharedFunction::openUrl(const QString& url) {
 }
 
 void HMIRSharedFunction::setUrlOpener(std::function<void(const QString&)> opener) {
-  std::lock_guard lock(g_hooksMutex);
-  g_opener = std::move(opener);
+  auto& slot = platform::core::AppContext::current().service<UrlOpenerSlot>();
+  std::lock_guard lock(slot.mutex);
+  slot.opener = std::move(opener);
 }
 
 std::optional<QJsonValue> HMIRSharedFunction::getTeamInfoWithJSONFileName(const QString& name) {
@@ -306,7 +333,8 @@ qint64 HMIRSharedFunction::getCurrentTimeSince1970() {
 
 QString HMIRSharedFunction::timeStampStringFromTimeSince1970(double seconds) {
   const auto& c = platform::core::clock();
-  return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds * 1000.0), c.timeZone())
+  return QDateTime::fromMSecsSinceEpoch(platform::core::json::integerPart(seconds * 1000.0),
+                                        c.timeZone())
       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -343,15 +371,11 @@ QString HMIRSharedFunction::getErrorInfoByErrorCode(qint64 code) {
 }
 
 QString HMIRSharedFunction::getErrorInfoByErrorDic(const QJsonObject& answer) {
-  const QJsonValue v = answer.value(QLatin1String("code"));
-  qint64 code = 0;
-  if (v.isDouble()) {
-    code = static_cast<qint64>(v.toDouble());
-  } else if (v.isString()) {
-    code = v.toString().trimmed().toLongLong();
-  }
-  if (code == 0) return QString();
-  return getErrorInfoByErrorCode(code);
+  // Only a code that is exactly an integer names an entry; 0 (or none) is success.
+  const std::optional<qint64> code =
+      platform::core::json::exactInteger(answer.value(QLatin1String("code")));
+  if (!code || *code == 0) return QString();
+  return getErrorInfoByErrorCode(*code);
 }
 
 std::optional<QJsonValue> HMIRSharedFunction::changeJsonStringtoContainer(const QString& text) {

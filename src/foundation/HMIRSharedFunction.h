@@ -26,7 +26,10 @@ class HMIRSharedFunction {
   static QString getUUIDString();
   static QString createUUIDString();  // canonical upper-case UUID
   static QString getCurrentLanguage();
+  // Asks the desktop to open the address: only http and https addresses and the app's
+  // own schemes (setting "app.urlSchemes"); anything else is refused and logged.
   static void openUrl(const QString& url);
+  static bool isOpenableUrl(const QString& url);
   // A bundle JSON file (resources/bundle/<name>.json); fragments allowed.
   static std::optional<QJsonValue> getTeamInfoWithJSONFileName(const QString& name);
   static QString languageChangeTypeWithKeyZH_keyOtherLan(const QString& zhName, const QString& lan);
@@ -49,6 +52,8 @@ class HMIRSharedFunction {
   static QString formartVEZCreateTime(const QString& text);     // shorter than 19: unchanged
   static QString generateRemoteId();
   static QString getErrorInfoByErrorCode(qint64 code);  // null when unknown
+  // The text of the answer's "code"; null for 0, no code, or a code that is not exactly
+  // an integer.
   static QString getErrorInfoByErrorDic(const QJsonObject& answer);
   // A JSON array or object; nullopt for null/invalid text or a bare scalar.
   static std::optional<QJsonValue> changeJsonStringtoContainer(const QString& text);
@@ -63,6 +68,7 @@ class HMIRSharedFunction {
   // key → text. The infrared engine registers its tables at start-up.
   using LanguageTableProvider = std::function<QJsonObject()>;
   static void setLanguageTables(LanguageTableProvider types, LanguageTableProvider brands);
-  // How URLs are opened (default: the desktop's handler); tests record instead.
+  // How permitted URLs are opened (default: the desktop's handler); tests record
+  // instead. Kept by the application context.
   static void setUrlOpener(std::function<void(const QString&)> opener);
 };

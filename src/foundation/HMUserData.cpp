@@ -10,6 +10,7 @@
 
 #include "HMIRSharedFunction.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
@@ -58,11 +59,8 @@ void storeSecret(const QString& account, const QString& v) {
 QString jsonText(const QJsonValue& v) {
   if (v.isString()) return v.toString();
   if (v.isDouble()) {
-    const double d = v.toDouble();
-    if (d == static_cast<double>(static_cast<qint64>(d))) {
-      return QString::number(static_cast<qint64>(d));
-    }
-    return QString::number(d, 'g', 17);
+    if (const auto whole = platform::core::json::exactInteger(v)) return QString::number(*whole);
+    return QString::number(v.toDouble(), 'g', 17);
   }
   if (v.isBool()) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
   return QString();
@@ -164,9 +162,9 @@ void HMUserData::setSh_avatarUrl(const QString& v) {
   QPointer<HMUserData> self(this);
   auto done = [self](QImage image) {
     if (image.isNull()) return;
-    // Stored on the main thread, without announcing it.
+    // Stored on the main thread through the setter, so the header views hear of it.
     platform::core::runOnMain([self, image] {
-      if (self) self->sh_Avatar_ = image;
+      if (self) self->setSh_Avatar(image);
     });
   };
   platform::core::globalQueue()->async([loader, v, done] { loader(v, done); });
@@ -186,6 +184,14 @@ void HMUserData::setSh_Avatar(const QImage& v) {
 }
 
 void HMUserData::setSHPropertyWithDictionary(const QJsonObject& dic) {
+  if (!platform::core::isMainThread()) {
+    // A request's answer: the record is the screens', so it changes on their thread.
+    QPointer<HMUserData> self(this);
+    platform::core::dispatchMain([self, dic] {
+      if (self) self->setSHPropertyWithDictionary(dic);
+    });
+    return;
+  }
   if (dic.contains(QLatin1String("mobile")))
     setSh_Mobile(jsonText(dic.value(QLatin1String("mobile"))));
   if (dic.contains(QLatin1String("nick_name"))) {

@@ -10,8 +10,9 @@
 // Change announcements: shUserState, sh_Nickname and sh_Avatar are observed by the
 // screens that show the user's header. A change made through their setters emits the
 // Qt signal of the same name + "Changed" on this object, carrying the new value; the
-// avatar download stores its picture without announcing it. Connect to the signals of
-// sharedInstance() on the main thread.
+// avatar download stores its picture through the setter too. The record belongs to the
+// main thread: write it there (results of requests are handed there first). Connect to
+// the signals of sharedInstance() on the main thread.
 
 #include <QImage>
 #include <QJsonObject>
@@ -107,7 +108,7 @@ class HMUserData : public QObject {
 
   // Copies the profile answer's "mobile", "nick_name", "gender", "avatar", "slogan",
   // "birthday", "idcard" and "invite_code" (present keys only; JSON null stores no
-  // value).
+  // value). Called off the main thread, it is posted there and applied in order.
   void setSHPropertyWithDictionary(const QJsonObject& dic);
   // The TV-brand account's authorisation answer; an empty object does nothing.
   void setThirdPropertyWithDictionary(const QJsonObject& dic);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/core/Json.h"
 #include "platform/core/Clock.h"
 
 namespace {
@@ -124,7 +125,7 @@ QString formatNumberStamp(double stamp, const QString& format) {
 
 // Whole seconds from `date` to now, truncated towards zero.
 qint64 secondsUntilNow(const NSDate& date) {
-  return qint64(std::trunc(nowSeconds() - date.timeIntervalSince1970()));
+  return platform::core::json::integerPart(nowSeconds() - date.timeIntervalSince1970());
 }
 
 }  // namespace
@@ -266,9 +267,10 @@ QString NSDate::localTimeIntervalInAccurateSecondWx() {
 int NSDate::dateTimeHourNow() { return date().stringWithFormat(QStringLiteral("HH")).toInt(); }
 
 QString NSDate::timeStringFromInterval(double seconds) {
-  const long s = long(seconds);
-  const long hundredths = long(seconds * 100) % 100;
-  return QString::asprintf("%02ld:%02ld:%02ld.%02ld", s / 3600, (s / 60) % 60, s % 60, hundredths);
+  const qint64 s = platform::core::json::integerPart(seconds);
+  const qint64 hundredths = platform::core::json::integerPart(seconds * 100) % 100;
+  return QString::asprintf("%02lld:%02lld:%02lld.%02lld", qlonglong(s / 3600),
+                           qlonglong((s / 60) % 60), qlonglong(s % 60), qlonglong(hundredths));
 }
 
 qint64 NSDate::intervalSinceNow(const QString& text) {

@@ -9,6 +9,7 @@
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpWriters.h"
@@ -57,9 +58,9 @@ QString md5Hex(const QString& text) { return HMText::encryptMD5(text); }
 
 }  // namespace
 
-HMHttpService::HMHttpService() : alive_(std::make_shared<std::atomic<bool>>(true)) {}
+HMHttpService::HMHttpService() = default;
 
-HMHttpService::~HMHttpService() { *alive_ = false; }
+HMHttpService::~HMHttpService() = default;
 
 QString HMHttpService::signValueByEncodingKeyValueDic_withSuffix(
     const std::optional<QJsonObject>& dic, const QString& suffix) {
@@ -86,7 +87,9 @@ QString HMHttpService::httpBodyWithParameters(const QJsonObject& dic) {
     pairs << encodeToPercentEscapeString(it.key()) + '=' +
                  encodeToPercentEscapeString(it.value().toString());
   }
-  return pairs.join('&');
+  // No pairs is the empty form, not no body: the POST keeps its form content type.
+  const QString body = pairs.join('&');
+  return body.isNull() ? QString(QLatin1String("")) : body;
 }
 
 QString HMHttpService::httpBodyJSONWithParameters(const QJsonValue& object) {
@@ -124,9 +127,9 @@ QString HMHttpService::cleanServiceSignValueByParamDic(const std::optional<QJson
   QString text;
   for (const QString& k : numericSortedKeys(*dic)) {
     const QJsonValue v = dic->value(k);
-    const QString value = v.isDouble()
-                              ? QString::number(static_cast<qint64>(std::trunc(v.toDouble())))
-                              : scalarText(v);
+    const QString value =
+        v.isDouble() ? QString::number(platform::core::json::integerPart(v.toDouble()))
+                     : scalarText(v);
     text += k + '=' + value + '&';
   }
   return md5Hex(text.toLower() + "key=" + key("cleanPartner")).toUpper();
@@ -158,6 +161,16 @@ void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestUR
     const QString& body, const QString& requestType, const QString& url,
     const QString& requestName) {
   using namespace platform::net;
+  // The pending request holds this object until its hook has run, so only an object a
+  // shared_ptr owns can send: any other could be gone when the answer comes.
+  std::shared_ptr<HMHttpService> strong = weak_from_this().lock();
+  if (!strong) {
+    platform::core::Log::error(
+        "net", QStringLiteral("request %1 refused: its object is not held by a std::shared_ptr "
+                              "(make request objects with std::make_shared)")
+                   .arg(requestName));
+    return;
+  }
   HttpRequest request;
   request.method = requestType.toUtf8();
   request.url = QUrl(url);
@@ -169,7 +182,7 @@ void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestUR
       if (enciphered) {
         request.body = *enciphered;
       } else {
-        platform::core::Log::warn("net", "STATISTIC: body is not whole cipher blocks; sent empty");
+        platform::core::Log::warn("net", "STATISTIC: body could not be enciphered; sent empty");
       }
     } else {
       request.body = bytes;
@@ -177,16 +190,11 @@ void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestUR
   }
   if (requestName == "REQUEST_CLEAN_ORDER") request.setHeader("Content-Type", "application/json");
 
-  // The pending request holds this object until its hook has run.
-  std::shared_ptr<HMHttpService> strong = weak_from_this().lock();
-  HMHttpService* raw = this;
-  auto alive = alive_;
   const QString name = requestName;
   HttpClient::shared().send(
       std::move(request), platform::core::makeSerialQueue("request " + requestName),
-      [strong, raw, alive, name](const HttpResponse& r) {
-        if (!strong && !alive->load()) return;
-        HMHttpService* self = strong ? strong.get() : raw;
+      [strong, name](const HttpResponse& r) {
+        HMHttpService* self = strong.get();
         if (r.failed()) {
           self->responseError(*r.error);
           return;
@@ -218,14 +226,7 @@ std::optional<QJsonObject> parse(const QString& responseString) {
 }
 
 std::optional<qint64> code(const QJsonObject& answer) {
-  const QJsonValue v = answer.value("code");
-  if (v.isDouble()) return static_cast<qint64>(v.toDouble());
-  if (v.isString()) {
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    if (ok) return n;
-  }
-  return std::nullopt;
+  return platform::core::json::exactInteger(answer.value("code"));
 }
 
 QJsonObject errorDic(const platform::net::HttpError& error) {

@@ -8,8 +8,8 @@
 // the main thread. The class-level helpers are pure and run on any thread.
 //
 // Make request objects with std::make_shared: a request in flight holds its object
-// until its hook has run. An object not owned by a shared_ptr drops its answers once
-// it has been destroyed.
+// until its hook has run. An object that no shared_ptr owns sends nothing: the request
+// is refused and logged.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -34,7 +34,8 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
                                                            const QString& suffix);
   // "k=v&…&sign=<sign>" without the leading "?"; keys and values escaped once.
   static QString urlParamSuffixByDic_sign(const QJsonObject& dic, const QString& sign);
-  // Form body of the entries whose value is a string, "&"-joined; escaped once.
+  // Form body of the entries whose value is a string, "&"-joined; escaped once. "" (not
+  // null) when there are none.
   static QString httpBodyWithParameters(const QJsonObject& dic);
   // Pretty-printed JSON of an object or array; null for anything else.
   static QString httpBodyJSONWithParameters(const QJsonValue& object);
@@ -48,6 +49,7 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
 
   // Sends one request (10 s time-out) and returns at once. A null body sends none; the
   // request name "STATISTIC" enciphers the body, "REQUEST_CLEAN_ORDER" marks it JSON.
+  // Refused (logged, nothing sent, no hook called) when no shared_ptr owns this object.
   void httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       const QString& body, const QString& requestType, const QString& url,
       const QString& requestName);
@@ -71,16 +73,14 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
                                                                    const QString& requestName);
   // A transport failure or time-out. Runs on the request's own queue.
   virtual void responseError(const platform::net::HttpError& error);
-
- private:
-  std::shared_ptr<std::atomic<bool>> alive_;
 };
 
 // Answer helpers shared by the request classes.
 namespace HMHttpAnswer {
 // The answer text parsed as a JSON object; nullopt when it is not one.
 std::optional<QJsonObject> parse(const QString& responseString);
-// "code" as an integer; nullopt when absent or not a number (or numeric text).
+// "code" as an integer; nullopt when absent, or not exactly an integer (a number such
+// as 0.5, -0.9 or 1e19, or a text other than a decimal integer).
 std::optional<qint64> code(const QJsonObject& answer);
 // {"error": description} for a transport failure.
 QJsonObject errorDic(const platform::net::HttpError& error);

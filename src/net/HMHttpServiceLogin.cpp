@@ -3,6 +3,8 @@
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 
 namespace {
 const QString kLoginByPassword = "LoginByZoduzAvor";
@@ -88,38 +90,93 @@ void HMHttpServiceLogin::resultOfLogin_resultDic(int flag, const QJsonObject& re
   });
 }
 
+std::optional<HMLoginFields> HMLoginFields::fromAnswer(const QJsonObject& answer) {
+  const QJsonValue token = answer.value("access_token");
+  const QJsonValue uid = answer.value("user_id");
+  HMLoginFields fields;
+  if (token.isString()) fields.accessToken = token.toString();
+  if (uid.isString()) {
+    fields.userId = uid.toString();
+  } else if (const auto n = uid.isDouble() ? platform::core::json::exactInteger(uid)
+                                           : std::nullopt) {
+    fields.userId = QString::number(*n);
+  }
+  if (fields.accessToken.isEmpty() || fields.userId.isEmpty()) return std::nullopt;
+  fields.hxAccount = HMHttpAnswer::text(answer.value("hx_account"));
+  fields.hxPasswd = HMHttpAnswer::text(answer.value("hx_passwd"));
+  return fields;
+}
+
 bool HMHttpServiceLogin::isAccepted(qint64 statusCode, const std::optional<QJsonObject>& answer) {
   if (statusCode != 200 || !answer) return false;
   const auto code = HMHttpAnswer::code(*answer);
   return code && *code == 0;
 }
 
-void HMHttpServiceLogin::storeLoginFields(const QJsonObject& answer) {
+void HMHttpServiceLogin::storeLoginFields(const HMLoginFields& fields) {
   HMUserData& user = HMUserData::sharedInstance();
-  user.setSh_AccessToken(HMHttpAnswer::text(answer.value("access_token")));
-  user.setSh_UserID(HMHttpAnswer::text(answer.value("user_id")));
-  user.setSh_hx_account(HMHttpAnswer::text(answer.value("hx_account")));
-  user.setSh_hx_passwd(HMHttpAnswer::text(answer.value("hx_passwd")));
+  user.setSh_AccessToken(fields.accessToken);
+  user.setSh_UserID(fields.userId);
+  user.setSh_hx_account(fields.hxAccount);
+  user.setSh_hx_passwd(fields.hxPasswd);
+}
+
+HMLoginAnswer HMHttpServiceLogin::readAnswer(qint64 statusCode, const QString& responseString,
+                                             const QString& requestName) {
+  HMLoginAnswer reading;
+  const bool loginStep = requestName == kLoginByPassword || requestName == kLoginByCaptcha ||
+                         requestName == kAutoLogin;
+  if (!loginStep && requestName != kLoginInfo) return reading;
+  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
+  reading.answer = answer.value_or(QJsonObject());
+  reading.step = HMLoginAnswer::Step::Report;
+  reading.flag = 1;
+  if (!isAccepted(statusCode, answer)) return reading;
+  if (!loginStep) {
+    reading.step = HMLoginAnswer::Step::ApplyProfile;
+    reading.flag = 0;
+    return reading;
+  }
+  if (const auto fields = HMLoginFields::fromAnswer(reading.answer)) {
+    reading.step = HMLoginAnswer::Step::FetchProfile;
+    reading.fields = *fields;
+  }
+  return reading;
+}
+
+void HMHttpServiceLogin::apply(const HMLoginAnswer& reading) {
+  switch (reading.step) {
+    case HMLoginAnswer::Step::Ignore:
+      return;
+    case HMLoginAnswer::Step::Report:
+      if (reading.flag != 0 && reading.answer.contains("code") &&
+          HMHttpAnswer::code(reading.answer) == 0) {
+        platform::core::Log::warn("net", "login: accepted without an access token or user id");
+      }
+      resultOfLogin_resultDic(reading.flag, reading.answer);
+      return;
+    case HMLoginAnswer::Step::FetchProfile: {
+      // The record is the screens': write it on main, then ask with the new token.
+      std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
+      platform::core::dispatchMain([this, keep, fields = reading.fields] {
+        storeLoginFields(fields);
+        getUserInfoByAccessToken();
+      });
+      return;
+    }
+    case HMLoginAnswer::Step::ApplyProfile: {
+      const QJsonObject profile = reading.answer;
+      platform::core::dispatchMain(
+          [profile] { HMUserData::sharedInstance().setSHPropertyWithDictionary(profile); });
+      resultOfLogin_resultDic(0, profile);  // posted after it, so it sees the record filled
+      return;
+    }
+  }
 }
 
 void HMHttpServiceLogin::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
-  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  const QJsonObject dic = answer.value_or(QJsonObject());
-  const bool loginStep = requestName == kLoginByPassword || requestName == kLoginByCaptcha ||
-                         requestName == kAutoLogin;
-  if (!loginStep && requestName != kLoginInfo) return;
-  if (!isAccepted(statusCode, answer)) {
-    resultOfLogin_resultDic(1, dic);
-    return;
-  }
-  if (loginStep) {
-    storeLoginFields(dic);
-    getUserInfoByAccessToken();
-    return;
-  }
-  HMUserData::sharedInstance().setSHPropertyWithDictionary(dic);
-  resultOfLogin_resultDic(0, dic);
+  apply(readAnswer(statusCode, responseString, requestName));
 }
 
 void HMHttpServiceLogin::responseError(const platform::net::HttpError& error) {

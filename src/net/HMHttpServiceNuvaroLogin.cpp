@@ -34,24 +34,46 @@ void HMHttpServiceNuvaroLogin::report(int flag, const QJsonObject& info) {
   });
 }
 
+HMLoginAnswer HMHttpServiceNuvaroLogin::readAnswer(qint64 statusCode,
+                                                   const QString& responseString,
+                                                   const QString& requestName) {
+  HMLoginAnswer reading;
+  reading.answer = HMHttpAnswer::parse(responseString).value_or(QJsonObject());
+  if (statusCode != 200) {
+    reading.step = HMLoginAnswer::Step::Report;
+    reading.flag = 1;
+  } else if (requestName == kToken) {
+    const QJsonValue token = reading.answer.value("access_token");
+    reading.step = HMLoginAnswer::Step::Report;
+    reading.flag = 1;
+    if (token.isString() && !token.toString().isEmpty()) {
+      reading.step = HMLoginAnswer::Step::FetchProfile;
+      reading.fields.accessToken = token.toString();
+    }
+  } else if (requestName == kInfo) {
+    reading.step = HMLoginAnswer::Step::Report;
+    reading.flag = 0;
+  }
+  return reading;
+}
+
 void HMHttpServiceNuvaroLogin::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
-  const QJsonObject answer = HMHttpAnswer::parse(responseString).value_or(QJsonObject());
-  if (statusCode != 200) {
-    report(1, answer);
-    return;
-  }
-  if (requestName == kToken) {
-    const QString token = HMHttpAnswer::text(answer.value("access_token"));
-    if (token.isEmpty()) {
-      // No token to ask the information with: the passport refused.
-      platform::core::Log::warn("net", "TV-brand login: no access token came back");
-      report(1, answer);
+  const HMLoginAnswer reading = readAnswer(statusCode, responseString, requestName);
+  switch (reading.step) {
+    case HMLoginAnswer::Step::Ignore:
+    case HMLoginAnswer::Step::ApplyProfile:
       return;
-    }
-    getInfoWithAccessToken(token);
-  } else if (requestName == kInfo) {
-    report(0, answer);
+    case HMLoginAnswer::Step::Report:
+      if (statusCode == 200 && requestName == kToken) {
+        // No token to ask the information with: the passport refused.
+        platform::core::Log::warn("net", "TV-brand login: no access token came back");
+      }
+      report(reading.flag, reading.answer);
+      return;
+    case HMLoginAnswer::Step::FetchProfile:
+      getInfoWithAccessToken(reading.fields.accessToken);
+      return;
   }
 }
 

@@ -4,6 +4,7 @@
 // to the main thread themselves.
 
 #include "HMHttpService.h"
+#include "HMHttpServiceLogin.h"
 #include "platform/core/WeakDelegate.h"
 
 class HMHttpServiceNuvaroLoginDelegate {
@@ -21,6 +22,12 @@ class HMHttpServiceNuvaroLogin : public HMHttpService {
   // `account` is a mobile number or an e-mail address.
   void loginNuvaroWithUsername_password(const QString& account, const QString& password);
   void getInfoWithAccessToken(const QString& token);
+
+  // Reads one answer ("NuvaroToken", "NuvaroInfo") without sending anything: a token
+  // answer with a token (non-empty text) is FetchProfile with the token in
+  // `fields.accessToken` (the information request); one without is a refusal (flag 1).
+  static HMLoginAnswer readAnswer(qint64 statusCode, const QString& responseString,
+                                  const QString& requestName);
 
  protected:
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,

@@ -88,12 +88,14 @@ void HMHttpServiceRegister::analysisWithResponseCode_ResponseString_requestName(
           [&](HMHttpServiceRegisterDelegate& d) { d.resultOfCheckInvite_resultInfo(flag, dic); });
       return;
     }
-    if (accepted && requestName == kRegisterInfo) {
-      HMHttpServiceLogin::storeLoginFields(dic);
+    // A registration that comes back without the token or the user id stores nothing.
+    const auto fields = HMLoginFields::fromAnswer(dic);
+    if (accepted && requestName == kRegisterInfo && fields) {
+      HMHttpServiceLogin::storeLoginFields(*fields);
       getUserInfoByAccessToken();
       return;
     }
-    const int flag = accepted ? 0 : 1;
+    const int flag = accepted && requestName != kRegisterInfo ? 0 : 1;
     delegate_.with(
         [&](HMHttpServiceRegisterDelegate& d) { d.resultOfRegister_resultInfo(flag, dic); });
   });

@@ -68,20 +68,54 @@ void HMHttpServiceThirdLogin::resultOfThirdAccount_type_resultDic(int flag, qint
   });
 }
 
+HMLoginAnswer HMHttpServiceThirdLogin::readAnswer(qint64 statusCode,
+                                                  const QString& responseString,
+                                                  const QString& requestName) {
+  HMLoginAnswer reading;
+  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
+  reading.answer = answer.value_or(QJsonObject());
+  reading.step = HMLoginAnswer::Step::Report;
+  reading.flag = 1;
+  if (!HMHttpServiceLogin::isAccepted(statusCode, answer)) return reading;
+  if (requestName == kToken) {
+    if (const auto fields = HMLoginFields::fromAnswer(reading.answer)) {
+      reading.step = HMLoginAnswer::Step::FetchProfile;
+      reading.fields = *fields;
+    }
+  } else if (requestName == kInfo) {
+    reading.step = HMLoginAnswer::Step::ApplyProfile;
+    reading.flag = 0;
+  } else {
+    reading.step = HMLoginAnswer::Step::Ignore;
+  }
+  return reading;
+}
+
 void HMHttpServiceThirdLogin::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
-  const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  const QJsonObject dic = answer.value_or(QJsonObject());
-  if (!HMHttpServiceLogin::isAccepted(statusCode, answer)) {
-    resultOfThirdAccount_type_resultDic(1, loginType(), dic);
-    return;
-  }
-  if (requestName == kToken) {
-    HMHttpServiceLogin::storeLoginFields(dic);
-    getUserInfoByAccessToken();
-  } else if (requestName == kInfo) {
-    HMUserData::sharedInstance().setSHPropertyWithDictionary(dic);
-    resultOfThirdAccount_type_resultDic(0, loginType(), dic);
+  const HMLoginAnswer reading = readAnswer(statusCode, responseString, requestName);
+  switch (reading.step) {
+    case HMLoginAnswer::Step::Ignore:
+      return;
+    case HMLoginAnswer::Step::Report:
+      resultOfThirdAccount_type_resultDic(reading.flag, loginType(), reading.answer);
+      return;
+    case HMLoginAnswer::Step::FetchProfile: {
+      // The record is the screens': write it on main, then ask with the new token.
+      std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
+      platform::core::dispatchMain([this, keep, fields = reading.fields] {
+        HMHttpServiceLogin::storeLoginFields(fields);
+        getUserInfoByAccessToken();
+      });
+      return;
+    }
+    case HMLoginAnswer::Step::ApplyProfile: {
+      const QJsonObject profile = reading.answer;
+      platform::core::dispatchMain(
+          [profile] { HMUserData::sharedInstance().setSHPropertyWithDictionary(profile); });
+      resultOfThirdAccount_type_resultDic(0, loginType(), profile);
+      return;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // delegate, on the main thread, with the object's loginType.
 
 #include "HMHttpService.h"
+#include "HMHttpServiceLogin.h"
 #include "platform/core/WeakDelegate.h"
 
 class HMHttpServiceThirdLoginDelegate {
@@ -33,6 +34,12 @@ class HMHttpServiceThirdLogin : public HMHttpService {
   void getUserInfoByAccessToken();
   // Moves to the main queue and hands the result to the delegate there.
   void resultOfThirdAccount_type_resultDic(int flag, qint64 type, const QJsonObject& resultDic);
+
+  // Reads one answer of this class's requests ("SHToken", "SHInfo") without storing or
+  // sending anything. Anything not accepted reports flag 1, whatever the request; an
+  // accepted login without the token or the user id too.
+  static HMLoginAnswer readAnswer(qint64 statusCode, const QString& responseString,
+                                  const QString& requestName);
 
  protected:
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,

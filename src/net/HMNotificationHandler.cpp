@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "platform/core/Json.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -59,12 +60,7 @@ void HMNotificationHandler::getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block
         for (const QJsonValue& v : answer.value("data").toArray()) {
           const QJsonObject item = v.toObject();
           const QJsonValue type = item.value("point_type");
-          qint64 pointType = 0;
-          if (type.isDouble()) {
-            pointType = type.toInteger();
-          } else if (type.isString()) {
-            pointType = type.toString().trimmed().toLongLong();
-          }
+          const qint64 pointType = platform::core::json::exactInteger(type).value_or(0);
           redFlags_.append(
               HMNotificationModel(pointType, HMHttpAnswer::text(item.value("insert_time")), false));
         }

@@ -71,6 +71,7 @@ void HMPickerView::setupViews() {
 void HMPickerView::show() { showWithCompletion({}); }
 
 void HMPickerView::showWithCompletion(std::function<void()> completion) {
+  closing_ = false;
   picker_->reloadAllComponents();
   dropController(pickViewController_);
   pickViewController_ = new HMPickerViewController;
@@ -86,6 +87,7 @@ void HMPickerView::showWithCompletion(std::function<void()> completion) {
 void HMPickerView::dismiss() { dismissWithCompletion({}); }
 
 void HMPickerView::dismissWithCompletion(std::function<void()> completion) {
+  closing_ = true;
   if (!pickViewController_) {
     if (completion) completion();
     return;
@@ -106,6 +108,9 @@ void HMPickerView::setToolbarButtonColor(const QColor& c) {
 void HMPickerView::setSelectedTitles(const QVariantList&) {}
 
 void HMPickerView::pickerDoneClicked() {
+  // One answer per showing: a second tap while the sheet slides out is not one.
+  if (closing_) return;
+  closing_ = true;
   QVariantList items;
   for (int c = 0; c < picker_->numberOfComponents(); ++c) {
     const int row = picker_->selectedRowInComponent(c);
@@ -117,6 +122,8 @@ void HMPickerView::pickerDoneClicked() {
 }
 
 void HMPickerView::pickerCancelClicked() {
+  if (closing_) return;
+  closing_ = true;
   if (auto* d = delegate_.get()) d->pickerViewWillCancel(this);
   QPointer<HMPickerView> self(this);
   dismissWithCompletion([self] {

@@ -55,6 +55,8 @@ class HMPickerView : public QWidget {
   void reloadAllComponents();
   void setToolbarTintColor(const QColor& c);
   void setToolbarButtonColor(const QColor& c);
+  // The toolbar's actions. Each showing answers once: after Done, Cancel or a dismissal
+  // the buttons do nothing until the sheet is shown again.
   void pickerCancelClicked();
   void pickerDoneClicked();
   void setSelectedTitles(const QVariantList& items);
@@ -71,4 +73,5 @@ class HMPickerView : public QWidget {
   platform::ui::Button* done_ = nullptr;
   platform::ui::PickerView* picker_ = nullptr;
   QPointer<HMPickerViewController> pickViewController_;
+  bool closing_ = false;  // Done, Cancel or a dismissal since the last showing
 };

@@ -9,13 +9,6 @@
 using namespace platform::ui;
 namespace core = platform::core;
 
-namespace {
-// The turn accumulated between moves; shared by every wheel.
-double g_turn = 0;
-}  // namespace
-
-double HMWheelView::accumulatedAngle() { return g_turn; }
-
 HMWheelView::HMWheelView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   setGeometry(frame);
   setObjectName(QStringLiteral("HMWheelView"));
@@ -206,10 +199,10 @@ void HMWheelView::animateViewsWithVelocity(double v) {
   const int n = int(viewsNum_);
   const double step = M_PI / n;
   const double delta = v * M_PI / n / width() / 10;
-  g_turn += delta;
+  turn_ += delta;
   const bool snap = toRearrange || (toDescelerate && std::abs(v) <= 1);
   double d = 0;
-  if (snap || std::abs(g_turn / step) > 0.9) {
+  if (snap || std::abs(turn_ / step) > 0.9) {
     if (v > 0) {
       views_.insert(views_.begin(), views_.back());
       views_.pop_back();
@@ -218,9 +211,9 @@ void HMWheelView::animateViewsWithVelocity(double v) {
       views_.erase(views_.begin());
     }
     // A turn already past a whole step settles without animation.
-    d = snap ? std::max(0.0, (1 - std::abs(g_turn / step)) * 0.25) : 0;
+    d = snap ? std::max(0.0, (1 - std::abs(turn_ / step)) * 0.25) : 0;
     for (int i = 0; i < n; ++i) layoutView_atIndex_animated_duration(views_[i], i, snap, d);
-    g_turn = 0;
+    turn_ = 0;
   } else {
     for (auto& view : views_) layoutView_byAngle_animated_duration(view, delta, false, 0);
   }

@@ -107,8 +107,8 @@ class HMWheelView : public QWidget {
   QRectF projectedRectAtIndex(int index) const;
   bool isIdlePending() const { return !idleBegin_.empty(); }
   bool isTurning() const { return velocityTimer_.isActive(); }
-  // The turn angle accumulated between item moves (one value for every wheel).
-  static double accumulatedAngle();
+  // The turn angle accumulated between item moves, this wheel's own.
+  double accumulatedAngle() const { return turn_; }
 
   struct Item {
     QPointer<QWidget> view;
@@ -131,6 +131,7 @@ class HMWheelView : public QWidget {
   std::vector<QPointer<QWidget>> views_;  // current order
   std::vector<Item> items_;               // by delegate index
   std::vector<double> angles_;            // by delegate index
+  double turn_ = 0;                       // accumulated between item moves
   QPointer<QWidget> idleView_;
   unsigned viewsNum_ = 0;
   int idleTag_ = 0;

@@ -30,9 +30,24 @@ TEST(HMCrypto, AesWithAHexKeyMatchesTheFips197Vector) {
   EXPECT_FALSE(HMData::encryptAES_padding(QByteArray(20, 'a'), key, false).has_value());
   EXPECT_EQ(HMData::encryptAES_padding(QByteArray(32, 'a'), key, false)->size(), 32);
   EXPECT_EQ(HMData::encryptAES_padding(QByteArray(32, 'a'), key, true)->size(), 48);
-  // A short key text leaves the rest of the key zero.
-  EXPECT_EQ(HMData::encryptAES_padding(plain, "0001", false),
-            HMData::encryptAES_padding(plain, "00010000000000000000000000000000", false));
+  // Upper-case digits spell the same key.
+  EXPECT_EQ(HMData::encryptAES_padding(plain, key.toUpper(), false), c);
+}
+
+TEST(HMCrypto, AHexKeyThatIsNotExactly32DigitsEnciphersNothing) {
+  const QByteArray block(16, 'a');
+  const QString good = "000102030405060708090a0b0c0d0e0f";
+  const QString zeros(32, '0');
+  ASSERT_TRUE(HMData::encryptAES_padding(block, zeros, false));  // a real key of zeros
+  for (const QString& key : {QString(), QString(""), QString("0001"), good.left(31),
+                             good + "0", QString(good).replace(5, 1, "g"),
+                             QString(good).replace(6, 1, QChar(0x0660))}) {
+    SCOPED_TRACE(key.toStdString());
+    for (bool padding : {false, true}) {
+      EXPECT_FALSE(HMData::encryptAES_padding(block, key, padding));
+      EXPECT_FALSE(HMData::decryptAES_padding(block, key, padding));
+    }
+  }
 }
 
 TEST(HMCrypto, AesTextRoundTripsChineseAndWritesOneLine) {

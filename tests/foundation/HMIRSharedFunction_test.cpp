@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 
 using platform::core::DeviceInfo;
 
@@ -52,9 +55,32 @@ TEST(HMIRSharedFunction, ErrorTextsByServerCode) {
             "用户名或密码错误");
   EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorDic(QJsonObject{{"code", 0}}).isNull());
   EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorDic(QJsonObject{{"msg", "x"}}).isNull());
+  // Only a code that is exactly an integer names an entry.
+  for (const QJsonValue& code : {QJsonValue(1.5), QJsonValue(403001.5), QJsonValue(1e19),
+                                QJsonValue(-1e300), QJsonValue("1.0"), QJsonValue(true)}) {
+    EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorDic(QJsonObject{{"code", code}}).isNull())
+        << QJsonDocument(QJsonArray{code}).toJson().toStdString();
+  }
   EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorCode(987654).isNull());
   EXPECT_FALSE(HMIRSharedFunction::getTeamInfoWithJSONFileName("NoSuchFile").has_value());
   EXPECT_FALSE(HMIRSharedFunction::getTeamInfoWithJSONFileName("../config/defaults").has_value());
+}
+
+TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndTheAppsOwnSchemes) {
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
+                            "homecompanion://open?page=1"};
+  const QStringList refused{"file:///etc/passwd", "javascript:alert(1)", "tel:10086",
+                            "smb://host/share", "http:no-host", "", "not a url",
+                            "HomeCompanionX://x", "data:text/html,<b>x</b>"};
+  for (const QString& url : allowed + refused) HMIRSharedFunction::openUrl(url);
+  EXPECT_EQ(opened, allowed);
+
+  // The app's schemes come from the settings.
+  platform::core::Settings::shared().override("app.urlSchemes", QJsonArray{"other"});
+  EXPECT_FALSE(HMIRSharedFunction::isOpenableUrl("homecompanion://open"));
+  EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl("other://x"));
 }
 
 TEST(HMIRSharedFunction, LayoutVersionWindow) {

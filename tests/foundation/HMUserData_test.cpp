@@ -7,6 +7,7 @@
 #include "HMIRSharedFunction.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/HttpClient.h"
@@ -166,6 +167,35 @@ TEST_F(UserDataTest, ObservedPropertiesAnnounceChangesMadeThroughSetters) {
   EXPECT_EQ(avatars, 1);
 }
 
+TEST_F(UserDataTest, AProfileHandedOverOnAWorkerThreadIsAppliedOnMain) {
+  HMUserData u;
+  std::vector<bool> nickOnMain;
+  QObject::connect(&u, &HMUserData::sh_NicknameChanged,
+                   [&](const QString&) { nickOnMain.push_back(platform::core::isMainThread()); });
+  std::atomic<bool> handedOver{false};
+  platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [&] {
+    u.setSHPropertyWithDictionary(
+        QJsonObject{{"nick_name", "worker"}, {"slogan", "s"}, {"gender", 1}});
+    u.setSHPropertyWithDictionary(QJsonObject{{"nick_name", "later"}});
+    handedOver = true;
+  });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return handedOver.load() && nickOnMain.size() == 2; }));
+  EXPECT_EQ(nickOnMain, (std::vector<bool>{true, true}));
+  EXPECT_EQ(u.sh_Nickname(), "later");  // in the order handed over
+  EXPECT_EQ(u.sh_slogan(), "s");
+  EXPECT_EQ(u.sh_Gender().toInt(), 1);
+}
+
+TEST_F(UserDataTest, ProfileNumbersBecomeTextWithoutUndefinedConversions) {
+  HMUserData u;
+  u.setSHPropertyWithDictionary(QJsonObject{
+      {"mobile", 1e19}, {"slogan", 13800138000.0}, {"birthday", -0.5}, {"idcard", 1e300}});
+  EXPECT_EQ(u.sh_Mobile(), "1e+19");
+  EXPECT_EQ(u.sh_slogan(), "13800138000");
+  EXPECT_EQ(u.sh_birthday(), "-0.5");
+  EXPECT_EQ(u.sh_IDCard(), "1.0000000000000001e+300");
+}
+
 TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
   std::atomic<int> fetches{0};
   HMUserData::setAvatarLoader([&](const QString& url, std::function<void(QImage)> done) {
@@ -176,7 +206,11 @@ TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
   });
   HMUserData u;
   int avatars = 0;
-  QObject::connect(&u, &HMUserData::sh_AvatarChanged, [&](const QImage&) { ++avatars; });
+  bool announcedOnMain = false;
+  QObject::connect(&u, &HMUserData::sh_AvatarChanged, [&](const QImage& image) {
+    ++avatars;
+    announcedOnMain = platform::core::isMainThread() && image.pixelColor(0, 0) == Qt::red;
+  });
   u.setSh_avatarUrl("");
   EXPECT_EQ(u.sh_avatarUrl(), "");
   hc::test::processEvents();
@@ -185,7 +219,9 @@ TEST_F(UserDataTest, AvatarIsFetchedOnceAndOnlyForANonEmptyAddress) {
   u.setSh_avatarUrl("http://127.0.0.1/red.png");
   ASSERT_TRUE(hc::test::waitUntil([&] { return !u.sh_Avatar().isNull(); }));
   EXPECT_EQ(u.sh_Avatar().pixelColor(0, 0), QColor(Qt::red));
-  EXPECT_EQ(avatars, 0);  // the download stores without announcing
+  // The download goes through the setter: the header views hear of the new picture.
+  EXPECT_EQ(avatars, 1);
+  EXPECT_TRUE(announcedOnMain);
 
   u.setSh_avatarUrl("http://127.0.0.1/blue.png");  // a picture is held: no new fetch
   hc::test::processEvents();

@@ -169,6 +169,11 @@ TEST_F(AccountRequests, RegistrationFailuresReportOnceOnMain) {
        "new+token/1"},
       {"register unreachable", FakeAnswer::stalled(), FakeAnswer::json(kProfileOk), 2, false,
        "tok en+7"},
+      // Accepted without the token or the user id: nothing stored, no profile asked.
+      {"no token", FakeAnswer::json(QJsonObject{{"code", 0}, {"user_id", 2002}}),
+       FakeAnswer::json(kProfileOk), 1, false, "tok en+7"},
+      {"no user id", FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}),
+       FakeAnswer::json(kProfileOk), 1, false, "tok en+7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -90,6 +90,12 @@ TEST_F(Login, PasswordLoginSignsLogsInFetchesProfileAndReportsOnceOnMain) {
   fake.on("GET", kProfile, FakeAnswer::json(kProfileOk));
   auto login = std::make_shared<HMHttpServiceLogin>();
   login->setDelegate(std::static_pointer_cast<HMHttpServiceLoginDelegate>(probe));
+  // The answers are read on the request's queue; the record changes on main only.
+  std::vector<bool> recordChangedOnMain;
+  QObject guard;
+  QObject::connect(&HMUserData::sharedInstance(), &HMUserData::sh_NicknameChanged, &guard, [&] {
+    recordChangedOnMain.push_back(platform::core::isMainThread());
+  });
 
   login->loginZoduzAvorWithUsername_password("13800000000", "p@ss+word");
   HMUserData& user = HMUserData::sharedInstance();
@@ -130,6 +136,7 @@ TEST_F(Login, PasswordLoginSignsLogsInFetchesProfileAndReportsOnceOnMain) {
   EXPECT_EQ(user.sh_hx_passwd(), "hxpw");
   EXPECT_EQ(user.sh_Nickname(), "Neo");
   EXPECT_EQ(user.sh_Mobile(), "13800000000");
+  EXPECT_EQ(recordChangedOnMain, std::vector<bool>{true});
 }
 
 TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
@@ -150,6 +157,21 @@ TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
       {"login 200 not JSON", FakeAnswer::text("<html>proxy</html>", 200, "text/html"),
        FakeAnswer::json(kProfileOk), 1, false, "old-token"},
       {"login 200 without code", FakeAnswer::json(QJsonObject{{"access_token", "evil"}}),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      // Accepted without a token or a user id: nothing is stored, no profile is asked.
+      {"login without token", FakeAnswer::json(QJsonObject{{"code", 0}, {"user_id", 7}}),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      {"login without user id", FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      {"login with an empty token",
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", ""}, {"user_id", "7"}}),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      // A code is success only when it is exactly 0.
+      {"code 0.5", FakeAnswer::text(R"({"code":0.5,"access_token":"t","user_id":7})"),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      {"code -0.9", FakeAnswer::text(R"({"code":-0.9,"access_token":"t","user_id":7})"),
+       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+      {"code 1e19", FakeAnswer::text(R"({"code":1e19,"access_token":"t","user_id":7})"),
        FakeAnswer::json(kProfileOk), 1, false, "old-token"},
       {"profile refused", FakeAnswer::json(kLoginOk),
        FakeAnswer::json(QJsonObject{{"code", 403001}}), 1, true, "tok+/en 1"},
@@ -192,6 +214,65 @@ TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
     EXPECT_EQ(fake.count(kProfile) > 0, c.profileAsked);
     EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), c.token);
   }
+}
+
+TEST(LoginAnswer, AnswersAreReadWithoutStoringOrSending) {
+  using Step = HMLoginAnswer::Step;
+  const QString ok = R"({"code":0,"access_token":"t","user_id":"u","hx_account":"h"})";
+  struct Case {
+    const char* what;
+    HMLoginAnswer (*read)(qint64, const QString&, const QString&);
+    qint64 status;
+    QString text;
+    QString name;
+    Step step;
+    int flag;
+  };
+  const Case cases[] = {
+      {"password login", &HMHttpServiceLogin::readAnswer, 200, ok, "LoginByZoduzAvor",
+       Step::FetchProfile, 1},
+      {"auto-login without a user id", &HMHttpServiceLogin::readAnswer, 200,
+       R"({"code":0,"access_token":"t"})", "AutoLogin", Step::Report, 1},
+      {"a user id that is not whole", &HMHttpServiceLogin::readAnswer, 200,
+       R"({"code":0,"access_token":"t","user_id":1.5})", "LoginByCaptcha", Step::Report, 1},
+      {"a token that is not text", &HMHttpServiceLogin::readAnswer, 200,
+       R"({"code":0,"access_token":5,"user_id":"u"})", "LoginByCaptcha", Step::Report, 1},
+      {"profile", &HMHttpServiceLogin::readAnswer, 200, R"({"code":0})", "LoginInfo",
+       Step::ApplyProfile, 0},
+      {"profile code 0.5", &HMHttpServiceLogin::readAnswer, 200, R"({"code":0.5})", "LoginInfo",
+       Step::Report, 1},
+      {"profile not valid UTF-8", &HMHttpServiceLogin::readAnswer, 200, QString(), "LoginInfo",
+       Step::Report, 1},
+      {"another request", &HMHttpServiceLogin::readAnswer, 200, ok, "Other", Step::Ignore, 1},
+      {"social login", &HMHttpServiceThirdLogin::readAnswer, 200, ok, "SHToken",
+       Step::FetchProfile, 1},
+      {"social login without a token", &HMHttpServiceThirdLogin::readAnswer, 200,
+       R"({"code":0,"user_id":"u"})", "SHToken", Step::Report, 1},
+      {"social profile", &HMHttpServiceThirdLogin::readAnswer, 200, R"({"code":"0"})", "SHInfo",
+       Step::ApplyProfile, 0},
+      {"social refusal of another request", &HMHttpServiceThirdLogin::readAnswer, 500, ok,
+       "Other", Step::Report, 1},
+      {"TV-brand token", &HMHttpServiceNuvaroLogin::readAnswer, 200, R"({"access_token":"t"})",
+       "NuvaroToken", Step::FetchProfile, 1},
+      {"TV-brand token that is not text", &HMHttpServiceNuvaroLogin::readAnswer, 200,
+       R"({"access_token":12})", "NuvaroToken", Step::Report, 1},
+      {"TV-brand information", &HMHttpServiceNuvaroLogin::readAnswer, 200, R"({"a":1})",
+       "NuvaroInfo", Step::Report, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HMLoginAnswer r = c.read(c.status, c.text, c.name);
+    EXPECT_EQ(r.step, c.step);
+    if (r.step == Step::Report) {
+      EXPECT_EQ(r.flag, c.flag);
+    }
+  }
+  const HMLoginAnswer r = HMHttpServiceLogin::readAnswer(200, ok, "LoginByZoduzAvor");
+  EXPECT_EQ(r.fields.accessToken, "t");
+  EXPECT_EQ(r.fields.userId, "u");
+  EXPECT_EQ(r.fields.hxAccount, "h");
+  // Reading touched nothing.
+  EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), "");
 }
 
 TEST_F(Login, DelegateThatWentAwayReceivesNothingButTheRecordIsKept) {
@@ -279,6 +360,16 @@ TEST_F(Login, SocialAccountLoginBuildsItsBodyAndReportsItsKind) {
   EXPECT_EQ(results[2].type, 7);
   EXPECT_EQ(results[2].dic.value("code").toInt(), 40001);
   for (const Result& r : results) EXPECT_TRUE(r.onMain);
+
+  // Accepted without a user id: a failure, the stored login stays, no profile is asked.
+  HMUserData::sharedInstance().setSh_AccessToken("kept");
+  const int profiles = fake.count(kProfile);
+  fake.on(kThird, FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}));
+  third->loginThirdAccountWithOpenId_type_nickname_avatar("open-4", 2, "n", "a");
+  ASSERT_TRUE(waitResults(4));
+  EXPECT_EQ(probe->results.all()[3].flag, 1);
+  EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), "kept");
+  EXPECT_EQ(fake.count(kProfile), profiles);
   EXPECT_TRUE(HMHttpServiceThirdLogin::stringTypeWith(0).isNull());
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(1), "nuvaro");
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(4), "weibo");

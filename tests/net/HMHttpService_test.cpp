@@ -91,7 +91,10 @@ TEST(HMHttpService, EscapesBodiesAndPartnerSchemesMatchKnownAnswers) {
 
   // Form bodies: strings only, every value escaped once.
   EXPECT_EQ(HMHttpService::httpBodyWithParameters(QJsonObject{{"a", "x"}, {"n", 5}}), "a=x");
+  // No string entries is the empty form, never "no body".
   EXPECT_EQ(HMHttpService::httpBodyWithParameters(QJsonObject{}), "");
+  EXPECT_FALSE(HMHttpService::httpBodyWithParameters(QJsonObject{}).isNull());
+  EXPECT_FALSE(HMHttpService::httpBodyWithParameters(QJsonObject{{"n", 5}}).isNull());
   EXPECT_EQ(
       HMHttpService::httpBodyWithParameters(QJsonObject{{"code", "x&admin=1"}, {"pw", "a+b/c="}}),
       "code=x%26admin%3D1&pw=a%2Bb%2Fc%3D");
@@ -212,4 +215,40 @@ TEST(HMHttpService, PendingRequestHoldsItsObject) {
     return hits->size() == 1;
   }));
   EXPECT_TRUE(hc::test::waitUntil([&] { return weak.expired(); }));
+}
+
+TEST(HMHttpService, AnEmptyFormIsPostedAsAForm) {
+  WebServicesFake fake;
+  fake.on("/form", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  auto probe = std::make_shared<Probe>();
+  for (const QJsonObject& table : {QJsonObject{}, QJsonObject{{"n", 5}}}) {
+    probe->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+        HMHttpService::httpBodyWithParameters(table), "POST", fake.baseUrl() + "/form", "F");
+  }
+  ASSERT_TRUE(fake.waitForCount("/form", 2));
+  for (const auto& r : fake.requests("/form")) {
+    EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(r.body.isEmpty());
+  }
+}
+
+TEST(HMHttpService, AnObjectNoSharedPtrOwnsIsRefusedAndSendsNothing) {
+  WebServicesFake fake;
+  fake.on("/owned", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  fake.on("/raw", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  {
+    Probe onTheStack;
+    onTheStack.httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+        QString(), "GET", fake.baseUrl() + "/raw", "raw");
+    auto owned = std::make_shared<Probe>();
+    owned->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+        QString(), "GET", fake.baseUrl() + "/owned", "shared");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return owned->seen().size() == 1; }));
+    hc::test::processEvents();
+    EXPECT_TRUE(onTheStack.seen().empty());
+  }
+  // The object on the stack is gone; its request never went out to answer into it.
+  hc::test::processEvents();
+  EXPECT_EQ(fake.count("/raw"), 0);
+  EXPECT_EQ(fake.count("/owned"), 1);
 }

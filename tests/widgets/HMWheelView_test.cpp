@@ -23,7 +23,7 @@ struct HMWheelViewTestApi {
   }
   static bool isIdlePending(const HMWheelView& w) { return w.isIdlePending(); }
   static bool isTurning(const HMWheelView& w) { return w.isTurning(); }
-  static double accumulatedAngle() { return HMWheelView::accumulatedAngle(); }
+  static double accumulatedAngle(const HMWheelView& w) { return w.accumulatedAngle(); }
 };
 using Api = HMWheelViewTestApi;
 
@@ -112,12 +112,31 @@ TEST_F(WheelFixture, ASlowDragMovesOneCardAndSettles) {
   drv::advance(500);
   EXPECT_EQ(Api::order(*wheel), (std::vector<int>{3, 0, 1, 2}));
   expectAtRest(kFour);
-  EXPECT_EQ(Api::accumulatedAngle(), 0);
+  EXPECT_EQ(Api::accumulatedAngle(*wheel), 0);
 
   // Only the front card takes taps, and it reports its own index.
   ASSERT_TRUE(drv::tap(wheel, QPoint(160, 200)));
   ASSERT_TRUE(drv::tap(wheel, QPoint(10, 200)));
   EXPECT_EQ(cards.selected, QList<unsigned>{3});
+}
+
+TEST_F(WheelFixture, EachWheelKeepsItsOwnTurn) {
+  make(4);
+  HMWheelView* first = wheel;
+  make(4);
+  HMWheelView* second = wheel;
+  // 300 pt/s turns a 320-pt wheel of four by about 0.09 of a step per report: nine
+  // reports leave the first wheel short of the 0.9 step that moves an item.
+  for (int i = 0; i < 9; ++i) first->animateViewsWithVelocity(300);
+  const double step = M_PI / 4;
+  EXPECT_NEAR(Api::accumulatedAngle(*first) / step, 9 * 300.0 / 320 / 10, 1e-9);
+  EXPECT_EQ(Api::accumulatedAngle(*second), 0);
+
+  // One report on the second wheel turns it by its own 0.09 step, not past an item.
+  second->animateViewsWithVelocity(300);
+  EXPECT_NEAR(Api::accumulatedAngle(*second) / step, 300.0 / 320 / 10, 1e-9);
+  EXPECT_EQ(Api::order(*second), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(Api::order(*first), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(WheelFixture, AFlickKeepsTurningThenSnapsOntoTheWheel) {
@@ -127,7 +146,7 @@ TEST_F(WheelFixture, AFlickKeepsTurningThenSnapsOntoTheWheel) {
   EXPECT_TRUE(Api::isTurning(*wheel));
   drv::advance(2000);
   EXPECT_FALSE(Api::isTurning(*wheel));
-  EXPECT_EQ(Api::accumulatedAngle(), 0);
+  EXPECT_EQ(Api::accumulatedAngle(*wheel), 0);
   expectAtRest(kFive);
   auto order = Api::order(*wheel);  // the order only rotated
   std::rotate(order.begin(), std::find(order.begin(), order.end(), 0), order.end());

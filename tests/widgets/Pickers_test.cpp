@@ -101,6 +101,40 @@ TEST_F(PickerFixture, CancelCallsWillCancelBeforeAndDidCancelAfterTheSlideOut) {
   EXPECT_FALSE(sheet.isVisible());
 }
 
+TEST_F(PickerFixture, EachShowingAnswersOnceHoweverOftenItsButtonsAreTapped) {
+  HMPickerView sheet("选择区域", &regions, &regions);
+  const struct {
+    const char* what;
+    Button* (*first)(const HMPickerView&);
+    Button* (*again)(const HMPickerView&);
+    QStringList log;
+  } cases[] = {
+      {"Done twice", &HMPickerViewTestApi::doneButton, &HMPickerViewTestApi::doneButton,
+       {"didSelectItems"}},
+      {"Done then Cancel", &HMPickerViewTestApi::doneButton, &HMPickerViewTestApi::cancelButton,
+       {"didSelectItems"}},
+      {"Cancel twice", &HMPickerViewTestApi::cancelButton, &HMPickerViewTestApi::cancelButton,
+       {"willCancel", "didCancel"}},
+      {"Cancel then Done", &HMPickerViewTestApi::cancelButton, &HMPickerViewTestApi::doneButton,
+       {"willCancel", "didCancel"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    regions.log.clear();
+    sheet.show();
+    drv::advance(HMPickerViewController::kAnimationMs);
+    ASSERT_TRUE(drv::tap(c.first(sheet)));
+    drv::advance(HMPickerViewController::kAnimationMs / 3);  // sliding out
+    ASSERT_TRUE(sheet.isVisible());
+    drv::tap(c.again(sheet));
+    sheet.pickerDoneClicked();
+    sheet.pickerCancelClicked();
+    drv::advance(HMPickerViewController::kAnimationMs);
+    EXPECT_EQ(regions.log, c.log);
+    EXPECT_FALSE(sheet.isVisible());
+  }
+}
+
 TEST_F(PickerFixture, BackgroundTapsReachTheControllerDelegateExceptOnTheShownView) {
   auto* presented = new ViewController;
   root->presentViewController(presented, false);

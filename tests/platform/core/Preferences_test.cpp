@@ -3,9 +3,11 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/StoreFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSize>
 
@@ -88,6 +90,103 @@ TEST(Preferences, ConcurrentWritersLoseNothing) {
   }
   ASSERT_TRUE(hc::test::waitUntil([&] { return done.load() == 4; }));
   EXPECT_EQ(p.storedValues().size(), 100);
+}
+
+namespace {
+
+// A file of the earlier data-stream format ("HCS1", one entry "k") whose value claims
+// a list of 2^32 - 1 entries: Qt's reader reserved room for all of them and ended the
+// process on the first preference read.
+const QByteArray kListBomb = QByteArray::fromHex("48435331" "00000001" "00000002006b"
+                                                 "00000009" "00" "ffffffff");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Files beside `path` that were moved aside, with their bytes.
+QList<QByteArray> movedAside(const QString& path) {
+  const QFileInfo info(path);
+  QList<QByteArray> out;
+  for (const QFileInfo& f : QDir(info.absolutePath())
+                                .entryInfoList({info.fileName() + ".unreadable-*"}, QDir::Files)) {
+    QFile file(f.absoluteFilePath());
+    if (file.open(QIODevice::ReadOnly)) out << file.readAll();
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Preferences, AFileThatDoesNotReadIsKeptAsideAndTheStoreStartsFromDefaults) {
+  const QByteArray goodFile = [] {
+    QByteArray b = *storeformat::encode({{"k", QStringLiteral("v")}});
+    return b;
+  }();
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"a hostile file of the earlier format", kListBomb},
+      {"an empty file", QByteArray("")},
+      {"a file cut short", goodFile.left(goodFile.size() - 1)},
+      {"random bytes", QByteArray::fromHex("00ff13370badf00d")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = hc::test::home() + "/" + c.what + "/preferences.dat";
+    writeFile(file, c.bytes);
+    Preferences prefs(file);
+    prefs.registerDefaults({{"k", "default"}});
+    EXPECT_EQ(prefs.stringForKey("k"), "default");
+    EXPECT_TRUE(prefs.storedValues().isEmpty());
+    // The bad file is kept, byte for byte, under another name; the store works on.
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(movedAside(file), QList<QByteArray>{c.bytes});
+    prefs.setString("k", "stored");
+    EXPECT_EQ(Preferences(file).stringForKey("k"), "stored");
+    EXPECT_EQ(movedAside(file).size(), 1);
+  }
+}
+
+TEST(Preferences, TheAppStartsWithACorruptPreferencesFile) {
+  writeFile(Preferences::standard().filePath(), kListBomb);
+  EXPECT_FALSE(Preferences::standard().boolForKey("USERDEFAULT_LOGIN_IS_NEED_AUTO"));
+  Preferences::standard().setBool("USERDEFAULT_LOGIN_IS_NEED_AUTO", true);
+  EXPECT_TRUE(Preferences::standard().boolForKey("USERDEFAULT_LOGIN_IS_NEED_AUTO"));
+  EXPECT_EQ(movedAside(Preferences::standard().filePath()).size(), 1);
+}
+
+TEST(Preferences, ValuesPastTheStoreLimitsAreRefusedAndChangeNothing) {
+  StoreLimits limits;
+  limits.maxBytes = 1024;
+  limits.maxDepth = 3;
+  Preferences prefs(hc::test::home() + "/limited/preferences.dat", limits);
+  // Lists built by appending (a QVariantList braced from one list is not nested by
+  // every compiler): a list in a list is level 3, one more is past the limit.
+  QVariantList inner;
+  inner.append(QVariant(QVariantList()));
+  ASSERT_TRUE(prefs.setObject("list", inner));
+  QVariantList deep;
+  deep.append(QVariant(inner));
+  EXPECT_FALSE(prefs.setObject("deep", deep));
+  EXPECT_FALSE(prefs.setObject("big", QByteArray(2048, 'x')));
+  EXPECT_EQ(prefs.storedValues().keys(), QStringList{"list"});
+}
+
+TEST(Keychain, AFileThatDoesNotReadIsKeptAsideAndTheKeychainStartsEmpty) {
+  auto& k = Keychain::shared();
+  writeFile(k.filePath(), kListBomb);
+  EXPECT_TRUE(k.secret("svc", "acct").isNull());
+  EXPECT_EQ(movedAside(k.filePath()), QList<QByteArray>{kListBomb});
+  ASSERT_TRUE(k.setSecret("svc", "acct", QByteArray("")));
+  EXPECT_FALSE(k.secret("svc", "acct").isNull());  // an empty secret is still one
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(k.filePath()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(Keychain, SecretsRoundTripInAFileOnlyTheUserCanRead) {

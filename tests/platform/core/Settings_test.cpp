@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+
+#include <cmath>
+#include <limits>
 
 using namespace platform::core;
 
@@ -21,6 +25,50 @@ TEST(Settings, TheConfigFileOverridesDefaultsKeyByKey) {
   EXPECT_EQ(s.integer("tv.dongleControlPort"), 1979);  // untouched sibling stays
   EXPECT_EQ(DeviceInfo::shared().profile().size(), QSize(320, 568));
   EXPECT_EQ(s.integer("no.such.key", -1), -1);
+}
+
+TEST(Json, NumbersFromOutsideBecomeIntegersOnlyWhereDefined) {
+  using O = std::optional<qint64>;
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+  const struct {
+    QJsonValue value;
+    O exact;
+  } cases[] = {
+      {QJsonValue(0), O(0)},
+      {QJsonValue(-0.0), O(0)},
+      {QJsonValue(403001), O(403001)},
+      {QJsonValue(qint64(9007199254740993LL)), O(9007199254740993LL)},
+      {QJsonValue(-9223372036854775808.0), O(kMin)},
+      {QJsonValue(" 42 "), O(42)},
+      {QJsonValue(0.5), std::nullopt},
+      {QJsonValue(-0.9), std::nullopt},
+      {QJsonValue(1e19), std::nullopt},
+      {QJsonValue(9223372036854775808.0), std::nullopt},
+      {QJsonValue(-1e300), std::nullopt},
+      {QJsonValue("1.0"), std::nullopt},
+      {QJsonValue(true), std::nullopt},
+      {QJsonValue(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json::exactInteger(c.value), c.exact) << json::compact(QJsonArray{c.value}).data();
+  }
+  EXPECT_EQ(json::exactInteger(std::nan("")), std::nullopt);
+  EXPECT_EQ(json::exactInteger(std::numeric_limits<double>::infinity()), std::nullopt);
+
+  // The integer part, with each end of the range for what lies beyond it.
+  EXPECT_EQ(json::integerPart(2.9), 2);
+  EXPECT_EQ(json::integerPart(-2.9), -2);
+  EXPECT_EQ(json::integerPart(1e19), kMax);
+  EXPECT_EQ(json::integerPart(-1e19), kMin);
+  EXPECT_EQ(json::integerPart(std::nan("")), 0);
+
+  // Settings integers keep the integer part, defined over the whole range.
+  hc::test::useConfig(R"({"n": {"big": 1e19, "small": -1e19, "frac": -2.9}})");
+  auto& s = Settings::shared();
+  EXPECT_EQ(s.integer("n.big"), kMax);
+  EXPECT_EQ(s.integer("n.small"), kMin);
+  EXPECT_EQ(s.integer("n.frac"), -2);
 }
 
 TEST(DeviceInfo, FactsAreInjectable) {
