@@ -374,6 +374,9 @@ HttpError HttpError::make(Kind kind, const QString& description) {
     case Kind::FileFailed:
       e.code = -3000, e.description = "The file couldn't be saved.";
       break;
+    case Kind::BadContentType:
+      e.code = -1016, e.description = "Request failed: unacceptable content-type";
+      break;
     case Kind::Other:
       e.code = -1, e.description = "An unknown error occurred.";
       break;

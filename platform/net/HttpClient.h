@@ -35,6 +35,7 @@ struct HttpError {
     BadStatus,         // -1011: the session client's answer outside 200–299
     Unreadable,        // 3840: the session client's JSON reader could not parse
     FileFailed,        // -3000: a download could not be stored
+    BadContentType,    // -1016: the session client's answer of a type it does not take
     Other,             // -1
   };
   Kind kind = Kind::Other;

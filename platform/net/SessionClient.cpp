@@ -28,6 +28,11 @@ HttpRequest SessionClient::base(const QByteArray& method, const QUrl& url) const
 }
 
 SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& response) {
+  return read(reader, response, QList<QByteArray>());
+}
+
+SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& response,
+                                  const QList<QByteArray>& acceptableContentTypes) {
   SessionResult out;
   out.response = response;
   if (response.error) {
@@ -39,6 +44,15 @@ SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& res
         HttpError::make(HttpError::Kind::BadStatus, QStringLiteral("Request failed: %1 (%2)")
                                                         .arg(statusText(response.status))
                                                         .arg(response.status));
+  }
+  if (!out.error && !acceptableContentTypes.isEmpty()) {
+    const QByteArray type = response.header("Content-Type").split(';').first().trimmed().toLower();
+    if (!acceptableContentTypes.contains(type) && !(type.isEmpty() && response.body.isEmpty())) {
+      out.error = HttpError::make(
+          HttpError::Kind::BadContentType,
+          QStringLiteral("Request failed: unacceptable content-type: %1")
+              .arg(QString::fromLatin1(type.isEmpty() ? QByteArray("none") : type)));
+    }
   }
   if (reader == ResponseReader::Json && !response.body.trimmed().isEmpty()) {
     QJsonParseError pe;
@@ -54,9 +68,10 @@ SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& res
 
 HttpTaskPtr SessionClient::sendRead(HttpRequest request, SessionCompletion done) const {
   const ResponseReader reader = reader_;
+  const QList<QByteArray> acceptable = acceptable_;
   return HttpClient::shared().send(std::move(request), queue_ ? queue_ : core::mainQueue(),
-                                   [reader, done](const HttpResponse& r) {
-                                     if (done) done(read(reader, r));
+                                   [reader, acceptable, done](const HttpResponse& r) {
+                                     if (done) done(read(reader, r, acceptable));
                                    });
 }
 

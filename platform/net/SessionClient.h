@@ -33,6 +33,11 @@ class SessionClient {
   void setRequestWriter(RequestWriter w) { writer_ = w; }
   void setResponseReader(ResponseReader r) { reader_ = r; }
   void setTimeoutMs(qint64 ms) { timeoutMs_ = ms; }
+  // Media types (without parameters, lower case) an answer must have; an answer of
+  // another type, or without one but with a body, fails with BadContentType.
+  // Empty (the default): any type.
+  void setAcceptableContentTypes(const QList<QByteArray>& types) { acceptable_ = types; }
+  const QList<QByteArray>& acceptableContentTypes() const { return acceptable_; }
   void setHeader(const QByteArray& name, const QByteArray& value);
   // Where completions run; the main queue unless set.
   void setCompletionQueue(core::QueuePtr queue) { queue_ = std::move(queue); }
@@ -50,6 +55,8 @@ class SessionClient {
 
   // The reader's judgement of an answer (also for callers of HttpClient directly).
   static SessionResult read(ResponseReader reader, const HttpResponse& response);
+  static SessionResult read(ResponseReader reader, const HttpResponse& response,
+                            const QList<QByteArray>& acceptableContentTypes);
 
  private:
   HttpRequest base(const QByteArray& method, const QUrl& url) const;
@@ -60,6 +67,7 @@ class SessionClient {
   qint64 timeoutMs_ = 60000;
   HeaderList headers_;
   core::QueuePtr queue_;
+  QList<QByteArray> acceptable_;
 };
 
 }  // namespace platform::net

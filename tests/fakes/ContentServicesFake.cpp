@@ -1,5 +1,6 @@
 #include "ContentServicesFake.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace hc::fakes {
@@ -56,6 +57,64 @@ void serveFileUploads(WebServicesFake& fake, const QString& suffix) {
     }
     return FakeAnswer::json(
         QJsonObject{{"code", 0}, {"url", base + "/files/" + parts[0].fileName}});
+  });
+}
+
+void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
+  auto filters = [](const char* type, const char* name, QStringList values) {
+    QJsonArray list;
+    for (int i = 0; i < values.size(); ++i) {
+      list.append(QJsonObject{{"filterId", QString::number(i + 1)}, {"filterName", values[i]}});
+    }
+    return QJsonObject{
+        {"subcategoryType", type}, {"subcategoryName", name}, {"subcategoryFilters", list}};
+  };
+  fake.on("/c/getFilterConditionsList", [filters](const RecordedRequest& r) {
+    if (r.query("categoryId").isEmpty()) return FakeAnswer::json(QJsonObject{{"result", 0}});
+    return FakeAnswer::json(
+        QJsonObject{{"result", 1},
+                    {"data", QJsonArray{filters("area", "地区", {"大陆", "美国"}),
+                                        filters("year", "年份", {"2024", "2023"})}}});
+  });
+  fake.on("/c/getVideoListByFilterId", [](const RecordedRequest& r) {
+    const QString name = r.query("categoryName");
+    if (name.isEmpty()) return FakeAnswer::json(QJsonObject{{"result", 0}});
+    const QJsonObject first{
+        {"categoryId", 7}, {"posterUrl", "http://127.0.0.1:9/poster/1.jpg"},
+        {"videoId", 1001}, {"videoName", name + " p" + r.query("pageNum")},
+        {"isfree", 0},     {"episodeEpisodeUrl", "http://127.0.0.1:9/play/1001.html"}};
+    const QJsonObject second{
+        {"categoryId", "7"},   {"posterUrl", "http://127.0.0.1:9/poster/2.jpg"},
+        {"videoId", "v-1002"}, {"videoName", "second"},
+        {"isfree", 1},         {"episodeEpisodeUrl", "http://127.0.0.1:9/play/1002.html"}};
+    return FakeAnswer::json(QJsonObject{{"result", 1}, {"data", QJsonArray{first, second}}});
+  });
+  fake.on("/v/getVideoDetail", [](const RecordedRequest& r) {
+    return FakeAnswer::json(
+        QJsonObject{{"result", 1}, {"data", QJsonObject{{"videoId", r.query("videoId")}}}});
+  });
+  fake.on("/v/getFilterUrlRecord",
+          FakeAnswer::json(QJsonObject{{"result", 1},
+                                       {"data", QJsonArray::fromStringList(kCatalogueBlackList)}}));
+  fake.on(
+      "/tvrq/getDelAdvJS",
+      FakeAnswer::json(QJsonObject{
+          {"result", 1},
+          {"data", QJsonObject{{"lastUpdateTime", "1717200000"},
+                               {"values",
+                                QJsonArray{QJsonObject{{"delAdvJs", "{\"hide\":[\".ad\"]}"}}}}}}}));
+  fake.on("/Framework/tvos/index.php", [clientId](const RecordedRequest& r) {
+    if (r.query("_r") != "aggregation/Api/GetParseUrl" || r.query("_s") != clientId) {
+      return FakeAnswer::json(QJsonObject{{"result", 0}, {"msg", "client"}});
+    }
+    const QString page = r.query("htmlUrl");
+    return FakeAnswer::json(
+        QJsonObject{{"title", "Parsed"},
+                    {"videoToken", "token-" + WebServicesFake::md5Hex(page.toUtf8())},
+                    {"zevRsId", 42},
+                    {"currentSegment", "1"},
+                    {"source", "fake"},
+                    {"htmlUrl", page}});
   });
 }
 

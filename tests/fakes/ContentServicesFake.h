@@ -1,6 +1,7 @@
 #pragma once
-// Endpoints of the web-services fake for the upload, feedback and voice services, on top
-// of a WebServicesFake (which keeps routing, recording and the signature checks).
+// Endpoints of the web-services fake for the upload, feedback, voice and video-catalogue
+// services, on top of a WebServicesFake (which keeps routing, recording and the
+// signature checks).
 //
 //   WebServicesFake fake;
 //   fake.useForAllServers();
@@ -9,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "WebServicesFake.h"
@@ -35,5 +37,26 @@ bool isFeedback(const RecordedRequest& r);
 // answers {"code": 0, "url": "<fake>/files/<file name>"}; anything else answers
 // {"code": 1, "msg": what was wrong}.
 void serveFileUploads(WebServicesFake& fake, const QString& suffix);
+
+// The video catalogue's content service (point "servers.catalogue" and
+// "servers.aggregation" at the fake). Every answer is JSON built from the request's
+// decoded query:
+// - "/c/getFilterConditionsList?categoryId=…": {"result": 1, "data": [the sub-categories
+//   "area" (values "大陆", "美国") and "year" (values "2024", "2023")]}; an empty or missing
+//   id answers {"result": 0};
+// - "/c/getVideoListByFilterId?…&categoryName=…&pageNum=…&pageSize=…": {"result": 1,
+//   "data": [videos]}, the first named after the category and the page ("<name> p<n>", a
+//   numeric id, free), the second with a text id and not free; without a category name
+//   {"result": 0};
+// - "/v/getVideoDetail?videoId=…": {"result": 1, "data": {"videoId": the id}};
+// - "/v/getFilterUrlRecord": {"result": 1, "data": kCatalogueBlackList};
+// - "/tvrq/getDelAdvJS?lastUpdateTime=…": {"result": 1, "data": {"lastUpdateTime":
+//   "1717200000", "values": [{"delAdvJs": "{\"hide\":[\".ad\"]}"}]}};
+// - "/Framework/tvos/index.php?_r=aggregation/Api/GetParseUrl&_s=<id>&htmlUrl=…": with
+//   `clientId` as "_s", {"title": "Parsed", "videoToken": "token-" + MD5 of the page
+//   address, "zevRsId": 42, "currentSegment": "1", "source": "fake", "htmlUrl": the page
+//   address as it was decoded}; with another "_s" {"result": 0, "msg": "client"}.
+void serveCatalogue(WebServicesFake& fake, const QString& clientId);
+inline const QStringList kCatalogueBlackList = {"blocked.example.test", "ads.example.test"};
 
 }  // namespace hc::fakes

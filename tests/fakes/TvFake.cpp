@@ -100,8 +100,6 @@ TvFake::TvFake(Dialect dialect, const QString& host)
                   {QStringLiteral("deviceType"), QStringLiteral("AndroidTV")}},
       oldName_(QStringLiteral("Fake TV|zevcast|0.0.0.0")) {}
 
-TvFake::~TvFake() = default;
-
 void TvFake::bindSocket(const QString& name, quint16 port) {
   auto s = std::make_unique<platform::net::UdpSocket>();
   if (!s->bind(port, host_)) {
@@ -220,6 +218,10 @@ void TvFake::onDatagram(const QString& socket, const QByteArray& data, const QSt
     d.record = *rec;
   }
   received_.push_back(d);
+  if (fetchPushes_ && d.isJson && d.cmd() == QLatin1String("ZEV_COMMAND_PLAYER_PLAY") &&
+      d.paramObject) {
+    fetch(d.paramObject->value(QStringLiteral("url")).toString());
+  }
 
   const bool isControl = socket == QLatin1String("control") || socket == QLatin1String("dongle");
   if (dialect_ == Dialect::New && d.isJson) {

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +129,24 @@ class TvFake {
   void sendVolume(int volume);
   void sendSeek(const QString& curTime, const QString& totalTime, bool withSession = true);
 
+  // ---- media the phone pushes (TvFakeMedia.cpp) ----
+  // One fetch of a pushed address: what the phone's media server answered.
+  struct Fetch {
+    QString url;
+    bool completed = false;                // the answer was read to its end
+    int status = 0;                        // 0 when there was no answer
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+  };
+  // Fetches the address of every media push it gets ("ZEV_COMMAND_PLAYER_PLAY" in the
+  // new dialect) over HTTP from its own address, as a TV does, and keeps what came.
+  // Off by default.
+  void setFetchPushedMedia(bool fetch) { fetchPushes_ = fetch; }
+  // The fetches in the order the pushes came; a fetch is listed once it started.
+  const std::vector<Fetch>& fetched() const { return fetched_; }
+  // Fetches `url` now (the same way).
+  void fetch(const QString& url);
+
   // ---- record ----
   const std::vector<Datagram>& received() const { return received_; }
   std::vector<Datagram> receivedOn(const QString& socket) const;
@@ -170,6 +189,13 @@ class TvFake {
   std::map<QString, QJsonValue> infoAnswers_;
   std::function<void(const QByteArray&)> sendObserver_;
   bool ok_ = true;
+  struct Transfer {
+    QTcpSocket socket;
+    QByteArray raw;
+  };
+  bool fetchPushes_ = false;
+  std::vector<Fetch> fetched_;
+  std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
 }  // namespace hc::test
