@@ -282,6 +282,32 @@ TEST(HMMainVC, TabTitlesFollowALanguageChange) {
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
 }
 
+// The shell's screens draw these pictures and texts; a missing one shows as a pink box or
+// a raw key.
+TEST(AppShell, ShellArtworkAndTextsArePresentInEveryLanguage) {
+  const QStringList images = {
+      "tabbar_item_remote_n", "tabbar_item_remote_h", "tab_serve_n", "tab_serve_h",
+      "tab_mine_n", "tab_mine_h", "left_background", "left_title_bacground", "left_btn_add",
+      "left_icon_selected", "left_syn", "left_voice", "left_1", "left_14", "userpic_default",
+      "login_logo", "nav_left_menu", "remote_placeholder"};
+  for (const QString& name : images) {
+    EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
+  }
+  const QStringList keys = {"TAB_REMOTE", "LEFT_ADDREMOTE", "TOLVEK_PROMPT_BAR",
+                            "TOLVEK_PROMPT_TITLE", "TOLVEK_PROMPT_MESSAGE", "TOLVEK_PROMPT_BUY",
+                            "TOLVEK_PROMPT_CLOSE", "REMOTE_HOME_EMPTY", "REMOTE_HOME_PLACEHOLDER",
+                            "LOGIN_WELCOME", "LOGIN_MOBILE_HINT", "LOGIN_PASSWORD_HINT",
+                            "LOGIN_FILL_IN", "LOGIN_FAILED", "SERVICE_HOME_PLACEHOLDER",
+                            "MORE_MY_ORDERS", "LAUNCH_SKIP"};
+  for (const QString& language : {"en", "zh-Hans", "zh-Hant"}) {
+    const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";
+    for (const QString& key : keys) {
+      const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
+      EXPECT_FALSE(text.isEmpty() || text == key) << language.toStdString() << " " << key.toStdString();
+    }
+  }
+}
+
 // One launch per test (the app delegate keeps its main controller for the process).
 void smokeLaunch(const QString& profile) {
   {
