@@ -6,6 +6,7 @@
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMServerHandler.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/View.h"
 
@@ -30,10 +31,12 @@ void HMServiceVC::viewDidLoad() {
   HMMainBaseVC::viewDidLoad();
   QWidget* root = view();
   setBackgroundColor(root, rgb(240, 240, 240));
+  // The view is not laid out yet: size to the screen.
+  const QSize screen = platform::core::DeviceInfo::shared().profile().size();
   list_ = new View(root);
-  list_->setGeometry(0, 64, root->width(), root->height() - 64 - 49);
+  list_->setGeometry(0, 64, screen.width(), screen.height() - 64 - 49);
   placeholder_ = new Label(root);
-  placeholder_->setGeometry(30, 200, root->width() - 60, 60);
+  placeholder_->setGeometry(30, 200, screen.width() - 60, 60);
   placeholder_->setNumberOfLines(0);
   placeholder_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 15));
   placeholder_->setTextColor(rgb(120, 120, 120));

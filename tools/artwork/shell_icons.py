@@ -83,10 +83,10 @@ def main():
           '  <path d="M1 7.6 Q1 12.6 5 12.6 Q9 12.6 9 7.6 M5 12.6 L5 16.6 M2.6 16.6 L7.4 16.6" '
           'fill="none" stroke="white" stroke-width="1.3" stroke-linecap="round"/>'))
     write("userpic_default", svg(46, 46,
-          '<defs><clipPath id="c"><circle cx="23" cy="23" r="22"/></clipPath></defs>\n'
-          '  <circle cx="23" cy="23" r="22" fill="#d8d8dc"/>\n'
-          '  <g clip-path="url(#c)" fill="#a4a4ab"><circle cx="23" cy="18" r="8"/>'
-          '<path d="M7 46 Q7 29 23 29 Q39 29 39 46 Z"/></g>\n'
+          '<circle cx="23" cy="23" r="22" fill="#d8d8dc"/>\n'
+          '  <circle cx="23" cy="18" r="8" fill="#a4a4ab"/>\n'
+          '  <path d="M8.5 39.5 Q10.5 29 23 29 Q35.5 29 37.5 39.5 A22 22 0 0 1 8.5 39.5 Z" '
+          'fill="#a4a4ab"/>\n'
           '  <circle cx="23" cy="23" r="22" fill="none" stroke="white" stroke-width="1.5"/>'))
     write("login_logo", svg(80, 80,
           '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'

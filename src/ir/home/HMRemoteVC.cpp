@@ -3,6 +3,7 @@
 #include "ACLanguageUtil.h"
 #include "HMAppShell.h"
 #include "HMNotificationNames.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Control.h"
@@ -41,7 +42,8 @@ void HMRemoteVC::viewDidLoad() {
   connect(menu, &Control::touchUpInside, this, &HMRemoteVC::onMenuClicked);
   hmNavigation()->setNavBarButton_Position(menu, 0);
 
-  const int w = root->width();
+  // The view is not laid out yet: centre on the screen's width.
+  const int w = platform::core::DeviceInfo::shared().profile().size().width();
   auto* icon = new ImageView(Image::named(QStringLiteral("remote_placeholder")), root);
   icon->setGeometry(w / 2 - 60, 150, 120, 120);
   nameLabel_ = new Label(root);
