@@ -80,7 +80,9 @@ QVariantMap FileStore::loadIfChanged(bool processLocked) const {
   if (f.size() > limits_.maxBytes) {
     why = QStringLiteral("larger than the store allows");
   } else {
-    map = storeformat::decode(f.read(limits_.maxBytes + 1), limits_, &why);
+    // Read what the file holds (one byte more shows a file that grew meanwhile) rather
+    // than reserving the largest size the store allows on every load.
+    map = storeformat::decode(f.read(f.size() + 1), limits_, &why);
   }
   f.close();
   if (map) {
