@@ -114,6 +114,7 @@ TEST_F(IrDownloads, EachRequestGetsItsOwnCompletion) {
   shared.requestCodeDownload_withBlock("1099",
                                        [&](bool ok) { results << QString("1099:%1").arg(ok); });
   hc::test::waitUntil([&] { return results.size() == 1; });
+  ASSERT_TRUE(fake.waitForCount("/duro/code_set/1099", 1));  // the hold starts on arrival
   hc::test::advance(50);
   hc::test::waitUntil([&] { return results.size() == 2; });
   hc::test::processEvents();

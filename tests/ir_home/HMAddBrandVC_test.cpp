@@ -364,6 +364,7 @@ TEST_F(BrandPage, AMissingCodeSetIsDownloadedFirstAndAFailedDownloadOrImportAdds
   EXPECT_TRUE(ProgressHud::hudForView(page->view()));
   drv::screenshot("add_brand_downloading", stack->window.get());
   EXPECT_TRUE(ProgressHud::hudForView(page->view()));
+  ASSERT_TRUE(fake.waitForCount("/duro/code_set/1099", 1));  // the hold starts on arrival
   drv::advance(500);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !ProgressHud::hudForView(page->view()); }));
   drv::advance(1000);

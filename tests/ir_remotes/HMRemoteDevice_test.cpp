@@ -141,6 +141,9 @@ TEST_F(Trial, NextDownloadsAMissingSetWithTheBarDisabledThenShowsIt) {
   drv::tap(s->learnView()->btnNext());
   s->onSwipeAction(*s->swipeGestureLeft());
   s->onSwipeAction(*s->swipeGestureRight());
+  // The fake holds its answer 500 ms on the virtual clock from the moment the request
+  // reaches it: let it arrive before moving the clock.
+  ASSERT_TRUE(fake.waitForCount("/duro/code_set/1004", 1));
   drv::advance(500);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !s->isDownloading(); }));
   EXPECT_EQ(codeSetRequests(fake), 1);

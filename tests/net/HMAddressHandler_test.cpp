@@ -135,6 +135,7 @@ TEST_F(Addresses, TwoOverlappingRegionRequestsEachReachTheirOwnCallerWithTheirOw
   handler.requestCityDataByCityID_withBlock("44", into(cities));
   ASSERT_TRUE(hc::test::waitUntil([&] { return cities.has_value(); }));
   EXPECT_FALSE(provinces.has_value());
+  ASSERT_TRUE(fake.waitForCount(kProvince, 1));  // the hold starts on arrival
   hc::test::advance(200);
   ASSERT_TRUE(hc::test::waitUntil([&] { return provinces.has_value(); }));
 

@@ -201,6 +201,7 @@ TEST_F(Stores, OverlappingRequestsOfOneKindEachReachTheirOwnCaller) {
       "second", [&](int, const HMStoreDetailObj& d) { second = d.shop_code(); });
   ASSERT_TRUE(hc::test::waitUntil([&] { return !second.isNull(); }));
   EXPECT_TRUE(first.isNull());
+  ASSERT_TRUE(fake.waitForCount(kDetail, 2));  // the hold starts on arrival
   hc::test::advance(300);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !first.isNull(); }));
   EXPECT_EQ(first, "first");
