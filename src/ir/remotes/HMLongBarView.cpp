@@ -1,4 +1,5 @@
 #include "HMLongBarView.h"
+#include "HMHeldKeyParts.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -15,25 +16,9 @@ HMLongBarView::HMLongBarView(const QRect& frame, const Image& normalImage, const
       arrayImageRight_({rightImage}) {
   setObjectName(QStringLiteral("HMLongBarView"));
   setGeometry(frame);
-  auto* bg = new ImageView(this);
-  bg->setObjectName(QStringLiteral("backgroundImageView"));
-  bg->setGeometry(rect());
-  bg->setImage(normalImage_);
-  bg->setAnimationDuration(kFlashMs);
-  bg->setAnimationRepeatCount(1);
-  bg->setAttribute(Qt::WA_TransparentForMouseEvents);
-  backgroundImageView_ = bg;
-
-  auto* lp = new LongPressGestureRecognizer([this](GestureRecognizer& g) {
-    longPressedAction(g.state());
-  });
-  lp->minimumPressDurationMs = kLongPressMs;
-  // The platform cancels a press without calling the action: stop the repeat then too.
-  connect(lp, &GestureRecognizer::stateChanged, this, [this](GestureState s) {
-    if (s == GestureState::Cancelled) longPressedAction(s);
-  });
-  lp->addToView(this);
-  longPress_ = lp;
+  backgroundImageView_ = hc::remotes::addHeldKeyBackground(this, normalImage_, kFlashMs);
+  longPress_ = hc::remotes::addHeldKeyPress(
+      this, kLongPressMs, [this](GestureState s) { longPressedAction(s); });
 }
 
 qint64 HMLongBarView::checkClickedPosition(QPointF p) const {

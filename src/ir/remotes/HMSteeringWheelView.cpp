@@ -1,4 +1,5 @@
 #include "HMSteeringWheelView.h"
+#include "HMHeldKeyParts.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -19,24 +20,9 @@ void HMSteeringWheelView::initViewsWithFrame(const QRect& frame) {
   image_h_down_ = Image::named(QStringLiteral("tv_steering_wheel_h_down"));
   image_h_left_ = Image::named(QStringLiteral("tv_steering_wheel_h_left"));
   image_h_right_ = Image::named(QStringLiteral("tv_steering_wheel_h_right"));
-  auto* bg = new ImageView(this);
-  bg->setObjectName(QStringLiteral("backgroundImageView"));
-  bg->setGeometry(rect());
-  bg->setImage(image_n_);
-  bg->setAnimationDuration(kFlashMs);
-  bg->setAnimationRepeatCount(1);
-  bg->setAttribute(Qt::WA_TransparentForMouseEvents);
-  backgroundImageView_ = bg;
-
-  auto* lp = new LongPressGestureRecognizer([this](GestureRecognizer& g) {
-    longPressedAction(g.state());
-  });
-  lp->minimumPressDurationMs = kLongPressMs;
-  connect(lp, &GestureRecognizer::stateChanged, this, [this](GestureState s) {
-    if (s == GestureState::Cancelled) longPressedAction(s);
-  });
-  lp->addToView(this);
-  longPress_ = lp;
+  backgroundImageView_ = hc::remotes::addHeldKeyBackground(this, image_n_, kFlashMs);
+  longPress_ = hc::remotes::addHeldKeyPress(
+      this, kLongPressMs, [this](GestureState s) { longPressedAction(s); });
 }
 
 bool HMSteeringWheelView::pointInsideInnerRadio(QPointF p) const {
