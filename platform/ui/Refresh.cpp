@@ -221,6 +221,15 @@ void RefreshGifHeader::setImages(const QList<Image>& images, qint64 durationMs,
   }
 }
 
+void RefreshGifHeader::showOnlyFrames(const QList<Image>& frames) {
+  setImages(frames, RefreshState::Idle);
+  setImages(frames, RefreshState::Pulling);
+  setImages(frames, RefreshState::Refreshing);
+  lastUpdatedTimeLabel()->hide();
+  stateLabel()->hide();
+  placeSubviews();
+}
+
 void RefreshGifHeader::setImages(const QList<Image>& images, RefreshState state) {
   setImages(images, qint64(images.size()) * 100, state);
 }

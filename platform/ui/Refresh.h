@@ -123,6 +123,9 @@ class RefreshGifHeader : public RefreshStateHeader {
   ImageView* gifView() const { return gif_; }
   void setState(RefreshState s) override;
   bool isAnimating() const { return frameTimer_.isActive(); }
+  // One frame sequence for every state, without the state and time texts: a header that
+  // shows only its picture.
+  void showOnlyFrames(const QList<Image>& frames);
 
  protected:
   void prepare() override;

@@ -17,11 +17,5 @@ QList<Image> HMRoqSearchGifHeader::loadingImages() {
 
 void HMRoqSearchGifHeader::prepare() {
   RefreshGifHeader::prepare();
-  setImages(loadingImages(), RefreshState::Idle);
-  const QList<Image> frames = loadingImages();
-  setImages(frames, RefreshState::Pulling);
-  setImages(frames, RefreshState::Refreshing);
-  lastUpdatedTimeLabel()->hide();
-  stateLabel()->hide();
-  placeSubviews();
+  showOnlyFrames(loadingImages());
 }
