@@ -1,5 +1,8 @@
 #include "HMLeftMenuVC.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+
 #include <QtMath>
 
 #include "ACLanguageUtil.h"
@@ -169,6 +172,7 @@ void HMLeftMenuVC::initViews() {
   voiceButton_->setTitleColor(Qt::white);
   voiceButton_->setTitleColor(QColor::fromRgbF(1, 1, 1, 0.6), platform::ui::StateHighlighted);
   auto* icon = new ImageView(Image::named(QStringLiteral("left_voice")), voiceButton_);
+  icon->setObjectName(QStringLiteral("voiceIcon"));
   icon->setGeometry(QRectF((W - 60) / 2.0 - 50 - 5, 24 - 8.75, 10, 17.5).toRect());
   connect(voiceButton_, &Control::touchUpInside, this, &HMLeftMenuVC::onBtnVoiceClicked);
   applyTexts();
@@ -176,7 +180,19 @@ void HMLeftMenuVC::initViews() {
 
 void HMLeftMenuVC::applyTexts() {
   if (titleLabel_) titleLabel_->setText(tr_(QStringLiteral("LEFT_REMOTE_LIST")));
-  if (voiceButton_) voiceButton_->setTitle(tr_(QStringLiteral("LEFT_VOICE_REMOTE")));
+  if (voiceButton_) {
+    const QString title = tr_(QStringLiteral("LEFT_VOICE_REMOTE"));
+    voiceButton_->setTitle(title);
+    // The microphone stands left of the centred title; a longer title (English) pushes it
+    // further left so the two never overlap.
+    if (auto* icon = voiceButton_->findChild<ImageView*>(QStringLiteral("voiceIcon"))) {
+      const qreal half = voiceButton_->width() / 2.0;
+      const qreal text = QFontMetricsF(platform::ui::font(QStringLiteral("Helvetica"), 18))
+                             .horizontalAdvance(title);
+      const qreal x = std::max<qreal>(4, std::min(half - 55, half - text / 2 - 8 - 10));
+      icon->move(qRound(x), icon->y());
+    }
+  }
   if (isViewLoaded()) updateLoginUserInfo();
   if (tableView_) tableView_->reloadData();
 }
