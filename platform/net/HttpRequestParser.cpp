@@ -204,18 +204,18 @@ RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges) {
   const qsizetype eq = value.indexOf('=');
   if (eq < 0 || value.first(eq).trimmed().compare("bytes", Qt::CaseInsensitive) != 0) return out;
   QList<ByteRange> satisfiable;
-  int specs = 0;
+  int listed = 0;
   QByteArrayView rest = value.sliced(eq + 1);
   while (!rest.isEmpty()) {
     const qsizetype comma = rest.indexOf(',');
-    const QByteArrayView spec = (comma < 0 ? rest : rest.first(comma)).trimmed();
+    const QByteArrayView range = (comma < 0 ? rest : rest.first(comma)).trimmed();
     rest = comma < 0 ? QByteArrayView() : rest.sliced(comma + 1);
-    if (spec.isEmpty()) continue;  // empty list elements are allowed
-    if (++specs > maxRanges) return RangeRequest{};
-    const qsizetype dash = spec.indexOf('-');
+    if (range.isEmpty()) continue;  // empty list elements are allowed
+    if (++listed > maxRanges) return RangeRequest{};
+    const qsizetype dash = range.indexOf('-');
     if (dash < 0) return RangeRequest{};
-    const QByteArrayView a = spec.first(dash);
-    const QByteArrayView b = spec.sliced(dash + 1);
+    const QByteArrayView a = range.first(dash);
+    const QByteArrayView b = range.sliced(dash + 1);
     if (a.isEmpty()) {  // "-n": the last n bytes
       const auto n = digits(b);
       if (!n) return RangeRequest{};
@@ -232,7 +232,7 @@ RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges) {
     }
     if (*first < size) satisfiable.append({*first, last});
   }
-  if (specs == 0) return out;
+  if (listed == 0) return out;
   if (satisfiable.isEmpty()) {
     out.kind = RangeRequest::Kind::Unsatisfiable;
     return out;

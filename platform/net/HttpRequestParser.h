@@ -78,8 +78,8 @@ struct RangeRequest {
 };
 
 // Reads a "Range" header value for a file of `size` bytes: "bytes=a-b", "a-" and "-n"
-// specs separated by commas. A malformed list, another unit, or more than `maxRanges`
-// specs are ignored (the whole file is answered).
+// ranges separated by commas. A malformed list, another unit, or more than `maxRanges`
+// ranges are ignored (the whole file is answered).
 RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges);
 
 // The file name a request target names directly below the served folder: "/name" (a
