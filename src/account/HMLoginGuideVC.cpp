@@ -5,6 +5,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -36,7 +37,8 @@ void HMLoginGuideVC::viewDidLoad() {
   HMBaseVC::viewDidLoad();
   QWidget* root = view();
   setBackgroundColor(root, rgb(240, 240, 240));
-  const int w = root->width();
+  // The view is not laid out yet: size to the screen.
+  const int w = platform::core::DeviceInfo::shared().profile().size().width();
 
   auto* logo = new ImageView(Image::named(QStringLiteral("login_logo")), root);
   logo->setGeometry(w / 2 - 40, 96, 80, 80);
