@@ -47,12 +47,14 @@ class HMBindMobileVC : public HMSmsCodePage,
   HMCaptchaKey* reSendCaptcha() const { return reSendCaptcha_; }
   platform::ui::Button* bindBtn() const { return bindBtn_; }
 
+  // The request objects, made on first use with the page as their delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
+
  protected:
   void viewDidLoad() override;
 
  private:
   void handleBind(int flag, const QJsonObject& resultInfo);
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
   platform::core::WeakDelegate<HMBindMobileDelegate> delegate_;
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;

@@ -30,7 +30,7 @@ HMCaptchaKey::HMCaptchaKey(QWidget* parent) : QObject(parent) {
   auto* b = new BorderedButton(parent);
   b->setObjectName(QStringLiteral("captchaKey"));
   setBackgroundColor(b, Qt::white);
-  b->setTitleFont(platform::ui::font(QString(), 14));
+  b->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
   button_ = b;
   reset();
 }

@@ -32,12 +32,14 @@ class HMCaptchaLoginVC : public HMSmsCodePage,
   HMCaptchaKey* sendCaptchaKey() const { return sendCaptchaBtn_; }
   platform::ui::Button* loginBtn() const { return loginBtn_; }
 
+  // The request objects, made on first use with the page as their delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
+  std::shared_ptr<HMHttpServiceLogin> httpLogin();
+
  protected:
   void viewDidLoad() override;
 
  private:
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
-  std::shared_ptr<HMHttpServiceLogin> httpLogin();
   QPointer<HMFieldRow> phoneNum_, captcha_;
   QPointer<HMCaptchaKey> sendCaptchaBtn_;
   QPointer<platform::ui::Button> loginBtn_;

@@ -34,12 +34,14 @@ class HMForgetPasswordVC : public HMSmsCodePage,
   HMCaptchaKey* reSendCaptcha() const { return reSendCaptcha_; }
   platform::ui::Button* retrieveBtn() const { return retrieveBtn_; }
 
+  // The request objects, made on first use with the page as their delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
+
  protected:
   void viewDidLoad() override;
 
  private:
   void handleRetrieve(int flag, const QJsonObject& resultInfo);
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> retrieveBtn_;

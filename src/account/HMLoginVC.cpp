@@ -55,13 +55,10 @@ void HMLoginVC::initViews() {
   password_->setGeometry(0, headerH + 50, W, 50);
   password_->setSecureTextEntry(true);
   for (HMFieldRow* field : {username_.data(), password_.data()}) {
-    connect(field, &TextField::editingDidBegin, this,
-            [this, field] { HMAccountForm::liftViewForField(view(), field); });
-    connect(field, &TextField::editingDidEnd, this, [this] { HMAccountForm::dropView(view()); });
-    field->shouldReturn = [field] {
-      field->clearFocus();
-      return true;
-    };
+    connect(field, &TextField::editingDidBegin, this, [this, field] { textFieldDidBeginEditing(field); });
+    connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
+    QPointer<HMLoginVC> self(this);
+    field->shouldReturn = [self, field] { return self ? self->textFieldShouldReturn(field) : true; };
   }
 
   auto* login = new Button(root);
@@ -123,6 +120,17 @@ HMAuthorizationView* HMLoginVC::authorizationView() {
 void HMLoginVC::dismissKeyboard() {
   if (username_) username_->clearFocus();
   if (password_) password_->clearFocus();
+}
+
+void HMLoginVC::textFieldDidBeginEditing(HMFieldRow* field) {
+  HMAccountForm::liftViewForField(view(), field);
+}
+
+void HMLoginVC::textFieldDidEndEditing(HMFieldRow*) { HMAccountForm::dropView(view()); }
+
+bool HMLoginVC::textFieldShouldReturn(HMFieldRow* field) {
+  if (field) field->clearFocus();
+  return true;
 }
 
 void HMLoginVC::showToastActivity() {

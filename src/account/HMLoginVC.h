@@ -38,6 +38,9 @@ class HMLoginVC : public platform::ui::ViewController,
   bool isShowingToastActivity() const { return isShowingToastActivity_; }
   void loginSuccess();
   void dismissKeyboard();
+  void textFieldDidBeginEditing(HMFieldRow* field);
+  void textFieldDidEndEditing(HMFieldRow* field);
+  bool textFieldShouldReturn(HMFieldRow* field);
 
   void resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) override;
   void resultOfThirdAccount_type_resultDic(int flag, qint64 type,

@@ -39,14 +39,16 @@ class HMRegisterVC : public HMSmsCodePage,
   platform::ui::Button* nextStepBtn() const { return nextStepBtn_; }
   bool isAgreeZEVProtocol() const { return isAgreeZEVProtocol_; }
 
+  // The request objects, made on first use with the page as their delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
+  std::shared_ptr<HMHttpServiceRegister> httpRegister();
+
  protected:
   void viewDidLoad() override;
 
  private:
   void initViews();
   void goToSecondStep();
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
-  std::shared_ptr<HMHttpServiceRegister> httpRegister();
   QPointer<HMFieldRow> phoneNum_, captcha_, inviteNum_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<CLCheckbox> agreeZEVProtocol_;

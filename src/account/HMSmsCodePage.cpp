@@ -1,5 +1,9 @@
 #include "HMSmsCodePage.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
 #include "HMAccountForm.h"
 #include "platform/ui/Image.h"
 #include "platform/core/DeviceInfo.h"
@@ -35,13 +39,10 @@ HMFieldRow* HMSmsCodePage::addField(const QString& objectName, const QString& pl
   field->setObjectName(objectName);
   field->setGeometry(frame);
   field->setSecureTextEntry(secure);
-  connect(field, &TextField::editingDidBegin, this,
-          [this, field] { HMAccountForm::liftViewForField(view(), field); });
-  connect(field, &TextField::editingDidEnd, this, [this] { HMAccountForm::dropView(view()); });
-  field->shouldReturn = [field] {
-    field->clearFocus();
-    return true;
-  };
+  connect(field, &TextField::editingDidBegin, this, [this, field] { textFieldDidBeginEditing(field); });
+  connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
+  QPointer<HMSmsCodePage> self(this);
+  field->shouldReturn = [self, field] { return self ? self->textFieldShouldReturn(field) : true; };
   fields_ << field;
   return field;
 }
@@ -49,9 +50,11 @@ HMFieldRow* HMSmsCodePage::addField(const QString& objectName, const QString& pl
 Label* HMSmsCodePage::addRowLabel(const QString& text, const QRect& frame) {
   auto* label = new Label(view());
   label->setText(text);
-  label->setFont(platform::ui::font(QString(), 16));
+  label->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
   label->setTextColor(QColor(170, 170, 170));
-  label->setGeometry(frame);
+  // At least the given width; a longer text widens the label rather than being cut.
+  const int textW = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text))) + 4;
+  label->setGeometry(frame.x(), frame.y(), std::max(frame.width(), textW), frame.height());
   return label;
 }
 
@@ -65,6 +68,17 @@ Button* HMSmsCodePage::addLongKey(const QString& objectName, const QString& titl
   key->setTitle(title);
   key->setTitleColor(Qt::white);
   return key;
+}
+
+void HMSmsCodePage::textFieldDidBeginEditing(HMFieldRow* field) {
+  HMAccountForm::liftViewForField(view(), field);
+}
+
+void HMSmsCodePage::textFieldDidEndEditing(HMFieldRow*) { HMAccountForm::dropView(view()); }
+
+bool HMSmsCodePage::textFieldShouldReturn(HMFieldRow* field) {
+  if (field) field->clearFocus();
+  return true;
 }
 
 QList<HMFieldRow*> HMSmsCodePage::fields() const {

@@ -22,6 +22,10 @@ class HMSmsCodePage : public HMMoreThirdBase {
   void hideToastActivity();
   bool isShowingToastActivity() const { return isShowingToastActivity_; }
   QList<HMFieldRow*> fields() const;
+  // Text-field callbacks: the keyboard lift, its undoing, and the return key.
+  void textFieldDidBeginEditing(HMFieldRow* field);
+  void textFieldDidEndEditing(HMFieldRow* field);
+  bool textFieldShouldReturn(HMFieldRow* field);
 
  protected:
   void viewDidLoad() override;

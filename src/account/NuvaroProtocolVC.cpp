@@ -17,7 +17,7 @@ void NuvaroProtocolVC::viewDidLoad() {
   text_ = new Label(view());
   text_->setObjectName(QStringLiteral("protocolText"));
   text_->setText(L(QStringLiteral("MORE_TESSALY_PROTOCOL")));
-  text_->setFont(platform::ui::font(QString(), 16));
+  text_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
   text_->setTextColor(QColor(58, 58, 58));
   text_->setTextAlignment(Qt::AlignCenter);
   text_->setNumberOfLines(0);

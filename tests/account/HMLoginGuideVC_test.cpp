@@ -35,7 +35,8 @@ TEST(HMLoginGuideVC, PicturesFollowTheScreenHeightAndTheLayoutTheWidth) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->image().name(), c.firstPicture);
     EXPECT_FALSE(ImageTestApi::isPlaceholder(first->image()));
-    EXPECT_EQ(first->geometry(), QRect(0, -20, W, H));
+    // Over the status-bar strip and down to the bottom edge.
+    EXPECT_EQ(first->geometry(), QRect(0, -20, W, H + 20));
     EXPECT_EQ(drv::find<ImageView>("guidePage5", guide->view())->geometry().x(), 5 * W);
     EXPECT_EQ(guide->pageControl()->geometry(), QRect(0, H - 150, W, 30));
     EXPECT_EQ(guide->btnLogin()->geometry(),

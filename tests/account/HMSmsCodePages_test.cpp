@@ -326,8 +326,9 @@ TEST(HMSmsCodePages, PasswordLengthAndOrderOfTheChecks) {
       EXPECT_EQ(toasts(), p.toast.isEmpty() ? QStringList{} : QStringList{p.toast});
     }
   }
-  drv::processEvents();
   // Only the empty-nickname case passes the reset's and the binding's checks.
+  ASSERT_TRUE(services.fake.waitForCount(kReset, 1));
+  ASSERT_TRUE(services.fake.waitForCount(kBind, 1));
   EXPECT_EQ(services.fake.count(kReset), 1);
   EXPECT_EQ(services.fake.count(kBind), 1);
   EXPECT_EQ(services.fake.count(kRegister), 0);
@@ -466,4 +467,33 @@ TEST(HMForgetPasswordVC, TheDelayedCloseTakesOnlyItsOwnPageWhileOnTop) {
       EXPECT_EQ(s.top()->objectName(), "home");
     }
   }
+}
+
+// A field low on a short screen lifts the page by the overlap above a 216-point keyboard;
+// one high enough leaves it; ending the edit puts the page back.
+TEST(HMAccountForm, KeyboardLiftsTheViewByTheOverlapOnly) {
+  struct Case {
+    int fieldTop, viewHeight, lift;
+  };
+  for (const Case& c : {Case{310, 568, 43}, Case{310, 667, 0}, Case{260, 480, 81},
+                        Case{266, 567, 0}, Case{267, 567, 1}}) {
+    EXPECT_EQ(HMAccountForm::keyboardLift(c.fieldTop, c.viewHeight), c.lift)
+        << c.fieldTop << " " << c.viewHeight;
+  }
+  Shell s("320x568");
+  s.stackOverHome();
+  auto* page = new HMForgetPasswordVC;
+  s.push(page);
+  const QRect rest = page->view()->geometry();
+  const int top = page->passwordConfirm()->mapTo(page->view(), QPoint()).y();
+  page->textFieldDidBeginEditing(page->passwordConfirm());
+  drv::advance(400);
+  const int lift = HMAccountForm::keyboardLift(top, rest.height());
+  EXPECT_GT(lift, 0);
+  EXPECT_EQ(page->view()->y(), -lift);
+  page->textFieldDidEndEditing(page->passwordConfirm());
+  EXPECT_EQ(page->view()->geometry().topLeft(), QPoint(0, 0));
+  page->textFieldDidBeginEditing(page->mobile());  // high enough: no lift
+  drv::advance(400);
+  EXPECT_EQ(page->view()->y(), 0);
 }
