@@ -31,8 +31,10 @@ TEST(HMUserAgreementVC, LoadsTheAgreementInTheChosenLanguage) {
     const char* profile;
     const char* lang;
   };
+  int loads = 0;
   for (const Case& c : {Case{"en", "375x667", "en"}, Case{"zh-Hans", "320x568", "zh-Hans"}}) {
     SCOPED_TRACE(c.language);
+    ++loads;
     ACLanguageUtil::sharedInstance().setLanguage(c.language);
     auto window = hc::test::shownWindow(c.profile);
     auto* page = new HMUserAgreementVC;
@@ -41,7 +43,7 @@ TEST(HMUserAgreementVC, LoadsTheAgreementInTheChosenLanguage) {
     drv::processEvents();
     EXPECT_EQ(page->labNavTitle()->text(),
               ACLanguageUtil::sharedInstance().localizedStringForKey("MORE_USER_PROTOCOL"));
-    ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kPath) >= 1; }));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kPath) >= loads; }));
     EXPECT_EQ(server.last(kPath)->query("lang"), c.lang);
     ASSERT_TRUE(hc::test::waitUntil([&] { return !Toast::activityFor(page->view()); }));
     drv::screenshot(QString("user_agreement_%1").arg(c.profile), window.get());
