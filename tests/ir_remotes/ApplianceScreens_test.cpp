@@ -22,6 +22,8 @@
 #include "HMRemoteTVVC.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
+#include "MixerHostAudio.h"
+#include "platform/media/AudioOutput.h"
 #include "TestSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -548,6 +550,87 @@ TEST_F(Screens, ATapOnTheTimeKeyUnderTheTipPlaysTime) {
   ASSERT_FALSE(events.events().empty());
   EXPECT_EQ(events.events().back().second.value("type").toString(), "时间");
   EXPECT_EQ(events.count("id_codesend"), 1);
+  headset(false);
+}
+
+TEST_F(Screens, EveryKeyWithACodePlaysItsOwnTiming) {
+  platform::media::setAudioOutputFactory(
+      [] { return std::make_unique<platform::media::CaptureAudioOutput>(); });
+  auto& mixer = MixerHostAudio::sharedInstance();
+  headset(true);
+  auto& capture = static_cast<platform::media::CaptureAudioOutput&>(mixer.output());
+  // Where a code's tone sounds, sample by sample, from its first to its last sound.
+  const auto pattern = [](const auto& samples) {
+    std::vector<bool> on;
+    for (const auto v : samples) on.push_back(v != 0);
+    while (!on.empty() && !on.back()) on.pop_back();
+    const auto first = std::find(on.begin(), on.end(), true);
+    return std::vector<bool>(first, on.end());
+  };
+  const auto mismatches = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+    size_t n = std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+  };
+  int played = 0;
+  const auto check = [&](const std::function<void()>& press, const HMIControlPtr& key,
+                         const QString& what) {
+    if (!key || !key->arrayCode()) return;
+    const std::vector<bool> want = pattern(
+        *MixerHostAudio::normalChangeForAll(*key->arrayCode(), 15000000.0, 19000, 44100));
+    capture.clear();
+    press();
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      capture.pull(4096);
+      return !pattern(capture.left()).empty() &&
+             capture.left().size() > want.size() + 8192 && !mixer.isPlaying();
+    })) << what.toStdString();
+    EXPECT_LT(mismatches(pattern(capture.left()), want), want.size() / 100 + 1)
+        << what.toStdString();
+    ++played;
+  };
+  for (const auto& k : kKinds) {
+    SCOPED_TRACE(k.brand);
+    HMRemoteKeyScreen* s = show(k.brand);
+    drv::advance(1000);
+    CLModel* model = s->device()->model().get();
+    for (const auto& row : s->keyTable()) {
+      QWidget* w = s->keyView(row.name);
+      const QString name = QString::fromLatin1(row.name);
+      if (row.kind == remotekeys::Kind::Wheel) {
+        auto* wheel = static_cast<HMSteeringWheelView*>(w);
+        check([&] { s->endClickedForCertain(wheel); }, model->named("certain"), "certain");
+        check([&] { s->endClickedForUp(wheel); }, model->named("up"), "up");
+        check([&] { s->endClickedForDown(wheel); }, model->named("down"), "down");
+        check([&] { s->endClickedForLeft(wheel); }, model->named("left"), "left");
+        check([&] { s->endClickedForRight(wheel); }, model->named("right"), "right");
+      } else if (row.kind == remotekeys::Kind::Bar) {
+        auto* bar = static_cast<HMLongBarView*>(w);
+        check([&] { s->endLeftButtonClicked(bar); }, model->named(row.key), name + " left");
+        check([&] { s->endRightButtonClicked(bar); }, model->named(row.keyRight),
+              name + " right");
+      } else if (*row.key) {
+        check([&] { drv::tap(w); }, model->named(row.key), name);
+      } else {
+        ASSERT_TRUE(drv::tap(w));  // opens the pad
+        HMRemotePadVC* pad = s->pad();
+        ASSERT_TRUE(pad);
+        for (const auto& padRow : pad->keyTable()) {
+          check([&] { drv::tap(pad->keyView(padRow.name)); }, model->named(padRow.key),
+                QString::fromLatin1(padRow.name));
+        }
+        s->updatePopStatus();
+      }
+    }
+    if (auto* fan = qobject_cast<HMRemoteFanVC*>(s)) {
+      check([&] { drv::tap(fan->pan()->windGrade()); }, model->named("windSpeed"), "windSpeed");
+    }
+    if (auto* amp = qobject_cast<HMRemotePowerVC*>(s)) {
+      check([&] { drv::tap(amp->pan()->volumMinus()); }, model->named("volumMinus"), "minus");
+      check([&] { drv::tap(amp->pan()->volumPlus()); }, model->named("volumPlus"), "plus");
+    }
+  }
+  EXPECT_GT(played, 60);  // the tables above reach the keys
   headset(false);
 }
 

@@ -15,7 +15,9 @@ KeyRow padKey(int i, const char* name, const char* title, const char* label) {
              .normal = "dvd_pop_btn_n",
              .highlight = "dvd_pop_btn_h",
              .titleKey = title,
-             .titleStyle = TitleStyle::White};
+             .titleStyle = TitleStyle::White,
+             // Small enough for the longest title ("Language") on the narrowest key.
+             .font = {15, 14, 11, 11}};
   for (int k = 0; k < 4; ++k) row.frame[k] = QRectF(kX[k][i], 10, kSide[k], kSide[k]);
   row.hAnchor = kAnchor[i];
   row.key = name;

@@ -34,6 +34,7 @@ void HMRemotePadVC::initViews() {
           ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromLatin1(row.titleKey)),
           StateNormal);
       b->setTitleColor(Qt::white, StateNormal);
+      if (row.font[m.cls] > 0) b->setTitleFont(font(QStringLiteral("Helvetica"), row.font[m.cls]));
     }
     connect(b, &Control::touchDown, this, [this] { onButtonClickedDown(); });
     connect(b, &Control::touchUpInside, this, [this, b] { onButtonClickedUp(b); });
