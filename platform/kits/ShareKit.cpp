@@ -1,5 +1,6 @@
 #include "platform/kits/ShareKit.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/kits/KitSlot.h"
 
@@ -35,6 +36,32 @@ void RecordingShareKit::cancelAuthorize(int platform) {
   cancelledAuthorizations << platform;
   core::Log::info(QStringLiteral("share"),
                   QStringLiteral("would cancel the authorisation of platform %1").arg(platform));
+}
+
+SocialUser RecordingShareKit::sampleUser(int platform) {
+  const QString name = platform == SharePlatformWeChat ? QStringLiteral("WeChat")
+                       : platform == SharePlatformQQ   ? QStringLiteral("QQ")
+                       : platform == SharePlatformWeibo ? QStringLiteral("Weibo")
+                                                         : QStringLiteral("Social");
+  return {QStringLiteral("sample-%1").arg(platform), QStringLiteral("%1 sample user").arg(name),
+          QString()};
+}
+
+void RecordingShareKit::getUserInfo(int platform, UserInfoHandler onState) {
+  userInfoRequests << platform;
+  QList<UserInfoStep> steps;
+  auto it = scriptedUserInfo.find(platform);
+  if (it != scriptedUserInfo.end() && !it->isEmpty()) {
+    steps = it->takeFirst();
+  } else {
+    steps = {UserInfoStep{UserInfoSuccess, sampleUser(platform)}};
+  }
+  core::Log::info(QStringLiteral("share"),
+                  QStringLiteral("would ask platform %1 for its user").arg(platform));
+  core::dispatchMain([steps, onState] {
+    if (!onState) return;
+    for (const UserInfoStep& step : steps) onState(step.state, step.user);
+  });
 }
 
 }  // namespace platform::kits

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/kits/SocialUser.h"
+
 namespace platform::kits {
 
 // Platform ids as the kit numbers them.
@@ -47,6 +49,15 @@ class ShareKit {
                            const ConfigureHandler& onConfigure) = 0;
   // Forgets the authorisation held for `platform`.
   virtual void cancelAuthorize(int platform) = 0;
+
+  // States of a user-information request: 1 success (with the user), 2 failure,
+  // 3 cancelled by the user; other values are intermediate states.
+  enum UserInfoState : int { UserInfoSuccess = 1, UserInfoFail = 2, UserInfoCancel = 3 };
+  using UserInfoHandler = std::function<void(int state, const SocialUser& user)>;
+  // The user information of the account on `platform` (WeChat 997, QQ 998, Weibo 1),
+  // authorising with the platform first where needed. `onState` hears every state
+  // change on the main thread, after this call has returned.
+  virtual void getUserInfo(int platform, UserInfoHandler onState) = 0;
 };
 
 class RecordingShareKit : public ShareKit {
@@ -54,6 +65,19 @@ class RecordingShareKit : public ShareKit {
   void registerApp(const QString& appKey, const QList<int>& activePlatforms,
                    const ImportHandler& onImport, const ConfigureHandler& onConfigure) override;
   void cancelAuthorize(int platform) override;
+  // Plays the states scripted for the platform (the first script left, in order); with
+  // none scripted, answers success with the sample account.
+  void getUserInfo(int platform, UserInfoHandler onState) override;
+
+  struct UserInfoStep {
+    int state = UserInfoSuccess;
+    SocialUser user;
+  };
+  // Scripts of the next requests per platform, each a list of states played in order.
+  QMap<int, QList<QList<UserInfoStep>>> scriptedUserInfo;
+  // The account a platform answers without a script: a sample user named after it.
+  static SocialUser sampleUser(int platform);
+  QList<int> userInfoRequests;
 
   QString appKey;
   QList<int> activePlatforms;

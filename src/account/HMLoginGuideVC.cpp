@@ -1,107 +1,143 @@
 #include "HMLoginGuideVC.h"
 
-#include "ACLanguageUtil.h"
-#include "HMAppShell.h"
-#include "HMIRSharedFunction.h"
-#include "HMNotificationNames.h"
-#include "HMUserData.h"
-#include "platform/core/DeviceInfo.h"
+#include "HMAppData.h"
+#include "HMLoginVC.h"
+#include "HMRegisterVC.h"
+#include "platform/ui/Image.h"
 #include "platform/core/AppContext.h"
-#include "platform/core/NotificationCenter.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Overlay.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+const QColor kThemeRed(182, 18, 26);
 
+// The guide of the process and the page it shows. A rebuilt root discards the old stack
+// with the guide in it, so a new guide takes over the page the old one was on.
 struct LoginGuideHolder {
   QPointer<HMLoginGuideVC> guide;
+  int page = 0;
+  ~LoginGuideHolder() {
+    if (guide && !guide->parent()) delete guide;
+  }
 };
+
+LoginGuideHolder& holder() {
+  return platform::core::AppContext::current().service<LoginGuideHolder>();
+}
+
+QSize screenSize() { return platform::core::DeviceInfo::shared().profile().size(); }
 }  // namespace
 
 HMLoginGuideVC* HMLoginGuideVC::sharedLoginGuideVC() {
-  auto& holder = platform::core::AppContext::current().service<LoginGuideHolder>();
-  if (!holder.guide) holder.guide = new HMLoginGuideVC;
-  return holder.guide;
+  LoginGuideHolder& h = holder();
+  if (!h.guide) h.guide = new HMLoginGuideVC;
+  return h.guide;
 }
 
-HMLoginGuideVC::HMLoginGuideVC(QObject* parent) : HMBaseVC(parent) {
-  platform::core::NotificationCenter::defaultCenter().addObserver(
-      this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
+HMLoginGuideVC* HMLoginGuideVC::loginGuideForNewRoot() {
+  LoginGuideHolder& h = holder();
+  if (!h.guide || h.guide->navigationController()) h.guide = new HMLoginGuideVC;
+  return h.guide;
+}
+
+HMLoginGuideVC::HMLoginGuideVC(QObject* parent) : ViewController(parent) {}
+
+QString HMLoginGuideVC::pictureName(unsigned index, int screenHeight) {
+  return QStringLiteral("login_0%1%2")
+      .arg(index + 1)
+      .arg(screenHeight < 568 ? QStringLiteral("@2x.png") : QStringLiteral("@3x.png"));
 }
 
 void HMLoginGuideVC::viewDidLoad() {
-  HMBaseVC::viewDidLoad();
+  ViewController::viewDidLoad();
   QWidget* root = view();
-  setBackgroundColor(root, rgb(240, 240, 240));
-  // The view is not laid out yet: size to the screen.
-  const int w = platform::core::DeviceInfo::shared().profile().size().width();
+  const QSize screen = screenSize();
+  const int W = screen.width(), H = screen.height();
 
-  auto* logo = new ImageView(Image::named(QStringLiteral("login_logo")), root);
-  logo->setGeometry(w / 2 - 40, 96, 80, 80);
-  welcome_ = new Label(root);
-  welcome_->setGeometry(20, 186, w - 40, 26);
-  welcome_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 18));
-  welcome_->setTextColor(rgb(58, 58, 58));
-  welcome_->setTextAlignment(Qt::AlignCenter);
+  scrollView_ = new ScrollView(root);
+  scrollView_->setObjectName(QStringLiteral("guideCarousel"));
+  scrollView_->setGeometry(0, 0, W, H);
+  scrollView_->setContentSize(QSizeF(W * numOfPages_, H));
+  setBackgroundColor(scrollView_, Qt::red);
+  scrollView_->pagingEnabled = true;
+  scrollView_->showsHorizontalScrollIndicator = false;
+  scrollView_->showsVerticalScrollIndicator = false;
+  scrollView_->bounces = false;
+  const int page = holder().page;
+  scrollView_->setContentOffset(QPointF(page * W, 0));
+  scrollView_->setDelegate(this);
+  for (unsigned i = 0; i < numOfPages_; ++i) {
+    auto* page = new ImageView(Image::named(pictureName(i, H)), scrollView_->contentView());
+    page->setObjectName(QStringLiteral("guidePage%1").arg(i));
+    // It covers the status-bar strip and reaches the bottom edge.
+    page->setGeometry(int(i) * W, -20, W, H + 20);
+  }
 
-  mobile_ = new TextField(root);
-  mobile_->setObjectName(QStringLiteral("loginMobile"));
-  mobile_->setGeometry(30, 232, w - 60, 40);
-  password_ = new TextField(root);
-  password_->setObjectName(QStringLiteral("loginPassword"));
-  password_->setGeometry(30, 282, w - 60, 40);
-  password_->setSecureTextEntry(true);
-  login_ = new Button(root);
-  login_->setObjectName(QStringLiteral("loginButton"));
-  login_->setGeometry(30, 342, w - 60, 44);
-  setBackgroundColor(login_, rgb(182, 18, 26));
-  login_->setTitleColor(Qt::white);
-  login_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
-  login_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 18));
-  connect(login_, &Control::touchUpInside, this, &HMLoginGuideVC::onLoginClicked);
-  applyTexts();
+  pageControl_ = new PageControl(root);
+  pageControl_->setObjectName(QStringLiteral("guidePageControl"));
+  pageControl_->setNumberOfPages(int(numOfPages_));
+  pageControl_->pageIndicatorTintColor = QColor(211, 211, 211);
+  pageControl_->currentPageIndicatorTintColor = kThemeRed;
+  pageControl_->setGeometry(0, H - 120 - 30, W, 30);
+  pageControl_->setCurrentPage(page);
+  pageControl_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the dots do not scroll
+
+  const int buttonW = W - 40 - 30;
+  btnLogin_ = new Button(root);
+  btnLogin_->setObjectName(QStringLiteral("guideLogin"));
+  btnLogin_->setBackgroundImage(Image::named(QStringLiteral("login_btn_bg")), StateNormal);
+  const int loginY = pageControl_->geometry().bottom() + 1 + 10;
+  btnLogin_->setGeometry(40, loginY, buttonW, (W - 60) * 78 / 526);
+  connect(btnLogin_, &Control::touchUpInside, this, &HMLoginGuideVC::btnLoginDidClicked);
+  btnRegister_ = new Button(root);
+  btnRegister_->setObjectName(QStringLiteral("guideRegister"));
+  btnRegister_->setBackgroundImage(Image::named(QStringLiteral("register_btn_bg")), StateNormal);
+  btnRegister_->setGeometry(40, btnLogin_->geometry().bottom() + 1 + 10, buttonW,
+                            (W - 60) * 34 / 528);
+  connect(btnRegister_, &Control::touchUpInside, this, &HMLoginGuideVC::btnRegisterDidClicked);
 }
 
-void HMLoginGuideVC::applyTexts() {
-  setTitle(L(QStringLiteral("MORE_LOGIN")));
-  hmNavigation()->setNavBarTitle(title());
-  if (!isViewLoaded()) return;
-  welcome_->setText(L(QStringLiteral("LOGIN_WELCOME")));
-  mobile_->setPlaceholderText(L(QStringLiteral("LOGIN_MOBILE_HINT")));
-  password_->setPlaceholderText(L(QStringLiteral("LOGIN_PASSWORD_HINT")));
-  login_->setTitle(L(QStringLiteral("MORE_LOGIN")));
+void HMLoginGuideVC::initNavigationBarStyle() {
+  NavigationController* nav = navigationController();
+  if (!nav) return;
+  nav->navigationBar()->setBarTintColor(kThemeRed);
+  nav->navigationBar()->setTintColor(Qt::transparent);
+  nav->navigationBar()->setTranslucent(true);
+  nav->setNavigationBarHidden(true, false);
 }
 
-void HMLoginGuideVC::onLoginClicked() {
-  const QString mobile = mobile_->text().trimmed();
-  const QString password = password_->text();
-  if (mobile.isEmpty() || password.isEmpty()) {
-    Toast::show(L(QStringLiteral("LOGIN_FILL_IN")), 1500);
-    return;
+void HMLoginGuideVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  initNavigationBarStyle();
+  HMAppData& app = HMAppData::sharedInstance();
+  if (app.appShouldPresentLoginView()) {
+    app.setAppShouldPresentLoginView(false);
+    pushLoginVCWithAnimated(false);
   }
-  if (!httpLogin_) {
-    httpLogin_ = std::make_shared<HMHttpServiceLogin>();
-    httpLogin_->setDelegate(this);
-  }
-  Toast::makeActivity(view());
-  httpLogin_->loginZoduzAvorWithUsername_password(mobile, password);
 }
 
-void HMLoginGuideVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
-  if (isViewLoaded()) Toast::hideActivity(view());
-  auto& user = HMUserData::sharedInstance();
-  if (flag == 0) {
-    user.setShUserState(HMUserData::kStateLoggedIn);
-    user.setBNeedAutoLogin(true);
-    user.setLoginType(HMUserData::kLoginPassword);
-    HMAppShell::initControllers();
-    return;
+void HMLoginGuideVC::pushLoginVCWithAnimated(bool animated) {
+  if (NavigationController* nav = navigationController()) {
+    nav->pushViewController(new HMLoginVC, animated);
   }
-  user.setShUserState(HMUserData::kStateLoggedOut);
-  const QString text = HMIRSharedFunction::getErrorInfoByErrorDic(resultDic);
-  Toast::show(text.isEmpty() ? L(QStringLiteral("LOGIN_FAILED")) : text, 1500);
+}
+
+void HMLoginGuideVC::btnLoginDidClicked() { pushLoginVCWithAnimated(true); }
+
+void HMLoginGuideVC::btnRegisterDidClicked() {
+  if (NavigationController* nav = navigationController()) {
+    nav->pushViewController(new HMRegisterVC, true);
+  }
+}
+
+void HMLoginGuideVC::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+  const int W = screenSize().width();
+  const int page = int(scrollView.contentOffset().x()) / W;
+  scrollView.scrollRectToVisible(QRectF(page * W, 0, W, screenSize().height()), false);
+  if (pageControl_) pageControl_->setCurrentPage(page);
+  holder().page = page;
 }

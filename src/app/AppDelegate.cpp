@@ -313,7 +313,7 @@ void AppDelegate::showMainController() {
 
 void AppDelegate::showLoginController() {
   keepMainVC();
-  HMLoginGuideVC* guide = HMLoginGuideVC::sharedLoginGuideVC();
+  HMLoginGuideVC* guide = HMLoginGuideVC::loginGuideForNewRoot();
   auto* nav = new platform::ui::NavigationController(guide);
   platform::ui::Window::shared().setRootViewController(nav);
 }

@@ -196,7 +196,7 @@ void HMHttpService::httpAsynchronousRequestWithMessageBody_requestType_requestUR
       [strong, name](const HttpResponse& r) {
         HMHttpService* self = strong.get();
         if (r.failed()) {
-          self->responseError(*r.error);
+          self->responseError_requestName(*r.error, name);
           return;
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -214,6 +214,11 @@ void HMHttpService::analysisWithResponseCode_ResponseString_requestName(qint64, 
                                                                         const QString&) {}
 
 void HMHttpService::responseError(const platform::net::HttpError&) {}
+
+void HMHttpService::responseError_requestName(const platform::net::HttpError& error,
+                                              const QString&) {
+  responseError(error);
+}
 
 namespace HMHttpAnswer {
 

@@ -73,6 +73,10 @@ class HMHttpService : public std::enable_shared_from_this<HMHttpService> {
                                                                    const QString& requestName);
   // A transport failure or time-out. Runs on the request's own queue.
   virtual void responseError(const platform::net::HttpError& error);
+  // The same with the failed request's name; calls responseError unless a class that
+  // answers several requests tells them apart here.
+  virtual void responseError_requestName(const platform::net::HttpError& error,
+                                         const QString& requestName);
 };
 
 // Answer helpers shared by the request classes.

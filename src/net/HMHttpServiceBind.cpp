@@ -73,7 +73,15 @@ void HMHttpServiceBind::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
   const int flag = HMHttpServiceLogin::isAccepted(statusCode, answer) ? 0 : 1;
-  const QJsonObject dic = answer.value_or(QJsonObject());
+  report(requestName, flag, answer.value_or(QJsonObject()));
+}
+
+void HMHttpServiceBind::responseError_requestName(const platform::net::HttpError& error,
+                                                  const QString& requestName) {
+  report(requestName, 2, HMHttpAnswer::errorDic(error));
+}
+
+void HMHttpServiceBind::report(const QString& requestName, int flag, const QJsonObject& dic) {
   delegate_.with([&](HMHttpServiceBindDelegate& d) {
     if (requestName == kQueryBindedAccounts) {
       d.resultOfQueryBindedThirdAccounts_resultInfo(flag, dic);

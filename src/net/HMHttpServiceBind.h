@@ -6,7 +6,7 @@
 //
 // Threads: the delegate is called on the request's own queue, not the main thread;
 // receivers move to the main thread before they touch screens or shared lists. A
-// transport failure is reported nowhere.
+// transport failure reaches the request's callback with flag 2 and {"error": text}.
 
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
@@ -15,7 +15,7 @@ class HMHttpServiceBindDelegate {
  public:
   virtual ~HMHttpServiceBindDelegate() = default;
   // Each runs on the request's queue: flag 0 accepted, 1 refused (the answer, or {}
-  // when it was not JSON).
+  // when it was not JSON), 2 transport failure.
   virtual void resultOfQueryBindedThirdAccounts_resultInfo(int flag,
                                                            const QJsonObject& resultInfo) {}
   virtual void resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) {}
@@ -50,8 +50,11 @@ class HMHttpServiceBind : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
+  void report(const QString& requestName, int flag, const QJsonObject& dic);
   void post(const QString& path, const QJsonObject& body, const QString& requestName);
   platform::core::WeakDelegate<HMHttpServiceBindDelegate> delegate_;
 };

@@ -40,7 +40,16 @@ void HMHttpServiceMessage::analysisWithResponseCode_ResponseString_requestName(
   if (requestName != kSendCaptcha && requestName != kCaptchaLegal) return;
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
   const int flag = HMHttpServiceLogin::isAccepted(statusCode, answer) ? 0 : 1;
-  const QJsonObject dic = answer.value_or(QJsonObject());
+  report(requestName, flag, answer.value_or(QJsonObject()));
+}
+
+void HMHttpServiceMessage::responseError_requestName(const platform::net::HttpError& error,
+                                                     const QString& requestName) {
+  if (requestName != kSendCaptcha && requestName != kCaptchaLegal) return;
+  report(requestName, 2, HMHttpAnswer::errorDic(error));
+}
+
+void HMHttpServiceMessage::report(const QString& requestName, int flag, const QJsonObject& dic) {
   std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
   platform::core::dispatchMain([this, keep, flag, dic, requestName] {
     delegate_.with([&](HMHttpServiceMessageDelegate& d) {

@@ -226,11 +226,15 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
   bind->unbindThirdAccountWithType_openID("qq", "open-q");
   ASSERT_TRUE(hc::test::waitUntil([&] { return probe->size() == 4; }));
   EXPECT_EQ(fake.last(kUnbind)->json(), (QJsonObject{{"ext_from", "qq"}, {"ext_id", "open-q"}}));
-  // A network failure reaches no callback.
+  // A network failure reaches the request's callback with 2 and the error text.
   bind->unbindThirdAccountWithType_openID(QString(), QString());
   ASSERT_TRUE(fake.waitForCount(kUnbind, 3));
   EXPECT_TRUE(fake.last(kUnbind)->json().isEmpty());
   hc::test::advance(10000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return probe->size() == 5; }));
+  fake.on(kBindMobile, FakeAnswer::dropped());
+  bind->bindMobileWithMobile_captcha_password("13900000000", "5555", "pw");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return probe->size() == 6; }));
   settle();
 
   for (const QString& path : {kBindMobile, kBind, kUnbind}) {
@@ -239,9 +243,9 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
     EXPECT_EQ(r.queryKeys(), (QStringList{"appkey", "ak", "uid", "time", "sign"}));
     EXPECT_TRUE(WebServicesFake::signatureValid(r, suffix()));
   }
-  ASSERT_EQ(probe->calls.size(), 4u);
-  const std::pair<QString, int> expected[] = {
-      {"mobile", 0}, {"bind", 0}, {"unbind", 0}, {"unbind", 1}};
+  ASSERT_EQ(probe->calls.size(), 6u);
+  const std::pair<QString, int> expected[] = {{"mobile", 0}, {"bind", 0},   {"unbind", 0},
+                                              {"unbind", 1}, {"unbind", 2}, {"mobile", 2}};
   std::map<QString, int> seen;
   for (const auto& c : probe->calls) {
     EXPECT_FALSE(c.onMain) << c.which.toStdString();
@@ -249,4 +253,8 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
   }
   for (const auto& [which, flag] : expected) EXPECT_GE(seen[which + QString::number(flag)], 1);
   EXPECT_EQ(probe->calls[3].dic.value("code").toInt(), 30001);
+  for (std::size_t i : {4u, 5u}) {
+    EXPECT_EQ(probe->calls[i].flag, 2);
+    EXPECT_TRUE(probe->calls[i].dic.value("error").isString());
+  }
 }

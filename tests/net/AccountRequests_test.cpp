@@ -286,15 +286,27 @@ TEST_F(AccountRequests, SmsCodesAreSentAndCheckedWithEachBusinessId) {
   fake.on(kSend, FakeAnswer::json(kRefused));
   sms->sendCaptchaToPhone_withBid("13800000002", 1);
   ASSERT_TRUE(waitResults(++n));
-  // A transport failure is reported nowhere.
+  // A transport failure of either request reports 2 with the error text, so the pages
+  // can take their spinner down.
   fake.on(kCheck, FakeAnswer::stalled());
   sms->checkTheCaptchaLegal_ofThePhone_withBid("1", "2", 3);
   ASSERT_TRUE(fake.waitForCount(kCheck, 5));
   hc::test::advance(10000);
+  ASSERT_TRUE(waitResults(++n));
+  fake.on(kSend, FakeAnswer::dropped());
+  sms->sendCaptchaToPhone_withBid("13800000002", 1);
+  ASSERT_TRUE(waitResults(++n));
   settle();
 
   const auto results = probe->results.all();
-  ASSERT_EQ(results.size(), 9u);
+  ASSERT_EQ(results.size(), 11u);
+  EXPECT_EQ(results[9].type, CheckCaptcha);
+  EXPECT_EQ(results[10].type, SendCaptcha);
+  for (std::size_t i : {9u, 10u}) {
+    EXPECT_EQ(results[i].flag, 2);
+    EXPECT_TRUE(results[i].dic.value("error").isString());
+    EXPECT_FALSE(results[i].dic.contains("code"));
+  }
   for (std::size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(results[i].type, i % 2 == 0 ? SendCaptcha : CheckCaptcha);
     EXPECT_EQ(results[i].flag, 0);

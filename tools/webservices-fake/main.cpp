@@ -3,13 +3,15 @@
 //   webservices-fake [--port N] [--answers answers.json]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
-// "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path.
+// "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path,
+// and every SMS code it sends (the accounts it registers live as long as it runs).
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include "AccountServicesFake.h"
 #include "ContentServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
     fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());
     out << "answers from " << answers << Qt::endl;
   }
+  // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
+  hc::fakes::AccountServicesFake accounts(fake);
+  accounts.seedSampleAccount();
+  accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
   fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
     out << r.method << ' ' << r.path << Qt::endl;
   });

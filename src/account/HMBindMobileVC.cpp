@@ -1,0 +1,113 @@
+#include "HMBindMobileVC.h"
+
+#include "HMAccountForm.h"
+#include "HMTextHelpers.h"
+#include "HMUserData.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/Navigation.h"
+
+using namespace platform::ui;
+using HMAccountForm::L;
+
+HMBindMobileVC::HMBindMobileVC(QObject* parent) : HMSmsCodePage(parent) {}
+
+std::shared_ptr<HMHttpServiceMessage> HMBindMobileVC::httpMessage() {
+  if (!httpMessage_) {
+    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
+    httpMessage_->setDelegate(static_cast<HMHttpServiceMessageDelegate*>(this));
+  }
+  return httpMessage_;
+}
+
+void HMBindMobileVC::viewDidLoad() {
+  HMSmsCodePage::viewDidLoad();
+  setNavTitle(L(QStringLiteral("MORE_BIND_MOBILE")));
+  const int W = screenWidth();
+  addRowLabel(QStringLiteral("验证手机号"), QRect(10, 100, 120, 30));
+  mobile_ = addField(QStringLiteral("mobile"), L(QStringLiteral("MORE_USERNAME")),
+                     QRect(0, 130, W - 120, 51));
+  reSendCaptcha_ = new HMCaptchaKey(view());
+  reSendCaptcha_->button()->setGeometry(W - 120, 130, 120, 51);
+  connect(reSendCaptcha_->button(), &Control::touchUpInside, this, &HMBindMobileVC::sendCaptchaAgain);
+  captcha_ = addField(QStringLiteral("captcha"), QStringLiteral("短信验证码"), QRect(0, 180, W, 51));
+  addRowLabel(L(QStringLiteral("MORE_SET_PASSWORD")), QRect(10, 230, 120, 30));
+  passwordSet_ = addField(QStringLiteral("passwordSet"),
+                          L(QStringLiteral("MORE_PASSWORD_PLACEHOLDER")), QRect(0, 260, W, 51), true);
+  passwordConfirm_ =
+      addField(QStringLiteral("passwordConfirm"),
+               L(QStringLiteral("MORE_CONFIRM_PASSWORD_PLACEHOLDER")), QRect(0, 310, W, 50), true);
+  bindBtn_ = addLongKey(QStringLiteral("bindButton"), L(QStringLiteral("MORE_BIND_MOBILE")),
+                        QRect(20, 390, W - 40, 45));
+  connect(bindBtn_, &Control::touchUpInside, this, &HMBindMobileVC::bindOnClicked);
+}
+
+void HMBindMobileVC::startTimer() { reSendCaptcha_->startTimer(); }
+
+void HMBindMobileVC::sendCaptchaAgain() {
+  if (!HMText::isValidateMobileNumber(mobile_->text())) {
+    HMAccountForm::toast(QStringLiteral("手机号码格式不正确"));
+    return;
+  }
+  httpMessage()->sendCaptchaToPhone_withBid(mobile_->text(), kBid);
+}
+
+void HMBindMobileVC::resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) {
+  if (flag == 0) {
+    startTimer();
+    return;
+  }
+  HMAccountForm::showRefusal(resultInfo);
+}
+
+void HMBindMobileVC::bindOnClicked() {
+  if (captcha_->text().isEmpty()) {
+    HMAccountForm::toast(QStringLiteral("请输入短信验证码"));
+    return;
+  }
+  if (!HMAccountForm::isPasswordLengthValid(passwordSet_->text())) {
+    HMAccountForm::toast(QStringLiteral("密码长度不正确"));
+    return;
+  }
+  if (passwordConfirm_->text() != passwordSet_->text()) {
+    HMAccountForm::toast(QStringLiteral("密码不一致"));
+    return;
+  }
+  dismissKeyboard();
+  if (!httpBind_) {
+    httpBind_ = std::make_shared<HMHttpServiceBind>();
+    httpBind_->setDelegate(static_cast<HMHttpServiceBindDelegate*>(this));
+  }
+  // The number bound is the one sent, whatever the field holds when the answer comes.
+  mobileSent_ = mobile_->text();
+  httpBind_->bindMobileWithMobile_captcha_password(mobileSent_, captcha_->text(),
+                                                   passwordConfirm_->text());
+  showToastActivity();
+}
+
+void HMBindMobileVC::resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) {
+  QPointer<HMBindMobileVC> self(this);
+  platform::core::dispatchMain([self, flag, resultInfo] {
+    if (self) self->handleBind(flag, resultInfo);
+  });
+}
+
+void HMBindMobileVC::handleBind(int flag, const QJsonObject& resultInfo) {
+  hideToastActivity();
+  if (flag != 0) {
+    HMAccountForm::showRefusal(resultInfo);
+    return;
+  }
+  HMUserData::sharedInstance().setSh_Mobile(mobileSent_);
+  delegate_.with([&](HMBindMobileDelegate& d) { d.bindWithMobile(mobileSent_); });
+  if (NavigationController* nav = navigationController()) {
+    if (nav->topViewController() == this) nav->popViewControllerAnimated(true);
+  }
+}
+
+void HMBindMobileVC::onBackBtnClicked() {
+  // Only while on top: a second back step (key and swipe) leaves once.
+  NavigationController* nav = navigationController();
+  if (!nav || nav->topViewController() != this || nav->isTransitioning()) return;
+  HMSmsCodePage::onBackBtnClicked();
+  delegate_.with([](HMBindMobileDelegate& d) { d.bindCanceled(); });
+}

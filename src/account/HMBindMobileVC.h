@@ -1,0 +1,65 @@
+#pragma once
+// Binding a mobile number to the logged-in account: the number, an SMS code sent to it
+// (purpose 5) and a password twice, in one request. On success the number sent is stored
+// as the user's bound number, the delegate hears it and the page closes; leaving by the
+// back key or the edge swipe tells the delegate bindCanceled.
+
+#include <QJsonObject>
+#include <memory>
+
+#include "HMCaptchaKey.h"
+#include "HMHttpServiceBind.h"
+#include "HMHttpServiceMessage.h"
+#include "HMSmsCodePage.h"
+#include "platform/core/WeakDelegate.h"
+
+class HMBindMobileDelegate {
+ public:
+  virtual ~HMBindMobileDelegate() = default;
+  virtual void bindWithMobile(const QString& mobile) { Q_UNUSED(mobile); }
+  virtual void bindCanceled() {}
+};
+
+class HMBindMobileVC : public HMSmsCodePage,
+                       public HMHttpServiceMessageDelegate,
+                       public HMHttpServiceBindDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kBid = 5;
+  explicit HMBindMobileVC(QObject* parent = nullptr);
+
+  void setDelegate(HMBindMobileDelegate* d) { delegate_.set(d); }
+  void setDelegate(const std::shared_ptr<HMBindMobileDelegate>& d) { delegate_.set(d); }
+  HMBindMobileDelegate* delegate() const { return delegate_.get(); }
+
+  void sendCaptchaAgain();
+  void bindOnClicked();
+  void startTimer();
+  void onBackBtnClicked() override;
+  void resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) override;
+  // Arrives on the request's queue.
+  void resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) override;
+
+  HMFieldRow* mobile() const { return mobile_; }
+  HMFieldRow* captcha() const { return captcha_; }
+  HMFieldRow* passwordSet() const { return passwordSet_; }
+  HMFieldRow* passwordConfirm() const { return passwordConfirm_; }
+  HMCaptchaKey* reSendCaptcha() const { return reSendCaptcha_; }
+  platform::ui::Button* bindBtn() const { return bindBtn_; }
+
+  // The request objects, made on first use with the page as their delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  void handleBind(int flag, const QJsonObject& resultInfo);
+  platform::core::WeakDelegate<HMBindMobileDelegate> delegate_;
+  QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
+  QPointer<HMCaptchaKey> reSendCaptcha_;
+  QPointer<platform::ui::Button> bindBtn_;
+  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
+  std::shared_ptr<HMHttpServiceBind> httpBind_;
+  QString mobileSent_;
+};

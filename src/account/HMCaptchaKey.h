@@ -1,0 +1,33 @@
+#pragma once
+// The SMS-code key of the registration, SMS-code login, password reset and binding
+// pages, with its resend countdown: after a successful send the key shows "59s" and the
+// resend text at once, one less every second down to 1, and is back at rest (its send
+// title, black, taps on) 59 s after the send; taps are ignored meanwhile. One countdown
+// per key: every successful send restarts it. The countdown ends with the key (its page).
+// Ticks run on the platform clock, on the main thread.
+
+#include <QObject>
+#include <QPointer>
+
+#include "platform/core/Clock.h"
+#include "platform/ui/Control.h"
+
+class HMCaptchaKey : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kCountdownStart = 59;
+  // Makes the key (120 × 51 style: white, light-grey border, system font 14) in `parent`.
+  explicit HMCaptchaKey(QWidget* parent);
+  platform::ui::Button* button() const { return button_; }
+  // Starts, or restarts, the countdown.
+  void startTimer();
+  bool isCounting() const { return timer_.isActive(); }
+  // Back at rest at once (the language changed, or a page wants it).
+  void reset();
+
+ private:
+  void tick();
+  QPointer<platform::ui::Button> button_;
+  platform::core::Timer timer_;
+  int counter_ = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// What the SMS-code pages (registration, SMS-code login, password reset, mobile binding)
+// and the second registration page build alike: third-level pages on the patterned
+// background with field rows, a tap on the background that dismisses the keyboard, the
+// keyboard lift, the guarded spinner, and the row label and long key of their layout.
+
+#include <QList>
+#include <QPointer>
+
+#include "HMFieldRow.h"
+#include "HMMoreChildBase.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+
+class HMSmsCodePage : public HMMoreThirdBase {
+  Q_OBJECT
+ public:
+  using HMMoreThirdBase::HMMoreThirdBase;
+
+  void dismissKeyboard();
+  void showToastActivity();
+  void hideToastActivity();
+  bool isShowingToastActivity() const { return isShowingToastActivity_; }
+  QList<HMFieldRow*> fields() const;
+  // Text-field callbacks: the keyboard lift, its undoing, and the return key.
+  void textFieldDidBeginEditing(HMFieldRow* field);
+  void textFieldDidEndEditing(HMFieldRow* field);
+  bool textFieldShouldReturn(HMFieldRow* field);
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  // The page's width as laid out (the screen's).
+  static int screenWidth();
+  // A field row in the page, its keyboard lift and return key wired.
+  HMFieldRow* addField(const QString& objectName, const QString& placeholder, const QRect& frame,
+                       bool secure = false);
+  // A grey row label (system font 16).
+  platform::ui::Label* addRowLabel(const QString& text, const QRect& frame);
+  // The long red key with a white title.
+  platform::ui::Button* addLongKey(const QString& objectName, const QString& title,
+                                   const QRect& frame);
+
+ private:
+  QList<QPointer<HMFieldRow>> fields_;
+  bool isShowingToastActivity_ = false;
+};

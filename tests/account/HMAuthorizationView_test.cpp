@@ -1,0 +1,219 @@
+// The authorisation of outside accounts, the TV-brand login screen and the social road
+// of the login screen.
+
+#include "HMAuthorizationView.h"
+
+#include <gtest/gtest.h>
+
+#include "AccountTestSupport.h"
+#include "HMAccountForm.h"
+#include "HMLoginVC.h"
+#include "HMNuvaroLoginVC.h"
+#include "platform/core/Dispatch.h"
+#include "platform/kits/ShareKit.h"
+#include "platform/net/HttpClient.h"
+
+using namespace platform::ui;
+using namespace accounttest;
+using platform::kits::RecordingShareKit;
+using platform::kits::ShareKit;
+using platform::kits::SocialUser;
+
+namespace {
+
+struct AuthProbe : QObject, HMAuthorizationViewDelegate {
+  struct Result {
+    QString kind;
+    int code;
+    QString uid;
+  };
+  QList<Result> results;
+  void resultOfAuthorizationNuvaro_withInfo(int code, const QJsonObject& info) override {
+    results << Result{"nuvaro", code, info.value("open_id").toString()};
+  }
+  void resultOfAuthorizationWechat_withInfo(int code, const HMThirdUser* user) override {
+    results << Result{"wechat", code, user ? user->uid : QString()};
+  }
+  void resultOfAuthorizationQQ_withInfo(int code, const HMThirdUser* user) override {
+    results << Result{"qq", code, user ? user->uid : QString()};
+  }
+  void resultOfAuthorizationWeibo_withInfo(int code, const HMThirdUser* user) override {
+    results << Result{"weibo", code, user ? user->uid : QString()};
+  }
+};
+
+RecordingShareKit& kit() { return static_cast<RecordingShareKit&>(ShareKit::shared()); }
+
+const QString kToken = "/zevapi/user/login/mobile-email";
+const QString kInfo = "/api/user/info";
+const QString kThird = "/v1/account/login/third_account";
+
+}  // namespace
+
+TEST(HMAuthorizationView, KitStatesBecomeResultsAndIntermediateStatesReportNothing) {
+  struct Case {
+    const char* what;
+    QList<RecordingShareKit::UserInfoStep> steps;
+    QList<int> codes;
+  };
+  const SocialUser who{"u-1", "Wei", "http://127.0.0.1:9/a.png"};
+  const std::vector<Case> cases = {
+      {"success", {{ShareKit::UserInfoSuccess, who}}, {0}},
+      {"failure", {{ShareKit::UserInfoFail, {}}}, {2}},
+      {"cancel", {{ShareKit::UserInfoCancel, {}}}, {1}},
+      {"intermediate only", {{0, {}}, {4, {}}}, {}},
+      {"intermediate, then success", {{4, {}}, {ShareKit::UserInfoSuccess, who}}, {0}},
+  };
+  struct Kind {
+    const char* name;
+    int platform;
+    void (HMAuthorizationView::*call)();
+  };
+  for (const Kind& k : {Kind{"wechat", 997, &HMAuthorizationView::authorizationWithWechat},
+                        Kind{"qq", 998, &HMAuthorizationView::authorizationWithQQ},
+                        Kind{"weibo", 1, &HMAuthorizationView::authorizationWithWeibo}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + " " + c.what);
+      AuthProbe probe;
+      HMAuthorizationView auth;
+      auth.setDelegate(&probe);
+      kit().scriptedUserInfo[k.platform] = {c.steps};
+      (auth.*k.call)();
+      EXPECT_TRUE(probe.results.isEmpty());  // never before the call returned
+      drv::processEvents();
+      QList<int> codes;
+      for (const auto& r : probe.results) {
+        codes << r.code;
+        EXPECT_EQ(r.kind, k.name);
+        EXPECT_EQ(r.uid, r.code == 0 ? "u-1" : "");
+      }
+      EXPECT_EQ(codes, c.codes);
+      EXPECT_EQ(kit().userInfoRequests.last(), k.platform);
+    }
+  }
+}
+
+// The social-account login answers with the token of an account the stand-in knows.
+static void serveThirdLogin(Services& services) {
+  services.accounts.addAccount({"9", "13900000009", "", "Q", "tok-9", ""});
+  services.fake.on(kThird, hc::fakes::FakeAnswer::json(QJsonObject{
+                               {"code", 0}, {"access_token", "tok-9"}, {"user_id", "9"}}));
+}
+
+TEST(HMLoginVC, SocialRoadTellsACancelFromAFailureAndStoresTheTileType) {
+  Shell s;
+  Services services;
+  serveThirdLogin(services);
+  s.stackOverHome();
+  auto* login = new HMLoginVC;
+  s.push(login);
+  struct Case {
+    const char* what;
+    int tile;
+    int platform;
+    int state;
+    QString toast;
+  };
+  for (const Case& c : {Case{"wechat cancelled", 2, 997, ShareKit::UserInfoCancel, "取消授权!"},
+                        Case{"qq failed", 3, 998, ShareKit::UserInfoFail, "授权失败!"},
+                        Case{"weibo cancelled", 4, 1, ShareKit::UserInfoCancel, "取消授权!"}}) {
+    SCOPED_TRACE(c.what);
+    clearToasts();
+    kit().scriptedUserInfo[c.platform] = {{{c.state, {}}}};
+    login->thirdLoginView_didLoginByType(login->thirdLoginView(), c.tile);
+    EXPECT_TRUE(login->isShowingToastActivity());
+    drv::processEvents();
+    EXPECT_FALSE(login->isShowingToastActivity());
+    EXPECT_EQ(toasts(), QStringList{c.toast});
+  }
+  EXPECT_EQ(services.fake.count(kThird), 0);
+  HMUserData::sharedInstance().setSh_UserNameLocal("13912345678");
+
+  // The sample account of the kit logs in through the social-account login.
+  const int before = s.rebuilds;
+  login->thirdLoginView_didLoginByType(login->thirdLoginView(), 3);
+  ASSERT_TRUE(waitFor([&] { return s.rebuilds == before + 1; }));
+  const auto body = services.fake.last(kThird)->json();
+  EXPECT_EQ(body.value("ext_from"), "qq");
+  EXPECT_EQ(body.value("ext_id"), RecordingShareKit::sampleUser(998).uid);
+  HMUserData& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.loginType(), HMUserData::kLoginQQ);
+  EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedIn);
+  EXPECT_TRUE(user.sh_UserNameLocal().isEmpty());
+}
+
+namespace {
+struct NuvaroProbe : QObject, HMNuvaroLoginVCDelegate {
+  QList<int> codes;
+  void reslutOfNuvaroLogin_withResultInfo(int code, const QJsonObject&) override { codes << code; }
+};
+}  // namespace
+
+TEST(HMNuvaroLoginVC, BackingOutReportsOneCancelAndALateAnswerNothing) {
+  Shell s;
+  Services services;
+  services.fake.on(kToken,
+                   hc::fakes::FakeAnswer::json(QJsonObject{{"access_token", "t"}}).after(500));
+  services.fake.on(kInfo, hc::fakes::FakeAnswer::json(QJsonObject{{"open_id", "x"}}));
+  s.stackOverHome();
+  auto* tv = new HMNuvaroLoginVC;
+  NuvaroProbe probe;
+  tv->setDelegate(&probe);
+  s.push(tv);
+  drv::screenshot("nuvaro_login_375x667", s.window.get());
+  tv->username()->textField()->setText("me@example.com");
+  tv->password()->textField()->setText("pw");
+  tv->loginOnClicked();
+  ASSERT_TRUE(services.fake.waitForCount(kToken, 1));
+  tv->onBackBtnClicked();
+  drv::advance(400);
+  EXPECT_EQ(s.top()->objectName(), "home");
+  // The answer comes after the user left: nobody hears it.
+  hc::test::advance(600);
+  ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  platform::core::waitForBackgroundWork();
+  drv::processEvents();
+  EXPECT_EQ(probe.codes, QList<int>{1});
+
+  // Through the login screen a back-out is a cancel.
+  auto* login = new HMLoginVC;
+  s.push(login);
+  clearToasts();
+  login->thirdLoginView_didLoginByType(login->thirdLoginView(), 1);
+  drv::advance(400);
+  auto* again = qobject_cast<HMNuvaroLoginVC*>(s.top());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(drv::tap(HMMoreChildBaseTestApi::backButton(*again)));
+  drv::advance(400);
+  EXPECT_EQ(s.top(), login);
+  EXPECT_FALSE(login->isShowingToastActivity());
+  EXPECT_EQ(toasts(), QStringList{"取消授权!"});
+}
+
+TEST(HMLoginVC, TvBrandAccountLogsInAndANullAvatarBecomesEmpty) {
+  Shell s;
+  Services services;
+  serveThirdLogin(services);
+  services.fake.on(kToken, hc::fakes::FakeAnswer::json(QJsonObject{{"access_token", "tv-t"}}));
+  services.fake.on(kInfo, hc::fakes::FakeAnswer::json(QJsonObject{
+                              {"open_id", "tv-9"}, {"nick_name", "Telly"}, {"avatar", QJsonValue()}}));
+  s.stackOverHome();
+  auto* login = new HMLoginVC;
+  s.push(login);
+  login->thirdLoginView_didLoginByType(login->thirdLoginView(), 1);
+  drv::advance(400);
+  auto* tv = qobject_cast<HMNuvaroLoginVC*>(s.top());
+  ASSERT_TRUE(tv);
+  tv->username()->textField()->setText("me@example.com");
+  tv->password()->textField()->setText("pw");
+  const int before = s.rebuilds;
+  tv->loginOnClicked();
+  ASSERT_TRUE(waitFor([&] { return s.rebuilds == before + 1; }));
+  const auto body = services.fake.last(kThird)->json();
+  EXPECT_EQ(body.value("ext_from"), "nuvaro");
+  EXPECT_EQ(body.value("ext_id"), "tv-9");
+  EXPECT_EQ(body.value("avatar"), "");
+  HMUserData& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.avatarUrl(), "");
+  EXPECT_EQ(user.loginType(), HMUserData::kLoginTVBrand);
+}

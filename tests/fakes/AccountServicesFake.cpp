@@ -1,0 +1,179 @@
+#include "AccountServicesFake.h"
+
+#include <QRandomGenerator>
+
+namespace hc::fakes {
+
+namespace {
+FakeAnswer refused(int code) { return FakeAnswer::json(QJsonObject{{"code", code}}); }
+FakeAnswer ok() { return FakeAnswer::json(QJsonObject{{"code", 0}}); }
+QString codeKey(const QString& mobile, qint64 bid) {
+  return QString::number(bid) + ":" + mobile;
+}
+qint64 bidOf(const QJsonObject& body) { return qint64(body.value("bid").toDouble()); }
+}  // namespace
+
+AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
+  auto route = [&](const QString& path, FakeAnswer (AccountServicesFake::*fn)(const RecordedRequest&)) {
+    fake.on(path, [this, fn](const RecordedRequest& r) { return (this->*fn)(r); });
+  };
+  route("/v1/captcha/mobile/send", &AccountServicesFake::sendCode);
+  route("/v1/captcha/mobile/validate", &AccountServicesFake::checkCode);
+  route("/v1/user/register/mobile", &AccountServicesFake::registerAccount);
+  route("/v1/account/login/mobile", &AccountServicesFake::loginByPassword);
+  route("/v1/account/reglogin/mobile", &AccountServicesFake::loginByCode);
+  route("/v1/account/autologin", &AccountServicesFake::autoLogin);
+  route("/v1/user/profile/get", &AccountServicesFake::profile);
+  route("/v1/user/password-reset/mobile", &AccountServicesFake::resetPassword);
+  route("/v1/account/bind/mobile", &AccountServicesFake::bindMobile);
+  fake.on("/v1/user/invitation-code/validate", [](const RecordedRequest& r) {
+    return r.query("invitation").isEmpty() ? refused(400) : ok();
+  });
+}
+
+void AccountServicesFake::seedSampleAccount() {
+  addAccount({"1", "13800000000", "123456", "Sample user", "local-token", QString()});
+}
+
+void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
+
+QString AccountServicesFake::lastCode(const QString& mobile, qint64 bid) const {
+  return codes_.value(codeKey(mobile, bid));
+}
+
+const AccountServicesFake::Account* AccountServicesFake::account(const QString& mobile) const {
+  auto it = accounts_.constFind(mobile);
+  return it == accounts_.constEnd() ? nullptr : &*it;
+}
+
+bool AccountServicesFake::takeCode(const QString& mobile, qint64 bid, const QString& code) {
+  const QString key = codeKey(mobile, bid);
+  if (code.isEmpty() || codes_.value(key) != code) return false;
+  codes_.remove(key);
+  return true;
+}
+
+AccountServicesFake::Account* AccountServicesFake::byToken(const RecordedRequest& r) {
+  const QString token = r.query("ak");
+  const QString uid = r.query("uid");
+  for (Account& a : accounts_) {
+    if (!token.isEmpty() && a.token == token && a.userId == uid) return &a;
+  }
+  return nullptr;
+}
+
+AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
+                                                          const QString& password,
+                                                          const QString& nickname) {
+  Account a{QString::number(nextUserId_++), mobile, password, nickname, QString(), QString()};
+  accounts_.insert(mobile, a);
+  return accounts_[mobile];
+}
+
+FakeAnswer AccountServicesFake::loginAnswer(Account& account) {
+  account.token = QStringLiteral("token-%1-%2")
+                      .arg(account.userId)
+                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  return FakeAnswer::json(QJsonObject{{"code", 0},
+                                      {"access_token", account.token},
+                                      {"user_id", account.userId},
+                                      {"hx_account", ""},
+                                      {"hx_passwd", ""}});
+}
+
+FakeAnswer AccountServicesFake::sendCode(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString mobile = body.value("mobile").toString();
+  const qint64 bid = bidOf(body);
+  if (mobile.isEmpty()) return refused(400);
+  const bool known = accounts_.contains(mobile);
+  if (bid == 1 && known) return refused(100002);
+  if (bid == 3 && !known) return refused(100003);
+  const QString code =
+      QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+  codes_.insert(codeKey(mobile, bid), code);
+  if (onCodeSent) {
+    onCodeSent(QStringLiteral("SMS code for %1 (purpose %2): %3").arg(mobile).arg(bid).arg(code));
+  }
+  return ok();
+}
+
+FakeAnswer AccountServicesFake::checkCode(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString key = codeKey(body.value("mobile").toString(), bidOf(body));
+  const QString code = body.value("captcha").toString();
+  return !code.isEmpty() && codes_.value(key) == code ? ok() : refused(100004);
+}
+
+FakeAnswer AccountServicesFake::registerAccount(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString mobile = body.value("mobile").toString();
+  if (accounts_.contains(mobile)) return refused(100002);
+  if (!takeCode(mobile, 1, body.value("captcha").toString())) return refused(100004);
+  Account& a = create(mobile, body.value("password").toString(), body.value("nick_name").toString());
+  return loginAnswer(a);
+}
+
+FakeAnswer AccountServicesFake::loginByPassword(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  auto it = accounts_.find(body.value("mobile").toString());
+  if (it == accounts_.end() || it->password != body.value("password").toString()) {
+    return refused(100001);
+  }
+  return loginAnswer(*it);
+}
+
+FakeAnswer AccountServicesFake::loginByCode(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString mobile = body.value("mobile").toString();
+  if (!takeCode(mobile, 2, body.value("captcha").toString())) return refused(100004);
+  auto it = accounts_.find(mobile);
+  if (it == accounts_.end()) return loginAnswer(create(mobile, QString(), mobile));
+  return loginAnswer(*it);
+}
+
+FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return refused(403002);
+  return FakeAnswer::json(QJsonObject{{"code", 0},
+                                      {"access_token", a->token},
+                                      {"user_id", a->userId},
+                                      {"hx_account", ""},
+                                      {"hx_passwd", ""}});
+}
+
+FakeAnswer AccountServicesFake::profile(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return refused(403002);
+  return FakeAnswer::json(QJsonObject{{"code", 0},
+                                      {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
+                                      {"nick_name", a->nickname},
+                                      {"gender", 0},
+                                      {"avatar", ""},
+                                      {"slogan", ""},
+                                      {"invite_code", "INV" + a->userId}});
+}
+
+FakeAnswer AccountServicesFake::resetPassword(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString mobile = body.value("mobile").toString();
+  auto it = accounts_.find(mobile);
+  if (it == accounts_.end()) return refused(100003);
+  if (!takeCode(mobile, 3, body.value("captcha").toString())) return refused(100004);
+  it->password = body.value("password").toString();
+  return ok();
+}
+
+FakeAnswer AccountServicesFake::bindMobile(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return refused(403002);
+  const QJsonObject body = r.json();
+  const QString mobile = body.value("mobile").toString();
+  if (accounts_.contains(mobile) && accounts_.value(mobile).userId != a->userId) return refused(100007);
+  if (!takeCode(mobile, 5, body.value("captcha").toString())) return refused(100004);
+  a->boundMobile = mobile;
+  if (!body.value("password").toString().isEmpty()) a->password = body.value("password").toString();
+  return ok();
+}
+
+}  // namespace hc::fakes

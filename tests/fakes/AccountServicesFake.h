@@ -1,0 +1,67 @@
+#pragma once
+// The passport's account endpoints with state, on a WebServicesFake: SMS codes (sent,
+// checked, used up by the request they serve), registration, password and SMS-code login
+// (a new number is registered on the fly), automatic login and the profile by token,
+// password reset, mobile binding and the invitation check. It keeps the accounts it has
+// registered and tells `onCodeSent` every code it sends (the local stand-in prints them),
+// so a newcomer can register, log out and log in again against it.
+//
+// Refusals carry the response-code table's codes: 100001 wrong number or password,
+// 100002 number already registered, 100003 number not registered, 100004 wrong code,
+// 403002 unknown token.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+
+#include "WebServicesFake.h"
+
+namespace hc::fakes {
+
+class AccountServicesFake {
+ public:
+  struct Account {
+    QString userId;
+    QString mobile;
+    QString password;
+    QString nickname;
+    QString token;
+    QString boundMobile;
+  };
+
+  // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
+  explicit AccountServicesFake(WebServicesFake& fake);
+
+  // The sample account the local run signs in with: user id "1", token "local-token",
+  // mobile 13800000000, password "123456".
+  void seedSampleAccount();
+  void addAccount(const Account& account);
+
+  // The last code sent to `mobile` for purpose `bid` that is not used up; empty if none.
+  QString lastCode(const QString& mobile, qint64 bid) const;
+  const Account* account(const QString& mobile) const;
+
+  std::function<void(const QString& line)> onCodeSent;
+
+ private:
+  FakeAnswer sendCode(const RecordedRequest& r);
+  FakeAnswer checkCode(const RecordedRequest& r);
+  FakeAnswer registerAccount(const RecordedRequest& r);
+  FakeAnswer loginByPassword(const RecordedRequest& r);
+  FakeAnswer loginByCode(const RecordedRequest& r);
+  FakeAnswer autoLogin(const RecordedRequest& r);
+  FakeAnswer profile(const RecordedRequest& r);
+  FakeAnswer resetPassword(const RecordedRequest& r);
+  FakeAnswer bindMobile(const RecordedRequest& r);
+  bool takeCode(const QString& mobile, qint64 bid, const QString& code);
+  Account* byToken(const RecordedRequest& r);
+  Account& create(const QString& mobile, const QString& password, const QString& nickname);
+  FakeAnswer loginAnswer(Account& account);
+
+  QHash<QString, Account> accounts_;  // by mobile
+  QHash<QString, QString> codes_;     // "<bid>:<mobile>" -> code
+  int nextUserId_ = 1000;
+};
+
+}  // namespace hc::fakes
