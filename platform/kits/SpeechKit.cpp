@@ -56,12 +56,12 @@ void SpeechRecognizer::flushDeliveries() { queue_->sync([] {}); }
 
 void ScriptedSpeechRecognizer::queueUtterance(const QList<SpeechPiece>& pieces) {
   std::lock_guard lock(scriptMutex_);
-  scripts_.append(Script{pieces, kSpeechNoError, {}});
+  scripts_.append(Script{pieces, false, kSpeechNoError, {}});
 }
 
 void ScriptedSpeechRecognizer::queueError(int code, const QString& description) {
   std::lock_guard lock(scriptMutex_);
-  scripts_.append(Script{{}, code, description});
+  scripts_.append(Script{{}, true, code, description});
 }
 
 int ScriptedSpeechRecognizer::pendingScripts() const {
@@ -96,7 +96,7 @@ void ScriptedSpeechRecognizer::stopListening() {
   current_.reset();
   listening_ = false;
   deliverEnd();
-  if (script.errorCode != kSpeechNoError) {
+  if (script.isError) {
     deliverError(script.errorCode, script.errorText);
     return;
   }

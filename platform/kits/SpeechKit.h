@@ -112,7 +112,8 @@ class ScriptedSpeechRecognizer : public SpeechRecognizer {
  public:
   struct Script {
     QList<SpeechPiece> pieces;
-    int errorCode = kSpeechNoError;
+    bool isError = false;
+    int errorCode = kSpeechNoError;  // an error of code 0 ends listening without text
     QString errorText;
   };
 
