@@ -1,5 +1,8 @@
 #include "HMRemoteVC.h"
 
+#include <QFontMetricsF>
+#include <cmath>
+
 #include "ACLanguageUtil.h"
 #include "HMAddTypeVC.h"
 #include "HMAppData.h"
@@ -133,6 +136,7 @@ void HMRemoteVC::registerObservers() {
   });
   c.addObserver(this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) {
     if (rightBtn_) rightBtn_->setTitle(L(QStringLiteral("TITLE_RIGHT")));
+    fitRightButton();
     if (currentDeviceVC_ && currentDeviceVC_->device()) setShownTitle(currentDeviceVC_->device()->showName());
     else setShownTitle(L(QStringLiteral("TITLE_ADD")));
   });
@@ -160,7 +164,17 @@ void HMRemoteVC::buildNavigationBar() {
   rightBtn_->setTitleColor(rgb(239, 239, 239, 0.6), StateHighlighted);
   rightBtn_->setTitleColor(rgb(239, 239, 239, 0.6), StateDisabled);
   connect(rightBtn_, &Control::touchUpInside, this, &HMRemoteVC::navRightBtnClick);
+  fitRightButton();
   hmNavigation()->setNavBarButton_Position(holder, 1);
+}
+
+void HMRemoteVC::fitRightButton() {
+  if (!rightBtn_) return;
+  // 40 points, wider when the title needs it.
+  const int text = int(std::ceil(QFontMetricsF(rightBtn_->titleFont()).horizontalAdvance(rightBtn_->title()))) + 8;
+  const int w = std::max(40, text);
+  rightBtn_->resize(w, 40);
+  if (QWidget* holder = rightBtn_->parentWidget()) holder->resize(w, 40);
 }
 
 void HMRemoteVC::placeTitleButton() {

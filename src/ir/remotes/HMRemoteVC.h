@@ -102,6 +102,7 @@ class HMRemoteVC : public HMMainBaseVC {
   void airUpdatedByVoice(const CLDevicePtr& device);
   void storeChoice(const QString& remoteId);
   void placeTitleButton();
+  void fitRightButton();
 
   platform::core::WeakDelegate<HMRemoteVCDelegate> remoteDelegate_;
   QPointer<HMRemoteAddVC> addVC_;
