@@ -12,6 +12,7 @@
 #include "HMGainListData.h"
 #include "HMMainVC.h"
 #include "HMRemoteCollectionViewCell.h"
+#include "HMRemoteKeyScreen.h"
 #include "HMRemoteModelVC.h"
 #include "MixerHostAudio.h"
 #include "platform/core/NotificationCenter.h"
@@ -122,18 +123,24 @@ TEST(RemoteTabApp, ATvRemoteAddedByTypeAndBrandPlaysItsPowerCode) {
   EXPECT_EQ(tab->shownTitle(), device->showName());
   drv::screenshot("app_remote_tv_375x667");
 
-  auto* grid = qobject_cast<HMRemoteModelVC*>(tab->currentDeviceVC());
-  ASSERT_TRUE(grid) << "the TV's own screen: find its power key here";
   auto tvModel = std::dynamic_pointer_cast<CLTV>(device->model());
   ASSERT_TRUE(tvModel && tvModel->power());
-  const auto& keys = grid->arrayData();
-  const auto at = std::find(keys.begin(), keys.end(), tvModel->power());
-  ASSERT_NE(at, keys.end());
-  const int index = int(at - keys.begin());
-  grid->collectionView()->scrollToItemAtIndexPath({0, index}, false);
-  drv::processEvents();
-  auto* key = static_cast<HMRemoteCollectionViewCell*>(grid->collectionView()->cellForItemAtIndexPath({0, index}));
-  ASSERT_TRUE(key);
+  // The TV's power key: on the TV's own screen, or in the generic grid.
+  QWidget* powerKey = nullptr;
+  if (auto* screen = qobject_cast<HMRemoteKeyScreen*>(tab->currentDeviceVC())) {
+    powerKey = screen->keyView("power");
+  } else if (auto* grid = qobject_cast<HMRemoteModelVC*>(tab->currentDeviceVC())) {
+    const auto& keys = grid->arrayData();
+    const auto at = std::find(keys.begin(), keys.end(), tvModel->power());
+    ASSERT_NE(at, keys.end());
+    const int index = int(at - keys.begin());
+    grid->collectionView()->scrollToItemAtIndexPath({0, index}, false);
+    drv::processEvents();
+    if (auto* cell = static_cast<HMRemoteCollectionViewCell*>(grid->collectionView()->cellForItemAtIndexPath({0, index}))) {
+      powerKey = cell->button();
+    }
+  }
+  ASSERT_TRUE(powerKey);
 
   auto& mixer = MixerHostAudio::sharedInstance();
   auto& capture = static_cast<platform::media::CaptureAudioOutput&>(mixer.output());
@@ -147,7 +154,7 @@ TEST(RemoteTabApp, ATvRemoteAddedByTypeAndBrandPlaysItsPowerCode) {
       pattern(*MixerHostAudio::normalChangeForAll(*tvModel->power()->arrayCode(), 15000000.0, 19000, 44100));
   ASSERT_FALSE(want.empty());
   capture.clear();
-  ASSERT_TRUE(drv::tap(key->button()));
+  ASSERT_TRUE(drv::tap(powerKey));
   ASSERT_TRUE(hc::test::waitUntil([&] {
     capture.pull(4096);
     return !pattern(capture.left()).empty() && capture.left().size() > want.size() + 8192 && !mixer.isPlaying();
