@@ -338,7 +338,9 @@ TEST_F(Screens, AlwaysOnKeysWithoutACodeStayOnSendNothingButBlinkAndLog) {
       expected += 2;
     }
     for (const char* opener : {"number", "more"}) {
-      if (QWidget* w = s->keyView(opener)) ASSERT_TRUE(drv::tap(w));
+      if (QWidget* w = s->keyView(opener)) {
+        ASSERT_TRUE(drv::tap(w));
+      }
     }
     EXPECT_EQ(events.count(c.eventId), expected);
     EXPECT_TRUE(s->indicator()->isAnimating());
@@ -382,7 +384,9 @@ TEST_F(Screens, VolumeBarsRepeatFasterThanTheChannelBar) {
   for (const char* brand : {"1_1", "4_1", "9_1"}) {
     HMRemoteKeyScreen* s = show(brand);
     EXPECT_TRUE(s->key<HMLongBarView>("volum")->isVolum()) << brand;
-    if (auto* ch = s->key<HMLongBarView>("channel")) EXPECT_FALSE(ch->isVolum());
+    if (auto* ch = s->key<HMLongBarView>("channel")) {
+      EXPECT_FALSE(ch->isVolum());
+    }
   }
 }
 
