@@ -133,7 +133,9 @@ void NavigationBar::relayout() {
     w->setVisible(shown.contains(w));
     if (shown.contains(w)) w->raise();
     if (!it.value() && !shown.contains(w)) {
-      // Its item is gone: nobody can show it again.
+      // Its item is gone: nobody can show it again. It may outlive this bar's hash (a
+      // bar deleted before the deferred delete runs): stop its watch first.
+      disconnect(w, nullptr, this, nullptr);
       w->deleteLater();
       it = adopted_.erase(it);
     } else {

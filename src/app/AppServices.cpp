@@ -20,6 +20,8 @@
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
+#include "platform/kits/SpeechKit.h"
+#include "platform/ui/TextInput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -79,6 +81,25 @@ void buildServices(platform::core::AppContext& c) {
                          platform::kits::Analytics::shared().event(id, attributes);
                        },
                        [] { platform::kits::Haptics::shared().vibrate(); }});
+
+  // Speech: this machine has no speech service, so the voice screen asks the user to
+  // type what they would have said.
+  platform::kits::SpeechKit::shared().setRecognizerFactory([] {
+    return std::make_unique<platform::kits::TextEntrySpeechRecognizer>([](auto done) {
+      auto& lang = ACLanguageUtil::sharedInstance();
+      auto* alert = new platform::ui::AlertView(lang.localizedStringForKey(QStringLiteral("TAB_VOICE")),
+                                                lang.localizedStringForKey(QStringLiteral("VOICE_TYPE_HINT")),
+                                                lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_CANCEL")),
+                                                {lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_OK"))});
+      alert->setAlertViewStyle(platform::ui::AlertView::Style::PlainTextInput);
+      alert->onClickedButtonAtIndex = [alert, done](int index) {
+        if (index == 0) done(std::nullopt);
+        else done(alert->textFieldAtIndex(0) ? alert->textFieldAtIndex(0)->text() : QString());
+      };
+      alert->onCancel = [done] { done(std::nullopt); };
+      alert->show();
+    });
+  });
 
   // The shell: the application delegate runs the launch.
   c.service<AppDelegate>();

@@ -1,0 +1,29 @@
+#include "HMPageStandIn.h"
+
+#include "ACLanguageUtil.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+HMPageStandIn::HMPageStandIn(const QString& pageName, const QString& titleKey, QObject* parent)
+    : HMMoreThirdBase(parent), pageName_(pageName), titleKey_(titleKey) {
+  setObjectName(pageName);
+}
+
+void HMPageStandIn::viewDidLoad() {
+  HMMoreThirdBase::viewDidLoad();
+  auto& lang = ACLanguageUtil::sharedInstance();
+  setNavTitle(lang.localizedStringForKey(titleKey_));
+  setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
+  const int w = platform::core::DeviceInfo::shared().profile().size().width();
+  auto* text = new Label(view());
+  text->setObjectName(QStringLiteral("pageStandInText"));
+  text->setGeometry(20, 160, w - 40, 60);
+  text->setNumberOfLines(0);
+  text->setTextAlignment(Qt::AlignCenter);
+  text->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
+  text->setTextColor(rgb(137, 137, 137));
+  text->setText(lang.localizedStringForKey(QStringLiteral("PAGE_COMING_LATER")));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// STAND-IN for pages the remote tab opens that come with later work (the profile page,
+// the accessory shop, the sales invitation): a third-level page with its title and a
+// line saying the page comes later. `pageName` names the page it stands for.
+
+#include <QPointer>
+
+#include "HMMoreChildBase.h"
+#include "platform/ui/Label.h"
+
+class HMPageStandIn : public HMMoreThirdBase {
+  Q_OBJECT
+ public:
+  // `titleKey`: the language key of the page's title.
+  HMPageStandIn(const QString& pageName, const QString& titleKey, QObject* parent = nullptr);
+  QString pageName() const { return pageName_; }
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  QString pageName_;
+  QString titleKey_;
+};

@@ -1,0 +1,221 @@
+// The remote tab: which remote shows at start, the add screen, the left menu's picks, the
+// end of a code-set trial and a voice change of the air conditioner on show.
+
+#include "HMRemoteVC.h"
+
+#include <gtest/gtest.h>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
+#include "HMAddTypeVC.h"
+#include "HMDBListDao.h"
+#include "HMGainIrData.h"
+#include "HMGainListData.h"
+#include "HMLiveRemotes.h"
+#include "HMRemoteScreenRegistry.h"
+#include "HMVoiceVC.h"
+#include "IrTestSupport.h"
+#include "TestSupport.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/ui/Navigation.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+void post(const QString& name, const QVariant& object = {}, const QVariantMap& info = {}) {
+  platform::core::NotificationCenter::defaultCenter().post(name, object, info);
+}
+QString stored() {
+  return platform::core::Preferences::standard().stringForKey(HMRemoteVC::kChosenRemoteKey);
+}
+
+// An air-conditioner screen that counts its redraws.
+class CountingAirScreen : public HMRemoteDevice {
+ public:
+  using HMRemoteDevice::HMRemoteDevice;
+  void updateAirCirleStatus() override { ++redraws; }
+  int redraws = 0;
+};
+
+class RemoteTab : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    irtest::installShippedDatabase();
+    ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList(false));
+  }
+
+  CLDevicePtr add(qint64 typeId, const QString& brandId, qint64 count, const QString& id) {
+    auto& ir = HMGainIrData::sharedInstance();
+    CLDevicePtr d = CLDevice::initWithType_Brand_Count_remoteId_showName(
+        ir.getTypeObjWithTypeId(typeId), ir.getBrandObjWithBrandId(brandId).value_or(HMIDeviceBrand()), count, id,
+        QStringLiteral("Remote %1").arg(id));
+    EXPECT_TRUE(HMGainListData::sharedInstance().insertToTableWith(*d));
+    return d;
+  }
+
+  void open(const QString& profile = "375x667") {
+    window = hc::test::shownWindow(profile);
+    tab = new HMRemoteVC;
+    nav = new NavigationController(tab);
+    window->setRootViewController(nav);
+    drv::processEvents();
+  }
+
+  QString shownClass() const {
+    return tab->currentDeviceVC() ? QString::fromLatin1(tab->currentDeviceVC()->metaObject()->className()) : QString();
+  }
+
+  QString row(const QString& id) const {
+    return irtest::sqliteShell(HMDBListDao::getDBListPath(),
+                               QStringLiteral("select code_id || ':' || count from device_list where remote_id='%1'")
+                                   .arg(id))
+        .trimmed();
+  }
+
+  std::unique_ptr<Window> window;
+  HMRemoteVC* tab = nullptr;
+  NavigationController* nav = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RemoteTab, AnEmptyListShowsTheAddScreenWithoutTheExchangeButton) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    open(profile);
+    EXPECT_EQ(tab->shownTitle(), L("TITLE_ADD"));
+    ASSERT_TRUE(tab->addVC());
+    EXPECT_TRUE(tab->addVC()->addButton()->isVisible());
+    EXPECT_FALSE(tab->rightButton()->isVisible());
+    EXPECT_FALSE(tab->isRightCanUse());
+    EXPECT_EQ(stored(), QString());  // the stored key stays as it was
+    const QRect add = tab->addVC()->addButton()->geometry();
+    EXPECT_NEAR(add.center().x(), window->width() / 2, 1);
+    drv::screenshot("remote_tab_empty_" + profile, window.get());
+  }
+  int started = 0;
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_ADD_START", [&](const auto&) { ++started; });
+  ASSERT_TRUE(drv::tap(tab->addVC()->addButton()));
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_TRUE(qobject_cast<HMAddTypeVC*>(nav->topViewController()));
+  EXPECT_EQ(started, 1);
+  // Exchange without a remote: only a toast.
+  nav->popToRootViewControllerAnimated(false);
+  tab->navRightBtnClick();
+  EXPECT_EQ(nav->topViewController(), tab);
+}
+
+TEST_F(RemoteTab, TheStoredChoiceOrTheFirstRemoteShowsAndIsStored) {
+  const CLDevicePtr tv = add(1, "1_1", 0, "tv-1");
+  const CLDevicePtr air = add(3, "3_1", 0, "air-1");
+  struct Case {
+    QString storedBefore;
+    QString shown;
+  };
+  const Case cases[] = {{"", "tv-1"}, {"ADD", "tv-1"}, {"gone", "tv-1"}, {"air-1", "air-1"}};
+  for (const Case& c : cases) {
+    platform::core::Preferences::standard().setString(HMRemoteVC::kChosenRemoteKey, c.storedBefore);
+    open();
+    ASSERT_TRUE(tab->currentDeviceVC()) << c.storedBefore.toStdString();
+    EXPECT_EQ(tab->currentDeviceVC()->device()->remoteID(), c.shown);
+    EXPECT_EQ(tab->shownTitle(), "Remote " + c.shown);
+    EXPECT_EQ(stored(), c.shown);
+    EXPECT_TRUE(tab->rightButton()->isVisible());
+  }
+  drv::screenshot("remote_tab_air_375x667", window.get());
+  // The left menu deletes the last remote: the add screen again, no exchange button.
+  post("NOTIFICATION_LEFT_CHANGE_REMOTE", QVariant::fromValue(CLDevicePtr()));
+  EXPECT_EQ(tab->currentDeviceVC(), nullptr);
+  EXPECT_EQ(tab->shownTitle(), L("TITLE_ADD"));
+  EXPECT_FALSE(tab->rightButton()->isVisible());
+  // Types without a screen of their own get the key grid.
+  for (qint64 type : {7, 13}) {
+    const CLDevicePtr other = add(type, QStringLiteral("%1_1").arg(type), 0, QStringLiteral("t%1").arg(type));
+    post("NOTIFICATION_LEFT_CHANGE_REMOTE", QVariant::fromValue(other));
+    EXPECT_EQ(shownClass(), "HMRemoteModelVC") << type;
+  }
+}
+
+// Save keeps the code set tried; back and feedback send the remote as it was before the
+// trial: either way the list row is rewritten and a fresh screen shows.
+TEST_F(RemoteTab, TheEndOfATrialRewritesTheRowAndShowsAFreshScreen) {
+  const CLDevicePtr tv = add(1, "1_1", 0, "tv-1");  // Sony: three code sets
+  open();
+  HMRemoteDevice* first = tab->currentDeviceVC();
+  ASSERT_TRUE(first);
+  int updates = 0;
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_UPDATE_LEFT_LIST", [&](const auto&) { ++updates; });
+  auto& ir = HMGainIrData::sharedInstance();
+  struct Case {
+    const char* notification;
+    qint64 count;
+  };
+  const Case cases[] = {{"NOTIFICATION_EXCHANGE_SAVE_ONCLICKED", 2},
+                        {"NOTIFICATION_LEARN_FEEDBACK_CLICKED", 0},
+                        {"NOTIFICATION_EXCHANGE_SAVE_ONCLICKED", 1}};
+  for (const Case& c : cases) {
+    const CLDevicePtr ended = CLDevice::initWithType_Brand_Count_remoteId_showName(
+        ir.getTypeObjWithTypeId(1), *ir.getBrandObjWithBrandId("1_1"), c.count, "tv-1", tv->showName());
+    HMRemoteDevice* before = tab->currentDeviceVC();
+    post(c.notification, QVariant::fromValue(ended));
+    EXPECT_NE(tab->currentDeviceVC(), before);
+    EXPECT_EQ(tab->currentDeviceVC()->device()->code_id(), ended->code_id());
+    EXPECT_EQ(row("tv-1"), QStringLiteral("%1:%2").arg(ended->code_id()).arg(c.count));
+    EXPECT_EQ(stored(), "tv-1");
+  }
+  EXPECT_EQ(updates, 3);
+}
+
+TEST_F(RemoteTab, AVoiceChangeRedrawsTheAirConditionerOnShowOnly) {
+  QList<QPointer<CountingAirScreen>> made;
+  HMRemoteScreenRegistry::sharedInstance().registerScreen(3, [&](CLDevicePtr d) {
+    auto* s = new CountingAirScreen;
+    s->setDevice(std::move(d));
+    made << s;
+    return s;
+  });
+  const CLDevicePtr air = add(3, "3_1", 0, "air-1");
+  const CLDevicePtr other = add(3, "3_2", 0, "air-2");
+  platform::core::Preferences::standard().setString(HMRemoteVC::kChosenRemoteKey, "air-1");
+  open();
+  ASSERT_EQ(made.size(), 1);
+  CountingAirScreen* screen = made[0];
+  // The screen works on the live remote of its id: the one voice control takes too.
+  const CLDevicePtr live = HMLiveRemotes::sharedInstance().existing("air-1");
+  EXPECT_EQ(screen->device(), live);
+  EXPECT_EQ(HMLiveRemotes::sharedInstance().liveDevice(HMGainListData::sharedInstance().getDeviceWithRemoteID("air-1")),
+            live);
+
+  post("NOTIFICATION_VOICE_AIR_UPDATE_STATUS", QVariant::fromValue(HMLiveRemotes::sharedInstance().liveDevice(other)));
+  EXPECT_EQ(screen->redraws, 0);
+  post("NOTIFICATION_VOICE_AIR_UPDATE_STATUS", QVariant::fromValue(live));
+  EXPECT_EQ(screen->redraws, 1);
+  EXPECT_EQ(screen->device(), live);
+}
+
+TEST_F(RemoteTab, MenuActionsOpenTheirPagesAndWithdrawTheEmitterPrompt) {
+  open();
+  QList<bool> prompts;
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_START_TOLVEK", [&](const auto& n) { prompts << n.object.toBool(); });
+  post("NOTIFICATION_LEFT_VOICE_ACTION");
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_TRUE(qobject_cast<HMVoiceVC*>(nav->topViewController()));
+  EXPECT_EQ(prompts, QList<bool>{false});
+  nav->popToRootViewControllerAnimated(false);
+  drv::processEvents();
+  // A remote the user added without an emitter in the jack asks for the prompt; one added
+  // in the background does not.
+  const CLDevicePtr tv = add(1, "1_1", 0, "tv-1");
+  prompts.clear();
+  post("NOTIFICATION_ADD_BRAND_CHOOSE_END", QVariant::fromValue(tv), {{"background", true}});
+  EXPECT_TRUE(prompts.isEmpty());
+  EXPECT_EQ(stored(), "tv-1");
+  post("NOTIFICATION_ADD_BRAND_CHOOSE_END", QVariant::fromValue(tv));
+  EXPECT_EQ(prompts, QList<bool>{true});
+}
