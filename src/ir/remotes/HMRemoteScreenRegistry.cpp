@@ -1,10 +1,16 @@
 #include "HMRemoteScreenRegistry.h"
 
+#include "HMRemoteAirVC.h"
 #include "HMRemoteModelVC.h"
 #include "platform/core/AppContext.h"
 
 HMRemoteScreenRegistry& HMRemoteScreenRegistry::sharedInstance() {
   return platform::core::AppContext::current().service<HMRemoteScreenRegistry>();
+}
+
+HMRemoteScreenRegistry::HMRemoteScreenRegistry() {
+  registerScreen(HMRemoteAirVC::kTypeId,
+                 [](CLDevicePtr device) { return new HMRemoteAirVC(std::move(device)); });
 }
 
 void HMRemoteScreenRegistry::registerScreen(qint64 typeId, Maker maker) {
