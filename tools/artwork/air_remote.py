@@ -61,10 +61,10 @@ def inner_disc():
 
 
 def track_light():
-    return svg(36, 36, '<defs><radialGradient id="g"><stop offset="0" stop-color="#ffffff"/>'
-                       f'<stop offset="0.45" stop-color="{RED}" stop-opacity="0.9"/>'
-                       f'<stop offset="1" stop-color="{RED}" stop-opacity="0"/></radialGradient>'
-                       '</defs><circle cx="18" cy="18" r="18" fill="url(#g)"/>')
+    return svg(36, 36, f'<circle cx="18" cy="18" r="17" fill="{RED}" fill-opacity="0.15"/>'
+                       f'<circle cx="18" cy="18" r="12" fill="{RED}" fill-opacity="0.3"/>'
+                       f'<circle cx="18" cy="18" r="7" fill="{RED}"/>'
+                       '<circle cx="18" cy="18" r="3" fill="#ffffff"/>')
 
 
 def track_mark():
