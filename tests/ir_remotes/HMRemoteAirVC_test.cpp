@@ -10,6 +10,7 @@
 
 #include "CLAir.h"
 #include "HMGainIrData.h"
+#include "HMLiveRemotes.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
@@ -67,6 +68,7 @@ HMIDeviceCode keySet(std::initializer_list<int> without) {
 CLDevicePtr airDevice(const HMIDeviceCode& set, const QString& remoteId = "r-1") {
   auto device = std::make_shared<CLDevice>();
   device->setRemoteID(remoteId);
+  device->setCode_id(set.code_id());
   device->setShowName("Living room AC");
   device->setDevType(HMGainIrData::sharedInstance().getTypeObjWithTypeId(3));
   auto model = std::make_shared<CLAir>();
@@ -394,53 +396,68 @@ TEST_F(AirScreen, KeysTheCodeSetLacksStoreTheValueSendNothingOrStayBlank) {
 }
 
 TEST_F(AirScreen, TheScreenShowsTheRemotesOneStateWhateverChangedIt) {
-  HMRemoteAirVC* s = show(airDevice(stateSet()));
+  // The screen and voice control take the remote from the live remotes: one state.
+  auto& live = HMLiveRemotes::sharedInstance();
+  HMRemoteAirVC* s = show(live.liveDevice(airDevice(stateSet())));
   HMAirCircle* ring = s->airCircle();
   const double r = 100 * HMAirCircle::screenScale();
   const auto tapAt = [&](int t) { drv::tap(ring, sectorPoint(t, ring->width(), r)); };
+  // What a voice command does: change the live remote's state, then announce it.
+  const auto byVoice = [&](qint64 feature, const QString& op) {
+    const CLDevicePtr voiced = live.existing("r-1");
+    const auto sent = air(voiced).getCodeWithFeature_operation(feature, op);
+    voice(voiced);
+    return sent;
+  };
 
-  // Another road (voice) turns the remote on at 26: the ring shows it at once, and the
-  // next power press turns it off.
-  air(device).getCodeWithFeature_operation(10, "power_on");
-  air(device).getCodeWithFeature_operation(67, "26");
-  voice(device);
+  // Voice turns the remote on at 26: the ring shows it at once, and the next power press
+  // turns it off.
+  byVoice(10, "power_on");
+  byVoice(67, "26");
   EXPECT_TRUE(ring->isEnabled());
   EXPECT_TRUE(showsTemperature(ring, 26));
   EXPECT_EQ(emitter.played([&] { drv::tap(s->power()); }), 1);
   EXPECT_EQ(emitter.played([&] { drv::tap(s->power()); }), 26);
 
-  // The ring sent 25, then 26 was set elsewhere: 25 can be chosen again at once.
+  // The ring sent 25, voice set 26: 25 can be chosen again at once.
   EXPECT_EQ(emitter.played([&] { tapAt(25); }), 25);
-  air(device).getCodeWithFeature_operation(67, "26");
-  voice(device);
+  byVoice(67, "26");
   EXPECT_TRUE(showsTemperature(ring, 26));
   EXPECT_EQ(emitter.played([&] { tapAt(25); }), 25);
 
-  // The ring at 27, one degree warmer from elsewhere: 28, from the ring's state.
+  // The ring at 27, "warmer" by voice: 28, from the ring's state.
   EXPECT_EQ(emitter.played([&] { tapAt(27); }), 27);
-  const auto warmer = air(device).getCodeWithFeature_operation(21, "");
-  voice(device);
+  const auto warmer = byVoice(21, "");
   ASSERT_TRUE(warmer);
   EXPECT_EQ(*warmer, *HMIControl::decodeData(code(28)));
   EXPECT_TRUE(showsTemperature(ring, 28));
 
   // A command for another remote changes nothing here.
-  CLDevicePtr other = airDevice(stateSet(), "r-2");
+  CLDevicePtr other = live.liveDevice(airDevice(stateSet(), "r-2"));
   air(other).getCodeWithFeature_operation(10, "power_on");
   air(other).getCodeWithFeature_operation(67, "16");
   voice(other);
   EXPECT_TRUE(showsTemperature(ring, 28));
-  EXPECT_EQ(s->device(), device);
+  EXPECT_EQ(s->device(), live.existing("r-1"));
 
-  // A device of this remote that carries the state (rebuilt elsewhere) becomes the
-  // screen's; a screen rebuilt for the remote shows the state, not "off, 25".
+  // The remote read again from the list is the live one: a screen rebuilt for it shows
+  // the state, not "off, 25".
+  HMRemoteAirVC* rebuilt = show(live.liveDevice(airDevice(stateSet(), "r-1")));
+  EXPECT_TRUE(rebuilt->airCircle()->isEnabled());
+  EXPECT_TRUE(showsTemperature(rebuilt->airCircle(), 28));
+  // On another code set (a trial switch kept) it starts again from off, 25.
+  CLDevicePtr switched = airDevice(stateSet(), "r-1");
+  switched->setCode_id("another-set");
+  HMRemoteAirVC* fresh = show(live.liveDevice(switched));
+  EXPECT_FALSE(fresh->airCircle()->isEnabled());
+  EXPECT_TRUE(showsTemperature(fresh->airCircle(), 25));
+
+  // A notice carrying another object of this remote hands the screen that object.
   CLDevicePtr same = airDevice(stateSet(), "r-1");
+  same->setCode_id("another-set");
   air(same).getCodeWithFeature_operation(10, "power_on");
   air(same).getCodeWithFeature_operation(67, "18");
   voice(same);
-  EXPECT_EQ(s->device(), same);
-  EXPECT_TRUE(showsTemperature(ring, 18));
-  HMRemoteAirVC* rebuilt = show(same);
-  EXPECT_TRUE(rebuilt->airCircle()->isEnabled());
-  EXPECT_TRUE(showsTemperature(rebuilt->airCircle(), 18));
+  EXPECT_EQ(fresh->device(), same);
+  EXPECT_TRUE(showsTemperature(fresh->airCircle(), 18));
 }
