@@ -1,5 +1,6 @@
 #include "HMRemoteScreenRegistry.h"
 
+#include "HMRemoteAirVC.h"
 #include "HMRemoteAutoMutimediaVC.h"
 #include "HMRemoteDVDVC.h"
 #include "HMRemoteDesk.h"
@@ -26,6 +27,7 @@ HMRemoteScreenRegistry::Maker maker() {
 HMRemoteScreenRegistry::HMRemoteScreenRegistry() {
   registerScreen(1, maker<HMRemoteTVVC>());
   registerScreen(2, maker<HMRemoteSTBVC>());
+  registerScreen(HMRemoteAirVC::kTypeId, maker<HMRemoteAirVC>());
   registerScreen(4, maker<HMRemoteDVDVC>());
   registerScreen(5, maker<HMRemoteFanVC>());
   registerScreen(6, maker<HMRemotePowerVC>());

@@ -14,6 +14,8 @@ class HMRemoteScreenRegistry {
  public:
   using Maker = std::function<HMRemoteDevice*(CLDevicePtr device)>;
 
+  // Knows the designed screens of this module from the start.
+  HMRemoteScreenRegistry();
   static HMRemoteScreenRegistry& sharedInstance();
   // Knows the designed appliance screens from the start.
   HMRemoteScreenRegistry();

@@ -1,0 +1,5 @@
+#include "SynCloud.h"
+
+#include "platform/core/AppContext.h"
+
+SynCloud& SynCloud::sharedInstance() { return platform::core::AppContext::current().service<SynCloud>(); }
