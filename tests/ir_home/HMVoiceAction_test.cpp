@@ -156,10 +156,15 @@ TEST_F(VoiceAction, EveryReplyGetsExactlyOneAnswer) {
     if (c.before) c.before();
     const auto before = live.airStatus().statusKey();
     const QStringList got = run(c.reply);
-    if (c.answer.isNull()) EXPECT_TRUE(isConfirmation(got)) << got.join("|").toStdString();
-    else EXPECT_EQ(got, QStringList{c.answer});
+    if (c.answer.isNull()) {
+      EXPECT_TRUE(isConfirmation(got)) << got.join("|").toStdString();
+    } else {
+      EXPECT_EQ(got, QStringList{c.answer});
+    }
     EXPECT_EQ(sendTimes.size(), c.sends);
-    if (c.sends == 0) EXPECT_EQ(live.airStatus().statusKey(), before);  // nothing sent, nothing changed
+    if (c.sends == 0) {
+      EXPECT_EQ(live.airStatus().statusKey(), before);  // nothing sent, nothing changed
+    }
   }
 }
 

@@ -14,8 +14,6 @@ class HMRemoteScreenRegistry {
  public:
   using Maker = std::function<HMRemoteDevice*(CLDevicePtr device)>;
 
-  // Knows the designed screens of this module from the start.
-  HMRemoteScreenRegistry();
   static HMRemoteScreenRegistry& sharedInstance();
   // Knows the designed appliance screens from the start.
   HMRemoteScreenRegistry();
