@@ -4,10 +4,12 @@
 //   --quit-after <ms>     quit after the given time
 //   --shots <folder>      save a picture of each tab and of the left menu, then quit
 //   --seed-user           store a signed-in sample user (local runs), then quit
+//   --first-frame         quit once the window has painted its first frame (start-up bench)
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEvent>
 
 #include "AppDelegate.h"
 #include "AppServices.h"
@@ -20,6 +22,28 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
+
+namespace {
+
+// Quits the application once any widget of the window has painted for the first time.
+class FirstFrameQuit : public QObject {
+ public:
+  explicit FirstFrameQuit(QWidget* window) : window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && !seen_ && widget && widget->window() == window_) {
+      seen_ = true;
+      QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* window_;
+  bool seen_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The browser engine reads its switches (and the sandbox choice) only at its start.
@@ -42,8 +66,11 @@ int main(int argc, char** argv) {
   parser.addOption(quitAfter);
   QCommandLineOption seedUser(QStringLiteral("seed-user"),
                               QStringLiteral("Store a signed-in sample user and quit."));
+  QCommandLineOption firstFrame(QStringLiteral("first-frame"),
+                                QStringLiteral("Quit once the window has painted its first frame."));
   parser.addOption(shots);
   parser.addOption(seedUser);
+  parser.addOption(firstFrame);
   parser.process(app);
 
   // Every process-wide service lives in this context, and goes with it at the end.
@@ -60,6 +87,8 @@ int main(int argc, char** argv) {
   }
 
   auto& window = platform::ui::Window::shared();
+  FirstFrameQuit firstFrameQuit(&window);
+  if (parser.isSet(firstFrame)) app.installEventFilter(&firstFrameQuit);
   AppDelegate& delegate = AppDelegate::sharedAppDelegate();
   delegate.application_willFinishLaunchingWithOptions({});
   delegate.application_didFinishLaunchingWithOptions({});

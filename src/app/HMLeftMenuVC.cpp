@@ -113,7 +113,7 @@ HMLeftMenuVC::~HMLeftMenuVC() {
 void HMLeftMenuVC::initNotification() {
   auto& center = NotificationCenter::defaultCenter();
   center.addObserver(this, NOTIFICATION_UPDATE_LEFT_LIST, [this](const auto&) {
-    changeRemoteWithDevice(HMRemoteListStandIn::sharedInstance().getDeviceWithRemoteID(chosenId()));
+    changeRemoteWithDevice(HMGainListData::sharedInstance().getDeviceWithRemoteID(chosenId()));
     reloadData();
   });
   center.addObserver(this, NOTIFICATION_AUTO_LOGIN_COMPLETE, [this](const auto&) { updateLoginUserInfo(); });
@@ -222,11 +222,11 @@ void HMLeftMenuVC::onBtnVoiceClicked() {
   NotificationCenter::defaultCenter().post(NOTIFICATION_LEFT_VOICE_ACTION);
 }
 
-void HMLeftMenuVC::changeRemoteWithDevice(const HMRemotePtr& device) {
+void HMLeftMenuVC::changeRemoteWithDevice(const CLDevicePtr& device) {
   NotificationCenter::defaultCenter().post(
       NOTIFICATION_LEFT_CHANGE_REMOTE,
       device ? QVariant::fromValue(device) : QVariant());
-  Preferences::standard().setString(kChosenKey, device ? device->remoteID : kNoneChosen);
+  Preferences::standard().setString(kChosenKey, device ? device->remoteID() : kNoneChosen);
   Preferences::standard().synchronize();
   if (tableView_) tableView_->reloadData();
 }
@@ -236,31 +236,31 @@ void HMLeftMenuVC::reloadData() {
   if (tableView_) tableView_->reloadData();
 }
 
-QList<HMRemotePtr>& HMLeftMenuVC::arrayDevice() {
-  if (!arrayDevice_) arrayDevice_ = HMRemoteListStandIn::sharedInstance().getDeviceList();
+QList<CLDevicePtr>& HMLeftMenuVC::arrayDevice() {
+  if (!arrayDevice_) arrayDevice_ = HMGainListData::sharedInstance().getDeviceList().value_or(QList<CLDevicePtr>());
   return *arrayDevice_;
 }
 
 void HMLeftMenuVC::selectRemoteAtRow(int row) {
   if (row < 0 || row >= arrayDevice().size()) return;
-  HMRemotePtr device = arrayDevice().at(row);
-  if (device->typeId == 3) {
+  CLDevicePtr device = arrayDevice().at(row);
+  if (typeIdOf(*device) == 3) {
     arrayDevice_.reset();
     if (row >= arrayDevice().size()) return;
     device = arrayDevice().at(row);
   }
-  if (device->remoteID == chosenId()) return;
+  if (device->remoteID() == chosenId()) return;
   changeRemoteWithDevice(device);
   if (auto* menu = HMAppShell::slideMenu()) menu->closeLeftMenu();
 }
 
 void HMLeftMenuVC::deleteDeviceInListWithDeviceName_listIndex(const QString& remoteId, int index) {
-  QList<HMRemotePtr>& list = arrayDevice();
+  QList<CLDevicePtr>& list = arrayDevice();
   if (index < 0 || index >= list.size()) return;
   list.removeAt(index);
-  HMRemoteListStandIn::sharedInstance().deleteDeciceWithRemoteId(remoteId);
+  HMGainListData::sharedInstance().deleteDeciceWithRemoteId(remoteId);
   if (remoteId == chosenId()) {
-    HMRemotePtr next;
+    CLDevicePtr next;
     if (index > 0 && index - 1 < list.size()) {
       next = list.at(index - 1);
     } else if (!list.isEmpty()) {
@@ -273,19 +273,29 @@ void HMLeftMenuVC::deleteDeviceInListWithDeviceName_listIndex(const QString& rem
 
 void HMLeftMenuVC::deleteRemoteAtRow(int row) {
   if (row < 0 || row >= arrayDevice().size()) return;
-  const HMRemotePtr device = arrayDevice().at(row);
-  deleteDeviceInListWithDeviceName_listIndex(device->remoteID, row);
+  const CLDevicePtr device = arrayDevice().at(row);
+  deleteDeviceInListWithDeviceName_listIndex(device->remoteID(), row);
   if (HMUserData::sharedInstance().shUserState() == 2) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({7});
   }
   platform::kits::Analytics::shared().event(
       QStringLiteral("id_deleteremote"),
       {{QStringLiteral("remote_name"), originName(*device)},
-       {QStringLiteral("remote_type"), device->typeNameZh},
-       {QStringLiteral("remote_brand"), device->brandNameEn}});
+       {QStringLiteral("remote_type"), typeNameZh(*device)},
+       {QStringLiteral("remote_brand"), device->devBrand().brand_name_en()}});
 }
 
-QString HMLeftMenuVC::originName(const HMRemote& r) { return r.brandNameEn + r.typeNameZh; }
+qint64 HMLeftMenuVC::typeIdOf(const CLDevice& d) {
+  return d.devType() ? d.devType()->type_id() : d.devBrand().type_id();
+}
+
+QString HMLeftMenuVC::typeNameZh(const CLDevice& d) {
+  return d.devType() ? d.devType()->name_zh() : QString();
+}
+
+QString HMLeftMenuVC::originName(const CLDevice& d) {
+  return d.devBrand().brand_name_en() + typeNameZh(d);
+}
 
 int HMLeftMenuVC::calculateStringLength(const QString& text) {
   return STAlertView::calculateStringLength(text);
@@ -293,10 +303,10 @@ int HMLeftMenuVC::calculateStringLength(const QString& text) {
 
 void HMLeftMenuVC::startRenameAtRow(int row) {
   if (row < 0 || row >= arrayDevice().size()) return;
-  const HMRemotePtr device = arrayDevice().at(row);
+  const CLDevicePtr device = arrayDevice().at(row);
   QPointer<HMLeftMenuVC> self(this);
   alertView_ = new STAlertView(
-      tr_(QStringLiteral("TOAST_CHANGENAME_CHANGENAME")), QString(), QString(), device->showName,
+      tr_(QStringLiteral("TOAST_CHANGENAME_CHANGENAME")), QString(), QString(), device->showName(),
       tr_(QStringLiteral("TOAST_CHANGENAME_CANCEL")), tr_(QStringLiteral("TOAST_CHANGENAME_OK")),
       [] {},
       [self, device](const QString& text) {
@@ -305,26 +315,26 @@ void HMLeftMenuVC::startRenameAtRow(int row) {
       this);
 }
 
-void HMLeftMenuVC::renameRemote(const HMRemotePtr& device, const QString& text) {
+void HMLeftMenuVC::renameRemote(const CLDevicePtr& device, const QString& text) {
   if (text.isEmpty()) return toast(QStringLiteral("TOAST_CHANGENAME_NAME_NO_NUL"), 1000);
   if (calculateStringLength(text) >= 10) {
     return toast(QStringLiteral("TOAST_CHANGENAME_NAME_TOO_LONG"), 1000);
   }
-  if (HMRemoteListStandIn::sharedInstance().getShowNameList().contains(text)) {
-    if (text == device->showName) return;
+  if (HMGainListData::sharedInstance().getShowNameList().value_or(QStringList()).contains(text)) {
+    if (text == device->showName()) return;
     return toast(QStringLiteral("TOAST_CHANGENAME_NAME_SAME"), 1000);
   }
   if (HMUserData::sharedInstance().shUserState() == 2) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({8});
   }
-  HMRemoteListStandIn::sharedInstance().updateShowNameWithRemoteId_showName(device->remoteID, text);
+  HMGainListData::sharedInstance().updateShowNameWithRemoteId_showName(device->remoteID(), text);
   platform::kits::Analytics::shared().event(
       QStringLiteral("id_remote_modify"), {{QStringLiteral("remote_name_origin"), originName(*device)},
                                            {QStringLiteral("remote_name_modified"), text}});
   arrayDevice_.reset();
-  device->showName = text;
+  device->setShowName(text);
   changeRemoteWithDevice(device);
-  Preferences::standard().setString(kChosenKey, device->remoteID);
+  Preferences::standard().setString(kChosenKey, device->remoteID());
   Preferences::standard().synchronize();
 }
 
@@ -391,13 +401,13 @@ TableViewCell* HMLeftMenuVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
     });
     press->addToView(cell);
   }
-  const HMRemotePtr device = arrayDevice().at(p.row);
+  const CLDevicePtr device = arrayDevice().at(p.row);
   static_cast<ImageView*>(viewWithTag(cell, 101))
-      ->setImage(Image::named(QStringLiteral("left_%1").arg(device->typeId)));
+      ->setImage(Image::named(QStringLiteral("left_%1").arg(typeIdOf(*device))));
   auto* name = static_cast<Label*>(viewWithTag(cell, 102));
-  name->setText(device->showName);
-  name->setObjectName(QStringLiteral("leftRemote_") + device->remoteID);
-  viewWithTag(cell, 103)->setVisible(device->remoteID == chosenId());
+  name->setText(device->showName());
+  name->setObjectName(QStringLiteral("leftRemote_") + device->remoteID());
+  viewWithTag(cell, 103)->setVisible(device->remoteID() == chosenId());
   return cell;
 }
 

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "HMRemoteListStandIn.h"
+#include "HMGainListData.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -73,19 +73,19 @@ class HMLeftMenuVC : public platform::ui::ViewController,
   void onLoginClicked();
   void onAddClicked();
   void onBtnVoiceClicked();
-  void changeRemoteWithDevice(const HMRemotePtr& device);
+  void changeRemoteWithDevice(const CLDevicePtr& device);
   void reloadData();
   void deleteDeviceInListWithDeviceName_listIndex(const QString& remoteId, int index);
   static int calculateStringLength(const QString& text);
   bool shouldAutorotate() const { return false; }
 
   // The remotes shown (read from the list when absent).
-  QList<HMRemotePtr>& arrayDevice();
+  QList<CLDevicePtr>& arrayDevice();
   // A tap on a remote row, a confirmed delete, and the rename alert's confirm.
   void selectRemoteAtRow(int row);
   void deleteRemoteAtRow(int row);
   void startRenameAtRow(int row);
-  void renameRemote(const HMRemotePtr& device, const QString& text);
+  void renameRemote(const CLDevicePtr& device, const QString& text);
 
   HMLeftLoginView* loginView() const { return loginView_; }
   platform::ui::TableView* tableView() const { return tableView_; }
@@ -114,9 +114,13 @@ class HMLeftMenuVC : public platform::ui::ViewController,
   void initViews();
   void applyTexts();
   void toast(const QString& key, qint64 ms);
-  static QString originName(const HMRemote& r);
+  // The remote's appliance type id, and the type's Chinese name (empty when unknown).
+  static qint64 typeIdOf(const CLDevice& d);
+  static QString typeNameZh(const CLDevice& d);
+  // The brand's English name followed by the type's Chinese name.
+  static QString originName(const CLDevice& d);
 
-  std::optional<QList<HMRemotePtr>> arrayDevice_;
+  std::optional<QList<CLDevicePtr>> arrayDevice_;
   QPointer<HMLeftLoginView> loginView_;
   QPointer<platform::ui::TableView> tableView_;
   QPointer<platform::ui::Label> titleLabel_;

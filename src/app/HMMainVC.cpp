@@ -17,7 +17,8 @@
 #include "HMPlugInAdAction.h"
 #include "HMPromptBar.h"
 #include "HMPushHandler.h"
-#include "HMRemoteListStandIn.h"
+#include "HMGainIrData.h"
+#include "HMGainListData.h"
 #include "HMServiceData.h"
 #include "HMServiceVC.h"
 #include "HMStoreVC.h"
@@ -422,8 +423,11 @@ void HMMainVC::handleRemoteNotificationWithPushModel(const HMPushModel& model) {
 void HMMainVC::notificationForVEZAddRemote(const QVariantMap& info) {
   const QString brand = info.value(QStringLiteral("pinpai")).toString();
   const QString type = info.value(QStringLiteral("leixing")).toString();
-  for (const HMRemotePtr& r : HMRemoteListStandIn::sharedInstance().getDeviceList()) {
-    if (r->typeNameZh == type && r->brandNameZh == brand) {
+  const QList<CLDevicePtr> remotes =
+      HMGainListData::sharedInstance().getDeviceList().value_or(QList<CLDevicePtr>());
+  for (const CLDevicePtr& r : remotes) {
+    if (r->devType() && r->devType()->name_zh() == type &&
+        r->devBrand().brand_name_zh() == brand) {
       toastCentre(QStringLiteral("您的遥控器列表已经存在%1%2遥控器了！").arg(brand, type), 3000);
       return;
     }
@@ -434,13 +438,16 @@ void HMMainVC::notificationForVEZAddRemote(const QVariantMap& info) {
 void HMMainVC::addRemoteWithType_brand(const QString& type, const QString& brand) {
   const qint64 typeId = type == QStringLiteral("电视") ? 1 : type == QStringLiteral("空调") ? 3
                         : type == QStringLiteral("机顶盒") ? 2 : 0;
-  if (typeId == 0 || brand.isEmpty()) return;
-  HMRemote remote{QStringLiteral("%1-%2").arg(typeId).arg(platform::core::clock().nowMs()),
-                  brand + type, typeId, type, brand, QString()};
-  if (!HMRemoteListStandIn::sharedInstance().insertToTableWith(remote)) return;
-  NotificationCenter::defaultCenter().post(
-      NOTIFICATION_ADD_BRAND_CHOOSE_END, QVariant::fromValue(std::make_shared<HMRemote>(remote)),
-      {{QStringLiteral("background"), true}});
+  if (typeId == 0) return;
+  auto& ir = HMGainIrData::sharedInstance();
+  const std::optional<HMIDeviceType> typeObj = ir.getTypeObjWithTypeId(typeId);
+  const std::optional<HMIDeviceBrand> brandObj = ir.getBrandObjWithTypeId_brandNameZh(typeId, brand);
+  if (!typeObj || !brandObj || brandObj->isEmpty()) return;
+  const CLDevicePtr device = CLDevice::initWithType_Brand(typeObj, *brandObj);
+  if (!device || !HMGainListData::sharedInstance().insertToTableWith(*device)) return;
+  NotificationCenter::defaultCenter().post(NOTIFICATION_ADD_BRAND_CHOOSE_END,
+                                           QVariant::fromValue(device),
+                                           {{QStringLiteral("background"), true}});
   toastCentre(QStringLiteral("已经为您添加了%1%2遥控器，请在遥控器列表查看！").arg(brand, type), 3000);
 }
 

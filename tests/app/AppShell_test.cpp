@@ -5,6 +5,8 @@
 #include "AppTestSupport.h"
 #include "ACLanguageUtil.h"
 #include "HMFile.h"
+#include "HMGainIrData.h"
+#include "HMGainListData.h"
 #include "MixerHostAudio.h"
 #include "platform/kits/Analytics.h"
 #include "HMIRSharedFunction.h"
@@ -106,7 +108,9 @@ TEST(AppDelegate, SendsTheStatisticsReportAfterLaunchAndAfterMoreThanAMinuteAway
     life.simulate(Qt::ApplicationHidden);
     hc::test::advance(away.ms);
     life.simulate(Qt::ApplicationActive);
-    if (away.reports > 0) ASSERT_TRUE(app.fake.waitForCount("/statistic/", before + away.reports));
+    if (away.reports > 0) {
+      ASSERT_TRUE(app.fake.waitForCount("/statistic/", before + away.reports));
+    }
     hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
     hc::test::processEvents();
     EXPECT_EQ(app.fake.count("/statistic/") - before, away.reports);
@@ -176,6 +180,52 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   auto* notice = qobject_cast<HMNotifyDetail*>(main->currentNavigationController()->topViewController());
   ASSERT_TRUE(notice);
   HMIRSharedFunction::setUrlOpener({});
+}
+
+TEST(HMMainVC, WarrantyCardAddsItsRemoteOnceAndOnlyForKnownTypesAndBrands) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  // A TV brand of the shipped database that has a Chinese name.
+  QString brand;
+  const QList<HMIDeviceBrand> brands =
+      HMGainIrData::sharedInstance().getBrandObjWithTypeId(1).value_or(QList<HMIDeviceBrand>());
+  for (const auto& b : brands) {
+    if (!b.brand_name_zh().isEmpty()) {
+      brand = b.brand_name_zh();
+      break;
+    }
+  }
+  ASSERT_FALSE(brand.isEmpty());
+  QList<CLDevicePtr> added;
+  auto observation = NotificationCenter::defaultCenter().observe(
+      NOTIFICATION_ADD_BRAND_CHOOSE_END,
+      [&](const platform::core::Notification& n) { added << n.object.value<CLDevicePtr>(); });
+  auto count = [] { return HMGainListData::sharedInstance().getDeviceList().value().size(); };
+  const qsizetype before = count();
+
+  main->notificationForVEZAddRemote({{"pinpai", "没有这个牌子"}, {"leixing", "电视"}});
+  main->notificationForVEZAddRemote({{"pinpai", brand}, {"leixing", "洗衣机"}});
+  EXPECT_EQ(count(), before);
+  EXPECT_TRUE(added.isEmpty());
+
+  main->notificationForVEZAddRemote({{"pinpai", brand}, {"leixing", "电视"}});
+  ASSERT_EQ(added.size(), 1);
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(added.first()->devBrand().brand_name_zh(), brand);
+  EXPECT_TRUE(HMGainListData::sharedInstance().getDeviceWithRemoteID(added.first()->remoteID()));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains(
+      QStringLiteral("已经为您添加了%1电视遥控器，请在遥控器列表查看！").arg(brand)));
+
+  // The same card again: told so, nothing added.
+  main->notificationForVEZAddRemote({{"pinpai", brand}, {"leixing", "电视"}});
+  EXPECT_EQ(added.size(), 1);
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains(
+      QStringLiteral("您的遥控器列表已经存在%1电视遥控器了！").arg(brand)));
 }
 
 TEST(HMMainVC, AutoLoginSucceedsAndTheMenuShowsTheUser) {
@@ -248,7 +298,9 @@ TEST(HMMainVC, PresenceIsReportedFiveTimesThenTheTimerEnds) {
   ASSERT_TRUE(app.fake.waitForCount("/v1/point/actionrpt", 1));
   for (int i = 1; i <= 7; ++i) {
     hc::test::advance(HMMainVC::kPresenceIntervalMs);
-    if (i <= 5) ASSERT_TRUE(app.fake.waitForCount("/v1/point/actionrpt", 1 + i));
+    if (i <= 5) {
+      ASSERT_TRUE(app.fake.waitForCount("/v1/point/actionrpt", 1 + i));
+    }
   }
   hc::test::processEvents();
   const QList<qint64> ids = reportedBehaviours(app.fake);
@@ -299,11 +351,11 @@ TEST(AppShell, ShellArtworkAndTextsArePresentInEveryLanguage) {
                             "LOGIN_WELCOME", "LOGIN_MOBILE_HINT", "LOGIN_PASSWORD_HINT",
                             "LOGIN_FILL_IN", "LOGIN_FAILED", "SERVICE_HOME_PLACEHOLDER",
                             "MORE_MY_ORDERS", "LAUNCH_SKIP"};
-  for (const QString& language : {"en", "zh-Hans", "zh-Hant"}) {
+  for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
     const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";
     for (const QString& key : keys) {
       const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
-      EXPECT_FALSE(text.isEmpty() || text == key) << language.toStdString() << " " << key.toStdString();
+      EXPECT_FALSE(text.isEmpty() || text == key) << language << " " << key.toStdString();
     }
   }
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "HMDBListDao.h"
+#include "HMGainIrData.h"
+#include "HMGainListData.h"
 #include "HMLeftMenuVC.h"
 #include "HMNotificationNames.h"
+#include "IrTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Overlay.h"
@@ -12,24 +16,43 @@ using platform::core::Preferences;
 
 namespace {
 
+// Stores TV remotes with the given ids, named "name <id>", on the first TV brand of the
+// shipped database, in a fresh remote list.
+void storeRemotes(const QStringList& ids) {
+  irtest::installShippedDatabase();
+  ASSERT_TRUE(HMDBListDao::sharedListDao().initDBList(false));
+  auto& list = HMGainListData::sharedInstance();
+  for (const CLDevicePtr& d : list.getDeviceList().value_or(QList<CLDevicePtr>())) {
+    list.deleteDeciceWithRemoteId(d->remoteID());
+  }
+  auto& ir = HMGainIrData::sharedInstance();
+  const auto brands = ir.getBrandObjWithTypeId(1).value_or(QList<HMIDeviceBrand>());
+  ASSERT_FALSE(brands.isEmpty());
+  for (const QString& id : ids) {
+    CLDevicePtr d = CLDevice::initWithType_Brand(ir.getTypeObjWithTypeId(1), brands.first());
+    ASSERT_TRUE(d);
+    d->setRemoteID(id);
+    d->setShowName("name " + id);
+    ASSERT_TRUE(list.insertToTableWith(*d));
+  }
+}
+
 // A menu over four remotes a, b, c, d; `chosen` is stored as the choice.
 struct Menu {
   explicit Menu(const QString& chosen, int count = 4) {
     window = hc::test::shownWindow("375x667");
-    auto& list = HMRemoteListStandIn::sharedInstance();
-    const QStringList ids = QStringList({"a", "b", "c", "d"}).mid(0, count);
-    for (const QString& id : ids) list.insertToTableWith({id, "name " + id, 1, "电视", "品牌", "Brand"});
+    storeRemotes(QStringList({"a", "b", "c", "d"}).mid(0, count));
     Preferences::standard().setString(HMLeftMenuVC::kChosenKey, chosen);
     menu = new HMLeftMenuVC;
     window->setRootViewController(menu);
     NotificationCenter::defaultCenter().addObserver(&owner, NOTIFICATION_LEFT_CHANGE_REMOTE, [this](const auto& n) {
-      posted << (n.object.isValid() ? n.object.template value<HMRemotePtr>()->remoteID : QString("none"));
+      posted << (n.object.isValid() ? n.object.template value<CLDevicePtr>()->remoteID() : QString("none"));
     });
   }
   QString chosen() const { return Preferences::standard().stringForKey(HMLeftMenuVC::kChosenKey); }
   QStringList shown() {
     QStringList ids;
-    for (const auto& d : menu->arrayDevice()) ids << d->remoteID;
+    for (const auto& d : menu->arrayDevice()) ids << d->remoteID();
     return ids;
   }
   std::unique_ptr<platform::ui::Window> window;
@@ -54,11 +77,10 @@ TEST(HMLeftMenuVC, DeletingAChoosesTheNeighbourOfTheChosenRemote) {
     m.menu->deleteRemoteAtRow(c.row);
     EXPECT_EQ(m.chosen(), c.after);
     EXPECT_EQ(m.shown().size(), 3);
-    EXPECT_FALSE(HMRemoteListStandIn::sharedInstance().getShowNameList().contains(
+    EXPECT_FALSE(HMGainListData::sharedInstance().getShowNameList().value().contains(
         QString("name ") + QString("abcd").at(c.row)));
     EXPECT_EQ(platform::kits::Analytics::shared().count("id_deleteremote"), events + 1);
     hc::test::processEvents();
-    HMRemoteListStandIn::sharedInstance() = HMRemoteListStandIn();
   }
 }
 
@@ -101,9 +123,9 @@ TEST(HMLeftMenuVC, RenameRules) {
     SCOPED_TRACE(c.text.toStdString());
     Menu m("a");
     m.menu->view();
-    const HMRemotePtr b = m.menu->arrayDevice().at(1);
+    const CLDevicePtr b = m.menu->arrayDevice().at(1);
     m.menu->renameRemote(b, c.text);
-    EXPECT_EQ(HMRemoteListStandIn::sharedInstance().getDeviceWithRemoteID("b")->showName, c.nameAfter);
+    EXPECT_EQ(HMGainListData::sharedInstance().getDeviceWithRemoteID("b")->showName(), c.nameAfter);
     if (c.nameAfter != "name b") {
       // The renamed remote becomes the chosen one.
       EXPECT_EQ(m.chosen(), "b");
@@ -112,7 +134,6 @@ TEST(HMLeftMenuVC, RenameRules) {
       EXPECT_EQ(m.chosen(), "a");
     }
     hc::test::processEvents();
-    HMRemoteListStandIn::sharedInstance() = HMRemoteListStandIn();
   }
 }
 
