@@ -193,6 +193,7 @@ TEST(TouchPad, TapsAndUndecidedDragsTogglePlayback) {
     EXPECT_EQ(t.pad->m_hudTip()->m_textLabel()->text(), wasPaused ? "播放" : "暂停") << c.what;
   }
   EXPECT_EQ(t.recorder.taps, 4);
+  drv::advance(150);  // the toast faded in
   drv::screenshot("tv_touch_pad_toast_375x667", host.window.get());
 
   // With seeking off, a tap reports the touch and sends nothing.
