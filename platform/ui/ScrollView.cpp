@@ -246,8 +246,10 @@ void ScrollView::endDragging(QPointF v) {
                                                     : std::round(cur);
         return std::clamp(p * size, lo, hi);
       };
-      target = {page(offset_.x(), width(), v.x(), minimumOffset().x(), maximumOffset().x()),
-                page(offset_.y(), height(), v.y(), minimumOffset().y(), maximumOffset().y())};
+      const qreal stepX = pageSize.width() > 0 ? pageSize.width() : width();
+      const qreal stepY = pageSize.height() > 0 ? pageSize.height() : height();
+      target = {page(offset_.x(), stepX, v.x(), minimumOffset().x(), maximumOffset().x()),
+                page(offset_.y(), stepY, v.y(), minimumOffset().y(), maximumOffset().y())};
     } else if (std::hypot(v.x(), v.y()) > 100) {
       target = clamp(offset_ - v * kFlickFactor);
     }

@@ -89,6 +89,8 @@ class ScrollView : public QWidget {
   bool alwaysBounceVertical = false;
   bool alwaysBounceHorizontal = false;
   bool pagingEnabled = false;
+  // The paging step; an empty size pages by the view's own bounds.
+  QSizeF pageSize;
   bool showsHorizontalScrollIndicator = true;
   bool showsVerticalScrollIndicator = true;
   bool scrollsToTop = true;
