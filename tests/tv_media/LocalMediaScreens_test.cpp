@@ -198,6 +198,15 @@ TEST_F(ScreensTest, EmptyAndRefusedStates) {
         EXPECT_TRUE(page->emptyView()->isVisible());
       }
       EXPECT_EQ(page->dataLibrary().m_isAllow(), c.refused);
+      // The prompt's text comes from the language tables.
+      const char* key = c.refused         ? "LOCAL_MEDIA_NO_ACCESS"
+                        : c.kind == 10000 ? "LOCAL_MEDIA_NO_PHOTO"
+                        : c.kind == 10001 ? "LOCAL_MEDIA_NO_VIDEO"
+                                          : "LOCAL_MEDIA_NO_MUSIC";
+      ASSERT_TRUE(page->promptLabel());
+      EXPECT_TRUE(page->promptLabel()->isVisible());
+      EXPECT_EQ(page->promptLabel()->text(),
+                ACLanguageUtil::sharedInstance().localizedStringForKey(key));
       EXPECT_FALSE(shot(c.name, profile).isEmpty());
       window.reset();
     }

@@ -39,10 +39,8 @@ write("push_ico_bg", svg(60, 60,
                          f'<rect x="26" y="26" width="8" height="8" rx="1.5" fill="{RED}"/>'))
 
 # The push bar's picture: white, on the green bar.
-write("browser_push_img", svg(120, 24,
-                              tv(2, 2, 26, 16, "white") + arrow_up(15, 10, "white", 4.5, 2)
-                              + '<text x="36" y="17" font-family="DejaVu Sans, Noto Sans CJK SC" '
-                                'font-size="14" fill="white">推送到电视</text>'))
+write("browser_push_img", svg(30, 24,
+                              tv(2, 2, 26, 16, "white") + arrow_up(15, 10, "white", 4.5, 2)))
 
 # Row icons of the local media home, 30 x 30.
 write("roq_local_picture", svg(30, 30,
@@ -57,33 +55,25 @@ write("roq_local_music", svg(30, 30,
                              f'<circle cx="8" cy="22" r="3.5" fill="{RED}"/><circle cx="21" cy="19" r="3.5" fill="{RED}"/>'))
 
 
-def prompt(w, h, glyph, text):
-    return svg(w, h, glyph + f'<text x="{w / 2}" y="{h - 14}" text-anchor="middle" '
-                             'font-family="DejaVu Sans, Noto Sans CJK SC" font-size="14" '
-                             f'fill="{GREY}">{text}</text>')
+def prompt(w, h, glyph):
+    # The page writes the prompt's text below the picture, from the language tables.
+    return svg(w, h, glyph)
 
 
 write("prompt_image", prompt(225, 225,
                              f'<rect x="52" y="40" width="120" height="96" rx="10" fill="none" stroke="{LIGHT}" stroke-width="5"/>'
                              f'<circle cx="84" cy="72" r="11" fill="{LIGHT}"/>'
-                             f'<path d="M60 128 L95 95 L118 115 L136 98 L165 126" fill="none" stroke="{LIGHT}" stroke-width="5" stroke-linejoin="round"/>',
-                             "手机里还没有照片"))
+                             f'<path d="M60 128 L95 95 L118 115 L136 98 L165 126" fill="none" stroke="{LIGHT}" stroke-width="5" stroke-linejoin="round"/>'))
 write("prompt_video", prompt(200, 180,
                              f'<rect x="40" y="30" width="120" height="86" rx="10" fill="none" stroke="{LIGHT}" stroke-width="5"/>'
-                             f'<path d="M88 55 L116 73 L88 91 Z" fill="{LIGHT}"/>',
-                             "手机里还没有视频"))
+                             f'<path d="M88 55 L116 73 L88 91 Z" fill="{LIGHT}"/>'))
 write("prompt_music", prompt(200, 180,
                              f'<path d="M82 110 L82 40 L140 28 L140 98" fill="none" stroke="{LIGHT}" stroke-width="6" stroke-linejoin="round"/>'
-                             f'<circle cx="70" cy="110" r="14" fill="{LIGHT}"/><circle cx="128" cy="98" r="14" fill="{LIGHT}"/>',
-                             "手机里还没有音乐"))
-write("access", svg(320, 300,
+                             f'<circle cx="70" cy="110" r="14" fill="{LIGHT}"/><circle cx="128" cy="98" r="14" fill="{LIGHT}"/>'))
+write("access", svg(320, 160,
                     f'<rect x="120" y="60" width="80" height="64" rx="8" fill="none" stroke="{LIGHT}" stroke-width="5"/>'
                     f'<path d="M136 60 L136 44 Q136 26 160 26 Q184 26 184 44 L184 60" fill="none" stroke="{LIGHT}" stroke-width="5"/>'
-                    f'<circle cx="160" cy="90" r="7" fill="{LIGHT}"/>'
-                    '<text x="160" y="170" text-anchor="middle" font-family="DejaVu Sans, Noto Sans CJK SC" '
-                    f'font-size="15" fill="{GREY}">无法访问照片和视频</text>'
-                    '<text x="160" y="196" text-anchor="middle" font-family="DejaVu Sans, Noto Sans CJK SC" '
-                    f'font-size="12" fill="{GREY}">请在设置中允许本应用访问照片</text>'))
+                    f'<circle cx="160" cy="90" r="7" fill="{LIGHT}"/>'))
 write("ablum_default", svg(90, 90,
                            f'<rect width="90" height="90" fill="#f2f2f2"/>'
                            f'<rect x="22" y="26" width="46" height="38" rx="4" fill="none" stroke="{LIGHT}" stroke-width="3"/>'

@@ -62,11 +62,13 @@ void ZEVLocalViewController::photosLoaded() {
     prompt_->show();
     prompt_->raise();
     if (dataLibrary_->m_isAllow()) {
-      prompt_->setGeometry(0, 20 + 44, v->width(), 300);
+      prompt_->setGeometry(0, 20 + 44, v->width(), 160);
       prompt_->setImage(ui::Image::named("access.png"));
+      showPromptText(v, prompt_->geometry(), "LOCAL_MEDIA_NO_ACCESS");
     } else {
       prompt_->setGeometry((v->width() - 225) / 2, 95 + 44, 225, 225);
       prompt_->setImage(ui::Image::named("prompt_image.png"));
+      showPromptText(v, prompt_->geometry().adjusted(0, 0, 0, -60), "LOCAL_MEDIA_NO_PHOTO");
     }
     return;
   }
@@ -144,8 +146,14 @@ void ZEVLocalViewController::loadList() {
         self->empty_->setGeometry(0, 20 + 44, v->width(), 300);
         const ui::Image access = ui::Image::named("access.png");
         self->emptyPicture_->setImage(access);
-        self->emptyPicture_->setGeometry(0, 0, v->width(), 300);
+        self->emptyPicture_->setGeometry(0, 0, v->width(), 160);
         self->emptyPicture_->setContentMode(ui::ContentMode::ScaleAspectFit);
+        self->showPromptText(self->empty_->contentView(), self->emptyPicture_->geometry(),
+                             "LOCAL_MEDIA_NO_ACCESS");
+      } else {
+        self->showPromptText(self->empty_->contentView(),
+                             self->emptyPicture_->geometry().adjusted(0, 0, 0, -50),
+                             videos ? "LOCAL_MEDIA_NO_VIDEO" : "LOCAL_MEDIA_NO_MUSIC");
       }
       return;
     }
@@ -166,6 +174,25 @@ void ZEVLocalViewController::loadList() {
       self->audioView_->m_tableView()->reloadData();
     }
   });
+}
+
+void ZEVLocalViewController::showPromptText(QWidget* parent, const QRect& picture,
+                                            const char* key) {
+  if (!promptLabel_) {
+    promptLabel_ = new ui::Label(parent);
+    promptLabel_->setObjectName("localPromptText");
+    promptLabel_->setFont(ui::font("STHeitiSC-Light", 14));
+    promptLabel_->setTextColor(ui::rgb(154, 154, 154));
+    promptLabel_->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    promptLabel_->setNumberOfLines(0);
+  } else if (promptLabel_->parentWidget() != parent) {
+    promptLabel_->setParent(parent);
+  }
+  promptLabel_->setText(text(key));
+  const int w = parent->width();
+  promptLabel_->setGeometry(20, picture.bottom() + 12, w - 40, 44);
+  promptLabel_->show();
+  promptLabel_->raise();
 }
 
 void ZEVLocalViewController::viewDidAppear(bool animated) {

@@ -34,6 +34,8 @@ class ZEVLocalViewController : public HMMoreThirdBase,
   platform::ui::BarButtonItem* rightItem() const { return rightItem_; }
   platform::ui::ImageView* promptView() const { return prompt_; }
   platform::ui::ScrollView* emptyView() const { return empty_; }
+  // The text under the prompt picture (none while the list shows).
+  platform::ui::Label* promptLabel() const { return promptLabel_; }
   bool isLoaded() const { return loaded_; }
 
   void rightButtonClick();
@@ -56,6 +58,8 @@ class ZEVLocalViewController : public HMMoreThirdBase,
   void loadPhotos();
   void loadList();
   void photosLoaded();
+  // Writes the prompt's text (a language-table key) in `parent` below `picture`.
+  void showPromptText(QWidget* parent, const QRect& picture, const char* key);
 
   qint64 localType_;
   QPointer<ZEVImageGirdView> imgGirdView_;
@@ -66,5 +70,6 @@ class ZEVLocalViewController : public HMMoreThirdBase,
   QPointer<platform::ui::ImageView> prompt_;
   QPointer<platform::ui::ScrollView> empty_;
   QPointer<platform::ui::ImageView> emptyPicture_;
+  QPointer<platform::ui::Label> promptLabel_;
   bool loaded_ = false;
 };
