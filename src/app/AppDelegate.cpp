@@ -53,7 +53,6 @@ QString key(const QString& name) {
   return platform::core::Settings::shared().value(QStringLiteral("keys.") + name).toString();
 }
 double nowSeconds() { return platform::core::clock().nowMs() / 1000.0; }
-QString tr_(const QString& k) { return ACLanguageUtil::sharedInstance().localizedStringForKey(k); }
 }  // namespace
 
 AppDelegate& AppDelegate::sharedAppDelegate() {

@@ -82,7 +82,7 @@ TEST_F(IrData, BrandListsByTypeAndRegion) {
   EXPECT_EQ(tvs->size(), 14);
   EXPECT_EQ(tvs->first().brand_name_en(), QStringLiteral("Sony"));  // table order
 
-  const auto none = gain.getBrandObjWithTypeId(11);  // a type with no brands
+  const auto none = gain.getBrandObjWithTypeId(8);  // a type id with no brands
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->isEmpty());
 

@@ -12,6 +12,7 @@
 #include "HMGainIrData.h"
 #include "HMRemoteModelVC.h"
 #include "HMRemoteScreenRegistry.h"
+#include "HMRemoteTVVC.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
@@ -154,12 +155,14 @@ TEST_F(Trial, NextDownloadsAMissingSetWithTheBarDisabledThenShowsIt) {
   EXPECT_TRUE(s->device()->model()->devCode().has_value());
   EXPECT_EQ(s->titleLabel()->text(), "SonyTV(2/3)");
   EXPECT_TRUE(previousEnabled(s));
-  // The grid shows the new set's keys once the slide picture has gone.
+  // The TV screen's keys follow the new set (power only) once the slide picture has gone.
   drv::advance(HMRemoteDevice::kSlideRemoveMs);
   EXPECT_FALSE(s->view()->findChild<QWidget*>("exchangeNext"));
-  auto* grid = dynamic_cast<HMRemoteModelVC*>(s);
-  ASSERT_TRUE(grid);
-  EXPECT_EQ(grid->arrayData().size(), 1u);
+  auto* tv = dynamic_cast<HMRemoteTVVC*>(s);
+  ASSERT_TRUE(tv);
+  EXPECT_TRUE(tv->power()->isEnabled());
+  EXPECT_FALSE(tv->menu()->isEnabled());
+  EXPECT_FALSE(tv->home()->isEnabled());
   drv::screenshot("remote_trial_second_set", stack->window.get());
 }
 

@@ -44,13 +44,14 @@ class CLModel {
   // The key-name table's entry for a key id, or nothing.
   static std::optional<QJsonObject> getKeysObjWithKeyId(const QString& keyId);
 
+  // A named key of the subclass (power, volumPlus …), or none.
+  HMIControlPtr named(const char* name) const;
+
  protected:
   void initDatas();
   virtual void updateTheKeyOfEveryOne_key(const HMIControlPtr& key, qint64 keyId) {}
   virtual void updateTheKeyOfEveryOneBothSame(const HMIControlPtr& key) {}
 
-  // Named keys of the subclasses.
-  HMIControlPtr named(const char* name) const;
   void file(const char* name, const HMIControlPtr& key) { named_[name] = key; }
   // Files `key` under the name the table gives `keyId`, if any.
   void fileByTable(const std::map<qint64, const char*>& table, const HMIControlPtr& key,

@@ -91,7 +91,9 @@ void HMRemoteDevice::reverseRemoteOrientation() {
   ViewTarget to;
   to.rotation = M_PI;
   if (learnView_ && learnView_->isHidden()) {
-    to.frame = QRect(QPoint(0, kReverseShift), v->size());
+    // The screen's full size: the turn is decided while the view loads, before its
+    // container has sized it.
+    to.frame = QRect(QPoint(0, kReverseShift), screenSize());
   }
   QPointer<HMRemoteDevice> self(this);
   Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut},
@@ -111,7 +113,7 @@ void HMRemoteDevice::forwardRemoteOrentation() {
   QWidget* v = view();
   ViewTarget to;
   to.rotation = 0;
-  to.frame = QRect(QPoint(0, 0), v->size());
+  to.frame = QRect(QPoint(0, 0), screenSize());
   QPointer<HMRemoteDevice> self(this);
   Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut},
                     [self](bool) {

@@ -15,6 +15,8 @@ class HMRemoteScreenRegistry {
   using Maker = std::function<HMRemoteDevice*(CLDevicePtr device)>;
 
   static HMRemoteScreenRegistry& sharedInstance();
+  // Knows the designed appliance screens from the start.
+  HMRemoteScreenRegistry();
 
   // Replaces any maker of `typeId`.
   void registerScreen(qint64 typeId, Maker maker);
