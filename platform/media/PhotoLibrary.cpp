@@ -15,12 +15,18 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
+#include "platform/media/MediaProbe.h"
 
 namespace platform::media {
 namespace {
 
 const QStringList& photoSuffixes() {
   static const QStringList suffixes{"jpg", "jpeg", "png", "bmp", "gif", "webp"};
+  return suffixes;
+}
+
+const QStringList& videoSuffixes() {
+  static const QStringList suffixes{"mp4", "mov", "m4v", "3gp", "mkv", "avi", "webm"};
   return suffixes;
 }
 
@@ -114,10 +120,15 @@ QString PhotoLibrary::rootPath() const {
   return QDir::cleanPath(root);
 }
 
-QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder) const {
+bool PhotoLibrary::accessAllowed() const {
+  return core::Settings::shared().boolean(QStringLiteral("photos.accessAllowed"), true);
+}
+
+QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder, AssetKind kind) const {
   QDir dir(folder);
   QStringList filters;
-  for (const QString& s : photoSuffixes()) filters << QStringLiteral("*.") + s;
+  for (const QString& s : kind == AssetKind::Photo ? photoSuffixes() : videoSuffixes())
+    filters << QStringLiteral("*.") + s;
   dir.setNameFilters(filters);
   dir.setFilter(QDir::Files | QDir::Readable);
   QFileInfoList files = dir.entryInfoList();
@@ -126,16 +137,38 @@ QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder) const {
   out.reserve(files.size());
   for (const QFileInfo& f : files) {
     PhotoAsset a;
+    a.kind = kind;
     a.path = f.absoluteFilePath();
     a.fileName = f.fileName();
     a.fileSize = f.size();
     a.modified = f.lastModified();
+    if (kind == AssetKind::Video) {
+      // Only files FFmpeg reads as video; the duration from the headers.
+      const auto info = probeMediaFile(a.path);
+      if (!info || !info->hasVideo()) continue;
+      a.duration = info->duration;
+    }
     out.append(a);
   }
   return out;
 }
 
+QList<PhotoAlbum> PhotoLibrary::allAlbums() const {
+  if (!accessAllowed()) return {};
+  QDir root(rootPath());
+  QFileInfoList folders = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
+  sortByName(folders);
+  QList<PhotoAlbum> out;
+  for (const QFileInfo& f : folders) {
+    PhotoAlbum album{f.fileName(), f.absoluteFilePath(), 0};
+    album.count = static_cast<int>(listAssets(album.path).size());
+    out.append(album);
+  }
+  return out;
+}
+
 QList<PhotoAlbum> PhotoLibrary::albums() const {
+  if (!accessAllowed()) return {};
   QDir root(rootPath());
   QFileInfoList folders = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
   sortByName(folders);
@@ -160,9 +193,9 @@ PhotoAlbum PhotoLibrary::albumNamed(const QString& name) const {
   return album;
 }
 
-QList<PhotoAsset> PhotoLibrary::assets(const PhotoAlbum& album) const {
-  if (!album.isValid()) return {};
-  return listAssets(album.path);
+QList<PhotoAsset> PhotoLibrary::assets(const PhotoAlbum& album, AssetKind kind) const {
+  if (!album.isValid() || !accessAllowed()) return {};
+  return listAssets(album.path, kind);
 }
 
 int PhotoLibrary::numberOfAssets(const PhotoAlbum& album) const {

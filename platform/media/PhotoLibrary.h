@@ -1,13 +1,16 @@
 #pragma once
 // The photo library: albums are the folders directly under a root folder, their photos
-// the picture files inside (not in sub-folders).
+// the picture files inside (not in sub-folders); videos of an album are the movie files
+// beside its photos.
 //
 // Root: the setting "photos.root" (a relative path is taken from the app home; empty
 // means the user's pictures folder). Albums are ordered by folder name and photos by
 // file name, both with numbers compared as numbers ("IMG_2" before "IMG_10"). Pictures
 // are read through QImageReader, at most "photos.maxImagePixels" pixels and
 // "photos.maxFileBytes" bytes each; a larger or unreadable file gives a null image.
-// Saved pictures go into the album "photos.savedAlbum" under the root.
+// Saved pictures go into the album "photos.savedAlbum" under the root. With
+// "photos.accessAllowed" false the user has refused the app the library: nothing is
+// listed and loaders report kDeniedError.
 //
 // Values (album, asset) are plain copies: they stay valid when the files change, and
 // every reading operation goes to the disk again. Everything here may be called from
@@ -28,8 +31,8 @@
 
 namespace platform::media {
 
-// What a library item holds. Only photos are listed so far.
-enum class AssetKind { Photo = 1 };
+// What a library item holds.
+enum class AssetKind { Photo = 1, Video = 2 };
 
 struct PhotoAlbum {
   QString name;     // the folder's name, as shown
@@ -45,6 +48,7 @@ struct PhotoAsset {
   QString fileName;      // name inside its album
   qint64 fileSize = 0;   // bytes when listed
   QDateTime modified;    // when listed
+  double duration = 0;   // seconds, videos only
   bool isValid() const { return !path.isEmpty(); }
   bool operator==(const PhotoAsset& o) const { return path == o.path; }
 };
@@ -66,18 +70,26 @@ class PhotoLibrary {
   static constexpr int kSquareThumbnailSide = 150;
   static constexpr int kAspectThumbnailSide = 320;
 
+  // What a refused library answers.
+  static constexpr const char* kDeniedError = "User denied access";
+
   static PhotoLibrary& shared();
   PhotoLibrary();
 
   // The root folder (absolute); it need not exist.
   QString rootPath() const;
+  // False when the user refused the app the library (the setting "photos.accessAllowed").
+  bool accessAllowed() const;
 
   // Albums holding at least one photo, in order.
   QList<PhotoAlbum> albums() const;
+  // Every album folder, whatever it holds (videos are looked for in all of them).
+  QList<PhotoAlbum> allAlbums() const;
   // The album of that folder name (invalid when there is no such folder).
   PhotoAlbum albumNamed(const QString& name) const;
-  // Photos now in the album, in order; the count alone.
-  QList<PhotoAsset> assets(const PhotoAlbum& album) const;
+  // Files of that kind now in the album, in order (videos with their duration); the
+  // photo count alone.
+  QList<PhotoAsset> assets(const PhotoAlbum& album, AssetKind kind = AssetKind::Photo) const;
   int numberOfAssets(const PhotoAlbum& album) const;
 
   // Walks the album's photos on a global queue of that priority: `each` is called for
@@ -105,7 +117,7 @@ class PhotoLibrary {
   void saveImage(const QImage& image, SaveCompletion completion);
 
  private:
-  QList<PhotoAsset> listAssets(const QString& folder) const;
+  QList<PhotoAsset> listAssets(const QString& folder, AssetKind kind = AssetKind::Photo) const;
 };
 
 }  // namespace platform::media
