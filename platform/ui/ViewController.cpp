@@ -1,5 +1,6 @@
 #include "platform/ui/ViewController.h"
 
+#include "platform/core/DeviceInfo.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/TabBar.h"
@@ -133,6 +134,11 @@ QWidget* ViewController::view() {
     loading_ = true;
     loadView();
     if (!view_) setView(new View);
+    // As on the phone, a view starts with the screen's size unless loadView sized it, so
+    // layout done in viewDidLoad sees the real width; containers resize it afterwards.
+    if (!view_->testAttribute(Qt::WA_Resized)) {
+      view_->resize(core::DeviceInfo::shared().profile().size());
+    }
     loading_ = false;
     viewDidLoad();
   }
