@@ -16,8 +16,8 @@ class HMPageRegistry {
  public:
   using PageMaker = std::function<platform::ui::ViewController*()>;
   using ArgsPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args)>;
-  using AdActionRunner =
-      std::function<void(platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args)>;
+  using AdActionRunner = std::function<void(platform::ui::ViewController* host, qint64 actionId,
+                                            const QJsonObject& args)>;
 
   static HMPageRegistry& sharedInstance();
 
@@ -34,7 +34,8 @@ class HMPageRegistry {
   // How a screen below the action table runs one of its actions (set by the shell).
   void setAdActionRunner(AdActionRunner runner) { runner_ = std::move(runner); }
   // Runs it; answers false when no runner is set.
-  bool runAdAction(platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) const;
+  bool runAdAction(platform::ui::ViewController* host, qint64 actionId,
+                   const QJsonObject& args) const;
 
  private:
   QMap<QString, PageMaker> pages_;

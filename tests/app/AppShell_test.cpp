@@ -18,6 +18,8 @@
 #include "HMNotifyDetail.h"
 #include "HMCircleVC.h"
 #include "HMPlugInAdAction.h"
+#include "HMRoqHomeVC.h"
+#include "HMRoqMediaVC.h"
 #include "HMPushHandler.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
@@ -171,6 +173,22 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   main->handleRemoteNotificationWithPushModel(model(4, "", {}, QJsonObject{{"args", 1}}));
   ASSERT_EQ(HMPlugInAdActionTestApi::ran().size(), 1);
   EXPECT_EQ(HMPlugInAdActionTestApi::ran().first().actionId, 7);
+  // 4 with action 6 opens a page only by a registered class name; 101 a category page.
+  auto top = [&] { return main->currentNavigationController()->topViewController(); };
+  platform::ui::ViewController* before = top();
+  main->handleRemoteNotificationWithPushModel(model(
+      4, "", {}, QJsonObject{{"target", 6}, {"args", QJsonObject{{"clzName", "QWidget"}}}}));
+  EXPECT_EQ(top(), before);
+  main->handleRemoteNotificationWithPushModel(model(
+      4, "", {}, QJsonObject{{"target", 6}, {"args", QJsonObject{{"clzName", "HMRoqHomeVC"}}}}));
+  EXPECT_TRUE(qobject_cast<HMRoqHomeVC*>(top()));
+  main->handleRemoteNotificationWithPushModel(
+      model(4, "", {},
+            QJsonObject{{"target", 101},
+                        {"args", QJsonObject{{"categoryId", "4"}, {"categoryName", "电影"}}}}));
+  auto* category = qobject_cast<HMRoqMediaVC*>(top());
+  ASSERT_TRUE(category);
+  EXPECT_EQ(category->model().m_mediaCategoryId(), "4");
   // 5: popped to the root, the tab of the id, then the notice page when there is a value.
   main->handleRemoteNotificationWithPushModel(model(5, "", 1002));
   EXPECT_EQ(main->currentTab(), HMMainVC::kMineTab);

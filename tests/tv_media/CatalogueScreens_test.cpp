@@ -39,8 +39,8 @@ const QString kSuffix = "points.example.test";
 const QString kClientId = "client-test";
 
 QJsonObject entry(int type, const QString& id, const QString& name, const QString& pic = "pic") {
-  return QJsonObject{{"media_type", type}, {"pic_url", pic}, {"category_id", id},
-                     {"category_name", name}};
+  return QJsonObject{
+      {"media_type", type}, {"pic_url", pic}, {"category_id", id}, {"category_name", name}};
 }
 
 const QJsonArray kServerList{entry(1, "4", "电影", "roq_home_film"),
@@ -108,15 +108,18 @@ TEST(HMRoqHomeHandler, RepliesFillTheCacheAndReadsFallBackToTheDefault) {
     bool success;
     int records;  // read afterwards; -1: the default list
   };
-  const QJsonArray withHole{entry(1, "4", "电影"), QJsonObject{{"media_type", 1}, {"pic_url", "p"}, {"category_id", "9"}},
+  const QJsonArray withHole{entry(1, "4", "电影"),
+                            QJsonObject{{"media_type", 1}, {"pic_url", "p"}, {"category_id", "9"}},
                             entry(2, "0", "本地")};
   const Case cases[] = {
       {"two records", FakeAnswer::json(QJsonObject{{"code", 0}, {"data", withHole}}), true, 2},
-      {"code 1 keeps the cache", FakeAnswer::json(QJsonObject{{"code", 1}, {"data", QJsonArray{}}}), false, 2},
+      {"code 1 keeps the cache", FakeAnswer::json(QJsonObject{{"code", 1}, {"data", QJsonArray{}}}),
+       false, 2},
       {"no code", FakeAnswer::json(QJsonObject{{"data", QJsonArray{}}}), false, 2},
       {"data not an array", FakeAnswer::json(QJsonObject{{"code", 0}, {"data", "x"}}), false, 2},
       {"transport failure", FakeAnswer::dropped(), false, 2},
-      {"an empty array is stored; the default shows", FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}), true, -1},
+      {"an empty array is stored; the default shows",
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}), true, -1},
   };
   for (const Case& c : cases) {
     fake.on("/filmvideo/program/list", c.answer);
@@ -140,8 +143,8 @@ TEST(HMRoqHomeHandler, RepliesFillTheCacheAndReadsFallBackToTheDefault) {
     }
   }
   // The cache file is pretty-printed JSON in Documents/roq_category.
-  const auto cached =
-      HMFile::sharedInstance().readCacheMessageDirectory_fileName("roq_category", "roq_category.json");
+  const auto cached = HMFile::sharedInstance().readCacheMessageDirectory_fileName(
+      "roq_category", "roq_category.json");
   ASSERT_TRUE(cached);
   EXPECT_EQ(cached->trimmed(), "[\n]");
 }
@@ -288,7 +291,8 @@ TEST(HMRoqMediaVC, LoadsTheCategoryPagesThroughTheContentService) {
   ASSERT_TRUE(cell);
   ASSERT_TRUE(drv::tap(cell));
   drv::advance(400);
-  auto* presented = qobject_cast<platform::ui::NavigationController*>(s.nav->presentedViewController());
+  auto* presented =
+      qobject_cast<platform::ui::NavigationController*>(s.nav->presentedViewController());
   ASSERT_TRUE(presented);
   EXPECT_TRUE(qobject_cast<HMRoqMediaDetailVC*>(presented->topViewController()));
 }

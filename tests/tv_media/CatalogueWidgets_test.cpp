@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -11,7 +13,9 @@
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
+#include "WebServicesFake.h"
 #include "ZEVCollectionViewLayout.h"
+#include "ZEVFileManger.h"
 #include "ZEVInfiniteScrollingView.h"
 #include "ZEVMediaCollectionCell.h"
 #include "ZEVMediaCollectionView.h"
@@ -68,16 +72,17 @@ ZEVMediaModel video(const QString& id, bool free = false) {
   return m;
 }
 
-
 }  // namespace
 
 // ---- menu bar ----
 
 struct MenuRecorder : QObject, ZEVMenuBarDelegate {
-  void ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& t, const QString& type, int i) override {
+  void ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& t, const QString& type,
+                                              int i) override {
     clicks << QString("%1|%2|%3").arg(t, type).arg(i);
   }
-  void zevMenuBarRepeatClick_menuBarTag_menuBtnTag(const QString& t, int tag, int viewTag) override {
+  void zevMenuBarRepeatClick_menuBarTag_menuBtnTag(const QString& t, int tag,
+                                                   int viewTag) override {
     repeats << QString("%1|%2|%3").arg(t).arg(tag).arg(viewTag);
   }
   QStringList clicks, repeats;
@@ -382,7 +387,9 @@ TEST(ZEVMediaCollectionView, BadgesPlaceholderAndPosters) {
 
 // ---- pinned headers ----
 
-struct SectionSource : QObject, platform::ui::CollectionViewDataSource, platform::ui::CollectionViewDelegate {
+struct SectionSource : QObject,
+                       platform::ui::CollectionViewDataSource,
+                       platform::ui::CollectionViewDelegate {
   int numberOfSectionsInCollectionView(platform::ui::CollectionView&) override { return 2; }
   int numberOfItemsInSection(platform::ui::CollectionView&, int) override { return 10; }
   platform::ui::CollectionViewCell* cellForItemAtIndexPath(platform::ui::CollectionView& cv,
@@ -417,7 +424,8 @@ TEST(ZEVCollectionViewLayout, HeadersStayPinnedAboveTheirSection) {
   auto headerAt = [&](double offset, int section) -> std::optional<platform::ui::LayoutAttributes> {
     cv->setContentOffset(QPointF(0, offset));
     for (const auto& a : raw->layoutAttributesForElementsInRect(QRectF(0, offset, 375, 300))) {
-      if (a.elementKind == platform::ui::kElementKindSectionHeader && a.indexPath.section == section)
+      if (a.elementKind == platform::ui::kElementKindSectionHeader &&
+          a.indexPath.section == section)
         return a;
     }
     return std::nullopt;
@@ -452,11 +460,64 @@ TEST(ZEVMediaDetailMode, KeepsValuesAsTheyCameAndAlwaysHasAnEpisodeList) {
   EXPECT_EQ(d.episodeUrlList()[0].episodeTitle(), QJsonValue("One"));
   EXPECT_EQ(d.episodeUrlList()[0].episodeIndex(), QJsonValue(1));
   EXPECT_TRUE(d.episodeUrlList()[1].episodeEpisodeUrl().isUndefined());
-  for (const char* json : {R"({"videoId": 1})", R"({"episodeUrlList": []})",
-                           R"({"episodeUrlList": "x"})"}) {
+  for (const char* json :
+       {R"({"videoId": 1})", R"({"episodeUrlList": []})", R"({"episodeUrlList": "x"})"}) {
     EXPECT_TRUE(ZEVMediaDetailMode::initWithDictionary(QJsonDocument::fromJson(json).object())
                     .episodeUrlList()
                     .isEmpty())
         << json;
   }
+}
+
+// ---- posters ----
+
+namespace {
+QByteArray png() {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+}  // namespace
+
+TEST(ZEVMediaCollectionView, ACachedPosterShowsAndALatePosterNeverLandsOnAReusedCell) {
+  hc::fakes::WebServicesFake fake;
+  fake.on("/late.png", hc::fakes::FakeAnswer::file(png(), "late.png").after(1000));
+  ZEVFileManger::createFolder(ZEVMediaCollectionView::kPosterFolder);
+  ASSERT_TRUE(ZEVFileManger::saveImage_imgName_toFolder(png(), "cached",
+                                                        ZEVMediaCollectionView::kPosterFolder));
+  auto window = hc::test::shownWindow("375x667");
+  auto* grid = new ZEVMediaCollectionView(QRect(0, 64, 375, 560), window.get());
+  grid->show();
+  ZEVMediaModel late;
+  late.setM_mediaId("late");
+  late.setM_mediaThumbUrl(fake.baseUrl() + "/late.png");
+  ZEVMediaModel cached;
+  cached.setM_mediaId("cached");
+  grid->replaceAllDatasource(QList<ZEVMediaModel>{late, cached});
+  auto cellAt = [&](int i) {
+    return qobject_cast<ZEVMediaCollectionCell*>(
+        grid->girdView()->cellForItemAtIndexPath(platform::ui::IndexPath::forItem(i, 0)));
+  };
+  // The cached poster comes from the disk cache.
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return cellAt(1) && !cellAt(1)->m_imgView()->image().isNull(); }));
+  // The first cell is reused for another video before its poster arrives.
+  ASSERT_TRUE(fake.waitForCount("/late.png", 1));
+  ZEVMediaModel other;
+  other.setM_mediaId("other");
+  grid->replaceAllDatasource(QList<ZEVMediaModel>{other});
+  drv::processEvents();
+  ASSERT_TRUE(cellAt(0));
+  EXPECT_EQ(cellAt(0)->mediaId(), "other");
+  drv::advance(1100);
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    return ZEVFileManger::getImage_fromFolder("late", ZEVMediaCollectionView::kPosterFolder)
+        .has_value();
+  }));
+  drv::advance(400);
+  EXPECT_TRUE(cellAt(0)->m_imgView()->image().isNull());
 }

@@ -2,12 +2,13 @@
 // asks for and when, where replies are filed, the failure picture, the filter panel's
 // pending and applied selections, and stale replies. Virtual clock, offscreen window.
 
+#include "ZEVMediaView.h"
+
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
 #include "ZEVInfiniteScrollingView.h"
-#include "ZEVMediaView.h"
 #include "ZEVPullToRefreshView.h"
 
 namespace drv = platform::ui::testing;
@@ -74,7 +75,7 @@ const QStringList kYears = {"2024", "2023", "2022", "2021", "2020", "2019", "201
 
 struct ViewFixture {
   explicit ViewFixture(QList<ZEVMediaSubCategoryModel> subs = {sub("year", kYears),
-                                                                 sub("area", {"大陆", "美国"})})
+                                                               sub("area", {"大陆", "美国"})})
       : window(hc::test::shownWindow("375x667")) {
     view = new ZEVMediaView(QRect(0, 64, 375, 603), window.get());
     view->setDelegate(&rec);
@@ -105,8 +106,8 @@ TEST(ZEVMediaView, EightValuesMakeNinePagesOfWhichSixAreLoadedAhead) {
   EXPECT_EQ(f.rec.items(), QStringList{"全部:1"});
   EXPECT_EQ(f.rec.asks[0].filters.value("area"), "全部");
   for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
-  EXPECT_EQ(f.rec.items(), (QStringList{"全部:1", "2024:1", "2023:1", "2022:1", "2021:1",
-                                        "2020:1"}));
+  EXPECT_EQ(f.rec.items(),
+            (QStringList{"全部:1", "2024:1", "2023:1", "2022:1", "2021:1", "2020:1"}));
   EXPECT_EQ(f.rec.names, QStringList(6, "电影"));
   // The first reply reloaded the pager: page 0 shows its titles.
   ASSERT_TRUE(f.view->gridAt(0));

@@ -31,10 +31,9 @@ void HMRoqHomeHandler::roqRequestListdataWithBlock(Completion completion) {
                           {"uid", user.sh_UserID()},
                           {"ak", user.sh_AccessToken()},
                           {"vuid", HMIRSharedFunction::getUUIDString()}};
-  const QString url =
-      HMHttpService::signedUrl(HMHttpService::serverAddress(QStringLiteral("adOperation")) +
-                                   QLatin1String(kPath),
-                               table, HMHttpService::key(QStringLiteral("pointsSuffix")));
+  const QString url = HMHttpService::signedUrl(
+      HMHttpService::serverAddress(QStringLiteral("adOperation")) + QLatin1String(kPath), table,
+      HMHttpService::key(QStringLiteral("pointsSuffix")));
   manager().get(QUrl(url), table, [completion](const SessionResult& r) {
     if (!r.ok()) {
       if (completion) completion(false, r.error);

@@ -53,9 +53,12 @@ HMRoqHomeListView::HMRoqHomeListView(const QList<HMRoqHomeCategoryModel>& datas,
 
 const QMap<QString, QString>& HMRoqHomeListView::placeholders() {
   if (placeholders_.isEmpty()) {
-    placeholders_ = {{"0", "roq_home_local"},       {"1101", "roq_home_discovery"},
-                     {"10065", "roq_home_entertainment"}, {"6", "roq_home_cartoon"},
-                     {"5", "roq_home_drama"},       {"4", "roq_home_film"}};
+    placeholders_ = {{"0", "roq_home_local"},
+                     {"1101", "roq_home_discovery"},
+                     {"10065", "roq_home_entertainment"},
+                     {"6", "roq_home_cartoon"},
+                     {"5", "roq_home_drama"},
+                     {"4", "roq_home_film"}};
   }
   return placeholders_;
 }

@@ -160,7 +160,10 @@ int HMRoqHomeVC::numberOfRowsInSection(TableView&, int section) {
 qreal HMRoqHomeVC::heightForRowAtIndexPath(TableView&, IndexPath p) {
   switch (p.section) {
     case 0:
-      return adDatas().isEmpty() ? 0 : HMSevAdView::getAdBannerSizeWith(adDatas(), tableView_ ? tableView_->width() : 375).height();
+      return adDatas().isEmpty() ? 0
+                                 : HMSevAdView::getAdBannerSizeWith(
+                                       adDatas(), tableView_ ? tableView_->width() : 375)
+                                       .height();
     case 1:
       return HMRoqHomeSearchView::getRoqHomeSearchViewHeight();
     case 2:
@@ -204,7 +207,8 @@ class EdgeFollower : public QObject {
     block->setGeometry(content->rect());
   }
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Resize && block_) block_->setGeometry(static_cast<QWidget*>(o)->rect());
+    if (e->type() == QEvent::Resize && block_)
+      block_->setGeometry(static_cast<QWidget*>(o)->rect());
     return false;
   }
 
@@ -215,7 +219,8 @@ class EdgeFollower : public QObject {
 
 void HMRoqHomeVC::setAdBanner_items(TableViewCell* cell, const QList<QJsonObject>& items) {
   if (items.isEmpty()) return;
-  const QSizeF size = HMSevAdView::getAdBannerSizeWith(items, tableView_ ? tableView_->width() : 375);
+  const QSizeF size =
+      HMSevAdView::getAdBannerSizeWith(items, tableView_ ? tableView_->width() : 375);
   auto* banner = new HMSevAdView(QRect(0, 0, int(size.width()), int(size.height())), items,
                                  cell->contentView());
   setBackgroundColor(banner, Qt::transparent);

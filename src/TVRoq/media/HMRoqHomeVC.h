@@ -10,10 +10,9 @@
 
 #include "HMMoreChildBase.h"
 #include "HMRoqHomeCategoryModel.h"
+#include "HMRoqRButton.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
-
-#include "HMRoqRButton.h"
 class ZEVDevOperation;
 
 class HMRoqHomeVC : public HMMoreSecondBase,

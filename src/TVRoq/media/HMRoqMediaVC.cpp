@@ -65,8 +65,8 @@ void HMRoqMediaVC::loadCategoryListWithCategoryModel(const ZEVMediaCategoryModel
         if (!self || !self->mediaView_) return;
         Toast::hideActivity(self->mediaView_);
         if (!success) return;
-        self->mediaView_->loadMediaCategory_withCateName(list.value_or(QList<ZEVMediaSubCategoryModel>{}),
-                                                         self->model_.m_mediaCategoryName());
+        self->mediaView_->loadMediaCategory_withCateName(
+            list.value_or(QList<ZEVMediaSubCategoryModel>{}), self->model_.m_mediaCategoryName());
       });
 }
 
@@ -75,17 +75,20 @@ void HMRoqMediaVC::ZEVMediaGetListWithCategoryName_filterDict_pageNumber_pageSiz
     const QString& pageSize) {
   QPointer<HMRoqMediaVC> self(this);
   const qint64 page = pageNumber.toLongLong();
-  HMRoqMediaHandler::hm_roqGetMediaListWithCategoryName_filterDict_pageNumber_pageSize_completionHandler(
-      categoryName, filters, pageNumber, pageSize,
-      [self, filters, page](bool success, const std::optional<HMRoqMediaHandler::MediaList>& list,
-                            const HMRoqMediaHandler::Error&) {
-        if (!self || !self->mediaView_) return;
-        if (success) {
-          self->mediaView_->loadMediaViewSuccessWithList_withCateDict_withPage(list, filters, page);
-        } else {
-          self->mediaView_->loadMediaViewFailedWithCategoryDict(filters);
-        }
-      });
+  HMRoqMediaHandler::
+      hm_roqGetMediaListWithCategoryName_filterDict_pageNumber_pageSize_completionHandler(
+          categoryName, filters, pageNumber, pageSize,
+          [self, filters, page](bool success,
+                                const std::optional<HMRoqMediaHandler::MediaList>& list,
+                                const HMRoqMediaHandler::Error&) {
+            if (!self || !self->mediaView_) return;
+            if (success) {
+              self->mediaView_->loadMediaViewSuccessWithList_withCateDict_withPage(list, filters,
+                                                                                   page);
+            } else {
+              self->mediaView_->loadMediaViewFailedWithCategoryDict(filters);
+            }
+          });
 }
 
 void HMRoqMediaVC::ZEVMediaSelectedWithMediaModel_withCategory(const ZEVMediaModel& model,

@@ -7,10 +7,9 @@
 #include <QPointer>
 
 #include "HMMoreChildBase.h"
+#include "HMRoqRButton.h"
 #include "ZEVMediaCategoryModel.h"
 #include "ZEVMediaView.h"
-
-#include "HMRoqRButton.h"
 
 class HMRoqMediaVC : public HMMoreThirdBase, public ZEVMediaViewDelegate {
   Q_OBJECT

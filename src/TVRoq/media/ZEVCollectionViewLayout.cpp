@@ -53,8 +53,7 @@ QList<LayoutAttributes> ZEVCollectionViewLayout::layoutAttributesForElementsInRe
     }
     if (!first || !last) continue;
     const double h = a.frame.height();
-    const double y =
-        std::min(std::max(y0, first->frame.top() - h), last->frame.bottom() - h);
+    const double y = std::min(std::max(y0, first->frame.top() - h), last->frame.bottom() - h);
     a.frame.moveTop(y);
     a.zIndex = kHeaderZIndex;
   }

@@ -68,8 +68,7 @@ void ZEVInfiniteScrollingView::triggerRefresh() {
   setState(Loading);
 }
 
-void ZEVInfiniteScrollingView::setTitle_forState(const std::optional<QString>& title,
-                                                 unsigned s) {
+void ZEVInfiniteScrollingView::setTitle_forState(const std::optional<QString>& title, unsigned s) {
   const QString t = title.value_or(QString(""));
   if (s == All) {
     for (int i = 0; i < 3; ++i) titles_[i] = t;
@@ -201,9 +200,9 @@ void ZEVInfiniteScrollingView::layoutSubviews() {
   titleLabel()->setGeometry(QRectF(l + w / 2 - j + 10, h / 2 - th / 2, tw, th).toAlignedRect());
   const QSize as = arrow()->size();
   arrow()->move(int(w / 2 - j + (l - as.width()) / 2), int(h / 2 - as.height() / 2.0));
-  activityIndicatorView()->move(arrow()->geometry().center() -
-                                QPoint(activityIndicatorView()->width() / 2,
-                                       activityIndicatorView()->height() / 2));
+  activityIndicatorView()->move(
+      arrow()->geometry().center() -
+      QPoint(activityIndicatorView()->width() / 2, activityIndicatorView()->height() / 2));
 }
 
 void ZEVInfiniteScrollingView::placeInScrollView() {

@@ -36,8 +36,9 @@ ZEVMediaCollectionView::ZEVMediaCollectionView(const QRect& frame, QWidget* pare
   const Image guide = Image::named(QStringLiteral("guide_pic"));
   errorImgView_ = new ImageView(guide, this);
   const QSizeF gs = guide.size();
-  errorImgView_->setGeometry(int((w - gs.width()) / 2), int((girdView_->height() - gs.height()) / 2),
-                             int(gs.width()), int(gs.height()));
+  errorImgView_->setGeometry(int((w - gs.width()) / 2),
+                             int((girdView_->height() - gs.height()) / 2), int(gs.width()),
+                             int(gs.height()));
   errorImgView_->hide();
 }
 
@@ -181,6 +182,7 @@ void ZEVMediaCollectionView::didSelectItemAtIndexPath(CollectionView& cv, IndexP
 void ZEVMediaCollectionView::zevPullCollectionView_loadingPage(ZEVPullCollectionView& view,
                                                                qint64 page) {
   Q_UNUSED(view);
-  delegate_.with(
-      [&](ZEVMediaCollectionListViewDelegate& d) { d.ZEVMediaListViewShouldLoadDataWithPage(page); });
+  delegate_.with([&](ZEVMediaCollectionListViewDelegate& d) {
+    d.ZEVMediaListViewShouldLoadDataWithPage(page);
+  });
 }

@@ -142,11 +142,12 @@ void ZEVMediaView::createSubCategoryBar() {
   int y = 10;
   for (const auto& sub : filterCateArr_) {
     QStringList items{kAll};
-    for (const auto& f : sub.m_mediaSubCategoryFitlers()) items.append(f.m_mediaSubCategoryFilterName());
+    for (const auto& f : sub.m_mediaSubCategoryFitlers())
+      items.append(f.m_mediaSubCategoryFilterName());
     auto* bar = new ZEVMenuBar(filterView_);
     bar->initMenuBarWithFrame_showMenuCount_menuItems_hiddenLine_titleFont_barTag_withGap(
-        QRect(10, y, w - 20, 41), 5, items, true, platform::ui::font(QStringLiteral("STHeitiSC-Light"), 13), 1,
-        27);
+        QRect(10, y, w - 20, 41), 5, items, true,
+        platform::ui::font(QStringLiteral("STHeitiSC-Light"), 13), 1, 27);
     bar->setM_barType(sub.m_mediaSubCategoryType());
     bar->setDelegate(this);
     selecteItemDict_.insert(sub.m_mediaSubCategoryType(), kAll);
@@ -381,8 +382,8 @@ void ZEVMediaView::setPagerIndex(int index) {
   pager_->setContentOffset(QPointF(index * pager_->width(), 0));
 }
 
-void ZEVMediaView::ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title,
-                                                          const QString& type, int index) {
+void ZEVMediaView::ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title, const QString& type,
+                                                          int index) {
   if (title.isNull() || type.isNull()) return;
   currentItemDict_.insert(type, title);
   if (isOpenFilter_) return;

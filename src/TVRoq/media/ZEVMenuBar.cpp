@@ -53,8 +53,7 @@ void ZEVMenuBar::initMenuBarWithFrame_showMenuCount_menuItems_hiddenLine_titleFo
   }
 }
 
-QSizeF ZEVMenuBar::calculateTitleSize_withFont(const QString& text,
-                                               const std::optional<QFont>& f) {
+QSizeF ZEVMenuBar::calculateTitleSize_withFont(const QString& text, const std::optional<QFont>& f) {
   const QFont use = f ? *f : platform::ui::font(QStringLiteral("Helvetica"), 14);
   const QFontMetricsF fm(use);
   return {fm.horizontalAdvance(text), fm.height()};
@@ -134,7 +133,8 @@ void ZEVMenuBar::moveLineTo(int index, qint64 ms) {
   const QRectF f = itemFrames_[index];
   QRect line = bottomLine_->geometry();
   line.moveLeft(int(std::lround(f.x() + (f.width() - line.width()) / 2)));
-  Animator::animate(bottomLine_, ViewTarget{line, {}, {}}, AnimationOptions{ms, 0, Curve::EaseInOut});
+  Animator::animate(bottomLine_, ViewTarget{line, {}, {}},
+                    AnimationOptions{ms, 0, Curve::EaseInOut});
 }
 
 void ZEVMenuBar::selectedBtnWithIndex(int index) {

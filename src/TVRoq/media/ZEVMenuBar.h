@@ -26,8 +26,8 @@ class ZEVMenuBarDelegate {
     Q_UNUSED(barTag);
     Q_UNUSED(sender);
   }
-  virtual void ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title,
-                                                      const QString& barType, int index) {
+  virtual void ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title, const QString& barType,
+                                                      int index) {
     Q_UNUSED(title);
     Q_UNUSED(barType);
     Q_UNUSED(index);

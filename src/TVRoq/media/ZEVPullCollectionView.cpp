@@ -163,7 +163,8 @@ void ZEVPullCollectionView::replaceCurrentDatasource(const QList<QVariant>& item
   data_ = items;
   if (supportPullToRefresh_) {
     if (auto* h = UIScrollView::pullToRefreshView(this);
-        h && h->state() != ZEVPullToRefreshView::Finished && h->state() != ZEVPullToRefreshView::Stopped) {
+        h && h->state() != ZEVPullToRefreshView::Finished &&
+        h->state() != ZEVPullToRefreshView::Stopped) {
       h->loadingFinished();
     }
   }

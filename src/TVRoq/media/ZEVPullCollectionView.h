@@ -21,9 +21,7 @@ class ZEVPullCollectionViewDelegate {
  public:
   virtual ~ZEVPullCollectionViewDelegate() = default;
   virtual void zevPullCollectionView_loadingPage(ZEVPullCollectionView& view, qint64 page) = 0;
-  virtual void zevPullCollectionViewLoadedAllData(ZEVPullCollectionView& view) {
-    Q_UNUSED(view);
-  }
+  virtual void zevPullCollectionViewLoadedAllData(ZEVPullCollectionView& view) { Q_UNUSED(view); }
   virtual void zevPullCollectionViewRemoveAllDataTips(ZEVPullCollectionView& view) {
     Q_UNUSED(view);
   }
@@ -35,8 +33,9 @@ class ZEVPullCollectionView : public platform::ui::CollectionView {
   // The delegate becomes pull delegate, data source and collection delegate (each held
   // weakly; it must be a QObject that implements the three).
   template <typename D>
-  ZEVPullCollectionView(const QRect& frame, std::unique_ptr<platform::ui::CollectionViewLayout> layout,
-                        D* delegate, QWidget* parent = nullptr)
+  ZEVPullCollectionView(const QRect& frame,
+                        std::unique_ptr<platform::ui::CollectionViewLayout> layout, D* delegate,
+                        QWidget* parent = nullptr)
       : ZEVPullCollectionView(frame, std::move(layout), parent) {
     pullDelegate_.set(delegate);
     setDataSource(delegate);
@@ -75,7 +74,8 @@ class ZEVPullCollectionView : public platform::ui::CollectionView {
   }
 
  private:
-  ZEVPullCollectionView(const QRect& frame, std::unique_ptr<platform::ui::CollectionViewLayout> layout,
+  ZEVPullCollectionView(const QRect& frame,
+                        std::unique_ptr<platform::ui::CollectionViewLayout> layout,
                         QWidget* parent);
   void askForPage(qint64 page);
   void refreshStep(const QList<QVariant>& items);

@@ -44,7 +44,8 @@ void ZEVPullToRefreshArrow::paintEvent(QPaintEvent*) {
 ZEVPullToRefreshView::ZEVPullToRefreshView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   setGeometry(frame);
   textColor_ = rgb(151, 151, 151);
-  titles_ = {localized("下拉刷新..."), localized("松开更新..."), localized("更新中..."), localized("刷新成功")};
+  titles_ = {localized("下拉刷新..."), localized("松开更新..."), localized("更新中..."),
+             localized("刷新成功")};
   subtitles_ = {QString(), QString(), QString(), QString()};
   viewForState_ = {nullptr, nullptr, nullptr, nullptr};
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,10 +123,11 @@ void ZEVPullToRefreshView::setDateFormatter(const QString& format) {
 void ZEVPullToRefreshView::writeDateLabel() {
   if (!showsDateLabel_) return;
   const QString when =
-      lastUpdated_ ? QLocale().toString(*lastUpdated_, dateFormat_.isEmpty()
-                                                           ? QLocale().dateTimeFormat(QLocale::ShortFormat)
-                                                           : dateFormat_)
-                   : localized("Never");
+      lastUpdated_
+          ? QLocale().toString(*lastUpdated_, dateFormat_.isEmpty()
+                                                  ? QLocale().dateTimeFormat(QLocale::ShortFormat)
+                                                  : dateFormat_)
+          : localized("Never");
   subtitleLabel()->setText(localized("Last Updated: %@").replace(QLatin1String("%@"), when));
 }
 
@@ -329,16 +331,16 @@ void ZEVPullToRefreshView::layoutSubviews() {
   const double m = std::max(ts.width(), ss.width());
   const double total = m != 0 ? m + l + 12 : l;
   const double lx = l + w / 2 - total / 2 + 12;
-  const double ty = ss.height() > 0 ? h / 2 - (ts.height() + ss.height() + 2) / 2
-                                    : h / 2 - ts.height() / 2;
+  const double ty =
+      ss.height() > 0 ? h / 2 - (ts.height() + ss.height() + 2) / 2 : h / 2 - ts.height() / 2;
   titleLabel()->setGeometry(QRectF(lx, ty, ts.width(), ts.height()).toAlignedRect());
   subtitleLabel()->setGeometry(
       QRectF(lx, ty + ts.height() + 2, ss.width(), ss.height()).toAlignedRect());
   const QSize as = arrow()->size();
   arrow()->move(int(w / 2 - total / 2 + (l - as.width()) / 2), int(h / 2 - as.height() / 2.0));
-  activityIndicatorView()->move(arrow()->geometry().center() -
-                                QPoint(activityIndicatorView()->width() / 2,
-                                       activityIndicatorView()->height() / 2));
+  activityIndicatorView()->move(
+      arrow()->geometry().center() -
+      QPoint(activityIndicatorView()->width() / 2, activityIndicatorView()->height() / 2));
 }
 
 void ZEVPullToRefreshView::placeInScrollView() {
@@ -352,25 +354,25 @@ void ZEVPullToRefreshView::startObserving() {
   ScrollView* s = scrollView_;
   if (!s) return;
   QPointer<ZEVPullToRefreshView> h(this);
-  observations_ = {
-      connect(s, &ScrollView::contentOffsetChanged, this,
-              [h](QPointF o) {
-                h->placeInScrollView();
-                h->scrollViewDidScroll(o);
-              }),
-      connect(s, &ScrollView::draggingChanged, this,
-              [h](bool dragging) {
-                if (!dragging && h->scrollView_) h->scrollViewDidScroll(h->scrollView_->contentOffset());
-              }),
-      connect(s, &ScrollView::contentSizeChanged, this,
-              [h] {
-                h->layoutSubviews();
-                h->placeInScrollView();
-              }),
-      connect(s, &ScrollView::frameChanged, this, [h] {
-        h->placeInScrollView();
-        h->layoutSubviews();
-      })};
+  observations_ = {connect(s, &ScrollView::contentOffsetChanged, this,
+                           [h](QPointF o) {
+                             h->placeInScrollView();
+                             h->scrollViewDidScroll(o);
+                           }),
+                   connect(s, &ScrollView::draggingChanged, this,
+                           [h](bool dragging) {
+                             if (!dragging && h->scrollView_)
+                               h->scrollViewDidScroll(h->scrollView_->contentOffset());
+                           }),
+                   connect(s, &ScrollView::contentSizeChanged, this,
+                           [h] {
+                             h->layoutSubviews();
+                             h->placeInScrollView();
+                           }),
+                   connect(s, &ScrollView::frameChanged, this, [h] {
+                     h->placeInScrollView();
+                     h->layoutSubviews();
+                   })};
   isObserving_ = true;
   placeInScrollView();
 }
