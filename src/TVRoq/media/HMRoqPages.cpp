@@ -1,5 +1,6 @@
 #include "HMRoqPages.h"
 
+#include "HMLocalMediaMainVC.h"
 #include "HMPageRegistry.h"
 #include "HMRoqHomeVC.h"
 #include "HMRoqMediaVC.h"
@@ -7,6 +8,9 @@
 void HMRoqPages::registerPages() {
   HMPageRegistry& registry = HMPageRegistry::sharedInstance();
   registry.registerPage(QStringLiteral("HMRoqHomeVC"), [] { return new HMRoqHomeVC; });
+  // The home's local media entry.
+  registry.registerPage(QStringLiteral("HMLocalMediaMainVC"),
+                        [] { return new HMLocalMediaMainVC; });
   registry.registerActionPage(101, [](const QJsonObject& args) -> platform::ui::ViewController* {
     const QJsonValue id = args.value(QLatin1String("categoryId"));
     const QJsonValue name = args.value(QLatin1String("categoryName"));

@@ -1,5 +1,6 @@
-// STAND-IN until the local media pages land their TV button: same interface, plain look.
 #include "HMRoqRButton.h"
+
+#include <QPainter>
 
 #include "HMRoqSearchVC.h"
 #include "ZEVCurState.h"
@@ -9,47 +10,64 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 
-using namespace platform::ui;
+namespace ui = platform::ui;
 
 HMRoqRemoteScreenMaker& HMRoqRemoteScreenMaker::shared() {
   return platform::core::AppContext::current().service<HMRoqRemoteScreenMaker>();
 }
 
-HMRoqRButton* HMRoqRButton::initWithController(ViewController* controller) {
+HMRoqRButton* HMRoqRButton::initWithController(ui::ViewController* controller) {
   return new HMRoqRButton(QRect(0, 0, 54, 24), controller);
 }
 
-HMRoqRButton::HMRoqRButton(const QRect& frame, ViewController* controller)
-    : Button(nullptr), superVC_(controller) {
+HMRoqRButton::HMRoqRButton(const QRect& frame, ui::ViewController* controller)
+    : ui::Button(nullptr), superVC_(controller) {
   setGeometry(frame);
+  setFixedSize(frame.size());
+  setObjectName("roqRButton");
   initViews();
-  connect(this, &Control::touchUpInside, this, [this] { rightItemAction(); });
 }
 
 void HMRoqRButton::initViews() {
-  setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 12));
+  setTitleFont(ui::font("Helvetica", 12));
   refreshStatus();
+  connect(this, &ui::Control::touchUpInside, this, &HMRoqRButton::rightItemAction);
 }
 
 void HMRoqRButton::refreshStatus() {
   const bool connected = ZEVCurState::sharedManager().m_isConnected();
-  setTitle(connected ? QStringLiteral("操控板") : QStringLiteral("未连接"));
-  setTitleColor(connected ? QColor(Qt::white) : rgb(182, 18, 26));
-  setBackgroundColor(this, connected ? rgb(182, 18, 26) : QColor(Qt::white));
+  setTitle(connected ? QStringLiteral("操控板") : QStringLiteral("未连接"), ui::StateNormal);
+  setTitleColor(connected ? QColor(Qt::white) : ui::rgb(77, 77, 77), ui::StateNormal);
+  setTitleColor(ui::rgb(255, 255, 255, 0.6), ui::StateHighlighted);
+  // A pill of corner radius 12 behind the title.
+  const QColor fill = connected ? ui::rgb(80, 90, 87) : ui::rgb(205, 205, 205);
+  QPixmap pill(size().isEmpty() ? QSize(54, 24) : size());
+  pill.fill(Qt::transparent);
+  {
+    QPainter p(&pill);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(pill.rect()), 12, 12);
+  }
+  setBackgroundImage(ui::Image::fromPixmap(pill), ui::StateNormal);
+  update();
 }
 
 void HMRoqRButton::rightItemAction() {
   if (!superVC_) return;
   if (ZEVCurState::sharedManager().m_isConnected()) {
     auto& maker = HMRoqRemoteScreenMaker::shared();
-    ViewController* remote = maker.make ? maker.make() : nullptr;
-    if (!remote || !superVC_->navigationController()) {
-      delete remote;
-      platform::core::Log::info(QStringLiteral("tvmedia"), QStringLiteral("no TV remote screen"));
+    ui::ViewController* remote = maker.make ? maker.make() : nullptr;
+    if (!remote) {
+      platform::core::Log::warn("tv", QStringLiteral("no TV remote screen to open"));
       return;
     }
-    superVC_->navigationController()->pushViewController(remote, true);
+    if (auto* nav = superVC_->navigationController())
+      nav->pushViewController(remote, true);
+    else
+      delete remote;
     return;
   }
-  superVC_->presentViewController(new NavigationController(new HMRoqSearchVC), true);
+  superVC_->presentViewController(new ui::NavigationController(new HMRoqSearchVC), true);
 }
