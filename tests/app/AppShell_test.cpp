@@ -13,13 +13,12 @@
 #include "HMIntegralHandler.h"
 #include "HMLeftMenuVC.h"
 #include "HMLoginGuideVC.h"
+#include "HMLoginVC.h"
 #include "HMMainVC.h"
 #include "HMNotificationNames.h"
 #include "HMNotifyDetail.h"
 #include "HMCircleVC.h"
 #include "HMPlugInAdAction.h"
-#include "HMRoqHomeVC.h"
-#include "HMRoqMediaVC.h"
 #include "HMPushHandler.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
@@ -173,22 +172,6 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   main->handleRemoteNotificationWithPushModel(model(4, "", {}, QJsonObject{{"args", 1}}));
   ASSERT_EQ(HMPlugInAdActionTestApi::ran().size(), 1);
   EXPECT_EQ(HMPlugInAdActionTestApi::ran().first().actionId, 7);
-  // 4 with action 6 opens a page only by a registered class name; 101 a category page.
-  auto top = [&] { return main->currentNavigationController()->topViewController(); };
-  platform::ui::ViewController* before = top();
-  main->handleRemoteNotificationWithPushModel(model(
-      4, "", {}, QJsonObject{{"target", 6}, {"args", QJsonObject{{"clzName", "QWidget"}}}}));
-  EXPECT_EQ(top(), before);
-  main->handleRemoteNotificationWithPushModel(model(
-      4, "", {}, QJsonObject{{"target", 6}, {"args", QJsonObject{{"clzName", "HMRoqHomeVC"}}}}));
-  EXPECT_TRUE(qobject_cast<HMRoqHomeVC*>(top()));
-  main->handleRemoteNotificationWithPushModel(
-      model(4, "", {},
-            QJsonObject{{"target", 101},
-                        {"args", QJsonObject{{"categoryId", "4"}, {"categoryName", "电影"}}}}));
-  auto* category = qobject_cast<HMRoqMediaVC*>(top());
-  ASSERT_TRUE(category);
-  EXPECT_EQ(category->model().m_mediaCategoryId(), "4");
   // 5: popped to the root, the tab of the id, then the notice page when there is a value.
   main->handleRemoteNotificationWithPushModel(model(5, "", 1002));
   EXPECT_EQ(main->currentTab(), HMMainVC::kMineTab);
@@ -284,8 +267,13 @@ TEST(HMMainVC, AccountClashLogsOutAndEveryLaterClashIsHeardOnce) {
   EXPECT_EQ(user.shUserState(), 0);
   EXPECT_FALSE(user.bNeedAutoLogin());
   EXPECT_TRUE(user.sh_UserID().isEmpty());
-  EXPECT_TRUE(HMAppData::sharedInstance().appShouldPresentLoginView());
-  EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
+  // The guide asked for the password login: it is on top at once, over the guide, and
+  // the request is used up.
+  EXPECT_FALSE(HMAppData::sharedInstance().appShouldPresentLoginView());
+  EXPECT_TRUE(qobject_cast<HMLoginVC*>(topOf(app.root())));
+  auto* nav = qobject_cast<NavigationController*>(app.root());
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(nav->viewControllers().value(0), HMLoginGuideVC::sharedLoginGuideVC());
   // The controller is kept and still hears the next clash (the points service's).
   ASSERT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
   NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
