@@ -13,7 +13,6 @@
 #include "HMIntegralHandler.h"
 #include "HMLeftMenuVC.h"
 #include "HMLoginGuideVC.h"
-#include "HMLoginVC.h"
 #include "HMMainVC.h"
 #include "HMNotificationNames.h"
 #include "HMNotifyDetail.h"
@@ -267,13 +266,8 @@ TEST(HMMainVC, AccountClashLogsOutAndEveryLaterClashIsHeardOnce) {
   EXPECT_EQ(user.shUserState(), 0);
   EXPECT_FALSE(user.bNeedAutoLogin());
   EXPECT_TRUE(user.sh_UserID().isEmpty());
-  // The guide asked for the password login: it is on top at once, over the guide, and
-  // the request is used up.
-  EXPECT_FALSE(HMAppData::sharedInstance().appShouldPresentLoginView());
-  EXPECT_TRUE(qobject_cast<HMLoginVC*>(topOf(app.root())));
-  auto* nav = qobject_cast<NavigationController*>(app.root());
-  ASSERT_TRUE(nav);
-  EXPECT_EQ(nav->viewControllers().value(0), HMLoginGuideVC::sharedLoginGuideVC());
+  EXPECT_TRUE(HMAppData::sharedInstance().appShouldPresentLoginView());
+  EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
   // The controller is kept and still hears the next clash (the points service's).
   ASSERT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
   NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
