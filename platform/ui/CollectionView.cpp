@@ -220,6 +220,7 @@ void CollectionView::layoutVisible() {
       v->setParent(contentView());
       v->setGeometry(a.frame.toRect());
       v->show();
+      if (a.zIndex > 0) v->raise();
       views.insert(key, v);
     }
   }

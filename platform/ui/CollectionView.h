@@ -60,6 +60,7 @@ struct LayoutAttributes {
   IndexPath indexPath;
   QRectF frame;
   QString elementKind;  // empty for cells
+  int zIndex = 0;       // above 0: drawn over the cells
   bool isCell() const { return elementKind.isEmpty(); }
 };
 

@@ -12,7 +12,10 @@
 #include "HMLocationData.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
+#include "HMPageRegistry.h"
+#include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
+#include "HMRoqPages.h"
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
@@ -100,6 +103,13 @@ void buildServices(platform::core::AppContext& c) {
       alert->show();
     });
   });
+  // Pages outside data may open: the action table runs the actions of the screens
+  // below it.
+  HMRoqPages::registerPages();
+  HMPageRegistry::sharedInstance().setAdActionRunner(
+      [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
+        HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
+      });
 
   // The shell: the application delegate runs the launch.
   c.service<AppDelegate>();

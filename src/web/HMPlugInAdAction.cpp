@@ -1,7 +1,9 @@
 #include "HMPlugInAdAction.h"
 
+#include "HMPageRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Navigation.h"
 
 HMPlugInAdAction::HMPlugInAdAction(platform::ui::ViewController* host) : host_(host) {}
 
@@ -20,9 +22,28 @@ void HMPlugInAdAction::record(qint64 actionId, const QJsonValue& args, const QSt
 
 void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId, const QJsonObject& args) {
   record(actionId, args, QString());
+  openRegisteredPage(actionId, args);
+}
+
+void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& args) {
+  // Only pages in the registry's allow list: a name from a server makes nothing else.
+  platform::ui::ViewController* page = nullptr;
+  if (actionId == 6) {
+    page = HMPageRegistry::sharedInstance().pageWithClassName(
+        args.value(QLatin1String("clzName")).toString());
+  } else if (actionId == 101) {
+    page = HMPageRegistry::sharedInstance().pageForAction(101, args);
+  }
+  if (!page) return;
+  if (!host_ || !host_->navigationController()) {
+    delete page;
+    return;
+  }
+  host_->navigationController()->pushViewController(page, true);
 }
 
 void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,
                                                         const QString& jsCallBack) {
   record(actionId, args, jsCallBack);
+  if (args.isObject()) openRegisteredPage(actionId, args.toObject());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Runs one entry of the ad action table (open a page, a tab, a screen …) on its host
 // screen's navigation stack. STAND-IN until the action table is built: every action is
-// logged and kept in the context's list of actions run.
+// logged and kept in the context's list of actions run; of the table only action 6 (a
+// page by "clzName", from HMPageRegistry's allow list) and action 101 (a catalogue
+// category) open anything yet.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -31,5 +33,6 @@ class HMPlugInAdAction {
   };
   static QList<Ran>& ranActions();
   void record(qint64 actionId, const QJsonValue& args, const QString& jsCallBack);
+  void openRegisteredPage(qint64 actionId, const QJsonObject& args);
   QPointer<platform::ui::ViewController> host_;
 };

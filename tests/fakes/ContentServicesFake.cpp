@@ -60,6 +60,27 @@ void serveFileUploads(WebServicesFake& fake, const QString& suffix) {
   });
 }
 
+void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue& data) {
+  fake.on("/filmvideo/program/list", [suffix, data](const RecordedRequest& r) {
+    auto refuse = [](const char* why) {
+      return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", why}});
+    };
+    if (r.method != "GET") return refuse("not a GET");
+    const Pairs items = r.queryItems();
+    if (items.size() != 11 || items[5].first != "sign") return refuse("query entries");
+    const Pairs signedPart = items.mid(0, 5);
+    QStringList keys;
+    for (const auto& item : signedPart) keys.append(item.first);
+    keys.sort();
+    if (keys != QStringList{"ak", "appkey", "time", "uid", "vuid"}) return refuse("query keys");
+    if (WebServicesFake::signatureOf(signedPart, suffix) != items[5].second) {
+      return refuse("signature");
+    }
+    if (items.mid(6) != signedPart) return refuse("unsigned copy");
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
+  });
+}
+
 void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
   auto filters = [](const char* type, const char* name, QStringList values) {
     QJsonArray list;

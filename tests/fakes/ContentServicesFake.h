@@ -57,6 +57,12 @@ void serveFileUploads(WebServicesFake& fake, const QString& suffix);
 //   address, "zevRsId": 42, "currentSegment": "1", "source": "fake", "htmlUrl": the page
 //   address as it was decoded}; with another "_s" {"result": 0, "msg": "client"}.
 void serveCatalogue(WebServicesFake& fake, const QString& clientId);
+
+// The ad-operation service's TV-assistant home list "/filmvideo/program/list": a GET whose
+// query is the five items appkey, time, uid, ak, vuid signed with `suffix` ("sign" after
+// them), followed by the same five again unsigned, answers {"code": 0, "data": `data`};
+// anything else answers {"code": 1, "msg": what was wrong}.
+void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue& data);
 inline const QStringList kCatalogueBlackList = {"blocked.example.test", "ads.example.test"};
 
 }  // namespace hc::fakes

@@ -1,0 +1,6 @@
+#include "HMRoqHomeListButton.h"
+
+HMRoqHomeListButton::HMRoqHomeListButton(QWidget* parent) : Button(parent) {
+  initSubViews();
+  setAutoLayout();
+}

@@ -1,0 +1,435 @@
+#include "ZEVPullToRefreshView.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "ACLanguageUtil.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+namespace {
+QString localized(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromUtf8(key));
+}
+QSizeF textSize(const QString& text, const QFont& f, double maxWidth) {
+  if (text.isEmpty()) return {0, 0};
+  const QFontMetricsF fm(f);
+  return {std::min(maxWidth, fm.horizontalAdvance(text)), fm.height()};
+}
+}  // namespace
+
+void ZEVPullToRefreshArrow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  for (int i = 0; i < 6; ++i) path.addRect(5, i * 6, 12, 4);
+  QPolygonF tri;
+  tri << QPointF(0, 34) << QPointF(11, 48) << QPointF(22, 34);
+  path.addPolygon(tri);
+  QLinearGradient g(0, 0, 0, height());
+  QColor top = arrowColor(), bottom = arrowColor();
+  top.setAlphaF(0);
+  bottom.setAlphaF(1);
+  g.setColorAt(0, top);
+  g.setColorAt(0.8, bottom);
+  p.fillPath(path, g);
+}
+
+ZEVPullToRefreshView::ZEVPullToRefreshView(const QRect& frame, QWidget* parent) : QWidget(parent) {
+  setGeometry(frame);
+  textColor_ = rgb(151, 151, 151);
+  titles_ = {localized("下拉刷新..."), localized("松开更新..."), localized("更新中..."),
+             localized("刷新成功")};
+  subtitles_ = {QString(), QString(), QString(), QString()};
+  viewForState_ = {nullptr, nullptr, nullptr, nullptr};
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+ZEVPullToRefreshView::~ZEVPullToRefreshView() {
+  for (const auto& c : observations_) QObject::disconnect(c);
+}
+
+ImageView* ZEVPullToRefreshView::arrow() {
+  if (!arrow_) {
+    arrow_ = new ImageView(Image::named(QStringLiteral("arrow_down_ico")), this);
+    const QSizeF s = arrow_->image().size();
+    arrow_->setGeometry(0, int(height() - s.height()) / 2, int(s.width()), int(s.height()));
+    setBackgroundColor(arrow_, Qt::transparent);
+  }
+  return arrow_;
+}
+
+ActivityIndicatorView* ZEVPullToRefreshView::activityIndicatorView() {
+  if (!spinner_) {
+    spinner_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, this);
+    spinner_->setHidesWhenStopped(true);
+  }
+  return spinner_;
+}
+
+Label* ZEVPullToRefreshView::titleLabel() {
+  if (!titleLabel_) {
+    titleLabel_ = new Label(localized("下拉刷新"), this);
+    titleLabel_->setGeometry(0, 0, 210, 20);
+    titleLabel_->setFont(platform::ui::font(QStringLiteral("STHeitiSC-Medium"), 13));
+    titleLabel_->setTextColor(textColor_);
+  }
+  return titleLabel_;
+}
+
+Label* ZEVPullToRefreshView::subtitleLabel() {
+  if (!subtitleLabel_) {
+    subtitleLabel_ = new Label(this);
+    subtitleLabel_->setGeometry(0, 0, 210, 20);
+    subtitleLabel_->setFont(platform::ui::font(QStringLiteral("STHeitiSC-Light"), 12));
+    subtitleLabel_->setTextColor(textColor_);
+  }
+  return subtitleLabel_;
+}
+
+void ZEVPullToRefreshView::setTextColor(const QColor& c) {
+  textColor_ = c;
+  titleLabel()->setTextColor(c);
+  subtitleLabel()->setTextColor(c);
+}
+
+QColor ZEVPullToRefreshView::arrowColor() const { return QColor(); }
+void ZEVPullToRefreshView::setArrowColor(const QColor& c) { Q_UNUSED(c); }  // picture arrow
+
+ActivityIndicatorView::Style ZEVPullToRefreshView::activityIndicatorViewStyle() const {
+  return spinner_ ? spinner_->style() : ActivityIndicatorView::Style::Gray;
+}
+void ZEVPullToRefreshView::setActivityIndicatorViewStyle(ActivityIndicatorView::Style s) {
+  activityIndicatorView()->setStyle(s);
+}
+
+void ZEVPullToRefreshView::setLastUpdatedDate(const std::optional<QDateTime>& date) {
+  lastUpdated_ = date;
+  showsDateLabel_ = true;
+  writeDateLabel();
+}
+
+void ZEVPullToRefreshView::setDateFormatter(const QString& format) {
+  dateFormat_ = format;
+  writeDateLabel();
+}
+
+void ZEVPullToRefreshView::writeDateLabel() {
+  if (!showsDateLabel_) return;
+  const QString when =
+      lastUpdated_
+          ? QLocale().toString(*lastUpdated_, dateFormat_.isEmpty()
+                                                  ? QLocale().dateTimeFormat(QLocale::ShortFormat)
+                                                  : dateFormat_)
+          : localized("Never");
+  subtitleLabel()->setText(localized("Last Updated: %@").replace(QLatin1String("%@"), when));
+}
+
+void ZEVPullToRefreshView::setArrowWithImage(const Image& image) { arrow()->setImage(image); }
+
+void ZEVPullToRefreshView::rotateArrow_hide(float radians, bool hide) {
+  Animator::animate(arrow(), ViewTarget{{}, hide ? 0.0 : 1.0, double(radians)},
+                    AnimationOptions{200, 0, Curve::EaseInOut});
+}
+
+void ZEVPullToRefreshView::setTitle_forState(const std::optional<QString>& title, unsigned s) {
+  const QString t = title.value_or(QString(""));
+  if (s == All) {
+    for (int i = 0; i < 3; ++i) titles_[i] = t;
+  } else if (s < 4) {
+    titles_[int(s)] = t;
+  }
+  layoutSubviews();
+}
+
+void ZEVPullToRefreshView::setSubtitle_forState(const std::optional<QString>& subtitle,
+                                                unsigned s) {
+  const QString t = subtitle.value_or(QString(""));
+  if (s == All) {
+    for (int i = 0; i < 3; ++i) subtitles_[i] = t;
+  } else if (s < 4) {
+    subtitles_[int(s)] = t;
+  }
+  layoutSubviews();
+}
+
+void ZEVPullToRefreshView::setCustomView_forState(QWidget* view, unsigned s) {
+  if (s == All) {
+    for (int i = 0; i < 3; ++i) viewForState_[i] = view;
+  } else if (s < 4) {
+    viewForState_[int(s)] = view;
+  }
+  layoutSubviews();
+}
+
+void ZEVPullToRefreshView::startAnimating() {
+  if (scrollView_ && std::fabs(scrollView_->contentOffset().y()) < 1.1920928955078125e-7) {
+    scrollView_->setContentOffset(QPointF(scrollView_->contentOffset().x(), -height()));
+    wasTriggeredByUser_ = false;
+  } else {
+    wasTriggeredByUser_ = true;
+  }
+  setState(Loading);
+}
+
+void ZEVPullToRefreshView::stopAnimating() {
+  setState(Stopped);
+  if (!wasTriggeredByUser_ && scrollView_) {
+    scrollView_->setContentOffset(QPointF(scrollView_->contentOffset().x(), -originalTopInset_),
+                                  true);
+  }
+}
+
+void ZEVPullToRefreshView::loadingFinished() { setState(Finished); }
+
+void ZEVPullToRefreshView::triggerRefresh() { UIScrollView::triggerPullToRefresh(scrollView_); }
+
+void ZEVPullToRefreshView::resetScrollViewContentInset() {
+  if (!scrollView_) return;
+  EdgeInsets e = scrollView_->contentInset();
+  e.top = originalTopInset_;
+  setScrollViewContentInset(e);
+}
+
+void ZEVPullToRefreshView::setScrollViewContentInsetForLoading() {
+  if (!scrollView_) return;
+  EdgeInsets e = scrollView_->contentInset();
+  e.top = std::min(std::max(-scrollView_->contentOffset().y(), 0.0), originalTopInset_ + kHeight);
+  setScrollViewContentInset(e);
+}
+
+void ZEVPullToRefreshView::setScrollViewContentInset(const EdgeInsets& insets) {
+  if (scrollView_) scrollView_->setContentInset(insets, true, kInsetMs);
+}
+
+void ZEVPullToRefreshView::scrollViewDidScroll(QPointF offset) {
+  if (!scrollView_) return;
+  const double y = offset.y();
+  if (state_ == Loading) {
+    EdgeInsets e = scrollView_->contentInset();
+    e.top = std::min(std::max(-y, 0.0), originalTopInset_ + kHeight);
+    if (!(e == scrollView_->contentInset())) scrollView_->setContentInset(e);
+    return;
+  }
+  const double threshold = -kHeight - originalTopInset_;
+  const bool dragging = scrollView_->isDragging();
+  if (!dragging && state_ == Triggered) {
+    setState(Loading);
+  } else if (y < threshold && dragging && state_ == Stopped) {
+    setState(Triggered);
+  } else if (y >= threshold && state_ != Stopped && state_ != Finished) {
+    setState(Stopped);
+  }
+}
+
+void ZEVPullToRefreshView::setState(unsigned s) {
+  if (s == state_) return;
+  const unsigned previous = state_;
+  state_ = s;
+  layoutSubviews();
+  switch (s) {
+    case All:
+    case Stopped:
+      resetScrollViewContentInset();
+      break;
+    case Triggered:
+      break;
+    case Loading:
+      setScrollViewContentInsetForLoading();
+      if ((previous == Stopped || previous == Triggered) && pullToRefreshActionHandler) {
+        pullToRefreshActionHandler();
+      }
+      break;
+    case Finished: {
+      if (!scrollView_) break;
+      EdgeInsets e = scrollView_->contentInset();
+      e.top = 0;
+      QPointer<ZEVPullToRefreshView> self(this);
+      finishTimer_.startOnce(kFinishDelayMs, [self, e] {
+        if (!self || !self->scrollView_) return;
+        self->scrollView_->setContentInset(e, true, kFinishSlideMs);
+        self->finishTimer_.startOnce(kFinishSlideMs, [self, e] {
+          if (!self || !self->scrollView_) return;
+          self->setState(Stopped);
+          self->scrollView_->setContentInset(e);
+        });
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ZEVPullToRefreshView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layoutSubviews();
+}
+
+void ZEVPullToRefreshView::layoutSubviews() {
+  for (const auto& v : viewForState_) {
+    if (v) v->setParent(nullptr), v->hide();
+  }
+  const int idx = state_ < 4 ? int(state_) : 0;
+  if (QWidget* custom = viewForState_.value(idx)) {
+    titleLabel()->hide();
+    subtitleLabel()->hide();
+    arrow()->hide();
+    custom->setParent(this);
+    custom->move(int(std::round((width() - custom->width()) / 2.0)),
+                 int(std::round((height() - custom->height()) / 2.0)));
+    custom->show();
+    return;
+  }
+  titleLabel()->show();
+  subtitleLabel()->show();
+  arrow()->show();
+  switch (state_) {
+    case All:
+    case Stopped: {
+      setAlpha(arrow(), 1);
+      activityIndicatorView()->stopAnimating();
+      rotateArrow_hide(0, false);
+      const Image img = Image::named(QStringLiteral("arrow_down_ico.png"));
+      arrow()->setImage(img);
+      arrow()->resize(img.size().toSize());
+      break;
+    }
+    case Triggered:
+      rotateArrow_hide(float(M_PI), false);
+      break;
+    case Loading:
+      activityIndicatorView()->startAnimating();
+      rotateArrow_hide(0, true);
+      break;
+    case Finished: {
+      activityIndicatorView()->stopAnimating();
+      setAlpha(arrow(), 1);
+      const Image img = Image::named(QStringLiteral("loading_success_icon"));
+      arrow()->setImage(img);
+      arrow()->resize(img.size().toSize());
+      break;
+    }
+    default:
+      break;
+  }
+  const double w = width(), h = height();
+  const double l = std::max(arrow()->width(), activityIndicatorView()->width());
+  const double maxW = w - 12 - l;
+  const QString title = titles_.value(idx);
+  const QString subtitle = subtitles_.value(idx);
+  titleLabel()->setText(title);
+  if (!showsDateLabel_) subtitleLabel()->setText(subtitle);
+  const QSizeF ts = textSize(title, titleLabel()->font(), maxW);
+  const QSizeF ss = textSize(subtitleLabel()->text(), subtitleLabel()->font(), maxW);
+  const double m = std::max(ts.width(), ss.width());
+  const double total = m != 0 ? m + l + 12 : l;
+  const double lx = l + w / 2 - total / 2 + 12;
+  const double ty =
+      ss.height() > 0 ? h / 2 - (ts.height() + ss.height() + 2) / 2 : h / 2 - ts.height() / 2;
+  titleLabel()->setGeometry(QRectF(lx, ty, ts.width(), ts.height()).toAlignedRect());
+  subtitleLabel()->setGeometry(
+      QRectF(lx, ty + ts.height() + 2, ss.width(), ss.height()).toAlignedRect());
+  const QSize as = arrow()->size();
+  arrow()->move(int(w / 2 - total / 2 + (l - as.width()) / 2), int(h / 2 - as.height() / 2.0));
+  activityIndicatorView()->move(
+      arrow()->geometry().center() -
+      QPoint(activityIndicatorView()->width() / 2, activityIndicatorView()->height() / 2));
+}
+
+void ZEVPullToRefreshView::placeInScrollView() {
+  if (!scrollView_) return;
+  const QPointF o = scrollView_->contentOffset();
+  setGeometry(int(-o.x()), int(std::lround(-kHeight - o.y())), scrollView_->width(), int(kHeight));
+  raise();
+}
+
+void ZEVPullToRefreshView::startObserving() {
+  ScrollView* s = scrollView_;
+  if (!s) return;
+  QPointer<ZEVPullToRefreshView> h(this);
+  observations_ = {connect(s, &ScrollView::contentOffsetChanged, this,
+                           [h](QPointF o) {
+                             h->placeInScrollView();
+                             h->scrollViewDidScroll(o);
+                           }),
+                   connect(s, &ScrollView::draggingChanged, this,
+                           [h](bool dragging) {
+                             if (!dragging && h->scrollView_)
+                               h->scrollViewDidScroll(h->scrollView_->contentOffset());
+                           }),
+                   connect(s, &ScrollView::contentSizeChanged, this,
+                           [h] {
+                             h->layoutSubviews();
+                             h->placeInScrollView();
+                           }),
+                   connect(s, &ScrollView::frameChanged, this, [h] {
+                     h->placeInScrollView();
+                     h->layoutSubviews();
+                   })};
+  isObserving_ = true;
+  placeInScrollView();
+}
+
+void ZEVPullToRefreshView::stopObserving() {
+  for (const auto& c : observations_) disconnect(c);
+  observations_.clear();
+  isObserving_ = false;
+}
+
+namespace UIScrollView {
+
+ZEVPullToRefreshView* pullToRefreshView(const ScrollView* s) {
+  if (!s) return nullptr;
+  return s->findChild<ZEVPullToRefreshView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The header lives among the scroll view's own children, which keep it.
+void setPullToRefreshView(ScrollView* s, ZEVPullToRefreshView* header) {
+  if (!s || !header || header->parentWidget() == s) return;
+  header->setParent(s);
+}
+
+void addPullToRefreshWithActionHandler(ScrollView* s, std::function<void()> handler) {
+  if (!s || pullToRefreshView(s)) return;
+  auto* header = new ZEVPullToRefreshView(
+      QRect(0, -int(ZEVPullToRefreshView::kHeight), s->width(), int(ZEVPullToRefreshView::kHeight)),
+      s);
+  header->pullToRefreshActionHandler = std::move(handler);
+  header->setScrollView(s);
+  header->setOriginalTopInset(s->contentInset().top);
+  setPullToRefreshView(s, header);
+  setShowsPullToRefresh(s, true);
+}
+
+void setShowsPullToRefresh(ScrollView* s, bool shows) {
+  ZEVPullToRefreshView* header = pullToRefreshView(s);
+  if (!header) return;
+  header->setVisible(shows);
+  if (shows && !header->isObserving()) {
+    header->startObserving();
+  } else if (!shows && header->isObserving()) {
+    header->stopObserving();
+    header->resetScrollViewContentInset();
+  }
+}
+
+bool showsPullToRefresh(const ScrollView* s) {
+  ZEVPullToRefreshView* header = pullToRefreshView(s);
+  return header && !header->isHidden();
+}
+
+void triggerPullToRefresh(ScrollView* s) {
+  ZEVPullToRefreshView* header = pullToRefreshView(s);
+  if (!header) return;
+  header->setState(ZEVPullToRefreshView::Triggered);
+  header->startAnimating();
+}
+
+}  // namespace UIScrollView

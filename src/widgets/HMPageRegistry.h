@@ -1,0 +1,44 @@
+#pragma once
+// Pages that outside data may open by name. The action table opens a page by class name
+// only when the name was registered here (an allow list: a name from a server never
+// makes anything else), and opens the catalogue category page of action 101 through the
+// maker registered for it. The shell fills the registry at start-up; the lower modules
+// register their own pages. A service of the application context; main thread.
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <functional>
+
+#include "platform/ui/ViewController.h"
+
+class HMPageRegistry {
+ public:
+  using PageMaker = std::function<platform::ui::ViewController*()>;
+  using ArgsPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args)>;
+  using AdActionRunner = std::function<void(platform::ui::ViewController* host, qint64 actionId,
+                                            const QJsonObject& args)>;
+
+  static HMPageRegistry& sharedInstance();
+
+  void registerPage(const QString& className, PageMaker maker);
+  bool hasPage(const QString& className) const { return pages_.contains(className); }
+  // A new page (the caller owns it); none for a name that was not registered.
+  platform::ui::ViewController* pageWithClassName(const QString& className) const;
+
+  void registerActionPage(qint64 actionId, ArgsPageMaker maker);
+  // A new page for the action's arguments; none for an action without a maker or
+  // arguments its maker refuses.
+  platform::ui::ViewController* pageForAction(qint64 actionId, const QJsonObject& args) const;
+
+  // How a screen below the action table runs one of its actions (set by the shell).
+  void setAdActionRunner(AdActionRunner runner) { runner_ = std::move(runner); }
+  // Runs it; answers false when no runner is set.
+  bool runAdAction(platform::ui::ViewController* host, qint64 actionId,
+                   const QJsonObject& args) const;
+
+ private:
+  QMap<QString, PageMaker> pages_;
+  QMap<qint64, ArgsPageMaker> actionPages_;
+  AdActionRunner runner_;
+};

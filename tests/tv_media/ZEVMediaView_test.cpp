@@ -1,0 +1,273 @@
+// The catalogue view of a category page against a recording delegate: which lists it
+// asks for and when, where replies are filed, the failure picture, the filter panel's
+// pending and applied selections, and stale replies. Virtual clock, offscreen window.
+
+#include "ZEVMediaView.h"
+
+#include <gtest/gtest.h>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "TestSupport.h"
+#include "ZEVInfiniteScrollingView.h"
+#include "ZEVPullToRefreshView.h"
+
+namespace drv = platform::ui::testing;
+
+namespace {
+
+struct Ask {
+  ZEVFilterDict filters;
+  QString page;
+};
+
+struct Recorder : QObject, ZEVMediaViewDelegate {
+  void ZEVMediaGetListWithCategoryName_filterDict_pageNumber_pageSize(
+      const QString& name, const ZEVFilterDict& filters, const QString& page,
+      const QString& size) override {
+    EXPECT_EQ(size, "30");
+    names << name;
+    asks.append({filters, page});
+  }
+  void ZEVMediaSelectedWithMediaModel_withCategory(const ZEVMediaModel& m,
+                                                   const QString& name) override {
+    selected << m.m_mediaId() + "|" + name;
+  }
+  QStringList names;
+  QList<Ask> asks;
+  QStringList selected;
+  // The item ("year" type) of every ask since `from`, with its page.
+  QStringList items(qsizetype from = 0) const {
+    QStringList out;
+    for (qsizetype i = from; i < asks.size(); ++i) {
+      out << asks[i].filters.value("year", "-") + ":" + asks[i].page;
+    }
+    return out;
+  }
+};
+
+ZEVMediaSubCategoryModel sub(const QString& type, const QStringList& values) {
+  ZEVMediaSubCategoryModel s;
+  s.setM_mediaSubCategoryType(type);
+  s.setM_mediaSubCategoryName(type);
+  QList<ZEVMediaSubCategoryFilterModel> filters;
+  for (const QString& v : values) {
+    ZEVMediaSubCategoryFilterModel f;
+    f.setM_mediaSubCategoryFilterName(v);
+    f.setM_mediaSubCategoryFilterId(v);
+    filters << f;
+  }
+  s.setM_mediaSubCategoryFitlers(filters);
+  return s;
+}
+
+QList<ZEVMediaModel> videos(int n, const QString& prefix) {
+  QList<ZEVMediaModel> out;
+  for (int i = 0; i < n; ++i) {
+    ZEVMediaModel m;
+    m.setM_mediaId(prefix + QString::number(i));
+    m.setM_mediaName(prefix + QString::number(i));
+    out << m;
+  }
+  return out;
+}
+
+const QStringList kYears = {"2024", "2023", "2022", "2021", "2020", "2019", "2018", "2017"};
+
+struct ViewFixture {
+  explicit ViewFixture(QList<ZEVMediaSubCategoryModel> subs = {sub("year", kYears),
+                                                               sub("area", {"大陆", "美国"})})
+      : window(hc::test::shownWindow("375x667")) {
+    view = new ZEVMediaView(QRect(0, 64, 375, 603), window.get());
+    view->setDelegate(&rec);
+    view->show();
+    drv::processEvents();
+    view->loadMediaCategory_withCateName(subs, "电影");
+  }
+  // Answers the oldest open ask of `item` with `n` videos.
+  void answer(const Ask& ask, int n) {
+    view->loadMediaViewSuccessWithList_withCateDict_withPage(
+        videos(n, ask.filters.value("year", "all") + "-p" + ask.page + "-"), ask.filters,
+        ask.page.toLongLong());
+    drv::processEvents();
+  }
+  std::unique_ptr<platform::ui::Window> window;
+  Recorder rec;
+  ZEVMediaView* view;
+};
+
+}  // namespace
+
+TEST(ZEVMediaView, EightValuesMakeNinePagesOfWhichSixAreLoadedAhead) {
+  ViewFixture f;
+  EXPECT_EQ(f.view->subCateNameArr().size(), 9);
+  EXPECT_EQ(f.view->categroyBar()->m_menuSource().size(), 9);
+  EXPECT_EQ(f.view->filterBars().size(), 2);
+  // One after another: each success asks for the next.
+  EXPECT_EQ(f.rec.items(), QStringList{"全部:1"});
+  EXPECT_EQ(f.rec.asks[0].filters.value("area"), "全部");
+  for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
+  EXPECT_EQ(f.rec.items(),
+            (QStringList{"全部:1", "2024:1", "2023:1", "2022:1", "2021:1", "2020:1"}));
+  EXPECT_EQ(f.rec.names, QStringList(6, "电影"));
+  // The first reply reloaded the pager: page 0 shows its titles.
+  ASSERT_TRUE(f.view->gridAt(0));
+  EXPECT_EQ(f.view->gridAt(0)->models().size(), 30);
+
+  // Page 7 ("2018") is asked for when it is first shown.
+  const qsizetype before = f.rec.asks.size();
+  f.view->pager()->setContentOffset(QPointF(7 * 375, 0));
+  drv::processEvents();
+  EXPECT_EQ(f.rec.items(before), QStringList{"2018:1"});
+  ASSERT_TRUE(f.view->gridAt(7));
+  f.answer(f.rec.asks.last(), 12);
+  EXPECT_EQ(f.view->gridAt(7)->models().size(), 12);
+  // A tap on a poster reaches the page with the category's name.
+  f.view->ZEVMediaListViewDisSelectWithModel(f.view->gridAt(7)->models().first());
+  EXPECT_EQ(f.rec.selected, QStringList{"2018-p1-0|电影"});
+}
+
+TEST(ZEVMediaView, ACategoryWithoutFiltersHasOnePageKeyedByItsName) {
+  for (const auto& subs :
+       {QList<ZEVMediaSubCategoryModel>{}, QList<ZEVMediaSubCategoryModel>{sub("year", {})}}) {
+    ViewFixture f(subs);
+    EXPECT_FALSE(f.view->categroyBar());
+    EXPECT_FALSE(f.view->filterButton());
+    EXPECT_EQ(f.view->subCateNameArr(), QStringList{"电影"});
+    ASSERT_EQ(f.rec.asks.size(), 1);
+    EXPECT_TRUE(f.rec.asks[0].filters.isEmpty());
+    EXPECT_EQ(f.view->pager()->geometry(), QRect(0, 0, 375, 603));
+    f.view->loadMediaViewSuccessWithList_withCateDict_withPage(videos(5, "x"), {}, 1);
+    drv::processEvents();
+    EXPECT_EQ(f.view->mediaAllSourceDic().value("电影").size(), 5);
+    ASSERT_TRUE(f.view->gridAt(0));
+    EXPECT_EQ(f.view->gridAt(0)->models().size(), 5);
+  }
+}
+
+TEST(ZEVMediaView, PagesReplaceOrAppendAndLoadMoreEndsOnAShortPage) {
+  ViewFixture f;
+  f.answer(f.rec.asks[0], 30);
+  ZEVMediaCollectionView* grid = f.view->gridAt(0);
+  ASSERT_TRUE(grid);
+  EXPECT_TRUE(UIScrollView::showsInfiniteScrolling(grid->girdView()));
+  // The grid's load-more asks for page 2 of the applied item, "全部".
+  grid->girdView()->requestNextPageIfNeed();
+  const Ask more = f.rec.asks.last();
+  EXPECT_EQ(more.page, "2");
+  EXPECT_EQ(more.filters.value("year"), "全部");
+  f.answer(more, 29);
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("全部").size(), 59);
+  EXPECT_EQ(grid->models().size(), 59);
+  EXPECT_FALSE(UIScrollView::showsInfiniteScrolling(grid->girdView()));
+  // A refresh's page 1 replaces.
+  grid->ZEVMediaCollectionRefreshData();
+  f.answer(f.rec.asks.last(), 30);
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("全部").size(), 30);
+  EXPECT_EQ(grid->models().size(), 30);
+  EXPECT_TRUE(UIScrollView::showsInfiniteScrolling(grid->girdView()));
+}
+
+TEST(ZEVMediaView, RepliesAreFiledUnderTheItemAskedForAndStaleOnesDropped) {
+  ViewFixture f;
+  for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
+  ZEVMediaCollectionView* grid = f.view->gridAt(0);
+  ASSERT_TRUE(grid);
+  // Load-more of "全部" is under way when the user swipes to "2024".
+  grid->girdView()->requestNextPageIfNeed();
+  const Ask more = f.rec.asks.last();
+  ASSERT_EQ(more.filters.value("year"), "全部");
+  f.view->pager()->setContentOffset(QPointF(375, 0));
+  f.view->scrollViewDidEndDecelerating(*f.view->pager());
+  EXPECT_EQ(f.view->selecteItemDict().value("year"), "2024");
+  f.answer(more, 30);
+  // Filed under "全部", not under the item applied now.
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("全部").size(), 60);
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 30);
+
+  // A load-more answered after a refresh of the same item began is dropped.
+  ZEVMediaCollectionView* page1 = f.view->gridAt(1);
+  ASSERT_TRUE(page1);
+  page1->girdView()->requestNextPageIfNeed();
+  const Ask late = f.rec.asks.last();
+  EXPECT_EQ(late.page, "2");
+  page1->ZEVMediaCollectionRefreshData();
+  const Ask fresh = f.rec.asks.last();
+  EXPECT_EQ(fresh.page, "1");
+  f.answer(late, 30);
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 30);
+  f.answer(fresh, 7);
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 7);
+  EXPECT_EQ(page1->models().size(), 7);
+}
+
+TEST(ZEVMediaView, AFailedItemShowsTheFailurePictureUntilPulledOrShownAgain) {
+  ViewFixture f;
+  // The first item fails: the pager reloads once; its page shows the picture, no new ask.
+  f.view->loadMediaViewFailedWithCategoryDict(f.rec.asks[0].filters);
+  drv::processEvents();
+  EXPECT_EQ(f.rec.asks.size(), 1);
+  ZEVMediaCollectionView* grid = f.view->gridAt(0);
+  ASSERT_TRUE(grid);
+  EXPECT_TRUE(grid->errorImgView()->isVisible());
+  // More redraws ask nothing.
+  for (int i = 0; i < 3; ++i) {
+    f.view->pager()->setContentOffset(QPointF(0, 0));
+    drv::processEvents();
+  }
+  EXPECT_EQ(f.rec.asks.size(), 1);
+  // A pull asks again.
+  grid->ZEVMediaCollectionRefreshData();
+  ASSERT_EQ(f.rec.asks.size(), 2);
+  EXPECT_EQ(f.rec.asks[1].filters.value("year"), "全部");
+  f.view->loadMediaViewFailedWithCategoryDict(f.rec.asks[1].filters);
+  EXPECT_EQ(f.rec.asks.size(), 2);
+  // Scrolled away and back: asked again.
+  f.view->pager()->setContentOffset(QPointF(3 * 375, 0));
+  drv::processEvents();
+  const qsizetype away = f.rec.asks.size();
+  f.view->pager()->setContentOffset(QPointF(0, 0));
+  drv::processEvents();
+  EXPECT_EQ(f.rec.items(away), QStringList{"全部:1"});
+}
+
+TEST(ZEVMediaView, TheFilterPanelKeepsPendingChoicesUntilDone) {
+  ViewFixture f;
+  for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
+  ASSERT_TRUE(drv::tap(f.view->filterButton()));
+  drv::advance(300);
+  EXPECT_TRUE(f.view->isOpenFilter());
+  EXPECT_EQ(f.view->filterView()->height(), int(f.view->filterViewHeight()));
+  EXPECT_EQ(f.view->filterViewHeight(), 10 + 41 * 2 + 40);
+  const QList<ZEVMenuBar*> bars = f.view->filterBars();
+  ASSERT_EQ(bars.size(), 2);
+  // Every bar shows the applied value.
+  EXPECT_TRUE(bars[0]->button(0)->isSelected());
+  EXPECT_TRUE(bars[1]->button(0)->isSelected());
+  // Choose "2022" and "美国", then tap the mask: nothing applied, nothing lost.
+  ASSERT_TRUE(drv::tap(bars[0]->button(3)));
+  ASSERT_TRUE(drv::tap(bars[1]->button(2)));
+  EXPECT_EQ(f.view->currentItemDict().value("year"), "2022");
+  EXPECT_EQ(f.view->selecteItemDict().value("year"), "全部");
+  f.view->tapGesture();
+  drv::advance(300);
+  EXPECT_FALSE(f.view->isOpenFilter());
+  EXPECT_FALSE(f.view->filterView()->isVisible());
+  EXPECT_EQ(f.view->currentItemDict().value("area"), "美国");
+  // Done applies both and refreshes only the current page, 0.5 s later.
+  f.view->hiddenFilterView(false);
+  drv::advance(300);
+  const qsizetype before = f.rec.asks.size();
+  ASSERT_TRUE(drv::tap(f.view->doneBtn()));
+  EXPECT_EQ(f.view->selecteItemDict().value("year"), "2022");
+  EXPECT_EQ(f.view->selecteItemDict().value("area"), "美国");
+  EXPECT_EQ(f.view->currentPageIndex(), 3);
+  EXPECT_EQ(f.view->categroyBar()->intSelectIndex(), 3);
+  EXPECT_EQ(f.rec.asks.size(), before);
+  drv::advance(600);
+  ASSERT_EQ(f.rec.asks.size(), before + 1);
+  EXPECT_EQ(f.rec.asks.last().filters.value("year"), "2022");
+  EXPECT_EQ(f.rec.asks.last().filters.value("area"), "美国");
+  EXPECT_EQ(f.rec.asks.last().page, "1");
+  // Other pages keep what they had.
+  EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 30);
+}
