@@ -64,14 +64,6 @@ struct ScrollFixture {
   ScrollView* scroll;
 };
 
-ZEVMediaModel video(const QString& id, bool free = false) {
-  ZEVMediaModel m;
-  m.setM_mediaId(id);
-  m.setM_mediaName("Video " + id);
-  m.setM_mediaIsFree(free);
-  return m;
-}
-
 }  // namespace
 
 // ---- menu bar ----
