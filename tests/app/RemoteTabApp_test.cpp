@@ -10,6 +10,10 @@
 #include "HMAddBrandVC.h"
 #include "HMAddTypeVC.h"
 #include "HMGainListData.h"
+#include "HMLoginGuideVC.h"
+#include "HMLoginVC.h"
+#include "HMNotificationNames.h"
+#include "HMUserData.h"
 #include "HMMainVC.h"
 #include "HMRemoteCollectionViewCell.h"
 #include "HMRemoteKeyScreen.h"
@@ -83,6 +87,32 @@ TEST(RemoteTabApp, ThePromptBarStaysFiveSecondsAfterTheLastRequestAndLeavesWithT
   drv::advance(400);
   post("NOTIFICATION_START_TOLVEK", true);
   EXPECT_FALSE(main->promptBar()->isVisible());
+}
+
+TEST(RemoteTabApp, TheProfilePagesLogoutKeyLogsOutToThePasswordLoginOverTheGuide) {
+  Launch app;
+  HMMainVC* main = launchOnTheRemoteTab(app);
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  HMRemoteVC* tab = main->remoteView();
+  ASSERT_TRUE(tab);
+  post(NOTIFICATION_LOGIN_ACTION);
+  drv::advance(600);
+  ViewController* profile = tab->navigationController()->topViewController();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->objectName(), "HMUserInfoVC");
+  ASSERT_TRUE(drv::tap("btnQuitLogin", profile->view()));
+  hc::test::processEvents();
+
+  auto& user = HMUserData::sharedInstance();
+  EXPECT_EQ(user.shUserState(), 0);
+  EXPECT_FALSE(user.bNeedAutoLogin());
+  EXPECT_TRUE(user.sh_UserID().isEmpty());
+  EXPECT_TRUE(user.sh_AccessToken().isEmpty());
+  auto* nav = qobject_cast<NavigationController*>(app.root());
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(qobject_cast<HMLoginVC*>(nav->topViewController()));
+  EXPECT_EQ(nav->viewControllers().value(0), HMLoginGuideVC::sharedLoginGuideVC());
 }
 
 TEST(RemoteTabApp, ATvRemoteAddedByTypeAndBrandPlaysItsPowerCode) {

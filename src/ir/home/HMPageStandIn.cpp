@@ -2,6 +2,7 @@
 
 #include "ACLanguageUtil.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
@@ -10,6 +11,13 @@ using namespace platform::ui;
 HMPageStandIn::HMPageStandIn(const QString& pageName, const QString& titleKey, QObject* parent)
     : HMMoreThirdBase(parent), pageName_(pageName), titleKey_(titleKey) {
   setObjectName(pageName);
+}
+
+void HMPageStandIn::setAction(const QString& objectName, const QString& titleKey,
+                              std::function<void()> action) {
+  actionName_ = objectName;
+  actionTitleKey_ = titleKey;
+  action_ = std::move(action);
 }
 
 void HMPageStandIn::viewDidLoad() {
@@ -26,4 +34,15 @@ void HMPageStandIn::viewDidLoad() {
   text->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
   text->setTextColor(rgb(137, 137, 137));
   text->setText(lang.localizedStringForKey(QStringLiteral("PAGE_COMING_LATER")));
+  if (!action_) return;
+  auto* key = new Button(view());
+  key->setObjectName(actionName_);
+  key->setGeometry(20, 240, w - 40, 45);
+  key->setBackgroundImage(Image::named(QStringLiteral("recommend_long_btn")), StateNormal);
+  key->setBackgroundImage(Image::named(QStringLiteral("recommend_long_btn")), StateHighlighted);
+  key->setTitle(lang.localizedStringForKey(actionTitleKey_));
+  key->setTitleColor(Qt::white);
+  connect(key, &Control::touchUpInside, this, [this] {
+    if (action_) action_();
+  });
 }

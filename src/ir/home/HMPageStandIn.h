@@ -4,6 +4,7 @@
 // line saying the page comes later. `pageName` names the page it stands for.
 
 #include <QPointer>
+#include <functional>
 
 #include "HMMoreChildBase.h"
 #include "platform/ui/Label.h"
@@ -14,6 +15,9 @@ class HMPageStandIn : public HMMoreThirdBase {
   // `titleKey`: the language key of the page's title.
   HMPageStandIn(const QString& pageName, const QString& titleKey, QObject* parent = nullptr);
   QString pageName() const { return pageName_; }
+  // A key under the line (object name `objectName`, title from `titleKey`) that runs
+  // `action`; set before the view loads.
+  void setAction(const QString& objectName, const QString& titleKey, std::function<void()> action);
 
  protected:
   void viewDidLoad() override;
@@ -21,4 +25,7 @@ class HMPageStandIn : public HMMoreThirdBase {
  private:
   QString pageName_;
   QString titleKey_;
+  QString actionName_;
+  QString actionTitleKey_;
+  std::function<void()> action_;
 };

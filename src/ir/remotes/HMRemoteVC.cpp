@@ -11,6 +11,7 @@
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
 #include "HMPageStandIn.h"
+#include "HMUserLogout.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HMVoiceVC.h"
 #include "MixerHostAudio.h"
@@ -100,8 +101,10 @@ void HMRemoteVC::registerObservers() {
     closeMenu();
     post(NOTIFICATION_HIDE_MAIN_TAB_BAR, true);
     if (NavigationController* nav = navigationController()) {
-      nav->pushViewController(new HMPageStandIn(QStringLiteral("HMUserInfoVC"), QStringLiteral("LEFT_LOGIN_TITLE")),
-                              false);
+      auto* profile = new HMPageStandIn(QStringLiteral("HMUserInfoVC"), QStringLiteral("LEFT_LOGIN_TITLE"));
+      profile->setAction(QStringLiteral("btnQuitLogin"), QStringLiteral("MORE_QUIT"),
+                         [] { HMUserLogout::logout(); });
+      nav->pushViewController(profile, false);
     }
     post(NOTIFICATION_START_TOLVEK, false);
   });
