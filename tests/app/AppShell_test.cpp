@@ -20,6 +20,9 @@
 #include "HMCircleVC.h"
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
+#include "HMRoqHomeVC.h"
+#include "HMRoqPages.h"
+#include "HMRoqMediaVC.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -181,6 +184,34 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   auto* notice = qobject_cast<HMNotifyDetail*>(main->currentNavigationController()->topViewController());
   ASSERT_TRUE(notice);
   HMIRSharedFunction::setUrlOpener({});
+}
+
+TEST(HMMainVC, ActionsOpenOnlyRegisteredPagesOnTheCurrentStack) {
+  Launch app;
+  HMRoqPages::registerPages();  // as the app's start-up does
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  ASSERT_TRUE(main);
+  main->view();
+  auto action = [&](qint64 target, const QJsonObject& args) {
+    HMPushModel m;
+    m.setPushAction(4);
+    m.setPushActionDicValue(QJsonObject{{"target", target}, {"args", args}});
+    main->handleRemoteNotificationWithPushModel(m);
+    hc::test::processEvents();
+    return main->currentNavigationController()->topViewController();
+  };
+  NavigationController* nav = main->currentNavigationController();
+  ViewController* root = nav->topViewController();
+  // Names outside the allow list and incomplete category arguments open nothing.
+  EXPECT_EQ(action(6, {{"clzName", "HMMainVC"}}), root);
+  EXPECT_EQ(action(6, {}), root);
+  EXPECT_EQ(action(101, {{"categoryId", "7"}}), root);
+  EXPECT_TRUE(qobject_cast<HMRoqHomeVC*>(action(6, {{"clzName", "HMRoqHomeVC"}})));
+  EXPECT_TRUE(qobject_cast<HMRoqMediaVC*>(
+      action(101, {{"categoryId", "7"}, {"categoryName", "Films"}})));
 }
 
 TEST(HMMainVC, WarrantyCardAddsItsRemoteOnceAndOnlyForKnownTypesAndBrands) {
