@@ -74,6 +74,20 @@ bool isTerminal(GestureState s) {
 }  // namespace
 
 bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
+  // Only mouse and touch events matter: everything else (hover events sent to items that
+  // are being torn down among them) passes without the object being looked at.
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      break;
+    default:
+      return false;
+  }
   if (!obj->isWindowType()) return false;
   auto* window = static_cast<QWindow*>(obj);
   switch (e->type()) {

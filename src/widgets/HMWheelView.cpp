@@ -1,5 +1,6 @@
 #include "HMWheelView.h"
 
+#include <QPointer>
 #include <QPainter>
 #include <cmath>
 
@@ -149,8 +150,9 @@ void HMWheelView::place(QWidget* view, double theta, int i, bool animated, doubl
         updateHitArea();
         update();
       },
-      [this, index](bool) {
-        if (index < int(items_.size())) items_[index].animation = 0;
+      [self = QPointer<HMWheelView>(this), index](bool) {
+        // Also runs when the wheel went first: then there is nothing to reset.
+        if (self && index < int(self->items_.size())) self->items_[index].animation = 0;
       });
   apply();
 }

@@ -1,5 +1,6 @@
 #include "ZEVRemoteVioceView.h"
 
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -115,7 +116,10 @@ void ZEVRemoteVioceView::setProgress_animated(float progress, bool animated) {
         drawnProgress_ = from + float((progress - from) * t);
         update();
       },
-      [this](bool) { ringAnimation_ = 0; });
+      [self = QPointer<ZEVRemoteVioceView>(this)](bool) {
+        // Also runs when the view went first: then there is nothing to reset.
+        if (self) self->ringAnimation_ = 0;
+      });
   progress_ = progress;
 }
 

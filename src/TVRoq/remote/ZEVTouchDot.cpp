@@ -1,5 +1,6 @@
 #include "ZEVTouchDot.h"
 
+#include <QPointer>
 #include <QPainter>
 #include <cmath>
 
@@ -33,8 +34,10 @@ void ZEVTouchDot::animateTo(double scale, double alpha, qint64 ms, std::function
         place(center_, fromScale + (scale - fromScale) * t);
         setAlpha(this, fromAlpha + (alpha - fromAlpha) * t);
       },
-      [this, then = std::move(then)](bool finished) {
-        animation_ = 0;
+      [self = QPointer<ZEVTouchDot>(this), then = std::move(then)](bool finished) {
+        // Also runs when the dot went first: then nothing is left to touch.
+        if (!self) return;
+        self->animation_ = 0;
         if (finished && then) then();
       });
 }
