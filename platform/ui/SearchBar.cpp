@@ -179,7 +179,9 @@ bool SearchDisplayController::eventFilter(QObject* o, QEvent* e) {
     setActive(false);
     return true;
   }
-  if (o == contents_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move) && active_) {
+  // Event type first: the table also sends events while it is being destroyed, when it
+  // may no longer be looked at as a table.
+  if ((e->type() == QEvent::Resize || e->type() == QEvent::Move) && active_ && o == contents_) {
     layoutOverlays();
   }
   return QObject::eventFilter(o, e);
