@@ -29,15 +29,13 @@ void HMCaptchaLoginVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(QStringLiteral("验证码登录"));
   const int W = screenWidth();
-  addRowLabel(QStringLiteral("验证手机号"), QRect(10, 100, 120, 30));
-  phoneNum_ = addField(QStringLiteral("phoneNum"), L(QStringLiteral("MORE_USERNAME")),
-                       QRect(0, 130, W - 120, 51));
+  const SmsRows sms = addSmsRows(QStringLiteral("phoneNum"));
+  phoneNum_ = sms.mobile;
   phoneNum_->setText(HMUserData::sharedInstance().sh_UserNameLocal());
-  sendCaptchaBtn_ = new HMCaptchaKey(view());
-  sendCaptchaBtn_->button()->setGeometry(W - 120, 130, 120, 51);
+  sendCaptchaBtn_ = sms.key;
+  captcha_ = sms.captcha;
   connect(sendCaptchaBtn_->button(), &Control::touchUpInside, this,
           &HMCaptchaLoginVC::sendCaptchaAgain);
-  captcha_ = addField(QStringLiteral("captcha"), QStringLiteral("短信验证码"), QRect(0, 180, W, 51));
   loginBtn_ = addLongKey(QStringLiteral("captchaLoginButton"), L(QStringLiteral("MORE_LOGIN")),
                          QRect(20, 261, W - 40, 45));
   connect(loginBtn_, &Control::touchUpInside, this, &HMCaptchaLoginVC::loginButtonPressed);
@@ -46,36 +44,18 @@ void HMCaptchaLoginVC::viewDidLoad() {
 void HMCaptchaLoginVC::startTimer() { sendCaptchaBtn_->startTimer(); }
 
 void HMCaptchaLoginVC::sendCaptchaAgain() {
-  if (!HMAccountForm::isNetworkReachable()) {
-    HMAccountForm::toast(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")));
-    return;
-  }
-  if (!HMText::isValidateMobileNumber(phoneNum_->text())) {
-    HMAccountForm::toast(QStringLiteral("手机号无效，请重新输入"));
-    return;
-  }
+  if (!checkNetworkAndMobile(phoneNum_->text())) return;
   showToastActivity();
   httpMessage()->sendCaptchaToPhone_withBid(phoneNum_->text(), kBid);
 }
 
 void HMCaptchaLoginVC::resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) {
   hideToastActivity();
-  if (flag == 0) {
-    startTimer();
-    return;
-  }
-  HMAccountForm::showRefusal(resultInfo);
+  captchaSendAnswered(sendCaptchaBtn_, flag, resultInfo);
 }
 
 void HMCaptchaLoginVC::loginButtonPressed() {
-  if (!HMAccountForm::isNetworkReachable()) {
-    HMAccountForm::toast(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")));
-    return;
-  }
-  if (!HMText::isValidateMobileNumber(phoneNum_->text())) {
-    HMAccountForm::toast(QStringLiteral("手机号无效，请重新输入"));
-    return;
-  }
+  if (!checkNetworkAndMobile(phoneNum_->text())) return;
   if (captcha_->text().isEmpty()) {
     HMAccountForm::toast(QStringLiteral("请输入短信验证码"));
     return;

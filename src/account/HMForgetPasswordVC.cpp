@@ -22,45 +22,29 @@ void HMForgetPasswordVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(L(QStringLiteral("MORE_RETRIEVE_PASSWORD")));
   const int W = screenWidth();
-  addRowLabel(QStringLiteral("验证手机号"), QRect(10, 100, 120, 30));
-  mobile_ = addField(QStringLiteral("mobile"), L(QStringLiteral("MORE_USERNAME")),
-                     QRect(0, 130, W - 120, 51));
-  reSendCaptcha_ = new HMCaptchaKey(view());
-  reSendCaptcha_->button()->setGeometry(W - 120, 130, 120, 51);
+  const SmsRows sms = addSmsRows(QStringLiteral("mobile"));
+  mobile_ = sms.mobile;
+  reSendCaptcha_ = sms.key;
+  captcha_ = sms.captcha;
   connect(reSendCaptcha_->button(), &Control::touchUpInside, this,
           &HMForgetPasswordVC::sendCaptchaAgain);
-  captcha_ = addField(QStringLiteral("captcha"), QStringLiteral("短信验证码"), QRect(0, 180, W, 51));
-  addRowLabel(L(QStringLiteral("MORE_SET_PASSWORD")), QRect(10, 230, 120, 30));
-  passwordSet_ = addField(QStringLiteral("passwordSet"),
-                          L(QStringLiteral("MORE_PASSWORD_PLACEHOLDER")), QRect(0, 260, W, 51), true);
-  passwordConfirm_ =
-      addField(QStringLiteral("passwordConfirm"),
-               L(QStringLiteral("MORE_CONFIRM_PASSWORD_PLACEHOLDER")), QRect(0, 310, W, 50), true);
-  retrieveBtn_ = addLongKey(QStringLiteral("retrieveButton"), L(QStringLiteral("MORE_RESET_PASSWORD")),
-                            QRect(20, 390, W - 40, 45));
+  const PasswordRows passwords = addPasswordRows();
+  passwordSet_ = passwords.set;
+  passwordConfirm_ = passwords.confirm;
+  retrieveBtn_ = addLongKey(QStringLiteral("retrieveButton"),
+                            L(QStringLiteral("MORE_RESET_PASSWORD")), QRect(20, 390, W - 40, 45));
   connect(retrieveBtn_, &Control::touchUpInside, this, &HMForgetPasswordVC::retrieveBtnClicked);
 }
 
 void HMForgetPasswordVC::startTimer() { reSendCaptcha_->startTimer(); }
 
 void HMForgetPasswordVC::sendCaptchaAgain() {
-  if (!HMAccountForm::isNetworkReachable()) {
-    HMAccountForm::toast(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")));
-    return;
-  }
-  if (!HMText::isValidateMobileNumber(mobile_->text())) {
-    HMAccountForm::toast(QStringLiteral("手机号无效，请重新输入"));
-    return;
-  }
+  if (!checkNetworkAndMobile(mobile_->text())) return;
   httpMessage()->sendCaptchaToPhone_withBid(mobile_->text(), kBid);
 }
 
 void HMForgetPasswordVC::resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) {
-  if (flag == 0) {
-    startTimer();
-    return;
-  }
-  HMAccountForm::showRefusal(resultInfo);
+  captchaSendAnswered(reSendCaptcha_, flag, resultInfo);
 }
 
 void HMForgetPasswordVC::retrieveBtnClicked() {

@@ -47,13 +47,11 @@ void HMRegisterVC::initViews() {
   connect(nextStepBtn_, &Control::touchUpInside, this, &HMRegisterVC::nextStepAction);
   navigationItem()->setRightBarButtonItem(new BarButtonItem(nextStepBtn_));
 
-  addRowLabel(QStringLiteral("验证手机号"), QRect(10, 100, 120, 30));
-  phoneNum_ = addField(QStringLiteral("phoneNum"), L(QStringLiteral("MORE_USERNAME")),
-                       QRect(0, 130, W - 120, 51));
-  reSendCaptcha_ = new HMCaptchaKey(view());
-  reSendCaptcha_->button()->setGeometry(W - 120, 130, 120, 51);
+  const SmsRows sms = addSmsRows(QStringLiteral("phoneNum"));
+  phoneNum_ = sms.mobile;
+  reSendCaptcha_ = sms.key;
+  captcha_ = sms.captcha;
   connect(reSendCaptcha_->button(), &Control::touchUpInside, this, &HMRegisterVC::sendCaptchaAgain);
-  captcha_ = addField(QStringLiteral("captcha"), QStringLiteral("短信验证码"), QRect(0, 180, W, 51));
   inviteNum_ = addField(QStringLiteral("inviteNum"), QStringLiteral("填写邀请码,没有可不填"),
                         QRect(0, 230, W, 50));
 
@@ -91,23 +89,12 @@ void HMRegisterVC::nuvaroProtocolAction() {
 void HMRegisterVC::startTimer() { reSendCaptcha_->startTimer(); }
 
 void HMRegisterVC::sendCaptchaAgain() {
-  if (!HMAccountForm::isNetworkReachable()) {
-    HMAccountForm::toast(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")));
-    return;
-  }
-  if (!HMText::isValidateMobileNumber(phoneNum_->text())) {
-    HMAccountForm::toast(QStringLiteral("手机号无效，请重新输入"));
-    return;
-  }
+  if (!checkNetworkAndMobile(phoneNum_->text())) return;
   httpMessage()->sendCaptchaToPhone_withBid(phoneNum_->text(), kBid);
 }
 
 void HMRegisterVC::resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) {
-  if (flag == 0) {
-    startTimer();
-    return;
-  }
-  HMAccountForm::showRefusal(resultInfo);
+  captchaSendAnswered(reSendCaptcha_, flag, resultInfo);
 }
 
 void HMRegisterVC::nextStepAction() {

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "HMAccountForm.h"
-#include "platform/ui/Image.h"
+#include "HMTextHelpers.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
@@ -39,7 +40,8 @@ HMFieldRow* HMSmsCodePage::addField(const QString& objectName, const QString& pl
   field->setObjectName(objectName);
   field->setGeometry(frame);
   field->setSecureTextEntry(secure);
-  connect(field, &TextField::editingDidBegin, this, [this, field] { textFieldDidBeginEditing(field); });
+  connect(field, &TextField::editingDidBegin, this,
+          [this, field] { textFieldDidBeginEditing(field); });
   connect(field, &TextField::editingDidEnd, this, [this, field] { textFieldDidEndEditing(field); });
   QPointer<HMSmsCodePage> self(this);
   field->shouldReturn = [self, field] { return self ? self->textFieldShouldReturn(field) : true; };
@@ -68,6 +70,53 @@ Button* HMSmsCodePage::addLongKey(const QString& objectName, const QString& titl
   key->setTitle(title);
   key->setTitleColor(Qt::white);
   return key;
+}
+
+HMSmsCodePage::SmsRows HMSmsCodePage::addSmsRows(const QString& mobileObjectName) {
+  const int W = screenWidth();
+  addRowLabel(QStringLiteral("验证手机号"), QRect(10, 100, 120, 30));
+  SmsRows rows{};
+  rows.mobile = addField(mobileObjectName, HMAccountForm::L(QStringLiteral("MORE_USERNAME")),
+                         QRect(0, 130, W - 120, 51));
+  rows.key = new HMCaptchaKey(view());
+  rows.key->button()->setGeometry(W - 120, 130, 120, 51);
+  rows.captcha =
+      addField(QStringLiteral("captcha"), QStringLiteral("短信验证码"), QRect(0, 180, W, 51));
+  return rows;
+}
+
+HMSmsCodePage::PasswordRows HMSmsCodePage::addPasswordRows() {
+  using HMAccountForm::L;
+  const int W = screenWidth();
+  addRowLabel(L(QStringLiteral("MORE_SET_PASSWORD")), QRect(10, 230, 120, 30));
+  PasswordRows rows{};
+  rows.set = addField(QStringLiteral("passwordSet"), L(QStringLiteral("MORE_PASSWORD_PLACEHOLDER")),
+                      QRect(0, 260, W, 51), true);
+  rows.confirm =
+      addField(QStringLiteral("passwordConfirm"),
+               L(QStringLiteral("MORE_CONFIRM_PASSWORD_PLACEHOLDER")), QRect(0, 310, W, 50), true);
+  return rows;
+}
+
+bool HMSmsCodePage::checkNetworkAndMobile(const QString& mobile) {
+  if (!HMAccountForm::isNetworkReachable()) {
+    HMAccountForm::toast(HMAccountForm::L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")));
+    return false;
+  }
+  if (!HMText::isValidateMobileNumber(mobile)) {
+    HMAccountForm::toast(QStringLiteral("手机号无效，请重新输入"));
+    return false;
+  }
+  return true;
+}
+
+void HMSmsCodePage::captchaSendAnswered(HMCaptchaKey* key, int flag,
+                                        const QJsonObject& resultInfo) {
+  if (flag == 0) {
+    key->startTimer();
+    return;
+  }
+  HMAccountForm::showRefusal(resultInfo);
 }
 
 void HMSmsCodePage::textFieldDidBeginEditing(HMFieldRow* field) {

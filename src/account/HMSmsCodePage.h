@@ -4,9 +4,11 @@
 // background with field rows, a tap on the background that dismisses the keyboard, the
 // keyboard lift, the guarded spinner, and the row label and long key of their layout.
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 
+#include "HMCaptchaKey.h"
 #include "HMFieldRow.h"
 #include "HMMoreChildBase.h"
 #include "platform/ui/Control.h"
@@ -40,6 +42,24 @@ class HMSmsCodePage : public HMMoreThirdBase {
   // The long red key with a white title.
   platform::ui::Button* addLongKey(const QString& objectName, const QString& title,
                                    const QRect& frame);
+  // The rows every SMS-code page starts with: the "验证手机号" label, the number field with
+  // the SMS-code key at its right, and the code field.
+  struct SmsRows {
+    HMFieldRow* mobile;
+    HMCaptchaKey* key;
+    HMFieldRow* captcha;
+  };
+  SmsRows addSmsRows(const QString& mobileObjectName);
+  // The new-password label and the password and confirmation fields below the SMS rows.
+  struct PasswordRows {
+    HMFieldRow* set;
+    HMFieldRow* confirm;
+  };
+  PasswordRows addPasswordRows();
+  // True when the network is up and `mobile` is a valid number; otherwise says which not.
+  static bool checkNetworkAndMobile(const QString& mobile);
+  // The answer to a code send: the key counts down, or the refusal is shown.
+  static void captchaSendAnswered(HMCaptchaKey* key, int flag, const QJsonObject& resultInfo);
 
  private:
   QList<QPointer<HMFieldRow>> fields_;

@@ -5,8 +5,6 @@
 
 #include "ACLanguageUtil.h"
 #include "platform/core/Log.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -18,95 +16,27 @@ QString localized(const char* key) {
 }  // namespace
 
 ZEVInfiniteScrollingView::ZEVInfiniteScrollingView(const QRect& frame, QWidget* parent)
-    : QWidget(parent) {
-  setGeometry(frame);
-  textColor_ = rgb(151, 151, 151);
+    : ZEVScrollEdgeView(frame, parent) {
   titles_ = {localized("上拉加载更多..."), localized("释放加载更多..."), localized("加载中...")};
-  viewForState_ = {nullptr, nullptr, nullptr, nullptr};
-  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-ZEVInfiniteScrollingView::~ZEVInfiniteScrollingView() { stopObserving(); }
+QString ZEVInfiniteScrollingView::arrowImageName() const { return QStringLiteral("arrow_up_ico"); }
 
-ImageView* ZEVInfiniteScrollingView::arrow() {
-  if (!arrow_) {
-    arrow_ = new ImageView(Image::named(QStringLiteral("arrow_up_ico")), this);
-    const QSizeF s = arrow_->image().size();
-    arrow_->setGeometry(0, int(kHeight - 54), int(s.width()), int(s.height()));
-    setBackgroundColor(arrow_, Qt::transparent);
-  }
-  return arrow_;
-}
+int ZEVInfiniteScrollingView::arrowTop(const QSizeF&) const { return int(kHeight - 54); }
 
-ActivityIndicatorView* ZEVInfiniteScrollingView::activityIndicatorView() {
-  if (!spinner_) {
-    spinner_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, this);
-    spinner_->setHidesWhenStopped(true);
-  }
-  return spinner_;
-}
-
-Label* ZEVInfiniteScrollingView::titleLabel() {
-  if (!titleLabel_) {
-    titleLabel_ = new Label(localized("Pull to refresh..."), this);
-    titleLabel_->setGeometry(0, 0, 210, 20);
-    titleLabel_->setFont(platform::ui::font(QStringLiteral("STHeitiSC-Medium"), 13));
-    titleLabel_->setTextColor(textColor_);
-  }
-  return titleLabel_;
-}
-
-ActivityIndicatorView::Style ZEVInfiniteScrollingView::activityIndicatorViewStyle() const {
-  return spinner_ ? spinner_->style() : ActivityIndicatorView::Style::Gray;
-}
-void ZEVInfiniteScrollingView::setActivityIndicatorViewStyle(ActivityIndicatorView::Style s) {
-  activityIndicatorView()->setStyle(s);
-}
+QString ZEVInfiniteScrollingView::initialTitle() const { return localized("Pull to refresh..."); }
 
 void ZEVInfiniteScrollingView::triggerRefresh() {
   setState(Triggered);
   setState(Loading);
 }
 
-void ZEVInfiniteScrollingView::setTitle_forState(const std::optional<QString>& title, unsigned s) {
-  const QString t = title.value_or(QString(""));
-  if (s == All) {
-    for (int i = 0; i < 3; ++i) titles_[i] = t;
-  } else if (s < 3) {
-    titles_[int(s)] = t;
-  }
-  layoutSubviews();
-}
-
-void ZEVInfiniteScrollingView::setCustomView_forState(QWidget* view, unsigned s) {
-  if (s == All) {
-    for (int i = 0; i < 3; ++i) viewForState_[i] = view;
-  } else if (s < 4) {
-    viewForState_[int(s)] = view;
-  }
-}
-
 void ZEVInfiniteScrollingView::resetScrollViewContentInset() {
-  if (!scrollView_) return;
-  EdgeInsets e = scrollView_->contentInset();
-  e.bottom = originalBottomInset_;
-  setScrollViewContentInset(e);
+  setContentInsetEdge(&EdgeInsets::bottom, originalBottomInset_);
 }
 
 void ZEVInfiniteScrollingView::setScrollViewContentInsetForInfiniteScrolling() {
-  if (!scrollView_) return;
-  EdgeInsets e = scrollView_->contentInset();
-  e.bottom = originalBottomInset_ + kHeight;
-  setScrollViewContentInset(e);
-}
-
-void ZEVInfiniteScrollingView::setScrollViewContentInset(const EdgeInsets& insets) {
-  if (scrollView_) scrollView_->setContentInset(insets, true, kInsetMs);
-}
-
-void ZEVInfiniteScrollingView::rotateArrow_hide(float radians, bool hide) {
-  Animator::animate(arrow(), ViewTarget{{}, hide ? 0.0 : 1.0, double(radians)},
-                    AnimationOptions{200, 0, Curve::EaseInOut});
+  setContentInsetEdge(&EdgeInsets::bottom, originalBottomInset_ + kHeight);
 }
 
 void ZEVInfiniteScrollingView::scrollViewDidScroll(QPointF offset) {
@@ -135,10 +65,7 @@ void ZEVInfiniteScrollingView::setState(unsigned s) {
   }
   if (s < 4) {
     if (QWidget* custom = viewForState_.value(int(s))) {
-      custom->setParent(this);
-      custom->move(int(std::round((width() - custom->width()) / 2.0)),
-                   int(std::round((height() - custom->height()) / 2.0)));
-      custom->show();
+      showCentred(custom);
       return;
     }
   }
@@ -162,10 +89,7 @@ void ZEVInfiniteScrollingView::layoutSubviews() {
     if (QWidget* custom = viewForState_.value(int(state_))) {
       titleLabel()->hide();
       arrow()->hide();
-      custom->setParent(this);
-      custom->move(int(std::round((width() - custom->width()) / 2.0)),
-                   int(std::round((height() - custom->height()) / 2.0)));
-      custom->show();
+      showCentred(custom);
       return;
     }
   }
@@ -190,7 +114,7 @@ void ZEVInfiniteScrollingView::layoutSubviews() {
       break;
   }
   const double w = width(), h = height();
-  const double l = std::max(arrow()->width(), activityIndicatorView()->width());
+  const double l = indicatorWidth();
   const QString title = titles_.value(state_ < 3 ? int(state_) : 0);
   titleLabel()->setText(title);
   const QFontMetricsF fm(titleLabel()->font());
@@ -198,11 +122,7 @@ void ZEVInfiniteScrollingView::layoutSubviews() {
   const double th = title.isEmpty() ? 0 : fm.height();
   const double j = tw != 0 ? (tw + l + 10) / 2 : l / 2;
   titleLabel()->setGeometry(QRectF(l + w / 2 - j + 10, h / 2 - th / 2, tw, th).toAlignedRect());
-  const QSize as = arrow()->size();
-  arrow()->move(int(w / 2 - j + (l - as.width()) / 2), int(h / 2 - as.height() / 2.0));
-  activityIndicatorView()->move(
-      arrow()->geometry().center() -
-      QPoint(activityIndicatorView()->width() / 2, activityIndicatorView()->height() / 2));
+  placeArrowAndSpinner(w / 2 - j, l);
 }
 
 void ZEVInfiniteScrollingView::placeInScrollView() {
@@ -211,34 +131,6 @@ void ZEVInfiniteScrollingView::placeInScrollView() {
   const QPointF o = scrollView_->contentOffset();
   setGeometry(int(-o.x()), int(std::lround(y - o.y())), width(), int(kHeight));
   raise();
-}
-
-void ZEVInfiniteScrollingView::startObserving() {
-  ScrollView* s = scrollView_;
-  if (!s) return;
-  QPointer<ZEVInfiniteScrollingView> f(this);
-  observations_ = {connect(s, &ScrollView::contentOffsetChanged, this,
-                           [f](QPointF o) {
-                             f->placeInScrollView();
-                             f->scrollViewDidScroll(o);
-                           }),
-                   connect(s, &ScrollView::draggingChanged, this,
-                           [f](bool dragging) {
-                             if (!dragging && f->scrollView_) {
-                               f->scrollViewDidScroll(f->scrollView_->contentOffset());
-                             }
-                           }),
-                   connect(s, &ScrollView::contentSizeChanged, this, [f] {
-                     f->layoutSubviews();
-                     f->placeInScrollView();
-                   })};
-  isObserving_ = true;
-}
-
-void ZEVInfiniteScrollingView::stopObserving() {
-  for (const auto& c : observations_) disconnect(c);
-  observations_.clear();
-  isObserving_ = false;
 }
 
 namespace UIScrollView {

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "ACLanguageUtil.h"
-#include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -41,47 +40,20 @@ void ZEVPullToRefreshArrow::paintEvent(QPaintEvent*) {
   p.fillPath(path, g);
 }
 
-ZEVPullToRefreshView::ZEVPullToRefreshView(const QRect& frame, QWidget* parent) : QWidget(parent) {
-  setGeometry(frame);
-  textColor_ = rgb(151, 151, 151);
+ZEVPullToRefreshView::ZEVPullToRefreshView(const QRect& frame, QWidget* parent)
+    : ZEVScrollEdgeView(frame, parent) {
   titles_ = {localized("下拉刷新..."), localized("松开更新..."), localized("更新中..."),
              localized("刷新成功")};
   subtitles_ = {QString(), QString(), QString(), QString()};
-  viewForState_ = {nullptr, nullptr, nullptr, nullptr};
-  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-ZEVPullToRefreshView::~ZEVPullToRefreshView() {
-  for (const auto& c : observations_) QObject::disconnect(c);
+QString ZEVPullToRefreshView::arrowImageName() const { return QStringLiteral("arrow_down_ico"); }
+
+int ZEVPullToRefreshView::arrowTop(const QSizeF& imageSize) const {
+  return int(height() - imageSize.height()) / 2;
 }
 
-ImageView* ZEVPullToRefreshView::arrow() {
-  if (!arrow_) {
-    arrow_ = new ImageView(Image::named(QStringLiteral("arrow_down_ico")), this);
-    const QSizeF s = arrow_->image().size();
-    arrow_->setGeometry(0, int(height() - s.height()) / 2, int(s.width()), int(s.height()));
-    setBackgroundColor(arrow_, Qt::transparent);
-  }
-  return arrow_;
-}
-
-ActivityIndicatorView* ZEVPullToRefreshView::activityIndicatorView() {
-  if (!spinner_) {
-    spinner_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, this);
-    spinner_->setHidesWhenStopped(true);
-  }
-  return spinner_;
-}
-
-Label* ZEVPullToRefreshView::titleLabel() {
-  if (!titleLabel_) {
-    titleLabel_ = new Label(localized("下拉刷新"), this);
-    titleLabel_->setGeometry(0, 0, 210, 20);
-    titleLabel_->setFont(platform::ui::font(QStringLiteral("STHeitiSC-Medium"), 13));
-    titleLabel_->setTextColor(textColor_);
-  }
-  return titleLabel_;
-}
+QString ZEVPullToRefreshView::initialTitle() const { return localized("下拉刷新"); }
 
 Label* ZEVPullToRefreshView::subtitleLabel() {
   if (!subtitleLabel_) {
@@ -101,13 +73,6 @@ void ZEVPullToRefreshView::setTextColor(const QColor& c) {
 
 QColor ZEVPullToRefreshView::arrowColor() const { return QColor(); }
 void ZEVPullToRefreshView::setArrowColor(const QColor& c) { Q_UNUSED(c); }  // picture arrow
-
-ActivityIndicatorView::Style ZEVPullToRefreshView::activityIndicatorViewStyle() const {
-  return spinner_ ? spinner_->style() : ActivityIndicatorView::Style::Gray;
-}
-void ZEVPullToRefreshView::setActivityIndicatorViewStyle(ActivityIndicatorView::Style s) {
-  activityIndicatorView()->setStyle(s);
-}
 
 void ZEVPullToRefreshView::setLastUpdatedDate(const std::optional<QDateTime>& date) {
   lastUpdated_ = date;
@@ -133,38 +98,14 @@ void ZEVPullToRefreshView::writeDateLabel() {
 
 void ZEVPullToRefreshView::setArrowWithImage(const Image& image) { arrow()->setImage(image); }
 
-void ZEVPullToRefreshView::rotateArrow_hide(float radians, bool hide) {
-  Animator::animate(arrow(), ViewTarget{{}, hide ? 0.0 : 1.0, double(radians)},
-                    AnimationOptions{200, 0, Curve::EaseInOut});
-}
-
-void ZEVPullToRefreshView::setTitle_forState(const std::optional<QString>& title, unsigned s) {
-  const QString t = title.value_or(QString(""));
-  if (s == All) {
-    for (int i = 0; i < 3; ++i) titles_[i] = t;
-  } else if (s < 4) {
-    titles_[int(s)] = t;
-  }
-  layoutSubviews();
-}
-
 void ZEVPullToRefreshView::setSubtitle_forState(const std::optional<QString>& subtitle,
                                                 unsigned s) {
-  const QString t = subtitle.value_or(QString(""));
-  if (s == All) {
-    for (int i = 0; i < 3; ++i) subtitles_[i] = t;
-  } else if (s < 4) {
-    subtitles_[int(s)] = t;
-  }
+  assignForState(subtitles_, subtitle.value_or(QString("")), s);
   layoutSubviews();
 }
 
 void ZEVPullToRefreshView::setCustomView_forState(QWidget* view, unsigned s) {
-  if (s == All) {
-    for (int i = 0; i < 3; ++i) viewForState_[i] = view;
-  } else if (s < 4) {
-    viewForState_[int(s)] = view;
-  }
+  ZEVScrollEdgeView::setCustomView_forState(view, s);
   layoutSubviews();
 }
 
@@ -191,21 +132,13 @@ void ZEVPullToRefreshView::loadingFinished() { setState(Finished); }
 void ZEVPullToRefreshView::triggerRefresh() { UIScrollView::triggerPullToRefresh(scrollView_); }
 
 void ZEVPullToRefreshView::resetScrollViewContentInset() {
-  if (!scrollView_) return;
-  EdgeInsets e = scrollView_->contentInset();
-  e.top = originalTopInset_;
-  setScrollViewContentInset(e);
+  setContentInsetEdge(&EdgeInsets::top, originalTopInset_);
 }
 
 void ZEVPullToRefreshView::setScrollViewContentInsetForLoading() {
   if (!scrollView_) return;
-  EdgeInsets e = scrollView_->contentInset();
-  e.top = std::min(std::max(-scrollView_->contentOffset().y(), 0.0), originalTopInset_ + kHeight);
-  setScrollViewContentInset(e);
-}
-
-void ZEVPullToRefreshView::setScrollViewContentInset(const EdgeInsets& insets) {
-  if (scrollView_) scrollView_->setContentInset(insets, true, kInsetMs);
+  setContentInsetEdge(&EdgeInsets::top, std::min(std::max(-scrollView_->contentOffset().y(), 0.0),
+                                                 originalTopInset_ + kHeight));
 }
 
 void ZEVPullToRefreshView::scrollViewDidScroll(QPointF offset) {
@@ -281,10 +214,7 @@ void ZEVPullToRefreshView::layoutSubviews() {
     titleLabel()->hide();
     subtitleLabel()->hide();
     arrow()->hide();
-    custom->setParent(this);
-    custom->move(int(std::round((width() - custom->width()) / 2.0)),
-                 int(std::round((height() - custom->height()) / 2.0)));
-    custom->show();
+    showCentred(custom);
     return;
   }
   titleLabel()->show();
@@ -320,7 +250,7 @@ void ZEVPullToRefreshView::layoutSubviews() {
       break;
   }
   const double w = width(), h = height();
-  const double l = std::max(arrow()->width(), activityIndicatorView()->width());
+  const double l = indicatorWidth();
   const double maxW = w - 12 - l;
   const QString title = titles_.value(idx);
   const QString subtitle = subtitles_.value(idx);
@@ -336,11 +266,7 @@ void ZEVPullToRefreshView::layoutSubviews() {
   titleLabel()->setGeometry(QRectF(lx, ty, ts.width(), ts.height()).toAlignedRect());
   subtitleLabel()->setGeometry(
       QRectF(lx, ty + ts.height() + 2, ss.width(), ss.height()).toAlignedRect());
-  const QSize as = arrow()->size();
-  arrow()->move(int(w / 2 - total / 2 + (l - as.width()) / 2), int(h / 2 - as.height() / 2.0));
-  activityIndicatorView()->move(
-      arrow()->geometry().center() -
-      QPoint(activityIndicatorView()->width() / 2, activityIndicatorView()->height() / 2));
+  placeArrowAndSpinner(w / 2 - total / 2, l);
 }
 
 void ZEVPullToRefreshView::placeInScrollView() {
@@ -351,36 +277,15 @@ void ZEVPullToRefreshView::placeInScrollView() {
 }
 
 void ZEVPullToRefreshView::startObserving() {
+  ZEVScrollEdgeView::startObserving();
   ScrollView* s = scrollView_;
   if (!s) return;
   QPointer<ZEVPullToRefreshView> h(this);
-  observations_ = {connect(s, &ScrollView::contentOffsetChanged, this,
-                           [h](QPointF o) {
-                             h->placeInScrollView();
-                             h->scrollViewDidScroll(o);
-                           }),
-                   connect(s, &ScrollView::draggingChanged, this,
-                           [h](bool dragging) {
-                             if (!dragging && h->scrollView_)
-                               h->scrollViewDidScroll(h->scrollView_->contentOffset());
-                           }),
-                   connect(s, &ScrollView::contentSizeChanged, this,
-                           [h] {
-                             h->layoutSubviews();
-                             h->placeInScrollView();
-                           }),
-                   connect(s, &ScrollView::frameChanged, this, [h] {
-                     h->placeInScrollView();
-                     h->layoutSubviews();
-                   })};
-  isObserving_ = true;
+  observations_.append(connect(s, &ScrollView::frameChanged, this, [h] {
+    h->placeInScrollView();
+    h->layoutSubviews();
+  }));
   placeInScrollView();
-}
-
-void ZEVPullToRefreshView::stopObserving() {
-  for (const auto& c : observations_) disconnect(c);
-  observations_.clear();
-  isObserving_ = false;
 }
 
 namespace UIScrollView {

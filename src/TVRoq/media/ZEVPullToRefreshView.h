@@ -15,12 +15,9 @@
 #include <functional>
 #include <optional>
 
+#include "ZEVScrollEdgeView.h"
 #include "platform/core/Clock.h"
-#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 
 // The vector arrow: six bars and a triangle under a gradient of the arrow colour.
 class ZEVPullToRefreshArrow : public QWidget {
@@ -40,96 +37,69 @@ class ZEVPullToRefreshArrow : public QWidget {
   QColor color_;
 };
 
-class ZEVPullToRefreshView : public QWidget {
+class ZEVPullToRefreshView : public ZEVScrollEdgeView {
   Q_OBJECT
  public:
-  enum State : unsigned { Stopped = 0, Triggered = 1, Loading = 2, Finished = 3, All = 10 };
+  enum State : unsigned { Stopped = 0, Triggered = 1, Loading = 2, Finished = 3, All = kAllStates };
   static constexpr double kHeight = 40;
   static constexpr qint64 kFinishDelayMs = 500;
   static constexpr qint64 kFinishSlideMs = 700;
-  static constexpr qint64 kInsetMs = 300;
 
   explicit ZEVPullToRefreshView(const QRect& frame, QWidget* parent = nullptr);
-  ~ZEVPullToRefreshView() override;
 
   void startAnimating();
   void stopAnimating();
   void loadingFinished();
   void triggerRefresh();
 
-  void setTitle_forState(const std::optional<QString>& title, unsigned state);
   void setSubtitle_forState(const std::optional<QString>& subtitle, unsigned state);
-  void setCustomView_forState(QWidget* view, unsigned state);
+  void setCustomView_forState(QWidget* view, unsigned state) override;
 
-  QColor textColor() const { return textColor_; }
   void setTextColor(const QColor& c);
   QColor arrowColor() const;
   void setArrowColor(const QColor& c);
-  QColor activityIndicatorViewColor() const { return spinnerColor_; }
-  void setActivityIndicatorViewColor(const QColor& c) { spinnerColor_ = c; }
-  platform::ui::ActivityIndicatorView::Style activityIndicatorViewStyle() const;
-  void setActivityIndicatorViewStyle(platform::ui::ActivityIndicatorView::Style s);
   void setLastUpdatedDate(const std::optional<QDateTime>& date);
   std::optional<QDateTime> lastUpdatedDate() const { return lastUpdated_; }
   void setDateFormatter(const QString& format);
   void setArrowWithImage(const platform::ui::Image& image);
-  void rotateArrow_hide(float degreesRadians, bool hide);
 
-  unsigned state() const { return state_; }
   void setState(unsigned s);
-  void scrollViewDidScroll(QPointF offset);
-  void layoutSubviews();
+  void scrollViewDidScroll(QPointF offset) override;
+  void layoutSubviews() override;
 
   std::function<void()> pullToRefreshActionHandler;
-  platform::ui::ScrollView* scrollView() const { return scrollView_; }
-  void setScrollView(platform::ui::ScrollView* s) { scrollView_ = s; }
   double originalTopInset() const { return originalTopInset_; }
   void setOriginalTopInset(double v) { originalTopInset_ = v; }
   bool wasTriggeredByUser() const { return wasTriggeredByUser_; }
   bool showsPullToRefresh = true;
   bool showsDateLabel() const { return showsDateLabel_; }
-  bool isObserving() const { return isObserving_; }
   void setIsObserving(bool v) { isObserving_ = v; }
-  platform::ui::Label* titleLabel();
   platform::ui::Label* subtitleLabel();
   platform::ui::Label* dateLabel() { return showsDateLabel_ ? subtitleLabel() : nullptr; }
-  platform::ui::ImageView* arrow();
-  platform::ui::ActivityIndicatorView* activityIndicatorView();
-  const QStringList& titles() const { return titles_; }
 
   void resetScrollViewContentInset();
   void setScrollViewContentInsetForLoading();
-  void setScrollViewContentInset(const platform::ui::EdgeInsets& insets);
   // Keeps the header 40 pt above the content's top.
-  void placeInScrollView();
-  // Follows the scroll view's offset, drag state, content size and frame.
-  void startObserving();
-  void stopObserving();
+  void placeInScrollView() override;
+  // Also follows the scroll view's frame.
+  void startObserving() override;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  QString arrowImageName() const override;
+  int arrowTop(const QSizeF& imageSize) const override;
+  QString initialTitle() const override;
 
  private:
   void writeDateLabel();
-  QPointer<platform::ui::ScrollView> scrollView_;
   double originalTopInset_ = 0;
-  unsigned state_ = Stopped;
   bool wasTriggeredByUser_ = true;
   bool showsDateLabel_ = false;
-  bool isObserving_ = false;
-  QStringList titles_;
   QStringList subtitles_;
-  QList<QPointer<QWidget>> viewForState_;
-  QColor textColor_;
-  QColor spinnerColor_;
   std::optional<QDateTime> lastUpdated_;
   QString dateFormat_;
-  QPointer<platform::ui::ImageView> arrow_;
-  QPointer<platform::ui::ActivityIndicatorView> spinner_;
-  QPointer<platform::ui::Label> titleLabel_;
   QPointer<platform::ui::Label> subtitleLabel_;
   platform::core::Timer finishTimer_;
-  QList<QMetaObject::Connection> observations_;
 };
 
 // The header's operations on a scroll view.
