@@ -134,10 +134,16 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
   lastTime_ = nowSeconds();
   platform::kits::Analytics::shared().event(QStringLiteral("id_app_start_run"));
   initBaiduMap();
-  initHuanxin(options);
-  HMAdHandler::sharedInstance().requestAdDataWithBlock([] {});
-  HMServerHandler::sharedInstance().requestServerDataWithBlock([](auto&&...) {});
+  initHuanxinWith_options(options);
+  initAdPosition();
+  initServerLayout();
   return true;
+}
+
+void AppDelegate::initAdPosition() { HMAdHandler::sharedInstance().requestAdDataWithBlock([] {}); }
+
+void AppDelegate::initServerLayout() {
+  HMServerHandler::sharedInstance().requestServerDataWithBlock([](auto&&...) {});
 }
 
 void AppDelegate::initDatabase() {
@@ -224,7 +230,9 @@ void AppDelegate::initUMessage(const QVariantMap& options) {
   });
 }
 
-void AppDelegate::initMob() {
+void AppDelegate::initMob() { initializeShareSimple(); }
+
+void AppDelegate::initializeShareSimple() {
   using namespace platform::kits;
   ShareKit::shared().registerApp(
       key(QStringLiteral("shareAppKey")),
@@ -267,7 +275,7 @@ void AppDelegate::initBaiduMap() {
   if (mapManager_) mapManager_->start(key(QStringLiteral("mapKey")), nullptr);
 }
 
-void AppDelegate::initHuanxin(const QVariantMap& options) {
+void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
   auto& chat = platform::kits::ChatKit::shared();
   chat.registerSDKWithAppKey_apnsCertName_otherConfig(
       key(QStringLiteral("chatAppKey")), key(QStringLiteral("chatPushCertName")),
@@ -363,6 +371,10 @@ void AppDelegate::resultOfWebRequestInReview(const QJsonValue& code) {
 
 // ---- Headset and volume
 
+void AppDelegate::changVolum(const QVariant& pluggedIn) {
+  pluggedIn.toBool() ? changeVolumMax() : changeVolumRecover();
+}
+
 void AppDelegate::changeVolumMax() { platform::media::MusicPlayer::applicationMusicPlayer().setVolume(1.0f); }
 void AppDelegate::changeVolumRecover() {
   platform::media::MusicPlayer::applicationMusicPlayer().setVolume(0.3f);
@@ -371,9 +383,8 @@ void AppDelegate::changeVolumRecover() {
 void AppDelegate::addVolumNotification() {
   if (headsetObserved_) return;
   headsetObserved_ = true;
-  NotificationCenter::defaultCenter().addObserver(this, NOTIFICATION_HEADSET_IN, [this](const auto& n) {
-    n.object.toBool() ? changeVolumMax() : changeVolumRecover();
-  });
+  NotificationCenter::defaultCenter().addObserver(
+      this, NOTIFICATION_HEADSET_IN, [this](const auto& n) { changVolum(n.object); });
 }
 
 void AppDelegate::removeVolumNotification() {

@@ -69,6 +69,8 @@ class AppDelegate : public QObject,
   void resultOfWebRequestBuy(const QString& url) override;
   void resultOfWebRequestInReview(const QJsonValue& code) override;
   void resultOfCheckVersion(const std::optional<QJsonObject>& result) override;
+  // The headset notification's handler: plugged in (true) plays loud, else recovers.
+  void changVolum(const QVariant& pluggedIn);
   void changeVolumMax();
   void changeVolumRecover();
   void addVolumNotification();
@@ -85,9 +87,12 @@ class AppDelegate : public QObject,
   void initUM();
   void initUMessage(const QVariantMap& options);
   void initMob();
+  void initializeShareSimple();
   void startNetworkCheck();
   void initBaiduMap();
-  void initHuanxin(const QVariantMap& options);
+  void initHuanxinWith_options(const QVariantMap& options);
+  void initAdPosition();
+  void initServerLayout();
 
   QPointer<HMMainVC> mainVC_;
   double lastTime_ = 0;

@@ -500,7 +500,9 @@ void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 acti
 
 void HMMainVC::checkTolvek() { MixerHostAudio::sharedInstance().hasHeadset() ? dismissTolvek() : showTolvek(); }
 
-void HMMainVC::showTolvek() {
+void HMMainVC::showTolvek() { showTolvekBar(); }
+
+void HMMainVC::showTolvekBar() {
   if (currentTab_ != kRemoteTab || !promptBar_) return;
   promptBar_->show();
   promptBar_->raise();

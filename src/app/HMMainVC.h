@@ -68,6 +68,7 @@ class HMMainVC : public platform::ui::TabBarController,
                                                              const QString& jsCallBack) override;
   void checkTolvek();
   void showTolvek();
+  void showTolvekBar();
   void dismissTolvek();
   void showTolvekView();
   void dismissTolvekView();
