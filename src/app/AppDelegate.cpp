@@ -151,26 +151,33 @@ void AppDelegate::initDatabase() {
   HMIrDatabaseInstall::initDatabase(app.bAppNewInstall(), app.bAppUpgrade());
 }
 
+void AppDelegate::locationManager_didUpdateLocations(
+    const QList<platform::kits::GeoPosition>& positions) {
+  if (positions.isEmpty()) return;
+  auto& loc = HMLocationData::sharedInstance();
+  loc.setLatitude(positions.first().latitude);
+  loc.setLongitude(positions.first().longitude);
+}
+
+void AppDelegate::locationManager_didFailWithError(int code) {
+  if (code != platform::kits::LocationSource::kDenied &&
+      code != platform::kits::LocationSource::kPositionUnknown) {
+    return;
+  }
+  auto& loc = HMLocationData::sharedInstance();
+  loc.setLongitude(-1);
+  loc.setLatitude(-1);
+}
+
 void AppDelegate::requestLoactionService() {
   locationManager_ = platform::kits::LocationSource::create();
   if (!locationManager_) return;
   locationManager_->setDistanceFilter(100);
   locationManager_->setHandlers(
-      [](const QList<platform::kits::GeoPosition>& positions) {
-        if (positions.isEmpty()) return;
-        auto& loc = HMLocationData::sharedInstance();
-        loc.setLatitude(positions.first().latitude);
-        loc.setLongitude(positions.first().longitude);
+      [this](const QList<platform::kits::GeoPosition>& positions) {
+        locationManager_didUpdateLocations(positions);
       },
-      [](int code) {
-        if (code != platform::kits::LocationSource::kDenied &&
-            code != platform::kits::LocationSource::kPositionUnknown) {
-          return;
-        }
-        auto& loc = HMLocationData::sharedInstance();
-        loc.setLongitude(-1);
-        loc.setLatitude(-1);
-      });
+      [this](int code) { locationManager_didFailWithError(code); });
   locationManager_->requestWhenInUseAuthorization();
   locationManager_->startUpdatingLocation();
 }

@@ -5,6 +5,7 @@
 // A service of the application context; main thread.
 
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 
 #include "HMMainVC.h"
 namespace platform::kits {
+struct GeoPosition;
 class LocationSource;
 class MapManager;
 }  // namespace platform::kits
@@ -49,6 +51,12 @@ class AppDelegate : public QObject,
   void applicationDidBecomeActive() {}
   void applicationWillResignActive() {}
   void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
+  // Nothing to do: the push kit simply has no token then.
+  void application_didFailToRegisterForRemoteNotificationsWithError(int) {}
+  // Location answers: the first position is stored; a refusal or an unknown position
+  // stores -1, -1.
+  void locationManager_didUpdateLocations(const QList<platform::kits::GeoPosition>& positions);
+  void locationManager_didFailWithError(int code);
   void application_didReceiveRemoteNotification(const QJsonObject& payload, int applicationState);
   void application_didReceiveLocalNotification(const QVariantMap& notification);
   // The three URL entry points.

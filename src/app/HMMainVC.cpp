@@ -67,10 +67,12 @@ HMMainVC::~HMMainVC() {
   NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+void HMMainVC::initAudioObject() { MixerHostAudio::sharedInstance().setMixerOutputGain(1.0f); }
+
 void HMMainVC::viewDidLoad() {
   TabBarController::viewDidLoad();
   setupTabControllers();
-  MixerHostAudio::sharedInstance().setMixerOutputGain(1.0f);
+  initAudioObject();
   initViews();
   initObservers();
   checkTolvek();

@@ -96,6 +96,7 @@ class HMMainVC : public platform::ui::TabBarController,
   void viewWillAppear(bool animated) override;
 
  private:
+  void initAudioObject();
   void setupTabControllers();
   void applyTabTitles();
   void initViews();
