@@ -86,6 +86,11 @@ class HMMainVC : public platform::ui::TabBarController,
   HMRemoteVC* remoteView() const { return remoteView_; }
   HMServiceVC* serviceView() const { return serviceView_; }
   HMMoreVC* moreView() const { return moreView_; }
+  platform::ui::NavigationController* remoteNavController() const { return remoteNav_; }
+  platform::ui::NavigationController* serviceNavController() const { return serviceNav_; }
+  platform::ui::NavigationController* moreNavController() const { return moreNav_; }
+  // The action runner of the lottery page (made on first use).
+  HMPlugInAdAction* pluginAdAction() const { return pluginAdAction_.get(); }
   HMPromptBar* promptBar() const { return promptBar_; }
   HMPromptView* promptView() const { return promptView_; }
   HMLotteryBaseView* lottoryView() const { return lottoryView_; }
