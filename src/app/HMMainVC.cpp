@@ -180,7 +180,7 @@ void HMMainVC::initObservers() {
   c.addObserver(this, NOTIFICATION_HEADSET_IN,
                 [this](const auto& n) { n.object.toBool() ? dismissTolvek() : showTolvek(); });
   c.addObserver(this, NOTIFICATION_START_TOLVEK,
-                [this](const auto& n) { n.object.toBool() ? showTolvek() : dismissTolvek(); });
+                [this](const auto& n) { notificationForStartTolvek(n.object); });
   c.addObserver(this, NOTIFICATION_RECEIVE_LOCAL_NOTIFICATION, [this](const auto&) { enterStoreList(); });
   c.addObserver(this, NOTIFICATION_LOGIN_QUIT, [this](const auto&) { huanxinLogoff(); });
   c.addObserver(this, NOTIFICATION_HANDLE_NOTIFICATION_APP_ON_ACTIVE, [this](const auto& n) {
@@ -501,6 +501,10 @@ void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 acti
 // ---- Emitter accessory prompt
 
 void HMMainVC::checkTolvek() { MixerHostAudio::sharedInstance().hasHeadset() ? dismissTolvek() : showTolvek(); }
+
+void HMMainVC::notificationForStartTolvek(const QVariant& start) {
+  start.toBool() ? showTolvek() : dismissTolvek();
+}
 
 void HMMainVC::showTolvek() { showTolvekBar(); }
 

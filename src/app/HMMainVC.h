@@ -67,6 +67,8 @@ class HMMainVC : public platform::ui::TabBarController,
                                                              const QString& args,
                                                              const QString& jsCallBack) override;
   void checkTolvek();
+  // "NOTIFICATION_START_TOLVEK": true shows the prompt, false withdraws it.
+  void notificationForStartTolvek(const QVariant& start);
   void showTolvek();
   void showTolvekBar();
   void dismissTolvek();
