@@ -203,7 +203,10 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onData(); }),
         QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_,
                          [this](qint64 sent, qint64 total) {
-                           armTimer();
+                           // Progress reaches this thread late: a step that leaves bytes
+                           // to send restarts the idle timer, the last one does not, so
+                           // the wait for the answer still runs from the earlier step.
+                           if (sent < total) armTimer();
                            if (request_.uploadProgress && total > 0) {
                              request_.uploadProgress(sent, total);
                            }
