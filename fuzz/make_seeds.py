@@ -227,6 +227,17 @@ def net():
         write("fuzz_net_login", "seed_%02d" % i, bytes([choice]) + body)
 
 
+# ---- the database update log -------------------------------------------------------
+
+def history_log():
+    entry = {"date": "2016-05-01", "content": "Added 12 air conditioners", "provider": ["A", "B"]}
+    texts = [js({"code": 0, "items": [entry, entry]}), js({"code": 0, "items": []}),
+             js({"code": 1, "items": [entry]}), js({"code": 0, "items": {"a": 1}}),
+             js([entry, 1, "x", {"provider": ["C", 3]}]), js([]), "[{", ""]
+    for i, text in enumerate(texts):
+        write("fuzz_history_log", "seed_%02d" % i, struct.pack(">HB", 4096, 8) + text.encode())
+
+
 # ---- preferences and keychain files ---------------------------------------------------
 
 def stores():
@@ -255,6 +266,7 @@ def main():
     tv()
     infrared(irdb)
     net()
+    history_log()
     stores()
 
 

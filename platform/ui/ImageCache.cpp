@@ -4,11 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform::ui {
@@ -74,6 +79,35 @@ void ImageCache::clearMemory() { memory_.clear(); }
 void ImageCache::clearDisk() {
   QDir(folder()).removeRecursively();
   failed_.clear();
+}
+
+qint64 ImageCache::maxCacheAgeMs() {
+  const qint64 days =
+      core::Settings::shared().integer(QStringLiteral("images.cacheMaxAgeDays"), 7);
+  return days * 24 * 3600 * 1000;
+}
+
+void ImageCache::cleanDisk() const { cleanDiskAt(folder(), maxCacheAgeMs(), core::clock().nowMs()); }
+
+int ImageCache::cleanDiskAt(const QString& folder, qint64 maxAgeMs, qint64 nowMs) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root(folder.toStdString());
+  if (!fs::is_directory(fs::symlink_status(root, ec))) return 0;
+  int removed = 0;
+  // Directory links are not entered; each entry's own time is read without following it.
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::none, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::file_status st = it->symlink_status(ec);
+    if (ec || fs::is_directory(st)) continue;
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0) continue;
+    const qint64 modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    if (nowMs - modifiedMs <= maxAgeMs) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
 }
 
 ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion done) {

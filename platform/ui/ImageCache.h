@@ -42,6 +42,15 @@ class ImageCache {
   void removeImageForKey(const QString& key);
   void clearMemory();
   void clearDisk();
+  // The expired entries' clean-up: removes the files of the disk cache older than the
+  // maximum age (setting "images.cacheMaxAgeDays", 7 days) at the clock's time. Links
+  // are removed as links, never followed. Safe on any thread: it touches files only.
+  void cleanDisk() const;
+  // The same over `folder` with the age and the time given (milliseconds); answers how
+  // many files went.
+  static int cleanDiskAt(const QString& folder, qint64 maxAgeMs, qint64 nowMs);
+  static qint64 maxCacheAgeMs();
+  QString diskCachePath() const { return folder(); }
 
   // Loads `url`; answers a token for cancel() (0 when the completion already ran).
   Token loadImage(const QUrl& url, int options, Completion done);

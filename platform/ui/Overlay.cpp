@@ -77,6 +77,13 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   }
 }
 
+void AlertView::setMessage(const QString& message) {
+  message_ = message;
+  messageLabel_->setText(message);
+  messageLabel_->setVisible(!message.isEmpty());
+  layoutBox();
+}
+
 void AlertView::setAlertViewStyle(Style s) {
   style_ = s;
   field_->setVisible(s != Style::Default);

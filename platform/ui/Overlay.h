@@ -31,6 +31,7 @@ class AlertView : public QWidget {
   int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
   Button* buttonAtIndex(int i) const;
   QString title() const { return title_; }
+  void setMessage(const QString& message);
   QString message() const { return message_; }
   void setTag(int t) { tag_ = t; }
   int tag() const { return tag_; }

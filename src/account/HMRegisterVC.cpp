@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "HMAccountForm.h"
+#include "HMPageRegistry.h"
 #include "HMRegisterSecondStepVC.h"
 #include "HMTextHelpers.h"
-#include "NuvaroProtocolVC.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 
@@ -81,8 +81,12 @@ void HMRegisterVC::checkBoxSelected_status(CLCheckbox*, bool checked) {
 }
 
 void HMRegisterVC::nuvaroProtocolAction() {
-  if (NavigationController* nav = navigationController()) {
-    nav->pushViewController(new NuvaroProtocolVC, true);
+  // The service agreement is a web page; the shell registers it.
+  NavigationController* nav = navigationController();
+  if (!nav) return;
+  if (ViewController* page =
+          HMPageRegistry::sharedInstance().pageWithClassName(QStringLiteral("NuvaroProtocolVC"))) {
+    nav->pushViewController(page, true);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ACLanguageUtil.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
@@ -15,7 +16,11 @@ namespace {
 QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
 }  // namespace
 
-HMUserAgreementVC::HMUserAgreementVC(QObject* parent) : HMMoreThirdBase(parent) {}
+HMUserAgreementVC::HMUserAgreementVC(QObject* parent)
+    : HMUserAgreementVC(QStringLiteral("MORE_USER_PROTOCOL"), parent) {}
+
+HMUserAgreementVC::HMUserAgreementVC(const QString& titleKey, QObject* parent)
+    : HMMoreThirdBase(parent), titleKey_(titleKey) {}
 
 HMUserAgreementVC::~HMUserAgreementVC() {
   if (webView_) webView_->setDelegate(static_cast<platform::web::WebViewDelegate*>(nullptr));
@@ -30,7 +35,8 @@ QUrl HMUserAgreementVC::agreementURL() {
 
 void HMUserAgreementVC::viewDidLoad() {
   HMMoreThirdBase::viewDidLoad();
-  setNavTitle(L(QStringLiteral("MORE_USER_PROTOCOL")));
+  setNavTitle(L(titleKey_));
+  setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
   auto* web = new WebView(view());
   web->setObjectName(QStringLiteral("webView"));
   web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
@@ -40,7 +46,7 @@ void HMUserAgreementVC::viewDidLoad() {
   layout->setContentsMargins(0, 64, 0, 0);
   layout->addWidget(web);
   webView_ = web;
-  web->loadRequest(agreementURL());
+  web->loadRequest(documentURL());
 }
 
 void HMUserAgreementVC::viewWillAppear(bool animated) {

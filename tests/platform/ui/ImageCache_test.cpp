@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -150,4 +154,47 @@ TEST(ImageCacheIsolation, SecondCachesAnImage) {
   QImage img(4, 4, QImage::Format_ARGB32);
   img.fill(Qt::blue);
   cache.storeImage(img, QByteArray(), "http://127.0.0.1/isolation.png");
+}
+
+// The expired entries' clean-up: files older than the maximum age at the clock's time go,
+// younger ones stay, and a link goes as a link without its target.
+TEST(ImageCache, CleanDiskRemovesOnlyExpiredEntries) {
+  auto& cache = ImageCache::shared();
+  const QString folder = cache.diskCachePath();
+  QDir().mkpath(folder);
+  const qint64 now = hc::test::clock().nowMs();
+  const qint64 day = 24 * 3600 * 1000;
+  EXPECT_EQ(ImageCache::maxCacheAgeMs(), 7 * day);
+  struct Case {
+    const char* name;
+    qint64 ageMs;
+    bool kept;
+  };
+  const Case cases[] = {{"fresh", 0, true}, {"six days", 6 * day, true},
+                        {"seven days and a minute", 7 * day + 60000, false},
+                        {"a month", 30 * day, false}};
+  for (const Case& c : cases) {
+    QFile f(folder + "/" + c.name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("png");
+    f.flush();
+    f.setFileTime(QDateTime::fromMSecsSinceEpoch(now - c.ageMs), QFileDevice::FileModificationTime);
+  }
+  // An old link to a file outside the cache.
+  QDir().mkpath(hc::test::home() + "/Documents");
+  const QString outside = hc::test::home() + "/Documents/outside.png";
+  {
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+  }
+  ASSERT_TRUE(QFile::link(outside, folder + "/link"));
+  const QByteArray link = (folder + "/link").toUtf8();
+  const timespec times[2] = {{(now - 30 * day) / 1000, 0}, {(now - 30 * day) / 1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, link.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+  cache.cleanDisk();
+  for (const Case& c : cases) EXPECT_EQ(QFile::exists(folder + "/" + c.name), c.kept) << c.name;
+  EXPECT_FALSE(QFileInfo(folder + "/link").isSymLink());
+  EXPECT_TRUE(QFile::exists(outside));
 }

@@ -1,0 +1,42 @@
+#include "HMNetworkUpdateInfo.h"
+
+#include <QJsonDocument>
+#include <mutex>
+
+#include "HMFile.h"
+#include "HMHistoryLog.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Settings.h"
+
+namespace {
+struct SharedUpdateInfo {
+  std::once_flag made;
+  std::shared_ptr<HMNetworkUpdateInfo> instance;
+};
+}  // namespace
+
+std::shared_ptr<HMNetworkUpdateInfo> HMNetworkUpdateInfo::sharedInstance() {
+  auto& holder = platform::core::AppContext::current().service<SharedUpdateInfo>();
+  std::call_once(holder.made,
+                 [&] { holder.instance = std::make_shared<HMNetworkUpdateInfo>(Token{}); });
+  return holder.instance;
+}
+
+void HMNetworkUpdateInfo::requestUpdateDBInfo() {
+  const auto& settings = platform::core::Settings::shared();
+  const QString address = settings.string(QStringLiteral("servers.irUpgrade")) +
+                          QStringLiteral("/historylog");
+  const QString url = QStringLiteral("%1?appkey=%2&rd=%3")
+                          .arg(address, settings.string(QStringLiteral("keys.irUpgradeAppKey")))
+                          .arg(platform::core::Random::shared().uniform(10000));
+  requestOperationWithURL_requestType_parameters(url, 0, std::nullopt);
+}
+
+bool HMNetworkUpdateInfo::storeReply(const QByteArray& body) {
+  const auto items = HMHistoryLog::itemsOfReply(body, HMHistoryLog::limits());
+  if (!items) return false;
+  const QString text = QString::fromUtf8(QJsonDocument(*items).toJson(QJsonDocument::Indented));
+  return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
+      text, HMHistoryLog::kFolder, HMHistoryLog::kFileName);
+}
