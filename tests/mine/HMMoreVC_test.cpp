@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "HMBindMobileVC.h"
+#include "HMIntegralInfoView.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMUserInfoVC.h"
@@ -172,4 +173,65 @@ TEST(HMMoreVC, RowTitlesFollowTheLanguageAnnouncement) {
     drv::screenshot(QString("mine_tab_en_%1").arg(profile), tab.s.window.get());
   }
   lang.setLanguage("zh-Hans");
+}
+
+TEST(HMMoreVC, SignInFromThePointsStrip) {
+  logIn();
+  MineTab tab;
+  Services services;
+  HMIntegralInfoView* strip = tab.more->integralView();
+  ASSERT_TRUE(strip->isVisible());
+  struct Case {
+    const char* name;
+    hc::fakes::FakeAnswer answer;
+    const char* toast;
+    bool signedUp;
+  };
+  const QList<Case> cases = {
+      {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}), "签到失败，请稍后再试", false},
+      {"accepted",
+       hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 9}, {"cont_days", 3}}),
+       "签到成功", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.fake.on("/v1/action/signin", c.answer);
+    ASSERT_TRUE(drv::tap(strip->signUpButton()));
+    EXPECT_TRUE(spinnerOn(tab.more));
+    ASSERT_TRUE(waitFor([&] { return !spinnerOn(tab.more); }));
+    EXPECT_TRUE(toasts().contains(c.toast));
+    EXPECT_EQ(strip->signUpButton()->isVisible(), !c.signedUp);
+    clearToasts();
+  }
+  EXPECT_EQ(strip->integralLabel()->text(), "120 " + L("MORE_INTEGRAL"));
+  EXPECT_TRUE(strip->signCountLabel()->text().contains("9"));
+  // Logged out: the strip hides; the avatar and nickname stay.
+  HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedOut);
+  drv::processEvents();
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_TRUE(tab.more->nickLabel()->isVisible());
+}
+
+// Every text key and picture the mine pages use is present in each language.
+TEST(HMMoreVC, TextsAndArtworkArePresent) {
+  const QStringList keys = {"TAB_MORE", "MORE_MYWALLET", "MORE_ORDER", "MORE_ADDRESS", "MORE_RECOMMEND",
+                            "MORE_SETTINGS", "MORE_FEEDBACK", "MORE_ABOUT_US", "MORE_AVATAR", "MORE_NICKNAME",
+                            "MORE_MOBILE", "MORE_BIND_OTHER_ACCOUNTS", "MORE_INTEGRAL", "MORE_SIGNIN",
+                            "MORE_SIGNED", "MORE_SIGN_IN_RANK", "MORE_USERINFO", "MORE_UNBOUND",
+                            "MORE_SIGNEDTIME", "MORE_CAMERA", "MORE_ALBUM", "MORE_SELECT_PHOTO",
+                            "TOAST_UPDATE_AVATAR_FAILED", "MORE_SAVE", "MORE_LANGUAGE_CHOOSE",
+                            "MORE_CONTACT_US", "PIC_CONTACT_US", "MORE_COPYRIGHT", "MORE_QUIT", "MORE_CANCEL"};
+  for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
+    const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";
+    for (const QString& key : keys) {
+      const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
+      EXPECT_FALSE(text.isEmpty() || text == key) << language << " " << key.toStdString();
+      if (key == "PIC_CONTACT_US") EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(text))) << language;
+    }
+  }
+  QStringList images = {"store_hongdian", "sign_up_small", "sign_up_large", "more_language_choosed",
+                        "recommend_long_btn", "remote_back_ground", "userpic_default"};
+  for (const char* word : {"nuvaro", "wechat", "qq", "weibo"}) {
+    images << QString("bind_platform_%1_on").arg(word) << QString("bind_platform_%1_off").arg(word);
+  }
+  for (const QString& name : images) EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
 }
