@@ -7,6 +7,7 @@
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
@@ -20,6 +21,24 @@ namespace {
 
 qint64 setting(const char* key, qint64 fallback) {
   return core::Settings::shared().integer(QString::fromLatin1(key), fallback);
+}
+
+// A small square of the picture, decoded at that size; none for a file the picker
+// would not read.
+Image thumbnail(const QString& path) {
+  const QFileInfo info(path);
+  if (info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return {};
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() ||
+      qint64(size.width()) * size.height() > setting("imagePicker.maxImagePixels", 100'000'000)) {
+    return {};
+  }
+  const int side = 88;
+  reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+  const QImage square = ImagePicker::squareCrop(reader.read(), side);
+  if (square.isNull()) return {};
+  return Image::fromPixmap(QPixmap::fromImage(square), 2);
 }
 
 // The album page: one row per picture, a tap answers its square.
@@ -48,7 +67,9 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
   TableViewCell* cellForRowAtIndexPath(TableView& t, IndexPath p) override {
     TableViewCell* cell = t.dequeueReusableCellWithIdentifier(QStringLiteral("albumCell"));
     if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("albumCell"));
-    cell->textLabel()->setText(QFileInfo(files_.value(p.row)).fileName());
+    const QString path = files_.value(p.row);
+    cell->textLabel()->setText(QFileInfo(path).fileName());
+    cell->imageView()->setImage(thumbnail(path));
     return cell;
   }
   qreal heightForRowAtIndexPath(TableView&, IndexPath) override { return 55; }
@@ -70,8 +91,21 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
     table->setDataSource(this);
     table->setDelegate(this);
     table->reloadData();
-    navigationItem()->setLeftBarButtonItem(
-        new BarButtonItem(QStringLiteral("✕"), [this] { finish(std::nullopt); }));
+    auto* titleLabel = new Label;
+    titleLabel->setText(title());
+    titleLabel->setTextColor(Qt::white);
+    titleLabel->setFont(font(QStringLiteral("Helvetica"), 18));
+    titleLabel->setTextAlignment(Qt::AlignCenter);
+    titleLabel->resize(200, 44);
+    navigationItem()->setTitleView(titleLabel);
+    auto* cancel = new Button;
+    cancel->setObjectName(QStringLiteral("imagePickerCancel"));
+    cancel->resize(44, 44);
+    cancel->setTitle(QStringLiteral("✕"));
+    cancel->setTitleColor(Qt::white);
+    cancel->setTitleFont(font(QStringLiteral("Helvetica"), 18));
+    QObject::connect(cancel, &Control::touchUpInside, this, [this] { finish(std::nullopt); });
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(cancel, navigationItem()));
   }
 
  private:
