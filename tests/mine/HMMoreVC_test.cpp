@@ -13,6 +13,7 @@
 #include "HMUserInfoVC.h"
 #include "MineTestSupport.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/Reachability.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -192,6 +193,13 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
       {"accepted",
        hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 9}, {"cont_days", 3}}),
        "签到成功", true}};
+  // Offline: the network text and no request.
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  ASSERT_TRUE(drv::tap(strip->signUpButton()));
+  EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
+  EXPECT_FALSE(spinnerOn(tab.more));
+  clearToasts();
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     services.fake.on("/v1/action/signin", c.answer);
@@ -204,6 +212,7 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
   }
   EXPECT_EQ(strip->integralLabel()->text(), "120 " + L("MORE_INTEGRAL"));
   EXPECT_TRUE(strip->signCountLabel()->text().contains("9"));
+  EXPECT_EQ(services.fake.count("/v1/action/signin"), 2);
   // Logged out: the strip hides; the avatar and nickname stay.
   HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedOut);
   drv::processEvents();
