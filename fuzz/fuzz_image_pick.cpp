@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QImage image = platform::ui::ImagePicker::loadBounded(path);
   if (!image.isNull() && qint64(image.width()) * image.height() > 4'000'000) __builtin_trap();
   const QImage square = platform::ui::ImagePicker::squareCrop(image, 64);
-  if (!square.isNull() && (square.width() > 64 || square.width() != square.height())) __builtin_trap();
+  if (!square.isNull() && (square.width() > 64 || square.width() != square.height()))
+    __builtin_trap();
   return 0;
 }

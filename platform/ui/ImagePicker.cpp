@@ -76,8 +76,9 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
   void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
     const QImage image = ImagePicker::loadBounded(files_.value(p.row));
     if (image.isNull()) return;
-    finish(PickedMedia{QString::fromLatin1(PickedMedia::kImageType),
-                       ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640)))});
+    finish(PickedMedia{
+        QString::fromLatin1(PickedMedia::kImageType),
+        ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640)))});
   }
 
  protected:
@@ -135,9 +136,9 @@ QStringList ImagePicker::albumFiles() {
   const QString folder = albumFolder();
   if (folder.isEmpty()) return {};
   QStringList files;
-  const QFileInfoList entries =
-      QDir(folder).entryInfoList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
-                                 QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+  const QFileInfoList entries = QDir(folder).entryInfoList(
+      {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
+      QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& info : entries) {
     if (info.isSymLink()) continue;
     files << info.absoluteFilePath();
@@ -168,7 +169,8 @@ QImage ImagePicker::squareCrop(const QImage& image, int maxSide) {
   return square;
 }
 
-void ImagePicker::present(ViewController* host, SourceType source, const QString& title, Done done) {
+void ImagePicker::present(ViewController* host, SourceType source, const QString& title,
+                          Done done) {
   if (presenter_) {
     presenter_(host, source, title, std::move(done));
     return;

@@ -81,10 +81,12 @@ void HMBindAccountVC::initViews() {
 
 void HMBindAccountVC::viewDidAppear(bool animated) {
   HMMoreThirdBase::viewDidAppear(animated);
-  for (const HMBindAccountInfo& account : HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
+  for (const HMBindAccountInfo& account :
+       HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
     const int row = int(platformArray().indexOf(account.accountType()));
     if (row < 0) continue;
-    if (HMBindCell* cell = cellAtRow(row)) cell->updateCellToBindStatusOn_withAccountInfo(true, account);
+    if (HMBindCell* cell = cellAtRow(row))
+      cell->updateCellToBindStatusOn_withAccountInfo(true, account);
   }
 }
 
@@ -93,7 +95,8 @@ int HMBindAccountVC::numberOfRowsInSection(TableView&, int) { return 4; }
 qreal HMBindAccountVC::heightForRowAtIndexPath(TableView&, IndexPath) { return 55; }
 
 TableViewCell* HMBindAccountVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMBindCell*>(t.dequeueReusableCellWithIdentifier(QStringLiteral("BindCELL")));
+  auto* cell =
+      static_cast<HMBindCell*>(t.dequeueReusableCellWithIdentifier(QStringLiteral("BindCELL")));
   if (!cell) cell = new HMBindCell(QStringLiteral("BindCELL"));
   cell->setDelegate(this);
   cell->configureCellWithThirdType(platformArray().value(p.row));
@@ -121,21 +124,32 @@ void HMBindAccountVC::bindStatusDidChangedTo_OfCell(bool on, HMBindCell* cell) {
   beginOperation();
   if (on) {
     switch (row) {
-      case 0: authorizationView().authorizationWithNuvaro(); break;
-      case 1: authorizationView().authorizationWithWechat(); break;
-      case 2: authorizationView().authorizationWithQQ(); break;
-      default: authorizationView().authorizationWithWeibo(); break;
+      case 0:
+        authorizationView().authorizationWithNuvaro();
+        break;
+      case 1:
+        authorizationView().authorizationWithWechat();
+        break;
+      case 2:
+        authorizationView().authorizationWithQQ();
+        break;
+      default:
+        authorizationView().authorizationWithWeibo();
+        break;
     }
     return;
   }
   HMBindAccountInfo bound;
-  for (const HMBindAccountInfo& account : HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
+  for (const HMBindAccountInfo& account :
+       HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
     if (account.accountType() == word) bound = account;
   }
-  requestForRow(row, bound, false)->unbindThirdAccountWithType_openID(bound.accountType(), bound.accountID());
+  requestForRow(row, bound, false)
+      ->unbindThirdAccountWithType_openID(bound.accountType(), bound.accountID());
 }
 
-std::shared_ptr<HMHttpServiceBind> HMBindAccountVC::requestForRow(int row, const HMBindAccountInfo& account,
+std::shared_ptr<HMHttpServiceBind> HMBindAccountVC::requestForRow(int row,
+                                                                  const HMBindAccountInfo& account,
                                                                   bool) {
   auto request = std::make_shared<HMHttpServiceBind>();
   auto answer = std::make_shared<RowAnswer>(this, row, account);

@@ -58,7 +58,8 @@ class HMBindAccountVC : public HMMoreThirdBase,
  private:
   void authorizationEnded(int row, int code, const QString& accountId, const QString& nickname);
   // Sends through a request object of the operation's own, answering for `row`.
-  std::shared_ptr<HMHttpServiceBind> requestForRow(int row, const HMBindAccountInfo& account, bool bind);
+  std::shared_ptr<HMHttpServiceBind> requestForRow(int row, const HMBindAccountInfo& account,
+                                                   bool bind);
   void beginOperation();
   void endOperation();
   QPointer<platform::ui::TableView> tableView_;
@@ -66,5 +67,6 @@ class HMBindAccountVC : public HMMoreThirdBase,
   int currentOperationCellIndex_ = -1;
   int pending_ = 0;
   // Each operation's request and the answer hearing it, kept while the page lives.
-  QList<std::pair<std::shared_ptr<HMHttpServiceBind>, std::shared_ptr<HMHttpServiceBindDelegate>>> requests_;
+  QList<std::pair<std::shared_ptr<HMHttpServiceBind>, std::shared_ptr<HMHttpServiceBindDelegate>>>
+      requests_;
 };

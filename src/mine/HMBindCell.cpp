@@ -49,14 +49,16 @@ QString HMBindCell::nameKeyForWord(const QString& word) {
 }
 
 void HMBindCell::connectSwitch() {
-  switchConnection_ = connect(bindSwitcher_, &Control::valueChanged, this, &HMBindCell::switchDidChanged);
+  switchConnection_ =
+      connect(bindSwitcher_, &Control::valueChanged, this, &HMBindCell::switchDidChanged);
 }
 
 void HMBindCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   const int h = contentView()->height();
   const QSizeF iconSize = icon_->image().isNull() ? QSizeF(30, 30) : icon_->image().size();
-  icon_->setGeometry(15, (h - int(iconSize.height())) / 2, int(iconSize.width()), int(iconSize.height()));
+  icon_->setGeometry(15, (h - int(iconSize.height())) / 2, int(iconSize.width()),
+                     int(iconSize.height()));
   // The name keeps its own width; the nickname takes what is left, at most 150 pt.
   const int platX = icon_->geometry().right() + 1 + 10;
   const int nameW = platform_->sizeHint().width();
@@ -76,8 +78,10 @@ void HMBindCell::configureCellWithThirdType(const QString& word) {
   layoutSubviews();
 }
 
-void HMBindCell::updateCellToBindStatusOn_withAccountInfo(bool on, const HMBindAccountInfo& account) {
-  icon_->setImage(Image::named(QStringLiteral("bind_platform_%1_%2").arg(platType_, on ? "on" : "off")));
+void HMBindCell::updateCellToBindStatusOn_withAccountInfo(bool on,
+                                                          const HMBindAccountInfo& account) {
+  icon_->setImage(
+      Image::named(QStringLiteral("bind_platform_%1_%2").arg(platType_, on ? "on" : "off")));
   nickName_->setText(on ? account.accountNickname() : L(QStringLiteral("MORE_UNBOUND")));
   setSwitcherStatus(on);
 }

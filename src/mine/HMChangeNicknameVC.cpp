@@ -69,7 +69,8 @@ void HMChangeNicknameVC::onSaveBtnClicked() {
   httpService().updateUserNicknameWithString(text);
 }
 
-void HMChangeNicknameVC::resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) {
+void HMChangeNicknameVC::resultOfUpdateUserinfo_resultInfo(int flag,
+                                                           const QJsonObject& resultInfo) {
   if (flag == 0) {
     // The text that was sent, whatever the field holds by now.
     const QString nickname = sentNickname_;

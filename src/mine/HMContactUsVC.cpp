@@ -11,7 +11,8 @@ using namespace platform::ui;
 using HMMineUI::L;
 
 namespace {
-Label* cardLabel(QWidget* parent, int y, int h, const QString& text, const QString& colour, int size) {
+Label* cardLabel(QWidget* parent, int y, int h, const QString& text, const QString& colour,
+                 int size) {
   auto* label = new Label(parent);
   label->setGeometry(0, y, 185, h);
   label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -75,7 +76,9 @@ void HMContactUsVC::viewDidLoad() {
   line2->setText(QString::fromUtf8(kLegalLine));
 }
 
-unsigned HMContactUsVC::numberOfImagesOfWheelView(HMWheelView*) { return unsigned(teamInfoArray().size()); }
+unsigned HMContactUsVC::numberOfImagesOfWheelView(HMWheelView*) {
+  return unsigned(teamInfoArray().size());
+}
 
 QWidget* HMContactUsVC::wheelView_viewAtIndex(HMWheelView*, unsigned index) {
   userInfo_ = teamInfoArray().at(int(index)).toObject();
@@ -92,9 +95,12 @@ QWidget* HMContactUsVC::wheelView_viewAtIndex(HMWheelView*, unsigned index) {
     const Image image = Image::named(name);
     picture->setImage(image);
   }
-  cardLabel(card, 195, 20, userInfo_.value(QStringLiteral("nickname")).toString(), QStringLiteral("#323232"), 15);
-  cardLabel(card, 218, 15, userInfo_.value(QStringLiteral("position")).toString(), QStringLiteral("#626262"), 11);
-  cardLabel(card, 232, 15, userInfo_.value(QStringLiteral("position_en")).toString(), QStringLiteral("#626262"), 10);
+  cardLabel(card, 195, 20, userInfo_.value(QStringLiteral("nickname")).toString(),
+            QStringLiteral("#323232"), 15);
+  cardLabel(card, 218, 15, userInfo_.value(QStringLiteral("position")).toString(),
+            QStringLiteral("#626262"), 11);
+  cardLabel(card, 232, 15, userInfo_.value(QStringLiteral("position_en")).toString(),
+            QStringLiteral("#626262"), 10);
   return card;
 }
 

@@ -19,7 +19,8 @@ HMLanguageVC::HMLanguageVC(QObject* parent) : HMMoreThirdBase(parent) {
 }
 
 const QStringList& HMLanguageVC::arrayCellName() {
-  if (arrayCellName_.isEmpty()) arrayCellName_ = {QStringLiteral("简体中文"), QStringLiteral("English")};
+  if (arrayCellName_.isEmpty())
+    arrayCellName_ = {QStringLiteral("简体中文"), QStringLiteral("English")};
   return arrayCellName_;
 }
 
@@ -59,10 +60,12 @@ int HMLanguageVC::numberOfRowsInSection(TableView&, int) { return int(arrayCellN
 qreal HMLanguageVC::heightForRowAtIndexPath(TableView&, IndexPath) { return 55; }
 
 TableViewCell* HMLanguageVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(QStringLiteral("more_language_identifier"));
+  TableViewCell* cell =
+      t.dequeueReusableCellWithIdentifier(QStringLiteral("more_language_identifier"));
   const int w = t.width();
   if (!cell) {
-    cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("more_language_identifier"));
+    cell =
+        new TableViewCell(TableViewCellStyle::Default, QStringLiteral("more_language_identifier"));
     cell->setBackgroundColor(Qt::transparent);
     cell->selectionStyle = CellSelectionStyle::None;
     cell->resize(w, 55);
@@ -80,8 +83,10 @@ TableViewCell* HMLanguageVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   mark->setObjectName(QStringLiteral("languageMark%1").arg(p.row));
   mark->resize(17, 12);
   cell->setAccessoryView(mark);
-  if (p.row == 0) chooseV_zh_ = mark;
-  else chooseV_en_ = mark;
+  if (p.row == 0)
+    chooseV_zh_ = mark;
+  else
+    chooseV_en_ = mark;
   // While the list is built the marks follow the language in force.
   updateLanguageShows(HMIRSharedFunction::getCurrentLanguage());
   return cell;

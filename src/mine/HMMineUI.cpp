@@ -10,14 +10,15 @@
 
 namespace HMMineUI {
 
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString L(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 platform::ui::Image roundAvatar(const QImage& picture, int side) {
   const qreal scale = 2;
-  QPixmap source = picture.isNull()
-                       ? platform::ui::Image::named(QStringLiteral("userpic_default"))
-                             .pixmap(QSizeF(side, side), scale)
-                       : QPixmap::fromImage(picture);
+  QPixmap source = picture.isNull() ? platform::ui::Image::named(QStringLiteral("userpic_default"))
+                                          .pixmap(QSizeF(side, side), scale)
+                                    : QPixmap::fromImage(picture);
   QPixmap out(int(side * scale), int(side * scale));
   out.fill(Qt::transparent);
   QPainter p(&out);

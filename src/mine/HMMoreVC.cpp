@@ -36,7 +36,8 @@ void HMMoreVC::initNotification() {
   auto& center = platform::core::NotificationCenter::defaultCenter();
   center.addObserver(this, HMNotificationFormRedFlagsOfOrders,
                      [this](const auto&) { showOrdersMarker(true); });
-  center.addObserver(this, NOTIFICATION_AUTO_LOGIN_COMPLETE, [this](const auto&) { updateUserinfo(); });
+  center.addObserver(this, NOTIFICATION_AUTO_LOGIN_COMPLETE,
+                     [this](const auto&) { updateUserinfo(); });
   center.addObserver(this, NOTIFICATION_LOGIN_QUIT, [this](const auto&) { updateUserinfo(); });
   center.addObserver(this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
 }
@@ -44,19 +45,28 @@ void HMMoreVC::initNotification() {
 void HMMoreVC::addObservers() {
   // The record and the model may announce on other threads: queued to this (main) thread.
   auto& user = HMUserData::sharedInstance();
-  connect(&user, &HMUserData::shUserStateChanged, this, [this] { updateUserinfo(); },
-          Qt::QueuedConnection);
-  connect(&user, &HMUserData::sh_NicknameChanged, this, [this] {
-    if (nickLabel_) nickLabel_->setText(HMUserData::sharedInstance().sh_Nickname());
-  }, Qt::QueuedConnection);
-  connect(&user, &HMUserData::sh_AvatarChanged, this, [this] {
-    if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
-  }, Qt::QueuedConnection);
+  connect(
+      &user, &HMUserData::shUserStateChanged, this, [this] { updateUserinfo(); },
+      Qt::QueuedConnection);
+  connect(
+      &user, &HMUserData::sh_NicknameChanged, this,
+      [this] {
+        if (nickLabel_) nickLabel_->setText(HMUserData::sharedInstance().sh_Nickname());
+      },
+      Qt::QueuedConnection);
+  connect(
+      &user, &HMUserData::sh_AvatarChanged, this,
+      [this] {
+        if (userPic_)
+          userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
+      },
+      Qt::QueuedConnection);
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
   auto refreshStrip = [this] {
     if (integralView_) integralView_->updateStatus();
   };
-  connect(&model, &HMIntegralModel::currentIntegralChanged, this, refreshStrip, Qt::QueuedConnection);
+  connect(&model, &HMIntegralModel::currentIntegralChanged, this, refreshStrip,
+          Qt::QueuedConnection);
   connect(&model, &HMIntegralModel::didSignedUpChanged, this, refreshStrip, Qt::QueuedConnection);
 }
 
@@ -161,12 +171,15 @@ void HMMoreVC::userButtonAction() {
 }
 
 void HMMoreVC::push(ViewController* page) {
-  if (NavigationController* nav = navigationController()) nav->pushViewController(page, true);
-  else delete page;
+  if (NavigationController* nav = navigationController())
+    nav->pushViewController(page, true);
+  else
+    delete page;
 }
 
 void HMMoreVC::signUpButtonDidclicked() {
-  if (platform::net::Reachability::shared().status() == platform::net::Reachability::Status::NotReachable) {
+  if (platform::net::Reachability::shared().status() ==
+      platform::net::Reachability::Status::NotReachable) {
     Toast::show(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")), 1000);
     return;
   }
@@ -252,12 +265,13 @@ void HMMoreVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
     switch (p.row) {
       case 0: {
         if (HMMineUI::hasMobile()) {
-          push(HMMinePages::makePage(QStringLiteral("HMWalletVC"), QStringLiteral("MORE_MYWALLET")));
+          push(
+              HMMinePages::makePage(QStringLiteral("HMWalletVC"), QStringLiteral("MORE_MYWALLET")));
           return;
         }
-        auto* alert = new AlertView(QString(),
-                                    QStringLiteral("为了您的账户安全，绑定手机号才能使用钱包哦,快去绑定吧!"),
-                                    QStringLiteral("去绑定"), {QStringLiteral("取消")});
+        auto* alert = new AlertView(
+            QString(), QStringLiteral("为了您的账户安全，绑定手机号才能使用钱包哦,快去绑定吧!"),
+            QStringLiteral("去绑定"), {QStringLiteral("取消")});
         alert->setObjectName(QStringLiteral("walletBindAlert"));
         QPointer<HMMoreVC> self(this);
         alert->onClickedButtonAtIndex = [self](int index) {
@@ -271,23 +285,33 @@ void HMMoreVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
       }
       case 1:
         onOrdersClicked();
-        push(HMMinePages::makePage(QStringLiteral("HMOrderManagerVC"), QStringLiteral("MORE_ORDER")));
+        push(HMMinePages::makePage(QStringLiteral("HMOrderManagerVC"),
+                                   QStringLiteral("MORE_ORDER")));
         return;
       case 2:
-        push(HMMinePages::makePage(QStringLiteral("HMAddressManagerVC"), QStringLiteral("MORE_ADDRESS")));
+        push(HMMinePages::makePage(QStringLiteral("HMAddressManagerVC"),
+                                   QStringLiteral("MORE_ADDRESS")));
         return;
       case 3:
-        push(HMMinePages::makePage(QStringLiteral("HMRecommandVC"), QStringLiteral("MORE_RECOMMEND")));
+        push(HMMinePages::makePage(QStringLiteral("HMRecommandVC"),
+                                   QStringLiteral("MORE_RECOMMEND")));
         return;
       default:
         return;
     }
   }
   switch (p.row) {
-    case 0: openSettings(); break;
-    case 1: openHelpAndFeedback(); break;
-    case 2: openAbout(); break;
-    default: break;
+    case 0:
+      openSettings();
+      break;
+    case 1:
+      openHelpAndFeedback();
+      break;
+    case 2:
+      openAbout();
+      break;
+    default:
+      break;
   }
 }
 
@@ -296,7 +320,8 @@ void HMMoreVC::openSettings() {
 }
 
 void HMMoreVC::openHelpAndFeedback() {
-  push(HMMinePages::makePage(QStringLiteral("HMHelpAndFeedbackVC"), QStringLiteral("MORE_FEEDBACK")));
+  push(HMMinePages::makePage(QStringLiteral("HMHelpAndFeedbackVC"),
+                             QStringLiteral("MORE_FEEDBACK")));
 }
 
 void HMMoreVC::openAbout() {
@@ -313,7 +338,8 @@ void HMMoreVC::showOrdersMarker(bool shown) {
     return;
   }
   ordersMarker_ = shown;
-  if (auto* dot = cell->contentView()->findChild<ImageView*>(QStringLiteral("mineRowDot"))) dot->setVisible(shown);
+  if (auto* dot = cell->contentView()->findChild<ImageView*>(QStringLiteral("mineRowDot")))
+    dot->setVisible(shown);
 }
 
 void HMMoreVC::onOrdersClicked() {

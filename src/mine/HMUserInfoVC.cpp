@@ -8,8 +8,8 @@
 #include "HMAppShell.h"
 #include "HMBindAccountVC.h"
 #include "HMIntegralHandler.h"
-#include "HMMineUI.h"
 #include "HMMinePages.h"
+#include "HMMineUI.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
@@ -38,7 +38,8 @@ bool signedInState() {
   return s == HMUserData::kStateLoggedIn || s == HMUserData::kStateAutoLoginFailed;
 }
 QString alertFilePath() {
-  return QDir(platform::core::paths::documents()).filePath(QString::fromLatin1(HMUserInfoVC::kAlertFile));
+  return QDir(platform::core::paths::documents())
+      .filePath(QString::fromLatin1(HMUserInfoVC::kAlertFile));
 }
 Label* valueLabel(QWidget* parent, const QRect& frame, const QString& name) {
   auto* label = new Label(parent);
@@ -68,8 +69,9 @@ HMHttpServiceUserinfo& HMUserInfoVC::httpUserinfo() {
 
 const QList<QStringList>& HMUserInfoVC::arrayCellName() {
   if (arrayCellName_.isEmpty()) {
-    arrayCellName_ = {{L("MORE_AVATAR"), L("MORE_NICKNAME"), L("MORE_MOBILE"), L("MORE_BIND_OTHER_ACCOUNTS")},
-                      {L("MORE_INTEGRAL"), L("MORE_SIGNIN"), L("MORE_SIGN_IN_RANK")}};
+    arrayCellName_ = {
+        {L("MORE_AVATAR"), L("MORE_NICKNAME"), L("MORE_MOBILE"), L("MORE_BIND_OTHER_ACCOUNTS")},
+        {L("MORE_INTEGRAL"), L("MORE_SIGNIN"), L("MORE_SIGN_IN_RANK")}};
   }
   return arrayCellName_;
 }
@@ -118,7 +120,8 @@ void HMUserInfoVC::initViews() {
   btnQuitLogin_->setTitle(L("MORE_QUIT"));
   btnQuitLogin_->setTitleColor(Qt::white);
   btnQuitLogin_->setBackgroundImage(Image::named(QStringLiteral("recommend_long_btn")));
-  btnQuitLogin_->setBackgroundImage(Image::named(QStringLiteral("recommend_long_btn")), StateHighlighted);
+  btnQuitLogin_->setBackgroundImage(Image::named(QStringLiteral("recommend_long_btn")),
+                                    StateHighlighted);
   connect(btnQuitLogin_, &Control::touchUpInside, this, &HMUserInfoVC::onQuitLoginClick);
   tableView_->setTableFooterView(footer);
   tableView_->reloadData();
@@ -129,13 +132,19 @@ void HMUserInfoVC::addObservers() {
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
   QPointer<HMUserInfoVC> self(this);
   // Announcements may come from other threads: handled on the main thread.
-  connect(&model, &HMIntegralModel::currentIntegralChanged, this,
-          [this] { updateIntegralValue(); }, Qt::QueuedConnection);
-  connect(&model, &HMIntegralModel::didSignedUpChanged, this, [this] { updateSignUpStatus(); },
-          Qt::QueuedConnection);
-  connect(&HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, this, [this] {
-    if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 50));
-  }, Qt::QueuedConnection);
+  connect(
+      &model, &HMIntegralModel::currentIntegralChanged, this, [this] { updateIntegralValue(); },
+      Qt::QueuedConnection);
+  connect(
+      &model, &HMIntegralModel::didSignedUpChanged, this, [this] { updateSignUpStatus(); },
+      Qt::QueuedConnection);
+  connect(
+      &HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, this,
+      [this] {
+        if (userPic_)
+          userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 50));
+      },
+      Qt::QueuedConnection);
 }
 
 // --- table ----------------------------------------------------------------------
@@ -150,7 +159,9 @@ qreal HMUserInfoVC::heightForRowAtIndexPath(TableView&, IndexPath p) {
   return p.section == 0 && p.row == 0 ? 80 : 55;
 }
 
-qreal HMUserInfoVC::heightForHeaderInSection(TableView&, int section) { return section == 1 ? 55 : 0; }
+qreal HMUserInfoVC::heightForHeaderInSection(TableView&, int section) {
+  return section == 1 ? 55 : 0;
+}
 
 QWidget* HMUserInfoVC::viewForHeaderInSection(TableView& t, int section) {
   if (section != 1) return nullptr;
@@ -201,7 +212,8 @@ TableViewCell* HMUserInfoVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
     integralLabel_->setTextColor(colorWithHexString(QStringLiteral("e45000")));
     updateIntegralValue();
   } else if (signRow) {
-    lbSignStatus_ = valueLabel(content, QRect(w - 90 - 160, 0, 150, h), QStringLiteral("lbSignStatus"));
+    lbSignStatus_ =
+        valueLabel(content, QRect(w - 90 - 160, 0, 150, h), QStringLiteral("lbSignStatus"));
     lbSignStatus_->setTextColor(rgb(0, 151, 241));
     btnSignUp_ = new Button;
     btnSignUp_->setObjectName(QStringLiteral("btnSignUp"));
@@ -268,14 +280,18 @@ void HMUserInfoVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
     return;
   }
   if (p.row == 0) {
-    nav->pushViewController(HMMinePages::makePage(QStringLiteral("HMMyIntegralVC"), QStringLiteral("MORE_INTEGRAL")), true);
+    nav->pushViewController(
+        HMMinePages::makePage(QStringLiteral("HMMyIntegralVC"), QStringLiteral("MORE_INTEGRAL")),
+        true);
     platform::kits::Analytics::shared().event(QStringLiteral("id_jifen_click"));
   } else if (p.row == 2) {
     if (offline()) {
       Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), 1500);
       return;
     }
-    nav->pushViewController(HMMinePages::makePage(QStringLiteral("HMSignInRankVC"), QStringLiteral("MORE_SIGN_IN_RANK")), true);
+    nav->pushViewController(HMMinePages::makePage(QStringLiteral("HMSignInRankVC"),
+                                                  QStringLiteral("MORE_SIGN_IN_RANK")),
+                            true);
   }
 }
 
@@ -283,7 +299,8 @@ void HMUserInfoVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
 
 void HMUserInfoVC::updateIntegralValue() {
   if (!signedInState() || !integralLabel_) return;
-  integralLabel_->setText(QString::number(HMIntegralHandler::sharedInstance().integralModel().currentIntegral()));
+  integralLabel_->setText(
+      QString::number(HMIntegralHandler::sharedInstance().integralModel().currentIntegral()));
 }
 
 void HMUserInfoVC::updateSignUpStatus() {
@@ -314,8 +331,9 @@ void HMUserInfoVC::onSignUpClick() {
     Toast::hideActivity(self->view());
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);
   });
-  platform::kits::Analytics::shared().event(QStringLiteral("id_signup_clicked"),
-                                            {{QStringLiteral("channnel"), QStringLiteral("我的详情页面")}});
+  platform::kits::Analytics::shared().event(
+      QStringLiteral("id_signup_clicked"),
+      {{QStringLiteral("channnel"), QStringLiteral("我的详情页面")}});
 }
 
 // --- nickname and mobile -----------------------------------------------------------
@@ -348,12 +366,14 @@ void HMUserInfoVC::showFirstLoginAlertOfThirdAccount() {
     // A small record: a few bytes per user id.
     platform::core::StoreLimits limits;
     limits.maxBytes = 1 << 20;
-    if (auto map = platform::core::storeformat::decode(file.read(limits.maxBytes + 1), limits)) shown = *map;
+    if (auto map = platform::core::storeformat::decode(file.read(limits.maxBytes + 1), limits))
+      shown = *map;
   }
   const QString userId = HMUserData::sharedInstance().sh_UserID();
   if (shown.value(userId).toBool()) return;
-  auto* alert = new AlertView(QString(), QStringLiteral("是否绑定手机号？绑定手机号后可使用手机号登陆"),
-                              QStringLiteral("取消"), {QStringLiteral("绑定")});
+  auto* alert =
+      new AlertView(QString(), QStringLiteral("是否绑定手机号？绑定手机号后可使用手机号登陆"),
+                    QStringLiteral("取消"), {QStringLiteral("绑定")});
   alert->setObjectName(QStringLiteral("bindMobileAlert"));
   QPointer<HMUserInfoVC> self(this);
   alert->onClickedButtonAtIndex = [self](int index) {
@@ -378,19 +398,26 @@ void HMUserInfoVC::showFirstLoginAlertOfThirdAccount() {
 // --- avatar ------------------------------------------------------------------------
 
 void HMUserInfoVC::actionSheet_clickedButtonAtIndex(int index) {
-  platform::core::Log::info(QStringLiteral("profile"), QStringLiteral("photo source %1").arg(index));
+  platform::core::Log::info(QStringLiteral("profile"),
+                            QStringLiteral("photo source %1").arg(index));
   auto& picker = ImagePicker::shared();
   ImagePicker::SourceType source;
-  if (index == 0) source = ImagePicker::SourceType::Camera;
-  else if (index == 1) source = ImagePicker::SourceType::PhotoLibrary;
-  else return;
+  if (index == 0)
+    source = ImagePicker::SourceType::Camera;
+  else if (index == 1)
+    source = ImagePicker::SourceType::PhotoLibrary;
+  else
+    return;
   if (!picker.isSourceTypeAvailable(source)) return;
   QPointer<HMUserInfoVC> self(this);
-  picker.present(this, source, L("MORE_SELECT_PHOTO"), [self](const std::optional<PickedMedia>& media) {
-    if (!self) return;
-    if (media) self->imagePickerController_didFinishPickingMediaWithInfo(*media);
-    else self->imagePickerControllerDidCancel();
-  });
+  picker.present(this, source, L("MORE_SELECT_PHOTO"),
+                 [self](const std::optional<PickedMedia>& media) {
+                   if (!self) return;
+                   if (media)
+                     self->imagePickerController_didFinishPickingMediaWithInfo(*media);
+                   else
+                     self->imagePickerControllerDidCancel();
+                 });
 }
 
 void HMUserInfoVC::imagePickerControllerDidCancel() {}
@@ -409,7 +436,8 @@ void HMUserInfoVC::imagePickerController_didFinishPickingMediaWithInfo(const Pic
 void HMUserInfoVC::resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) {
   if (isViewLoaded()) Toast::hideActivity(view());
   if (flag == 0) {
-    HMUserData::sharedInstance().setSh_avatarUrl(resultInfo.value(QStringLiteral("url")).toString());
+    HMUserData::sharedInstance().setSh_avatarUrl(
+        resultInfo.value(QStringLiteral("url")).toString());
     if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(selectedImage_, 50));
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({31});
   } else if (flag == 1) {

@@ -47,11 +47,13 @@ void HMIntegralInfoView::setupSubViews() {
 
 void HMIntegralInfoView::updateStatus() {
   const int state = HMUserData::sharedInstance().shUserState();
-  const bool shown = state == HMUserData::kStateLoggedIn || state == HMUserData::kStateAutoLoginFailed;
+  const bool shown =
+      state == HMUserData::kStateLoggedIn || state == HMUserData::kStateAutoLoginFailed;
   setVisible(shown);
   if (!integralLabel_) return;
   const HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
-  integralLabel_->setText(QStringLiteral("%1 %2").arg(model.currentIntegral()).arg(L("MORE_INTEGRAL")));
+  integralLabel_->setText(
+      QStringLiteral("%1 %2").arg(model.currentIntegral()).arg(L("MORE_INTEGRAL")));
   signUpButton_->setTitle(L(model.didSignedUp() ? "MORE_SIGNED" : "MORE_SIGNIN"));
   if (model.didSignedUp()) {
     signUpButton_->hide();
@@ -67,6 +69,7 @@ void HMIntegralInfoView::updateStatus() {
 
 void HMIntegralInfoView::onSignUp() {
   if (auto* d = delegate_.get()) d->signUpButtonDidclicked();
-  platform::kits::Analytics::shared().event(QStringLiteral("id_signup_clicked"),
-                                            {{QStringLiteral("channnel"), QStringLiteral("更多页面")}});
+  platform::kits::Analytics::shared().event(
+      QStringLiteral("id_signup_clicked"),
+      {{QStringLiteral("channnel"), QStringLiteral("更多页面")}});
 }

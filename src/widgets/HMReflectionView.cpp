@@ -34,7 +34,8 @@ QPixmap HMReflectionView::reflectedSnapshot() {
       m.setRenderHint(QPainter::SmoothPixmapTransform);
       m.translate(0, mirrorH);
       m.scale(1, -1);
-      m.drawPixmap(QRectF(0, 0, w, mirrorH), content, QRectF(0, 0, content.width(), content.height()));
+      m.drawPixmap(QRectF(0, 0, w, mirrorH), content,
+                   QRectF(0, 0, content.width(), content.height()));
       m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
       m.resetTransform();
       QLinearGradient fade(0, 0, 0, mirrorH);

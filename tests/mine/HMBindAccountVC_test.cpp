@@ -25,7 +25,8 @@ struct BindPage {
     s.stackOverHome();
     page = new HMBindAccountVC;
     s.push(page);
-    services.fake.on(kQuery, FakeAnswer::json(QJsonObject{{"code", 0}, {"accounts", QJsonArray{}}}));
+    services.fake.on(kQuery,
+                     FakeAnswer::json(QJsonObject{{"code", 0}, {"accounts", QJsonArray{}}}));
   }
   HMBindCell* cell(int row) { return page->cellAtRow(row); }
   // The user moves the row's switch.
@@ -137,10 +138,12 @@ TEST(HMBindAccountVC, UnbindSuccessAndFailure) {
     EXPECT_TRUE(spinnerOn(b.page));
     ASSERT_TRUE(b.services.fake.waitForCount(kUnbind, 1));
     // The last bound account of the kind.
-    EXPECT_EQ(b.services.fake.last(kUnbind)->json(), (QJsonObject{{"ext_from", "weibo"}, {"ext_id", "wb-1"}}));
+    EXPECT_EQ(b.services.fake.last(kUnbind)->json(),
+              (QJsonObject{{"ext_from", "weibo"}, {"ext_id", "wb-1"}}));
     ASSERT_TRUE(waitFor([&] { return !spinnerOn(b.page); }));
     EXPECT_EQ(b.cell(3)->bindSwitcher()->isOn(), !c.unbound);
-    EXPECT_EQ(b.cell(3)->nickName()->text(), c.unbound ? L("MORE_UNBOUND") : QString("Weibo friend"));
+    EXPECT_EQ(b.cell(3)->nickName()->text(),
+              c.unbound ? L("MORE_UNBOUND") : QString("Weibo friend"));
     EXPECT_EQ(toasts().contains("解除绑定成功!"), c.unbound);
     clearToasts();
   }
@@ -161,7 +164,7 @@ TEST(HMBindAccountVC, ResultsGoToTheRowThatAskedAndATransportFailureReturnsTheSw
   ASSERT_TRUE(b.services.fake.waitForCount(kUnbind, 1));
   ASSERT_TRUE(waitFor([&] { return b.cell(3)->bindSwitcher()->isOn(); }));
   EXPECT_TRUE(b.cell(1)->bindSwitcher()->isOn());  // still waiting, untouched
-  EXPECT_TRUE(spinnerOn(b.page));                   // one operation left
+  EXPECT_TRUE(spinnerOn(b.page));                  // one operation left
   drv::advance(1000);
   ASSERT_TRUE(waitFor([&] { return !spinnerOn(b.page); }));
   EXPECT_TRUE(b.cell(1)->bindSwitcher()->isOn());

@@ -117,7 +117,8 @@ TEST(HMContactUsVC, CardsFromTheTeamFileAndThePictureOnTallScreens) {
     s.push(page);
     ASSERT_EQ(page->teamInfoArray().size(), 3);
     EXPECT_EQ(page->numberOfImagesOfWheelView(page->wheelView()), 3u);
-    EXPECT_EQ(page->userInfo().value("position_en").toString(), "Customer care");  // the card built last
+    EXPECT_EQ(page->userInfo().value("position_en").toString(),
+              "Customer care");  // the card built last
     EXPECT_EQ(bool(page->contactPicture()), c.picture);
     if (c.picture) {
       EXPECT_FALSE(ImageTestApi::isPlaceholder(page->contactPicture()->image()));
@@ -126,7 +127,8 @@ TEST(HMContactUsVC, CardsFromTheTeamFileAndThePictureOnTallScreens) {
     EXPECT_TRUE(drv::find(L("MORE_COPYRIGHT"), page->view()));
     EXPECT_TRUE(drv::find(HMContactUsVC::kLegalLine, page->view()));
     bool animated = true;
-    EXPECT_FALSE(page->wheelView_shouldEnterIdleStateAtIndex_animated(page->wheelView(), 0, &animated));
+    EXPECT_FALSE(
+        page->wheelView_shouldEnterIdleStateAtIndex_animated(page->wheelView(), 0, &animated));
     drv::advance(20000);
     drv::screenshot(QString("contact_%1").arg(c.profile), s.window.get());
   }

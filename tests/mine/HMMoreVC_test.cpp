@@ -50,7 +50,8 @@ TEST(HMMoreVC, WalletNeedsABoundMobileNumber) {
     std::optional<QString> mobile;
     bool opens;
   };
-  for (const Case& c : {Case{std::nullopt, false}, Case{QString(""), false}, Case{QString("13800000000"), true}}) {
+  for (const Case& c :
+       {Case{std::nullopt, false}, Case{QString(""), false}, Case{QString("13800000000"), true}}) {
     SCOPED_TRACE(c.mobile ? c.mobile->toStdString() : "none");
     logIn("u1", c.mobile);
     MineTab tab;
@@ -114,9 +115,9 @@ TEST(HMMoreVC, RowsOpenTheirPagesAndTheAvatarTheProfile) {
     int section, row;
     const char* page;
   };
-  for (const Case& c : {Case{0, 2, "HMAddressManagerVC"}, Case{0, 3, "HMRecommandVC"},
-                        Case{1, 0, "HMSettingsVC"}, Case{1, 1, "HMHelpAndFeedbackVC"},
-                        Case{1, 2, "HMAboutVC"}}) {
+  for (const Case& c :
+       {Case{0, 2, "HMAddressManagerVC"}, Case{0, 3, "HMRecommandVC"}, Case{1, 0, "HMSettingsVC"},
+        Case{1, 1, "HMHelpAndFeedbackVC"}, Case{1, 2, "HMAboutVC"}}) {
     SCOPED_TRACE(c.page);
     tab.tapRow(c.section, c.row);
     EXPECT_EQ(pageName(tab.s.top()), c.page);
@@ -141,7 +142,8 @@ TEST(HMMoreVC, AWorkerThreadChangeReachesTheHeaderOnTheMainThread) {
   logIn();
   MineTab tab;
   EXPECT_EQ(tab.more->nickLabel()->text(), "nick-u1");
-  QThread* worker = QThread::create([] { HMUserData::sharedInstance().setSh_Nickname("from-worker"); });
+  QThread* worker =
+      QThread::create([] { HMUserData::sharedInstance().setSh_Nickname("from-worker"); });
   worker->start();
   worker->wait();
   delete worker;
@@ -166,8 +168,10 @@ TEST(HMMoreVC, RowTitlesFollowTheLanguageAnnouncement) {
     drv::processEvents();
     EXPECT_NE(tab.rowTitle(1, 2), chinese);
     for (int section = 0; section < 2; ++section) {
-      const QStringList keys = section == 0 ? QStringList{"MORE_MYWALLET", "MORE_ORDER", "MORE_ADDRESS", "MORE_RECOMMEND"}
-                                            : QStringList{"MORE_SETTINGS", "MORE_FEEDBACK", "MORE_ABOUT_US"};
+      const QStringList keys =
+          section == 0
+              ? QStringList{"MORE_MYWALLET", "MORE_ORDER", "MORE_ADDRESS", "MORE_RECOMMEND"}
+              : QStringList{"MORE_SETTINGS", "MORE_FEEDBACK", "MORE_ABOUT_US"};
       for (int r = 0; r < keys.size(); ++r) EXPECT_EQ(tab.rowTitle(section, r), L(keys[r]));
     }
     EXPECT_EQ(tab.more->title(), L("TAB_MINE"));
@@ -189,9 +193,11 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
     bool signedUp;
   };
   const QList<Case> cases = {
-      {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}), "签到失败，请稍后再试", false},
+      {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}), "签到失败，请稍后再试",
+       false},
       {"accepted",
-       hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 9}, {"cont_days", 3}}),
+       hc::fakes::FakeAnswer::json(
+           QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 9}, {"cont_days", 3}}),
        "签到成功", true}};
   // Offline: the network text and no request.
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
@@ -222,25 +228,51 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
 
 // Every text key and picture the mine pages use is present in each language.
 TEST(HMMoreVC, TextsAndArtworkArePresent) {
-  const QStringList keys = {"TAB_MORE", "MORE_MYWALLET", "MORE_ORDER", "MORE_ADDRESS", "MORE_RECOMMEND",
-                            "MORE_SETTINGS", "MORE_FEEDBACK", "MORE_ABOUT_US", "MORE_AVATAR", "MORE_NICKNAME",
-                            "MORE_MOBILE", "MORE_BIND_OTHER_ACCOUNTS", "MORE_INTEGRAL", "MORE_SIGNIN",
-                            "MORE_SIGNED", "MORE_SIGN_IN_RANK", "MORE_USERINFO", "MORE_UNBOUND",
-                            "MORE_SIGNEDTIME", "MORE_CAMERA", "MORE_ALBUM", "MORE_SELECT_PHOTO",
-                            "TOAST_UPDATE_AVATAR_FAILED", "MORE_SAVE", "MORE_LANGUAGE_CHOOSE",
-                            "MORE_CONTACT_US", "PIC_CONTACT_US", "MORE_COPYRIGHT", "MORE_QUIT", "MORE_CANCEL"};
+  const QStringList keys = {"TAB_MORE",
+                            "MORE_MYWALLET",
+                            "MORE_ORDER",
+                            "MORE_ADDRESS",
+                            "MORE_RECOMMEND",
+                            "MORE_SETTINGS",
+                            "MORE_FEEDBACK",
+                            "MORE_ABOUT_US",
+                            "MORE_AVATAR",
+                            "MORE_NICKNAME",
+                            "MORE_MOBILE",
+                            "MORE_BIND_OTHER_ACCOUNTS",
+                            "MORE_INTEGRAL",
+                            "MORE_SIGNIN",
+                            "MORE_SIGNED",
+                            "MORE_SIGN_IN_RANK",
+                            "MORE_USERINFO",
+                            "MORE_UNBOUND",
+                            "MORE_SIGNEDTIME",
+                            "MORE_CAMERA",
+                            "MORE_ALBUM",
+                            "MORE_SELECT_PHOTO",
+                            "TOAST_UPDATE_AVATAR_FAILED",
+                            "MORE_SAVE",
+                            "MORE_LANGUAGE_CHOOSE",
+                            "MORE_CONTACT_US",
+                            "PIC_CONTACT_US",
+                            "MORE_COPYRIGHT",
+                            "MORE_QUIT",
+                            "MORE_CANCEL"};
   for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
     const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";
     for (const QString& key : keys) {
       const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
       EXPECT_FALSE(text.isEmpty() || text == key) << language << " " << key.toStdString();
-      if (key == "PIC_CONTACT_US") EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(text))) << language;
+      if (key == "PIC_CONTACT_US")
+        EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(text))) << language;
     }
   }
-  QStringList images = {"store_hongdian", "sign_up_small", "sign_up_large", "more_language_choosed",
-                        "recommend_long_btn", "remote_back_ground", "userpic_default"};
+  QStringList images = {"store_hongdian",        "sign_up_small",      "sign_up_large",
+                        "more_language_choosed", "recommend_long_btn", "remote_back_ground",
+                        "userpic_default"};
   for (const char* word : {"nuvaro", "wechat", "qq", "weibo"}) {
     images << QString("bind_platform_%1_on").arg(word) << QString("bind_platform_%1_off").arg(word);
   }
-  for (const QString& name : images) EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
+  for (const QString& name : images)
+    EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
 }

@@ -40,8 +40,9 @@ struct Profile {
 
 // A picker that answers `media` at once (nullopt: cancelled).
 void handIn(const std::optional<PickedMedia>& media) {
-  ImagePicker::shared().setPresenter(
-      [media](ViewController*, ImagePicker::SourceType, const QString&, ImagePicker::Done done) { done(media); });
+  ImagePicker::shared().setPresenter([media](ViewController*, ImagePicker::SourceType,
+                                             const QString&,
+                                             ImagePicker::Done done) { done(media); });
 }
 
 QImage picture() {
@@ -106,7 +107,9 @@ TEST(HMUserInfoVC, AvatarUploadByResultFlag) {
     bool failedToast;
   };
   const QList<Case> cases = {
-      {"accepted", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:1/a.jpg"}}), true, false},
+      {"accepted",
+       hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:1/a.jpg"}}),
+       true, false},
       {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}), false, true},
       {"transport", hc::fakes::FakeAnswer::dropped(), false, false}};
   for (const Case& c : cases) {
@@ -119,7 +122,8 @@ TEST(HMUserInfoVC, AvatarUploadByResultFlag) {
     p.page->actionSheet_clickedButtonAtIndex(1);
     EXPECT_TRUE(spinnerOn(p.page));
     ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
-    const QByteArray jpeg = QByteArray::fromBase64(p.services.fake.last(kAvatarPath)->json().value("avatar").toString().toLatin1());
+    const QByteArray jpeg = QByteArray::fromBase64(
+        p.services.fake.last(kAvatarPath)->json().value("avatar").toString().toLatin1());
     EXPECT_TRUE(jpeg.startsWith("\xff\xd8"));
     ASSERT_TRUE(waitFor([&] { return !spinnerOn(p.page); }));
     EXPECT_EQ(HMUserData::sharedInstance().sh_avatarUrl(),
@@ -137,8 +141,9 @@ TEST(HMUserInfoVC, NoCameraAndAPickedVideoOrCancelSendsNothing) {
   Profile p;
   EXPECT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
   p.page->actionSheet_clickedButtonAtIndex(0);  // camera: nothing
-  for (const auto& media : {std::optional<PickedMedia>(PickedMedia{PickedMedia::kMovieType, picture()}),
-                            std::optional<PickedMedia>()}) {
+  for (const auto& media :
+       {std::optional<PickedMedia>(PickedMedia{PickedMedia::kMovieType, picture()}),
+        std::optional<PickedMedia>()}) {
     handIn(media);
     p.page->actionSheet_clickedButtonAtIndex(1);
     EXPECT_FALSE(spinnerOn(p.page));
@@ -180,7 +185,8 @@ TEST(HMChangeNicknameVC, UnchangedSendsNothingAcceptedStoresTheTextSent) {
         ++changed;
         announced = n.userInfo.value("nick_name").toString();
       });
-  p.services.fake.queue(kNicknamePath, hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}}).after(500));
+  p.services.fake.queue(kNicknamePath,
+                        hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}}).after(500));
   page->textField()->setText("sent");
   page->onSaveBtnClicked();
   ASSERT_TRUE(p.services.fake.waitForCount(kNicknamePath, 2));
@@ -208,7 +214,8 @@ TEST(HMUserInfoVC, LogoutClearsTheUserInOrderAndRebuildsTheRoot) {
   model.setThirdAccounts({account});
   HMBindHandler::sharedInstance().setBindModel(model);
   auto& handler = HMNotificationHandler::sharedInstance();
-  handler.saveLatestHandledRedFlags_forKey(HMNotificationModel(1002, "t", false), HMNotificationFormRedFlagsOfOrders);
+  handler.saveLatestHandledRedFlags_forKey(HMNotificationModel(1002, "t", false),
+                                           HMNotificationFormRedFlagsOfOrders);
   auto& kit = static_cast<platform::kits::RecordingShareKit&>(platform::kits::ShareKit::shared());
   kit.cancelledAuthorizations.clear();
 
@@ -221,14 +228,21 @@ TEST(HMUserInfoVC, LogoutClearsTheUserInOrderAndRebuildsTheRoot) {
     QList<int> cancelled;
   } seen;
   int rebuildsAtQuit = -1;
-  auto watch = platform::core::NotificationCenter::defaultCenter().observe(NOTIFICATION_LOGIN_QUIT, [&](const auto&) {
-    seen = {user.shUserState(), user.sh_UserID(), user.sh_AccessToken(), user.sh_Mobile(), user.sh_Nickname(),
-            user.sh_avatarUrl(), !user.sh_Avatar().isNull(),
-            bool(handler.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders)),
-            !HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty(), user.bNeedAutoLogin(),
-            kit.cancelledAuthorizations};
-    rebuildsAtQuit = p.s.rebuilds;
-  });
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      NOTIFICATION_LOGIN_QUIT, [&](const auto&) {
+        seen = {user.shUserState(),
+                user.sh_UserID(),
+                user.sh_AccessToken(),
+                user.sh_Mobile(),
+                user.sh_Nickname(),
+                user.sh_avatarUrl(),
+                !user.sh_Avatar().isNull(),
+                bool(handler.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders)),
+                !HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty(),
+                user.bNeedAutoLogin(),
+                kit.cancelledAuthorizations};
+        rebuildsAtQuit = p.s.rebuilds;
+      });
   const int rebuilds = p.s.rebuilds;
   ASSERT_TRUE(drv::tap("btnQuitLogin", p.page->view()));
   EXPECT_EQ(seen.state, HMUserData::kStateLoggedOut);

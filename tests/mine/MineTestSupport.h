@@ -14,10 +14,13 @@
 namespace minetest {
 using namespace accounttest;
 
-inline QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+inline QString L(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 // A logged-in user with the given mobile number (none: absent).
-inline void logIn(const QString& userId = "u1", const std::optional<QString>& mobile = QString("13800000000"),
+inline void logIn(const QString& userId = "u1",
+                  const std::optional<QString>& mobile = QString("13800000000"),
                   int state = HMUserData::kStateLoggedIn) {
   HMUserData& user = HMUserData::sharedInstance();
   user.setSh_UserID(userId);
