@@ -145,6 +145,12 @@ TEST(HMBindAccountVC, UnbindSuccessAndFailure) {
     EXPECT_EQ(b.cell(3)->nickName()->text(),
               c.unbound ? L("MORE_UNBOUND") : QString("Weibo friend"));
     EXPECT_EQ(toasts().contains("解除绑定成功!"), c.unbound);
+    if (c.unbound) {
+      // The refreshed model (the fake lists nothing) lands before the next case.
+      ASSERT_TRUE(b.services.fake.waitForCount(kQuery, 1));
+      ASSERT_TRUE(waitFor(
+          [] { return HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty(); }));
+    }
     clearToasts();
   }
 }
