@@ -58,7 +58,7 @@ void HMAboutVC::initViews() {
   versionLabel_->setTextAlignment(Qt::AlignCenter);
   versionLabel_->setTextColor(QColor(Qt::lightGray));
   versionLabel_->setText(QStringLiteral("%1:v%2").arg(L("MORE_CURRENT_VERSION"),
-                                                     HMIRSharedFunction::getCurrentVersion()));
+                                                      HMIRSharedFunction::getCurrentVersion()));
 }
 
 const QList<QStringList>& HMAboutVC::arrayCellName() {

@@ -74,9 +74,9 @@ int HMCleanCache::removeFilesBelow(const QString& folder) {
     if (fs::remove(p, ec)) {
       ++removed;
     } else if (ec) {
-      platform::core::Log::warn(
-          QStringLiteral("mine"),
-          QStringLiteral("Error removing file at path: %1").arg(QString::fromStdString(ec.message())));
+      platform::core::Log::warn(QStringLiteral("mine"),
+                                QStringLiteral("Error removing file at path: %1")
+                                    .arg(QString::fromStdString(ec.message())));
     }
   }
   return removed;
@@ -105,18 +105,18 @@ void HMCleanCache::cleanCache(std::function<void()> done) const {
   const QString images = platform::ui::ImageCache::shared().diskCachePath();
   const qint64 maxAge = platform::ui::ImageCache::maxCacheAgeMs();
   const qint64 now = platform::core::clock().nowMs();
-  platform::core::dispatchGlobal(platform::core::QueuePriority::Default,
-                                 [folder, images, maxAge, now, hud, done] {
-    platform::ui::ImageCache::cleanDiskAt(images, maxAge, now);
-    removeFilesBelow(folder);
-    platform::core::dispatchMain([hud, done] {
-      if (hud) {
-        hud->setMode(ProgressHud::Mode::Text);
-        hud->setLabelText(
-            ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("MORE_DONE")));
-        hud->hideAnimated(true, kDoneShownMs);
-      }
-      if (done) done();
-    });
-  });
+  platform::core::dispatchGlobal(
+      platform::core::QueuePriority::Default, [folder, images, maxAge, now, hud, done] {
+        platform::ui::ImageCache::cleanDiskAt(images, maxAge, now);
+        removeFilesBelow(folder);
+        platform::core::dispatchMain([hud, done] {
+          if (hud) {
+            hud->setMode(ProgressHud::Mode::Text);
+            hud->setLabelText(ACLanguageUtil::sharedInstance().localizedStringForKey(
+                QStringLiteral("MORE_DONE")));
+            hud->hideAnimated(true, kDoneShownMs);
+          }
+          if (done) done();
+        });
+      });
 }

@@ -19,7 +19,9 @@ const QString kClose = QStringLiteral("close");
 const QString kQuestionId = QStringLiteral("help_question");
 const QString kAnswerId = QStringLiteral("help_anwser");
 
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString L(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 QVariantMap questionModel(const QString& text, bool close) {
   return {{kQuestion, text}, {kType, kQuestion}, {kClose, close}};
@@ -101,7 +103,8 @@ TableViewCell* HMHelpVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   return cell;
 }
 
-TableViewCell* HMHelpVC::getAnwserCellFromIndexPath_withInfo(TableView& t, const QVariantMap& info) {
+TableViewCell* HMHelpVC::getAnwserCellFromIndexPath_withInfo(TableView& t,
+                                                             const QVariantMap& info) {
   auto* cell = qobject_cast<HelpTableViewCell*>(t.dequeueReusableCellWithIdentifier(kAnswerId));
   if (!cell) {
     cell = new HelpTableViewCell(kAnswerId);
@@ -128,7 +131,8 @@ void HMHelpVC::didSelectRowAtIndexPath(TableView& t, IndexPath p) {
   if (arrayQuestionDic_[p.row].value(kClose).toBool()) {
     if (questionCell) setArrow(questionCell, true);
     arrayQuestionDic_[a - 1] = questionModel(arrayQusetion_.value(a - 1), false);
-    arrayQuestionDic_.insert(a, {{kAnswer, arrayAnwser_.value(a - 1)}, {kType, kAnswer}, {kClose, false}});
+    arrayQuestionDic_.insert(
+        a, {{kAnswer, arrayAnwser_.value(a - 1)}, {kType, kAnswer}, {kClose, false}});
     arrayQusetion_.insert(a, QString());
     arrayAnwser_.insert(a, QString());
     t.beginUpdates();

@@ -26,7 +26,9 @@ class HMHelpVC : public HMMoreThirdBase,
   const QList<QVariantMap>& arrayQuestionDic() const { return arrayQuestionDic_; }
 
   void initData();
-  static bool isStringA_ContainsStringB(const QString& a, const QString& b) { return a.contains(b); }
+  static bool isStringA_ContainsStringB(const QString& a, const QString& b) {
+    return a.contains(b);
+  }
 
   int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,

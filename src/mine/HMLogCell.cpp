@@ -33,7 +33,8 @@ HMLogCell::HMLogCell(const QString& reuseIdentifier, QWidget* parent)
                                   parent) {
   date_ = makeLabel(contentView(), QStringLiteral("logDate"), 13, QStringLiteral("#b6121a"), true);
   content_ = makeLabel(contentView(), QStringLiteral("logContent"), 14, QStringLiteral("#3a3a3a"));
-  provider_ = makeLabel(contentView(), QStringLiteral("logProvider"), 12, QStringLiteral("#8e8e93"));
+  provider_ =
+      makeLabel(contentView(), QStringLiteral("logProvider"), 12, QStringLiteral("#8e8e93"));
 }
 
 void HMLogCell::initDate_content_provider(const QString& date, const QString& content,

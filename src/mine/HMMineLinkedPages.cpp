@@ -8,7 +8,8 @@ namespace HMMineLinkedPages {
 
 void registerLinkedPages() {
   auto& registry = HMPageRegistry::sharedInstance();
-  registry.registerPage(QStringLiteral("HMMoreHistoryLogVC"), [] { return new HMMoreHistoryLogVC; });
+  registry.registerPage(QStringLiteral("HMMoreHistoryLogVC"),
+                        [] { return new HMMoreHistoryLogVC; });
   registry.registerPage(QStringLiteral("NuvaroProtocolVC"), [] { return new NuvaroProtocolVC; });
 }
 

@@ -32,8 +32,8 @@ void addRowLine(TableViewCell* cell, int width, qreal y) {
     line = new ImageView(cell);
     line->setObjectName(QStringLiteral("rowLine"));
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->setImage(Image::fromPixmap(QPixmap::fromImage(HMUIFunction::makeImageWithColor_Size(
-        QColor(189, 190, 193, 128), QSizeF(width, 1)))));
+    line->setImage(Image::fromPixmap(QPixmap::fromImage(
+        HMUIFunction::makeImageWithColor_Size(QColor(189, 190, 193, 128), QSizeF(width, 1)))));
   }
   line->setGeometry(0, int(y), width, 1);
   line->raise();

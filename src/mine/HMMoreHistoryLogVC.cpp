@@ -63,8 +63,10 @@ void HMMoreHistoryLogVC::initViews() {
     auto* empty = new QWidget;
     empty->resize(screen.width(), 0);
     setBackgroundColor(empty, Qt::transparent);
-    if (header) tableView_->setTableHeaderView(empty);
-    else tableView_->setTableFooterView(empty);
+    if (header)
+      tableView_->setTableHeaderView(empty);
+    else
+      tableView_->setTableFooterView(empty);
   }
   tableView_->registerCellClass(kIdentifier, [](const QString& id) { return new HMLogCell(id); });
   tableView_->setDataSource(static_cast<TableViewDataSource*>(this));

@@ -68,7 +68,7 @@ QString thanksLine(const QStringList& providers) {
 
 QString shownThanks(const QString& line) {
   return line == QStringLiteral("感谢等童鞋的积极反馈") ? QStringLiteral("感谢悦居通研发团队的支持")
-                                                      : line;
+                                                        : line;
 }
 
 }  // namespace HMHistoryLog

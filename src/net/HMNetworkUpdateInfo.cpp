@@ -25,8 +25,8 @@ std::shared_ptr<HMNetworkUpdateInfo> HMNetworkUpdateInfo::sharedInstance() {
 
 void HMNetworkUpdateInfo::requestUpdateDBInfo() {
   const auto& settings = platform::core::Settings::shared();
-  const QString address = settings.string(QStringLiteral("servers.irUpgrade")) +
-                          QStringLiteral("/historylog");
+  const QString address =
+      settings.string(QStringLiteral("servers.irUpgrade")) + QStringLiteral("/historylog");
   const QString url = QStringLiteral("%1?appkey=%2&rd=%3")
                           .arg(address, settings.string(QStringLiteral("keys.irUpgradeAppKey")))
                           .arg(platform::core::Random::shared().uniform(10000));
@@ -37,6 +37,6 @@ bool HMNetworkUpdateInfo::storeReply(const QByteArray& body) {
   const auto items = HMHistoryLog::itemsOfReply(body, HMHistoryLog::limits());
   if (!items) return false;
   const QString text = QString::fromUtf8(QJsonDocument(*items).toJson(QJsonDocument::Indented));
-  return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
-      text, HMHistoryLog::kFolder, HMHistoryLog::kFileName);
+  return HMFile::sharedInstance().writeCacheMessage_directory_fileName(text, HMHistoryLog::kFolder,
+                                                                       HMHistoryLog::kFileName);
 }

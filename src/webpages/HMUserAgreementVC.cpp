@@ -13,7 +13,9 @@ using namespace platform::ui;
 using platform::web::WebView;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString L(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 }  // namespace
 
 HMUserAgreementVC::HMUserAgreementVC(QObject* parent)
@@ -58,7 +60,8 @@ void HMUserAgreementVC::webViewDidStartLoad(WebView&) { Toast::makeActivity(view
 
 void HMUserAgreementVC::webViewDidFinishLoad(WebView&) { Toast::hideActivity(view()); }
 
-void HMUserAgreementVC::webView_didFailLoadWithError(WebView&, const platform::net::HttpError& error) {
+void HMUserAgreementVC::webView_didFailLoadWithError(WebView&,
+                                                     const platform::net::HttpError& error) {
   Toast::hideActivity(view());
   Toast::show(error.description);
 }

@@ -9,7 +9,7 @@ HMUserStatementVC::HMUserStatementVC(QObject* parent)
 QUrl HMUserStatementVC::statementURL() {
   const QString host =
       platform::core::Settings::shared().value(QStringLiteral("servers.activityWeb")).toString();
-  return QUrl(host + QStringLiteral("/zoduzavoradmin/activityschedule/disclaimer.php?") +
-              ACLanguageUtil::sharedInstance().localizedStringForKey(
-                  QStringLiteral("MORE_URL_PARAM")));
+  return QUrl(
+      host + QStringLiteral("/zoduzavoradmin/activityschedule/disclaimer.php?") +
+      ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("MORE_URL_PARAM")));
 }

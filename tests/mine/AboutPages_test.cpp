@@ -83,7 +83,8 @@ TEST(HMAboutVC, RowsByBothFlags) {
     for (int row = 0; row < t.numberOfRowsInSection(0); ++row) {
       EXPECT_EQ(newVersionLabel(t.cellForRowAtIndexPath({0, row})) != nullptr, row == 2) << row;
     }
-    for (int row = 0; row < 2; ++row) EXPECT_FALSE(newVersionLabel(t.cellForRowAtIndexPath({1, row})));
+    for (int row = 0; row < 2; ++row)
+      EXPECT_FALSE(newVersionLabel(t.cellForRowAtIndexPath({1, row})));
     if (c.newVersion) {
       Label* label = newVersionLabel(t.cellForRowAtIndexPath({0, 2}));
       EXPECT_EQ(label->text(), L("MORE_NEW_VERSION_AVAILABLE"));
@@ -128,10 +129,10 @@ TEST(HMAboutVC, StoreAddressesOpenOnlyOverHttps) {
     const char* url;
     bool opens;
   };
-  for (const Case& c : {Case{"https://apps.example.com/app/id1", true},
-                        Case{"http://apps.example.com/app/id1", false},
-                        Case{"javascript:alert(1)", false}, Case{"https:///nohost", false},
-                        Case{"", false}}) {
+  for (const Case& c :
+       {Case{"https://apps.example.com/app/id1", true},
+        Case{"http://apps.example.com/app/id1", false}, Case{"javascript:alert(1)", false},
+        Case{"https:///nohost", false}, Case{"", false}}) {
     SCOPED_TRACE(c.url);
     opened.urls.clear();
     app.setAppStoreUrl(c.url);
@@ -177,7 +178,8 @@ TEST(HMMoreHistoryLogVC, EntriesThanksLinesAndTheFetchOnOpening) {
   writeLog(fixture);
   // The fetch on opening writes the same entries back for the next opening.
   services.fake.on("/historylog",
-                   FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonDocument::fromJson(fixture).array()}}));
+                   FakeAnswer::json(QJsonObject{
+                       {"code", 0}, {"items", QJsonDocument::fromJson(fixture).array()}}));
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     Shell shell(profile);
@@ -223,8 +225,8 @@ TEST(HMMoreHistoryLogVC, EntriesThanksLinesAndTheFetchOnOpening) {
 }
 
 TEST(HMMoreHistoryLogVC, AFileThatIsNoArrayShowsNoRows) {
-  for (const QByteArray& text : {QByteArray("[]"), QByteArray(R"({"items": []})"),
-                                 QByteArray("not json"), QByteArray()}) {
+  for (const QByteArray& text :
+       {QByteArray("[]"), QByteArray(R"({"items": []})"), QByteArray("not json"), QByteArray()}) {
     SCOPED_TRACE(text.toStdString());
     writeLog(text);
     HMMoreHistoryLogVC log;

@@ -94,12 +94,14 @@ TEST(HMCleanCache, CleaningDeletesFilesKeepsFoldersAndFollowsNoLink) {
   const QString outsideDir = hc::test::home() + "/Documents/kept";
   writeFile(outsideFile, 10);
   writeFile(outsideDir + "/inner.txt", 10);
-  ASSERT_EQ(::symlink(outsideFile.toUtf8().constData(), (root + "/fileLink").toUtf8().constData()), 0);
-  ASSERT_EQ(::symlink(outsideDir.toUtf8().constData(), (root + "/dirLink").toUtf8().constData()), 0);
+  ASSERT_EQ(::symlink(outsideFile.toUtf8().constData(), (root + "/fileLink").toUtf8().constData()),
+            0);
+  ASSERT_EQ(::symlink(outsideDir.toUtf8().constData(), (root + "/dirLink").toUtf8().constData()),
+            0);
 
   EXPECT_EQ(HMCleanCache::removeFilesBelow(root), 5);  // 3 files and the 2 links
-  for (const char* gone : {"/top.bin", "/ImageCache/0123abcd", "/deep/er/file.txt", "/fileLink",
-                           "/dirLink"}) {
+  for (const char* gone :
+       {"/top.bin", "/ImageCache/0123abcd", "/deep/er/file.txt", "/fileLink", "/dirLink"}) {
     EXPECT_FALSE(QFileInfo(root + gone).exists() || QFileInfo(root + gone).isSymLink()) << gone;
   }
   for (const char* kept : {"/ImageCache", "/deep", "/deep/er", "/empty"}) {

@@ -22,7 +22,9 @@ using hc::fakes::FakeAnswer;
 
 namespace {
 
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString L(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 const QString kScript = "/redozoviru/index.php";
 const QString kPoints = "/v1/point/actionrpt";
 
@@ -63,7 +65,8 @@ TEST(HMHelpAndFeedbackVC, RowsPushTheirPagesAndLogAfterThePush) {
          auto* form = qobject_cast<HMFeedbackApplianceInfo*>(vc);
          return form && form->sourceVC() == menu;
        }},
-      {1, "id_feedback_tucao_click", [](ViewController* vc) { return qobject_cast<HMFeedbackVC*>(vc); }},
+      {1, "id_feedback_tucao_click",
+       [](ViewController* vc) { return qobject_cast<HMFeedbackVC*>(vc); }},
       {2, "id_help_click", [](ViewController* vc) { return qobject_cast<HMHelpVC*>(vc); }},
   };
   for (const Case& c : cases) {
@@ -164,8 +167,8 @@ TEST(HMHelpVC, FoldTable) {
 }
 
 TEST(HelpTableViewCell, HeadIndentOnlyForAnswersHoldingAPoint) {
-  for (const auto& [text, indented] :
-       std::vector<std::pair<QString, bool>>{{"a. first\nb. second", true}, {"plain answer", false}}) {
+  for (const auto& [text, indented] : std::vector<std::pair<QString, bool>>{
+           {"a. first\nb. second", true}, {"plain answer", false}}) {
     HelpTableViewCell cell("id");
     cell.resize(375, 100);
     cell.setAnswer(text, HMHelpVC::isStringA_ContainsStringB(text, "a."));

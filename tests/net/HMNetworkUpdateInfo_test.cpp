@@ -28,7 +28,8 @@ std::optional<QByteArray> logFile() {
 
 QJsonArray items(std::initializer_list<const char*> dates) {
   QJsonArray out;
-  for (const char* d : dates) out << QJsonObject{{"date", d}, {"content", "c"}, {"provider", QJsonArray{"A"}}};
+  for (const char* d : dates)
+    out << QJsonObject{{"date", d}, {"content", "c"}, {"provider", QJsonArray{"A"}}};
   return out;
 }
 
@@ -52,13 +53,15 @@ TEST(HMNetworkUpdateInfo, RepliesReplaceTheFileOnlyWhenAccepted) {
       {"refused", FakeAnswer::json(QJsonObject{{"code", 1}, {"items", items({"x"})}}), second},
       {"code 0.5", FakeAnswer::json(QJsonObject{{"code", 0.5}, {"items", items({"x"})}}), second},
       {"no items", FakeAnswer::json(QJsonObject{{"code", 0}}), second},
-      {"items an object", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonObject{{"a", 1}}}}),
-       second},
+      {"items an object",
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonObject{{"a", 1}}}}), second},
       {"items a text", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", "[]"}}), second},
       {"not json", FakeAnswer::text("<html>"), second},
-      {"server error", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonArray()}}, 500), second},
+      {"server error", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonArray()}}, 500),
+       second},
       {"transport failure", FakeAnswer::dropped(), second},
-      {"empty items", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonArray()}}), QJsonArray()},
+      {"empty items", FakeAnswer::json(QJsonObject{{"code", 0}, {"items", QJsonArray()}}),
+       QJsonArray()},
   };
   int sent = 0;
   for (const Case& c : cases) {
@@ -73,10 +76,12 @@ TEST(HMNetworkUpdateInfo, RepliesReplaceTheFileOnlyWhenAccepted) {
     const int rd = r.query("rd").toInt(&ok);
     EXPECT_TRUE(ok && rd >= 0 && rd < 10000) << r.query("rd").toStdString();
     // Let the reply be handled (a kept file reads the same before and after).
-    hc::test::waitUntil([&] {
-      const auto text = logFile();
-      return text && QJsonDocument::fromJson(*text).array() == *c.file;
-    }, 2000);
+    hc::test::waitUntil(
+        [&] {
+          const auto text = logFile();
+          return text && QJsonDocument::fromJson(*text).array() == *c.file;
+        },
+        2000);
     hc::test::processEvents();
     const auto text = logFile();
     ASSERT_TRUE(text);
@@ -99,7 +104,9 @@ TEST(HMHistoryLog, ReadingTheFile) {
   const Case cases[] = {
       {"fields", R"([{"date":"d","content":"c","provider":["A","B"]}])", {E{"d", "c", {"A", "B"}}}},
       {"missing fields keep the row", R"([{}])", {E{"", "", {}}}},
-      {"other types read as missing", R"([{"date":1,"content":null,"provider":"A"}])", {E{"", "", {}}}},
+      {"other types read as missing",
+       R"([{"date":1,"content":null,"provider":"A"}])",
+       {E{"", "", {}}}},
       {"non-text names skipped", R"([{"provider":["A",1,{},"B"]}])", {E{"", "", {"A", "B"}}}},
       {"non-objects skipped", R"([1,"x",null,[],{"date":"d"}])", {E{"d", "", {}}}},
       {"an object is no log", R"({"items":[{"date":"d"}]})", {}},
@@ -114,7 +121,8 @@ TEST(HMHistoryLog, ReadingTheFile) {
   EXPECT_TRUE(HMHistoryLog::entriesOfFile("[" + QByteArray(70, ' ') + "]", tight).isEmpty());
   EXPECT_EQ(HMHistoryLog::entriesOfFile("[{},{},{}]", tight).size(), 2);
   EXPECT_EQ(HMHistoryLog::itemsOfReply(R"({"code":0,"items":[1,2,3]})", tight)->size(), 2);
-  EXPECT_FALSE(HMHistoryLog::itemsOfReply(R"({"code":0,"items":[)" + QByteArray(70, ' ') + "]}", tight));
+  EXPECT_FALSE(
+      HMHistoryLog::itemsOfReply(R"({"code":0,"items":[)" + QByteArray(70, ' ') + "]}", tight));
 }
 
 TEST(HMHistoryLog, ThanksLine) {
@@ -122,9 +130,10 @@ TEST(HMHistoryLog, ThanksLine) {
     QStringList names;
     const char* shown;
   };
-  for (const Case& c : {Case{{"A", "B", "C"}, "感谢A、B、C等童鞋的积极反馈"},
-                        Case{{"A"}, "感谢A等童鞋的积极反馈"},
-                        Case{{}, "感谢悦居通研发团队的支持"}}) {
-    EXPECT_EQ(HMHistoryLog::shownThanks(HMHistoryLog::thanksLine(c.names)), QString::fromUtf8(c.shown));
+  for (const Case& c :
+       {Case{{"A", "B", "C"}, "感谢A、B、C等童鞋的积极反馈"}, Case{{"A"}, "感谢A等童鞋的积极反馈"},
+        Case{{}, "感谢悦居通研发团队的支持"}}) {
+    EXPECT_EQ(HMHistoryLog::shownThanks(HMHistoryLog::thanksLine(c.names)),
+              QString::fromUtf8(c.shown));
   }
 }

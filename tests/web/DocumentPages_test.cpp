@@ -6,9 +6,9 @@
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ACLanguageUtil.h"
-#include "TestSupport.h"
 #include "HMUserStatementVC.h"
 #include "NuvaroProtocolVC.h"
+#include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -40,14 +40,15 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
     SCOPED_TRACE(QString("%1 %2").arg(c.language).arg(c.statement).toStdString());
     ACLanguageUtil::sharedInstance().setLanguage(c.language);
     auto window = hc::test::shownWindow(c.profile);
-    HMUserAgreementVC* page = c.statement ? static_cast<HMUserAgreementVC*>(new HMUserStatementVC)
-                                          : new NuvaroProtocolVC;
-    const QString path = c.statement ? "/zoduzavoradmin/activityschedule/disclaimer.php"
-                                     : "/service_agreement.html";
+    HMUserAgreementVC* page =
+        c.statement ? static_cast<HMUserAgreementVC*>(new HMUserStatementVC) : new NuvaroProtocolVC;
+    const QString path =
+        c.statement ? "/zoduzavoradmin/activityschedule/disclaimer.php" : "/service_agreement.html";
     const int before = server.count(path);
     window->setRootViewController(new NavigationController(page));
     drv::processEvents();
-    EXPECT_EQ(page->labNavTitle()->text(), L(c.statement ? "MORE_STATEMENT" : "MORE_TESSALY_PROTOCOL"));
+    EXPECT_EQ(page->labNavTitle()->text(),
+              L(c.statement ? "MORE_STATEMENT" : "MORE_TESSALY_PROTOCOL"));
     ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(path) > before; }));
     if (c.statement) {
       EXPECT_EQ(QString::fromLatin1(server.last(path)->rawQuery), L("MORE_URL_PARAM"));
@@ -55,8 +56,9 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
           "/zoduzavoradmin/activityschedule/disclaimer.php?" + L("MORE_URL_PARAM")));
     }
     ASSERT_TRUE(hc::test::waitUntil([&] { return !Toast::activityFor(page->view()); }));
-    drv::screenshot(QString("%1_%2").arg(c.statement ? "statement" : "service_agreement", c.profile),
-                    window.get());
+    drv::screenshot(
+        QString("%1_%2").arg(c.statement ? "statement" : "service_agreement", c.profile),
+        window.get());
   }
 }
 
