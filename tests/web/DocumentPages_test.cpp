@@ -26,7 +26,10 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
   WebServicesFake server;
   server.useFor("activityWeb");
   server.useFor("productWeb");
-  const QByteArray html = "<html><body><h1>Document</h1><p>Text of the document.</p></body></html>";
+  const QByteArray html =
+      "<html><body style=\"margin:0\"><h1 style=\"margin:0;padding:16px;background:#1e88e5;"
+      "color:white;font-size:20px\">Document</h1><p style=\"padding:0 16px\">Text of the "
+      "document.</p></body></html>";
   server.on("/zoduzavoradmin/activityschedule/disclaimer.php",
             FakeAnswer::text(html, 200, "text/html; charset=utf-8"));
   server.on("/service_agreement.html", FakeAnswer::text(html, 200, "text/html; charset=utf-8"));
@@ -56,6 +59,12 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
           "/zoduzavoradmin/activityschedule/disclaimer.php?" + L("MORE_URL_PARAM")));
     }
     ASSERT_TRUE(hc::test::waitUntil([&] { return !Toast::activityFor(page->view()); }));
+    // The engine paints in tiles: wait until the document's header shows under the bar.
+    EXPECT_TRUE(hc::test::waitUntil([&] {
+      const QImage img = window->grab().toImage();
+      return img.pixelColor(img.width() / 2, NavigationBar::kHeight + 10) ==
+             QColor(0x1e, 0x88, 0xe5);
+    }));
     drv::screenshot(
         QString("%1_%2").arg(c.statement ? "statement" : "service_agreement", c.profile),
         window.get());
