@@ -229,6 +229,7 @@ QRect ZEVTVRqRemoteViewController::middleFrame() {
 
 void ZEVTVRqRemoteViewController::initNavBar() {
   if (NavigationBar* bar = m_navBar()) setAlpha(bar, 0);
+  setNavigationBarSeparateLineColor(Qt::transparent);
   if (ZEVAlphaButton* back = m_btnBack()) {
     back->setImage(Image::named(QStringLiteral("remote_left_back")), StateNormal);
   }
