@@ -20,8 +20,8 @@
 #include "ZEVTVRemoteTip.h"
 #include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/Preferences.h"
-#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/kits/SpeechKit.h"
+#include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
@@ -133,9 +133,9 @@ struct RemoteScreenTest : ::testing::Test {
   }
   bool shows(QWidget* w) const { return w && w->isVisibleTo(screen->view()); }
   void shot(const QString& name) {
-    drv::screenshot(name + "_" + QString::number(window->width()) + "x" +
-                        QString::number(window->height()),
-                    window.get());
+    drv::screenshot(
+        name + "_" + QString::number(window->width()) + "x" + QString::number(window->height()),
+        window.get());
   }
 
   std::unique_ptr<Tv> tv;
@@ -236,27 +236,82 @@ TEST_F(RemoteScreenTest, ScriptedPlayData) {
   };
   const QJsonArray defs{"高清", "标清"};
   const QList<Case> cases{
-      {"film on 3 with definitions", true, 3,
-       {{"type", "0"}, {"totalTime", "5400000"}, {"sourceList", defs},
-        {"resourceName", "Film"}, {"resourceUrl", "http://cdn.example.net/a.mp4"}},
-       {10000, 10004, 10002, 10019, 10001}, true, "Film", "direction"},
-      {"film on 6 without definitions", true, 6,
+      {"film on 3 with definitions",
+       true,
+       3,
+       {{"type", "0"},
+        {"totalTime", "5400000"},
+        {"sourceList", defs},
+        {"resourceName", "Film"},
+        {"resourceUrl", "http://cdn.example.net/a.mp4"}},
+       {10000, 10004, 10002, 10019, 10001},
+       true,
+       "Film",
+       "direction"},
+      {"film on 6 without definitions",
+       true,
+       6,
        {{"type", "0"}, {"totalTime", "5400000"}, {"support", "true"}},
-       {10000, 10002, 10013, 10001, 10003, 10019}, true, "遥控器", "seek"},
-      {"photos on 1", true, 1, {{"type", "2"}}, {10016, 10017, 10013, 10003, 10019}, false,
-       "遥控器", "photo"},
-      {"direction page", true, 1, {{"type", "5"}}, {10000, 10002, 10003, 10019}, false,
-       "遥控器", "direction"},
-      {"standby", true, 6, {{"type", "8"}}, {10000, 10001, 10002, 10019}, false, "待机中",
+       {10000, 10002, 10013, 10001, 10003, 10019},
+       true,
+       "遥控器",
+       "seek"},
+      {"photos on 1",
+       true,
+       1,
+       {{"type", "2"}},
+       {10016, 10017, 10013, 10003, 10019},
+       false,
+       "遥控器",
+       "photo"},
+      {"direction page",
+       true,
+       1,
+       {{"type", "5"}},
+       {10000, 10002, 10003, 10019},
+       false,
+       "遥控器",
+       "direction"},
+      {"standby",
+       true,
+       6,
+       {{"type", "8"}},
+       {10000, 10001, 10002, 10019},
+       false,
+       "待机中",
        "standby"},
-      {"999 ms hides the strip", true, 3, {{"type", "0"}, {"totalTime", "999"}}, {10000}, false,
-       "遥控器", "direction"},
-      {"1000 ms shows it", true, 3, {{"type", "0"}, {"totalTime", "1000"}}, {10000}, true,
-       "遥控器", "direction"},
-      {"older dialect", false, 1, {{"type", "1"}, {"name", "News"}, {"isPausing", "false"}},
-       {10000, 10001, 10002, 10019}, true, "News", "seek"},
-      {"older dialect, hidden strip", false, 1, {{"type", "1"}, {"extra", "-2"}},
-       {10000, 10001, 10002, 10019}, false, "遥控器", "seek"},
+      {"999 ms hides the strip",
+       true,
+       3,
+       {{"type", "0"}, {"totalTime", "999"}},
+       {10000},
+       false,
+       "遥控器",
+       "direction"},
+      {"1000 ms shows it",
+       true,
+       3,
+       {{"type", "0"}, {"totalTime", "1000"}},
+       {10000},
+       true,
+       "遥控器",
+       "direction"},
+      {"older dialect",
+       false,
+       1,
+       {{"type", "1"}, {"name", "News"}, {"isPausing", "false"}},
+       {10000, 10001, 10002, 10019},
+       true,
+       "News",
+       "seek"},
+      {"older dialect, hidden strip",
+       false,
+       1,
+       {{"type", "1"}, {"extra", "-2"}},
+       {10000, 10001, 10002, 10019},
+       false,
+       "遥控器",
+       "seek"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +381,10 @@ TEST_F(RemoteScreenTest, ResourceInfoDefinitions) {
   const QList<Case> cases{
       {"SOURCE_HD:SOURCE_SD:", "http://cdn.example.net/a", {"高清", "标清"}, {10000, 10004, 10013}},
       {"SOURCE_HD:SOURCE_UD", "http://cdn.example.net/a", {"高清", "超清"}, {10000, 10004, 10013}},
-      {"SOURCE_HD::SOURCE_SD:", "http://cdn.example.net/a", {"高清", "标清"}, {10000, 10004, 10013}},
+      {"SOURCE_HD::SOURCE_SD:",
+       "http://cdn.example.net/a",
+       {"高清", "标清"},
+       {10000, 10004, 10013}},
       {"SOURCE_HD:", "http://x.nuvaro.voole.com/a", {}, {10000, 10013}},
       {":", "http://cdn.example.net/a", {}, {10000, 10013}},
   };
@@ -334,8 +392,8 @@ TEST_F(RemoteScreenTest, ResourceInfoDefinitions) {
   screen->ZEVAppInfo({{"type", "4"}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sourceList.toStdString());
-    screen->ZEVDgResourceInfo({{"sourceList", c.sourceList}, {"resourceUrl", c.url},
-                               {"currentSource", "SOURCE_SD"}});
+    screen->ZEVDgResourceInfo(
+        {{"sourceList", c.sourceList}, {"resourceUrl", c.url}, {"currentSource", "SOURCE_SD"}});
     EXPECT_EQ(str(bar()->m_definitionSource()), str(c.names));
     EXPECT_EQ(str(tags()), str(c.tags));
     EXPECT_EQ(bar()->m_curDefinition(), "标清");
@@ -458,8 +516,10 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
   const QList<Case> cases{
       {3, TvFake::Dialect::New, "ZEV_COMMAND_INPUT_KEY_PRESS"},
       {6, TvFake::Dialect::New, "ZEV_COMMAND_INPUT_KEY_PRESS"},
-      {1, TvFake::Dialect::New, "ZEV_COMMAND_TV_SYSTEM_CTRL {\"subcommand\":\"ZEV_COMMAND_POWER_OFF\"}"},
-      {1, TvFake::Dialect::Old, "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_KEY_POWER;"},
+      {1, TvFake::Dialect::New,
+       "ZEV_COMMAND_TV_SYSTEM_CTRL {\"subcommand\":\"ZEV_COMMAND_POWER_OFF\"}"},
+      {1, TvFake::Dialect::Old,
+       "@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=ZEV_KEY_POWER;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -669,9 +729,7 @@ TEST_F(RemoteScreenTest, Screenshots) {
 
 struct PadDelegate : QObject, ZEVRemoteDirectionViewDelegate {
   QList<int> got;
-  void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView*, int d) override {
-    got << d;
-  }
+  void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView*, int d) override { got << d; }
 };
 
 TEST(RemoteControls, DirectionPadHits) {
@@ -692,14 +750,10 @@ TEST(RemoteControls, DirectionPadHits) {
       {c + QPointF(50, 0), 5, false},  // inside the ring's hole
       {polar(90, 40), 3, true},        // 40 degrees below the horizontal, right
       {polar(90, 50), 0, true},        // 50 degrees: down
-      {polar(90, 130), 0, true},
-      {polar(90, 140), 1, true},
-      {polar(90, -130), 2, true},
-      {polar(90, -140), 1, true},
-      {polar(90, -40), 3, true},
-      {polar(90, -50), 2, true},
-      {c + QPointF(41.9, 0), 4, true},
-      {c + QPointF(42, 0), 5, false},
+      {polar(90, 130), 0, true},       {polar(90, 140), 1, true},
+      {polar(90, -130), 2, true},      {polar(90, -140), 1, true},
+      {polar(90, -40), 3, true},       {polar(90, -50), 2, true},
+      {c + QPointF(41.9, 0), 4, true}, {c + QPointF(42, 0), 5, false},
       {c + QPointF(121, 0), 5, false},
   };
   for (const auto& k : cases) {

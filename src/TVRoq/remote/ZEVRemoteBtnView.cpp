@@ -50,15 +50,13 @@ void ZEVRemoteBtnView::showColor(const QColor& c, bool animated) {
     return;
   }
   QPointer<ZEVRemoteBtnView> self(this);
-  Animator::animateValue(this, AnimationOptions{kPressMs, 0, Curve::EaseInOut},
-                         [self, from, c](double t) {
-                           if (!self || self->shown_ != c) return;
-                           const auto mix = [t](int a, int b) { return int(a + (b - a) * t); };
-                           setBackgroundColor(self, QColor(mix(from.red(), c.red()),
-                                                           mix(from.green(), c.green()),
-                                                           mix(from.blue(), c.blue()),
-                                                           mix(from.alpha(), c.alpha())));
-                         });
+  Animator::animateValue(
+      this, AnimationOptions{kPressMs, 0, Curve::EaseInOut}, [self, from, c](double t) {
+        if (!self || self->shown_ != c) return;
+        const auto mix = [t](int a, int b) { return int(a + (b - a) * t); };
+        setBackgroundColor(self, QColor(mix(from.red(), c.red()), mix(from.green(), c.green()),
+                                        mix(from.blue(), c.blue()), mix(from.alpha(), c.alpha())));
+      });
 }
 
 void ZEVRemoteBtnView::douchDown() { showColor(isHigh_ ? normalColor_ : highColor_, true); }

@@ -60,14 +60,14 @@ ZEVRemoteButtomBar::ZEVRemoteButtomBar(const QRect& frame, QWidget* parent) : QW
   upperScroll_->setGeometry(0, 0, frame.width(), frame.height());
   setBackgroundColor(upperScroll_, Qt::transparent);
 
-  titleDic_ = {{kVolume, QStringLiteral("音量")},     {kVoice, QStringLiteral("语音")},
-               {kMode, QStringLiteral("模式")},       {kStandby, QStringLiteral("待机")},
+  titleDic_ = {{kVolume, QStringLiteral("音量")},       {kVoice, QStringLiteral("语音")},
+               {kMode, QStringLiteral("模式")},         {kStandby, QStringLiteral("待机")},
                {kDefinition, QStringLiteral("清晰度")}, {kEpisode, QStringLiteral("选集")},
-               {kMouse, QStringLiteral("鼠标")},      {kMotion, QStringLiteral("重力感应")},
-               {kDirection, QStringLiteral("通用")},  {kFilm, QStringLiteral("影视")},
-               {kStop, QStringLiteral("终止")},       {kBack, QStringLiteral("返回")},
-               {kDisplay, QStringLiteral("显示")},    {kAutoPush, QStringLiteral("自动推送")},
-               {kRotate, QStringLiteral("旋转90°")},  {kCloseApp, QStringLiteral("关闭应用")},
+               {kMouse, QStringLiteral("鼠标")},        {kMotion, QStringLiteral("重力感应")},
+               {kDirection, QStringLiteral("通用")},    {kFilm, QStringLiteral("影视")},
+               {kStop, QStringLiteral("终止")},         {kBack, QStringLiteral("返回")},
+               {kDisplay, QStringLiteral("显示")},      {kAutoPush, QStringLiteral("自动推送")},
+               {kRotate, QStringLiteral("旋转90°")},    {kCloseApp, QStringLiteral("关闭应用")},
                {kPowerOff, QStringLiteral("关机")}};
   hud_ = new ZEVHud(QRectF(), this);
   isOpen_ = false;
@@ -121,8 +121,7 @@ void ZEVRemoteButtomBar::initVolumeControls() {
   volumSlider_->maximumTrackTintColor = QColor(255, 255, 255, 38);
   connect(volumSlider_, &Control::valueChanged, this, &ZEVRemoteButtomBar::volumUpdateSlider);
   connect(volumSlider_, &Control::touchUpInside, this, &ZEVRemoteButtomBar::volumUpdateSliderEnd);
-  connect(volumSlider_, &Control::touchCancel, this,
-          &ZEVRemoteButtomBar::volumUpdateSliderCancel);
+  connect(volumSlider_, &Control::touchCancel, this, &ZEVRemoteButtomBar::volumUpdateSliderCancel);
   volumSlider_->hide();
   muteBtn_->hide();
   muteBtn_->setSelected(volumSlider_->value() <= 0);
@@ -130,11 +129,16 @@ void ZEVRemoteButtomBar::initVolumeControls() {
 
 QString ZEVRemoteButtomBar::getModleTitleWithType(int tag) const {
   switch (tag) {
-    case kMouse: return QStringLiteral("鼠标");
-    case kMotion: return QStringLiteral("重力感应");
-    case kDirection: return QStringLiteral("通用");
-    case kFilm: return QStringLiteral("影视");
-    default: return QString();
+    case kMouse:
+      return QStringLiteral("鼠标");
+    case kMotion:
+      return QStringLiteral("重力感应");
+    case kDirection:
+      return QStringLiteral("通用");
+    case kFilm:
+      return QStringLiteral("影视");
+    default:
+      return QString();
   }
 }
 
@@ -150,8 +154,8 @@ void ZEVRemoteButtomBar::reload() {
 }
 
 void ZEVRemoteButtomBar::clearUpperViewSubViews() {
-  for (QWidget* w : upperScroll_->contentView()->findChildren<QWidget*>(
-           QString(), Qt::FindDirectChildrenOnly)) {
+  for (QWidget* w :
+       upperScroll_->contentView()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
     w->hide();
     w->deleteLater();
     w->setParent(nullptr);
@@ -257,13 +261,12 @@ void ZEVRemoteButtomBar::changeTitle_key(const QString& title, int tag) {
 
 bool ZEVRemoteButtomBar::getUpperIsOpen() const { return height() >= 2 * rowHeight(); }
 
-void ZEVRemoteButtomBar::animateRows(const QRect& barFrame, const QRect& upper,
-                                     const QRect& lower, std::function<void()> done) {
+void ZEVRemoteButtomBar::animateRows(const QRect& barFrame, const QRect& upper, const QRect& lower,
+                                     std::function<void()> done) {
   const AnimationOptions o{kMoveMs, 0, Curve::EaseInOut};
-  Animator::animate(this, ViewTarget{barFrame, {}, {}}, o,
-                    [done = std::move(done)](bool) {
-                      if (done) done();
-                    });
+  Animator::animate(this, ViewTarget{barFrame, {}, {}}, o, [done = std::move(done)](bool) {
+    if (done) done();
+  });
   Animator::animate(upperContainer_, ViewTarget{upper, {}, {}}, o);
   Animator::animate(lowerScroll_, ViewTarget{lower, {}, {}}, o);
 }
@@ -319,9 +322,9 @@ void ZEVRemoteButtomBar::closeUpperView() {
 ZEVAlphaButton* ZEVRemoteButtomBar::makeChoice(int index, int count, const QString& title) {
   const float sw = float(screenWidth());
   const float w = (sw - float(count + 1) * 10.0f) / float(count);
-  auto* b = new ZEVAlphaButton(
-      QRectF(10 + index * (w + 10), 10, w, lowerScroll_->height() - 20).toRect(),
-      lowerScroll_->contentView());
+  auto* b =
+      new ZEVAlphaButton(QRectF(10 + index * (w + 10), 10, w, lowerScroll_->height() - 20).toRect(),
+                         lowerScroll_->contentView());
   b->setTitle(title, StateNormal);
   b->setTitleColor(Qt::white, StateNormal);
   b->setTitleColor(Qt::white, StateSelected);
@@ -510,9 +513,10 @@ void ZEVRemoteButtomBar::definitionBtnClick(ZEVAlphaButton* button) {
     ZEVUdpSocket::sharedManager().ZEVTVControl_withValue(
         QStringLiteral("ZEV_COMMAND_DONGLE_SWITCH_SOURCE"), title);
   } else {
-    static const QMap<QString, QString> kCodes{{QStringLiteral("高清"), QStringLiteral("SOURCE_HD")},
-                                               {QStringLiteral("标清"), QStringLiteral("SOURCE_SD")},
-                                               {QStringLiteral("超清"), QStringLiteral("SOURCE_UD")}};
+    static const QMap<QString, QString> kCodes{
+        {QStringLiteral("高清"), QStringLiteral("SOURCE_HD")},
+        {QStringLiteral("标清"), QStringLiteral("SOURCE_SD")},
+        {QStringLiteral("超清"), QStringLiteral("SOURCE_UD")}};
     if (kCodes.contains(title)) {
       ZEVUdpSocket::sharedManager().ZEVTVControl_withValue(
           QStringLiteral("ZEV_COMMAND_DONGLE_SWITCH_SOURCE"), kCodes.value(title));

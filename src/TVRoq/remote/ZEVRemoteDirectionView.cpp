@@ -9,8 +9,8 @@
 using namespace platform::ui;
 
 namespace {
-constexpr double kStart = 0.7767025112235353;    // 44.5 degrees
-constexpr double kLength = 1.53588974175501;     // 88 degrees
+constexpr double kStart = 0.7767025112235353;  // 44.5 degrees
+constexpr double kLength = 1.53588974175501;   // 88 degrees
 constexpr double kOuterExtra = 0.018558793678410904;
 constexpr float kDiagonal = 0.7071067690849304f;  // sine of 45 degrees
 }  // namespace
@@ -47,8 +47,8 @@ void ZEVRemoteDirectionView::drawRect(QPainter& p, const QRectF&) {
 
 void ZEVRemoteDirectionView::
     drawArcInContext_center_innerRadius_outerRadius_startAngle_delta_startGap_fillColor(
-        QPainter& p, QPointF c, double inner, double outer, double start, double delta,
-        double gap, const QColor& fill) {
+        QPainter& p, QPointF c, double inner, double outer, double start, double delta, double gap,
+        const QColor& fill) {
   // Angles grow clockwise from the positive x axis (y points down).
   auto at = [c](double r, double a) { return c + QPointF(r * std::cos(a), r * std::sin(a)); };
   constexpr int kSteps = 48;
@@ -71,11 +71,21 @@ void ZEVRemoteDirectionView::drawIconInContext_direction(QPainter& p, int direct
   const double cx = center_.x(), cy = center_.y();
   QPointF origin;
   switch (direction) {
-    case Down: origin = {cx - s.width() / 2, cy + 89}; break;
-    case Left: origin = {cx - 89, cy - s.height() / 2}; break;
-    case Up: origin = {cx - s.width() / 2, cy - 89}; break;
-    case Right: origin = {cx + 89, cy - s.height() / 2}; break;
-    default: origin = {cx - s.width() / 2, cy - s.height() / 2}; break;
+    case Down:
+      origin = {cx - s.width() / 2, cy + 89};
+      break;
+    case Left:
+      origin = {cx - 89, cy - s.height() / 2};
+      break;
+    case Up:
+      origin = {cx - s.width() / 2, cy - 89};
+      break;
+    case Right:
+      origin = {cx + 89, cy - s.height() / 2};
+      break;
+    default:
+      origin = {cx - s.width() / 2, cy - s.height() / 2};
+      break;
   }
   image.draw(p, QRectF(origin, s));
 }

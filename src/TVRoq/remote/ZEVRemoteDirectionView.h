@@ -15,8 +15,7 @@ class ZEVRemoteDirectionView;
 class ZEVRemoteDirectionViewDelegate {
  public:
   virtual ~ZEVRemoteDirectionViewDelegate() = default;
-  virtual void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView* pad,
-                                                     int direction) {}
+  virtual void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView* pad, int direction) {}
 };
 
 class ZEVRemoteDirectionView : public QWidget {
@@ -46,9 +45,7 @@ class ZEVRemoteDirectionView : public QWidget {
   int redrawCount() const { return redraws_; }
   ZEVRemoteDirectionViewDelegate* delegate() const { return delegate_.get(); }
   void setDelegate(ZEVRemoteDirectionViewDelegate* d) { delegate_.set(d); }
-  void setDelegate(const std::shared_ptr<ZEVRemoteDirectionViewDelegate>& d) {
-    delegate_.set(d);
-  }
+  void setDelegate(const std::shared_ptr<ZEVRemoteDirectionViewDelegate>& d) { delegate_.set(d); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -108,8 +108,8 @@ QString definitionName(const QString& code) {
 }
 
 QString liveAddress(const char* key, const char* path) {
-  const QString domain = platform::core::Settings::shared().string(
-      QStringLiteral("tv.remote.") + QString::fromLatin1(key));
+  const QString domain = platform::core::Settings::shared().string(QStringLiteral("tv.remote.") +
+                                                                   QString::fromLatin1(key));
   return domain.isEmpty() ? QString() : domain + QString::fromLatin1(path);
 }
 
@@ -189,7 +189,8 @@ void ZEVTVRqRemoteViewController::viewDidLoad() {
 
   initPlayControlView();
 
-  auto* bar = new ZEVRemoteButtomBar(QRect(0, v->height() - kFunctionBarHeight, screenW(), kFunctionBarHeight), v);
+  auto* bar = new ZEVRemoteButtomBar(
+      QRect(0, v->height() - kFunctionBarHeight, screenW(), kFunctionBarHeight), v);
   bar->setDelegate(static_cast<ZEVRemoteButtomBarDelegate*>(this));
   bar_ = bar;
 
@@ -224,7 +225,8 @@ void ZEVTVRqRemoteViewController::viewDidLoad() {
 
 QRect ZEVTVRqRemoteViewController::middleFrame() {
   const int h = view()->height();
-  return QRect(0, kTitleBarHeight, screenW(), h - kFunctionBarHeight - kTitleBarHeight - kStripHeight);
+  return QRect(0, kTitleBarHeight, screenW(),
+               h - kFunctionBarHeight - kTitleBarHeight - kStripHeight);
 }
 
 void ZEVTVRqRemoteViewController::initNavBar() {
@@ -341,9 +343,9 @@ void ZEVTVRqRemoteViewController::fadeStripAndKeys(double alpha) {
   if (playControlView_) {
     const QRect r = bar_ ? bar_->m_rect() : QRect();
     const int barTop = bar_ && bar_->m_isOpen() ? r.y() - r.height() : r.y();
-    Animator::animate(playControlView_,
-                      ViewTarget{QRect(0, barTop - kStripHeight, screenW(), kStripHeight), alpha, {}},
-                      o);
+    Animator::animate(
+        playControlView_,
+        ViewTarget{QRect(0, barTop - kStripHeight, screenW(), kStripHeight), alpha, {}}, o);
   }
   if (menuBar_) Animator::animate(menuBar_, ViewTarget{{}, alpha, {}}, o);
 }
@@ -427,8 +429,8 @@ void ZEVTVRqRemoteViewController::leaveScreen() {
 
 void ZEVTVRqRemoteViewController::showStandby(bool ownCommand) {
   if (!sleepView_) {
-    auto* overlay = new ZEVDGTVSleepView(
-        QRect(0, kTitleBarHeight, screenW(), screenH() - 20 - 44), view());
+    auto* overlay =
+        new ZEVDGTVSleepView(QRect(0, kTitleBarHeight, screenW(), screenH() - 20 - 44), view());
     overlay->setDelegate(static_cast<ZEVDGTVSleepViewDelegate*>(this));
     sleepView_ = overlay;
     if (bar_) bar_->raise();
@@ -486,11 +488,11 @@ void ZEVTVRqRemoteViewController::voiceBtnClick() {
       return;
     }
     platform::core::Log::info("tv", QStringLiteral("Microphone is disabled.."));
-    auto* alert = new AlertView(
-        QStringLiteral("无法使用麦克风"),
-        QStringLiteral("\n语音无法使用,请在iPhone的设置中打开视途的麦克风权限 \n\n "
-                       "【设置 -> 隐私 -> 麦克风】"),
-        QStringLiteral("我知道了"), {});
+    auto* alert =
+        new AlertView(QStringLiteral("无法使用麦克风"),
+                      QStringLiteral("\n语音无法使用,请在iPhone的设置中打开视途的麦克风权限 \n\n "
+                                     "【设置 -> 隐私 -> 麦克风】"),
+                      QStringLiteral("我知道了"), {});
     alert->setObjectName(QStringLiteral("microphoneAlert"));
     alert->show();
   });
@@ -510,9 +512,9 @@ void ZEVTVRqRemoteViewController::showBigDigits(const QImage& image) {
   const qreal pw = image.width(), ph = image.height();
   timeImage_->setImage(imageOf(image));
   timeImage_->setContentMode(ContentMode::ScaleToFill);
-  timeImage_->setGeometry(QRectF((middle_->width() - pw / 2) / 2, (middle_->height() - ph) / 2,
-                                 pw / 2, ph / 2)
-                              .toRect());
+  timeImage_->setGeometry(
+      QRectF((middle_->width() - pw / 2) / 2, (middle_->height() - ph) / 2, pw / 2, ph / 2)
+          .toRect());
   setAlpha(timeImage_, 1);
   timeImage_->show();
   timeImage_->raise();
@@ -571,8 +573,8 @@ void ZEVTVRqRemoteViewController::volumeSlider_slider(int phase, Slider* slider)
 void ZEVTVRqRemoteViewController::setModelTipImage(int index) {
   if (!modelTipImage_ || !timeImage_) return;
   modelTipImage_->show();
-  static const char* kNames[] = {"image_jump_1", "image_jump_2", "image_sound_1",
-                                 "image_sound_2", "image_sound_3"};
+  static const char* kNames[] = {"image_jump_1", "image_jump_2", "image_sound_1", "image_sound_2",
+                                 "image_sound_3"};
   if (index < 0 || index > 4) {
     modelTipImage_->setImage(Image());
     return;
@@ -582,9 +584,15 @@ void ZEVTVRqRemoteViewController::setModelTipImage(int index) {
   const int y = timeImage_->y();
   QPointF origin;
   switch (index) {
-    case 0: origin = {screenW() - 28 - s.width(), y + 10.0}; break;
-    case 1: origin = {28, y + 10.0}; break;
-    default: origin = {90, y + 8.0}; break;
+    case 0:
+      origin = {screenW() - 28 - s.width(), y + 10.0};
+      break;
+    case 1:
+      origin = {28, y + 10.0};
+      break;
+    default:
+      origin = {90, y + 8.0};
+      break;
   }
   modelTipImage_->setImage(picture);
   modelTipImage_->setGeometry(QRectF(origin, s).toRect());
@@ -683,8 +691,8 @@ void ZEVTVRqRemoteViewController::initDirectionView() {
   keys->setObjectName(QStringLiteral("remoteMenuBar"));
   keys->show();
   menuBar_ = keys;
-  auto* pad = new ZEVRemoteGesView(QRect(0, keys->geometry().bottom() + 1, w, middle_->height()),
-                                   middle_);
+  auto* pad =
+      new ZEVRemoteGesView(QRect(0, keys->geometry().bottom() + 1, w, middle_->height()), middle_);
   pad->setObjectName(QStringLiteral("remoteGestureView"));
   pad->setDelegate(static_cast<ZEVRemoteGesViewDelegate*>(this));
   pad->show();
@@ -706,8 +714,9 @@ void ZEVTVRqRemoteViewController::showTVRemoteGuide() {
                         : 0;
   const int keys = menuBar_ ? menuBar_->height() : 0;
   const qreal x = (middle_->width() - s.width()) / 2;
-  const qreal y = (view()->height() - kFunctionBarHeight - kTitleBarHeight - keys - strip -
-                   s.height()) / 2 + keys;
+  const qreal y =
+      (view()->height() - kFunctionBarHeight - kTitleBarHeight - keys - strip - s.height()) / 2 +
+      keys;
   auto* guide = new ImageView(picture, middle_);
   guide->setObjectName(QStringLiteral("remoteTvGuide"));
   guide->setGeometry(QRectF(QPointF(x, y), s).toRect());
@@ -720,8 +729,7 @@ void ZEVTVRqRemoteViewController::showTVRemoteGuide() {
                     [g](bool) {
                       if (!g) return;
                       Animator::animate(g, ViewTarget{{}, 0.0, {}},
-                                        AnimationOptions{1000, 2000, Curve::EaseInOut},
-                                        [g](bool) {
+                                        AnimationOptions{1000, 2000, Curve::EaseInOut}, [g](bool) {
                                           if (!g) return;
                                           g->hide();
                                           g->setParent(nullptr);
@@ -826,7 +834,7 @@ void ZEVTVRqRemoteViewController::gesViewClick() {
 }
 
 void ZEVTVRqRemoteViewController::zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView*,
-                                                                       int direction) {
+                                                                        int direction) {
   closeBarPanel();
   static const char* kKeys[] = {"ZEV_KEY_DOWN", "ZEV_KEY_LEFT", "ZEV_KEY_UP", "ZEV_KEY_RIGHT",
                                 "ZEV_KEY_CENTER"};
@@ -922,8 +930,7 @@ void ZEVTVRqRemoteViewController::initPlayControlView() {
     if (timeSlider_ && timeSlider_->isTracking()) updateSlider();
   });
   connect(slider, &Control::touchUpInside, this, &ZEVTVRqRemoteViewController::updateSliderEnd);
-  connect(slider, &Control::touchUpOutside, this,
-          &ZEVTVRqRemoteViewController::updateSliderCancel);
+  connect(slider, &Control::touchUpOutside, this, &ZEVTVRqRemoteViewController::updateSliderCancel);
   timeSlider_ = slider;
 
   auto label = [&](int x, Qt::Alignment align, const char* name) {
@@ -947,10 +954,9 @@ void ZEVTVRqRemoteViewController::setPlayControlHide(bool hide) {
 
 void ZEVTVRqRemoteViewController::playPauseBtnClick() {
   if (!playPauseBtn_) return;
-  hud_->showWith_text_type_time(view(),
-                                playPauseBtn_->isSelected() ? QStringLiteral("暂停")
-                                                            : QStringLiteral("播放"),
-                                1, 1.2);
+  hud_->showWith_text_type_time(
+      view(), playPauseBtn_->isSelected() ? QStringLiteral("暂停") : QStringLiteral("播放"), 1,
+      1.2);
   control(QStringLiteral("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE"));
   playPauseBtn_->setSelected(!playPauseBtn_->isSelected());
   if (seekView_) seekView_->setM_isPause(!playPauseBtn_->isSelected());
@@ -1001,9 +1007,7 @@ QString ZEVTVRqRemoteViewController::timeToString(float seconds) const {
   const qint64 hours = total / 3600;
   const qint64 minutes = (total - hours * 3600) / 60;
   const qint64 secs = total - hours * 3600 - minutes * 60;
-  auto two = [](qint64 n) {
-    return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n);
-  };
+  auto two = [](qint64 n) { return n < 10 ? QStringLiteral("0%1").arg(n) : QString::number(n); };
   if (timeSlider_ && timeSlider_->maximumValue > 3600) {
     return QStringLiteral("%1:%2:%3").arg(two(hours), two(minutes), two(secs));
   }
@@ -1263,9 +1267,9 @@ void ZEVTVRqRemoteViewController::applyFilmSteps(const QJsonObject& info) {
   const QString displaySource = info.value(QStringLiteral("displaySource")).toString();
   if (bar_ && displayList.isArray() && !displayList.toArray().isEmpty() &&
       !displaySource.isEmpty()) {
-    bar_->setM_displaySource(QVariantMap{{QStringLiteral("current"), displaySource},
-                                         {QStringLiteral("displayList"),
-                                          displayList.toArray().toVariantList()}});
+    bar_->setM_displaySource(
+        QVariantMap{{QStringLiteral("current"), displaySource},
+                    {QStringLiteral("displayList"), displayList.toArray().toVariantList()}});
     items << Bar::kDisplay;
   }
   items << (type == ZEVDeviceAndroidTV ? Bar::kPowerOff : Bar::kStop);
@@ -1385,5 +1389,6 @@ void ZEVTVRqRemoteViewController::ZEVVolumeChange(const QJsonObject& info) {
   bar_->m_volumSlider()->setValue(
       float(std::min(number(info.value(QStringLiteral("volume"))), 100.0)));
   if (seekView_) seekView_->setM_curVolume(bar_->m_volumSlider()->value());
-  bar_->m_muteBtn()->setSelected(text(info.value(QStringLiteral("mute"))) != QLatin1String("false"));
+  bar_->m_muteBtn()->setSelected(text(info.value(QStringLiteral("mute"))) !=
+                                 QLatin1String("false"));
 }

@@ -91,8 +91,7 @@ class ZEVTVRqRemoteViewController : public ZEVCustomNavBarViewController,
                            platform::ui::GestureRecognizer* recogniser) override;
   void seekViewRespondScreenshot(ZEVRemoteSeekView* pad) override;
   void remoteMoushView_touchBegin(ZEVRemoteMouseView* pad) override;
-  void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView* pad,
-                                             int direction) override;
+  void zevRemoteDirectionView_touchDirection(ZEVRemoteDirectionView* pad, int direction) override;
   void gesViewClick() override;
   void gesViewRespondScreenshot(ZEVRemoteGesView* pad) override;
   void screenshot();
