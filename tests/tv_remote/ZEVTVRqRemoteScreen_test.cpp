@@ -505,6 +505,69 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
   EXPECT_EQ(bar()->m_curDisplay(), "4:3");
 }
 
+TEST_F(RemoteScreenTest, DisplayOlderShapeAndEpisodePanel) {
+  // Type 1 gets the older shape: a map of key to title beside "current".
+  open(1);
+  bar()->setM_displaySource({{"current", 2}, {"1", "全屏"}, {"2", "原始"}});
+  screen->resetButtomViewsFromArray({10000, 10015});
+  ASSERT_TRUE(tapBar(10015));
+  ASSERT_TRUE(lowerTitled("全屏") && lowerTitled("原始"));
+  EXPECT_TRUE(lowerTitled("原始")->isSelected());
+  EXPECT_EQ(lowerTitled("全屏")->m_strTag(), "1");
+  ASSERT_TRUE(drv::tap(lowerTitled("全屏")));
+  drv::advance(300);
+  const QStringList sent = tv->take();
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].contains("1")) << str(sent);
+  EXPECT_EQ(bar()->m_curDisplay(), "1");
+  // Opened again, the older shape still offers both, the chosen one selected.
+  ASSERT_TRUE(tapBar(10015));
+  ASSERT_TRUE(lowerTitled("全屏") && lowerTitled("原始"));
+  EXPECT_TRUE(lowerTitled("全屏")->isSelected());
+  EXPECT_FALSE(lowerTitled("原始")->isSelected());
+  ASSERT_TRUE(tapBar(10015));
+
+  // The episode panel: four columns for short numbers, one more button "更多".
+  struct Recorder : QObject, ZEVRemoteButtomBarDelegate {
+    QList<int> lower;
+    QStringList chosen;
+    void lowerBtnClickCallBack(int tag) override { lower << tag; }
+    void remoteButtomBar_clickDramaWithModel(ZEVRemoteButtomBar*,
+                                             const ZEVMediaEpisodeMode* e) override {
+      chosen << (e ? e->episodeIndex().toVariant().toString() : QString("none"));
+    }
+  } recorder;
+  bar()->setDelegate(&recorder);
+  QList<ZEVMediaEpisodeMode> episodes;
+  for (int i = 1; i <= 5; ++i) {
+    episodes << ZEVMediaEpisodeMode::initWithDictionary(
+        {{"episodeIndex", i}, {"episodeEpisodeUrl", QString("http://cdn.example.net/%1").arg(i)}});
+  }
+  bar()->setM_dramaSource(episodes);
+  bar()->setM_currentEpisode("2");
+  bar()->refreshDramaViewWithData(episodes);
+  drv::advance(300);
+  QList<ZEVAlphaButton*> buttons;
+  for (QWidget* w : bar()->m_dramaScrollView()->contentView()->findChildren<QWidget*>(
+           QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto* b = qobject_cast<ZEVAlphaButton*>(w)) buttons << b;
+  }
+  ASSERT_EQ(buttons.size(), 6);
+  std::sort(buttons.begin(), buttons.end(),
+            [](auto* a, auto* b) { return a->m_tag() < b->m_tag(); });
+  EXPECT_EQ(buttons[4]->y(), buttons[0]->y() + 50);  // the fifth starts a second row
+  EXPECT_TRUE(buttons[1]->isSelected());
+  EXPECT_EQ(buttons[5]->title(ui::StateNormal), "更多");
+  bar()->dramaBtnClick(buttons[2]);
+  bar()->dramaBtnClick(buttons[5]);
+  EXPECT_EQ(str(recorder.lower), str(QList<int>{10005, 10005}));
+  EXPECT_EQ(str(recorder.chosen), "3 | none");
+  EXPECT_EQ(bar()->m_currentEpisode(), "3");
+  EXPECT_TRUE(buttons[5]->isSelected());
+  EXPECT_FALSE(buttons[2]->isSelected());
+  bar()->setDelegate(static_cast<ZEVRemoteButtomBarDelegate*>(screen.data()));
+}
+
 // ---- power and standby ---------------------------------------------------------------------
 
 TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {

@@ -337,16 +337,22 @@ ZEVAlphaButton* ZEVRemoteButtomBar::makeChoice(int index, int count, const QStri
 }
 
 QStringList ZEVRemoteButtomBar::displayTitles(QStringList* keys) {
-  curDisplay_ = jsonText(QJsonValue::fromVariant(displaySource_.value(QStringLiteral("current"))));
+  // The older shape gives up its "current" entry on the first read; the key read then
+  // stays current (the entry is absent afterwards, which must not clear it).
+  const QVariant current = displaySource_.value(QStringLiteral("current"));
+  const QString currentText =
+      current.typeId() == QMetaType::QString ? current.toString() : QString();
+  if (displaySource_.contains(QStringLiteral("current"))) curDisplay_ = currentText;
   QStringList titles;
-  if (!curDisplay_.isEmpty() || isType({ZEVDeviceAndroidTVNew})) {
+  if (!currentText.isEmpty() || isType({ZEVDeviceAndroidTVNew})) {
+    curDisplay_ = currentText;
     titles = displaySource_.value(QStringLiteral("displayList")).toStringList();
     if (keys) *keys = titles;
     return titles;
   }
   // The older shape: a map of key to title, with the current key under "current".
   if (displaySource_.contains(QStringLiteral("current"))) {
-    curDisplay_ = displaySource_.value(QStringLiteral("current")).toString();
+    curDisplay_ = jsonText(QJsonValue::fromVariant(current));
     displaySource_.remove(QStringLiteral("current"));
   }
   for (auto it = displaySource_.cbegin(); it != displaySource_.cend(); ++it) {
@@ -533,7 +539,11 @@ void ZEVRemoteButtomBar::displayBtnClick(ZEVAlphaButton* button) {
     ZEVUdpSocket::sharedManager().ZEVDGTVDiaplayChange(key);
     button->setSelected(true);
     curDisplay_ = key;
-    displaySource_.insert(QStringLiteral("current"), key);
+    // The list shape keeps its current entry; the older shape (key to title) would read
+    // an entry written back as the list shape and lose its buttons.
+    if (displaySource_.contains(QStringLiteral("displayList"))) {
+      displaySource_.insert(QStringLiteral("current"), key);
+    }
     for (ZEVAlphaButton* b : lowerButtons()) {
       if (b != button && b->isSelected() && b->m_strTag() != key) b->setSelected(false);
     }
