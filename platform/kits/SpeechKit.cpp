@@ -213,6 +213,12 @@ ScriptedSpeechRecognizer* SpeechKit::scripted() {
   return dynamic_cast<ScriptedSpeechRecognizer*>(&sharedRecognizer());
 }
 
+void SpeechKit::requestRecordPermission(std::function<void(bool granted)> answer) {
+  if (!answer) return;
+  const bool granted = recordPermission_;
+  core::mainQueue()->async([answer = std::move(answer), granted] { answer(granted); });
+}
+
 void SpeechKit::setRecognizerFactory(Factory factory) {
   factory_ = std::move(factory);
   recognizer_.reset();

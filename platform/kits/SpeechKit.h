@@ -199,7 +199,13 @@ class SpeechKit {
   // Makes the next sharedRecognizer() come from `factory` (empty: the scripted one).
   void setRecognizerFactory(Factory factory);
 
+  // Asks for the microphone; `answer` runs later on the main queue with the decision.
+  // A desktop has no such prompt: granted unless `setRecordPermission` said otherwise.
+  void requestRecordPermission(std::function<void(bool granted)> answer);
+  void setRecordPermission(bool granted) { recordPermission_ = granted; }
+
  private:
+  bool recordPermission_ = true;
   QString appId_;
   Factory factory_;
   std::unique_ptr<SpeechRecognizer> recognizer_;

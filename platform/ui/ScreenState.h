@@ -3,6 +3,7 @@
 // order, the status-bar style, the alerts and photo browsers on screen. A service of
 // the application context (main thread).
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 
@@ -26,6 +27,9 @@ class ScreenState {
   QPointer<Window> mainWindow;
   QList<QPointer<Window>> windows;  // the most recently shown last
   StatusBarStyle statusBarStyle = StatusBarStyle::Default;
+  bool statusBarHidden = false;
+  // The bar tint every navigation bar appearance starts from (invalid: none).
+  QColor navigationBarAppearanceTint = QColor(Qt::white);
   QList<QPointer<AlertView>> alerts;
   QList<QPointer<PhotoBrowser>> browsers;
 };

@@ -59,6 +59,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
   setAutoFillBackground(true);
   statusBar_ = new StatusBar(this);
+  statusBar_->setVisible(!ScreenState::shared().statusBarHidden);
   applyProfile();
   windows().append(this);
   // The strip lets touches through to what lies below; taps on it are seen here.
@@ -93,6 +94,23 @@ void Window::setStatusBarStyle(StatusBarStyle s, bool) {
   for (auto& w : windows()) {
     if (w && w->statusBar_) w->statusBar_->update();
   }
+}
+
+bool Window::statusBarHidden() { return ScreenState::shared().statusBarHidden; }
+
+void Window::setStatusBarHidden(bool hidden) {
+  ScreenState::shared().statusBarHidden = hidden;
+  for (auto& w : windows()) {
+    if (w && w->statusBar_) w->statusBar_->setVisible(!hidden);
+  }
+}
+
+QColor Window::navigationBarAppearanceTint() {
+  return ScreenState::shared().navigationBarAppearanceTint;
+}
+
+void Window::setNavigationBarAppearanceTint(const QColor& tint) {
+  ScreenState::shared().navigationBarAppearanceTint = tint;
 }
 
 void Window::raiseOverlays() {

@@ -3,6 +3,7 @@
 // (a widget or a view controller), the status-bar strip on top, and the layer that
 // alerts, toasts and the HUD are shown in.
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,6 +35,12 @@ class Window : public QWidget {
 
   static StatusBarStyle statusBarStyle();
   static void setStatusBarStyle(StatusBarStyle s, bool animated = false);
+  // Hides or shows the status-bar strip of every window (the app's global state).
+  static bool statusBarHidden();
+  static void setStatusBarHidden(bool hidden);
+  // The navigation bar appearance's bar tint (invalid: none); white until changed.
+  static QColor navigationBarAppearanceTint();
+  static void setNavigationBarAppearanceTint(const QColor& tint);
   QWidget* statusBar() const { return statusBar_; }
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();

@@ -1,5 +1,7 @@
 #include "HMHelpVC.h"
 
+#include <QPainter>
+
 #include "ACLanguageUtil.h"
 #include "HMIRSharedFunction.h"
 #include "HMMineRows.h"
@@ -70,6 +72,18 @@ void HMHelpVC::initViews() {
 
 int HMHelpVC::numberOfRowsInSection(TableView&, int) { return int(arrayQuestionDic_.size()); }
 
+namespace {
+// The arrows are the TV pad's white glyphs; the FAQ draws them grey on its light rows.
+Image greyArrow(const QString& name) {
+  QPixmap pm = Image::named(name).pixmap(QSizeF(), 2.0);
+  QPainter p(&pm);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(pm.rect(), QColor(154, 154, 159));
+  p.end();
+  return Image::fromPixmap(pm, 2.0);
+}
+}  // namespace
+
 void HMHelpVC::setArrow(TableViewCell* cell, bool open) {
   auto* arrow = qobject_cast<ImageView*>(cell->accessoryView());
   if (!arrow) {
@@ -80,7 +94,7 @@ void HMHelpVC::setArrow(TableViewCell* cell, bool open) {
   }
   const QString name = open ? QStringLiteral("arrow_down") : QStringLiteral("arrow_right");
   arrow->setObjectName(name);
-  arrow->setImage(Image::named(name));
+  arrow->setImage(greyArrow(name));
 }
 
 TableViewCell* HMHelpVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {

@@ -1,23 +1,15 @@
 #!/usr/bin/env python3
 """Writes the artwork of the settings, help and about pages into resources/images/: the
-FAQ's fold arrows (grey, pointing right while folded and down while open), the
 introduction's app icon (a phone over a house in the accent red), the rules that frame
 the app's name, and the corner picture the version sits on. Run from the repository
-root; the SVGs are committed."""
+root; the SVGs are committed. The FAQ's fold arrows are the TV pad's "arrow_right" and
+"arrow_down" (tv_remote_screen.py), drawn grey by the page."""
 
 from home_icons import RED, write
-
-GREY = "#9a9a9f"
-
 
 def svg(w, h, body, extra=""):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
             f'viewBox="0 0 {w} {h}"{extra}>\n  {body}\n</svg>\n')
-
-
-def arrow(points):
-    return svg(16, 16, f'<polyline points="{points}" fill="none" stroke="{GREY}" '
-                       'stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>')
 
 
 ICON = f"""<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
@@ -39,8 +31,6 @@ CORNER = svg(109, 92, f'<path d="M109 0 L109 92 L0 92 Q40 80 70 45 Q92 20 109 0 
 
 
 def main():
-    write("arrow_right", arrow("6,3 11,8 6,13"))
-    write("arrow_down", arrow("3,6 8,11 13,6"))
     write("more_introduce_icon", svg(84, 84, ICON))
     write("more_introduce_showline", RULE)
     write("more_introduce_showdown", CORNER)

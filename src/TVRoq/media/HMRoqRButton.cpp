@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "HMRoqSearchVC.h"
+#include "ZEVTVRqRemoteViewController.h"
 #include "ZEVCurState.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
@@ -58,11 +59,8 @@ void HMRoqRButton::rightItemAction() {
   if (!superVC_) return;
   if (ZEVCurState::sharedManager().m_isConnected()) {
     auto& maker = HMRoqRemoteScreenMaker::shared();
-    ui::ViewController* remote = maker.make ? maker.make() : nullptr;
-    if (!remote) {
-      platform::core::Log::warn("tv", QStringLiteral("no TV remote screen to open"));
-      return;
-    }
+    ui::ViewController* remote = maker.make ? maker.make() : new ZEVTVRqRemoteViewController;
+    if (!remote) return;
     if (auto* nav = superVC_->navigationController())
       nav->pushViewController(remote, true);
     else

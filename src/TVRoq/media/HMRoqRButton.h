@@ -5,9 +5,8 @@
 // afresh: connected, the TV remote screen is pushed onto the hosting screen's stack;
 // otherwise the TV search screen is presented in a new stack.
 //
-// The TV remote screen comes from the maker in HMRoqRemoteScreenMaker (a context
-// service the remote screen's module fills in); without one a tap while connected opens
-// nothing and logs it.
+// The TV remote screen is ZEVTVRqRemoteViewController, unless a maker is set in
+// HMRoqRemoteScreenMaker (a context service; tests put their own screen there).
 
 #include <QPointer>
 #include <functional>
