@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (it.key().isEmpty() || !it.value().isObject()) __builtin_trap();
     }
     const auto key = ZEVWebTool::matchingKey(*set, QStringLiteral("http://unrelated.invalid/"));
-    if (key && !ZEVWebTool::domainCovers(key->section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0),
-                                         QStringLiteral("unrelated.invalid")))
+    if (key && !ZEVWebTool::domainCovers(
+                   key->section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0),
+                   QStringLiteral("unrelated.invalid")))
       __builtin_trap();
   }
   const QJsonDocument doc = QJsonDocument::fromJson(text);

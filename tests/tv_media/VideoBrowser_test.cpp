@@ -126,8 +126,8 @@ TEST(ZEVWebView, LoadDecisionTable) {
        false, false},
       {"ftp", "ftp://127.0.0.1/file", NavigationType::LinkClicked, true, false, "非法URL:ftp://",
        false, false},
-      {"httpx is no web scheme", "httpx://127.0.0.1/page", NavigationType::LinkClicked, true,
-       false, "非法URL:httpx://", false, false},
+      {"httpx is no web scheme", "httpx://127.0.0.1/page", NavigationType::LinkClicked, true, false,
+       "非法URL:httpx://", false, false},
       {"https link", "https://127.0.0.1:9/watch", NavigationType::LinkClicked, true, true,
        "网址合法:https://127.0.0.1:9/watch", true, true},
       {"own store marker", "itms-apps://apps.example.com/app/id000000000", NavigationType::Other,
@@ -136,8 +136,8 @@ TEST(ZEVWebView, LoadDecisionTable) {
        NavigationType::Other, true, false, "包含了:frag-a", false, false},
       {"black list in the host", "http://frag-b.localhost/x", NavigationType::Other, true, false,
        "包含了:frag-b", false, false},
-      {"form", base + "/pages/plain.html?x=1", NavigationType::FormSubmitted, true, true, "",
-       false, false},
+      {"form", base + "/pages/plain.html?x=1", NavigationType::FormSubmitted, true, true, "", false,
+       false},
       {"share marker asks nothing", base + "/v?ptag=" + kContentHost, NavigationType::LinkClicked,
        true, true, "", false, false},
       {"a frame asks nothing", base + "/frame.html", NavigationType::Other, false, true, "", false,
@@ -158,6 +158,16 @@ TEST(ZEVWebView, LoadDecisionTable) {
     EXPECT_EQ(b->m_isShowPushLoading(), c.loading);
     EXPECT_EQ(b->m_progress(), c.allowed ? 0.3 : 0.0);
   }
+  // A real form submission loads, and asks nothing.
+  ASSERT_TRUE(env.load(b, env.page("/pages/form.html")));
+  const quint64 asked = b->latestParseRequest();
+  const int finishes = env.finishes;
+  env.eval(b, "document.getElementById('form').submit(); 1");
+  ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
+  EXPECT_EQ(env.fake.last("/pages/plain.html")->query("x"), "1");
+  EXPECT_EQ(b->m_progress(), 1.0);
+  EXPECT_EQ(b->latestParseRequest(), asked);
+
   // With an empty list every web address passes, without a black-list line.
   b->setM_invalidURLList({});
   testing::internal::CaptureStderr();
@@ -173,8 +183,10 @@ TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
     const QString page = r.query("htmlUrl");
     if (page.contains("neg")) return FakeAnswer::json(QJsonObject{{"title", "Neg"}});
     if (page.contains("video.html")) return FakeAnswer::text("down", 500).after(1000);
-    const QJsonObject positive{{"title", "Parsed"},  {"videoToken", "tok"},
-                               {"zevRsId", 42},      {"currentSegment", "7"},
+    const QJsonObject positive{{"title", "Parsed"},
+                               {"videoToken", "tok"},
+                               {"zevRsId", 42},
+                               {"currentSegment", "7"},
                                {"source", "fake"}};
     if (page.contains("slow")) return FakeAnswer::json(positive).after(1000);
     return FakeAnswer::json(positive);
@@ -191,10 +203,10 @@ TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
   // more, pushable, not busy.
   ASSERT_TRUE(ask(base + "/good", NavigationType::LinkClicked));
   ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush(); }));
-  EXPECT_EQ(env.take(),
-            "loading:1, url:" + (base + "/good").toStdString() + ", title:Parsed, "
-            "video:42|<none>|<none>, video:42|7|<none>, video:42|7|fake, url:" +
-                (base + "/good").toStdString() + ", push:1, loading:0");
+  EXPECT_EQ(env.take(), "loading:1, url:" + (base + "/good").toStdString() +
+                            ", title:Parsed, "
+                            "video:42|<none>|<none>, video:42|7|<none>, video:42|7|fake, url:" +
+                            (base + "/good").toStdString() + ", push:1, loading:0");
   EXPECT_EQ(ZEVUnityClass::getLastestVisitWeb(), (QStringList{base + "/good", "Parsed"}));
 
   // Negative: ids emptied, not pushable, not busy.
@@ -208,12 +220,14 @@ TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
   // Late: an answer to an older request only records the visited page.
   ASSERT_TRUE(ask(base + "/slow"));
   ASSERT_TRUE(ask(base + "/neg2"));
-  ASSERT_TRUE(waitUntil([&] { return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/neg2"; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/neg2"; }));
   env.events.clear();
   b->setM_title("kept");
   hc::test::advance(1000);
-  ASSERT_TRUE(waitUntil([&] { return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/slow"; }))
-      << ZEVUnityClass::getLastestVisitWeb().join(" ").toStdString();
+  ASSERT_TRUE(waitUntil([&] {
+    return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/slow";
+  })) << ZEVUnityClass::getLastestVisitWeb().join(" ").toStdString();
   drv::processEvents();
   EXPECT_EQ(b->m_url(), base + "/neg2");
   EXPECT_EQ(b->m_title(), "kept");
@@ -293,8 +307,9 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     settings().override("videoBrowser.dataHrefSiteDomain",
-                        c.dataHrefSite ? "127.0.0.1:" + QString::number(env.fake.port()) + "/pages/datahref"
-                                       : QString());
+                        c.dataHrefSite
+                            ? "127.0.0.1:" + QString::number(env.fake.port()) + "/pages/datahref"
+                            : QString());
     settings().override("videoBrowser.dataHrefSiteMobileBase", env.fake.baseUrl());
     ASSERT_TRUE(env.load(b, env.page(c.page)));
     state.setM_jujiTipCount(0);
@@ -319,7 +334,8 @@ TEST(ZEVWebView, TheLateScriptRunOnlyWhileTheBrowserLives) {
   Browser env;
   settings().override("videoBrowser.lateScriptSiteDomain", "/pages/video");
   const QJsonArray scripts{
-      "document.body.setAttribute('data-runs', (+document.body.getAttribute('data-runs') || 0) + 1);"};
+      "document.body.setAttribute('data-runs', (+document.body.getAttribute('data-runs') || 0) + "
+      "1);"};
   storeSet(QJsonObject{{"127.0.0.1", QJsonObject{{"jsCode", scripts}}}});
   ZEVWebView* b = env.make();
   ASSERT_TRUE(env.load(b, env.page("/pages/video.html")));
@@ -372,8 +388,8 @@ TEST(ZEVWebTool, TheSetIsStoredOnlyWithANewTimeAndAUsableSet) {
   struct Case {
     const char* what;
     FakeAnswer reply;
-    QString time;        // stored afterwards
-    QStringList keys;    // of the stored set afterwards
+    QString time;      // stored afterwards
+    QStringList keys;  // of the stored set afterwards
   };
   const Case cases[] = {
       {"the stored time writes nothing", answer("T1", fresh), "T1", {"kept.example.com"}},
@@ -401,9 +417,12 @@ TEST(ZEVWebTool, TheSetIsStoredOnlyWithANewTimeAndAUsableSet) {
 
 TEST(ZEVWebTool, TheSetIsFetchedOnlyOverHttpsOrFromThisMachine) {
   const std::pair<QString, bool> cases[] = {
-      {"https://catalogue.example.com", true}, {"http://127.0.0.1:8080", true},
-      {"http://127.9.9.9", true},              {"http://192.0.2.1", false},
-      {"http://catalogue.example.com", false}, {"ftp://127.0.0.1", false},
+      {"https://catalogue.example.com", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://127.9.9.9", true},
+      {"http://192.0.2.1", false},
+      {"http://catalogue.example.com", false},
+      {"ftp://127.0.0.1", false},
       {"", false},
   };
   for (const auto& [server, allowed] : cases) {
@@ -435,9 +454,12 @@ TEST(ZEVWebTool, AnEntryAppliesOnlyToPagesOfItsOwnHost) {
     EXPECT_EQ(ZEVWebTool::matchingKey(set, address).value_or(""), key) << address.toStdString();
   }
   const std::tuple<QString, QString, bool> domains[] = {
-      {".example.com", "www.example.com", true}, {"example.com", "example.com", true},
-      {"com", "example.com", false},             {"ample.com", "example.com", false},
-      {"www.example.com", "example.com", false}, {"", "example.com", false},
+      {".example.com", "www.example.com", true},
+      {"example.com", "example.com", true},
+      {"com", "example.com", false},
+      {"ample.com", "example.com", false},
+      {"www.example.com", "example.com", false},
+      {"", "example.com", false},
   };
   for (const auto& [domain, host, covers] : domains) {
     EXPECT_EQ(ZEVWebTool::domainCovers(domain, host), covers)
@@ -447,35 +469,32 @@ TEST(ZEVWebTool, AnEntryAppliesOnlyToPagesOfItsOwnHost) {
 
 TEST(ZEVWebTool, ASetsCookieReachesTheSiteAndItsScriptChangesThePage) {
   const QString secret = "s3cr3t-cookie-value";
-  storeSet({{"127.0.0.1",
-             QJsonObject{{"cookies", QJsonArray{QJsonObject{{"domain", "127.0.0.1"},
-                                                            {"path", "/"},
-                                                            {"name", "adfree"},
-                                                            {"value", secret}},
-                                                QJsonObject{{"domain", "other.example.com"},
-                                                            {"path", "/"},
-                                                            {"name", "elsewhere"},
-                                                            {"value", "x"}},
-                                                QJsonObject{{"domain", "127.0.0.1"},
-                                                            {"value", "nameless"}}}},
-                         {"jsCode",
-                          QJsonArray{"document.getElementById('ad').textContent = 'gone';",
-                                     "window.isolatedMark = 1;"}}}}});
+  storeSet(
+      {{"127.0.0.1",
+        QJsonObject{
+            {"cookies",
+             QJsonArray{
+                 QJsonObject{
+                     {"domain", "127.0.0.1"}, {"path", "/"}, {"name", "adfree"}, {"value", secret}},
+                 QJsonObject{{"domain", "other.example.com"},
+                             {"path", "/"},
+                             {"name", "elsewhere"},
+                             {"value", "x"}},
+                 QJsonObject{{"domain", "127.0.0.1"}, {"value", "nameless"}}}},
+            {"jsCode", QJsonArray{"document.getElementById('ad').textContent = 'gone';",
+                                  "window.isolatedMark = 1;"}}}}});
   Browser env;
   auto& profile = platform::web::WebProfile::shared();
   testing::internal::CaptureStderr();
   ZEVWebView* b = env.make();
   // Kind 1 right before the load: the cookie is in place when the page is asked for.
-  ASSERT_TRUE(waitUntil([&] {
-    for (const auto& c : profile.cookies())
-      if (c.name() == "adfree") return true;
-    b->webTool()->removeAd_with(env.page("/pages/video.html"), 1);
-    return false;
-  }));
   ASSERT_TRUE(env.load(b, env.page("/pages/video.html")));
-  EXPECT_TRUE(env.fake.last("/pages/video.html")->header("Cookie").contains("adfree=" + secret.toUtf8()));
+  ASSERT_EQ(env.fake.count("/pages/video.html"), 1);
+  EXPECT_TRUE(
+      env.fake.last("/pages/video.html")->header("Cookie").contains("adfree=" + secret.toUtf8()));
   // Kind 0 at load start and finish: the script changed the document, in its own world.
-  EXPECT_TRUE(waitUntil([&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
+  EXPECT_TRUE(waitUntil(
+      [&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
   EXPECT_EQ(env.eval(b, "typeof window.isolatedMark"), "undefined");
   const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
   EXPECT_FALSE(log.contains(secret));
@@ -491,7 +510,8 @@ TEST(ZEVWebTool, ASetsCookieReachesTheSiteAndItsScriptChangesThePage) {
   for (int i = 0; i < 10; ++i) drv::processEvents();
   EXPECT_EQ(env.eval(b, "document.getElementById('ad').textContent"), "back");
   b->webTool()->removeAd_with(env.page("/pages/video.html"), 0);
-  EXPECT_TRUE(waitUntil([&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
+  EXPECT_TRUE(waitUntil(
+      [&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
 }
 
 TEST(ZEVWebTool, ParsersBoundWhatTheyKeep) {

@@ -194,7 +194,8 @@ TEST_F(VideoDetailTest, ScreenshotsWithThePushBar) {
     SCOPED_TRACE(profile.toStdString());
     WebServicesFake web;
     web.useForAllServers();
-    hc::fakes::serveCatalogue(web, platform::core::Settings::shared().string("keys.contentServiceId"));
+    hc::fakes::serveCatalogue(web,
+                              platform::core::Settings::shared().string("keys.contentServiceId"));
     hc::fakes::serveVideoPages(web, "content.example.com");
     HMRoqMediaDetailVC* detail = present(titled(web.baseUrl() + "/pages/video.html"), profile);
     ASSERT_TRUE(waitUntil([&] { return detail->m_zevWeb()->m_isCanPush(); }));

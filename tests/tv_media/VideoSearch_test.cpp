@@ -28,16 +28,17 @@ using namespace localmedia;
 namespace {
 
 const QString kSuggest = "/Framework/tvos/index.php";  // "//" read as "/"
-const QStringList kNine = {"a",      "长的名字长的名字长的名字长的名字", "ab",
-                           "三个字", "abcdefgh",                         "第六个",
-                           "七",     "八",                               "九"};
+const QStringList kNine = {
+    "a", "长的名字长的名字长的名字长的名字", "ab", "三个字", "abcdefgh", "第六个", "七", "八",
+    "九"};
 
 class VideoSearchTest : public LocalMediaTest {
  protected:
   void SetUp() override {
     LocalMediaTest::SetUp();
     web.useForAllServers();
-    hc::fakes::serveCatalogue(web, platform::core::Settings::shared().string("keys.contentServiceId"));
+    hc::fakes::serveCatalogue(web,
+                              platform::core::Settings::shared().string("keys.contentServiceId"));
     hc::fakes::serveVideoSearch(web, kNine);
     hc::fakes::serveVideoPages(web, "content.example.com");
   }
@@ -72,8 +73,10 @@ TEST(HMRoqSearchHandler, AnswersGiveListsOnlyInTheirOwnForms) {
   const Case cases[] = {
       {"lists", {{"result", 1}, {"data", named}}, QStringList{"甲", "7"}, std::nullopt},
       {"result not 1", {{"result", 2}, {"data", named}}, std::nullopt, std::nullopt},
-      {"data not a list", {{"result", 1}, {"data", QJsonObject{{"videoName", "x"}}}},
-       std::nullopt, std::nullopt},
+      {"data not a list",
+       {{"result", 1}, {"data", QJsonObject{{"videoName", "x"}}}},
+       std::nullopt,
+       std::nullopt},
       {"suggestions", {{"result", named}}, std::nullopt, QStringList{"t1", "t2"}},
       {"result an object", {{"result", QJsonObject{{"title", "x"}}}}, std::nullopt, std::nullopt},
       {"no result", {}, std::nullopt, std::nullopt},
@@ -168,18 +171,22 @@ TEST_F(VideoSearchTest, ReturnHotWordAndSuggestionOpenTheDetailPageWithTheirText
     QString text;
   };
   const Case cases[] = {
-      {"return", [&] {
+      {"return",
+       [&] {
          drv::type(vc->searchField(), "a&b");
          QTest::keyClick(vc->searchField(), Qt::Key_Return);
-       }, "a&b"},
+       },
+       "a&b"},
       {"hot word", [&] { drv::tap(vc->searchView()->wordButtons()[2]); }, "ab"},
-      {"suggestion", [&] {
+      {"suggestion",
+       [&] {
          vc->searchField()->setText("");
          drv::type(vc->searchField(), "x");
          waitUntil([&] { return vc->searchRecordView()->dataSource().size() == 2; });
          drv::advance(300);
          vc->ZEVSearchRecordSelected(vc->searchRecordView()->dataSource()[1]);
-       }, "x 2"},
+       },
+       "x 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,9 +207,10 @@ TEST_F(VideoSearchTest, FromTheHomesSearchRowToThePushOfTheFoundPage) {
   hc::fakes::serveRoqHome(web, "points.example.test", QJsonArray{});
   platform::core::Settings::shared().override("videoBrowser.videoSearchSite", web.baseUrl());
   web.on("/m/y/video", [&](const RecordedRequest&) {
-    return FakeAnswer::text("<html><head><title>Results</title></head><body>"
-                            "<video width='160' height='90'></video></body></html>",
-                            200, "text/html; charset=utf-8");
+    return FakeAnswer::text(
+        "<html><head><title>Results</title></head><body>"
+        "<video width='160' height='90'></video></body></html>",
+        200, "text/html; charset=utf-8");
   });
   HMRoqPages::registerPages();
   auto* home = qobject_cast<HMRoqHomeVC*>(

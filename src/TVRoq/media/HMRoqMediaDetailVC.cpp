@@ -66,10 +66,9 @@ void HMRoqMediaDetailVC::viewDidLoad() {
   rightBtn_ = HMRoqRButton::initWithController(this);
   navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(rightBtn_));
   if (!ZEVUnityClass::isNetworkAvailable()) {
-    ui::Toast::show(
-        ACLanguageUtil::sharedInstance().localizedStringForKey(
-            QStringLiteral("TOAST_NETWORK_CANNOT_WORK")),
-        1500, ui::Toast::Position::Center, {}, v);
+    ui::Toast::show(ACLanguageUtil::sharedInstance().localizedStringForKey(
+                        QStringLiteral("TOAST_NETWORK_CANNOT_WORK")),
+                    1500, ui::Toast::Position::Center, {}, v);
   }
   if (auto* plain = qobject_cast<ui::View*>(v)) {
     plain->onLayout = [self] {
@@ -77,9 +76,9 @@ void HMRoqMediaDetailVC::viewDidLoad() {
       const QSize size = self->view()->size();
       const bool in = self->pushBtn_->y() > 0;
       self->pushBtn_->resize(size.width(), kPushBarHeight);
-      self->zevWeb_->setGeometry(in ? QRect(0, kPushBarHeight, size.width(),
-                                            size.height() - kPushBarHeight)
-                                    : QRect(QPoint(0, 0), size));
+      self->zevWeb_->setGeometry(
+          in ? QRect(0, kPushBarHeight, size.width(), size.height() - kPushBarHeight)
+             : QRect(QPoint(0, 0), size));
     };
   }
 }
@@ -136,7 +135,8 @@ void HMRoqMediaDetailVC::loadUrl_title(const QString& address, const QString& ti
 }
 
 QString HMRoqMediaDetailVC::searchAddressFor(const QString& text) {
-  QUrl url(platform::core::Settings::shared().string(QStringLiteral("videoBrowser.videoSearchSite")));
+  QUrl url(
+      platform::core::Settings::shared().string(QStringLiteral("videoBrowser.videoSearchSite")));
   url.setPath(QStringLiteral("/m/y/video"));
   // The words are one value: "&", "=", "#" and "+" in them are encoded, never separators.
   QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -227,7 +227,8 @@ void HMRoqMediaDetailVC::onNavBackClicked() {
     nav->dismissViewControllerAnimated(true, [] {});
 }
 
-QString HMRoqMediaDetailVC::stringFromDate_withFormat(const QDateTime& date, const QString& format) {
+QString HMRoqMediaDetailVC::stringFromDate_withFormat(const QDateTime& date,
+                                                      const QString& format) {
   if (!dateFormatter_) dateFormatter_ = QLocale::c();
   return dateFormatter_->toString(date, format);
 }

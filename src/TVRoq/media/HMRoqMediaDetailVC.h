@@ -26,8 +26,7 @@ class HMRoqMediaDetailVC : public HMModalBaseVC {
   static constexpr qint64 kSlideOutMs = 200;
 
   // initWithModel.
-  explicit HMRoqMediaDetailVC(const std::optional<ZEVMediaModel>& model,
-                              QObject* parent = nullptr);
+  explicit HMRoqMediaDetailVC(const std::optional<ZEVMediaModel>& model, QObject* parent = nullptr);
   // initWithSearchText.
   static HMRoqMediaDetailVC* initWithSearchText(const QString& text);
 

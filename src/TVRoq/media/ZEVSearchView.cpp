@@ -1,9 +1,9 @@
 #include "ZEVSearchView.h"
 
 #include <QFontMetricsF>
-#include <cmath>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
@@ -74,8 +74,8 @@ ZEVHotWordButton* ZEVSearchView::createHotSearchBtn() {
 }
 
 QList<ZEVHotWordButton*> ZEVSearchView::wordButtons() const {
-  QList<ZEVHotWordButton*> out = hotView_->findChildren<ZEVHotWordButton*>(
-      QString(), Qt::FindDirectChildrenOnly);
+  QList<ZEVHotWordButton*> out =
+      hotView_->findChildren<ZEVHotWordButton*>(QString(), Qt::FindDirectChildrenOnly);
   std::sort(out.begin(), out.end(),
             [](const auto* a, const auto* b) { return ui::tag(a) < ui::tag(b); });
   return out;
@@ -102,8 +102,8 @@ void ZEVSearchView::ZEVMediaReloadHotSearch(const QStringList& words) {
     ui::setTag(btn, i);
     btn->setTitle(source_[i]);
     btn->setObjectName(QStringLiteral("hotWord%1").arg(i));
-    const int w = std::clamp(int(std::ceil(fm.horizontalAdvance(source_[i]))), kMinWordWidth,
-                             kMaxWordWidth);
+    const int w =
+        std::clamp(int(std::ceil(fm.horizontalAdvance(source_[i]))), kMinWordWidth, kMaxWordWidth);
     if (screen_.width() - x - 30 < w) {
       x = 15;
       y += 40;
@@ -131,7 +131,8 @@ void ZEVSearchView::showHotSearchBtnAnimation() {
     ui::Animator::animate(btn, {.frame = scaledAround(rest, 1.05), .alpha = 1.0},
                           {.durationMs = 80, .delayMs = 20 * k, .curve = ui::Curve::EaseOut},
                           [btn, rest](bool) {
-                            if (btn) ui::Animator::animate(btn, {.frame = rest}, {.durationMs = 60});
+                            if (btn)
+                              ui::Animator::animate(btn, {.frame = rest}, {.durationMs = 60});
                           });
   }
 }

@@ -44,7 +44,8 @@ void ZEVSearchViewController::viewDidLoad() {
   ui::Toast::makeActivity(v);
   QPointer<ZEVSearchViewController> self(this);
   HMRoqSearchHandler::hm_roqGetHotSearchListWithCompletionHandler(
-      [self](bool success, const std::optional<QStringList>& list, const HMRoqMediaHandler::Error&) {
+      [self](bool success, const std::optional<QStringList>& list,
+             const HMRoqMediaHandler::Error&) {
         if (!self) return;
         ui::Toast::hideActivity(self->view());
         if (success && self->searchView_)
@@ -158,9 +159,9 @@ void ZEVSearchViewController::textFieldDidChange() {
   const double keptHeight = keyboardHeight_;
   const quint64 generation = listGeneration_;
   HMRoqSearchHandler::hm_roqGetKeyWordSearchRecomend_withCompletionHandler(
-      text, [self, text, keptHeight, generation](bool success,
-                                                 const std::optional<QStringList>& list,
-                                                 const HMRoqMediaHandler::Error&) {
+      text,
+      [self, text, keptHeight, generation](bool success, const std::optional<QStringList>& list,
+                                           const HMRoqMediaHandler::Error&) {
         if (!self || !self->searchField_ || !self->searchRecordView_) return;
         // Only the answer for what the field holds now counts.
         if (self->searchField_->text() != text || self->listGeneration_ != generation) return;
@@ -218,13 +219,15 @@ void ZEVSearchViewController::searchDeleBtnAction() {
   ++listGeneration_;
   if (searchDeleBtn_) searchDeleBtn_->hide();
   if (searchField_) searchField_->setText(QStringLiteral(""));
-  if (shown(searchRecordView_)) hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
+  if (shown(searchRecordView_))
+    hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
 }
 
 void ZEVSearchViewController::rightButtonClick() {
   ++listGeneration_;
   if (searchField_) searchField_->clearFocus();
-  if (shown(searchRecordView_)) hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
+  if (shown(searchRecordView_))
+    hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
 }
 
 void ZEVSearchViewController::closeKeyboard() {
@@ -236,13 +239,15 @@ void ZEVSearchViewController::closeKeyboard() {
 void ZEVSearchViewController::startSearchWithText(const QString& text) {
   ++listGeneration_;
   if (searchField_) searchField_->setText(text);
-  if (shown(searchRecordView_)) hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
-  presentViewController(
-      new ui::NavigationController(HMRoqMediaDetailVC::initWithSearchText(text)), true);
+  if (shown(searchRecordView_))
+    hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
+  presentViewController(new ui::NavigationController(HMRoqMediaDetailVC::initWithSearchText(text)),
+                        true);
 }
 
 void ZEVSearchViewController::hiddenWithAnimation_duration_isHidden(QWidget* view,
-                                                                    qint64 durationMs, bool hidden) {
+                                                                    qint64 durationMs,
+                                                                    bool hidden) {
   if (!view) return;
   QPointer<QWidget> v(view);
   if (hidden) {
@@ -263,7 +268,8 @@ void ZEVSearchViewController::ZEVHotSearchBtnSelectedWith(const QString& word) {
 
 void ZEVSearchViewController::ZEVSearchRecordSelected(const QString& text) {
   closeKeyboard();
-  if (shown(searchRecordView_)) hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
+  if (shown(searchRecordView_))
+    hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
   startSearchWithText(text);
 }
 

@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 #include <QHostAddress>
-#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkCookie>
+#include <QTimeZone>
 
 #include "HMRoqMediaHandler.h"
 #include "ZEVCatalogueText.h"
@@ -70,8 +70,8 @@ ZEVWebTool::ZEVWebTool(platform::web::WebView* webView, QObject* parent)
 
 void ZEVWebTool::getBlackList(BlackListBlock block) {
   blackListBlock_ = std::move(block);
-  const QStringList stored = blackListFrom(
-      core::json::fromVariant(prefs().objectForKey(kBlackListKey)));
+  const QStringList stored =
+      blackListFrom(core::json::fromVariant(prefs().objectForKey(kBlackListKey)));
   if (!stored.isEmpty() && blackListBlock_) blackListBlock_(stored);
 }
 
@@ -93,7 +93,8 @@ void ZEVWebTool::requestBlackList() {
 void ZEVWebTool::requestRemoveAdData() {
   const QString server = core::Settings::shared().string(QStringLiteral("servers.catalogue"));
   if (!downloadAllowedFrom(server)) {
-    core::Log::warn(kCategory, QStringLiteral("ad-removal set not fetched: the server is not https"));
+    core::Log::warn(kCategory,
+                    QStringLiteral("ad-removal set not fetched: the server is not https"));
     return;
   }
   const QString stored = prefs().stringForKey(kUpdateTimeKey);
@@ -132,9 +133,9 @@ void ZEVWebTool::removeAd_with(const QString& address, uint kind) {
   if (kind == 1) {
     const QJsonValue cookies = entry.value(QLatin1String("cookies"));
     if (!cookies.isArray()) return;
-    core::Log::info(kCategory, QStringLiteral("cookies for %1: %2")
-                                   .arg(page.host())
-                                   .arg(cookies.toArray().size()));
+    core::Log::info(
+        kCategory,
+        QStringLiteral("cookies for %1: %2").arg(page.host()).arg(cookies.toArray().size()));
     for (const QJsonValue& c : cookies.toArray()) {
       if (c.isObject() && !c.toObject().isEmpty()) setCookie(c.toObject(), page);
     }
@@ -161,8 +162,8 @@ void ZEVWebTool::setCookie(const QJsonObject& cookie, const QUrl& page) {
   const QString domain = catalogueText(cookie, QLatin1String("domain"));
   if (name.isEmpty() || domain.isEmpty()) return;
   if (!isWebScheme(page) || !domainCovers(domain, page.host())) {
-    core::Log::info(kCategory, QStringLiteral("cookie %1 for %2 refused on %3")
-                                   .arg(name, domain, page.host()));
+    core::Log::info(
+        kCategory, QStringLiteral("cookie %1 for %2 refused on %3").arg(name, domain, page.host()));
     return;
   }
   QNetworkCookie c(name.toUtf8(), catalogueText(cookie, QLatin1String("value")).toUtf8());
@@ -170,8 +171,9 @@ void ZEVWebTool::setCookie(const QJsonObject& cookie, const QUrl& page) {
   const QString path = catalogueText(cookie, QLatin1String("path"));
   c.setPath(path.isEmpty() ? QStringLiteral("/") : path);
   c.setExpirationDate(QDateTime(QDate(4001, 1, 1), QTime(0, 0), QTimeZone::utc()));
-  core::Log::info(kCategory, QStringLiteral("set cookie,cookieDic = {name: %1, domain: %2, path: %3}")
-                                 .arg(name, domain, c.path()));
+  core::Log::info(kCategory,
+                  QStringLiteral("set cookie,cookieDic = {name: %1, domain: %2, path: %3}")
+                      .arg(name, domain, c.path()));
   platform::web::WebProfile::shared().setCookie(c, page);
 }
 

@@ -60,11 +60,10 @@ ZEVWebView::ZEVWebView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   webView_->setPageBackgroundColor(Qt::white);
   webView_->setDelegate(this);
 
-  tap_ = new platform::ui::TapGestureRecognizer(
-      [this](platform::ui::GestureRecognizer& g) {
-        if (g.state() == platform::ui::GestureState::Ended && webView_)
-          handleSingleTap(g.locationInView(webView_));
-      });
+  tap_ = new platform::ui::TapGestureRecognizer([this](platform::ui::GestureRecognizer& g) {
+    if (g.state() == platform::ui::GestureState::Ended && webView_)
+      handleSingleTap(g.locationInView(webView_));
+  });
   tap_->shouldRecognizeSimultaneously = [](platform::ui::GestureRecognizer&) { return true; };
   tap_->addToView(webView_);
 
@@ -191,14 +190,13 @@ void ZEVWebView::getVideoTitle(std::function<void(const QString&)> done) {
   }
   webView_->evaluateScript(QStringLiteral("document.title"),
                            [done = std::move(done)](const QVariant& v) {
-                             if (done) done(v.typeId() == QMetaType::QString ? v.toString()
-                                                                             : QString());
+                             if (done)
+                               done(v.typeId() == QMetaType::QString ? v.toString() : QString());
                            });
 }
 
 bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request,
-    NavigationType type) {
+    platform::web::WebView&, const platform::web::NavigationRequest& request, NavigationType type) {
   if (refrshBtnStatusBlk_) refrshBtnStatusBlk_();
   const QString a = QString::fromUtf8(request.url.toEncoded());
   if (!isWebAddress(request.url) && !contains(a, ownStoreIdMarker())) {
@@ -326,9 +324,11 @@ void ZEVWebView::handleSingleTap(const QPointF& p) {
       QStringLiteral("document.elementFromPoint(%1, %2)").arg(p.x(), 0, 'f').arg(p.y(), 0, 'f');
   const bool dataHref = contains(url_, siteRule("dataHrefSiteDomain"));
   const QString script =
-      dataHref ? QStringLiteral("(function () { var e = %1; return e ? e.getAttribute('data-href') : ''; })()")
+      dataHref ? QStringLiteral(
+                     "(function () { var e = %1; return e ? e.getAttribute('data-href') : ''; })()")
                      .arg(element)
-               : QStringLiteral("(function () { var e = %1; return e && e.href ? String(e.href) : ''; })()")
+               : QStringLiteral(
+                     "(function () { var e = %1; return e && e.href ? String(e.href) : ''; })()")
                      .arg(element);
   QPointer<ZEVWebView> self(this);
   webView_->evaluateScript(script, [self, dataHref](const QVariant& v) {

@@ -38,9 +38,9 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
  public:
   using TextBlock = std::function<void(const QString&)>;
   using FlagBlock = std::function<void(bool)>;
-  using VideoBlock = std::function<void(const std::optional<QString>& resID,
-                                        const std::optional<QString>& segment,
-                                        const std::optional<QString>& source)>;
+  using VideoBlock =
+      std::function<void(const std::optional<QString>& resID, const std::optional<QString>& segment,
+                         const std::optional<QString>& source)>;
   using ProgressBlock = std::function<void(double)>;
   using VoidBlock = std::function<void()>;
   static constexpr qint64 kLateScriptDelayMs = 2700;
