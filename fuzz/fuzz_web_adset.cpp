@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto it = set->begin(); it != set->end(); ++it) {
       if (it.key().isEmpty() || !it.value().isObject()) __builtin_trap();
     }
-    const auto key = ZEVWebTool::matchingKey(*set, QStringLiteral("http://unrelated.invalid/"));
-    if (key && !ZEVWebTool::domainCovers(
-                   key->section(QLatin1Char('/'), 0, 0).section(QLatin1Char(':'), 0, 0),
-                   QStringLiteral("unrelated.invalid")))
+    // Only a key of the page's own host applies; no host here is covered by any.
+    const QString page = QStringLiteral("http://unrelated.invalid/");
+    const auto key = ZEVWebTool::matchingKey(*set, page);
+    if (key && (!page.contains(*key) || !key->contains(QLatin1String("unrelated.invalid"))))
       __builtin_trap();
   }
   const QJsonDocument doc = QJsonDocument::fromJson(text);

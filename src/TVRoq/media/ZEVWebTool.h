@@ -27,9 +27,7 @@
 #include <functional>
 #include <optional>
 
-namespace platform::web {
-class WebView;
-}
+#include "platform/web/WebView.h"
 
 // Whether this process (application context) has started the two downloads.
 struct ZEVWebToolDownloads {

@@ -107,6 +107,14 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void setM_progressValueChange(ProgressBlock b) { progressValueChange_ = std::move(b); }
   void setM_refrshBtnStatusBlk(VoidBlock b) { refrshBtnStatusBlk_ = std::move(b); }
   void setM_webLoadFinish(VoidBlock b) { webLoadFinish_ = std::move(b); }
+  const TextBlock& m_titleChange() const { return titleChange_; }
+  const TextBlock& m_URLChange() const { return urlChange_; }
+  const VideoBlock& m_videoChange() const { return videoChange_; }
+  const FlagBlock& m_canPushBlk() const { return canPushBlk_; }
+  const FlagBlock& m_showPushLoading() const { return showPushLoading_; }
+  const ProgressBlock& m_progressValueChange() const { return progressValueChange_; }
+  const VoidBlock& m_refrshBtnStatusBlk() const { return refrshBtnStatusBlk_; }
+  const VoidBlock& m_webLoadFinish() const { return webLoadFinish_; }
 
   // The number of the latest parse request (0 before the first).
   quint64 latestParseRequest() const { return parseSeq_; }
