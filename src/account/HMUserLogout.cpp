@@ -2,6 +2,7 @@
 
 #include "HMAppData.h"
 #include "HMAppShell.h"
+#include "HMBindHandler.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
@@ -21,6 +22,14 @@ void logout() {
   user.setSh_PassWordLocal(QString());
   user.setSh_hx_account(QString());
   user.setSh_hx_passwd(QString());
+  // Nothing of this user is left for the next one: a next user lacking a mobile number,
+  // a nickname or an avatar must not show (or be gated by) this one's, and a held avatar
+  // picture would keep the next user's from being fetched.
+  user.setSh_Mobile(QString());
+  user.setSh_Nickname(QString());
+  user.setSh_avatarUrl(QString());
+  user.setSh_Avatar(QImage());
+  HMBindHandler::sharedInstance().setBindModel(HMBindModel());
   auto& share = platform::kits::ShareKit::shared();
   switch (user.loginType()) {
     case HMUserData::kLoginWeibo:

@@ -61,6 +61,7 @@ AppDelegate& AppDelegate::sharedAppDelegate() {
 
 AppDelegate::AppDelegate() {
   HMAppShell::setInitControllersHandler([this] { initControllers(); });
+  HMAppShell::setLanguageHandler([this](const QString& id) { reDrawAllUIForLanguage(id); });
   auto& life = platform::ui::ApplicationLifecycle::shared();
   connect(&life, &platform::ui::ApplicationLifecycle::didEnterBackground, this,
           &AppDelegate::applicationDidEnterBackground);
@@ -72,6 +73,7 @@ AppDelegate::AppDelegate() {
 
 AppDelegate::~AppDelegate() {
   HMAppShell::setInitControllersHandler({});
+  HMAppShell::setLanguageHandler({});
   NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -10,6 +10,7 @@
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
 #include "HMPageRegistry.h"
@@ -106,6 +107,7 @@ void buildServices(platform::core::AppContext& c) {
   // Pages outside data may open: the action table runs the actions of the screens
   // below it.
   HMRoqPages::registerPages();
+  HMMinePages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);

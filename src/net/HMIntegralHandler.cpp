@@ -7,6 +7,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/kits/Analytics.h"
 
 HMIntegralHandler& HMIntegralHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMIntegralHandler>();
@@ -45,6 +46,11 @@ void HMIntegralHandler::requestUserIntegral() { httpService_->requestUserIntegra
 
 void HMIntegralHandler::requestSignUpDetailInfo() { httpService_->requestSignUpDetailInfo(); }
 
+void HMIntegralHandler::requestSignUpWithBlock(std::function<void(bool)> block) {
+  signUpBlock_ = std::move(block);
+  httpService_->requestSignUp();
+}
+
 void HMIntegralHandler::onMain(std::function<void(HMIntegralHandler&)> apply) {
   QPointer<HMIntegralHandler> self(this);
   platform::core::runOnMain([self, apply = std::move(apply)] {
@@ -71,14 +77,18 @@ void HMIntegralHandler::resultOfRequestSignUp_newIntegral_totalDays_countDays(in
                                                                               qint64 totalDays,
                                                                               qint64 countDays) {
   onMain([=](HMIntegralHandler& h) {
+    auto block = std::exchange(h.signUpBlock_, {});
     if (flag != 0) {
       h.integralModel_.setDidSignedUp(false);
+      if (block) block(false);
       return;
     }
     h.integralModel_.setCurrentIntegral(newIntegral);
-    h.integralModel_.setDidSignedUp(true);
     h.integralModel_.setTotalDays(totalDays);
     h.integralModel_.setContDays(countDays);
+    h.integralModel_.setDidSignedUp(true);
+    platform::kits::Analytics::shared().event(QStringLiteral("id_signup_success"));
+    if (block) block(true);
   });
 }
 

@@ -36,6 +36,11 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   static QJsonArray actionsForIDs(const QList<qint64>& ids);
   void requestUserIntegral();
   void requestSignUpDetailInfo();
+  // The daily sign-in. The block is kept (a later sign-in replaces it) and runs once on
+  // the main thread after the model was updated: true when the service accepted, with the
+  // new total, today marked signed and "id_signup_success" logged; false otherwise, with
+  // today marked not signed.
+  void requestSignUpWithBlock(std::function<void(bool signedUp)> block);
 
   void resultOfReportUserBehavior_newIntegral_resultArray(
       int flag, qint64 newIntegral, const std::optional<QJsonArray>& resultArray) override;
@@ -63,4 +68,5 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
 
   std::shared_ptr<HMHttpServiceIntegral> httpService_;
   HMIntegralModel integralModel_;
+  std::function<void(bool)> signUpBlock_;
 };

@@ -7,6 +7,7 @@
 namespace {
 struct ShellHandlers {
   std::function<void()> initControllers;
+  std::function<void(const QString&)> language;
 };
 ShellHandlers& handlers() { return platform::core::AppContext::current().service<ShellHandlers>(); }
 }  // namespace
@@ -19,6 +20,14 @@ void initControllers() {
 
 void setInitControllersHandler(std::function<void()> handler) {
   handlers().initControllers = std::move(handler);
+}
+
+void reDrawAllUIForLanguage(const QString& identifier) {
+  if (auto handler = handlers().language) handler(identifier);
+}
+
+void setLanguageHandler(std::function<void(const QString&)> handler) {
+  handlers().language = std::move(handler);
 }
 
 platform::ui::SlideMenuController* slideMenu() {

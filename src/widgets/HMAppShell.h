@@ -4,6 +4,7 @@
 // container of the main screen. The app delegate installs the handler at start-up.
 // Main thread.
 
+#include <QString>
 #include <functional>
 
 namespace platform::ui {
@@ -15,6 +16,11 @@ namespace HMAppShell {
 // Runs the app delegate's initControllers (nothing before one is installed).
 void initControllers();
 void setInitControllersHandler(std::function<void()> handler);
+
+// Runs the app delegate's reDrawAllUIForLanguage: stores the language, announces it and
+// rebuilds the root (nothing before a handler is installed).
+void reDrawAllUIForLanguage(const QString& identifier);
+void setLanguageHandler(std::function<void(const QString& identifier)> handler);
 
 // The slide-out container in the window (its root), or none while another root shows.
 platform::ui::SlideMenuController* slideMenu();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "HMReflectionView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
@@ -349,11 +350,17 @@ QRectF HMWheelView::projectedRectAtIndex(int index) const {
   const double cx = width() / 2.0 + (it.x - width() / 2.0) * s;
   const double cy = height() / 2.0 + (it.view->y() + it.view->height() / 2.0 - height() / 2.0) * s;
   const double w = it.view->width() * s, h = it.view->height() * s;
-  return QRectF(cx - w / 2, cy - h / 2, w, h);
+  // A reflecting item's mirror hangs below its own rectangle.
+  const auto* reflecting = qobject_cast<const HMReflectionView*>(it.view.data());
+  const double below = reflecting ? reflecting->reflectionHeight() * s : 0;
+  return QRectF(cx - w / 2, cy - h / 2, w, h + below);
 }
 
 QPixmap HMWheelView::snapshotOf(Item& item) {
-  if (item.snapshot.isNull() && item.view) item.snapshot = item.view->grab();
+  if (item.snapshot.isNull() && item.view) {
+    auto* reflecting = qobject_cast<HMReflectionView*>(item.view.data());
+    item.snapshot = reflecting ? reflecting->reflectedSnapshot() : item.view->grab();
+  }
   return item.snapshot;
 }
 

@@ -14,7 +14,9 @@
 #include "HMLoginVC.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
+#include "ACLanguageUtil.h"
 #include "HMMainVC.h"
+#include "HMMoreVC.h"
 #include "HMRemoteCollectionViewCell.h"
 #include "HMRemoteKeyScreen.h"
 #include "HMRemoteModelVC.h"
@@ -193,6 +195,34 @@ TEST(RemoteTabApp, ATvRemoteAddedByTypeAndBrandPlaysItsPowerCode) {
   size_t mismatches = std::max(got.size(), want.size()) - std::min(got.size(), want.size());
   for (size_t i = 0; i < std::min(got.size(), want.size()); ++i) mismatches += got[i] != want[i];
   EXPECT_LT(mismatches, want.size() / 100);
+}
+
+// The tab screens are kept through a language switch; each reads its texts again on the
+// shell's announcement.
+TEST(RemoteTabApp, KeptTabScreensReadTheirTextsAgainAfterALanguageSwitch) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  lang.setLanguage("zh-Hans");
+  Launch app;
+  HMMainVC* main = launchOnTheRemoteTab(app);
+  ASSERT_TRUE(main);
+  HMRemoteVC* remote = main->remoteView();
+  HMMoreVC* more = main->moreView();
+  ASSERT_TRUE(remote && more);
+  more->view();
+  drv::processEvents();
+  const QString chineseTitle = remote->shownTitle();
+  auto mineRow = [&] {
+    return more->tableView()->cellForRowAtIndexPath(IndexPath{1, 0})->textLabel()->text();
+  };
+  EXPECT_EQ(mineRow(), lang.localizedStringForKey("MORE_SETTINGS"));
+  AppDelegate::sharedAppDelegate().reDrawAllUIForLanguage("en");
+  drv::advance(400);
+  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);  // kept
+  EXPECT_NE(remote->shownTitle(), chineseTitle);
+  EXPECT_EQ(remote->shownTitle(), lang.localizedStringForKey("TITLE_ADD"));
+  EXPECT_EQ(mineRow(), lang.localizedStringForKey("MORE_SETTINGS"));
+  EXPECT_EQ(mineRow(), "Settings");
+  lang.setLanguage("zh-Hans");
 }
 
 }  // namespace apptest

@@ -8,6 +8,7 @@
 #include "HMAppData.h"
 #include "HMAppShell.h"
 #include "HMGainListData.h"
+#include "HMProfilePageMaker.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
 #include "HMPageStandIn.h"
@@ -101,9 +102,14 @@ void HMRemoteVC::registerObservers() {
     closeMenu();
     post(NOTIFICATION_HIDE_MAIN_TAB_BAR, true);
     if (NavigationController* nav = navigationController()) {
-      auto* profile = new HMPageStandIn(QStringLiteral("HMUserInfoVC"), QStringLiteral("LEFT_LOGIN_TITLE"));
-      profile->setAction(QStringLiteral("btnQuitLogin"), QStringLiteral("MORE_QUIT"),
-                         [] { HMUserLogout::logout(); });
+      auto& maker = HMProfilePageMaker::shared();
+      ViewController* profile = maker.make ? maker.make() : nullptr;
+      if (!profile) {
+        auto* standIn = new HMPageStandIn(QStringLiteral("HMUserInfoVC"), QStringLiteral("LEFT_LOGIN_TITLE"));
+        standIn->setAction(QStringLiteral("btnQuitLogin"), QStringLiteral("MORE_QUIT"),
+                           [] { HMUserLogout::logout(); });
+        profile = standIn;
+      }
       nav->pushViewController(profile, false);
     }
     post(NOTIFICATION_START_TOLVEK, false);

@@ -1,0 +1,186 @@
+#include "platform/ui/ImagePicker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+
+#include "platform/core/AppContext.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform::ui {
+
+namespace {
+
+qint64 setting(const char* key, qint64 fallback) {
+  return core::Settings::shared().integer(QString::fromLatin1(key), fallback);
+}
+
+// A small square of the picture, decoded at that size; none for a file the picker
+// would not read.
+Image thumbnail(const QString& path) {
+  const QFileInfo info(path);
+  if (info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return {};
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() ||
+      qint64(size.width()) * size.height() > setting("imagePicker.maxImagePixels", 100'000'000)) {
+    return {};
+  }
+  const int side = 88;
+  reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+  const QImage square = ImagePicker::squareCrop(reader.read(), side);
+  if (square.isNull()) return {};
+  return Image::fromPixmap(QPixmap::fromImage(square), 2);
+}
+
+// The album page: one row per picture, a tap answers its square.
+class AlbumPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  AlbumPage(const QString& title, ImagePicker::Done done) : done_(std::move(done)) {
+    setObjectName(QStringLiteral("imagePickerAlbum"));
+    setTitle(title);
+    files_ = ImagePicker::albumFiles();
+  }
+  void finish(const std::optional<PickedMedia>& media) {
+    if (finished_) return;
+    finished_ = true;
+    ImagePicker::Done done = std::move(done_);
+    ViewController* stack = navigationController();
+    ViewController* host = stack ? stack->presentingViewController() : nullptr;
+    if (!host) {
+      if (done) done(media);
+      return;
+    }
+    host->dismissViewControllerAnimated(true, [done, media] {
+      if (done) done(media);
+    });
+  }
+  int numberOfRowsInSection(TableView&, int) override { return int(files_.size()); }
+  TableViewCell* cellForRowAtIndexPath(TableView& t, IndexPath p) override {
+    TableViewCell* cell = t.dequeueReusableCellWithIdentifier(QStringLiteral("albumCell"));
+    if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("albumCell"));
+    const QString path = files_.value(p.row);
+    cell->textLabel()->setText(QFileInfo(path).fileName());
+    cell->imageView()->setImage(thumbnail(path));
+    return cell;
+  }
+  qreal heightForRowAtIndexPath(TableView&, IndexPath) override { return 55; }
+  void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
+    const QImage image = ImagePicker::loadBounded(files_.value(p.row));
+    if (image.isNull()) return;
+    finish(PickedMedia{
+        QString::fromLatin1(PickedMedia::kImageType),
+        ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640)))});
+  }
+
+ protected:
+  void viewDidLoad() override {
+    ViewController::viewDidLoad();
+    QWidget* root = view();
+    setBackgroundColor(root, Qt::white);
+    auto* table = new TableView(TableViewStyle::Plain, root);
+    table->setGeometry(0, 64, root->width(), root->height() - 64);
+    table->setObjectName(QStringLiteral("imagePickerTable"));
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->reloadData();
+    auto* titleLabel = new Label;
+    titleLabel->setText(title());
+    titleLabel->setTextColor(Qt::white);
+    titleLabel->setFont(font(QStringLiteral("Helvetica"), 18));
+    titleLabel->setTextAlignment(Qt::AlignCenter);
+    titleLabel->resize(200, 44);
+    navigationItem()->setTitleView(titleLabel);
+    auto* cancel = new Button;
+    cancel->setObjectName(QStringLiteral("imagePickerCancel"));
+    cancel->resize(44, 44);
+    cancel->setTitle(QStringLiteral("✕"));
+    cancel->setTitleColor(Qt::white);
+    cancel->setTitleFont(font(QStringLiteral("Helvetica"), 18));
+    QObject::connect(cancel, &Control::touchUpInside, this, [this] { finish(std::nullopt); });
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(cancel, navigationItem()));
+  }
+
+ private:
+  QStringList files_;
+  ImagePicker::Done done_;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+ImagePicker& ImagePicker::shared() { return core::AppContext::current().service<ImagePicker>(); }
+
+QString ImagePicker::albumFolder() {
+  QString folder = core::Settings::shared().string(QStringLiteral("imagePicker.albumFolder"));
+  if (folder.startsWith(QLatin1Char('~'))) folder = QDir::homePath() + folder.mid(1);
+  return folder;
+}
+
+bool ImagePicker::isSourceTypeAvailable(SourceType source) const {
+  if (presenter_) return true;
+  if (source == SourceType::Camera) return false;
+  const QString folder = albumFolder();
+  return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+QStringList ImagePicker::albumFiles() {
+  const QString folder = albumFolder();
+  if (folder.isEmpty()) return {};
+  QStringList files;
+  const QFileInfoList entries = QDir(folder).entryInfoList(
+      {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
+      QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& info : entries) {
+    if (info.isSymLink()) continue;
+    files << info.absoluteFilePath();
+  }
+  return files;
+}
+
+QImage ImagePicker::loadBounded(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return {};
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (!size.isValid() ||
+      qint64(size.width()) * size.height() > setting("imagePicker.maxImagePixels", 100'000'000)) {
+    return {};
+  }
+  reader.setAutoTransform(true);
+  return reader.read();
+}
+
+QImage ImagePicker::squareCrop(const QImage& image, int maxSide) {
+  if (image.isNull()) return {};
+  const int edge = std::min(image.width(), image.height());
+  QImage square = image.copy((image.width() - edge) / 2, (image.height() - edge) / 2, edge, edge);
+  if (maxSide > 0 && edge > maxSide) {
+    square = square.scaled(maxSide, maxSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return square;
+}
+
+void ImagePicker::present(ViewController* host, SourceType source, const QString& title,
+                          Done done) {
+  if (presenter_) {
+    presenter_(host, source, title, std::move(done));
+    return;
+  }
+  if (!host || !isSourceTypeAvailable(source)) return;
+  auto* page = new AlbumPage(title, std::move(done));
+  auto* stack = new NavigationController(page);
+  stack->navigationBar()->setBarTintColor(QColor(182, 18, 26));
+  stack->navigationBar()->setTintColor(Qt::white);
+  host->presentViewController(stack, true);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,58 @@
+#pragma once
+// Picking a photo for an upload. There is no camera on this machine: the camera source is
+// never available. The album is the folder named by the "imagePicker.albumFolder"
+// setting ("~" is the home folder); it is available when that folder exists. The album
+// page lists the folder's pictures (files of at most "imagePicker.maxFileBytes" whose
+// pixel count stays within "imagePicker.maxImagePixels", read only after their header
+// was checked); a tap answers the picture cropped to its centred square (the edited
+// image), scaled down to at most "imagePicker.maxEditedSide" pixels a side.
+//
+// A context service; main thread. Tests hand in a presenter of their own.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace platform::ui {
+
+class ViewController;
+
+struct PickedMedia {
+  static constexpr const char* kImageType = "public.image";
+  static constexpr const char* kMovieType = "public.movie";
+  QString mediaType;
+  QImage editedImage;
+};
+
+class ImagePicker {
+ public:
+  enum class SourceType { PhotoLibrary, Camera };
+  // nullopt: the user cancelled.
+  using Done = std::function<void(const std::optional<PickedMedia>& media)>;
+  using Presenter =
+      std::function<void(ViewController* host, SourceType source, const QString& title, Done done)>;
+
+  static ImagePicker& shared();
+
+  bool isSourceTypeAvailable(SourceType source) const;
+  // Presents the picker over `host` (modally, in a navigation stack titled `title`);
+  // `done` runs once after the picker was dismissed.
+  void present(ViewController* host, SourceType source, const QString& title, Done done);
+  // Replaces the built-in album page; also makes both sources available. None restores it.
+  void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+
+  static QString albumFolder();
+  // The album's picture files, by name.
+  static QStringList albumFiles();
+  // A picture file read within the limits; a null image for anything else.
+  static QImage loadBounded(const QString& path);
+  // The centred square of `image`, at most `maxSide` pixels a side.
+  static QImage squareCrop(const QImage& image, int maxSide);
+
+ private:
+  Presenter presenter_;
+};
+
+}  // namespace platform::ui

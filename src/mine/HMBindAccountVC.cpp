@@ -1,0 +1,229 @@
+#include "HMBindAccountVC.h"
+
+#include "HMBindHandler.h"
+#include "HMIRSharedFunction.h"
+#include "HMIntegralHandler.h"
+#include "HMMineUI.h"
+#include "HMUserData.h"
+#include "platform/core/Dispatch.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+using HMMineUI::L;
+
+namespace {
+
+// Hears one request's answer on its queue and hands it to the page on the main thread.
+class RowAnswer : public HMHttpServiceBindDelegate {
+ public:
+  RowAnswer(HMBindAccountVC* page, int row, HMBindAccountInfo account)
+      : page_(page), row_(row), account_(std::move(account)) {}
+  void resultOfBindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
+    QPointer<HMBindAccountVC> page = page_;
+    const int row = row_;
+    const HMBindAccountInfo account = account_;
+    platform::core::runOnMain([page, row, account, flag, info] {
+      if (page) page->resultOfBindThirdAccount_resultInfo(row, account, flag, info);
+    });
+  }
+  void resultOfUnbindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
+    QPointer<HMBindAccountVC> page = page_;
+    const int row = row_;
+    platform::core::runOnMain([page, row, flag, info] {
+      if (page) page->resultOfUnbindThirdAccount_resultInfo(row, flag, info);
+    });
+  }
+
+ private:
+  QPointer<HMBindAccountVC> page_;
+  int row_;
+  HMBindAccountInfo account_;
+};
+
+}  // namespace
+
+HMBindAccountVC::HMBindAccountVC(QObject* parent) : HMMoreThirdBase(parent) {
+  setObjectName(QStringLiteral("HMBindAccountVC"));
+}
+
+HMBindAccountVC::~HMBindAccountVC() = default;
+
+HMAuthorizationView& HMBindAccountVC::authorizationView() {
+  if (!authorizationView_) {
+    authorizationView_ = std::make_unique<HMAuthorizationView>();
+    authorizationView_->setDelegate(static_cast<HMAuthorizationViewDelegate*>(this));
+  }
+  return *authorizationView_;
+}
+
+void HMBindAccountVC::viewDidLoad() {
+  HMMoreThirdBase::viewDidLoad();
+  initViews();
+}
+
+void HMBindAccountVC::initViews() {
+  QWidget* root = view();
+  setBackgroundPattern(root, Image::named(QStringLiteral("remote_back_ground")));
+  setNavTitle(L(QStringLiteral("MORE_BIND_OTHER_ACCOUNTS")));
+  tableView_ = new TableView(TableViewStyle::Plain, root);
+  tableView_->setGeometry(0, 64, root->width(), root->height() - 64);
+  tableView_->setObjectName(QStringLiteral("bindTable"));
+  tableView_->setBackgroundColor(Qt::transparent);
+  tableView_->setSeparatorStyle(SeparatorStyle::None);
+  auto* header = new QWidget;
+  header->resize(root->width(), 28);
+  tableView_->setTableHeaderView(header);
+  tableView_->setDataSource(this);
+  tableView_->setDelegate(this);
+  tableView_->reloadData();
+}
+
+void HMBindAccountVC::viewDidAppear(bool animated) {
+  HMMoreThirdBase::viewDidAppear(animated);
+  for (const HMBindAccountInfo& account :
+       HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
+    const int row = int(platformArray().indexOf(account.accountType()));
+    if (row < 0) continue;
+    if (HMBindCell* cell = cellAtRow(row))
+      cell->updateCellToBindStatusOn_withAccountInfo(true, account);
+  }
+}
+
+int HMBindAccountVC::numberOfRowsInSection(TableView&, int) { return 4; }
+
+qreal HMBindAccountVC::heightForRowAtIndexPath(TableView&, IndexPath) { return 55; }
+
+TableViewCell* HMBindAccountVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
+  auto* cell =
+      static_cast<HMBindCell*>(t.dequeueReusableCellWithIdentifier(QStringLiteral("BindCELL")));
+  if (!cell) cell = new HMBindCell(QStringLiteral("BindCELL"));
+  cell->setDelegate(this);
+  cell->configureCellWithThirdType(platformArray().value(p.row));
+  return cell;
+}
+
+HMBindCell* HMBindAccountVC::cellAtRow(int row) const {
+  if (!tableView_) return nullptr;
+  return qobject_cast<HMBindCell*>(tableView_->cellForRowAtIndexPath(IndexPath{0, row}));
+}
+
+void HMBindAccountVC::beginOperation() {
+  if (pending_++ == 0 && isViewLoaded()) Toast::makeActivity(view());
+}
+
+void HMBindAccountVC::endOperation() {
+  if (pending_ > 0 && --pending_ == 0 && isViewLoaded()) Toast::hideActivity(view());
+}
+
+void HMBindAccountVC::bindStatusDidChangedTo_OfCell(bool on, HMBindCell* cell) {
+  const int row = int(platformArray().indexOf(cell->platType()));
+  if (row < 0) return;
+  currentOperationCellIndex_ = row;
+  const QString word = platformArray().value(row);
+  beginOperation();
+  if (on) {
+    switch (row) {
+      case 0:
+        authorizationView().authorizationWithNuvaro();
+        break;
+      case 1:
+        authorizationView().authorizationWithWechat();
+        break;
+      case 2:
+        authorizationView().authorizationWithQQ();
+        break;
+      default:
+        authorizationView().authorizationWithWeibo();
+        break;
+    }
+    return;
+  }
+  HMBindAccountInfo bound;
+  for (const HMBindAccountInfo& account :
+       HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
+    if (account.accountType() == word) bound = account;
+  }
+  requestForRow(row, bound, false)
+      ->unbindThirdAccountWithType_openID(bound.accountType(), bound.accountID());
+}
+
+std::shared_ptr<HMHttpServiceBind> HMBindAccountVC::requestForRow(int row,
+                                                                  const HMBindAccountInfo& account,
+                                                                  bool) {
+  auto request = std::make_shared<HMHttpServiceBind>();
+  auto answer = std::make_shared<RowAnswer>(this, row, account);
+  request->setDelegate(std::static_pointer_cast<HMHttpServiceBindDelegate>(answer));
+  requests_.append({request, answer});
+  return request;
+}
+
+void HMBindAccountVC::resultOfAuthorizationNuvaro_withInfo(int code, const QJsonObject& info) {
+  authorizationEnded(0, code, info.value(QStringLiteral("open_id")).toString(),
+                     info.value(QStringLiteral("nick_name")).toString());
+}
+
+void HMBindAccountVC::resultOfAuthorizationWechat_withInfo(int code, const HMThirdUser* user) {
+  authorizationEnded(1, code, user ? user->uid : QString(), user ? user->nickname : QString());
+}
+
+void HMBindAccountVC::resultOfAuthorizationQQ_withInfo(int code, const HMThirdUser* user) {
+  authorizationEnded(2, code, user ? user->uid : QString(), user ? user->nickname : QString());
+}
+
+void HMBindAccountVC::resultOfAuthorizationWeibo_withInfo(int code, const HMThirdUser* user) {
+  authorizationEnded(3, code, user ? user->uid : QString(), user ? user->nickname : QString());
+}
+
+void HMBindAccountVC::authorizationEnded(int row, int code, const QString& accountId,
+                                         const QString& nickname) {
+  QPointer<HMBindAccountVC> self(this);
+  platform::core::runOnMain([self, row, code, accountId, nickname] {
+    if (!self) return;
+    if (code != 0) {
+      if (HMBindCell* cell = self->cellAtRow(row)) cell->setSwitcherStatus(false);
+      self->endOperation();
+      Toast::show(QStringLiteral("绑定失败!"), 1000, Toast::Position::Bottom);
+      return;
+    }
+    HMBindAccountInfo account;
+    account.setAccountType(self->platformArray().value(row));
+    account.setAccountID(accountId);
+    account.setAccountNickname(nickname);
+    self->requestForRow(row, account, true)
+        ->bindThirdAccountWithType_openID_nickname(account.accountType(), accountId, nickname);
+  });
+}
+
+void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& account,
+                                                          int flag, const QJsonObject& resultInfo) {
+  endOperation();
+  HMBindCell* cell = cellAtRow(row);
+  if (flag != 0) {
+    if (cell) cell->setSwitcherStatus(false);
+    const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultInfo);
+    if (!error.isEmpty()) Toast::show(error, 1000);
+    return;
+  }
+  HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+  if (cell) cell->updateCellToBindStatusOn_withAccountInfo(true, account);
+  Toast::show(QStringLiteral("绑定成功!"), 1000, Toast::Position::Bottom);
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});
+  }
+}
+
+void HMBindAccountVC::resultOfUnbindThirdAccount_resultInfo(int row, int flag,
+                                                            const QJsonObject& resultInfo) {
+  endOperation();
+  HMBindCell* cell = cellAtRow(row);
+  if (flag != 0) {
+    if (cell) cell->setSwitcherStatus(true);
+    const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultInfo);
+    if (!error.isEmpty()) Toast::show(error, 1000);
+    return;
+  }
+  HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+  if (cell) cell->updateCellToBindStatusOn_withAccountInfo(false, HMBindAccountInfo());
+  Toast::show(QStringLiteral("解除绑定成功!"), 1000, Toast::Position::Bottom);
+}

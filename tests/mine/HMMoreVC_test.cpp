@@ -1,0 +1,278 @@
+// The mine tab: header, rows, the orders dot, the wallet gate and the pages its rows open.
+
+#include "HMMoreVC.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "HMBindMobileVC.h"
+#include "HMIntegralInfoView.h"
+#include "HMNotificationHandler.h"
+#include "HMNotificationNames.h"
+#include "HMUserInfoVC.h"
+#include "MineTestSupport.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+
+using namespace platform::ui;
+using namespace minetest;
+
+namespace {
+
+struct MineTab {
+  explicit MineTab(const QString& profile = "375x667") : s(profile) {
+    more = new HMMoreVC;
+    s.nav = new NavigationController(more);
+    s.window->setRootViewController(s.nav);
+    drv::processEvents();
+  }
+  TableViewCell* row(int section, int r) {
+    return more->tableView()->cellForRowAtIndexPath(IndexPath{section, r});
+  }
+  QString rowTitle(int section, int r) { return row(section, r)->textLabel()->text(); }
+  bool dotShown() {
+    auto* dot = row(0, 1)->contentView()->findChild<QWidget*>("mineRowDot");
+    return dot && dot->isVisible();
+  }
+  void tapRow(int section, int r) {
+    more->didSelectRowAtIndexPath(*more->tableView(), IndexPath{section, r});
+    drv::advance(NavigationController::kPushDurationMs);
+  }
+  Shell s;
+  QPointer<HMMoreVC> more;
+};
+
+}  // namespace
+
+TEST(HMMoreVC, WalletNeedsABoundMobileNumber) {
+  struct Case {
+    std::optional<QString> mobile;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{std::nullopt, false}, Case{QString(""), false}, Case{QString("13800000000"), true}}) {
+    SCOPED_TRACE(c.mobile ? c.mobile->toStdString() : "none");
+    logIn("u1", c.mobile);
+    MineTab tab;
+    tab.tapRow(0, 0);
+    if (c.opens) {
+      EXPECT_EQ(pageName(tab.s.top()), "HMWalletVC");
+      EXPECT_TRUE(alerts().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(tab.s.top(), tab.more.data());
+    ASSERT_EQ(alerts().size(), 1);
+    AlertView* alert = alerts().first();
+    EXPECT_EQ(alert->message(), "为了您的账户安全，绑定手机号才能使用钱包哦,快去绑定吧!");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "去绑定");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
+    drv::screenshot("mine_wallet_prompt_375x667", tab.s.window.get());
+    ASSERT_TRUE(drv::tap(alert->buttonAtIndex(0)));
+    drv::advance(NavigationController::kPushDurationMs);
+    auto* bind = qobject_cast<HMBindMobileVC*>(tab.s.top());
+    ASSERT_TRUE(bind);
+    // A binding there is told to the mine tab.
+    tab.more->bindWithMobile("13911112222");
+    EXPECT_TRUE(toasts().contains("绑定成功"));
+    clearToasts();
+  }
+}
+
+TEST(HMMoreVC, OrdersRowShowsTheFlagAndChecksTheStoredRecord) {
+  logIn();
+  MineTab tab;
+  auto& handler = HMNotificationHandler::sharedInstance();
+  auto& center = platform::core::NotificationCenter::defaultCenter();
+  // No dot before an announcement, whatever is stored.
+  handler.saveLatestHandledRedFlags_forKey(HMNotificationModel(1002, "2026-01-01", false),
+                                           HMNotificationFormRedFlagsOfOrders);
+  EXPECT_FALSE(tab.dotShown());
+  center.post(HMNotificationFormRedFlagsOfOrders);
+  EXPECT_TRUE(tab.dotShown());
+  EXPECT_TRUE(tab.more->isOrdersMarkerShown());
+  tab.tapRow(0, 1);
+  EXPECT_EQ(pageName(tab.s.top()), "HMOrderManagerVC");
+  EXPECT_FALSE(tab.more->isOrdersMarkerShown());
+  auto record = handler.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->modelChecked());
+  EXPECT_EQ(record->lastUpdateTime(), "2026-01-01");
+
+  // Without a stored record the tap still opens the orders and stores nothing.
+  tab.s.nav->popToRootViewControllerAnimated(false);
+  drv::processEvents();
+  handler.clearLocalRedFlagRecords();
+  tab.tapRow(0, 1);
+  EXPECT_EQ(pageName(tab.s.top()), "HMOrderManagerVC");
+  EXPECT_FALSE(handler.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders));
+}
+
+TEST(HMMoreVC, RowsOpenTheirPagesAndTheAvatarTheProfile) {
+  logIn();
+  MineTab tab;
+  struct Case {
+    int section, row;
+    const char* page;
+  };
+  for (const Case& c :
+       {Case{0, 2, "HMAddressManagerVC"}, Case{0, 3, "HMRecommandVC"}, Case{1, 0, "HMSettingsVC"},
+        Case{1, 1, "HMHelpAndFeedbackVC"}, Case{1, 2, "HMAboutVC"}}) {
+    SCOPED_TRACE(c.page);
+    tab.tapRow(c.section, c.row);
+    EXPECT_EQ(pageName(tab.s.top()), c.page);
+    tab.s.nav->popToRootViewControllerAnimated(false);
+    drv::processEvents();
+  }
+  ASSERT_TRUE(drv::tap(tab.more->userPic()));
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_TRUE(qobject_cast<HMUserInfoVC*>(tab.s.top()));
+  // The recommend row carries the server's caption, no other row one.
+  auto caption = [&](int section, int r) {
+    auto* label = tab.row(section, r)->contentView()->findChild<Label*>("mineRowCaption");
+    return label && label->isVisible() ? label->text() : QString();
+  };
+  tab.s.nav->popToRootViewControllerAnimated(false);
+  drv::processEvents();
+  EXPECT_EQ(caption(0, 3), "推荐有礼");
+  EXPECT_EQ(caption(0, 1), "");
+}
+
+TEST(HMMoreVC, AWorkerThreadChangeReachesTheHeaderOnTheMainThread) {
+  logIn();
+  MineTab tab;
+  EXPECT_EQ(tab.more->nickLabel()->text(), "nick-u1");
+  QThread* worker =
+      QThread::create([] { HMUserData::sharedInstance().setSh_Nickname("from-worker"); });
+  worker->start();
+  worker->wait();
+  delete worker;
+  // Nothing touched the header off the main thread; the change arrives there.
+  EXPECT_EQ(tab.more->nickLabel()->text(), "nick-u1");
+  drv::processEvents();
+  EXPECT_EQ(tab.more->nickLabel()->text(), "from-worker");
+}
+
+TEST(HMMoreVC, RowTitlesFollowTheLanguageAnnouncement) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    lang.setLanguage("zh-Hans");
+    logIn();
+    MineTab tab(profile);
+    EXPECT_EQ(tab.rowTitle(0, 0), L("MORE_MYWALLET"));
+    drv::screenshot(QString("mine_tab_zh-Hans_%1").arg(profile), tab.s.window.get());
+    const QString chinese = tab.rowTitle(1, 2);
+    lang.setLanguage("en");
+    platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LANGUAGE_CHANGED);
+    drv::processEvents();
+    EXPECT_NE(tab.rowTitle(1, 2), chinese);
+    for (int section = 0; section < 2; ++section) {
+      const QStringList keys =
+          section == 0
+              ? QStringList{"MORE_MYWALLET", "MORE_ORDER", "MORE_ADDRESS", "MORE_RECOMMEND"}
+              : QStringList{"MORE_SETTINGS", "MORE_FEEDBACK", "MORE_ABOUT_US"};
+      for (int r = 0; r < keys.size(); ++r) EXPECT_EQ(tab.rowTitle(section, r), L(keys[r]));
+    }
+    EXPECT_EQ(tab.more->title(), L("TAB_MINE"));
+    drv::screenshot(QString("mine_tab_en_%1").arg(profile), tab.s.window.get());
+  }
+  lang.setLanguage("zh-Hans");
+}
+
+TEST(HMMoreVC, SignInFromThePointsStrip) {
+  logIn();
+  MineTab tab;
+  Services services;
+  HMIntegralInfoView* strip = tab.more->integralView();
+  ASSERT_TRUE(strip->isVisible());
+  struct Case {
+    const char* name;
+    hc::fakes::FakeAnswer answer;
+    const char* toast;
+    bool signedUp;
+  };
+  const QList<Case> cases = {
+      {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}), "签到失败，请稍后再试",
+       false},
+      {"accepted",
+       hc::fakes::FakeAnswer::json(
+           QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 9}, {"cont_days", 3}}),
+       "签到成功", true}};
+  // Offline: the network text and no request.
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  ASSERT_TRUE(drv::tap(strip->signUpButton()));
+  EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
+  EXPECT_FALSE(spinnerOn(tab.more));
+  clearToasts();
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.fake.on("/v1/action/signin", c.answer);
+    ASSERT_TRUE(drv::tap(strip->signUpButton()));
+    EXPECT_TRUE(spinnerOn(tab.more));
+    ASSERT_TRUE(waitFor([&] { return !spinnerOn(tab.more); }));
+    EXPECT_TRUE(toasts().contains(c.toast));
+    EXPECT_EQ(strip->signUpButton()->isVisible(), !c.signedUp);
+    clearToasts();
+  }
+  EXPECT_EQ(strip->integralLabel()->text(), "120 " + L("MORE_INTEGRAL"));
+  EXPECT_TRUE(strip->signCountLabel()->text().contains("9"));
+  EXPECT_EQ(services.fake.count("/v1/action/signin"), 2);
+  // Logged out: the strip hides; the avatar and nickname stay.
+  HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedOut);
+  drv::processEvents();
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_TRUE(tab.more->nickLabel()->isVisible());
+}
+
+// Every text key and picture the mine pages use is present in each language.
+TEST(HMMoreVC, TextsAndArtworkArePresent) {
+  const QStringList keys = {"TAB_MORE",
+                            "MORE_MYWALLET",
+                            "MORE_ORDER",
+                            "MORE_ADDRESS",
+                            "MORE_RECOMMEND",
+                            "MORE_SETTINGS",
+                            "MORE_FEEDBACK",
+                            "MORE_ABOUT_US",
+                            "MORE_AVATAR",
+                            "MORE_NICKNAME",
+                            "MORE_MOBILE",
+                            "MORE_BIND_OTHER_ACCOUNTS",
+                            "MORE_INTEGRAL",
+                            "MORE_SIGNIN",
+                            "MORE_SIGNED",
+                            "MORE_SIGN_IN_RANK",
+                            "MORE_USERINFO",
+                            "MORE_UNBOUND",
+                            "MORE_SIGNEDTIME",
+                            "MORE_CAMERA",
+                            "MORE_ALBUM",
+                            "MORE_SELECT_PHOTO",
+                            "TOAST_UPDATE_AVATAR_FAILED",
+                            "MORE_SAVE",
+                            "MORE_LANGUAGE_CHOOSE",
+                            "MORE_CONTACT_US",
+                            "PIC_CONTACT_US",
+                            "MORE_COPYRIGHT",
+                            "MORE_QUIT",
+                            "MORE_CANCEL"};
+  for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
+    const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";
+    for (const QString& key : keys) {
+      const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
+      EXPECT_FALSE(text.isEmpty() || text == key) << language << " " << key.toStdString();
+      if (key == "PIC_CONTACT_US")
+        EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(text))) << language;
+    }
+  }
+  QStringList images = {"store_hongdian",        "sign_up_small",      "sign_up_large",
+                        "more_language_choosed", "recommend_long_btn", "remote_back_ground",
+                        "userpic_default"};
+  for (const char* word : {"nuvaro", "wechat", "qq", "weibo"}) {
+    images << QString("bind_platform_%1_on").arg(word) << QString("bind_platform_%1_off").arg(word);
+  }
+  for (const QString& name : images)
+    EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
+}

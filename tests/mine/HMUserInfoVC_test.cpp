@@ -1,0 +1,263 @@
+// The profile: the once-per-user bind prompt, the avatar upload, the nickname page and the
+// logout.
+
+#include "HMUserInfoVC.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "HMBindMobileVC.h"
+#include "HMChangeNicknameVC.h"
+#include "HMNotificationHandler.h"
+#include "HMNotificationNames.h"
+#include "MineTestSupport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/ShareKit.h"
+#include "platform/ui/ImagePicker.h"
+
+using namespace platform::ui;
+using namespace minetest;
+
+namespace {
+
+const QString kAvatarPath = "/v1/user/avatar-base64/upload";
+const QString kNicknamePath = "/v1/user/profile/update";
+
+struct Profile {
+  explicit Profile(const QString& profile = "375x667") : s(profile) {
+    s.stackOverHome();
+    page = new HMUserInfoVC;
+    s.push(page);
+  }
+  ~Profile() { ImagePicker::shared().setPresenter({}); }
+  Shell s;
+  Services services;
+  QPointer<HMUserInfoVC> page;
+};
+
+// A picker that answers `media` at once (nullopt: cancelled).
+void handIn(const std::optional<PickedMedia>& media) {
+  ImagePicker::shared().setPresenter([media](ViewController*, ImagePicker::SourceType,
+                                             const QString&,
+                                             ImagePicker::Done done) { done(media); });
+}
+
+QImage picture() {
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  return image;
+}
+
+}  // namespace
+
+TEST(HMUserInfoVC, BindPromptOncePerUserIdAndOnlyWithoutAMobile) {
+  struct Case {
+    const char* userId;
+    std::optional<QString> mobile;
+    bool prompt;
+  };
+  for (const Case& c : {Case{"u1", std::nullopt, true}, Case{"u1", std::nullopt, false},
+                        Case{"u2", QString(""), true}, Case{"u2", QString(""), false},
+                        Case{"u3", QString("13800000000"), false}}) {
+    SCOPED_TRACE(std::string(c.userId) + (c.prompt ? " prompt" : " none"));
+    logIn(c.userId, c.mobile);
+    Profile p;
+    EXPECT_EQ(alerts().size(), c.prompt ? 1 : 0);
+    if (!c.prompt) continue;
+    EXPECT_EQ(alerts().first()->message(), "是否绑定手机号？绑定手机号后可使用手机号登陆");
+    if (QString(c.userId) == "u1") {
+      drv::screenshot("profile_bind_prompt_375x667", p.s.window.get());
+      ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(1)));  // "绑定"
+      drv::advance(NavigationController::kPushDurationMs);
+      EXPECT_TRUE(qobject_cast<HMBindMobileVC*>(p.s.top()));
+    } else {
+      ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(0)));  // "取消"
+      EXPECT_EQ(p.s.top(), p.page.data());
+    }
+  }
+}
+
+TEST(HMUserInfoVC, ScreenshotsAndRowValues) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    logIn("shot", QString("13800000000"));
+    Profile p(profile);
+    EXPECT_EQ(p.page->nickLabel()->text(), "nick-shot");
+    EXPECT_EQ(p.page->mobileLabel()->text(), "13800000000");
+    drv::screenshot(QString("profile_%1").arg(profile), p.s.window.get());
+  }
+  // An empty stored number counts as unbound: the row says so and opens the bind page.
+  logIn("shot", QString(""));
+  Profile p;
+  for (AlertView* a : alerts()) a->dismissWithClickedButtonIndex(0, false);
+  EXPECT_EQ(p.page->mobileLabel()->text(), L("MORE_UNBOUND"));
+  p.page->didSelectRowAtIndexPath(*p.page->tableView(), IndexPath{0, 2});
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_TRUE(qobject_cast<HMBindMobileVC*>(p.s.top()));
+}
+
+TEST(HMUserInfoVC, AvatarUploadByResultFlag) {
+  struct Case {
+    const char* name;
+    hc::fakes::FakeAnswer answer;
+    bool stored;
+    bool failedToast;
+  };
+  const QList<Case> cases = {
+      {"accepted",
+       hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:1/a.jpg"}}),
+       true, false},
+      {"refused", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}), false, true},
+      {"transport", hc::fakes::FakeAnswer::dropped(), false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logIn("up", QString("13800000000"));
+    HMUserData::sharedInstance().setSh_avatarUrl("http://127.0.0.1:1/old.jpg");
+    Profile p;
+    p.services.fake.on(kAvatarPath, c.answer);
+    handIn(PickedMedia{PickedMedia::kImageType, picture()});
+    p.page->actionSheet_clickedButtonAtIndex(1);
+    EXPECT_TRUE(spinnerOn(p.page));
+    ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
+    const QByteArray jpeg = QByteArray::fromBase64(
+        p.services.fake.last(kAvatarPath)->json().value("avatar").toString().toLatin1());
+    EXPECT_TRUE(jpeg.startsWith("\xff\xd8"));
+    ASSERT_TRUE(waitFor([&] { return !spinnerOn(p.page); }));
+    EXPECT_EQ(HMUserData::sharedInstance().sh_avatarUrl(),
+              c.stored ? "http://127.0.0.1:1/a.jpg" : "http://127.0.0.1:1/old.jpg");
+    EXPECT_EQ(toasts().contains(L("TOAST_UPDATE_AVATAR_FAILED")), c.failedToast);
+    if (c.stored) {
+      ASSERT_TRUE(waitFor([&] { return reportedBehaviours(p.services.fake).contains(31); }));
+    }
+    clearToasts();
+  }
+}
+
+TEST(HMUserInfoVC, NoCameraAndAPickedVideoOrCancelSendsNothing) {
+  logIn("cam", QString("13800000000"));
+  Profile p;
+  EXPECT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  p.page->actionSheet_clickedButtonAtIndex(0);  // camera: nothing
+  for (const auto& media :
+       {std::optional<PickedMedia>(PickedMedia{PickedMedia::kMovieType, picture()}),
+        std::optional<PickedMedia>()}) {
+    handIn(media);
+    p.page->actionSheet_clickedButtonAtIndex(1);
+    EXPECT_FALSE(spinnerOn(p.page));
+  }
+  drv::processEvents();
+  EXPECT_EQ(p.services.fake.count(kAvatarPath), 0);
+}
+
+TEST(HMChangeNicknameVC, UnchangedSendsNothingAcceptedStoresTheTextSent) {
+  logIn("nick", QString("13800000000"));
+  Profile p;
+  p.page->didSelectRowAtIndexPath(*p.page->tableView(), IndexPath{0, 1});
+  drv::advance(NavigationController::kPushDurationMs);
+  auto* page = qobject_cast<HMChangeNicknameVC*>(p.s.top());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->textField()->text(), "nick-nick");
+  drv::screenshot("nickname_375x667", p.s.window.get());
+  page->onSaveBtnClicked();
+  drv::processEvents();
+  EXPECT_EQ(p.services.fake.count(kNicknamePath), 0);
+  EXPECT_EQ(p.s.top(), page);
+
+  // Refused: the table's text, the page stays.
+  p.services.fake.queue(kNicknamePath, hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}));
+  page->textField()->setText("");
+  page->onSaveBtnClicked();
+  ASSERT_TRUE(p.services.fake.waitForCount(kNicknamePath, 1));
+  EXPECT_EQ(p.services.fake.last(kNicknamePath)->json().value("nick_name").toString(), "");
+  ASSERT_TRUE(waitFor([&] { return !toasts().isEmpty(); }));
+  EXPECT_EQ(p.s.top(), page);
+  EXPECT_EQ(HMUserData::sharedInstance().sh_Nickname(), "nick-nick");
+  clearToasts();
+
+  // Accepted: the text sent is stored even when the field changed meanwhile.
+  int changed = 0;
+  QString announced;
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      NOTIFICATION_USER_INFO_CHANGED, [&](const auto& n) {
+        ++changed;
+        announced = n.userInfo.value("nick_name").toString();
+      });
+  p.services.fake.queue(kNicknamePath,
+                        hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}}).after(500));
+  page->textField()->setText("sent");
+  page->onSaveBtnClicked();
+  ASSERT_TRUE(p.services.fake.waitForCount(kNicknamePath, 2));
+  page->textField()->setText("typed later");
+  drv::advance(500);
+  ASSERT_TRUE(waitFor([&] { return p.s.top() == p.page.data(); }));
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_EQ(HMUserData::sharedInstance().sh_Nickname(), "sent");
+  EXPECT_EQ(p.page->nickLabel()->text(), "sent");
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(announced, "sent");
+  ASSERT_TRUE(waitFor([&] { return reportedBehaviours(p.services.fake).contains(30); }));
+}
+
+TEST(HMUserInfoVC, LogoutClearsTheUserInOrderAndRebuildsTheRoot) {
+  logIn("out", QString("13800000000"));
+  HMUserData& user = HMUserData::sharedInstance();
+  user.setLoginType(HMUserData::kLoginWeChat);
+  user.setSh_avatarUrl("http://127.0.0.1:1/out.jpg");
+  user.setSh_Avatar(picture());
+  HMBindModel model;
+  HMBindAccountInfo account;
+  account.setAccountType("wechat");
+  account.setAccountID("wx-1");
+  model.setThirdAccounts({account});
+  HMBindHandler::sharedInstance().setBindModel(model);
+  auto& handler = HMNotificationHandler::sharedInstance();
+  handler.saveLatestHandledRedFlags_forKey(HMNotificationModel(1002, "t", false),
+                                           HMNotificationFormRedFlagsOfOrders);
+  auto& kit = static_cast<platform::kits::RecordingShareKit&>(platform::kits::ShareKit::shared());
+  kit.cancelledAuthorizations.clear();
+
+  Profile p;
+  // What the rest of the app sees when the logout is announced.
+  struct Seen {
+    int state = -1;
+    QString userId, token, mobile, nickname, avatarUrl;
+    bool avatarHeld = true, recordsLeft = true, bindsLeft = true, autoLogin = true;
+    QList<int> cancelled;
+  } seen;
+  int rebuildsAtQuit = -1;
+  auto watch = platform::core::NotificationCenter::defaultCenter().observe(
+      NOTIFICATION_LOGIN_QUIT, [&](const auto&) {
+        seen = {user.shUserState(),
+                user.sh_UserID(),
+                user.sh_AccessToken(),
+                user.sh_Mobile(),
+                user.sh_Nickname(),
+                user.sh_avatarUrl(),
+                !user.sh_Avatar().isNull(),
+                bool(handler.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders)),
+                !HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty(),
+                user.bNeedAutoLogin(),
+                kit.cancelledAuthorizations};
+        rebuildsAtQuit = p.s.rebuilds;
+      });
+  const int rebuilds = p.s.rebuilds;
+  ASSERT_TRUE(drv::tap("btnQuitLogin", p.page->view()));
+  EXPECT_EQ(seen.state, HMUserData::kStateLoggedOut);
+  EXPECT_EQ(seen.userId, "");
+  EXPECT_EQ(seen.token, "");
+  EXPECT_EQ(seen.mobile, "");
+  EXPECT_EQ(seen.nickname, "");
+  EXPECT_EQ(seen.avatarUrl, "");
+  EXPECT_FALSE(seen.avatarHeld);
+  EXPECT_FALSE(seen.recordsLeft);
+  EXPECT_FALSE(seen.bindsLeft);
+  EXPECT_FALSE(seen.autoLogin);
+  EXPECT_EQ(seen.cancelled, QList<int>{997});  // WeChat only
+  // The root is rebuilt after the announcement.
+  EXPECT_EQ(rebuildsAtQuit, rebuilds);
+  EXPECT_EQ(p.s.rebuilds, rebuilds + 1);
+  EXPECT_EQ(user.loginType(), HMUserData::kLoginWeChat);  // kept
+}
