@@ -136,7 +136,9 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
 }
 
 WebView::~WebView() {
-  // The page goes before this view's members, so no late report reaches a half-gone view.
+  // The page goes before this view's members, so no late report reaches a half-gone view;
+  // script answers the engine hands back while the page goes are dropped.
+  destroying_ = true;
   page_->disconnect(this);
   delete engineView_;
 }
@@ -170,7 +172,16 @@ void WebView::evaluateScript(const QString& script, std::function<void(const QVa
   QPointer<WebView> self(this);
   page_->runJavaScript(script, QWebEngineScript::MainWorld,
                        [self, done = std::move(done)](const QVariant& result) {
-                         if (self) done(result);
+                         if (self && !self->destroying_) done(result);
+                       });
+}
+
+void WebView::evaluateScriptInIsolatedWorld(const QString& script,
+                                            std::function<void(const QVariant&)> done) {
+  QPointer<WebView> self(this);
+  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                       [self, done = std::move(done)](const QVariant& result) {
+                         if (self && !self->destroying_ && done) done(result);
                        });
 }
 

@@ -90,6 +90,11 @@ class WebView : public QWidget {
   // undefined or anything else. Dropped when the view goes first.
   void evaluateScript(const QString& script,
                       std::function<void(const QVariant& result)> done = nullptr);
+  // The same in a world of its own: the script shares the page's document (it may read
+  // and change it) but sees none of the page's script variables and none of a bridge's
+  // objects, and the page sees none of its own.
+  void evaluateScriptInIsolatedWorld(const QString& script,
+                                     std::function<void(const QVariant& result)> done = nullptr);
 
   // The page's scroll offset and content size, in points.
   QPointF scrollOffset() const;
@@ -149,6 +154,7 @@ class WebView : public QWidget {
   QUrl refusedUrl_;
   std::optional<QUrl> htmlBase_;
   bool loading_ = false;
+  bool destroying_ = false;
   int progress_ = 0;
   bool scrollsToTop_ = true;
   ui::EdgeInsets inset_;

@@ -81,6 +81,8 @@ void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue
   });
 }
 
+FakeAnswer suggestionsFor(const RecordedRequest& r);
+
 void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
   auto filters = [](const char* type, const char* name, QStringList values) {
     QJsonArray list;
@@ -125,6 +127,7 @@ void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
                                {"values",
                                 QJsonArray{QJsonObject{{"delAdvJs", "{\"hide\":[\".ad\"]}"}}}}}}}));
   fake.on("/Framework/tvos/index.php", [clientId](const RecordedRequest& r) {
+    if (r.query("_r") == "aggregation/search/getFirstchars") return suggestionsFor(r);
     if (r.query("_r") != "aggregation/Api/GetParseUrl" || r.query("_s") != clientId) {
       return FakeAnswer::json(QJsonObject{{"result", 0}, {"msg", "client"}});
     }
@@ -137,6 +140,47 @@ void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
                     {"source", "fake"},
                     {"htmlUrl", page}});
   });
+}
+
+void serveVideoSearch(WebServicesFake& fake, const QStringList& words) {
+  QJsonArray list;
+  for (const QString& w : words) list.append(QJsonObject{{"videoName", w}});
+  // The fake reads "//s/…" as "/s/…".
+  fake.on("/s/getHotSearchList", FakeAnswer::json(QJsonObject{{"result", 1}, {"data", list}}));
+}
+
+FakeAnswer suggestionsFor(const RecordedRequest& r) {
+  const QString typed = r.query("firstchars");
+  return FakeAnswer::json(
+      QJsonObject{{"result", QJsonArray{QJsonObject{{"title", typed + " 1"}},
+                                        QJsonObject{{"title", typed + " 2"}}}}});
+}
+
+void serveVideoPages(WebServicesFake& fake, const QString& contentHost) {
+  auto page = [](const QString& title, const QString& body) {
+    return FakeAnswer::text(("<!DOCTYPE html><html><head><meta charset='utf-8'><title>" + title +
+                             "</title><style>body{margin:0;font:16px sans-serif}"
+                             " .block{display:block;height:100px}</style></head><body>" +
+                             body + "</body></html>")
+                                .toUtf8(),
+                            200, "text/html; charset=utf-8");
+  };
+  fake.on("/pages/video.html",
+          page("Video Page",
+               "<video id='v' width='160' height='90'></video><p class='ad' id='ad'>AD</p>"));
+  fake.on("/pages/plain.html", page("Plain Page", "<p id='p'>plain</p>"));
+  fake.on("/pages/links.html",
+          page("Links",
+               "<a id='link' class='block' href='/pages/video.html'>video</a>"
+               "<a id='share' class='block' href='/pages/video.html?ptag=" +
+                   contentHost + "'>share</a><div id='blank' class='block'>blank</div>"));
+  fake.on("/pages/datahref.html",
+          page("Data",
+               "<div id='dh' class='block' data-href='/pages/video.html'>dh</div>"
+               "<div id='blank' class='block'>blank</div>"));
+  fake.on("/pages/form.html", page("Form",
+                                   "<form id='form' action='/pages/plain.html' method='get'>"
+                                   "<input name='x' value='1'></form>"));
 }
 
 }  // namespace hc::fakes

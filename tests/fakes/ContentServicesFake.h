@@ -62,6 +62,27 @@ void serveCatalogue(WebServicesFake& fake, const QString& clientId);
 // query is the five items appkey, time, uid, ak, vuid signed with `suffix` ("sign" after
 // them), followed by the same five again unsigned, answers {"code": 0, "data": `data`};
 // anything else answers {"code": 1, "msg": what was wrong}.
+// The video search's hot words (point "servers.catalogue" at the fake):
+// "//s/getHotSearchList" (recorded as "/s/getHotSearchList": the fake reads a leading
+// "//" as one "/") answers {"result": 1, "data": [{"videoName": w} for each of `words`]}.
+// The suggestions ("//Framework/tvos/index.php?_r=aggregation/search/getFirstchars&
+// firstchars=…") are answered by serveCatalogue's route with {"result": [{"title":
+// "<firstchars> 1"}, {"title": "<firstchars> 2"}]} (suggestionsFor).
+void serveVideoSearch(WebServicesFake& fake, const QStringList& words);
+FakeAnswer suggestionsFor(const RecordedRequest& r);
+
+// Pages of an outside video site, as text/html:
+// - "/pages/video.html": title "Video Page", one video element and an element of class
+//   "ad";
+// - "/pages/plain.html": title "Plain Page", no video;
+// - "/pages/links.html": a link to the video page (id "link", the top 100 points), a
+//   link to it holding "?ptag=" + `contentHost` (id "share", the next 100), and a plain
+//   block (id "blank", the next 100);
+// - "/pages/datahref.html": a block whose data-href is "/pages/video.html" (id "dh", the
+//   top 100 points) and a plain block (id "blank", the next 100);
+// - "/pages/form.html": a GET form to the plain page (id "form").
+void serveVideoPages(WebServicesFake& fake, const QString& contentHost);
+
 void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue& data);
 inline const QStringList kCatalogueBlackList = {"blocked.example.test", "ads.example.test"};
 

@@ -257,3 +257,42 @@ TEST(WebView, PageGeometryScriptResultsCookiesAndUserAgent) {
   EXPECT_TRUE(hc::test::waitUntil([&] { return names().isEmpty(); }));
   EXPECT_EQ(b.eval("document.cookie"), "");
 }
+
+TEST(WebView, AnIsolatedWorldSharesTheDocumentButNotThePagesVariablesOrTheBridge) {
+  Browser b;
+  Bridge bridge;
+  hc::test::allowBridgeOrigins({b.server.baseUrl()});
+  b.view->setScriptBridge(&bridge.bridge);
+  b.server.on("/plain.html",
+              html("<html><head><title>t</title><script>var secret = 'page-only';</script>"
+                   "</head><body><p id='p'>before</p></body></html>"));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/plain.html"));
+  ASSERT_EQ(b.eval("typeof NativeEnvironment"), "object");
+
+  auto isolated = [&](const QString& script) {
+    std::optional<QVariant> result;
+    b.view->evaluateScriptInIsolatedWorld(script, [&](const QVariant& v) { result = v; });
+    EXPECT_TRUE(hc::test::waitUntil([&] { return result.has_value(); }));
+    return result ? result->toString() : QStringLiteral("<no result>");
+  };
+  EXPECT_EQ(isolated("typeof secret"), "undefined");
+  EXPECT_EQ(isolated("typeof NativeEnvironment"), "undefined");
+  EXPECT_EQ(isolated("document.getElementById('p').textContent = 'after'; window.mine = 1;"
+                     "document.getElementById('p').textContent"),
+            "after");
+  // The page sees the change to its document, not the isolated world's variables.
+  EXPECT_EQ(b.eval("document.getElementById('p').textContent"), "after");
+  EXPECT_EQ(b.eval("typeof mine"), "undefined");
+}
+
+TEST(WebView, ScriptAnswersPendingWhenTheViewGoesAreDropped) {
+  Browser b;
+  b.server.on("/plain.html", html("<html><body>p</body></html>"));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/plain.html"));
+  int answers = 0;
+  b.view->evaluateScript("1 + 1", [&](const QVariant&) { ++answers; });
+  b.view->evaluateScriptInIsolatedWorld("2 + 2", [&](const QVariant&) { ++answers; });
+  b.window->setRootWidget(nullptr);  // the view goes with its page
+  for (int i = 0; i < 20; ++i) hc::test::processEvents();
+  EXPECT_EQ(answers, 0);
+}

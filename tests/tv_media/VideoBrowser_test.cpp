@@ -1,0 +1,528 @@
+// The video browser and its site data against the web-services fake on loopback: the
+// load decision, the parse answers (positive, negative, failed, late), opening
+// addresses, taps, the late script run, and the web tool's downloads, matching rules,
+// cookies and scripts.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkCookie>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "ContentServicesFake.h"
+#include "TestSupport.h"
+#include "ZEVCurState.h"
+#include "ZEVUnityClass.h"
+#include "ZEVWebTool.h"
+#include "ZEVWebView.h"
+#include "platform/core/Json.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+#include "platform/web/WebProfile.h"
+
+namespace drv = platform::ui::testing;
+using hc::fakes::FakeAnswer;
+using hc::fakes::RecordedRequest;
+using hc::fakes::WebServicesFake;
+using hc::test::waitUntil;
+using platform::web::NavigationType;
+
+namespace {
+
+const QString kParsePath = "/Framework/tvos/index.php";
+const QString kContentHost = "content.example.com";
+
+platform::core::Settings& settings() { return platform::core::Settings::shared(); }
+platform::core::Preferences& prefs() { return platform::core::Preferences::standard(); }
+
+QString clientId() { return settings().string("keys.contentServiceId"); }
+
+// Stores an ad-removal set as a download would have.
+void storeSet(const QJsonObject& set, const QString& time = "1717200000") {
+  prefs().setObject(ZEVWebTool::kJsCodeKey, platform::core::json::toVariant(set));
+  prefs().setString(ZEVWebTool::kUpdateTimeKey, time);
+}
+
+QJsonObject storedSet() {
+  return platform::core::json::fromVariant(prefs().objectForKey(ZEVWebTool::kJsCodeKey)).toObject();
+}
+
+// A browser filling a shown window, the fake's catalogue and pages, and every report
+// of the browser as text.
+struct Browser {
+  explicit Browser(bool serve = true) : window(hc::test::shownWindow("375x667")) {
+    fake.useForAllServers();
+    if (serve) {
+      hc::fakes::serveCatalogue(fake, clientId());
+      hc::fakes::serveVideoPages(fake, kContentHost);
+    }
+  }
+  ZEVWebView* make() {
+    auto* b = new ZEVWebView(QRect(0, 0, 375, 667));
+    window->setRootWidget(b);
+    b->setM_URLChange([this](const QString& u) { events << "url:" + u; });
+    b->setM_titleChange([this](const QString& t) { events << "title:" + t; });
+    b->setM_canPushBlk([this](bool on) { events << QString("push:%1").arg(on); });
+    b->setM_showPushLoading([this](bool on) { events << QString("loading:%1").arg(on); });
+    b->setM_videoChange([this](const auto& r, const auto& s, const auto& src) {
+      events << QString("video:%1|%2|%3")
+                    .arg(r.value_or("<none>"), s.value_or("<none>"), src.value_or("<none>"));
+    });
+    b->setM_webLoadFinish([this] { ++finishes; });
+    drv::processEvents();
+    return b;
+  }
+  QString page(const QString& path) const { return fake.baseUrl() + path; }
+  bool decide(ZEVWebView* b, const QString& url, NavigationType type, bool main = true) {
+    return b->webView_shouldStartLoadWithRequest_navigationType(*b->m_uiWebView(),
+                                                                {QUrl(url), main}, type);
+  }
+  // Loads through the browser and waits until the load finished.
+  bool load(ZEVWebView* b, const QString& url) {
+    const int before = finishes;
+    b->loadUrl_title(url, QString());
+    return waitUntil([&] { return finishes > before; });
+  }
+  QString eval(ZEVWebView* b, const QString& script) {
+    std::optional<QVariant> r;
+    b->m_uiWebView()->evaluateScript(script, [&](const QVariant& v) { r = v; });
+    if (!waitUntil([&] { return r.has_value(); })) return "<no result>";
+    return r->toString();
+  }
+  std::string take() {
+    const std::string out = events.join(", ").toStdString();
+    events.clear();
+    return out;
+  }
+
+  WebServicesFake fake;
+  std::unique_ptr<platform::ui::Window> window;
+  QStringList events;
+  int finishes = 0;
+};
+
+}  // namespace
+
+TEST(ZEVWebView, LoadDecisionTable) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  ASSERT_TRUE(env.fake.waitForCount("/v/getFilterUrlRecord", 1));
+  b->setM_invalidURLList({"frag-a", "frag-b"});
+
+  struct Case {
+    const char* what;
+    QString url;
+    NavigationType type;
+    bool mainFrame;
+    bool allowed;
+    QString logged;  // a console line the decision writes ("" for none checked)
+    bool asks;       // a parse request goes out and the address becomes the page's
+    bool loading;    // the push bar turns busy
+  };
+  const QString base = env.fake.baseUrl();
+  const Case cases[] = {
+      {"about:blank", "about:blank", NavigationType::Other, true, false, "非法URL:about:blank",
+       false, false},
+      {"ftp", "ftp://127.0.0.1/file", NavigationType::LinkClicked, true, false, "非法URL:ftp://",
+       false, false},
+      {"httpx is no web scheme", "httpx://127.0.0.1/page", NavigationType::LinkClicked, true, false,
+       "非法URL:httpx://", false, false},
+      {"https link", "https://127.0.0.1:9/watch", NavigationType::LinkClicked, true, true,
+       "网址合法:https://127.0.0.1:9/watch", true, true},
+      {"own store marker", "itms-apps://apps.example.com/app/id000000000", NavigationType::Other,
+       true, true, "", true, false},
+      {"black list: first fragment in list order", base + "/x?frag-b=1&frag-a=2",
+       NavigationType::Other, true, false, "包含了:frag-a", false, false},
+      {"black list in the host", "http://frag-b.localhost/x", NavigationType::Other, true, false,
+       "包含了:frag-b", false, false},
+      {"form", base + "/pages/plain.html?x=1", NavigationType::FormSubmitted, true, true, "", false,
+       false},
+      {"share marker asks nothing", base + "/v?ptag=" + kContentHost, NavigationType::LinkClicked,
+       true, true, "", false, false},
+      {"a frame asks nothing", base + "/frame.html", NavigationType::Other, false, true, "", false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b->setM_isShowPushLoading(false);
+    b->setM_url("before");
+    b->setM_progress(0);
+    const quint64 asked = b->latestParseRequest();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(env.decide(b, c.url, c.type, c.mainFrame), c.allowed);
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+    if (!c.logged.isEmpty()) EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+    EXPECT_EQ(b->latestParseRequest() - asked, c.asks ? 1u : 0u);
+    EXPECT_EQ(b->m_url(), c.asks ? QString::fromUtf8(QUrl(c.url).toEncoded()) : QString("before"));
+    EXPECT_EQ(b->m_isShowPushLoading(), c.loading);
+    EXPECT_EQ(b->m_progress(), c.allowed ? 0.3 : 0.0);
+  }
+  // A real form submission loads, and asks nothing.
+  ASSERT_TRUE(env.load(b, env.page("/pages/form.html")));
+  const quint64 asked = b->latestParseRequest();
+  const int finishes = env.finishes;
+  env.eval(b, "document.getElementById('form').submit(); 1");
+  ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
+  EXPECT_EQ(env.fake.last("/pages/plain.html")->query("x"), "1");
+  EXPECT_EQ(b->m_progress(), 1.0);
+  EXPECT_EQ(b->latestParseRequest(), asked);
+
+  // With an empty list every web address passes, without a black-list line.
+  b->setM_invalidURLList({});
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(env.decide(b, base + "/x?frag-a", NavigationType::Other));
+  EXPECT_FALSE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains("网址合法"));
+}
+
+TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
+  Browser env;
+  // The parse answer by page: "neg" no token, "fail" a server error, "slow" positive
+  // after a second, anything else positive.
+  env.fake.on(kParsePath, [](const RecordedRequest& r) {
+    const QString page = r.query("htmlUrl");
+    if (page.contains("neg")) return FakeAnswer::json(QJsonObject{{"title", "Neg"}});
+    if (page.contains("video.html")) return FakeAnswer::text("down", 500).after(1000);
+    const QJsonObject positive{{"title", "Parsed"},
+                               {"videoToken", "tok"},
+                               {"zevRsId", 42},
+                               {"currentSegment", "7"},
+                               {"source", "fake"}};
+    if (page.contains("slow")) return FakeAnswer::json(positive).after(1000);
+    return FakeAnswer::json(positive);
+  });
+  ZEVWebView* b = env.make();
+  const QString base = env.fake.baseUrl();
+  int asked = 0;
+  auto ask = [&](const QString& url, NavigationType type = NavigationType::Other) {
+    env.decide(b, url, type);
+    return env.fake.waitForCount(kParsePath, ++asked);
+  };
+
+  // Positive: three video reports (only the last with all values), the address once
+  // more, pushable, not busy.
+  ASSERT_TRUE(ask(base + "/good", NavigationType::LinkClicked));
+  ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush(); }));
+  EXPECT_EQ(env.take(), "loading:1, url:" + (base + "/good").toStdString() +
+                            ", title:Parsed, "
+                            "video:42|<none>|<none>, video:42|7|<none>, video:42|7|fake, url:" +
+                            (base + "/good").toStdString() + ", push:1, loading:0");
+  EXPECT_EQ(ZEVUnityClass::getLastestVisitWeb(), (QStringList{base + "/good", "Parsed"}));
+
+  // Negative: ids emptied, not pushable, not busy.
+  ASSERT_TRUE(ask(base + "/neg", NavigationType::LinkClicked));
+  ASSERT_TRUE(waitUntil([&] { return !b->m_isCanPush(); }));
+  EXPECT_EQ(b->m_resID(), QString(""));
+  EXPECT_EQ(b->m_curSegment(), QString(""));
+  EXPECT_EQ(b->m_source(), QString(""));
+  EXPECT_FALSE(b->m_isShowPushLoading());
+
+  // Late: an answer to an older request only records the visited page.
+  ASSERT_TRUE(ask(base + "/slow"));
+  ASSERT_TRUE(ask(base + "/neg2"));
+  ASSERT_TRUE(
+      waitUntil([&] { return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/neg2"; }));
+  env.events.clear();
+  b->setM_title("kept");
+  hc::test::advance(1000);
+  ASSERT_TRUE(waitUntil([&] {
+    return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/slow";
+  })) << ZEVUnityClass::getLastestVisitWeb().join(" ").toStdString();
+  drv::processEvents();
+  EXPECT_EQ(b->m_url(), base + "/neg2");
+  EXPECT_EQ(b->m_title(), "kept");
+  EXPECT_FALSE(b->m_isCanPush());
+  EXPECT_EQ(b->m_resID(), QString(""));
+
+  // Failed on a page with a video element: pushable through the page, ids emptied, not
+  // busy.
+  ASSERT_TRUE(ask(base + "/good"));
+  ASSERT_TRUE(waitUntil([&] { return b->m_resID() == QString("42"); }));
+  b->setM_isShowPushLoading(true);
+  ASSERT_TRUE(env.load(b, base + "/pages/video.html"));
+  ASSERT_TRUE(env.fake.waitForCount(kParsePath, ++asked));
+  hc::test::advance(1000);  // the answer comes once the page is there
+  ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush() && b->m_resID() == QString(""); }));
+  EXPECT_FALSE(b->m_isShowPushLoading());
+  EXPECT_EQ(b->m_source(), QString(""));
+  // Failed on a page without: not pushable.
+  env.fake.on(kParsePath, FakeAnswer::text("down", 500).after(1000));
+  ASSERT_TRUE(env.load(b, base + "/pages/plain.html"));
+  ASSERT_TRUE(env.fake.waitForCount(kParsePath, ++asked));
+  hc::test::advance(1000);
+  EXPECT_TRUE(waitUntil([&] { return !b->m_isCanPush(); }));
+  EXPECT_EQ(b->m_title(), "Plain Page");  // the document's title once loaded
+}
+
+TEST(ZEVWebView, OpeningAddresses) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  const QString port = QString::number(env.fake.port());
+  struct Case {
+    const char* what;
+    QString address;
+    QString url;  // m_url afterwards
+  };
+  const Case cases[] = {
+      {"bare host", "127.0.0.1:" + port + "/pages/plain.html",
+       "http://127.0.0.1:" + port + "/pages/plain.html"},
+      {"https kept", "https://127.0.0.1:" + port + "/pages/plain.html",
+       "https://127.0.0.1:" + port + "/pages/plain.html"},
+      {"httpfoo is a host", "httpfoo.localhost/x", "http://httpfoo.localhost/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b->loadUrl_title(c.address, "Given");
+    EXPECT_EQ(b->m_url(), c.url);
+    EXPECT_EQ(b->m_title(), "Given");
+  }
+  ASSERT_TRUE(env.load(b, env.page("/pages/plain.html")));
+  const QUrl shown = b->m_uiWebView()->url();
+  b->setM_isCanPush(true);
+  b->loadUrl_title("", "ignored");
+  EXPECT_FALSE(b->m_isCanPush());
+  drv::processEvents();
+  EXPECT_EQ(b->m_uiWebView()->url(), shown);
+  EXPECT_NE(b->m_title(), "ignored");
+}
+
+TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  ZEVCurState& state = ZEVCurState::sharedManager();
+  struct Case {
+    const char* what;
+    QString page;
+    bool dataHrefSite;
+    QPointF at;
+    QString loads;  // path loaded afterwards, "" for none
+    bool gateAsked;
+  };
+  const Case cases[] = {
+      {"plain link", "/pages/links.html", false, {50, 50}, "/pages/video.html", true},
+      {"beside any link", "/pages/links.html", false, {50, 250}, "", true},
+      {"data-href", "/pages/datahref.html", true, {50, 50}, "/pages/video.html", true},
+      {"data-href site, no attribute", "/pages/datahref.html", true, {50, 150}, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings().override("videoBrowser.dataHrefSiteDomain",
+                        c.dataHrefSite
+                            ? "127.0.0.1:" + QString::number(env.fake.port()) + "/pages/datahref"
+                            : QString());
+    settings().override("videoBrowser.dataHrefSiteMobileBase", env.fake.baseUrl());
+    ASSERT_TRUE(env.load(b, env.page(c.page)));
+    state.setM_jujiTipCount(0);
+    prefs().removeObjectForKey("ZEV_LAUNCH_AD_DATE");
+    const int videoLoads = env.fake.count("/pages/video.html");
+    const int finishes = env.finishes;
+    b->handleSingleTap(c.at);
+    if (!c.loads.isEmpty()) {
+      ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
+      EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads + 1);
+      EXPECT_EQ(b->m_url(), env.page(c.loads));
+    } else {
+      env.eval(b, "1");  // script answers come in order: the tap's has come
+      drv::processEvents();
+      EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads);
+    }
+    EXPECT_EQ(state.m_jujiTipCount(), c.gateAsked ? 1 : 0);
+  }
+}
+
+TEST(ZEVWebView, TheLateScriptRunOnlyWhileTheBrowserLives) {
+  Browser env;
+  settings().override("videoBrowser.lateScriptSiteDomain", "/pages/video");
+  const QJsonArray scripts{
+      "document.body.setAttribute('data-runs', (+document.body.getAttribute('data-runs') || 0) + "
+      "1);"};
+  storeSet(QJsonObject{{"127.0.0.1", QJsonObject{{"jsCode", scripts}}}});
+  ZEVWebView* b = env.make();
+  ASSERT_TRUE(env.load(b, env.page("/pages/video.html")));
+  auto runs = [&] { return env.eval(b, "document.body.getAttribute('data-runs')").toInt(); };
+  ASSERT_TRUE(waitUntil([&] { return runs() >= 1; }));
+  const int before = runs();
+  hc::test::advance(ZEVWebView::kLateScriptDelayMs - 1);
+  EXPECT_EQ(runs(), before);
+  hc::test::advance(1);
+  EXPECT_TRUE(waitUntil([&] { return runs() == before + 1; }));
+
+  // Gone before its time: nothing runs.
+  ASSERT_TRUE(env.load(b, env.page("/pages/video.html")));
+  delete b;
+  testing::internal::CaptureStderr();
+  hc::test::advance(ZEVWebView::kLateScriptDelayMs);
+  drv::processEvents();
+  EXPECT_FALSE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains("run code"));
+}
+
+TEST(ZEVWebTool, DownloadsOncePerProcessAndTheBlackListReachesBrowsers) {
+  Browser env;
+  env.fake.on("/v/getFilterUrlRecord",
+              FakeAnswer::json(QJsonObject{{"result", 1}, {"data", QJsonArray{"frag-1", "frag-2"}}})
+                  .after(500));
+  ZEVWebView* first = env.make();
+  ASSERT_TRUE(env.fake.waitForCount("/v/getFilterUrlRecord", 1));
+  auto* early = new ZEVWebView(QRect(0, 0, 100, 100), first);
+  EXPECT_TRUE(first->m_invalidURLList().isEmpty());
+  hc::test::advance(500);
+  ASSERT_TRUE(waitUntil([&] { return !first->m_invalidURLList().isEmpty(); }));
+  EXPECT_EQ(first->m_invalidURLList(), (QStringList{"frag-1", "frag-2"}));
+  EXPECT_TRUE(early->m_invalidURLList().isEmpty());
+  auto* later = new ZEVWebView(QRect(0, 0, 100, 100), first);
+  EXPECT_EQ(later->m_invalidURLList(), (QStringList{"frag-1", "frag-2"}));
+  drv::processEvents();
+  EXPECT_EQ(env.fake.count("/v/getFilterUrlRecord"), 1);
+  EXPECT_EQ(env.fake.count("/tvrq/getDelAdvJS"), 1);
+}
+
+TEST(ZEVWebTool, TheSetIsStoredOnlyWithANewTimeAndAUsableSet) {
+  const QJsonObject kept{{"kept.example.com", QJsonObject{{"jsCode", QJsonArray{"1;"}}}}};
+  auto answer = [](const QString& time, const QJsonValue& delAdvJs, int result = 1) {
+    return FakeAnswer::json(QJsonObject{
+        {"result", result},
+        {"data", QJsonObject{{"lastUpdateTime", time},
+                             {"values", QJsonArray{QJsonObject{{"delAdvJs", delAdvJs}}}}}}});
+  };
+  const QString fresh = R"({"new.example.com": {"jsCode": ["2;"]}, "bad": 3})";
+  struct Case {
+    const char* what;
+    FakeAnswer reply;
+    QString time;      // stored afterwards
+    QStringList keys;  // of the stored set afterwards
+  };
+  const Case cases[] = {
+      {"the stored time writes nothing", answer("T1", fresh), "T1", {"kept.example.com"}},
+      {"a new time with a set", answer("T2", fresh), "T2", {"new.example.com"}},
+      {"a new time with an unusable set", answer("T2", "{not json"), "T1", {"kept.example.com"}},
+      {"a set that is not text", answer("T2", QJsonObject{{"a", 1}}), "T1", {"kept.example.com"}},
+      {"result 0", answer("T2", fresh, 0), "T1", {"kept.example.com"}},
+      {"transport failure", FakeAnswer::dropped(), "T1", {"kept.example.com"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZEVWebToolDownloads::shared().started = false;
+    storeSet(kept, "T1");
+    Browser env(false);
+    env.fake.on("/tvrq/getDelAdvJS", c.reply);
+    ZEVWebView* b = env.make();
+    Q_UNUSED(b);
+    ASSERT_TRUE(env.fake.waitForCount("/tvrq/getDelAdvJS", 1));
+    for (int i = 0; i < 20; ++i) drv::processEvents();
+    waitUntil([&] { return prefs().stringForKey(ZEVWebTool::kUpdateTimeKey) == c.time; }, 2000);
+    EXPECT_EQ(prefs().stringForKey(ZEVWebTool::kUpdateTimeKey), c.time);
+    EXPECT_EQ(storedSet().keys(), c.keys);
+  }
+}
+
+TEST(ZEVWebTool, TheSetIsFetchedOnlyOverHttpsOrFromThisMachine) {
+  const std::pair<QString, bool> cases[] = {
+      {"https://catalogue.example.com", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://127.9.9.9", true},
+      {"http://192.0.2.1", false},
+      {"http://catalogue.example.com", false},
+      {"ftp://127.0.0.1", false},
+      {"", false},
+  };
+  for (const auto& [server, allowed] : cases) {
+    EXPECT_EQ(ZEVWebTool::downloadAllowedFrom(server), allowed) << server.toStdString();
+  }
+}
+
+TEST(ZEVWebTool, AnEntryAppliesOnlyToPagesOfItsOwnHost) {
+  settings().override("web.bridgeOrigins", QJsonArray{"https://h5.example.com"});
+  const QJsonObject entry{{"jsCode", QJsonArray{"1;"}}};
+  const QJsonObject set{{"video.example.com/play", entry},
+                        {"h5.example.com", entry},
+                        {"127.0.0.1", entry},
+                        {"content.example.com", entry},
+                        {"notanobject.example.com", 3}};
+  const std::pair<QString, QString> cases[] = {
+      {"http://video.example.com/play/1", "video.example.com/play"},
+      {"https://www.video.example.com/play/1", "video.example.com/play"},
+      {"http://video.example.com.evil.test/play/1", ""},
+      {"http://evil.test/?u=video.example.com/play", ""},
+      {"http://127.0.0.1:4321/pages/video.html", "127.0.0.1"},
+      {"ftp://127.0.0.1/pages/video.html", ""},
+      {"https://h5.example.com/app.html", ""},       // the app's own page
+      {"http://content.example.com/share.php", ""},  // the content service's site
+      {"http://notanobject.example.com/", ""},
+      {"http://other.example.com/", ""},
+  };
+  for (const auto& [address, key] : cases) {
+    EXPECT_EQ(ZEVWebTool::matchingKey(set, address).value_or(""), key) << address.toStdString();
+  }
+  const std::tuple<QString, QString, bool> domains[] = {
+      {".example.com", "www.example.com", true},
+      {"example.com", "example.com", true},
+      {"com", "example.com", false},
+      {"ample.com", "example.com", false},
+      {"www.example.com", "example.com", false},
+      {"", "example.com", false},
+  };
+  for (const auto& [domain, host, covers] : domains) {
+    EXPECT_EQ(ZEVWebTool::domainCovers(domain, host), covers)
+        << domain.toStdString() << " " << host.toStdString();
+  }
+}
+
+TEST(ZEVWebTool, ASetsCookieReachesTheSiteAndItsScriptChangesThePage) {
+  const QString secret = "s3cr3t-cookie-value";
+  storeSet(
+      {{"127.0.0.1",
+        QJsonObject{
+            {"cookies",
+             QJsonArray{
+                 QJsonObject{
+                     {"domain", "127.0.0.1"}, {"path", "/"}, {"name", "adfree"}, {"value", secret}},
+                 QJsonObject{{"domain", "other.example.com"},
+                             {"path", "/"},
+                             {"name", "elsewhere"},
+                             {"value", "x"}},
+                 QJsonObject{{"domain", "127.0.0.1"}, {"value", "nameless"}}}},
+            {"jsCode", QJsonArray{"document.getElementById('ad').textContent = 'gone';",
+                                  "window.isolatedMark = 1;"}}}}});
+  Browser env;
+  auto& profile = platform::web::WebProfile::shared();
+  testing::internal::CaptureStderr();
+  ZEVWebView* b = env.make();
+  // Kind 1 right before the load: the cookie is in place when the page is asked for.
+  ASSERT_TRUE(env.load(b, env.page("/pages/video.html")));
+  ASSERT_EQ(env.fake.count("/pages/video.html"), 1);
+  EXPECT_TRUE(
+      env.fake.last("/pages/video.html")->header("Cookie").contains("adfree=" + secret.toUtf8()));
+  // Kind 0 at load start and finish: the script changed the document, in its own world.
+  EXPECT_TRUE(waitUntil(
+      [&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
+  EXPECT_EQ(env.eval(b, "typeof window.isolatedMark"), "undefined");
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  EXPECT_FALSE(log.contains(secret));
+  for (const auto& c : profile.cookies()) {
+    EXPECT_NE(c.name(), "elsewhere");
+    EXPECT_NE(c.value(), "nameless");
+  }
+
+  // Another kind does nothing; kind 0 on a page of another host does nothing.
+  env.eval(b, "document.getElementById('ad').textContent = 'back'");
+  b->webTool()->removeAd_with(env.page("/pages/video.html"), 2);
+  b->webTool()->removeAd_with("http://other.example.com/pages/video.html", 0);
+  for (int i = 0; i < 10; ++i) drv::processEvents();
+  EXPECT_EQ(env.eval(b, "document.getElementById('ad').textContent"), "back");
+  b->webTool()->removeAd_with(env.page("/pages/video.html"), 0);
+  EXPECT_TRUE(waitUntil(
+      [&] { return env.eval(b, "document.getElementById('ad').textContent") == "gone"; }));
+}
+
+TEST(ZEVWebTool, ParsersBoundWhatTheyKeep) {
+  settings().override("videoBrowser.maxAdSetBytes", 64);
+  settings().override("videoBrowser.maxBlackListEntries", 2);
+  EXPECT_FALSE(ZEVWebTool::adSetFromText(QByteArray(65, ' ')));
+  EXPECT_FALSE(ZEVWebTool::adSetFromText("[1, 2]"));
+  EXPECT_FALSE(ZEVWebTool::adSetFromText("{\"a\":"));
+  const auto set = ZEVWebTool::adSetFromText(R"({"a.com": {}, "b": 1, "": {}})");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->keys(), QStringList{"a.com"});
+  EXPECT_EQ(ZEVWebTool::blackListFrom(QJsonArray{"", 3, "x", "y", "z"}), (QStringList{"x", "y"}));
+  EXPECT_TRUE(ZEVWebTool::blackListFrom(QJsonObject{{"a", "b"}}).isEmpty());
+}
