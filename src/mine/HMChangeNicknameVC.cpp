@@ -36,14 +36,8 @@ void HMChangeNicknameVC::initViews() {
   QWidget* root = view();
   setBackgroundPattern(root, Image::named(QStringLiteral("remote_back_ground")));
   setNavTitle(L(QStringLiteral("MORE_NICKNAME")));
-  saveButton_ = new Button;
-  saveButton_->setObjectName(QStringLiteral("nicknameSave"));
-  saveButton_->resize(60, 40);
-  saveButton_->setTitle(L(QStringLiteral("MORE_SAVE")));
-  saveButton_->setTitleColor(Qt::white, StateNormal);
-  saveButton_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  saveButton_ = addRightBarTextButton(QStringLiteral("nicknameSave"), L(QStringLiteral("MORE_SAVE")));
   connect(saveButton_, &Control::touchUpInside, this, &HMChangeNicknameVC::onSaveBtnClicked);
-  navigationItem()->setRightBarButtonItem(new BarButtonItem(saveButton_, navigationItem()));
 
   textField_ = new TextField(root);
   textField_->setObjectName(QStringLiteral("nicknameField"));

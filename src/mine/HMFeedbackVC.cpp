@@ -41,14 +41,8 @@ void HMFeedbackVC::initViews() {
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
   setNavTitle(L("MORE_COMPLAIN"));
 
-  commitBtn_ = new Button;
-  commitBtn_->setObjectName(QStringLiteral("commitBtn"));
-  commitBtn_->resize(60, 40);
-  commitBtn_->setTitle(L("MORE_SUBMIT"));
-  commitBtn_->setTitleColor(Qt::white, StateNormal);
-  commitBtn_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  commitBtn_ = addRightBarTextButton(QStringLiteral("commitBtn"), L("MORE_SUBMIT"));
   connect(commitBtn_, &Control::touchUpInside, this, [this] { onCommitBtnClicked(); });
-  navigationItem()->setRightBarButtonItem(new BarButtonItem(commitBtn_, navigationItem()));
 
   const int w = v->width();
   const QColor blue = colorWithHexString(QStringLiteral("#00abf3"));

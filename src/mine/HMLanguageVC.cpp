@@ -33,14 +33,8 @@ void HMLanguageVC::viewDidLoad() {
 void HMLanguageVC::initViews() {
   QWidget* root = view();
   setNavTitle(L(QStringLiteral("MORE_LANGUAGE_CHOOSE")));
-  saveButton_ = new Button;
-  saveButton_->setObjectName(QStringLiteral("languageSave"));
-  saveButton_->resize(60, 40);
-  saveButton_->setTitle(L(QStringLiteral("MORE_SAVE")));
-  saveButton_->setTitleColor(Qt::white, StateNormal);
-  saveButton_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  saveButton_ = addRightBarTextButton(QStringLiteral("languageSave"), L(QStringLiteral("MORE_SAVE")));
   connect(saveButton_, &Control::touchUpInside, this, &HMLanguageVC::onSaveBtnClicked);
-  navigationItem()->setRightBarButtonItem(new BarButtonItem(saveButton_, navigationItem()));
   tableView_ = new TableView(TableViewStyle::Plain, root);
   tableView_->setGeometry(0, 64, root->width(), root->height() - 64);
   setBackgroundPattern(root, Image::named(QStringLiteral("remote_back_ground")));

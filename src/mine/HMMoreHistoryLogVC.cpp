@@ -40,14 +40,8 @@ void HMMoreHistoryLogVC::viewDidLoad() {
 
 void HMMoreHistoryLogVC::initViews() {
   setNavTitle(L("MORE_SETTING_UPDATE_DATABASE"));
-  btnFeedback_ = new Button;
-  btnFeedback_->setObjectName(QStringLiteral("btnFeedback"));
-  btnFeedback_->resize(60, 40);
-  btnFeedback_->setTitle(L("MORE_DB_LOG_FEEDBACK"));
-  btnFeedback_->setTitleColor(Qt::white, StateNormal);
-  btnFeedback_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  btnFeedback_ = addRightBarTextButton(QStringLiteral("btnFeedback"), L("MORE_DB_LOG_FEEDBACK"));
   connect(btnFeedback_, &Control::touchUpInside, this, [this] { onFeedbackBtnClicked(); });
-  navigationItem()->setRightBarButtonItem(new BarButtonItem(btnFeedback_, navigationItem()));
 
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));

@@ -3,6 +3,7 @@
 #include "HMNavigation.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 using namespace platform::ui;
@@ -61,6 +62,17 @@ void HMMoreChildBase::viewDidDisappear(bool animated) {
 
 void HMMoreChildBase::setNavTitle(const QString& title) {
   if (labNavTitle_) labNavTitle_->setText(title);
+}
+
+Button* HMMoreChildBase::addRightBarTextButton(const QString& objectName, const QString& title) {
+  auto* button = new Button;
+  button->setObjectName(objectName);
+  button->resize(60, 40);
+  button->setTitle(title);
+  button->setTitleColor(Qt::white, StateNormal);
+  button->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  navigationItem()->setRightBarButtonItem(new BarButtonItem(button, navigationItem()));
+  return button;
 }
 
 void HMMoreChildBase::hideMainTabBar(bool hide) {

@@ -263,8 +263,9 @@ TEST(HMMoreVC, TextsAndArtworkArePresent) {
     for (const QString& key : keys) {
       const QString text = ACLanguageUtil::lookup(folder, "Localizable", key);
       EXPECT_FALSE(text.isEmpty() || text == key) << language << " " << key.toStdString();
-      if (key == "PIC_CONTACT_US")
+      if (key == "PIC_CONTACT_US") {
         EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(text))) << language;
+      }
     }
   }
   QStringList images = {"store_hongdian",        "sign_up_small",      "sign_up_large",

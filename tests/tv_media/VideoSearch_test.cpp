@@ -120,7 +120,9 @@ TEST_F(VideoSearchTest, NineHotWordsShowSixFromTheOutsideInWithinTheirWidths) {
       }
     }
     // At 320 wide the third word starts a row of its own.
-    if (screen == 320) EXPECT_EQ(buttons[2]->pos(), QPoint(15, 85));
+    if (screen == 320) {
+      EXPECT_EQ(buttons[2]->pos(), QPoint(15, 85));
+    }
     EXPECT_TRUE(vc->searchView()->hotLabel()->isVisible());
     drv::screenshot("video_search_words_" + profile);
 

@@ -132,14 +132,8 @@ void HMFeedbackApplianceInfo::initViews() {
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
   setNavTitle(lang("MORE_CANNOT_REMOTE"));
 
-  commitBtn_ = new Button;
-  commitBtn_->setObjectName(QStringLiteral("commitBtn"));
-  commitBtn_->resize(60, 40);
-  commitBtn_->setTitle(lang("MORE_SUBMIT"));
-  commitBtn_->setTitleColor(Qt::white, StateNormal);
-  commitBtn_->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  commitBtn_ = addRightBarTextButton(QStringLiteral("commitBtn"), lang("MORE_SUBMIT"));
   connect(commitBtn_, &Control::touchUpInside, this, [this] { onCommitBtnClicked(); });
-  navigationItem()->setRightBarButtonItem(new BarButtonItem(commitBtn_, navigationItem()));
 
   const auto profile = platform::core::DeviceInfo::shared().profile();
   scrollView_ = new ScrollView(v);
