@@ -168,7 +168,10 @@ TEST_F(ExportTest, ATvGoneByPushTimeGetsNothingAndNoToastShows) {
   ASSERT_TRUE(waitUntil([&] { return page->isLoaded(); }));
   drv::advance(100);
   auto* cell = rowCell<ZEVVideoCell>(page->videoView()->m_tableView(), 0);
-  ASSERT_TRUE(drv::tap(cell->m_pushButton()));
+  // The key's own signal, not a tap: a tap processes events, and a short export may
+  // finish and push in them before the TV is gone.
+  emit cell->m_pushButton()->touchUpInside();
+  EXPECT_TRUE(page->videoView()->localManager().isSaveing());
   state().setM_isConnected(false);
   ASSERT_TRUE(waitUntil(
       [&] {
