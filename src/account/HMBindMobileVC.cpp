@@ -11,14 +11,6 @@ using HMAccountForm::L;
 
 HMBindMobileVC::HMBindMobileVC(QObject* parent) : HMSmsCodePage(parent) {}
 
-std::shared_ptr<HMHttpServiceMessage> HMBindMobileVC::httpMessage() {
-  if (!httpMessage_) {
-    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
-    httpMessage_->setDelegate(static_cast<HMHttpServiceMessageDelegate*>(this));
-  }
-  return httpMessage_;
-}
-
 void HMBindMobileVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(L(QStringLiteral("MORE_BIND_MOBILE")));

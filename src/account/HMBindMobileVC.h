@@ -47,9 +47,6 @@ class HMBindMobileVC : public HMSmsCodePage,
   HMCaptchaKey* reSendCaptcha() const { return reSendCaptcha_; }
   platform::ui::Button* bindBtn() const { return bindBtn_; }
 
-  // The request objects, made on first use with the page as their delegate.
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
-
  protected:
   void viewDidLoad() override;
 
@@ -59,7 +56,6 @@ class HMBindMobileVC : public HMSmsCodePage,
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> bindBtn_;
-  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
   std::shared_ptr<HMHttpServiceBind> httpBind_;
   QString mobileSent_;
 };

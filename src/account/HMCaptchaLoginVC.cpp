@@ -9,14 +9,6 @@ using HMAccountForm::L;
 
 HMCaptchaLoginVC::HMCaptchaLoginVC(QObject* parent) : HMSmsCodePage(parent) {}
 
-std::shared_ptr<HMHttpServiceMessage> HMCaptchaLoginVC::httpMessage() {
-  if (!httpMessage_) {
-    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
-    httpMessage_->setDelegate(this);
-  }
-  return httpMessage_;
-}
-
 std::shared_ptr<HMHttpServiceLogin> HMCaptchaLoginVC::httpLogin() {
   if (!httpLogin_) {
     httpLogin_ = std::make_shared<HMHttpServiceLogin>();

@@ -32,8 +32,6 @@ class HMCaptchaLoginVC : public HMSmsCodePage,
   HMCaptchaKey* sendCaptchaKey() const { return sendCaptchaBtn_; }
   platform::ui::Button* loginBtn() const { return loginBtn_; }
 
-  // The request objects, made on first use with the page as their delegate.
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
   std::shared_ptr<HMHttpServiceLogin> httpLogin();
 
  protected:
@@ -43,6 +41,5 @@ class HMCaptchaLoginVC : public HMSmsCodePage,
   QPointer<HMFieldRow> phoneNum_, captcha_;
   QPointer<HMCaptchaKey> sendCaptchaBtn_;
   QPointer<platform::ui::Button> loginBtn_;
-  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
   std::shared_ptr<HMHttpServiceLogin> httpLogin_;
 };

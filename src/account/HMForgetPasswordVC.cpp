@@ -10,14 +10,6 @@ using HMAccountForm::L;
 
 HMForgetPasswordVC::HMForgetPasswordVC(QObject* parent) : HMSmsCodePage(parent) {}
 
-std::shared_ptr<HMHttpServiceMessage> HMForgetPasswordVC::httpMessage() {
-  if (!httpMessage_) {
-    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
-    httpMessage_->setDelegate(static_cast<HMHttpServiceMessageDelegate*>(this));
-  }
-  return httpMessage_;
-}
-
 void HMForgetPasswordVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(L(QStringLiteral("MORE_RETRIEVE_PASSWORD")));

@@ -34,9 +34,6 @@ class HMForgetPasswordVC : public HMSmsCodePage,
   HMCaptchaKey* reSendCaptcha() const { return reSendCaptcha_; }
   platform::ui::Button* retrieveBtn() const { return retrieveBtn_; }
 
-  // The request objects, made on first use with the page as their delegate.
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
-
  protected:
   void viewDidLoad() override;
 
@@ -45,7 +42,6 @@ class HMForgetPasswordVC : public HMSmsCodePage,
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> retrieveBtn_;
-  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
   std::shared_ptr<HMHttpServiceRetrievePassword> httpRetrievePassword_;
   platform::core::Timer closeTimer_;
 };

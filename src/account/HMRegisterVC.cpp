@@ -15,14 +15,6 @@ using HMAccountForm::L;
 
 HMRegisterVC::HMRegisterVC(QObject* parent) : HMSmsCodePage(parent) {}
 
-std::shared_ptr<HMHttpServiceMessage> HMRegisterVC::httpMessage() {
-  if (!httpMessage_) {
-    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
-    httpMessage_->setDelegate(static_cast<HMHttpServiceMessageDelegate*>(this));
-  }
-  return httpMessage_;
-}
-
 std::shared_ptr<HMHttpServiceRegister> HMRegisterVC::httpRegister() {
   if (!httpRegister_) {
     httpRegister_ = std::make_shared<HMHttpServiceRegister>();

@@ -39,8 +39,6 @@ class HMRegisterVC : public HMSmsCodePage,
   platform::ui::Button* nextStepBtn() const { return nextStepBtn_; }
   bool isAgreeZEVProtocol() const { return isAgreeZEVProtocol_; }
 
-  // The request objects, made on first use with the page as their delegate.
-  std::shared_ptr<HMHttpServiceMessage> httpMessage();
   std::shared_ptr<HMHttpServiceRegister> httpRegister();
 
  protected:
@@ -55,6 +53,5 @@ class HMRegisterVC : public HMSmsCodePage,
   QPointer<HMHyperlinkButton> protocolLink_;
   QPointer<platform::ui::Button> nextStepBtn_;
   std::shared_ptr<HMHttpServiceRegister> httpRegister_;
-  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
   bool isAgreeZEVProtocol_ = true;
 };

@@ -153,3 +153,11 @@ void HMSmsCodePage::hideToastActivity() {
   Toast::hideActivity(view());
   isShowingToastActivity_ = false;
 }
+
+std::shared_ptr<HMHttpServiceMessage> HMSmsCodePage::httpMessage() {
+  if (!httpMessage_) {
+    httpMessage_ = std::make_shared<HMHttpServiceMessage>();
+    httpMessage_->setDelegate(dynamic_cast<HMHttpServiceMessageDelegate*>(this));
+  }
+  return httpMessage_;
+}

@@ -10,6 +10,7 @@
 
 #include "HMCaptchaKey.h"
 #include "HMFieldRow.h"
+#include "HMHttpServiceMessage.h"
 #include "HMMoreChildBase.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,9 @@ class HMSmsCodePage : public HMMoreThirdBase {
   void textFieldDidBeginEditing(HMFieldRow* field);
   void textFieldDidEndEditing(HMFieldRow* field);
   bool textFieldShouldReturn(HMFieldRow* field);
+  // The code-send and code-check requests, made on first use; their answers go to the page
+  // when it is a message delegate.
+  std::shared_ptr<HMHttpServiceMessage> httpMessage();
 
  protected:
   void viewDidLoad() override;
@@ -62,6 +66,7 @@ class HMSmsCodePage : public HMMoreThirdBase {
   static void captchaSendAnswered(HMCaptchaKey* key, int flag, const QJsonObject& resultInfo);
 
  private:
+  std::shared_ptr<HMHttpServiceMessage> httpMessage_;
   QList<QPointer<HMFieldRow>> fields_;
   bool isShowingToastActivity_ = false;
 };
