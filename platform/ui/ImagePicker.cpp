@@ -23,19 +23,24 @@ qint64 setting(const char* key, qint64 fallback) {
   return core::Settings::shared().integer(QString::fromLatin1(key), fallback);
 }
 
+// A reader of the picture at `path` when the picker would read it: a plain file within the
+// size and pixel limits of the settings; false otherwise.
+bool openBounded(const QString& path, QImageReader& reader) {
+  const QFileInfo info(path);
+  if (!info.isFile() || info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return false;
+  reader.setFileName(path);
+  const QSize size = reader.size();
+  return size.isValid() &&
+         qint64(size.width()) * size.height() <= setting("imagePicker.maxImagePixels", 100'000'000);
+}
+
 // A small square of the picture, decoded at that size; none for a file the picker
 // would not read.
 Image thumbnail(const QString& path) {
-  const QFileInfo info(path);
-  if (info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return {};
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid() ||
-      qint64(size.width()) * size.height() > setting("imagePicker.maxImagePixels", 100'000'000)) {
-    return {};
-  }
+  QImageReader reader;
+  if (!openBounded(path, reader)) return {};
   const int side = 88;
-  reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+  reader.setScaledSize(reader.size().scaled(side, side, Qt::KeepAspectRatioByExpanding));
   const QImage square = ImagePicker::squareCrop(reader.read(), side);
   if (square.isNull()) return {};
   return Image::fromPixmap(QPixmap::fromImage(square), 2);
@@ -147,14 +152,8 @@ QStringList ImagePicker::albumFiles() {
 }
 
 QImage ImagePicker::loadBounded(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.isFile() || info.size() > setting("imagePicker.maxFileBytes", 64 << 20)) return {};
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!size.isValid() ||
-      qint64(size.width()) * size.height() > setting("imagePicker.maxImagePixels", 100'000'000)) {
-    return {};
-  }
+  QImageReader reader;
+  if (!openBounded(path, reader)) return {};
   reader.setAutoTransform(true);
   return reader.read();
 }
