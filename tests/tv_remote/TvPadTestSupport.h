@@ -48,8 +48,9 @@ struct Host {
 // A TV fake connected through the app's own connect, then set to `deviceType`.
 class ConnectedTv {
  public:
-  explicit ConnectedTv(int deviceType = 1, const QString& host = "127.0.0.2")
-      : fake(TvFake::Dialect::New, host) {
+  explicit ConnectedTv(int deviceType = 1, const QString& host = "127.0.0.2",
+                       TvFake::Dialect dialect = TvFake::Dialect::New)
+      : fake(dialect, host) {
     platform::net::NetworkFacts::shared().simulate(
         {platform::net::Ipv4Entry{"127.0.0.1", "255.0.0.0"}, QString("HomeNet")});
     platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
@@ -58,7 +59,7 @@ class ConnectedTv {
     device->setM_spName("Living room");
     device->setM_spIp(fake.host());
     device->setM_spType(3);
-    device->setM_isNewDEService(true);
+    device->setM_isNewDEService(dialect == TvFake::Dialect::New);
     connect_ = std::make_unique<ZEVDevConnect>();
     connect_->zevConnectDev(device);
     EXPECT_TRUE(hc::test::waitUntil([] { return state().m_isConnected(); }));
@@ -79,6 +80,22 @@ class ConnectedTv {
     for (const auto& d : fake.received()) {
       if (!d.isJson || !d.cmd().startsWith("ZEV_COMMAND")) continue;
       out << (d.cmd() + " " + d.param()).trimmed();
+    }
+    fake.clear();
+    return out;
+  }
+
+  // What the TV got since the last take, keep-alive left out: new-dialect messages as
+  // "cmd param", older records as their text.
+  QStringList takeAll() {
+    settle();
+    QStringList out;
+    for (const auto& d : fake.received()) {
+      if (d.isJson) {
+        if (d.cmd().startsWith("ZEV_")) out << (d.cmd() + " " + d.param()).trimmed();
+      } else if (d.isRecord && !d.raw.contains("alive") && !d.raw.contains("ALIVE")) {
+        out << QString::fromUtf8(d.raw);
+      }
     }
     fake.clear();
     return out;

@@ -44,53 +44,12 @@ std::string str(const QList<int>& l) {
 }
 
 // A TV fake in either dialect connected through the app's own connect.
-class Tv {
- public:
-  Tv(TvFake::Dialect dialect, int deviceType) : fake(dialect, "127.0.0.2") {
-    platform::net::NetworkFacts::shared().simulate(
-        {platform::net::Ipv4Entry{"127.0.0.1", "255.0.0.0"}, QString("HomeNet")});
-    platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
-    EXPECT_TRUE(fake.start());
-    auto device = std::make_shared<ZEVDevModel>();
-    device->setM_spName("Living room");
-    device->setM_spIp(fake.host());
-    device->setM_spType(3);
-    device->setM_isNewDEService(dialect == TvFake::Dialect::New);
-    connect_ = std::make_unique<ZEVDevConnect>();
-    connect_->zevConnectDev(device);
-    EXPECT_TRUE(hc::test::waitUntil([] { return state().m_isConnected(); }));
-    state().setM_deviceType(deviceType);
-    settle();
-    fake.clear();
-  }
-  static void settle() {
-    for (int i = 0; i < 6; ++i) hc::test::processEvents();
-  }
-  // What the TV got since the last take, keep-alive left out: new-dialect messages as
-  // "cmd param", older records as their text.
-  QStringList take() {
-    settle();
-    QStringList out;
-    for (const auto& d : fake.received()) {
-      if (d.isJson) {
-        if (d.cmd().startsWith("ZEV_")) out << (d.cmd() + " " + d.param()).trimmed();
-      } else if (d.isRecord && !d.raw.contains("alive") && !d.raw.contains("ALIVE")) {
-        out << QString::fromUtf8(d.raw);
-      }
-    }
-    fake.clear();
-    return out;
-  }
-  TvFake fake;
-
- private:
-  std::unique_ptr<ZEVDevConnect> connect_;
-};
+using Tv = tvpads::ConnectedTv;
 
 struct RemoteScreenTest : ::testing::Test {
   void open(int deviceType, TvFake::Dialect dialect = TvFake::Dialect::New,
             const QString& profile = "375x667") {
-    tv = std::make_unique<Tv>(dialect, deviceType);
+    tv = std::make_unique<Tv>(deviceType, "127.0.0.2", dialect);
     window = hc::test::shownWindow(profile);
     below = new ui::ViewController;
     below->setObjectName("pageBelow");
@@ -100,7 +59,7 @@ struct RemoteScreenTest : ::testing::Test {
     screen = new Screen;
     nav->pushViewController(screen, true);
     drv::advance(500);
-    tv->take();
+    tv->takeAll();
   }
   Bar* bar() const { return screen->m_remoteButtomBar(); }
   QList<int> tags() const { return bar()->m_dataSource(); }
@@ -186,7 +145,7 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   // The older dialect's Android TV gets three queries per attempt, the new one one.
   open(3, TvFake::Dialect::Old);
   drv::advance(Screen::kAppInfoRetryMs);
-  const QStringList old = tv->take();
+  const QStringList old = tv->takeAll();
   EXPECT_EQ(old.size(), 3) << str(old);
   window.reset();
   tv.reset();
@@ -194,23 +153,23 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   open(3);
   // open() spent 500 ms of the first 5 s.
   drv::advance(Screen::kAppInfoRetryMs - 600);
-  EXPECT_EQ(str(tv->take()), "");
+  EXPECT_EQ(str(tv->takeAll()), "");
   drv::advance(200);
-  EXPECT_EQ(str(tv->take()), "ZEV_INFO_GET_PLAYDATA");
+  EXPECT_EQ(str(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
   EXPECT_TRUE(screen->isAppInfoTimerArmed());
 
   // The search screen covers the remote: no queries; when it closes, they resume.
   ASSERT_TRUE(drv::tap(screen->m_btnRight()));
   drv::advance(1000);
   ASSERT_TRUE(nav->presentedViewController());
-  tv->take();
+  tv->takeAll();
   drv::advance(3 * Screen::kAppInfoRetryMs);
-  EXPECT_FALSE(tv->take().contains("ZEV_INFO_GET_PLAYDATA"));
+  EXPECT_FALSE(tv->takeAll().contains("ZEV_INFO_GET_PLAYDATA"));
   nav->dismissViewControllerAnimated(false);
   drv::advance(1000);
-  EXPECT_TRUE(tv->take().contains("ZEV_INFO_GET_PLAYDATA"));
+  EXPECT_TRUE(tv->takeAll().contains("ZEV_INFO_GET_PLAYDATA"));
   drv::advance(Screen::kAppInfoRetryMs);
-  EXPECT_EQ(str(tv->take()), "ZEV_INFO_GET_PLAYDATA");
+  EXPECT_EQ(str(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
 
   // The answer, through the link, stops the retry for good.
   tv->fake.sendPlayData({{"type", "-1"}});
@@ -218,7 +177,7 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   EXPECT_TRUE(screen->m_hasGetAppInfo());
   EXPECT_FALSE(screen->isAppInfoTimerArmed());
   drv::advance(3 * Screen::kAppInfoRetryMs);
-  EXPECT_EQ(str(tv->take()), "");
+  EXPECT_EQ(str(tv->takeAll()), "");
 }
 
 // ---- play data ---------------------------------------------------------------------------
@@ -360,16 +319,16 @@ TEST_F(RemoteScreenTest, TimesVolumeAndSeeks) {
   EXPECT_TRUE(bar()->m_muteBtn()->isSelected());  // no "mute" reads as muted
 
   // Releasing the time slider at 75.5 s.
-  tv->take();
+  tv->takeAll();
   screen->m_timeSlider()->setValue(75.5f);
   screen->updateSliderEnd();
-  const QStringList one = tv->take();
+  const QStringList one = tv->takeAll();
   ASSERT_EQ(one.size(), 1);
   EXPECT_TRUE(one[0].startsWith("ZEV_COMMAND_PLAYER_SEEK ") && one[0].contains("75500"))
       << str(one);
   state().setM_deviceType(3);
   screen->updateSliderEnd();
-  EXPECT_EQ(str(tv->take()), "ZEV_COMMAND_PLAYER_SEEK 75500");  // sent as the TV seek
+  EXPECT_EQ(str(tv->takeAll()), "ZEV_COMMAND_PLAYER_SEEK 75500");  // sent as the TV seek
 }
 
 TEST_F(RemoteScreenTest, ResourceInfoDefinitions) {
@@ -463,7 +422,7 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
     // The mute button starts selected: the first tap unmutes.
     ASSERT_TRUE(tapBar(10000));
     ASSERT_TRUE(drv::tap(bar()->m_muteBtn()));
-    QStringList sent = tv->take();
+    QStringList sent = tv->takeAll();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(c.muteOff)) << str(sent);
     if (c.type == 3) {
@@ -471,7 +430,7 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
     }
     EXPECT_EQ(bar()->m_hud()->m_textLabel()->text(), "静音已关闭");
     ASSERT_TRUE(drv::tap(bar()->m_muteBtn()));
-    sent = tv->take();
+    sent = tv->takeAll();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(c.muteOn)) << str(sent);
 
@@ -481,7 +440,7 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
     ASSERT_TRUE(tapBar(10004));
     ASSERT_TRUE(drv::tap(lowerTitled("超清")));
     drv::advance(300);
-    EXPECT_EQ(str(tv->take()), c.definition.toStdString());
+    EXPECT_EQ(str(tv->takeAll()), c.definition.toStdString());
     EXPECT_EQ(bar()->m_curDefinition(), "超清");
     EXPECT_FALSE(bar()->m_isOpen());
     window.reset();
@@ -495,11 +454,11 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
   ASSERT_TRUE(lowerTitled("16:9") && lowerTitled("16:9")->isSelected());
   ASSERT_TRUE(drv::tap(lowerTitled("16:9")));
   drv::advance(300);
-  EXPECT_EQ(str(tv->take()), "");
+  EXPECT_EQ(str(tv->takeAll()), "");
   ASSERT_TRUE(tapBar(10015));
   ASSERT_TRUE(drv::tap(lowerTitled("4:3")));
   drv::advance(300);
-  const QStringList display = tv->take();
+  const QStringList display = tv->takeAll();
   ASSERT_EQ(display.size(), 1);
   EXPECT_TRUE(display[0].contains("4:3")) << str(display);
   EXPECT_EQ(bar()->m_curDisplay(), "4:3");
@@ -516,7 +475,7 @@ TEST_F(RemoteScreenTest, DisplayOlderShapeAndEpisodePanel) {
   EXPECT_EQ(lowerTitled("全屏")->m_strTag(), "1");
   ASSERT_TRUE(drv::tap(lowerTitled("全屏")));
   drv::advance(300);
-  const QStringList sent = tv->take();
+  const QStringList sent = tv->takeAll();
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent[0].contains("1")) << str(sent);
   EXPECT_EQ(bar()->m_curDisplay(), "1");
@@ -597,14 +556,14 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
       // "取消" reports nothing.
       ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex())));
       drv::advance(1000);
-      EXPECT_EQ(str(tv->take()), "");
+      EXPECT_EQ(str(tv->takeAll()), "");
       EXPECT_EQ(nav->topViewController(), screen.data());
       ASSERT_TRUE(tapBar(10019));
       sheet = bar()->powerSheet();
     }
     ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(0)));
     Tv::settle();
-    const QStringList sent = tv->take();
+    const QStringList sent = tv->takeAll();
     ASSERT_EQ(sent.size(), 1) << str(sent);
     EXPECT_TRUE(sent[0].startsWith(c.sent)) << str(sent);
     if (c.dialect == TvFake::Dialect::New && c.type != 1) {
@@ -631,7 +590,7 @@ TEST_F(RemoteScreenTest, StandbyDisablesWakeForFourSeconds) {
     ASSERT_TRUE(shows(screen->m_sleepView()));
     EXPECT_EQ(screen->title(), "待机中");
     EXPECT_FALSE(screen->m_sleepView()->m_startBtn()->isEnabled());
-    const QStringList sent = tv->take();
+    const QStringList sent = tv->takeAll();
     if (dialect == TvFake::Dialect::New) {
       ASSERT_EQ(sent.size(), 1);
       EXPECT_TRUE(sent[0].contains("ZEV_CFG_SYSTEM_CTRL_SUSPEND")) << str(sent);
@@ -714,12 +673,12 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
 
   // Menu keys.
   screen->lowerBtnClickCallBack(10008);
-  tv->take();
+  tv->takeAll();
   for (auto* b : {screen->m_menuBar()->m_backBtn(), screen->m_menuBar()->m_homeBtn(),
                   screen->m_menuBar()->m_menuBtn()}) {
     ASSERT_TRUE(drv::tap(b));
   }
-  const QStringList keys = tv->take();
+  const QStringList keys = tv->takeAll();
   ASSERT_EQ(keys.size(), 3) << str(keys);
   EXPECT_TRUE(keys[0].contains("ZEV_KEY_BACK"));
   EXPECT_TRUE(keys[1].contains("ZEV_KEY_HOME"));
@@ -730,7 +689,7 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
                           "ZEV_KEY_CENTER"};
   for (int d = -1; d <= 5; ++d) {
     screen->zevRemoteDirectionView_touchDirection(nullptr, d);
-    const QStringList sent = tv->take();
+    const QStringList sent = tv->takeAll();
     if (d < 0 || d > 4) {
       EXPECT_EQ(str(sent), "") << d;
     } else {
