@@ -187,17 +187,28 @@ class AirScreen : public ::testing::Test {
   std::unique_ptr<hometest::Stack> stack;
 };
 
+// A ring alone in a window, with a powered-on state-table model to show.
+struct RingInWindow {
+  RingInWindow(const QString& profile, const QRectF& frame)
+      : window(hc::test::shownWindow(profile)), model(std::make_shared<CLAir>()) {
+    auto* root = new QWidget;
+    window->setRootWidget(root);
+    ring = new HMAirCircle(frame, root);
+    ring->show();
+    model->initWithDeviceCode(stateSet());
+    model->getCodeWithFeature_operation(10, "power_on");
+  }
+  std::unique_ptr<platform::ui::Window> window;
+  HMAirCircle* ring;
+  std::shared_ptr<CLAir> model;
+};
+
 }  // namespace
 
 TEST(HMAirCircle, ATouchSelectsTheSectorUnderItOrNothing) {
-  auto window = hc::test::shownWindow("320x568");
-  auto* root = new QWidget;
-  window->setRootWidget(root);
-  auto* ring = new HMAirCircle(QRectF(14, 140.5, 292, 335), root);
-  ring->show();
-  auto model = std::make_shared<CLAir>();
-  model->initWithDeviceCode(stateSet());
-  model->getCodeWithFeature_operation(10, "power_on");
+  RingInWindow r("320x568", QRectF(14, 140.5, 292, 335));
+  HMAirCircle* ring = r.ring;
+  auto& model = r.model;
   ring->setModelAir(model);
   ring->updateShowStatus();
   EXPECT_EQ(ring->centerPoint(), QPointF(146, 146));
@@ -232,18 +243,13 @@ TEST(HMAirCircle, ATouchSelectsTheSectorUnderItOrNothing) {
   }
   EXPECT_DOUBLE_EQ(ring->getAngle({cx - 46, cy + 46}), 0.75 * M_PI);
   EXPECT_EQ(ring->whichTemperatureCLicked({cx + 46, cy + 46}), 30);
-  drv::screenshot("air_ring_on_320x568", window.get());
+  drv::screenshot("air_ring_on_320x568", r.window.get());
 }
 
 TEST(HMAirCircle, ASlowDragAsksEverySectorInOrderAndADragFromAButtonNothing) {
-  auto window = hc::test::shownWindow("320x568");
-  auto* root = new QWidget;
-  window->setRootWidget(root);
-  auto* ring = new HMAirCircle(QRectF(14, 140.5, 292, 335), root);
-  ring->show();
-  auto model = std::make_shared<CLAir>();
-  model->initWithDeviceCode(stateSet());
-  model->getCodeWithFeature_operation(10, "power_on");
+  RingInWindow r("320x568", QRectF(14, 140.5, 292, 335));
+  HMAirCircle* ring = r.ring;
+  auto& model = r.model;
   model->getCodeWithFeature_operation(67, "20");
   Asks asks;
   asks.ring = ring;
@@ -274,15 +280,10 @@ TEST(HMAirCircle, ASlowDragAsksEverySectorInOrderAndADragFromAButtonNothing) {
 }
 
 TEST(HMAirCircle, ButtonsAskForTheNextValueOfTheirSetting) {
-  auto window = hc::test::shownWindow("375x667");
-  auto* root = new QWidget;
-  window->setRootWidget(root);
-  auto* ring = new HMAirCircle(QRectF(16.68, 145.52, 341.64, 391.95), root);
-  ring->show();
+  RingInWindow r("375x667", QRectF(16.68, 145.52, 341.64, 391.95));
+  HMAirCircle* ring = r.ring;
+  auto& model = r.model;
   EXPECT_NEAR(ring->outerRadio(), 166.57, 1e-9);
-  auto model = std::make_shared<CLAir>();
-  model->initWithDeviceCode(stateSet());
-  model->getCodeWithFeature_operation(10, "power_on");
   model->getCodeWithFeature_operation(41, "mode_auto");
   Asks asks;
   asks.ring = ring;
@@ -303,7 +304,7 @@ TEST(HMAirCircle, ButtonsAskForTheNextValueOfTheirSetting) {
   drv::tap(ring->windSpeed()->underButton());
   EXPECT_FALSE(wind->isAnimating());
   EXPECT_EQ(wind->image(), ring->windSpeed()->images()[0]);
-  drv::screenshot("air_ring_buttons_375x667", window.get());
+  drv::screenshot("air_ring_buttons_375x667", r.window.get());
 }
 
 TEST(HMRemoteAirVC, FramesFollowTheScreenHeight) {
