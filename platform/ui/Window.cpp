@@ -2,14 +2,20 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AnimationDriver.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenProbe.h"
 #include "platform/ui/ScreenState.h"
 
 namespace platform::ui {
@@ -177,12 +183,19 @@ void Window::showEvent(QShowEvent* e) {
   }
 }
 
-bool Window::eventFilter(QObject* watched, QEvent* e) {
+bool Window::eventFilter(QObject*, QEvent* e) {
   const bool press = e->type() == QEvent::MouseButtonPress;
   if (!press && e->type() != QEvent::MouseButtonRelease) return false;
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->window() != this) return false;
-  const QPointF p = mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition());
+  // The receiver is not looked at: while a press is delivered the window under it may be
+  // re-created (the browser engine's first page does so), and the object the event was
+  // sent to may be gone by the time a later filter sees it. The press is this window's
+  // when it lands on this window.
+  QWindow* handle = windowHandle();
+  const QPointF global = static_cast<QMouseEvent*>(e)->globalPosition();
+  if (!handle || !isVisible() || QGuiApplication::topLevelAt(global.toPoint()) != handle) {
+    return false;
+  }
+  const QPointF p = mapFromGlobal(global);
   const bool inStrip = p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < statusBar_->height();
   // A press or release travels up the parents; each pass comes here, only one counts.
   if (press) {
@@ -192,6 +205,36 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
     if (inStrip) emit statusBarTapped();
   }
   return false;
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && goBack()) {
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool Window::goBack() {
+  // An alert on show keeps the keys.
+  for (const auto& a : ScreenState::shared().alerts) {
+    if (a && a->isShown() && a->window() == this) return false;
+  }
+  ViewController* front = frontViewController(rootVC_);
+  NavigationController* nav = front ? front->navigationController() : nullptr;
+  if (!nav || nav->topViewController() != front || nav->viewControllers().size() < 2) {
+    return false;
+  }
+  // The page's own back key when it has one (it may do more than pop), else a pop.
+  if (BarButtonItem* left = front->navigationItem()->leftBarButtonItem()) {
+    auto* key = qobject_cast<Control*>(left->customView());
+    if (!key || !key->isEnabled()) return false;
+    emit key->touchUpInside();
+    return true;
+  }
+  if (front->navigationItem()->hidesBackButton()) return false;
+  nav->popViewControllerAnimated(true);
+  return true;
 }
 
 }  // namespace platform::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The app's one top-level window, sized by the device profile, with a replaceable root
 // (a widget or a view controller), the status-bar strip on top, and the layer that
-// alerts, toasts and the HUD are shown in.
+// alerts, toasts and the HUD are shown in. Escape goes back from a pushed page.
 
 #include <QColor>
 #include <QPointer>
@@ -44,6 +44,10 @@ class Window : public QWidget {
   QWidget* statusBar() const { return statusBar_; }
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();
+  // The way back from the page in front, as Escape takes it: the page's own back key
+  // (its bar's left key), else a pop of its navigation stack. Nothing (false) for a
+  // stack's root, a page without a stack, or while an alert shows.
+  bool goBack();
 
  signals:
   // A tap on the status-bar strip (the page on show scrolls to its top).
@@ -53,6 +57,7 @@ class Window : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QPointer<QWidget> root_;

@@ -118,10 +118,12 @@ class WebView::Page : public QWebEnginePage {
 };
 
 WebView::WebView(QWidget* parent) : QWidget(parent) {
-  engineView_ = new QWebEngineView(this);
-  page_ = new Page(WebProfile::shared().engineProfile(), this, engineView_);
-  engineView_->setPage(page_);
-  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  page_ = new Page(WebProfile::shared().engineProfile(), this, this);
+  // The engine's view joins on the next turn of the event loop. The first one in a window
+  // re-creates the window's native window, and a web view is usually made by a tap:
+  // re-created during the tap's delivery, the window would be gone while the tap is
+  // still being delivered to it. The page loads meanwhile.
+  QMetaObject::invokeMethod(this, &WebView::attachEngineView, Qt::QueuedConnection);
 
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
@@ -141,6 +143,16 @@ WebView::~WebView() {
   destroying_ = true;
   page_->disconnect(this);
   delete engineView_;
+  delete page_;
+}
+
+void WebView::attachEngineView() {
+  if (engineView_ || destroying_) return;
+  engineView_ = new QWebEngineView(this);
+  engineView_->setPage(page_);
+  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  layoutEngineView();
+  engineView_->show();
 }
 
 QWebEnginePage* WebView::page() const { return page_; }
@@ -304,7 +316,7 @@ void WebView::statusBarTapped() {
 }
 
 void WebView::layoutEngineView() {
-  engineView_->setGeometry(ui::inset(QRectF(rect()), inset_).toRect());
+  if (engineView_) engineView_->setGeometry(ui::inset(QRectF(rect()), inset_).toRect());
 }
 
 }  // namespace platform::web

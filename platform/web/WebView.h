@@ -146,6 +146,7 @@ class WebView : public QWidget {
   std::optional<QString> answerBridgePrompt(const QUrl& origin, const QString& request);
   void installBridgeScript(bool on);
   void layoutEngineView();
+  void attachEngineView();
 
   core::WeakDelegate<WebViewDelegate> delegate_;
   QWebEngineView* engineView_ = nullptr;
