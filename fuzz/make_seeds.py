@@ -259,6 +259,16 @@ def stores():
         write("fuzz_store_file", "keychain_%02d" % i, b"\1" + shape)
 
 
+# ---- the query socket of the whole-app tests ----------------------------------------
+
+def query_socket():
+    lines = [js({"op": "state"}), js({"op": "find", "key": "Save"}), js({"op": "find", "key": "key"}),
+             js({"op": "names"}), js({"op": "find"}), js({"op": 1}), js([]), "{", ""]
+    write("fuzz_query_socket", "seed_all", "\n".join(lines))
+    for i, line in enumerate(lines):
+        write("fuzz_query_socket", "seed_%02d" % i, line)
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -268,6 +278,7 @@ def main():
     net()
     history_log()
     stores()
+    query_socket()
 
 
 if __name__ == "__main__":

@@ -148,16 +148,19 @@ void QuerySocket::accept() {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QLocalSocket::readyRead, s, [s] {
       while (s->canReadLine()) {
-        const QByteArray line = s->readLine(kMaxRequestBytes).trimmed();
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        const QJsonObject reply = doc.isObject() ? answer(doc.object())
-                                                 : QJsonObject{{"error", "not a JSON object"}};
-        s->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+        s->write(reply(s->readLine(kMaxRequestBytes)) + '\n');
       }
       // A line longer than any request is dropped with the connection.
       if (s->bytesAvailable() > kMaxRequestBytes) s->abort();
     });
   }
+}
+
+QByteArray QuerySocket::reply(const QByteArray& line) {
+  const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed());
+  const QJsonObject out =
+      doc.isObject() ? answer(doc.object()) : QJsonObject{{"error", "not a JSON object"}};
+  return QJsonDocument(out).toJson(QJsonDocument::Compact);
 }
 
 QJsonObject QuerySocket::answer(const QJsonObject& request) {

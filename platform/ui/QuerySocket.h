@@ -37,6 +37,8 @@ class QuerySocket : public QObject {
 
   // The answer to one request, about the shared window.
   static QJsonObject answer(const QJsonObject& request);
+  // The answer line (compact JSON, no line end) to one request line, whatever its bytes.
+  static QByteArray reply(const QByteArray& line);
 
  private:
   void accept();

@@ -110,6 +110,7 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.shot("login filled in");
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
+  j.shot("main screen");
   openTab(j, kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
   openTab(j, kMineTab);
@@ -180,11 +181,15 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   j.expectPage("HMLeftMenuVC", "menu");
   j.tap("leftVoice");
   j.expectPage("HMVoiceVC", "voice screen");
+  const auto answers = [&] { return j.find("voiceBubbleHim").value("matches").toInt(); };
+  const int greeting = answers();
   j.tap("voiceRecordButton");
   j.waitFor("alertTextField");
   j.type("air conditioner 26 degrees");
+  j.shot("words typed");
   tapShown(j, {"OK", "确定"});
-  ASSERT_TRUE(j.waitUntil([&] { return j.find("voiceBubbleHim").value("found").toBool(); }));
+  ASSERT_TRUE(j.waitUntil([&] { return answers() > greeting; })) << "no answer";
+  j.waitGone("voiceRecognizing");
   j.shot("voice answered");
   j.tap("nav_left_return");
   j.expectPage("HMRemoteVC", "26 degrees");
@@ -257,6 +262,7 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   j.tap("second");
   j.expectPage("HMRoqMediaDetailVC", "title page");
   j.waitFor("pushBtn");
+  j.waitGone("toastActivity");
   j.shot("title page loaded");
   j.tap("pushBtn");
   j.expectPage("HMRoqSearchVC", "search to play");
@@ -339,7 +345,8 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
         std::pair{QStringList{"Disclaimer", "免责声明"}, "HMUserStatementVC"}}) {
     tapShown(j, texts);
     j.expectPage(page, page);
-    j.waitUntil([&] { return j.webRequests().size() > 0; });
+    j.waitGone("toastActivity");
+    j.shot(QStringLiteral("%1 loaded").arg(page));
     j.tap("nav_left_return");
     j.expectPage("HMAboutVC", QStringLiteral("back from %1").arg(page));
   }

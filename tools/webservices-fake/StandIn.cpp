@@ -154,6 +154,21 @@ void serve(hc::fakes::WebServicesFake& fake) {
       QJsonObject{{"media_type", 1}, {"pic_url", "roq_home_cartoon"}, {"category_id", "6"},
                   {"category_name", "动漫"}}};
   hc::fakes::serveRoqHome(fake, settings.string("keys.pointsSuffix"), home);
+  // The about page's agreement and disclaimer.
+  const auto document = [](const QString& title, const QStringList& paragraphs) {
+    QString body = "<h1>" + title + "</h1>";
+    for (const QString& p : paragraphs) body += "<p>" + p.toHtmlEscaped() + "</p>";
+    return FakeAnswer::text(html(title, body), 200, "text/html; charset=utf-8");
+  };
+  fake.on("/zoduzavoradmin/activityschedule/useragreement.php",
+          document("User agreement",
+                   {"This is the local stand-in's user agreement.",
+                    "The app keeps your remotes, your settings and your account on this "
+                    "device and sends to the services only what they need to answer."}));
+  fake.on("/zoduzavoradmin/activityschedule/disclaimer.php",
+          document("Disclaimer",
+                   {"This is the local stand-in's disclaimer.",
+                    "Pictures, films and texts shown here are samples made for local runs."}));
   fake.onPrefix("/poster/", [](const RecordedRequest& r) {
     QString name = r.path.mid(QStringLiteral("/poster/").size());
     name = name.left(name.lastIndexOf(QLatin1Char('.')));
