@@ -18,11 +18,11 @@
 #include "HMAppData.h"
 #include "HMMainVC.h"
 #include "HMUserData.h"
-#include "platform/ui/SlideMenu.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/QuerySocket.h"
+#include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
 
@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
   if (parser.isSet(querySocket)) {
     query = std::make_unique<platform::ui::QuerySocket>(parser.value(querySocket));
     if (!query->isListening()) {
-      platform::core::Log::error(QStringLiteral("app"), QStringLiteral("cannot listen on %1")
-                                                            .arg(parser.value(querySocket)));
+      platform::core::Log::error(
+          QStringLiteral("app"),
+          QStringLiteral("cannot listen on %1").arg(parser.value(querySocket)));
       return 1;
     }
   }

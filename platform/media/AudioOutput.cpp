@@ -391,7 +391,8 @@ std::unique_ptr<AudioOutput> createDefaultAudioOutput() {
   if (factory) return factory();
   const QString file = core::Settings::shared().string(QStringLiteral("audio.outputFile"));
   if (!file.isEmpty()) {
-    core::Log::info(QStringLiteral("audio"), QStringLiteral("audio output written to %1").arg(file));
+    core::Log::info(QStringLiteral("audio"),
+                    QStringLiteral("audio output written to %1").arg(file));
     return std::make_unique<DevicelessOutput>(file);
   }
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();

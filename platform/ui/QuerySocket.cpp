@@ -10,8 +10,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Overlay.h"
-#include "platform/ui/ScreenState.h"
 #include "platform/ui/ScreenProbe.h"
+#include "platform/ui/ScreenState.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {

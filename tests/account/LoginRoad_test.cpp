@@ -153,6 +153,7 @@ TEST(HMLoginVC, AClickPutsTheKeysIntoTheFieldClicked) {
     const QPoint at = step.clicked == login->view() ? QPoint(20, 20) : QPoint(-1, -1);
     ASSERT_TRUE(drv::tap(step.clicked, at));
     drv::advance(400);
-    EXPECT_EQ(QApplication::focusWidget(), step.focused) << step.clicked->objectName().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), step.focused)
+        << step.clicked->objectName().toStdString();
   }
 }

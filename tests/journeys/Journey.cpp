@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -15,8 +17,6 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace journeys {
 
@@ -92,8 +92,7 @@ QString webServicesFakePath() { return QStringLiteral(HC_WEBSERVICES_FAKE_EXE); 
 QString tvFakePath() { return QStringLiteral(HC_TV_FAKE_EXE); }
 QString artifactsRoot() {
   const QString dir = qEnvironmentVariable("HC_ARTIFACTS_DIR");
-  return dir.isEmpty() ? QGuiApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                       : dir;
+  return dir.isEmpty() ? QGuiApplication::applicationDirPath() + QStringLiteral("/artifacts") : dir;
 }
 
 bool hasMoreThanOneColour(const QImage& image) {
@@ -109,8 +108,7 @@ bool hasMoreThanOneColour(const QImage& image) {
 
 Journey::Journey(const QString& name) : Journey(name, Options()) {}
 
-Journey::Journey(const QString& name, Options options)
-    : name_(name), options_(std::move(options)) {
+Journey::Journey(const QString& name, Options options) : name_(name), options_(std::move(options)) {
   artifacts_ = artifactsRoot() + QStringLiteral("/journeys/") + name_;
   QDir(artifacts_).removeRecursively();
   QDir().mkpath(artifacts_);
@@ -163,8 +161,7 @@ void Journey::startStandIns() {
                               QStringLiteral("--name"), QStringLiteral("Living room")});
   }
   static const QRegularExpression webLine(QStringLiteral("web-services fake on (http://\\S+)"));
-  static const QRegularExpression tvLine(
-      QStringLiteral("control port (\\d+), dongle port (\\d+)"));
+  static const QRegularExpression tvLine(QStringLiteral("control port (\\d+), dongle port (\\d+)"));
   const bool ok = waitUntil(
       [&] {
         for (const QString& l : takeLines(*web_, webPending_)) {
@@ -202,12 +199,32 @@ void Journey::writeSettings() {
   writeAlbumPicture(photos + QStringLiteral("/dusk.jpg"), QColor(230, 140, 110));
 
   QJsonObject servers;
-  for (const char* role :
-       {"passport", "tvBrandPassport", "irDownload", "irUpgrade", "statistics", "push",
-        "storeLookup", "file", "installOrder", "cleanPartner", "orderCentre", "voiceContent",
-        "adOperation", "cloudSync", "launchPicture", "points", "promotionStatistics", "shop",
-        "mall", "productWeb", "activityWeb", "storeWeb", "region", "regionLocation", "catalogue",
-        "aggregation"}) {
+  for (const char* role : {"passport",
+                           "tvBrandPassport",
+                           "irDownload",
+                           "irUpgrade",
+                           "statistics",
+                           "push",
+                           "storeLookup",
+                           "file",
+                           "installOrder",
+                           "cleanPartner",
+                           "orderCentre",
+                           "voiceContent",
+                           "adOperation",
+                           "cloudSync",
+                           "launchPicture",
+                           "points",
+                           "promotionStatistics",
+                           "shop",
+                           "mall",
+                           "productWeb",
+                           "activityWeb",
+                           "storeWeb",
+                           "region",
+                           "regionLocation",
+                           "catalogue",
+                           "aggregation"}) {
     servers[QString::fromLatin1(role)] = webBase_;
   }
   QJsonObject settings{
@@ -356,8 +373,8 @@ QRect Journey::waitFor(const QString& key) {
   const bool ok = waitUntil([&] {
     found = find(key);
     const QRect r = rectOf(found.value("rect"));
-    const bool settled = found.value("found").toBool() && found.value("hit").toBool() &&
-                         r == last && !r.isEmpty();
+    const bool settled =
+        found.value("found").toBool() && found.value("hit").toBool() && r == last && !r.isEmpty();
     last = r;
     return settled;
   });
@@ -455,7 +472,8 @@ QImage Journey::shot(const QString& label) {
     image = again;
   }
   const QString file =
-      artifacts_ + QStringLiteral("/%1_%2.png").arg(shots_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
+      artifacts_ +
+      QStringLiteral("/%1_%2.png").arg(shots_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
   image.save(file);
   shots_.append({label, image});
   if (!hasMoreThanOneColour(image)) {

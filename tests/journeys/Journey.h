@@ -32,9 +32,9 @@ class Journey {
  public:
   struct Options {
     QString profile = QStringLiteral("375x667");
-    bool signedIn = true;                 // a user who signed in on an earlier launch
-    bool tv = true;                       // the simulated TV beside the app
-    QJsonObject settings;                 // merged over the journey's settings
+    bool signedIn = true;  // a user who signed in on an earlier launch
+    bool tv = true;        // the simulated TV beside the app
+    QJsonObject settings;  // merged over the journey's settings
   };
   explicit Journey(const QString& name);
   Journey(const QString& name, Options options);

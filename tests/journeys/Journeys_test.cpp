@@ -175,7 +175,8 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   const QRect modeKey = j.waitFor("mode");
   const QImage modeBefore = j.grab(modeKey);
   pressIrKey(j, "mode", "mode");
-  EXPECT_TRUE(j.waitUntil([&] { return j.grab(modeKey) != modeBefore; })) << "the mode did not change";
+  EXPECT_TRUE(j.waitUntil([&] { return j.grab(modeKey) != modeBefore; }))
+      << "the mode did not change";
 
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "menu");
@@ -213,8 +214,8 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.tap("Living room");
   ASSERT_TRUE(j.waitForTvLine("got CONNECTSP")) << "no connect request reached the TV";
   j.expectPage("HMRoqHomeVC", "connected");
-  ASSERT_TRUE(j.waitUntil(
-      [&] { return j.find("roqRButton").value("text").toString() != unconnected; }));
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("roqRButton").value("text").toString() != unconnected; }));
 
   j.tap("roqRButton");
   j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
@@ -298,14 +299,11 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
     const char* row;
     const char* page;
     const char* way;  // back key, Escape or the edge swipe
-  } rows[] = {{"mineAvatar", "HMUserInfoVC", "key"},
-              {"mineRow0_0", "HMWalletVC", "key"},
-              {"mineRow0_1", "HMOrderManagerVC", "escape"},
-              {"mineRow0_2", "HMAddressManagerVC", "swipe"},
-              {"mineRow0_3", "HMRecommandVC", "key"},
-              {"mineRow1_0", "HMSettingsVC", "escape"},
-              {"mineRow1_1", "HMHelpAndFeedbackVC", "swipe"},
-              {"mineRow1_2", "HMAboutVC", "key"}};
+  } rows[] = {
+      {"mineAvatar", "HMUserInfoVC", "key"},          {"mineRow0_0", "HMWalletVC", "key"},
+      {"mineRow0_1", "HMOrderManagerVC", "escape"},   {"mineRow0_2", "HMAddressManagerVC", "swipe"},
+      {"mineRow0_3", "HMRecommandVC", "key"},         {"mineRow1_0", "HMSettingsVC", "escape"},
+      {"mineRow1_1", "HMHelpAndFeedbackVC", "swipe"}, {"mineRow1_2", "HMAboutVC", "key"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
     reach(j, r.row);

@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
                            command == QLatin1String("alivecheck") ||
                            command == QLatin1String("yes");
     if (!keepAlive) {
-      out << "got " << command << ' '
-          << (d.isJson ? d.param() : QString::fromUtf8(d.raw)).left(200) << Qt::endl;
+      out << "got " << command << ' ' << (d.isJson ? d.param() : QString::fromUtf8(d.raw)).left(200)
+          << Qt::endl;
     }
     if (command == QLatin1String("CONNECTSP") || command == QLatin1String("CONREQ")) {
       // Once connected, the TV tells what it shows and how loud it is.

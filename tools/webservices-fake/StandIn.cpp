@@ -33,8 +33,9 @@ QString normalised(const QString& text) {
 
 QJsonObject control(const char* model, int feature, const QJsonValue& value,
                     const QJsonValue& times = QJsonValue()) {
-  QJsonObject r{{"header", "RaravAzoz"}, {"model", QString::fromUtf8(model)}, {"brand", ""},
-                {"feature", feature},      {"value", value},                  {"answer", ""}};
+  QJsonObject r{{"header", "RaravAzoz"}, {"model", QString::fromUtf8(model)},
+                {"brand", ""},           {"feature", feature},
+                {"value", value},        {"answer", ""}};
   if (!times.isNull()) r.insert("times", times);
   return r;
 }
@@ -144,15 +145,22 @@ void serve(hc::fakes::WebServicesFake& fake) {
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base);
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
   // The home's list: the shipped categories.
-  const QJsonArray home{
-      QJsonObject{{"media_type", 2}, {"pic_url", "roq_home_local"}, {"category_id", "0"},
-                  {"category_name", "本地媒体"}},
-      QJsonObject{{"media_type", 1}, {"pic_url", "roq_home_film"}, {"category_id", "4"},
-                  {"category_name", "电影"}},
-      QJsonObject{{"media_type", 1}, {"pic_url", "roq_home_drama"}, {"category_id", "5"},
-                  {"category_name", "电视剧"}},
-      QJsonObject{{"media_type", 1}, {"pic_url", "roq_home_cartoon"}, {"category_id", "6"},
-                  {"category_name", "动漫"}}};
+  const QJsonArray home{QJsonObject{{"media_type", 2},
+                                    {"pic_url", "roq_home_local"},
+                                    {"category_id", "0"},
+                                    {"category_name", "本地媒体"}},
+                        QJsonObject{{"media_type", 1},
+                                    {"pic_url", "roq_home_film"},
+                                    {"category_id", "4"},
+                                    {"category_name", "电影"}},
+                        QJsonObject{{"media_type", 1},
+                                    {"pic_url", "roq_home_drama"},
+                                    {"category_id", "5"},
+                                    {"category_name", "电视剧"}},
+                        QJsonObject{{"media_type", 1},
+                                    {"pic_url", "roq_home_cartoon"},
+                                    {"category_id", "6"},
+                                    {"category_name", "动漫"}}};
   hc::fakes::serveRoqHome(fake, settings.string("keys.pointsSuffix"), home);
   // The about page's agreement and disclaimer.
   const auto document = [](const QString& title, const QStringList& paragraphs) {
@@ -179,9 +187,9 @@ void serve(hc::fakes::WebServicesFake& fake) {
     id = id.left(id.lastIndexOf(QLatin1Char('.')));
     const QString poster = base + "/poster/" + id + ".jpg";
     return FakeAnswer::text(
-        html("Episode " + id,
-             "<h1>Episode " + id.toHtmlEscaped() + "</h1><video id='v' controls poster='" + poster +
-                 "'></video><p>A film of the local stand-in.</p>"),
+        html("Episode " + id, "<h1>Episode " + id.toHtmlEscaped() +
+                                  "</h1><video id='v' controls poster='" + poster +
+                                  "'></video><p>A film of the local stand-in.</p>"),
         200, "text/html; charset=utf-8");
   });
 }

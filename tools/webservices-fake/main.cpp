@@ -3,11 +3,13 @@
 //   webservices-fake [--port N] [--answers answers.json]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
-// "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path,
-// and every SMS code it sends (the accounts it registers live as long as it runs).
+// "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
+// loopback only; prints each request's method and path, and every SMS code it sends (the
+// accounts it registers live as long as it runs). Beside the answer table it serves the
+// stand-in's built-in endpoints (StandIn.h).
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
