@@ -10,6 +10,7 @@
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMallPages.h"
 #include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -20,6 +21,7 @@
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
+#include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
@@ -108,6 +110,8 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);

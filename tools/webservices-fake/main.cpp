@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());
     out << "answers from " << answers << Qt::endl;
   }
+  // The mall's goods answer by category and page.
+  hc::fakes::serveMall(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();

@@ -11,6 +11,7 @@
 #include "HMProfilePageMaker.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
+#include "HMPageRegistry.h"
 #include "HMPageStandIn.h"
 #include "HMUserLogout.h"
 #include "HMRemoteScreenRegistry.h"
@@ -118,9 +119,12 @@ void HMRemoteVC::registerObservers() {
   c.addObserver(this, NOTIFICATION_LEFT_VOICE_ACTION, [this](const auto&) { onLeftVoiceClick(); });
   c.addObserver(this, NOTIFICATION_SHOW_BUYACCESSORY, [this](const auto&) {
     closeMenu();
-    if (NavigationController* nav = navigationController()) {
-      nav->pushViewController(
-          new HMPageStandIn(QStringLiteral("HMBuyAccessoryVC"), QStringLiteral("INDICATOR_BUY_BUTTON")), true);
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    // The accessory shops live in the mall, which registers them by name.
+    if (ViewController* shops = HMPageRegistry::sharedInstance().pageWithClassName(
+            QStringLiteral("HMBuyAccessoryVC"))) {
+      nav->pushViewController(shops, true);
     }
   });
   c.addObserver(this, NOTIFICATION_NAVIGATION_REVERSE_TITILE,
