@@ -11,6 +11,7 @@
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMallPages.h"
 #include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -21,6 +22,7 @@
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
+#include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
 #include "platform/core/AppContext.h"
@@ -123,6 +125,8 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);

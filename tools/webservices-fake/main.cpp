@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
   }
   // Points with state: a history of both kinds, the ranking, reports that earn points.
   hc::fakes::PointsServicesFake points(fake);
+  // The mall's goods answer by category and page.
+  hc::fakes::serveMall(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
