@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <limits>
@@ -170,6 +171,12 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
   if (!u.isValid() || u.scheme().isEmpty()) return false;
   const QString scheme = u.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !u.host().isEmpty();
+  if (scheme == QLatin1String("tel")) {
+    // A number to dial: dial characters only, nothing that could pass parameters on.
+    static const QRegularExpression dial(QStringLiteral("^tel:[0-9+*#]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return dial.match(url).hasMatch();
+  }
   for (const QJsonValue& own : Settings::shared().value(QStringLiteral("app.urlSchemes")).toArray()) {
     if (own.isString() && !own.toString().isEmpty() && own.toString().toLower() == scheme) {
       return true;
