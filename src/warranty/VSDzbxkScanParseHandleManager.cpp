@@ -5,22 +5,19 @@
 #include "VSWarrantyServiceApi.h"
 #include "platform/net/HttpWriters.h"
 
+std::optional<QString> VSDzbxkScanParseHandleManager::vs_lookupAddress(const QString& text) {
+  const QString card = VSScanResultParseManager::addresses().cardAddress;
+  const qsizetype at = card.isEmpty() ? -1 : text.indexOf(card);
+  if (at < 0) return std::nullopt;
+  return VSWarrantyServiceApi::vs_apiAddress(QStringLiteral("/kelvarn/Deal.ashx?para=")) +
+         QString::fromLatin1(platform::net::percentEscape(text.mid(at + card.size())));
+}
+
 void VSDzbxkScanParseHandleManager::vs_handleScanResult_success_failed(const QString& text,
                                                                        VSScanBlock success,
                                                                        VSScanBlock failed) {
-  const QString card = VSScanResultParseManager::addresses().cardAddress;
-  const qsizetype at = card.isEmpty() ? -1 : text.indexOf(card);
-  if (at < 0) return;
-  const QString rest = text.mid(at + card.size());
-  const QString address =
-      VSWarrantyServiceApi::vs_apiAddress(QStringLiteral("/kelvarn/Deal.ashx?para=")) +
-      QString::fromLatin1(platform::net::percentEscape(rest));
-  VSBaseHttpManager::vs_sendXMLAPI_parm_successBlock_failedBlock(
-      address, VSParm(),
-      [success](const VSResultPtr& r, const VSValue& v) {
-        if (success) success(r, v);
-      },
-      [failed](const VSResultPtr& r, const VSValue& v) {
-        if (failed) failed(r, v);
-      });
+  const std::optional<QString> address = vs_lookupAddress(text);
+  if (!address) return;
+  VSBaseHttpManager::vs_sendXMLAPI_parm_successBlock_failedBlock(*address, VSParm(), success,
+                                                                 failed);
 }

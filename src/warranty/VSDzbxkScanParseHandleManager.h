@@ -14,6 +14,9 @@ class VSDzbxkScanParseHandleManager : public VSBaseScanParseHandleManager,
  public:
   void vs_handleScanResult_success_failed(const QString& text, VSScanBlock success,
                                           VSScanBlock failed) override;
+  // The deal address of a card-code text (what follows the card address,
+  // percent-encoded); none for a text without the card address.
+  static std::optional<QString> vs_lookupAddress(const QString& text);
 
  private:
   friend class platform::core::AppContext;  // builds the one instance

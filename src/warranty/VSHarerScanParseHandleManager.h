@@ -13,6 +13,9 @@ class VSHarerScanParseHandleManager : public VSBaseScanParseHandleManager,
  public:
   void vs_handleScanResult_success_failed(const QString& text, VSScanBlock success,
                                           VSScanBlock failed) override;
+  // The transcoding address of a resolver text (the code percent-encoded); none for a
+  // text without the resolver address.
+  static std::optional<QString> vs_lookupAddress(const QString& text);
 
  private:
   friend class platform::core::AppContext;  // builds the one instance

@@ -32,14 +32,8 @@ void askRecord(const VSScanBlock& success, const VSScanBlock& failed) {
   request->setPara(para->toJSONString());
   request->setType(QStringLiteral("json"));
   VSBaseHttpManager::vs_sendAPI_parm_successBlock_failedBlock_completeBlock(
-      Settings::shared().string(QStringLiteral("warranty.recordLookupUrl")), request,
-      [success](const VSResultPtr& r, const VSValue& v) {
-        if (success) success(r, v);
-      },
-      [failed](const VSResultPtr& r, const VSValue& v) {
-        if (failed) failed(r, v);
-      },
-      nullptr);
+      Settings::shared().string(QStringLiteral("warranty.recordLookupUrl")), request, success,
+      failed, nullptr);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ std::shared_ptr<WYMsgResultMeta> WYMsgResultMeta::resultWithAttributes(const QJs
 WYMsgResultMeta& WYMsgResultMeta::initWithDict(const QJsonValue& dict) {
   const qint64 status = VSJsonHelper::integerValue(
       VSJsonHelper::getElementForKey_fromDict(QStringLiteral("status"), dict));
-  status_ = int(std::clamp<qint64>(status, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+  status_ = int(
+      std::clamp<qint64>(status, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   message_ =
       VSJsonHelper::textValue(VSJsonHelper::getElementForKey_fromDict(QStringLiteral("msg"), dict));
   return *this;

@@ -29,11 +29,5 @@ void VSZBKScanParseHandleManager::vs_handleScanResult_success_failed(const QStri
   parm->setPara(outer);
   VSBaseHttpManager::vs_sendAPI_parm_successBlock_failedBlock_completeBlock(
       platform::core::Settings::shared().string(QStringLiteral("warranty.keyLookupUrl")), parm,
-      [success](const VSResultPtr& r, const VSValue& v) {
-        if (success) success(r, v);
-      },
-      [failed](const VSResultPtr& r, const VSValue& v) {
-        if (failed) failed(r, v);
-      },
-      [](const VSResultPtr&, const VSValue&) {});
+      success, failed, [](const VSResultPtr&, const VSValue&) {});
 }

@@ -1,6 +1,7 @@
 #include "VSBaseHttpManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -10,7 +11,9 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 
 #include "HMIRSharedFunction.h"
@@ -22,6 +25,7 @@
 #include "VSMessageHeader.h"
 #include "VSNxbxkScanParseHandleManager.h"
 #include "VSOperationQueue.h"
+#include "VSUserLogicManager.h"
 #include "VSWarrantyServiceApi.h"
 #include "VSZBKScanParseHandleManager.h"
 #include "WarrantyServicesFake.h"
@@ -252,6 +256,71 @@ TEST_F(WarrantyRequests, EachOperationSendsOneParaFieldOfItsSetMembersOnItsPathA
   ASSERT_EQ(service.cards("1").size(), 2);  // one deleted, one created
   EXPECT_EQ(service.invoicePhoto(service.cards("1").at(0).toObject().value("bxkid").toString()),
             jpeg);
+}
+
+TEST_F(WarrantyRequests, ACardQueryReplacesTheLocalListInTheServersOrder) {
+  service.seedSampleUser();
+  VEZApi::registerAppToken(service.issueToken("1"));
+  auto& local = VSUserLogicManager::shareInstance();
+  local.vs_addPropertyInfo(VSPropertySaveModel::create());  // an old card of this phone
+  VSWarrantyServiceApi::vs_queryCards(calls.complete());
+  ASSERT_TRUE(calls.waitFor(1));
+  const auto reply = VSWarrantyServiceApi::vs_readReply(calls.list[0].value);
+  ASSERT_TRUE(reply.isSuccess());
+  local.vs_replacePropertyInfos(VSWarrantyServiceApi::vs_cardsFromData(reply.data));
+  QJsonArray stored;
+  for (const auto& card :
+       VSBaseNeedSaveDataModel::vp_loadLocal<VSUserDataInfo>()->userPropertyInfos()) {
+    stored.append(card->toDictionary());
+  }
+  QJsonArray served;
+  for (const QJsonValue& card : service.cards("1")) {
+    served.append(
+        VSBaseModel::modelWithJSON(VSPropertySaveModel::staticClass(), card)->toDictionary());
+  }
+  EXPECT_EQ(stored, served);
+  EXPECT_EQ(stored.size(), 2);
+}
+
+TEST_F(WarrantyRequests, AfterALoginTheEmptyTokenIsSentAsItIsAndRefusedWithTheServicesMessage) {
+  service.seedSampleUser();
+  VEZApi::registerAppToken(service.issueToken("1"));
+  VEZApi::removeuserIDAndToken();
+  VEZApi::registerAppKey_userID(kAppKey, "1");
+  VSWarrantyServiceApi::vs_getProductInfo("01TV55A1000001", calls.complete());
+  ASSERT_TRUE(calls.waitFor(1));
+  EXPECT_EQ(objectOf(fake.last("/method/V1/getProductInfo.ashx")->query("para")).value("token"),
+            "");
+  const auto reply = VSWarrantyServiceApi::vs_readReply(calls.list[0].value);
+  EXPECT_FALSE(reply.isSuccess());
+  EXPECT_EQ(reply.msg, WarrantyServicesFake::kRefusedToken);
+  EXPECT_EQ(fake.count("/method/v1/gettoken.ashx"), 0);  // nothing fetches a token by itself
+}
+
+TEST_F(WarrantyRequests, NoParameterReplyOrTokenReachesTheLog) {
+  service.seedSampleUser();
+  const QString token = service.issueToken("1");
+  VEZApi::registerAppToken(token);
+  QTemporaryFile log;
+  ASSERT_TRUE(log.open());
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  ::dup2(log.handle(), 2);
+  VSWarrantyServiceApi::vs_getProductInfo("01TV55A1000001", calls.complete());
+  VSWarrantyServiceApi::vs_getToken(calls.complete());
+  sendGet(QStringLiteral("http://127.0.0.1:9/closed?para=secret"), VSJsonParm::createParmObj());
+  const bool answered = calls.waitFor(4);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ASSERT_TRUE(answered);
+  log.seek(0);
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(text.contains("JSON: /method/V1/getProductInfo.ashx")) << text.toStdString();
+  for (const QString& secret : {token, QStringLiteral("para"), QStringLiteral("55A1"),
+                                QStringLiteral("TV55A1000001"), kAppKey}) {
+    EXPECT_FALSE(text.contains(secret)) << secret.toStdString() << " in " << text.toStdString();
+  }
 }
 
 TEST_F(WarrantyRequests, RepliesReachSuccessOrFailureByTheirCodeThenTheCompletionOnMain) {

@@ -14,6 +14,7 @@
 #include "VSResultData.h"
 #include "VSUserDefaultManager.h"
 #include "VSUserLogicManager.h"
+#include "VSWarrantyServiceApi.h"
 #include "VSZBKDataModel.h"
 #include "platform/core/StoreFormat.h"
 
@@ -307,6 +308,18 @@ TEST(WarrantyJson, RepliesReadMemberByMemberAndRequestTextsKeepEveryCharacter) {
   EXPECT_TRUE(VSJsonHelper::connvertJSONFileToObj("../config/defaults").isUndefined());
   EXPECT_TRUE(VSJsonHelper::connvertJSONFileToObj("Team").isObject() ||
               VSJsonHelper::connvertJSONFileToObj("Team").isArray());
+
+  // The card screens' reading: an empty or null "msg" is no message.
+  for (const QJsonValue& msg : {QJsonValue(""), QJsonValue()}) {
+    const auto reply =
+        VSWarrantyServiceApi::vs_readReply(VSValue::of(QJsonObject{{"code", 2}, {"msg", msg}}));
+    EXPECT_EQ(reply.code, 2);
+    EXPECT_TRUE(reply.msg.isNull());
+  }
+  EXPECT_EQ(VSWarrantyServiceApi::vs_readReply(VSValue::ofError(platform::net::HttpError::make(
+                                                   platform::net::HttpError::Kind::TimedOut)))
+                .code,
+            0);
 
   const QString photo = "ab+/cd==";
   const QString text =

@@ -130,6 +130,13 @@ TEST(WarrantyScan, ContactAndBusinessCardsGiveTheirNumbers) {
 }
 
 TEST(WarrantyScan, ResolverAndCardCodeParsersBuildTheirAddressButNeverCallBack) {
+  const QString host = Settings::shared().string("servers.warranty");
+  EXPECT_EQ(VSHarerScanParseHandleManager::vs_lookupAddress(
+                "http://resolver.appliance.test/oid?ewm=a b&c=/d"),
+            host + "/V2/TransCode.ashx?oid=a%20b%26c%3D%2Fd");
+  EXPECT_EQ(VSDzbxkScanParseHandleManager::vs_lookupAddress("x http://card.ewarranty.test/k?y#z"),
+            host + "/kelvarn/Deal.ashx?para=%2Fk%3Fy%23z");
+  EXPECT_FALSE(VSDzbxkScanParseHandleManager::vs_lookupAddress("http://cardXewarranty.test/k"));
   Calls calls;
   VSHarerScanParseHandleManager::shareInstance().vs_handleScanResult_success_failed(
       "http://resolver.appliance.test/oid?ewm=a b&c", calls.success(), calls.failed());
