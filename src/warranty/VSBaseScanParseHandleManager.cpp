@@ -1,5 +1,6 @@
 #include "VSBaseScanParseHandleManager.h"
 
+#include "VSBaseHttpManager.h"
 #include "VSCarScanParseHandleManager.h"
 #include "VSDzbxkScanParseHandleManager.h"
 #include "VSHarerScanParseHandleManager.h"
@@ -10,6 +11,13 @@
 #include "VSWebScanParseHandleManager.h"
 #include "VSXFWVCardScanParseHandleManager.h"
 #include "VSZBKScanParseHandleManager.h"
+
+void VSBaseScanParseHandleManager::vs_askByXML(const std::optional<QString>& address,
+                                               VSScanBlock success, VSScanBlock failed) {
+  if (!address) return;
+  VSBaseHttpManager::vs_sendXMLAPI_parm_successBlock_failedBlock(
+      *address, VSParm(), std::move(success), std::move(failed));
+}
 
 VSBaseScanParseHandleManager* VSScanParseFactory::createParseHandleManagerWithResult(
     const QString& text) {

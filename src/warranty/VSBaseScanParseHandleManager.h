@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "VSBaseModel.h"
 #include "VSResultData.h"
@@ -15,6 +16,12 @@ class VSBaseScanParseHandleManager : public VSBaseModel {
  public:
   virtual void vs_handleScanResult_success_failed(const QString& text, VSScanBlock success,
                                                   VSScanBlock failed) = 0;
+
+ protected:
+  // Hands a lookup address to the request manager's XML send (which sends nothing);
+  // nothing for no address.
+  static void vs_askByXML(const std::optional<QString>& address, VSScanBlock success,
+                          VSScanBlock failed);
 };
 
 class VSScanParseFactory {

@@ -1,6 +1,5 @@
 #include "VSDzbxkScanParseHandleManager.h"
 
-#include "VSBaseHttpManager.h"
 #include "VSScanResultParseManager.h"
 #include "VSWarrantyServiceApi.h"
 #include "platform/net/HttpWriters.h"
@@ -16,8 +15,5 @@ std::optional<QString> VSDzbxkScanParseHandleManager::vs_lookupAddress(const QSt
 void VSDzbxkScanParseHandleManager::vs_handleScanResult_success_failed(const QString& text,
                                                                        VSScanBlock success,
                                                                        VSScanBlock failed) {
-  const std::optional<QString> address = vs_lookupAddress(text);
-  if (!address) return;
-  VSBaseHttpManager::vs_sendXMLAPI_parm_successBlock_failedBlock(*address, VSParm(), success,
-                                                                 failed);
+  vs_askByXML(vs_lookupAddress(text), std::move(success), std::move(failed));
 }

@@ -1,6 +1,5 @@
 #include "VSHarerScanParseHandleManager.h"
 
-#include "VSBaseHttpManager.h"
 #include "VSScanResultParseManager.h"
 #include "VSWarrantyServiceApi.h"
 #include "platform/net/HttpWriters.h"
@@ -15,8 +14,5 @@ std::optional<QString> VSHarerScanParseHandleManager::vs_lookupAddress(const QSt
 void VSHarerScanParseHandleManager::vs_handleScanResult_success_failed(const QString& text,
                                                                        VSScanBlock success,
                                                                        VSScanBlock failed) {
-  const std::optional<QString> address = vs_lookupAddress(text);
-  if (!address) return;
-  VSBaseHttpManager::vs_sendXMLAPI_parm_successBlock_failedBlock(*address, VSParm(), success,
-                                                                 failed);
+  vs_askByXML(vs_lookupAddress(text), std::move(success), std::move(failed));
 }

@@ -30,6 +30,12 @@ void VSWarrantyServiceApi::send(const QString& path, qint32 method, const VSBase
       std::move(complete));
 }
 
+void VSWarrantyServiceApi::sendWithToken(const QString& path, qint32 method, VSBaseModel& request,
+                                         VSCompleteBlock complete) {
+  request.setTextValue(QStringLiteral("token"), VEZApi::token());
+  send(path, method, request, std::move(complete));
+}
+
 void VSWarrantyServiceApi::vs_getToken(VSCompleteBlock complete) {
   VSGetTokenModel request;
   request.setUserid(VEZApi::userID());
@@ -40,30 +46,26 @@ void VSWarrantyServiceApi::vs_getToken(VSCompleteBlock complete) {
 void VSWarrantyServiceApi::vs_getProductInfo(const QString& fullgcode, VSCompleteBlock complete) {
   VSScandravelworkModel request;
   request.setFullgcode(fullgcode);
-  request.setToken(VEZApi::token());
-  send(kProductInfoPath, 0, request, std::move(complete));
+  sendWithToken(kProductInfoPath, 0, request, std::move(complete));
 }
 
 void VSWarrantyServiceApi::vs_queryCards(VSCompleteBlock complete) {
   VSGetVEZModel request;
   request.setBxkid(QStringLiteral(""));
-  request.setToken(VEZApi::token());
-  send(kQueryCardsPath, 1, request, std::move(complete));
+  sendWithToken(kQueryCardsPath, 1, request, std::move(complete));
 }
 
 void VSWarrantyServiceApi::vs_deleteCard(const QString& bxkid, VSCompleteBlock complete) {
   VSdeleteVezModel request;
   request.setBxkid(bxkid);
-  request.setToken(VEZApi::token());
-  send(kDeleteCardPath, 1, request, std::move(complete));
+  sendWithToken(kDeleteCardPath, 1, request, std::move(complete));
 }
 
 void VSWarrantyServiceApi::vs_createCard(const std::shared_ptr<VSCCInputModel>& entry,
                                          VSCompleteBlock complete) {
   if (!entry) return;
   entry->setDev_vuid(HMIRSharedFunction::getUUIDString());
-  entry->setToken(VEZApi::token());
-  send(kCreateCardPath, 1, *entry, std::move(complete));
+  sendWithToken(kCreateCardPath, 1, *entry, std::move(complete));
 }
 
 std::optional<QString> VSWarrantyServiceApi::vs_fullgcodeFromScan(const QString& text) {

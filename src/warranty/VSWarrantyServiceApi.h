@@ -59,4 +59,7 @@ class VSWarrantyServiceApi {
  private:
   static void send(const QString& path, qint32 method, const VSBaseModel& request,
                    VSCompleteBlock complete);
+  // The same with the request's "token" set to the stored "KEY_token".
+  static void sendWithToken(const QString& path, qint32 method, VSBaseModel& request,
+                            VSCompleteBlock complete);
 };
