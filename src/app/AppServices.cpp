@@ -25,11 +25,11 @@
 #include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
+#include "VSScanResultParseManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SpeechKit.h"
-#include "platform/ui/TextInput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -37,6 +37,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace hc::app {
@@ -91,6 +92,9 @@ void buildServices(platform::core::AppContext& c) {
   HMNetCodeDownload::sharedInstance();
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
+
+  // Warranty module: the scanned-text classifier is ready from the start.
+  VSScanResultParseManager::shareParseObj();
 
   // The infrared engine's usage events and vibration requests go to the analytics and
   // haptics kits.

@@ -70,10 +70,19 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   QStringList opened;
   HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
   const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
-                            "homecompanion://open?page=1"};
-  const QStringList refused{"file:///etc/passwd", "javascript:alert(1)", "tel:10086",
-                            "smb://host/share", "http:no-host", "", "not a url",
-                            "HomeCompanionX://x", "data:text/html,<b>x</b>"};
+                            "homecompanion://open?page=1", "tel:10086", "tel:+86400*1#"};
+  const QStringList refused{"file:///etc/passwd",
+                            "javascript:alert(1)",
+                            "tel:",
+                            "tel:10086;phone-context=x",
+                            "tel://10086",
+                            "tel:10086?a=b",
+                            "smb://host/share",
+                            "http:no-host",
+                            "",
+                            "not a url",
+                            "HomeCompanionX://x",
+                            "data:text/html,<b>x</b>"};
   for (const QString& url : allowed + refused) HMIRSharedFunction::openUrl(url);
   EXPECT_EQ(opened, allowed);
 
