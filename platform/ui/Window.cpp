@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -235,6 +236,56 @@ bool Window::goBack() {
   if (front->navigationItem()->hidesBackButton()) return false;
   nav->popViewControllerAnimated(true);
   return true;
+}
+
+QWidget* Window::nextField(bool next) const {
+  // The window's own chain follows the order widgets were made and moved in, which
+  // depends on which pages were made when: the first Tab would land anywhere.
+  QWidget* scope = nullptr;
+  for (const auto& a : ScreenState::shared().alerts) {
+    if (a && a->isShown() && a->window() == this) scope = a;
+  }
+  if (!scope) {
+    ViewController* front = frontViewController(rootVC_);
+    if (front && front->isViewLoaded()) scope = front->view();
+  }
+  if (!scope) return nullptr;
+  QList<QWidget*> fields;
+  for (QWidget* w : scope->findChildren<QWidget*>()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisible() &&
+        w->isEnabled()) {
+      fields << w;
+    }
+  }
+  if (fields.isEmpty()) return nullptr;
+  const auto at = [this](const QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+  std::stable_sort(fields.begin(), fields.end(), [&](const QWidget* a, const QWidget* b) {
+    const QPoint pa = at(a), pb = at(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  qsizetype i = -1;
+  for (QWidget* f = QApplication::focusWidget(); f && i < 0 && f != scope; f = f->parentWidget()) {
+    i = fields.indexOf(f);
+  }
+  const qsizetype n = fields.size();
+  return fields[i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n];
+}
+
+bool Window::focusNextPrevChild(bool next) {
+  QWidget* to = nextField(next);
+  if (!to) return QWidget::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void Window::changeEvent(QEvent* e) {
+  // A window that becomes active without a field on show to give the keys back to gives
+  // them to the first field in front (Qt would pick by its own chain).
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
+      !(focusWidget() && focusWidget()->isVisible())) {
+    if (QWidget* first = nextField(true)) first->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  QWidget::changeEvent(e);
 }
 
 }  // namespace platform::ui

@@ -399,10 +399,7 @@ TEST(HMMainVC, TabTitlesFollowALanguageChange) {
 // with the page (a slider's drag opened the menu).
 TEST(HMMainVC, PushedPagesDoNotOpenTheMenuBySwipe) {
   Launch app;
-  apptest::seedEarlierLaunch();
-  apptest::seedUser();
-  app.start();
-  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  HMMainVC* main = app.startSignedIn();
   ASSERT_TRUE(main);
   auto* container = qobject_cast<SlideMenuController*>(app.root());
   ASSERT_TRUE(container);
@@ -424,11 +421,8 @@ TEST(HMMainVC, PushedPagesDoNotOpenTheMenuBySwipe) {
 // page shows again, whichever way the root was rebuilt.
 TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
   Launch app;
-  apptest::seedEarlierLaunch();
-  apptest::seedUser();
-  app.start();
+  HMMainVC* main = app.startSignedIn();
   AppDelegate& delegate = AppDelegate::sharedAppDelegate();
-  HMMainVC* main = delegate.mainVC();
   ASSERT_TRUE(main);
   ASSERT_TRUE(main->view()->isVisible());
   struct Case {

@@ -87,8 +87,8 @@ void reach(Journey& j, const QString& key) {
 
 }  // namespace
 
-// A new install: the guide, the login with the sample account (a click puts the keys
-// into the field clicked), each tab and the menu.
+// A new install: the guide, the login with the sample account (Tab goes through the
+// fields in order, a click puts the keys into the field clicked), each tab and the menu.
 TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   Journey::Options o;
   o.signedIn = false;
@@ -97,12 +97,22 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.expectPage("HMLoginGuideVC", "login guide");
   j.tap("guideLogin");
   j.expectPage("HMLoginVC", "login");
+  const auto focusIs = [&](const QString& field) {
+    return j.waitUntil([&] { return j.state().value("focus").toString() == field; }, 5000);
+  };
+  // The keys are in the first field, or the first Tab puts them there; the next Tab
+  // moves them to the second.
+  const QString start = j.state().value("focus").toString();
+  ASSERT_TRUE(start.isEmpty() || start == "loginUsername")
+      << "the keys start in " << start.toStdString();
+  if (start.isEmpty()) j.key("Tab");
+  ASSERT_TRUE(focusIs("loginUsername")) << "the first Tab lands elsewhere";
+  j.key("Tab");
+  ASSERT_TRUE(focusIs("loginPassword")) << "the second Tab lands elsewhere";
   for (const auto& [field, text] :
        {std::pair{"loginPassword", "123456"}, std::pair{"loginUsername", "13800000000"}}) {
     j.tap(field);
-    if (!j.waitUntil([&] { return j.state().value("focus").toString() == field; }, 5000)) {
-      FAIL() << "a click does not give " << field << " the keys";
-    }
+    ASSERT_TRUE(focusIs(field)) << "a click does not give " << field << " the keys";
     j.key("ctrl+a");
     j.type(text);
     ASSERT_EQ(j.find(field).value("text").toString(), text);

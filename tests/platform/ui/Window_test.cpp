@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -110,4 +111,57 @@ TEST(Window, EscapeGoesBackFromThePageInFront) {
   escape();
   EXPECT_EQ(backs, 1);  // the page's own key decides
   EXPECT_EQ(nav->topViewController(), own);
+}
+
+// Tab moves among the fields of the page in front in reading order, whatever order they
+// were made in, and round; a page below keeps its fields; the window activated gives the
+// keys to the first field; a shown alert takes the keys.
+TEST(Window, TabMovesAmongTheFieldsOfThePageInFrontInReadingOrder) {
+  auto w = hc::test::shownWindow();
+  QApplication::setActiveWindow(w.get());
+  QStringList log;
+  auto* below = new hc::test::RecordingVC("Below", &log);
+  auto* nav = new ui::NavigationController(below);
+  auto* tabs = new ui::TabBarController;
+  tabs->setViewControllers({nav});
+  w->setRootViewController(tabs);
+  auto* hidden = new ui::TextField(below->view());
+  hidden->setObjectName("hidden");
+  hidden->setGeometry(10, 10, 200, 30);
+  auto* front = new hc::test::RecordingVC("Front", &log);
+  nav->pushViewController(front, false);
+  ui::testing::processEvents();
+  for (const auto& [name, y] :
+       {std::pair{"password", 200}, std::pair{"code", 260}, std::pair{"username", 140}}) {
+    auto* f = new ui::TextField(front->view());
+    f->setObjectName(name);
+    f->setGeometry(20, y, 200, 30);
+    f->show();
+  }
+  auto press = [&](Qt::KeyboardModifiers mods) {
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : w.get(), mods ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+    QWidget* now = QApplication::focusWidget();
+    return now ? now->objectName() : QString();
+  };
+  for (const auto& [mods, expected] :
+       {std::pair{Qt::KeyboardModifiers(), "username"},
+        std::pair{Qt::KeyboardModifiers(), "password"}, std::pair{Qt::KeyboardModifiers(), "code"},
+        std::pair{Qt::KeyboardModifiers(), "username"},
+        std::pair{Qt::KeyboardModifiers(Qt::ShiftModifier), "code"}}) {
+    EXPECT_EQ(press(mods), expected);
+  }
+  // Activated again with no field to give the keys back to: the first field takes them.
+  QApplication::focusWidget()->clearFocus();
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QApplication::focusWidget());
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "username");
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+  alert->show();
+  ui::testing::advance(400);
+  press({});
+  EXPECT_EQ(QApplication::focusWidget(), alert->textFieldAtIndex(0));
+  alert->dismissWithClickedButtonIndex(0, false);
 }
