@@ -8,6 +8,7 @@
 #include "HMFile.h"
 #include "HMGainIrData.h"
 #include "HMIrEvents.h"
+#include "HMIrHomePages.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
 #include "HMMinePages.h"
@@ -25,7 +26,6 @@
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SpeechKit.h"
-#include "platform/ui/TextInput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -33,6 +33,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/TextInput.h"
 
 namespace hc::app {
 
@@ -108,6 +109,7 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMIrHomePages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);

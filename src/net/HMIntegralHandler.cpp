@@ -46,6 +46,8 @@ void HMIntegralHandler::requestUserIntegral() { httpService_->requestUserIntegra
 
 void HMIntegralHandler::requestSignUpDetailInfo() { httpService_->requestSignUpDetailInfo(); }
 
+void HMIntegralHandler::requestLuckDrawisShow() { httpService_->requestLuckDrawIsShow(); }
+
 void HMIntegralHandler::requestSignUpWithBlock(std::function<void(bool)> block) {
   signUpBlock_ = std::move(block);
   httpService_->requestSignUp();

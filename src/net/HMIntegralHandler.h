@@ -36,6 +36,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   static QJsonArray actionsForIDs(const QList<qint64>& ids);
   void requestUserIntegral();
   void requestSignUpDetailInfo();
+  // Asks whether the lottery is offered; the answer is not used.
+  void requestLuckDrawisShow();
   // The daily sign-in. The block is kept (a later sign-in replaces it) and runs once on
   // the main thread after the model was updated: true when the service accepted, with the
   // new total, today marked signed and "id_signup_success" logged; false otherwise, with

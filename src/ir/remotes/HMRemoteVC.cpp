@@ -8,16 +8,16 @@
 #include "HMAppData.h"
 #include "HMAppShell.h"
 #include "HMGainListData.h"
-#include "HMProfilePageMaker.h"
+#include "HMIntegralHandler.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
 #include "HMPageStandIn.h"
-#include "HMUserLogout.h"
+#include "HMProfilePageMaker.h"
 #include "HMRemoteScreenRegistry.h"
+#include "HMUserLogout.h"
 #include "HMVoiceVC.h"
 #include "MixerHostAudio.h"
 #include "platform/core/DeviceInfo.h"
-#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
@@ -78,8 +78,7 @@ void HMRemoteVC::viewDidLoad() {
   buildNavigationBar();
   showStartRemote();
   checkIncrementUpdateCoder();
-  // The points service's lottery-entry check comes with the points pages.
-  platform::core::Log::info(QStringLiteral("remote"), QStringLiteral("lucky-draw check: not built yet"));
+  HMIntegralHandler::sharedInstance().requestLuckDrawisShow();
 }
 
 void HMRemoteVC::viewWillAppear(bool animated) {
