@@ -63,6 +63,10 @@ struct HttpRequest {
   // file). None: the setting "http.maxAnswerBytes" for send(), "http.maxDownloadBytes"
   // for download(). Callers that need more raise it.
   std::optional<qint64> maxBytes;
+  // For an https address: the certificates (DER) the server's own certificate must be
+  // one of; its chain and host name are checked against these alone. An empty list
+  // accepts no https server. None (the default): the system's trust store decides.
+  std::optional<QList<QByteArray>> pinnedCertificates;
   // Called on the main thread as the body goes out: bytes sent and the body's size.
   std::function<void(qint64 sent, qint64 total)> uploadProgress;
 

@@ -7,9 +7,11 @@
 #include "HMDBListDao.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
+#include "HMIntegralHandler.h"
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMallPages.h"
 #include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -20,12 +22,14 @@
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
+#include "HMWebPages.h"
 #include "MixerHostAudio.h"
+#include "UIViewIntegral.h"
+#include "VSScanResultParseManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SpeechKit.h"
-#include "platform/ui/TextInput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -33,8 +37,18 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 
 namespace hc::app {
+
+void connectPointsToasts() {
+  HMIntegralHandler::sharedInstance().setToastPresenter([](const QString& text, qint64 delta) {
+    if (QWidget* key = platform::ui::Window::keyWindow()) {
+      UIView::makeIntegralToastWith_deltaIntegral(key, text, delta);
+    }
+  });
+}
 
 // Every process-wide service, in the order the app builds it. The context itself holds
 // the core services (clock, settings, device facts, random source, notification centre,
@@ -79,12 +93,19 @@ void buildServices(platform::core::AppContext& c) {
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
 
+  // Warranty module: the scanned-text classifier is ready from the start.
+  VSScanResultParseManager::shareParseObj();
+
   // The infrared engine's usage events and vibration requests go to the analytics and
   // haptics kits.
   HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
                          platform::kits::Analytics::shared().event(id, attributes);
                        },
                        [] { platform::kits::Haptics::shared().vibrate(); }});
+
+  // Points: built now, so it follows the login state from start-up; its toasts show on
+  // the key window.
+  connectPointsToasts();
 
   // Speech: this machine has no speech service, so the voice screen asks the user to
   // type what they would have said.
@@ -108,6 +129,8 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
