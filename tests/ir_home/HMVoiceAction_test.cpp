@@ -23,6 +23,7 @@
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/media/AudioRoute.h"
 
 using hc::fakes::WebServicesFake;
@@ -242,6 +243,17 @@ TEST_F(VoiceAction, VolumeRepeatsRunOnTheClockAndTheNextCommandStopsThem) {
   run(command("电视", "索尼", 10));
   hc::test::advance(2000);
   EXPECT_EQ(sendTimes.size(), 1);  // the power key only
+}
+
+TEST_F(VoiceAction, AReplysRepeatCountIsBounded) {
+  platform::core::Settings::shared().override("voice.maxVolumeRepeat", 4);
+  for (const QJsonValue& times :
+       {QJsonValue("1000000000000000000"), QJsonValue(1e18), QJsonValue("999999999999999999999")}) {
+    EXPECT_TRUE(isConfirmation(run(command("电视", "索尼", 19, QJsonValue(), times))));
+    hc::test::advance(60000);
+    EXPECT_EQ(sendTimes.size(), 4) << times.toVariant().toString().toStdString();
+    EXPECT_FALSE(action.isRepeating());
+  }
 }
 
 TEST_F(VoiceAction, WithoutAnEmitterTheCommandAsksForItAndDoesNotConfirm) {
