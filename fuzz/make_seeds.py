@@ -341,6 +341,16 @@ def warranty():
         write("fuzz_warranty", "scan_%02d" % i, b"\3\0" + text.encode("utf-8"))
 
 
+# ---- the query socket of the whole-app tests ----------------------------------------
+
+def query_socket():
+    lines = [js({"op": "state"}), js({"op": "find", "key": "Save"}), js({"op": "find", "key": "key"}),
+             js({"op": "names"}), js({"op": "find"}), js({"op": 1}), js([]), "{", ""]
+    write("fuzz_query_socket", "seed_all", "\n".join(lines))
+    for i, line in enumerate(lines):
+        write("fuzz_query_socket", "seed_%02d" % i, line)
+
+
 # ---- what outside peers and pages send (media server, older TV client, cloud code sets,
 # ---- script bridge, web-service answers, catalogue, push inbox, voice replies) ---------
 
@@ -457,6 +467,7 @@ def main():
     history_log()
     stores()
     warranty()
+    query_socket()
     outside_inputs()
 
 

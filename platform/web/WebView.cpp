@@ -125,13 +125,15 @@ class WebView::Page : public QWebEnginePage {
 WebView::WebView(QWidget* parent) : QWidget(parent) {
   QWebEngineProfile* profile = WebProfile::shared().engineProfile();
   if (!profile) return;  // no engine in this process: every load fails
-  engineView_ = new QWebEngineView(this);
-  page_ = new Page(profile, this, engineView_);
-  engineView_->setPage(page_);
-  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  page_ = new Page(profile, this, this);
   // An address of a scheme the engine does not know goes nowhere: never to the desktop's
   // opener, which would hand it to whatever program claims the scheme.
   page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // The engine's view joins on the next turn of the event loop. The first one in a window
+  // re-creates the window's native window, and a web view is usually made by a tap:
+  // re-created during the tap's delivery, the window would be gone while the tap is
+  // still being delivered to it. The page loads meanwhile.
+  QMetaObject::invokeMethod(this, &WebView::attachEngineView, Qt::QueuedConnection);
 
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
@@ -152,6 +154,16 @@ WebView::~WebView() {
   if (!page_) return;
   page_->disconnect(this);
   delete engineView_;
+  delete page_;
+}
+
+void WebView::attachEngineView() {
+  if (engineView_ || destroying_) return;
+  engineView_ = new QWebEngineView(this);
+  engineView_->setPage(page_);
+  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  layoutEngineView();
+  engineView_->show();
 }
 
 QWebEnginePage* WebView::page() const { return page_; }

@@ -151,6 +151,7 @@ class WebView : public QWidget {
   std::optional<QString> answerBridgePrompt(const QUrl& origin, const QString& request);
   void installBridgeScript(bool on);
   void layoutEngineView();
+  void attachEngineView();
   // Reports a load as failed where the engine may not start.
   void failWithoutEngine();
 

@@ -18,6 +18,7 @@
 #include "HMIrEvents.h"
 #include "HMLiveRemotes.h"
 #include "IrTestSupport.h"
+#include "StandIn.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
@@ -70,9 +71,13 @@ class VoiceAction : public ::testing::Test {
   // Runs one command whose parsed reply is `r`; answers the texts given meanwhile.
   QStringList run(const QJsonObject& r) {
     reply = r;
+    return say("打开");
+  }
+  // Says `words`; the texts answered.
+  QStringList say(const QString& words) {
     answers.texts.clear();
     sendTimes.clear();
-    action.voiceAction("打开");
+    action.voiceAction(words);
     EXPECT_TRUE(hc::test::waitUntil([&] { return !answers.texts.isEmpty(); }));
     hc::test::processEvents();
     return answers.texts;
@@ -270,4 +275,34 @@ TEST_F(VoiceAction, NetworkFailuresAnswerTheNetworkText) {
   EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
   fake.on("/redozoviru/index.php", hc::fakes::FakeAnswer::dropped());
   EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
+}
+
+// The local stand-in's voice service answers its phrases, in either language, as the
+// service lays its replies out, so the remotes they name act (it echoed the words, and
+// every command answered that there is no such remote); other words get an answer.
+TEST_F(VoiceAction, TheLocalStandInsPhrasesActOnTheRemotesTheyName) {
+  hc::fakes::serveContentScript(fake, hc::standin::voiceAnswer);
+  auto& live = *liveAir();
+  const struct {
+    const char* said;
+    int sends;
+    int temperature;
+  } cases[] = {{"Turn on the TV", 1, 25},
+               {"打开电视", 1, 25},
+               {"TV volume up", 1, 25},
+               {"air conditioner 26 degrees", 1, 26},
+               {"空调20度", 1, 20},
+               {"what is the time", 0, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    live.airStatus().changeStatusWithPower_mode_wind_swing_temp(1, 0, 0, 1, 25);
+    const QStringList got = say(QString::fromUtf8(c.said));
+    if (c.sends) {
+      EXPECT_TRUE(isConfirmation(got)) << got.join("|").toStdString();
+    } else {
+      EXPECT_EQ(got, QStringList{"Sorry, I did not understand that"});
+    }
+    EXPECT_EQ(sendTimes.size(), c.sends);
+    EXPECT_EQ(live.getAirTemperationStatus(), c.temperature);
+  }
 }
