@@ -79,6 +79,7 @@ void VSNxbxkScanParseHandleManager::vs_handleScanResult_success_failed(const QSt
   request.timeoutMs = VSHTTPSessionManager::kTimeoutMs;
   const qint64 maxBytes =
       Settings::shared().integer(QStringLiteral("warranty.maxRecordPageBytes"), 1024 * 1024);
+  request.maxBytes = maxBytes;  // a larger page stops downloading at the cap
   platform::net::HttpClient::shared().send(
       request, platform::core::mainQueue(),
       [success, failed, maxBytes](const platform::net::HttpResponse& r) {
