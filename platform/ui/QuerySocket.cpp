@@ -6,12 +6,14 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPolygonF>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenProbe.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
@@ -32,12 +34,22 @@ QList<QWidget*> shownWindows() {
   return out;
 }
 
+// Where `w` is drawn (global coordinates): through the turns of it and of the views
+// above it, so a turned screen reports where its keys show.
+QRect drawnRect(const QWidget* w) {
+  const QWidget* top = w->window();
+  QPolygonF corners;
+  for (const QPointF c : {QPointF(0, 0), QPointF(w->width(), 0), QPointF(w->width(), w->height()),
+                          QPointF(0, w->height())}) {
+    corners << mapToDrawn(w, c, top);
+  }
+  return corners.boundingRect().toRect().translated(top->mapToGlobal(QPoint(0, 0)));
+}
+
 // The part of `w` on the screen that its ancestors do not clip away (global coordinates).
 QRect shownRect(const QWidget* w) {
-  QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-    r &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-  }
+  QRect r = drawnRect(w);
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) r &= drawnRect(p);
   return r;
 }
 
@@ -46,7 +58,8 @@ QRect shownRect(const QWidget* w) {
 bool reachable(QWidget* w, const QRect& global) {
   QWidget* top = w->window();
   const QPoint at = top->mapFromGlobal(global.center());
-  QWidget* hit = top->childAt(at);
+  QWidget* hit = hitTest(top, QPointF(at));
+  if (!hit) hit = top->childAt(at);
   if (!hit) hit = top;
   return hit == w || w->isAncestorOf(hit) || hit->isAncestorOf(w);
 }
