@@ -1,6 +1,7 @@
 // The test-only query socket's requests: any bytes, line by line, against a shown window
 // with a few widgets. Whatever a line holds, the answer is one JSON object on one line.
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <cstddef>
@@ -12,7 +13,8 @@
 #include "platform/ui/Window.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  hc::fuzz::initialize(argc, argv);
+  hc::fuzz::initialize(argc, argv,
+                       [](int& c, char** v) -> QCoreApplication* { return new QApplication(c, v); });
   auto& window = platform::ui::Window::shared();
   auto* root = new QWidget;
   auto* key = new platform::ui::Button(root);
