@@ -131,14 +131,18 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.expectPage("HMLeftMenuVC", "left menu");
 }
 
-// A TV remote by type and brand, its code sets tried with keys pressed, then saved.
-TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
-  // The smallest phone: there the remote stays upright (on the taller ones it turns
-  // upside down, emitter below, and a real pointer's presses on the turned screen do not
-  // all reach their keys yet).
+// The smallest phone: there the remote stays upright (on the taller ones it turns upside
+// down, emitter below, and a real pointer's presses on the turned screen do not all reach
+// their keys yet).
+Journey::Options uprightRemotePhone() {
   Journey::Options o;
   o.profile = QStringLiteral("320x480");
-  Journey j("tv_remote", o);
+  return o;
+}
+
+// A TV remote by type and brand, its code sets tried with keys pressed, then saved.
+TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
+  Journey j("tv_remote", uprightRemotePhone());
   j.launch();
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "no remote yet");
@@ -165,12 +169,7 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
-  // The smallest phone: there the remote stays upright (on the taller ones it turns
-  // upside down, emitter below, and a real pointer's presses on the turned screen do not
-  // all reach their keys yet).
-  Journey::Options o;
-  o.profile = QStringLiteral("320x480");
-  Journey j("air_conditioner", o);
+  Journey j("air_conditioner", uprightRemotePhone());
   j.launch();
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");
