@@ -13,8 +13,8 @@
 #include "platform/ui/Window.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  hc::fuzz::initialize(argc, argv,
-                       [](int& c, char** v) -> QCoreApplication* { return new QApplication(c, v); });
+  hc::fuzz::initialize(
+      argc, argv, [](int& c, char** v) -> QCoreApplication* { return new QApplication(c, v); });
   auto& window = platform::ui::Window::shared();
   auto* root = new QWidget;
   auto* key = new platform::ui::Button(root);
