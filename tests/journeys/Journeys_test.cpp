@@ -131,18 +131,9 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.expectPage("HMLeftMenuVC", "left menu");
 }
 
-// The smallest phone: there the remote stays upright (on the taller ones it turns upside
-// down, emitter below, and a real pointer's presses on the turned screen do not all reach
-// their keys yet).
-Journey::Options uprightRemotePhone() {
-  Journey::Options o;
-  o.profile = QStringLiteral("320x480");
-  return o;
-}
-
 // A TV remote by type and brand, its code sets tried with keys pressed, then saved.
 TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
-  Journey j("tv_remote", uprightRemotePhone());
+  Journey j("tv_remote");
   j.launch();
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "no remote yet");
@@ -154,6 +145,10 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   j.expectPage("HMRemoteVC", "Hisense TV remote");
   j.tap("remoteExchangeButton");
   j.expectPage("HMRemoteTVVC", "code set 1");
+  // With the emitter in the jack the remote stands upside down: its power key, at the
+  // top upright, shows at the bottom, and the presses below land on the turned screen.
+  const QRect window = j.window();
+  ASSERT_GT(j.waitFor("power").center().y(), window.center().y()) << "the remote is not turned";
   const QString first = j.find("learnTitle").value("text").toString();
   pressIrKey(j, "power", "code set 1: power");
   j.tap("btnNext");
@@ -169,7 +164,7 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
-  Journey j("air_conditioner", uprightRemotePhone());
+  Journey j("air_conditioner");
   j.launch();
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");
@@ -211,6 +206,7 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   ASSERT_TRUE(j.waitUntil([&] { return answers() > greeting; })) << "no answer";
   j.waitGone("voiceRecognizing");
   j.shot("voice answered");
+  dismissGuide(j);  // the voice's send may be the one that brings it
   j.tap("nav_left_return");
   j.expectPage("HMRemoteVC", "26 degrees");
   EXPECT_EQ(temperature(), "air_2air_6");
