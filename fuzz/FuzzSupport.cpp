@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdlib>
@@ -65,6 +66,12 @@ void renewContext() { makeContext(); }
 void processEvents() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString answerText(const QByteArray& body) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(body);
+  return utf8.hasError() ? QString() : text;
 }
 
 }  // namespace hc::fuzz

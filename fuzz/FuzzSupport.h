@@ -20,6 +20,10 @@ void renewContext();
 // Runs what was posted to the main thread.
 void processEvents();
 
+// An answer body as the request base hands it to an answer hook: its UTF-8 text, null
+// when it is not valid UTF-8.
+QString answerText(const QByteArray& body);
+
 // Takes the fuzz input from the front: a few bytes of choices, then the payload.
 class Input {
  public:

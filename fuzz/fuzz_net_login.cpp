@@ -7,7 +7,6 @@
 // Input: one byte of choices (bits 0-2 the request the answer belongs to; bit 3 a status
 // other than 200, taken from the next two bytes), then the answer's body.
 
-#include <QStringDecoder>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,13 +54,6 @@ const Request kRequests[8] = {
     {Owner::Nuvaro, "NuvaroToken", true},     {Owner::Nuvaro, "NuvaroInfo", false},
 };
 
-// Null when the body is not valid UTF-8, as the sending path hands it over.
-QString bodyText(const QByteArray& body) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(body);
-  return utf8.hasError() ? QString() : text;
-}
-
 // Whether the object would send its next request for this answer.
 bool sendsNext(const Request& r, qint64 status, const QString& body) {
   if (!r.loginStep) return false;
@@ -88,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = in.byte();
   const Request& request = kRequests[choice & 0x7];
   const qint64 status = (choice & 0x8) ? qint64(in.word()) : 200;
-  const QString body = bodyText(in.rest());
+  const QString body = hc::fuzz::answerText(in.rest());
   const QString name = QString::fromLatin1(request.name);
 
   if (sendsNext(request, status, body)) {

@@ -227,6 +227,31 @@ def net():
         write("fuzz_net_login", "seed_%02d" % i, bytes([choice]) + body)
 
 
+# ---- points answers ------------------------------------------------------------------
+
+def points():
+    report = {"code": 0, "credit": 130, "data": [{"action_id": 9, "credit_incr": 5},
+                                                  {"action_id": 19, "credit_incr": 0},
+                                                  {"action_id": "2", "credit_incr": "1"}, 7]}
+    entry = {"detail_id": 12, "action_id": 9, "obtain_time": "2024-05-01 09:30:00",
+             "msg": "签到", "credit": -30, "kind": 2}
+    answers = [
+        (0, js(report)), (0, js({"code": 0, "data": {"a": 1}})), (0 | 8, "\x01\xf4" + js(report)),
+        (1, js({"code": 0, "credit": 1e19})), (1, js({"code": 403001})), (1, "<html>"),
+        (2, js({"code": 0, "data": [entry, {"msg": None}, "x", [1]]})), (2, js({"code": "0"})),
+        (3, js({"code": 0, "sign_today": "Yes", "accum_days": "12", "cont_days": 3.7})),
+        (4, js({"code": 0, "rank": "4", "rank_top": [{"rank": 1, "signin_accum": 300,
+                                                    "nick_name": "小明", "avatar": ""}, 5]})),
+        (4, js({"code": 0, "rank_top": {"rank": 1}})),
+        (5, js({"code": 0, "wining": 1, "award_id": 907, "award_name": ["x"]})),
+        (6, js({"code": 0})), (7, js({"code": 0})), (2, "\xff\xfe"),
+    ]
+    for i, (choice, text) in enumerate(answers):
+        body = text.encode("latin-1") if text.startswith("\x01") or text.startswith("\xff") \
+            else text.encode()
+        write("fuzz_net_points", "seed_%02d" % i, bytes([choice]) + body)
+
+
 # ---- the database update log -------------------------------------------------------
 
 def history_log():
@@ -283,6 +308,7 @@ def main():
     tv()
     infrared(irdb)
     net()
+    points()
     history_log()
     service_layout()
     stores()

@@ -262,6 +262,55 @@ void ActionSheet::clicked(int index) {
 
 // --- Toast -------------------------------------------------------------------
 
+namespace {
+
+// Where a toast of `size` lies in `host` for the position.
+QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point) {
+  QPointF c;
+  switch (pos) {
+    case Toast::Position::Center:
+      c = QPointF(host->width() / 2.0, host->height() / 2.0);
+      break;
+    case Toast::Position::Bottom:
+      c = QPointF(host->width() / 2.0, host->height() - 80 - size.height() / 2.0);
+      break;
+    case Toast::Position::Point:
+      c = point;
+      break;
+  }
+  return QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0));
+}
+
+// Fades a shown view out and deletes it; only the first call does anything.
+void endToastView(QWidget* view) {
+  if (!view || view->property("hc_toast_ending").toBool()) return;
+  view->setProperty("hc_toast_ending", true);
+  QPointer<QWidget> v(view);
+  Animator::animate(view, ViewTarget{.alpha = 0.0}, {Toast::kViewFadeMs, 0, Curve::EaseOut},
+                    [v](bool) {
+                      if (v) {
+                        v->hide();
+                        v->deleteLater();
+                      }
+                    });
+}
+
+// Ends its toast view on a tap.
+class ToastTapEnds : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      endToastView(qobject_cast<QWidget*>(watched));
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPointF point,
                      QWidget* in) {
   QWidget* host = hostWindow(in);
@@ -278,20 +327,7 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   markOverlay(label);
   QSizeF s = label->sizeThatFits(QSizeF(host->width() * 0.7, 1e4));
   const QSize size(int(std::ceil(s.width())) + 20, int(std::ceil(s.height())) + 16);
-  QPointF c;
-  switch (pos) {
-    case Position::Center:
-      c = QPointF(host->width() / 2.0, host->height() / 2.0);
-      break;
-    case Position::Bottom:
-      c = QPointF(host->width() / 2.0, host->height() - 80 - size.height() / 2.0);
-      break;
-    case Position::Point:
-      c = point;
-      break;
-  }
-  label->setGeometry(
-      QRect(QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0)), size));
+  label->setGeometry(QRect(toastOrigin(host, size, pos, point), size));
   label->show();
   label->raise();
   QPointer<Label> l(label);
@@ -305,6 +341,45 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
     });
   });
   return label;
+}
+
+QWidget* Toast::showView(QWidget* view, QWidget* host, qint64 durationMs, Position pos,
+                         QPointF point) {
+  if (!view) return nullptr;
+  if (!host) host = Window::keyWindow();
+  if (!host) {
+    delete view;
+    return nullptr;
+  }
+  view->setParent(host);
+  view->setProperty("hc_toast_view", true);
+  markOverlay(view);
+  // The view takes the taps for itself: its parts let them through to it.
+  for (QWidget* part : view->findChildren<QWidget*>()) {
+    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  view->installEventFilter(new ToastTapEnds(view));
+  view->move(toastOrigin(host, view->size(), pos, point));
+  setAlpha(view, 0.0);
+  view->show();
+  view->raise();
+  Animator::animate(view, ViewTarget{.alpha = 1.0}, {kViewFadeMs, 0, Curve::EaseOut});
+  QPointer<QWidget> v(view);
+  core::afterDelay(durationMs, [v] { endToastView(v); });
+  return view;
+}
+
+QList<QWidget*> Toast::visibleViews() {
+  QList<QWidget*> out;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (w->property("hc_toast_view").toBool() && w->isVisible() &&
+          !w->property("hc_toast_ending").toBool()) {
+        out << w;
+      }
+    }
+  }
+  return out;
 }
 
 QStringList Toast::visibleTexts() {

@@ -109,6 +109,17 @@ class Toast {
   static QWidget* show(const QString& text, qint64 durationMs = kDefaultDurationMs,
                        Position pos = Position::Center, QPointF point = {}, QWidget* in = nullptr);
 
+  // Shows `view` (any widget, already sized) inside `host` (the key window when null) for
+  // `durationMs`: centred on the host's bounds (or at the position), added at opacity 0,
+  // faded in over kViewFadeMs, and after the duration faded out and deleted. A tap on it
+  // ends it at once the same way. Each call adds its own view, over the earlier ones.
+  // Answers the view (none when there is no host; `view` is then deleted).
+  static constexpr qint64 kViewDurationMs = 3000;
+  static constexpr qint64 kViewFadeMs = 200;
+  static QWidget* showView(QWidget* view, QWidget* host = nullptr,
+                           qint64 durationMs = kViewDurationMs, Position pos = Position::Center,
+                           QPointF point = {});
+
   // The activity indicator: a spinner on a dark square in the middle of `view`, one per
   // view (showing it again keeps the one there). Touches pass through it.
   static QWidget* makeActivity(QWidget* view);
@@ -120,6 +131,8 @@ class Toast {
   friend struct ToastTestApi;
   // Texts of the toasts on screen, oldest first.
   static QStringList visibleTexts();
+  // Views shown by showView that are on screen and not ending, oldest first.
+  static QList<QWidget*> visibleViews();
 };
 
 // A progress HUD over a view: spinner, text and optional progress.

@@ -7,6 +7,7 @@
 #include "HMDBListDao.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
+#include "HMIntegralHandler.h"
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
@@ -21,6 +22,7 @@
 #include "HMServiceData.h"
 #include "HMUserData.h"
 #include "MixerHostAudio.h"
+#include "UIViewIntegral.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
@@ -33,8 +35,17 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/Window.h"
 
 namespace hc::app {
+
+void connectPointsToasts() {
+  HMIntegralHandler::sharedInstance().setToastPresenter([](const QString& text, qint64 delta) {
+    if (QWidget* key = platform::ui::Window::keyWindow()) {
+      UIView::makeIntegralToastWith_deltaIntegral(key, text, delta);
+    }
+  });
+}
 
 // Every process-wide service, in the order the app builds it. The context itself holds
 // the core services (clock, settings, device facts, random source, notification centre,
@@ -85,6 +96,10 @@ void buildServices(platform::core::AppContext& c) {
                          platform::kits::Analytics::shared().event(id, attributes);
                        },
                        [] { platform::kits::Haptics::shared().vibrate(); }});
+
+  // Points: built now, so it follows the login state from start-up; its toasts show on
+  // the key window.
+  connectPointsToasts();
 
   // Speech: this machine has no speech service, so the voice screen asks the user to
   // type what they would have said.

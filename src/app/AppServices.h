@@ -11,4 +11,7 @@ namespace hc::app {
 // them); the context destroys them in reverse order when the app ends.
 void buildServices(platform::core::AppContext& context);
 
+// The points service's toasts show on the key window (part of buildServices).
+void connectPointsToasts();
+
 }  // namespace hc::app

@@ -70,7 +70,8 @@ void HMMoreVC::addObservers() {
   };
   connect(&model, &HMIntegralModel::currentIntegralChanged, this, refreshStrip,
           Qt::QueuedConnection);
-  connect(&model, &HMIntegralModel::didSignedUpChanged, this, refreshStrip, Qt::QueuedConnection);
+  connect(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, this, refreshStrip,
+          Qt::QueuedConnection);
 }
 
 const QList<QStringList>& HMMoreVC::arrayCellName() {

@@ -136,8 +136,8 @@ void HMUserInfoVC::addObservers() {
       &model, &HMIntegralModel::currentIntegralChanged, this, [this] { updateIntegralValue(); },
       Qt::QueuedConnection);
   connect(
-      &model, &HMIntegralModel::didSignedUpChanged, this, [this] { updateSignUpStatus(); },
-      Qt::QueuedConnection);
+      &model.signUpModel(), &HMSignUpModel::didSignedUpChanged, this,
+      [this] { updateSignUpStatus(); }, Qt::QueuedConnection);
   connect(
       &HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, this,
       [this] {
@@ -305,7 +305,7 @@ void HMUserInfoVC::updateIntegralValue() {
 
 void HMUserInfoVC::updateSignUpStatus() {
   if (!signedInState() || !lbSignStatus_ || !btnSignUp_) return;
-  const HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  const HMSignUpModel& model = HMIntegralHandler::sharedInstance().integralModel().signUpModel();
   QString format = L("MORE_SIGNEDTIME");
   lbSignStatus_->setText(format.replace(QStringLiteral("%ld"), QString::number(model.contDays())));
   if (model.didSignedUp()) {

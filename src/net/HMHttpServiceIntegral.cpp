@@ -161,37 +161,67 @@ QString HMHttpServiceIntegral::paddedToSixteen(const QString& text) {
 void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  if (!answer) return;  // not JSON: nothing is reported
+  if (!answer) {
+    // Not JSON: a failure like any other refusal, so no caller waits for an answer.
+    reportFailure(requestName);
+    return;
+  }
   const qint64 code = HMHttpAnswer::code(*answer).value_or(-1);
   if (code == kAccountTakenOver) {
     delegate_.with([](HMHttpServiceIntegralDelegate& d) { d.appDidLoginedOnOtherDevices(); });
     return;
   }
-  const bool ok = statusCode == 200 && code == 0;
-  const int flag = ok ? 0 : 1;
+  if (statusCode != 200 || code != 0) {
+    reportFailure(requestName);
+    return;
+  }
   using namespace HMAnswerFields;
-  const std::optional<QJsonObject> whole = ok ? answer : std::nullopt;
-  const std::optional<QJsonArray> data = ok ? array(*answer, "data") : std::nullopt;
+  const std::optional<QJsonArray> data = array(*answer, "data");
   delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
     if (requestName == kReport) {
-      d.resultOfReportUserBehavior_newIntegral_resultArray(
-          flag, ok ? integerOr0(*answer, "credit") : 0, data);
+      d.resultOfReportUserBehavior_newIntegral_resultArray(0, integerOr0(*answer, "credit"), data);
     } else if (requestName == kIntegral) {
-      d.resultOfRequestIntegral_resultValue(flag, ok ? integerOr0(*answer, "credit") : 0);
+      d.resultOfRequestIntegral_resultValue(0, integerOr0(*answer, "credit"));
     } else if (requestName == kDetail) {
-      d.resultOfRequestIntegralDetailInfo_resultArray(flag, data);
+      d.resultOfRequestIntegralDetailInfo_resultArray(0, data);
     } else if (requestName == kSignUpDetail) {
       d.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
-          flag, ok && boolean(*answer, "sign_today"), ok ? integerOr0(*answer, "accum_days") : 0,
-          ok ? integerOr0(*answer, "cont_days") : 0);
+          0, boolean(*answer, "sign_today"), integerOr0(*answer, "accum_days"),
+          integerOr0(*answer, "cont_days"));
     } else if (requestName == kRank) {
-      d.resultOfRequestSignUpRank_resultDic(flag, whole);
+      d.resultOfRequestSignUpRank_resultDic(0, answer);
     } else if (requestName == kLuckDraw) {
-      d.resultOfRequestLuckDraw_data(flag, whole);
+      d.resultOfRequestLuckDraw_data(0, answer);
     } else if (requestName == kLuckDrawIsShow) {
-      d.resultOfRequestLuckDrawisShow_data(flag, whole);
+      d.resultOfRequestLuckDrawisShow_data(0, answer);
+    }
+  });
+}
+
+void HMHttpServiceIntegral::reportFailure(const QString& requestName) {
+  delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+    if (requestName == kReport) {
+      d.resultOfReportUserBehavior_newIntegral_resultArray(1, 0, std::nullopt);
+    } else if (requestName == kIntegral) {
+      d.resultOfRequestIntegral_resultValue(1, 0);
+    } else if (requestName == kDetail) {
+      d.resultOfRequestIntegralDetailInfo_resultArray(1, std::nullopt);
+    } else if (requestName == kSignUpDetail) {
+      d.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(1, false, 0, 0);
+    } else if (requestName == kRank) {
+      d.resultOfRequestSignUpRank_resultDic(1, std::nullopt);
+    } else if (requestName == kLuckDraw) {
+      d.resultOfRequestLuckDraw_data(1, std::nullopt);
+    } else if (requestName == kLuckDrawIsShow) {
+      d.resultOfRequestLuckDrawisShow_data(1, std::nullopt);
     }
   });
 }
 
 void HMHttpServiceIntegral::responseError(const platform::net::HttpError&) {}
+
+void HMHttpServiceIntegral::responseError_requestName(const platform::net::HttpError&,
+                                                      const QString& requestName) {
+  // A transport failure or the 10 s time-out: reported as a failure of that request.
+  reportFailure(requestName);
+}

@@ -7,8 +7,12 @@
 //
 // Threads: the results of the request-base requests reach the delegate on the request's
 // own queue (the handler moves to the main queue itself); the sign-in goes through the
-// JSON session client and reports on the main thread. A transport failure of any other
-// request reports nothing.
+// JSON session client and reports on the main thread.
+//
+// Every request ends in exactly one result: an answer that is not JSON, a refusal, a
+// transport failure and the 10 s time-out are all reported as failure (flag 1 with empty
+// values), so no screen waits for an answer that cannot come. "code" 403001 reaches only
+// appDidLoginedOnOtherDevices.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,8 +82,12 @@ class HMHttpServiceIntegral : public HMHttpService {
                                                            const QString& responseString,
                                                            const QString& requestName) override;
   void responseError(const platform::net::HttpError& error) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
+  // The failure result (flag 1, empty values) of the request of this name.
+  void reportFailure(const QString& requestName);
   // `path` on the points server with the common query in its fixed order.
   static QString commonUrl(const QString& path, const QJsonObject& table);
   void send(const QString& body, const QString& method, const QString& url, const QString& name);

@@ -1,26 +1,62 @@
 #pragma once
-// The points handler as the rest of the app reaches it: behaviour reports by id, the
-// points total and today's sign-in state, and the notice that the account was logged in
-// on another device. It owns the one points request object and is its delegate; every
-// result is applied on the main thread.
+// The points service as every screen reaches it: behaviour reports by id (and the points
+// toasts of the rewarded ones), the points total, the points history, the daily sign-in,
+// its state and ranking, the lottery draw and whether the lottery is offered, the texts
+// of the points actions, and the notice that the account was logged in on another
+// device. It owns the points request object and is its delegate.
 //
-// This is the small handler the request layer needs now; the points pages later bring
-// the history, the ranking, the sign-in completion, the lottery state and the points
-// toasts. Until then a report of id 19 (prize claimed) is left out, as no prize id is
-// known.
+// Results reach the screens three ways, always on the main thread: the observed model
+// (HMIntegralModel), the two kept completions (sign-in, ranking), and the history and
+// lottery delegates. Its operations may be called from any thread.
+//
+// The toasts are drawn by whatever the app installs with setToastPresenter at start-up
+// (this module has no screens); without a presenter they are dropped.
+//
+// The user's data goes with the user: when the login state drops to 0 (logout, an
+// account taken over elsewhere), the total, the sign-in state, the history and the
+// ranking are cleared.
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "HMHttpServiceIntegral.h"
 #include "HMIntegralModel.h"
+#include "HMLuckDraw.h"
+#include "platform/core/WeakDelegate.h"
+
+class HMIntegralHandlerDelegate {
+ public:
+  virtual ~HMIntegralHandlerDelegate() = default;
+  // A page of the points history was applied (or failed, the list kept).
+  virtual void integralDetailsDataUpdateFinished() {}
+};
+
+class HMIntegralHandlerLuckDelegate {
+ public:
+  virtual ~HMIntegralHandlerLuckDelegate() = default;
+  virtual void responesLuckDraw(const CLLuckDraw& luckDraw) {}
+};
 
 class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   Q_OBJECT
 
  public:
   static constexpr const char* kLoginOnOtherDevices = "NOTIFICATION_LOGIN_ON_OTHER_DEVICES";
+  // The toast of a lottery prize that the account already claimed.
+  static constexpr const char* kLotteryAlreadyClaimed = "该账户已经完成首次抽奖,不可重复领取积分!";
+
+  using SignUpBlock = std::function<void(bool success)>;
+  using RankBlock = std::function<void(bool success, qint64 rank,
+                                       const std::optional<QList<HMSignupRankModel>>& ranks)>;
+  // Shows one points toast: the action's text (null when it has none) and the points.
+  using ToastPresenter = std::function<void(const QString& actionText, qint64 deltaIntegral)>;
 
   static HMIntegralHandler& sharedInstance();
   HMIntegralHandler();
@@ -29,19 +65,52 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   HMHttpServiceIntegral& httpService() { return *httpService_; }
   HMIntegralModel& integralModel() { return integralModel_; }
 
-  // One report with an action record per id ("action_id"; id 17 also "from_ver",
-  // "to_ver", "to_vc" 28, "plat" 2). Callable from any thread.
+  // Told when a page of the history was applied; the last page requester sets itself.
+  void setDelegate(HMIntegralHandlerDelegate* d) { delegate_.set(d); }  // a QObject
+  void setDelegate(const std::shared_ptr<HMIntegralHandlerDelegate>& d) { delegate_.set(d); }
+  // Told the lottery draw's result.
+  void setLuckDelegate(HMIntegralHandlerLuckDelegate* d) { luckDelegate_.set(d); }  // a QObject
+  void setLuckDelegate(const std::shared_ptr<HMIntegralHandlerLuckDelegate>& d) {
+    luckDelegate_.set(d);
+  }
+  // The kept completions: each stays after it ran and is replaced by the next request of
+  // its kind. Set and read on the main thread.
+  const RankBlock& block() const { return block_; }
+  void setBlock(RankBlock b) { block_ = std::move(b); }
+  const SignUpBlock& signupBlock() const { return signupBlock_; }
+  void setSignupBlock(SignUpBlock b) { signupBlock_ = std::move(b); }
+
+  // Installed by the app at start-up; called on the main thread.
+  void setToastPresenter(ToastPresenter presenter);
+
+  // One report with an action record per id ("action_id"; id 17 also "from_ver" and
+  // "to_ver" when known, "to_vc" 28, "plat" 2; id 19 also "vc" (the in-app language) and
+  // "award_id", and left out without a stored prize id). Sent also when no record is
+  // left. Does not look at the login state.
   void reportUserBehaviorWithID(const QList<qint64>& ids);
   // The action records of a report.
   static QJsonArray actionsForIDs(const QList<qint64>& ids);
   void requestUserIntegral();
+  void requestUserIntegralDetailInfoWithType(qint64 kind);
+  // Detail id 0 empties that kind's list at once (on the main thread); then the page
+  // older than the given entry is asked for and appended when it comes.
+  void requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID, qint64 kind);
+  // Sends today's sign-in; the completion is kept as signupBlock.
+  void requestSignUpWithBlock(SignUpBlock block);
   void requestSignUpDetailInfo();
-  // The daily sign-in. The block is kept (a later sign-in replaces it) and runs once on
-  // the main thread after the model was updated: true when the service accepted, with the
-  // new total, today marked signed and "id_signup_success" logged; false otherwise, with
-  // today marked not signed.
-  void requestSignUpWithBlock(std::function<void(bool signedUp)> block);
+  // Sends the ranking request; the completion is kept as block.
+  void requestTop10SigninRanksWithBlock(RankBlock block);
+  void requestLuckDraw();
+  void requestLuckDrawisShow();
+  // The "IntegralAction" resource's entry of this behaviour id, or none.
+  static std::optional<QJsonObject> getActionDetailByID(qint64 actionID);
+  // The signed address of the lottery draw page (not sent).
+  QString getLotteryUrl() const;
+  // Applies an accepted ranking answer: the user's rank ("rank", 0 when absent) and,
+  // when the answer has "rank_top", the new ranking, then the kept completion.
+  void handleSigninRankDataWithResultDic(const QJsonObject& resultDic);
 
+  // HMHttpServiceIntegralDelegate: each result is applied on the main thread.
   void resultOfReportUserBehavior_newIntegral_resultArray(
       int flag, qint64 newIntegral, const std::optional<QJsonArray>& resultArray) override;
   void resultOfRequestIntegral_resultValue(int flag, qint64 value) override;
@@ -63,10 +132,23 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
                                           const std::optional<QJsonObject>& data) override;
 
  private:
-  // Runs `apply` on the main thread while this handler lives.
+  friend struct HMIntegralDetailReceiver;
+  // Runs `apply` on the main thread (at once when there) while this handler lives.
   void onMain(std::function<void(HMIntegralHandler&)> apply);
+  // On the main thread: a history page of `kind`.
+  void applyIntegralDetails(qint64 kind, int flag, const std::optional<QJsonArray>& items);
+  // On the main thread: the toasts and the prize claim of a report's credited actions.
+  void applyRewards(const QJsonArray& items);
+  void showToast(const QString& actionText, qint64 deltaIntegral);
+  void loginStateChanged(int state);
 
   std::shared_ptr<HMHttpServiceIntegral> httpService_;
   HMIntegralModel integralModel_;
-  std::function<void(bool)> signUpBlock_;
+  platform::core::WeakDelegate<HMIntegralHandlerDelegate> delegate_;
+  platform::core::WeakDelegate<HMIntegralHandlerLuckDelegate> luckDelegate_;
+  RankBlock block_;
+  SignUpBlock signupBlock_;
+  ToastPresenter toastPresenter_;
+  // The kind of the latest history request, for a page answered through httpService.
+  std::atomic<qint64> lastDetailKind_{0};
 };

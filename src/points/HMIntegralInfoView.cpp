@@ -52,14 +52,15 @@ void HMIntegralInfoView::updateStatus() {
   setVisible(shown);
   if (!integralLabel_) return;
   const HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  const HMSignUpModel& signUp = model.signUpModel();
   integralLabel_->setText(
       QStringLiteral("%1 %2").arg(model.currentIntegral()).arg(L("MORE_INTEGRAL")));
-  signUpButton_->setTitle(L(model.didSignedUp() ? "MORE_SIGNED" : "MORE_SIGNIN"));
-  if (model.didSignedUp()) {
+  signUpButton_->setTitle(L(signUp.didSignedUp() ? "MORE_SIGNED" : "MORE_SIGNIN"));
+  if (signUp.didSignedUp()) {
     signUpButton_->hide();
     const bool zh = ACLanguageUtil::sharedInstance().currentLanguage() == QStringLiteral("zh-Hans");
-    signCountLabel_->setText(zh ? QStringLiteral("累计签到%1次").arg(model.totalDays())
-                                : QStringLiteral("Sign In %1 days").arg(model.totalDays()));
+    signCountLabel_->setText(zh ? QStringLiteral("累计签到%1次").arg(signUp.totalDays())
+                                : QStringLiteral("Sign In %1 days").arg(signUp.totalDays()));
     signCountLabel_->show();
   } else {
     signUpButton_->show();

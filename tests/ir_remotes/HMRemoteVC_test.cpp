@@ -1,5 +1,6 @@
 // The remote tab: which remote shows at start, the add screen, the left menu's picks, the
-// end of a code-set trial and a voice change of the air conditioner on show.
+// end of a code-set trial, a voice change of the air conditioner on show, and the
+// lottery's check and prize claim.
 
 #include "HMRemoteVC.h"
 
@@ -12,10 +13,14 @@
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMLiveRemotes.h"
+#include "HMLuckDraw.h"
+#include "HMNotificationNames.h"
 #include "HMRemoteScreenRegistry.h"
+#include "HMUserData.h"
 #include "HMVoiceVC.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
+#include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/Navigation.h"
@@ -218,4 +223,38 @@ TEST_F(RemoteTab, MenuActionsOpenTheirPagesAndWithdrawTheEmitterPrompt) {
   EXPECT_EQ(stored(), "tv-1");
   post("NOTIFICATION_ADD_BRAND_CHOOSE_END", QVariant::fromValue(tv));
   EXPECT_EQ(prompts, QList<bool>{true});
+}
+
+TEST_F(RemoteTab, AsksWhetherTheLotteryIsOfferedAndClaimsAFinishedDrawsPrize) {
+  hc::fakes::WebServicesFake fake;
+  fake.useForAllServers();
+  const QString isShow = "/v1/luckdraw/isshow", report = "/v1/point/actionrpt";
+  open();
+  ASSERT_TRUE(fake.waitForCount(isShow, 1));
+  HMLuckDraw& draw = HMLuckDraw::sharedInstance();
+  draw.setAward_id("A-1");
+  struct Case {
+    const char* what;
+    int state;
+    bool drawn, awarded;
+    int reports;
+  };
+  for (const Case& c :
+       {Case{"logged out", 0, true, false, 0}, Case{"not drawn", 2, false, false, 0},
+        Case{"already awarded", 2, true, true, 0}, Case{"drawn, not awarded", 2, true, false, 1}}) {
+    SCOPED_TRACE(c.what);
+    HMUserData::sharedInstance().setShUserState(c.state);
+    draw.setIsDrawed(c.drawn);
+    draw.setIsAwared(c.awarded);
+    post(NOTIFICATION_LUCK_DRAW_COMPLETE);
+    drv::processEvents();
+    if (c.reports > 0) {
+      ASSERT_TRUE(fake.waitForCount(report, c.reports));
+    }
+    EXPECT_EQ(fake.count(report), c.reports);
+  }
+  const QJsonArray actions = fake.last(report)->json().value("action").toArray();
+  ASSERT_EQ(actions.size(), 1);
+  EXPECT_EQ(actions[0].toObject().value("award_id").toString(), "A-1");
+  EXPECT_EQ(fake.count(isShow), 1);
 }

@@ -6,28 +6,19 @@
 #include <QJsonDocument>
 
 #include "HMIRSharedFunction.h"
-#include "HMIntegralHandler.h"
 #include "HMUserData.h"
 #include "NetTestSupport.h"
+#include "PointsPaths.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
+using namespace pointspaths;
 using hc::fakes::RecordedRequest;
 using hc::fakes::WebServicesFake;
 
 namespace {
-
-const QString kNumber = "/v1/point/number";
-const QString kDetail = "/v1/point/detail";
-const QString kReport = "/v1/point/actionrpt";
-const QString kSignIn = "/v1/action/signin";
-const QString kSignInStatus = "/v1/action/signinstatus";
-const QString kRank = "/v1/signin-rank/accum";
-const QString kLuckDraw = "/v1/luckdraw/installapp";
-const QString kIsShow = "/v1/luckdraw/isshow";
 
 // One delegate call: its name, the flag, the numbers and the object it carried.
 struct Call {
@@ -172,11 +163,11 @@ TEST_F(Points, AccountTakenOverReachesOnlyItsOwnCallbackWhateverTheStatus) {
   for (const Call& c : calls) EXPECT_EQ(c.name, "otherDevice");
 }
 
-TEST_F(Points, AnswersAreSuccessOnlyForStatus200AndCodeZero) {
+TEST_F(Points, EveryAnswerEndsInOneResultSuccessOnlyForStatus200AndCodeZero) {
   struct Case {
     const char* what;
     FakeAnswer answer;
-    int flag;  // -1: nothing reported
+    int flag;
     qint64 credit;
   };
   const std::vector<Case> cases = {
@@ -185,8 +176,8 @@ TEST_F(Points, AnswersAreSuccessOnlyForStatus200AndCodeZero) {
       {"no code", FakeAnswer::json(QJsonObject{{"credit", 120}}), 1, 0},
       {"refused", FakeAnswer::json(QJsonObject{{"code", 7}, {"credit", 120}}), 1, 0},
       {"status 500", FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 120}}, 500), 1, 0},
-      {"not JSON", FakeAnswer::text("<html>gateway</html>"), -1, 0},
-      {"dropped", FakeAnswer::dropped(), -1, 0},
+      {"not JSON", FakeAnswer::text("<html>gateway</html>"), 1, 0},
+      {"dropped", FakeAnswer::dropped(), 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,10 +188,6 @@ TEST_F(Points, AnswersAreSuccessOnlyForStatus200AndCodeZero) {
     ASSERT_TRUE(nettest::settle());
     fake.clearRequests();
     const auto calls = probe->all();
-    if (c.flag < 0) {
-      EXPECT_TRUE(calls.empty());
-      continue;
-    }
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].name, "integral");
     EXPECT_EQ(calls[0].flag, c.flag);
@@ -326,53 +313,47 @@ TEST_F(Points, RankingLuckDrawAndLotteryAddressSignTheirOwnTables) {
   EXPECT_TRUE(WebServicesFake::signatureValid(l, suffix()));
 }
 
-TEST_F(Points, HandlerAppliesResultsOnTheMainThreadAndAnnouncesTheTakeOver) {
-  HMIntegralHandler& handler = HMIntegralHandler::sharedInstance();
-  int posted = 0;
-  bool postedOnMain = false;
-  auto observation = platform::core::NotificationCenter::defaultCenter().observe(
-      HMIntegralHandler::kLoginOnOtherDevices, [&](const auto&) {
-        ++posted;
-        postedOnMain = platform::core::isMainThread();
-      });
-  QList<qint64> announced;
-  QObject listening;  // ends the connection with the test
-  QObject::connect(&handler.integralModel(), &HMIntegralModel::currentIntegralChanged, &listening,
-                   [&](qint64 v) {
-                     EXPECT_TRUE(platform::core::isMainThread());
-                     announced << v;
-                   });
-
-  // A report's new total reaches the model (and its observers) on the main thread.
-  fake.on(kReport,
-          FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 321}, {"data", QJsonArray{}}}));
-  handler.reportUserBehaviorWithID({1, 19, 17});
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !announced.isEmpty(); }));
-  EXPECT_EQ(announced, QList<qint64>{321});
-  EXPECT_EQ(handler.integralModel().currentIntegral(), 321);
-  // Id 19 needs a prize id, which is not known: it is left out.
-  const QJsonArray actions = fake.last(kReport)->json().value("action").toArray();
-  ASSERT_EQ(actions.size(), 2);
-  EXPECT_EQ(actions[0].toObject(), (QJsonObject{{"action_id", 1}}));
-  EXPECT_EQ(actions[1].toObject().value("action_id").toInt(), 17);
-  EXPECT_EQ(actions[1].toObject().value("to_vc").toInt(), 28);
-  EXPECT_EQ(actions[1].toObject().value("plat").toInt(), 2);
-  EXPECT_EQ(HMIntegralHandler::actionsForIDs({19}), QJsonArray());
-
-  // 403001 while logged in: one notification on the main thread, the total untouched.
-  fake.on(kNumber, FakeAnswer::json(QJsonObject{{"code", 403001}, {"credit", 0}}, 500));
-  HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedIn);
-  handler.requestUserIntegral();
-  ASSERT_TRUE(hc::test::waitUntil([&] { return posted == 1; }));
-  ASSERT_TRUE(nettest::settle());
-  EXPECT_EQ(posted, 1);
-  EXPECT_TRUE(postedOnMain);
-  EXPECT_EQ(handler.integralModel().currentIntegral(), 321);
-
-  // Logged out: nothing is posted.
-  HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedOut);
-  handler.requestUserIntegral();
-  ASSERT_TRUE(fake.waitForCount(kNumber, 2));
-  ASSERT_TRUE(nettest::settle());
-  EXPECT_EQ(posted, 1);
+TEST_F(Points, AnUnreadableOrLostAnswerFailsItsOwnRequest) {
+  struct Case {
+    const char* what;
+    std::function<void(HMHttpServiceIntegral&)> send;
+    QString path;
+    QString result;
+    QList<qint64> numbers;
+  };
+  const std::vector<Case> cases = {
+      {"report",
+       [](auto& s) { s.reportUserBehaviorWithParams(QJsonArray{}); },
+       kReport,
+       "report",
+       {0}},
+      {"total", [](auto& s) { s.requestUserIntegral(); }, kNumber, "integral", {0}},
+      {"history",
+       [](auto& s) { s.requestUserIntegralDetailInfoBeforeDetailID_WithType(0, 0); },
+       kDetail,
+       "detail",
+       {}},
+      {"sign-in state",
+       [](auto& s) { s.requestSignUpDetailInfo(); },
+       kSignInStatus,
+       "signUpDetail",
+       {0, 0, 0}},
+      {"ranking", [](auto& s) { s.requestTop10SigninRanks(); }, kRank, "rank", {}},
+      {"draw", [](auto& s) { s.requestLuckDraw(); }, kLuckDraw, "luckDraw", {}},
+      {"visibility", [](auto& s) { s.requestLuckDrawIsShow(); }, kIsShow, "isShow", {}},
+  };
+  for (const FakeAnswer& answer : {FakeAnswer::text("busy"), FakeAnswer::dropped()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      probe->calls.clear();
+      fake.on(c.path, answer);
+      c.send(*service);
+      const auto calls = waitCalls(1);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].name, c.result);
+      EXPECT_EQ(calls[0].flag, 1);
+      EXPECT_EQ(calls[0].numbers, c.numbers);
+      EXPECT_TRUE(calls[0].value.isNull());
+    }
+  }
 }

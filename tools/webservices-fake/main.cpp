@@ -13,6 +13,7 @@
 
 #include "AccountServicesFake.h"
 #include "ContentServicesFake.h"
+#include "PointsServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());
     out << "answers from " << answers << Qt::endl;
   }
+  // Points with state: a history of both kinds, the ranking, reports that earn points.
+  hc::fakes::PointsServicesFake points(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();

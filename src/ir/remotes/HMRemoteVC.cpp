@@ -8,16 +8,18 @@
 #include "HMAppData.h"
 #include "HMAppShell.h"
 #include "HMGainListData.h"
+#include "HMIntegralHandler.h"
+#include "HMLuckDraw.h"
 #include "HMProfilePageMaker.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
 #include "HMPageStandIn.h"
+#include "HMUserData.h"
 #include "HMUserLogout.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HMVoiceVC.h"
 #include "MixerHostAudio.h"
 #include "platform/core/DeviceInfo.h"
-#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
@@ -78,8 +80,8 @@ void HMRemoteVC::viewDidLoad() {
   buildNavigationBar();
   showStartRemote();
   checkIncrementUpdateCoder();
-  // The points service's lottery-entry check comes with the points pages.
-  platform::core::Log::info(QStringLiteral("remote"), QStringLiteral("lucky-draw check: not built yet"));
+  // Whether the lottery entry is offered; nothing reads the answer.
+  HMIntegralHandler::sharedInstance().requestLuckDrawisShow();
 }
 
 void HMRemoteVC::viewWillAppear(bool animated) {
@@ -116,6 +118,14 @@ void HMRemoteVC::registerObservers() {
   });
   c.addObserver(this, NOTIFICATION_VOICE_AIR_UPDATE_STATUS, [this](const auto& n) { airUpdatedByVoice(deviceOf(n.object)); });
   c.addObserver(this, NOTIFICATION_LEFT_VOICE_ACTION, [this](const auto&) { onLeftVoiceClick(); });
+  // A finished lottery: a logged-in user's drawn prize that was not credited is claimed.
+  c.addObserver(this, NOTIFICATION_LUCK_DRAW_COMPLETE, [](const auto&) {
+    const HMLuckDraw& draw = HMLuckDraw::sharedInstance();
+    if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn &&
+        draw.isDrawed() && !draw.isAwared()) {
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({19});
+    }
+  });
   c.addObserver(this, NOTIFICATION_SHOW_BUYACCESSORY, [this](const auto&) {
     closeMenu();
     if (NavigationController* nav = navigationController()) {

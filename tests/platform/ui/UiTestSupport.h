@@ -22,6 +22,7 @@ struct AlertViewTestApi {
 };
 struct ToastTestApi {
   static QStringList visibleTexts() { return Toast::visibleTexts(); }
+  static QList<QWidget*> visibleViews() { return Toast::visibleViews(); }
 };
 
 }  // namespace platform::ui

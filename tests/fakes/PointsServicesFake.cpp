@@ -1,0 +1,122 @@
+#include "PointsServicesFake.h"
+
+#include <QDateTime>
+
+#include "platform/core/Clock.h"
+
+namespace hc::fakes {
+
+namespace {
+QString nowText() {
+  return QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(), Qt::UTC)
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+}  // namespace
+
+PointsServicesFake::PointsServicesFake(WebServicesFake& fake) {
+  // A history long enough for two pages of points gained and a few mall exchanges.
+  const char* gained[] = {"签到",       "使用语音遥控", "分享成功",
+                          "绑定手机号", "关注门店",     "提交意见反馈"};
+  for (int i = 0; i < 14; ++i) {
+    add(0, 9, 5, QString::fromUtf8(gained[i % 6]),
+        QStringLiteral("2024-05-%1 09:30:00").arg(i + 1, 2, 10, QLatin1Char('0')));
+    if (i % 5 == 4) {
+      add(2, 0, -30, QStringLiteral("积分商城兑换：遥控器电池"),
+          QStringLiteral("2024-05-%1 20:00:00").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+  }
+  fake.on("/v1/point/number", [this](const RecordedRequest&) {
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", total_}});
+  });
+  fake.on("/v1/point/detail", [this](const RecordedRequest& r) { return detail(r); });
+  fake.on("/v1/point/actionrpt", [this](const RecordedRequest& r) { return report(r); });
+  fake.on("/v1/action/signin", [this](const RecordedRequest&) { return signIn(); });
+  fake.on("/v1/action/signinstatus", [this](const RecordedRequest&) {
+    return FakeAnswer::json(QJsonObject{{"code", 0},
+                                        {"sign_today", signedToday_},
+                                        {"accum_days", accumDays_},
+                                        {"cont_days", contDays_}});
+  });
+  fake.on("/v1/signin-rank/accum", [](const RecordedRequest&) {
+    QJsonArray top;
+    const char* names[] = {"晨跑的猫", "小明", "遥控达人", "Local user", "阿杰",
+                           "Lily",     "老王", "向日葵",   "Tom",        "一只鱼"};
+    for (int i = 0; i < 10; ++i) {
+      top.append(QJsonObject{{"rank", i + 1},
+                             {"signin_accum", 300 - 17 * i},
+                             {"nick_name", QString::fromUtf8(names[i])},
+                             {"avatar", ""}});
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"rank", kOwnRank}, {"rank_top", top}});
+  });
+}
+
+qint64 PointsServicesFake::creditFor(qint64 actionId) {
+  switch (actionId) {
+    case 1:
+    case 2:
+      return 1;
+    case 17:
+      return 10;
+    case 19:
+      return 20;
+    default:
+      return 5;
+  }
+}
+
+void PointsServicesFake::add(qint64 kind, qint64 actionId, qint64 credit, const QString& reason,
+                             const QString& time) {
+  entries_.append(QJsonObject{{"detail_id", nextDetailId_++},
+                              {"action_id", actionId},
+                              {"obtain_time", time},
+                              {"msg", reason},
+                              {"credit", credit},
+                              {"kind", kind}});
+  total_ += credit;
+}
+
+QList<QJsonObject> PointsServicesFake::history(qint64 kind) const {
+  QList<QJsonObject> out;
+  for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
+    if (it->value("kind").toInteger() == kind) out.append(*it);
+  }
+  return out;
+}
+
+FakeAnswer PointsServicesFake::detail(const RecordedRequest& r) const {
+  const qint64 kind = r.query("kind").toLongLong();
+  const qint64 before = r.query("detail_id").toLongLong();
+  QJsonArray page;
+  for (const QJsonObject& entry : history(kind)) {
+    if (before != 0 && entry.value("detail_id").toInteger() >= before) continue;
+    if (page.size() == kPageSize) break;
+    page.append(entry);
+  }
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", page}});
+}
+
+FakeAnswer PointsServicesFake::report(const RecordedRequest& r) {
+  QJsonArray credited;
+  for (const QJsonValue& v : r.json().value("action").toArray()) {
+    const qint64 id = v.toObject().value("action_id").toInteger();
+    const qint64 credit = creditFor(id);
+    add(0, id, credit, QStringLiteral("行为奖励 %1").arg(id), nowText());
+    credited.append(QJsonObject{{"action_id", id}, {"credit_incr", credit}});
+  }
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", total_}, {"data", credited}});
+}
+
+FakeAnswer PointsServicesFake::signIn() {
+  if (signedToday_) {
+    return FakeAnswer::json(QJsonObject{{"code", 20001}, {"msg", "already signed in today"}});
+  }
+  signedToday_ = true;
+  ++accumDays_;
+  ++contDays_;
+  add(0, 0, kSignInCredit, QStringLiteral("签到"), nowText());
+  return FakeAnswer::json(QJsonObject{
+      {"code", 0}, {"credit", total_}, {"accum_days", accumDays_}, {"cont_days", contDays_}});
+}
+
+}  // namespace hc::fakes
