@@ -58,7 +58,7 @@ QString typeOf(const QJsonObject& row) { return row.value(QStringLiteral("type")
 QJsonArray itemsOf(const QJsonObject& row) { return row.value(QStringLiteral("items")).toArray(); }
 
 // The red-flag tiles: the multi-entry row's third tile, the flow row's first four.
-const QString& multiEntryFlag() { return HMNotificationFormRedFlagsOfMoments; }
+QString multiEntryFlag() { return HMNotificationFormRedFlagsOfMoments; }
 QString flowFlag(int index) {
   switch (index) {
     case 0:
@@ -510,13 +510,19 @@ TableViewCell* HMServiceVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   return cell;
 }
 
-void HMServiceVC::placeRowView(TableViewCell* cell, HMSevBannerBase* row, bool white) {
+void HMServiceVC::placeRowView(TableViewCell* cell, HMSevBannerBase* row, bool white,
+                               const std::function<QString(int index)>& flagOfTile) {
   if (white) setBackgroundColor(row, Qt::white);
   new HMEdgeFollower(cell->contentView(), row);
   QPointer<HMServiceVC> self(this);
   row->onActionBlock([self](const HMServerActionObj& action) {
     if (self) self->runAdAction(action);
   });
+  if (flagOfTile) {
+    row->onTileTapped([self, flagOfTile](int index) {
+      if (self) self->markRedFlagChecked(flagOfTile(index));
+    });
+  }
   row->show();
 }
 
@@ -536,23 +542,15 @@ void HMServiceVC::setAdBanner_items(TableViewCell* cell, const QJsonArray& items
 }
 
 void HMServiceVC::setBanner_items(TableViewCell* cell, const QJsonArray& items) {
-  auto* row = new HMSevBanner(items, cell->contentView());
-  placeRowView(cell, row, true);
-  QPointer<HMServiceVC> self(this);
-  row->onTileTapped([self](int index) {
-    if (self && index == kMultiEntryFlagIndex) self->markRedFlagChecked(multiEntryFlag());
+  sevBanner_ = new HMSevBanner(items, cell->contentView());
+  placeRowView(cell, sevBanner_, true, [](int index) {
+    return index == kMultiEntryFlagIndex ? multiEntryFlag() : QString();
   });
-  sevBanner_ = row;
 }
 
 void HMServiceVC::setBanner2_items(TableViewCell* cell, const QJsonArray& items) {
-  auto* row = new HMSevBanner2(items, cell->contentView());
-  placeRowView(cell, row, true);
-  QPointer<HMServiceVC> self(this);
-  row->onTileTapped([self](int index) {
-    if (self) self->markRedFlagChecked(flowFlag(index));
-  });
-  sevBanner2_ = row;
+  sevBanner2_ = new HMSevBanner2(items, cell->contentView());
+  placeRowView(cell, sevBanner2_, true, flowFlag);
 }
 
 void HMServiceVC::setBanner3_items(TableViewCell* cell, const QJsonArray& items) {

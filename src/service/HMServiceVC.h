@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "HMBaseVC.h"
@@ -136,8 +137,10 @@ class HMServiceVC : public HMMainBaseVC,
   void setBanner2_items(platform::ui::TableViewCell* cell, const QJsonArray& items);
   void setBanner3_items(platform::ui::TableViewCell* cell, const QJsonArray& items);
   void setBanner4_items(platform::ui::TableViewCell* cell, const QJsonArray& items);
-  // Puts a row view into the cell, on its edges, and hands its taps to the dispatcher.
-  void placeRowView(platform::ui::TableViewCell* cell, HMSevBannerBase* row, bool white);
+  // Puts a row view into the cell, on its edges, and hands its taps to the dispatcher;
+  // a tapped tile that `flagOfTile` names a red-flag key for marks that record checked.
+  void placeRowView(platform::ui::TableViewCell* cell, HMSevBannerBase* row, bool white,
+                    const std::function<QString(int index)>& flagOfTile = {});
   // A 1-point line across the top of the cell, `offset` points in.
   void addLineWithCell_offset(platform::ui::TableViewCell* cell, qreal offset);
   // Marks the stored red-flag record of a tapped tile checked.

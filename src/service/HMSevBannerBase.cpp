@@ -98,6 +98,13 @@ void HMSevBannerBase::doneWithActionData(const QJsonObject& action) {
   if (block) block(HMServerActionObj::fromActionDic(action));
 }
 
+void HMSevBannerBase::tileTapped(HMSevHud* hud) {
+  const int index = hud->tag();
+  doneWithActionData(actionAtIndex(index));
+  setBadgeAtIndex(index, false);
+  if (tileBlock_) tileBlock_(index);
+}
+
 void HMSevBannerBase::setBadgeAtIndex(int index, bool shown) {
   HMSevHud* hud = hudAtIndex(index);
   if (hud && hud->badgeView()) hud->badgeView()->setVisible(shown);
@@ -149,12 +156,7 @@ void HMSevBanner::resizeEvent(QResizeEvent* e) {
   }
 }
 
-void HMSevBanner::onHudClicked(HMSevHud* hud) {
-  const int index = hud->tag();
-  doneWithActionData(actionAtIndex(index));
-  hideBadgeOnHudWiewAtIndex(index);
-  if (tileBlock_) tileBlock_(index);
-}
+void HMSevBanner::onHudClicked(HMSevHud* hud) { tileTapped(hud); }
 
 // Flow row.
 
@@ -216,12 +218,7 @@ void HMSevBanner2::resizeEvent(QResizeEvent* e) {
   if (middleLine_) middleLine_->setGeometry(QRectF(screenWidth() / 2, 0, 1, height()).toRect());
 }
 
-void HMSevBanner2::onHudClicked(HMSevHud* hud) {
-  const int index = hud->tag();
-  doneWithActionData(actionAtIndex(index));
-  hideBadgeOnHudWiewAtIndex(index);
-  if (tileBlock_) tileBlock_(index);
-}
+void HMSevBanner2::onHudClicked(HMSevHud* hud) { tileTapped(hud); }
 
 // Single-entry and movie rows.
 

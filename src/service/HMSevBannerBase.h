@@ -49,6 +49,9 @@ class HMSevBannerBase : public platform::ui::View {
   // onHudClicked.
   void fillHud(HMSevHud* hud, const QJsonObject& item, int index);
   void setBadgeAtIndex(int index, bool shown);
+  // A tile of a row with red dots: its item's action, then its dot hides, then its index
+  // goes to the tile block.
+  void tileTapped(HMSevHud* hud);
   // The action dictionary of the item at `index`; empty when there is none.
   QJsonObject actionAtIndex(int index) const;
 

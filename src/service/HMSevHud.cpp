@@ -63,12 +63,16 @@ HMSevHud2::HMSevHud2(QWidget* parent) : HMSevHud(parent) { build(); }
 
 HMSevHud2::HMSevHud2(bool, QWidget* parent) : HMSevHud(parent) {}
 
-void HMSevHud2::initViews() {
-  imageV_ = makeImage();
+void HMSevHud::makeNameAndDynamicText() {
   labelName_ = makeLabel(15, Qt::AlignLeft);
   labelName_->setTextColor(rgb(51, 51, 51));
   labelDynamic_ = makeLabel(10, Qt::AlignLeft);
   labelDynamic_->setTextColor(rgb(136, 136, 136));
+}
+
+void HMSevHud2::initViews() {
+  imageV_ = makeImage();
+  makeNameAndDynamicText();
   badgeView_ = makeImage(QStringLiteral("store_hongdian"));
   badgeView_->hide();
   imageNewV_ = makeImage(QStringLiteral("server_corner_new"));
@@ -106,10 +110,7 @@ HMSevHud3::HMSevHud3(bool, QWidget* parent) : HMSevHud(parent) {}
 
 void HMSevHud3::initViews() {
   imageV_ = makeImage();
-  labelName_ = makeLabel(15, Qt::AlignLeft);
-  labelName_->setTextColor(rgb(51, 51, 51));
-  labelDynamic_ = makeLabel(10, Qt::AlignLeft);
-  labelDynamic_->setTextColor(rgb(136, 136, 136));
+  makeNameAndDynamicText();
   accessoryV_ = makeImage(accessoryName());
 }
 

@@ -36,6 +36,8 @@ class HMSevHud : public platform::ui::Button {
 
   platform::ui::ImageView* makeImage(const QString& name = QString());
   platform::ui::Label* makeLabel(qreal points, Qt::Alignment alignment);
+  // The 15-point name and the 10-point dynamic text, left-aligned.
+  void makeNameAndDynamicText();
 
   QPointer<platform::ui::ImageView> imageV_;
   QPointer<platform::ui::Label> labelName_;

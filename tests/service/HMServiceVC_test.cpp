@@ -142,6 +142,16 @@ class ServiceTab : public ::testing::Test {
     hc::test::waitUntil([&] { return fake.count("/v1/location") >= expectedLocations; }, 2000);
     hc::test::processEvents();
   }
+  // The tab on a first use with a known position: the alerts it shows.
+  QList<platform::ui::AlertView*> openForFirstUse(const std::optional<QJsonObject>& doc,
+                                                  const QString& profile = "375x667") {
+    HMLocationData::sharedInstance().setCoordinate(kHangzhou);
+    expectedLocations = 1;
+    forgetEarlierLaunch();
+    open(doc, profile);
+    settle();
+    return AlertViewTestApi::visibleAlerts();
+  }
   QString buttonTitle() const { return screen->rightBtn()->title(); }
   std::optional<HMRegionInfo> storedCity() const {
     return HMAppData::sharedInstance().currentCity();
@@ -395,12 +405,7 @@ TEST_F(ServiceTab, RegionFailuresSayWhyAndGiveTheButtonBack) {
 }
 
 TEST_F(ServiceTab, TheFirstUseAlertOffersThePickerAndATapOutsideClosesIt) {
-  HMLocationData::sharedInstance().setCoordinate(kHangzhou);
-  expectedLocations = 1;
-  forgetEarlierLaunch();
-  open(document(3, kGridBetween));
-  settle();
-  auto alerts = AlertViewTestApi::visibleAlerts();
+  const auto alerts = openForFirstUse(document(3, kGridBetween));
   ASSERT_EQ(alerts.size(), 1);
   EXPECT_EQ(alerts[0]->title(),
             ACLanguageUtil::sharedInstance().localizedStringForKey("SEV_LOCATION") + "杭州市");
@@ -414,19 +419,14 @@ TEST_F(ServiceTab, TheFirstUseAlertOffersThePickerAndATapOutsideClosesIt) {
   EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
   EXPECT_FALSE(screen->pickerView());
   EXPECT_FALSE(screen->firstUse());
-  // Once per process: a later tab shows none.
+  // Only the first located city asks.
   kits->location->moveTo(kHangzhou);
   hc::test::processEvents();
   EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
 }
 
 TEST_F(ServiceTab, TheFirstUseAlertsFirstButtonOpensThePicker) {
-  HMLocationData::sharedInstance().setCoordinate(kHangzhou);
-  expectedLocations = 1;
-  forgetEarlierLaunch();
-  open(document(3, kGridBetween));
-  settle();
-  auto alerts = AlertViewTestApi::visibleAlerts();
+  const auto alerts = openForFirstUse(document(3, kGridBetween));
   ASSERT_EQ(alerts.size(), 1);
   ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(0)));
   ASSERT_TRUE(hc::test::waitUntil(
@@ -503,11 +503,6 @@ TEST_F(ServiceTab, ScreenshotsOfTheDefaultDocument) {
 }
 
 TEST_F(ServiceTab, FirstUseAlertAtTheSmallSize) {
-  HMLocationData::sharedInstance().setCoordinate(kHangzhou);
-  expectedLocations = 1;
-  forgetEarlierLaunch();
-  open(std::nullopt, "320x568");
-  settle();
-  ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
+  ASSERT_EQ(openForFirstUse(std::nullopt, "320x568").size(), 1);
   drv::screenshot("service_first_use_alert_320x568");
 }
