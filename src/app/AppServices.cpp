@@ -11,6 +11,7 @@
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMallPages.h"
 #include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -21,13 +22,14 @@
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
+#include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
+#include "VSScanResultParseManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SpeechKit.h"
-#include "platform/ui/TextInput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ScreenState.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 namespace hc::app {
@@ -90,6 +93,9 @@ void buildServices(platform::core::AppContext& c) {
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
 
+  // Warranty module: the scanned-text classifier is ready from the start.
+  VSScanResultParseManager::shareParseObj();
+
   // The infrared engine's usage events and vibration requests go to the analytics and
   // haptics kits.
   HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
@@ -123,6 +129,8 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
