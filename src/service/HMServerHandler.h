@@ -45,6 +45,8 @@ class HMServerHandler : public QObject, public HMHttpServiceDelegate {
   void resultOfRequest_parameters(qint64 type, const QJsonValue& parameters) override;
 
   HMHttpServiceDynamic& httpService();
+  // The block of the latest request; none before the first.
+  const Block& serverDataBlock() const { return serverDataBlock_; }
 
   void initResources();
   // The default document's text; none when the resource is missing.

@@ -88,6 +88,8 @@ HMServiceVC::~HMServiceVC() = default;
 
 bool HMServiceVC::cityPickedByHand() { return runState().cityPickedByHand; }
 
+TapGestureRecognizer* HMServiceVC::recognizerTap() const { return recognizerTap_; }
+
 void HMServiceVC::addRedFlagNotifications() {
   auto& center = platform::core::NotificationCenter::defaultCenter();
   for (const QString& name :

@@ -86,6 +86,7 @@ class HMServiceVC : public HMMainBaseVC,
   HMLocationBtn* rightBtn() const { return rightBtn_; }
   HMPickerView* pickerView() const { return pickerView_; }
   platform::ui::AlertView* alertView() const { return alertView_; }
+  platform::ui::TapGestureRecognizer* recognizerTap() const;
   const QList<HMRegionInfo>& province() const { return province_; }
   const QList<HMRegionInfo>& city() const { return city_; }
   int provinceLow() const { return provinceLow_; }

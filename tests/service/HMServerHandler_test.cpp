@@ -158,6 +158,13 @@ TEST_F(Layout, ADocumentWhoseWindowPassesWhileRunningGivesWayOnTheNextUnchangedR
   EXPECT_EQ(currentVersion(handler), defaultVersion());
   EXPECT_TRUE(readCache().has_value());  // it waits on disk
   EXPECT_EQ(fake.last(kLayout)->query("version_id"), "5");
+  // From now on the default's version goes out, and the default's own window holds.
+  EXPECT_EQ(ask(handler, FakeAnswer::json(reply(0, 1))), QList<int>{3});
+  EXPECT_EQ(fake.last(kLayout)->query("version_id"), QString::number(defaultVersion()));
+  // A handler starting now passes the expired copy over and leaves it on disk as well.
+  HMServerHandler later;
+  EXPECT_EQ(currentVersion(later), defaultVersion());
+  EXPECT_TRUE(readCache().has_value());
 }
 
 TEST_F(Layout, ADocumentOpeningTomorrowIsStoredAndTakesOverOnceItsWindowOpens) {

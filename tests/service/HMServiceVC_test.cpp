@@ -22,6 +22,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/Navigation.h"
 
 namespace drv = platform::ui::testing;
@@ -414,9 +415,13 @@ TEST_F(ServiceTab, TheFirstUseAlertOffersThePickerAndATapOutsideClosesIt) {
   drv::tap(alerts[0], QPoint(alerts[0]->width() / 2, alerts[0]->height() / 2));
   drv::advance(400);
   EXPECT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
+  ASSERT_TRUE(screen->recognizerTap());
+  EXPECT_EQ(screen->recognizerTap()->view(), alerts[0]->window());
   drv::tap(alerts[0], QPoint(10, 100));
   drv::advance(400);
   EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+  // The window no longer listens for taps behind an alert.
+  EXPECT_TRUE(!screen->recognizerTap() || !screen->recognizerTap()->view());
   EXPECT_FALSE(screen->pickerView());
   EXPECT_FALSE(screen->firstUse());
   // Only the first located city asks.
