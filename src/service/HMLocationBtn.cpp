@@ -9,7 +9,22 @@
 using namespace platform::ui;
 
 namespace {
-QFont buttonFont() { return platform::ui::font(QStringLiteral("Helvetica Neue"), 15); }
+constexpr qreal kTitlePoints = 15;
+constexpr qreal kSmallestTitlePoints = 9;
+
+QFont buttonFont(qreal points = kTitlePoints) {
+  return platform::ui::font(QStringLiteral("Helvetica Neue"), points);
+}
+
+// The largest size, from 15 points down to 9 in half points, at which `title` fits in
+// `width` ("Locating" does not fit beside the icon at 15).
+QFont fittingFont(const QString& title, qreal width) {
+  for (qreal points = kTitlePoints; points > kSmallestTitlePoints; points -= 0.5) {
+    const QFont f = buttonFont(points);
+    if (QFontMetricsF(f).horizontalAdvance(title) <= width) return f;
+  }
+  return buttonFont(kSmallestTitlePoints);
+}
 }  // namespace
 
 HMLocationBtn::HMLocationBtn(QWidget* parent) : Button(parent) {}
@@ -18,11 +33,13 @@ HMLocationBtn* HMLocationBtn::initHMLocationBtn(QWidget* parent) {
   auto* b = new HMLocationBtn(parent);
   b->setObjectName(QStringLiteral("locationButton"));
   b->resize(60, 40);
-  b->setImage(Image::named(QStringLiteral("navibar_icon_positioning.png")));
-  b->setTitleFont(buttonFont());
+  const Image icon = Image::named(QStringLiteral("navibar_icon_positioning.png"));
+  b->setImage(icon);
+  const QString title =
+      ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SEV_LOCATIONING"));
+  b->setTitleFont(fittingFont(title, b->width() - icon.size().width()));
   b->setTitleColor(Qt::white);
-  b->setTitle(
-      ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SEV_LOCATIONING")));
+  b->setTitle(title);
   return b;
 }
 
@@ -45,6 +62,7 @@ qreal HMLocationBtn::titleWidth(const QString& title) {
 
 void HMLocationBtn::setHMLocationBtnTittle(const QString& name) {
   const QString title = pretreatmentString(name);
+  setTitleFont(buttonFont());
   setTitle(title, StateNormal);
   resize(int(std::ceil(titleWidth(title) + 20)), 40);
 }

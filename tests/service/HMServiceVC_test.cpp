@@ -507,6 +507,21 @@ TEST_F(ServiceTab, ScreenshotsOfTheDefaultDocument) {
   }
 }
 
+// In English, before a city is known: the city button's "Locating" whole beside its icon.
+TEST_F(ServiceTab, ScreenshotsWhileLocatingInEnglish) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  const QString before = lang.currentLanguage();
+  lang.setLanguage("en");
+  for (const QString profile : {"375x667", "320x568"}) {
+    open(std::nullopt, profile);
+    drv::advance(300);
+    EXPECT_EQ(buttonTitle(), "Locating");
+    drv::screenshot("service_tab_locating_en_" + profile);
+    window.reset();
+  }
+  lang.setLanguage(before);
+}
+
 TEST_F(ServiceTab, FirstUseAlertAtTheSmallSize) {
   ASSERT_EQ(openForFirstUse(std::nullopt, "320x568").size(), 1);
   drv::screenshot("service_first_use_alert_320x568");

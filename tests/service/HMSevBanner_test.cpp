@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "HMLocationBtn.h"
 #include "HMSevBannerBase.h"
 #include "ServiceTestSupport.h"
@@ -249,4 +252,26 @@ TEST(HMLocationBtn, NamesAreShortenedAndTheButtonFitsItsTitle) {
   EXPECT_GT(HMLocationBtn::titleWidth("北京"), 10);
   EXPECT_EQ(b->width(), int(std::ceil(HMLocationBtn::titleWidth("北京") + 20)));
   EXPECT_EQ(b->height(), 40);
+  EXPECT_EQ(b->titleFont().pointSizeF(), platform::ui::font("Helvetica Neue", 15).pointSizeF());
+}
+
+// Before a city is known the 60-point button says it is locating: the whole word beside
+// the icon in every language ("Locating" was cut).
+TEST(HMLocationBtn, TheLocatingTitleFitsBesideTheIconInEveryLanguage) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  const QString before = lang.currentLanguage();
+  auto window = hc::test::shownWindow("375x667");
+  for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
+    lang.setLanguage(language);
+    HMLocationBtn* b = HMLocationBtn::initHMLocationBtn(window.get());
+    EXPECT_EQ(b->size(), QSize(60, 40)) << language;
+    const QString title = lang.localizedStringForKey("SEV_LOCATIONING");
+    EXPECT_EQ(b->title(), title) << language;
+    EXPECT_GE(b->titleRect().width() + 0.5, QFontMetricsF(b->titleFont()).horizontalAdvance(title))
+        << language;
+    EXPECT_GE(b->titleRect().left(), b->imageRect().right() - 0.5) << language;
+    EXPECT_LE(b->titleRect().right(), 60.5) << language;
+    delete b;
+  }
+  lang.setLanguage(before);
 }
