@@ -89,9 +89,12 @@ void reach(Journey& j, const QString& key) {
 
 // A new install: the guide, the login with the sample account (Tab goes through the
 // fields in order, a click puts the keys into the field clicked), each tab and the menu.
+// The phone stands in Shenzhen: the service tab, in front on a new install, finds the
+// city and says so once, and a tap beside the alert closes it.
 TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   Journey::Options o;
   o.signedIn = false;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
   Journey j("first_start", o);
   j.launch();
   j.expectPage("HMLoginGuideVC", "login guide");
@@ -121,12 +124,27 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
   j.shot("main screen");
-  openTab(j, kServiceTab);
+  // A new install opens on the service tab.
   j.expectPage("HMServiceVC", "service tab");
+  const auto alerts = [&] { return j.state().value("alerts").toArray(); };
+  ASSERT_TRUE(j.waitUntil([&] { return !alerts().isEmpty(); })) << "no first-use alert";
+  EXPECT_TRUE(alerts().first().toString().endsWith("深圳市"))
+      << alerts().first().toString().toStdString();
+  j.shot("the city found");
+  const QRect w = j.window();
+  j.tapAt(QPoint(w.left() + 20, w.top() + w.height() / 5));
+  ASSERT_TRUE(j.waitUntil([&] { return alerts().isEmpty(); })) << "a tap beside the alert left it";
+  EXPECT_EQ(j.find("locationButton").value("text").toString(), "深圳");
+  j.expectPage("HMServiceVC", "the alert closed");
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "remote tab");
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab again");
+  EXPECT_TRUE(alerts().isEmpty()) << "the first-use alert came twice";
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab again");
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "left menu");
 }
@@ -219,7 +237,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.launch();
   openTab(j, kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
-  j.tap("serviceEntry0");
+  j.tap("电视助手");
   j.expectPage("HMRoqHomeVC", "TV assistant");
   const QString unconnected = j.find("roqRButton").value("text").toString();
   j.tap("roqRButton");
@@ -249,7 +267,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.expectPage("HMRoqHomeVC", "back at the assistant");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
-  j.tap("serviceEntry1");
+  j.tap("手机媒体");
   j.expectPage("HMLocalMediaMainVC", "phone media");
   j.tap("localMediaRow0");
   j.expectPage("ZEVLocalViewController", "album");
@@ -269,7 +287,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   Journey j("catalogue");
   j.launch();
   openTab(j, kServiceTab);
-  j.tap("serviceEntry2");
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("电影");
   j.expectPage("HMRoqMediaVC", "film category");
   ASSERT_TRUE(j.waitUntil([&] { return j.webRequests().filter("/poster/").size() >= 2; }))
       << "no posters asked";
