@@ -52,5 +52,6 @@ void VSBaseTableViewCell::layoutSubviews() {
 }
 
 void VSBaseTableViewCell::placeBottomLine() {
-  if (bottomLine_) bottomLine_->setGeometry(0, contentView()->height() - 1, contentView()->width(), 1);
+  if (bottomLine_)
+    bottomLine_->setGeometry(0, contentView()->height() - 1, contentView()->width(), 1);
 }

@@ -10,8 +10,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/TableView.h"
 
-class VSBaseCollectionViewCell : public platform::ui::CollectionViewCell,
-                                 public vs::AwakeFromNib {
+class VSBaseCollectionViewCell : public platform::ui::CollectionViewCell, public vs::AwakeFromNib {
   Q_OBJECT
  public:
   explicit VSBaseCollectionViewCell(QWidget* parent = nullptr);

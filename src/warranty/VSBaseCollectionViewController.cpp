@@ -121,8 +121,7 @@ qreal VSBaseCollectionViewController::itemWidthAtIndexPath(IndexPath p) {
   const qreal spacing = style ? style->minimumInteritemSpacing : 0;
   const qreal left = style ? style->insetForSection.left : 0;
   const qreal right = style ? style->insetForSection.right : 0;
-  const float width =
-      float((collectionView()->width() - spacing * (n - 1) - left - right) / n);
+  const float width = float((collectionView()->width() - spacing * (n - 1) - left - right) / n);
   return std::floor(width);
 }
 

@@ -54,7 +54,8 @@ class VSBaseCollectionViewController : public VSBaseViewController,
                                                            platform::ui::IndexPath p) override;
   platform::ui::CollectionReusableView* viewForSupplementaryElementOfKind(
       platform::ui::CollectionView& cv, const QString& kind, platform::ui::IndexPath p) override;
-  QSizeF sizeForItemAtIndexPath(platform::ui::CollectionView& cv, platform::ui::IndexPath p) override;
+  QSizeF sizeForItemAtIndexPath(platform::ui::CollectionView& cv,
+                                platform::ui::IndexPath p) override;
   std::optional<platform::ui::EdgeInsets> insetForSectionAtIndex(platform::ui::CollectionView& cv,
                                                                  int section) override;
   qreal minimumLineSpacingForSectionAtIndex(platform::ui::CollectionView& cv, int section) override;

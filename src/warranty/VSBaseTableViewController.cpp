@@ -165,7 +165,8 @@ qreal VSBaseTableViewController::heightForRowAtIndexPath(TableView& t, IndexPath
 
 TableViewCell* VSBaseTableViewController::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   const QString identifier = wm_cellIndentifyAtIndexPath(p);
-  TableViewCell* cell = identifier.isEmpty() ? nullptr : t.dequeueReusableCellWithIdentifier(identifier);
+  TableViewCell* cell =
+      identifier.isEmpty() ? nullptr : t.dequeueReusableCellWithIdentifier(identifier);
   if (!cell) {
     if (const auto cls = rowClass(p.section)) {
       if (vs::nibExists(*cls)) cell = qobject_cast<TableViewCell*>(vs::loadNib(cls->name));
@@ -304,7 +305,8 @@ QString VSBaseTableViewController::titleForDeleteConfirmationButtonForRowAtIndex
   return isCanEdit ? QStringLiteral("删除") : QString();
 }
 
-void VSBaseTableViewController::commitEditingStyle(TableView&, CellEditingStyle style, IndexPath p) {
+void VSBaseTableViewController::commitEditingStyle(TableView&, CellEditingStyle style,
+                                                   IndexPath p) {
   if (style != CellEditingStyle::Delete || !isCanEdit) return;
   if (auto* del = vs::answers<vs::VpDeleteAtIndexPath>(this)) del->vp_deleteAtIndexPath(p);
 }

@@ -97,9 +97,7 @@ class VSImageView : public platform::ui::ImageView, public vs::AwakeFromNib {
 };
 
 // A button showing only a package picture, centred at 0.6 of its width and height.
-class VSImageButton : public VSButton,
-                      public vs::WySetInit,
-                      public vs::WyUpdateUIWithModel {
+class VSImageButton : public VSButton, public vs::WySetInit, public vs::WyUpdateUIWithModel {
   Q_OBJECT
  public:
   using VSButton::VSButton;

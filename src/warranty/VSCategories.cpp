@@ -184,8 +184,8 @@ void pop(platform::ui::ViewController* screen) {
 namespace UIView {
 
 namespace {
-ProgressHud* tip(QWidget* view, double delaySeconds, double radius,
-                 std::function<void()> block, const std::function<void(ProgressHud*)>& fill) {
+ProgressHud* tip(QWidget* view, double delaySeconds, double radius, std::function<void()> block,
+                 const std::function<void(ProgressHud*)>& fill) {
   if (!view) return nullptr;
   auto* hud = new ProgressHud(view);
   fill(hud);
@@ -220,8 +220,7 @@ ProgressHud* showTipsCustomView_afterDelay_completeBlock(QWidget* view, QWidget*
   return showTipsCustomView_afterDelay_raduis_completeBlock(view, customView, delaySeconds, 2,
                                                             std::move(block));
 }
-ProgressHud* showTipsCustomView_afterDelay_raduis_completeBlock(QWidget* view,
-                                                                QWidget* customView,
+ProgressHud* showTipsCustomView_afterDelay_raduis_completeBlock(QWidget* view, QWidget* customView,
                                                                 double delaySeconds, double radius,
                                                                 std::function<void()> block) {
   return tip(view, delaySeconds, radius, std::move(block), [&](ProgressHud* hud) {

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "UIImage.h"
-#include "platform/ui/ImageCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCache.h"
 
 class QWidget;
 namespace platform::ui {
@@ -88,12 +88,14 @@ platform::ui::ProgressHud* showTipsView(QWidget* view, const QString& message);
 platform::ui::ProgressHud* showTipsView_afterDelay(QWidget* view, const QString& message,
                                                    double delaySeconds);
 platform::ui::ProgressHud* showTipsView_afterDelay_completeBlock(QWidget* view,
-                                                                const QString& message,
-                                                                double delaySeconds,
-                                                                std::function<void()> block);
+                                                                 const QString& message,
+                                                                 double delaySeconds,
+                                                                 std::function<void()> block);
 // The same with a view instead of text (the toast takes the view).
-platform::ui::ProgressHud* showTipsCustomView_afterDelay_completeBlock(
-    QWidget* view, QWidget* customView, double delaySeconds, std::function<void()> block);
+platform::ui::ProgressHud* showTipsCustomView_afterDelay_completeBlock(QWidget* view,
+                                                                       QWidget* customView,
+                                                                       double delaySeconds,
+                                                                       std::function<void()> block);
 platform::ui::ProgressHud* showTipsCustomView_afterDelay_raduis_completeBlock(
     QWidget* view, QWidget* customView, double delaySeconds, double radius,
     std::function<void()> block);

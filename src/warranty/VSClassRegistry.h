@@ -76,7 +76,9 @@ VSClass VSClass::of(const QString& name) {
   }
   if constexpr (requires { T::wy_height(); }) c.wy_height = [] { return qreal(T::wy_height()); };
   if constexpr (requires(const QVariant& m) { T::wy_cellHeightWithModel(m); }) {
-    c.wy_cellHeightWithModel = [](const QVariant& m) { return qreal(T::wy_cellHeightWithModel(m)); };
+    c.wy_cellHeightWithModel = [](const QVariant& m) {
+      return qreal(T::wy_cellHeightWithModel(m));
+    };
   }
   if constexpr (requires(const QVariant& m, qreal w) {
                   T::wy_cellHeightWithModel_withSuperWidth(m, w);
@@ -85,13 +87,15 @@ VSClass VSClass::of(const QString& name) {
       return qreal(T::wy_cellHeightWithModel_withSuperWidth(m, w));
     };
   }
-  if constexpr (requires { T::wy_cellSize(); }) c.wy_cellSize = [] { return QSizeF(T::wy_cellSize()); };
+  if constexpr (requires { T::wy_cellSize(); })
+    c.wy_cellSize = [] { return QSizeF(T::wy_cellSize()); };
   if constexpr (requires(const QVariant& m, qreal w) { T::wy_cellSizeWithModel_itemWidth(m, w); }) {
     c.wy_cellSizeWithModel_itemWidth = [](const QVariant& m, qreal w) {
       return QSizeF(T::wy_cellSizeWithModel_itemWidth(m, w));
     };
   }
-  if constexpr (requires { T::wy_viewSize(); }) c.wy_viewSize = [] { return QSizeF(T::wy_viewSize()); };
+  if constexpr (requires { T::wy_viewSize(); })
+    c.wy_viewSize = [] { return QSizeF(T::wy_viewSize()); };
   if constexpr (requires(const QVariant& m, qreal w) {
                   T::wy_viewSizeWithModel_withSuperWidth(m, w);
                 }) {
@@ -100,7 +104,9 @@ VSClass VSClass::of(const QString& name) {
     };
   }
   if constexpr (requires(const QVariant& m) { T::vp_viewHeightWithModel(m); }) {
-    c.vp_viewHeightWithModel = [](const QVariant& m) { return qreal(T::vp_viewHeightWithModel(m)); };
+    c.vp_viewHeightWithModel = [](const QVariant& m) {
+      return qreal(T::vp_viewHeightWithModel(m));
+    };
   }
   VSClassRegistry::shared().registerClass(c);
   return c;

@@ -34,7 +34,8 @@ void VSNetErrorView::doRefreshClick() {
 void VSNetErrorView::resizeEvent(QResizeEvent* e) {
   View::resizeEvent(e);
   const QSizeF img = imageView_->image().size();
-  imageView_->setGeometry(QRectF((width() - img.width()) / 2, 0, img.width(), img.height()).toRect());
+  imageView_->setGeometry(
+      QRectF((width() - img.width()) / 2, 0, img.width(), img.height()).toRect());
   const int titleTop = int(img.height()) + 25;
   title_->setGeometry(0, titleTop, width(), 45);
   button_->setGeometry((width() - 60) / 2, titleTop + 45 + 20, 60, 25);

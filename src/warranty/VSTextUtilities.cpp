@@ -50,7 +50,9 @@ QString addUrlString_parmFromDict(const QString& address, const QVariantMap& tab
   } else if (parameter.match(out).hasMatch()) {
     out += QLatin1Char('&');
   }
-  const auto encode = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+  const auto encode = [](const QString& s) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+  };
   int left = int(table.size());
   for (auto it = table.cbegin(); it != table.cend(); ++it) {
     const QVariant& value = it.value();
@@ -74,8 +76,8 @@ QString getDateString() {
 QString transformDateFormat(const QString& text) {
   if (text.size() < 12) return {};
   return text.left(4) + QLatin1Char('/') + text.mid(4, 2) + QLatin1Char('/') + text.mid(6, 2) +
-         QLatin1Char(' ') + text.mid(8, 2) + QLatin1Char(':') + text.mid(10, 2) +
-         QLatin1Char(':') + text.mid(12);
+         QLatin1Char(' ') + text.mid(8, 2) + QLatin1Char(':') + text.mid(10, 2) + QLatin1Char(':') +
+         text.mid(12);
 }
 
 QSizeF caculateTextHeight_fontSize(const QString& text, double fontSize) {

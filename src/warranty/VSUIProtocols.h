@@ -56,8 +56,7 @@ struct VpUpdateSectionViewWithModelInSection {
 };
 struct VpUpdateSectionViewWithModelSuperWidth {
   virtual ~VpUpdateSectionViewWithModelSuperWidth() = default;
-  virtual void vp_updateSectionViewWithModel_withSuperWidth(const QVariant& model,
-                                                            qreal width) = 0;
+  virtual void vp_updateSectionViewWithModel_withSuperWidth(const QVariant& model, qreal width) = 0;
 };
 // Takes the screen that shows it as its delegate (held weakly by the taker).
 struct SetDelegate {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "SmallCategories.h"
 #include "TempViewController.h"
 #include "TestSupport.h"
 #include "VSBaseCells.h"
@@ -14,7 +15,6 @@
 #include "VSNavigationViewController.h"
 #include "VSNetErrorView.h"
 #include "VSTextUtilities.h"
-#include "SmallCategories.h"
 #include "platform/media/Capture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Overlay.h"
@@ -48,7 +48,9 @@ struct RowCell : VSBaseTableViewCell,
     calls << "ui:" + m.toString();
     textLabel()->setText(m.toString());
   }
-  void wy_updateCellInfoWithModel_indexPath(const QVariant&, IndexPath) override { calls << "info"; }
+  void wy_updateCellInfoWithModel_indexPath(const QVariant&, IndexPath) override {
+    calls << "info";
+  }
 };
 struct OtherCell : VSBaseTableViewCell {
   using VSBaseTableViewCell::VSBaseTableViewCell;
@@ -416,7 +418,8 @@ TEST(VSTextUtilities, QueriesAddressesAndDates) {
       {"p?", {{"k", 2}}, "p?k=2"},
       {"p", {{"a", "x y&z"}, {"b", QVariantList{1}}}, "p?a=x%20y%26z&"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NSString::addUrlString_parmFromDict(c.address, c.table), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(NSString::addUrlString_parmFromDict(c.address, c.table), c.expected);
   EXPECT_TRUE(NSString::addUrlString_parmFromDict(QString(), {}).isNull());
 
   EXPECT_EQ(NSString::transformDateFormat("20150102123045"), "2015/01/02 12:30:45");
