@@ -51,6 +51,8 @@ Window& Window::shared() {
 
 Window::Window(QWidget* parent) : QWidget(parent) {
   installClockAnimationDriver();
+  // Widgets without a font of their own (text fields, pickers) use the app's typeface.
+  if (QApplication::font().families() != fontFamilies()) QApplication::setFont(systemFont(17));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(core::Settings::shared().string(QStringLiteral("app.displayName"),
                                                  QStringLiteral("Home Companion")));

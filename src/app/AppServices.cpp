@@ -9,6 +9,7 @@
 #include "HMGainIrData.h"
 #include "HMIntegralHandler.h"
 #include "HMIrEvents.h"
+#include "HMIrHomePages.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
 #include "HMMallPages.h"
@@ -129,6 +130,7 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMMinePages::registerPages();
+  HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(

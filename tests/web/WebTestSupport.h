@@ -4,10 +4,12 @@
 // what the view reports.
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +42,20 @@ inline std::optional<QVariant> evaluate(platform::web::WebView& view, const QStr
   view.evaluateScript(script, [&](const QVariant& v) { result = v; });
   if (!waitUntil([&] { return result.has_value(); })) return std::nullopt;
   return result;
+}
+
+// The engine paints a loaded page some time later, in tiles: waits until `area` of the
+// window shows the page's text (a dark pixel on its light page), for screenshots.
+inline bool waitUntilPainted(QWidget* window, const QRect& area) {
+  return waitUntil([&] {
+    const QImage img = window->grab().toImage().copy(area);
+    for (int y = 0; y < img.height(); ++y) {
+      for (int x = 0; x < img.width(); ++x) {
+        if (qGray(img.pixel(x, y)) < 96) return true;
+      }
+    }
+    return false;
+  });
 }
 
 // Records the view's reports as text: "decide:<type>:<path>", "start", "finish",

@@ -5,6 +5,7 @@
 #include "HMFeedbackApplianceInfo.h"
 #include "HMGainIrData.h"
 #include "HMIRSharedFunction.h"
+#include "HMNavigation.h"
 #include "HMNetCodeDownload.h"
 #include "HMSendIrData.h"
 #include "HMUIFunction.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -58,6 +60,12 @@ void HMRemoteDevice::loadEnd() {
 void HMRemoteDevice::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (!learnView_ || learnView_->isHidden()) return;
+  // The trial runs on a page of its own under the app's red bar with its white title and
+  // back arrow.
+  if (NavigationController* nav = navigationController()) {
+    nav->navigationBar()->setBarTintColor(HMNavigation::navBarTintColor());
+    Window::setStatusBarStyle(StatusBarStyle::LightContent);
+  }
   post("NOTIFICATION_EXCHANGE_ONCLICKED");
   QWidget* title = navigationItem()->titleView();
   if (!title) return;
