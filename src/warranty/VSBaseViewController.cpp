@@ -105,21 +105,23 @@ void VSBaseViewController::attachHud() {
   if (hud->parentWidget() != view()) hud->setParent(view());
 }
 
-void VSBaseViewController::vs_showLoading() {
+void VSBaseViewController::vs_showLoading() { showHud(); }
+
+void VSBaseViewController::showHud() {
   attachHud();
   progressHUD()->showAnimated(true);
 }
 
 void VSBaseViewController::vs_showCrystalLoading() {
   progressHUD()->color = Qt::transparent;
-  vs_showLoading();
+  showHud();
 }
 
 void VSBaseViewController::vs_showLoadingWithMessage(const QString& message) {
   ProgressHud* hud = progressHUD();
   hud->setLabelText(message);
   hud->removeFromSuperViewOnHide = true;
-  vs_showLoading();
+  showHud();
 }
 
 void VSBaseViewController::vs_holdLoadingWithMessage(const QString& message) {
@@ -128,7 +130,7 @@ void VSBaseViewController::vs_holdLoadingWithMessage(const QString& message) {
   hud->setCustomView(nullptr);
   hud->setLabelText(message);
   hud->removeFromSuperViewOnHide = true;
-  vs_showLoading();
+  showHud();
 }
 
 void VSBaseViewController::vs_hideLoadingWithCompleteBlock(std::function<void()> block) {
@@ -176,4 +178,20 @@ bool VSBaseViewController::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return ViewController::eventFilter(watched, e);
+}
+
+void VSRightBtnEnableViewController::vs_showLoading() {
+  VSBaseViewController::vs_showLoading();
+  setRightButtonEnabled(false);
+}
+
+void VSRightBtnEnableViewController::vs_hideLoadingWithCompleteBlock(std::function<void()> block) {
+  VSBaseViewController::vs_hideLoadingWithCompleteBlock(std::move(block));
+  setRightButtonEnabled(true);
+}
+
+void VSRightBtnEnableViewController::setRightButtonEnabled(bool enabled) {
+  if (BarButtonItem* item = navigationItem()->rightBarButtonItem()) {
+    if (QWidget* v = item->customView()) v->setEnabled(enabled);
+  }
 }

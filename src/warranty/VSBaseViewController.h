@@ -64,6 +64,7 @@ class VSBaseViewController : public platform::ui::ViewController {
 
  private:
   void attachHud();
+  void showHud();
   void placeNetErrorView();
   void runDeallocHandle();
 
@@ -71,4 +72,17 @@ class VSBaseViewController : public platform::ui::ViewController {
   QPointer<platform::ui::ProgressHud> progressHUD_;
   QPointer<VSNetErrorView> netErrorView_;
   bool deallocHandled_ = false;
+};
+
+// A screen whose right bar button is off while its plain loading overlay shows: the
+// button is disabled by vs_showLoading and enabled again by vs_hideLoadingWithCompleteBlock.
+class VSRightBtnEnableViewController : public VSBaseViewController {
+  Q_OBJECT
+ public:
+  using VSBaseViewController::VSBaseViewController;
+  void vs_showLoading() override;
+  void vs_hideLoadingWithCompleteBlock(std::function<void()> block = {}) override;
+
+ private:
+  void setRightButtonEnabled(bool enabled);
 };

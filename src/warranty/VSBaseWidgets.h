@@ -5,6 +5,7 @@
 // answers wy_setInit runs it exactly once. The bases answer none of the optional
 // operations themselves.
 
+#include <QPointer>
 #include <QVariant>
 
 #include "VSUIProtocols.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+
+class QResizeEvent;
 
 // Runs the set-up hook when a nib builder made the widget.
 #define VS_AWAKE_FROM_NIB \
@@ -60,6 +63,37 @@ class VSPickerView : public platform::ui::PickerView, public vs::AwakeFromNib {
   explicit VSPickerView(QWidget* parent = nullptr);
   explicit VSPickerView(const QRect& frame, QWidget* parent = nullptr);
   VS_AWAKE_FROM_NIB
+};
+
+// A text field with a caption as its left view and a one-point underline running from
+// the end of the caption's text to the right edge. Every layout pass sets the field's
+// font to the caption font size and places caption and underline from the caption's
+// measured text. The owner sets delegate, limits and format.
+class ZYHTextField : public VSTextField {
+  Q_OBJECT
+ public:
+  explicit ZYHTextField(QWidget* parent = nullptr);
+  explicit ZYHTextField(const QRect& frame, QWidget* parent = nullptr);
+
+  // The caption, made on first use: empty, black, system font 15, centred, clear.
+  VSLabel* leftLabel();
+  // The underline, made at the first layout pass.
+  VSView* lineView() const { return lineView_; }
+  double leftLabelFontSize() const { return leftLabelFontSize_; }
+  void setLeftLabelFontSize(double size);
+  // The layout pass (also run after the platform places its side views).
+  void layoutSubviews();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void setUpField();
+  QPointer<VSLabel> leftLabel_;
+  QPointer<VSView> lineView_;
+  double leftLabelFontSize_ = 15;
 };
 
 class VSButton : public platform::ui::Button, public vs::AwakeFromNib {
@@ -111,6 +145,33 @@ class VSImageButton : public VSButton, public vs::WySetInit, public vs::WyUpdate
 
  private:
   VSImageView* vsImgView_ = nullptr;
+};
+
+// A page control with small dots: one dot view per page ("appleDot" for the current
+// page, "pageDot" for the others); after every page change each dot measures 5 × 5 at
+// its origin.
+class VSPageControl : public platform::ui::PageControl {
+  Q_OBJECT
+ public:
+  explicit VSPageControl(QWidget* parent = nullptr);
+  explicit VSPageControl(const QRect& frame, QWidget* parent = nullptr);
+  void setNumberOfPages(int n);
+  void setCurrentPage(int page);
+  // Does nothing.
+  void updateDots() {}
+  platform::ui::Image activeImage() const { return activeImage_; }
+  platform::ui::Image inactiveImage() const { return inactiveImage_; }
+  // The dot views, in page order.
+  QList<VSImageView*> dots() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void placeDots();
+  platform::ui::Image activeImage_;
+  platform::ui::Image inactiveImage_;
 };
 
 class VSTableView : public platform::ui::TableView, public vs::AwakeFromNib {

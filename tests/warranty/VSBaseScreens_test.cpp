@@ -15,6 +15,7 @@
 #include "VSNavigationViewController.h"
 #include "VSNetErrorView.h"
 #include "VSTextUtilities.h"
+#include "VSXiaLaListButton.h"
 #include "platform/media/Capture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Overlay.h"
@@ -430,4 +431,137 @@ TEST(VSTextUtilities, QueriesAddressesAndDates) {
   NSMutableDictionary::vsSetObject_forKey(m, QVariant(), "k");
   NSMutableDictionary::vsSetObject_forKey(m, 1, "k");
   EXPECT_EQ(m, (QVariantMap{{"k", 1}}));
+}
+
+namespace {
+// A form with a captioned date field and a drop-down; it takes the drop-down's choices.
+struct Form : VSBaseViewController, VSXiaLaListButtonDelegate {
+  ZYHTextField* field = nullptr;
+  VSXiaLaListButton* list = nullptr;
+  QStringList chosen;
+  void gainTheValueOfList_withNSString(VSXiaLaListButton*, const QString& text) override {
+    chosen << text;
+  }
+
+ protected:
+  void viewDidLoad() override {
+    VSBaseViewController::viewDidLoad();
+    vs_setTitleText("保修卡");
+    field = new ZYHTextField(QRect(20, 90, view()->width() - 40, 40), view());
+    field->leftLabel()->setText("日期");
+    field->setPlaceholderText("请输入日期");
+    field->setLeftLabelFontSize(15);
+    list = new VSXiaLaListButton(QRect(20, 150, view()->width() - 40, 40), view());
+    list->buttonShowSettingtext_withFont("品牌", 15);
+    list->setDelegate(static_cast<VSXiaLaListButtonDelegate*>(this));
+  }
+};
+
+QWidget* listCell(VSXiaLaListButton* b, int row) {
+  return b->ListTableView()->cellForRowAtIndexPath({0, row});
+}
+}  // namespace
+
+TEST(VSWidgets, CaptionedFieldAndDropDownList) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    auto* form = new Form;
+    Shown s(form, profile);
+    ZYHTextField* f = form->field;
+    const qreal tw = NSString::caculateTextHeight_fontSize("日期", 15).width();
+    EXPECT_EQ(f->leftView(), f->leftLabel());
+    EXPECT_EQ(f->leftLabel()->x(), 0);
+    EXPECT_EQ(f->lineView()->geometry(), QRectF(tw, 39, f->width() - tw, 1).toRect());
+    EXPECT_EQ(f->font().pointSizeF(), systemFont(15).pointSizeF());
+    // The underline is drawn, below the text after the caption.
+    EXPECT_EQ(f->grab().toImage().pixelColor(qRound(tw) + 10, 39), QColor(170, 170, 170));
+
+    VSXiaLaListButton* b = form->list;
+    EXPECT_EQ(b->rightLabel()->text(), "请 选 择");
+    const struct {
+      int choices;
+      int height;
+    } heights[] = {{3, 105}, {10, 150}, {0, 0}};
+    for (const auto& c : heights) {
+      b->listArray.clear();
+      for (int i = 0; i < c.choices; ++i) b->listArray << QString("牌子%1").arg(i);
+      ASSERT_TRUE(drv::tap(b));
+      drv::advance(400);
+      EXPECT_TRUE(b->isPopped());
+      EXPECT_EQ(b->ListTableView()->height(), c.height) << c.choices;
+      if (c.choices == 3) drv::screenshot("warranty_dropdown_" + profile);
+      // Outside the list: closed and off the window; the next tap builds a new list.
+      ASSERT_TRUE(drv::tap(b->backControl(), QPoint(5, 5)));
+      drv::advance(400);
+      EXPECT_FALSE(b->ListTableView());
+      EXPECT_FALSE(b->backControl()->parent());
+    }
+
+    b->listArray = QStringList{"甲", "乙", "丙"};
+    ASSERT_TRUE(drv::tap(b));
+    drv::advance(400);
+    ASSERT_TRUE(drv::tap(listCell(b, 1)));
+    drv::advance(400);
+    EXPECT_EQ(b->rightLabel()->text(), "  乙");
+    EXPECT_EQ(form->chosen, QStringList{"乙"});
+    EXPECT_FALSE(b->isPopped());
+    EXPECT_FALSE(b->backControl()->parent());
+    ASSERT_TRUE(drv::tap(b));  // opens again
+    drv::advance(400);
+    EXPECT_TRUE(b->isPopped());
+    EXPECT_EQ(b->ListTableView()->height(), 105);
+    ASSERT_TRUE(drv::tap(b));  // and closes
+    drv::advance(400);
+    EXPECT_FALSE(b->ListTableView());
+    drv::screenshot("warranty_text_field_" + profile);
+  }
+
+  // An empty caption is 5 wide and the underline runs across the whole field.
+  ZYHTextField bare(QRect(0, 0, 200, 40));
+  bare.layoutSubviews();
+  EXPECT_EQ(bare.leftLabel()->width(), 5);
+  EXPECT_EQ(bare.lineView()->geometry(), QRect(0, 39, 200, 1));
+}
+
+TEST(VSWidgets, PageDotsAndRightButtonWhileLoading) {
+  VSPageControl dots(QRect(0, 0, 200, 20));
+  dots.setNumberOfPages(3);
+  dots.setCurrentPage(1);
+  ASSERT_EQ(dots.dots().size(), 3);
+  for (VSImageView* d : dots.dots()) EXPECT_EQ(d->size(), QSize(5, 5));
+  EXPECT_EQ(dots.dots()[1]->image().name(), "appleDot");
+  EXPECT_EQ(dots.dots()[0]->image().name(), "pageDot");
+
+  auto* screen = new VSRightBtnEnableViewController;
+  Shown s(screen);
+  auto* right = new Button;
+  screen->navigationItem()->setRightBarButtonItem(new BarButtonItem(right));
+  screen->vs_showLoadingWithMessage("提交中");  // only the plain form turns it off
+  EXPECT_TRUE(right->isEnabled());
+  screen->vs_showLoading();
+  EXPECT_FALSE(right->isEnabled());
+  screen->vs_hideLoadingWithCompleteBlock();
+  EXPECT_TRUE(right->isEnabled());
+}
+
+// The index overlay, the error view and a tip at the other phone size.
+TEST(VSBaseTableViewController, OverlaysAtTheOtherSize) {
+  auto* t = new Table;
+  t->single = VS_CLASS(RowCell);
+  t->dataSource = {QVariantList{"a", "b"}, QVariantList{"c"}, QVariantList{"d"}};
+  Shown s(t, "375x667");
+  t->isNeedSearchIndex = true;
+  t->vs_reloadData();
+  drv::processEvents();
+  EXPECT_EQ(t->sectionForSectionIndexTitle(*t->tableView(), "C", 2), 2);
+  drv::screenshot("warranty_table_index_375x667");
+  t->vs_showNetErrorView(true);
+  drv::screenshot("warranty_table_error_375x667");
+
+  auto* screen = new VSBaseViewController;
+  Shown small(screen, "320x568");
+  QPointer<ProgressHud> tip = UIView::showTipsView(screen->view(), "编辑成功");
+  drv::screenshot("warranty_tip_320x568", small.window.get());
+  drv::advance(2400);
+  EXPECT_FALSE(tip);
 }
