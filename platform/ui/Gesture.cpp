@@ -100,8 +100,14 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
     default:
       return false;
   }
-  if (!obj->isWindowType()) return false;
-  auto* window = static_cast<QWindow*>(obj);
+  // Only live windows: a window re-created while a press is delivered (the browser
+  // engine's first page does so) may be gone when the press reaches this filter, so the
+  // receiver is looked up among the windows, never looked into.
+  QWindow* window = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows()) {
+    if (w == obj) window = w;
+  }
+  if (!window) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:

@@ -2,6 +2,11 @@
 // The browser profile every web view uses: its storage (cookies, local storage, cache)
 // under the app home, the user agent and the cookie store. A service of the application
 // context; main thread. Web views must be gone before it goes.
+//
+// Making it starts the browser engine, after prepareSandbox decided the sandbox. Where
+// the engine may not start (root without "web.allowNoSandbox") there is no engine
+// profile: web views show nothing and report every load as failed, and the cookie and
+// user-agent calls do nothing.
 
 #include <QList>
 #include <QNetworkCookie>
@@ -24,6 +29,7 @@ class WebProfile : public QObject {
   WebProfile();
   ~WebProfile() override;
 
+  // None where the engine may not start.
   QWebEngineProfile* engineProfile() const { return profile_.get(); }
 
   // The user agent every page sends and reads as navigator.userAgent.

@@ -122,6 +122,13 @@ void HMMainVC::setupTabControllers() {
     item->selectedTitleColor = rgb(182, 18, 26);  // the bar's tint
   }
   applyTabTitles();
+  // The menu opens by a swipe only over a tab's root page: on a pushed page a swipe goes
+  // back, and a drag (a slider's, a ring's) stays with the page.
+  for (NavigationController* nav : {remoteNav_.data(), serviceNav_.data(), moreNav_.data()}) {
+    nav->didShowViewController = [this, nav](ViewController*) {
+      if (nav == currentNavigationController()) setSwipe(nav->viewControllers().size() <= 1);
+    };
+  }
   setViewControllers({remoteNav_, serviceNav_, moreNav_});
   didSelectViewController = [this](ViewController* vc) { tabBarController_didSelectViewController(vc); };
   currentTab_ = HMAppData::sharedInstance().lastAppTab();

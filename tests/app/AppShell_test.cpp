@@ -441,6 +441,61 @@ TEST(HMMainVC, TabTitlesFollowALanguageChange) {
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
 }
 
+// The menu opens by a swipe over a tab's root page only: on a pushed page a drag stays
+// with the page (a slider's drag opened the menu).
+TEST(HMMainVC, PushedPagesDoNotOpenTheMenuBySwipe) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  auto* container = qobject_cast<SlideMenuController*>(app.root());
+  ASSERT_TRUE(container);
+  NavigationController* nav = main->currentNavigationController();
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(container->isPanEnabled());
+  nav->pushViewController(new ViewController, true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_FALSE(container->isPanEnabled());
+  drv::swipe(nav->topViewController()->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs + 50);
+  EXPECT_FALSE(container->isOpen());
+  nav->popViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_TRUE(container->isPanEnabled());
+}
+
+// The kept main controller leaves the old root and comes back in a new container: its
+// page shows again, whichever way the root was rebuilt.
+TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  AppDelegate& delegate = AppDelegate::sharedAppDelegate();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(main->view()->isVisible());
+  struct Case {
+    const char* name;
+    std::function<void()> rebuild;
+  } cases[] = {
+      {"language", [&] { delegate.reDrawAllUIForLanguage("en"); }},
+      {"language back", [&] { delegate.reDrawAllUIForLanguage("zh-Hans"); }},
+      {"login after a logout",
+       [&] {
+         delegate.showLoginController();
+         drv::advance(400);
+         HMUserData::sharedInstance().setBNeedAutoLogin(true);
+         delegate.initControllers();
+       }},
+  };
+  for (const Case& c : cases) {
+    c.rebuild();
+    drv::advance(400);
+    auto* container = qobject_cast<SlideMenuController*>(app.root());
+    ASSERT_TRUE(container) << c.name;
+    EXPECT_EQ(container->mainViewController(), main) << c.name;
+    EXPECT_TRUE(main->view()->isVisible()) << c.name;
+    EXPECT_EQ(main->view()->geometry(), Window::shared().rect()) << c.name;
+  }
+}
+
 // The shell's screens draw these pictures and texts; a missing one shows as a pink box or
 // a raw key.
 TEST(AppShell, ShellArtworkAndTextsArePresentInEveryLanguage) {

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "platform/core/Settings.h"
 #include "platform/web/WebView.h"
+#include "ui/TestDriver.h"
 
 namespace hc::test {
 
@@ -56,6 +57,25 @@ inline bool waitUntilPainted(QWidget* window, const QRect& area) {
     }
     return false;
   });
+}
+
+// Taps the middle of the page's element with this id, as a finger would (through the
+// window, so the page sees a user's gesture).
+inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
+  const auto box = evaluate(
+      view, QStringLiteral("(function () {"
+                           "  var e = document.getElementById('%1');"
+                           "  if (!e) return '';"
+                           "  e.scrollIntoView();"
+                           "  var r = e.getBoundingClientRect();"
+                           "  return (r.left + r.width / 2) + ',' + (r.top + r.height / 2);"
+                           "})()")
+                .arg(id));
+  const QStringList xy = box ? box->toString().split(QLatin1Char(',')) : QStringList();
+  if (xy.size() != 2) return false;
+  const auto inset = view.contentInset();
+  return platform::ui::testing::tap(
+      &view, QPoint(int(inset.left + xy[0].toDouble()), int(inset.top + xy[1].toDouble())));
 }
 
 // Records the view's reports as text: "decide:<type>:<path>", "start", "finish",

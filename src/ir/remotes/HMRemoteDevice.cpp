@@ -108,9 +108,16 @@ void HMRemoteDevice::reverseRemoteOrientation() {
                     [self](bool) {
                       if (!self || !self->learnView_) return;
                       const QSize s = screenSize();
-                      self->learnView_->setGeometry(0, 0, s.width(), HMLearnView::kHeight);
-                      setRotation(self->learnView_->btnBackground(), M_PI);
-                      self->learnView_->setReversePosition(true);
+                      // The trial panel goes to the top where a rotation host draws the
+                      // turn (it then shows at the bottom); a screen shown unturned keeps
+                      // it at its bottom, above the lowered edge, where the bar does not
+                      // cover it.
+                      const bool drawn = self->rotationHost_;
+                      self->learnView_->setGeometry(
+                          0, drawn ? 0 : s.height() - kReverseShift - HMLearnView::kHeight,
+                          s.width(), HMLearnView::kHeight);
+                      setRotation(self->learnView_->btnBackground(), drawn ? M_PI : 0);
+                      self->learnView_->setReversePosition(drawn);
                       self->reversed_ = true;
                       if (self->rotationHost_) self->rotationHost_->setRotated(true);
                       post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);

@@ -12,18 +12,11 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenProbe.h"
 
 namespace platform::ui::testing {
 
-QString visibleText(const QWidget* w) {
-  if (auto* l = qobject_cast<const Label*>(w)) return l->text();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<const Button*>(w)) return b->currentTitle();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
-  return {};
-}
+QString visibleText(const QWidget* w) { return platform::ui::visibleText(w); }
 
 QList<QWidget*> findAll(const QString& key, QWidget* root) {
   QList<QWidget*> roots;
