@@ -22,34 +22,19 @@ CollectionView* VSBaseCollectionViewController::collectionView() {
     platform::ui::setBackgroundColor(collectionView_, Qt::transparent);
     collectionView_->showsVerticalScrollIndicator = false;
     collectionView_->showsHorizontalScrollIndicator = false;
-    madeHere_ = true;
   }
   return collectionView_;
 }
 
-void VSBaseCollectionViewController::setCollectionView(CollectionView* cv) {
-  collectionView_ = cv;
-  madeHere_ = false;
-}
+void VSBaseCollectionViewController::setCollectionView(CollectionView* cv) { collectionView_ = cv; }
 
 void VSBaseCollectionViewController::viewDidLoad() {
   VSBaseViewController::viewDidLoad();
   const bool assigned = collectionView_ != nullptr;
   CollectionView* cv = collectionView();
-  if (!assigned) {
-    cv->setParent(view());
-    cv->setGeometry(view()->rect());
-    cv->show();
-  }
+  if (!assigned) vs_addFillingView(cv);
   cv->setDelegate(static_cast<CollectionViewDelegate*>(this));
   cv->setDataSource(static_cast<CollectionViewDataSource*>(this));
-}
-
-bool VSBaseCollectionViewController::eventFilter(QObject* watched, QEvent* e) {
-  if (madeHere_ && collectionView_ && watched == view() && e->type() == QEvent::Resize) {
-    collectionView_->setGeometry(view()->rect());
-  }
-  return VSBaseViewController::eventFilter(watched, e);
 }
 
 QString VSBaseCollectionViewController::vs_cellIndentifyAtIndexPath(IndexPath p) const {

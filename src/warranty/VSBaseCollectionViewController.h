@@ -66,12 +66,10 @@ class VSBaseCollectionViewController : public VSBaseViewController,
 
  protected:
   void viewDidLoad() override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   std::optional<VSBaseCollectionViewSectionStyle> styleFor(int section) const;
   QSizeF supplementarySize(const QList<VSClass>& classes, const QVariantList& models, int section);
 
   QPointer<platform::ui::CollectionView> collectionView_;
-  bool madeHere_ = false;
 };

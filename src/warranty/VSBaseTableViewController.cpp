@@ -41,15 +41,11 @@ TableView* VSBaseTableViewController::tableView() {
     if (isViewLoaded()) tableView_->setGeometry(view()->rect());
     tableView_->setBackgroundColor(Qt::transparent);
     tableView_->setSeparatorStyle(SeparatorStyle::None);
-    tableMadeHere_ = true;
   }
   return tableView_;
 }
 
-void VSBaseTableViewController::setTableView(TableView* table) {
-  tableView_ = table;
-  tableMadeHere_ = false;
-}
+void VSBaseTableViewController::setTableView(TableView* table) { tableView_ = table; }
 
 void VSBaseTableViewController::viewDidLoad() {
   VSBaseViewController::viewDidLoad();
@@ -59,21 +55,12 @@ void VSBaseTableViewController::viewDidLoad() {
   const bool assigned = tableView_ != nullptr;
   TableView* table = tableView();
   if (!assigned) {
-    table->setParent(view());
-    table->setGeometry(view()->rect());
-    table->show();
+    vs_addFillingView(table);
     table->sectionIndexBackgroundColor = QColor::fromRgbF(1, 1, 1, 0.35);
     table->sectionIndexColor = QColor::fromRgbF(0.725, 0.725, 0.725, 1);
   }
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   table->setDataSource(static_cast<TableViewDataSource*>(this));
-}
-
-bool VSBaseTableViewController::eventFilter(QObject* watched, QEvent* e) {
-  if (tableMadeHere_ && tableView_ && watched == view() && e->type() == QEvent::Resize) {
-    tableView_->setGeometry(view()->rect());
-  }
-  return VSBaseViewController::eventFilter(watched, e);
 }
 
 // ---- refresh ----

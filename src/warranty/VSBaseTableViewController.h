@@ -89,7 +89,6 @@ class VSBaseTableViewController : public VSBaseViewController,
 
  protected:
   void viewDidLoad() override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   std::optional<VSClass> rowClass(int section);
@@ -97,7 +96,6 @@ class VSBaseTableViewController : public VSBaseViewController,
   QVariant rowModel(int section, int row) const;
 
   QPointer<platform::ui::TableView> tableView_;
-  bool tableMadeHere_ = false;
   QList<QPointer<QWidget>> sectionViews_;
   QPointer<platform::ui::RefreshStateHeader> refreshHeader_;
   QPointer<VSImageView> indexTitleView_;

@@ -170,9 +170,19 @@ void VSBaseViewController::placeNetErrorView() {
   netErrorView_->setGeometry((view()->width() - 168) / 2, (view()->height() - h) / 2, 168, h);
 }
 
+void VSBaseViewController::vs_addFillingView(QWidget* child) {
+  child->setParent(view());
+  child->setGeometry(view()->rect());
+  child->show();
+  filling_ << child;
+}
+
 bool VSBaseViewController::eventFilter(QObject* watched, QEvent* e) {
   if (watched == view() && e->type() == QEvent::Resize) {
     placeNetErrorView();
+    for (const QPointer<QWidget>& w : std::as_const(filling_)) {
+      if (w && w->parentWidget() == view()) w->setGeometry(view()->rect());
+    }
     if (progressHUD_ && progressHUD_->parentWidget() == view()) {
       progressHUD_->setGeometry(view()->rect());
     }

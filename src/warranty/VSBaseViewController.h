@@ -60,6 +60,8 @@ class VSBaseViewController : public platform::ui::ViewController {
 
  protected:
   void viewDidLoad() override;
+  // Adds `child` to the screen's view, its four edges pinned to the view's.
+  void vs_addFillingView(QWidget* child);
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -71,6 +73,7 @@ class VSBaseViewController : public platform::ui::ViewController {
   QPointer<platform::ui::Label> labelTitle_;
   QPointer<platform::ui::ProgressHud> progressHUD_;
   QPointer<VSNetErrorView> netErrorView_;
+  QList<QPointer<QWidget>> filling_;
   bool deallocHandled_ = false;
 };
 
