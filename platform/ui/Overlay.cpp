@@ -552,7 +552,18 @@ void ProgressHud::setProgress(float p) {
   update();
 }
 
+void ProgressHud::setCustomView(QWidget* v) {
+  if (custom_ && custom_ != v) custom_->deleteLater();
+  custom_ = v;
+  if (v) v->setParent(this);
+  update();
+}
+
 void ProgressHud::showAnimated(bool) {
+  hideTimer_.stop();
+  Animator::stopAll(this, false);
+  setAlpha(this, 1.0);
+  if (QWidget* host = parentWidget()) setGeometry(host->rect());
   show();
   raise();
   QPointer<ProgressHud> self(this);
@@ -568,11 +579,13 @@ void ProgressHud::hideAnimated(bool animated, qint64 delayMs) {
   auto go = [self, animated] {
     if (!self) return;
     self->spinner_.stop();
-    auto gone = [self](bool) {
-      if (self) {
-        self->hide();
-        self->deleteLater();
-      }
+    auto gone = [self](bool finished) {
+      if (!self || !finished) return;
+      self->hide();
+      std::function<void()> done = std::move(self->completionBlock);
+      self->completionBlock = nullptr;
+      if (self->removeFromSuperViewOnHide) self->deleteLater();
+      if (done) done();
     };
     if (animated) {
       Animator::animate(self, ViewTarget{.alpha = 0.0}, {300, 0, Curve::EaseOut}, gone);
@@ -587,17 +600,36 @@ void ProgressHud::hideAnimated(bool animated, qint64 delayMs) {
   }
 }
 
+QRectF ProgressHud::boxRect() const {
+  QFontMetricsF fm(systemFont(16, true));
+  QFontMetricsF dm(systemFont(12, true));
+  const qreal textW = text_.isEmpty() ? 0 : fm.horizontalAdvance(text_);
+  const qreal detailW = details_.isEmpty() ? 0 : std::min<qreal>(dm.horizontalAdvance(details_), width() - 4 * margin);
+  const bool textOnly = mode_ == Mode::Text || (mode_ == Mode::CustomView && !custom_);
+  const QSizeF custom = mode_ == Mode::CustomView && custom_ ? QSizeF(custom_->size()) : QSizeF();
+  qreal w = std::max({textW, detailW, custom.width()}) + 2 * margin;
+  if (!textOnly && !custom_) w = std::max<qreal>(w, 100);
+  qreal h;
+  if (textOnly) {
+    h = 2 * margin + (text_.isEmpty() ? 0 : fm.height()) +
+        (details_.isEmpty() ? 0 : dm.boundingRect(QRectF(0, 0, detailW, 1000),
+                                                  Qt::TextWordWrap, details_).height());
+  } else if (mode_ == Mode::CustomView) {
+    h = custom.height() + 2 * margin + (text_.isEmpty() ? 0 : fm.height() + 4);
+  } else {
+    h = text_.isEmpty() ? 100 : 120;
+  }
+  return QRectF((width() - w) / 2, (height() - h) / 2 + yOffset, w, h);
+}
+
 void ProgressHud::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  QFontMetricsF fm(systemFont(16, true));
-  const qreal textW = text_.isEmpty() ? 0 : fm.horizontalAdvance(text_);
-  const qreal w = std::max<qreal>(mode_ == Mode::Text ? textW + 40 : 100, textW + 40);
-  const qreal h = mode_ == Mode::Text ? 50 : (text_.isEmpty() ? 100 : 120);
-  const QRectF box((width() - w) / 2, (height() - h) / 2, w, h);
+  const QRectF box = boxRect();
+  const qreal w = box.width();
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 204));
-  p.drawRoundedRect(box, 10, 10);
+  p.setBrush(color);
+  p.drawRoundedRect(box, cornerRadius, cornerRadius);
   const QPointF c(box.center().x(), box.top() + 45);
   if (mode_ == Mode::Indeterminate) {
     for (int i = 0; i < 12; ++i) {
@@ -616,10 +648,26 @@ void ProgressHud::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.drawPie(QRectF(c.x() - 16, c.y() - 16, 32, 32), 90 * 16, int(-progress_ * 360 * 16));
   }
+  if (mode_ == Mode::CustomView && custom_) {
+    custom_->move(int(box.center().x() - custom_->width() / 2.0), int(box.top() + margin));
+    custom_->show();
+  }
   p.setPen(Qt::white);
   p.setFont(systemFont(16, true));
-  if (!text_.isEmpty()) {
-    const QRectF tr = mode_ == Mode::Text ? box : QRectF(box.left(), box.bottom() - 40, w, 30);
+  const bool textOnly = mode_ == Mode::Text || (mode_ == Mode::CustomView && !custom_);
+  if (textOnly) {
+    QRectF inner = box.adjusted(margin, margin, -margin, -margin);
+    if (!text_.isEmpty()) {
+      const qreal th = QFontMetricsF(p.font()).height();
+      p.drawText(QRectF(inner.left(), inner.top(), inner.width(), th), Qt::AlignCenter, text_);
+      inner.setTop(inner.top() + th);
+    }
+    if (!details_.isEmpty()) {
+      p.setFont(systemFont(12, true));
+      p.drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, details_);
+    }
+  } else if (!text_.isEmpty()) {
+    const QRectF tr = QRectF(box.left(), box.bottom() - 40, w, 30);
     p.drawText(tr, Qt::AlignCenter, text_);
   }
 }

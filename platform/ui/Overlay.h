@@ -135,11 +135,11 @@ class Toast {
   static QList<QWidget*> visibleViews();
 };
 
-// A progress HUD over a view: spinner, text and optional progress.
+// A progress HUD over a view: spinner, text and optional progress, or a custom view.
 class ProgressHud : public QWidget {
   Q_OBJECT
  public:
-  enum class Mode { Indeterminate, Determinate, Text };
+  enum class Mode { Indeterminate, Determinate, Text, CustomView };
   static ProgressHud* showHUDAddedTo(QWidget* view, bool animated = true);
   static bool hideHUDForView(QWidget* view, bool animated = true);
   static ProgressHud* hudForView(QWidget* view);
@@ -150,17 +150,35 @@ class ProgressHud : public QWidget {
   void setLabelText(const QString& t);
   QString labelText() const { return text_; }
   void setDetailsLabelText(const QString& t);
+  QString detailsLabelText() const { return details_; }
   void setProgress(float p);
   float progress() const { return progress_; }
+  // The view shown in CustomView mode (the HUD takes it; none: the texts alone).
+  void setCustomView(QWidget* v);
+  QWidget* customView() const { return custom_; }
+  // Shows again (a pending hide is dropped).
   void showAnimated(bool animated);
-  // Hides (and deletes) after `delayMs`.
+  // Hides after `delayMs`; then the HUD is deleted when removeFromSuperViewOnHide is set
+  // (the default), else kept hidden on its view for a later show. completionBlock runs
+  // once the HUD has gone.
   void hideAnimated(bool animated, qint64 delayMs = 0);
+  bool removeFromSuperViewOnHide = true;
+  std::function<void()> completionBlock;
+  // The box: its colour (clear draws none), corner radius, the margin around its
+  // content and its offset from the centre.
+  QColor color = QColor(0, 0, 0, 204);
+  qreal cornerRadius = 10;
+  qreal margin = 20;
+  qreal yOffset = 0;
+  // The box as drawn, in the HUD's coordinates.
+  QRectF boxRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   Mode mode_ = Mode::Indeterminate;
+  QPointer<QWidget> custom_;
   QString text_, details_;
   float progress_ = 0;
   int spin_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include <algorithm>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -356,10 +357,10 @@ void TableView::rebuild() {
   hideDeleteButton();
   for (auto& c : visible_) enqueue(c);
   visible_.clear();
-  for (auto& s : sections_) {
-    if (s.headerView) s.headerView->deleteLater();
-    if (s.footerView) s.footerView->deleteLater();
-  }
+  // The old section views go once the new ones are known: a delegate that keeps its
+  // header views hands the same ones back.
+  QList<QPointer<QWidget>> oldViews;
+  for (auto& s : sections_) oldViews << s.headerView << s.footerView;
   sections_.clear();
   qreal y = header_ ? header_->height() : 0;
   if (header_) header_->setGeometry(0, 0, width(), header_->height());
@@ -408,6 +409,13 @@ void TableView::rebuild() {
     }
     y += sec.footerH;
     sec.bottom = y;
+  }
+  for (const QPointer<QWidget>& v : oldViews) {
+    if (!v) continue;
+    const bool kept = std::any_of(sections_.begin(), sections_.end(), [&](const Section& sec) {
+      return sec.headerView == v || sec.footerView == v;
+    });
+    if (!kept) v->deleteLater();
   }
   if (footer_) {
     footer_->setGeometry(0, int(y), width(), footer_->height());

@@ -158,7 +158,8 @@ class TableViewDelegate : public ScrollViewDelegate {
     Q_UNUSED(section);
     return kNoHeight;
   }
-  // Views the table takes over (deleted on the next reload); none: the title, if any.
+  // Views the table takes over (deleted on the next reload unless handed back again);
+  // none: the title, if any.
   virtual QWidget* viewForHeaderInSection(TableView& t, int section) {
     Q_UNUSED(t);
     Q_UNUSED(section);

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PropertyList.h"
 #include "platform/core/Settings.h"
+#include "SmallCategories.h"
 
 namespace plist = platform::core::plist;
 using platform::core::Log;
@@ -39,7 +40,17 @@ bool setAttribute(const QUrl& url, const char* name, const QByteArray& value) {
 VSFileHelper::VSFileHelper() { createFileAtPath_content(getUserCacheFilePath()); }
 
 bool VSFileHelper::fileExistsAtPath(const QString& path) const {
-  return !path.isEmpty() && QFileInfo::exists(path);
+  if (path.isEmpty()) return false;
+  const QString nibs = platform::core::paths::resource(QStringLiteral("nib/"));
+  if (path.startsWith(nibs) && path.endsWith(QStringLiteral(".nib"))) {
+    const QString name = path.mid(nibs.size()).chopped(4);
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && UIView::hasViewXib(name);
+  }
+  return QFileInfo::exists(path);
+}
+
+QString VSFileHelper::pathForNib(const QString& name) {
+  return platform::core::paths::resource(QStringLiteral("nib/") + name + QStringLiteral(".nib"));
 }
 
 QString VSFileHelper::getDocumentPath() { return platform::core::paths::documents(); }

@@ -17,7 +17,11 @@ class VSFileHelper : public VSSingleInstance<VSFileHelper> {
  public:
   static VSFileHelper& shareIntance() { return shareInstance(); }
 
+  // A compiled nib of the package (`pathForNib`) exists when a view builder is registered
+  // under its name (UIView::registerViewXib); any other path is asked of the file system.
   bool fileExistsAtPath(const QString& path) const;
+  // The package path of the nib named `name` ("<resources>/nib/<name>.nib").
+  static QString pathForNib(const QString& name);
   static QString getDocumentPath();
   // Creates the folder with missing parents; "NSFilePosixPermissions" in `attributes`
   // (an integer) sets its mode.

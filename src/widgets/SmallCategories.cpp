@@ -76,6 +76,11 @@ QWidget* wm_loadViewXib(const QString& className) {
   return it == xibs().end() || !*it ? nullptr : (*it)();
 }
 
+bool hasViewXib(const QString& className) {
+  auto it = xibs().find(className);
+  return it != xibs().end() && *it;
+}
+
 void vs_viewRotationAnimal(QWidget* view, bool animated) {
   const double to = rotation(view) + M_PI;
   if (animated) {

@@ -31,6 +31,8 @@ namespace UIView {
 // wm_loadViewXib builds one (nullptr for an unknown name).
 void registerViewXib(const QString& className, std::function<QWidget*()> builder);
 QWidget* wm_loadViewXib(const QString& className);
+// Whether a builder is registered for the class name.
+bool hasViewXib(const QString& className);
 
 // A further half turn of the view's transform, over 0.3 s when animated.
 void vs_viewRotationAnimal(QWidget* view, bool animated);
