@@ -1,10 +1,13 @@
 #include "platform/web/WebProfile.h"
 
+#include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
 namespace platform::web {
@@ -42,9 +45,29 @@ WebProfile::WebProfile() {
     emit cookieRemoved(c);
   });
   store->loadAllCookies();
+
+  platformUserAgent_ = profile_->httpUserAgent();
+  core::Preferences& prefs = core::Preferences::standard();
+  preferences_ = &prefs;
+  followRegisteredUserAgent(prefs.registeredDefault(QLatin1String(kUserAgentKey)));
+  QPointer<WebProfile> self(this);
+  defaultsObserver_ = prefs.addDefaultsObserver([self](const QVariantMap& registered) {
+    const auto it = registered.constFind(QLatin1String(kUserAgentKey));
+    if (it == registered.cend()) return;
+    const QVariant value = it.value();
+    core::runOnMain([self, value] {
+      if (self) self->followRegisteredUserAgent(value);
+    });
+  });
 }
 
-WebProfile::~WebProfile() = default;
+WebProfile::~WebProfile() { preferences_->removeDefaultsObserver(defaultsObserver_); }
+
+void WebProfile::followRegisteredUserAgent(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return;
+  const QString agent = value.toString();
+  if (!agent.isEmpty()) setUserAgent(agent);
+}
 
 QString WebProfile::userAgent() const { return profile_->httpUserAgent(); }
 

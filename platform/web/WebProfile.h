@@ -2,15 +2,25 @@
 // The browser profile every web view uses: its storage (cookies, local storage, cache)
 // under the app home, the user agent and the cookie store. A service of the application
 // context; main thread. Web views must be gone before it goes.
+//
+// The user agent follows the registered default of the preferences key "UserAgent"
+// (Preferences::registerDefaults), as the phone platform's web views do: registering
+// one there changes what every page sends from its next request on.
 
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <cstdint>
 #include <memory>
 
 class QWebEngineProfile;
+
+namespace platform::core {
+class Preferences;
+}
 
 namespace platform::web {
 
@@ -26,9 +36,13 @@ class WebProfile : public QObject {
 
   QWebEngineProfile* engineProfile() const { return profile_.get(); }
 
+  static constexpr const char* kUserAgentKey = "UserAgent";
+
   // The user agent every page sends and reads as navigator.userAgent.
   QString userAgent() const;
   void setUserAgent(const QString& userAgent);
+  // The engine's own user agent, as it was before anything changed it.
+  QString platformUserAgent() const { return platformUserAgent_; }
 
   // The cookies the store holds, as it reported them.
   QList<QNetworkCookie> cookies() const { return cookies_; }
@@ -43,8 +57,15 @@ class WebProfile : public QObject {
   void cookieRemoved(const QNetworkCookie& cookie);
 
  private:
+  // Takes the registered default "UserAgent", when it is text.
+  void followRegisteredUserAgent(const QVariant& value);
+
   std::unique_ptr<QWebEngineProfile> profile_;
   QList<QNetworkCookie> cookies_;
+  QString platformUserAgent_;
+  // The store whose defaults it follows (the context's, which outlives its services).
+  core::Preferences* preferences_ = nullptr;
+  std::uint64_t defaultsObserver_ = 0;
 };
 
 }  // namespace platform::web

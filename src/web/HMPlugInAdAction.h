@@ -2,8 +2,8 @@
 // Runs one entry of the ad action table (open a page, a tab, a screen …) on its host
 // screen's navigation stack. STAND-IN until the action table is built: every action is
 // logged and kept in the context's list of actions run; of the table only action 6 (a
-// page by "clzName", from HMPageRegistry's allow list) and action 101 (a catalogue
-// category) open anything yet.
+// page by "clzName", from HMPageRegistry's allow list), action 8 (the points mall) and
+// action 101 (a catalogue category) open anything yet.
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -13,6 +13,7 @@
 
 #include "AccountServicesFake.h"
 #include "ContentServicesFake.h"
+#include "PointsMallFake.h"
 #include "PointsServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   }
   // Points with state: a history of both kinds, the ranking, reports that earn points.
   hc::fakes::PointsServicesFake points(fake);
+  // The points mall's pages (the login address answers with the mall's home page) and
+  // the points rules.
+  hc::fakes::PointsMallFake::serve(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
