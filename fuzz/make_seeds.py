@@ -284,6 +284,63 @@ def stores():
         write("fuzz_store_file", "keychain_%02d" % i, b"\1" + shape)
 
 
+# ---- the warranty module ---------------------------------------------------------------
+
+def store_value(v):
+    """A value of the store's tagged format (platform/core/StoreFormat.h)."""
+    if v is True:
+        return b"T"
+    if v is False:
+        return b"F"
+    if isinstance(v, int):
+        return b"I" + struct.pack(">q", v)
+    if isinstance(v, str):
+        raw = v.encode("utf-8")
+        return b"S" + struct.pack(">I", len(raw)) + raw
+    if isinstance(v, list):
+        return b"L" + struct.pack(">I", len(v)) + b"".join(store_value(x) for x in v)
+    out = b"M" + struct.pack(">I", len(v))
+    for k in sorted(v, key=lambda k: k.encode("utf-8")):
+        raw = k.encode("utf-8")
+        out += struct.pack(">I", len(raw)) + raw + store_value(v[k])
+    return out
+
+
+def warranty():
+    """Inputs of fuzz/fuzz_warranty.cpp: reader byte (0 property list, 1 archive, 2 reply,
+    3 scanned text), options byte, bytes."""
+    with open(os.path.join(HERE, "..", "resources", "bundle", "HttpFormatConfig.plist"), "rb") as f:
+        write("fuzz_warranty", "plist_format", b"\0\x1f" + f.read())
+    write("fuzz_warranty", "plist_types", b"\0\x1f" + b"<?xml version=\"1.0\"?><plist><dict>"
+          b"<key>a</key><array><integer>-5</integer><real>0.5</real><true/><false/>"
+          b"<data>AP8rLz0=</data><date>2024-06-01T08:00:00Z</date></array>"
+          b"<key>b</key><string>&lt;&amp;&#13;</string></dict></plist>")
+    card = {"$class": "VSPropertySaveModel", "bxkid": "BXK1", "pinpai": "德澜", "wy": "1",
+            "buy_date_long": "1717200000000", "is_qrcode": 1}
+    info = {"$class": "VSUserDataInfo", "vs_ownerUserID": "1", "userPropertyInfos": [card, card]}
+    write("fuzz_warranty", "archive_cards", b"\1\0HCS2" + store_value(info))
+    zbk = {"$class": "VSZBKDataModel", "KEY": "k",
+           "DETAIL": [{"$class": "VSZBKContentModel", "eK": "a", "eV": "b"}]}
+    write("fuzz_warranty", "archive_zbk", b"\1\1HCS2" + store_value(zbk))
+    replies = [
+        (0x00, {"code": "1", "msg": "", "data": "token"}),
+        (0x08, {"code": 1, "msg": "", "data": {"fullgcode": "01X", "pinpai": "德澜", "wy": 1}}),
+        (0x10, {"code": "1", "msg": "", "data": [{"bxkid": "1", "buy_date_long": "1704067200",
+                                                 "wy": "1", "YanBaoTime": "1"}]}),
+        (0x01, {"code": "01", "msg": "m"}),
+        (0x02, {"code": None, "data": None}),
+        (0x00, [{"code": "1"}]),
+        (0x00, {"status": "1", "msg": "ok"}),
+    ]
+    for i, (opts, value) in enumerate(replies):
+        write("fuzz_warranty", "reply_%02d" % i, bytes([2, opts]) + js(value).encode("utf-8"))
+    write("fuzz_warranty", "page", b"\3\1<script>\nvar jsonData = {\"recordNum\":\"42\"};\n</script>")
+    for i, text in enumerate(["MECARD:N:Li;TEL:13800000000;;", "http://key.ewarranty.test/AB12",
+                              "ABCDEFGHIJ0123456789", "http://vcard.ewarranty.test/13800000000",
+                              "https://example.test/a"]):
+        write("fuzz_warranty", "scan_%02d" % i, b"\3\0" + text.encode("utf-8"))
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -294,6 +351,7 @@ def main():
     points()
     history_log()
     stores()
+    warranty()
 
 
 if __name__ == "__main__":

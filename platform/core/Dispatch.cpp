@@ -5,8 +5,8 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-
 #include <deque>
+#include <utility>
 
 namespace platform::core {
 
@@ -20,6 +20,22 @@ void DispatchQueue::sync(Task task) {
 }
 
 namespace {
+
+// The queue whose task this pool thread runs (a queue's task may outlive its last owner).
+thread_local std::weak_ptr<DispatchQueue> t_current;
+
+// Marks the running thread as working for `queue` until the scope ends.
+class CurrentQueueScope {
+ public:
+  explicit CurrentQueueScope(std::weak_ptr<DispatchQueue> queue)
+      : previous_(std::exchange(t_current, std::move(queue))) {}
+  ~CurrentQueueScope() { t_current = std::move(previous_); }
+
+ private:
+  std::weak_ptr<DispatchQueue> previous_;
+};
+
+QueuePtr globalQueueOf(QueuePriority priority);
 
 class MainQueue final : public DispatchQueue {
  public:
@@ -67,7 +83,13 @@ class GlobalQueue final : public DispatchQueue {
  public:
   explicit GlobalQueue(QueuePriority p) : priority_(p) {}
   void async(Task task) override {
-    sharedPool()->start(std::move(task), poolPriority(priority_));
+    const QueuePriority p = priority_;
+    sharedPool()->start(
+        [p, task = std::move(task)] {
+          CurrentQueueScope scope(globalQueueOf(p));
+          task();
+        },
+        poolPriority(p));
   }
   QString label() const override { return QStringLiteral("global"); }
 
@@ -98,6 +120,7 @@ class SerialQueue final : public DispatchQueue,
 
  private:
   void drain() {
+    CurrentQueueScope scope(weak_from_this());
     for (;;) {
       Task next;
       {
@@ -126,7 +149,8 @@ QueuePtr mainQueue() {
   return q;
 }
 
-QueuePtr globalQueue(QueuePriority priority) {
+namespace {
+QueuePtr globalQueueOf(QueuePriority priority) {
   static QueuePtr qs[4] = {
       std::make_shared<GlobalQueue>(QueuePriority::High),
       std::make_shared<GlobalQueue>(QueuePriority::Default),
@@ -134,6 +158,9 @@ QueuePtr globalQueue(QueuePriority priority) {
       std::make_shared<GlobalQueue>(QueuePriority::Background)};
   return qs[static_cast<int>(priority)];
 }
+}  // namespace
+
+QueuePtr globalQueue(QueuePriority priority) { return globalQueueOf(priority); }
 
 QueuePtr makeSerialQueue(const QString& label) { return std::make_shared<SerialQueue>(label); }
 
@@ -146,6 +173,11 @@ void dispatchGlobal(QueuePriority priority, Task task) {
 bool isMainThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return !app || QThread::currentThread() == app->thread();
+}
+
+QueuePtr currentQueue() {
+  if (isMainThread()) return mainQueue();
+  return t_current.lock();
 }
 
 void runOnMain(Task task) {

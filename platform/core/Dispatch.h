@@ -37,6 +37,9 @@ QueuePtr makeSerialQueue(const QString& label);
 void dispatchMain(Task task);
 void dispatchGlobal(QueuePriority priority, Task task);
 bool isMainThread();
+// The queue whose task is running on this thread: the main queue on the main thread,
+// the global or serial queue a pool thread is running a task of, else null.
+QueuePtr currentQueue();
 
 // Runs `task` on the main queue: at once when already there, else posted.
 void runOnMain(Task task);

@@ -8,6 +8,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryFile>
 #include <atomic>
 #include <mutex>
@@ -165,6 +168,10 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (request_.body && request_.header("Content-Type").isEmpty()) {
       req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     }
+    if (!pinTo(req)) {
+      fail(HttpError::make(HttpError::Kind::SecureConnection));
+      return;
+    }
     auto client = client_.lock();
     if (!client) {
       fail(HttpError::make(HttpError::Kind::Cancelled));
@@ -212,6 +219,32 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                            }
                          }),
         QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { onFinished(); })};
+    if (!pinned_.isEmpty()) {
+      connections_ << QObject::connect(reply_, &QNetworkReply::encrypted, reply_, [this] {
+        if (pinned_.contains(reply_->sslConfiguration().peerCertificate())) return;
+        pinRefused_ = true;
+        reply_->abort();
+      });
+    }
+  }
+
+  // An https request with pinned certificates trusts those alone; false when none of
+  // them reads (no server can then be accepted).
+  bool pinTo(QNetworkRequest& req) {
+    if (!request_.pinnedCertificates ||
+        request_.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+      return true;
+    }
+    for (const QByteArray& der : *request_.pinnedCertificates) {
+      const QSslCertificate cert(der, QSsl::Der);
+      if (!cert.isNull()) pinned_ << cert;
+    }
+    if (pinned_.isEmpty()) return false;
+    QSslConfiguration conf = req.sslConfiguration();
+    conf.setCaCertificates(pinned_);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    req.setSslConfiguration(conf);
+    return true;
   }
 
   void onData() {
@@ -231,6 +264,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     // Network-layer errors (codes below 100) are transport failures even when a status
     // line had arrived; protocol and content errors come with an answer.
     const bool transport = err != QNetworkReply::NoError && (int(err) < 100 || !status.isValid());
+    if (pinRefused_) {
+      r.error = HttpError::make(HttpError::Kind::SecureConnection);
+      finish(std::move(r));
+      return;
+    }
     if (transport) {
       r.error = errorFor(err, reply_->errorString());
       finish(std::move(r));
@@ -336,6 +374,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   QList<QMetaObject::Connection> connections_;
   std::unique_ptr<QTemporaryFile> file_;
   bool fileError_ = false;
+  QList<QSslCertificate> pinned_;  // main thread
+  bool pinRefused_ = false;
 };
 
 }  // namespace

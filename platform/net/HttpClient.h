@@ -55,6 +55,10 @@ struct HttpRequest {
   // False: a redirect answer ends the request as a failure instead of being followed
   // (for requests that may only reach the address they name).
   bool followRedirects = true;
+  // For an https address: the certificates (DER) the server's own certificate must be
+  // one of; its chain and host name are checked against these alone. An empty list
+  // accepts no https server. None (the default): the system's trust store decides.
+  std::optional<QList<QByteArray>> pinnedCertificates;
   // Called on the main thread as the body goes out: bytes sent and the body's size.
   std::function<void(qint64 sent, qint64 total)> uploadProgress;
 

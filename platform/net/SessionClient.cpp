@@ -21,6 +21,7 @@ HttpRequest SessionClient::base(const QByteArray& method, const QUrl& url) const
   r.url = url;
   r.headers = headers_;
   r.timeoutMs = timeoutMs_;
+  r.pinnedCertificates = pinned_;
   if (reader_ == ResponseReader::Json && r.header("Accept").isEmpty()) {
     r.setHeader("Accept", "application/json, text/json, text/javascript");
   }

@@ -39,6 +39,11 @@ class SessionClient {
   void setAcceptableContentTypes(const QList<QByteArray>& types) { acceptable_ = types; }
   const QList<QByteArray>& acceptableContentTypes() const { return acceptable_; }
   void setHeader(const QByteArray& name, const QByteArray& value);
+  // https answers only from a server whose certificate is one of these (DER); see
+  // HttpRequest::pinnedCertificates. None (the default): the system's trust store.
+  void setPinnedCertificates(std::optional<QList<QByteArray>> certificates) {
+    pinned_ = std::move(certificates);
+  }
   // Where completions run; the main queue unless set.
   void setCompletionQueue(core::QueuePtr queue) { queue_ = std::move(queue); }
 
@@ -68,6 +73,7 @@ class SessionClient {
   HeaderList headers_;
   core::QueuePtr queue_;
   QList<QByteArray> acceptable_;
+  std::optional<QList<QByteArray>> pinned_;
 };
 
 }  // namespace platform::net

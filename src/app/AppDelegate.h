@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "HMBuyAccessoryVC.h"
 #include "HMHttpServiceBuy.h"
 #include "HMHttpServiceCheckVersion.h"
 #include "HMHttpServiceInreview.h"
@@ -30,6 +31,7 @@ class AppDelegate : public QObject,
                     public HMHttpServiceInreviewDelegate,
                     public HMHttpServiceCheckVersionDelegate,
                     public HMLaunchVCDelegate,
+                    public HMBuyAccessoryVCDelegate,
                     public HMNotifyDetailDelegate {
   Q_OBJECT
  public:
@@ -70,7 +72,7 @@ class AppDelegate : public QObject,
   void initIndicator() { initControllers(); }
   void showMainVCFromLaunch() override { initControllers(); }
   void showMainVCFromIndicator() { initControllers(); }
-  void showMainVCBuyAccessory() { initControllers(); }
+  void showMainVCBuyAccessory() override { initControllers(); }
   void showMainVCNotifyDetail() override { initControllers(); }
   void reDrawAllUIForLanguage(const QString& identifier);
   void checkVersion();

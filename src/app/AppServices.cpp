@@ -11,6 +11,7 @@
 #include "HMIrEvents.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
+#include "HMMallPages.h"
 #include "HMMinePages.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -22,8 +23,10 @@
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
 #include "HMUserData.h"
+#include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
+#include "VSScanResultParseManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
@@ -91,6 +94,9 @@ void buildServices(platform::core::AppContext& c) {
   c.service<MixerHostAudio>();
   c.service<HMSendIrData>();
 
+  // Warranty module: the scanned-text classifier is ready from the start.
+  VSScanResultParseManager::shareParseObj();
+
   // The infrared engine's usage events and vibration requests go to the analytics and
   // haptics kits.
   HMIrEvents::setSink({[](const QString& id, const QVariantMap& attributes) {
@@ -128,6 +134,8 @@ void buildServices(platform::core::AppContext& c) {
   HMRoqPages::registerPages();
   HMPointsPages::registerPages();
   HMMinePages::registerPages();
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
         HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <limits>
@@ -170,9 +171,18 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
   if (!u.isValid() || u.scheme().isEmpty()) return false;
   const QString scheme = u.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !u.host().isEmpty();
-  for (const QJsonValue& own : Settings::shared().value(QStringLiteral("app.urlSchemes")).toArray()) {
-    if (own.isString() && !own.toString().isEmpty() && own.toString().toLower() == scheme) {
-      return true;
+  if (scheme == QLatin1String("tel")) {
+    // A number to dial: dial characters only, nothing that could pass parameters on.
+    static const QRegularExpression dial(QStringLiteral("^tel:[0-9+*#]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return dial.match(url).hasMatch();
+  }
+  // The app's own schemes, and those of the apps installed here that it may hand over to.
+  for (const char* setting : {"app.urlSchemes", "app.installedAppSchemes"}) {
+    for (const QJsonValue& known : Settings::shared().value(QLatin1String(setting)).toArray()) {
+      if (known.isString() && !known.toString().isEmpty() && known.toString().toLower() == scheme) {
+        return true;
+      }
     }
   }
   return false;

@@ -26,8 +26,11 @@ class HMIRSharedFunction {
   static QString getUUIDString();
   static QString createUUIDString();  // canonical upper-case UUID
   static QString getCurrentLanguage();
-  // Asks the desktop to open the address: only http and https addresses and the app's
-  // own schemes (setting "app.urlSchemes"); anything else is refused and logged.
+  // Asks the desktop to open the address: only http and https addresses, "tel:" numbers
+  // of dial characters (digits, "+", "*", "#"), the app's own schemes (setting
+  // "app.urlSchemes") and those of the apps installed here (setting
+  // "app.installedAppSchemes"); anything else is refused and logged. isOpenableUrl is
+  // the check: whether the system can open the address.
   static void openUrl(const QString& url);
   static bool isOpenableUrl(const QString& url);
   // A bundle JSON file (resources/bundle/<name>.json); fragments allowed.

@@ -3,6 +3,12 @@
 // and has-more flags, asks the shared mall request for pages of six goods, and tells its
 // one delegate (the page on show) about each answer.
 //
+// Every failure reaches the delegate the same way (false, none, all bits set), and so does
+// an answer whose "goods_type" names no tab (missing, 0 or above 6), so the page on show
+// can end its refresh. Each page is asked through a request object of its own, which
+// knows what it asked for: a failed request for more goods puts the tab's page index
+// back, so the next pull-up asks for the same page again.
+//
 // Threads: call it on the main thread. Answers are applied to goodsList and handed to
 // the delegate on the main thread, so the delegate must not hop to the main thread
 // synchronously.
@@ -61,15 +67,24 @@ class HMMallHandler : public QObject, public HMHttpMallDelegate {
   // The tab's current page, six goods; nothing for a tab above 5.
   void resquestDataWithIndex(quint64 typeIndex);
 
-  // The mall request's answer (on the request's queue): moves to the main thread.
+  // An answer of the shared mall request (on the request's queue): moves to the main
+  // thread. The pager's own pages arrive through their own request objects.
   void resultOfRequestMall_resultInfo_hasMore_pageIndex_goodsType(int flag,
                                                                   const QJsonValue& result,
                                                                   bool hasMore, quint64 pageIndex,
                                                                   quint64 goodsType) override;
 
  private:
+  // What one request asked for.
+  struct Asked {
+    quint64 tab = kNoTab;
+    quint64 pageIndex = 0;
+    bool more = false;
+  };
+  class Receiver;
+  void send(quint64 typeIndex, bool more);
   void applyAnswer(int flag, const QJsonValue& result, bool hasMore, quint64 pageIndex,
-                   quint64 goodsType);
+                   quint64 goodsType, const std::optional<Asked>& asked);
 
   std::shared_ptr<HMHttpMall> mall_;  // the shared mall request
   platform::core::WeakDelegate<HMMallHandleDelegate> delegate_;

@@ -1,8 +1,14 @@
 #pragma once
-// The warranty module's entry points for the host app. STAND-IN until the warranty
-// module is built: it keeps the host's application key and user (a changed user id
-// empties the stored token) and the URLs the warranty service's app opened the host
-// with, in memory. Main thread.
+// The warranty module's entry for the host app: its login state and the hand-over of
+// addresses the warranty service's own app opens the host with. Main thread.
+//
+// Login state: "KEY_userID" and "KEY_appkey" in the preferences store, the warranty
+// service's access token "KEY_token" in the keychain (never in the preferences). At every
+// login the shell clears the user and token, then registers the app key and the user, so
+// the token is empty after each login; only the get-token operation fills it again.
+//
+// `registerAppTransfer` is a STAND-IN until the card screens are built: it keeps the
+// addresses it was given, in memory.
 
 #include <QList>
 #include <QString>
@@ -10,14 +16,25 @@
 
 class VEZApi {
  public:
-  static void registerAppTransfer(const QUrl& url);
+  // A user id other than the stored one empties the token; then both are stored.
   static void registerAppKey_userID(const QString& appKey, const QString& userID);
+  // Empties the token and the user id; the app key stays.
   static void removeuserIDAndToken();
+  // A non-empty token other than the stored one is stored; an empty one empties it.
+  static void registerAppToken(const QString& token);
 
-  // What the module holds.
-  static QString appKey();
-  static QString userID();
+  static void registerAppTransfer(const QUrl& url);
+
+  // The stored values (the empty text when none).
   static QString token();
-  static void setToken(const QString& token);
+  static QString userID();
+  static QString appKey();
   static QList<QUrl> transferredUrls();
+
+  static const QString kTokenKey;   // "KEY_token"
+  static const QString kUserIDKey;  // "KEY_userID"
+  static const QString kAppKeyKey;  // "KEY_appkey"
+
+ private:
+  static void storeToken(const QString& token);
 };

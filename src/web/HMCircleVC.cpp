@@ -1,23 +1,15 @@
 #include "HMCircleVC.h"
 
 #include "ACLanguageUtil.h"
-#include "platform/ui/View.h"
-
-using namespace platform::ui;
+#include "HMAddressLabel.h"
 
 HMCircleVC::HMCircleVC(QObject* parent) : HMMoreSecondBase(parent) {}
 
 void HMCircleVC::viewDidLoad() {
   HMMoreSecondBase::viewDidLoad();
-  setNavTitle(ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("CIRCLE_TITLE")));
-  QWidget* root = view();
-  address_ = new Label(web_url_, root);
-  address_->setObjectName(QStringLiteral("circleAddress"));
-  address_->setGeometry(20, 120, root->width() - 40, 80);
-  address_->setNumberOfLines(0);
-  address_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 15));
-  address_->setTextColor(rgb(58, 58, 58));
-  address_->setTextAlignment(Qt::AlignCenter);
+  setNavTitle(
+      ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("CIRCLE_TITLE")));
+  address_ = HMAddressLabel::add(view(), QStringLiteral("circleAddress"), web_url_);
 }
 
 void HMCircleVC::onBackBtnClicked() {

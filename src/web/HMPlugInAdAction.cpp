@@ -1,5 +1,7 @@
 #include "HMPlugInAdAction.h"
 
+#include <QJsonArray>
+
 #include "HMPageRegistry.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
@@ -28,9 +30,11 @@ void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId, const QJsonObject&
 void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& args) {
   // Only pages in the registry's allow list: a name from a server makes nothing else.
   platform::ui::ViewController* page = nullptr;
-  if (actionId == 6) {
+  if (actionId == 2) {
+    page = HMPageRegistry::sharedInstance().pageWithClassName(QStringLiteral("HMBuyAccessoryVC"));
+  } else if (actionId == 6) {
     page = HMPageRegistry::sharedInstance().pageWithClassName(
-        args.value(QLatin1String("clzName")).toString());
+        args.value(QLatin1String("clzName")).toString(), pageProperties(args));
   } else if (actionId == 8 || actionId == 101) {
     page = HMPageRegistry::sharedInstance().pageForAction(actionId, args);
   }
@@ -40,6 +44,19 @@ void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& ar
     return;
   }
   host_->navigationController()->pushViewController(page, true);
+}
+
+QJsonObject HMPlugInAdAction::pageProperties(const QJsonObject& args) {
+  const QJsonValue names = args.value(QLatin1String("paraNames"));
+  const QJsonValue values = args.value(QLatin1String("paraValues"));
+  if (!names.isArray() || !values.isArray()) return {};
+  const QJsonArray n = names.toArray(), v = values.toArray();
+  if (n.isEmpty() || n.size() != v.size()) return {};
+  QJsonObject properties;
+  for (qsizetype i = 0; i < n.size(); ++i) {
+    if (n[i].isString()) properties.insert(n[i].toString(), v[i]);
+  }
+  return properties;
 }
 
 void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,

@@ -1,8 +1,9 @@
 #pragma once
 // Runs one entry of the ad action table (open a page, a tab, a screen …) on its host
 // screen's navigation stack. STAND-IN until the action table is built: every action is
-// logged and kept in the context's list of actions run; of the table only action 6 (a
-// page by "clzName", from HMPageRegistry's allow list), action 8 (the points mall) and
+// logged and kept in the context's list of actions run; of the table only action 2 (the
+// accessory shops), action 6 (a page by "clzName", from HMPageRegistry's allow list, with
+// the properties that "paraNames" and "paraValues" give), action 8 (the points mall) and
 // action 101 (a catalogue category) open anything yet.
 
 #include <QJsonObject>
@@ -34,5 +35,8 @@ class HMPlugInAdAction {
   static QList<Ran>& ranActions();
   void record(qint64 actionId, const QJsonValue& args, const QString& jsCallBack);
   void openRegisteredPage(qint64 actionId, const QJsonObject& args);
+  // Action 6's properties: "paraNames" and "paraValues", two non-empty lists of the same
+  // length, paired by position; anything else sets nothing.
+  static QJsonObject pageProperties(const QJsonObject& args);
   QPointer<platform::ui::ViewController> host_;
 };

@@ -1,19 +1,40 @@
 #include "HMPageRegistry.h"
 
 #include "platform/core/AppContext.h"
+#include "platform/core/Log.h"
 
 HMPageRegistry& HMPageRegistry::sharedInstance() {
   return platform::core::AppContext::current().service<HMPageRegistry>();
 }
 
-void HMPageRegistry::registerPage(const QString& className, PageMaker maker) {
+void HMPageRegistry::registerPage(const QString& className, PageMaker maker,
+                                  PropertySetters setters) {
   if (className.isEmpty() || !maker) return;
-  pages_.insert(className, std::move(maker));
+  pages_.insert(className, {std::move(maker), std::move(setters)});
 }
 
-platform::ui::ViewController* HMPageRegistry::pageWithClassName(const QString& className) const {
+platform::ui::ViewController* HMPageRegistry::pageWithClassName(
+    const QString& className, const QJsonObject& properties) const {
   const auto it = pages_.constFind(className);
-  return it == pages_.cend() ? nullptr : (*it)();
+  if (it == pages_.cend()) return nullptr;
+  platform::ui::ViewController* page = it->maker();
+  if (!page) return nullptr;
+  for (auto p = properties.constBegin(); p != properties.constEnd(); ++p) {
+    const auto setter = it->setters.constFind(p.key());
+    if (setter == it->setters.cend()) {
+      platform::core::Log::info(
+          QStringLiteral("pages"),
+          QStringLiteral("%1 has no settable property \"%2\"").arg(className, p.key().left(64)));
+      continue;
+    }
+    (*setter)(page, p.value());
+  }
+  return page;
+}
+
+QStringList HMPageRegistry::propertyNames(const QString& className) const {
+  const auto it = pages_.constFind(className);
+  return it == pages_.cend() ? QStringList() : it->setters.keys();
 }
 
 void HMPageRegistry::registerActionPage(qint64 actionId, ArgsPageMaker maker) {

@@ -3,11 +3,14 @@
 // only when the name was registered here (an allow list: a name from a server never
 // makes anything else), and opens the catalogue category page of action 101 through the
 // maker registered for it. The shell fills the registry at start-up; the lower modules
-// register their own pages. A service of the application context; main thread.
+// register their own pages. A page may name properties that outside data may set by name
+// (the action table's "paraNames" / "paraValues"); a name the page did not register is
+// ignored. A service of the application context; main thread.
 
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/ui/ViewController.h"
@@ -15,16 +18,33 @@
 class HMPageRegistry {
  public:
   using PageMaker = std::function<platform::ui::ViewController*()>;
+  // Sets one property on a page the matching maker made.
+  using PropertySetter =
+      std::function<void(platform::ui::ViewController* page, const QJsonValue& value)>;
+  using PropertySetters = QMap<QString, PropertySetter>;
   using ArgsPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args)>;
   using AdActionRunner = std::function<void(platform::ui::ViewController* host, qint64 actionId,
                                             const QJsonObject& args)>;
 
   static HMPageRegistry& sharedInstance();
 
-  void registerPage(const QString& className, PageMaker maker);
+  void registerPage(const QString& className, PageMaker maker, PropertySetters setters = {});
   bool hasPage(const QString& className) const { return pages_.contains(className); }
-  // A new page (the caller owns it); none for a name that was not registered.
-  platform::ui::ViewController* pageWithClassName(const QString& className) const;
+  // A new page (the caller owns it) with `properties` set through its setters, names it
+  // did not register skipped; none for a name that was not registered.
+  platform::ui::ViewController* pageWithClassName(const QString& className,
+                                                  const QJsonObject& properties = {}) const;
+  // The names of the properties a page may have set.
+  QStringList propertyNames(const QString& className) const;
+
+  // A setter that takes text (null for a null value; other kinds are not applied).
+  template <typename Page>
+  static PropertySetter textProperty(void (Page::*setter)(const QString&)) {
+    return [setter](platform::ui::ViewController* page, const QJsonValue& value) {
+      auto* p = qobject_cast<Page*>(page);
+      if (p && (value.isString() || value.isNull())) (p->*setter)(value.toString());
+    };
+  }
 
   void registerActionPage(qint64 actionId, ArgsPageMaker maker);
   // A new page for the action's arguments; none for an action without a maker or
@@ -38,7 +58,11 @@ class HMPageRegistry {
                    const QJsonObject& args) const;
 
  private:
-  QMap<QString, PageMaker> pages_;
+  struct Entry {
+    PageMaker maker;
+    PropertySetters setters;
+  };
+  QMap<QString, Entry> pages_;
   QMap<qint64, ArgsPageMaker> actionPages_;
   AdActionRunner runner_;
 };

@@ -18,6 +18,12 @@
 #include "HMNotificationNames.h"
 #include "HMNotifyDetail.h"
 #include "HMCircleVC.h"
+#include "ContentServicesFake.h"
+#include "HMBuyAccessoryVC.h"
+#include "HMGoodsTable.h"
+#include "HMMallPages.h"
+#include "HMMallVC.h"
+#include "HMWebPages.h"
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
 #include "HMRoqHomeVC.h"
@@ -212,6 +218,24 @@ TEST(HMMainVC, ActionsOpenOnlyRegisteredPagesOnTheCurrentStack) {
   EXPECT_TRUE(qobject_cast<HMRoqHomeVC*>(action(6, {{"clzName", "HMRoqHomeVC"}})));
   EXPECT_TRUE(qobject_cast<HMRoqMediaVC*>(
       action(101, {{"categoryId", "7"}, {"categoryName", "Films"}})));
+
+  // The mall with its title by name, its goods from the local stand-in's mall, and the
+  // accessory shops of action 2.
+  HMMallPages::registerPages();
+  HMWebPages::registerPages();
+  hc::fakes::serveMall(app.fake);
+  auto* mall = qobject_cast<HMMallVC*>(action(6, {{"clzName", "HMMallVC"},
+                                                  {"paraNames", QJsonArray{"titleName"}},
+                                                  {"paraValues", QJsonArray{"Sale"}}}));
+  ASSERT_TRUE(mall);
+  drv::advance(NavigationController::kPushDurationMs + 300);
+  EXPECT_EQ(mall->labNavTitle()->text(), "Sale");
+  auto* hot = qobject_cast<HMGoodsTable*>(mall->segmentView()->pageAtIndex(0));
+  ASSERT_TRUE(hot);
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return hot->goodsTable()->numberOfRowsInSection(0) == 6; }));
+  drv::screenshot("app_mall_375x667");
+  EXPECT_TRUE(qobject_cast<HMBuyAccessoryVC*>(action(2, {})));
 }
 
 TEST(HMMainVC, WarrantyCardAddsItsRemoteOnceAndOnlyForKnownTypesAndBrands) {

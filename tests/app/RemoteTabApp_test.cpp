@@ -9,9 +9,12 @@
 #include "CLModel.h"
 #include "HMAddBrandVC.h"
 #include "HMAddTypeVC.h"
+#include "HMAppShell.h"
+#include "HMBuyAccessoryVC.h"
 #include "HMGainListData.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
+#include "HMMallPages.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
 #include "ACLanguageUtil.h"
@@ -89,6 +92,30 @@ TEST(RemoteTabApp, ThePromptBarStaysFiveSecondsAfterTheLastRequestAndLeavesWithT
   drv::advance(400);
   post("NOTIFICATION_START_TOLVEK", true);
   EXPECT_FALSE(main->promptBar()->isVisible());
+}
+
+TEST(RemoteTabApp, TheEmitterPopupsBuyKeyOpensTheShopsAndBackComesHome) {
+  HMMallPages::registerPages();  // as the app's start-up does
+  Launch app;
+  HMMainVC* main = launchOnTheRemoteTab(app);
+  ASSERT_TRUE(main);
+  HMRemoteVC* tab = main->remoteView();
+  ASSERT_TRUE(tab);
+  main->showTolvekView();
+  ASSERT_TRUE(drv::tap(main->promptView()->buyButton()));
+  drv::advance(600);
+  auto* shops = qobject_cast<HMBuyAccessoryVC*>(tab->navigationController()->topViewController());
+  ASSERT_TRUE(shops);
+  // The local stand-in's offers.
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return shops->tableView()->numberOfRowsInSection(0) == 3; }));
+  EXPECT_FALSE(HMAppShell::slideMenu()->isPanEnabled());
+  drv::screenshot("app_accessory_shops_375x667");
+
+  shops->onBackBtnClicked();
+  drv::advance(600);
+  EXPECT_EQ(tab->navigationController()->topViewController(), tab);
+  EXPECT_TRUE(HMAppShell::slideMenu()->isPanEnabled());
 }
 
 TEST(RemoteTabApp, TheProfilePagesLogoutKeyLogsOutToThePasswordLoginOverTheGuide) {

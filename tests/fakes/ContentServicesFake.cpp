@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace hc::fakes {
 
@@ -181,6 +182,46 @@ void serveVideoPages(WebServicesFake& fake, const QString& contentHost) {
   fake.on("/pages/form.html", page("Form",
                                    "<form id='form' action='/pages/plain.html' method='get'>"
                                    "<input name='x' value='1'></form>"));
+}
+
+void serveMall(WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  fake.on("/mall/v1/goods/list", [base](const RecordedRequest& r) {
+    static const char* const kNames[] = {"",         "智能电视", "风冷冰箱", "滚筒洗衣机",
+                                         "变频空调", "厨卫小电", "热销爆款"};
+    static const char* const kIntroductions[] = {
+        "",
+        "4K 超高清全面屏，远场语音，支持投屏与家庭影院。",
+        "一级能效，风冷无霜，大容量多门分区保鲜。",
+        "10 公斤大容量，除菌洗，变频静音，一键智能投放。",
+        "新一级能效，快速制冷热，静音睡眠模式，手机远程控制。",
+        "小巧实用，安全省电，厨房卫浴好帮手。",
+        "本周热销，限时特惠，下单即享延保服务。"};
+    bool ok = false;
+    const int type = r.query("goods_type").toInt(&ok);
+    if (!ok || type < 1 || type > 6) {
+      return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "goods_type"}});
+    }
+    const int page = std::max(0, r.query("page_index").toInt());
+    const int count = page == 0 ? 6 : page == 1 ? 3 : 0;
+    QJsonArray goods;
+    for (int i = 0; i < count; ++i) {
+      const int n = page * 6 + i + 1;
+      const int id = type * 100 + n;
+      goods.append(
+          QJsonObject{{"goodsid", id},
+                      {"goodsname", QString::fromUtf8(kNames[type]) + QString(" %1").arg(n)},
+                      {"price", 99900 + 10000 * type + 1000 * n},
+                      {"introduction", QString::fromUtf8(kIntroductions[type])},
+                      {"thumbnail", ""},
+                      {"detail_url", base + QString("/mall/goods/%1").arg(id)}});
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0},
+                                        {"goods_type", type},
+                                        {"page_index", page},
+                                        {"has_more", page == 0},
+                                        {"data", goods}});
+  });
 }
 
 }  // namespace hc::fakes

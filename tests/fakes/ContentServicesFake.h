@@ -86,4 +86,13 @@ void serveVideoPages(WebServicesFake& fake, const QString& contentHost);
 void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue& data);
 inline const QStringList kCatalogueBlackList = {"blocked.example.test", "ads.example.test"};
 
+// The mall's goods list "/mall/v1/goods/list" (point "servers.mall" at the fake), by the
+// query's "goods_type" (1 TV sets … 5 other goods, 6 hot goods) and "page_index": page 0
+// holds six goods and has more, page 1 three and has no more, later pages none. A goods
+// entry: "goodsid" (type × 100 + number), "goodsname" (the category's name and the
+// number), "price" (in fen), "introduction", "thumbnail" (empty: the list's placeholder)
+// and "detail_url" (the fake's "/mall/goods/<id>"). A goods type outside 1…6 answers
+// {"code": 1, "msg": "goods_type"}.
+void serveMall(WebServicesFake& fake);
+
 }  // namespace hc::fakes

@@ -66,20 +66,34 @@ TEST(HMIRSharedFunction, ErrorTextsByServerCode) {
   EXPECT_FALSE(HMIRSharedFunction::getTeamInfoWithJSONFileName("../config/defaults").has_value());
 }
 
-TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndTheAppsOwnSchemes) {
+TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   QStringList opened;
   HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
   const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
-                            "homecompanion://open?page=1"};
-  const QStringList refused{"file:///etc/passwd", "javascript:alert(1)", "tel:10086",
-                            "smb://host/share", "http:no-host", "", "not a url",
-                            "HomeCompanionX://x", "data:text/html,<b>x</b>"};
+                            "homecompanion://open?page=1", "tel:10086", "tel:+86400*1#"};
+  const QStringList refused{"file:///etc/passwd",
+                            "javascript:alert(1)",
+                            "tel:",
+                            "tel:10086;phone-context=x",
+                            "tel://10086",
+                            "tel:10086?a=b",
+                            "smb://host/share",
+                            "http:no-host",
+                            "",
+                            "not a url",
+                            "HomeCompanionX://x",
+                            "data:text/html,<b>x</b>"};
   for (const QString& url : allowed + refused) HMIRSharedFunction::openUrl(url);
   EXPECT_EQ(opened, allowed);
 
-  // The app's schemes come from the settings.
-  platform::core::Settings::shared().override("app.urlSchemes", QJsonArray{"other"});
+  // The app's schemes and those of the apps installed here come from the settings (the
+  // test settings list "tmall").
+  auto& settings = platform::core::Settings::shared();
+  EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl("tmall://shop.example/item"));
+  settings.override("app.urlSchemes", QJsonArray{"other"});
+  settings.override("app.installedAppSchemes", QJsonArray{});
   EXPECT_FALSE(HMIRSharedFunction::isOpenableUrl("homecompanion://open"));
+  EXPECT_FALSE(HMIRSharedFunction::isOpenableUrl("tmall://shop.example/item"));
   EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl("other://x"));
 }
 

@@ -154,22 +154,54 @@ TEST_F(Mall, FailuresReachThePageWithoutGoodsAndLeaveTheTabs) {
     EXPECT_EQ(pager.goodsList().tvArray(), goods({1}));
   }
 
-  // No goods type, or one above 6: dropped without a call; a tab above 5 sends nothing.
+  // A tab above 5 sends nothing.
   const std::size_t heard = mall.answers.size();
-  for (const FakeAnswer& a : {FakeAnswer::json(QJsonObject{{"code", 0}, {"data", goods({7})}}),
-                              page(7, 0, true, goods({7}))}) {
-    fake.clearRequests();
-    fake.on(kGoods, a);
-    pager.resquestNewDataWithIndex(1);
-    ASSERT_TRUE(fake.waitForCount(kGoods, 1));
-    ASSERT_TRUE(nettest::settle());
-  }
   fake.clearRequests();
   pager.resquestNewDataWithIndex(6);
   ASSERT_TRUE(nettest::settle());
   EXPECT_EQ(fake.count(kGoods), 0);
   EXPECT_EQ(mall.answers.size(), heard);
+}
+
+TEST_F(Mall, AnAnswerNamingNoTabIsAFailureForThePage) {
+  pager.goodsList().setTvArray(goods({1}));
+  for (const FakeAnswer& a : {FakeAnswer::json(QJsonObject{{"code", 0}, {"data", goods({7})}}),
+                              page(7, 0, true, goods({7}))}) {
+    fake.on(kGoods, a);
+    const MallPage::Answer got = ask([&] { pager.resquestNewDataWithIndex(1); });
+    EXPECT_FALSE(got.result);
+    EXPECT_FALSE(got.data.has_value());
+    EXPECT_EQ(got.tab, HMMallHandler::kNoTab);
+  }
   EXPECT_EQ(pager.goodsList().tvArray(), goods({1}));
+}
+
+TEST_F(Mall, AFailedRequestForMoreAsksForTheSamePageAgain) {
+  fake.queue(kGoods, page(1, 0, true, goods({1, 2})));
+  ask([&] { pager.resquestNewDataWithIndex(1); });
+  fake.queue(kGoods, FakeAnswer::json(QJsonObject{{"code", 5}}, 500));
+  EXPECT_FALSE(ask([&] { pager.resquestMoreDataWithIndex(1); }).result);
+  EXPECT_EQ(fake.last(kGoods)->query("page_index"), "1");
+  EXPECT_EQ(pager.goodsList().tvIndex(), 0u);
+
+  fake.queue(kGoods, page(1, 1, false, goods({3})));
+  const MallPage::Answer a = ask([&] { pager.resquestMoreDataWithIndex(1); });
+  EXPECT_EQ(fake.last(kGoods)->query("page_index"), "1");
+  EXPECT_EQ(a.data, goods({1, 2, 3}));
+  EXPECT_EQ(pager.goodsList().tvIndex(), 1u);
+
+  // A refresh answered while a request for more is under way keeps its page 0 when the
+  // request for more fails afterwards.
+  fake.on(kGoods, [](const RecordedRequest& r) {
+    return r.query("page_index") == "0" ? page(1, 0, true, goods({4}))
+                                        : FakeAnswer::json(QJsonObject{}, 500).after(1000);
+  });
+  pager.resquestMoreDataWithIndex(1);
+  ask([&] { pager.resquestNewDataWithIndex(1); });
+  ASSERT_TRUE(fake.waitForCount(kGoods, 2));
+  EXPECT_EQ(pager.goodsList().tvIndex(), 0u);
+  ask([] { hc::test::advance(1000); });
+  EXPECT_EQ(pager.goodsList().tvIndex(), 0u);
 }
 
 TEST_F(Mall, GoodsListTabsAndTheirBounds) {

@@ -4,7 +4,8 @@
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path,
-// and every SMS code it sends (the accounts it registers live as long as it runs).
+// and every SMS code it sends (the accounts it registers and the warranty cards made live
+// as long as it runs).
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "ContentServicesFake.h"
 #include "PointsMallFake.h"
 #include "PointsServicesFake.h"
+#include "WarrantyServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   }
   // Points with state: a history of both kinds, the ranking, reports that earn points.
   hc::fakes::PointsServicesFake points(fake);
+  // The mall's goods answer by category and page.
+  hc::fakes::serveMall(fake);
   // The points mall's pages (the login address answers with the mall's home page) and
   // the points rules.
   hc::fakes::PointsMallFake::serve(fake);
@@ -52,6 +56,11 @@ int main(int argc, char** argv) {
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
   accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
+  // The warranty service: the sample user "1" with two cards (token given for the
+  // settings' warranty app key).
+  hc::fakes::WarrantyServicesFake warranty(
+      fake, platform::core::Settings::shared().string("keys.warrantyAppKey"));
+  warranty.seedSampleUser();
   fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
     out << r.method << ' ' << r.path << Qt::endl;
   });

@@ -13,6 +13,7 @@
 #include "HMProfilePageMaker.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
+#include "HMPageRegistry.h"
 #include "HMPageStandIn.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
@@ -128,9 +129,12 @@ void HMRemoteVC::registerObservers() {
   });
   c.addObserver(this, NOTIFICATION_SHOW_BUYACCESSORY, [this](const auto&) {
     closeMenu();
-    if (NavigationController* nav = navigationController()) {
-      nav->pushViewController(
-          new HMPageStandIn(QStringLiteral("HMBuyAccessoryVC"), QStringLiteral("INDICATOR_BUY_BUTTON")), true);
+    NavigationController* nav = navigationController();
+    if (!nav) return;
+    // The accessory shops live in the mall, which registers them by name.
+    if (ViewController* shops = HMPageRegistry::sharedInstance().pageWithClassName(
+            QStringLiteral("HMBuyAccessoryVC"))) {
+      nav->pushViewController(shops, true);
     }
   });
   c.addObserver(this, NOTIFICATION_NAVIGATION_REVERSE_TITILE,

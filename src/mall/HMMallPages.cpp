@@ -1,0 +1,17 @@
+#include "HMMallPages.h"
+
+#include "HMBuyAccessoryVC.h"
+#include "HMMallVC.h"
+#include "HMPageRegistry.h"
+
+namespace HMMallPages {
+
+void registerPages() {
+  auto& registry = HMPageRegistry::sharedInstance();
+  registry.registerPage(
+      QStringLiteral("HMMallVC"), [] { return new HMMallVC; },
+      {{QStringLiteral("titleName"), HMPageRegistry::textProperty(&HMMallVC::setTitleName)}});
+  registry.registerPage(QStringLiteral("HMBuyAccessoryVC"), [] { return new HMBuyAccessoryVC; });
+}
+
+}  // namespace HMMallPages

@@ -1,0 +1,23 @@
+#pragma once
+// The warranty module's logic managers' base: a phone call after a confirmation.
+
+#include <QString>
+
+#include "VSBaseHttpManager.h"
+
+class VSBaseLogicManager : public VSBaseHttpManager {
+ public:
+  // Asks "确定要拨打%@吗？" and, on "确定", dials the first number of the text (what
+  // stands before the first ","), its dial characters only. A text without any dials
+  // nothing and asks nothing.
+  static void vs_makeCallToTel(const QString& phone);
+  // An alert titled "提示" with `note`, a cancel button and a confirm button that dials
+  // `number` (its dial characters only, as a "tel:" address).
+  static void vs_makeCallToTel_noteTitle_okTitle_cancelTitle(const QString& number,
+                                                             const QString& note,
+                                                             const QString& okTitle,
+                                                             const QString& cancelTitle);
+  // The dial characters of the first number: digits, "+", "*" and "#" of the text
+  // before its first ",".
+  static QString vs_dialNumber(const QString& phone);
+};

@@ -1,0 +1,3 @@
+#include "VSBaseParmModel.h"
+
+VS_DEFINE_MODEL(VSBaseParmModel, VSBaseModel)
