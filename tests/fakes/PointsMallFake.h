@@ -18,7 +18,6 @@
 // Every page opens with a coloured header (kHomeHeader, kGoodsHeader, kOtherHeader) for
 // tests that wait for it to be painted. Nothing is checked; the pages are static.
 
-#include <QColor>
 #include <QString>
 
 #include "WebServicesFake.h"
@@ -28,9 +27,10 @@ namespace hc::fakes {
 struct PointsMallFake {
   static constexpr const char* kLoginPath = "/v1/integralmall/login";
   static constexpr const char* kShareContent = "/mall/home|/mall/thumb.png|积分商城|好礼等你来换";
-  static QColor homeHeader() { return QColor(0xf5, 0xb8, 0x1c); }
-  static QColor goodsHeader() { return QColor(0x1e, 0x88, 0xe5); }
-  static QColor otherHeader() { return QColor(0x27, 0xae, 0x60); }
+  // The headers' colours, "#rrggbb".
+  static constexpr const char* kHomeHeader = "#f5b81c";
+  static constexpr const char* kGoodsHeader = "#1e88e5";
+  static constexpr const char* kOtherHeader = "#27ae60";
 
   // Routes the mall's pages of `fake` here.
   static void serve(WebServicesFake& fake);

@@ -13,6 +13,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/TextInput.h"
 #include "platform/web/WebProfile.h"
 
 using namespace pointstest;
@@ -222,6 +223,8 @@ TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
     const QString duibaAgent = platformAgent + " Duiba/1.0.1";
 
     CreditWebViewController* first = openChain(s, kMall, "积分商城");
+    // The page reaches the window's bottom: the tab bar is hidden under pushed pages.
+    EXPECT_EQ(first->webView()->geometry().bottom(), first->view()->height() - 1);
     ASSERT_TRUE(hc::test::waitUntil([&] { return shareShown(first); }));
     const QStringList pieces = QString::fromUtf8(PointsMallFake::kShareContent).split('|');
     EXPECT_EQ(first->shareUrl(), pieces[0]);
@@ -232,8 +235,8 @@ TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
     EXPECT_EQ(prefs.registeredDefault("UserAgent").toString(), duibaAgent);
     EXPECT_EQ(platform::web::WebProfile::shared().userAgent(), duibaAgent);
     EXPECT_EQ(QString(s.fake.last(kMall)->header("User-Agent")), duibaAgent);
-    ASSERT_TRUE(
-        waitForPaint(*s.window, {s.window->width() / 2, 64 + 8}, PointsMallFake::homeHeader()));
+    ASSERT_TRUE(waitForPaint(*s.window, {s.window->width() / 2, 64 + 8},
+                             QColor(PointsMallFake::kHomeHeader)));
     drv::screenshot(QString("points_mall_%1").arg(profile), s.window.get());
     if (QString(profile) != "375x667") continue;
 
@@ -315,6 +318,8 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   EXPECT_EQ(alert->message(), "登陆可以用积分换取礼品");
   EXPECT_EQ(alert->alertViewStyle(), platform::ui::AlertView::Style::LoginAndPasswordInput);
   ASSERT_TRUE(alert->textFieldAtIndex(1));
+  EXPECT_FALSE(alert->textFieldAtIndex(0)->isSecureTextEntry());
+  EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
   EXPECT_EQ(entry->loginData().value("currentUrl").toString(), mall->webView()->currentUrl());
   drv::type(alert->textFieldAtIndex(0), "name");
   ASSERT_TRUE(drv::tap(alert->buttonAtIndex(1)));  // "登陆"

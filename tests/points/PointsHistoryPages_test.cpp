@@ -193,7 +193,7 @@ TEST(HMIntegralRuleVC, ShowsTheRulesAndAFailedLoadAtTheBottom) {
     ASSERT_TRUE(
         hc::test::waitUntil([&] { return !platform::ui::Toast::activityFor(rules->view()); }));
     ASSERT_TRUE(waitForPaint(*s.window, {s.window->width() / 2, 64 + 8},
-                             hc::fakes::PointsMallFake::otherHeader()));
+                             QColor(hc::fakes::PointsMallFake::kOtherHeader)));
     // The page reaches the window's bottom: the tab bar is hidden under pushed pages.
     EXPECT_EQ(rules->webView()->geometry().bottom(), rules->view()->height() - 1);
     drv::screenshot(QString("points_rules_%1").arg(profile), s.window.get());
