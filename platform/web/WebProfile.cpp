@@ -61,7 +61,9 @@ WebProfile::WebProfile() {
   });
 }
 
-WebProfile::~WebProfile() { preferences_->removeDefaultsObserver(defaultsObserver_); }
+WebProfile::~WebProfile() {
+  if (preferences_) preferences_->removeDefaultsObserver(defaultsObserver_);
+}
 
 void WebProfile::followRegisteredUserAgent(const QVariant& value) {
   if (value.typeId() != QMetaType::QString) return;

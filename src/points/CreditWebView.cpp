@@ -60,10 +60,13 @@ CreditWebView::CreditWebView(const QRect& frame, const QString& url, QWidget* pa
   setObjectName(QStringLiteral("creditWebView"));
   setGeometry(frame);
   setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
-  // The vendor's login link has a scheme of its own, which the engine otherwise shows the
-  // filter only after a user's tap: a page's script follows it too. The filter refuses
-  // every scheme but http and https, so no outside program is ever started for one.
-  page()->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+  // The vendor's login link has a scheme of its own: the engine shows navigations of a
+  // scheme it does not know to the filter only where the page's settings allow them, here
+  // always (tapped or followed by a page's script). The filter refuses every scheme but
+  // http and https, so the engine never hands one to an outside program.
+  if (page()) {
+    page()->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+  }
 }
 
 CreditWebView::~CreditWebView() {
