@@ -25,7 +25,7 @@ struct Process {
   int argc = 1;
   char name[8] = "hc-fuzz";
   char* argv[2] = {name, nullptr};
-  QCoreApplication app{argc, argv};
+  QCoreApplication* app = nullptr;
   QTemporaryDir home{QDir::tempPath() + QStringLiteral("/hc-fuzz-XXXXXX")};
   std::unique_ptr<platform::core::AppContext> context;
 };
@@ -46,7 +46,8 @@ void makeContext() {
 
 }  // namespace
 
-void initialize(int*, char***) {
+void initialize(int*, char***,
+                const std::function<QCoreApplication*(int& argc, char** argv)>& makeApp) {
   if (g_process) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Parsers log what they refuse; millions of inputs would drown the fuzzer's report.
@@ -54,6 +55,8 @@ void initialize(int*, char***) {
   if (qgetenv("HC_RESOURCES").isEmpty()) qputenv("HC_RESOURCES", HC_SOURCE_RESOURCES_DIR);
   if (qgetenv("HC_CONFIG").isEmpty()) qputenv("HC_CONFIG", HC_TEST_CONFIG_FILE);
   g_process = new Process;
+  g_process->app = makeApp ? makeApp(g_process->argc, g_process->argv)
+                           : new QCoreApplication(g_process->argc, g_process->argv);
   g_process->home.setAutoRemove(false);
   g_homePath = QFile::encodeName(g_process->home.path()).toStdString();
   std::atexit(removeHome);

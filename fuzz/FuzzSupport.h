@@ -5,13 +5,18 @@
 // on its own. Call hc::fuzz::initialize from LLVMFuzzerInitialize.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace hc::fuzz {
 
-void initialize(int* argc, char*** argv);
+// `makeApp` makes the application object where a target needs more than the core one
+// (widgets need a QApplication); the default is a QCoreApplication.
+void initialize(int* argc, char*** argv,
+                const std::function<QCoreApplication*(int& argc, char** argv)>& makeApp = {});
 
 // Builds a fresh application context (every service anew) for targets whose inputs
 // change process-wide state, so an input behaves the same whatever ran before it.

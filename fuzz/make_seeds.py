@@ -341,6 +341,121 @@ def warranty():
         write("fuzz_warranty", "scan_%02d" % i, b"\3\0" + text.encode("utf-8"))
 
 
+# ---- the query socket of the whole-app tests ----------------------------------------
+
+def query_socket():
+    lines = [js({"op": "state"}), js({"op": "find", "key": "Save"}), js({"op": "find", "key": "key"}),
+             js({"op": "names"}), js({"op": "find"}), js({"op": 1}), js([]), "{", ""]
+    write("fuzz_query_socket", "seed_all", "\n".join(lines))
+    for i, line in enumerate(lines):
+        write("fuzz_query_socket", "seed_%02d" % i, line)
+
+
+# ---- what outside peers and pages send (media server, older TV client, cloud code sets,
+# ---- script bridge, web-service answers, catalogue, push inbox, voice replies) ---------
+
+def outside_inputs():
+    # the media server: limits (request line, header section, header count, range count,
+    # file size), then what a client sent
+    limits = struct.pack(">HHBBHH", 8192, 16384, 64, 16, 0x0080, 0x0000)  # an 8 MiB file
+    heads = ["GET /IMG_0001_tvrq.jpg HTTP/1.1\r\nHost: phone\r\nRange: bytes=0-9,10-19\r\n\r\n",
+             "HEAD /local_video.mp4 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+             "bytes=" + ",".join(["0-"] * 16), "bytes=0-499,500-,-100", "bytes=5-1",
+             "/..%2fsecret.txt", "/%E4%B8%AD.mp4?x=1",
+             "GET /a HTTP/1.1\r\n X: folded\r\n\r\n", "\r\n\r\nGET / HTTP/2.0\r\n\r\n"]
+    for i, h in enumerate(heads):
+        write("fuzz_http_request", "seed_%02d" % i, limits + h.encode())
+
+    # the older TV client: mode, then (choice, length, datagram) per datagram
+    def datagrams(mode, items):
+        out = bytes([mode])
+        for choice, d in items:
+            raw = d.encode()
+            out += bytes([choice]) + struct.pack(">H", len(raw)) + raw
+        return out
+    accept_new = js({"type": "connect", "cmd": "CONNECTSP", "param": js({"response": "accepted"})})
+    write("fuzz_tv_old_client", "new_accept_then_replies",
+          datagrams(3, [(0, accept_new)] + [(0, d) for d in new_datagrams()[3:8]]))
+    write("fuzz_tv_old_client", "old_accepts",
+          datagrams(2, [(0, "@str:response=accepted;")] * 5 + [(0, old_datagrams()[6])]))
+    write("fuzz_tv_old_client", "others_and_search",
+          datagrams(0, [(1, "@str:response=accepted;"), (1, old_datagrams()[0]),
+                        (3, new_datagrams()[0])]))
+
+    # cloud code sets: choice (+ six state bytes for a code set), then the payload
+    table = base64.b16encode(gz("5,6\r\n7,8\r\n9,a\r\n")).decode().lower()
+    code_set = {"DATA": {"brand": "Gree", "freq": 38000, "c3rv": "0,2,", "format_string": "A,B,C,",
+                         "m_key_squency": 3, "sequence": table,
+                         "buttons": [{"name": "power", "bt_id": 1,
+                                      "codes": [{"code": "00 01", "freq": 38000}]}]},
+                "META": {"ver": 2}}
+    cloud = [bytes([0, 1, 1, 5, 1, 0, 3]) + js(code_set).encode(),
+             bytes([1]) + b"00 00 00 00 00 01 00 82 30 02 30 02 30 06 9a c1 11 94 c2 00 23 28 00",
+             bytes([2, 10, 255, 255, 0, 254, 255, 1]), bytes([3]) + b"0123456789abcdefXYZ"]
+    for i, c in enumerate(cloud):
+        write("fuzz_ir_cloud", "seed_%02d" % i, c)
+
+    # the script bridge: entry count and entries, origin, request
+    def bridge(entries, origin, request):
+        out = bytes([len(entries)])
+        for e in entries:
+            out += bytes([len(e)]) + e.encode()
+        return out + bytes([len(origin)]) + origin.encode() + request.encode()
+    h5 = "https://h5.example.com"
+    for i, (entries, origin, request) in enumerate([
+            ([h5], h5, js({"op": "hello"})),
+            ([h5], h5, js({"op": "call", "name": "getOS", "args": []})),
+            ([h5, "http://127.0.0.1:8080"], "http://127.0.0.1:8080",
+             js({"op": "post", "name": "report", "args": ["opened", 2, {"k": "中文"}]})),
+            ([h5], "https://evil.example.com", js({"op": "hello"})),
+            (["https://h5.example.com/path", "ftp://x"], h5, js({"op": "call", "name": "x"})),
+            ([], "null", "{")]):
+        write("fuzz_web_bridge", "seed_%02d" % i, bridge(entries, origin, request))
+
+    # web-service answers: family, name, choice, (status), body
+    answers = [(3, 0, js({"code": 0, "data": [{"id": 1, "name": "北京"}]})),
+               (4, 0, js({"code": 0, "data": {"mobile": "138", "third": []}})),
+               (10, 1, js({"code": 0, "integral": 30})), (12, 0, js({"code": 0, "prize": 1})),
+               (13, 0, js({"code": 0})), (16, 1, js({"code": 1, "msg": "x"})),
+               (22, 0, js({"header": "RaravAzoz", "model": "电视", "brand": "索尼", "feature": 19})),
+               (23, 2, js({"code": 0, "data": [{"store_id": 5}]})), (0, 0, js({"code": 0})),
+               (7, 9, js({"code": 0, "version": "9.9", "url": "http://127.0.0.1/a"}))]
+    for i, (family, name, body) in enumerate(answers):
+        write("fuzz_net_answers", "seed_%02d" % i, bytes([family, name, 0]) + body.encode())
+    write("fuzz_net_answers", "status_500", bytes([3, 0, 1]) + struct.pack(">H", 500) + b"oops")
+
+    # the catalogue: reader, then the reply
+    media = {"id": "7", "name": "Movie", "thumb": "http://127.0.0.1/t.png", "isfree": 0}
+    catalogue = [(0, js({"result": 1, "data": [{"id": "1", "name": "电影", "filters": []}]})),
+                 (1, js({"result": "1", "data": [media, 3, "x"]})),
+                 (2, js({"result": 1, "data": ["hot", 1]})),
+                 (3, js({"title": "T", "episodeUrlList": [{"url": "u"}]})), (4, js(media)),
+                 (5, js([{"media_type": 1, "pic_url": "p", "category_id": 3,
+                          "category_name": "n"}]))]
+    for i, (choice, text) in enumerate(catalogue):
+        write("fuzz_tv_catalogue", "seed_%02d" % i, bytes([choice]) + text.encode())
+
+    # the push inbox: file kind, then its bytes
+    payloads = [(0, js({"aps": {"alert": "hi"}, "custom": {"action": 5, "action_id": 1002}})),
+                (1, js({"goSomeWhere": js({"target": "mall", "args": {}})})),
+                (2, js({"article_url": "http://127.0.0.1/a"})), (3, js({"update": 1})),
+                (0, "[1,2]"), (0, js({"x": "y" * 5000}))]
+    for i, (choice, text) in enumerate(payloads):
+        write("fuzz_push_inbox", "seed_%02d" % i, bytes([choice]) + text.encode())
+
+    # voice replies: report type, then the reply
+    header = {"header": "RaravAzoz"}
+    replies = [dict(header, model="电视", brand="索尼", feature=19, times="3"),
+               dict(header, model="电视", brand="索尼", feature=20, times="1000000000000000000"),
+               dict(header, model="电视", brand="", feature=10),
+               dict(header, model="空调", brand="格力", feature=67, value="24"),
+               dict(header, model="空调", brand="格力", feature=21),
+               dict(header, answer="#show晚上好"), dict(header, op="add"), {"header": "x"}]
+    for i, r in enumerate(replies):
+        write("fuzz_voice_reply", "seed_%02d" % i, bytes([0]) + js(r).encode())
+    write("fuzz_voice_reply", "failed", bytes([2]) + b"{}")
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -352,6 +467,8 @@ def main():
     history_log()
     stores()
     warranty()
+    query_socket()
+    outside_inputs()
 
 
 if __name__ == "__main__":

@@ -5,6 +5,8 @@
 //   --shots <folder>      save a picture of each tab and of the left menu, then quit
 //   --seed-user           store a signed-in sample user (local runs), then quit
 //   --first-frame         quit once the window has painted its first frame (start-up bench)
+//   --query-socket <path> answer whole-app tests on a local socket: the page in front and
+//                         where a named control lies (platform/ui/QuerySocket.h)
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,10 +18,11 @@
 #include "HMAppData.h"
 #include "HMMainVC.h"
 #include "HMUserData.h"
-#include "platform/ui/SlideMenu.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/ui/QuerySocket.h"
+#include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
 
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
   parser.addOption(shots);
   parser.addOption(seedUser);
   parser.addOption(firstFrame);
+  QCommandLineOption querySocket(QStringLiteral("query-socket"),
+                                 QStringLiteral("Answer whole-app tests on this local socket."),
+                                 QStringLiteral("path"));
+  parser.addOption(querySocket);
   parser.process(app);
 
   // Every process-wide service lives in this context, and goes with it at the end.
@@ -84,6 +91,17 @@ int main(int argc, char** argv) {
     user.setSh_AccessToken(QStringLiteral("local-token"));
     user.setBNeedAutoLogin(true);
     return 0;
+  }
+
+  std::unique_ptr<platform::ui::QuerySocket> query;
+  if (parser.isSet(querySocket)) {
+    query = std::make_unique<platform::ui::QuerySocket>(parser.value(querySocket));
+    if (!query->isListening()) {
+      platform::core::Log::error(
+          QStringLiteral("app"),
+          QStringLiteral("cannot listen on %1").arg(parser.value(querySocket)));
+      return 1;
+    }
   }
 
   auto& window = platform::ui::Window::shared();

@@ -27,7 +27,7 @@ QString home() {
 QString documents() { return ensureDir(home() + QStringLiteral("/Documents")); }
 QString library() { return ensureDir(home() + QStringLiteral("/Library")); }
 QString caches() { return ensureDir(home() + QStringLiteral("/Library/Caches")); }
-QString preferences() { return ensureDir(home() + QStringLiteral("/Library/Preferences")); }
+QString preferences() { return ensureDir(home() + QStringLiteral("/Library/Preferences"), true); }
 QString tmp() { return ensureDir(home() + QStringLiteral("/tmp")); }
 
 QString resourcesDir() {

@@ -61,7 +61,17 @@ StoreLimits storeLimits(const Settings& settings) {
 }
 
 FileStore::FileStore(QString path, bool privateToUser, StoreLimits limits)
-    : path_(std::move(path)), private_(privateToUser), limits_(limits) {}
+    : path_(std::move(path)), private_(privateToUser), limits_(limits) {
+  if (!private_) return;
+  // A file an earlier version wrote readable by others is tightened before it is read.
+  for (const QString& file : {path_, path_ + QStringLiteral(".lock")}) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0) {
+      ::chmod(name.constData(), 0600);
+    }
+  }
+}
 
 QVariantMap FileStore::loadIfChanged(bool processLocked) const {
   const QByteArray id = identityOf(path_);

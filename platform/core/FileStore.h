@@ -25,7 +25,8 @@ StoreLimits storeLimits(const Settings& settings);
 
 class FileStore {
  public:
-  // `privateToUser` keeps the file and its lock at mode 0600.
+  // `privateToUser` keeps the file and its lock at mode 0600 (an existing file or lock
+  // readable by others is tightened when the store is made).
   FileStore(QString path, bool privateToUser, StoreLimits limits = {});
 
   QVariantMap read() const;

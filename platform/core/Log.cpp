@@ -55,6 +55,14 @@ QString Log::redact(const QString& text) {
   return out;
 }
 
+QString Log::oneLine(QString text) {
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029) c = QLatin1Char('?');
+  }
+  return text;
+}
+
 QVariant Log::redacted(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::QVariantMap: {

@@ -21,6 +21,9 @@ class Log {
   static bool isSensitiveKey(const QString& key);
   // A copy of `value` with the values of sensitive keys masked, at any depth.
   static QVariant redacted(const QVariant& value);
+  // Outside text as one log line may show it: every control character (a line break
+  // would start a forged line of its own) and line or paragraph separator becomes "?".
+  static QString oneLine(QString text);
 };
 
 }  // namespace platform::core

@@ -76,7 +76,7 @@ QVariant normalise(const QVariant& v, bool* ok) {
 Preferences& Preferences::standard() { return AppContext::current().preferences(); }
 
 Preferences::Preferences(const QString& filePath, StoreLimits limits)
-    : store_(std::make_unique<FileStore>(filePath, false, limits)) {}
+    : store_(std::make_unique<FileStore>(filePath, true, limits)) {}
 
 QVariant Preferences::objectForKey(const QString& key) const {
   const QVariantMap stored = store_->read();

@@ -4,6 +4,8 @@
 // goes straight to disk. Storing no value removes the key. Registered defaults answer
 // for absent keys. Safe from several threads and shared between processes. A file that
 // does not read is kept aside and the store starts from the defaults (FileStore.h).
+// It holds the user's id, name, mobile number and nickname: the file is the user's alone
+// (mode 0600, in a 0700 folder), like the keychain's.
 
 #include <QString>
 #include <QVariant>

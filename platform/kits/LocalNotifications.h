@@ -36,6 +36,9 @@ class LocalNotifications {
 
   // Answers false, scheduling nothing, when the user has refused notifications.
   bool scheduleLocalNotification(const LocalNotification& notification);
+  // Delivers the notice at once (its fire date is not looked at), badge included, so
+  // the next notice can count on from the badge.
+  bool presentLocalNotificationNow(const LocalNotification& notification);
   std::vector<LocalNotification> scheduledLocalNotifications() const;
   const std::vector<LocalNotification>& deliveredLocalNotifications() const { return delivered_; }
   int applicationIconBadgeNumber() const { return badge_; }
@@ -47,7 +50,9 @@ class LocalNotifications {
   void setDeliveryHandler(DeliveryHandler handler) { handler_ = std::move(handler); }
 
  private:
+  bool allowed() const;
   void deliver(core::TimerId id);
+  void present(const LocalNotification& n);
 
   bool authorized_ = true;
   int badge_ = 0;

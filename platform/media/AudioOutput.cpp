@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace platform::media {
 
@@ -157,21 +159,47 @@ namespace {
 // and throw the samples away.
 class DevicelessOutput final : public AudioOutput {
  public:
+  // With a file, every slice that is not silent is appended to it.
+  explicit DevicelessOutput(const QString& file = QString()) {
+    if (file.isEmpty()) return;
+    file_ = std::make_unique<QFile>(file);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      core::Log::warn(QStringLiteral("audio"), QStringLiteral("cannot write %1").arg(file));
+      file_.reset();
+    }
+  }
   bool start() override {
     if (timer_.isActive()) return true;
     const qint64 sliceMs = qint64(kMaxFramesPerSlice * 1000.0 / requestedRate_);
-    timer_.startRepeating(std::max<qint64>(1, sliceMs),
-                          [this] { renderSlice(kMaxFramesPerSlice, left_.data(), right_.data()); });
+    timer_.startRepeating(std::max<qint64>(1, sliceMs), [this] {
+      renderSlice(kMaxFramesPerSlice, left_.data(), right_.data());
+      if (file_) write();
+    });
     return true;
   }
   void stop() override { timer_.stop(); }
   bool isRunning() const override { return timer_.isActive(); }
-  bool hasDevice() const override { return false; }
+  bool hasDevice() const override { return file_ != nullptr; }
 
  private:
+  void write() {
+    const auto loud = [](std::int32_t v) { return v != 0; };
+    if (std::none_of(left_.begin(), left_.end(), loud) &&
+        std::none_of(right_.begin(), right_.end(), loud)) {
+      return;
+    }
+    const DeviceFormat format{requestedRate_, 2, DeviceFormat::Sample::Int16};
+    QByteArray out(kMaxFramesPerSlice * format.bytesPerFrame(), Qt::Uninitialized);
+    convertToDeviceFormat(left_.data(), right_.data(), kMaxFramesPerSlice, format, gain_,
+                          out.data());
+    file_->write(out);
+    file_->flush();
+  }
+
   core::Timer timer_;
   std::vector<std::int32_t> left_ = std::vector<std::int32_t>(kMaxFramesPerSlice);
   std::vector<std::int32_t> right_ = std::vector<std::int32_t>(kMaxFramesPerSlice);
+  std::unique_ptr<QFile> file_;
 };
 
 DeviceFormat::Sample sampleOf(QAudioFormat::SampleFormat f, bool* known = nullptr) {
@@ -361,6 +389,12 @@ std::unique_ptr<AudioOutput> createDefaultAudioOutput() {
     factory = installed.factory;
   }
   if (factory) return factory();
+  const QString file = core::Settings::shared().string(QStringLiteral("audio.outputFile"));
+  if (!file.isEmpty()) {
+    core::Log::info(QStringLiteral("audio"),
+                    QStringLiteral("audio output written to %1").arg(file));
+    return std::make_unique<DevicelessOutput>(file);
+  }
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {
     core::Log::info(QStringLiteral("audio"),

@@ -53,6 +53,9 @@ class AudioOutput {
 };
 
 // The output the app uses: the system's default device, else the device-less output.
+// With the setting "audio.outputFile" (a path), a device-less output that appends every
+// slice that is not silent to that file instead (16-bit little-endian stereo at the
+// requested rate), for whole-app tests; it counts as a device.
 std::unique_ptr<AudioOutput> createDefaultAudioOutput();
 
 // The output used when the machine has no sound device.

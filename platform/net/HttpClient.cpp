@@ -19,11 +19,17 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace platform::net {
 
 namespace {
 class Task;
+
+// Caps when the settings name none, and what is read from a reply at a time.
+constexpr qint64 kDefaultMaxAnswerBytes = 8 << 20;
+constexpr qint64 kDefaultMaxDownloadBytes = 64 << 20;
+constexpr qint64 kReadSlice = 256 * 1024;
 }  // namespace
 
 // What the client's requests share: the transfer manager (main thread) and the
@@ -135,6 +141,10 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::BadURL)); });
       return;
     }
+    maxBytes_ = request_.maxBytes.value_or(core::Settings::shared().integer(
+        folder_.isEmpty() ? QStringLiteral("http.maxAnswerBytes")
+                          : QStringLiteral("http.maxDownloadBytes"),
+        folder_.isEmpty() ? kDefaultMaxAnswerBytes : kDefaultMaxDownloadBytes));
     armTimer();
     auto t = self_;
     core::runOnMain([t] { t->start(); });
@@ -206,7 +216,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         return;
       }
     }
+    // Read as it comes, so no more than a slice waits inside the reply.
+    reply_->setReadBufferSize(kReadSlice);
     connections_ = {
+        QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
+                         [this] { checkAnnouncedLength(); }),
         QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onData(); }),
         QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_,
                          [this](qint64 sent, qint64 total) {
@@ -247,12 +261,37 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     return true;
   }
 
+  // A Content-Length over the cap ends the request before its body is read.
+  void checkAnnouncedLength() {
+    // A HEAD answer announces the length of a body it does not carry.
+    if (!reply_ || finished_ || request_.method.compare("HEAD", Qt::CaseInsensitive) == 0) return;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > maxBytes_) tooLarge();
+  }
+
+  // Takes what arrived (into the file, or the body), up to the cap.
   void onData() {
     armTimer();
-    if (file_ && reply_) {
-      const QByteArray chunk = reply_->readAll();
-      if (file_->write(chunk) != chunk.size()) fileError_ = true;
+    if (!reply_ || finished_) return;
+    while (reply_ && reply_->bytesAvailable() > 0) {
+      const QByteArray chunk = reply_->read(std::min<qint64>(kReadSlice, maxBytes_ - taken_ + 1));
+      if (chunk.isEmpty()) break;
+      taken_ += chunk.size();
+      if (taken_ > maxBytes_) return tooLarge();
+      if (file_) {
+        if (file_->write(chunk) != chunk.size()) fileError_ = true;
+      } else {
+        body_ += chunk;
+      }
     }
+  }
+
+  void tooLarge() {
+    core::Log::warn("net", QStringLiteral("%1%2: the answer is longer than %3 bytes; dropped")
+                               .arg(request_.url.host(), request_.url.path())
+                               .arg(maxBytes_));
+    body_.clear();
+    fail(HttpError::make(HttpError::Kind::TooLarge));
   }
 
   void onFinished() {  // main thread
@@ -277,11 +316,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     r.status = status.toInt();
     r.reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.headers = reply_->rawHeaderPairs();
+    onData();
+    if (finished_) return;  // the rest passed the cap
     if (file_) {
-      onData();
       storeDownload(r);
     } else {
-      r.body = reply_->readAll();
+      r.body = std::move(body_);
     }
     finish(std::move(r));
   }
@@ -374,6 +414,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   QList<QMetaObject::Connection> connections_;
   std::unique_ptr<QTemporaryFile> file_;
   bool fileError_ = false;
+  qint64 maxBytes_ = 0;
+  qint64 taken_ = 0;  // answer bytes read so far
+  QByteArray body_;   // send(): the answer so far
   QList<QSslCertificate> pinned_;  // main thread
   bool pinRefused_ = false;
 };
@@ -419,6 +462,9 @@ HttpError HttpError::make(Kind kind, const QString& description) {
       break;
     case Kind::BadContentType:
       e.code = -1016, e.description = "Request failed: unacceptable content-type";
+      break;
+    case Kind::TooLarge:
+      e.code = -1103, e.description = "The resource exceeds the maximum size.";
       break;
     case Kind::Other:
       e.code = -1, e.description = "An unknown error occurred.";

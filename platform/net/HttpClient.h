@@ -21,7 +21,8 @@ namespace platform::net {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// A transport failure (or, for the session client, a refused answer). Codes follow
+// A transport failure (or, for the session client, a refused answer; or an answer longer
+// than the request allows). Codes follow
 // the phone platform's URL error codes so that callers can tell the cases apart.
 struct HttpError {
   enum class Kind {
@@ -36,6 +37,7 @@ struct HttpError {
     Unreadable,        // 3840: the session client's JSON reader could not parse
     FileFailed,        // -3000: a download could not be stored
     BadContentType,    // -1016: the session client's answer of a type it does not take
+    TooLarge,          // -1103: the answer is longer than the request allows
     Other,             // -1
   };
   Kind kind = Kind::Other;
@@ -55,6 +57,12 @@ struct HttpRequest {
   // False: a redirect answer ends the request as a failure instead of being followed
   // (for requests that may only reach the address they name).
   bool followRedirects = true;
+  // The most answer bytes taken (after any content decoding): a larger Content-Length is
+  // refused when the headers arrive, and reading stops once the bytes pass it; either
+  // ends the request with HttpError::Kind::TooLarge and keeps nothing (no body, no
+  // file). None: the setting "http.maxAnswerBytes" for send(), "http.maxDownloadBytes"
+  // for download(). Callers that need more raise it.
+  std::optional<qint64> maxBytes;
   // For an https address: the certificates (DER) the server's own certificate must be
   // one of; its chain and host name are checked against these alone. An empty list
   // accepts no https server. None (the default): the system's trust store decides.

@@ -198,6 +198,27 @@ HttpHeadParse parseRequestHead(QByteArrayView data, const HttpServerLimits& limi
   return out;
 }
 
+namespace {
+
+// The ranges as asked when none overlaps or touches another; otherwise sorted, with
+// every run of overlapping or adjacent ranges made one.
+QList<ByteRange> mergedRanges(QList<ByteRange> ranges) {
+  QList<ByteRange> sorted = ranges;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const ByteRange& a, const ByteRange& b) { return a.first < b.first; });
+  QList<ByteRange> merged;
+  for (const ByteRange& r : sorted) {
+    if (!merged.isEmpty() && r.first <= merged.back().last + 1) {
+      merged.back().last = std::max(merged.back().last, r.last);
+    } else {
+      merged.append(r);
+    }
+  }
+  return merged.size() == ranges.size() ? ranges : merged;
+}
+
+}  // namespace
+
 RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges) {
   RangeRequest out;
   value = value.trimmed();
@@ -237,8 +258,15 @@ RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges) {
     out.kind = RangeRequest::Kind::Unsatisfiable;
     return out;
   }
+  // Asked together, the ranges may not come to more than the file: sixteen "0-" ranges
+  // would send it sixteen times.
+  qint64 asked = 0;
+  for (const ByteRange& r : satisfiable) {
+    asked += r.length();
+    if (asked > size) return out;
+  }
   out.kind = RangeRequest::Kind::Satisfiable;
-  out.ranges = satisfiable;
+  out.ranges = mergedRanges(std::move(satisfiable));
   return out;
 }
 

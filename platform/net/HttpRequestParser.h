@@ -21,6 +21,10 @@ struct HttpServerLimits {
   int maxRanges = 16;            // byte ranges in one "Range" header; more: the header is ignored
   int maxConnections = 32;       // open connections; further ones are closed at once
   qint64 idleTimeoutMs = 30000;  // a connection with nothing moving this long is closed
+  qint64 headTimeoutMs = 10000;  // a request head not complete this long after its first
+                                 // byte closes the connection, however it trickles in
+  qint64 stopWaitMs = 5000;      // longest wait (real time) for the serving thread to
+                                 // start listening or to stop
 
   // What a connection may hold of a request head before it is refused.
   qsizetype maxHeadBytes() const {
@@ -70,7 +74,8 @@ struct ByteRange {
 struct RangeRequest {
   enum class Kind {
     Ignore,         // no usable "bytes" range list: answer the whole file
-    Satisfiable,    // `ranges` (clipped to the file) in the order asked
+    Satisfiable,    // `ranges`, clipped to the file: in the order asked, or sorted and
+                    // merged when some overlap or touch
     Unsatisfiable,  // none of the ranges lies inside the file: 416
   };
   Kind kind = Kind::Ignore;
@@ -79,7 +84,9 @@ struct RangeRequest {
 
 // Reads a "Range" header value for a file of `size` bytes: "bytes=a-b", "a-" and "-n"
 // ranges separated by commas. A malformed list, another unit, or more than `maxRanges`
-// ranges are ignored (the whole file is answered).
+// ranges are ignored (the whole file is answered). So is a list whose ranges together
+// ask for more bytes than the file holds: overlapping ranges would make one request
+// answer the file many times over. Ranges that overlap or touch are merged into one.
 RangeRequest parseByteRanges(QByteArrayView value, qint64 size, int maxRanges);
 
 // The file name a request target names directly below the served folder: "/name" (a

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -85,13 +87,16 @@ struct OpenedFile {
 };
 
 std::optional<OpenedFile> openRegularFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without waiting: opening a FIFO for reading would block until a writer came.
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   OpenedFile out;
   out.file = std::make_unique<QFile>();
   if (!out.file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
@@ -112,13 +117,21 @@ struct StaticFileServer::Shared {
   mutable std::mutex mutex;
   QString root;
   QSet<QString> published;
-  std::optional<QHostAddress> allowedPeer;
+  PeerRule rule;
+  QHostAddress allowed;  // rule.address, read once
   HttpServerLimits limits;
 
   bool isAllowed(const QHostAddress& peer) const {
     std::lock_guard lock(mutex);
-    if (!allowedPeer) return true;
-    return peer.isEqual(*allowedPeer, QHostAddress::TolerantConversion);
+    switch (rule.kind) {
+      case PeerRule::Kind::Everyone:
+        return true;
+      case PeerRule::Kind::Only:
+        return !allowed.isNull() && peer.isEqual(allowed, QHostAddress::TolerantConversion);
+      case PeerRule::Kind::Nobody:
+        break;
+    }
+    return false;
   }
   // The file's path when `name` is published; empty otherwise.
   QString publishedPath(const QString& name) const {
@@ -162,12 +175,26 @@ class StaticFileServer::Worker : public QObject {
     count_.store(0);
   }
 
-  // Closes the connections that moved nothing for the idle time-out.
+  // Closes the connections that moved nothing for the idle time-out, and those whose
+  // request head is still incomplete at its deadline.
   void sweep() {
     const qint64 now = core::clock().nowMs();
-    const qint64 idle = shared_->currentLimits().idleTimeoutMs;
+    const HttpServerLimits limits = shared_->currentLimits();
     for (auto& [socket, c] : connections_) {
-      if (now - c.lastActivityMs > idle) socket->abort();
+      const bool idle = now - c.lastActivityMs > limits.idleTimeoutMs;
+      const bool late =
+          !c.responding && c.headStartMs >= 0 && now - c.headStartMs > limits.headTimeoutMs;
+      if (idle || late) socket->abort();
+    }
+  }
+
+  // Closes the connections of peers the rule no longer allows.
+  void dropDisallowed() {
+    for (auto& [socket, c] : connections_) {
+      if (!shared_->isAllowed(socket->peerAddress())) {
+        c.closing = true;
+        socket->abort();
+      }
     }
   }
 
@@ -184,6 +211,9 @@ class StaticFileServer::Worker : public QObject {
     std::unique_ptr<QFile> file;
     std::deque<Segment> segments;
     qint64 lastActivityMs = 0;
+    // When reading of the request head under way began (its first byte, or the end of
+    // the answer before it for a pipelined one); -1 while no head is being read.
+    qint64 headStartMs = -1;
   };
 
   void accept() {
@@ -263,6 +293,7 @@ class StaticFileServer::Worker : public QObject {
     const qsizetype room = limits.maxHeadBytes() - c.in.size();
     if (room > 0 && socket->bytesAvailable() > 0) c.in += socket->read(room);
     if (c.in.isEmpty()) return false;
+    if (c.headStartMs < 0) c.headStartMs = core::clock().nowMs();
     const HttpHeadParse parsed = parseRequestHead(c.in, limits);
     if (parsed.state == HttpHeadParse::State::Incomplete) {
       if (c.in.size() < limits.maxHeadBytes()) return false;
@@ -274,6 +305,7 @@ class StaticFileServer::Worker : public QObject {
       return true;
     }
     c.in.remove(0, parsed.consumed);
+    c.headStartMs = -1;  // the next head's time starts once its answer may be read
     if (!shared_->isAllowed(socket->peerAddress())) {
       c.closing = true;
       socket->abort();
@@ -461,7 +493,12 @@ StaticFileServer::~StaticFileServer() {
   stop();
   if (thread_) {
     thread_->quit();
-    thread_->wait();
+    if (!thread_->wait(QDeadlineTimer(limits().stopWaitMs))) {
+      // A thread that does not end is left to the end of the process rather than waited
+      // for without end; what it uses stays alive with it.
+      core::Log::error(kLog, QStringLiteral("the serving thread did not end; left running"));
+      (void)thread_.release();
+    }
   }
 }
 
@@ -507,6 +544,30 @@ void StaticFileServer::ensureThread() {
   thread_->start();
 }
 
+bool StaticFileServer::runOnWorker(std::function<void(Worker&)> work) {
+  // What the serving thread fills in; shared, as it may run after this call gave up.
+  struct Done {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ran = false;
+  };
+  auto done = std::make_shared<Done>();
+  Worker* worker = thread_->worker();
+  QMetaObject::invokeMethod(
+      worker,
+      [worker, done, work = std::move(work)] {
+        work(*worker);
+        std::lock_guard lock(done->mutex);
+        done->ran = true;
+        done->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(done->mutex);
+  return done->cv.wait_for(lock,
+                           std::chrono::milliseconds(std::max<qint64>(1, limits().stopWaitMs)),
+                           [&] { return done->ran; });
+}
+
 bool StaticFileServer::start(QString* error) {
   if (running_) stop();
   // Only the address the owner named: one that does not read as an address is an error,
@@ -520,13 +581,23 @@ bool StaticFileServer::start(QString* error) {
   }
   ensureThread();
   Worker* worker = thread_->worker();
-  bool ok = false;
-  quint16 bound = 0;
-  QString why;
+  struct Listened {
+    bool ok = false;
+    quint16 bound = 0;
+    QString why;
+  };
+  auto result = std::make_shared<Listened>();
   const quint16 port = port_;
-  QMetaObject::invokeMethod(
-      worker, [&] { ok = worker->listen(address, port, &bound, &why); },
-      Qt::BlockingQueuedConnection);
+  if (!runOnWorker([address, port, result](Worker& w) {
+        result->ok = w.listen(address, port, &result->bound, &result->why);
+      })) {
+    // Should the listen still come, it is undone right after it.
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->close(); }, Qt::QueuedConnection);
+    result = std::make_shared<Listened>();
+    result->why = QStringLiteral("the serving thread did not answer");
+  }
+  const auto [ok, bound, why] = *result;
   if (!ok) {
     core::Log::warn(
         kLog,
@@ -539,8 +610,9 @@ bool StaticFileServer::start(QString* error) {
   core::Log::info(
       kLog,
       QStringLiteral("serving %1 on %2:%3").arg(documentRoot(), address.toString()).arg(bound));
-  const qint64 idle = limits().idleTimeoutMs;
-  sweep_.startRepeating(std::max<qint64>(1000, idle / 2), [worker] {
+  const HttpServerLimits l = limits();
+  const qint64 shortest = std::min(l.idleTimeoutMs, l.headTimeoutMs);
+  sweep_.startRepeating(std::max<qint64>(1000, shortest / 2), [worker] {
     QMetaObject::invokeMethod(
         worker, [worker] { worker->sweep(); }, Qt::QueuedConnection);
   });
@@ -556,9 +628,10 @@ void StaticFileServer::stop() {
   announcer_.reset();
   if (!running_) return;
   running_ = false;
-  Worker* worker = thread_->worker();
-  QMetaObject::invokeMethod(
-      worker, [worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+  if (!runOnWorker([](Worker& w) { w.close(); })) {
+    core::Log::error(kLog, QStringLiteral("the serving thread did not stop in time"));
+    return;
+  }
   core::Log::info(kLog, QStringLiteral("stopped"));
 }
 
@@ -588,19 +661,23 @@ QStringList StaticFileServer::publishedNames() const {
   return names;
 }
 
-void StaticFileServer::setAllowedPeer(const std::optional<QString>& address) {
-  std::lock_guard lock(shared_->mutex);
-  if (address && !address->isEmpty()) {
-    shared_->allowedPeer = QHostAddress(*address);
-  } else {
-    shared_->allowedPeer.reset();
+void StaticFileServer::setPeerRule(const PeerRule& rule) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->rule == rule) return;
+    shared_->rule = rule;
+    shared_->allowed =
+        rule.kind == PeerRule::Kind::Only ? QHostAddress(rule.address.trimmed()) : QHostAddress();
   }
+  if (!thread_ || !running_) return;
+  Worker* worker = thread_->worker();
+  QMetaObject::invokeMethod(
+      worker, [worker] { worker->dropDisallowed(); }, Qt::QueuedConnection);
 }
 
-std::optional<QString> StaticFileServer::allowedPeer() const {
+PeerRule StaticFileServer::peerRule() const {
   std::lock_guard lock(shared_->mutex);
-  if (!shared_->allowedPeer) return std::nullopt;
-  return shared_->allowedPeer->toString();
+  return shared_->rule;
 }
 
 }  // namespace platform::net

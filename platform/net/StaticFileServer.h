@@ -8,19 +8,23 @@
 // - only names its owner published, directly below the root, as regular files (a
 //   symbolic link is not followed): nothing else in the folder is reachable, and a
 //   target that leaves the folder ("..", an escaped "/") answers 404;
-// - while an allowed peer is set, connections and requests from any other address are
-//   closed without an answer.
+// - the peer rule says who is served (everyone, one address, or nobody): connections
+//   and requests from any other address are closed without an answer, and when the rule
+//   changes, open connections it no longer allows are closed at once.
 // Requests are read through the bounded parser of HttpRequestParser.h (request line,
-// header section, header count, range count); connections are limited in number and
-// closed when idle (measured on the platform clock).
+// header section, header count, range count); connections are limited in number, closed
+// when idle and when a request head is not complete in time (measured on the platform
+// clock). A published name that is no regular file (a FIFO, a device) answers 404
+// without the serving thread waiting on it.
 //
 // The server runs on a thread of its own; the object itself is used on the main thread.
-// Publishing and the allowed peer may change while it runs and apply to the next
-// request. With announcing on, a start also announces the server by DNS service
-// discovery (ServiceAnnouncer).
+// Publishing and the peer rule may change while it runs and apply to the next request.
+// With announcing on, a start also announces the server by DNS service discovery
+// (ServiceAnnouncer).
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +35,19 @@
 class QThread;
 
 namespace platform::net {
+
+// Who the server answers.
+struct PeerRule {
+  enum class Kind { Everyone, Only, Nobody };
+  Kind kind = Kind::Everyone;
+  QString address;  // Kind::Only: an IPv4 or IPv6 address (one that does not read as an
+                    // address allows nobody)
+
+  static PeerRule everyone() { return {}; }
+  static PeerRule only(const QString& address) { return {Kind::Only, address}; }
+  static PeerRule nobody() { return {Kind::Nobody, QString()}; }
+  bool operator==(const PeerRule&) const = default;
+};
 
 class StaticFileServer {
  public:
@@ -68,7 +85,8 @@ class StaticFileServer {
   // Listens (a running server is stopped first). Answers false, with the reason in
   // `error`, when the address cannot be bound.
   bool start(QString* error = nullptr);
-  // Closes the listener and every connection.
+  // Closes the listener and every connection. Waits for the serving thread at most
+  // `stopWaitMs` (HttpServerLimits); past that it logs and returns all the same.
   void stop();
   bool isRunning() const { return running_; }
   int openConnections() const;
@@ -78,9 +96,9 @@ class StaticFileServer {
   void unpublish(const QString& name);
   bool isPublished(const QString& name) const;
   QStringList publishedNames() const;
-  // Only this address is served while set; none: every address.
-  void setAllowedPeer(const std::optional<QString>& address);
-  std::optional<QString> allowedPeer() const;
+  // Everyone until set. Open connections the new rule does not allow are closed.
+  void setPeerRule(const PeerRule& rule);
+  PeerRule peerRule() const;
 
   // The state the serving thread reads (StaticFileServer.cpp).
   struct Shared;
@@ -90,6 +108,9 @@ class StaticFileServer {
   class ServerThread;
 
   void ensureThread();
+  // Runs `work` on the serving thread and waits for it at most the limits' stopWaitMs;
+  // answers whether it ran in that time.
+  bool runOnWorker(std::function<void(Worker&)> work);
 
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<ServerThread> thread_;

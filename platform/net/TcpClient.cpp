@@ -9,6 +9,7 @@ namespace platform::net {
 struct TcpClient::Impl {
   std::unique_ptr<QTcpSocket> socket;
   core::Timer timer;
+  core::Timer deadline;
   Limits limits;
   Handlers handlers;
   bool wasConnected = false;
@@ -16,6 +17,7 @@ struct TcpClient::Impl {
 
   void dropSocket() {
     timer.stop();
+    deadline.stop();
     if (!socket) return;
     QObject::disconnect(socket.get(), nullptr, nullptr, nullptr);
     socket->abort();
@@ -88,6 +90,9 @@ void TcpClient::connectToHost(const QString& host, quint16 port, const Limits& l
     impl->readAvailable();
     if (impl->socket) impl->end(QString());
   });
+  if (limits.totalTimeoutMs > 0)
+    impl->deadline.startOnce(limits.totalTimeoutMs,
+                             [impl] { impl->end(QStringLiteral("took too long")); });
   if (limits.connectTimeoutMs > 0)
     impl->timer.startOnce(limits.connectTimeoutMs,
                           [impl] { impl->end(QStringLiteral("connect timed out")); });

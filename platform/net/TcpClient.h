@@ -1,7 +1,8 @@
 #pragma once
 // One TCP connection that reads what the peer sends until the peer closes: a connect
-// time-out and an idle (read) time-out on the platform clock, and a cap on the bytes
-// kept. Create, use and destroy it on the main thread; its callbacks run there.
+// time-out, an idle (read) time-out and a deadline for the whole exchange on the platform
+// clock (a peer that trickles bytes keeps the read time-out from ever firing), and a cap
+// on the bytes kept. Create, use and destroy it on the main thread; its callbacks run there.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,7 @@ class TcpClient {
   struct Limits {
     qint64 connectTimeoutMs = 5000;  // <= 0: none
     qint64 readTimeoutMs = 10000;    // longest silence after connecting; <= 0: none
+    qint64 totalTimeoutMs = 0;       // the whole exchange from connectToHost; <= 0: none
     qint64 maxBytes = 8 << 20;       // more than this ends the connection with an error
   };
   struct Handlers {

@@ -277,9 +277,38 @@ void Slider::setValue(float v) {
   update();
 }
 
+void Slider::setThumbImage(const Image& image, unsigned state) {
+  thumbs_[state] = image;
+  update();
+}
+
+Image Slider::currentThumbImage() const {
+  const unsigned s = state();
+  for (unsigned k : {s, s & ~unsigned(StateHighlighted), unsigned(StateNormal)}) {
+    auto it = thumbs_.find(k);
+    if (it != thumbs_.end()) return *it;
+  }
+  return {};
+}
+
+QSizeF Slider::thumbSize() const {
+  const Image thumb = currentThumbImage();
+  return thumb.isNull() ? QSizeF(28, 28) : thumb.size();
+}
+
+QRectF Slider::thumbRect() const {
+  const QSizeF ts = thumbSize();
+  const qreal span = maximumValue - minimumValue;
+  const qreal f = span > 0 ? (value_ - minimumValue) / span : 0;
+  const qreal x0 = ts.width() / 2, x1 = width() - ts.width() / 2;
+  const qreal cx = x0 + f * std::max(0.0, x1 - x0);
+  return QRectF(cx - ts.width() / 2, (height() - ts.height()) / 2, ts.width(), ts.height());
+}
+
 void Slider::setFromX(qreal x) {
-  const qreal w = std::max(1, width() - 28);
-  const float f = float(std::clamp((x - 14) / w, 0.0, 1.0));
+  const qreal half = thumbSize().width() / 2;
+  const qreal w = std::max(1.0, width() - 2 * half);
+  const float f = float(std::clamp((x - half) / w, 0.0, 1.0));
   const float old = value_;
   setValue(minimumValue + f * (maximumValue - minimumValue));
   if (continuous && old != value_) emit valueChanged();
@@ -294,17 +323,21 @@ void Slider::trackingEnded(bool) {
 void Slider::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const qreal span = maximumValue - minimumValue;
-  const qreal f = span > 0 ? (value_ - minimumValue) / span : 0;
-  const qreal y = height() / 2.0, x0 = 14, x1 = width() - 14;
-  const qreal xv = x0 + f * (x1 - x0);
-  p.setPen(QPen(minimumTrackTintColor, 2));
+  const QRectF thumb = thumbRect();
+  const qreal y = height() / 2.0, x0 = thumb.width() / 2, x1 = width() - thumb.width() / 2;
+  const qreal xv = thumb.center().x();
+  p.setPen(QPen(minimumTrackTintColor, 2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(x0, y), QPointF(xv, y));
-  p.setPen(QPen(maximumTrackTintColor, 2));
+  p.setPen(QPen(maximumTrackTintColor, 2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(xv, y), QPointF(x1, y));
+  const Image image = currentThumbImage();
+  if (!image.isNull()) {
+    image.draw(p, thumb);
+    return;
+  }
   p.setPen(QColor(200, 200, 200));
   p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(xv, y), 13, 13);
+  p.drawEllipse(thumb.adjusted(1, 1, -1, -1));
 }
 
 // --- PageControl -------------------------------------------------------------

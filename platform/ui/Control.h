@@ -140,6 +140,13 @@ class Slider : public Control {
   bool continuous = true;
   QColor minimumTrackTintColor = QColor(0, 122, 255);
   QColor maximumTrackTintColor = QColor(183, 183, 183);
+  // The thumb's picture per state (a white knob without one). The track runs between
+  // the thumb's centres at either end.
+  void setThumbImage(const Image& image, unsigned state = StateNormal);
+  Image thumbImage(unsigned state = StateNormal) const { return thumbs_.value(state); }
+  Image currentThumbImage() const;
+  // Where the thumb is drawn for the current value.
+  QRectF thumbRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -149,7 +156,9 @@ class Slider : public Control {
 
  private:
   void setFromX(qreal x);
+  QSizeF thumbSize() const;
   float value_ = 0;
+  QMap<unsigned, Image> thumbs_;
 };
 
 class PageControl : public Control {

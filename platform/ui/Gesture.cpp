@@ -1,4 +1,3 @@
-#include "platform/core/AppContext.h"
 #include "platform/ui/Gesture.h"
 
 #include <QApplication>
@@ -8,6 +7,9 @@
 #include <QTouchEvent>
 #include <QWindow>
 #include <cmath>
+
+#include "platform/core/AppContext.h"
+#include "platform/ui/View.h"
 
 namespace platform::ui {
 
@@ -67,6 +69,16 @@ QPointF centroid(const std::vector<GestureRecognizer::Touch>& t) {
   return t.empty() ? c : c / double(t.size());
 }
 
+// The touches as `r`'s view sees them: inside turned views a touch lies where it is drawn.
+std::vector<GestureRecognizer::Touch> touchesFor(const GestureRecognizer& r,
+                                                 const std::vector<GestureRecognizer::Touch>& t) {
+  const QWidget* v = r.view();
+  if (!v) return t;
+  std::vector<GestureRecognizer::Touch> out = t;
+  for (auto& touch : out) touch.global = v->mapToGlobal(mapFromDrawnGlobal(v, touch.global));
+  return out;
+}
+
 bool isTerminal(GestureState s) {
   return s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed;
 }
@@ -88,8 +100,14 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
     default:
       return false;
   }
-  if (!obj->isWindowType()) return false;
-  auto* window = static_cast<QWindow*>(obj);
+  // Only live windows: a window re-created while a press is delivered (the browser
+  // engine's first page does so) may be gone when the press reaches this filter, so the
+  // receiver is looked up among the windows, never looked into.
+  QWindow* window = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows()) {
+    if (w == obj) window = w;
+  }
+  if (!window) return false;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -117,7 +135,7 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
       for (const auto& p : te->points()) anyPressed |= p.state() == QEventPoint::Pressed;
       if (anyPressed) {
         for (auto& r : active) {
-          if (r) r->touchesBegan(touchesOf(te, true));
+          if (r) r->touchesBegan(touchesFor(*r, touchesOf(te, true)));
         }
       } else {
         move(touchesOf(te, true));
@@ -139,7 +157,7 @@ void GestureRouter::begin(QWindow* window, QPointF local,
                           const std::vector<GestureRecognizer::Touch>& t) {
   QWidget* top = topLevelFor(window);
   if (!top) return;
-  QWidget* target = top->childAt(local.toPoint());
+  QWidget* target = hitTest(top, local);
   if (!target) target = top;
   active.clear();
   for (QWidget* w = target; w; w = w->parentWidget()) {
@@ -154,14 +172,14 @@ void GestureRouter::begin(QWindow* window, QPointF local,
   down_ = true;
   auto list = active;
   for (auto& r : list) {
-    if (r) r->touchesBegan(t);
+    if (r) r->touchesBegan(touchesFor(*r, t));
   }
 }
 
 void GestureRouter::move(const std::vector<GestureRecognizer::Touch>& t) {
   auto list = active;
   for (auto& r : list) {
-    if (r) r->touchesMoved(t);
+    if (r) r->touchesMoved(touchesFor(*r, t));
   }
 }
 
@@ -174,7 +192,7 @@ void GestureRouter::end(const std::vector<GestureRecognizer::Touch>& t, bool can
     if (cancelled) {
       r->touchesCancelled();
     } else {
-      r->touchesEnded(t);
+      r->touchesEnded(touchesFor(*r, t));
     }
   }
 }

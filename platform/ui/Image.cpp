@@ -135,19 +135,44 @@ QPixmap Image::pixmap(QSizeF size, qreal scale) const {
   return pm;
 }
 
-QFont font(const QString& name, qreal points) {
-  QFont f;
-  QStringList families{name};
-  if (name.contains("Heiti") || name.contains("PingFang")) {
-    families << QStringLiteral("Noto Sans CJK SC") << QStringLiteral("DejaVu Sans");
-  } else {
-    families << QStringLiteral("DejaVu Sans") << QStringLiteral("Noto Sans CJK SC");
+namespace {
+
+// The weight a font name asks for by its style suffix ("-Bold", "-Light", "Medium" ...).
+QFont::Weight weightOfName(const QString& name) {
+  const QString n = name.toLower();
+  static const std::pair<const char*, QFont::Weight> kWeights[] = {
+      {"ultralight", QFont::ExtraLight},
+      {"extralight", QFont::ExtraLight},
+      {"thin", QFont::Thin},
+      {"light", QFont::Light},
+      {"medium", QFont::Medium},
+      {"semibold", QFont::DemiBold},
+      {"demibold", QFont::DemiBold},
+      {"extrabold", QFont::ExtraBold},
+      {"heavy", QFont::ExtraBold},
+      {"black", QFont::Black},
+      {"bold", QFont::Bold}};
+  for (const auto& [suffix, weight] : kWeights) {
+    if (n.contains(QLatin1String(suffix))) return weight;
   }
-  f.setFamilies(families);
-  f.setPixelSize(qRound(points));
-  if (name.contains("Bold")) f.setBold(true);
-  if (name.contains("Medium")) f.setWeight(QFont::Medium);
-  if (name.contains("Light")) f.setWeight(QFont::Light);
+  return QFont::Normal;
+}
+
+}  // namespace
+
+QStringList fontFamilies() { return {QStringLiteral("Inter"), QStringLiteral("Noto Sans CJK SC")}; }
+
+QFont font(const QString& name, qreal points) {
+  // Every named face of the screens is drawn in the one family the app ships with, at the
+  // weight the name asks for; Chinese text falls to the CJK face of the same design.
+  QFont f;
+  f.setFamilies(fontFamilies());
+  f.setPixelSize(std::max(1, qRound(points)));
+  f.setWeight(weightOfName(name));
+  const QString n = name.toLower();
+  if (n.contains(QLatin1String("italic")) || n.contains(QLatin1String("oblique"))) {
+    f.setItalic(true);
+  }
   return f;
 }
 

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPainter;
@@ -42,10 +43,13 @@ class Image {
   std::shared_ptr<const Data> d_;
 };
 
-// Fonts by the names screens use ("Helvetica", "STHeitiSC-Light", ...), at a size in
-// points. The font keeps the asked name first in its family list, followed by installed
-// faces that cover Latin and CJK text.
+// Fonts by the names screens use ("Helvetica", "STHeitiSC-Light", "Arial" ...), at a
+// size in points. Every name maps to the app's one typeface (Inter, with Noto Sans CJK SC
+// for Chinese; both installed by scripts/setup) at the weight its style asks for:
+// "-Bold" bold, "-Medium" medium, "-Light" light, none regular.
 QFont font(const QString& name, qreal points);
+// The families of that typeface, Latin face first.
+QStringList fontFamilies();
 QFont systemFont(qreal points, bool bold = false);
 
 }  // namespace platform::ui

@@ -1,11 +1,11 @@
 #include "platform/ui/ImageCache.h"
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "platform/core/AppContext.h"
@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureReader.h"
 
 namespace platform::ui {
 
@@ -36,7 +37,8 @@ QImage ImageCache::imageFromDiskCacheForKey(const QString& key) {
   if (key.isEmpty()) return {};
   auto it = memory_.constFind(key);
   if (it != memory_.constEnd()) return *it;
-  QImage img(defaultCachePathForKey(key));
+  // The cached bytes came from the network: the same size-checked reader.
+  QImage img = readPictureFile(defaultCachePathForKey(key));
   if (!img.isNull()) remember(key, img);
   return img;
 }
@@ -137,8 +139,8 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
     core::dispatchMain([this, key, path = url.toLocalFile()] {
       QFile f(path);
       QByteArray data;
-      if (f.open(QIODevice::ReadOnly)) data = f.readAll();
-      QImage img = QImage::fromData(data);
+      if (f.open(QIODevice::ReadOnly)) data = f.read(PictureLimits::fromSettings().maxBytes + 1);
+      QImage img = readPicture(data);
       if (!img.isNull()) storeImage(img, data, key);
       finish(key, img, img.isNull() ? QStringLiteral("unreadable file") : QString());
     });
@@ -155,7 +157,7 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
     } else if (r.status < 200 || r.status > 299) {
       error = QStringLiteral("HTTP %1").arg(r.status);
     } else {
-      img = QImage::fromData(r.body);
+      img = readPicture(r.body);
       if (img.isNull()) error = QStringLiteral("not a picture");
     }
     if (!img.isNull()) storeImage(img, r.body, key);

@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextDocument>
 
 #include "platform/ui/Image.h"
@@ -72,11 +73,15 @@ QString AttributedString::toHtml(const QFont& baseFont, const QColor& baseColor)
     }
     const QFont f = a.font.value_or(baseFont);
     const QColor c = a.foregroundColor.value_or(baseColor);
+    const QStringList families = f.families().isEmpty() ? QStringList{f.family()} : f.families();
     QString style = QStringLiteral("font-family:'%1'; font-size:%2px; color:%3;")
-                        .arg(f.families().value(0, f.family()))
+                        .arg(families.join(QStringLiteral("','")))
                         .arg(f.pixelSize() > 0 ? f.pixelSize() : qRound(f.pointSizeF()))
                         .arg(c.name(QColor::HexArgb));
-    if (f.bold()) style += QStringLiteral(" font-weight:bold;");
+    if (f.weight() != QFont::Normal) {
+      style += QStringLiteral(" font-weight:%1;").arg(int(f.weight()));
+    }
+    if (f.italic()) style += QStringLiteral(" font-style:italic;");
     if (a.underline) style += QStringLiteral(" text-decoration:underline;");
     if (a.backgroundColor) {
       style +=
@@ -148,6 +153,26 @@ QSizeF Label::sizeThatFits(QSizeF size) const {
     return {s.width(), std::min(s.height(), lines_ * QFontMetricsF(font()).height())};
   }
   return s;
+}
+
+QString Label::displayedText() const {
+  if (lines_ != 1 || attributed_) return plain_;
+  const QFontMetricsF fm(font());
+  const qreal room = contentsRect().width() - 2 * std::max(0, indent());
+  if (fm.horizontalAdvance(plain_) <= room + 0.5) return plain_;
+  return fm.elidedText(plain_, Qt::ElideRight, room);
+}
+
+void Label::paintEvent(QPaintEvent* e) {
+  const QString shown = displayedText();
+  if (shown == plain_) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
 }
 
 void Label::sizeToFit() {

@@ -1,5 +1,7 @@
 #pragma once
 // Labels: plain or attributed text, colour, alignment, line count, and text measurement.
+// A one-line label whose text is wider than the label cuts it at the end with "…"; a
+// label of several lines wraps Latin text at word boundaries and CJK text anywhere.
 
 #include <QColor>
 #include <QFont>
@@ -66,6 +68,11 @@ class Label : public QLabel {
 
   QSizeF sizeThatFits(QSizeF size) const;
   void sizeToFit();
+  // The text as it is drawn (cut with "…" when it does not fit on its one line).
+  QString displayedText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   friend struct LabelTestApi;

@@ -33,6 +33,53 @@ void attach(QWidget* overlay, QWidget* host) {
 
 QList<QPointer<AlertView>>& alerts() { return ScreenState::shared().alerts; }
 
+// A rounded plate filling `w` (alert cards, toasts, the activity square).
+void drawPlate(QWidget* w, QPainter& p, const QColor& c, qreal radius) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawRoundedRect(QRectF(w->rect()), radius, radius);
+}
+
+// The alert's card: a rounded panel with hairlines above the buttons and between two
+// buttons side by side.
+class AlertCard : public QWidget {
+ public:
+  explicit AlertCard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("alertCard"));
+  }
+  static constexpr qreal kRadius = 12;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawPlate(this, p, rgb(248, 248, 248, 0.97), kRadius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(rgb(0, 0, 0, 0.2), 0));
+    for (const QObject* o : children()) {
+      const auto* b = qobject_cast<const Button*>(o);
+      if (!b || !b->isVisible()) continue;
+      const QRect g = b->geometry();
+      p.drawLine(g.left(), g.top(), g.right(), g.top());
+      if (g.left() > 0) p.drawLine(g.left(), g.top(), g.left(), g.bottom());
+    }
+  }
+};
+
+// A toast: its text on a rounded dark plate.
+class ToastLabel : public Label {
+ public:
+  using Label::Label;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    drawPlate(this, p, QColor(0, 0, 0, 204), 8);
+    p.end();
+    Label::paintEvent(e);
+  }
+};
+
 Button* makeSheetButton(QWidget* parent, const QString& title, const QColor& color, bool bold) {
   auto* b = new Button(parent, Button::System);
   b->setTitle(title);
@@ -53,8 +100,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   if (hasCancel_) titles_ << cancelTitle;
   titles_ << otherTitles;
   setObjectName(QStringLiteral("alertView"));
-  box_ = new QWidget(this);
-  setBackgroundColor(box_, rgb(248, 248, 248));
+  box_ = new AlertCard(this);
   titleLabel_ = new Label(title, box_);
   titleLabel_->setFont(systemFont(17, true));
   titleLabel_->setTextAlignment(Qt::AlignCenter);
@@ -173,12 +219,6 @@ void AlertView::mousePressEvent(QMouseEvent* e) { e->accept(); }
 void AlertView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0, 0, 0, 102));
-  p.setPen(QColor(0, 0, 0, 40));
-  const QRect b = box_->geometry();
-  for (auto* btn : buttons_) {
-    const QRect g = btn->geometry().translated(b.topLeft());
-    p.drawLine(g.topLeft(), g.topRight());
-  }
 }
 
 void AlertView::clicked(int index) {
@@ -278,6 +318,8 @@ void ActionSheet::clicked(int index) {
 namespace {
 
 // Where a toast of `size` lies in `host` for the position.
+constexpr int kToastMargin = 10;
+
 QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point) {
   QPointF c;
   switch (pos) {
@@ -291,7 +333,12 @@ QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point
       c = point;
       break;
   }
-  return QPoint(int(c.x() - size.width() / 2.0), int(c.y() - size.height() / 2.0));
+  // A toast placed near an edge still stays inside the window with its margin.
+  const int x = std::clamp(int(c.x() - size.width() / 2.0), kToastMargin,
+                           std::max(kToastMargin, host->width() - kToastMargin - size.width()));
+  const int y = std::clamp(int(c.y() - size.height() / 2.0), kToastMargin,
+                           std::max(kToastMargin, host->height() - kToastMargin - size.height()));
+  return QPoint(x, y);
 }
 
 // Fades a shown view out and deletes it; only the first call does anything.
@@ -327,7 +374,7 @@ class ToastTapEnds : public QObject {
 QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPointF point,
                      QWidget* in) {
   QWidget* host = hostWindow(in);
-  auto* label = new Label(text);
+  auto* label = new ToastLabel(text);
   label->setObjectName(QStringLiteral("toast"));
   label->setProperty("hc_toast", true);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -335,11 +382,15 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   label->setTextColor(Qt::white);
   label->setTextAlignment(Qt::AlignCenter);
   label->setNumberOfLines(0);
-  setBackgroundColor(label, QColor(0, 0, 0, 204));
   label->setParent(host);
   markOverlay(label);
-  QSizeF s = label->sizeThatFits(QSizeF(host->width() * 0.7, 1e4));
-  const QSize size(int(std::ceil(s.width())) + 20, int(std::ceil(s.height())) + 16);
+  // At most 70 % of the width, and always a margin on both sides of a narrow screen.
+  constexpr int kPadding = 20;
+  const qreal room =
+      std::min(host->width() * 0.7, qreal(host->width() - 2 * kToastMargin - kPadding));
+  QSizeF s = label->sizeThatFits(QSizeF(room, 1e4));
+  const QSize size(int(std::ceil(std::min(s.width(), room))) + kPadding,
+                   int(std::ceil(s.height())) + 16);
   label->setGeometry(QRect(toastOrigin(host, size, pos, point), size));
   label->show();
   label->raise();
@@ -429,10 +480,7 @@ class ToastActivity : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 204));
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
+    drawPlate(this, p, QColor(0, 0, 0, 204), 10);
     const QPointF c(width() / 2.0, height() / 2.0);
     for (int i = 0; i < 12; ++i) {
       const double a = (i * 30) * M_PI / 180;

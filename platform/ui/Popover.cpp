@@ -17,10 +17,26 @@ class PopoverOverlay : public QWidget {
     setObjectName(QStringLiteral("popoverOverlay"));
   }
 
+  static constexpr qreal kRadius = 8;
+
  protected:
   void mousePressEvent(QMouseEvent* e) override {
     if (owner_ && owner_->box_ && !owner_->box_->geometry().contains(e->position().toPoint())) {
       owner_->outsideTap();
+    }
+  }
+  // The screen behind is dimmed a little and the box casts a soft shadow, so the box
+  // stands apart from what it covers.
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), QColor(0, 0, 0, 46));
+    if (!owner_ || !owner_->box_ || !owner_->box_->isVisible()) return;
+    const QRectF box = QRectF(owner_->box_->geometry());
+    p.setPen(Qt::NoPen);
+    for (int i = 8; i >= 1; --i) {
+      p.setBrush(QColor(0, 0, 0, 6));
+      p.drawRoundedRect(box.adjusted(-i, -i + 3, i, i + 3), kRadius + i, kRadius + i);
     }
   }
 
@@ -44,7 +60,7 @@ class PopoverBox : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(contentRect, 6, 6);
+    path.addRoundedRect(contentRect, PopoverOverlay::kRadius, PopoverOverlay::kRadius);
     QPolygonF tri;
     const qreal a = PopoverController::kArrowHeight;
     switch (arrow) {
@@ -162,7 +178,14 @@ void PopoverController::layoutBox() {
   box->tip = tip;
   box->arrow = dir;
   box->setGeometry(frame);
-  if (content_ && content_->isViewLoaded()) content_->view()->setGeometry(box->contentRect);
+  if (content_ && content_->isViewLoaded()) {
+    // The content keeps to the box's rounded corners.
+    QWidget* v = content_->view();
+    v->setGeometry(box->contentRect);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(v->rect()), PopoverOverlay::kRadius, PopoverOverlay::kRadius);
+    v->setMask(QRegion(corners.toFillPolygon().toPolygon()));
+  }
   box->show();
   box->update();
 }
@@ -177,6 +200,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
   if (!overlay_) return;
   if (content_ && content_->isViewLoaded()) {
     content_->view()->hide();
+    content_->view()->clearMask();
     content_->view()->setParent(nullptr);
   }
   QWidget* o = overlay_;

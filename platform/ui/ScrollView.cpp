@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "platform/ui/Animation.h"
@@ -33,6 +34,39 @@ constexpr qint64 kDecelerationMs = 600;
 
 }  // namespace
 
+namespace {
+
+// Points a wheel notch scrolls.
+constexpr double kWheelStep = 40;
+
+// Wheel turns that reach a scroll view (from whatever lies in it) move its content, within
+// its bounds; a turn it cannot follow goes on to what holds it.
+class WheelScroller : public QObject {
+ public:
+  explicit WheelScroller(ScrollView* view) : QObject(view), view_(view) {
+    view->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Wheel || !view_->isScrollEnabled()) return false;
+    auto* wheel = static_cast<QWheelEvent*>(e);
+    const QPointF step = !wheel->pixelDelta().isNull()
+                             ? QPointF(wheel->pixelDelta())
+                             : QPointF(wheel->angleDelta()) / 120.0 * kWheelStep;
+    const QPointF mn = view_->minimumOffset(), mx = view_->maximumOffset();
+    const QPointF from = view_->contentOffset();
+    const QPointF to(std::clamp(from.x() - step.x(), mn.x(), mx.x()),
+                     std::clamp(from.y() - step.y(), mn.y(), mx.y()));
+    if (to == from) return false;
+    view_->setContentOffset(to, false);
+    return true;
+  }
+
+ private:
+  ScrollView* view_;
+};
+
+}  // namespace
+
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   content_ = new QWidget(this);
   content_->setObjectName(QStringLiteral("scrollContent"));
@@ -47,6 +81,7 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   };
   pinch_->shouldRecognizeSimultaneously = [this](GestureRecognizer& o) { return &o == pan_; };
   pinch_->addToView(this);
+  new WheelScroller(this);
   updateContentGeometry();
 }
 

@@ -64,8 +64,13 @@ void SearchBar::setShowsCancelButton(bool show) {
   layoutParts();
 }
 
+void SearchBar::setFieldRightInset(int inset) {
+  rightInset_ = std::max(0, inset);
+  layoutParts();
+}
+
 void SearchBar::layoutParts() {
-  const int right = showsCancel_ ? kCancelWidth : 8;
+  const int right = showsCancel_ ? kCancelWidth : rightInset_;
   field_->setGeometry(8, 8, std::max(0, width() - 8 - right), height() - 16);
   cancel_->setGeometry(width() - kCancelWidth, 0, kCancelWidth, height());
 }

@@ -32,6 +32,10 @@ class SearchBar : public QWidget {
   QColor barTintColor = QColor(201, 201, 206);
   TextField* textField() const { return field_; }
   Button* cancelButton() const { return cancel_; }
+  // Room kept free at the bar's right while no cancel button shows, e.g. for the index
+  // column of the list the bar heads (8 points by default).
+  void setFieldRightInset(int inset);
+  int fieldRightInset() const { return rightInset_; }
 
  signals:
   void textDidBeginEditing();
@@ -49,6 +53,7 @@ class SearchBar : public QWidget {
   TextField* field_;
   Button* cancel_;
   bool showsCancel_ = false;
+  int rightInset_ = 8;
 };
 
 class SearchDisplayController;

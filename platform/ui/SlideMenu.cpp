@@ -18,8 +18,13 @@ void SlideMenuController::loadView() {
   v->setObjectName(QStringLiteral("slideMenuView"));
   v->onLayout = [this] { layout(); };
   setView(v);
+  // A page may come from another container, its view hidden there: it shows here (the
+  // menu's visibility follows the slide).
   if (left_) left_->view()->setParent(v);
-  if (main_) main_->view()->setParent(v);
+  if (main_) {
+    main_->view()->setParent(v);
+    main_->view()->show();
+  }
   swipe_ = new SwipeGestureRecognizer([this](GestureRecognizer&) {
     if (!panEnabled_) return;
     if (open_) {

@@ -470,7 +470,14 @@ void TableView::layoutVisible() {
   }
   for (auto& c : visible_) enqueue(c);
   visible_ = now;
+  // A plain table keeps the header of the section at the top in view while its rows
+  // scroll under it, until the section's end pushes it up.
+  const qreal pinTop = contentOffset().y() + contentInset().top;
   for (auto& sec : sections_) {
+    if (sec.headerView && style_ == TableViewStyle::Plain) {
+      const qreal y = std::max(sec.top, std::min(pinTop, sec.bottom - sec.headerH));
+      sec.headerView->move(0, int(std::lround(y)));
+    }
     if (sec.headerView) sec.headerView->raise();
     if (sec.footerView) sec.footerView->raise();
   }
@@ -562,7 +569,11 @@ void TableView::scrollToRowAtIndexPath(IndexPath p, ScrollPosition pos, bool ani
   qreal y = contentOffset().y();
   switch (pos) {
     case ScrollPosition::Top:
+      // In a plain table the row comes to rest below its section's pinned header.
       y = r.top();
+      if (style_ == TableViewStyle::Plain && sections_[p.section].headerView) {
+        y -= sections_[p.section].headerH;
+      }
       break;
     case ScrollPosition::Middle:
       y = r.center().y() - height() / 2.0;
@@ -605,6 +616,13 @@ void TableView::onTap(GestureRecognizer& g) {
   if (swiped_) {
     hideDeleteButton();
     return;
+  }
+  // A header pinned over the rows takes the taps on it.
+  for (const auto& sec : sections_) {
+    if (sec.headerView && sec.headerView->isVisible() &&
+        sec.headerView->geometry().contains(pt.toPoint())) {
+      return;
+    }
   }
   if (!allowsSelection || !delegate_) return;
   const auto p = indexPathForRowAtPoint(pt);

@@ -1,13 +1,206 @@
 #include "platform/ui/View.h"
 
-#include <QGraphicsOpacityEffect>
+#include <QApplication>
+#include <QGraphicsEffect>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 #include <cmath>
 
+#include "platform/core/AppContext.h"
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
+
+namespace {
+
+// Draws a view, subviews included, at its alpha and turned by its rotation about its
+// centre. The turned picture may reach beyond the view's own frame.
+class ViewEffect : public QGraphicsEffect {
+ public:
+  explicit ViewEffect(QWidget* view) : QGraphicsEffect(view), view_(view) {}
+  double opacity = 1;
+  double radians = 0;
+  void changed() {
+    updateBoundingRect();
+    update();
+  }
+
+ protected:
+  // Qt asks with the view's rectangle in its own or in its parent's coordinates: turned
+  // about that rectangle's own centre either way.
+  QRectF boundingRectFor(const QRectF& r) const override {
+    return radians == 0 ? r : turnAbout(r.center()).mapRect(r);
+  }
+  void draw(QPainter* p) override {
+    if (opacity <= 0) return;
+    p->save();
+    p->setOpacity(p->opacity() * opacity);
+    if (radians == 0) {
+      drawSource(p);
+      p->restore();
+      return;
+    }
+    QPoint offset;
+    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+    p->setRenderHint(QPainter::SmoothPixmapTransform);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setTransform(turn(), true);
+    p->drawPixmap(offset, picture);
+    p->restore();
+  }
+
+ private:
+  QTransform turnAbout(QPointF c) const {
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t.rotateRadians(radians);
+    t.translate(-c.x(), -c.y());
+    return t;
+  }
+  QTransform turn() const { return turnAbout(QRectF(view_->rect()).center()); }
+  QWidget* view_;
+};
+
+ViewEffect* effectOf(QWidget* view, bool make) {
+  auto* effect = dynamic_cast<ViewEffect*>(view->graphicsEffect());
+  if (!effect && make) {
+    effect = new ViewEffect(view);
+    view->setGraphicsEffect(effect);
+  }
+  return effect;
+}
+
+// Drops the effect once the view is drawn plainly again.
+void settleEffect(QWidget* view) {
+  ViewEffect* effect = effectOf(view, false);
+  if (effect && effect->opacity >= 1 && effect->radians == 0) view->setGraphicsEffect(nullptr);
+}
+
+// The view's turn about its centre (identity when it has none).
+QTransform turnOf(const QWidget* w) {
+  const double r = rotation(w);
+  if (r == 0) return {};
+  const QPointF c = QRectF(w->rect()).center();
+  QTransform t;
+  t.translate(c.x(), c.y());
+  t.rotateRadians(r);
+  t.translate(-c.x(), -c.y());
+  return t;
+}
+
+// The widgets from just below `top` down to `view`, outermost first.
+QList<const QWidget*> pathBelow(const QWidget* top, const QWidget* view) {
+  QList<const QWidget*> path;
+  for (const QWidget* w = view; w && w != top; w = w->parentWidget()) path.prepend(w);
+  return path;
+}
+
+bool isTurnedOrInsideTurn(const QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    if (rotation(w) != 0) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+// The direct child of `parent` on the way to `descendant`.
+QWidget* childToward(QWidget* parent, QWidget* descendant) {
+  for (QWidget* w = descendant; w; w = w->parentWidget()) {
+    if (w->parentWidget() == parent) return w;
+  }
+  return nullptr;
+}
+
+QWidget* hitTestIn(QWidget* w, QPointF p, bool* special) {
+  if (rotation(w) != 0) {
+    p = turnOf(w).inverted().map(p);
+    *special = true;
+  }
+  if (auto* v = qobject_cast<View*>(w)) {
+    if (QWidget* answer = v->hitTest(p)) {
+      *special = true;
+      return answer;
+    }
+  }
+  QWidget* deepest = w->childAt(p.toPoint());
+  QWidget* child = deepest ? childToward(w, deepest) : nullptr;
+  if (!child) return w;
+  return hitTestIn(child, p - QPointF(child->pos()), special);
+}
+
+QWidget* hitTestDetailed(QWidget* root, QPointF point, bool* special) {
+  *special = false;
+  return root ? hitTestIn(root, point, special) : nullptr;
+}
+
+// Mouse input for controls inside turned views, and for views a hit-test hook answered:
+// a press goes to the view hitTest finds at the drawn point (its own coordinates
+// upright), and the moves and the release of that press follow it there.
+class TouchRedirect : public QObject {
+ public:
+  TouchRedirect() { qApp->installEventFilter(this); }
+  static void ensure() {
+    if (core::AppContext::exists()) core::AppContext::current().service<TouchRedirect>();
+  }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick) {
+      return false;
+    }
+    if (dispatching_ || !obj->isWidgetType()) return false;
+    auto* receiver = static_cast<QWidget*>(obj);
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+      QWidget* top = receiver->window();
+      bool special = false;
+      QWidget* target = hitTestDetailed(top, top->mapFromGlobal(me->globalPosition()), &special);
+      // A double click stands for the second press: its release follows it too.
+      // The widget Qt chose may be the right one at the wrong (unturned) point.
+      const bool asDelivered =
+          target == receiver &&
+          (mapFromDrawnGlobal(target, me->globalPosition()) - me->position()).manhattanLength() <
+              0.5;
+      if (!special || !target || asDelivered) {
+        pressTarget_ = nullptr;
+        return false;
+      }
+      pressTarget_ = target;
+      send(target, me);
+      return true;
+    }
+    if (!pressTarget_ || (type == QEvent::MouseMove && me->buttons() == Qt::NoButton)) {
+      return false;
+    }
+    QPointer<QWidget> target = pressTarget_;
+    if (type == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton) {
+      pressTarget_ = nullptr;
+    }
+    if (target) send(target, me);
+    return true;
+  }
+
+ private:
+  void send(QWidget* target, QMouseEvent* original) {
+    const QPointF global = original->globalPosition();
+    const QPointF local = mapFromDrawnGlobal(target, global);
+    QMouseEvent copy(original->type(), local, local, global, original->button(),
+                     original->buttons(), original->modifiers(), original->pointingDevice());
+    dispatching_ = true;
+    QApplication::sendEvent(target, &copy);
+    dispatching_ = false;
+    original->setAccepted(copy.isAccepted());
+  }
+
+  QPointer<QWidget> pressTarget_;
+  bool dispatching_ = false;
+};
+
+}  // namespace
 
 QColor rgb(int r, int g, int b, double a) {
   QColor c(r, g, b);
@@ -44,16 +237,11 @@ QWidget* viewWithTag(QWidget* root, int t) {
 void setAlpha(QWidget* view, double a) {
   a = std::clamp(a, 0.0, 1.0);
   view->setProperty("hc_alpha", a);
-  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-  if (a >= 1.0) {
-    if (effect) view->setGraphicsEffect(nullptr);
-    return;
-  }
-  if (!effect) {
-    effect = new QGraphicsOpacityEffect(view);
-    view->setGraphicsEffect(effect);
-  }
-  effect->setOpacity(a);
+  ViewEffect* effect = effectOf(view, a < 1.0);
+  if (!effect) return;
+  effect->opacity = a;
+  effect->changed();
+  settleEffect(view);
 }
 
 double alpha(const QWidget* view) {
@@ -83,14 +271,45 @@ void setBackgroundPattern(QWidget* view, const Image& image) {
 
 void setRotation(QWidget* view, double radians) {
   view->setProperty("hc_rotation", radians);
+  if (radians != 0) TouchRedirect::ensure();
+  if (ViewEffect* effect = effectOf(view, radians != 0)) {
+    effect->radians = radians;
+    effect->changed();
+    settleEffect(view);
+  }
   view->update();
 }
 
 double rotation(const QWidget* view) { return view->property("hc_rotation").toDouble(); }
 
+QPointF mapToDrawn(const QWidget* view, QPointF p, const QWidget* ancestor) {
+  if (!ancestor) ancestor = view->window();
+  for (const QWidget* w = view; w && w != ancestor; w = w->parentWidget()) {
+    p = turnOf(w).map(p) + QPointF(w->pos());
+  }
+  return p;
+}
+
+QPointF mapFromDrawnGlobal(const QWidget* view, QPointF global) {
+  if (!isTurnedOrInsideTurn(view)) return view->mapFromGlobal(global);
+  const QWidget* top = view->window();
+  QPointF p = top->mapFromGlobal(global);
+  for (const QWidget* w : pathBelow(top, view)) {
+    p -= QPointF(w->pos());
+    if (rotation(w) != 0) p = turnOf(w).inverted().map(p);
+  }
+  return p;
+}
+
+QWidget* hitTest(QWidget* root, QPointF point) {
+  bool special = false;
+  return hitTestDetailed(root, point, &special);
+}
+
 void sendToBack(QWidget* view) { view->lower(); }
 
-View::View(QWidget* parent) : QWidget(parent) {}
+// A View may redirect touches through its hit-test hook.
+View::View(QWidget* parent) : QWidget(parent) { TouchRedirect::ensure(); }
 
 void View::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers every screen uses on plain widgets: colours, tags, alpha, background
-// fills, a rotation transform and edge insets.
+// fills, a rotation transform and edge insets; hit testing through turned views and the
+// views' own hit-test hooks.
 
 #include <QColor>
 #include <QMarginsF>
@@ -39,13 +40,27 @@ void setBackgroundColor(QWidget* view, const QColor& color);
 QColor backgroundColor(const QWidget* view);
 void setBackgroundPattern(QWidget* view, const Image& image);
 
-// Rotation of the view's transform, in radians. Kept as a view property; widgets that
-// draw themselves and the rotation host honour it.
+// Rotation of the view's transform, in radians, about the view's centre. The view is
+// drawn turned with everything inside it (also beyond its own frame, within its parent),
+// and touches reach its subviews, controls and gesture recognisers at the point that is
+// drawn under the finger. Alpha and rotation share one drawing effect.
 void setRotation(QWidget* view, double radians);
 double rotation(const QWidget* view);
 
+// Points between a view's own (upright) frame and the window as drawn, through the
+// turns of the view and of every view above it.
+QPointF mapToDrawn(const QWidget* view, QPointF point, const QWidget* ancestor = nullptr);
+QPointF mapFromDrawnGlobal(const QWidget* view, QPointF global);
+
 // Sends `view` behind its siblings / in front of them.
 void sendToBack(QWidget* view);
+
+// The view a touch at `point` (in `root`'s frame, as drawn) goes to: the deepest visible
+// view there that takes touches, looking through turned views and asking each View on
+// the way for its own answer (hitTest). The gesture recognisers of that view and of its
+// ancestors see the touch, and a touch inside a turned view or redirected by a hook goes
+// to that view's controls.
+QWidget* hitTest(QWidget* root, QPointF point);
 
 // A plain view that reports its layout passes (containers lay out their children there).
 class View : public QWidget {
@@ -53,6 +68,14 @@ class View : public QWidget {
  public:
   explicit View(QWidget* parent = nullptr);
   std::function<void()> onLayout;
+
+  // The hit-test hook: the view that should take a touch at `point` (this view's frame,
+  // upright), or none to look further inside as usual. A view may answer a view outside
+  // itself, e.g. an ancestor, to hand the touch to that view's recognisers.
+  virtual QWidget* hitTest(QPointF point) {
+    Q_UNUSED(point);
+    return nullptr;
+  }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

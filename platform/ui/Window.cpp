@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AnimationDriver.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenProbe.h"
 #include "platform/ui/ScreenState.h"
 
 namespace platform::ui {
@@ -51,6 +58,8 @@ Window& Window::shared() {
 
 Window::Window(QWidget* parent) : QWidget(parent) {
   installClockAnimationDriver();
+  // Widgets without a font of their own (text fields, pickers) use the app's typeface.
+  if (QApplication::font().families() != fontFamilies()) QApplication::setFont(systemFont(17));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(core::Settings::shared().string(QStringLiteral("app.displayName"),
                                                  QStringLiteral("Home Companion")));
@@ -177,12 +186,19 @@ void Window::showEvent(QShowEvent* e) {
   }
 }
 
-bool Window::eventFilter(QObject* watched, QEvent* e) {
+bool Window::eventFilter(QObject*, QEvent* e) {
   const bool press = e->type() == QEvent::MouseButtonPress;
   if (!press && e->type() != QEvent::MouseButtonRelease) return false;
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->window() != this) return false;
-  const QPointF p = mapFromGlobal(static_cast<QMouseEvent*>(e)->globalPosition());
+  // The receiver is not looked at: while a press is delivered the window under it may be
+  // re-created (the browser engine's first page does so), and the object the event was
+  // sent to may be gone by the time a later filter sees it. The press is this window's
+  // when it lands on this window.
+  QWindow* handle = windowHandle();
+  const QPointF global = static_cast<QMouseEvent*>(e)->globalPosition();
+  if (!handle || !isVisible() || QGuiApplication::topLevelAt(global.toPoint()) != handle) {
+    return false;
+  }
+  const QPointF p = mapFromGlobal(global);
   const bool inStrip = p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < statusBar_->height();
   // A press or release travels up the parents; each pass comes here, only one counts.
   if (press) {
@@ -192,6 +208,86 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
     if (inStrip) emit statusBarTapped();
   }
   return false;
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && goBack()) {
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool Window::goBack() {
+  // An alert on show keeps the keys.
+  for (const auto& a : ScreenState::shared().alerts) {
+    if (a && a->isShown() && a->window() == this) return false;
+  }
+  ViewController* front = frontViewController(rootVC_);
+  NavigationController* nav = front ? front->navigationController() : nullptr;
+  if (!nav || nav->topViewController() != front || nav->viewControllers().size() < 2) {
+    return false;
+  }
+  // The page's own back key when it has one (it may do more than pop), else a pop.
+  if (BarButtonItem* left = front->navigationItem()->leftBarButtonItem()) {
+    auto* key = qobject_cast<Control*>(left->customView());
+    if (!key || !key->isEnabled()) return false;
+    emit key->touchUpInside();
+    return true;
+  }
+  if (front->navigationItem()->hidesBackButton()) return false;
+  nav->popViewControllerAnimated(true);
+  return true;
+}
+
+QWidget* Window::nextField(bool next) const {
+  // The window's own chain follows the order widgets were made and moved in, which
+  // depends on which pages were made when: the first Tab would land anywhere.
+  QWidget* scope = nullptr;
+  for (const auto& a : ScreenState::shared().alerts) {
+    if (a && a->isShown() && a->window() == this) scope = a;
+  }
+  if (!scope) {
+    ViewController* front = frontViewController(rootVC_);
+    if (front && front->isViewLoaded()) scope = front->view();
+  }
+  if (!scope) return nullptr;
+  QList<QWidget*> fields;
+  for (QWidget* w : scope->findChildren<QWidget*>()) {
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisible() &&
+        w->isEnabled()) {
+      fields << w;
+    }
+  }
+  if (fields.isEmpty()) return nullptr;
+  const auto at = [this](const QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+  std::stable_sort(fields.begin(), fields.end(), [&](const QWidget* a, const QWidget* b) {
+    const QPoint pa = at(a), pb = at(b);
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  qsizetype i = -1;
+  for (QWidget* f = QApplication::focusWidget(); f && i < 0 && f != scope; f = f->parentWidget()) {
+    i = fields.indexOf(f);
+  }
+  const qsizetype n = fields.size();
+  return fields[i < 0 ? (next ? 0 : n - 1) : (i + (next ? 1 : n - 1)) % n];
+}
+
+bool Window::focusNextPrevChild(bool next) {
+  QWidget* to = nextField(next);
+  if (!to) return QWidget::focusNextPrevChild(next);
+  to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void Window::changeEvent(QEvent* e) {
+  // A window that becomes active without a field on show to give the keys back to gives
+  // them to the first field in front (Qt would pick by its own chain).
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
+      !(focusWidget() && focusWidget()->isVisible())) {
+    if (QWidget* first = nextField(true)) first->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  QWidget::changeEvent(e);
 }
 
 }  // namespace platform::ui

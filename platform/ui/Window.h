@@ -1,7 +1,8 @@
 #pragma once
 // The app's one top-level window, sized by the device profile, with a replaceable root
 // (a widget or a view controller), the status-bar strip on top, and the layer that
-// alerts, toasts and the HUD are shown in.
+// alerts, toasts and the HUD are shown in. Escape goes back from a pushed page; Tab moves
+// among the fields of what is in front.
 
 #include <QColor>
 #include <QPointer>
@@ -44,6 +45,10 @@ class Window : public QWidget {
   QWidget* statusBar() const { return statusBar_; }
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();
+  // The way back from the page in front, as Escape takes it: the page's own back key
+  // (its bar's left key), else a pop of its navigation stack. Nothing (false) for a
+  // stack's root, a page without a stack, or while an alert shows.
+  bool goBack();
 
  signals:
   // A tap on the status-bar strip (the page on show scrolls to its top).
@@ -53,8 +58,19 @@ class Window : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  // Tab and Shift+Tab move among the fields of a shown alert, else of the page in front,
+  // in reading order (top to bottom, then left to right), round and round.
+  bool focusNextPrevChild(bool next) override;
+  // On activation without a field to give the keys back to, the first field in front
+  // takes them.
+  void changeEvent(QEvent* e) override;
 
  private:
+  // The field Tab (`next`) or Shift+Tab moves to from the focus; null when nothing in
+  // front takes the keys.
+  QWidget* nextField(bool next) const;
+
   QPointer<QWidget> root_;
   QPointer<ViewController> rootVC_;
   QWidget* statusBar_ = nullptr;

@@ -30,12 +30,23 @@ void prepareWebEngine(const QStringList& extraSwitches) {
     if (!switches.contains(s)) switches << s;
   }
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", switches.join(QLatin1Char(' ')).toLocal8Bit());
+}
 
-  if (geteuid() == 0 && !sandboxDisabled()) {
+bool prepareSandbox(bool allowNoSandbox) {
+  if (geteuid() != 0) return true;
+  if (!allowNoSandbox) {
+    core::Log::error(QStringLiteral("web"),
+                     QStringLiteral("running as root, where the browser runs only without its "
+                                    "sandbox, and web.allowNoSandbox is off: no web pages"));
+    return false;
+  }
+  if (!sandboxDisabled()) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     core::Log::warn(QStringLiteral("web"),
-                    QStringLiteral("running as root: the browser sandbox is off"));
+                    QStringLiteral("running as root: the browser sandbox is off "
+                                   "(web.allowNoSandbox)"));
   }
+  return true;
 }
 
 }  // namespace platform::web

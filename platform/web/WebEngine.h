@@ -1,6 +1,8 @@
 #pragma once
 // Start-up of the browser engine. Call prepareWebEngine() before the QApplication is
-// made: it sets what the engine reads only at its start.
+// made: it sets what the engine reads only at its start. The sandbox is decided later,
+// by the web profile just before the engine's first use (prepareSandbox), when the
+// settings can be read.
 
 #include <QStringList>
 
@@ -10,15 +12,20 @@ namespace platform::web {
 //   the application object exists);
 // - Chromium switches that stop traffic of the engine's own (background networking,
 //   component updates, pings, DNS prefetching), plus `extraSwitches`, added to any
-//   QTWEBENGINE_CHROMIUM_FLAGS already set;
-// - the sandbox stays on, except when the process runs as root, where the engine
-//   refuses to start sandboxed: then it is turned off, with a logged warning.
+//   QTWEBENGINE_CHROMIUM_FLAGS already set.
 void prepareWebEngine(const QStringList& extraSwitches = {});
 
 // The switches prepareWebEngine adds by default.
 QStringList quietSwitches();
 
-// Whether the sandbox was turned off (by prepareWebEngine or by the environment).
+// Whether the browser engine may start in this process. Not as root: yes, with the
+// sandbox on. As root the engine refuses to start sandboxed: only when `allowNoSandbox`
+// (the setting "web.allowNoSandbox") says so is the sandbox turned off, with a logged
+// warning; otherwise the engine must not start (logged as an error) and web views show
+// nothing. Call before the engine's first profile is made.
+bool prepareSandbox(bool allowNoSandbox);
+
+// Whether the sandbox was turned off (by prepareSandbox or by the environment).
 bool sandboxDisabled();
 
 }  // namespace platform::web

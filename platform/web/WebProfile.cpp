@@ -3,12 +3,14 @@
 #include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/web/WebEngine.h"
 
 namespace platform::web {
 
@@ -22,7 +24,10 @@ WebProfile& WebProfile::shared() { return core::AppContext::current().service<We
 
 WebProfile::WebProfile() {
   namespace paths = core::paths;
-  if (core::Settings::shared().boolean(QStringLiteral("web.persistentStorage"), true)) {
+  const auto& settings = core::Settings::shared();
+  // The first profile starts the engine: its sandbox is decided now.
+  if (!prepareSandbox(settings.boolean(QStringLiteral("web.allowNoSandbox"), false))) return;
+  if (settings.boolean(QStringLiteral("web.persistentStorage"), true)) {
     profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("HomeCompanion"));
     profile_->setPersistentStoragePath(
         paths::ensureDir(paths::library() + QStringLiteral("/WebKit"), true));
@@ -33,6 +38,8 @@ WebProfile::WebProfile() {
     profile_ = std::make_unique<QWebEngineProfile>();
   }
   profile_->setSpellCheckEnabled(false);
+  // No page of this profile hands an unknown scheme to the desktop.
+  profile_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
   QWebEngineCookieStore* store = profile_->cookieStore();
   connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
@@ -71,18 +78,22 @@ void WebProfile::followRegisteredUserAgent(const QVariant& value) {
   if (!agent.isEmpty()) setUserAgent(agent);
 }
 
-QString WebProfile::userAgent() const { return profile_->httpUserAgent(); }
+QString WebProfile::userAgent() const { return profile_ ? profile_->httpUserAgent() : QString(); }
 
-void WebProfile::setUserAgent(const QString& userAgent) { profile_->setHttpUserAgent(userAgent); }
+void WebProfile::setUserAgent(const QString& userAgent) {
+  if (profile_) profile_->setHttpUserAgent(userAgent);
+}
 
 void WebProfile::setCookie(const QNetworkCookie& cookie, const QUrl& origin) {
-  profile_->cookieStore()->setCookie(cookie, origin);
+  if (profile_) profile_->cookieStore()->setCookie(cookie, origin);
 }
 
 void WebProfile::deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) {
-  profile_->cookieStore()->deleteCookie(cookie, origin);
+  if (profile_) profile_->cookieStore()->deleteCookie(cookie, origin);
 }
 
-void WebProfile::deleteAllCookies() { profile_->cookieStore()->deleteAllCookies(); }
+void WebProfile::deleteAllCookies() {
+  if (profile_) profile_->cookieStore()->deleteAllCookies();
+}
 
 }  // namespace platform::web

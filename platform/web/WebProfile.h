@@ -6,6 +6,11 @@
 // The user agent follows the registered default of the preferences key "UserAgent"
 // (Preferences::registerDefaults), as the phone platform's web views do: registering
 // one there changes what every page sends from its next request on.
+//
+// Making it starts the browser engine, after prepareSandbox decided the sandbox. Where
+// the engine may not start (root without "web.allowNoSandbox") there is no engine
+// profile: web views show nothing and report every load as failed, and the cookie and
+// user-agent calls do nothing.
 
 #include <QList>
 #include <QNetworkCookie>
@@ -34,6 +39,7 @@ class WebProfile : public QObject {
   WebProfile();
   ~WebProfile() override;
 
+  // None where the engine may not start.
   QWebEngineProfile* engineProfile() const { return profile_.get(); }
 
   static constexpr const char* kUserAgentKey = "UserAgent";

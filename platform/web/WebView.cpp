@@ -5,8 +5,10 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
 #include "platform/web/ScriptBridge.h"
@@ -99,12 +101,15 @@ class WebView::Page : public QWebEnginePage {
     return false;
   }
 
+  // The page's text is logged on one line: a line break in it would forge lines.
   void javaScriptAlert(const QUrl&, const QString& message) override {
-    core::Log::info(kCategory, QStringLiteral("page alert: %1").arg(message));
+    core::Log::info(kCategory, QStringLiteral("page alert: %1").arg(core::Log::oneLine(message)));
   }
 
   bool javaScriptConfirm(const QUrl&, const QString& message) override {
-    core::Log::info(kCategory, QStringLiteral("page confirmation, declined: %1").arg(message));
+    core::Log::info(
+        kCategory,
+        QStringLiteral("page confirmation, declined: %1").arg(core::Log::oneLine(message)));
     return false;
   }
 
@@ -118,10 +123,17 @@ class WebView::Page : public QWebEnginePage {
 };
 
 WebView::WebView(QWidget* parent) : QWidget(parent) {
-  engineView_ = new QWebEngineView(this);
-  page_ = new Page(WebProfile::shared().engineProfile(), this, engineView_);
-  engineView_->setPage(page_);
-  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  QWebEngineProfile* profile = WebProfile::shared().engineProfile();
+  if (!profile) return;  // no engine in this process: every load fails
+  page_ = new Page(profile, this, this);
+  // An address of a scheme the engine does not know goes nowhere: never to the desktop's
+  // opener, which would hand it to whatever program claims the scheme.
+  page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // The engine's view joins on the next turn of the event loop. The first one in a window
+  // re-creates the window's native window, and a web view is usually made by a tap:
+  // re-created during the tap's delivery, the window would be gone while the tap is
+  // still being delivered to it. The page loads meanwhile.
+  QMetaObject::invokeMethod(this, &WebView::attachEngineView, Qt::QueuedConnection);
 
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
@@ -139,32 +151,71 @@ WebView::~WebView() {
   // The page goes before this view's members, so no late report reaches a half-gone view;
   // script answers the engine hands back while the page goes are dropped.
   destroying_ = true;
+  if (!page_) return;
   page_->disconnect(this);
   delete engineView_;
+  delete page_;
+}
+
+void WebView::attachEngineView() {
+  if (engineView_ || destroying_) return;
+  engineView_ = new QWebEngineView(this);
+  engineView_->setPage(page_);
+  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  layoutEngineView();
+  engineView_->show();
 }
 
 QWebEnginePage* WebView::page() const { return page_; }
 
 void WebView::loadRequest(const QUrl& url) {
   htmlBase_.reset();
+  if (!page_) return failWithoutEngine();
   page_->load(url);
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
   htmlBase_ = baseUrl;
+  if (!page_) return failWithoutEngine();
   page_->setHtml(html, baseUrl);
 }
 
-void WebView::stopLoading() { page_->triggerAction(QWebEnginePage::Stop); }
-void WebView::reload() { page_->triggerAction(QWebEnginePage::Reload); }
-void WebView::goBack() { page_->triggerAction(QWebEnginePage::Back); }
-void WebView::goForward() { page_->triggerAction(QWebEnginePage::Forward); }
-bool WebView::canGoBack() const { return page_->action(QWebEnginePage::Back)->isEnabled(); }
-bool WebView::canGoForward() const { return page_->action(QWebEnginePage::Forward)->isEnabled(); }
-QUrl WebView::url() const { return page_->url(); }
-QString WebView::title() const { return page_->title(); }
+void WebView::failWithoutEngine() {
+  // Reported from the run loop, as a load's end would be.
+  QPointer<WebView> self(this);
+  core::dispatchMain([self] {
+    if (!self) return;
+    self->delegate_.with([&](WebViewDelegate& d) {
+      d.webView_didFailLoadWithError(
+          *self, net::HttpError::make(net::HttpError::Kind::Other,
+                                      QStringLiteral("Web pages cannot be shown.")));
+    });
+  });
+}
+
+void WebView::stopLoading() {
+  if (page_) page_->triggerAction(QWebEnginePage::Stop);
+}
+void WebView::reload() {
+  if (page_) page_->triggerAction(QWebEnginePage::Reload);
+}
+void WebView::goBack() {
+  if (page_) page_->triggerAction(QWebEnginePage::Back);
+}
+void WebView::goForward() {
+  if (page_) page_->triggerAction(QWebEnginePage::Forward);
+}
+bool WebView::canGoBack() const {
+  return page_ && page_->action(QWebEnginePage::Back)->isEnabled();
+}
+bool WebView::canGoForward() const {
+  return page_ && page_->action(QWebEnginePage::Forward)->isEnabled();
+}
+QUrl WebView::url() const { return page_ ? page_->url() : QUrl(); }
+QString WebView::title() const { return page_ ? page_->title() : QString(); }
 
 void WebView::evaluateScript(const QString& script, std::function<void(const QVariant&)> done) {
+  if (!page_) return;
   if (!done) {
     page_->runJavaScript(script);
     return;
@@ -178,6 +229,7 @@ void WebView::evaluateScript(const QString& script, std::function<void(const QVa
 
 void WebView::evaluateScriptInIsolatedWorld(const QString& script,
                                             std::function<void(const QVariant&)> done) {
+  if (!page_) return;
   QPointer<WebView> self(this);
   page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                        [self, done = std::move(done)](const QVariant& result) {
@@ -185,22 +237,26 @@ void WebView::evaluateScriptInIsolatedWorld(const QString& script,
                        });
 }
 
-QPointF WebView::scrollOffset() const { return page_->scrollPosition(); }
+QPointF WebView::scrollOffset() const { return page_ ? page_->scrollPosition() : QPointF(); }
 
 void WebView::setScrollOffset(const QPointF& offset) {
-  page_->runJavaScript(QStringLiteral("window.scrollTo(%1, %2);").arg(offset.x()).arg(offset.y()));
+  if (page_)
+    page_->runJavaScript(
+        QStringLiteral("window.scrollTo(%1, %2);").arg(offset.x()).arg(offset.y()));
 }
 
-QSizeF WebView::contentSize() const { return page_->contentsSize(); }
+QSizeF WebView::contentSize() const { return page_ ? page_->contentsSize() : QSizeF(); }
 
 void WebView::setContentInset(const ui::EdgeInsets& inset) {
   inset_ = inset;
   layoutEngineView();
 }
 
-void WebView::setPageBackgroundColor(const QColor& color) { page_->setBackgroundColor(color); }
+void WebView::setPageBackgroundColor(const QColor& color) {
+  if (page_) page_->setBackgroundColor(color);
+}
 
-QString WebView::userAgent() const { return page_->profile()->httpUserAgent(); }
+QString WebView::userAgent() const { return page_ ? page_->profile()->httpUserAgent() : QString(); }
 
 void WebView::setScriptBridge(ScriptBridge* bridge) {
   if (bridge_ == bridge) return;
@@ -218,6 +274,7 @@ void WebView::setScriptBridge(ScriptBridge* bridge) {
 ScriptBridge* WebView::scriptBridge() const { return bridge_; }
 
 void WebView::installBridgeScript(bool on) {
+  if (!page_) return;
   QWebEngineScriptCollection& scripts = page_->scripts();
   for (const QWebEngineScript& s : scripts.find(kBridgeScriptName)) scripts.remove(s);
   if (!on) return;
@@ -304,7 +361,7 @@ void WebView::statusBarTapped() {
 }
 
 void WebView::layoutEngineView() {
-  engineView_->setGeometry(ui::inset(QRectF(rect()), inset_).toRect());
+  if (engineView_) engineView_->setGeometry(ui::inset(QRectF(rect()), inset_).toRect());
 }
 
 }  // namespace platform::web

@@ -9,6 +9,11 @@
 // not reported at all; an answer with an HTTP error status is a finished load (the page
 // shows what the server sent); a load cut short by another load or by stopLoading()
 // fails with the cancelled error (-999).
+//
+// Addresses of schemes the engine does not know (smb:, made-up ones) load nothing and
+// never reach the desktop's URL opener; a page that wants one opened outside asks the app
+// (HMIRSharedFunction::openUrl, with its own scheme check). Where the engine may not
+// start in this process (WebProfile), the view shows nothing and every load fails.
 
 #include <QPointer>
 #include <QUrl>
@@ -146,6 +151,9 @@ class WebView : public QWidget {
   std::optional<QString> answerBridgePrompt(const QUrl& origin, const QString& request);
   void installBridgeScript(bool on);
   void layoutEngineView();
+  void attachEngineView();
+  // Reports a load as failed where the engine may not start.
+  void failWithoutEngine();
 
   core::WeakDelegate<WebViewDelegate> delegate_;
   QWebEngineView* engineView_ = nullptr;

@@ -1,5 +1,7 @@
 #include "HMAccountForm.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "ACLanguageUtil.h"
@@ -11,6 +13,7 @@
 #include "platform/kits/Analytics.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/Overlay.h"
 
 using namespace platform::ui;
@@ -58,6 +61,16 @@ void dropView(QWidget* view) {
   if (!view) return;
   Animator::stopAll(view);
   view->setGeometry(0, 0, view->width(), view->height());
+}
+
+bool tapIsOnTextInput(const GestureRecognizer& tap) {
+  QWidget* view = tap.view();
+  if (!view) return false;
+  for (QWidget* w = view->childAt(tap.locationInView(view).toPoint()); w && w != view;
+       w = w->parentWidget()) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return true;
+  }
+  return false;
 }
 
 bool isPasswordLengthValid(const QString& password) {

@@ -8,13 +8,14 @@
 #include "HMCaptchaLoginVC.h"
 #include "HMForgetPasswordVC.h"
 #include "UIColor.h"
-#include "platform/ui/Image.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 using HMAccountForm::L;
@@ -25,14 +26,21 @@ void HMLoginVC::viewDidLoad() {
   ViewController::viewDidLoad();
   initViews();
   QPointer<HMLoginVC> self(this);
-  (new TapGestureRecognizer([self](GestureRecognizer&) {
-    if (self) self->dismissKeyboard();
+  (new TapGestureRecognizer([self](GestureRecognizer& tap) {
+    if (self && !HMAccountForm::tapIsOnTextInput(tap)) self->dismissKeyboard();
   }))->addToView(view());
 }
 
 void HMLoginVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
+  // Without a bar the status-bar text lies on the light page: dark text.
+  Window::setStatusBarStyle(StatusBarStyle::Default);
+}
+
+void HMLoginVC::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  Window::setStatusBarStyle(StatusBarStyle::LightContent);
 }
 
 void HMLoginVC::initViews() {

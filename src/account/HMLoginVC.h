@@ -59,6 +59,7 @@ class HMLoginVC : public platform::ui::ViewController,
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
  private:
   void initViews();

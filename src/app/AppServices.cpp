@@ -9,6 +9,7 @@
 #include "HMGainIrData.h"
 #include "HMIntegralHandler.h"
 #include "HMIrEvents.h"
+#include "HMIrHomePages.h"
 #include "HMLanguageData.h"
 #include "HMLocationData.h"
 #include "HMMallPages.h"
@@ -134,6 +135,7 @@ void buildServices(platform::core::AppContext& c) {
   HMRoqPages::registerPages();
   HMPointsPages::registerPages();
   HMMinePages::registerPages();
+  HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
   HMPageRegistry::sharedInstance().setAdActionRunner(

@@ -88,9 +88,19 @@ void HMSynButton::addTarget_action_forControlEvents(std::function<void()> action
 
 void HMSynButton::syncrhroizetoCircling(bool on) { on ? startAnimating() : stopAnimating(); }
 
-void HMSynButton::startAnimating() { startedMs_ = platform::core::clock().nowMs(); }
+void HMSynButton::startAnimating() {
+  startedMs_ = platform::core::clock().nowMs();
+  spin_.startRepeating(16, [this] {
+    if (!isAnimating()) return stopAnimating();
+    platform::ui::setRotation(imageSynchronize_, rotation() * M_PI / 180.0);
+  });
+}
 
-void HMSynButton::stopAnimating() { startedMs_ = -1; }
+void HMSynButton::stopAnimating() {
+  startedMs_ = -1;
+  spin_.stop();
+  platform::ui::setRotation(imageSynchronize_, 0);
+}
 
 bool HMSynButton::isAnimating() const {
   return startedMs_ >= 0 && platform::core::clock().nowMs() - startedMs_ < kTurnMs * kTurns;

@@ -8,11 +8,11 @@
 #include <QPointer>
 
 #include "HMGainListData.h"
+#include "STAlertView.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-
-#include "STAlertView.h"
 namespace platform::ui {
 class ImageView;
 class Label;
@@ -34,7 +34,8 @@ class HMLeftLoginView : public platform::ui::Button {
   platform::ui::Label* labelSubTitle_;
 };
 
-// A synchronise button with a spinning icon (no screen places it yet).
+// A synchronise button with a spinning icon (no screen places it yet). The icon turns
+// once every 0.5 s, twenty times, on the platform clock, and rests upright after.
 class HMSynButton : public platform::ui::Button {
   Q_OBJECT
  public:
@@ -56,6 +57,7 @@ class HMSynButton : public platform::ui::Button {
   platform::ui::Button* btnSynchronize_;
   platform::ui::ImageView* imageSynchronize_;
   qint64 startedMs_ = -1;
+  platform::core::Timer spin_;
 };
 
 class HMLeftMenuVC : public platform::ui::ViewController,

@@ -8,6 +8,8 @@
 #include "HMBannerObj.h"
 #include "HMBindHandler.h"
 #include "HMCircleVC.h"
+#include "HMGainIrData.h"
+#include "HMGainListData.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMLuckDraw.h"
@@ -17,8 +19,6 @@
 #include "HMPlugInAdAction.h"
 #include "HMPromptBar.h"
 #include "HMPushHandler.h"
-#include "HMGainIrData.h"
-#include "HMGainListData.h"
 #include "HMServiceData.h"
 #include "HMServiceVC.h"
 #include "HMStoreVC.h"
@@ -33,6 +33,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/LocalNotifications.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Overlay.h"
@@ -121,6 +122,13 @@ void HMMainVC::setupTabControllers() {
     item->selectedTitleColor = rgb(182, 18, 26);  // the bar's tint
   }
   applyTabTitles();
+  // The menu opens by a swipe only over a tab's root page: on a pushed page a swipe goes
+  // back, and a drag (a slider's, a ring's) stays with the page.
+  for (NavigationController* nav : {remoteNav_.data(), serviceNav_.data(), moreNav_.data()}) {
+    nav->didShowViewController = [this, nav](ViewController*) {
+      if (nav == currentNavigationController()) setSwipe(nav->viewControllers().size() <= 1);
+    };
+  }
   setViewControllers({remoteNav_, serviceNav_, moreNav_});
   didSelectViewController = [this](ViewController* vc) { tabBarController_didSelectViewController(vc); };
   currentTab_ = HMAppData::sharedInstance().lastAppTab();
@@ -593,8 +601,8 @@ void HMMainVC::didReceiveMessage(const platform::kits::ChatMessage& message) {
     chat.playVibration();
     return;
   }
-  // In the background the message would become a local notification; opening it posts
-  // "NOTIFICATION_RECEIVE_LOCAL_NOTIFICATION".
+  // In the background the message becomes a local notification at once; opening it
+  // posts "NOTIFICATION_RECEIVE_LOCAL_NOTIFICATION".
   const int type = message.bodies.isEmpty() ? 0 : message.bodies.first().type;
   QString body = QStringLiteral("德澜门店:");
   switch (type) {
@@ -605,7 +613,17 @@ void HMMainVC::didReceiveMessage(const platform::kits::ChatMessage& message) {
     case platform::kits::ChatMessageBody::Voice: body += QStringLiteral("您有一条语音消息！"); break;
     default: break;
   }
-  platform::core::Log::info(QStringLiteral("chat"), QStringLiteral("local notification: %1").arg(body));
+  auto& notices = platform::kits::LocalNotifications::shared();
+  platform::kits::LocalNotification n;
+  n.fireDateMs = platform::core::clock().nowMs();
+  n.timeZone = QLatin1String("");  // the default zone
+  n.soundName = QString::fromLatin1(platform::kits::LocalNotifications::kDefaultSoundName);
+  n.alertBody = body;
+  n.alertAction = QStringLiteral("open");
+  n.userInfo = {{QStringLiteral("MessageType"), message.messageType},
+                {QStringLiteral("ConversationChatter"), message.conversationChatter}};
+  n.applicationIconBadgeNumber = notices.applicationIconBadgeNumber() + 1;
+  notices.presentLocalNotificationNow(n);
 }
 
 void HMMainVC::didUnreadMessagesCountChanged() {

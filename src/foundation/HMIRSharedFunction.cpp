@@ -297,12 +297,16 @@ std::optional<QByteArray> HMIRSharedFunction::gunzipData(const QByteArray& data,
 }
 
 std::optional<QByteArray> HMIRSharedFunction::gzipData(const QByteArray& data) {
-  const QString op = QStringLiteral("gzipData");
   if (data.isEmpty()) {
     Log::error(QStringLiteral("gzip"),
-               op + QStringLiteral(": Error: Can't compress an empty or null NSData object."));
+               QStringLiteral("gzipData: Error: Can't compress an empty or null NSData object."));
     return std::nullopt;
   }
+  return gzipMember(data);
+}
+
+std::optional<QByteArray> HMIRSharedFunction::gzipMember(const QByteArray& data) {
+  const QString op = QStringLiteral("gzipData");
   z_stream stream{};
   int r = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   if (r != Z_OK) {

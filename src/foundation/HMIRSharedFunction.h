@@ -41,6 +41,9 @@ class HMIRSharedFunction {
   static QString getBuyAccessoryURL();
   // gzip stream of `data`; nullopt for empty input or a compression failure (logged).
   static std::optional<QByteArray> gzipData(const QByteArray& data);
+  // The gzip member of `data`, the empty text included (a valid member that inflates to
+  // nothing); nullopt only for a compression failure (logged).
+  static std::optional<QByteArray> gzipMember(const QByteArray& data);
   // No limit on what gunzipData may produce.
   static constexpr qsizetype kNoOutputLimit = -1;
   // Inflates one gzip (or zlib) stream; bytes after the end of the stream are ignored.

@@ -7,6 +7,7 @@
 
 #include "UIImage.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/ui/PictureReader.h"
 
 QRectF HMUIFunction::changeRectForAutoResize(const QRectF& rect) { return rect.translated(0, 20); }
 
@@ -127,7 +128,7 @@ QImage HMUIFunction::getImageFromView(QWidget* view) {
 
 std::optional<QImage> HMUIFunction::dataURL2Image(const QString& base64) {
   const QByteArray bytes = QByteArray::fromBase64(base64.toUtf8());
-  QImage image = QImage::fromData(bytes);
+  QImage image = platform::ui::readPicture(bytes);
   if (image.isNull()) return std::nullopt;
   return image;
 }

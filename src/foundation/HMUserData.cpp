@@ -1,7 +1,5 @@
 #include "HMUserData.h"
 
-#include "platform/core/AppContext.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
@@ -9,12 +7,14 @@
 #include <mutex>
 
 #include "HMIRSharedFunction.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureReader.h"
 
 using platform::core::Keychain;
 using platform::core::Preferences;
@@ -78,7 +78,7 @@ constexpr qint64 kAvatarTimeoutMs = 15000;
 void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   const QUrl u(url);
   if (u.isLocalFile()) {
-    done(QImage(u.toLocalFile()));
+    done(platform::ui::readPictureFile(u.toLocalFile()));
     return;
   }
   if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) {
@@ -93,7 +93,7 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
       [done](const platform::net::HttpResponse& response) {
         QImage image;
         if (!response.failed() && response.status >= 200 && response.status < 300) {
-          image = QImage::fromData(response.body);
+          image = platform::ui::readPicture(response.body);
         }
         done(image);
       });

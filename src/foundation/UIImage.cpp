@@ -19,6 +19,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureReader.h"
 
 namespace UIImage {
 
@@ -273,9 +274,7 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   const QUrl parsed(text);
   const QUrl url = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(text) : parsed;
   if (url.isLocalFile()) {
-    // The reader decodes from the file (within Qt's image allocation limit).
-    QImageReader reader(url.toLocalFile());
-    deliver(reader.read());
+    deliver(platform::ui::readPictureFile(url.toLocalFile()));
     return;
   }
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
@@ -289,7 +288,7 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
       std::move(request), platform::core::globalQueue(),
       [deliver = std::move(deliver)](const platform::net::HttpResponse& response) {
         const bool ok = !response.failed() && response.status >= 200 && response.status < 300;
-        deliver(ok ? QImage::fromData(response.body) : QImage());
+        deliver(ok ? platform::ui::readPicture(response.body) : QImage());
       });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -113,6 +114,8 @@ void HMMoreVC::initViews() {
   tableView_->setBackgroundColor(Qt::transparent);
   tableView_->setSeparatorStyle(SeparatorStyle::None);
   tableView_->showsVerticalScrollIndicator = false;
+  // The page lies under the tab bar: the last rows scroll up above it.
+  tableView_->setContentInset({0, 0, TabBar::kHeight, 0});
 
   auto* header = new QWidget;
   header->resize(w, coverHeight_);

@@ -5,9 +5,11 @@
 #include "ACLanguageUtil.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
+#include "HMPageRegistry.h"
 #include "HMServerHandler.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -53,11 +55,14 @@ void HMServiceVC::applyTexts() {
 
 void HMServiceVC::reloadEntries() {
   titles_.clear();
+  QList<QJsonObject> actions;
   if (const auto doc = HMServerHandler::sharedInstance().dynamicObj()) {
     for (const QJsonValue& row : doc->value(QStringLiteral("items")).toArray()) {
       for (const QJsonValue& item : row.toObject().value(QStringLiteral("items")).toArray()) {
         const QString title = item.toObject().value(QStringLiteral("title")).toString();
-        if (!title.isEmpty()) titles_ << title;
+        if (title.isEmpty()) continue;
+        titles_ << title;
+        actions << item.toObject().value(QStringLiteral("action")).toObject();
       }
     }
   }
@@ -65,15 +70,23 @@ void HMServiceVC::reloadEntries() {
   for (QWidget* child : list_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     child->deleteLater();
   }
-  // Two tiles a row.
+  // Two tiles a row; a tap runs the entry's action through the action table.
   const int w = list_->width(), tileW = (w - 30) / 2, tileH = 64;
   for (int i = 0; i < titles_.size(); ++i) {
-    auto* tile = new Label(titles_[i], list_);
+    auto* tile = new Button(list_);
+    tile->setObjectName(QStringLiteral("serviceEntry%1").arg(i));
     tile->setGeometry(10 + (i % 2) * (tileW + 10), 12 + (i / 2) * (tileH + 10), tileW, tileH);
     setBackgroundColor(tile, Qt::white);
-    tile->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
-    tile->setTextColor(rgb(58, 58, 58));
-    tile->setTextAlignment(Qt::AlignCenter);
+    tile->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
+    tile->setTitle(titles_[i]);
+    tile->setTitleColor(rgb(58, 58, 58));
+    tile->setTitleColor(rgb(182, 18, 26), StateHighlighted);
+    const QJsonObject action = actions[i];
+    connect(tile, &Control::touchUpInside, this, [this, action] {
+      HMPageRegistry::sharedInstance().runAdAction(
+          this, action.value(QStringLiteral("target")).toInteger(),
+          action.value(QStringLiteral("args")).toObject());
+    });
     tile->show();
   }
   placeholder_->setVisible(titles_.isEmpty());

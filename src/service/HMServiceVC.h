@@ -1,7 +1,8 @@
 #pragma once
 // The service tab's root. STAND-IN until the service tab is built: the entries of the
-// layout document the service handler holds (the titles of each row's items, in order),
-// or a short placeholder while there is none. It follows the red-dot flags of the service
+// layout document the service handler holds (the titles of each row's items, in order,
+// each a tile whose tap runs the item's action through the action table), or a short
+// placeholder while there is none. It follows the red-dot flags of the service
 // areas (types 1001, 1003-1006): a flagged area is marked until opened, and opening it
 // marks the stored record checked.
 

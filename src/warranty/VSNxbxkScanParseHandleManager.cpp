@@ -77,12 +77,13 @@ void VSNxbxkScanParseHandleManager::vs_handleScanResult_success_failed(const QSt
   platform::net::HttpRequest request;
   request.url = page;
   request.timeoutMs = VSHTTPSessionManager::kTimeoutMs;
-  const qint64 maxBytes =
+  // A larger page stops downloading at the cap and fails.
+  request.maxBytes =
       Settings::shared().integer(QStringLiteral("warranty.maxRecordPageBytes"), 1024 * 1024);
   platform::net::HttpClient::shared().send(
       request, platform::core::mainQueue(),
-      [success, failed, maxBytes](const platform::net::HttpResponse& r) {
-        if (!r.failed() && r.status >= 200 && r.status < 300 && r.body.size() <= maxBytes) {
+      [success, failed](const platform::net::HttpResponse& r) {
+        if (!r.failed() && r.status >= 200 && r.status < 300) {
           // The record number is read but not used: the lookup asks for the fixed id.
           if (vs_recordNumberInPage(QString::fromUtf8(r.body))) {
             platform::core::Log::debug(QStringLiteral("warranty"),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "AccountTestSupport.h"
 #include "HMAccountForm.h"
 #include "HMAppData.h"
@@ -129,5 +131,29 @@ TEST(HMUserLogout, CancelsOnlyTheSocialAuthorisationOfTheLoginType) {
     EXPECT_EQ(kit.cancelledAuthorizations, c.cancelled);
     EXPECT_EQ(HMUserData::sharedInstance().loginType(), c.type);  // kept
     EXPECT_TRUE(qobject_cast<HMLoginVC*>(s.top()));
+  }
+}
+
+// A click into a field puts the keys there, also when another field has them; a tap
+// beside the fields takes the keyboard away.
+TEST(HMLoginVC, AClickPutsTheKeysIntoTheFieldClicked) {
+  Shell s;
+  s.stackOverHome();
+  auto* login = new HMLoginVC;
+  s.push(login);
+  QApplication::setActiveWindow(s.window.get());
+  struct Step {
+    QWidget* clicked;
+    QWidget* focused;
+  } steps[] = {{login->username(), login->username()},
+               {login->password(), login->password()},
+               {login->username(), login->username()},
+               {login->view(), nullptr}};
+  for (const Step& step : steps) {
+    const QPoint at = step.clicked == login->view() ? QPoint(20, 20) : QPoint(-1, -1);
+    ASSERT_TRUE(drv::tap(step.clicked, at));
+    drv::advance(400);
+    EXPECT_EQ(QApplication::focusWidget(), step.focused)
+        << step.clicked->objectName().toStdString();
   }
 }

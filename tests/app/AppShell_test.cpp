@@ -2,22 +2,21 @@
 
 #include <QFileInfo>
 
-#include "AppTestSupport.h"
 #include "ACLanguageUtil.h"
+#include "AppTestSupport.h"
+#include "HMCircleVC.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
-#include "MixerHostAudio.h"
-#include "platform/kits/Analytics.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
+#include "HMIrHomePages.h"
 #include "HMLeftMenuVC.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
 #include "HMMainVC.h"
 #include "HMNotificationNames.h"
 #include "HMNotifyDetail.h"
-#include "HMCircleVC.h"
 #include "ContentServicesFake.h"
 #include "HMBuyAccessoryVC.h"
 #include "HMGoodsTable.h"
@@ -27,9 +26,13 @@
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
 #include "HMRoqHomeVC.h"
-#include "HMRoqPages.h"
 #include "HMRoqMediaVC.h"
+#include "HMRoqPages.h"
+#include "HMTolvekVC.h"
+#include "MixerHostAudio.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/kits/Analytics.h"
+#include "platform/kits/LocalNotifications.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ApplicationLifecycle.h"
@@ -52,6 +55,17 @@ namespace {
 ViewController* topOf(ViewController* root) {
   auto* nav = qobject_cast<NavigationController*>(root);
   return nav ? nav->topViewController() : nullptr;
+}
+
+// Launches a stored, signed-in user from an earlier launch; answers the main screen with
+// its view loaded (none when the launch did not make one).
+HMMainVC* launchSignedIn(Launch& app) {
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  app.start();
+  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  if (main) main->view();
+  return main;
 }
 
 // Behaviour ids sent in the points reports so far.
@@ -195,12 +209,8 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
 TEST(HMMainVC, ActionsOpenOnlyRegisteredPagesOnTheCurrentStack) {
   Launch app;
   HMRoqPages::registerPages();  // as the app's start-up does
-  apptest::seedEarlierLaunch();
-  apptest::seedUser();
-  app.start();
-  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  HMMainVC* main = launchSignedIn(app);
   ASSERT_TRUE(main);
-  main->view();
   auto action = [&](qint64 target, const QJsonObject& args) {
     HMPushModel m;
     m.setPushAction(4);
@@ -236,6 +246,46 @@ TEST(HMMainVC, ActionsOpenOnlyRegisteredPagesOnTheCurrentStack) {
       hc::test::waitUntil([&] { return hot->goodsTable()->numberOfRowsInSection(0) == 6; }));
   drv::screenshot("app_mall_375x667");
   EXPECT_TRUE(qobject_cast<HMBuyAccessoryVC*>(action(2, {})));
+  // The emitter page, which nothing else opens, by its class name.
+  HMIrHomePages::registerPages();
+  EXPECT_TRUE(qobject_cast<HMTolvekVC*>(action(6, {{"clzName", "HMTolvekVC"}})));
+}
+
+TEST(HMMainVC, AChatMessageInTheBackgroundBecomesALocalNotification) {
+  Launch app;
+  HMMainVC* main = launchSignedIn(app);
+  ASSERT_TRUE(main);
+  auto& notices = platform::kits::LocalNotifications::shared();
+  platform::kits::ChatMessage text;
+  text.messageType = 0;
+  text.conversationChatter = "store-42";
+  text.bodies = {{platform::kits::ChatMessageBody::Text, "到货了"}};
+  // In the foreground the kit only sounds.
+  main->didReceiveMessage(text);
+  hc::test::advance(0);
+  EXPECT_TRUE(notices.deliveredLocalNotifications().empty());
+
+  platform::ui::ApplicationLifecycle::shared().simulate(Qt::ApplicationHidden);
+  main->didReceiveMessage(text);
+  platform::kits::ChatMessage picture = text;
+  picture.messageType = 1;
+  picture.bodies = {{platform::kits::ChatMessageBody::Image, {}}};
+  main->didReceiveMessage(picture);
+  hc::test::advance(0);
+  const auto& got = notices.deliveredLocalNotifications();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].alertBody, "德澜门店:到货了");
+  EXPECT_EQ(got[0].alertAction, "open");
+  EXPECT_EQ(got[0].soundName, platform::kits::LocalNotifications::kDefaultSoundName);
+  EXPECT_TRUE(got[0].timeZone.isEmpty());  // the default zone
+  EXPECT_EQ(got[0].userInfo.value("MessageType").toInt(), 0);
+  EXPECT_EQ(got[0].userInfo.value("ConversationChatter").toString(), "store-42");
+  EXPECT_EQ(got[1].alertBody, "德澜门店:您有一条图片消息！");
+  EXPECT_EQ(got[1].userInfo.value("MessageType").toInt(), 1);
+  // The badge rises by one each time.
+  EXPECT_EQ(got[0].applicationIconBadgeNumber + 1, got[1].applicationIconBadgeNumber);
+  EXPECT_EQ(notices.applicationIconBadgeNumber(), got[1].applicationIconBadgeNumber);
+  platform::ui::ApplicationLifecycle::shared().simulate(Qt::ApplicationActive);
 }
 
 TEST(HMMainVC, WarrantyCardAddsItsRemoteOnceAndOnlyForKnownTypesAndBrands) {
@@ -371,12 +421,8 @@ TEST(HMMainVC, PresenceIsReportedFiveTimesThenTheTimerEnds) {
 
 TEST(HMMainVC, TabTitlesFollowALanguageChange) {
   Launch app;
-  apptest::seedEarlierLaunch();
-  apptest::seedUser();
-  app.start();
-  HMMainVC* main = AppDelegate::sharedAppDelegate().mainVC();
+  HMMainVC* main = launchSignedIn(app);
   ASSERT_TRUE(main);
-  main->view();
   auto titles = [&] {
     QStringList t;
     for (ViewController* vc : main->viewControllers()) t << vc->tabBarItem()->title();
@@ -393,6 +439,61 @@ TEST(HMMainVC, TabTitlesFollowALanguageChange) {
   EXPECT_EQ(titles(), chinese);
   // The controller is kept through the rebuild.
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+}
+
+// The menu opens by a swipe over a tab's root page only: on a pushed page a drag stays
+// with the page (a slider's drag opened the menu).
+TEST(HMMainVC, PushedPagesDoNotOpenTheMenuBySwipe) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  auto* container = qobject_cast<SlideMenuController*>(app.root());
+  ASSERT_TRUE(container);
+  NavigationController* nav = main->currentNavigationController();
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(container->isPanEnabled());
+  nav->pushViewController(new ViewController, true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_FALSE(container->isPanEnabled());
+  drv::swipe(nav->topViewController()->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs + 50);
+  EXPECT_FALSE(container->isOpen());
+  nav->popViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_TRUE(container->isPanEnabled());
+}
+
+// The kept main controller leaves the old root and comes back in a new container: its
+// page shows again, whichever way the root was rebuilt.
+TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  AppDelegate& delegate = AppDelegate::sharedAppDelegate();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(main->view()->isVisible());
+  struct Case {
+    const char* name;
+    std::function<void()> rebuild;
+  } cases[] = {
+      {"language", [&] { delegate.reDrawAllUIForLanguage("en"); }},
+      {"language back", [&] { delegate.reDrawAllUIForLanguage("zh-Hans"); }},
+      {"login after a logout",
+       [&] {
+         delegate.showLoginController();
+         drv::advance(400);
+         HMUserData::sharedInstance().setBNeedAutoLogin(true);
+         delegate.initControllers();
+       }},
+  };
+  for (const Case& c : cases) {
+    c.rebuild();
+    drv::advance(400);
+    auto* container = qobject_cast<SlideMenuController*>(app.root());
+    ASSERT_TRUE(container) << c.name;
+    EXPECT_EQ(container->mainViewController(), main) << c.name;
+    EXPECT_TRUE(main->view()->isVisible()) << c.name;
+    EXPECT_EQ(main->view()->geometry(), Window::shared().rect()) << c.name;
+  }
 }
 
 // The shell's screens draw these pictures and texts; a missing one shows as a pink box or

@@ -52,6 +52,12 @@ struct Launch {
     hc::test::processEvents();
     return d;
   }
+  // Starts as a launch after the first with a signed-in user; the main screen's controller.
+  HMMainVC* startSignedIn() {
+    seedEarlierLaunch();
+    seedUser();
+    return start().mainVC();
+  }
   platform::ui::ViewController* root() const {
     return platform::ui::Window::shared().rootViewController();
   }

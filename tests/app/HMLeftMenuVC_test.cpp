@@ -1,15 +1,18 @@
+#include "HMLeftMenuVC.h"
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
-#include "HMLeftMenuVC.h"
 #include "HMNotificationNames.h"
 #include "IrTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
 
 using platform::core::NotificationCenter;
 using platform::core::Preferences;
@@ -39,8 +42,8 @@ void storeRemotes(const QStringList& ids) {
 
 // A menu over four remotes a, b, c, d; `chosen` is stored as the choice.
 struct Menu {
-  explicit Menu(const QString& chosen, int count = 4) {
-    window = hc::test::shownWindow("375x667");
+  explicit Menu(const QString& chosen, int count = 4, const QString& profile = "375x667") {
+    window = hc::test::shownWindow(profile);
     storeRemotes(QStringList({"a", "b", "c", "d"}).mid(0, count));
     Preferences::standard().setString(HMLeftMenuVC::kChosenKey, chosen);
     menu = new HMLeftMenuVC;
@@ -145,4 +148,26 @@ TEST(HMLeftMenuVC, PointsLineShowsZeroWhileUnknownAndTheChosenRowIsChecked) {
   QWidget* checkedName = platform::ui::testing::find("leftRemote_c", m.window.get());
   ASSERT_TRUE(checkedName);
   platform::ui::testing::screenshot("left_menu_list_375x667", m.window.get());
+}
+
+TEST(HMSynButton, TheIconSpinsTwentyTurnsWhileSyncingThenRestsUpright) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    Menu m("a", 4, profile);
+    QWidget* menuView = m.menu->view();
+    auto* sync = new HMSynButton(QRect(20, 300, 100, 50), menuView);
+    sync->show();
+    platform::ui::ImageView* icon = sync->imageSynchronize();
+    sync->syncrhroizetoCircling(true);
+    // Eight 16 ms frames, about a quarter of a turn, counter-clockwise.
+    platform::ui::testing::advance(128);
+    EXPECT_NEAR(platform::ui::rotation(icon), -M_PI / 2, 0.1);
+    platform::ui::testing::screenshot("left_menu_sync_spinning_" + profile, m.window.get());
+    platform::ui::testing::advance(HMSynButton::kTurnMs * HMSynButton::kTurns);
+    EXPECT_FALSE(sync->isAnimating());
+    EXPECT_EQ(platform::ui::rotation(icon), 0.0);
+    sync->syncrhroizetoCircling(true);
+    platform::ui::testing::advance(100);
+    sync->syncrhroizetoCircling(false);
+    EXPECT_EQ(platform::ui::rotation(icon), 0.0);
+  }
 }

@@ -84,7 +84,7 @@ void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue
 
 FakeAnswer suggestionsFor(const RecordedRequest& r);
 
-void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
+void serveCatalogue(WebServicesFake& fake, const QString& clientId, const QString& mediaBase) {
   auto filters = [](const char* type, const char* name, QStringList values) {
     QJsonArray list;
     for (int i = 0; i < values.size(); ++i) {
@@ -100,17 +100,17 @@ void serveCatalogue(WebServicesFake& fake, const QString& clientId) {
                     {"data", QJsonArray{filters("area", "地区", {"大陆", "美国"}),
                                         filters("year", "年份", {"2024", "2023"})}}});
   });
-  fake.on("/c/getVideoListByFilterId", [](const RecordedRequest& r) {
+  fake.on("/c/getVideoListByFilterId", [mediaBase](const RecordedRequest& r) {
     const QString name = r.query("categoryName");
     if (name.isEmpty()) return FakeAnswer::json(QJsonObject{{"result", 0}});
     const QJsonObject first{
-        {"categoryId", 7}, {"posterUrl", "http://127.0.0.1:9/poster/1.jpg"},
+        {"categoryId", 7}, {"posterUrl", mediaBase + "/poster/1.jpg"},
         {"videoId", 1001}, {"videoName", name + " p" + r.query("pageNum")},
-        {"isfree", 0},     {"episodeEpisodeUrl", "http://127.0.0.1:9/play/1001.html"}};
+        {"isfree", 0},     {"episodeEpisodeUrl", mediaBase + "/play/1001.html"}};
     const QJsonObject second{
-        {"categoryId", "7"},   {"posterUrl", "http://127.0.0.1:9/poster/2.jpg"},
+        {"categoryId", "7"},   {"posterUrl", mediaBase + "/poster/2.jpg"},
         {"videoId", "v-1002"}, {"videoName", "second"},
-        {"isfree", 1},         {"episodeEpisodeUrl", "http://127.0.0.1:9/play/1002.html"}};
+        {"isfree", 1},         {"episodeEpisodeUrl", mediaBase + "/play/1002.html"}};
     return FakeAnswer::json(QJsonObject{{"result", 1}, {"data", QJsonArray{first, second}}});
   });
   fake.on("/v/getVideoDetail", [](const RecordedRequest& r) {

@@ -56,7 +56,10 @@ void serveFileUploads(WebServicesFake& fake, const QString& suffix);
 //   `clientId` as "_s", {"title": "Parsed", "videoToken": "token-" + MD5 of the page
 //   address, "zevRsId": 42, "currentSegment": "1", "source": "fake", "htmlUrl": the page
 //   address as it was decoded}; with another "_s" {"result": 0, "msg": "client"}.
-void serveCatalogue(WebServicesFake& fake, const QString& clientId);
+// Posters and episode pages of the videos lie under `mediaBase` ("/poster/<n>.jpg",
+// "/play/<id>.html"); the default is an address where nothing answers.
+void serveCatalogue(WebServicesFake& fake, const QString& clientId,
+                    const QString& mediaBase = QStringLiteral("http://127.0.0.1:9"));
 
 // The ad-operation service's TV-assistant home list "/filmvideo/program/list": a GET whose
 // query is the five items appkey, time, uid, ak, vuid signed with `suffix` ("sign" after

@@ -125,8 +125,8 @@ bool TvFake::bindAll(quint16 controlPort, quint16 donglePort) {
   return ok_;
 }
 
-bool TvFake::start() {
-  if (!bindAll(0, 0)) return false;
+bool TvFake::startOn(quint16 control, quint16 dongle) {
+  if (!bindAll(control, dongle)) return false;
   auto& settings = platform::core::Settings::shared();
   settings.override(QStringLiteral("tv.controlPort"), controlPort());
   settings.override(QStringLiteral("tv.dongleControlPort"), dongleControlPort());
@@ -255,6 +255,7 @@ void TvFake::onDatagram(const QString& socket, const QByteArray& data, const QSt
       sendFrom(socket, QByteArrayLiteral("@str:value=yes;"), host, port);
     }
   }
+  if (receiveObserver_) receiveObserver_(d);
 }
 
 void TvFake::answerSearch(const QString& socket, const Datagram& d) {

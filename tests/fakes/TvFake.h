@@ -66,7 +66,9 @@ class TvFake {
   TvFake& operator=(const TvFake&) = delete;
 
   // Binds every socket and overrides the settings. Answers false when binding failed.
-  bool start();
+  bool start() { return startOn(0, 0); }
+  // The same on the given control and dongle ports (0: a free one).
+  bool startOn(quint16 control, quint16 dongle);
   // Starts every fake (each on its own host) on one pair of control and dongle ports and
   // points the settings at them: the ports, and every host as a multicast discovery target
   // (no broadcast target). Answers false when binding failed.
@@ -105,6 +107,10 @@ class TvFake {
   static constexpr const char* kVersion = "3.2.1";
   static constexpr const char* kSerial = "SN-FAKE-0001";
   static constexpr const char* kRouterIp = "192.0.2.10";
+  // Called with every datagram the fake gets, after it was recorded and answered.
+  void setReceiveObserver(std::function<void(const Datagram& d)> observer) {
+    receiveObserver_ = std::move(observer);
+  }
   // Called with every datagram the fake sends, right before it is sent.
   void setSendObserver(std::function<void(const QByteArray& data)> observer) {
     sendObserver_ = std::move(observer);
@@ -188,6 +194,7 @@ class TvFake {
   QString oldName_;
   std::map<QString, QJsonValue> infoAnswers_;
   std::function<void(const QByteArray&)> sendObserver_;
+  std::function<void(const Datagram&)> receiveObserver_;
   bool ok_ = true;
   struct Transfer {
     QTcpSocket socket;

@@ -5,11 +5,13 @@
 #include <QBuffer>
 
 #include "HMIRSharedFunction.h"
+#include "ImageTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 
 using hc::fakes::FakeAnswer;
@@ -285,4 +287,24 @@ TEST(HMUserDataIsolation, SecondLogsIn) {
   EXPECT_EQ(user.sh_AccessToken(), "");
   user.setSh_AccessToken("token-second");
   user.setShUserState(HMUserData::kStateLoggedIn);
+}
+
+TEST_F(UserDataTest, TheAvatarDownloadRefusesAnOversizedPicture) {
+  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  hc::fakes::WebServicesFake fake;
+  fake.on("/big.png", FakeAnswer::text(imgtest::pngData(imgtest::solid(Qt::cyan, 1200, 1000)), 200,
+                                       "image/png"));
+  fake.on("/fine.png",
+          FakeAnswer::text(imgtest::pngData(imgtest::solid(Qt::cyan, 100, 100)), 200, "image/png"));
+  for (const char* path : {"/big.png", "/fine.png"}) {
+    SCOPED_TRACE(path);
+    HMUserData u;
+    u.setSh_avatarUrl(fake.baseUrl() + path);
+    ASSERT_TRUE(fake.waitForCount(path, 1));
+    // The answer is read on a worker; a picture reaches the record through the main queue.
+    ASSERT_TRUE(hc::test::waitUntil([] { return HttpClient::shared().inFlight() == 0; }));
+    platform::core::waitForBackgroundWork();
+    hc::test::processEvents();
+    EXPECT_EQ(u.sh_Avatar().size(), QString(path) == "/big.png" ? QSize(0, 0) : QSize(100, 100));
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small pictures for the image helper tests.
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <vector>
@@ -19,6 +20,15 @@ inline QImage solid(const QColor& c, int w, int h) {
   QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
   img.fill(c);
   return img;
+}
+
+// The picture as PNG bytes, as a server would send it.
+inline QByteArray pngData(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
 }
 
 // Colour at a pixel (not point) position.

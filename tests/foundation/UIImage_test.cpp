@@ -13,6 +13,7 @@
 #include "WebServicesFake.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
 using namespace imgtest;
@@ -277,8 +278,12 @@ TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(png);
   }
+  // A picture over the pixel cap is refused before it is decoded.
+  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  const QByteArray big = pngData(solid(Qt::green, 1200, 1000));
   hc::fakes::WebServicesFake fake;
   fake.on("/pic.png", FakeAnswer::text(png, 200, "image/png"));
+  fake.on("/big.png", FakeAnswer::text(big, 200, "image/png"));
   fake.on("/garbage.png", FakeAnswer::text("not a picture", 200, "image/png"));
   fake.on("/error.png", FakeAnswer::text(png, 404, "image/png"));
 
@@ -291,6 +296,7 @@ TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
       {QUrl::fromLocalFile(path).toString(), true},
       {hc::test::home() + "/missing.png", false},
       {fake.baseUrl() + "/pic.png", true},
+      {fake.baseUrl() + "/big.png", false},
       {fake.baseUrl() + "/garbage.png", false},
       {fake.baseUrl() + "/error.png", false},  // an error answer is not decoded
       {"ftp://127.0.0.1/pic.png", false},

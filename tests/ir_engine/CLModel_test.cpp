@@ -1,9 +1,13 @@
 #include "CLModel.h"
-#include "IrTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <cmath>
+
 #include "CLAir.h"
+#include "HMGainIrData.h"
+#include "IrTestSupport.h"
 #include "TestSupport.h"
 #include "platform/kits/Analytics.h"
 
@@ -146,4 +150,49 @@ TEST(CLAir, TemperatureWithoutACodeInTheModeSendsNothingButKeepsTheState) {
   air->getCodeWithFeature_operation(10, "power_on");
   EXPECT_FALSE(air->getCodeWithFeature_operation(21, "").has_value());  // 26° exists only in heat
   EXPECT_EQ(air->getAirTemperationStatus(), 26);
+}
+
+TEST(CLAir, AKeyOfASetWithOneCodePerKeySendsItsOwnCode) {
+  // Key ids 2001 to 2014, each with a code of its own (protocol 0), as a downloaded set
+  // may come: every key sends the code filed under it, whatever the state.
+  QJsonObject dic;
+  for (int id = 2001; id <= 2014; ++id) dic.insert(QString::number(id), code(id - 2000));
+  HMIDeviceCode set;
+  set.setProtocal(0);
+  set.setData(dic);
+  auto air = model<CLAir>(set);
+  const auto firstValue = [](const OptionalTimingList& t) {
+    return t && !t->empty() ? int(std::lround(t->front() / 62.5 * 38)) : 0;
+  };
+  const struct {
+    qint64 feature;
+    const char* op;
+    int key;  // key id - 2000
+  } presses[] = {{10, "power_on", 1},  {41, "mode_cool", 4}, {42, "wind_high", 11},
+                 {21, "", 13},         {22, "", 14},         {68, "swing", 12},
+                 {41, "mode_heat", 7}, {42, "wind_auto", 8}, {10, "power_off", 2}};
+  for (const auto& p : presses) {
+    EXPECT_EQ(firstValue(air->getCodeWithFeature_operation(p.feature, p.op)), p.key)
+        << p.feature << " " << p.op;
+  }
+  EXPECT_EQ(air->getAirModeStatus(), 3);  // the state still follows the keys
+}
+
+TEST(CLAir, EveryShippedAirConditionerSetSendsItsPowerKey) {
+  irtest::installShippedDatabase();
+  auto& gain = HMGainIrData::sharedInstance();
+  QSet<QString> ids;
+  for (const auto& brand : gain.getBrandObjWithTypeId(3).value_or(QList<HMIDeviceBrand>())) {
+    for (const QString& id : brand.code_list().value_or(QStringList())) ids.insert(id);
+  }
+  int checked = 0;
+  for (const QString& id : ids) {
+    if (!gain.isCodeExistWithCodeId(id)) continue;  // listed for download only
+    auto air = std::make_shared<CLAir>();
+    air->initWithCode(id);
+    EXPECT_TRUE(air->getCodeWithFeature_operation(10, "power_on").has_value()) << id.toStdString();
+    EXPECT_TRUE(air->getCodeWithFeature_operation(10, "power_off").has_value()) << id.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }

@@ -208,9 +208,11 @@ TEST_F(BrandPage, TheIndexStripOffersEveryLetterAndJumpsToShownSections) {
   };
   tapTitle("C");
   const int c = int(page->arraySections().indexOf("C"));
-  const qreal want = table->rectForRowAtIndexPath({c, 0}).top();
+  // The section's first row comes to rest below its pinned header.
+  const qreal want = table->rectForHeaderInSection(c).top();
   ASSERT_LT(want, table->maximumOffset().y());
   EXPECT_EQ(table->contentOffset().y(), want);
+  EXPECT_EQ(table->headerViewForSection(c)->geometry().top(), want);
   tapTitle("Q");  // no brands under Q
   EXPECT_EQ(table->contentOffset().y(), want);
   tapTitle("X");  // the last rows: as far as the list scrolls
@@ -227,7 +229,7 @@ TEST_F(BrandPage, TheIndexStripOffersEveryLetterAndJumpsToShownSections) {
   EXPECT_FALSE(strip->isTouched());
   const int hs = int(page->arraySections().indexOf("H"));
   EXPECT_EQ(table->contentOffset().y(),
-            std::min(table->rectForRowAtIndexPath({hs, 0}).top(), table->maximumOffset().y()));
+            std::min(table->rectForHeaderInSection(hs).top(), table->maximumOffset().y()));
 
   // Outside its column the strip lets taps through to the list.
   table->setContentOffset(table->minimumOffset(), false);
@@ -237,6 +239,26 @@ TEST_F(BrandPage, TheIndexStripOffersEveryLetterAndJumpsToShownSections) {
   EXPECT_EQ(QApplication::widgetAt(first->mapToGlobal(QPoint(60, 10)))->window(),
             stack->window.get());
   EXPECT_NE(QApplication::widgetAt(first->mapToGlobal(QPoint(60, 10))), strip);
+}
+
+TEST_F(BrandPage, AHeaderStaysPinnedWhileItsSectionScrollsUnderIt) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    HMAddBrandVC* page = open(1, profile);
+    TableView* table = page->tableView();
+    // Half-way through the top brands: their header stays at the list's top.
+    const QRectF top = table->rectForSection(0);
+    table->setContentOffset(QPointF(0, top.top() + 100), false);
+    drv::processEvents();
+    QWidget* header = table->headerViewForSection(0);
+    EXPECT_EQ(header->geometry().top(), int(top.top() + 100));
+    // Near the section's end the next header pushes it up.
+    table->setContentOffset(QPointF(0, top.bottom() - 10), false);
+    drv::processEvents();
+    EXPECT_EQ(header->geometry().bottom() + 1, int(top.bottom()));
+    table->setContentOffset(QPointF(0, top.top() + 100), false);
+    drv::processEvents();
+    drv::screenshot("add_brand_pinned_header_" + profile, stack->window.get());
+  }
 }
 
 TEST_F(BrandPage, EnglishSearchFindsNamesContainingTheText) {

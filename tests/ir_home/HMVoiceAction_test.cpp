@@ -18,10 +18,12 @@
 #include "HMIrEvents.h"
 #include "HMLiveRemotes.h"
 #include "IrTestSupport.h"
+#include "StandIn.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/media/AudioRoute.h"
 
 using hc::fakes::WebServicesFake;
@@ -69,9 +71,13 @@ class VoiceAction : public ::testing::Test {
   // Runs one command whose parsed reply is `r`; answers the texts given meanwhile.
   QStringList run(const QJsonObject& r) {
     reply = r;
+    return say("打开");
+  }
+  // Says `words`; the texts answered.
+  QStringList say(const QString& words) {
     answers.texts.clear();
     sendTimes.clear();
-    action.voiceAction("打开");
+    action.voiceAction(words);
     EXPECT_TRUE(hc::test::waitUntil([&] { return !answers.texts.isEmpty(); }));
     hc::test::processEvents();
     return answers.texts;
@@ -239,6 +245,17 @@ TEST_F(VoiceAction, VolumeRepeatsRunOnTheClockAndTheNextCommandStopsThem) {
   EXPECT_EQ(sendTimes.size(), 1);  // the power key only
 }
 
+TEST_F(VoiceAction, AReplysRepeatCountIsBounded) {
+  platform::core::Settings::shared().override("voice.maxVolumeRepeat", 4);
+  for (const QJsonValue& times :
+       {QJsonValue("1000000000000000000"), QJsonValue(1e18), QJsonValue("999999999999999999999")}) {
+    EXPECT_TRUE(isConfirmation(run(command("电视", "索尼", 19, QJsonValue(), times))));
+    hc::test::advance(60000);
+    EXPECT_EQ(sendTimes.size(), 4) << times.toVariant().toString().toStdString();
+    EXPECT_FALSE(action.isRepeating());
+  }
+}
+
 TEST_F(VoiceAction, WithoutAnEmitterTheCommandAsksForItAndDoesNotConfirm) {
   AudioRoute::shared().changeRoute("Speaker", AudioRoute::Unknown);
   int prompts = 0;
@@ -258,4 +275,34 @@ TEST_F(VoiceAction, NetworkFailuresAnswerTheNetworkText) {
   EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
   fake.on("/redozoviru/index.php", hc::fakes::FakeAnswer::dropped());
   EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
+}
+
+// The local stand-in's voice service answers its phrases, in either language, as the
+// service lays its replies out, so the remotes they name act (it echoed the words, and
+// every command answered that there is no such remote); other words get an answer.
+TEST_F(VoiceAction, TheLocalStandInsPhrasesActOnTheRemotesTheyName) {
+  hc::fakes::serveContentScript(fake, hc::standin::voiceAnswer);
+  auto& live = *liveAir();
+  const struct {
+    const char* said;
+    int sends;
+    int temperature;
+  } cases[] = {{"Turn on the TV", 1, 25},
+               {"打开电视", 1, 25},
+               {"TV volume up", 1, 25},
+               {"air conditioner 26 degrees", 1, 26},
+               {"空调20度", 1, 20},
+               {"what is the time", 0, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    live.airStatus().changeStatusWithPower_mode_wind_swing_temp(1, 0, 0, 1, 25);
+    const QStringList got = say(QString::fromUtf8(c.said));
+    if (c.sends) {
+      EXPECT_TRUE(isConfirmation(got)) << got.join("|").toStdString();
+    } else {
+      EXPECT_EQ(got, QStringList{"Sorry, I did not understand that"});
+    }
+    EXPECT_EQ(sendTimes.size(), c.sends);
+    EXPECT_EQ(live.getAirTemperationStatus(), c.temperature);
+  }
 }

@@ -19,6 +19,7 @@
 #include "platform/kits/SpeechKit.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -38,14 +39,14 @@ struct Reports : QObject, HMVoiceRecognizerDelegate {
 
 platform::kits::ScriptedSpeechRecognizer& kit() { return *SpeechKit::shared().scripted(); }
 
+// Where `w`'s centre is drawn (the screen may be upside down).
+QPoint drawnCentre(QWidget* w) { return mapToDrawn(w, QPointF(w->rect().center())).toPoint(); }
 void press(QWidget* w) {
-  QWidget* top = w->window();
-  QTest::mousePress(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+  QTest::mousePress(w->window()->windowHandle(), Qt::LeftButton, {}, drawnCentre(w));
   drv::processEvents();
 }
 void release(QWidget* w) {
-  QWidget* top = w->window();
-  QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+  QTest::mouseRelease(w->window()->windowHandle(), Qt::LeftButton, {}, drawnCentre(w));
   drv::processEvents();
 }
 
@@ -201,6 +202,28 @@ TEST_F(VoiceScreen, ErrorsBecomeGreyLinesAndTheNoNetworkTextStopsTheOverlay) {
   drv::screenshot("voice_errors_375x667", stack->window.get());
   vc->resultOfVoiceRecognizer_content(0, "嗯(置信度:60)\n");
   EXPECT_TRUE(vc->isNetworking());
+}
+
+TEST_F(VoiceScreen, WithTheEmitterBelowTheScreenIsDrawnUpsideDownAndStillTalks) {
+  platform::media::AudioRoute::shared().changeRoute("Headphones",
+                                                    platform::media::AudioRoute::Unknown);
+  for (const QString profile : {"375x667", "320x568"}) {
+    HMVoiceVC* vc = open(profile);
+    drv::advance(300);  // the turn starts 0.5 s after loading (the push took 0.35 s) ...
+    const double midway = rotation(vc->view());
+    EXPECT_GT(midway, 0.0);
+    EXPECT_LT(midway, M_PI);
+    drv::screenshot("voice_turning_" + profile, stack->window.get());
+    drv::advance(300);  // ... and lasts 0.3 s
+    ASSERT_DOUBLE_EQ(rotation(vc->view()), M_PI);
+    // The record button, at the screen's bottom, shows at the top of the window.
+    EXPECT_LT(drawnCentre(vc->recordButton()).y(), stack->window->height() / 2);
+    speak(vc, "打开电视机");
+    ASSERT_EQ(vc->arrayTable().size(), 3);
+    drv::screenshot("voice_turned_" + profile, stack->window.get());
+  }
+  platform::media::AudioRoute::shared().changeRoute("Speaker",
+                                                    platform::media::AudioRoute::Unknown);
 }
 
 TEST_F(VoiceScreen, SixteenRowsLoseTheRowsAtThreeFiveAndSeven) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QtMath>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -23,11 +24,11 @@
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "MixerHostAudio.h"
-#include "platform/media/AudioOutput.h"
 #include "TestSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/ui/View.h"
 
@@ -646,12 +647,47 @@ TEST_F(Screens, Screenshots) {
       drv::screenshot(QStringLiteral("appliance_%1_%2").arg(k.shot, profile), stack->window.get());
     }
     ACLanguageUtil::sharedInstance().setLanguage("en");
-    for (const char* brand : {"1_1", "2_1", "4_1"}) {
-      HMRemoteKeyScreen* s = show(brand, 0, profile);
-      drv::tap(s->keyView(QString(brand) == "4_1" ? "more" : "number"));
-      drv::advance(300);
-      drv::screenshot(QStringLiteral("appliance_pad_%1_%2").arg(s->eventKind(), profile),
-                      stack->window.get());
+    // Then with the emitter in a jack at the bottom: screens and pads drawn upside down.
+    for (const bool turned : {false, true}) {
+      headset(turned);
+      for (const char* brand : {"1_1", "2_1", "4_1"}) {
+        HMRemoteKeyScreen* s = show(brand, 0, profile);
+        drv::tap(s->keyView(QString(brand) == "4_1" ? "more" : "number"));
+        drv::advance(300);
+        drv::screenshot(QStringLiteral("appliance_pad_%1%2_%3")
+                            .arg(turned ? "turned_" : "", s->eventKind(), profile),
+                        stack->window.get());
+      }
     }
+    auto* fan = static_cast<HMRemoteFanVC*>(show("5_1", 0, profile));
+    drv::tap(fan->pan()->windGrade());
+    drv::advance(100);  // a third of a turn
+    drv::screenshot(QStringLiteral("appliance_fan_spinning_%1").arg(profile), stack->window.get());
+    headset(false);
   }
+}
+
+TEST_F(Screens, AnUpsideDownScreenAndItsPadAreDrawnTurnedAndTakeTapsWhereDrawn) {
+  headset(true);
+  irtest::RecordedIrEvents events;
+  auto* tv = static_cast<HMRemoteTVVC*>(show("1_1"));
+  ASSERT_DOUBLE_EQ(rotation(tv->view()), M_PI);
+  // The power key stands top right on the screen; turned, it shows bottom left.
+  const QPointF drawn = mapToDrawn(tv->power(), QPointF(tv->power()->rect().center()));
+  const QPointF upright = tv->power()->mapTo(tv->power()->window(), tv->power()->rect().center());
+  EXPECT_LT(drawn.x(), tv->view()->width() / 2.0);
+  EXPECT_GT(upright.x(), tv->view()->width() / 2.0);
+  QTest::mouseClick(stack->window->windowHandle(), Qt::LeftButton, {}, drawn.toPoint());
+  drv::processEvents();
+  ASSERT_EQ(events.count("id_codesend_tv"), 1);
+  EXPECT_EQ(events.events().back().second.value("type").toString(), "开关");
+
+  // The pad, turned with the screen, sends the digit drawn under the finger.
+  ASSERT_TRUE(drv::tap(tv->number()));
+  HMTVNumberVC* pad = tv->tvNumberVC();
+  ASSERT_TRUE(pad && tv->popVC()->isPopoverVisible());
+  drv::advance(300);
+  ASSERT_TRUE(drv::tap(pad->seven()));
+  EXPECT_EQ(events.events().back().second.value("type").toString(), "7");
+  headset(false);
 }

@@ -307,6 +307,53 @@ TEST(HMAirCircle, ButtonsAskForTheNextValueOfTheirSetting) {
   drv::screenshot("air_ring_buttons_375x667", r.window.get());
 }
 
+TEST(HMAirCircle, OnTheLargerScreensTouchesNearTheRimUseTheExactCentre) {
+  // The ring's frame is fractional there (341.64 and 376.68 points wide); its widget is
+  // rounded to whole pixels, its touch geometry is not.
+  const struct {
+    const char* profile;
+    QSizeF screen;
+    double centre, radius;
+  } profiles[] = {
+      {"375x667", {375, 667}, 170.82, 166.57},
+      {"414x736", {414, 736}, 188.34, 181.09},
+  };
+  for (const auto& p : profiles) {
+    SCOPED_TRACE(p.profile);
+    auto window = hc::test::shownWindow(p.profile);  // the profile the frame follows
+    RingInWindow r(p.profile, HMRemoteAirVC::circleFrame(p.screen));
+    HMAirCircle* ring = r.ring;
+    ring->setModelAir(r.model);
+    EXPECT_NEAR(ring->centerPoint().x(), p.centre, 1e-9);
+    EXPECT_NEAR(ring->centerPoint().y(), p.centre, 1e-9);
+    EXPECT_DOUBLE_EQ(ring->outerRadio(), p.radius);
+    const double c = p.centre, R = p.radius;
+    // Just left of straight up, whatever the rounding: the angle is small, never near 2π.
+    EXPECT_NEAR(ring->getAngle({c - 0.1, c - 100}), std::atan(0.1 / 100), 1e-9);
+    EXPECT_NEAR(ring->getAngle({c + 0.1, c - 100}), 2 * M_PI - std::atan(0.1 / 100), 1e-9);
+    // Within half a point of the rim, in several directions (angle from straight up,
+    // counter-clockwise): inside selects the sector's temperature, outside nothing.
+    const struct {
+      double degrees;
+      qint64 temperature;
+    } directions[] = {{0, 23}, {36, 21}, {54, 20}, {90, 18}, {126, 16}, {-72, 27}, {-108, 29}};
+    for (const auto& d : directions) {
+      for (const double off : {-0.1, 0.1}) {
+        SCOPED_TRACE(QString("%1° at R%2").arg(d.degrees).arg(off).toStdString());
+        const double a = d.degrees * M_PI / 180, dist = R + off;
+        const QPointF at(c - dist * std::sin(a), c - dist * std::cos(a));
+        EXPECT_EQ(ring->pointInsideRadioAndAngle(at), off < 0);
+        Asks asks;
+        ring->setDelegate(&asks);
+        ring->updateShowStatus();
+        ring->handleActionWithPoint(at);
+        EXPECT_EQ(asks.asked, off < 0 ? QStringList{QStringLiteral("67 %1").arg(d.temperature)}
+                                      : QStringList{});
+      }
+    }
+  }
+}
+
 TEST(HMRemoteAirVC, FramesFollowTheScreenHeight) {
   const struct {
     const char* profile;

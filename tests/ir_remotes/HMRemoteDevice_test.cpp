@@ -256,7 +256,9 @@ TEST_F(Trial, TheEmitterInABottomJackTurnsTheScreenAfterHalfASecond) {
   EXPECT_EQ(turns, QList<bool>({true}));
   EXPECT_TRUE(s->isReversed());
   EXPECT_EQ(s->view()->y(), HMRemoteDevice::kReverseShift);
-  EXPECT_EQ(s->learnView()->y(), 0);
+  // Nothing draws the turn here: the trial panel stays at the bottom in sight, not under
+  // the bar.
+  EXPECT_EQ(s->learnView()->geometry().bottom() + 1 + HMRemoteDevice::kReverseShift, 667);
 
   platform::media::AudioRoute::shared().changeRoute("Speaker",
                                                     platform::media::AudioRoute::Unknown);

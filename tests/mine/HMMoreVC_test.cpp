@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QThread>
+#include <tuple>
 
 #include "HMBindMobileVC.h"
 #include "HMIntegralHandler.h"
@@ -17,6 +19,7 @@
 #include "PointsServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/TabBar.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -323,4 +326,33 @@ TEST(HMMoreVC, TextsAndArtworkArePresent) {
   }
   for (const QString& name : images)
     EXPECT_FALSE(ImageTestApi::isPlaceholder(Image::named(name))) << name.toStdString();
+}
+
+// Pages that still stand in open under a bar with the back key (the tab hides its own
+// bar), and the key, like Escape, leads back; the last rows scroll up above the tab bar.
+TEST(HMMoreVC, StandInPagesHaveAWayBackAndTheLastRowsScrollIntoView) {
+  logIn("u1", QString("13800000000"));
+  MineTab tab("320x568");
+  EXPECT_GE(tab.more->tableView()->contentInset().bottom, TabBar::kHeight);
+  tab.more->tableView()->setContentOffset(tab.more->tableView()->maximumOffset());
+  drv::processEvents();
+  const QRect about =
+      tab.row(1, 2)->geometry().translated(0, -int(tab.more->tableView()->contentOffset().y()));
+  EXPECT_LE(about.bottom(), 568 - TabBar::kHeight);
+  for (const auto& [row, page, escape] :
+       {std::tuple{0, "HMWalletVC", false}, std::tuple{1, "HMOrderManagerVC", true}}) {
+    SCOPED_TRACE(page);
+    tab.tapRow(0, row);
+    ASSERT_EQ(pageName(tab.s.top()), page);
+    EXPECT_FALSE(tab.s.nav->isNavigationBarHidden());
+    auto* back = tab.s.nav->navigationBar()->findChild<Button*>("nav_left_return");
+    ASSERT_TRUE(back && back->isVisible());
+    if (escape) {
+      QTest::keyClick(tab.s.window.get(), Qt::Key_Escape);
+    } else {
+      ASSERT_TRUE(drv::tap(back));
+    }
+    drv::advance(NavigationController::kPushDurationMs + 50);
+    EXPECT_EQ(tab.s.top(), tab.more.data());
+  }
 }

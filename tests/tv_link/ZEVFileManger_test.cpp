@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "ZEVCurState.h"
+#include "platform/core/Settings.h"
 
 using hc::test::waitUntil;
 
@@ -141,6 +142,21 @@ TEST(ZEVFileManger, DownloadsWriteTheBytesAndDecodeThem) {
   QFile stored(*ZEVFileManger::imagePath("12", "juhePoster"));
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
   EXPECT_EQ(stored.readAll(), "<html>not a picture</html>");
+
+  // A picture over the pixel cap is refused before it is decoded: on arrival, and again
+  // when read back from its cached copy.
+  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  server.on("/huge.png", hc::fakes::FakeAnswer::text(png(Qt::green, 1001), 200, "image/png"));
+  ImageResult huge;
+  ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(server.baseUrl() + "/huge.png", "14",
+                                                              "juhePoster", huge.completion());
+  ASSERT_TRUE(waitUntil([&] { return huge.done; }));
+  EXPECT_FALSE(huge.image);
+  EXPECT_FALSE(ZEVCurState::sharedManager().m_otherImgCache().contains("14"));
+  ImageResult cached;
+  ZEVFileManger::getImage_fromFolder_originalImage("14", "juhePoster", cached.completion());
+  ASSERT_TRUE(waitUntil([&] { return cached.done; }));
+  EXPECT_FALSE(cached.image);
 
   // An error answer stores nothing.
   ImageResult missing;

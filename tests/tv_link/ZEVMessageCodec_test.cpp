@@ -103,6 +103,23 @@ TEST(ZEVMessageCodec, PackedFieldIsRealGzipInBase64WithoutEquals) {
   EXPECT_EQ(Codec::unpackString(QStringLiteral("not packed")), std::nullopt);
 }
 
+TEST(ZEVMessageCodec, TheEmptyTextPacksToTheEmptyGzipMemberAndBack) {
+  const QString packed = Codec::packString(QStringLiteral(""));
+  ASSERT_FALSE(packed.isEmpty());
+  QString b64 = packed;
+  b64.replace("%3D", "=");
+  const QByteArray zipped = QByteArray::fromBase64(b64.toLatin1());
+  EXPECT_TRUE(zipped.startsWith("\x1f\x8b"));
+  EXPECT_EQ(HMIRSharedFunction::gunzipData(zipped), QByteArray(""));
+  const std::optional<QString> back = Codec::unpackString(packed);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_FALSE(back->isNull());
+  EXPECT_EQ(*back, "");
+  EXPECT_EQ(TvFake::unpack(packed), QString(""));
+  // In a record the value is the empty text too.
+  EXPECT_EQ(Codec::messageToDic_parse("v=" + packed + ";", true), obj(R"({"v":""})"));
+}
+
 TEST(ZEVMessageCodec, RecordParsingKeepsOnlyWellFormedPairs) {
   const QJsonObject r =
       Codec::messageToDic_parse(QStringLiteral("a=1;;noequals;two=x=y;b=2;a=3;e=;"), false);

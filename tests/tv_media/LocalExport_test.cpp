@@ -6,6 +6,7 @@
 #include "ZEVAudioView.h"
 #include "ZEVLocalViewController.h"
 #include "ZEVVideoView.h"
+#include "platform/kits/MotionKit.h"
 
 using namespace localmedia;
 using platform::ui::IndexPath;
@@ -86,8 +87,12 @@ TEST_F(ExportTest, ASongIsServedAsMp3WithQuickTimeBytesAndStopKeepsIt) {
   drv::advance(100);
   auto* cell = rowCell<ZEVAudioCell>(page->audioView()->m_tableView(), 0);
   ASSERT_TRUE(cell);
+  auto& idle = platform::kits::IdleTimer::shared();
+  ASSERT_FALSE(idle.isIdleTimerDisabled());
   ASSERT_TRUE(drv::tap(cell->m_pushButton()));
+  EXPECT_FALSE(idle.isIdleTimerDisabled());  // exporting: nothing pushed yet
   ASSERT_TRUE(exportUntilPushed(1));
+  EXPECT_TRUE(idle.isIdleTimerDisabled());  // the TV may fetch the song: stay awake
   const auto push = plays(fake)[0];
   EXPECT_EQ(push.value("url").toString(), base + "local_music.mp3");
   EXPECT_EQ(push.value("preUrl").toString(), "null");
@@ -101,10 +106,19 @@ TEST_F(ExportTest, ASongIsServedAsMp3WithQuickTimeBytesAndStopKeepsIt) {
   ASSERT_TRUE(mediatest::tool().publishFile("p_tvrq.jpg", mediatest::pngBytes(100)));
   makeMovie(served("local_video.mp4"), 1);
   page->audioView()->localManager().stopLoadingResouce();
+  EXPECT_FALSE(idle.isIdleTimerDisabled());  // stopped: set back as it was
   EXPECT_FALSE(QFile::exists(served("local_video.mp4")));
   EXPECT_FALSE(QFile::exists(served("local_music.mov")));
   EXPECT_TRUE(QFile::exists(served("local_music.mp3")));
   EXPECT_TRUE(QFile::exists(served("p_tvrq.jpg")));
+
+  // A screen that already kept the phone awake (the motion remote) keeps it so.
+  idle.setIdleTimerDisabled(true);
+  ASSERT_TRUE(drv::tap(cell->m_pushButton()));
+  ASSERT_TRUE(exportUntilPushed(2));
+  page->audioView()->localManager().stopLoadingResouce();
+  EXPECT_TRUE(idle.isIdleTimerDisabled());
+  idle.setIdleTimerDisabled(false);
 }
 
 TEST_F(ExportTest, AnotherRowCancelsTheFirstAndItsLateEndChangesNothing) {

@@ -280,6 +280,25 @@ TEST(ZEVPushBtn, PulseAndBusyFlagFollowTheSwitchAnimations) {
   for (const auto& [t, s] : keys) EXPECT_NEAR(ZEVPushBtn::pulseScaleAt(t), s, 1e-9) << t;
   EXPECT_DOUBLE_EQ(ZEVPushBtn::pulseScaleAt(-0.1), 1);
   drv::screenshot("local_media_push_bar_375x667", window.get());
+
+  // Another idle picture view takes the former one's place in the switches.
+  auto* other = new platform::ui::ImageView(platform::ui::Image::named("browser_push_img"));
+  other->setGeometry(20, 5, 30, 30);
+  QPointer<platform::ui::ImageView> former = btn.m_pushImgView();
+  btn.setM_pushImgView(other);
+  EXPECT_EQ(btn.m_pushImgView(), other);
+  EXPECT_EQ(other->parentWidget(), &btn);
+  EXPECT_TRUE(other->testAttribute(Qt::WA_TransparentForMouseEvents));
+  drv::processEvents();
+  EXPECT_TRUE(former.isNull());
+  btn.showLoadView(false);
+  drv::advance(300);
+  EXPECT_EQ(platform::ui::alpha(other), 1.0);
+  EXPECT_EQ(other->geometry(), QRect(20, 5, 30, 30));
+  btn.showLoadView(true);
+  drv::advance(300);
+  EXPECT_EQ(platform::ui::alpha(other), 0.0);
+  EXPECT_LT(other->width(), 30);  // shrunk towards 0.8 about its centre
 }
 
 TEST_F(ScreensTest, TvButtonLooksAndATapReadsTheStateAfresh) {

@@ -2,6 +2,8 @@
 // The media server on loopback for tests: the tool's server on a free port of
 // 127.0.0.1 (the phone's address on the test settings' "lo" interface), files published
 // through the tool, curl as the outside client, and a raw socket for what curl hides.
+// The tool serves only the TV; unless a test says otherwise, a TV at 127.0.0.1 came and
+// went before it, so what curl asks from 127.0.0.1 is served.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "ZEVAppTool.h"
+#include "ZEVCurState.h"
 #include "ZEVUnityClass.h"
 #include "platform/core/Settings.h"
 #include "platform/net/StaticFileServer.h"
@@ -21,6 +24,13 @@
 namespace mediatest {
 
 inline ZEVAppTool& tool() { return ZEVAppTool::sharedManager(); }
+
+// What the TV link records when a TV at `address` connects, and when it goes.
+inline void tvConnects(const QString& address) {
+  ZEVCurState::sharedManager().setM_connectIp(address);
+  ZEVCurState::sharedManager().setM_isConnected(true);
+}
+inline void tvDisconnects() { ZEVCurState::sharedManager().setM_isConnected(false); }
 
 // Deterministic bytes that differ at every offset that matters for ranges.
 inline QByteArray patterned(qsizetype size, quint32 seed = 7) {
@@ -122,6 +132,10 @@ class MediaServerTest : public ::testing::Test {
     base = ZEVUnityClass::getIPAddress().value_or(QString());
     ASSERT_EQ(base, QString("http://127.0.0.1:%1/").arg(port));
     folder = ZEVUnityClass::getServerPath();
+    if (tvCameAndWent_) {
+      tvConnects("127.0.0.1");
+      tvDisconnects();
+    }
   }
 
   static platform::core::Settings& settings() { return platform::core::Settings::shared(); }
@@ -136,6 +150,7 @@ class MediaServerTest : public ::testing::Test {
   quint16 port = 0;
   QString base;
   QString folder;
+  bool tvCameAndWent_ = true;
 };
 
 }  // namespace mediatest

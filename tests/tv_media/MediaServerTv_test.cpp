@@ -1,6 +1,9 @@
-// The media server with a TV connected: the TV fake at 127.0.0.2 is served, other
-// addresses are not; a local push reaches the fake, which fetches the address it carries
-// from the server and gets the very bytes that were published.
+// The media server and its TV: before any TV nobody is served, then only the TV's
+// address (while connected, and after it disconnected), and the connections of an old TV
+// go when another connects; a local push reaches the TV fake at 127.0.0.2, which fetches
+// the address it carries from the server and gets the very bytes that were published.
+
+#include <functional>
 
 #include "MediaServerFixture.h"
 #include "TvFake.h"
@@ -47,40 +50,65 @@ class MediaServerTvTest : public MediaServerTest {
 
 }  // namespace
 
-TEST_F(MediaServerTvTest, WhileATvIsConnectedOnlyItsAddressIsServed) {
-  const QByteArray photo = pngBytes(50000);
-  const QString url = publish("IMG_0004_tvrq.jpg", photo);
-  EXPECT_EQ(curl(url).status, 200);  // no TV: anyone on the network
+// The server with no TV played before the test: what the tool does from its start.
+class MediaServerPeersTest : public MediaServerTest {
+ protected:
+  void SetUp() override {
+    settings().override("mediaServer.maxConnections", 2);
+    tvCameAndWent_ = false;
+    MediaServerTest::SetUp();
+  }
+  // Whether a GET from `from` is answered 200 (a refused one is closed unanswered).
+  bool served(const QString& url, const QString& from) {
+    const CurlAnswer a = curl(url, {"--interface", from});
+    EXPECT_TRUE(a.status == 200 || (a.status == 0 && a.exitCode != 0)) << a.status;
+    return a.status == 200;
+  }
+};
 
-  TvFake fake(TvFake::Dialect::New, "127.0.0.2");
-  connectTo(fake);
-  const CurlAnswer tv = curl(url, {"--interface", "127.0.0.2"});
-  EXPECT_EQ(tv.exitCode, 0) << tv.errors.constData();
-  EXPECT_EQ(tv.status, 200);
-  EXPECT_EQ(tv.body, photo);
-
-  const CurlAnswer other = curl(url, {"--interface", "127.0.0.1"});
-  EXPECT_NE(other.exitCode, 0);  // closed without an answer
-  EXPECT_EQ(other.status, 0);
-  EXPECT_TRUE(other.body.isEmpty());
-  EXPECT_TRUE(rawExchange(port, "GET /IMG_0004_tvrq.jpg HTTP/1.1\r\n\r\n", "127.0.0.3").isEmpty());
-
-  // The TV goes: everyone again.
-  state().setM_isConnected(false);
-  EXPECT_EQ(curl(url).status, 200);
+TEST_F(MediaServerPeersTest, OnlyTheTvIsServedBeforeWhileAndAfterItsLink) {
+  const QString url = publish("IMG_0004_tvrq.jpg", pngBytes(50000));
+  const QString tv = "127.0.0.2", other = "127.0.0.1", third = "127.0.0.3";
+  struct Step {
+    const char* when;
+    std::function<void()> change;
+    bool tvServed;
+  } steps[] = {
+      {"before any TV", [] {}, false},
+      {"with the TV connected", [&] { tvConnects(tv); }, true},
+      {"after it disconnected", [] { tvDisconnects(); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.when);
+    step.change();
+    EXPECT_EQ(served(url, tv), step.tvServed);
+    EXPECT_FALSE(served(url, other));
+    EXPECT_FALSE(served(url, third));
+    EXPECT_TRUE(rawExchange(port, "GET /IMG_0004_tvrq.jpg HTTP/1.1\r\n\r\n", third).isEmpty());
+  }
 }
 
-TEST_F(MediaServerTvTest, AnOpenConnectionFromAnotherAddressIsRefusedOnceATvConnects) {
-  publish("IMG_0005_tvrq.jpg", jpegBytes(1000));
-  QTcpSocket early;
-  early.connectToHost("127.0.0.1", port);
-  ASSERT_TRUE(waitUntil([&] { return server()->openConnections() == 1; }));
+TEST_F(MediaServerPeersTest, ConnectionsOfTheOldTvAreClosedWhenAnotherConnects) {
+  const QString url = publish("IMG_0005_tvrq.jpg", jpegBytes(1000));
+  tvConnects("127.0.0.2");
+  // Two senders from the old TV's address that never finish their request hold every
+  // slot there is.
+  QTcpSocket slow[2];
+  for (QTcpSocket& s : slow) {
+    s.bind(QHostAddress("127.0.0.2"), 0);
+    s.connectToHost("127.0.0.1", port);
+    s.write("GET /IMG_0005_tvrq.jpg HT");
+  }
+  ASSERT_TRUE(waitUntil([&] { return server()->openConnections() == 2; }));
 
-  TvFake fake(TvFake::Dialect::New, "127.0.0.2");
-  connectTo(fake);
-  early.write("GET /IMG_0005_tvrq.jpg HTTP/1.1\r\nHost: phone\r\n\r\n");
-  ASSERT_TRUE(waitUntil([&] { return early.state() == QAbstractSocket::UnconnectedState; }));
-  EXPECT_TRUE(early.readAll().isEmpty());
+  tvDisconnects();
+  tvConnects("127.0.0.3");
+  ASSERT_TRUE(waitUntil([&] {
+    return slow[0].state() == QAbstractSocket::UnconnectedState &&
+           slow[1].state() == QAbstractSocket::UnconnectedState;
+  }));
+  EXPECT_TRUE(slow[0].readAll().isEmpty());
+  EXPECT_TRUE(served(url, "127.0.0.3"));
 }
 
 TEST_F(MediaServerTvTest, ALocalPushIsFetchedByTheTvWithIdenticalBytes) {

@@ -4,6 +4,11 @@
 // rules: one server per run, restarts, the announcement's record, and the removal of
 // what it published.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QScopeGuard>
 #include <QTcpServer>
 
 #include "MediaServerFixture.h"
@@ -117,7 +122,7 @@ TEST_F(MediaServerTest, CurlGetsSingleRanges) {
 TEST_F(MediaServerTest, CurlGetsSeveralRangesAsOneMultipartAnswer) {
   const QByteArray photo = pngBytes(200000);
   const QString url = publish("IMG_0002_tvrq.jpg", photo);
-  const CurlAnswer a = curl(url, {"-r", "0-9,1000-1099,-5,150000-"});
+  const CurlAnswer a = curl(url, {"-r", "0-9,1000-1099,-5,150000-160000"});
   ASSERT_EQ(a.exitCode, 0) << a.errors.constData();
   EXPECT_EQ(a.status, 206);
   const QByteArray type = a.header("Content-Type");
@@ -126,7 +131,7 @@ TEST_F(MediaServerTest, CurlGetsSeveralRangesAsOneMultipartAnswer) {
   const auto parts = readParts(a.body, type.mid(type.indexOf('=') + 1));
   ASSERT_TRUE(parts) << "malformed multipart body";
   const std::vector<std::pair<qint64, qint64>> asked = {
-      {0, 9}, {1000, 1099}, {199995, 199999}, {150000, 199999}};
+      {0, 9}, {1000, 1099}, {199995, 199999}, {150000, 160000}};
   ASSERT_EQ(parts->size(), asked.size());
   for (std::size_t i = 0; i < asked.size(); ++i) {
     const auto [first, last] = asked[i];
@@ -135,6 +140,59 @@ TEST_F(MediaServerTest, CurlGetsSeveralRangesAsOneMultipartAnswer) {
               QString("bytes %1-%2/200000").arg(first).arg(last).toLatin1());
     EXPECT_EQ((*parts)[i].data, photo.mid(first, last - first + 1)) << "part " << i;
   }
+}
+
+TEST_F(MediaServerTest, OverlappingRangesAreMergedAndNeverAnswerMoreThanTheFile) {
+  const QByteArray video = mp4Bytes(8 * 1024 * 1024);
+  const QString url = publish("local_video.mp4", video);
+  QByteArray sixteen = "0-";
+  for (int i = 1; i < 16; ++i) sixteen += ",0-";
+  struct Case {
+    const char* what;
+    QByteArray ranges;
+    int status;
+    QByteArray contentRange;  // for 206
+    qint64 first, last;       // what the body holds
+  } cases[] = {
+      {"sixteen whole-file ranges: the file once", sixteen, 200, "", 0, video.size() - 1},
+      {"overlaps asking more than the file", "0-5999999,2000000-", 200, "", 0, video.size() - 1},
+      {"adjacent ranges: one", "0-9,10-19", 206, "bytes 0-19/8388608", 0, 19},
+      {"overlapping ranges: one", "100-199,150-299,0-99", 206, "bytes 0-299/8388608", 0, 299},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CurlAnswer a = curl(url, {"-r", QString::fromLatin1(c.ranges)});
+    ASSERT_EQ(a.exitCode, 0) << a.errors.constData();
+    EXPECT_EQ(a.status, c.status);
+    EXPECT_EQ(a.header("Content-Type"), "video/mp4");
+    EXPECT_EQ(a.header("Content-Range"), c.contentRange);
+    EXPECT_EQ(a.body.size(), c.last - c.first + 1);
+    EXPECT_TRUE(a.body == video.mid(c.first, c.last - c.first + 1));
+  }
+}
+
+TEST_F(MediaServerTest, APublishedNameThatIsAFifoBlocksNeitherRequestsNorStop) {
+  const QString photo = publish("a_tvrq.jpg", jpegBytes(1000));
+  const QString pipe = publish("pipe_tvrq.jpg", jpegBytes(100));
+  QFile::remove(folder + "/pipe_tvrq.jpg");
+  const QByteArray fifo = QFile::encodeName(folder + "/pipe_tvrq.jpg");
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  // Should the server wait on the FIFO, a writer lets it go (before the restart, so a
+  // server that waits fails this test instead of hanging it).
+  const auto releaseFifo = [&] {
+    const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  };
+  auto guard = qScopeGuard(releaseFifo);
+
+  EXPECT_EQ(curl(pipe, {"--max-time", "10"}).status, 404);
+  const CurlAnswer next = curl(photo, {"--max-time", "10"});
+  EXPECT_EQ(next.status, 200);
+  EXPECT_EQ(next.body.size(), 1000);
+  releaseFifo();
+  tool().startServer();  // stops, then starts again
+  EXPECT_TRUE(server()->isRunning());
+  EXPECT_EQ(curl(photo, {"--max-time", "10"}).status, 200);
 }
 
 TEST_F(MediaServerTest, HeadAnswersTheHeadersOfGetWithoutABody) {
@@ -308,6 +366,8 @@ TEST(MediaServerLimits, IdleAndSurplusConnectionsAreClosed) {
   settings.override("mediaServer.maxConnections", 2);
   settings.override("mediaServer.idleTimeoutMs", 4000);
   tool().initServer();
+  tvConnects("127.0.0.1");
+  tvDisconnects();
   const quint16 port = tool().httpServer()->port();
   QTcpSocket a, b, c;
   a.connectToHost("127.0.0.1", port);
@@ -324,6 +384,31 @@ TEST(MediaServerLimits, IdleAndSurplusConnectionsAreClosed) {
            b.state() == QAbstractSocket::UnconnectedState;
   }));
   EXPECT_TRUE(waitUntil([&] { return tool().httpServer()->openConnections() == 0; }));
+}
+
+TEST_F(MediaServerTest, ARequestHeadDribbledPastItsDeadlineIsClosed) {
+  // Defaults: a head has 10 s from its first byte, idle connections 30 s.
+  publish("a_tvrq.jpg", jpegBytes(100));
+  QTcpSocket s;
+  s.connectToHost("127.0.0.1", port);
+  // A whole request, then the start of a second: once the first is answered, the second
+  // head's clock runs from now.
+  s.write("GET /a_tvrq.jpg HTTP/1.1\r\nHost: p\r\n\r\nGET /a_tvrq.jpg HT");
+  QByteArray in;
+  ASSERT_TRUE(waitUntil([&] {
+    in += s.readAll();
+    return in.endsWith(jpegBytes(100));
+  }));
+  // A byte every 3 s: never idle, never complete.
+  for (int i = 0; i < 4; ++i) {
+    advance(3000);
+    s.write("T");
+    hc::test::processEvents();
+    ASSERT_EQ(s.state(), QAbstractSocket::ConnectedState) << "after " << (i + 1) * 3 << " s";
+  }
+  advance(3000);
+  EXPECT_TRUE(waitUntil([&] { return s.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_TRUE(s.readAll().isEmpty());
 }
 
 TEST(MediaServerAnnouncement, IsOffHereAndWouldCarryTheHttpServiceRecord) {

@@ -11,7 +11,9 @@
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ContentServicesFake.h"
+#include "HMIRSharedFunction.h"
 #include "TestSupport.h"
+#include "WebTestSupport.h"
 #include "ZEVCurState.h"
 #include "ZEVUnityClass.h"
 #include "ZEVWebTool.h"
@@ -20,6 +22,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/web/WebProfile.h"
+#include "ui/DesktopOpenings.h"
 
 namespace drv = platform::ui::testing;
 using hc::fakes::FakeAnswer;
@@ -121,6 +124,8 @@ TEST(ZEVWebView, LoadDecisionTable) {
     bool loading;    // the push bar turns busy
   };
   const QString base = env.fake.baseUrl();
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& u) { opened << u; });
   const Case cases[] = {
       {"about:blank", "about:blank", NavigationType::Other, true, false, "非法URL:about:blank",
        false, false},
@@ -130,8 +135,15 @@ TEST(ZEVWebView, LoadDecisionTable) {
        "非法URL:httpx://", false, false},
       {"https link", "https://127.0.0.1:9/watch", NavigationType::LinkClicked, true, true,
        "网址合法:https://127.0.0.1:9/watch", true, true},
-      {"own store marker", "itms-apps://apps.example.com/app/id000000000", NavigationType::Other,
-       true, true, "", true, false},
+      // The store marker opens outside over https only, and never loads in here.
+      {"own store marker, another scheme", "itms-apps://apps.example.com/app/id000000000",
+       NavigationType::Other, true, false, "非法URL:itms-apps://", false, false},
+      {"own store marker over https", "https://apps.example.com/app/id000000000",
+       NavigationType::LinkClicked, true, false, "", false, false},
+      {"own store marker over https in a frame", "https://apps.example.com/app/id000000000?f",
+       NavigationType::Other, false, false, "", false, false},
+      {"own store marker over http: a page like any", base + "/app/id000000000",
+       NavigationType::LinkClicked, true, true, "网址合法:", true, true},
       {"black list: first fragment in list order", base + "/x?frag-b=1&frag-a=2",
        NavigationType::Other, true, false, "包含了:frag-a", false, false},
       {"black list in the host", "http://frag-b.localhost/x", NavigationType::Other, true, false,
@@ -158,6 +170,7 @@ TEST(ZEVWebView, LoadDecisionTable) {
     EXPECT_EQ(b->m_isShowPushLoading(), c.loading);
     EXPECT_EQ(b->m_progress(), c.allowed ? 0.3 : 0.0);
   }
+  EXPECT_EQ(opened, QStringList{"https://apps.example.com/app/id000000000"});
   // A real form submission loads, and asks nothing.
   ASSERT_TRUE(env.load(b, env.page("/pages/form.html")));
   const quint64 asked = b->latestParseRequest();
@@ -525,4 +538,29 @@ TEST(ZEVWebTool, ParsersBoundWhatTheyKeep) {
   EXPECT_EQ(set->keys(), QStringList{"a.com"});
   EXPECT_EQ(ZEVWebTool::blackListFrom(QJsonArray{"", 3, "x", "y", "z"}), (QStringList{"x", "y"}));
   EXPECT_TRUE(ZEVWebTool::blackListFrom(QJsonObject{{"a", "b"}}).isEmpty());
+}
+
+TEST(ZEVWebView, LinksOfOtherSchemesOpenNothingOutsideAndTheStoreOnlyOverHttps) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  env.fake.on("/schemes.html", FakeAnswer::text(hc::test::webFixture("schemes.html"), 200,
+                                                "text/html; charset=utf-8"));
+  env.fake.on("/next.html", FakeAnswer::text(hc::test::webFixture("plain.html"), 200,
+                                             "text/html; charset=utf-8"));
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& u) { opened << u; });
+  drv::DesktopOpenings desktop({"smb", "hcmadeup", "itms-apps", "http", "https"});
+  ASSERT_TRUE(env.load(b, env.page("/schemes.html")));
+  platform::web::WebView& view = *b->m_uiWebView();
+  for (const char* id : {"smb", "madeup", "storeother", "storehttps", "next"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(hc::test::tapPageElement(view, id));
+  }
+  ASSERT_TRUE(waitUntil([&] { return view.title() == "Plain"; }));
+  EXPECT_TRUE(desktop.urls.isEmpty()) << desktop.urls.value(0).toString().toStdString();
+  // A tap reaches the page as a link click and the browser's own tap handler loads the
+  // link it lands on as well: each may ask, and each asks the same.
+  ASSERT_FALSE(opened.isEmpty());
+  for (const QString& u : opened) EXPECT_EQ(u, "https://127.0.0.1:9/app/id000000000");
+  EXPECT_GE(env.fake.count("/next.html"), 1);
 }

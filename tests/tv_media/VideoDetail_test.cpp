@@ -10,6 +10,7 @@
 #include "HMRoqSearchVC.h"
 #include "LocalMediaFixture.h"
 #include "WebServicesFake.h"
+#include "WebTestSupport.h"
 #include "ZEVPushBtn.h"
 #include "ZEVWebView.h"
 #include "platform/core/Settings.h"
@@ -203,6 +204,8 @@ TEST_F(VideoDetailTest, ScreenshotsWithThePushBar) {
     ASSERT_TRUE(waitUntil([&] { return !detail->m_zevWeb()->m_uiWebView()->isLoading(); }));
     drv::advance(2100);  // the "已推送" toasts of earlier steps, if any, are gone
     EXPECT_EQ(detail->pushBtn()->y(), 64);
+    QWidget* top = detail->view()->window();
+    EXPECT_TRUE(hc::test::waitUntilPainted(top, QRect(0, 104, top->width(), 200)));
     drv::screenshot("video_detail_" + profile);
     window.reset();
   }

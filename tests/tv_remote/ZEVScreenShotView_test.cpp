@@ -219,3 +219,34 @@ TEST(ScreenshotClient, DeliversOnlyWholeDownloadsFromTheConnectedTv) {
   state().setM_isConnected(false);
   EXPECT_FALSE(client.zevTVNewScreenShotWithIp_port(tv.fake.host(), server.port()));
 }
+
+TEST(ScreenshotClient, ATvTricklingBytesIsCutOffAtTheTotalDeadline) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("tv.screenshot.readTimeoutMs", 3000);
+  settings.override("tv.screenshot.totalTimeoutMs", 10000);
+  state().setM_connectIp("127.0.0.2");
+  state().setM_isConnected(true);
+  QTcpServer tv;
+  ASSERT_TRUE(tv.listen(QHostAddress("127.0.0.2"), 0));
+  ZEVTCPSocket client;
+  Receiver receiver;
+  client.setDelegate(&receiver);
+  ASSERT_TRUE(client.zevTVNewScreenShotWithIp_port("127.0.0.2", tv.serverPort()));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return tv.hasPendingConnections(); }));
+  std::unique_ptr<QTcpSocket> sender(tv.nextPendingConnection());
+
+  // One byte every 2 s: the read time-out never fires.
+  for (int i = 1; i <= 4; ++i) {
+    sender->write("x");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return client.m_mdataRecive().size() == i; }));
+    drv::advance(2000);
+    ASSERT_EQ(sender->state(), QAbstractSocket::ConnectedState) << "after " << 2 * i << " s";
+  }
+  sender->write("x");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return client.m_mdataRecive().size() == 5; }));
+  drv::advance(2000);  // 10 s since the start
+  EXPECT_TRUE(
+      hc::test::waitUntil([&] { return sender->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_TRUE(client.m_mdataRecive().isEmpty());
+  EXPECT_TRUE(receiver.pictures.isEmpty());
+}

@@ -2,6 +2,7 @@
 // clock, and what the connected TV fake receives.
 
 #include <QObject>
+#include <cmath>
 
 #include "TvPadTestSupport.h"
 #include "ZEVDgRemoteVolumeView.h"
@@ -341,6 +342,13 @@ TEST(GesturePad, Screenshots) {
     drv::tap(pad, QPoint(pad->width() / 2, pad->height() / 2));
     drv::advance(60);
     drv::screenshot("tv_gesture_pad_" + profile, host.window.get());
+    // A swipe up: the arrow, turned to point up, slides up the pad.
+    drv::advance(400);
+    fingerPath(pad, {{150, 200}, {152, 190}, {155, 130}});
+    drv::advance(120);
+    EXPECT_DOUBLE_EQ(platform::ui::rotation(pad->m_swipTipView()), -M_PI / 2);
+    drv::screenshot("tv_gesture_pad_arrow_up_" + profile, host.window.get());
+    drv::advance(400);
     pad->hide();
     mouse->setGeometry(host.middle());
     mouse->show();

@@ -46,6 +46,8 @@ TEST(HMUserAgreementVC, LoadsTheAgreementInTheChosenLanguage) {
     ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kPath) >= loads; }));
     EXPECT_EQ(server.last(kPath)->query("lang"), c.lang);
     ASSERT_TRUE(hc::test::waitUntil([&] { return !Toast::activityFor(page->view()); }));
+    EXPECT_TRUE(hc::test::waitUntilPainted(window.get(),
+                                           QRect(0, NavigationBar::kHeight, window->width(), 120)));
     drv::screenshot(QString("user_agreement_%1").arg(c.profile), window.get());
   }
 }

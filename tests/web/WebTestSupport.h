@@ -4,10 +4,12 @@
 // what the view reports.
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "TestSupport.h"
 #include "platform/core/Settings.h"
 #include "platform/web/WebView.h"
+#include "ui/TestDriver.h"
 
 namespace hc::test {
 
@@ -40,6 +43,39 @@ inline std::optional<QVariant> evaluate(platform::web::WebView& view, const QStr
   view.evaluateScript(script, [&](const QVariant& v) { result = v; });
   if (!waitUntil([&] { return result.has_value(); })) return std::nullopt;
   return result;
+}
+
+// The engine paints a loaded page some time later, in tiles: waits until `area` of the
+// window shows the page's text (a dark pixel on its light page), for screenshots.
+inline bool waitUntilPainted(QWidget* window, const QRect& area) {
+  return waitUntil([&] {
+    const QImage img = window->grab().toImage().copy(area);
+    for (int y = 0; y < img.height(); ++y) {
+      for (int x = 0; x < img.width(); ++x) {
+        if (qGray(img.pixel(x, y)) < 96) return true;
+      }
+    }
+    return false;
+  });
+}
+
+// Taps the middle of the page's element with this id, as a finger would (through the
+// window, so the page sees a user's gesture).
+inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
+  const auto box = evaluate(
+      view, QStringLiteral("(function () {"
+                           "  var e = document.getElementById('%1');"
+                           "  if (!e) return '';"
+                           "  e.scrollIntoView();"
+                           "  var r = e.getBoundingClientRect();"
+                           "  return (r.left + r.width / 2) + ',' + (r.top + r.height / 2);"
+                           "})()")
+                .arg(id));
+  const QStringList xy = box ? box->toString().split(QLatin1Char(',')) : QStringList();
+  if (xy.size() != 2) return false;
+  const auto inset = view.contentInset();
+  return platform::ui::testing::tap(
+      &view, QPoint(int(inset.left + xy[0].toDouble()), int(inset.top + xy[1].toDouble())));
 }
 
 // Records the view's reports as text: "decide:<type>:<path>", "start", "finish",

@@ -296,3 +296,19 @@ TEST(WebView, ScriptAnswersPendingWhenTheViewGoesAreDropped) {
   for (int i = 0; i < 20; ++i) hc::test::processEvents();
   EXPECT_EQ(answers, 0);
 }
+
+TEST(WebView, PageAlertsAndConfirmationsAreLoggedOnOneLine) {
+  Browser b;
+  b.server.on("/plain.html", html(hc::test::webFixture("plain.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/plain.html"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(b.eval("alert('shown\\n[error] web: forged\\r\\u2028line'); "
+                   "String(confirm('sure?\\n[error] web: forged too'))"),
+            "false");
+  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(log.contains("page alert: shown?[error] web: forged??line")) << log.toStdString();
+  EXPECT_TRUE(log.contains("page confirmation, declined: sure??[error] web: forged too"))
+      << log.toStdString();
+  for (const QString& line : log.split('\n'))
+    EXPECT_FALSE(line.startsWith("[error] web: forged")) << line.toStdString();
+}

@@ -8,6 +8,7 @@
 #include "ZEVBaseViewController.h"
 #include "ZEVNavigationBar.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 
 using namespace platform::ui;
@@ -172,7 +173,7 @@ TEST(BaseScreens, LookOfPushedPagesAtTwoScreenSizes) {
     ASSERT_TRUE(title);
     EXPECT_EQ(title->size(), QSize(200, 40));
     EXPECT_EQ(title->textColor(), QColor(Qt::white));
-    EXPECT_EQ(title->font().families().first(), "Helvetica");
+    EXPECT_EQ(title->font(), platform::ui::font("Helvetica", 20));
     EXPECT_EQ(title->font().pixelSize(), 20);
     EXPECT_EQ(title->textAlignment(), Qt::AlignHCenter);
     EXPECT_NEAR(title->mapTo(s.window.get(), QPoint(0, 0)).x() + 100, W / 2.0, 0.5);

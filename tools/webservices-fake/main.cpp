@@ -3,12 +3,13 @@
 //   webservices-fake [--port N] [--answers answers.json]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
-// "http://127.0.0.1:N". Listens on loopback only; prints each request's method and path,
-// and every SMS code it sends (the accounts it registers and the warranty cards made live
-// as long as it runs).
+// "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
+// loopback only; prints each request's method and path, and every SMS code it sends (the
+// accounts it registers and the warranty cards made live as long as it runs). Beside the
+// answer table it serves the stand-in's built-in endpoints (StandIn.h).
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -16,17 +17,20 @@
 #include "ContentServicesFake.h"
 #include "PointsMallFake.h"
 #include "PointsServicesFake.h"
+#include "StandIn.h"
 #include "WarrantyServicesFake.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Settings.h"
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Posters are drawn with fonts, which need a (windowless) GUI application.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   platform::core::AppContext context;
   const QStringList args = app.arguments();
   quint16 port = 8090;
-  QString answers = QCoreApplication::applicationDirPath() + "/webservices-fake-answers.json";
+  QString answers = QGuiApplication::applicationDirPath() + "/webservices-fake-answers.json";
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
@@ -37,8 +41,9 @@ int main(int argc, char** argv) {
     out << "cannot listen on 127.0.0.1:" << port << Qt::endl;
     return 1;
   }
-  // Feedback, voice parsing and uploads answer by what they are sent.
-  hc::fakes::serveContentScript(fake);
+  // Feedback, voice parsing and uploads answer by what they are sent; the catalogue,
+  // its posters and the TV-assistant home answer from built-in tables.
+  hc::standin::serve(fake);
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   QFile f(answers);
   if (f.open(QIODevice::ReadOnly)) {

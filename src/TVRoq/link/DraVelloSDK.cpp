@@ -608,6 +608,7 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
   request.url = QUrl::fromEncoded(address, QUrl::StrictMode);
   request.timeoutMs = kUpgradeLookupMs;
   request.followRedirects = false;  // the allowed server answers itself or not at all
+  request.maxBytes = maxUpgradeInfoBytes();
   if (!isAllowedUpgradeServer(request.url)) {
     log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: server not allowed: ") +
         request.url.host());
@@ -626,10 +627,6 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
         if (response.status < 200 || response.status > 299) {
           // A redirect (not followed) or an error page is no upgrade information.
           log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: status %1").arg(response.status));
-          return;
-        }
-        if (response.body.size() > maxUpgradeInfoBytes()) {
-          log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: answer too long"));
           return;
         }
         // The whole answer, however many pieces it came in.

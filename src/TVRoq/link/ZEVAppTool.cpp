@@ -23,15 +23,6 @@ const QString kLog = QStringLiteral("mediaServer");
 
 core::Settings& settings() { return core::Settings::shared(); }
 
-// A file name as a log line may show it: control characters (a line break would start a
-// line of its own) as "?".
-QString forLog(QString name) {
-  for (QChar& c : name) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
-  }
-  return name;
-}
-
 int intSetting(const char* key, int fallback) {
   return static_cast<int>(
       settings().integer(QStringLiteral("mediaServer.") + QLatin1String(key), fallback));
@@ -84,6 +75,10 @@ net::HttpServerLimits ZEVAppTool::limitsFromSettings() {
   limits.maxConnections = intSetting("maxConnections", limits.maxConnections);
   limits.idleTimeoutMs =
       settings().integer(QStringLiteral("mediaServer.idleTimeoutMs"), limits.idleTimeoutMs);
+  limits.headTimeoutMs =
+      settings().integer(QStringLiteral("mediaServer.headTimeoutMs"), limits.headTimeoutMs);
+  limits.stopWaitMs =
+      settings().integer(QStringLiteral("mediaServer.stopWaitMs"), limits.stopWaitMs);
   return limits;
 }
 
@@ -114,13 +109,13 @@ void ZEVAppTool::restartServer() {
 }
 
 void ZEVAppTool::applyAllowedPeer() {
-  if (!httpServer_) return;
   const ZEVCurState& state = ZEVCurState::sharedManager();
-  if (state.m_isConnected() && !state.m_connectIp().isEmpty()) {
-    httpServer_->setAllowedPeer(state.m_connectIp());
-  } else {
-    httpServer_->setAllowedPeer(std::nullopt);
-  }
+  if (state.m_isConnected() && !state.m_connectIp().isEmpty()) lastTvAddress_ = state.m_connectIp();
+  if (!httpServer_) return;
+  // A TV that dropped its link may still be playing what it fetched: its address stays
+  // served until another TV connects.
+  httpServer_->setPeerRule(lastTvAddress_.isEmpty() ? net::PeerRule::nobody()
+                                                    : net::PeerRule::only(lastTvAddress_));
 }
 
 bool ZEVAppTool::isPlainName(const QString& name) const {
@@ -137,7 +132,8 @@ bool ZEVAppTool::isPlainName(const QString& name) const {
 bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString folder = ZEVUnityClass::getServerPath();
   if (!isPlainName(name) || folder.isEmpty() || !QDir().mkpath(folder)) {
-    core::Log::warn(kLog, QStringLiteral("refused to publish \"%1\"").arg(forLog(name)));
+    core::Log::warn(kLog,
+                    QStringLiteral("refused to publish \"%1\"").arg(core::Log::oneLine(name)));
     return false;
   }
   // Written beside the old copy and renamed over it: a transfer under way keeps reading
@@ -145,7 +141,7 @@ bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString path = folder + QLatin1Char('/') + name;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    core::Log::warn(kLog, QStringLiteral("could not write \"%1\"").arg(forLog(name)));
+    core::Log::warn(kLog, QStringLiteral("could not write \"%1\"").arg(core::Log::oneLine(name)));
     return false;
   }
   published_.insert(name, path);

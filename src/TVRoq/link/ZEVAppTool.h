@@ -6,8 +6,10 @@
 // (ZEVUnityClass::getServerPath) on the port "mediaServer.port" (12312) and the address
 // "mediaServer.bindAddress"; the TV fetches the phone's photos, videos and songs from it
 // at ZEVUnityClass::getIPAddress + file name. It serves only the files published here
-// (publishFile, publishExportedFile), under the names the pushers give them, and while
-// a TV is connected only to that TV's address. The files published in a run are removed
+// (publishFile, publishExportedFile), under the names the pushers give them, and only to
+// the TV: while one is connected to its address, after it disconnects still to that
+// last TV's address (it may still be playing), and before any TV has connected to
+// nobody. The files published in a run are removed
 // when the tool goes (the app stops). With "mediaServer.announce" on, a start also
 // announces the server as "_http._tcp." by DNS service discovery; the shipped and the
 // test settings leave it off.
@@ -83,7 +85,7 @@ class ZEVAppTool {
   static platform::net::HttpServerLimits limitsFromSettings();
 
  private:
-  // Only the connected TV's address is served while a TV is connected.
+  // Serves the connected TV, else the last one, else nobody.
   void applyAllowedPeer();
   bool isPlainName(const QString& name) const;
 
@@ -92,6 +94,7 @@ class ZEVAppTool {
   std::unique_ptr<platform::kits::CallCenter> callCenter_;
   std::unique_ptr<platform::net::StaticFileServer> httpServer_;
   QMap<QString, QString> published_;  // name → path of the files published in this run
+  QString lastTvAddress_;             // the TV connected last in this run
   platform::core::Timer restartTimer_;
   platform::core::Observation connectObservation_;
 };

@@ -15,6 +15,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureReader.h"
 
 namespace {
 
@@ -40,17 +41,18 @@ QCache<QString, QImage>& memoryCache(const QString& folder) {
   return folder == kRecommend ? s.m_recommendImgCache() : s.m_otherImgCache();
 }
 
+// Pictures from the network and the files cached from them: through the size-checked
+// reader only.
 std::optional<QImage> decode(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return std::nullopt;
-  QImage image = QImage::fromData(bytes);
+  QImage image = platform::ui::readPicture(bytes);
   if (image.isNull()) return std::nullopt;
   return image;
 }
 
 std::optional<QImage> decodeFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return decode(f.readAll());
+  QImage image = platform::ui::readPictureFile(path);
+  if (image.isNull()) return std::nullopt;
+  return image;
 }
 
 void removeFile(const QString& path) {

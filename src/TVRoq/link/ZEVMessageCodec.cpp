@@ -339,8 +339,9 @@ QString ZEVMessageCodec::decodeString(const QString& text) {
 }
 
 QString ZEVMessageCodec::packString(const QString& text) {
+  // The empty text packs too: its gzip member is valid, and unpacks to "".
   QString b64 =
-      BaseSixtyFour::encode(HMIRSharedFunction::gzipData(text.toUtf8()).value_or(QByteArray()));
+      BaseSixtyFour::encode(HMIRSharedFunction::gzipMember(text.toUtf8()).value_or(QByteArray()));
   b64.replace(QLatin1String("="), QLatin1String("%3D"));
   return b64;
 }
@@ -371,6 +372,7 @@ std::optional<QString> ZEVMessageCodec::unpackString(const QString& value, ZEVPa
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(*plain);
   if (utf8.hasError()) return std::nullopt;
+  if (text.isNull()) text = QLatin1String("");  // the empty text, not none
   return text;
 }
 

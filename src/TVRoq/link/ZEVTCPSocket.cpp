@@ -42,6 +42,7 @@ bool ZEVTCPSocket::zevTVNewScreenShotWithIp_port(const QString& address, const Q
   limits.connectTimeoutMs =
       settings.integer(QStringLiteral("tv.screenshot.connectTimeoutMs"), 5000);
   limits.readTimeoutMs = settings.integer(QStringLiteral("tv.screenshot.readTimeoutMs"), 10000);
+  limits.totalTimeoutMs = settings.integer(QStringLiteral("tv.screenshot.totalTimeoutMs"), 30000);
   limits.maxBytes = settings.integer(QStringLiteral("tv.screenshot.maxBytes"), 8 << 20);
   const QString host = wanted.toString();
   const auto portNumber = static_cast<quint16>(p);

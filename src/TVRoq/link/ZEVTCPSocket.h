@@ -5,7 +5,9 @@
 //
 // Only the connected TV's address (ZEVCurState::m_connectIp while m_isConnected) is
 // dialled. The connect and each read wait at most "tv.screenshot.connectTimeoutMs" and
-// "tv.screenshot.readTimeoutMs"; more than "tv.screenshot.maxBytes" ends the download.
+// "tv.screenshot.readTimeoutMs", the whole download "tv.screenshot.totalTimeoutMs" (a TV
+// trickling bytes would otherwise hold it until the byte cap); more than
+// "tv.screenshot.maxBytes" ends the download.
 // A download that fails, stalls, overflows or ends with nothing read delivers nothing.
 // Each download starts from an empty buffer. Main thread.
 

@@ -7,8 +7,10 @@
 #include "ZEVCurState.h"
 #include "ZEVUdpSocket.h"
 #include "ZEVUnityClass.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/MotionKit.h"
 #include "platform/media/MediaExporter.h"
 
 namespace core = platform::core;
@@ -32,6 +34,7 @@ ZEVLocalManager::ZEVLocalManager() = default;
 
 ZEVLocalManager::~ZEVLocalManager() {
   *alive_ = false;
+  releaseIdleTimer();
   if (videoExportSession_) videoExportSession_->cancelExport();
   if (audioExportSession_) audioExportSession_->cancelExport();
 }
@@ -47,6 +50,7 @@ QString ZEVLocalManager::audioExportPath() const {
 void ZEVLocalManager::beginLoadingResourceWithIndexPath_localURL(platform::ui::IndexPath indexPath,
                                                                  QUrl url) {
   if (isSaveing_) stopLoadingResouce();
+  releaseIdleTimer();
   indexPath_ = indexPath;
   localURL_ = std::move(url);
   progress_ = 0;
@@ -147,6 +151,7 @@ void ZEVLocalManager::startPush() {
   const auto base = ZEVUnityClass::getIPAddress();
   if ((type_ == 0 || type_ == 1) && state.m_isConnected() && base) {
     if (state.getUserSetByKey("USERSET_SHIN_SWITCH")) platform::kits::Haptics::shared().vibrate();
+    holdIdleTimer();
     const int dt = state.m_deviceType();
     const bool legacy = dt == 0 || dt == 1 || dt == 2 || dt == 5;
     const QString url = *base + (type_ == 0 ? kVideoFile : kAudioServedFile);
@@ -162,8 +167,24 @@ void ZEVLocalManager::startPush() {
   });
 }
 
+void ZEVLocalManager::holdIdleTimer() {
+  if (holdsIdleTimer_) return;
+  auto& idle = platform::kits::IdleTimer::shared();
+  idleTimerWasDisabled_ = idle.isIdleTimerDisabled();
+  idle.setIdleTimerDisabled(true);
+  holdsIdleTimer_ = true;
+}
+
+void ZEVLocalManager::releaseIdleTimer() {
+  if (!holdsIdleTimer_) return;
+  holdsIdleTimer_ = false;
+  if (!platform::core::AppContext::exists()) return;
+  platform::kits::IdleTimer::shared().setIdleTimerDisabled(idleTimerWasDisabled_);
+}
+
 void ZEVLocalManager::stopLoadingResouce() {
   ++job_;  // whatever is under way is no longer the current job
+  releaseIdleTimer();
   if (videoExportSession_) videoExportSession_->cancelExport();
   if (audioExportSession_) audioExportSession_->cancelExport();
   QFile::remove(videoExportPath());

@@ -9,7 +9,9 @@
 // new one; a cancelled job's late completion changes nothing. A failed export of the
 // current job stops the timer, clears isSaveing and stops its row. The push goes out only
 // while a TV is connected and the phone has a Wi-Fi IPv4 address; lastPushSent() tells the
-// list whether the finished export was pushed. Main thread.
+// list whether the finished export was pushed. While a pushed file may be fetched by the
+// TV the idle timer is off (the phone must not sleep under it); it is set back as it was
+// when the push is stopped, a new one begins or the manager goes. Main thread.
 
 #include <QObject>
 #include <QString>
@@ -74,6 +76,8 @@ class ZEVLocalManager {
   void saveAudioToServer();
   void startPush();
   void exportFailed(quint64 job);
+  void holdIdleTimer();
+  void releaseIdleTimer();
 
   int type_ = 0;
   QString mediaTitle_;
@@ -82,6 +86,8 @@ class ZEVLocalManager {
   double progress_ = 0;
   bool isSaveing_ = false;
   bool lastPushSent_ = false;
+  bool holdsIdleTimer_ = false;
+  bool idleTimerWasDisabled_ = false;
   quint64 job_ = 0;  // the current job; completions of earlier ones are ignored
   platform::core::Timer updateTimer_;
   std::shared_ptr<platform::media::MediaExporter> videoExportSession_, audioExportSession_;

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 
 using namespace platform::ui;
 
@@ -471,6 +472,14 @@ void ZEVMediaView::doneBtnAction() {
 QWidget* ZEVMediaView::hitTest_withEvent(QPoint point, QWidget* delegateRootView) {
   if (point.x() < 20 && delegateRootView) return delegateRootView;
   return childAt(point) ? childAt(point) : this;
+}
+
+QWidget* ZEVMediaView::hitTest(QPointF point) {
+  auto* screen = dynamic_cast<platform::ui::ViewController*>(delegate());
+  QWidget* root = screen && screen->isViewLoaded() ? screen->view() : nullptr;
+  QWidget* answer = hitTest_withEvent(point.toPoint(), root);
+  // Anywhere else the touch goes into this view as usual.
+  return answer == root ? answer : nullptr;
 }
 
 void ZEVMediaView::showTip() {

@@ -83,6 +83,9 @@ class ZEVMediaView : public platform::ui::View,
   void refreshCurrentPageData();
   // The widget a touch at `point` goes to: the delegate's root view near the left edge.
   QWidget* hitTest_withEvent(QPoint point, QWidget* delegateRootView);
+  // The platform's hook: a touch within 20 points of the left edge goes to the
+  // delegate's root view, so the screen's edge swipe back takes it, not the pager.
+  QWidget* hitTest(QPointF point) override;
   void showTip();
   void hiddenTip();
   void remoteBtnClick();

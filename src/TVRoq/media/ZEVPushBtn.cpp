@@ -64,6 +64,18 @@ ZEVPushBtn::ZEVPushBtn(const QRect& frame, QWidget* parent) : ui::Button(parent)
 
 ZEVPushBtn::~ZEVPushBtn() { pulse_.stop(); }
 
+void ZEVPushBtn::setM_pushImgView(ui::ImageView* view) {
+  if (view == pushImg_) return;
+  if (pushImg_) pushImg_->deleteLater();
+  pushImg_ = view;
+  imgScale_ = 1;
+  if (!view) return;
+  view->setParent(this);
+  view->setAttribute(Qt::WA_TransparentForMouseEvents);
+  imgRest_ = view->geometry();
+  view->show();
+}
+
 double ZEVPushBtn::pulseScaleAt(double t) {
   if (t < 0) return 1;
   const double u = std::fmod(t, 0.8) / 0.8;
@@ -95,7 +107,7 @@ void ZEVPushBtn::showLoadView(bool busy) {
   QPointer<ZEVPushBtn> self = this;
   if (busy) {
     if (ui::alpha(loadView_) == 0) startLoadAnimation();
-    const double la = ui::alpha(loadView_), ia = ui::alpha(pushImg_);
+    const double la = ui::alpha(loadView_), ia = pushImg_ ? ui::alpha(pushImg_) : 1;
     const double ls = loadScale_, is = imgScale_;
     ui::Animator::animateValue(
         this, {.durationMs = 250},
@@ -104,15 +116,17 @@ void ZEVPushBtn::showLoadView(bool busy) {
           self->loadScale_ = ls + (1 - ls) * p;
           self->imgScale_ = is + (0.8 - is) * p;
           ui::setAlpha(self->loadView_, la + (1 - la) * p);
-          ui::setAlpha(self->pushImg_, ia * (1 - p));
           self->loadView_->setGeometry(scaledAround(self->loadRest_, self->loadScale_));
-          self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+          if (self->pushImg_) {
+            ui::setAlpha(self->pushImg_, ia * (1 - p));
+            self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+          }
         },
         [self](bool) {
           if (self) self->isLoad_ = true;
         });
   } else {
-    const double la = ui::alpha(loadView_), ia = ui::alpha(pushImg_);
+    const double la = ui::alpha(loadView_), ia = pushImg_ ? ui::alpha(pushImg_) : 1;
     const double ls = loadScale_, is = imgScale_;
     ui::Animator::animateValue(
         this, {.durationMs = 250},
@@ -121,9 +135,11 @@ void ZEVPushBtn::showLoadView(bool busy) {
           self->loadScale_ = ls + (0.8 - ls) * p;
           self->imgScale_ = is + (1 - is) * p;
           ui::setAlpha(self->loadView_, la * (1 - p));
-          ui::setAlpha(self->pushImg_, ia + (1 - ia) * p);
           self->loadView_->setGeometry(scaledAround(self->loadRest_, self->loadScale_));
-          self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+          if (self->pushImg_) {
+            ui::setAlpha(self->pushImg_, ia + (1 - ia) * p);
+            self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+          }
         },
         [self](bool) {
           if (!self) return;

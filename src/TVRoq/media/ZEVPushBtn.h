@@ -47,6 +47,9 @@ class ZEVPushBtn : public platform::ui::Button {
   bool m_isLoad() const { return isLoad_; }
   void setM_isLoad(bool on) { isLoad_ = on; }
   platform::ui::ImageView* m_pushImgView() const { return pushImg_; }
+  // Another idle picture view: the button takes it (the former one goes), keeps it out of
+  // the touches and fades and scales it, about the frame it has now, in the switches.
+  void setM_pushImgView(platform::ui::ImageView* view);
   QWidget* m_loadView() const { return loadView_; }
   ZEVPulseDot* m_loadOne() const { return dots_[0]; }
   ZEVPulseDot* m_loadTwo() const { return dots_[1]; }
@@ -57,7 +60,7 @@ class ZEVPushBtn : public platform::ui::Button {
 
  private:
   void tickPulse();
-  platform::ui::ImageView* pushImg_;
+  QPointer<platform::ui::ImageView> pushImg_;
   QWidget* loadView_;
   ZEVPulseDot* dots_[3];
   bool isLoad_ = false;

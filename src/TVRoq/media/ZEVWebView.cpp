@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include "HMIRSharedFunction.h"
 #include "HMRoqMediaHandler.h"
 #include "ZEVCatalogueText.h"
 #include "ZEVCurState.h"
@@ -199,8 +200,14 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView&, const platform::web::NavigationRequest& request, NavigationType type) {
   if (refrshBtnStatusBlk_) refrshBtnStatusBlk_();
   const QString a = QString::fromUtf8(request.url.toEncoded());
-  if (!isWebAddress(request.url) && !contains(a, ownStoreIdMarker())) {
-    core::Log::info(kCategory, QStringLiteral("非法URL:%1").arg(a));
+  if (!isWebAddress(request.url)) {
+    core::Log::info(kCategory, QStringLiteral("非法URL:%1").arg(core::Log::oneLine(a)));
+    return false;
+  }
+  // This app's own store page opens where the system opens such pages, never in here;
+  // only over https, and only for the page itself (a frame cannot open it).
+  if (request.url.scheme() == QLatin1String("https") && contains(a, ownStoreIdMarker())) {
+    if (request.isMainFrame) HMIRSharedFunction::openUrl(a);
     return false;
   }
   if (!invalidURLList_.isEmpty()) {

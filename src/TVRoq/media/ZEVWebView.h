@@ -6,8 +6,10 @@
 // Applies the site data of its ZEVWebTool (black list, ad-removal scripts and cookies).
 //
 // Rules the browser keeps:
-// - an address loads only when its scheme is http or https, or when it holds the app's
-//   own store marker ("id" + "app.storeId"), and when it holds no black-list fragment;
+// - an address loads only when its scheme is http or https and it holds no black-list
+//   fragment; an https address holding the app's own store marker ("id" +
+//   "app.storeId") is not loaded but opened outside (HMIRSharedFunction::openUrl), as the
+//   phone hands store pages to its store; the marker on any other scheme opens nothing;
 // - only main-frame navigations are asked about and move the page address;
 // - an answer acts only when it answers the latest request; an older one only records
 //   the visited page;

@@ -20,7 +20,7 @@ using platform::kits::MotionManager;
 
 namespace {
 
-// The wheel picture, drawn turned by the view's rotation about its centre.
+// The wheel picture, centred; the view's rotation turns it about its centre.
 class WheelView : public QWidget {
  public:
   WheelView(const Image& image, QWidget* parent) : QWidget(parent), image_(image) {
@@ -33,7 +33,6 @@ class WheelView : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(width() / 2.0, height() / 2.0);
-    p.rotate(rotation(this) * 180.0 / M_PI);
     const QSizeF s = image_.size();
     image_.draw(p, QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()));
   }

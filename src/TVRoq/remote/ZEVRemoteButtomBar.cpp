@@ -114,6 +114,7 @@ void ZEVRemoteButtomBar::initVolumeControls() {
   volumSlider_ = new Slider(content);
   volumSlider_->setObjectName(QStringLiteral("remoteVolumeSlider"));
   volumSlider_->setGeometry(60, 0, lowerScroll_->width() - 70, h);
+  volumSlider_->setThumbImage(Image::named(QStringLiteral("slide_thumb_new_up")), StateNormal);
   volumSlider_->minimumValue = 0;
   volumSlider_->maximumValue = 100;
   volumSlider_->setValue(0);

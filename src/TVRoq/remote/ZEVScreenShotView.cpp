@@ -1,7 +1,6 @@
 #include "ZEVScreenShotView.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -10,12 +9,12 @@
 #include "ZEVUdpSocket.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PictureReader.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -30,19 +29,6 @@ struct ShareEntry {
 };
 const ShareEntry kShareEntries[] = {
     {"微信好友", "ss_wxfriend"}, {"朋友圈", "ss_wxcircle"}, {"微博", "ss_weibo"}, {"QQ", "ss_QQ"}};
-
-// A picture from the TV's bytes, within the photo library's pixel cap.
-QImage decodePicture(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize s = reader.size();
-  const qint64 maxPixels = platform::core::Settings::shared().integer(
-      QStringLiteral("photos.maxImagePixels"), 100'000'000);
-  if (!s.isValid() || qint64(s.width()) * s.height() > maxPixels) return {};
-  return reader.read();
-}
 
 QRect movedTop(QRect r, int top) {
   r.moveTop(top);
@@ -171,7 +157,7 @@ void ZEVScreenShotView::setScreenShotFail() {
 
 void ZEVScreenShotView::zevTCPSocket_screenShot(ZEVTCPSocket*, const QByteArray& bytes) {
   deConnectTimer_.stop();
-  const QImage picture = decodePicture(bytes);
+  const QImage picture = platform::ui::readPicture(bytes);
   if (picture.isNull())
     setScreenShotFail();
   else

@@ -917,10 +917,12 @@ void ZEVTVRqRemoteViewController::initPlayControlView() {
   connect(play, &Control::touchUpInside, this, &ZEVTVRqRemoteViewController::playPauseBtnClick);
   playPauseBtn_ = play;
 
-  const int thumb = int(Image::named(QStringLiteral("slide_thumb_new_up")).size().height());
+  const Image thumbImage = Image::named(QStringLiteral("slide_thumb_new_up"));
+  const int thumb = int(thumbImage.size().height());
   auto* slider = new Slider(strip);
   slider->setObjectName(QStringLiteral("remoteTimeSlider"));
   slider->setGeometry(45, (kStripHeight - thumb) / 2, w - 60, thumb);
+  slider->setThumbImage(thumbImage, StateNormal);
   slider->minimumValue = 0;
   slider->maximumValue = 100;
   slider->setValue(0);

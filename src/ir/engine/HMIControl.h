@@ -57,7 +57,9 @@ class HMIControl {
   static IrTimingList changCodeWithOrigenCode_frequency(const std::vector<qint64>& cycles,
                                                         qint64 frequency);
 
-  // status: power, mode, wind, swing, temperature.
+  // status: power, mode, wind, swing, temperature. The code of that state in a state-keyed
+  // set (protocol 2); a key of a set with one code per key (any other protocol) sends its
+  // own code, whatever the state.
   OptionalTimingList getArrayCodeWithStatusKey_feature(const std::vector<qint64>& status,
                                                        qint64 feature) const;
   OptionalTimingList codeMatchingStrategyWithFeature_key_mode_fan_swing_temp(

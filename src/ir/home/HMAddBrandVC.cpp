@@ -219,6 +219,8 @@ void HMAddBrandVC::buildViews() {
   strip->show();
   strip->raise();
   table->reloadData();
+  // The search field ends where the strip's column begins, so "#" stands beside it.
+  bar->setFieldRightInset(strip->width() - strip->columnRect().left());
 }
 
 void HMAddBrandVC::segmentedControlAction(SegmentedControl* sender) {

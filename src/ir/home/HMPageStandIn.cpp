@@ -4,6 +4,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -18,6 +19,14 @@ void HMPageStandIn::setAction(const QString& objectName, const QString& titleKey
   actionName_ = objectName;
   actionTitleKey_ = titleKey;
   action_ = std::move(action);
+}
+
+void HMPageStandIn::viewWillAppear(bool animated) {
+  HMMoreThirdBase::viewWillAppear(animated);
+  // Its bar holds the way back, also under a tab root that hides its own bar.
+  if (platform::ui::NavigationController* nav = navigationController()) {
+    nav->setNavigationBarHidden(false, animated);
+  }
 }
 
 void HMPageStandIn::viewDidLoad() {

@@ -1,7 +1,8 @@
 #pragma once
 // STAND-IN for pages the remote tab opens that come with later work (the profile page,
 // the accessory shop, the sales invitation): a third-level page with its title and a
-// line saying the page comes later. `pageName` names the page it stands for.
+// line saying the page comes later, under a bar with the back key (shown even when the
+// page that pushed it hides its bar). `pageName` names the page it stands for.
 
 #include <QPointer>
 #include <functional>
@@ -21,6 +22,7 @@ class HMPageStandIn : public HMMoreThirdBase {
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
  private:
   QString pageName_;

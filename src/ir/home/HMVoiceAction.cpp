@@ -12,10 +12,12 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 
 namespace {
 
+constexpr qint64 kDefaultMaxVolumeRepeat = 20;
 const QString kChosenRemote = QStringLiteral("USERDEFAULT_CHOOSED_REMOTENAME");
 const QString kAirModel = QStringLiteral("空调");
 
@@ -301,6 +303,8 @@ void HMVoiceAction::sendCode(const std::optional<IrTimingList>& code) {
 void HMVoiceAction::volumeAdjustment(qint64 count) {
   stopRepeat();
   if (!sendKeyArray_ || count < 1) return;
+  count = std::min(count, platform::core::Settings::shared().integer(
+                              QStringLiteral("voice.maxVolumeRepeat"), kDefaultMaxVolumeRepeat));
   sendCodeThread(sendKeyArray_);
   repeatLeft_ = count - 1;
   if (repeatLeft_ <= 0) return;

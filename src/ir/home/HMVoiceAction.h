@@ -57,7 +57,9 @@ class HMVoiceAction : public QObject, public HMHttpServiceVoiceDelegate {
                                              const QJsonValue& times);
   // Sends the code and answers (a confirmation, or the emitter tip without an emitter).
   void sendCode(const std::optional<IrTimingList>& code);
-  // Sends sendKeyArray `count` times, one send every 0.3 s starting now.
+  // Sends sendKeyArray `count` times, one send every 0.3 s starting now; at most
+  // "voice.maxVolumeRepeat" times (a reply's count comes from outside and could keep the
+  // emitter firing for ever).
   void volumeAdjustment(qint64 count);
   void sendCodeThread(const std::optional<IrTimingList>& code);
 

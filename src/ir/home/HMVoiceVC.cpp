@@ -357,8 +357,21 @@ QWidget* HMVoiceVC::assembleMessageAtIndex_from(const QString& text, int side) {
       place(image, kLineHeight, kLineHeight);
       continue;
     }
-    // One label per character (a surrogate pair stays whole).
+    // One label per character (a surrogate pair stays whole). A Latin word that would
+    // cross the line's end starts the next line whole (one longer than a line still
+    // breaks where it reaches the end); CJK text breaks after any character.
+    auto inWord = [](QChar c) { return !c.isSpace() && c.unicode() < 0x2E80; };
     for (qsizetype i = 0; i < piece.size(); ++i) {
+      if (inWord(piece[i]) && (i == 0 || !inWord(piece[i - 1]))) {
+        qsizetype end = i;
+        while (end < piece.size() && inWord(piece[end])) ++end;
+        const qreal word = metrics.horizontalAdvance(piece.mid(i, end - i));
+        if (x > 0 && x < kLineWidth && x + word > kLineWidth && word <= kLineWidth) {
+          x = 0;
+          y += kLineHeight;
+          width = kLineWidth;
+        }
+      }
       const qsizetype len = piece[i].isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
       const QString glyph = piece.mid(i, len);
       i += len - 1;

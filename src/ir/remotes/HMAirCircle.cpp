@@ -51,6 +51,9 @@ double HMAirCircle::screenScale() {
 }
 
 HMAirCircle::HMAirCircle(const QRectF& frame, QWidget* parent) : ImageView(parent) {
+  // The widget's frame is in whole pixels; the touch geometry keeps the frame as given
+  // (341.64 points wide on 667-point screens, not 341).
+  frameWidth_ = frame.width();
   setGeometry(frame.toRect());
   initViews();
   initGesture();
@@ -85,7 +88,7 @@ void HMAirCircle::initViews() {
   const double s = scale_ = screenScale();
   const double w = width();
   setImage(Image::named(QStringLiteral("remote_air_pan_bg")));
-  centerPoint_ = QPointF(w / 2, w / 2);
+  centerPoint_ = QPointF(frameWidth_ / 2, frameWidth_ / 2);
   outerRadio_ = s > 1.2 ? 181.09 : s > 1.1 ? 166.57 : 146;
   isOpen_ = true;
 
@@ -143,7 +146,7 @@ void HMAirCircle::initGesture() {
 }
 
 double HMAirCircle::getAngle(QPointF p) const {
-  const double cx = width() / 2.0, cy = width() / 2.0;
+  const double cx = centerPoint_.x(), cy = centerPoint_.y();
   const double x = p.x(), y = p.y();
   if (x < cx && y < cy) return std::atan((cx - x) / (cy - y));
   if (x < cx && y == cy) return M_PI / 2;

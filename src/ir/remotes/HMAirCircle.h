@@ -100,6 +100,7 @@ class HMAirCircle : public platform::ui::ImageView, public HMAirInnerButtonDeleg
   QList<platform::ui::Image> imagesInnerCircel_, imagesNumber_;
   QPointF beginPoint_, movePoint_, centerPoint_;
   double outerRadio_ = 146;
+  double frameWidth_ = 0;  // the frame's width as given, before rounding to pixels
   double scale_ = 1.0;
   bool isOpen_ = false;
   // A pan that began on an inner button: nothing of it is evaluated.

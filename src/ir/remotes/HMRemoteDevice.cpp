@@ -5,6 +5,7 @@
 #include "HMFeedbackApplianceInfo.h"
 #include "HMGainIrData.h"
 #include "HMIRSharedFunction.h"
+#include "HMNavigation.h"
 #include "HMNetCodeDownload.h"
 #include "HMSendIrData.h"
 #include "HMUIFunction.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -58,6 +60,12 @@ void HMRemoteDevice::loadEnd() {
 void HMRemoteDevice::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (!learnView_ || learnView_->isHidden()) return;
+  // The trial runs on a page of its own under the app's red bar with its white title and
+  // back arrow.
+  if (NavigationController* nav = navigationController()) {
+    nav->navigationBar()->setBarTintColor(HMNavigation::navBarTintColor());
+    Window::setStatusBarStyle(StatusBarStyle::LightContent);
+  }
   post("NOTIFICATION_EXCHANGE_ONCLICKED");
   QWidget* title = navigationItem()->titleView();
   if (!title) return;
@@ -100,9 +108,16 @@ void HMRemoteDevice::reverseRemoteOrientation() {
                     [self](bool) {
                       if (!self || !self->learnView_) return;
                       const QSize s = screenSize();
-                      self->learnView_->setGeometry(0, 0, s.width(), HMLearnView::kHeight);
-                      setRotation(self->learnView_->btnBackground(), M_PI);
-                      self->learnView_->setReversePosition(true);
+                      // The trial panel goes to the top where a rotation host draws the
+                      // turn (it then shows at the bottom); a screen shown unturned keeps
+                      // it at its bottom, above the lowered edge, where the bar does not
+                      // cover it.
+                      const bool drawn = self->rotationHost_;
+                      self->learnView_->setGeometry(
+                          0, drawn ? 0 : s.height() - kReverseShift - HMLearnView::kHeight,
+                          s.width(), HMLearnView::kHeight);
+                      setRotation(self->learnView_->btnBackground(), drawn ? M_PI : 0);
+                      self->learnView_->setReversePosition(drawn);
                       self->reversed_ = true;
                       if (self->rotationHost_) self->rotationHost_->setRotated(true);
                       post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);

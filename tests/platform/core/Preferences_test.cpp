@@ -1,17 +1,17 @@
-#include "TestSupport.h"
-
-#include "platform/core/AppPaths.h"
-#include "platform/core/Keychain.h"
 #include "platform/core/Preferences.h"
-#include "platform/core/StoreFormat.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSize>
 
-#include <sys/stat.h>
+#include "TestSupport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Keychain.h"
+#include "platform/core/StoreFormat.h"
 
 using namespace platform::core;
 
@@ -175,6 +175,32 @@ TEST(Preferences, ValuesPastTheStoreLimitsAreRefusedAndChangeNothing) {
   EXPECT_FALSE(prefs.setObject("deep", deep));
   EXPECT_FALSE(prefs.setObject("big", QByteArray(2048, 'x')));
   EXPECT_EQ(prefs.storedValues().keys(), QStringList{"list"});
+}
+
+TEST(Preferences, TheFileIsTheUsersAloneAndAnOpenTightensAnOlderOne) {
+  // The user's profile lives here.
+  Preferences::standard().setString("USERDEFAULT_MOBILE", "13800000000");
+  const QString file = paths::preferences() + "/preferences.dat";
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(QFile::encodeName(paths::preferences()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A file (and lock) an earlier version left readable by everyone.
+  const QString older = hc::test::home() + "/older/preferences.dat";
+  {
+    Preferences before(older);
+    before.setString("USERDEFAULT_NAME", "someone");
+  }
+  for (const QString& f : {older, older + ".lock"})
+    ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0);
+  Preferences reopened(older);
+  for (const QString& f : {older, older + ".lock"}) {
+    ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+  }
+  EXPECT_EQ(reopened.stringForKey("USERDEFAULT_NAME"), "someone");
 }
 
 TEST(Keychain, AFileThatDoesNotReadIsKeptAsideAndTheKeychainStartsEmpty) {

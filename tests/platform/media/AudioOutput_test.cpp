@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
 #include "TestSupport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Settings.h"
 
 using namespace platform::media;
 
@@ -25,6 +29,36 @@ TEST(AudioOutput, WithoutADeviceItStillPullsSlicesAtTheSampleRate) {
   const int before = frames;
   hc::test::advance(1000);
   EXPECT_EQ(frames, before);
+}
+
+// With "audio.outputFile" the default output writes what it plays to that file (16-bit
+// stereo), silent slices left out, and counts as a device.
+TEST(AudioOutput, TheOutputFileSettingWritesTheSamplesThatAreNotSilent) {
+  const QString file = platform::core::paths::home() + "/emitter.raw";
+  platform::core::Settings::shared().override("audio.outputFile", file);
+  auto out = createDefaultAudioOutput();
+  EXPECT_TRUE(out->hasDevice());
+  int slice = 0;
+  out->setRenderCallback([&](int n, std::int32_t* l, std::int32_t* r) {
+    // Only the second slice plays: a half-level square wave in anti-phase.
+    for (int i = 0; i < n; ++i) {
+      l[i] = slice == 1 ? ((i % 2) ? 1 << 23 : -(1 << 23)) : 0;
+      r[i] = -l[i];
+    }
+    ++slice;
+  });
+  ASSERT_TRUE(out->start());
+  hc::test::advance(1000);
+  out->stop();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_EQ(bytes.size(), AudioOutput::kMaxFramesPerSlice * 4);
+  const auto sample = [&](int i) { return qFromLittleEndian<qint16>(bytes.constData() + 2 * i); };
+  EXPECT_EQ(sample(0), -16384);
+  EXPECT_EQ(sample(1), 16384);
+  EXPECT_EQ(sample(2), 16384);
+  EXPECT_EQ(sample(3), -16384);
 }
 
 TEST(AudioOutput, FixedPointSamplesMapToFullLevel) {

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <atomic>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include "WebServicesFake.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
 
 using namespace platform::net;
 using hc::fakes::FakeAnswer;
@@ -45,6 +48,39 @@ HttpRequest request(const QByteArray& method, const QString& url) {
   r.method = method;
   r.url = QUrl(url);
   return r;
+}
+
+// Answers every request with the same head, then the body pieces (the connection stays
+// open afterwards unless the answer says it ends).
+class RawAnswerServer {
+ public:
+  RawAnswerServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+          s->readAll();
+          if (s->property("answered").toBool()) return;
+          s->setProperty("answered", true);
+          s->write(head);
+          for (const QByteArray& piece : pieces) s->write(piece);
+        });
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(server_.serverPort()); }
+
+  QByteArray head;
+  QList<QByteArray> pieces;
+
+ private:
+  QTcpServer server_;
+};
+
+QByteArray chunked(const QList<int>& sizes) {
+  QByteArray out;
+  for (int n : sizes) out += QByteArray::number(n, 16) + "\r\n" + QByteArray(n, 'c') + "\r\n";
+  return out + "0\r\n\r\n";
 }
 
 }  // namespace
@@ -317,4 +353,82 @@ TEST(HttpClient, SuggestedFileName) {
     if (!c.disposition.isEmpty()) r.headers.append({"Content-Disposition", c.disposition});
     EXPECT_EQ(HttpClient::suggestedFileName(r, QUrl(c.url)), c.expected) << c.disposition.data();
   }
+}
+
+TEST(HttpClient, AnswersOverTheirCapEndWithAnErrorAndNothingKept) {
+  const QByteArray lengthHead = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: ";
+  const QByteArray chunkedHead =
+      "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+  struct Case {
+    const char* what;
+    QByteArray head;
+    QList<QByteArray> pieces;
+    std::optional<qint64> maxBytes;  // none: the setting, 2000 here
+    qsizetype body;                  // bytes answered; -1: too large
+  } cases[] = {
+      // The announced length alone refuses it: the body never comes.
+      {"announced length over the cap", lengthHead + "5000\r\n\r\n", {}, 1000, -1},
+      {"announced length at the cap",
+       lengthHead + "1000\r\n\r\n",
+       {QByteArray(1000, 'l')},
+       1000,
+       1000},
+      {"chunks passing the cap", chunkedHead, {chunked({600, 600, 600})}, 1000, -1},
+      {"chunks up to the cap", chunkedHead, {chunked({500, 500})}, 1000, 1000},
+      {"the setting's cap", chunkedHead, {chunked({1500, 1500})}, std::nullopt, -1},
+      {"a raised cap", chunkedHead, {chunked({1500, 1500})}, 4000, 3000},
+  };
+  platform::core::Settings::shared().override("http.maxAnswerBytes", 2000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawAnswerServer server;
+    server.head = c.head;
+    server.pieces = c.pieces;
+    HttpRequest r = request("GET", server.url());
+    r.maxBytes = c.maxBytes;
+    Outcome out;
+    HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    if (c.body < 0) {
+      ASSERT_TRUE(out.response->failed());
+      EXPECT_EQ(out.response->error->kind, HttpError::Kind::TooLarge);
+      EXPECT_EQ(out.response->error->code, -1103);
+      EXPECT_TRUE(out.response->body.isEmpty());
+    } else {
+      ASSERT_FALSE(out.response->failed()) << out.response->error->description.toStdString();
+      EXPECT_EQ(out.response->body.size(), c.body);
+    }
+  }
+  EXPECT_EQ(HttpClient::shared().inFlight(), 0);
+}
+
+TEST(HttpClient, ADownloadOverItsCapLeavesNoFile) {
+  WebServicesFake fake;
+  fake.on("/files/big.bin", FakeAnswer::file(QByteArray(3000, 'b'), "big.bin"));
+  RawAnswerServer chunks;
+  chunks.head =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: "
+      "chunked\r\n\r\n";
+  chunks.pieces = {chunked({1000, 1000, 1000})};
+  const QString folder = platform::core::paths::documents();
+  platform::core::Settings::shared().override("http.maxDownloadBytes", 2500);
+  for (const QString& url : {fake.baseUrl() + "/files/big.bin", chunks.url()}) {
+    SCOPED_TRACE(url.toStdString());
+    Outcome out;
+    HttpClient::shared().download(request("GET", url), folder, platform::core::mainQueue(),
+                                  out.completion());
+    ASSERT_TRUE(out.wait());
+    ASSERT_TRUE(out.response->failed());
+    EXPECT_EQ(out.response->error->kind, HttpError::Kind::TooLarge);
+    EXPECT_TRUE(out.response->filePath.isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+  // Raised by the caller, the same answer is stored.
+  HttpRequest raised = request("GET", fake.baseUrl() + "/files/big.bin");
+  raised.maxBytes = 3000;
+  Outcome out;
+  HttpClient::shared().download(raised, folder, platform::core::mainQueue(), out.completion());
+  ASSERT_TRUE(out.wait());
+  ASSERT_FALSE(out.response->failed());
+  EXPECT_EQ(QFileInfo(out.response->filePath).size(), 3000);
 }

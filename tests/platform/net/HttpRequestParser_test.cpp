@@ -129,6 +129,16 @@ TEST(HttpRequestParser, ByteRangesOfAThousandByteFile) {
       {"items=0-1", Kind::Ignore, {}},
       {"bytes=", Kind::Ignore, {}},
       {"0-1", Kind::Ignore, {}},
+      // Ranges asking for more than the file together: the file once, whole.
+      {"bytes=0-,0-", Kind::Ignore, {}},
+      {"bytes=0-599,400-", Kind::Ignore, {}},
+      {"bytes=-600,0-499", Kind::Ignore, {}},
+      // Overlapping or touching ranges: merged, in order.
+      {"bytes=0-9,10-19", Kind::Satisfiable, {{0, 19}}},
+      {"bytes=500-599,0-9,5-14", Kind::Satisfiable, {{0, 14}, {500, 599}}},
+      {"bytes=0-99,50-149,-10", Kind::Satisfiable, {{0, 149}, {990, 999}}},
+      {"bytes=0-499,500-", Kind::Satisfiable, {{0, 999}}},
+      {"bytes=0-0,0-0", Kind::Satisfiable, {{0, 0}}},
   };
   for (const Case& c : cases) {
     const RangeRequest r = parseByteRanges(c.value, 1000, 16);
@@ -137,6 +147,10 @@ TEST(HttpRequestParser, ByteRangesOfAThousandByteFile) {
   }
   // An empty file has no byte to give.
   EXPECT_EQ(parseByteRanges("bytes=0-", 0, 16).kind, Kind::Unsatisfiable);
+  // Sixteen "0-" of an 8 MiB file: one whole answer, not 128 MiB.
+  QByteArray sixteen = "bytes=0-";
+  for (int i = 1; i < 16; ++i) sixteen += ",0-";
+  EXPECT_EQ(parseByteRanges(sixteen, 8 << 20, 16).kind, Kind::Ignore);
 }
 
 TEST(HttpRequestParser, MoreRangesThanTheLimitAreIgnoredWhole) {

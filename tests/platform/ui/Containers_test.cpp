@@ -249,3 +249,22 @@ TEST(SlideMenuController, OpensAndClosesBySwipeAndCallsWhileSwipesAreOn) {
   drv::advance(SlideMenuController::kSlideDurationMs);
   EXPECT_FALSE(slide->isOpen());
 }
+
+// A page kept across containers: its view was hidden and taken out of the old one; the
+// new container shows it (else the window shows the container's black background).
+TEST(SlideMenuController, ShowsAMainPageThatLeftAnotherContainer) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* main = new RecordingVC("Main", &log);
+  auto* first = new SlideMenuController(main, new RecordingVC("Left", &log));
+  w->setRootViewController(first);
+  ASSERT_TRUE(main->view()->isVisible());
+  main->removeFromParentViewController();
+  main->setParent(w.get());
+  main->view()->hide();
+  main->view()->setParent(nullptr);
+  w->setRootViewController(new SlideMenuController(main, new RecordingVC("Left2", &log)));
+  drv::processEvents();
+  EXPECT_TRUE(main->view()->isVisible());
+  EXPECT_EQ(main->view()->geometry(), w->rect());
+}

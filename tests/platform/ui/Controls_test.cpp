@@ -150,14 +150,86 @@ TEST(Label, RendersAttributedRangesAndMeasuresText) {
   EXPECT_TRUE(label.QLabel::text().contains("#ffff0000"));
   label.setText("x");
   EXPECT_FALSE(LabelTestApi::hasAttributedText(label));
-  EXPECT_EQ(f.families().first(), "Helvetica");
   EXPECT_EQ(f.pixelSize(), 20);
-  // Named faces that are not installed fall back to installed ones, Chinese included.
-  for (const QString name : {"Helvetica", "STHeitiSC-Light"}) {
-    const QFontInfo info(font(name, 16));
-    EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
+}
+
+TEST(Font, EveryNamedFaceIsTheAppTypefaceAtTheWeightItsNameAsksFor) {
+  const struct {
+    const char* name;
+    QFont::Weight weight;
+  } cases[] = {{"Helvetica", QFont::Normal},
+               {"Helvetica-Bold", QFont::Bold},
+               {"HelveticaNeue", QFont::Normal},
+               {"HelveticaNeue-Bold", QFont::Bold},
+               {"STHeitiSC-Light", QFont::Light},
+               {"STHeitiSC-Medium", QFont::Medium},
+               {"Arial", QFont::Normal},
+               {"Courier", QFont::Normal},
+               {"NoSuchFace-Semibold", QFont::DemiBold}};
+  for (const auto& c : cases) {
+    const QFont f = font(c.name, 16);
+    EXPECT_EQ(f.families(), fontFamilies()) << c.name;
+    EXPECT_EQ(f.weight(), c.weight) << c.name;
+    // The face drawn is the installed one at that weight, never a fallback family.
+    const QFontInfo info(f);
+    EXPECT_EQ(info.family(), "Inter") << c.name;
+    EXPECT_EQ(info.weight(), c.weight) << c.name;
   }
+  // Chinese text falls to the CJK face of the family list.
   EXPECT_TRUE(QFontDatabase::families().contains("Noto Sans CJK SC"));
+  EXPECT_TRUE(QFontMetricsF(font("STHeitiSC-Light", 16)).inFont(QChar(0x4E2D)) ||
+              QFontMetricsF(QFont("Noto Sans CJK SC")).inFont(QChar(0x4E2D)));
+  EXPECT_EQ(systemFont(17, true).weight(), QFont::Bold);
+}
+
+TEST(Label, ALongTextOnOneLineIsCutWithAnEllipsis) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    auto w = hc::test::shownWindow(profile);
+    auto* label = new Label("A remote with a rather long name", w.get());
+    label->setFont(font("Helvetica", 18));
+    label->setGeometry(20, 100, 120, 30);
+    label->show();
+    EXPECT_TRUE(label->displayedText().endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->displayedText()), 120.5);
+    // Labels of several lines wrap at word boundaries instead.
+    auto* wrapped = new Label("A remote with a rather long name", w.get());
+    wrapped->setFont(font("Helvetica", 18));
+    wrapped->setNumberOfLines(0);
+    wrapped->setGeometry(20, 150, 120, 80);
+    wrapped->show();
+    EXPECT_EQ(wrapped->displayedText(), wrapped->text());
+    drv::screenshot("label_cut_" + profile, w.get());
+    label->resize(400, 30);
+    EXPECT_EQ(label->displayedText(), label->text());  // fits: shown whole
+  }
+}
+
+TEST(Slider, DrawsItsThumbPictureAndTracksBetweenItsEnds) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    auto w = hc::test::shownWindow(profile);
+    auto* strip = new QWidget(w.get());
+    setBackgroundColor(strip, QColor(40, 40, 40));
+    strip->setGeometry(0, 180, w->width(), 80);
+    auto* slider = new Slider(strip);
+    slider->setGeometry(10, 20, 280, 40);
+    const Image thumb = Image::named("slide_thumb_new_up");
+    ASSERT_FALSE(ImageTestApi::isPlaceholder(thumb));
+    slider->setThumbImage(thumb);
+    slider->minimumTrackTintColor = Qt::white;
+    slider->maximumTrackTintColor = QColor(255, 255, 255, 38);
+    slider->maximumValue = 100;
+    strip->show();
+    const qreal half = thumb.size().width() / 2;
+    EXPECT_EQ(slider->thumbRect().size(), thumb.size());
+    EXPECT_DOUBLE_EQ(slider->thumbRect().center().x(), half);  // value 0: at the left end
+    slider->setValue(100);
+    EXPECT_DOUBLE_EQ(slider->thumbRect().center().x(), 280 - half);
+    // A drag puts the thumb's centre under the finger.
+    drv::drag(slider, QPoint(int(half) + 5, 20), QPoint(140, 20));
+    EXPECT_NEAR(slider->thumbRect().center().x(), 140, 1);
+    EXPECT_NEAR(slider->value(), 100 * (140 - half) / (280 - 2 * half), 0.5);
+    drv::screenshot("slider_thumb_" + profile, w.get());
+  }
 }
 
 TEST(TextField, ReportsEditsClearReturnAndComposition) {

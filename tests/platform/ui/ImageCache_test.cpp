@@ -1,18 +1,20 @@
 #include "platform/ui/ImageCache.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PictureReader.h"
 
 namespace platform::ui {
 struct ImageCacheTestApi {
@@ -35,6 +37,16 @@ QByteArray png(int w, int h, QColor c = Qt::red) {
   b.open(QIODevice::WriteOnly);
   img.save(&b, "PNG");
   return out;
+}
+
+// A PNG head announcing `w` × `h` pixels, with nothing of the picture after it.
+QByteArray pngHeadOnly(quint32 w, quint32 h) {
+  QByteArray out = png(1, 1);
+  for (int i = 0; i < 4; ++i) {
+    out[16 + i] = char(w >> (24 - 8 * i));
+    out[20 + i] = char(h >> (24 - 8 * i));
+  }
+  return out.left(33);
 }
 
 FakeAnswer picture(int w, int h) {
@@ -197,4 +209,50 @@ TEST(ImageCache, CleanDiskRemovesOnlyExpiredEntries) {
   for (const Case& c : cases) EXPECT_EQ(QFile::exists(folder + "/" + c.name), c.kept) << c.name;
   EXPECT_FALSE(QFileInfo(folder + "/link").isSymLink());
   EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST(PictureReader, DecodesOnlyWithinTheByteAndPixelCaps) {
+  const PictureLimits limits{1'000'000, 100'000};
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QSize size;  // empty: refused
+  } cases[] = {
+      {"a picture within the caps", png(1000, 1000), {1000, 1000}},
+      {"more pixels than the cap", png(1001, 1000), {}},
+      {"a head announcing a huge picture", pngHeadOnly(60000, 60000), {}},
+      {"more bytes than the cap", png(10, 10) + QByteArray(100'000, '\0'), {}},
+      {"no picture", "<html>not a picture</html>", {}},
+      {"nothing", QByteArray(), {}},
+  };
+  for (const Case& c : cases) {
+    const QImage image = readPicture(c.bytes, limits);
+    if (c.size.isEmpty()) {
+      EXPECT_TRUE(image.isNull()) << c.what;
+    } else {
+      EXPECT_EQ(image.size(), c.size) << c.what;
+    }
+  }
+  // The settings' caps by default.
+  platform::core::Settings::shared().override("photos.maxImagePixels", 4);
+  EXPECT_EQ(readPicture(png(2, 2)).size(), QSize(2, 2));
+  EXPECT_TRUE(readPicture(png(3, 2)).isNull());
+}
+
+TEST_F(ImageFixture, AnOversizedNetworkPictureIsRefusedBeforeItIsDecoded) {
+  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  fake.on("/big.png", picture(1200, 1000));
+  fake.on("/fine.png", picture(1000, 1000));
+  for (const char* path : {"/big.png", "/fine.png"}) {
+    SCOPED_TRACE(path);
+    std::optional<QString> error;
+    QImage got;
+    ImageCache::shared().loadImage(url(path), 0,
+                                   [&](const QImage& i, const QString& e, const QUrl&) {
+                                     got = i;
+                                     error = e;
+                                   });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(got.isNull(), QString(path) == "/big.png");
+  }
 }

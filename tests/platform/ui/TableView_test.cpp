@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
@@ -128,6 +131,30 @@ TEST_F(TableFixture, OnlyVisibleRowsHaveCellsAndScrolledAwayCellsAreReused) {
   EXPECT_EQ(textAt({0, 30}), "r30");
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
   EXPECT_LE(table->contentView()->findChildren<TableViewCell*>().size(), visible + 1);
+}
+
+// A wheel turn scrolls the list within its bounds: down, up, and past either end no
+// further (rows pass the turns they get on to the list).
+TEST_F(TableFixture, TheWheelScrollsTheListWithinItsBounds) {
+  model.rows[0].clear();
+  for (int i = 0; i < 40; ++i) model.rows[0] << QString("r%1").arg(i);
+  table->reloadData();
+  auto turn = [&](int notches) {
+    const QPointF at(10, 10);
+    QWheelEvent e(at, table->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table, &e);
+    drv::processEvents();
+  };
+  turn(3);
+  EXPECT_EQ(table->contentOffset().y(), 120);
+  EXPECT_EQ(textAt({0, 3}), "r3");
+  turn(-1);
+  EXPECT_EQ(table->contentOffset().y(), 80);
+  turn(-10);
+  EXPECT_EQ(table->contentOffset().y(), table->minimumOffset().y());
+  turn(100);
+  EXPECT_EQ(table->contentOffset().y(), table->maximumOffset().y());
 }
 
 namespace {

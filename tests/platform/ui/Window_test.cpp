@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/TabBar.h"
 
 using namespace platform;
 
@@ -46,4 +52,116 @@ TEST(Window, ReportsTapsOnTheStatusBarAndLetsThemThrough) {
   EXPECT_EQ(statusTaps, 1);
   ui::testing::drag(w.get(), QPoint(100, 10), QPoint(100, 200));  // left the strip
   EXPECT_EQ(statusTaps, 1);
+}
+
+// A press may reach the window's filter after its receiver is gone (the browser engine
+// re-creates the native window under the click): the filter decides from the event and
+// the window alone, so a tap on the strip counts even without a receiver to look at.
+TEST(Window, StatusBarTapsAreToldFromTheEventAlone) {
+  auto w = hc::test::shownWindow();
+  int statusTaps = 0;
+  QObject::connect(w.get(), &ui::Window::statusBarTapped, [&] { ++statusTaps; });
+  auto send = [&](QEvent::Type type, QPoint at) {
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    QMouseEvent e(type, QPointF(at), global, Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    return static_cast<QObject*>(w.get())->eventFilter(nullptr, &e);
+  };
+  EXPECT_FALSE(send(QEvent::MouseButtonPress, QPoint(100, 10)));
+  EXPECT_FALSE(send(QEvent::MouseButtonRelease, QPoint(100, 10)));
+  EXPECT_EQ(statusTaps, 1);
+  send(QEvent::MouseButtonPress, QPoint(100, 10));
+  send(QEvent::MouseButtonRelease, QPoint(100, 300));  // left the strip
+  EXPECT_EQ(statusTaps, 1);
+}
+
+// Escape leaves a pushed page by its own back key, or by a pop when it has none; a
+// stack's root, and a window with an alert up, keep it.
+TEST(Window, EscapeGoesBackFromThePageInFront) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* nav = new ui::NavigationController(new hc::test::RecordingVC("Root", &log));
+  auto* tabs = new ui::TabBarController;
+  tabs->setViewControllers({nav});
+  w->setRootViewController(tabs);
+  auto escape = [&] {
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ui::testing::advance(400);
+  };
+  escape();
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+
+  auto* plain = new hc::test::RecordingVC("Plain", &log);
+  nav->pushViewController(plain, false);
+  escape();
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+
+  auto* own = new hc::test::RecordingVC("Own", &log);
+  auto* back = new ui::Button;
+  int backs = 0;
+  QObject::connect(back, &ui::Control::touchUpInside, [&] { ++backs; });
+  own->navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(back));
+  nav->pushViewController(own, false);
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  escape();
+  EXPECT_EQ(backs, 0);
+  alert->dismissWithClickedButtonIndex(0, false);
+  ui::testing::advance(400);
+  escape();
+  EXPECT_EQ(backs, 1);  // the page's own key decides
+  EXPECT_EQ(nav->topViewController(), own);
+}
+
+// Tab moves among the fields of the page in front in reading order, whatever order they
+// were made in, and round; a page below keeps its fields; the window activated gives the
+// keys to the first field; a shown alert takes the keys.
+TEST(Window, TabMovesAmongTheFieldsOfThePageInFrontInReadingOrder) {
+  auto w = hc::test::shownWindow();
+  QApplication::setActiveWindow(w.get());
+  QStringList log;
+  auto* below = new hc::test::RecordingVC("Below", &log);
+  auto* nav = new ui::NavigationController(below);
+  auto* tabs = new ui::TabBarController;
+  tabs->setViewControllers({nav});
+  w->setRootViewController(tabs);
+  auto* hidden = new ui::TextField(below->view());
+  hidden->setObjectName("hidden");
+  hidden->setGeometry(10, 10, 200, 30);
+  auto* front = new hc::test::RecordingVC("Front", &log);
+  nav->pushViewController(front, false);
+  ui::testing::processEvents();
+  for (const auto& [name, y] :
+       {std::pair{"password", 200}, std::pair{"code", 260}, std::pair{"username", 140}}) {
+    auto* f = new ui::TextField(front->view());
+    f->setObjectName(name);
+    f->setGeometry(20, y, 200, 30);
+    f->show();
+  }
+  auto press = [&](Qt::KeyboardModifiers mods) {
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : w.get(), mods ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+    QWidget* now = QApplication::focusWidget();
+    return now ? now->objectName() : QString();
+  };
+  for (const auto& [mods, expected] :
+       {std::pair{Qt::KeyboardModifiers(), "username"},
+        std::pair{Qt::KeyboardModifiers(), "password"}, std::pair{Qt::KeyboardModifiers(), "code"},
+        std::pair{Qt::KeyboardModifiers(), "username"},
+        std::pair{Qt::KeyboardModifiers(Qt::ShiftModifier), "code"}}) {
+    EXPECT_EQ(press(mods), expected);
+  }
+  // Activated again with no field to give the keys back to: the first field takes them.
+  QApplication::focusWidget()->clearFocus();
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QApplication::focusWidget());
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "username");
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+  alert->show();
+  ui::testing::advance(400);
+  press({});
+  EXPECT_EQ(QApplication::focusWidget(), alert->textFieldAtIndex(0));
+  alert->dismissWithClickedButtonIndex(0, false);
 }

@@ -12,18 +12,11 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenProbe.h"
 
 namespace platform::ui::testing {
 
-QString visibleText(const QWidget* w) {
-  if (auto* l = qobject_cast<const Label*>(w)) return l->text();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<const Button*>(w)) return b->currentTitle();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
-  return {};
-}
+QString visibleText(const QWidget* w) { return platform::ui::visibleText(w); }
 
 QList<QWidget*> findAll(const QString& key, QWidget* root) {
   QList<QWidget*> roots;
@@ -60,7 +53,8 @@ bool toWindow(QWidget* w, QPoint pos, QWindow** win, QPoint* at) {
   if (!top->windowHandle()) return false;
   if (pos.x() < 0 || pos.y() < 0) pos = w->rect().center();
   *win = top->windowHandle();
-  *at = w->mapTo(top, pos);
+  // Where the point is drawn: turned views show their content elsewhere.
+  *at = mapToDrawn(w, QPointF(pos), top).toPoint();
   return true;
 }
 
@@ -138,7 +132,7 @@ void drag(QWidget* w, QPoint from, QPoint to, int steps, qint64 durationMs) {
   QWindow* win;
   QPoint a;
   if (!toWindow(w, from, &win, &a)) return;
-  const QPoint b = w->mapTo(w->window(), to);
+  const QPoint b = mapToDrawn(w, QPointF(to), w->window()).toPoint();
   QTest::mousePress(win, Qt::LeftButton, {}, a);
   steps = std::max(1, steps);
   for (int i = 1; i <= steps; ++i) {
@@ -157,7 +151,7 @@ void twoFingerDrag(QWidget* w, QPoint from1, QPoint from2, QPoint delta, int ste
   QWindow* win;
   QPoint a;
   if (!toWindow(w, from1, &win, &a)) return;
-  const QPoint b = w->mapTo(w->window(), from2);
+  const QPoint b = mapToDrawn(w, QPointF(from2), w->window()).toPoint();
   QTest::touchEvent(win, touchDevice()).press(0, a, win).press(1, b, win);
   for (int i = 1; i <= steps; ++i) {
     advance(20);

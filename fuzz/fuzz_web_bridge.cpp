@@ -1,0 +1,74 @@
+// The script bridge's side of a page: the allow-list of origins as the settings give it,
+// the origin a request comes from, and the request itself (hello, call, post, or anything
+// else), answered as the page's prompt would be; then the script of a call back into the
+// page. A request from an origin off the list is never answered, and an answer is JSON.
+//
+// Input: one byte of choices (bits 0-1: how many allow-list entries, each behind a byte
+// of length), then a byte of length and the calling origin, then the request.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "platform/core/Settings.h"
+#include "platform/web/ScriptBridge.h"
+
+using platform::web::OriginAllowList;
+using platform::web::ScriptBridge;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  hc::fuzz::initialize(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  hc::fuzz::Input in(data, size);
+  const std::uint8_t choice = in.byte();
+  QStringList entries;
+  for (int i = 0; i < (choice & 3); ++i) entries << QString::fromUtf8(in.take(in.byte()));
+  const QUrl origin(QString::fromUtf8(in.take(in.byte())));
+  const QString request = QString::fromUtf8(in.rest());
+
+  platform::core::Settings::shared().override(QStringLiteral("web.bridgeOrigins"),
+                                              QJsonArray::fromStringList(entries));
+  const OriginAllowList list = OriginAllowList::fromSettings();
+  for (const QString& o : list.origins()) {
+    if (!o.startsWith(QLatin1String("http://")) && !o.startsWith(QLatin1String("https://")))
+      __builtin_trap();
+  }
+  const bool allowed = list.allows(origin);
+  OriginAllowList::serialise(origin);
+
+  int calls = 0;
+  {
+    ScriptBridge bridge;
+    bridge.setObjectNames({QStringLiteral("NativeEnvironment"), QStringLiteral("NativeBusiness")});
+    const auto count = [&calls](const QJsonArray& args) {
+      ++calls;
+      return args.isEmpty() ? QJsonValue(QJsonValue::Undefined) : args.first();
+    };
+    bridge.addFunction(QStringLiteral("getOS"), ScriptBridge::Kind::Sync, count);
+    bridge.addFunction(QStringLiteral("report"), ScriptBridge::Kind::Async, count);
+    QString ranScript;
+    bridge.setPageScriptRunner([&](const QString& script) { ranScript = script; });
+
+    const std::optional<QString> answer = bridge.answerPrompt(origin, request);
+    if (answer) {
+      if (!allowed) __builtin_trap();
+      QJsonParseError e;
+      QJsonDocument::fromJson(answer->toUtf8(), &e);
+      if (e.error != QJsonParseError::NoError) __builtin_trap();
+    }
+    hc::fuzz::processEvents();  // posted calls run now
+    if (!allowed && calls != 0) __builtin_trap();
+
+    // The request's text as a page function's name and its argument.
+    bridge.callPageFunction(request.left(64), QJsonArray{request});
+    ScriptBridge::pageFunctionCallScript(QStringLiteral("pageCallback"), QJsonArray{request},
+                                         list.origins());
+  }
+  hc::fuzz::processEvents();
+  return 0;
+}

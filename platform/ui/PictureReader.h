@@ -1,0 +1,29 @@
+#pragma once
+// The one reader of pictures that come from outside the app (network answers, the files
+// cached from them, page data): bytes are decoded only when they are few enough and the
+// picture's header announces a pixel count within the cap, so a small file that claims
+// a huge picture is refused before anything is allocated for it. The decoder's own
+// allocation limit is kept in step. Any thread.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace platform::ui {
+
+struct PictureLimits {
+  qint64 maxPixels = 100'000'000;  // width × height the header announces
+  qint64 maxBytes = 16 << 20;      // encoded bytes
+
+  // "photos.maxImagePixels" (the cap of every picture the app decodes) and
+  // "images.maxPictureBytes".
+  static PictureLimits fromSettings();
+};
+
+// The picture, or a null image for bytes that are no picture or pass the limits.
+QImage readPicture(const QByteArray& bytes);
+QImage readPicture(const QByteArray& bytes, const PictureLimits& limits);
+// The same for a file (a cached copy): a file larger than the byte limit is not read.
+QImage readPictureFile(const QString& path);
+
+}  // namespace platform::ui

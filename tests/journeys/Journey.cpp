@@ -1,0 +1,553 @@
+#include "Journey.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
+#include <stdexcept>
+
+namespace journeys {
+
+namespace {
+
+// Every wait polls at this pace, with a guard against hangs; none is a timing.
+constexpr int kPollMs = 40;
+constexpr int kStartGuardMs = 60000;
+
+void pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A free TCP port on loopback, for a server of the app.
+quint16 freePort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  return s.serverPort();
+}
+
+QRect rectOf(const QJsonValue& v) {
+  const QJsonArray a = v.toArray();
+  return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+QJsonObject merged(QJsonObject base, const QJsonObject& over) {
+  for (auto it = over.begin(); it != over.end(); ++it) {
+    if (it->isObject() && base.value(it.key()).isObject()) {
+      base[it.key()] = merged(base.value(it.key()).toObject(), it->toObject());
+    } else {
+      base[it.key()] = *it;
+    }
+  }
+  return base;
+}
+
+// A picture for the album: a landscape of flat colours.
+void writeAlbumPicture(const QString& file, const QColor& sky) {
+  QImage image(640, 480, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(image.rect(), sky);
+  p.setBrush(QColor(250, 220, 90));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPoint(480, 120), 60, 60);
+  p.setBrush(QColor(40, 120, 60));
+  p.drawPolygon(QPolygon({QPoint(0, 480), QPoint(0, 330), QPoint(220, 220), QPoint(420, 340),
+                          QPoint(640, 260), QPoint(640, 480)}));
+  p.end();
+  image.save(file, "JPG", 90);
+}
+
+QStringList takeLines(QProcess& process, QByteArray& pending) {
+  pending += process.readAllStandardOutput();
+  QStringList lines;
+  qsizetype at;
+  while ((at = pending.indexOf('\n')) >= 0) {
+    lines << QString::fromUtf8(pending.left(at));
+    pending.remove(0, at + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+QString appPath() {
+  // Another build of the app (an earlier one, to see a journey fail) when named.
+  const QString other = qEnvironmentVariable("HC_JOURNEY_APP");
+  return other.isEmpty() ? QStringLiteral(HC_APP_EXE) : other;
+}
+QString webServicesFakePath() { return QStringLiteral(HC_WEBSERVICES_FAKE_EXE); }
+QString tvFakePath() { return QStringLiteral(HC_TV_FAKE_EXE); }
+QString artifactsRoot() {
+  const QString dir = qEnvironmentVariable("HC_ARTIFACTS_DIR");
+  return dir.isEmpty() ? QGuiApplication::applicationDirPath() + QStringLiteral("/artifacts") : dir;
+}
+
+bool hasMoreThanOneColour(const QImage& image) {
+  if (image.isNull() || image.height() <= 20) return false;
+  const QRgb first = image.pixel(0, 20);
+  for (int y = 20; y < image.height(); y += 2) {
+    for (int x = 0; x < image.width(); x += 2) {
+      if (image.pixel(x, y) != first) return true;
+    }
+  }
+  return false;
+}
+
+Journey::Journey(const QString& name) : Journey(name, Options()) {}
+
+Journey::Journey(const QString& name, Options options) : name_(name), options_(std::move(options)) {
+  artifacts_ = artifactsRoot() + QStringLiteral("/journeys/") + name_;
+  QDir(artifacts_).removeRecursively();
+  QDir().mkpath(artifacts_);
+}
+
+Journey::~Journey() {
+  saveSheet();
+  stopApp();
+  for (auto* p : {tv_.get(), web_.get()}) {
+    if (!p) continue;
+    p->terminate();
+    if (!p->waitForFinished(5000)) p->kill();
+    p->waitForFinished(5000);
+  }
+  QFile log(artifacts_ + QStringLiteral("/stand-ins.log"));
+  if (log.open(QIODevice::WriteOnly)) {
+    log.write(("web-services stand-in:\n" + webRequests().join('\n') + "\n\nsimulated TV:\n" +
+               tvLines().join('\n') + '\n')
+                  .toUtf8());
+  }
+}
+
+void Journey::fail(const QString& why) {
+  const QString message = name_ + QStringLiteral(": ") + why;
+  if (app_ && query_) {
+    // What the app showed, for the report.
+    QFile f(artifacts_ + QStringLiteral("/failure-state.json"));
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(QJsonDocument(QJsonObject{{"state", state()}, {"names", ask({{"op", "names"}})}})
+                  .toJson());
+    }
+    shots_.append({QStringLiteral("FAILED: ") + why, QImage()});
+    try {
+      shot(QStringLiteral("failure"));
+    } catch (const std::exception&) {
+    }
+  }
+  throw std::runtime_error(message.toStdString());
+}
+
+// ---- start and stop -------------------------------------------------------------------
+
+void Journey::startStandIns() {
+  web_ = std::make_unique<QProcess>();
+  web_->setProcessChannelMode(QProcess::SeparateChannels);
+  web_->start(webServicesFakePath(), {QStringLiteral("--port"), QStringLiteral("0")});
+  tv_ = std::make_unique<QProcess>();
+  if (options_.tv) {
+    tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
+                              QStringLiteral("--name"), QStringLiteral("Living room")});
+  }
+  static const QRegularExpression webLine(QStringLiteral("web-services fake on (http://\\S+)"));
+  static const QRegularExpression tvLine(QStringLiteral("control port (\\d+), dongle port (\\d+)"));
+  const bool ok = waitUntil(
+      [&] {
+        for (const QString& l : takeLines(*web_, webPending_)) {
+          webOut_ << l;
+          const auto m = webLine.match(l);
+          if (m.hasMatch()) webBase_ = m.captured(1);
+        }
+        if (options_.tv) {
+          for (const QString& l : takeLines(*tv_, tvPending_)) {
+            tvOut_ << l;
+            const auto m = tvLine.match(l);
+            if (m.hasMatch()) {
+              controlPort_ = quint16(m.captured(1).toUInt());
+              donglePort_ = quint16(m.captured(2).toUInt());
+            }
+          }
+        }
+        return !webBase_.isEmpty() && (!options_.tv || controlPort_ != 0);
+      },
+      kStartGuardMs);
+  if (!ok) {
+    fail(QStringLiteral("the stand-ins did not start: %1 %2")
+             .arg(QString::fromUtf8(web_->readAllStandardError()),
+                  QString::fromUtf8(tv_->readAllStandardError())));
+  }
+}
+
+void Journey::writeSettings() {
+  const QString album = home() + QStringLiteral("/Album");
+  QDir().mkpath(album);
+  const QString photos = home() + QStringLiteral("/Photos/Camera");
+  QDir().mkpath(photos);
+  writeAlbumPicture(album + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
+  writeAlbumPicture(photos + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
+  writeAlbumPicture(photos + QStringLiteral("/dusk.jpg"), QColor(230, 140, 110));
+
+  QJsonObject servers;
+  for (const char* role : {"passport",
+                           "tvBrandPassport",
+                           "irDownload",
+                           "irUpgrade",
+                           "statistics",
+                           "push",
+                           "storeLookup",
+                           "file",
+                           "installOrder",
+                           "cleanPartner",
+                           "orderCentre",
+                           "voiceContent",
+                           "adOperation",
+                           "cloudSync",
+                           "launchPicture",
+                           "points",
+                           "promotionStatistics",
+                           "shop",
+                           "mall",
+                           "productWeb",
+                           "activityWeb",
+                           "storeWeb",
+                           "region",
+                           "regionLocation",
+                           "catalogue",
+                           "aggregation"}) {
+    servers[QString::fromLatin1(role)] = webBase_;
+  }
+  QJsonObject settings{
+      {"device", QJsonObject{{"profile", options_.profile}}},
+      {"servers", servers},
+      {"tv", QJsonObject{{"controlPort", controlPort_ ? controlPort_ : 9},
+                         {"dongleControlPort", donglePort_ ? donglePort_ : 9},
+                         {"discoveryTargets", QJsonObject{{"multicast", QJsonArray{"127.0.0.2"}},
+                                                          {"broadcast", QJsonArray{"127.0.0.2"}}}},
+                         {"listenPort", freePort()},
+                         {"listenGroup", "127.0.0.1"},
+                         {"hotspotAddress", "127.0.0.3"},
+                         {"upgradeInfoServers", QJsonArray()}}},
+      {"network", QJsonObject{{"wifiInterface", "lo"}, {"wifiName", "HomeNet"}}},
+      {"mediaServer", QJsonObject{{"bindAddress", "127.0.0.1"}, {"port", freePort()}}},
+      {"audio", QJsonObject{{"headsetPresent", true},
+                            {"outputFile", home() + QStringLiteral("/emitter.raw")}}},
+      {"imagePicker", QJsonObject{{"albumFolder", album}}},
+      {"photos", QJsonObject{{"root", home() + QStringLiteral("/Photos")}}},
+      {"media", QJsonObject{{"musicFolders", QJsonArray{home() + "/Music"}},
+                            {"movieFolders", QJsonArray{home() + "/Videos"}}}},
+      // The browser engine runs without its sandbox when the tests run as root.
+      {"web", QJsonObject{{"allowNoSandbox", true}, {"persistentStorage", false}}},
+  };
+  settings = merged(settings, options_.settings);
+  QFile f(home() + QStringLiteral("/config.json"));
+  if (!f.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write the settings"));
+  f.write(QJsonDocument(settings).toJson());
+}
+
+void Journey::launch() {
+  if (!web_) {
+    startStandIns();
+    writeSettings();
+    if (options_.signedIn) {
+      QProcess seed;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("HC_HOME"), home() + QStringLiteral("/app"));
+      env.insert(QStringLiteral("HC_CONFIG"), home() + QStringLiteral("/config.json"));
+      env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      seed.setProcessEnvironment(env);
+      seed.start(appPath(), {QStringLiteral("--seed-user")});
+      if (!seed.waitForFinished(kStartGuardMs) || seed.exitCode() != 0) {
+        fail(QStringLiteral("could not store the sample user"));
+      }
+    }
+  }
+  startApp();
+}
+
+void Journey::relaunch() {
+  stopApp();
+  startApp();
+}
+
+void Journey::startApp() {
+  ++launches_;
+  app_ = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HC_HOME"), home() + QStringLiteral("/app"));
+  env.insert(QStringLiteral("HC_CONFIG"), home() + QStringLiteral("/config.json"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  app_->setProcessEnvironment(env);
+  app_->setStandardOutputFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_));
+  app_->setStandardErrorFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_),
+                             QIODevice::Append);
+  app_->start(appPath(), {QStringLiteral("--query-socket"), home() + QStringLiteral("/query")});
+  if (!app_->waitForStarted(kStartGuardMs)) fail(QStringLiteral("the app did not start"));
+  connectQuery();
+  if (!waitUntil([&] { return !state().value("window").isNull(); }, kStartGuardMs)) {
+    fail(QStringLiteral("the app's window did not show"));
+  }
+}
+
+void Journey::stopApp() {
+  query_.reset();
+  if (!app_) return;
+  if (app_->state() != QProcess::NotRunning) {
+    app_->terminate();
+    if (!app_->waitForFinished(10000)) app_->kill();
+    app_->waitForFinished(5000);
+  }
+  app_.reset();
+}
+
+void Journey::connectQuery() {
+  const QString path = home() + QStringLiteral("/query");
+  const bool ok = waitUntil(
+      [&] {
+        if (app_->state() == QProcess::NotRunning) return true;
+        query_ = std::make_unique<QLocalSocket>();
+        query_->connectToServer(path);
+        if (query_->waitForConnected(1000)) return true;
+        query_.reset();
+        return false;
+      },
+      kStartGuardMs);
+  if (!ok || !query_) fail(QStringLiteral("no answer on the query socket"));
+}
+
+// ---- asking ----------------------------------------------------------------------------
+
+QJsonObject Journey::ask(const QJsonObject& request) {
+  if (!app_ || app_->state() == QProcess::NotRunning) {
+    const int code = app_ ? app_->exitCode() : -1;
+    query_.reset();
+    throw std::runtime_error(
+        QStringLiteral("%1: the app ended (exit %2, %3)")
+            .arg(name_)
+            .arg(code)
+            .arg(app_ && app_->exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
+            .toStdString());
+  }
+  if (!query_ || query_->state() != QLocalSocket::ConnectedState) connectQuery();
+  query_->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+  query_->flush();
+  QByteArray line;
+  for (int i = 0; i < 600 && !query_->canReadLine(); ++i) {
+    if (!query_->waitForReadyRead(100) && app_->state() == QProcess::NotRunning) break;
+  }
+  if (!query_->canReadLine()) {
+    if (app_->state() == QProcess::NotRunning) return ask(request);  // reports the ending
+    fail(QStringLiteral("the app does not answer"));
+  }
+  line = query_->readLine();
+  return QJsonDocument::fromJson(line).object();
+}
+
+QJsonObject Journey::state() { return ask({{"op", "state"}}); }
+QJsonObject Journey::find(const QString& key) { return ask({{"op", "find"}, {"key", key}}); }
+QString Journey::page() { return state().value("page").toString(); }
+QRect Journey::window() { return rectOf(state().value("window")); }
+
+bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
+  for (int waited = 0; waited <= guardMs; waited += kPollMs) {
+    if (condition()) return true;
+    pause(kPollMs);
+  }
+  return condition();
+}
+
+QRect Journey::waitFor(const QString& key) {
+  // Reachable, and in the same place twice in a row (not sliding in).
+  QJsonObject found;
+  QRect last;
+  const bool ok = waitUntil([&] {
+    found = find(key);
+    const QRect r = rectOf(found.value("rect"));
+    const bool settled =
+        found.value("found").toBool() && found.value("hit").toBool() && r == last && !r.isEmpty();
+    last = r;
+    return settled;
+  });
+  if (!ok) {
+    fail(QStringLiteral("\"%1\" is not on the screen (%2)")
+             .arg(key, QString::fromUtf8(QJsonDocument(found).toJson(QJsonDocument::Compact))));
+  }
+  return last;
+}
+
+void Journey::waitGone(const QString& key) {
+  if (!waitUntil([&] { return !find(key).value("found").toBool(); })) {
+    fail(QStringLiteral("\"%1\" stays on the screen").arg(key));
+  }
+}
+
+// ---- input -------------------------------------------------------------------------------
+
+void Journey::xdotool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"), args);
+  if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+    fail(QStringLiteral("xdotool %1 failed: %2")
+             .arg(args.join(' '), QString::fromUtf8(p.readAllStandardError())));
+  }
+}
+
+void Journey::tapAt(QPoint at) {
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void Journey::tap(const QString& key) { tapAt(waitFor(key).center()); }
+
+void Journey::tapIn(const QString& key, double fx, double fy) {
+  const QRect r = waitFor(key);
+  tapAt(QPoint(r.x() + int(r.width() * fx), r.y() + int(r.height() * fy)));
+}
+
+void Journey::type(const QString& text) {
+  xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void Journey::key(const QString& keysym) { xdotool({QStringLiteral("key"), keysym}); }
+
+void Journey::wheel(QPoint at, int clicks) {
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+           QString::number(std::abs(clicks)), QStringLiteral("--delay"), QStringLiteral("60"),
+           clicks > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+}
+
+void Journey::drag(QPoint from, QPoint to, int steps) {
+  QStringList args{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                   QString::number(from.x()),   QString::number(from.y()),
+                   QStringLiteral("mousedown"), QStringLiteral("1")};
+  for (int i = 1; i <= steps; ++i) {
+    const QPoint p = from + (to - from) * i / steps;
+    args << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mousemove")
+         << QString::number(p.x()) << QString::number(p.y());
+  }
+  args << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mouseup")
+       << QStringLiteral("1");
+  xdotool(args);
+}
+
+// ---- checks ------------------------------------------------------------------------------
+
+void Journey::expectPage(const QString& expected, const QString& label) {
+  QJsonObject s;
+  const bool ok = waitUntil([&] {
+    s = state();
+    return s.value("page").toString() == expected || s.value("pageName").toString() == expected;
+  });
+  if (!ok) {
+    fail(QStringLiteral("expected %1 in front, found %2 (%3)")
+             .arg(expected, s.value("page").toString(),
+                  QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact))));
+  }
+  shot(label);
+}
+
+QImage Journey::shot(const QString& label) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect r = window();
+  if (!screen || r.isEmpty()) fail(QStringLiteral("no window to take a picture of"));
+  // The picture once two grabs in a row agree (a page may still slide in, a paint may
+  // still be on its way); a caret that blinks never lets them agree for long.
+  QImage image = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+  for (int i = 0; i < 25; ++i) {
+    state();
+    pause(kPollMs);
+    const QImage again = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    if (again == image) break;
+    image = again;
+  }
+  const QString file =
+      artifacts_ +
+      QStringLiteral("/%1_%2.png").arg(shots_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
+  image.save(file);
+  shots_.append({label, image});
+  if (!hasMoreThanOneColour(image)) {
+    fail(QStringLiteral("the window is one colour at \"%1\"").arg(label));
+  }
+  return image;
+}
+
+QImage Journey::grab(const QRect& r) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen || r.isEmpty()) return QImage();
+  return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+}
+
+void Journey::saveSheet() {
+  if (shots_.isEmpty()) return;
+  constexpr int kPerRow = 5;
+  const double scale = 0.5;
+  QSize cell(0, 0);
+  for (const Shot& s : shots_) {
+    if (!s.image.isNull()) cell = cell.expandedTo(s.image.size() * scale);
+  }
+  if (cell.isEmpty()) cell = QSize(188, 334);
+  const int captionH = 34, gap = 10;
+  const int rows = int((shots_.size() + kPerRow - 1) / kPerRow);
+  QImage sheet(kPerRow * (cell.width() + gap) + gap, rows * (cell.height() + captionH + gap) + gap,
+               QImage::Format_RGB32);
+  sheet.fill(QColor(236, 236, 236));
+  QPainter p(&sheet);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  QFont f = p.font();
+  f.setPixelSize(13);
+  p.setFont(f);
+  for (int i = 0; i < shots_.size(); ++i) {
+    const int x = gap + (i % kPerRow) * (cell.width() + gap);
+    const int y = gap + (i / kPerRow) * (cell.height() + captionH + gap);
+    if (!shots_[i].image.isNull()) {
+      p.drawImage(QRect(QPoint(x, y), shots_[i].image.size() * scale), shots_[i].image);
+    }
+    p.setPen(shots_[i].label.startsWith("FAILED") ? Qt::red : Qt::black);
+    p.drawText(QRect(x, y + cell.height() + 2, cell.width(), captionH - 2),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("%1. %2").arg(i + 1).arg(shots_[i].label));
+  }
+  p.end();
+  sheet.save(artifacts_ + QStringLiteral("/sheet.png"));
+}
+
+// ---- stand-ins -------------------------------------------------------------------------
+
+QStringList Journey::tvLines() {
+  if (tv_) tvOut_ << takeLines(*tv_, tvPending_);
+  return tvOut_;
+}
+
+bool Journey::waitForTvLine(const QString& text, int guardMs) {
+  return waitUntil(
+      [&] {
+        for (const QString& l : tvLines()) {
+          if (l.contains(text)) return true;
+        }
+        return false;
+      },
+      guardMs);
+}
+
+QStringList Journey::webRequests() {
+  if (web_) webOut_ << takeLines(*web_, webPending_);
+  return webOut_;
+}
+
+QByteArray Journey::audioSamples() const {
+  QFile f(home_.path() + QStringLiteral("/emitter.raw"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace journeys

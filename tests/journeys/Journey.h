@@ -1,0 +1,133 @@
+#pragma once
+// One whole-app journey: the built app as its own process with its own home folder,
+// beside the web-services stand-in and the simulated TV on loopback, shown in the X
+// server the suite started (Xvfb), driven with real X input (xdotool) and located
+// through the app's test-only query socket (platform/ui/QuerySocket.h).
+//
+// After every step the journey checks that the page a person expects is in front and
+// that the window is not one colour, and keeps a screenshot; a sheet of them is written
+// when the journey ends (<artifacts>/journeys/<name>/sheet.png).
+//
+//   Journey j("mine_tab");
+//   j.launch();
+//   j.tap("About");
+//   j.expectPage("HMAboutVC", "about");
+
+#include <QImage>
+#include <QJsonObject>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class QLocalSocket;
+
+namespace journeys {
+
+class Journey {
+ public:
+  struct Options {
+    QString profile = QStringLiteral("375x667");
+    bool signedIn = true;  // a user who signed in on an earlier launch
+    bool tv = true;        // the simulated TV beside the app
+    QJsonObject settings;  // merged over the journey's settings
+  };
+  explicit Journey(const QString& name);
+  Journey(const QString& name, Options options);
+  ~Journey();
+  Journey(const Journey&) = delete;
+  Journey& operator=(const Journey&) = delete;
+
+  // Starts the stand-ins and the app, and waits for its window and first page.
+  void launch();
+  // Ends the app (its home stays) and starts it again.
+  void relaunch();
+
+  // ---- what the app says ----
+  QJsonObject state();
+  QJsonObject find(const QString& key);
+  QString page();
+  // Waits until `key` shows where a click reaches it; its rect on the screen.
+  QRect waitFor(const QString& key);
+  // Waits until nothing named `key` shows.
+  void waitGone(const QString& key);
+  // Waits until `condition` holds on the app's state.
+  bool waitUntil(const std::function<bool()>& condition, int guardMs = 20000);
+
+  // ---- real input ----
+  void tap(const QString& key);
+  void tapAt(QPoint screen);
+  // Taps the point at (fx, fy) of the control's rect (0..1 each).
+  void tapIn(const QString& key, double fx, double fy);
+  void type(const QString& text);
+  void key(const QString& keysym);
+  // Wheel clicks at the screen point: positive scrolls the page's content up (towards
+  // its end).
+  void wheel(QPoint screen, int clicks);
+  // A drag through `steps` moves, each after a short pause.
+  void drag(QPoint from, QPoint to, int steps = 12);
+  QRect window();
+
+  // ---- checks ----
+  // Waits until `page` (class or object name) is in front and settled, then checks the
+  // window and keeps a screenshot labelled `label`.
+  void expectPage(const QString& page, const QString& label);
+  // A screenshot of the window as it is now, checked not to be one colour.
+  QImage shot(const QString& label);
+  // The screen's pixels in `screenRect`, as they are now (no checks, nothing kept).
+  QImage grab(const QRect& screenRect);
+
+  // ---- the stand-ins ----
+  QString home() const { return home_.path(); }
+  // What the simulated TV printed so far, and waits for a line holding `text`.
+  QStringList tvLines();
+  bool waitForTvLine(const QString& text, int guardMs = 20000);
+  // Requests the web-services stand-in got, "METHOD /path" each.
+  QStringList webRequests();
+  // The emitter's samples written so far (16-bit stereo).
+  QByteArray audioSamples() const;
+
+ private:
+  void startStandIns();
+  void writeSettings();
+  void startApp();
+  void stopApp();
+  void connectQuery();
+  QJsonObject ask(const QJsonObject& request);
+  void xdotool(const QStringList& args);
+  void saveSheet();
+  QString artifacts() const { return artifacts_; }
+  [[noreturn]] void fail(const QString& why);
+
+  QString name_;
+  Options options_;
+  QTemporaryDir home_;
+  QString artifacts_;
+  QString webBase_;
+  quint16 controlPort_ = 0, donglePort_ = 0;
+  std::unique_ptr<QProcess> web_, tv_, app_;
+  std::unique_ptr<QLocalSocket> query_;
+  QStringList tvOut_, webOut_;
+  QByteArray webPending_, tvPending_;
+  int launches_ = 0;
+  struct Shot {
+    QString label;
+    QImage image;
+  };
+  QList<Shot> shots_;
+};
+
+// Where the built programs and the artifacts are.
+QString appPath();
+QString webServicesFakePath();
+QString tvFakePath();
+QString artifactsRoot();
+
+// Whether the picture holds more than one colour (ignoring the status-bar strip).
+bool hasMoreThanOneColour(const QImage& image);
+
+}  // namespace journeys

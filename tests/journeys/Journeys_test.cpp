@@ -1,0 +1,392 @@
+// The app as a user meets it: each journey starts the built app in the suite's X server
+// beside the local stand-ins and walks a common path with real input. After every step
+// the expected page is in front and the window is not one colour (Journey.h).
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include "Journey.h"
+
+using journeys::Journey;
+
+namespace {
+
+// Tab bar items, left to right.
+enum Tab { kRemoteTab, kServiceTab, kMineTab };
+
+void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
+
+// The texts the app shows in its two languages: whichever is on the screen.
+QString shown(Journey& j, const QStringList& texts) {
+  QString found;
+  if (!j.waitUntil([&] {
+        for (const QString& t : texts) {
+          if (j.find(t).value("hit").toBool()) {
+            found = t;
+            return true;
+          }
+        }
+        return false;
+      })) {
+    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
+  }
+  return found;
+}
+void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
+
+QString imageOf(Journey& j, const QString& key) { return j.find(key).value("image").toString(); }
+
+// The emitter's output holds a burst of the 19 kHz carrier: loud samples whose two
+// channels are in anti-phase.
+bool holdsCarrier(const QByteArray& samples) {
+  int loud = 0;
+  for (qsizetype i = 0; i + 3 < samples.size(); i += 4) {
+    const qint16 l = qFromLittleEndian<qint16>(samples.constData() + i);
+    const qint16 r = qFromLittleEndian<qint16>(samples.constData() + i + 2);
+    if (std::abs(l) > 8000 && std::abs(l + r) < 64) ++loud;
+  }
+  return loud > 100;
+}
+
+// The guide a new user sees over the remote after a few sends goes with a tap.
+void dismissGuide(Journey& j) {
+  if (!j.find("remoteGuide").value("found").toBool()) return;
+  j.shot("first-use guide");
+  j.tap("remoteGuide");
+  j.waitGone("remoteGuide");
+}
+
+// Presses a key of an infrared remote: the send light blinks and the emitter writes the
+// key's samples.
+void pressIrKey(Journey& j, const QString& key, const QString& label) {
+  const qsizetype before = j.audioSamples().size();
+  const QRect light = j.waitFor("HMIndicatorView");
+  const QImage resting = j.grab(light);
+  j.tap(key);
+  if (!j.waitUntil([&] { return j.grab(light) != resting; }, 5000)) {
+    throw std::runtime_error(("the send light did not blink for " + key).toStdString());
+  }
+  if (!j.waitUntil([&] { return j.audioSamples().size() > before; })) {
+    throw std::runtime_error(("no samples for " + key).toStdString());
+  }
+  EXPECT_TRUE(holdsCarrier(j.audioSamples().mid(before))) << key.toStdString();
+  j.shot(label);
+  dismissGuide(j);
+}
+
+// Scrolls the mine tab's list with the wheel until `key` can be clicked.
+void reach(Journey& j, const QString& key) {
+  for (int turn = 0; turn < 2 && !j.find(key).value("hit").toBool(); ++turn) {
+    j.wheel(j.waitFor("mineTable").center(), turn == 0 ? 6 : -12);
+  }
+  j.waitFor(key);
+}
+
+}  // namespace
+
+// A new install: the guide, the login with the sample account (Tab goes through the
+// fields in order, a click puts the keys into the field clicked), each tab and the menu.
+TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
+  Journey::Options o;
+  o.signedIn = false;
+  Journey j("first_start", o);
+  j.launch();
+  j.expectPage("HMLoginGuideVC", "login guide");
+  j.tap("guideLogin");
+  j.expectPage("HMLoginVC", "login");
+  const auto focusIs = [&](const QString& field) {
+    return j.waitUntil([&] { return j.state().value("focus").toString() == field; }, 5000);
+  };
+  // The keys are in the first field, or the first Tab puts them there; the next Tab
+  // moves them to the second.
+  const QString start = j.state().value("focus").toString();
+  ASSERT_TRUE(start.isEmpty() || start == "loginUsername")
+      << "the keys start in " << start.toStdString();
+  if (start.isEmpty()) j.key("Tab");
+  ASSERT_TRUE(focusIs("loginUsername")) << "the first Tab lands elsewhere";
+  j.key("Tab");
+  ASSERT_TRUE(focusIs("loginPassword")) << "the second Tab lands elsewhere";
+  for (const auto& [field, text] :
+       {std::pair{"loginPassword", "123456"}, std::pair{"loginUsername", "13800000000"}}) {
+    j.tap(field);
+    ASSERT_TRUE(focusIs(field)) << "a click does not give " << field << " the keys";
+    j.key("ctrl+a");
+    j.type(text);
+    ASSERT_EQ(j.find(field).value("text").toString(), text);
+  }
+  j.shot("login filled in");
+  j.tap("loginButton");
+  ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
+  j.shot("main screen");
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab");
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "left menu");
+}
+
+// The smallest phone: there the remote stays upright (on the taller ones it turns upside
+// down, emitter below, and a real pointer's presses on the turned screen do not all reach
+// their keys yet).
+Journey::Options uprightRemotePhone() {
+  Journey::Options o;
+  o.profile = QStringLiteral("320x480");
+  return o;
+}
+
+// A TV remote by type and brand, its code sets tried with keys pressed, then saved.
+TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
+  Journey j("tv_remote", uprightRemotePhone());
+  j.launch();
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "no remote yet");
+  j.tap("remoteAddButton");
+  j.expectPage("HMAddTypeVC", "types");
+  j.tap("typeButton_1");
+  j.expectPage("HMAddBrandVC", "TV brands");
+  j.tap("Hisense");
+  j.expectPage("HMRemoteVC", "Hisense TV remote");
+  j.tap("remoteExchangeButton");
+  j.expectPage("HMRemoteTVVC", "code set 1");
+  const QString first = j.find("learnTitle").value("text").toString();
+  pressIrKey(j, "power", "code set 1: power");
+  j.tap("btnNext");
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("learnTitle").value("text").toString() != first; }))
+      << "the next code set did not come";
+  pressIrKey(j, "power", "code set 2: power");
+  j.tap("btnSave");
+  j.expectPage("HMRemoteVC", "saved");
+  pressIrKey(j, "home", "saved remote: home");
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "the remote in the menu");
+}
+
+// An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
+TEST(Journeys, AirConditionerAndItsVoiceCommand) {
+  Journey j("air_conditioner", uprightRemotePhone());
+  j.launch();
+  openTab(j, kRemoteTab);
+  j.tap("remoteAddButton");
+  j.expectPage("HMAddTypeVC", "types");
+  j.tap("typeButton_3");
+  j.expectPage("HMAddBrandVC", "air conditioner brands");
+  j.tap("Gree");
+  j.expectPage("HMRemoteVC", "Gree air conditioner");
+  const QString closed = imageOf(j, "huanCircel");
+  pressIrKey(j, "power", "power on");
+  ASSERT_NE(imageOf(j, "huanCircel"), closed) << "the ring did not open";
+
+  // The ring's point, dragged a quarter turn to the left.
+  const auto temperature = [&] { return imageOf(j, "number1") + imageOf(j, "number2"); };
+  const QString before = temperature();
+  const QRect point = j.waitFor("pointHuan");
+  const QRect ring = j.waitFor("huanCircel");
+  j.drag(point.center(), QPoint(ring.left() + ring.width() / 6, ring.center().y()), 16);
+  ASSERT_TRUE(j.waitUntil([&] { return temperature() != before; })) << "the ring did not turn";
+  j.shot("ring dragged");
+  dismissGuide(j);
+  const QRect modeKey = j.waitFor("mode");
+  const QImage modeBefore = j.grab(modeKey);
+  pressIrKey(j, "mode", "mode");
+  EXPECT_TRUE(j.waitUntil([&] { return j.grab(modeKey) != modeBefore; }))
+      << "the mode did not change";
+
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "menu");
+  j.tap("leftVoice");
+  j.expectPage("HMVoiceVC", "voice screen");
+  const auto answers = [&] { return j.find("voiceBubbleHim").value("matches").toInt(); };
+  const int greeting = answers();
+  j.tap("voiceRecordButton");
+  j.waitFor("alertTextField");
+  j.type("air conditioner 26 degrees");
+  j.shot("words typed");
+  tapShown(j, {"OK", "确定"});
+  ASSERT_TRUE(j.waitUntil([&] { return answers() > greeting; })) << "no answer";
+  j.waitGone("voiceRecognizing");
+  j.shot("voice answered");
+  j.tap("nav_left_return");
+  j.expectPage("HMRemoteVC", "26 degrees");
+  EXPECT_EQ(temperature(), "air_2air_6");
+}
+
+// The TV side from the service tab: the TV assistant finds the simulated TV and
+// connects; keys and volume reach it; a picture of the album is pushed to it.
+TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
+  Journey j("tv_side");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("serviceEntry0");
+  j.expectPage("HMRoqHomeVC", "TV assistant");
+  const QString unconnected = j.find("roqRButton").value("text").toString();
+  j.tap("roqRButton");
+  j.expectPage("HMRoqSearchVC", "searching");
+  j.waitFor("Living room");
+  j.shot("the simulated TV found");
+  j.tap("Living room");
+  ASSERT_TRUE(j.waitForTvLine("got CONNECTSP")) << "no connect request reached the TV";
+  j.expectPage("HMRoqHomeVC", "connected");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("roqRButton").value("text").toString() != unconnected; }));
+
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
+  j.tap("remoteMenuHome");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_HOME"));
+  j.tap("remoteMenuBack");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_BACK"));
+  j.tap("remoteBarBtn10000");
+  const QRect slider = j.waitFor("remoteVolumeSlider");
+  j.drag(QPoint(slider.left() + slider.width() / 4, slider.center().y()),
+         QPoint(slider.left() + slider.width() * 3 / 4, slider.center().y()));
+  ASSERT_TRUE(j.waitForTvLine("volume ")) << "the volume did not reach the TV";
+  j.expectPage("ZEVTVRqRemoteViewController", "volume set");
+
+  j.tap("topic_icon_back");
+  j.expectPage("HMRoqHomeVC", "back at the assistant");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab again");
+  j.tap("serviceEntry1");
+  j.expectPage("HMLocalMediaMainVC", "phone media");
+  j.tap("localMediaRow0");
+  j.expectPage("ZEVLocalViewController", "album");
+  j.tapIn("photoGrid", 0.15, 0.08);
+  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  EXPECT_TRUE(j.waitForTvLine(" 200 "));
+  j.shot("picture pushed");
+  j.tap("nav_left_return");
+  j.expectPage("HMLocalMediaMainVC", "phone media again");
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote from the album");
+}
+
+// The catalogue: a category with the stand-in's posters, a title's page, played on the
+// TV (the search connects on the way).
+TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
+  Journey j("catalogue");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.tap("serviceEntry2");
+  j.expectPage("HMRoqMediaVC", "film category");
+  ASSERT_TRUE(j.waitUntil([&] { return j.webRequests().filter("/poster/").size() >= 2; }))
+      << "no posters asked";
+  j.waitFor("second");
+  j.shot("posters");
+  j.tap("second");
+  j.expectPage("HMRoqMediaDetailVC", "title page");
+  j.waitFor("pushBtn");
+  j.waitGone("toastActivity");
+  j.shot("title page loaded");
+  j.tap("pushBtn");
+  j.expectPage("HMRoqSearchVC", "search to play");
+  j.tap("Living room");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  j.expectPage("HMRoqMediaDetailVC", "playing on the TV");
+}
+
+// The mine tab on the small screen: it scrolls to its last rows, every row opens a page
+// and comes back (the bar's key, Escape, the edge swipe), the language goes to English,
+// Chinese and English again, and the about page's web pages open and close.
+TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
+  Journey::Options o;
+  o.profile = "320x568";
+  Journey j("mine_tab", o);
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  // The last row lies under the tab bar until the list scrolls.
+  const QRect table = j.waitFor("mineTable");
+  ASSERT_FALSE(j.find("mineRow1_2").value("hit").toBool());
+  j.wheel(table.center(), 6);
+  j.waitFor("mineRow1_2");
+  j.shot("scrolled by the wheel");
+  j.wheel(table.center(), -6);
+  j.waitFor("mineAvatar");
+  j.drag(QPoint(table.center().x(), table.bottom() - 100), QPoint(table.center().x(), 200));
+  j.waitFor("mineRow1_2");
+  j.shot("scrolled by a drag");
+  j.wheel(table.center(), -6);
+
+  struct Row {
+    const char* row;
+    const char* page;
+    const char* way;  // back key, Escape or the edge swipe
+  } rows[] = {
+      {"mineAvatar", "HMUserInfoVC", "key"},          {"mineRow0_0", "HMWalletVC", "key"},
+      {"mineRow0_1", "HMOrderManagerVC", "escape"},   {"mineRow0_2", "HMAddressManagerVC", "swipe"},
+      {"mineRow0_3", "HMRecommandVC", "key"},         {"mineRow1_0", "HMSettingsVC", "escape"},
+      {"mineRow1_1", "HMHelpAndFeedbackVC", "swipe"}, {"mineRow1_2", "HMAboutVC", "key"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    reach(j, r.row);
+    j.tap(r.row);
+    j.expectPage(r.page, r.page);
+    const QString way = r.way;
+    if (way == "key") {
+      j.tap("nav_left_return");
+    } else if (way == "escape") {
+      j.key("Escape");
+    } else {
+      const QRect w = j.window();
+      j.drag(QPoint(w.left() + 4, w.center().y()),
+             QPoint(w.left() + w.width() * 2 / 3, w.center().y()));
+    }
+    j.expectPage("HMMoreVC", QStringLiteral("back from %1 (%2)").arg(r.page, way));
+  }
+
+  // Language: English, Chinese, English (each rebuild shows the main screen again).
+  for (const char* language : {"简体中文", "English"}) {
+    reach(j, "mineRow1_0");
+    j.tap("mineRow1_0");
+    j.expectPage("HMSettingsVC", "settings");
+    tapShown(j, {"Language", "语言选择"});
+    j.expectPage("HMLanguageVC", "languages");
+    j.tap(language);
+    j.tap("languageSave");
+    j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
+  }
+
+  // About: the agreement and the disclaimer are web pages.
+  reach(j, "mineRow1_2");
+  j.tap("mineRow1_2");
+  j.expectPage("HMAboutVC", "about");
+  for (const auto& [texts, page] :
+       {std::pair{QStringList{"User agreement", "用户协议"}, "HMUserAgreementVC"},
+        std::pair{QStringList{"Disclaimer", "免责声明"}, "HMUserStatementVC"}}) {
+    tapShown(j, texts);
+    j.expectPage(page, page);
+    j.waitGone("toastActivity");
+    j.shot(QStringLiteral("%1 loaded").arg(page));
+    j.tap("nav_left_return");
+    j.expectPage("HMAboutVC", QStringLiteral("back from %1").arg(page));
+  }
+}
+
+// Log out from the profile, then log in again with the sample account: the main screen.
+TEST(Journeys, LogOutAndLogInAgain) {
+  Journey j("logout_login");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("loginPassword");
+  j.type("123456");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "logged in again");
+  j.waitFor("mineAvatar");
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the local stand-in serves beyond the test fakes' endpoints, so that a local run
+// shows what a user expects: the voice service's answers to a small table of phrases,
+// the video catalogue with our own generated posters and episode pages, and the
+// TV-assistant home's list.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include "WebServicesFake.h"
+
+namespace hc::standin {
+
+// The voice service's answer to a request's "phonekeyword" object: for a phrase of the
+// table (Chinese or English, case, spaces and punctuation ignored) the reply the
+// service lays out ("header", "model" the appliance type, "brand" (any), "feature" the
+// key, "value" and "times"); for anything else a "#show" answer that says so.
+QJsonObject voiceAnswer(const QJsonObject& phoneKeyword);
+
+// A poster picture (PNG, 300 × 420) drawn for `name`: a colour of its own, a frame and
+// the name. The same name gives the same picture.
+QByteArray posterPng(const QString& name);
+
+// Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
+// TV-assistant home's list and the voice answers on `fake`.
+void serve(hc::fakes::WebServicesFake& fake);
+
+}  // namespace hc::standin
