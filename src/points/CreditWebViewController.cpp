@@ -97,8 +97,9 @@ void CreditWebViewController::viewDidLoad() {
   HMMoreSecondBase::viewDidLoad();
 
   if (presentedPage_) {
-    navigationItem()->setLeftBarButtonItem(
-        new BarButtonItem(QStringLiteral("返回"), [this] { dismiss(); }));
+    Button* back = makeBarTextButton(QStringLiteral("btnDismiss"), QStringLiteral("返回"));
+    connect(back, &Control::touchUpInside, this, [this] { dismiss(); });
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, navigationItem()));
   }
   if (byActivity_) {
     if (NavigationController* nav = navigationController()) {
@@ -319,9 +320,9 @@ void CreditWebViewController::webView_didFailLoadWithError(platform::web::WebVie
 BarButtonItem* CreditWebViewController::shareButton() {
   if (!shareButton_) {
     // The page keeps it, so taking it off the bar does not end it.
-    shareButton_ = new BarButtonItem(
-        QStringLiteral("分享"), [this] { onShareClick(); }, this);
-    if (QWidget* v = shareButton_->customView()) v->setObjectName(QStringLiteral("shareButton"));
+    Button* button = makeBarTextButton(QStringLiteral("shareButton"), QStringLiteral("分享"));
+    connect(button, &Control::touchUpInside, this, [this] { onShareClick(); });
+    shareButton_ = new BarButtonItem(button, this);
   }
   return shareButton_;
 }

@@ -20,8 +20,6 @@ void HMIntegralHistoryVC::setupHistoryTable(const QRect& frame, int topInset) {
   table->setGeometry(frame);
   table->showsVerticalScrollIndicator = false;
   table->setSeparatorStyle(SeparatorStyle::None);
-  // A scroll view paints its plain colour over a pattern: it has none.
-  table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->rowHeight = kRowHeight;
   table->setContentInset({double(topInset), 0, 0, 0});

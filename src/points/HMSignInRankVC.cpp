@@ -61,8 +61,6 @@ void HMSignInRankVC::initViews() {
   const int top = header->geometry().bottom() + 1;
   table->setGeometry(0, top, w, root->height() - top);
   table->setSeparatorStyle(SeparatorStyle::None);
-  // A scroll view paints its plain colour over a pattern: it has none.
-  table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->rowHeight = HMSigninRankCell::kHeight;
   table->setDataSource(this);
