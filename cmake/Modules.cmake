@@ -42,6 +42,8 @@ function(hc_add_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE hc_test_support ${ARG_DEPS})
   hc_use_pch(${name} hc_pch_tests)
+  # Exported symbols name the functions in a crash report's stack (tests/support/TestMain.cpp).
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   # Shuffled: every test runs in a context of its own, so order must not matter.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900

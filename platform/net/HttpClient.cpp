@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -30,6 +31,24 @@ class Task;
 constexpr qint64 kDefaultMaxAnswerBytes = 8 << 20;
 constexpr qint64 kDefaultMaxDownloadBytes = 64 << 20;
 constexpr qint64 kReadSlice = 256 * 1024;
+
+// With "http.loopbackOnly" set (tests, fuzzing and local runs), a request or redirect to a
+// host that is not this machine fails at once as an unknown host: no name is looked up
+// and nothing leaves the machine whatever address an answer hands on.
+bool loopbackOnly() {
+  return core::Settings::shared().boolean(QStringLiteral("http.loopbackOnly"));
+}
+
+bool isLoopbackHost(const QUrl& url) {
+  const QString host = url.host();
+  const QString scheme = url.scheme().toLower();
+  if (host.isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return true;  // nothing to reach: the request fails as it would anyway
+  }
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
 }  // namespace
 
 // What the client's requests share: the transfer manager (main thread) and the
@@ -170,16 +189,23 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
  private:
   void start() {  // main thread
     if (finished_) return;
+    const bool keepLocal = loopbackOnly();
     QNetworkRequest req(request_.url);
+    // Kept on the machine, each redirect waits for the check below before it is followed.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     request_.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                              : QNetworkRequest::ManualRedirectPolicy);
+                     !request_.followRedirects ? QNetworkRequest::ManualRedirectPolicy
+                     : keepLocal               ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                               : QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto& h : request_.headers) req.setRawHeader(h.first, h.second);
     if (request_.body && request_.header("Content-Type").isEmpty()) {
       req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     }
     if (!pinTo(req)) {
       fail(HttpError::make(HttpError::Kind::SecureConnection));
+      return;
+    }
+    if (keepLocal && !isLoopbackHost(request_.url)) {
+      fail(HttpError::make(HttpError::Kind::HostNotFound));
       return;
     }
     auto client = client_.lock();
@@ -233,6 +259,17 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                            }
                          }),
         QObject::connect(reply_, &QNetworkReply::finished, reply_, [this] { onFinished(); })};
+    if (keepLocal) {
+      connections_ << QObject::connect(reply_, &QNetworkReply::redirected, reply_,
+                                       [this](const QUrl& to) {
+                                         if (isLoopbackHost(to)) {
+                                           emit reply_->redirectAllowed();
+                                           return;
+                                         }
+                                         offMachine_ = true;
+                                         reply_->abort();
+                                       });
+    }
     if (!pinned_.isEmpty()) {
       connections_ << QObject::connect(reply_, &QNetworkReply::encrypted, reply_, [this] {
         if (pinned_.contains(reply_->sslConfiguration().peerCertificate())) return;
@@ -303,8 +340,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     // Network-layer errors (codes below 100) are transport failures even when a status
     // line had arrived; protocol and content errors come with an answer.
     const bool transport = err != QNetworkReply::NoError && (int(err) < 100 || !status.isValid());
-    if (pinRefused_) {
-      r.error = HttpError::make(HttpError::Kind::SecureConnection);
+    if (pinRefused_ || offMachine_) {
+      r.error = HttpError::make(pinRefused_ ? HttpError::Kind::SecureConnection
+                                            : HttpError::Kind::HostNotFound);
       finish(std::move(r));
       return;
     }
@@ -415,10 +453,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   std::unique_ptr<QTemporaryFile> file_;
   bool fileError_ = false;
   qint64 maxBytes_ = 0;
-  qint64 taken_ = 0;  // answer bytes read so far
-  QByteArray body_;   // send(): the answer so far
+  qint64 taken_ = 0;               // answer bytes read so far
+  QByteArray body_;                // send(): the answer so far
   QList<QSslCertificate> pinned_;  // main thread
   bool pinRefused_ = false;
+  bool offMachine_ = false;  // a redirect left the machine under "http.loopbackOnly"
 };
 
 }  // namespace
@@ -505,16 +544,15 @@ HttpClient::~HttpClient() {
 }
 
 HttpTaskPtr HttpClient::send(HttpRequest request, core::QueuePtr queue, HttpCompletion done) {
-  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue),
-                                     std::move(done), QString());
+  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue), std::move(done),
+                                     QString());
   task->begin();
   return task;
 }
 
 HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder, core::QueuePtr queue,
                                  HttpCompletion done) {
-  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue),
-                                     std::move(done),
+  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue), std::move(done),
                                      folder.isEmpty() ? core::paths::tmp() : folder);
   task->begin();
   return task;

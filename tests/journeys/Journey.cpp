@@ -230,6 +230,7 @@ void Journey::writeSettings() {
   QJsonObject settings{
       {"device", QJsonObject{{"profile", options_.profile}}},
       {"servers", servers},
+      {"http", QJsonObject{{"loopbackOnly", true}}},
       {"tv", QJsonObject{{"controlPort", controlPort_ ? controlPort_ : 9},
                          {"dongleControlPort", donglePort_ ? donglePort_ : 9},
                          {"discoveryTargets", QJsonObject{{"multicast", QJsonArray{"127.0.0.2"}},

@@ -1,13 +1,10 @@
 // The one main of every test executable: a QApplication on the offscreen platform, a
 // virtual clock and a fresh temporary app home for each test.
 
-#include "TestSupport.h"
-
-#include "platform/core/AppContext.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Settings.h"
-
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -16,12 +13,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <unistd.h>
-
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "TestSupport.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Settings.h"
 
 namespace hc::test {
 
@@ -72,10 +73,73 @@ void tearDownWorld() {
   g_home.reset();
 }
 
+// The test running now, for the crash report: a crash in a shuffled run names the test
+// and the seed so it can be replayed.
+char g_currentTest[512] = "(between tests)";
+int g_seed = 0;
+
+void writeAll(const char* text) {
+  size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= size_t(n);
+  }
+}
+
+// On a fatal signal: which test, with which shuffle seed, and the stack (function names
+// come from the executable's exported symbols), then the default action (the core, the
+// signal status CTest reports).
+void reportCrash(int sig) {
+  char line[700];
+  std::snprintf(
+      line, sizeof line,
+      "\n*** fatal signal %d in %s (replay with --gtest_shuffle --gtest_random_seed=%d)\n", sig,
+      g_currentTest, g_seed);
+  writeAll(line);
+  void* frames[64];
+  const int n = ::backtrace(frames, 64);
+  ::backtrace_symbols_fd(frames, n, STDERR_FILENO);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void installCrashReport() {
+#if defined(__SANITIZE_ADDRESS__)
+  return;  // the sanitizer reports crashes itself
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return;
+#endif
+#endif
+  void* warmUp[1];
+  ::backtrace(warmUp, 1);  // loads the unwinder now, not inside the handler
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    struct sigaction sa {};
+    sa.sa_handler = reportCrash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
 class FreshWorld : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override { buildWorld(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { tearDownWorld(); }
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    std::snprintf(g_currentTest, sizeof g_currentTest, "%s.%s", info.test_suite_name(),
+                  info.name());
+    buildWorld();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    tearDownWorld();
+    char ended[sizeof g_currentTest];
+    std::memcpy(ended, g_currentTest, sizeof ended);
+    std::snprintf(g_currentTest, sizeof g_currentTest, "(after %s)", ended);
+  }
+  void OnTestIterationStart(const ::testing::UnitTest& unit, int) override {
+    g_seed = unit.random_seed();
+  }
 };
 
 }  // namespace
@@ -135,9 +199,11 @@ int runHelper(const QString& name, const QStringList& args, QByteArray* output) 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) {
-    const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/hc-runtime-" + QByteArray::number(getuid());
+    const QByteArray runtime =
+        QDir::tempPath().toLocal8Bit() + "/hc-runtime-" + QByteArray::number(getuid());
     QDir().mkpath(QString::fromLocal8Bit(runtime));
-    QFile::setPermissions(QString::fromLocal8Bit(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QString::fromLocal8Bit(runtime),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime);
   }
   if (qgetenv("HC_RESOURCES").isEmpty()) qputenv("HC_RESOURCES", HC_SOURCE_RESOURCES_DIR);
@@ -160,5 +226,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new hc::test::FreshWorld());
+  hc::test::installCrashReport();
   return RUN_ALL_TESTS();
 }

@@ -231,6 +231,43 @@ TEST(HttpClient, TransportFailuresAreErrors) {
   }
 }
 
+// Kept on the machine (as tests and local runs are), a request or a redirect to another
+// host fails as an unknown host before any name is looked up; a redirect on the machine
+// is followed.
+TEST(HttpClient, KeptOnTheMachineNothingLeavesIt) {
+  hc::test::useConfig(R"({"http": {"loopbackOnly": true}})");
+  WebServicesFake fake;
+  fake.on("/here", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  RawAnswerServer away, home;
+  away.head = "HTTP/1.1 302 Found\r\nLocation: http://example.com/x\r\nContent-Length: 0\r\n\r\n";
+  home.head = "HTTP/1.1 302 Found\r\nLocation: " + (fake.baseUrl() + "/here").toUtf8() +
+              "\r\nContent-Length: 0\r\n\r\n";
+  struct Case {
+    QString url;
+    std::optional<HttpError::Kind> kind;
+  } cases[] = {
+      {"http://example.com/x", HttpError::Kind::HostNotFound},
+      {"https://[2001:db8::1]/x", HttpError::Kind::HostNotFound},
+      {away.url(), HttpError::Kind::HostNotFound},
+      {home.url(), std::nullopt},
+      {QString(fake.baseUrl()).replace("127.0.0.1", "localhost") + "/here", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    Outcome out;
+    HttpClient::shared().send(request("GET", c.url), platform::core::mainQueue(), out.completion());
+    ASSERT_TRUE(out.wait());
+    if (c.kind) {
+      ASSERT_TRUE(out.response->failed());
+      EXPECT_EQ(out.response->error->kind, *c.kind);
+    } else {
+      ASSERT_FALSE(out.response->failed());
+      EXPECT_EQ(out.response->status, 200);
+    }
+  }
+  EXPECT_EQ(fake.count("/here"), 2);
+}
+
 TEST(HttpClient, PostWhoseConnectionDropsIsSentOnce) {
   // Qt would quietly send it again; a POST must not reach the server twice.
   WebServicesFake fake;
