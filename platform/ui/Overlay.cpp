@@ -57,6 +57,11 @@ class AlertCard : public QWidget {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(rgb(0, 0, 0, 0.2), 0));
     for (const QObject* o : children()) {
+      // Text fields get a hairline frame, so a white field shows on the light card.
+      if (const auto* f = qobject_cast<const TextField*>(o); f && f->isVisible()) {
+        p.drawRect(f->geometry().adjusted(-1, -1, 0, 0));
+        continue;
+      }
       const auto* b = qobject_cast<const Button*>(o);
       if (!b || !b->isVisible()) continue;
       const QRect g = b->geometry();
@@ -115,11 +120,13 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   field_->setObjectName(QStringLiteral("alertTextField"));
   setBackgroundColor(field_, Qt::white);
   field_->setFont(systemFont(13));
+  field_->setTextMargins(4, 0, 4, 0);
   field_->hide();
   passwordField_ = new TextField(box_);
   passwordField_->setObjectName(QStringLiteral("alertPasswordField"));
   setBackgroundColor(passwordField_, Qt::white);
   passwordField_->setFont(systemFont(13));
+  passwordField_->setTextMargins(4, 0, 4, 0);
   passwordField_->setSecureTextEntry(true);
   passwordField_->hide();
   for (int i = 0; i < titles_.size(); ++i) {
