@@ -1,13 +1,13 @@
 #include "platform/core/Preferences.h"
 
+#include <QMutex>
+#include <map>
+#include <vector>
+
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-
-#include <QMutex>
-
-#include <map>
 
 namespace platform::core {
 
@@ -94,9 +94,8 @@ bool Preferences::setObject(const QString& key, const QVariant& value) {
   bool ok = false;
   const QVariant v = normalise(value, &ok);
   if (!ok) {
-    Log::error(QStringLiteral("prefs"),
-               QStringLiteral("refused a value of type %1 for %2")
-                   .arg(QString::fromLatin1(value.typeName()), key));
+    Log::error(QStringLiteral("prefs"), QStringLiteral("refused a value of type %1 for %2")
+                                            .arg(QString::fromLatin1(value.typeName()), key));
     return false;
   }
   return store_->update([&](QVariantMap& m) { m.insert(key, v); });
@@ -132,11 +131,14 @@ double Preferences::doubleForKey(const QString& key) const { return objectForKey
 QString Preferences::stringForKey(const QString& key) const {
   const QVariant v = objectForKey(key);
   switch (v.typeId()) {
-    case QMetaType::QString: return v.toString();
+    case QMetaType::QString:
+      return v.toString();
     case QMetaType::LongLong:
     case QMetaType::Double:
-    case QMetaType::Bool: return v.toString();
-    default: return QString();
+    case QMetaType::Bool:
+      return v.toString();
+    default:
+      return QString();
   }
 }
 
@@ -156,12 +158,43 @@ QVariantMap Preferences::dictionaryForKey(const QString& key) const {
 }
 
 void Preferences::registerDefaults(const QVariantMap& defaults) {
-  std::lock_guard lock(defaultsMutex_);
-  for (auto it = defaults.begin(); it != defaults.end(); ++it) {
-    bool ok = false;
-    const QVariant v = normalise(it.value(), &ok);
-    if (ok) defaults_.insert(it.key(), v);
+  QVariantMap registered;
+  {
+    std::lock_guard lock(defaultsMutex_);
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+      bool ok = false;
+      const QVariant v = normalise(it.value(), &ok);
+      if (!ok) continue;
+      defaults_.insert(it.key(), v);
+      registered.insert(it.key(), v);
+    }
   }
+  if (registered.isEmpty()) return;
+  // Called without a lock held, so an observer may read or register again.
+  std::vector<DefaultsObserver> observers;
+  {
+    std::lock_guard lock(observersMutex_);
+    for (const auto& [id, observer] : observers_) observers.push_back(observer);
+  }
+  for (const DefaultsObserver& observer : observers) observer(registered);
+}
+
+QVariant Preferences::registeredDefault(const QString& key) const {
+  std::lock_guard lock(defaultsMutex_);
+  return defaults_.value(key);
+}
+
+std::uint64_t Preferences::addDefaultsObserver(DefaultsObserver observer) {
+  if (!observer) return 0;
+  std::lock_guard lock(observersMutex_);
+  const std::uint64_t id = nextObserverId_++;
+  observers_.emplace(id, std::move(observer));
+  return id;
+}
+
+void Preferences::removeDefaultsObserver(std::uint64_t id) {
+  std::lock_guard lock(observersMutex_);
+  observers_.erase(id);
 }
 
 void Preferences::clearRegisteredDefaults() {

@@ -7,13 +7,15 @@
 // It holds the user's id, name, mobile number and nickname: the file is the user's alone
 // (mode 0600, in a 0700 folder), like the keychain's.
 
-#include "platform/core/FileStore.h"
-
 #include <QString>
 #include <QVariant>
-
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+
+#include "platform/core/FileStore.h"
 
 namespace platform::core {
 
@@ -46,6 +48,13 @@ class Preferences {
   void setString(const QString& key, const QString& v) { setObject(key, v); }
 
   void registerDefaults(const QVariantMap& defaults);
+  // The registered default of `key` (what answers while nothing is stored), or invalid.
+  QVariant registeredDefault(const QString& key) const;
+  // Told of every registerDefaults call, on the calling thread and after the values are
+  // in, with the values it registered. Answers an id for removeDefaultsObserver.
+  using DefaultsObserver = std::function<void(const QVariantMap& registered)>;
+  std::uint64_t addDefaultsObserver(DefaultsObserver observer);
+  void removeDefaultsObserver(std::uint64_t id);
   // Everything stored, without the defaults.
   QVariantMap storedValues() const;
   // Writes are immediate; kept for callers that synchronise explicitly.
@@ -60,6 +69,9 @@ class Preferences {
   std::unique_ptr<FileStore> store_;
   mutable std::mutex defaultsMutex_;
   QVariantMap defaults_;
+  std::mutex observersMutex_;
+  std::map<std::uint64_t, DefaultsObserver> observers_;
+  std::uint64_t nextObserverId_ = 1;
 };
 
 }  // namespace platform::core

@@ -96,8 +96,10 @@ void NavigationBar::relayout() {
     const bool showBack = left.isEmpty() && backItem_ && !top_->hidesBackButton();
     back_->setVisible(showBack);
     if (showBack) {
-      back_->setTitle(QStringLiteral("‹ ") +
-                      (backItem_->title().isEmpty() ? tr("Back") : backItem_->title()));
+      // The page below names the button with its back item, else with its own title.
+      const BarButtonItem* backButtonItem = backItem_->backBarButtonItem();
+      const QString backTitle = backButtonItem ? backButtonItem->title() : backItem_->title();
+      back_->setTitle(QStringLiteral("‹ ") + (backTitle.isEmpty() ? tr("Back") : backTitle));
       back_->setTitleColor(tint_);
       back_->resize(std::min(back_->sizeHint().width() + 4, width() / 3), kBarHeight);
       back_->move(8, y0);

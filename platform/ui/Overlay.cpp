@@ -57,6 +57,11 @@ class AlertCard : public QWidget {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(rgb(0, 0, 0, 0.2), 0));
     for (const QObject* o : children()) {
+      // Text fields get a hairline frame, so a white field shows on the light card.
+      if (const auto* f = qobject_cast<const TextField*>(o); f && f->isVisible()) {
+        p.drawRect(f->geometry().adjusted(-1, -1, 0, 0));
+        continue;
+      }
       const auto* b = qobject_cast<const Button*>(o);
       if (!b || !b->isVisible()) continue;
       const QRect g = b->geometry();
@@ -115,7 +120,15 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   field_->setObjectName(QStringLiteral("alertTextField"));
   setBackgroundColor(field_, Qt::white);
   field_->setFont(systemFont(13));
+  field_->setTextMargins(4, 0, 4, 0);
   field_->hide();
+  passwordField_ = new TextField(box_);
+  passwordField_->setObjectName(QStringLiteral("alertPasswordField"));
+  setBackgroundColor(passwordField_, Qt::white);
+  passwordField_->setFont(systemFont(13));
+  passwordField_->setTextMargins(4, 0, 4, 0);
+  passwordField_->setSecureTextEntry(true);
+  passwordField_->hide();
   for (int i = 0; i < titles_.size(); ++i) {
     auto* b = makeSheetButton(box_, titles_[i], QColor(0, 122, 255), hasCancel_ && i == 0);
     connect(b, &Control::touchUpInside, this, [this, i] { clicked(i); });
@@ -134,11 +147,14 @@ void AlertView::setAlertViewStyle(Style s) {
   style_ = s;
   field_->setVisible(s != Style::Default);
   field_->setSecureTextEntry(s == Style::SecureTextInput);
+  passwordField_->setVisible(s == Style::LoginAndPasswordInput);
   layoutBox();
 }
 
 TextField* AlertView::textFieldAtIndex(int i) const {
-  return style_ != Style::Default && i == 0 ? field_ : nullptr;
+  if (style_ == Style::Default) return nullptr;
+  if (i == 0) return field_;
+  return style_ == Style::LoginAndPasswordInput && i == 1 ? passwordField_ : nullptr;
 }
 
 Button* AlertView::buttonAtIndex(int i) const { return buttons_.value(i); }
@@ -181,6 +197,10 @@ void AlertView::layoutBox() {
   if (style_ != Style::Default) {
     field_->setGeometry(16, y + 8, inner, 26);
     y += 38;
+  }
+  if (style_ == Style::LoginAndPasswordInput) {
+    passwordField_->setGeometry(16, y, inner, 26);
+    y += 30;
   }
   y += 16;
   if (buttons_.size() == 2) {

@@ -15,11 +15,13 @@ namespace platform::ui {
 class Label;
 
 // A modal alert. Button indexes: the cancel button is 0 when given, the other buttons
-// follow in order. The alert deletes itself after a button was chosen.
+// follow in order. The alert deletes itself after a button was chosen. The input styles
+// add one text field (plain or secure) or, for the login style, a login name field
+// (index 0) above a secure password field (index 1).
 class AlertView : public QWidget {
   Q_OBJECT
  public:
-  enum class Style { Default, SecureTextInput, PlainTextInput };
+  enum class Style { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
   AlertView(const QString& title, const QString& message, const QString& cancelTitle,
             const QStringList& otherTitles);
 
@@ -70,6 +72,7 @@ class AlertView : public QWidget {
   Label* titleLabel_;
   Label* messageLabel_;
   TextField* field_;
+  TextField* passwordField_;
   QList<Button*> buttons_;
 };
 

@@ -335,6 +335,9 @@ QColor backgroundColor(const QWidget* view) {
 }
 
 void setBackgroundPattern(QWidget* view, const Image& image) {
+  // The pattern is the background now: a colour set before (a table's white) must not
+  // be painted over it by views that fill their recorded colour themselves.
+  view->setProperty("hc_background", QVariant());
   QPalette p = view->palette();
   p.setBrush(QPalette::Window, QBrush(image.pixmap()));
   view->setPalette(p);

@@ -35,7 +35,8 @@ QWidget* viewWithTag(QWidget* root, int tag);
 void setAlpha(QWidget* view, double alpha);
 double alpha(const QWidget* view);
 
-// Background: a colour (clear = no fill) or a repeating image pattern.
+// Background: a colour (clear = no fill) or a repeating image pattern. Whichever is set
+// last shows; after a pattern, backgroundColor answers clear.
 void setBackgroundColor(QWidget* view, const QColor& color);
 QColor backgroundColor(const QWidget* view);
 void setBackgroundPattern(QWidget* view, const Image& image);

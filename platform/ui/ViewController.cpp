@@ -95,6 +95,12 @@ void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem*>& items, 
   emit changed();
 }
 
+void NavigationItem::setBackBarButtonItem(BarButtonItem* item) {
+  if (item && !item->parent()) item->setParent(this);
+  backItem_ = item;
+  emit changed();
+}
+
 void NavigationItem::setHidesBackButton(bool h, bool) {
   hidesBack_ = h;
   emit changed();

@@ -55,6 +55,10 @@ class NavigationItem : public QObject {
   void setRightBarButtonItems(const QList<BarButtonItem*>& items, bool animated = false);
   bool hidesBackButton() const { return hidesBack_; }
   void setHidesBackButton(bool h, bool animated = false);
+  // What the back button shows while a page pushed over this one is on top (its title);
+  // an item without a parent becomes the navigation item's.
+  BarButtonItem* backBarButtonItem() const { return backItem_; }
+  void setBackBarButtonItem(BarButtonItem* item);
 
  signals:
   void changed();
@@ -63,6 +67,7 @@ class NavigationItem : public QObject {
   QString title_;
   QPointer<QWidget> titleView_;
   QList<QPointer<BarButtonItem>> left_, right_;
+  QPointer<BarButtonItem> backItem_;
   bool hidesBack_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include "platform/web/WebProfile.h"
 
+#include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/web/WebEngine.h"
 
@@ -49,9 +52,31 @@ WebProfile::WebProfile() {
     emit cookieRemoved(c);
   });
   store->loadAllCookies();
+
+  platformUserAgent_ = profile_->httpUserAgent();
+  core::Preferences& prefs = core::Preferences::standard();
+  preferences_ = &prefs;
+  followRegisteredUserAgent(prefs.registeredDefault(QLatin1String(kUserAgentKey)));
+  QPointer<WebProfile> self(this);
+  defaultsObserver_ = prefs.addDefaultsObserver([self](const QVariantMap& registered) {
+    const auto it = registered.constFind(QLatin1String(kUserAgentKey));
+    if (it == registered.cend()) return;
+    const QVariant value = it.value();
+    core::runOnMain([self, value] {
+      if (self) self->followRegisteredUserAgent(value);
+    });
+  });
 }
 
-WebProfile::~WebProfile() = default;
+WebProfile::~WebProfile() {
+  if (preferences_) preferences_->removeDefaultsObserver(defaultsObserver_);
+}
+
+void WebProfile::followRegisteredUserAgent(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return;
+  const QString agent = value.toString();
+  if (!agent.isEmpty()) setUserAgent(agent);
+}
 
 QString WebProfile::userAgent() const { return profile_ ? profile_->httpUserAgent() : QString(); }
 

@@ -3,6 +3,10 @@
 // under the app home, the user agent and the cookie store. A service of the application
 // context; main thread. Web views must be gone before it goes.
 //
+// The user agent follows the registered default of the preferences key "UserAgent"
+// (Preferences::registerDefaults), as the phone platform's web views do: registering
+// one there changes what every page sends from its next request on.
+//
 // Making it starts the browser engine, after prepareSandbox decided the sandbox. Where
 // the engine may not start (root without "web.allowNoSandbox") there is no engine
 // profile: web views show nothing and report every load as failed, and the cookie and
@@ -13,9 +17,15 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
+#include <cstdint>
 #include <memory>
 
 class QWebEngineProfile;
+
+namespace platform::core {
+class Preferences;
+}
 
 namespace platform::web {
 
@@ -32,9 +42,13 @@ class WebProfile : public QObject {
   // None where the engine may not start.
   QWebEngineProfile* engineProfile() const { return profile_.get(); }
 
+  static constexpr const char* kUserAgentKey = "UserAgent";
+
   // The user agent every page sends and reads as navigator.userAgent.
   QString userAgent() const;
   void setUserAgent(const QString& userAgent);
+  // The engine's own user agent, as it was before anything changed it.
+  QString platformUserAgent() const { return platformUserAgent_; }
 
   // The cookies the store holds, as it reported them.
   QList<QNetworkCookie> cookies() const { return cookies_; }
@@ -49,8 +63,15 @@ class WebProfile : public QObject {
   void cookieRemoved(const QNetworkCookie& cookie);
 
  private:
+  // Takes the registered default "UserAgent", when it is text.
+  void followRegisteredUserAgent(const QVariant& value);
+
   std::unique_ptr<QWebEngineProfile> profile_;
   QList<QNetworkCookie> cookies_;
+  QString platformUserAgent_;
+  // The store whose defaults it follows (the context's, which outlives its services).
+  core::Preferences* preferences_ = nullptr;
+  std::uint64_t defaultsObserver_ = 0;
 };
 
 }  // namespace platform::web

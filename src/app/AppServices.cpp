@@ -18,6 +18,7 @@
 #include "HMNetCodeDownload.h"
 #include "HMPageRegistry.h"
 #include "HMPlugInAdAction.h"
+#include "HMPointsPages.h"
 #include "HMPushHandler.h"
 #include "HMRoqPages.h"
 #include "HMSendIrData.h"
@@ -113,14 +114,17 @@ void buildServices(platform::core::AppContext& c) {
   platform::kits::SpeechKit::shared().setRecognizerFactory([] {
     return std::make_unique<platform::kits::TextEntrySpeechRecognizer>([](auto done) {
       auto& lang = ACLanguageUtil::sharedInstance();
-      auto* alert = new platform::ui::AlertView(lang.localizedStringForKey(QStringLiteral("TAB_VOICE")),
-                                                lang.localizedStringForKey(QStringLiteral("VOICE_TYPE_HINT")),
-                                                lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_CANCEL")),
-                                                {lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_OK"))});
+      auto* alert = new platform::ui::AlertView(
+          lang.localizedStringForKey(QStringLiteral("TAB_VOICE")),
+          lang.localizedStringForKey(QStringLiteral("VOICE_TYPE_HINT")),
+          lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_CANCEL")),
+          {lang.localizedStringForKey(QStringLiteral("TOAST_CHANGENAME_OK"))});
       alert->setAlertViewStyle(platform::ui::AlertView::Style::PlainTextInput);
       alert->onClickedButtonAtIndex = [alert, done](int index) {
-        if (index == 0) done(std::nullopt);
-        else done(alert->textFieldAtIndex(0) ? alert->textFieldAtIndex(0)->text() : QString());
+        if (index == 0)
+          done(std::nullopt);
+        else
+          done(alert->textFieldAtIndex(0) ? alert->textFieldAtIndex(0)->text() : QString());
       };
       alert->onCancel = [done] { done(std::nullopt); };
       alert->show();
@@ -129,6 +133,7 @@ void buildServices(platform::core::AppContext& c) {
   // Pages outside data may open: the action table runs the actions of the screens
   // below it.
   HMRoqPages::registerPages();
+  HMPointsPages::registerPages();
   HMMinePages::registerPages();
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();

@@ -1,6 +1,7 @@
 #include "HMMinePages.h"
 
 #include "HMMineLinkedPages.h"
+#include "HMPageRegistry.h"
 #include "HMPageStandIn.h"
 #include "HMProfilePageMaker.h"
 #include "HMUserInfoVC.h"
@@ -13,6 +14,10 @@ void registerPages() {
 }
 
 platform::ui::ViewController* makePage(const QString& className, const QString& titleKey) {
+  if (platform::ui::ViewController* page =
+          HMPageRegistry::sharedInstance().pageWithClassName(className)) {
+    return page;
+  }
   return new HMPageStandIn(className, titleKey);
 }
 

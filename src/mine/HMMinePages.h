@@ -10,7 +10,8 @@ namespace HMMinePages {
 // Fills the profile maker (the remote tab's login area opens the profile through it) and
 // registers the pages others open by name (HMMineLinkedPages).
 void registerPages();
-// A stand-in page named after the class it stands for, titled by `titleKey`.
+// The page registered under `className` (HMPageRegistry), else a stand-in page named
+// after the class it stands for, titled by `titleKey`.
 platform::ui::ViewController* makePage(const QString& className, const QString& titleKey);
 
 }  // namespace HMMinePages

@@ -2,18 +2,16 @@
 
 #include "ACLanguageUtil.h"
 #include "HMIntegralHandler.h"
+#include "HMPointsUI.h"
 #include "HMUserData.h"
+#include "UIColor.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
-
-namespace {
-QString L(const char* key) {
-  return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromLatin1(key));
-}
-}  // namespace
+using HMPointsUI::L;
 
 HMIntegralInfoView::HMIntegralInfoView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   setGeometry(frame);
@@ -22,54 +20,71 @@ HMIntegralInfoView::HMIntegralInfoView(const QRect& frame, QWidget* parent) : QW
 
 void HMIntegralInfoView::setupSubViews() {
   const int w = width(), h = height();
-  setBackgroundColor(this, rgb(0, 0, 0, 0.15));
-  integralLabel_ = new Label(this);
-  integralLabel_->setObjectName(QStringLiteral("integralLabel"));
-  integralLabel_->setGeometry(15, 0, w / 2 - 15, h);
-  integralLabel_->setTextColor(Qt::white);
-  integralLabel_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
-  signCountLabel_ = new Label(this);
-  signCountLabel_->setObjectName(QStringLiteral("signCountLabel"));
-  signCountLabel_->setGeometry(w / 2, 0, w / 2 - 15, h);
-  signCountLabel_->setTextColor(Qt::white);
-  signCountLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  signCountLabel_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
-  signUpButton_ = new Button(this);
-  signUpButton_->setObjectName(QStringLiteral("integralSignUp"));
-  const int bh = std::min(26, h - 8);
-  signUpButton_->setGeometry(w - 15 - 76, (h - bh) / 2, 76, bh);
-  signUpButton_->setBackgroundImage(Image::named(QStringLiteral("sign_up_small")));
-  signUpButton_->setTitleColor(Qt::white);
-  signUpButton_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 13));
-  connect(signUpButton_, &Control::touchUpInside, this, &HMIntegralInfoView::onSignUp);
-  updateStatus();
+  const int screenWidth = platform::core::DeviceInfo::shared().profile().width;
+  QColor background;
+  background.setRgbF(0.459f, 0.059f, 0.075f);
+  setBackgroundColor(this, background);
+  const QColor text = rgb(255, 255, 255, 0.8);
+
+  lbMyIntegral_ = new Label(this);
+  lbMyIntegral_->setObjectName(QStringLiteral("lbMyIntegral"));
+  lbMyIntegral_->setGeometry(30, 0, 150, h);
+  lbMyIntegral_->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lbMyIntegral_->setTextColor(text);
+  lbMyIntegral_->setFont(systemFont(15));
+
+  lbSignCount_ = new Label(this);
+  lbSignCount_->setObjectName(QStringLiteral("lbSignCount"));
+  lbSignCount_->setGeometry(w - 30 - 150, 0, 150, h);
+  lbSignCount_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lbSignCount_->setTextColor(text);
+  lbSignCount_->setFont(systemFont(15));
+
+  btnSignUp_ = new Button(this);
+  btnSignUp_->setObjectName(QStringLiteral("btnSignUp"));
+  btnSignUp_->setTitle(L(QStringLiteral("MORE_SIGNIN")), StateNormal);
+  btnSignUp_->setTitle(L(QStringLiteral("MORE_SIGNED")), StateSelected);
+  btnSignUp_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
+  btnSignUp_->setTitleColor(UIColor::colorWithHexString(QStringLiteral("#c82624")), StateNormal);
+  btnSignUp_->setTitleColor(UIColor::colorWithHexString(QStringLiteral("#7b7b7b")), StateSelected);
+  const int bw = screenWidth * 70 / 320, bh = screenWidth * 25 / 320;
+  btnSignUp_->setGeometry(w - 25 - bw, (h - bh) / 2, bw, bh);
+  connect(btnSignUp_, &Control::touchUpInside, this, &HMIntegralInfoView::btnPressed);
 }
 
 void HMIntegralInfoView::updateStatus() {
   const int state = HMUserData::sharedInstance().shUserState();
-  const bool shown =
-      state == HMUserData::kStateLoggedIn || state == HMUserData::kStateAutoLoginFailed;
-  setVisible(shown);
-  if (!integralLabel_) return;
+  if (state != HMUserData::kStateLoggedIn && state != HMUserData::kStateAutoLoginFailed) {
+    setHidden(true);
+    return;
+  }
+  setHidden(false);
+  if (!lbMyIntegral_) return;
   const HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
   const HMSignUpModel& signUp = model.signUpModel();
-  integralLabel_->setText(
-      QStringLiteral("%1 %2").arg(model.currentIntegral()).arg(L("MORE_INTEGRAL")));
-  signUpButton_->setTitle(L(signUp.didSignedUp() ? "MORE_SIGNED" : "MORE_SIGNIN"));
+  lbMyIntegral_->setText(
+      QStringLiteral("%1 %2").arg(model.currentIntegral()).arg(L(QStringLiteral("MORE_INTEGRAL"))));
   if (signUp.didSignedUp()) {
-    signUpButton_->hide();
-    const bool zh = ACLanguageUtil::sharedInstance().currentLanguage() == QStringLiteral("zh-Hans");
-    signCountLabel_->setText(zh ? QStringLiteral("累计签到%1次").arg(signUp.totalDays())
-                                : QStringLiteral("Sign In %1 days").arg(signUp.totalDays()));
-    signCountLabel_->show();
+    const bool simplified =
+        ACLanguageUtil::sharedInstance().currentLanguage() == QLatin1String("zh-Hans");
+    lbSignCount_->setText(simplified ? QStringLiteral("累计签到%1次").arg(signUp.totalDays())
+                                     : QStringLiteral("Sign In %1 days").arg(signUp.totalDays()));
+    lbSignCount_->setHidden(false);
+    btnSignUp_->setHidden(true);
   } else {
-    signUpButton_->show();
-    signCountLabel_->hide();
+    lbSignCount_->setHidden(true);
+    btnSignUp_->setHidden(false);
+    // Read again, so a change of language shows at the next redraw.
+    btnSignUp_->setTitle(L(QStringLiteral("MORE_SIGNIN")), StateNormal);
+    btnSignUp_->setTitle(L(QStringLiteral("MORE_SIGNED")), StateSelected);
+    btnSignUp_->setSelected(false);
+    btnSignUp_->setEnabled(true);
+    btnSignUp_->setBackgroundImage(Image::named(QStringLiteral("sign_up_small")), StateNormal);
   }
 }
 
-void HMIntegralInfoView::onSignUp() {
-  if (auto* d = delegate_.get()) d->signUpButtonDidclicked();
+void HMIntegralInfoView::btnPressed() {
+  delegate_.with([](HMIntegralInfoViewDelegate& d) { d.signUpButtonDidclicked(); });
   platform::kits::Analytics::shared().event(
       QStringLiteral("id_signup_clicked"),
       {{QStringLiteral("channnel"), QStringLiteral("更多页面")}});

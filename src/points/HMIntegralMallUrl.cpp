@@ -7,8 +7,12 @@
 #include "HMUserData.h"
 
 QString HMIntegralMallUrl::loginUrl() {
+  return loginUrl(HMUserData::sharedInstance().shUserState());
+}
+
+QString HMIntegralMallUrl::loginUrl(int loginState) {
   HMUserData& user = HMUserData::sharedInstance();
-  const bool loggedIn = user.shUserState() == HMUserData::kStateLoggedIn;
+  const bool loggedIn = loginState == HMUserData::kStateLoggedIn;
   const QString appKey = HMHttpService::appKey();
   const QString vc = QString::number(HMIRSharedFunction::kLayoutVersionCode);
   const qint64 time = HMIRSharedFunction::getCurrentTimeSince1970();

@@ -12,6 +12,8 @@
 class HMIntegralMallUrl {
  public:
   static QString loginUrl();
+  // The same for the given login state (the user's token and id only for state 2).
+  static QString loginUrl(int loginState);
   // loginUrl() + "&redirect=" + the page address escaped as one query value ("&", "?",
   // "=" and "/" in it included, so it never adds a parameter). Not signed.
   static QString loginUrlWithRedirect(const QString& redirectUrl);

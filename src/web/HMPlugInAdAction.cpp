@@ -35,8 +35,8 @@ void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& ar
   } else if (actionId == 6) {
     page = HMPageRegistry::sharedInstance().pageWithClassName(
         args.value(QLatin1String("clzName")).toString(), pageProperties(args));
-  } else if (actionId == 101) {
-    page = HMPageRegistry::sharedInstance().pageForAction(101, args);
+  } else if (actionId == 8 || actionId == 101) {
+    page = HMPageRegistry::sharedInstance().pageForAction(actionId, args);
   }
   if (!page) return;
   if (!host_ || !host_->navigationController()) {

@@ -3,8 +3,8 @@
 // screen's navigation stack. STAND-IN until the action table is built: every action is
 // logged and kept in the context's list of actions run; of the table only action 2 (the
 // accessory shops), action 6 (a page by "clzName", from HMPageRegistry's allow list, with
-// the properties that "paraNames" and "paraValues" give) and action 101 (a catalogue
-// category) open anything yet.
+// the properties that "paraNames" and "paraValues" give), action 8 (the points mall) and
+// action 101 (a catalogue category) open anything yet.
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -64,13 +64,18 @@ void HMMoreChildBase::setNavTitle(const QString& title) {
   if (labNavTitle_) labNavTitle_->setText(title);
 }
 
-Button* HMMoreChildBase::addRightBarTextButton(const QString& objectName, const QString& title) {
+Button* HMMoreChildBase::makeBarTextButton(const QString& objectName, const QString& title) {
   auto* button = new Button;
   button->setObjectName(objectName);
   button->resize(60, 40);
   button->setTitle(title);
   button->setTitleColor(Qt::white, StateNormal);
   button->setTitleColor(rgb(255, 255, 255, 0.6), StateHighlighted);
+  return button;
+}
+
+Button* HMMoreChildBase::addRightBarTextButton(const QString& objectName, const QString& title) {
+  Button* button = makeBarTextButton(objectName, title);
   navigationItem()->setRightBarButtonItem(new BarButtonItem(button, navigationItem()));
   return button;
 }

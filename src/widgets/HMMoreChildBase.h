@@ -20,6 +20,8 @@ class HMMoreChildBase : public platform::ui::ViewController {
   void setNavTitle(const QString& title);
   // A white text key on the right of the bar, dimmed while pressed; the caller connects it.
   platform::ui::Button* addRightBarTextButton(const QString& objectName, const QString& title);
+  // A text key in the bar's item colour (white on the red bar), not yet on the bar.
+  static platform::ui::Button* makeBarTextButton(const QString& objectName, const QString& title);
   // The back button and the edge swipe run it; does nothing here.
   virtual void onBackBtnClicked() {}
   // Posts "NOTIFICATION_HIDE_MAIN_TAB_BAR" with the flag as its object.

@@ -384,7 +384,8 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   }
 }
 
-// Log out from the profile, then log in again with the sample account: the main screen.
+// The points page from the profile; log out, then log in again with the sample account:
+// the main screen.
 TEST(Journeys, LogOutAndLogInAgain) {
   Journey j("logout_login");
   j.launch();
@@ -392,6 +393,12 @@ TEST(Journeys, LogOutAndLogInAgain) {
   j.expectPage("HMMoreVC", "mine tab");
   j.tap("mineAvatar");
   j.expectPage("HMUserInfoVC", "profile");
+  // The profile's points row opens the points page with the user's total.
+  tapShown(j, {"Points", "积分"});
+  j.expectPage("HMMyIntegralVC", "points");
+  j.waitFor("integralLabel");
+  j.tap("nav_left_return");
+  j.expectPage("HMUserInfoVC", "back from points");
   j.tap("btnQuitLogin");
   j.expectPage("HMLoginVC", "logged out");
   j.tap("loginUsername");

@@ -9,11 +9,14 @@
 #include <tuple>
 
 #include "HMBindMobileVC.h"
+#include "HMIntegralHandler.h"
 #include "HMIntegralInfoView.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
+#include "HMPointsPages.h"
 #include "HMUserInfoVC.h"
 #include "MineTestSupport.h"
+#include "PointsServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TabBar.h"
@@ -204,7 +207,7 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
        "签到成功", true}};
   // Offline: the network text and no request.
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
-  ASSERT_TRUE(drv::tap(strip->signUpButton()));
+  ASSERT_TRUE(drv::tap(strip->btnSignUp()));
   EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
   EXPECT_FALSE(spinnerOn(tab.more));
   clearToasts();
@@ -212,21 +215,65 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     services.fake.on("/v1/action/signin", c.answer);
-    ASSERT_TRUE(drv::tap(strip->signUpButton()));
+    ASSERT_TRUE(drv::tap(strip->btnSignUp()));
     EXPECT_TRUE(spinnerOn(tab.more));
     ASSERT_TRUE(waitFor([&] { return !spinnerOn(tab.more); }));
     EXPECT_TRUE(toasts().contains(c.toast));
-    EXPECT_EQ(strip->signUpButton()->isVisible(), !c.signedUp);
+    EXPECT_EQ(strip->btnSignUp()->isVisible(), !c.signedUp);
     clearToasts();
   }
-  EXPECT_EQ(strip->integralLabel()->text(), "120 " + L("MORE_INTEGRAL"));
-  EXPECT_TRUE(strip->signCountLabel()->text().contains("9"));
+  EXPECT_EQ(strip->lbMyIntegral()->text(), "120 " + L("MORE_INTEGRAL"));
+  EXPECT_TRUE(strip->lbSignCount()->text().contains("9"));
   EXPECT_EQ(services.fake.count("/v1/action/signin"), 2);
   // Logged out: the strip hides; the avatar and nickname stay.
   HMUserData::sharedInstance().setShUserState(HMUserData::kStateLoggedOut);
   drv::processEvents();
   EXPECT_FALSE(strip->isVisible());
   EXPECT_TRUE(tab.more->nickLabel()->isVisible());
+}
+
+TEST(HMMoreVC, ThePointsBarSignedAndUnsigned) {
+  logIn();
+  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  model.setCurrentIntegral(120);
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    model.signUpModel().setDidSignedUp(false);
+    MineTab tab(profile);
+    HMIntegralInfoView* bar = tab.more->integralView();
+    EXPECT_EQ(bar->height(), tab.s.window->width() * 40 / 320);
+    EXPECT_TRUE(bar->btnSignUp()->isVisible());
+    drv::screenshot(QString("mine_points_bar_unsigned_%1").arg(profile), tab.s.window.get());
+    model.signUpModel().setTotalDays(9);
+    model.signUpModel().setDidSignedUp(true);
+    bar->updateStatus();
+    drv::processEvents();
+    EXPECT_EQ(bar->lbSignCount()->text(), "Sign In 9 days");  // in English
+    drv::screenshot(QString("mine_points_bar_signed_%1").arg(profile), tab.s.window.get());
+  }
+}
+
+// The profile's points and ranking rows open the points pages the points module registers.
+TEST(HMMoreVC, TheProfileOpensThePointsPages) {
+  logIn();
+  HMPointsPages::registerPages();
+  MineTab tab;
+  Services services;
+  hc::fakes::PointsServicesFake points(services.fake);
+  tab.more->userButtonAction();
+  drv::advance(NavigationController::kPushDurationMs);
+  auto* profile = qobject_cast<HMUserInfoVC*>(tab.s.top());
+  ASSERT_TRUE(profile);
+  for (const auto& [row, page] :
+       QList<QPair<int, QString>>{{0, "HMMyIntegralVC"}, {2, "HMSignInRankVC"}}) {
+    SCOPED_TRACE(page.toStdString());
+    profile->didSelectRowAtIndexPath(*profile->tableView(), IndexPath{1, row});
+    drv::advance(NavigationController::kPushDurationMs);
+    EXPECT_EQ(pageName(tab.s.top()), page);
+    EXPECT_FALSE(qobject_cast<HMPageStandIn*>(tab.s.top()));
+    tab.s.nav->popToViewController(profile, false);
+    drv::advance(NavigationController::kPushDurationMs);
+  }
 }
 
 // Every text key and picture the mine pages use is present in each language.

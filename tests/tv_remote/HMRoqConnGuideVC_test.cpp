@@ -86,6 +86,14 @@ TEST(HMRoqConnGuideVC, ThreeBlocksOf65And160And130PointsWithTenPointGaps) {
   EXPECT_EQ(g.opener.nav->topViewController(), g.page);
 }
 
+TEST(HMRoqConnGuideVC, Screenshots) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    GuidePage g(profile);
+    drv::advance(NavigationController::kPushDurationMs);
+    drv::screenshot("tv_conn_guide_" + profile, g.opener.window.get());
+  }
+}
+
 TEST(HMRoqConnGuideVC, TextsAsWrittenWithTheirColouredRanges) {
   const QString site = HMRoqConnGuideCell::downloadSite();
   ASSERT_EQ(site.size(), 22);  // the shipped address

@@ -51,8 +51,9 @@ def contact(lines):
 
 def main():
     write("store_hongdian", svg(10, 10, f'<circle cx="5" cy="5" r="5" fill="{RED}"/>'))
-    write("sign_up_small", svg(76, 26, '<rect x="1" y="1" width="74" height="24" rx="12" fill="none" '
-                                       'stroke="white" stroke-width="1.5"/>', ' preserveAspectRatio="none"'))
+    # The points bar's sign-in button: a white pill under the red title.
+    write("sign_up_small", svg(76, 26, '<rect x="1" y="1" width="74" height="24" rx="12" fill="#ffffff" '
+                                       'fill-opacity="0.95"/>', ' preserveAspectRatio="none"'))
     write("sign_up_large", svg(70, 25, f'<rect x="0.75" y="0.75" width="68.5" height="23.5" rx="11.75" '
                                        f'fill="none" stroke="#c82624" stroke-width="1.5"/>',
                                ' preserveAspectRatio="none"'))

@@ -15,6 +15,7 @@
 
 #include "AccountServicesFake.h"
 #include "ContentServicesFake.h"
+#include "PointsMallFake.h"
 #include "PointsServicesFake.h"
 #include "StandIn.h"
 #include "WarrantyServicesFake.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
   hc::fakes::PointsServicesFake points(fake);
   // The mall's goods answer by category and page.
   hc::fakes::serveMall(fake);
+  // The points mall's pages (the login address answers with the mall's home page) and
+  // the points rules.
+  hc::fakes::PointsMallFake::serve(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();

@@ -36,6 +36,35 @@ TEST(AlertView, ButtonsReportTheirIndexAndTheTextStyleOffersAField) {
   EXPECT_TRUE(cancelled);
 }
 
+// The login style: a plain name field above a secure password field, both on the card
+// above its buttons, at either screen size.
+TEST(AlertView, TheLoginStyleStacksANameAndASecurePasswordField) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    auto w = hc::test::shownWindow(profile);
+    auto* alert = new AlertView("请登陆", "登陆可以用积分换取礼品", "取消", {"登陆"});
+    alert->setAlertViewStyle(AlertView::Style::LoginAndPasswordInput);
+    alert->show();
+    TextField* name = alert->textFieldAtIndex(0);
+    TextField* password = alert->textFieldAtIndex(1);
+    ASSERT_TRUE(name && password);
+    EXPECT_EQ(alert->textFieldAtIndex(2), nullptr);
+    EXPECT_FALSE(name->isSecureTextEntry());
+    EXPECT_TRUE(password->isSecureTextEntry());
+    QWidget* card = name->parentWidget();
+    EXPECT_TRUE(alert->rect().contains(card->geometry()));
+    EXPECT_TRUE(card->rect().contains(name->geometry()));
+    EXPECT_LT(name->geometry().bottom(), password->geometry().top());
+    EXPECT_LT(password->geometry().bottom(), alert->buttonAtIndex(0)->geometry().top());
+    drv::type(name, "name");
+    drv::type(password, "secret");
+    EXPECT_EQ(name->text(), "name");
+    EXPECT_EQ(password->text(), "secret");
+    drv::screenshot(QString("alert_login_%1").arg(profile));
+    alert->cancel();
+  }
+}
+
 TEST(ActionSheet, OrdersDestructiveOthersAndCancel) {
   auto w = hc::test::shownWindow();
   auto* sheet = new ActionSheet("", "Cancel", "Delete", {"Share"});

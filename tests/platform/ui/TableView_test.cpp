@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmap>
 #include <QWheelEvent>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -203,4 +206,23 @@ TEST(TableView, SectionIndexJumpsToSectionsAndRowsCanSizeThemselves) {
   drv::drag(strip, QPoint(7, top + 2 * 16 + 8), QPoint(7, top + 5 * 16 + 8));
   EXPECT_EQ(table->contentOffset().y(), table->rectForSection(5).top());
   EXPECT_FALSE(table->isDragging());
+}
+
+// A table's background is what was set last: a pattern over its own white shows (the
+// scroll view does not fill its old colour over it), and a colour set after it shows.
+TEST(TableView, APatternSetOverItsColourShowsAndAColourAfterItToo) {
+  auto w = hc::test::shownWindow();
+  for (auto style : {TableViewStyle::Plain, TableViewStyle::Grouped}) {
+    auto* table = new TableView(style, w.get());
+    table->setGeometry(0, 0, 120, 120);
+    table->show();
+    QPixmap tile(4, 4);
+    tile.fill(QColor(10, 200, 30));
+    setBackgroundPattern(table, Image::fromPixmap(tile));
+    EXPECT_EQ(backgroundColor(table).alpha(), 0);
+    EXPECT_EQ(table->grab().toImage().pixelColor(60, 60), QColor(10, 200, 30));
+    table->setBackgroundColor(QColor(200, 20, 20));
+    EXPECT_EQ(table->grab().toImage().pixelColor(60, 60), QColor(200, 20, 20));
+    delete table;
+  }
 }

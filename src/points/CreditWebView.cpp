@@ -1,0 +1,114 @@
+#include "CreditWebView.h"
+
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#include "platform/core/NotificationCenter.h"
+
+using platform::web::NavigationRequest;
+using platform::web::NavigationType;
+using platform::web::WebView;
+
+namespace {
+
+bool isLoginLink(const QString& address) {
+  const qsizetype split = address.indexOf(QLatin1String("://"));
+  if (split < 0 || address.left(split) != QLatin1String("objc")) return false;
+  const QString rest = address.mid(split + 3);
+  if (!rest.startsWith(QLatin1String("duiba/"))) return false;
+  const QStringList pieces = rest.split(QLatin1Char('/'));
+  return pieces.size() == 2 && pieces[1] == QLatin1String("login");
+}
+
+bool loadableScheme(const QString& address, bool mainFrame) {
+  const QString scheme = QUrl(address).scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return true;
+  return !mainFrame && (scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+                        scheme == QLatin1String("blob"));
+}
+
+}  // namespace
+
+QStringList CreditWebView::pageCommands() {
+  return {QLatin1String(kNewOpen), QLatin1String(kBackRefresh), QLatin1String(kBackRootRefresh),
+          QLatin1String(kBackRoot), QLatin1String(kBack)};
+}
+
+CreditWebView::LoadDecision CreditWebView::decideLoad(const QString& address, bool mainFrame) {
+  LoadDecision decision;
+  decision.autoLoginVisit =
+      address.contains(QLatin1String("autoLogin/autologin"), Qt::CaseInsensitive);
+  if (isLoginLink(address)) {
+    decision.kind = LoadDecision::Kind::LoginClick;
+    return decision;
+  }
+  for (const QString& marker : pageCommands()) {
+    const qsizetype at = address.indexOf(marker);
+    if (at < 0) continue;
+    decision.kind = LoadDecision::Kind::Command;
+    decision.command = marker;
+    decision.url = QString(address).replace(at, marker.size(), QLatin1String("none"));
+    return decision;
+  }
+  if (!loadableScheme(address, mainFrame)) decision.kind = LoadDecision::Kind::Refuse;
+  return decision;
+}
+
+CreditWebView::CreditWebView(const QRect& frame, const QString& url, QWidget* parent)
+    : WebView(parent), url_(url) {
+  setObjectName(QStringLiteral("creditWebView"));
+  setGeometry(frame);
+  setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
+  // The vendor's login link has a scheme of its own: the engine shows navigations of a
+  // scheme it does not know to the filter only where the page's settings allow them, here
+  // always (tapped or followed by a page's script). The filter refuses every scheme but
+  // http and https, so the engine never hands one to an outside program.
+  if (page()) {
+    page()->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+  }
+}
+
+CreditWebView::~CreditWebView() {
+  setDelegate(static_cast<platform::web::WebViewDelegate*>(nullptr));
+}
+
+bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
+    WebView&, const NavigationRequest& request, NavigationType) {
+  const QString address = request.url.toString(QUrl::FullyEncoded);
+  const LoadDecision decision = decideLoad(address, request.isMainFrame);
+  auto& center = platform::core::NotificationCenter::defaultCenter();
+  const QVariant self = QVariant::fromValue<QObject*>(this);
+  if (decision.autoLoginVisit) {
+    center.post(QLatin1String(kAutoLoginVisit), QVariant(), {{QStringLiteral("webView"), self}});
+  }
+  switch (decision.kind) {
+    case LoadDecision::Kind::Load:
+      return true;
+    case LoadDecision::Kind::LoginClick:
+      center.post(
+          QLatin1String(kLoginClick), self,
+          {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
+      return false;
+    case LoadDecision::Kind::Command:
+      center.post(decision.command, QVariant(), {{QStringLiteral("url"), decision.url}});
+      return false;
+    case LoadDecision::Kind::Refuse:
+      return false;
+  }
+  return false;
+}
+
+void CreditWebView::webViewDidStartLoad(WebView& view) {
+  webDelegate_.with([&](platform::web::WebViewDelegate& d) { d.webViewDidStartLoad(view); });
+}
+
+void CreditWebView::webViewDidFinishLoad(WebView& view) {
+  webDelegate_.with([&](platform::web::WebViewDelegate& d) { d.webViewDidFinishLoad(view); });
+}
+
+void CreditWebView::webView_didFailLoadWithError(WebView& view,
+                                                 const platform::net::HttpError& error) {
+  webDelegate_.with(
+      [&](platform::web::WebViewDelegate& d) { d.webView_didFailLoadWithError(view, error); });
+}

@@ -1,0 +1,98 @@
+#include "HMIntegralHistoryVC.h"
+
+#include "CreditWebViewController.h"
+#include "HMIntegralCell.h"
+#include "HMPointsUI.h"
+#include "platform/kits/Analytics.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+HMIntegralHistoryVC::HMIntegralHistoryVC(qint64 kind, QObject* parent)
+    : HMMoreThirdBase(parent), kind_(kind) {}
+
+void HMIntegralHistoryVC::setupHistoryTable(const QRect& frame, int topInset) {
+  auto* table = new TableView(TableViewStyle::Plain, view());
+  table->setObjectName(QStringLiteral("integralTable"));
+  table->setGeometry(frame);
+  table->showsVerticalScrollIndicator = false;
+  table->setSeparatorStyle(SeparatorStyle::None);
+  setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
+  table->rowHeight = kRowHeight;
+  table->setContentInset({double(topInset), 0, 0, 0});
+  table->setDataSource(this);
+  table->setDelegate(this);
+  tableView_ = table;
+  QPointer<HMIntegralHistoryVC> self(this);
+  header_ = new RefreshStateHeader([self] {
+    if (self) self->refreshIntegralDetails();
+  });
+  header_->attachTo(table);
+  footer_ = new RefreshFooter(
+      [self] {
+        if (self) self->loadMoreIntegralDetails();
+      },
+      RefreshFooter::Kind::Back);
+  footer_->attachTo(table);
+  header_->beginRefreshing();
+}
+
+void HMIntegralHistoryVC::refreshIntegralDetails() {
+  if (HMPointsUI::networkMayBeReachable()) {
+    HMIntegralHandler& handler = HMIntegralHandler::sharedInstance();
+    handler.requestUserIntegralDetailInfoWithType(kind_);
+    handler.setDelegate(static_cast<HMIntegralHandlerDelegate*>(this));
+    return;
+  }
+  if (header_) header_->endRefreshing();
+  Toast::show(HMPointsUI::L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")), 1000);
+}
+
+void HMIntegralHistoryVC::loadMoreIntegralDetails() {
+  HMIntegralHandler& handler = HMIntegralHandler::sharedInstance();
+  handler.requestUserIntegralDetailInfoBeforeDetailID_WithType(
+      dataArray_.isEmpty() ? 0 : dataArray_.last().detailID, kind_);
+  handler.setDelegate(static_cast<HMIntegralHandlerDelegate*>(this));
+}
+
+void HMIntegralHistoryVC::integralDetailsDataUpdateFinished() {
+  if (header_ && header_->isRefreshing()) header_->endRefreshing();
+  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+  dataArray_ = HMIntegralHandler::sharedInstance().integralModel().integralDetails(kind_);
+  historyApplied();
+}
+
+int HMIntegralHistoryVC::numberOfRowsInSection(TableView&, int) { return int(dataArray_.size()); }
+
+qreal HMIntegralHistoryVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
+
+TableViewCell* HMIntegralHistoryVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
+  const QString identifier = QLatin1String(HMIntegralCell::kReuseIdentifier);
+  auto* cell = qobject_cast<HMIntegralCell*>(t.dequeueReusableCellWithIdentifier(identifier));
+  if (!cell) {
+    cell = new HMIntegralCell(TableViewCellStyle::Default, identifier);
+    cell->setBackgroundColor(Qt::transparent);
+    setBackgroundPattern(cell, Image::named(QStringLiteral("remote_back_ground")));
+    cell->selectionStyle = CellSelectionStyle::None;
+    HMPointsUI::addRowSeparator(cell, 59.5, t.width(), 0.7);
+  }
+  cell->configureCellWithModel(dataArray_.value(p.row));
+  return cell;
+}
+
+void HMIntegralHistoryVC::push(ViewController* page) {
+  if (NavigationController* nav = navigationController()) {
+    nav->pushViewController(page, true);
+  } else {
+    delete page;
+  }
+}
+
+void HMIntegralHistoryVC::pushIntegralMall(const QString& type) {
+  push(CreditWebViewController::init());
+  platform::kits::Analytics::shared().event(QStringLiteral("id_integral_mall_clicked"),
+                                            {{QStringLiteral("type"), type}});
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The base of the two points-history pages (my points: kind 0; the exchange record: kind
+// 2): the page's copy of the history list, the table of HMIntegralCell rows (60 points,
+// a separator at the foot, no highlight), its pull-down refresh and pull-up footer, the
+// requests to the points handler and their answers, and the push of the points mall.
+//
+// Pulling down asks for the newest page (which empties the handler's list of that kind
+// first) when the network is reachable, else ends at once with the network toast.
+// Pulling up asks for the page older than the last entry's detail id (0 on an empty
+// list: the newest page again). Every answered page, failed ones included, ends both
+// indicators and replaces the list by the handler's; a request the server leaves
+// unanswered ends after the handler's time-out the same way.
+
+#include <QList>
+#include <QPointer>
+
+#include "HMIntegralHandler.h"
+#include "HMIntegralModel.h"
+#include "HMMoreChildBase.h"
+#include "platform/ui/Refresh.h"
+#include "platform/ui/TableView.h"
+
+class HMIntegralHistoryVC : public HMMoreThirdBase,
+                            public platform::ui::TableViewDataSource,
+                            public platform::ui::TableViewDelegate,
+                            public HMIntegralHandlerDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kRowHeight = 60;
+
+  qint64 kind() const { return kind_; }
+  const QList<HMIntegralDetailModel>& dataArray() const { return dataArray_; }
+  platform::ui::TableView* tableView() const { return tableView_; }
+  platform::ui::RefreshHeader* refreshHeader() const { return header_; }
+  platform::ui::RefreshFooter* refreshFooter() const { return footer_; }
+
+  // The pull-down and pull-up actions.
+  void refreshIntegralDetails();
+  void loadMoreIntegralDetails();
+  // HMIntegralHandlerDelegate: ends the indicators, takes the handler's list, then
+  // historyApplied().
+  void integralDetailsDataUpdateFinished() override;
+
+  int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
+                                                     platform::ui::IndexPath p) override;
+  qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+
+ protected:
+  HMIntegralHistoryVC(qint64 kind, QObject* parent);
+  // Builds the list over `frame` of the page's view, its rows starting `topInset` below
+  // its top, and starts the first refresh.
+  void setupHistoryTable(const QRect& frame, int topInset = 0);
+  // The list was replaced by the handler's.
+  virtual void historyApplied() = 0;
+  // Pushes the points mall's page and logs "id_integral_mall_clicked" with `type`.
+  void pushIntegralMall(const QString& type);
+  void push(platform::ui::ViewController* page);
+
+  QList<HMIntegralDetailModel> dataArray_;
+  QPointer<platform::ui::TableView> tableView_;
+
+ private:
+  qint64 kind_;
+  QPointer<platform::ui::RefreshStateHeader> header_;
+  QPointer<platform::ui::RefreshFooter> footer_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Small helpers the points pages share: texts by key, the network test, the rows'
+// separator line and the one rule for the addresses web pages here may load.
+
+#include <QColor>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+namespace platform::web {
+class WebView;
+}
+
+namespace HMPointsUI {
+
+// The text of an upper-case text key in the in-app language.
+QString L(const QString& key);
+// Whether the network is reachable or its state is not known yet.
+bool networkMayBeReachable();
+// An address of a web page that a points page may load: http or https with a host.
+std::optional<QUrl> webAddress(const QString& address);
+// The separator at a row's foot: an image view `height` high across `width` at `y`,
+// filled with RGB 189, 190, 193 at 0.5 opacity.
+QWidget* addRowSeparator(QWidget* row, double y, double width, double height);
+// Lays `web` over the whole of `page` (the tab bar is hidden under pushed pages), clear,
+// with the page starting below the translucent navigation bar.
+void fillPageWithWebView(QWidget* page, platform::web::WebView* web);
+// The page red, RGB 182, 18, 26.
+QColor themeRed();
+
+}  // namespace HMPointsUI

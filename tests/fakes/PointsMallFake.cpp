@@ -1,0 +1,70 @@
+#include "PointsMallFake.h"
+
+namespace hc::fakes {
+
+namespace {
+
+QByteArray page(const QString& title, const char* header, const QString& shareContent,
+                const QString& links) {
+  const QString share =
+      shareContent.isNull()
+          ? QString()
+          : QStringLiteral("<meta id=\"duiba-share-url\" content=\"%1\">").arg(shareContent);
+  const QString html =
+      QStringLiteral(
+          "<!doctype html><html><head><meta charset=\"utf-8\">"
+          "<meta name=\"viewport\" content=\"width=device-width\"><title>%1</title>%2"
+          "<style>body{margin:0;font-family:sans-serif;background:#f4f4f4}"
+          "h1{margin:0;padding:18px 16px;background:%3;color:#fff;font-size:20px}"
+          "a{display:block;margin:10px 16px;padding:14px;background:#fff;border-radius:6px;"
+          "color:#333;text-decoration:none;font-size:16px}</style></head>"
+          "<body><h1>%1</h1>%4</body></html>")
+          .arg(title, share, QLatin1String(header), links);
+  return html.toUtf8();
+}
+
+QString link(const char* id, const char* href, const QString& text) {
+  return QStringLiteral("<a id=\"%1\" href=\"%2\">%3</a>")
+      .arg(QLatin1String(id), QLatin1String(href), text);
+}
+
+FakeAnswer html(const QByteArray& body) {
+  return FakeAnswer::text(body, 200, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+void PointsMallFake::serve(WebServicesFake& fake) {
+  const QByteArray home =
+      page(QStringLiteral("积分商城"), kHomeHeader, QString::fromUtf8(kShareContent),
+           link("goods", "/mall/goods?id=1&dbnewopen", QStringLiteral("遥控器电池 · 30 积分")) +
+               link("login", "objc://duiba/login", QStringLiteral("登录后兑换")) +
+               link("autologin", "/mall/autoLogin/autologin?uid=1", QStringLiteral("自动登录")));
+  fake.on(QString::fromLatin1(kLoginPath), html(home));
+  fake.on(QStringLiteral("/mall/home"), html(home));
+  fake.on(
+      QStringLiteral("/mall/goods"),
+      html(page(QStringLiteral("商品详情"), kGoodsHeader, QString(),
+                link("back", "/mall/home?dbback", QStringLiteral("返回")) +
+                    link("backRefresh", "/mall/home?dbbackrefresh", QStringLiteral("返回并刷新")) +
+                    link("backRoot", "/mall/home?dbbackroot", QStringLiteral("回到首页")) +
+                    link("backRootRefresh", "/mall/home?dbbackrootrefresh",
+                         QStringLiteral("回到首页并刷新")) +
+                    link("more", "/mall/goods?id=2&dbnewopen", QStringLiteral("更多好礼")))));
+  fake.on(QStringLiteral("/mall/share3"),
+          html(page(QStringLiteral("三段分享"), kOtherHeader,
+                    QStringLiteral("/mall/home|/mall/thumb.png|积分商城"), QString())));
+  fake.on(QStringLiteral("/mall/autoLogin/autologin"),
+          html(page(QStringLiteral("已登录"), kOtherHeader, QString(), QString())));
+  fake.on(QStringLiteral("/"),
+          html(page(QStringLiteral("登录"), kOtherHeader, QString(),
+                    QStringLiteral("<p style=\"margin:16px\">本地替身的登录页。</p>"))));
+  fake.on(
+      QStringLiteral("/appconf/credit/rule.html"),
+      html(page(QStringLiteral("积分规则"), kOtherHeader, QString(),
+                QStringLiteral("<p style=\"margin:16px;line-height:1.6\">1. 每日签到可获得积分。"
+                               "<br>2. 使用遥控、分享和反馈可获得积分。<br>3. 积分可在积分商城"
+                               "兑换礼品。</p>"))));
+}
+
+}  // namespace hc::fakes

@@ -1,0 +1,353 @@
+// The points mall's pages: the load filter of their web view, the page commands carried
+// out by the chain's first page on its stack, the share element, the user agent, the
+// vendor's login link and the pages' behaviour offline and on a failed load.
+
+#include "CreditWebView.h"
+
+#include <gtest/gtest.h>
+
+#include "CreditWebViewController.h"
+#include "HMIntegralMallVC.h"
+#include "PointsTestSupport.h"
+#include "WebTestSupport.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/TextInput.h"
+#include "platform/web/WebProfile.h"
+
+using namespace pointstest;
+using Decision = CreditWebView::LoadDecision;
+using Kind = CreditWebView::LoadDecision::Kind;
+using hc::fakes::PointsMallFake;
+using platform::core::NotificationCenter;
+
+namespace {
+
+const QString kMall = "/mall/home";
+const QString kGoods = "/mall/goods";
+
+// Opens a new chain on `path` and waits until its page has loaded and taken its title.
+CreditWebViewController* openChain(Stage& s, const QString& path, const QString& title) {
+  auto* page = CreditWebViewController::initWithUrl(s.url(path));
+  s.push(page);
+  EXPECT_TRUE(hc::test::waitUntil([&] { return page->labNavTitle()->text() == title; }));
+  return page;
+}
+
+// Clicks the element `id` of the page's document, as the user would.
+void click(CreditWebViewController* page, const QString& id) {
+  page->webView()->evaluateScript(QString("document.getElementById('%1').click()").arg(id));
+}
+
+CreditWebViewController* mallPage(ViewController* vc) {
+  return qobject_cast<CreditWebViewController*>(vc);
+}
+
+bool shareShown(CreditWebViewController* page) {
+  auto* right = page->navigationItem()->rightBarButtonItem();
+  return right && right == page->shareButton();
+}
+
+}  // namespace
+
+TEST(CreditWebView, LoadFilterTurnsCommandsAndTheLoginLinkIntoNotices) {
+  struct Case {
+    const char* address;
+    Kind kind;
+    const char* command;
+    const char* url;
+    bool autoLogin;
+  };
+  const Case cases[] = {
+      {"http://m.test/goods?id=1&dbnewopen", Kind::Command, "dbnewopen",
+       "http://m.test/goods?id=1&none", false},
+      // Further parameters are kept; the first marker in the fixed order wins.
+      {"http://m.test/goods?dbnewopen&id=2&from=home", Kind::Command, "dbnewopen",
+       "http://m.test/goods?none&id=2&from=home", false},
+      {"http://m.test/a?dbbackroot&next=dbnewopen", Kind::Command, "dbnewopen",
+       "http://m.test/a?dbbackroot&next=none", false},
+      {"http://m.test/a?dbbackrefresh", Kind::Command, "dbbackrefresh", "http://m.test/a?none",
+       false},
+      {"http://m.test/a?dbbackrootrefresh", Kind::Command, "dbbackrootrefresh",
+       "http://m.test/a?none", false},
+      {"http://m.test/a?dbbackroot", Kind::Command, "dbbackroot", "http://m.test/a?none", false},
+      {"http://m.test/a?dbback&x=1", Kind::Command, "dbback", "http://m.test/a?none&x=1", false},
+      // Only the first occurrence is replaced.
+      {"http://m.test/dbback?dbback", Kind::Command, "dbback", "http://m.test/none?dbback", false},
+      {"objc://duiba/login", Kind::LoginClick, "", "", false},
+      // Near misses of the login link: no login, and without a marker not loaded either
+      // (a mall page loads only http and https).
+      {"objc://duiba/login/more", Kind::Refuse, "", "", false},
+      {"objc://other/login", Kind::Refuse, "", "", false},
+      {"objcx://duiba/login", Kind::Refuse, "", "", false},
+      {"http://duiba/login", Kind::Load, "", "", false},
+      {"objc://duibalogin?dbback", Kind::Command, "dbback", "objc://duibalogin?none", false},
+      {"http://m.test/autoLogin/autologin?uid=1", Kind::Load, "", "", true},
+      {"https://m.test/AUTOLOGIN/AutoLogin", Kind::Load, "", "", true},
+      {"http://m.test/autoLogin/autologin?dbback", Kind::Command, "dbback",
+       "http://m.test/autoLogin/autologin?none", true},
+      {"http://m.test/autoLogin", Kind::Load, "", "", false},
+      {"https://m.test/plain", Kind::Load, "", "", false},
+      {"file:///etc/passwd", Kind::Refuse, "", "", false},
+      {"javascript:alert(1)", Kind::Refuse, "", "", false},
+      {"weixin://pay", Kind::Refuse, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const Decision d = CreditWebView::decideLoad(c.address);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(d.command, QString(c.command));
+    EXPECT_EQ(d.url, QString(c.url));
+    EXPECT_EQ(d.autoLoginVisit, c.autoLogin);
+  }
+  // Frames inside a page may hold documents of their own.
+  EXPECT_EQ(CreditWebView::decideLoad("about:blank", false).kind, Kind::Load);
+  EXPECT_EQ(CreditWebView::decideLoad("about:blank", true).kind, Kind::Refuse);
+}
+
+TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
+  Stage s;
+  QStringList posted;
+  auto watch =
+      NotificationCenter::defaultCenter().observe("", [&](const platform::core::Notification& n) {
+        if (CreditWebView::pageCommands().contains(n.name)) posted << n.name;
+      });
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  EXPECT_EQ(CreditWebChain::shared().navigationStack, s.nav.data());
+
+  // A command link opens a further page of the chain for the same address, "none" in
+  // the marker's place.
+  click(first, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* second = mallPage(s.top());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->request().toString(), s.url("/mall/goods?id=1&none"));
+  EXPECT_EQ(first->navigationItem()->backBarButtonItem()->title(), "返回");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));
+  EXPECT_EQ(s.fake.last(kGoods)->rawQuery, "id=1&none");
+
+  // The second page's command is carried out once, by the first page.
+  click(second, "more");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 4; }));
+  s.settle();
+  CreditWebViewController* third = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return third->labNavTitle()->text() == "商品详情"; }));
+
+  // Back with a refresh: the page below is marked and reloads when it shows.
+  const int goodsLoads = s.fake.count(kGoods);
+  click(third, "backRefresh");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  ASSERT_TRUE(s.fake.waitForCount(kMall, 2));
+  EXPECT_EQ(s.fake.last(kMall)->rawQuery, "none");
+  EXPECT_FALSE(second->needRefreshUrl());
+  EXPECT_EQ(s.fake.count(kGoods), goodsLoads);
+
+  // Back to the chain's first page asks for the points total; with a refresh the first
+  // page reloads the address.
+  const int totals = s.fake.count("/v1/point/number");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "积分商城"; }));
+  click(second, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 4; }));
+  s.settle();
+  third = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return third->labNavTitle()->text() == "商品详情"; }));
+  click(third, "backRoot");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 2; }));
+  s.settle();
+  EXPECT_EQ(s.top(), first);
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/number", totals + 1));
+
+  // On the first page itself: the pop changes nothing and the total is still asked for.
+  NotificationCenter::defaultCenter().post(CreditWebView::kBackRoot, {},
+                                           {{"url", s.url("/mall/home?none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 2);
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/number", totals + 2));
+  EXPECT_EQ(posted, (QStringList{"dbnewopen", "dbnewopen", "dbbackrefresh", "dbnewopen",
+                                 "dbbackroot", "dbbackroot"}));
+
+  // Back to the first page with a refresh, from a page above it.
+  NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
+                                           {{"url", s.url("/mall/goods?id=4&none")}});
+  s.settle();
+  ASSERT_EQ(s.depth(), 3);
+  const int homeLoads = s.fake.count(kMall);
+  NotificationCenter::defaultCenter().post(CreditWebView::kBackRootRefresh, {},
+                                           {{"url", s.url("/mall/home?none&again=1")}});
+  s.settle();
+  EXPECT_EQ(s.top(), first);
+  ASSERT_TRUE(s.fake.waitForCount(kMall, homeLoads + 1));
+  EXPECT_EQ(s.fake.last(kMall)->rawQuery, "none&again=1");
+
+  // A command whose address is not http or https opens nothing.
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "objc://duiba/x"}) {
+    NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {}, {{"url", address}});
+    s.settle();
+    EXPECT_EQ(s.depth(), 2) << address;
+  }
+}
+
+TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
+  Stage s;
+  // "dbbackrefresh" on the first page over a page that is no mall page: one page goes,
+  // nothing is marked, and the chain is over.
+  openChain(s, kMall, "积分商城");
+  NotificationCenter::defaultCenter().post(CreditWebView::kBackRefresh, {},
+                                           {{"url", s.url("/mall/home?none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 1);
+  drv::processEvents();
+  EXPECT_FALSE(CreditWebChain::shared().navigationStack);
+
+  // "dbbackrootrefresh" once the stack holds no mall page (its first page has just been
+  // taken off): one page goes.
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  auto* other = new ViewController;
+  s.nav->setViewControllers({s.nav->viewControllers().first(), other}, false);
+  ASSERT_TRUE(first);  // gone only once the events run
+  NotificationCenter::defaultCenter().post(CreditWebView::kBackRootRefresh, {},
+                                           {{"url", s.url("/mall/home?none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 1);
+}
+
+TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Stage s(profile);
+    auto& prefs = platform::core::Preferences::standard();
+    const QString platformAgent = platform::web::WebProfile::shared().platformUserAgent();
+    const QString duibaAgent = platformAgent + " Duiba/1.0.1";
+
+    CreditWebViewController* first = openChain(s, kMall, "积分商城");
+    // The page reaches the window's bottom: the tab bar is hidden under pushed pages.
+    EXPECT_EQ(first->webView()->geometry().bottom(), first->view()->height() - 1);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return shareShown(first); }));
+    const QStringList pieces = QString::fromUtf8(PointsMallFake::kShareContent).split('|');
+    EXPECT_EQ(first->shareUrl(), pieces[0]);
+    EXPECT_EQ(first->shareThumbnail(), pieces[1]);
+    EXPECT_EQ(first->shareTitle(), pieces[2]);
+    EXPECT_EQ(first->shareSubtitle(), pieces[3]);
+    // While a mall page shows, every page sends the suffixed agent.
+    EXPECT_EQ(prefs.registeredDefault("UserAgent").toString(), duibaAgent);
+    EXPECT_EQ(platform::web::WebProfile::shared().userAgent(), duibaAgent);
+    EXPECT_EQ(QString(s.fake.last(kMall)->header("User-Agent")), duibaAgent);
+    ASSERT_TRUE(waitForPaint(*s.window, {s.window->width() / 2, 64 + 8},
+                             QColor(PointsMallFake::kHomeHeader)));
+    drv::screenshot(QString("points_mall_%1").arg(profile), s.window.get());
+    if (QString(profile) != "375x667") continue;
+
+    // The share button posts the share data; nothing else follows.
+    QVariantMap shared;
+    auto watch = NotificationCenter::defaultCenter().observe(
+        CreditWebView::kShareClick,
+        [&](const platform::core::Notification& n) { shared = n.userInfo; });
+    ASSERT_TRUE(drv::tap(first->shareButton()->customView()));
+    EXPECT_EQ(shared.value("shareTitle").toString(), pieces[2]);
+
+    // A page without the element takes the button off; three pieces change nothing; a
+    // page with it brings the same button back.
+    platform::ui::BarButtonItem* button = first->shareButton();
+    first->webView()->loadRequest(QUrl(s.url(kGoods)));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !shareShown(first); }));
+    first->webView()->loadRequest(QUrl(s.url("/mall/share3")));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return first->labNavTitle()->text() == "三段分享"; }));
+    drv::processEvents();
+    EXPECT_FALSE(shareShown(first));
+    EXPECT_EQ(first->shareTitle(), pieces[2]);
+    first->webView()->loadRequest(QUrl(s.url(kMall)));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return shareShown(first); }));
+    EXPECT_EQ(first->shareButton(), button);
+
+    // An auto-login visit in one page marks every other page for a reload.
+    NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
+                                             {{"url", s.url("/mall/goods?id=1&none")}});
+    s.settle();
+    CreditWebViewController* second = mallPage(s.top());
+    ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));
+    const QString firstShows = first->webView()->currentUrl();
+    second->webView()->loadRequest(QUrl(s.url("/mall/autoLogin/autologin?uid=1")));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return first->needRefreshUrl().has_value(); }));
+    EXPECT_EQ(*first->needRefreshUrl(), firstShows);
+    EXPECT_FALSE(second->needRefreshUrl());
+
+    // Leaving the mall for another page registers the platform's agent again; coming
+    // back, the suffixed one.
+    s.push(new ViewController);
+    EXPECT_EQ(prefs.registeredDefault("UserAgent").toString(), platformAgent);
+    EXPECT_EQ(platform::web::WebProfile::shared().userAgent(), platformAgent);
+    s.nav->popViewControllerAnimated(false);
+    s.settle();
+    EXPECT_EQ(prefs.registeredDefault("UserAgent").toString(), duibaAgent);
+  }
+}
+
+TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
+  Stage s;
+  // A chain opened from elsewhere: the link is not loaded and nothing else happens.
+  CreditWebViewController* page = openChain(s, kMall, "积分商城");
+  const QString before = page->webView()->currentUrl();
+  click(page, "login");
+  drv::advance(200);
+  hc::test::processEvents();
+  EXPECT_TRUE(alerts().isEmpty());
+  EXPECT_EQ(page->webView()->currentUrl(), before);
+  s.nav->popToRootViewControllerAnimated(false);
+  s.settle();
+
+  // From the entry page: the login address opens, and the link brings the login alert,
+  // whose "登陆" loads the placeholder in the page that raised it.
+  logIn();
+  auto* entry = new HMIntegralMallVC;
+  s.push(entry);
+  EXPECT_EQ(entry->labNavTitle()->text(), L("MORE_INTEGRAL_MALL"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* mall = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return mall->labNavTitle()->text() == "积分商城"; }));
+  const auto login = s.fake.last(PointsMallFake::kLoginPath);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->query("uid"), "u1");
+  click(mall, "login");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !alerts().isEmpty(); }));
+  platform::ui::AlertView* alert = alerts().first();
+  EXPECT_EQ(alert->title(), "请登陆");
+  EXPECT_EQ(alert->message(), "登陆可以用积分换取礼品");
+  EXPECT_EQ(alert->alertViewStyle(), platform::ui::AlertView::Style::LoginAndPasswordInput);
+  ASSERT_TRUE(alert->textFieldAtIndex(1));
+  EXPECT_FALSE(alert->textFieldAtIndex(0)->isSecureTextEntry());
+  EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+  EXPECT_EQ(entry->loginData().value("currentUrl").toString(), mall->webView()->currentUrl());
+  drv::type(alert->textFieldAtIndex(0), "name");
+  ASSERT_TRUE(drv::tap(alert->buttonAtIndex(1)));  // "登陆"
+  ASSERT_TRUE(s.fake.waitForCount("/", 1));
+  EXPECT_TRUE(s.fake.last("/")->rawQuery.isEmpty());
+}
+
+TEST(CreditWebView, OfflineAndFailedLoads) {
+  Stage s;
+  // Offline: the network toast instead of the indicator, and the load is still tried.
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  auto* offline = CreditWebViewController::initWithUrl(s.url(kMall));
+  s.push(offline);
+  EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
+  EXPECT_FALSE(offline->activity());
+  ASSERT_TRUE(s.fake.waitForCount(kMall, 1));
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
+  s.nav->popToRootViewControllerAnimated(false);
+  s.settle();
+
+  // A failed load stops the indicator (and shows nothing).
+  auto* failing = CreditWebViewController::initWithUrl("http://127.0.0.1:9/mall/home");
+  s.push(failing);
+  ASSERT_TRUE(failing->activity());
+  bool spun = false;
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    spun = spun || failing->activity()->isAnimating();
+    return spun && !failing->activity()->isAnimating();
+  }));
+  EXPECT_EQ(failing->labNavTitle()->text(), "加载中");
+}

@@ -1,0 +1,315 @@
+// My points and the exchange record: the history lists against the points service's fake
+// (refresh, pull-up, offline, a stalled request, the record's empty state), the history
+// row, the tiles and the rules page.
+
+#include <gtest/gtest.h>
+
+#include "CreditWebViewController.h"
+#include "HMIntegralCell.h"
+#include "HMIntegralHandler.h"
+#include "HMIntegralRecordVC.h"
+#include "HMIntegralRuleVC.h"
+#include "HMMyIntegralVC.h"
+#include "PointsTestSupport.h"
+#include "platform/kits/Analytics.h"
+#include "platform/net/Reachability.h"
+
+using namespace pointstest;
+using hc::fakes::FakeAnswer;
+using platform::net::Reachability;
+
+namespace {
+
+const QString kDetail = "/v1/point/detail";
+
+// Drags the list down past its header from its top, as a user pulls to refresh.
+void pullDown(platform::ui::TableView* table) {
+  table->setContentOffset(QPointF(0, 0));
+  const int x = table->width() / 2;
+  drv::drag(table, QPoint(x, 20), QPoint(x, 20 + 160), 10, 320);
+  drv::advance(300);
+}
+
+// Drags the list up past its footer, from its end.
+void pullUp(platform::ui::TableView* table) {
+  table->setContentOffset(
+      QPointF(0, std::max<qreal>(0, table->contentSize().height() - table->height())));
+  const int x = table->width() / 2, y = table->height() - 20;
+  drv::drag(table, QPoint(x, y), QPoint(x, y - 160), 10, 320);
+  drv::advance(300);
+}
+
+// Waits until the page's indicators are down and the list has slid back.
+bool settled(HMIntegralHistoryVC* page) {
+  const bool ok = hc::test::waitUntil([&] {
+    return !page->refreshHeader()->isRefreshing() && !page->refreshFooter()->isRefreshing();
+  });
+  drv::advance(platform::ui::RefreshHeader::kSlowAnimationMs + 50);
+  return ok;
+}
+
+QList<qint64> ids(const QList<HMIntegralDetailModel>& list) {
+  QList<qint64> out;
+  for (const auto& d : list) out << d.detailID;
+  return out;
+}
+
+int eventCount(const QString& id, const QString& type = {}) {
+  int n = 0;
+  for (const auto& e : platform::kits::Analytics::shared().events()) {
+    if (e.id == id && (type.isNull() || e.attributes.value("type").toString() == type)) ++n;
+  }
+  return n;
+}
+
+FakeAnswer history(const QJsonArray& items) {
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", items}});
+}
+
+QJsonObject entry(qint64 id, qint64 action, qint64 credit, const QString& reason) {
+  return QJsonObject{{"detail_id", id},
+                     {"action_id", action},
+                     {"obtain_time", "2024-05-0" + QString::number(id % 9 + 1) + " 10:00:00"},
+                     {"msg", reason},
+                     {"credit", credit},
+                     {"kind", 2}};
+}
+
+}  // namespace
+
+TEST(HMMyIntegralVC, RefreshReplacesAndPullUpAsksAfterTheLastEntry) {
+  logIn();
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Stage s(profile);
+    HMIntegralHandler::sharedInstance().integralModel().setCurrentIntegral(s.points.total());
+    auto* page = new HMMyIntegralVC;
+    s.push(page);
+    EXPECT_EQ(page->labNavTitle()->text(), L("MORE_MY_INTEGRAL"));
+    EXPECT_EQ(page->integralLabel()->text(), QString::number(s.points.total()));
+    ASSERT_TRUE(settled(page));
+    const QList<QJsonObject> all = s.points.history(0);
+    ASSERT_EQ(page->dataArray().size(), 10);
+    EXPECT_EQ(page->dataArray().first().detailID, all.first().value("detail_id").toInteger());
+    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
+    EXPECT_EQ(s.fake.last(kDetail)->query("kind"), "0");
+    drv::screenshot(QString("points_my_points_%1").arg(profile), s.window.get());
+    if (QString(profile) != "375x667") continue;
+
+    // Pulling up asks for the entries after the last one and appends them.
+    const qint64 last = page->dataArray().last().detailID;
+    pullUp(page->tableView());
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), QString::number(last));
+    EXPECT_EQ(page->dataArray().size(), all.size());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), all.size());
+
+    // Pulling down asks for the newest page again, which replaces the list.
+    pullDown(page->tableView());
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
+    EXPECT_EQ(page->dataArray().size(), 10);
+
+    // On an empty list pulling up asks for the newest page (detail id 0).
+    s.fake.queue(kDetail, history({}));
+    pullDown(page->tableView());
+    ASSERT_TRUE(settled(page));
+    ASSERT_TRUE(page->dataArray().isEmpty());
+    page->loadMoreIntegralDetails();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 10; }));
+    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
+  }
+}
+
+TEST(HMMyIntegralVC, OfflineOrStalledTheIndicatorStops) {
+  logIn();
+  Stage s;
+  // Offline: the network toast, the indicator down, no list, the stored total.
+  HMIntegralHandler::sharedInstance().integralModel().setCurrentIntegral(77);
+  Reachability::shared().simulate(Reachability::Status::NotReachable);
+  auto* offline = new HMMyIntegralVC;
+  s.push(offline);
+  drv::advance(300);
+  EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
+  EXPECT_FALSE(offline->refreshHeader()->isRefreshing());
+  EXPECT_TRUE(offline->dataArray().isEmpty());
+  EXPECT_EQ(offline->integralLabel()->text(), "77");
+  EXPECT_EQ(s.fake.count(kDetail), 0);
+  Reachability::shared().simulate(Reachability::Status::ViaWiFi);
+  s.nav->popToRootViewControllerAnimated(false);
+  s.settle();
+
+  // A request the server leaves unanswered ends with the points handler's time-out (its
+  // description kept the indicator running for good).
+  s.fake.on(kDetail, FakeAnswer::stalled());
+  auto* stalled = new HMMyIntegralVC;
+  s.push(stalled);
+  ASSERT_TRUE(s.fake.waitForCount(kDetail, 1));
+  EXPECT_TRUE(stalled->refreshHeader()->isRefreshing());
+  drv::advance(10'000);
+  ASSERT_TRUE(settled(stalled));
+  EXPECT_TRUE(stalled->dataArray().isEmpty());
+}
+
+TEST(HMMyIntegralVC, TilesAndRulesOpenTheirPagesAndLog) {
+  logIn();
+  Stage s;
+  auto* page = new HMMyIntegralVC;
+  s.push(page);
+  ASSERT_TRUE(settled(page));
+  struct Case {
+    std::function<QWidget*()> control;
+    const char* pageClass;
+    const char* event;
+    const char* type;
+  };
+  const QList<Case> cases = {
+      {[&] { return page->btnMall(); }, "CreditWebViewController", "id_integral_mall_clicked",
+       "我的积分页面"},
+      {[&] { return page->btnRecord(); }, "HMIntegralRecordVC", "id_integral_exchange_log_clicked",
+       nullptr},
+      {[&] { return page->integralRules(); }, "HMIntegralRuleVC", "id_jifen_guize_click", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pageClass);
+    ASSERT_TRUE(drv::tap(c.control()));
+    s.settle();
+    ASSERT_NE(s.top(), page);
+    EXPECT_EQ(s.top()->objectName(), c.pageClass);
+    EXPECT_EQ(eventCount(c.event, c.type ? QString(c.type) : QString()), 1);
+    s.nav->popToViewController(page, false);
+    s.settle();
+  }
+}
+
+TEST(HMIntegralRuleVC, ShowsTheRulesAndAFailedLoadAtTheBottom) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Stage s(profile);
+    auto* rules = new HMIntegralRuleVC;
+    s.push(rules);
+    EXPECT_EQ(rules->labNavTitle()->text(), L("MORE_INTEGRAL_RULES"));
+    ASSERT_TRUE(s.fake.waitForCount("/appconf/credit/rule.html", 1));
+    ASSERT_TRUE(
+        hc::test::waitUntil([&] { return !platform::ui::Toast::activityFor(rules->view()); }));
+    ASSERT_TRUE(waitForPaint(*s.window, {s.window->width() / 2, 64 + 8},
+                             QColor(hc::fakes::PointsMallFake::kOtherHeader)));
+    // The page reaches the window's bottom: the tab bar is hidden under pushed pages.
+    EXPECT_EQ(rules->webView()->geometry().bottom(), rules->view()->height() - 1);
+    drv::screenshot(QString("points_rules_%1").arg(profile), s.window.get());
+  }
+  Stage s;
+  s.fake.on("/appconf/credit/rule.html", FakeAnswer::dropped());
+  auto* rules = new HMIntegralRuleVC;
+  s.push(rules);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !toasts().isEmpty(); }));
+  EXPECT_FALSE(platform::ui::Toast::activityFor(rules->view()));
+  // At the bottom of the page.
+  QWidget* toast = drv::find(toasts().first());
+  ASSERT_TRUE(toast);
+  EXPECT_GT(toast->mapTo(s.window.get(), QPoint(0, 0)).y(), s.window->height() / 2);
+  drv::advance(2900);
+  EXPECT_FALSE(toasts().isEmpty());
+  drv::advance(400);
+  EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
+  logIn();
+  struct Case {
+    const char* name;
+    std::optional<FakeAnswer> answer;  // none: offline
+    bool emptyState;
+    const char* profile = "375x667";
+  };
+  const QList<Case> cases = {
+      {"no exchanges", history({}), true},
+      {"no exchanges", history({}), true, "320x568"},
+      {"refused", FakeAnswer::json(QJsonObject{{"code", 1}}), true},
+      {"offline", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.profile);
+    Stage s(c.profile);
+    if (c.answer) {
+      s.fake.on(kDetail, *c.answer);
+    } else {
+      Reachability::shared().simulate(Reachability::Status::NotReachable);
+    }
+    auto* page = new HMIntegralRecordVC;
+    s.push(page);
+    EXPECT_EQ(page->labNavTitle()->text(), L("MORE_CONVERSION_RECORD"));
+    if (c.answer) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return page->noDataLabel() != nullptr; }));
+      drv::processEvents();
+      EXPECT_EQ(s.fake.last(kDetail)->query("kind"), "2");
+    } else {
+      drv::advance(300);
+      EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
+      Reachability::shared().simulate(Reachability::Status::ViaWiFi);
+    }
+    EXPECT_EQ(page->noDataLabel() != nullptr, c.emptyState);
+    EXPECT_EQ(page->tableView() == nullptr, c.emptyState);
+    if (!c.emptyState) {
+      EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+      continue;
+    }
+    EXPECT_EQ(page->noDataLabel()->text(), "您还没兑换过礼品");
+    EXPECT_EQ(page->mallLink()->title(), "去积分商城看看>>");
+    if (QString(c.name) == "no exchanges") {
+      drv::screenshot(QString("points_record_empty_%1").arg(c.profile), s.window.get());
+      if (QString(c.profile) != "375x667") continue;
+      // The link opens the points mall.
+      ASSERT_TRUE(drv::tap(page->mallLink()));
+      s.settle();
+      EXPECT_TRUE(qobject_cast<CreditWebViewController*>(s.top()));
+      EXPECT_EQ(eventCount("id_integral_mall_clicked", "兑换记录页面"), 1);
+    }
+  }
+}
+
+TEST(HMIntegralRecordVC, ListsTheExchangesWithTheirBadges) {
+  logIn();
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Stage s(profile);
+    s.fake.on(kDetail, history({entry(9, 9, 12, "使用语音遥控"),
+                                entry(8, 0, -30, "积分商城兑换：遥控器电池"),
+                                entry(7, 999, 0, "活动奖励")}));
+    auto* page = new HMIntegralRecordVC;
+    s.push(page);
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(ids(page->dataArray()), (QList<qint64>{9, 8, 7}));
+    ASSERT_TRUE(page->tableView());
+    // The first row shows below the bar.
+    QWidget* first = page->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath{0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->mapTo(s.window.get(), QPoint(0, 0)).y(), platform::ui::NavigationBar::kHeight);
+    drv::screenshot(QString("points_record_%1").arg(profile), s.window.get());
+  }
+  // The badge by "action_type", an unknown id green; the points with their sign.
+  struct Case {
+    qint64 action;
+    qint64 credit;
+    const char* picture;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{1, 12, "integral_orange", "+12"}, Case{22, -30, "integral_purple", "-30"},
+        Case{5, 0, "integral_red", "0"}, Case{13, 5, "integral_yellow", "+5"},
+        Case{15, 1, "integral_blue", "+1"}, Case{18, 3, "integral_green", "+3"},
+        Case{999, 2, "integral_green", "+2"}}) {
+    SCOPED_TRACE(c.action);
+    HMIntegralCell cell(platform::ui::TableViewCellStyle::Default,
+                        HMIntegralCell::kReuseIdentifier);
+    HMIntegralDetailModel model;
+    model.actionID = c.action;
+    model.deltaIntagral = c.credit;
+    model.createReason = "reason";
+    model.createTime = "2024-05-01 10:00:00";
+    cell.configureCellWithModel(model);
+    EXPECT_EQ(cell.bgImage()->image().name(), c.picture);
+    EXPECT_EQ(cell.deltaIntegral()->text(), c.text);
+    EXPECT_EQ(cell.descLabel()->text(), "reason");
+  }
+}
