@@ -83,7 +83,7 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
     if (image.isNull()) return;
     finish(PickedMedia{
         QString::fromLatin1(PickedMedia::kImageType),
-        ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640)))});
+        ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640))), image});
   }
 
  protected:

@@ -5,7 +5,8 @@
 // page lists the folder's pictures (files of at most "imagePicker.maxFileBytes" whose
 // pixel count stays within "imagePicker.maxImagePixels", read only after their header
 // was checked); a tap answers the picture cropped to its centred square (the edited
-// image), scaled down to at most "imagePicker.maxEditedSide" pixels a side.
+// image), scaled down to at most "imagePicker.maxEditedSide" pixels a side, together with
+// the picture as read (the original image).
 //
 // A context service; main thread. Tests hand in a presenter of their own.
 
@@ -24,6 +25,8 @@ struct PickedMedia {
   static constexpr const char* kMovieType = "public.movie";
   QString mediaType;
   QImage editedImage;
+  // The picture as chosen, before the square crop (within the reader's limits).
+  QImage originalImage;
 };
 
 class ImagePicker {

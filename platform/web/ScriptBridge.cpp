@@ -172,6 +172,13 @@ std::optional<QString> ScriptBridge::answerPrompt(const QUrl& origin, const QStr
     return QString::fromUtf8(core::json::compact(answer));
   }
 
+  if (op == QLatin1String("error")) {
+    QString message = body.value(QStringLiteral("message")).toString();
+    if (message.size() > kMaxErrorChars) message.truncate(kMaxErrorChars);
+    emit pageError(message);
+    return QStringLiteral("{}");
+  }
+
   const QString name = body.value(QStringLiteral("name")).toString();
   const auto it = functions_.constFind(name);
   if ((op != QLatin1String("call") && op != QLatin1String("post")) || it == functions_.constEnd()) {
@@ -221,6 +228,13 @@ QString ScriptBridge::injectedScript() {
              "    api[name] = bridged(name, functions[name] === 'sync');\n"
              "  });\n"
              "  (hello.objects || []).forEach(function (name) { window[name] = api; });\n"
+             "  // Errors the page leaves uncaught go to native code.\n"
+             "  if (typeof window.addEventListener !== 'function') return;\n"
+             "  window.addEventListener('error', function (e) {\n"
+             "    var text = String(e && e.message !== undefined ? e.message : e);\n"
+             "    if (e && e.filename) text += ' (' + e.filename + ':' + e.lineno + ')';\n"
+             "    try { request({op: 'error', message: text}); } catch (x) {}\n"
+             "  });\n"
              "})();")
       .arg(jsString(QString::fromLatin1(kPromptMarker)));
 }

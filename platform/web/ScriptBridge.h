@@ -14,6 +14,7 @@
 //   {"op":"hello"}                        -> {"objects":[...],"functions":{"f":"sync"}}
 //   {"op":"call","name":f,"args":[...]}   -> {"value":v} ({} for no value)
 //   {"op":"post","name":f,"args":[...]}   -> {}; the function runs later on the main queue
+//   {"op":"error","message":text}         -> {}; an error the page left uncaught (pageError)
 // A refused request answers nothing (the page's prompt returns null).
 //
 // Synchronous functions answer values and must not change screens or destroy the web
@@ -64,6 +65,8 @@ class ScriptBridge : public QObject {
   static constexpr const char* kPromptMarker = "__hc_script_bridge__";
   // Requests longer than this many characters are refused.
   static constexpr qsizetype kMaxRequestChars = 8 * 1024 * 1024;
+  // Longer page error texts are cut to this many characters.
+  static constexpr qsizetype kMaxErrorChars = 4096;
 
   explicit ScriptBridge(QObject* parent = nullptr);
   ~ScriptBridge() override;
@@ -100,6 +103,9 @@ class ScriptBridge : public QObject {
  signals:
   // A request came from an origin off the allow-list (logged too).
   void refusedOrigin(const QUrl& origin);
+  // An allowed page left an error uncaught (its message, with the script's address and
+  // line when the page gave them).
+  void pageError(const QString& message);
 
  private:
   struct Function {

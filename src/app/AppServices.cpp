@@ -19,6 +19,7 @@
 #include "HMPageRegistry.h"
 #include "HMPlugInAdAction.h"
 #include "HMPointsPages.h"
+#include "HMServicePages.h"
 #include "HMPushHandler.h"
 #include "HMRoqPages.h"
 #include "HMSendIrData.h"
@@ -134,6 +135,7 @@ void buildServices(platform::core::AppContext& c) {
   // below it.
   HMRoqPages::registerPages();
   HMPointsPages::registerPages();
+  HMServicePages::registerPages();
   HMMinePages::registerPages();
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();

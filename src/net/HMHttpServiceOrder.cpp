@@ -118,4 +118,9 @@ void HMHttpServiceOrder::analysisWithResponseCode_ResponseString_requestName(
   });
 }
 
-void HMHttpServiceOrder::responseError(const platform::net::HttpError&) {}
+void HMHttpServiceOrder::responseError(const platform::net::HttpError&) {
+  // A transport failure ends the request as a refusal does, so its caller is answered.
+  delegate_->with([&](HMHttpServiceOrderDelegate& d) {
+    d.resultOfRequestInstallOrder_resultDic(1, QJsonObject());
+  });
+}

@@ -66,7 +66,7 @@ class HMHttpServiceOrder : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
-  // Transport failures of installation orders are not reported.
+  // A transport failure of the installation orders (no answer, time-out) is (1, nothing).
   void responseError(const platform::net::HttpError& error) override;
 
  private:

@@ -1,0 +1,72 @@
+#include "HMApplianceCleanVC.h"
+
+#include <QPointer>
+#include <QUrlQuery>
+
+#include "ACLanguageUtil.h"
+#include "HMHttpService.h"
+#include "HMIntegralHandler.h"
+#include "HMPayOrder.h"
+#include "platform/ui/Overlay.h"
+
+HMApplianceCleanVC::HMApplianceCleanVC() : HMApplianceCleanVC(pageUrl(kPath, std::nullopt)) {}
+
+HMApplianceCleanVC::HMApplianceCleanVC(const QUrl& url) : HMServiceBookingPage(url) {
+  setObjectName(QStringLiteral("HMApplianceCleanVC"));
+}
+
+QString HMApplianceCleanVC::loadingTitle() const {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SEV_QINGXI"));
+}
+
+bool HMApplianceCleanVC::isMakerWebPage(const QUrl& url, const QString& path) {
+  return isPageOf(url, QStringLiteral("makerWeb"), path);
+}
+
+QJsonObject HMApplianceCleanVC::paymentInfoFromQuery(const QString& encodedQuery) {
+  QJsonObject info;
+  for (const QString& piece : encodedQuery.split(QLatin1Char('&'))) {
+    const QStringList parts = piece.split(QLatin1Char('='));
+    if (parts.size() < 2) continue;
+    info.insert(QUrl::fromPercentEncoding(parts[0].toUtf8()),
+                QUrl::fromPercentEncoding(parts[1].toUtf8()));
+  }
+  return info;
+}
+
+bool HMApplianceCleanVC::webView_shouldStartLoadWithRequest_navigationType(
+    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::NavigationType) {
+  const QUrl& url = request.url;
+  if (isMakerWebPage(url, QStringLiteral("/order/detail")) &&
+      QUrlQuery(url).queryItemValue(QStringLiteral("from")) == QLatin1String("pay")) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kCleaningPaid});
+  }
+  if (isMakerWebPage(url, QStringLiteral("/order/apppay")) &&
+      url.path().compare(QLatin1String("/order/apppay"), Qt::CaseInsensitive) == 0) {
+    payOrderWithInfo(paymentInfoFromQuery(url.query(QUrl::FullyEncoded)));
+    return false;
+  }
+  return true;
+}
+
+void HMApplianceCleanVC::payOrderWithInfo(const QJsonObject& info) {
+  QPointer<HMApplianceCleanVC> self(this);
+  HMPayOrder::payOrderWithInfo_notifyURL(
+      info, info.value(QStringLiteral("notify_url")).toString(),
+      [self](int code, const QString& orderId) {
+        if (self && self->webView()) {
+          self->webView()->loadRequest(
+              QUrl(HMHttpService::serverAddress(QStringLiteral("afterSalesWeb")) +
+                   QStringLiteral("/order/detail/") + QUrl::toPercentEncoding(orderId)));
+        }
+        HMPayOrder::showResultAlert(code);
+      });
+}
+
+void HMApplianceCleanVC::payOrderWithCash() {
+  auto* alert = new platform::ui::AlertView(
+      QString(), QStringLiteral("当前版本暂不支持微信支付，请选择现金支付"), QStringLiteral("OK"),
+      {});
+  alert->show();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The appliance-cleaning booking page ("/v1/ixi/visit" on the configuration host). It has
+// no bridge: the page pays by navigating to "/order/apppay" on the maker's web host
+// ("servers.makerWeb"), which the page intercepts and pays; after any result the order's
+// detail page of the after-sales web host loads. A "/order/detail" page of the maker's
+// web host with the query item "from=pay" reports the cleaning paid (points 27).
+// Addresses match by scheme, host, port and path, not by substring.
+
+#include <QJsonObject>
+
+#include "HMServiceBookingBase.h"
+
+class HMApplianceCleanVC : public HMServiceBookingPage {
+  Q_OBJECT
+ public:
+  static constexpr const char* kPath = "/v1/ixi/visit";
+  static constexpr qint64 kCleaningPaid = 27;
+
+  HMApplianceCleanVC();
+  explicit HMApplianceCleanVC(const QUrl& url);
+  static QString requestUrl() { return signedQuery(std::nullopt); }
+
+  // Pays the order of an intercepted payment address.
+  void payOrderWithInfo(const QJsonObject& info);
+  // Nothing calls it.
+  void payOrderWithCash();
+
+  // The payment values of an address's query: pieces split at "&", then at "=" (a piece
+  // without "=" is skipped, text after a second "=" dropped), names and values
+  // percent-decoded once; a later name replaces an earlier one.
+  static QJsonObject paymentInfoFromQuery(const QString& encodedQuery);
+  // Whether `url` is on the maker's web host with a path starting with `path`.
+  static bool isMakerWebPage(const QUrl& url, const QString& path);
+
+  bool webView_shouldStartLoadWithRequest_navigationType(
+      platform::web::WebView& view, const platform::web::NavigationRequest& request,
+      platform::web::NavigationType type) override;
+
+ protected:
+  QString loadingTitle() const override;
+};

@@ -1,0 +1,78 @@
+#include "HMInstallMaintenVC.h"
+
+#include <QJsonArray>
+
+#include "ACLanguageUtil.h"
+#include "HMHttpService.h"
+#include "HMIntegralHandler.h"
+#include "HMProgressQueryVC.h"
+#include "HMUserData.h"
+#include "platform/core/Json.h"
+#include "platform/ui/Navigation.h"
+
+namespace {
+const QString kSuccessPath = QStringLiteral("/azwx_v5/order/showOrderSuccessPage.do");
+}
+
+HMInstallMaintenVC::HMInstallMaintenVC() : HMServiceBookingBase(orderPageUrl()) {
+  setObjectName(QStringLiteral("HMInstallMaintenVC"));
+}
+
+QUrl HMInstallMaintenVC::orderPageUrl() {
+  return QUrl(HMHttpService::serverAddress(QStringLiteral("installWeb")) +
+              QStringLiteral("/azwx_v5/order/showOrderPage.do?uid=") +
+              QUrl::toPercentEncoding(HMUserData::sharedInstance().sh_UserID()));
+}
+
+bool HMInstallMaintenVC::isSuccessPage(const QUrl& url) {
+  return isPageOf(url, QStringLiteral("installWeb"), kSuccessPath) &&
+         url.path().size() == kSuccessPath.size();
+}
+
+QString HMInstallMaintenVC::fillScript(const QString& mobile) {
+  // The number goes in as a script string literal (JSON), whatever it holds.
+  const QByteArray literal = platform::core::json::compact(QJsonArray{mobile});
+  return QStringLiteral("$(\"#phone\").val(%1); $(\"#fname\").val(\"\");")
+      .arg(QString::fromUtf8(literal.mid(1, literal.size() - 2)));
+}
+
+QString HMInstallMaintenVC::rightKeyText() const {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(
+      QStringLiteral("SEV_PROGRESS_QUERY"));
+}
+
+bool HMInstallMaintenVC::loadOnce() {
+  showActivity();
+  if (HMServiceBookingBase::loadOnce()) return true;
+  hideActivity();
+  return false;
+}
+
+void HMInstallMaintenVC::onQueryBtnClicked() {
+  if (platform::ui::NavigationController* nav = navigationController()) {
+    nav->pushViewController(new HMProgressQueryVC, true);
+  }
+}
+
+void HMInstallMaintenVC::onBackBtnClicked() {
+  platform::ui::NavigationController* nav = navigationController();
+  if (!nav) return;
+  const bool toRoot = nav->viewControllers().size() <= 2;
+  nav->popViewControllerAnimated(true);
+  if (toRoot) hideMainTabBar(false);
+}
+
+bool HMInstallMaintenVC::webView_shouldStartLoadWithRequest_navigationType(
+    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::NavigationType) {
+  if (isSuccessPage(request.url)) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kBooked});
+  }
+  return true;
+}
+
+void HMInstallMaintenVC::webViewDidFinishLoad(platform::web::WebView& view) {
+  hideActivity();
+  const QString mobile = HMUserData::sharedInstance().sh_Mobile();
+  if (!mobile.isEmpty()) view.evaluateScript(fillScript(mobile));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The appliance-repair booking page ("/v1/repair/visit" on the configuration host): its
+// bridge also picks a picture and uploads it, records or plays a voice message and
+// uploads the recording. There is no camera here: asking for one shows an alert saying
+// so, and the page hears nothing back.
+
+#include <QPointer>
+
+#include "HMAudioVC.h"
+#include "HMServiceBookingBase.h"
+#include "HMServiceBridge.h"
+#include "platform/ui/ImagePicker.h"
+
+class HMMaintenceServiceVC : public HMServiceBookingPage,
+                             public JSObjcWXDelegate,
+                             public HMAudioVCDelegate {
+  Q_OBJECT
+ public:
+  static constexpr const char* kPath = "/v1/repair/visit";
+  static constexpr const char* kNoCamera = "此设备没有可用的相机";
+
+  HMMaintenceServiceVC();
+  explicit HMMaintenceServiceVC(const QUrl& url);
+  static HMMaintenceServiceVC* initWithProductID_eNo_pDate_mNo(const QString& proId,
+                                                               const QString& eNo,
+                                                               const QString& pDate,
+                                                               const QString& mNo);
+  static QString requestUrl() { return signedQuery(std::nullopt); }
+  static QString requestUrlWithProductID_eNo_pDate_mNo(const QString& proId, const QString& eNo,
+                                                       const QString& pDate, const QString& mNo) {
+    return signedQuery(Product{proId, eNo, pDate, mNo});
+  }
+
+  bool imageFromCamera() const { return imageFromCamera_; }
+  bool audioTypeRecorder() const { return audioTypeRecorder_; }
+  QString audioURL() const { return audioURL_; }
+  float audioLength() const { return audioLength_; }
+  HMAudioVC* audioController() const { return audioController_; }
+
+  // JSObjcWXDelegate
+  void payOrder(qint64 type, const QString& text) override;
+  void startAlbumPickerView() override;
+  void startCameraPickerView() override;
+  void startAudioRecordView(float unused, float length) override;
+  void playAudioWithUrl(const QString& url) override;
+
+  // HMAudioVCDelegate
+  void hm_audioController_didFinishRecodingAudioWithPath(HMAudioVC* controller,
+                                                         const QString& path) override;
+  void hm_audioControllerDidFinishPlayingAudio(HMAudioVC* controller) override;
+  void hm_audioControllerDidCancel(HMAudioVC* controller) override;
+
+  void webViewDidFinishLoad(platform::web::WebView& view) override;
+
+ protected:
+  QString loadingTitle() const override { return QStringLiteral("家电维修"); }
+
+ private:
+  void presentPicker();
+  void picked(const std::optional<platform::ui::PickedMedia>& media);
+  void presentAudio();
+  // Dismisses the audio page; `then` runs once it is gone.
+  void closeAudio(std::function<void()> then);
+  void callBack(const QString& function, bool ok, const QString& url);
+
+  bool imageFromCamera_ = false;
+  bool audioTypeRecorder_ = false;
+  QString audioURL_;
+  float audioLength_ = 0;
+  QPointer<HMAudioVC> audioController_;
+};

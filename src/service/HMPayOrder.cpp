@@ -1,0 +1,84 @@
+#include "HMPayOrder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "HMWXPaymentManager.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Overlay.h"
+
+namespace HMPayOrder {
+
+namespace {
+const QString kCategory = QStringLiteral("pay");
+}
+
+QString notifyURL() {
+  return platform::core::Settings::shared().string(QStringLiteral("servers.payNotify")) +
+         QStringLiteral("/payback/order");
+}
+
+bool isAllowedNotifyURL(const QString& url) {
+  const QUrl parsed(url, QUrl::StrictMode);
+  const QString scheme = parsed.scheme().toLower();
+  if (!parsed.isValid() || parsed.host().isEmpty() || !parsed.userInfo().isEmpty() ||
+      (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return false;
+  }
+  const QString host = parsed.host().toLower();
+  for (const QJsonValue& allowed :
+       platform::core::Settings::shared().value(QStringLiteral("pay.notifyHosts")).toArray()) {
+    if (allowed.toString().toLower() == host) return true;
+  }
+  return false;
+}
+
+void showResultAlert(int code) {
+  auto* alert = new platform::ui::AlertView(
+      QString(), code == 0 ? QStringLiteral("支付成功!") : QStringLiteral("支付失败!"),
+      QStringLiteral("OK"), {});
+  alert->show();
+}
+
+void payOrderWithInfo_notifyURL(const QJsonObject& info, const QString& notify, ResultBlock block) {
+  if (!isAllowedNotifyURL(notify)) {
+    platform::core::Log::warn(kCategory,
+                              QStringLiteral("refused the notification address of a payment"));
+    const QJsonValue id = info.value(QStringLiteral("orderId"));
+    const QString orderId = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+    platform::core::dispatchMain([block, orderId] {
+      if (block) block(-1, orderId);
+    });
+    return;
+  }
+  HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(info, notify,
+                                                                         std::move(block));
+}
+
+void payOrder(qint64 type, const QString& text, Callback callback) {
+  if (text.isEmpty()) {
+    if (callback) callback(0);
+    return;
+  }
+  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+  if (type != 0) return;
+  const QJsonObject info = doc.object();
+  if (!doc.isObject() || !info.contains(QStringLiteral("orderNo")) ||
+      !info.contains(QStringLiteral("totalPayment"))) {
+    platform::core::Log::warn(kCategory, QStringLiteral("a payment without its order"));
+    if (callback) callback(0);
+    return;
+  }
+  HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(
+      info, notifyURL(), [callback](int code, const QString&) {
+        if (callback) {
+          if (code == 0) callback(1);
+          if (code == -1 || code == -2) callback(0);
+        }
+        showResultAlert(code);
+      });
+}
+
+}  // namespace HMPayOrder

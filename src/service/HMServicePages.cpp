@@ -1,0 +1,23 @@
+#include "HMServicePages.h"
+
+#include "HMApplianceCleanVC.h"
+#include "HMInstallMaintenVC.h"
+#include "HMInstallServiceVC.h"
+#include "HMMaintenceServiceVC.h"
+#include "HMPageRegistry.h"
+
+namespace HMServicePages {
+
+void registerPages() {
+  HMPageRegistry& registry = HMPageRegistry::sharedInstance();
+  registry.registerPage(QStringLiteral("HMMaintenceServiceVC"),
+                        [] { return new HMMaintenceServiceVC; });
+  registry.registerPage(QStringLiteral("HMInstallServiceVC"),
+                        [] { return new HMInstallServiceVC; });
+  registry.registerPage(QStringLiteral("HMApplianceCleanVC"),
+                        [] { return new HMApplianceCleanVC; });
+  registry.registerPage(QStringLiteral("HMInstallMaintenVC"),
+                        [] { return new HMInstallMaintenVC; });
+}
+
+}  // namespace HMServicePages

@@ -1,0 +1,9 @@
+#pragma once
+// The service module's part of start-up: the booking pages and the installation order
+// page, which outside data opens by class name.
+
+namespace HMServicePages {
+
+void registerPages();
+
+}  // namespace HMServicePages

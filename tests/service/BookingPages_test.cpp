@@ -1,0 +1,413 @@
+// The booking pages, the installation order pages and their script bridge, on fixture
+// pages the web-services fake serves.
+
+#include <gtest/gtest.h>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "HMApplianceCleanVC.h"
+#include "HMIRSharedFunction.h"
+#include "HMInstallMaintenVC.h"
+#include "HMInstallServiceVC.h"
+#include "HMMaintenceServiceVC.h"
+#include "HMProgressQueryVC.h"
+#include "HMServiceWebView.h"
+#include "HMUserData.h"
+#include "HMWXPaymentManager.h"
+#include "WebServicesFake.h"
+#include "WebTestSupport.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Window.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+using platform::ui::NavigationController;
+using platform::ui::ViewController;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+const QStringList kPagePaths = {"/v1/repair/visit",
+                                "/v1/install/visit",
+                                "/v1/ixi/visit",
+                                "/azwx_v5/order/showOrderPage.do",
+                                "/azwx_v5/order/queryOrderPage.do",
+                                "/azwx_v5/order/showOrderSuccessPage.do",
+                                "/page2"};
+
+struct Stage {
+  explicit Stage(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+    fake.useForAllServers();
+    hc::test::allowBridgeOrigins({fake.baseUrl()});
+    for (const QString& path : kPagePaths) {
+      fake.on(path,
+              FakeAnswer::text(
+                  hc::test::webFixture("booking.html", {{"title", "Page " + path.section('/', -1)},
+                                                        {"next", fake.baseUrl() + "/page2"}}),
+                  200, "text/html; charset=utf-8"));
+    }
+    fake.on("/v1/point/actionrpt", FakeAnswer::json(QJsonObject{{"code", 0}}));
+    HMUserData& user = HMUserData::sharedInstance();
+    user.setSh_UserID("u1");
+    user.setSh_AccessToken("token-u1");
+    user.setShUserState(HMUserData::kStateLoggedIn);
+    auto* home = new ViewController;
+    nav = new NavigationController(home);
+    window->setRootViewController(nav);
+    drv::processEvents();
+  }
+  template <typename Page>
+  Page* push(Page* page) {
+    nav->pushViewController(page, false);
+    drv::advance(NavigationController::kPushDurationMs + 50);
+    return page;
+  }
+  // Waits until the page's web view finished loading `path` and its bridge is there.
+  bool loaded(platform::web::WebView* web, const QString& path) {
+    return hc::test::waitUntil([&] {
+      if (!web || web->url().path() != path || web->isLoading()) return false;
+      const auto ready = hc::test::evaluate(*web, "typeof window.calls");
+      return ready && ready->toString() == "object";
+    });
+  }
+  QVariant eval(platform::web::WebView* web, const QString& script) {
+    return hc::test::evaluate(*web, script).value_or(QVariant());
+  }
+  QString calls(platform::web::WebView* web) {
+    return eval(web, "JSON.stringify(window.calls)").toString();
+  }
+  void shoot(const QString& name) {
+    hc::test::waitUntilPainted(window.get(), QRect(10, 70, 200, 60));
+    drv::screenshot(name, window.get());
+  }
+
+  std::unique_ptr<platform::ui::Window> window;
+  WebServicesFake fake;
+  QPointer<NavigationController> nav;
+};
+
+QStringList alertTexts() {
+  QStringList out;
+  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts()) out << a->message();
+  return out;
+}
+void closeAlerts() {
+  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts())
+    a->dismissWithClickedButtonIndex(0, false);
+}
+
+TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
+  Stage s;
+  const QString suffix = platform::core::Settings::shared().string("keys.serviceWebSuffix");
+  auto* repair = s.push(
+      HMMaintenceServiceVC::initWithProductID_eNo_pDate_mNo("12", "E&1", "2024-01-02", "M 1"));
+  ASSERT_TRUE(s.fake.waitForCount("/v1/repair/visit", 1));
+  auto r = *s.fake.last("/v1/repair/visit");
+  EXPECT_TRUE(WebServicesFake::signatureValid(r, suffix));
+  EXPECT_EQ(r.query("source"), "vez");
+  EXPECT_EQ(r.query("proId"), "12");
+  EXPECT_EQ(r.query("eNo"), "E&1");
+  EXPECT_EQ(r.query("mNo"), "M 1");
+  EXPECT_EQ(r.query("uid"), "u1");
+  EXPECT_EQ(r.query("appkey"), platform::core::Settings::shared().string("keys.appKey"));
+  ASSERT_TRUE(s.loaded(repair->webView(), "/v1/repair/visit"));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return repair->navTitle() == "Page visit"; }));
+  s.shoot("booking_repair_375x667");
+
+  s.push(new HMInstallServiceVC);
+  ASSERT_TRUE(s.fake.waitForCount("/v1/install/visit", 1));
+  r = *s.fake.last("/v1/install/visit");
+  EXPECT_TRUE(WebServicesFake::signatureValid(r, suffix));
+  EXPECT_FALSE(r.hasQuery("proId"));
+  EXPECT_FALSE(r.hasQuery("source"));
+}
+
+TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
+  Stage s;
+  auto* page = s.push(new HMMaintenceServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+  EXPECT_EQ(s.eval(web, "NativeEnvironment.getOS()").toString(), "iOS");
+  EXPECT_EQ(s.eval(web, "NativeMedia.getVersion()").toString(),
+            HMIRSharedFunction::getCurrentVersion());
+
+  // The recorder's limit.
+  for (const auto& [asked, kept] : {std::pair{200, 60}, {90, 90}, {0, 60}}) {
+    s.eval(web, QString("NativeMedia.startAudioRecordView(5, %1)").arg(asked));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
+    EXPECT_EQ(page->audioController()->length(), kept);
+    EXPECT_TRUE(page->audioController()->isRecorder());
+    drv::advance(1000);
+    page->audioController()->onCancelClicked();
+    drv::advance(1000);
+    EXPECT_EQ(page->audioController(), nullptr);
+  }
+
+  // Payments: what the page hears and which alert shows.
+  int asked = 0;
+  int code = 0;
+  QString notify;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString& url, std::function<void(int)> done) {
+        ++asked;
+        notify = url;
+        done(code);
+      });
+  const QString order = R"({"orderId":"9","orderNo":"N9","totalPayment":"1.5"})";
+  const struct {
+    int type;
+    QString text;
+    int code;
+    QString heard;
+    QString alert;
+    int asked;
+  } cases[] = {
+      {0, "", 0, R"([["pay",0]])", "", 0},
+      {1, order, 0, "[]", "", 0},
+      {0, "not json", 0, R"([["pay",0]])", "", 0},
+      {0, R"({"orderNo":"N9"})", 0, R"([["pay",0]])", "", 0},
+      {0, order, 0, R"([["pay",1]])", "支付成功!", 1},
+      {0, order, -1, R"([["pay",0]])", "支付失败!", 1},
+      {0, order, -2, R"([["pay",0]])", "支付失败!", 1},
+      {0, order, -3, "[]", "支付失败!", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.code));
+    s.eval(web, "window.calls = []");
+    asked = 0;
+    code = c.code;
+    s.eval(
+        web,
+        QString("NativeEnvironment.payOrder(%1, %2)")
+            .arg(c.type)
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{c.text}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
+    drv::advance(100);
+    hc::test::waitUntil([&] { return s.calls(web) != "[]"; }, 500);
+    EXPECT_EQ(s.calls(web), c.heard);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(alertTexts(), c.alert.isEmpty() ? QStringList() : QStringList{c.alert});
+    closeAlerts();
+  }
+  EXPECT_EQ(notify, s.fake.baseUrl() + "/payback/order");
+
+  // Uncaught page errors reach native code.
+  QStringList errors;
+  QObject::connect(page->jsContext(), &platform::web::ScriptBridge::pageError,
+                   [&](const QString& m) { errors << m; });
+  s.eval(web, "setTimeout(function () { throw new Error('boom'); }, 0); 1");
+  EXPECT_TRUE(hc::test::waitUntil([&] { return !errors.isEmpty(); }));
+  EXPECT_TRUE(errors.value(0).contains("boom"));
+}
+
+TEST(BookingPages, PicturesUploadAndTheCameraIsMissing) {
+  Stage s;
+  auto* page = s.push(new HMMaintenceServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+
+  // No camera here: an alert, no callback.
+  s.eval(web, "NativeMedia.startCameraPickerView()");
+  EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
+  closeAlerts();
+
+  QString mediaType;
+  platform::ui::ImagePicker::shared().setPresenter(
+      [&](ViewController*, platform::ui::ImagePicker::SourceType, const QString&,
+          platform::ui::ImagePicker::Done done) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        done(platform::ui::PickedMedia{mediaType, image, image});
+      });
+  const struct {
+    QString type;
+    FakeAnswer answer;
+    QString heard;
+  } cases[] = {
+      {platform::ui::PickedMedia::kImageType,
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:9/p.jpg"}}),
+       R"([["image",1,"http://127.0.0.1:9/p.jpg"]])"},
+      {platform::ui::PickedMedia::kImageType, FakeAnswer::json(QJsonObject{{"code", 5}}),
+       R"([["image",0,null]])"},
+      {platform::ui::PickedMedia::kMovieType, FakeAnswer::json(QJsonObject{{"code", 0}}), "[]"},
+  };
+  for (const auto& c : cases) {
+    s.eval(web, "window.calls = []");
+    mediaType = c.type;
+    s.fake.on("/v1/fileupload/file", c.answer);
+    const int before = s.fake.count("/v1/fileupload/file");
+    s.eval(web, "NativeMedia.startAlbumPickerView()");
+    hc::test::waitUntil([&] { return s.calls(web) != "[]"; }, c.heard == "[]" ? 500 : 10000);
+    EXPECT_EQ(s.calls(web), c.heard);
+    EXPECT_EQ(s.fake.count("/v1/fileupload/file") - before, c.heard == "[]" ? 0 : 1);
+  }
+  platform::ui::ImagePicker::shared().setPresenter({});
+}
+
+TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {
+  Stage s;
+  auto* page = s.push(new HMInstallServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/install/visit"));
+  s.eval(web, "location.href = document.getElementById('next').href");
+  ASSERT_TRUE(s.loaded(web, "/page2"));
+  page->onBackBtnClicked();
+  ASSERT_TRUE(s.loaded(web, "/v1/install/visit"));
+  EXPECT_EQ(s.nav->topViewController(), page);
+  page->onBackBtnClicked();
+  drv::advance(1000);
+  EXPECT_EQ(s.nav->viewControllers().size(), 1);
+
+  hc::test::allowBridgeOrigins({"http://127.0.0.1:1"});
+  auto* other = s.push(new HMMaintenceServiceVC);
+  ASSERT_TRUE(s.loaded(other->webView(), "/v1/repair/visit"));
+  EXPECT_EQ(s.eval(other->webView(), "typeof NativeEnvironment").toString(), "undefined");
+}
+
+TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
+  EXPECT_EQ(HMApplianceCleanVC::paymentInfoFromQuery("orderId=7&bare&a=1=2&a=3&n%3D=%2541"),
+            (QJsonObject{{"orderId", "7"}, {"a", "3"}, {"n=", "%41"}}));
+
+  Stage s;
+  auto* page = s.push(new HMApplianceCleanVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
+  s.shoot("booking_cleaning_375x667");
+
+  // Paid: points 27.
+  s.eval(web, "location.href = '" + s.fake.baseUrl() + "/order/detail/5?from=pay'");
+  EXPECT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+  EXPECT_EQ(s.fake.last("/v1/point/actionrpt")
+                ->json()
+                .value("action")
+                .toArray()
+                .at(0)
+                .toObject()
+                .value("action_id")
+                .toInt(),
+            27);
+
+  QStringList notified;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString& url, std::function<void(int)> done) {
+        notified << url;
+        done(-2);
+      });
+  const struct {
+    QString notify;
+    QStringList heard;
+  } cases[] = {
+      {s.fake.baseUrl() + "/notify?a=1", {s.fake.baseUrl() + "/notify?a=1"}},
+      {"ftp://127.0.0.1/notify", {}},
+      {"http://evil.example.test/notify", {}},
+  };
+  int details = 0;
+  for (const auto& c : cases) {
+    notified.clear();
+    const QString pay = s.fake.baseUrl() +
+                        "/order/apppay?orderId=11&orderNo=N&totalPayment=2&notify_url=" +
+                        QUrl::toPercentEncoding(c.notify);
+    s.eval(web, "location.href = '" + pay + "'");
+    ASSERT_TRUE(s.fake.waitForCount("/order/detail/11", ++details));
+    EXPECT_EQ(notified, c.heard);
+    EXPECT_EQ(s.fake.count("/order/apppay"), 0);
+    EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
+    closeAlerts();
+  }
+}
+
+TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    Stage s(profile);
+    HMUserData::sharedInstance().setSh_Mobile(R"(138"); alert(1); (")");
+    auto* page = s.push(new HMInstallMaintenVC);
+    auto* web = page->webView();
+    ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderPage.do"));
+    EXPECT_EQ(s.fake.last("/azwx_v5/order/showOrderPage.do")->query("uid"), "u1");
+    EXPECT_TRUE(hc::test::waitUntil([&] {
+      return s.eval(web, "document.getElementById('phone').value").toString() ==
+             R"(138"); alert(1); (")";
+    }));
+    EXPECT_EQ(s.eval(web, "document.getElementById('fname').value").toString(), "");
+    s.shoot("install_order_" + profile);
+
+    for (int n = 1; n <= 2; ++n) {
+      s.eval(web,
+             "location.href = '" + s.fake.baseUrl() + "/azwx_v5/order/showOrderSuccessPage.do'");
+      ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", n));
+      ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderSuccessPage.do"));
+    }
+    page->onQueryBtnClicked();
+    drv::advance(1000);
+    auto* query = qobject_cast<HMProgressQueryVC*>(s.nav->topViewController());
+    ASSERT_TRUE(query);
+    ASSERT_TRUE(s.loaded(query->webView(), "/azwx_v5/order/queryOrderPage.do"));
+    s.shoot("progress_query_" + profile);
+    query->onBackBtnClicked();
+    drv::advance(1000);
+    page->onBackBtnClicked();  // the page has history, and still pops
+    drv::advance(1000);
+    EXPECT_EQ(s.nav->viewControllers().size(), 1);
+
+    // Without a mobile number no script runs.
+    HMUserData::sharedInstance().setSh_Mobile("");
+    auto* bare = s.push(new HMInstallMaintenVC);
+    ASSERT_TRUE(s.loaded(bare->webView(), "/azwx_v5/order/showOrderPage.do"));
+    drv::advance(200);
+    EXPECT_EQ(s.eval(bare->webView(), "document.getElementById('fname').value").toString(), "name");
+  }
+}
+
+TEST(InstallPages, ProgressAddressFollowsTheLoginAndTheMobile) {
+  HMUserData& user = HMUserData::sharedInstance();
+  const struct {
+    int state;
+    QString mobile;
+    QString query;
+  } cases[] = {{HMUserData::kStateLoggedIn, "13800000000", "phone=13800000000"},
+               {HMUserData::kStateLoggedIn, "", ""},
+               {0, "13800000000", ""}};
+  for (const auto& c : cases) {
+    user.setShUserState(c.state);
+    user.setSh_Mobile(c.mobile);
+    EXPECT_EQ(HMProgressQueryVC::queryUrl().query(), c.query);
+    EXPECT_EQ(HMProgressQueryVC::queryUrl().path(), "/azwx_v5/order/queryOrderPage.do");
+  }
+}
+
+TEST(InstallPages, ServiceWebViewSortsAfterSalesAddresses) {
+  platform::core::Settings::shared().override("servers.afterSalesWeb", "https://as.example.test");
+  const struct {
+    QString url;
+    QString notification;
+    bool load;
+  } cases[] = {
+      {"https://as.example.test/order/detail/3", HMServiceWebView::kNewPage, false},
+      {"https://AS.example.test/INDEX.html", HMServiceWebView::kNewPage, false},
+      {"https://as.example.test/user", HMServiceWebView::kNewPage, false},
+      {"https://as.example.test/apprise/1", HMServiceWebView::kNewPage, false},
+      {"https://as.example.test/order/confirm?x=1", HMServiceWebView::kConfirmOrder, true},
+      {"https://other.example.test/order/detail/3", "", true},
+      {"https://other.example.test/?u=https://as.example.test/order/detail", "", true},
+  };
+  QStringList posted;
+  platform::core::NotificationCenter::defaultCenter().addObserver(
+      &posted, HMServiceWebView::kNewPage,
+      [&](const platform::core::Notification& n) { posted << n.userInfo.value("url").toString(); });
+  HMServiceWebView view;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    const auto d = HMServiceWebView::decide(QUrl(c.url));
+    EXPECT_EQ(d.notification, c.notification);
+    EXPECT_EQ(d.load, c.load);
+  }
+  platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3")};
+  EXPECT_FALSE(view.webView_shouldStartLoadWithRequest_navigationType(
+      view, request, platform::web::NavigationType::LinkClicked));
+  EXPECT_EQ(posted, QStringList{"https://as.example.test/order/detail/3"});
+  platform::core::NotificationCenter::defaultCenter().removeObserver(&posted);
+}
+
+}  // namespace
