@@ -348,30 +348,14 @@ void BM_BesideNginx(benchmark::State& state, Load load) {
     state.counters["nginx_errors"] = static_cast<double>(nginx.errors);
   }
 }
-BENCHMARK_CAPTURE(BM_BesideNginx, whole_100MB, Load::WholeVideo)
-    ->ArgName("connections")
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(64)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_BesideNginx, ranges_1MB, Load::Ranges1MB)
-    ->ArgName("connections")
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(64)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_BesideNginx, photos_20_200KB, Load::Photos)
-    ->ArgName("connections")
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(64)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+// Each load at 1, 8 and 64 connections, one paired measurement a row.
+void connectionRows(benchmark::internal::Benchmark* b) {
+  b->ArgName("connections")->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->UseManualTime();
+  b->Unit(benchmark::kSecond);
+}
+BENCHMARK_CAPTURE(BM_BesideNginx, whole_100MB, Load::WholeVideo)->Apply(connectionRows);
+BENCHMARK_CAPTURE(BM_BesideNginx, ranges_1MB, Load::Ranges1MB)->Apply(connectionRows);
+BENCHMARK_CAPTURE(BM_BesideNginx, photos_20_200KB, Load::Photos)->Apply(connectionRows);
 
 }  // namespace
 
