@@ -263,6 +263,23 @@ def history_log():
         write("fuzz_history_log", "seed_%02d" % i, struct.pack(">HB", 4096, 8) + text.encode())
 
 
+# ---- the service tab's layout document ------------------------------------------------
+
+def service_layout():
+    """The shipped default document as a file and as a reply's "data", and a few broken
+    ones; limits of 4096 bytes, 16 rows and 16 items a row."""
+    here = os.path.join(HERE, "..", "resources", "bundle", "server_dynamic.json")
+    with open(here, encoding="utf-8") as f:
+        default = json.load(f)
+    texts = [js(default), js({"code": 0, "action": 2, "data": default}),
+             js({"code": "0", "action": 1}), js({"code": 0, "action": 2}),
+             js({"version_id": "3", "start_tick": -1, "end_tick": -1, "items": [1, {"items": 2}]}),
+             js({"version_id": 1.5, "start_tick": -1, "end_tick": -1, "items": []}),
+             js([default]), "{\"items\": [", ""]
+    for i, text in enumerate(texts):
+        write("fuzz_service_layout", "seed_%02d" % i, struct.pack(">HBB", 4096, 16, 16) + text.encode())
+
+
 # ---- preferences and keychain files ---------------------------------------------------
 
 def stores():
@@ -465,6 +482,7 @@ def main():
     net()
     points()
     history_log()
+    service_layout()
     stores()
     warranty()
     query_socket()

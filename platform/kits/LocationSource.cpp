@@ -32,6 +32,17 @@ void LocationSource::deliverFailure(int code) const {
   if (onFailure_) onFailure_(code);
 }
 
+bool LocationSource::locationServicesEnabled() const {
+  return core::Settings::shared().boolean(QStringLiteral("location.servicesEnabled"), true);
+}
+
+LocationSource::AuthorizationStatus LocationSource::authorizationStatus() const {
+  const qint64 v = core::Settings::shared().integer(QStringLiteral("location.authorization"),
+                                                    kAuthorizedWhenInUse);
+  return v >= kNotDetermined && v <= kAuthorizedWhenInUse ? AuthorizationStatus(v)
+                                                          : kAuthorizedWhenInUse;
+}
+
 std::unique_ptr<LocationSource> LocationSource::create() {
   Factory f;
   {
@@ -57,6 +68,11 @@ void SettingsLocationSource::startUpdatingLocation() {
   core::mainQueue()->async([this, alive] {
     auto running = alive.lock();
     if (!running || !*running) return;
+    const AuthorizationStatus status = authorizationStatus();
+    if (!locationServicesEnabled() || status == kRestricted || status == kAuthorizationDenied) {
+      deliverFailure(kDenied);
+      return;
+    }
     const auto& s = core::Settings::shared();
     const QJsonValue lat = s.value(QStringLiteral("location.latitude"));
     const QJsonValue lon = s.value(QStringLiteral("location.longitude"));

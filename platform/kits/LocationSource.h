@@ -3,7 +3,9 @@
 // handlers on the main thread: a list of positions (newest last) or a failure code
 // (0 position unknown, 1 access denied). The default source answers the position the
 // settings name ("location.latitude", "location.longitude"), or code 0 when they name
-// none. Tests install their own source through setFactory().
+// none; while location services are off or the authorisation is restricted or denied
+// ("location.servicesEnabled", "location.authorization") it answers code 1. Tests install
+// their own source through setFactory().
 
 #include <QList>
 #include <functional>
@@ -20,6 +22,14 @@ struct GeoPosition {
 class LocationSource {
  public:
   enum ErrorCode { kPositionUnknown = 0, kDenied = 1 };
+  // Whether the app may use the position, as the user set it.
+  enum AuthorizationStatus {
+    kNotDetermined = 0,
+    kRestricted = 1,
+    kAuthorizationDenied = 2,
+    kAuthorizedAlways = 3,
+    kAuthorizedWhenInUse = 4,
+  };
   using UpdateHandler = std::function<void(const QList<GeoPosition>&)>;
   using FailureHandler = std::function<void(int code)>;
 
@@ -30,6 +40,12 @@ class LocationSource {
   virtual void requestWhenInUseAuthorization() {}
   virtual void startUpdatingLocation() = 0;
   virtual void stopUpdatingLocation() = 0;
+  // Whether the machine's location services are on (setting "location.servicesEnabled",
+  // true when unset).
+  virtual bool locationServicesEnabled() const;
+  // The app's authorisation (setting "location.authorization", 0 to 4; when-in-use when
+  // unset or out of range).
+  virtual AuthorizationStatus authorizationStatus() const;
 
   // A new source of the kind in force (settings-backed unless a test set a factory).
   static std::unique_ptr<LocationSource> create();

@@ -78,6 +78,14 @@ Image Image::named(const QString& name) {
   return img;
 }
 
+Image Image::namedIfPresent(const QString& name) {
+  QString base = name;
+  if (base.contains("..") || base.contains('/')) return {};
+  if (base.endsWith(".png")) base.chop(4);
+  if (base.isEmpty() || findFile(base).isEmpty()) return {};
+  return named(name);
+}
+
 Image Image::withColor(const QColor& color, QSizeF size) {
   auto d = std::make_shared<Data>();
   d->fill = color;

@@ -18,6 +18,9 @@ class Image {
   // Looks up "name", "name.png", "name@2x.png", "name.svg" (a trailing ".png" in
   // `name` is allowed).
   static Image named(const QString& name);
+  // The same, or a null image (nothing drawn, nothing logged) when there is no such
+  // picture.
+  static Image namedIfPresent(const QString& name);
   // An image of one colour (1 × 1 point unless given).
   static Image withColor(const QColor& color, QSizeF size = QSizeF(1, 1));
   static Image fromPixmap(const QPixmap& pixmap, qreal scale = 1.0);

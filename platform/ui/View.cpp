@@ -1,12 +1,15 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "platform/core/AppContext.h"
 #include "platform/ui/Image.h"
@@ -44,6 +47,7 @@ class ViewEffect : public QGraphicsEffect {
     }
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+    if (drawsIntoWindow(p)) followChanges(picture, offset);
     p->setRenderHint(QPainter::SmoothPixmapTransform);
     p->setRenderHint(QPainter::Antialiasing);
     p->setTransform(turn(), true);
@@ -60,7 +64,72 @@ class ViewEffect : public QGraphicsEffect {
     return t;
   }
   QTransform turn() const { return turnAbout(QRectF(view_->rect()).center()); }
+
+  bool drawsIntoWindow(const QPainter* p) const {
+    QBackingStore* store = view_->window()->backingStore();
+    return store && p->device() == store->paintDevice();
+  }
+
+  // Qt repaints a change inside the view where it would stand upright: a subview's
+  // update marks its own upright rectangle dirty, and an opaque subview that moves has
+  // its upright pixels shifted in the window's store. Whatever changed in the picture
+  // since the window last drew it is therefore painted again both where it shows
+  // turned and where it stands upright. The picture is the same when those repaints
+  // come, so they ask for nothing more.
+  void followChanges(const QPixmap& picture, QPoint offset) {
+    QImage now = picture.toImage();
+    const QImage before = std::exchange(shown_, now);
+    if (before.isNull()) return;
+    QRectF changed;
+    if (before.size() != now.size()) {
+      changed = QRectF(view_->rect());
+    } else {
+      if (now.format() != before.format()) now = now.convertToFormat(before.format());
+      const QRect pixels = changedPixels(before, now);
+      if (pixels.isEmpty()) return;
+      const double ratio = now.devicePixelRatio();
+      changed = QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio)
+                    .translated(offset);
+    }
+    QRegion again(changed.toAlignedRect().adjusted(-1, -1, 1, 1));
+    again += turn().mapRect(changed).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Later, not now: Qt is drawing the window, and the parent is asked (in its
+    // coordinates) so the view's own turn does not move the area again.
+    QWidget* host = view_->parentWidget();
+    if (host) again.translate(view_->pos());
+    QPointer<QWidget> target = host ? host : view_;
+    QMetaObject::invokeMethod(
+        view_,
+        [target, again] {
+          if (target) target->update(again);
+        },
+        Qt::QueuedConnection);
+  }
+
+  // The bounding rectangle of the pixels that differ between two pictures of one size
+  // and format.
+  static QRect changedPixels(const QImage& a, const QImage& b) {
+    const int depth = a.depth() / 8;
+    const qsizetype rowBytes = qsizetype(a.width()) * depth;
+    int top = -1, bottom = -1, left = a.width(), right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+      const uchar* ra = a.constScanLine(y);
+      const uchar* rb = b.constScanLine(y);
+      if (std::memcmp(ra, rb, rowBytes) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      int x = 0;
+      while (x < left && std::memcmp(ra + x * depth, rb + x * depth, depth) == 0) ++x;
+      left = std::min(left, x);
+      x = a.width() - 1;
+      while (x > right && std::memcmp(ra + x * depth, rb + x * depth, depth) == 0) --x;
+      right = std::max(right, x);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  }
+
   QWidget* view_;
+  QImage shown_;  // the picture as the window last drew it
 };
 
 ViewEffect* effectOf(QWidget* view, bool make) {
@@ -193,7 +262,10 @@ class TouchRedirect : public QObject {
     dispatching_ = true;
     QApplication::sendEvent(target, &copy);
     dispatching_ = false;
-    original->setAccepted(copy.isAccepted());
+    // The copy went up from the view found, accepted there or not; the original ends
+    // here, or Qt would carry it on up from the widget standing there upright and each
+    // widget on that way would send the copy again.
+    original->accept();
   }
 
   QPointer<QWidget> pressTarget_;

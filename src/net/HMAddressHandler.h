@@ -4,8 +4,8 @@
 // two overlapping region requests each get their own list. The handler also keeps the
 // last region list and the address book, both changed on the main thread only.
 //
-// A refused or unreadable answer calls the completion with false and leaves the kept
-// lists as they were; a transport failure calls nothing.
+// A refused or unreadable answer, a transport failure or a time-out calls the completion
+// with false and leaves the kept lists as they were.
 
 #include <QJsonArray>
 #include <QJsonObject>

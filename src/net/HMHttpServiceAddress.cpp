@@ -144,3 +144,10 @@ void HMHttpServiceAddress::analysisWithResponseCode_ResponseString_requestName(
     }
   });
 }
+
+void HMHttpServiceAddress::responseError_requestName(const platform::net::HttpError&,
+                                                     const QString& requestName) {
+  // A request that got no answer failed: the caller must hear so (a screen waiting
+  // under its spinner would wait for ever).
+  analysisWithResponseCode_ResponseString_requestName(0, QString(), requestName);
+}

@@ -4,8 +4,9 @@
 // ("servers.cloudSync", signed with "keys.cloudSyncSuffix", service "keys.addressService").
 //
 // An answer is a success only for status 200 and a JSON object whose "code" is 0: an
-// answer without "code", or one that is not JSON, is a failure. Results reach the
-// delegate on the request's own queue; a transport failure reports nothing.
+// answer without "code", or one that is not JSON, is a failure, and so is a transport
+// failure or time-out (flag 1, no answer). Results reach the delegate on the request's
+// own queue.
 
 #include <QJsonObject>
 #include <QList>
@@ -59,6 +60,8 @@ class HMHttpServiceAddress : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
   void requestRegion(const QString& path, const QString& regionID, const QString& requestName);

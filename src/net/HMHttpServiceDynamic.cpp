@@ -2,9 +2,32 @@
 
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
+#include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 #include "platform/net/SessionClient.h"
 
 HMHttpServiceDynamic::HMHttpServiceDynamic() : delegate_(std::make_shared<Delegate>()) {}
+
+qint64 HMHttpServiceDynamic::replyLimit() {
+  return platform::core::Settings::shared().integer(QStringLiteral("serviceLayout.maxBytes"),
+                                                    1024 * 1024) +
+         4096;
+}
+
+HMHttpServiceDynamic::Reply HMHttpServiceDynamic::readReply(const QByteArray& body,
+                                                            qint64 maxBytes) {
+  using platform::net::HttpError;
+  const auto failure = [](const QString& why) {
+    const HttpError e = HttpError::make(HttpError::Kind::Unreadable, why);
+    return Reply{2, QJsonObject{{"error", e.description}, {"code", e.code}}};
+  };
+  if (body.size() > maxBytes) return failure(QStringLiteral("The answer is too large."));
+  if (body.trimmed().isEmpty()) return Reply{1, QJsonValue()};
+  const std::optional<QJsonValue> value = platform::core::json::parse(body);
+  if (!value) return failure(QString());
+  if (!value->isObject()) return Reply{1, QJsonValue()};
+  return Reply{0, *value};
+}
 
 void HMHttpServiceDynamic::requestWithId(qint64 versionId) {
   using namespace platform::net;
@@ -17,23 +40,24 @@ void HMHttpServiceDynamic::requestWithId(qint64 versionId) {
                           {"version_id", versionId}};
   const QString url =
       signedUrl(serverAddress("adOperation") + "/servicepage/get", table, key("pointsSuffix"));
+  // The answer is read here, within the layout's limit, rather than by the client's
+  // JSON reader.
   SessionClient manager;
   manager.setRequestWriter(RequestWriter::Json);
-  manager.setResponseReader(ResponseReader::Json);
+  manager.setResponseReader(ResponseReader::Raw);
+  manager.setHeader("Accept", "application/json, text/json, text/javascript");
   manager.setTimeoutMs(10000);
   auto delegate = delegate_;
-  manager.get(QUrl(url), QJsonObject(), [delegate](const SessionResult& r) {
-    qint64 flag = 0;
-    QJsonValue parameters;
+  const qint64 limit = replyLimit();
+  manager.get(QUrl(url), QJsonObject(), [delegate, limit](const SessionResult& r) {
+    Reply reply;
     if (!r.ok()) {
-      flag = 2;
-      parameters = QJsonObject{{"error", r.error->description}, {"code", r.error->code}};
-    } else if (r.json.isUndefined() || r.json.isNull()) {
-      flag = 1;
+      reply.parameters = QJsonObject{{"error", r.error->description}, {"code", r.error->code}};
     } else {
-      parameters = r.json;
+      reply = readReply(r.data(), limit);
     }
-    delegate->with(
-        [&](HMHttpServiceDelegate& d) { d.resultOfRequest_parameters(flag, parameters); });
+    delegate->with([&](HMHttpServiceDelegate& d) {
+      d.resultOfRequest_parameters(reply.flag, reply.parameters);
+    });
   });
 }

@@ -5,6 +5,7 @@
 //
 // Make objects with std::make_shared (or keep one as a member).
 
+#include <QByteArray>
 #include <QJsonValue>
 #include <memory>
 
@@ -29,6 +30,19 @@ class HMHttpServiceDynamic : public HMHttpService {
   // GET "/servicepage/get" with the signed appkey, time, uid, ak, vuid and version_id
   // (0 when the caller holds no layout); 10 s time-out.
   void requestWithId(qint64 versionId);
+
+  // What the delegate hears for an answer body that came with a 2xx status: (0, the
+  // object) for a JSON object, (1, null) for an empty body or JSON that is not an object,
+  // (2, {"error", "code"}) for a body that is not JSON or is longer than `maxBytes` (it is
+  // not parsed then).
+  struct Reply {
+    qint64 flag = 2;
+    QJsonValue parameters;
+  };
+  static Reply readReply(const QByteArray& body, qint64 maxBytes);
+  // The reply limit: setting "serviceLayout.maxBytes" (1 MiB) plus room for the reply's
+  // own keys.
+  static qint64 replyLimit();
 
  private:
   using Delegate = platform::core::WeakDelegate<HMHttpServiceDelegate>;

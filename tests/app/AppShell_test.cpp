@@ -511,7 +511,7 @@ TEST(AppShell, ShellArtworkAndTextsArePresentInEveryLanguage) {
                             "TOLVEK_PROMPT_TITLE", "TOLVEK_PROMPT_MESSAGE", "TOLVEK_PROMPT_BUY",
                             "TOLVEK_PROMPT_CLOSE", "REMOTE_HOME_EMPTY", "REMOTE_HOME_PLACEHOLDER",
                             "LOGIN_WELCOME", "LOGIN_MOBILE_HINT", "LOGIN_PASSWORD_HINT",
-                            "LOGIN_FILL_IN", "LOGIN_FAILED", "SERVICE_HOME_PLACEHOLDER",
+                            "LOGIN_FILL_IN", "LOGIN_FAILED",
                             "MORE_MY_ORDERS", "LAUNCH_SKIP"};
   for (const char* language : {"en", "zh-Hans", "zh-Hant"}) {
     const QString folder = ACLanguageUtil::mainBundle() + "/" + language + ".lproj";

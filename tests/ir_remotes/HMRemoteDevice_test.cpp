@@ -20,6 +20,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -66,14 +67,13 @@ class Trial : public ::testing::Test {
 
   // Shows the remote at set `index` of `brandId` and enters the trial mode as the remote
   // tab's exchange button does.
-  HMRemoteDevice* enter(const QString& brandId, qint64 index,
-                        const QString& profile = "375x667") {
+  HMRemoteDevice* enter(const QString& brandId, qint64 index, const QString& profile = "375x667") {
     stack = std::make_unique<hometest::Stack>(profile);
     auto& ir = HMGainIrData::sharedInstance();
     auto brand = ir.getBrandObjWithBrandId(brandId);
     auto type = ir.getTypeObjWithTypeId(brand->type_id());
-    device = CLDevice::initWithType_Brand_Count_remoteId_showName(type, *brand, index, "r-1",
-                                                                   "My TV");
+    device =
+        CLDevice::initWithType_Brand_Count_remoteId_showName(type, *brand, index, "r-1", "My TV");
     HMRemoteDevice* screen = HMRemoteScreenRegistry::sharedInstance().screenForDevice(device);
     screen->view();
     screen->startLearn();
@@ -256,9 +256,9 @@ TEST_F(Trial, TheEmitterInABottomJackTurnsTheScreenAfterHalfASecond) {
   EXPECT_EQ(turns, QList<bool>({true}));
   EXPECT_TRUE(s->isReversed());
   EXPECT_EQ(s->view()->y(), HMRemoteDevice::kReverseShift);
-  // Nothing draws the turn here: the trial panel stays at the bottom in sight, not under
-  // the bar.
-  EXPECT_EQ(s->learnView()->geometry().bottom() + 1 + HMRemoteDevice::kReverseShift, 667);
+  // The trial panel waits at the top edge of the turned screen, where it shows at the
+  // bottom.
+  EXPECT_EQ(s->learnView()->y(), 0);
 
   platform::media::AudioRoute::shared().changeRoute("Speaker",
                                                     platform::media::AudioRoute::Unknown);
@@ -267,4 +267,24 @@ TEST_F(Trial, TheEmitterInABottomJackTurnsTheScreenAfterHalfASecond) {
   EXPECT_EQ(turns, QList<bool>({true, false}));
   EXPECT_FALSE(s->isReversed());
   EXPECT_EQ(s->view()->y(), 0);
+}
+
+// A trial with the emitter in a bottom jack: the turned screen shows the panel at the
+// bottom of the window, clear of the navigation bar, and its keys take taps.
+TEST_F(Trial, OnATurnedScreenThePanelShowsAtTheBottomAndTakesTaps) {
+  platform::media::AudioRoute::shared().changeRoute("Headphones",
+                                                    platform::media::AudioRoute::Unknown);
+  HMRemoteDevice* s = enter("1_1", 0);
+  drv::advance(HMRemoteDevice::kOrientationDelayMs + HMRemoteDevice::kOrientationMs + 20);
+  ASSERT_TRUE(s->isReversed());
+  QWidget* top = s->view()->window();
+  QWidget* bar = s->learnView();
+  const QRectF panel = QRectF(mapToDrawn(bar, QPointF(0, 0), top),
+                              mapToDrawn(bar, QPointF(bar->width(), bar->height()), top))
+                           .normalized();
+  EXPECT_GE(panel.top(), top->height() / 2);
+  EXPECT_LT(panel.center().y(), top->height());
+  drv::screenshot("remote_trial_turned_375x667", top);
+  ASSERT_TRUE(drv::tap(s->learnView()->btnNext()));
+  EXPECT_EQ(s->titleLabel()->text(), "SonyTV(2/3)");
 }

@@ -89,9 +89,12 @@ void reach(Journey& j, const QString& key) {
 
 // A new install: the guide, the login with the sample account (Tab goes through the
 // fields in order, a click puts the keys into the field clicked), each tab and the menu.
+// The phone stands in Shenzhen: the service tab, in front on a new install, finds the
+// city and says so once, and a tap beside the alert closes it.
 TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   Journey::Options o;
   o.signedIn = false;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
   Journey j("first_start", o);
   j.launch();
   j.expectPage("HMLoginGuideVC", "login guide");
@@ -121,28 +124,34 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
   j.shot("main screen");
-  openTab(j, kServiceTab);
+  // A new install opens on the service tab.
   j.expectPage("HMServiceVC", "service tab");
+  const auto alerts = [&] { return j.state().value("alerts").toArray(); };
+  ASSERT_TRUE(j.waitUntil([&] { return !alerts().isEmpty(); })) << "no first-use alert";
+  EXPECT_TRUE(alerts().first().toString().endsWith("深圳市"))
+      << alerts().first().toString().toStdString();
+  j.shot("the city found");
+  const QRect w = j.window();
+  j.tapAt(QPoint(w.left() + 20, w.top() + w.height() / 5));
+  ASSERT_TRUE(j.waitUntil([&] { return alerts().isEmpty(); })) << "a tap beside the alert left it";
+  EXPECT_EQ(j.find("locationButton").value("text").toString(), "深圳");
+  j.expectPage("HMServiceVC", "the alert closed");
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "remote tab");
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab again");
+  EXPECT_TRUE(alerts().isEmpty()) << "the first-use alert came twice";
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab again");
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "left menu");
 }
 
-// The smallest phone: there the remote stays upright (on the taller ones it turns upside
-// down, emitter below, and a real pointer's presses on the turned screen do not all reach
-// their keys yet).
-Journey::Options uprightRemotePhone() {
-  Journey::Options o;
-  o.profile = QStringLiteral("320x480");
-  return o;
-}
-
 // A TV remote by type and brand, its code sets tried with keys pressed, then saved.
 TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
-  Journey j("tv_remote", uprightRemotePhone());
+  Journey j("tv_remote");
   j.launch();
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "no remote yet");
@@ -154,6 +163,10 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   j.expectPage("HMRemoteVC", "Hisense TV remote");
   j.tap("remoteExchangeButton");
   j.expectPage("HMRemoteTVVC", "code set 1");
+  // With the emitter in the jack the remote stands upside down: its power key, at the
+  // top upright, shows at the bottom, and the presses below land on the turned screen.
+  const QRect window = j.window();
+  ASSERT_GT(j.waitFor("power").center().y(), window.center().y()) << "the remote is not turned";
   const QString first = j.find("learnTitle").value("text").toString();
   pressIrKey(j, "power", "code set 1: power");
   j.tap("btnNext");
@@ -169,7 +182,7 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
-  Journey j("air_conditioner", uprightRemotePhone());
+  Journey j("air_conditioner");
   j.launch();
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");
@@ -211,6 +224,7 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   ASSERT_TRUE(j.waitUntil([&] { return answers() > greeting; })) << "no answer";
   j.waitGone("voiceRecognizing");
   j.shot("voice answered");
+  dismissGuide(j);  // the voice's send may be the one that brings it
   j.tap("nav_left_return");
   j.expectPage("HMRemoteVC", "26 degrees");
   EXPECT_EQ(temperature(), "air_2air_6");
@@ -223,7 +237,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.launch();
   openTab(j, kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
-  j.tap("serviceEntry0");
+  j.tap("电视助手");
   j.expectPage("HMRoqHomeVC", "TV assistant");
   const QString unconnected = j.find("roqRButton").value("text").toString();
   j.tap("roqRButton");
@@ -253,7 +267,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.expectPage("HMRoqHomeVC", "back at the assistant");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
-  j.tap("serviceEntry1");
+  j.tap("手机媒体");
   j.expectPage("HMLocalMediaMainVC", "phone media");
   j.tap("localMediaRow0");
   j.expectPage("ZEVLocalViewController", "album");
@@ -273,7 +287,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   Journey j("catalogue");
   j.launch();
   openTab(j, kServiceTab);
-  j.tap("serviceEntry2");
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("电影");
   j.expectPage("HMRoqMediaVC", "film category");
   ASSERT_TRUE(j.waitUntil([&] { return j.webRequests().filter("/poster/").size() >= 2; }))
       << "no posters asked";

@@ -165,7 +165,7 @@ TEST_F(Addresses, TwoOverlappingRegionRequestsEachReachTheirOwnCallerWithTheirOw
   EXPECT_EQ(fake.last(kTown)->query("regionid"), "440305");
 }
 
-TEST_F(Addresses, AnswersWithoutCodeOrNotJsonAreFailuresThatKeepTheOldData) {
+TEST_F(Addresses, FailedAnswersAndTransportFailuresReportFailureAndKeepTheOldData) {
   fake.on(kProvince, FakeAnswer::json(regions({{"44", "Guangdong"}})));
   fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{entry("a", 0)}}}));
   std::optional<RegionResult> first;
@@ -180,6 +180,7 @@ TEST_F(Addresses, AnswersWithoutCodeOrNotJsonAreFailuresThatKeepTheOldData) {
       {"not JSON", FakeAnswer::text("<html>maintenance</html>", 200, "text/html")},
       {"refused", FakeAnswer::json(QJsonObject{{"code", 9}, {"data", QJsonArray{}}})},
       {"status 500", FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}, 500)},
+      {"transport failure", FakeAnswer::dropped()},
   };
   for (const auto& [what, answer] : failures) {
     SCOPED_TRACE(what);
@@ -203,13 +204,6 @@ TEST_F(Addresses, AnswersWithoutCodeOrNotJsonAreFailuresThatKeepTheOldData) {
     EXPECT_EQ(handler.addressModel()->address()[0]->addressID(), "a");
   }
 
-  // A transport failure calls nothing.
-  fake.on(kSync, FakeAnswer::dropped());
-  int calls = 0;
-  handler.requestAllAddressInfoWithBlock([&](bool, const auto&) { ++calls; });
-  ASSERT_TRUE(fake.waitForCount(kSync, 1));
-  ASSERT_TRUE(nettest::settle());
-  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes) {

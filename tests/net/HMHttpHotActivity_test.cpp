@@ -116,6 +116,11 @@ TEST_F(Activity, LayoutRequestSendsItsVersionAndTellsAnswerFromNone) {
       {"new layout", 0, FakeAnswer::json(layout), 0},
       {"refusal passes as an answer", 9, FakeAnswer::json(QJsonObject{{"code", 5}}), 0},
       {"empty answer", 9, FakeAnswer::text("", 200, "application/json"), 1},
+      {"a list is no object", 9, FakeAnswer::json(QJsonArray{layout}), 1},
+      {"not JSON", 9, FakeAnswer::text("<html>", 200, "text/html"), 2},
+      {"longer than the layout's limit", 9,
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"pad", QString(HMHttpServiceDynamic::replyLimit(), 'x')}}),
+       2},
       {"status 500", 9, FakeAnswer::json(layout, 500), 2},
       {"dropped", 9, FakeAnswer::dropped(), 2},
   };

@@ -90,7 +90,11 @@ TEST_F(ExportTest, ASongIsServedAsMp3WithQuickTimeBytesAndStopKeepsIt) {
   auto& idle = platform::kits::IdleTimer::shared();
   ASSERT_FALSE(idle.isIdleTimerDisabled());
   ASSERT_TRUE(drv::tap(cell->m_pushButton()));
-  EXPECT_FALSE(idle.isIdleTimerDisabled());  // exporting: nothing pushed yet
+  // Exporting, nothing pushed yet (the export runs on its own thread: it may be done
+  // and pushed by the time the tap returns).
+  if (page->audioView()->localManager().progress() < 1.0) {
+    EXPECT_FALSE(idle.isIdleTimerDisabled());
+  }
   ASSERT_TRUE(exportUntilPushed(1));
   EXPECT_TRUE(idle.isIdleTimerDisabled());  // the TV may fetch the song: stay awake
   const auto push = plays(fake)[0];

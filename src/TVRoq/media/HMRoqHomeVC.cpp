@@ -1,6 +1,7 @@
 #include "HMRoqHomeVC.h"
 
 #include "ACLanguageUtil.h"
+#include "HMEdgeFollower.h"
 #include "HMPageRegistry.h"
 #include "HMRoqHomeBanner.h"
 #include "HMRoqHomeHandler.h"
@@ -160,10 +161,7 @@ int HMRoqHomeVC::numberOfRowsInSection(TableView&, int section) {
 qreal HMRoqHomeVC::heightForRowAtIndexPath(TableView&, IndexPath p) {
   switch (p.section) {
     case 0:
-      return adDatas().isEmpty() ? 0
-                                 : HMSevAdView::getAdBannerSizeWith(
-                                       adDatas(), tableView_ ? tableView_->width() : 375)
-                                       .height();
+      return adDatas().isEmpty() ? 0 : HMSevAdView::getAdBannerSizeWith(adDatas()).height();
     case 1:
       return HMRoqHomeSearchView::getRoqHomeSearchViewHeight();
     case 2:
@@ -198,38 +196,15 @@ TableViewCell* HMRoqHomeVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   return cell;
 }
 
-namespace {
-// Keeps a block's view on all four edges of the cell's content view.
-class EdgeFollower : public QObject {
- public:
-  EdgeFollower(QWidget* content, QWidget* block) : QObject(block), block_(block) {
-    content->installEventFilter(this);
-    block->setGeometry(content->rect());
-  }
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Resize && block_)
-      block_->setGeometry(static_cast<QWidget*>(o)->rect());
-    return false;
-  }
-
- private:
-  QPointer<QWidget> block_;
-};
-}  // namespace
-
 void HMRoqHomeVC::setAdBanner_items(TableViewCell* cell, const QList<QJsonObject>& items) {
   if (items.isEmpty()) return;
-  const QSizeF size =
-      HMSevAdView::getAdBannerSizeWith(items, tableView_ ? tableView_->width() : 375);
+  const QSizeF size = HMSevAdView::getAdBannerSizeWith(items);
   auto* banner = new HMSevAdView(QRect(0, 0, int(size.width()), int(size.height())), items,
                                  cell->contentView());
   setBackgroundColor(banner, Qt::transparent);
   QPointer<HMRoqHomeVC> self(this);
-  banner->addBannerClickedBlock([self](const HMSevAdView::Action& action) {
-    if (!self) return;
-    const qint64 id = action.target.isString() ? action.target.toString().toLongLong()
-                                               : qint64(action.target.toDouble());
-    HMPageRegistry::sharedInstance().runAdAction(self, id, action.args);
+  banner->addBannerClickedBlock([self](const HMServerActionObj& action) {
+    if (self) HMPageRegistry::sharedInstance().runAdAction(self, action.targetId(), action.args);
   });
   banner->addBannerEndDecelerationBlock([] {});
   banner->show();
@@ -237,7 +212,7 @@ void HMRoqHomeVC::setAdBanner_items(TableViewCell* cell, const QList<QJsonObject
 
 void HMRoqHomeVC::setSearchViewWith(TableViewCell* cell) {
   auto* search = new HMRoqHomeSearchView(cell->contentView());
-  new EdgeFollower(cell->contentView(), search);
+  new HMEdgeFollower(cell->contentView(), search);
   QPointer<HMRoqHomeVC> self(this);
   search->onActionSearchBlock([self] {
     if (self && self->navigationController()) {
@@ -250,7 +225,7 @@ void HMRoqHomeVC::setSearchViewWith(TableViewCell* cell) {
 void HMRoqHomeVC::setMediaListWith_items(TableViewCell* cell,
                                          const QList<HMRoqHomeCategoryModel>& items) {
   auto* list = new HMRoqHomeListView(items, cell->contentView());
-  new EdgeFollower(cell->contentView(), list);
+  new HMEdgeFollower(cell->contentView(), list);
   QPointer<HMRoqHomeVC> self(this);
   list->onActionWithBlock([self](const HMRoqHomeCategoryModel& record) {
     if (self) self->handlerMediaListClickedWith(record);

@@ -43,9 +43,8 @@ void HMRemoteDevice::initViewsBase() {
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
   indicator_ = new HMIndicatorView(v);
   const QSize s = screenSize();
-  learnView_ = new HMLearnView(QRect(0, s.height() - HMLearnView::kHeight, s.width(),
-                                     HMLearnView::kHeight),
-                               v);
+  learnView_ = new HMLearnView(
+      QRect(0, s.height() - HMLearnView::kHeight, s.width(), HMLearnView::kHeight), v);
   learnView_->setDelegate(this);
   updateLearnViewStatus();
   learnView_->hide();
@@ -104,24 +103,18 @@ void HMRemoteDevice::reverseRemoteOrientation() {
     to.frame = QRect(QPoint(0, kReverseShift), screenSize());
   }
   QPointer<HMRemoteDevice> self(this);
-  Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut},
-                    [self](bool) {
-                      if (!self || !self->learnView_) return;
-                      const QSize s = screenSize();
-                      // The trial panel goes to the top where a rotation host draws the
-                      // turn (it then shows at the bottom); a screen shown unturned keeps
-                      // it at its bottom, above the lowered edge, where the bar does not
-                      // cover it.
-                      const bool drawn = self->rotationHost_;
-                      self->learnView_->setGeometry(
-                          0, drawn ? 0 : s.height() - kReverseShift - HMLearnView::kHeight,
-                          s.width(), HMLearnView::kHeight);
-                      setRotation(self->learnView_->btnBackground(), drawn ? M_PI : 0);
-                      self->learnView_->setReversePosition(drawn);
-                      self->reversed_ = true;
-                      if (self->rotationHost_) self->rotationHost_->setRotated(true);
-                      post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);
-                    });
+  Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut}, [self](bool) {
+    if (!self || !self->learnView_) return;
+    const QSize s = screenSize();
+    // The trial panel goes to the top edge of the turned screen: it shows at the bottom,
+    // clear of the navigation bar.
+    self->learnView_->setGeometry(0, 0, s.width(), HMLearnView::kHeight);
+    setRotation(self->learnView_->btnBackground(), M_PI);
+    self->learnView_->setReversePosition(true);
+    self->reversed_ = true;
+    if (self->rotationHost_) self->rotationHost_->setRotated(true);
+    post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);
+  });
 }
 
 void HMRemoteDevice::forwardRemoteOrentation() {
@@ -130,18 +123,17 @@ void HMRemoteDevice::forwardRemoteOrentation() {
   to.rotation = 0;
   to.frame = QRect(QPoint(0, 0), screenSize());
   QPointer<HMRemoteDevice> self(this);
-  Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut},
-                    [self](bool) {
-                      if (!self || !self->learnView_) return;
-                      const QSize s = screenSize();
-                      self->learnView_->setGeometry(0, s.height() - HMLearnView::kHeight,
-                                                    s.width(), HMLearnView::kHeight);
-                      setRotation(self->learnView_->btnBackground(), 0);
-                      self->learnView_->setReversePosition(false);
-                      self->reversed_ = false;
-                      if (self->rotationHost_) self->rotationHost_->setRotated(false);
-                      post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", false);
-                    });
+  Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut}, [self](bool) {
+    if (!self || !self->learnView_) return;
+    const QSize s = screenSize();
+    self->learnView_->setGeometry(0, s.height() - HMLearnView::kHeight, s.width(),
+                                  HMLearnView::kHeight);
+    setRotation(self->learnView_->btnBackground(), 0);
+    self->learnView_->setReversePosition(false);
+    self->reversed_ = false;
+    if (self->rotationHost_) self->rotationHost_->setRotated(false);
+    post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", false);
+  });
 }
 
 // --- trial mode ----------------------------------------------------------------------
@@ -323,10 +315,7 @@ QString HMRemoteDevice::learnTitleFor(const CLDevice& d) {
     brand = d.devBrand().brand_name_en();
     if (d.devType()) type = d.devType()->name_en();
   }
-  return QStringLiteral("%1%2(%3/%4)")
-      .arg(brand, type)
-      .arg(d.nowCount() + 1)
-      .arg(d.totalCount());
+  return QStringLiteral("%1%2(%3/%4)").arg(brand, type).arg(d.nowCount() + 1).arg(d.totalCount());
 }
 
 void HMRemoteDevice::changeTitle() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "TestSupport.h"
@@ -28,6 +29,40 @@ QWidget* filled(QWidget* parent, const QColor& c, const QRect& frame) {
 }
 
 QColor pixel(QWidget* window, QPoint at) { return window->grab().toImage().pixelColor(at); }
+
+// What the window shows at `at`: its backing store as the screen has it (a grab renders
+// the window anew and would hide a part left unpainted).
+QColor shown(QWidget* window, QPoint at) {
+  return window->screen()
+      ->grabWindow(window->winId(), at.x(), at.y(), 1, 1)
+      .toImage()
+      .pixelColor(0, 0);
+}
+
+// Counts the events of one type that reach the objects it watches.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QEvent::Type type, int* count) : type_(type), count_(count) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == type_) ++*count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int* count_;
+};
+
+// A key drawn blue, green while a finger is on it.
+class LitKey : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), isHighlighted() ? Qt::green : Qt::blue);
+  }
+};
 
 // A view that hands touches near its left edge to `target`, as a pager hands the edge to
 // the screen's swipe back.
@@ -86,6 +121,69 @@ TEST(TurnedView, IsDrawnTurnedAndTouchesReachWhatIsDrawnUnderTheFinger) {
     EXPECT_EQ(pixel(w.get(), QPoint(40 + 10, 100 + 10)), QColor(Qt::red));
     drv::tap(key);
     EXPECT_EQ(keyTaps, 2);
+  }
+}
+
+// Real input through the window: the press reaches the key drawn under it, and what the
+// key paints then shows where the key is drawn, not where it would stand upright.
+TEST(TurnedView, AKeyPressedThroughTheWindowLightsWhereItIsDrawn) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    auto w = hc::test::shownWindow(profile);
+    auto* screen = filled(w.get(), Qt::white, QRect(0, 0, w->width(), w->height()));
+    auto* panel = filled(screen, Qt::white, QRect(0, 64, w->width(), w->height() - 64));
+    auto* key = new LitKey(panel);
+    key->setGeometry(20, 30, 60, 60);  // upright: near the panel's top left
+    key->show();
+    // Upright, the panel's bottom right is the key's mirror image: another key there.
+    auto* other = new LitKey(panel);
+    other->setGeometry(panel->width() - 80, panel->height() - 90, 60, 60);
+    other->show();
+    int taps = 0, otherTaps = 0;
+    QObject::connect(key, &Control::touchUpInside, [&] { ++taps; });
+    QObject::connect(other, &Control::touchUpInside, [&] { ++otherTaps; });
+    setRotation(panel, M_PI);
+    drv::processEvents();
+
+    const QPoint drawn = mapToDrawn(key, QPointF(30, 30), w.get()).toPoint();
+    const QPoint upright = key->mapTo(w.get(), QPoint(30, 30));
+    ASSERT_EQ(drawn, other->mapTo(w.get(), QPoint(30, 30)));
+    EXPECT_EQ(shown(w.get(), drawn), QColor(Qt::blue));
+
+    QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, drawn);
+    drv::processEvents();
+    EXPECT_TRUE(key->isHighlighted());
+    EXPECT_FALSE(other->isHighlighted());
+    EXPECT_EQ(shown(w.get(), drawn), QColor(Qt::green)) << profile.toStdString();
+    EXPECT_EQ(shown(w.get(), upright), QColor(Qt::blue)) << profile.toStdString();
+    drv::screenshot("turned_key_pressed_" + profile, w.get());
+    QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, drawn);
+    drv::processEvents();
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(otherTaps, 0);
+    EXPECT_EQ(shown(w.get(), drawn), QColor(Qt::blue)) << profile.toStdString();
+
+    // A press on an empty part of the turned panel reaches the panel once, however deep
+    // the widget that stands there upright lies.
+    auto* deep =
+        filled(filled(panel, Qt::white, QRect(20, 200, 60, 60)), Qt::white, QRect(0, 0, 60, 60));
+    int panelPresses = 0;
+    EventCounter counter(QEvent::MouseButtonPress, &panelPresses);
+    panel->installEventFilter(&counter);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, deep->mapTo(w.get(), QPoint(30, 30)));
+    drv::processEvents();
+    EXPECT_EQ(panelPresses, 1);
+    panel->removeEventFilter(&counter);
+
+    // Upright again: the key is where it stands, and lights there.
+    setRotation(panel, 0);
+    drv::processEvents();
+    QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, upright);
+    drv::processEvents();
+    EXPECT_EQ(shown(w.get(), upright), QColor(Qt::green));
+    QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, upright);
+    drv::processEvents();
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(otherTaps, 0);
   }
 }
 
