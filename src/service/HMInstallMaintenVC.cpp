@@ -54,13 +54,7 @@ void HMInstallMaintenVC::onQueryBtnClicked() {
   }
 }
 
-void HMInstallMaintenVC::onBackBtnClicked() {
-  platform::ui::NavigationController* nav = navigationController();
-  if (!nav) return;
-  const bool toRoot = nav->viewControllers().size() <= 2;
-  nav->popViewControllerAnimated(true);
-  if (toRoot) hideMainTabBar(false);
-}
+void HMInstallMaintenVC::onBackBtnClicked() { popOneLevel(); }
 
 bool HMInstallMaintenVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView&, const platform::web::NavigationRequest& request,

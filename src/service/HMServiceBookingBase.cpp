@@ -117,6 +117,14 @@ bool HMServiceBookingBase::loadOnce() {
   return true;
 }
 
+void HMServiceBookingBase::popOneLevel() {
+  NavigationController* nav = navigationController();
+  if (!nav) return;
+  const bool toRoot = nav->viewControllers().size() <= 2;
+  nav->popViewControllerAnimated(true);
+  if (toRoot) hideMainTabBar(false);
+}
+
 void HMServiceBookingBase::showActivity() { Toast::makeActivity(view()); }
 void HMServiceBookingBase::hideActivity() { Toast::hideActivity(view()); }
 
@@ -156,11 +164,7 @@ void HMServiceBookingPage::onBackBtnClicked() {
     webView()->goBack();
     return;
   }
-  NavigationController* nav = navigationController();
-  if (!nav) return;
-  const bool toRoot = nav->viewControllers().size() <= 2;
-  nav->popViewControllerAnimated(true);
-  if (toRoot) hideMainTabBar(false);
+  popOneLevel();
 }
 
 void HMServiceBookingPage::onBackToRootClicked() {

@@ -64,6 +64,8 @@ class HMServiceBookingBase : public HMMoreSecondBase, public platform::web::WebV
   void makeBridge();
   // The page loads `request()` (after the network check); true when it began.
   virtual bool loadOnce();
+  // Pops this page (one level); back at the stack's root the tab bar shows again.
+  void popOneLevel();
   // Shows the overlay's spinner in the middle of the page.
   void showActivity();
   void hideActivity();

@@ -197,9 +197,16 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
   QStringList errors;
   QObject::connect(page->jsContext(), &platform::web::ScriptBridge::pageError,
                    [&](const QString& m) { errors << m; });
-  s.eval(web, "setTimeout(function () { throw new Error('boom'); }, 0); 1");
-  EXPECT_TRUE(hc::test::waitUntil([&] { return !errors.isEmpty(); }));
-  EXPECT_TRUE(errors.value(0).contains("boom"));
+  ::testing::internal::CaptureStderr();
+  s.eval(web,
+         "var s = document.createElement('script');"
+         "s.textContent = \"throw new Error('boom')\";"
+         "document.body.appendChild(s); 1");
+  const bool heard = hc::test::waitUntil([&] { return !errors.isEmpty(); });
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(heard);
+  EXPECT_TRUE(errors.value(0).contains("boom")) << errors.join('|').toStdString();
+  EXPECT_NE(logged.find("异常信息："), std::string::npos) << logged;
 }
 
 TEST(BookingPages, PicturesUploadAndTheCameraIsMissing) {
@@ -251,10 +258,12 @@ TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {
   auto* page = s.push(new HMInstallServiceVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/install/visit"));
-  s.eval(web, "location.href = document.getElementById('next').href");
+  // A tap, as a user's: the engine skips history entries that scripts added alone.
+  ASSERT_TRUE(hc::test::tapPageElement(*web, "next"));
   ASSERT_TRUE(s.loaded(web, "/page2"));
+  ASSERT_TRUE(web->canGoBack());
   page->onBackBtnClicked();
-  ASSERT_TRUE(s.loaded(web, "/v1/install/visit"));
+  ASSERT_TRUE(s.loaded(web, "/v1/install/visit")) << web->url().toString().toStdString();
   EXPECT_EQ(s.nav->topViewController(), page);
   page->onBackBtnClicked();
   drv::advance(1000);
@@ -393,9 +402,13 @@ TEST(InstallPages, ServiceWebViewSortsAfterSalesAddresses) {
       {"https://other.example.test/?u=https://as.example.test/order/detail", "", true},
   };
   QStringList posted;
-  platform::core::NotificationCenter::defaultCenter().addObserver(
-      &posted, HMServiceWebView::kNewPage,
-      [&](const platform::core::Notification& n) { posted << n.userInfo.value("url").toString(); });
+  QObject observer;
+  for (const QString name : {HMServiceWebView::kNewPage, HMServiceWebView::kConfirmOrder}) {
+    platform::core::NotificationCenter::defaultCenter().addObserver(
+        &observer, name, [&posted, name](const platform::core::Notification& n) {
+          posted << name + " " + n.userInfo.value("url").toString();
+        });
+  }
   HMServiceWebView view;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url.toStdString());
@@ -406,8 +419,13 @@ TEST(InstallPages, ServiceWebViewSortsAfterSalesAddresses) {
   platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3")};
   EXPECT_FALSE(view.webView_shouldStartLoadWithRequest_navigationType(
       view, request, platform::web::NavigationType::LinkClicked));
-  EXPECT_EQ(posted, QStringList{"https://as.example.test/order/detail/3"});
-  platform::core::NotificationCenter::defaultCenter().removeObserver(&posted);
+  platform::web::NavigationRequest confirm{QUrl("https://as.example.test/order/confirm?x=1")};
+  EXPECT_TRUE(view.webView_shouldStartLoadWithRequest_navigationType(
+      view, confirm, platform::web::NavigationType::LinkClicked));
+  EXPECT_EQ(posted, (QStringList{QString(HMServiceWebView::kNewPage) +
+                                     " https://as.example.test/order/detail/3",
+                                 QString(HMServiceWebView::kConfirmOrder) +
+                                     " https://as.example.test/order/confirm?x=1"}));
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ TEST_F(OrderHandler, RateableOrdersCountOnlyWithCodeZero) {
         "13800000000", heard.block());
     ASSERT_TRUE(hc::test::waitUntil([&] { return !heard.calls.isEmpty(); }));
     EXPECT_EQ(heard.calls, (QList<QPair<bool, int>>{c.expected}));
-    if (c.expected.second == 1) EXPECT_EQ(heard.last[0].orderSerialNo, "S1");
+    if (c.expected.second == 1) {
+      EXPECT_EQ(heard.last[0].orderSerialNo, "S1");
+    }
   }
 }
 
