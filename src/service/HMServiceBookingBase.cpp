@@ -82,7 +82,8 @@ void HMServiceBookingBase::viewDidLoad() {
 
   Button* key = addRightBarTextButton(rightKeyName(), rightKeyText());
   key->setTitleFont(font(QStringLiteral("Helvetica"), 15));
-  key->setFixedSize(kBarKeyWidth, kBarKeyHeight);
+  // 60 points, wider where a language's text needs more.
+  key->setFixedSize(qMax(kBarKeyWidth, key->sizeHint().width()), kBarKeyHeight);
   connect(key, &Control::touchUpInside, this, [this] { onRightKeyClicked(); });
 
   progressView_ = new HMLoadProgressBar(root);

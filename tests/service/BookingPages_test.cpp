@@ -77,8 +77,26 @@ struct Stage {
   QString calls(platform::web::WebView* web) {
     return eval(web, "JSON.stringify(window.calls)").toString();
   }
-  void shoot(const QString& name) {
+  // Once the page shows its heading (and `element`'s text when given).
+  void shoot(const QString& name, platform::web::WebView* web = nullptr,
+             const QString& element = QString()) {
     hc::test::waitUntilPainted(window.get(), QRect(10, 70, 200, 60));
+    if (web && !element.isEmpty()) {
+      const QStringList box =
+          eval(web, QString("(function () { var r = document.getElementById('%1')"
+                            ".getBoundingClientRect(); return [r.left, r.top, r.width, "
+                            "r.height].join(','); })()")
+                        .arg(element))
+              .toString()
+              .split(',');
+      if (box.size() == 4) {
+        const QPoint at = web->mapTo(window.get(), QPoint(0, int(web->contentInset().top)));
+        hc::test::waitUntilPainted(
+            window.get(),
+            QRect(at.x() + int(box[0].toDouble()) + 4, at.y() + int(box[1].toDouble()) + 4,
+                  int(box[2].toDouble()) - 8, int(box[3].toDouble()) - 8));
+      }
+    }
     drv::screenshot(name, window.get());
   }
 
@@ -113,7 +131,6 @@ TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
   EXPECT_EQ(r.query("appkey"), platform::core::Settings::shared().string("keys.appKey"));
   ASSERT_TRUE(s.loaded(repair->webView(), "/v1/repair/visit"));
   EXPECT_TRUE(hc::test::waitUntil([&] { return repair->navTitle() == "Page visit"; }));
-  s.shoot("booking_repair_375x667");
 
   s.push(new HMInstallServiceVC);
   ASSERT_TRUE(s.fake.waitForCount("/v1/install/visit", 1));
@@ -121,6 +138,40 @@ TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
   EXPECT_TRUE(WebServicesFake::signatureValid(r, suffix));
   EXPECT_FALSE(r.hasQuery("proId"));
   EXPECT_FALSE(r.hasQuery("source"));
+}
+
+TEST(BookingPages, ShowThePageUnderTheBar) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    Stage s(profile);
+    const struct {
+      QString name;
+      std::function<HMServiceBookingPage*()> make;
+      QString path;
+    } pages[] = {
+        {"repair", [] { return new HMMaintenceServiceVC; }, "/v1/repair/visit"},
+        {"installation", [] { return new HMInstallServiceVC; }, "/v1/install/visit"},
+        {"cleaning", [] { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
+    };
+    for (const auto& p : pages) {
+      SCOPED_TRACE((p.name + " " + profile).toStdString());
+      auto* page = s.push(p.make());
+      ASSERT_TRUE(s.loaded(page->webView(), p.path));
+      // The load bar lies on the bar's bottom edge, as wide as the load done.
+      QPointer<QWidget> bar = page->progressView();
+      ASSERT_TRUE(bar && bar->isVisible());
+      EXPECT_EQ(bar->geometry().bottom(), bar->parentWidget()->height() - 1);
+      EXPECT_EQ(bar->width(), bar->parentWidget()->width());
+      EXPECT_TRUE(hc::test::waitUntil([&] { return page->progressView()->progress() == 1.0; }));
+      // The page reaches the window's foot.
+      EXPECT_EQ(page->webView()->mapTo(s.window.get(), QPoint(0, page->webView()->height())).y(),
+                s.window->height());
+      s.shoot("booking_" + p.name + "_" + profile);
+      page->onBackToRootClicked();
+      drv::advance(1000);
+      ASSERT_EQ(s.nav->viewControllers().size(), 1);
+      EXPECT_TRUE(!bar || !bar->isVisible());
+    }
+  }
 }
 
 TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
@@ -283,7 +334,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   auto* page = s.push(new HMApplianceCleanVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
-  s.shoot("booking_cleaning_375x667");
+  EXPECT_EQ(page->navTitle(), "Cleaning");  // the cleaning page keeps its own title
 
   // Paid: points 27.
   s.eval(web, "location.href = '" + s.fake.baseUrl() + "/order/detail/5?from=pay'");
@@ -340,7 +391,7 @@ TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
              R"(138"); alert(1); (")";
     }));
     EXPECT_EQ(s.eval(web, "document.getElementById('fname').value").toString(), "");
-    s.shoot("install_order_" + profile);
+    s.shoot("install_order_" + profile, web, "phone");
 
     for (int n = 1; n <= 2; ++n) {
       s.eval(web,
