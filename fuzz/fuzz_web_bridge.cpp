@@ -1,7 +1,8 @@
 // The script bridge's side of a page: the allow-list of origins as the settings give it,
 // the origin a request comes from, and the request itself (hello, call, post, or anything
 // else), answered as the page's prompt would be; then the script of a call back into the
-// page. A request from an origin off the list is never answered, and an answer is JSON.
+// page. A request from an origin off the list is never answered, and an answer is JSON;
+// a page error ("error") is reported for an allowed origin only, cut to its limit.
 //
 // Input: one byte of choices (bits 0-1: how many allow-list entries, each behind a byte
 // of length), then a byte of length and the calling origin, then the request.
@@ -51,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     bridge.addFunction(QStringLiteral("getOS"), ScriptBridge::Kind::Sync, count);
     bridge.addFunction(QStringLiteral("report"), ScriptBridge::Kind::Async, count);
+    // An uncaught page error reaches native code from an allowed page only, bounded.
+    int errors = 0;
+    QObject::connect(&bridge, &ScriptBridge::pageError, [&errors](const QString& message) {
+      ++errors;
+      if (message.size() > ScriptBridge::kMaxErrorChars) __builtin_trap();
+    });
     QString ranScript;
     bridge.setPageScriptRunner([&](const QString& script) { ranScript = script; });
 
@@ -62,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (e.error != QJsonParseError::NoError) __builtin_trap();
     }
     hc::fuzz::processEvents();  // posted calls run now
-    if (!allowed && calls != 0) __builtin_trap();
+    if (!allowed && (calls != 0 || errors != 0)) __builtin_trap();
 
     // The request's text as a page function's name and its argument.
     bridge.callPageFunction(request.left(64), QJsonArray{request});

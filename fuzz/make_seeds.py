@@ -426,7 +426,8 @@ def outside_inputs():
              js({"op": "post", "name": "report", "args": ["opened", 2, {"k": "中文"}]})),
             ([h5], "https://evil.example.com", js({"op": "hello"})),
             (["https://h5.example.com/path", "ftp://x"], h5, js({"op": "call", "name": "x"})),
-            ([], "null", "{")]):
+            ([], "null", "{"),
+            ([h5], h5, js({"op": "error", "message": "Uncaught Error: boom (x.js:1)"}))]):
         write("fuzz_web_bridge", "seed_%02d" % i, bridge(entries, origin, request))
 
     # web-service answers: family, name, choice, (status), body
@@ -473,6 +474,24 @@ def outside_inputs():
     write("fuzz_voice_reply", "failed", bytes([2]) + b"{}")
 
 
+def service_orders():
+    """fuzz_service_orders: one byte of kind, then the reply or address text."""
+    seeds = [
+        (0, js([{"orderResult": "A1", "orderStatus": 2, "customerName": "Wang", "customerSex": 1},
+                {"productCategory": "x"}])),
+        (1, js([{"id": 7, "order_no": "C7", "contact_name": "Li"}, None])),
+        (2, js([{"orderId": "P1", "costCredits": 100, "name": "Zhao"}])),
+        (3, js([{"orderid": "O1", "order_type": 5, "customer": {"goods_name": "TV"}}, 3])),
+        (4, js({"code": 0, "data": [{"order_no": "R1", "serial_number": "S1"}]})),
+        (4, js({"code": "1", "data": []})),
+        (5, "orderId=11&orderNo=N&totalPayment=2&notify_url=http%3A%2F%2F127.0.0.1%2Fn&bare&a=1=2"),
+        (6, "http://127.0.0.1:8090/payback/order"),
+        (6, "ftp://127.0.0.1/x"),
+    ]
+    for i, (kind, text) in enumerate(seeds):
+        write("fuzz_service_orders", "seed_%02d" % i, bytes([kind]) + text.encode())
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -483,6 +502,7 @@ def main():
     points()
     history_log()
     service_layout()
+    service_orders()
     stores()
     warranty()
     query_socket()

@@ -18,7 +18,6 @@ class HMApplianceCleanVC : public HMServiceBookingPage {
 
   HMApplianceCleanVC();
   explicit HMApplianceCleanVC(const QUrl& url);
-  static QString requestUrl() { return signedQuery(std::nullopt); }
 
   // Pays the order of an intercepted payment address.
   void payOrderWithInfo(const QJsonObject& info);

@@ -17,14 +17,8 @@ class HMInstallServiceVC : public HMServiceBookingPage, public JSObjcAZDelegate 
                                                              const QString& eNo,
                                                              const QString& pDate,
                                                              const QString& mNo);
-  static QString requestUrl() { return signedQuery(std::nullopt); }
-  static QString requestUrlWithProductID_eNo_pDate_mNo(const QString& proId, const QString& eNo,
-                                                       const QString& pDate, const QString& mNo) {
-    return signedQuery(Product{proId, eNo, pDate, mNo});
-  }
 
-  void payOrder(qint64 type, const QString& text) override;
-  void webViewDidFinishLoad(platform::web::WebView& view) override;
+  void payOrder(qint64 type, const QString& text) override { payFromPage(type, text); }
 
  protected:
   QString loadingTitle() const override { return QStringLiteral("家电安装"); }

@@ -4,7 +4,6 @@
 
 #include "ACLanguageUtil.h"
 #include "HMInstallMaintenceHandler.h"
-#include "HMPayOrder.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Navigation.h"
@@ -28,19 +27,8 @@ HMMaintenceServiceVC* HMMaintenceServiceVC::initWithProductID_eNo_pDate_mNo(cons
   return new HMMaintenceServiceVC(pageUrl(kPath, Product{proId, eNo, pDate, mNo}));
 }
 
-void HMMaintenceServiceVC::webViewDidFinishLoad(platform::web::WebView& view) {
-  takeTitleFromPage(view);
-}
-
 void HMMaintenceServiceVC::callBack(const QString& function, bool ok, const QString& url) {
   jsContext()->callPageFunction(function, ok ? QJsonArray{1, url} : QJsonArray{0, QJsonValue()});
-}
-
-void HMMaintenceServiceVC::payOrder(qint64 type, const QString& text) {
-  QPointer<HMMaintenceServiceVC> self(this);
-  HMPayOrder::payOrder(type, text, [self](int paid) {
-    if (self) self->jsContext()->callPageFunction(QStringLiteral("callback_payOrder"), {paid});
-  });
 }
 
 // --- pictures ------------------------------------------------------------------------

@@ -25,11 +25,6 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
                                                                const QString& eNo,
                                                                const QString& pDate,
                                                                const QString& mNo);
-  static QString requestUrl() { return signedQuery(std::nullopt); }
-  static QString requestUrlWithProductID_eNo_pDate_mNo(const QString& proId, const QString& eNo,
-                                                       const QString& pDate, const QString& mNo) {
-    return signedQuery(Product{proId, eNo, pDate, mNo});
-  }
 
   bool imageFromCamera() const { return imageFromCamera_; }
   bool audioTypeRecorder() const { return audioTypeRecorder_; }
@@ -38,7 +33,7 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   HMAudioVC* audioController() const { return audioController_; }
 
   // JSObjcWXDelegate
-  void payOrder(qint64 type, const QString& text) override;
+  void payOrder(qint64 type, const QString& text) override { payFromPage(type, text); }
   void startAlbumPickerView() override;
   void startCameraPickerView() override;
   void startAudioRecordView(float unused, float length) override;
@@ -49,8 +44,6 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
                                                          const QString& path) override;
   void hm_audioControllerDidFinishPlayingAudio(HMAudioVC* controller) override;
   void hm_audioControllerDidCancel(HMAudioVC* controller) override;
-
-  void webViewDidFinishLoad(platform::web::WebView& view) override;
 
  protected:
   QString loadingTitle() const override { return QStringLiteral("家电维修"); }

@@ -1,7 +1,5 @@
 #include "HMProgressQueryVC.h"
 
-#include <QVBoxLayout>
-
 #include "ACLanguageUtil.h"
 #include "HMHttpService.h"
 #include "HMPointsUI.h"
@@ -36,15 +34,7 @@ void HMProgressQueryVC::viewDidLoad() {
   setBackgroundColor(root, Qt::white);
   setNavTitle(
       ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SEV_PROGRESS_QUERY")));
-  auto* web = new platform::web::WebView(root);
-  web->setObjectName(QStringLiteral("webView"));
-  setBackgroundColor(web, Qt::white);
-  web->setPageBackgroundColor(Qt::white);
-  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(web);
-  web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
+  platform::web::WebView* web = HMServiceBookingBase::makePageWebView(root, this);
   webView_ = web;
 
   if (!HMPointsUI::networkMayBeReachable()) {

@@ -1,5 +1,6 @@
 #include "HMServiceBookingBase.h"
 
+#include <QJsonArray>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -7,6 +8,7 @@
 #include "HMAppData.h"
 #include "HMHttpService.h"
 #include "HMIRSharedFunction.h"
+#include "HMPayOrder.h"
 #include "HMPointsUI.h"
 #include "HMServiceBridge.h"
 #include "HMUserData.h"
@@ -53,6 +55,20 @@ QString HMServiceBookingBase::navTitle() const {
   return labNavTitle() ? labNavTitle()->text() : QString();
 }
 
+platform::web::WebView* HMServiceBookingBase::makePageWebView(
+    QWidget* root, platform::web::WebViewDelegate* delegate) {
+  auto* web = new platform::web::WebView(root);
+  web->setObjectName(QStringLiteral("webView"));
+  setBackgroundColor(web, Qt::white);
+  web->setPageBackgroundColor(Qt::white);
+  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
+  auto* layout = new QVBoxLayout(root);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(web);
+  web->setDelegate(delegate);
+  return web;
+}
+
 bool HMServiceBookingBase::isPageOf(const QUrl& url, const QString& role, const QString& path) {
   const QUrl server(HMHttpService::serverAddress(role));
   if (!server.isValid() || server.host().isEmpty() || !url.isValid()) return false;
@@ -89,15 +105,7 @@ void HMServiceBookingBase::viewDidLoad() {
   progressView_ = new HMLoadProgressBar(root);
   progressView_->hide();
 
-  auto* web = new platform::web::WebView(root);
-  web->setObjectName(QStringLiteral("webView"));
-  setBackgroundColor(web, Qt::white);
-  web->setPageBackgroundColor(Qt::white);
-  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
-  auto* layout = new QVBoxLayout(root);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(web);
-  web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
+  platform::web::WebView* web = makePageWebView(root, this);
   if (bridge_) web->setScriptBridge(bridge_.get());
   connect(web, &platform::web::WebView::loadProgress, this, [this](int percent) {
     if (progressView_) progressView_->setProgress(percent / 100.0);
@@ -202,7 +210,17 @@ QUrl HMServiceBookingPage::pageUrl(const QString& path, const std::optional<Prod
               QUrl::TolerantMode);
 }
 
-void HMServiceBookingPage::takeTitleFromPage(platform::web::WebView& view) {
+void HMServiceBookingPage::payFromPage(qint64 type, const QString& text) {
+  QPointer<HMServiceBookingPage> self(this);
+  HMPayOrder::payOrder(type, text, [self](int paid) {
+    if (self && self->jsContext()) {
+      self->jsContext()->callPageFunction(QStringLiteral("callback_payOrder"), {paid});
+    }
+  });
+}
+
+void HMServiceBookingPage::webViewDidFinishLoad(platform::web::WebView& view) {
+  if (!jsContext()) return;
   QPointer<HMServiceBookingPage> self(this);
   view.evaluateScript(QStringLiteral("document.title"), [self](const QVariant& title) {
     if (self) self->setNavTitle(title.toString());

@@ -47,6 +47,10 @@ class HMServiceBookingBase : public HMMoreSecondBase, public platform::web::WebV
   // The bridge of pages that have one (none for the others).
   platform::web::ScriptBridge* jsContext() const { return bridge_.get(); }
   QString navTitle() const;
+  // The white web view of these pages, filling `root` under the bar, `delegate` its
+  // delegate.
+  static platform::web::WebView* makePageWebView(QWidget* root,
+                                                 platform::web::WebViewDelegate* delegate);
   // Whether `url` is on the host of the server role `role` ("servers.<role>": scheme,
   // host and port alike) with a path that starts with `path`, ignoring case.
   static bool isPageOf(const QUrl& url, const QString& role, const QString& path);
@@ -98,12 +102,22 @@ class HMServiceBookingPage : public HMServiceBookingBase {
     QString proId, eNo, pDate, mNo;
   };
   static QString signedQuery(const std::optional<Product>& product);
+  // The query of the plain initialiser and of the product initialiser (repair and
+  // installation only).
+  static QString requestUrl() { return signedQuery(std::nullopt); }
+  static QString requestUrlWithProductID_eNo_pDate_mNo(const QString& proId, const QString& eNo,
+                                                       const QString& pDate, const QString& mNo) {
+    return signedQuery(Product{proId, eNo, pDate, mNo});
+  }
+
+  // Pages with a bridge take the bar's title from the page after each load.
+  void webViewDidFinishLoad(platform::web::WebView& view) override;
   // The page's address on the configuration host.
   static QUrl pageUrl(const QString& path, const std::optional<Product>& product);
 
  protected:
-  // The bar's title becomes the page's document.title.
-  void takeTitleFromPage(platform::web::WebView& view);
+  // "payOrder" of the bridge: pays, and the page's "callback_payOrder" hears the outcome.
+  void payFromPage(qint64 type, const QString& text);
   QString rightKeyName() const override { return QStringLiteral("btnClose"); }
   QString rightKeyText() const override;
   void onRightKeyClicked() override { onBackToRootClicked(); }

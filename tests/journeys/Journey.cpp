@@ -224,7 +224,12 @@ void Journey::writeSettings() {
                            "region",
                            "regionLocation",
                            "catalogue",
-                           "aggregation"}) {
+                           "aggregation",
+                           "serviceConfig",
+                           "afterSalesWeb",
+                           "installWeb",
+                           "payNotify",
+                           "makerWeb"}) {
     servers[QString::fromLatin1(role)] = webBase_;
   }
   QJsonObject settings{
@@ -248,7 +253,11 @@ void Journey::writeSettings() {
       {"media", QJsonObject{{"musicFolders", QJsonArray{home() + "/Music"}},
                             {"movieFolders", QJsonArray{home() + "/Videos"}}}},
       // The browser engine runs without its sandbox when the tests run as root.
-      {"web", QJsonObject{{"allowNoSandbox", true}, {"persistentStorage", false}}},
+      // The stand-in's pages may use the script bridge, and payments tell it.
+      {"web", QJsonObject{{"allowNoSandbox", true},
+                          {"persistentStorage", false},
+                          {"bridgeOrigins", QJsonArray{webBase_}}}},
+      {"pay", QJsonObject{{"notifyHosts", QJsonArray{"127.0.0.1"}}}},
   };
   settings = merged(settings, options_.settings);
   QFile f(home() + QStringLiteral("/config.json"));

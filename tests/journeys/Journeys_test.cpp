@@ -306,6 +306,45 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   j.expectPage("HMRoqMediaDetailVC", "playing on the TV");
 }
 
+// The after-sales pages from the service tab: the repair booking page with the stand-in's
+// form (its bridge answers), closed with its bar key; the installation order page, its
+// progress query, and back twice.
+TEST(Journeys, ServiceBookingAndInstallationPages) {
+  Journey j("service_pages");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("维修服务");
+  j.expectPage("HMMaintenceServiceVC", "repair booking");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/v1/repair/visit").isEmpty(); }));
+  // The bar shows the page's own title once it loaded.
+  j.waitFor("家电维修预约");
+  j.shot("repair booking loaded");
+  j.tap("btnClose");
+  j.expectPage("HMServiceVC", "service tab again");
+
+  const QRect table = j.waitFor("serviceTable");
+  for (int turn = 0; turn < 3 && !j.find("安装维修").value("hit").toBool(); ++turn) {
+    j.wheel(table.center(), 6);
+  }
+  j.tap("安装维修");
+  j.expectPage("HMInstallMaintenVC", "installation order page");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/azwx_v5/order/showOrderPage.do").isEmpty(); }));
+  j.waitGone("toastActivity");
+  j.shot("installation order page loaded");
+  j.tap("btnQuery");
+  j.expectPage("HMProgressQueryVC", "progress query");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/azwx_v5/order/queryOrderPage.do").isEmpty(); }));
+  j.waitGone("toastActivity");
+  j.shot("progress query loaded");
+  j.tap("nav_left_return");
+  j.expectPage("HMInstallMaintenVC", "back at the order page");
+  j.tap("nav_left_return");
+  j.expectPage("HMServiceVC", "service tab at last");
+}
+
 // The mine tab on the small screen: it scrolls to its last rows, every row opens a page
 // and comes back (the bar's key, Escape, the edge swipe), the language goes to English,
 // Chinese and English again, and the about page's web pages open and close.

@@ -105,6 +105,13 @@ struct Stage {
   QPointer<NavigationController> nav;
 };
 
+// The behaviour id of the last points report.
+int lastPointsAction(WebServicesFake& fake) {
+  const auto r = fake.last("/v1/point/actionrpt");
+  if (!r) return -1;
+  return r->json().value("action").toArray().at(0).toObject().value("action_id").toInt();
+}
+
 QStringList alertTexts() {
   QStringList out;
   for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts()) out << a->message();
@@ -260,7 +267,7 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
   EXPECT_NE(logged.find("异常信息："), std::string::npos) << logged;
 }
 
-TEST(BookingPages, PicturesUploadAndTheCameraIsMissing) {
+TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
   Stage s;
   auto* page = s.push(new HMMaintenceServiceVC);
   auto* web = page->webView();
@@ -302,6 +309,21 @@ TEST(BookingPages, PicturesUploadAndTheCameraIsMissing) {
     EXPECT_EQ(s.fake.count("/v1/fileupload/file") - before, c.heard == "[]" ? 0 : 1);
   }
   platform::ui::ImagePicker::shared().setPresenter({});
+
+  // A recording: the audio page closes, the file goes up, the page hears the address.
+  s.eval(web, "window.calls = []");
+  s.fake.on("/v1/fileupload/file",
+            FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:9/a.aac"}}));
+  s.eval(web, "NativeMedia.startAudioRecordView(0, 30)");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
+  drv::advance(1000);
+  page->audioController()->onUploadClicked();
+  EXPECT_TRUE(hc::test::waitUntil([&] {
+    drv::advance(100);
+    return s.calls(web) != "[]";
+  }));
+  EXPECT_EQ(s.calls(web), R"([["audio",1,"http://127.0.0.1:9/a.aac"]])");
+  EXPECT_EQ(page->audioController(), nullptr);
 }
 
 TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {
@@ -336,18 +358,19 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
   EXPECT_EQ(page->navTitle(), "Cleaning");  // the cleaning page keeps its own title
 
-  // Paid: points 27.
+  // Paid: points 27, for the detail page with the query item only (look-alikes first).
+  for (const QString& lookalike : {"/page2?u=" + s.fake.baseUrl() + "/order/detail/5&from=pay",
+                                   QString("/order/detail/5?x=from=pay")}) {
+    const QString path = QUrl(lookalike).path();
+    const int before = s.fake.count(path);
+    s.eval(web, "location.href = '" + s.fake.baseUrl() + lookalike + "'");
+    ASSERT_TRUE(s.fake.waitForCount(path, before + 1));
+  }
   s.eval(web, "location.href = '" + s.fake.baseUrl() + "/order/detail/5?from=pay'");
   EXPECT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
-  EXPECT_EQ(s.fake.last("/v1/point/actionrpt")
-                ->json()
-                .value("action")
-                .toArray()
-                .at(0)
-                .toObject()
-                .value("action_id")
-                .toInt(),
-            27);
+  drv::advance(100);
+  EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
+  EXPECT_EQ(lastPointsAction(s.fake), 27);
 
   QStringList notified;
   HMWXPaymentManager::sharedManager().setPayer(
@@ -393,12 +416,19 @@ TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
     EXPECT_EQ(s.eval(web, "document.getElementById('fname').value").toString(), "");
     s.shoot("install_order_" + profile, web, "phone");
 
+    // Each request of the success page reports 26; an address that only names it, none.
+    s.eval(web, "location.href = '" + s.fake.baseUrl() + "/page2?next=" + s.fake.baseUrl() +
+                    "/azwx_v5/order/showOrderSuccessPage.do'");
+    ASSERT_TRUE(s.loaded(web, "/page2"));
     for (int n = 1; n <= 2; ++n) {
       s.eval(web,
              "location.href = '" + s.fake.baseUrl() + "/azwx_v5/order/showOrderSuccessPage.do'");
       ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", n));
       ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderSuccessPage.do"));
     }
+    drv::advance(100);
+    EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 2);
+    EXPECT_EQ(lastPointsAction(s.fake), 26);
     page->onQueryBtnClicked();
     drv::advance(1000);
     auto* query = qobject_cast<HMProgressQueryVC*>(s.nav->topViewController());

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "ContentServicesFake.h"
 #include "platform/core/Settings.h"
@@ -85,6 +86,118 @@ QByteArray html(const QString& title, const QString& body) {
       .toUtf8();
 }
 
+// The after-sales pages: light, with the app's red, and a form a user can fill.
+QByteArray servicePage(const QString& title, const QString& body) {
+  return ("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' "
+          "content='width=device-width'><title>" +
+          title.toHtmlEscaped() +
+          "</title><style>body{margin:0;font:15px sans-serif;background:#f4f4f4;color:#222}"
+          "h1{font-size:18px;margin:0;padding:14px 16px;background:#fff}"
+          "section{background:#fff;margin:10px 0;padding:4px 16px}"
+          "label{display:block;margin:10px 0 4px;color:#666;font-size:13px}"
+          "input,select,textarea{box-sizing:border-box;width:100%;font-size:15px;padding:7px;"
+          "border:1px solid #ccc;border-radius:4px;background:#fff}"
+          ".row{display:flex;gap:8px;margin:10px 0}.row>*{flex:1}"
+          "button,.button{display:block;box-sizing:border-box;width:100%;margin:10px 0;"
+          "padding:10px;font-size:16px;color:#fff;background:#b6121a;border:0;border-radius:4px;"
+          "text-align:center;text-decoration:none}"
+          ".light{color:#b6121a;background:#fff;border:1px solid #b6121a}"
+          "#status{color:#b6121a;min-height:1.2em;margin:8px 16px}"
+          "li{margin:8px 0}ul{padding-left:18px}</style>"
+          // The little of jQuery the installation pages use.
+          "<script>function $(s){var e=document.querySelector(s);"
+          "return {val:function(v){if(e)e.value=v;}};}"
+          "function show(t){document.getElementById('status').textContent=t;}</script>"
+          "</head><body><h1>" +
+          title.toHtmlEscaped() + "</h1>" + body + "<p id='status'></p></body></html>")
+      .toUtf8();
+}
+
+FakeAnswer servicePageAnswer(const QString& title, const QString& body) {
+  return FakeAnswer::text(servicePage(title, body), 200, "text/html; charset=utf-8");
+}
+
+const char* kContactFields =
+    "<section><label>联系人</label><input id='fname' value=''>"
+    "<label>手机号码</label><input id='phone' type='tel'>"
+    "<label>上门地址</label><input id='addr' placeholder='省市区 街道 门牌号'>"
+    "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
+    "<option>后天 上午</option></select></section>";
+
+// Repair, installation and cleaning booking pages, the installation order pages and
+// the order detail that a paid cleaning order opens.
+void serveServicePages(hc::fakes::WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  const QString bridgeScript =
+      "<script>"
+      "function callback_payOrder(ok){show(ok?'已支付':'未支付');}"
+      "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
+      "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
+      "function native(){return window.NativeEnvironment;}"
+      "function pay(id,amount){if(!native()){show('请在应用中打开');return;}"
+      "native().payOrder(0,JSON.stringify({orderId:id,orderNo:'N'+id,totalPayment:amount}));}"
+      "</script>";
+  const QString product =
+      "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
+      "<option>冰箱</option><option>洗衣机</option></select>"
+      "<label>问题描述</label><textarea rows='2'></textarea></section>";
+  fake.on(
+      "/v1/repair/visit",
+      servicePageAnswer(
+          "家电维修预约",
+          product + kContactFields +
+              "<section><div class='row'><button class='light' "
+              "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
+              "添加照片</button><button class='light' "
+              "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
+              "语音描述</button></div>"
+              "<button onclick='pay(\"3001\",\"30\")'>支付上门费 ¥30</button></section>" +
+              bridgeScript));
+  fake.on("/v1/install/visit",
+          servicePageAnswer("家电安装预约", product + kContactFields +
+                                                "<section><button onclick='pay(\"4001\",\"50\")'>"
+                                                "支付安装费 ¥50</button></section>" +
+                                                bridgeScript));
+  const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
+  fake.on("/v1/ixi/visit",
+          servicePageAnswer(
+              "家电清洗",
+              "<section><label>清洗项目</label><select><option>空调清洗</option>"
+              "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
+                  QString::fromUtf8(kContactFields) +
+                  "<section><a class='button' href='/order/apppay?orderId=2001&orderNo=C2001"
+                  "&totalPayment=99&notify_url=" +
+                  notify + "'>微信支付 ¥99</a></section>"));
+  fake.onPrefix("/order/detail/", [](const RecordedRequest& r) {
+    const QString id = r.path.mid(QStringLiteral("/order/detail/").size()).toHtmlEscaped();
+    return servicePageAnswer("订单详情", "<section><p>订单号：" + id +
+                                             "</p><p>服务：空调清洗</p><p>金额：¥99</p>"
+                                             "<p>状态：待支付</p></section>");
+  });
+  fake.on(
+      "/azwx_v5/order/showOrderPage.do",
+      servicePageAnswer("安装维修",
+                        "<form action='/azwx_v5/order/showOrderSuccessPage.do'>"
+                        "<section><label>服务类型</label><select name='type'><option>安装</option>"
+                        "<option>维修</option></select></section>" +
+                            QString::fromUtf8(kContactFields) +
+                            "<section><button type='submit'>提交预约</button></section></form>"));
+  fake.on("/azwx_v5/order/showOrderSuccessPage.do",
+          servicePageAnswer("预约成功",
+                            "<section><p>预约已提交，师傅将在 24 小时内与您联系。</p>"
+                            "<a class='button light' href='/azwx_v5/order/queryOrderPage.do'>"
+                            "查询进度</a></section>"));
+  fake.on("/azwx_v5/order/queryOrderPage.do", [](const RecordedRequest& r) {
+    const QString phone = r.query(QStringLiteral("phone")).toHtmlEscaped();
+    const QString list = phone.isEmpty() ? QStringLiteral(
+                                               "<section><label>手机号码</label><input type='tel'>"
+                                               "<button>查询</button></section>")
+                                         : "<section><p>手机 " + phone +
+                                               " 的订单：</p><ul><li>空调安装 · 师傅已派出</li>"
+                                               "<li>电视维修 · 已完成</li></ul></section>";
+    return servicePageAnswer("进度查询", list);
+  });
+}
 }  // namespace
 
 QJsonObject voiceAnswer(const QJsonObject& phoneKeyword) {
@@ -142,6 +255,7 @@ void serve(hc::fakes::WebServicesFake& fake) {
   const QString base = fake.baseUrl();
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
+  serveServicePages(fake);
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base);
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
   // The home's list: the shipped categories.

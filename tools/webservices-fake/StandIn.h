@@ -2,7 +2,8 @@
 // What the local stand-in serves beyond the test fakes' endpoints, so that a local run
 // shows what a user expects: the voice service's answers to a small table of phrases,
 // the video catalogue with our own generated posters and episode pages, and the
-// TV-assistant home's list.
+// TV-assistant home's list, and sample after-sales pages (the booking pages, the
+// installation order pages, a cleaning order's detail).
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -23,7 +24,7 @@ QJsonObject voiceAnswer(const QJsonObject& phoneKeyword);
 QByteArray posterPng(const QString& name);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
-// TV-assistant home's list and the voice answers on `fake`.
+// TV-assistant home's list, the after-sales pages and the voice answers on `fake`.
 void serve(hc::fakes::WebServicesFake& fake);
 
 }  // namespace hc::standin
