@@ -307,8 +307,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
 }
 
 // The after-sales pages from the service tab: the repair booking page with the stand-in's
-// form (its bridge answers), closed with its bar key; the installation order page, its
-// progress query, and back twice.
+// form, closed with its bar key; after a restart the installation order page of the
+// stand-in's layout, its progress query, and back twice.
 TEST(Journeys, ServiceBookingAndInstallationPages) {
   Journey j("service_pages");
   j.launch();
@@ -323,10 +323,16 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.tap("btnClose");
   j.expectPage("HMServiceVC", "service tab again");
 
+  // The layout the stand-in sent (with the installation order row) shows from the next
+  // start on; the row lies under the tab bar until the list scrolls.
+  j.relaunch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab after a restart");
   const QRect table = j.waitFor("serviceTable");
   for (int turn = 0; turn < 3 && !j.find("安装维修").value("hit").toBool(); ++turn) {
-    j.wheel(table.center(), 6);
+    j.drag(QPoint(table.center().x(), table.bottom() - 120), QPoint(table.center().x(), 200));
   }
+  j.shot("service tab scrolled");
   j.tap("安装维修");
   j.expectPage("HMInstallMaintenVC", "installation order page");
   ASSERT_TRUE(j.waitUntil(
