@@ -43,7 +43,9 @@ void HMAudioVC::viewDidLoad() {
        isRecorder() ? QStringLiteral("上传") : QStringLiteral("停止")},
       {QStringLiteral("btnCancel"), QStringLiteral("取消")}};
   double y = 240;
-  for (const auto& [name, title] : keys) {
+  for (const auto& key : keys) {
+    const QString name = key.first;
+    const QString title = key.second;
     auto* button = new Button(root);
     button->setObjectName(name);
     button->setTitle(title);
