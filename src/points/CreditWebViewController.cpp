@@ -219,9 +219,10 @@ void CreditWebViewController::subscribeToPageCommands() {
       {CreditWebView::kBackRoot, &CreditWebViewController::shouldBackRoot},
       {CreditWebView::kBackRootRefresh, &CreditWebViewController::shouldBackRootRefresh}};
   auto& center = NotificationCenter::defaultCenter();
-  for (const auto& [name, handler] : commands) {
-    center.removeObserver(this, QLatin1String(name));
-    center.addObserver(this, QLatin1String(name),
+  for (const auto& command : commands) {
+    const auto handler = command.second;  // a copy: clang captures no structured binding
+    center.removeObserver(this, QLatin1String(command.first));
+    center.addObserver(this, QLatin1String(command.first),
                        [this, handler](const Notification& n) { (this->*handler)(n); });
   }
 }
