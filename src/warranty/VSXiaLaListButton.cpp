@@ -55,6 +55,38 @@ QRect withHeight(QRect r, int height) {
 
 }  // namespace
 
+namespace vs::dropdown {
+
+Control* makeDimmingLayer(const QString& name, QObject* context, std::function<void()> onTap) {
+  auto* layer = new Control;
+  layer->setObjectName(name);
+  setBackgroundColor(layer, QColor::fromRgbF(0.16, 0.17, 0.21, 0.5));
+  QObject::connect(layer, &Control::touchUpInside, context, std::move(onTap));
+  return layer;
+}
+
+void putOnKeyWindow(QWidget* layer) {
+  if (Window* window = Window::keyWindow()) {
+    layer->setParent(window);
+    layer->setGeometry(QRect(QPoint(0, 0), platform::core::DeviceInfo::shared().profile().size()));
+    layer->show();
+    layer->raise();
+  }
+}
+
+TableViewCell* choiceCell(TableView& t, const QString& text) {
+  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kCellIdentifier);
+  cell->setBackgroundColor(Qt::transparent);
+  Label* label = cell->textLabel();
+  label->setTextColor(Qt::black);
+  label->setTextAlignment(Qt::AlignCenter);
+  label->setText(text);
+  return cell;
+}
+
+}  // namespace vs::dropdown
+
 VSXiaLaListButton::VSXiaLaListButton(QWidget* parent) : VSButton(parent) {}
 VSXiaLaListButton::VSXiaLaListButton(const QRect& frame, QWidget* parent)
     : VSButton(frame, parent) {}
@@ -125,22 +157,15 @@ void VSXiaLaListButton::toggleList() {
 
 Control* VSXiaLaListButton::backControl() {
   if (!backControl_) {
-    backControl_ = new Control;
-    backControl_->setObjectName(QStringLiteral("vsXiaLaBackControl"));
-    setBackgroundColor(backControl_, QColor::fromRgbF(0.16, 0.17, 0.21, 0.5));
-    connect(backControl_, &Control::touchUpInside, this, [this] { backControl_Dismiss(); });
+    backControl_ = vs::dropdown::makeDimmingLayer(QStringLiteral("vsXiaLaBackControl"), this,
+                                                  [this] { backControl_Dismiss(); });
   }
   return backControl_;
 }
 
 void VSXiaLaListButton::addTableView(const QRect& rect) {
   Control* back = backControl();
-  if (Window* window = Window::keyWindow()) {
-    back->setParent(window);
-    back->setGeometry(QRect(QPoint(0, 0), platform::core::DeviceInfo::shared().profile().size()));
-    back->show();
-    back->raise();
-  }
+  vs::dropdown::putOnKeyWindow(back);
   // Each list is built anew; the one it replaces goes with it rather than staying on
   // the layer, hidden.
   if (listTableView_) listTableView_->deleteLater();
@@ -211,14 +236,7 @@ void VSXiaLaListButton::backControl_Dismiss() {
 int VSXiaLaListButton::numberOfRowsInSection(TableView&, int) { return int(listArray.size()); }
 
 TableViewCell* VSXiaLaListButton::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kCellIdentifier);
-  cell->setBackgroundColor(Qt::transparent);
-  Label* label = cell->textLabel();
-  label->setTextColor(Qt::black);
-  label->setTextAlignment(Qt::AlignCenter);
-  label->setText(listArray.value(p.row));
-  return cell;
+  return vs::dropdown::choiceCell(t, listArray.value(p.row));
 }
 
 qreal VSXiaLaListButton::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
