@@ -27,7 +27,8 @@ class RowLine : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), Qt::darkGray);
+    p.setPen(QPen(Qt::darkGray, 0.5));
+    p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
   }
 };
 
@@ -303,5 +304,7 @@ void VSXiaLaBtnView::layoutSubviews() {
   const QSizeF text = NSString::caculateTextHeight_fontSize(leftLabel_->text(), leftLabelFontSize_);
   const qreal tw = text.width(), th = text.height();
   leftLabel_->setGeometry(QRectF(10, (height() - (th + 5)) / 2, tw + 5, th + 5).toRect());
-  rightButton_->setGeometry(QRectF(tw + 10, 0, width() - tw + 5, height()).toRect());
+  // Up to the row's right edge (a width of row width - tw + 5 ran 15 points past it and
+  // cut the triangle off).
+  rightButton_->setGeometry(QRectF(tw + 10, 0, width() - (tw + 10), height()).toRect());
 }

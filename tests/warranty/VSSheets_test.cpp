@@ -169,6 +169,9 @@ TEST(MEPopView, DatePopUpPlacesItsCardAndLeavesHidingToTheBlocks) {
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());
     auto window = hc::test::shownWindow(profile);
+    auto* page = new QWidget;
+    setBackgroundColor(page, Qt::white);
+    window->setRootWidget(page);
     const int w = int(MEPopView::cardWidth()), h = window->height();
     Pop pop;
     makePop(pop, "选择时间", "保存", "取消");
@@ -452,8 +455,10 @@ TEST(VSXiaLaBtnView, TheDropDownFollowsTheCaption) {
     v->show();
     v->layoutSubviews();
     const QSizeF text = NSString::caculateTextHeight_fontSize(caption, 15);
-    EXPECT_EQ(v->rightButton()->geometry(),
-              QRectF(text.width() + 10, 0, 300 - text.width() + 5, 44).toRect());
+    // 10 right of the measured caption, up to the row's right edge.
+    EXPECT_EQ(v->rightButton()->x(), qRound(text.width() + 10));
+    EXPECT_EQ(v->rightButton()->geometry().right() + 1, 300);
+    EXPECT_EQ(v->rightButton()->height(), 44);
     EXPECT_EQ(v->leftLabel()->x(), 10);
     EXPECT_GT(v->rightButton()->x(), lastX);
     lastX = v->rightButton()->x();
