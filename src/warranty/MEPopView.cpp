@@ -1,8 +1,9 @@
 #include "MEPopView.h"
 
+#include <qdrawutil.h>
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <QtMath>
 #include <cmath>
 
@@ -201,25 +202,28 @@ VSImageView* MEPopView::bottomBackgroundView() {
   return bottomBackgroundView_;
 }
 
+VSButton* MEPopView::makeButton(const QString& name, const Image& art,
+                                void (MEPopView::*action)()) {
+  auto* b = vs::make<VSButton>(bottomBackgroundView(), Button::Custom);
+  b->setObjectName(name);
+  b->setTitleFont(systemFont(13));
+  b->setBackgroundImage(art);
+  connect(b, &Control::touchUpInside, this, [this, action] { (this->*action)(); });
+  return b;
+}
+
 VSButton* MEPopView::saveBtn() {
   if (!saveBtn_) {
-    saveBtn_ = vs::make<VSButton>(bottomBackgroundView(), Button::Custom);
-    saveBtn_->setObjectName(QStringLiteral("mePopSave"));
-    saveBtn_->setTitleFont(systemFont(13));
-    saveBtn_->setBackgroundImage(saveBtnImage());
-    connect(saveBtn_, &Control::touchUpInside, this, [this] { saveAction(); });
+    saveBtn_ = makeButton(QStringLiteral("mePopSave"), saveBtnImage(), &MEPopView::saveAction);
   }
   return saveBtn_;
 }
 
 VSButton* MEPopView::cancelBtn() {
   if (!cancelBtn_) {
-    cancelBtn_ = vs::make<VSButton>(bottomBackgroundView(), Button::Custom);
-    cancelBtn_->setObjectName(QStringLiteral("mePopCancel"));
-    cancelBtn_->setTitleFont(systemFont(13));
-    cancelBtn_->setBackgroundImage(cancelBtnImage());
+    cancelBtn_ =
+        makeButton(QStringLiteral("mePopCancel"), cancelBtnImage(), &MEPopView::cancelAction);
     cancelBtn_->setTitleColor(rgb(119, 119, 119));
-    connect(cancelBtn_, &Control::touchUpInside, this, [this] { cancelAction(); });
   }
   return cancelBtn_;
 }

@@ -105,6 +105,8 @@ class MEPopView : public platform::ui::View {
   // Whether the outside tap may take a touch at `pos` (in the pop-up).
   bool takesOutsideTap(QPointF pos);
   void removeFromHost();
+  VSButton* makeButton(const QString& name, const platform::ui::Image& art,
+                       void (MEPopView::*action)());
   int titleY() const;
 
   Block saveblock_, cancelBlock_;

@@ -32,42 +32,6 @@ class RowLine : public QWidget {
   }
 };
 
-// The list's half-point border over its rows.
-class ListBorder : public QWidget {
- public:
-  explicit ListBorder(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 0.5));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 5, 5);
-  }
-};
-
-class PulldownList : public TableView {
- public:
-  PulldownList() : TableView(TableViewStyle::Plain) {
-    setObjectName(QStringLiteral("vsPulldownList"));
-    setBackgroundColor(Qt::white);
-    setSeparatorStyle(SeparatorStyle::None);
-    border_ = new ListBorder(this);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    TableView::resizeEvent(e);
-    border_->setGeometry(rect());
-    border_->raise();
-  }
-
- private:
-  ListBorder* border_;
-};
-
 // `frame` scaled by `s` about its centre.
 QRect scaled(const QRect& frame, double s) {
   const QSizeF size(frame.width() * s, frame.height() * s);
@@ -157,7 +121,9 @@ Control* VSPulldownButton::backControl() {
 
 TableView* VSPulldownButton::ListTableView() {
   if (!listTableView_) {
-    auto* table = new PulldownList;
+    auto* table =
+        new vs::dropdown::BorderedList(QStringLiteral("vsPulldownList"), Qt::white, Qt::black, 5);
+    table->setSeparatorStyle(SeparatorStyle::None);
     table->setDataSource(static_cast<TableViewDataSource*>(this));
     table->setDelegate(static_cast<TableViewDelegate*>(this));
     UIView::vs_setCornerRadius(table, 5);

@@ -17,35 +17,22 @@ const QString kCellIdentifier = QStringLiteral("cell");
 // The list's 0.5-point frame, drawn over the rows.
 class ListBorder : public QWidget {
  public:
-  explicit ListBorder(QWidget* parent) : QWidget(parent) {
+  ListBorder(QWidget* parent, const QColor& color, qreal radius)
+      : QWidget(parent), color_(color), radius_(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(QPen(QColor(215, 215, 215), 0.5));
-    p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
-  }
-};
-
-class ListTable : public TableView {
- public:
-  ListTable() : TableView(TableViewStyle::Plain) {
-    setObjectName(QStringLiteral("vsXiaLaList"));
-    setBackgroundColor(QColor(241, 241, 241));
-    border_ = new ListBorder(this);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    TableView::resizeEvent(e);
-    border_->setGeometry(rect());
-    border_->raise();
+    p.setRenderHint(QPainter::Antialiasing, radius_ > 0);
+    p.setPen(QPen(color_, 0.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), radius_, radius_);
   }
 
  private:
-  ListBorder* border_;
+  QColor color_;
+  qreal radius_;
 };
 
 QRect withHeight(QRect r, int height) {
@@ -56,6 +43,20 @@ QRect withHeight(QRect r, int height) {
 }  // namespace
 
 namespace vs::dropdown {
+
+BorderedList::BorderedList(const QString& name, const QColor& background, const QColor& border,
+                           qreal radius)
+    : TableView(TableViewStyle::Plain) {
+  setObjectName(name);
+  setBackgroundColor(background);
+  border_ = new ListBorder(this, border, radius);
+}
+
+void BorderedList::resizeEvent(QResizeEvent* e) {
+  TableView::resizeEvent(e);
+  border_->setGeometry(rect());
+  border_->raise();
+}
 
 Control* makeDimmingLayer(const QString& name, QObject* context, std::function<void()> onTap) {
   auto* layer = new Control;
@@ -169,7 +170,8 @@ void VSXiaLaListButton::addTableView(const QRect& rect) {
   // Each list is built anew; the one it replaces goes with it rather than staying on
   // the layer, hidden.
   if (listTableView_) listTableView_->deleteLater();
-  auto* table = new ListTable;
+  auto* table = new vs::dropdown::BorderedList(QStringLiteral("vsXiaLaList"), QColor(241, 241, 241),
+                                               QColor(215, 215, 215), 0);
   table->setDataSource(static_cast<TableViewDataSource*>(this));
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   table->setParent(back);
