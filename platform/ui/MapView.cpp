@@ -423,7 +423,8 @@ void MapView::drawMap(QPainter& p) const {
     const double roadWidth = std::clamp(8.0 * std::exp2(zoom_ - 17.0), 1.0, 24.0);
     for (const kits::MapRoad& road : layer_->roads) {
       const QPainterPath path = pathOf(road.points);
-      if (!path.boundingRect().intersects(cull)) continue;
+      // Straight roads have boxes of no width or height: grow them before the test.
+      if (!path.boundingRect().adjusted(-1, -1, 1, 1).intersects(cull)) continue;
       p.strokePath(path,
                    QPen(kRoadCasing, roadWidth + 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       p.strokePath(path, QPen(kRoad, roadWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
