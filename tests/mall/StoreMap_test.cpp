@@ -18,8 +18,8 @@
 #include "HMStoreLocationCheck.h"
 #include "HMStoreMapVC.h"
 #include "MallTestSupport.h"
-#include "ScriptedLocation.h"
 #include "RouteAnnotation.h"
+#include "ScriptedLocation.h"
 #include "platform/ui/Navigation.h"
 
 using namespace platform::ui;
@@ -274,7 +274,8 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   drv::tap(key);
   EXPECT_TRUE(detail->isFollowRequestRunning());
   EXPECT_FALSE(key->isEnabled());
-  detail->onAttentionClicked();  // a second tap that got through
+  detail->onAttentionClicked();                         // a second tap that got through
+  ASSERT_TRUE(services.fake.waitForCount(kFollow, 1));  // the hold starts on arrival
   drv::advance(600);
   ASSERT_TRUE(waitFor([&] { return !detail->isFollowRequestRunning(); }));
   EXPECT_EQ(services.fake.requests(kFollow).size(), 1);
@@ -340,7 +341,8 @@ TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTh
   kits->locations.last()->status = LocationSource::kAuthorizedWhenInUse;
   drv::tap(detail->mapView(), QPoint(40, 40));
   drv::advance(MapView::kDoubleTapMs + ViewController::kPresentDurationMs + 50);
-  auto* nav = qobject_cast<NavigationController*>(detail->navigationController()->presentedViewController());
+  auto* nav = qobject_cast<NavigationController*>(
+      detail->navigationController()->presentedViewController());
   ASSERT_TRUE(nav);
   auto* full = qobject_cast<HMStoreMapVC*>(nav->topViewController());
   ASSERT_TRUE(full);
@@ -537,7 +539,8 @@ TEST_F(StoreScreens, ScreenshotsAtBothSizes) {
     kits->locations.last()->status = LocationSource::kAuthorizedWhenInUse;
     drv::tap(detail->mapView(), QPoint(30, 30));
     drv::advance(MapView::kDoubleTapMs + ViewController::kPresentDurationMs + 400);
-    ASSERT_TRUE(qobject_cast<NavigationController*>(detail->navigationController()->presentedViewController()));
+    ASSERT_TRUE(qobject_cast<NavigationController*>(
+        detail->navigationController()->presentedViewController()));
     kits->locations.last()->moveTo(kUser);
     drv::advance(100);
     drv::screenshot("store_route_map_" + size);
