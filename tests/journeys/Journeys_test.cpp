@@ -430,3 +430,28 @@ TEST(Journeys, LogOutAndLogInAgain) {
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "remote tab");
 }
+
+// The stores page from the service tab's tile: its location bar opens the place picker;
+// a tap on the map and OK bring the chosen place's address back to the bar.
+TEST(Journeys, StoresPlacePicker) {
+  Journey j("stores");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), 4);
+  }
+  j.tap("门店消息");
+  j.expectPage("HMStoreVC", "stores");
+  j.tap("localView");
+  j.expectPage("HMStoreLocalVC", "place picker");
+  j.waitFor("storeLocalMap");
+  j.tapIn("storeLocalMap", 0.7, 0.3);
+  j.shot("a place tapped");
+  j.tap("btnDetermine");
+  j.expectPage("HMStoreVC", "place chosen");
+  EXPECT_TRUE(j.waitUntil([&] {
+    return j.find("localAddress").value("text").toString() != QStringLiteral("请选择您的地址");
+  }));
+  j.shot("the chosen place's address");
+}
