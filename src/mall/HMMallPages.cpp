@@ -3,6 +3,7 @@
 #include "HMBuyAccessoryVC.h"
 #include "HMMallVC.h"
 #include "HMPageRegistry.h"
+#include "HMStoreVC.h"
 
 namespace HMMallPages {
 
@@ -12,6 +13,8 @@ void registerPages() {
       QStringLiteral("HMMallVC"), [] { return new HMMallVC; },
       {{QStringLiteral("titleName"), HMPageRegistry::textProperty(&HMMallVC::setTitleName)}});
   registry.registerPage(QStringLiteral("HMBuyAccessoryVC"), [] { return new HMBuyAccessoryVC; });
+  // The service tab's stores tile.
+  registry.registerPage(QStringLiteral("HMStoreVC"), [] { return new HMStoreVC; });
 }
 
 }  // namespace HMMallPages
