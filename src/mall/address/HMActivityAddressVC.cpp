@@ -20,6 +20,7 @@ QString L(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 const QString kFailed = QStringLiteral("订单提交失败，请重试");
+constexpr int kBarsHeight = 64;
 }  // namespace
 
 HMActivityAddressVC::HMActivityAddressVC(const QString& orderID, JsCallBack jsCallBack)
@@ -96,6 +97,9 @@ void HMActivityAddressVC::initViews() {
   table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->setSeparatorStyle(SeparatorStyle::None);
+  // The rows start under the translucent bar.
+  table->setContentInset({kBarsHeight, 0, 0, 0});
+  table->setContentOffset(QPointF(0, -kBarsHeight));
   QPointer<HMActivityAddressVC> self(this);
   Button* submit = nullptr;
   table->setTableFooterView(makeFooter(
