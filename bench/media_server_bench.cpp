@@ -1,12 +1,18 @@
-// The phone's media server beside a reference static server (Python's http.server,
-// started here on loopback), both serving the same folder to the same client, curl:
-// - one 100 MB video, whole (curl's own transfer time);
-// - 300 pictures of 60 KB, one curl fetching them all in a row (curl's run, start to end:
-//   the media server keeps the connection, the reference closes it after each file, as
-//   HTTP/1.0 servers do).
-// Throughput is reported as bytes per second of the manual time.
+// The phone's media server beside reference static servers on loopback, serving the
+// same folder:
+// - nginx (sendfile on, one worker process unless HC_BENCH_NGINX_WORKERS says otherwise,
+//   started here with a configuration of its own), both loaded in the same run by the
+//   same bounded client, wrk, for HC_BENCH_SECONDS (3) seconds each, at 1, 8 and 64
+//   connections: the 100 MB video whole, random 1 MB ranges of it, and 2,000 pictures of
+//   20–200 KB in turn on kept-alive connections. Each row measures the media server, then
+//   nginx, and prints both rates and their ratio (media server ÷ nginx, bytes per second;
+//   requests per second for the pictures). Requests wrk gave up on are counted as errors.
+// - Python's http.server with curl as the client: the video whole (curl's own transfer
+//   time) and 300 pictures of 60 KB in one curl run (the media server keeps the
+//   connection, the reference closes it after each file, as HTTP/1.0 servers do).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +20,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
@@ -28,7 +36,19 @@ constexpr int kPictures = 300;
 constexpr qint64 kPictureBytes = 60 * 1024;
 const QString kBig = QStringLiteral("local_video.mp4");
 
+// The pictures wrk asks for: JPEG-sized, 20–200 KB.
+constexpr int kPhotos = 2000;
+constexpr qint64 kRangeBytes = 1024 * 1024;
+
 QString pictureName(int i) { return QStringLiteral("IMG_%1_tvrq.jpg").arg(i, 4, 10, QChar('0')); }
+QString photoName(int i) { return QStringLiteral("DSC_%1.jpg").arg(i, 4, 10, QChar('0')); }
+qint64 photoBytes(int i) { return 20 * 1024 + (static_cast<qint64>(i) * 7919 % 181) * 1024; }
+
+int envInt(const char* name, int fallback) {
+  bool ok = false;
+  const int v = qEnvironmentVariableIntValue(name, &ok);
+  return ok && v > 0 ? v : fallback;
+}
 
 QByteArray patterned(qint64 size, quint32 seed) {
   QByteArray out(size, Qt::Uninitialized);
@@ -43,10 +63,14 @@ QByteArray patterned(qint64 size, quint32 seed) {
 // The served folder and both servers, made once for the run.
 struct World {
   QTemporaryDir folder;
+  QTemporaryDir nginxFolder;
   platform::net::StaticFileServer media;
   QProcess reference;
+  QProcess nginx;
   quint16 referencePort = 0;
+  quint16 nginxPort = 0;
   QString error;
+  QString nginxError;
 
   World() {
     if (!writeFiles()) return;
@@ -55,12 +79,16 @@ struct World {
     media.setPort(0);
     media.publish(kBig);
     for (int i = 0; i < kPictures; ++i) media.publish(pictureName(i));
+    for (int i = 0; i < kPhotos; ++i) media.publish(photoName(i));
     if (!media.start(&error)) return;
     startReference();
+    startNginx();
   }
   ~World() {
-    reference.kill();
-    reference.waitForFinished();
+    for (QProcess* p : {&reference, &nginx}) {
+      p->kill();
+      p->waitForFinished();
+    }
   }
 
   bool writeFiles() {
@@ -79,7 +107,55 @@ struct World {
       if (!p.open(QIODevice::WriteOnly)) return fail("cannot write a picture");
       p.write(QByteArray("\x89PNG\r\n\x1A\n", 8) + patterned(kPictureBytes - 8, 100 + i));
     }
+    const QByteArray photoBlock = patterned(photoBytes(180) + 1024, 5);
+    for (int i = 0; i < kPhotos; ++i) {
+      QFile p(folder.filePath(photoName(i)));
+      if (!p.open(QIODevice::WriteOnly)) return fail("cannot write a photo");
+      p.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + photoBlock.mid(i % 1000, photoBytes(i) - 4));
+    }
     return true;
+  }
+
+  // nginx on a free loopback port, with a configuration of its own: the served folder,
+  // sendfile on, kept-alive connections without a request limit, no access log.
+  void startNginx() {
+    QTcpServer probe;  // a free port, handed over
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return void(nginxError = "no free port");
+    nginxPort = probe.serverPort();
+    probe.close();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                             QFile::ExeGroup);
+    const QString dir = nginxFolder.path();
+    QFile conf(nginxFolder.filePath("nginx.conf"));
+    conf.open(QIODevice::WriteOnly);
+    QTextStream out(&conf);
+    if (::geteuid() == 0) out << "user root;\n";  // the folder is root's own
+    out << "worker_processes " << envInt("HC_BENCH_NGINX_WORKERS", 1) << ";\n"
+        << "daemon off;\npid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log warn;\n"
+        << "events { worker_connections 1024; }\n"
+        << "http {\n  access_log off;\n  sendfile on;\n  keepalive_requests 1000000;\n"
+        << "  types { image/jpeg jpg; video/mp4 mp4; image/png png; }\n"
+        << "  client_body_temp_path " << dir << "/body;\n  proxy_temp_path " << dir << "/proxy;\n"
+        << "  fastcgi_temp_path " << dir << "/fastcgi;\n  uwsgi_temp_path " << dir << "/uwsgi;\n"
+        << "  scgi_temp_path " << dir << "/scgi;\n"
+        << "  server {\n    listen 127.0.0.1:" << nginxPort << ";\n    root " << folder.path()
+        << ";\n  }\n}\n";
+    out.flush();
+    conf.close();
+    nginx.setProcessChannelMode(QProcess::MergedChannels);
+    nginx.start(QStringLiteral("nginx"),
+                {"-p", dir, "-c", conf.fileName(), "-e", dir + "/error.log"});
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 10000 && nginx.state() != QProcess::NotRunning) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, nginxPort);
+      if (s.waitForConnected(200)) return;
+      nginx.waitForFinished(100);
+    }
+    nginxError = "nginx did not start: " + QString::fromLocal8Bit(nginx.readAll());
+    nginxPort = 0;
   }
 
   void startReference() {
@@ -107,6 +183,7 @@ struct World {
   QString base(bool reference) const {
     return QStringLiteral("http://127.0.0.1:%1/").arg(reference ? referencePort : media.port());
   }
+  QString nginxBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(nginxPort); }
 };
 
 World* gWorld = nullptr;
@@ -175,6 +252,110 @@ BENCHMARK_CAPTURE(BM_ManyPictures, media_server, false)
 BENCHMARK_CAPTURE(BM_ManyPictures, python_http_server, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// ---- wrk against the media server and nginx --------------------------------------------
+
+enum class Load { WholeVideo, Ranges1MB, Photos };
+
+// The wrk script of a load: what each request asks for, and one result line at the end.
+QString wrkScript(Load load) {
+  QString script;
+  QTextStream out(&script);
+  switch (load) {
+    case Load::WholeVideo:
+      break;
+    case Load::Ranges1MB:
+      out << "local n = 0\n"
+          << "request = function()\n  n = n + 1\n"
+          << "  local first = ((n * 7919 + math.random(0, 96)) % 99) * 1048576\n"
+          << "  return wrk.format(\"GET\", \"/" << kBig
+          << "\", {Range = \"bytes=\" .. first .. \"-\" .. (first + " << kRangeBytes - 1
+          << ")})\nend\n";
+      break;
+    case Load::Photos:
+      out << "local n = math.random(0, " << kPhotos - 1 << ")\n"
+          << "request = function()\n  n = (n + 1) % " << kPhotos << "\n"
+          << "  return wrk.format(\"GET\", string.format(\"/DSC_%04d.jpg\", n))\nend\n";
+      break;
+  }
+  out << "done = function(summary, latency, requests)\n"
+      << "  local e = summary.errors\n"
+      << "  io.write(string.format(\"HCRESULT %d %d %d %d\\n\", summary.requests, summary.bytes, "
+         "summary.duration, e.connect + e.read + e.write + e.status + e.timeout))\nend\n";
+  return script;
+}
+
+struct WrkResult {
+  double requestsPerSecond = 0;
+  double bytesPerSecond = 0;
+  qint64 errors = 0;
+  double seconds = 0;
+  bool ok = false;
+};
+
+WrkResult runWrk(const QString& base, Load load, int connections) {
+  QFile script(gWorld->nginxFolder.filePath(QStringLiteral("load%1.lua").arg(int(load))));
+  script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  script.write(wrkScript(load).toUtf8());
+  script.close();
+  const int seconds = envInt("HC_BENCH_SECONDS", 3);
+  QProcess wrk;
+  wrk.start(QStringLiteral("wrk"),
+            {"-t", QString::number(std::min(connections, 2)), "-c", QString::number(connections),
+             "-d", QStringLiteral("%1s").arg(seconds), "--timeout", "5s", "-s", script.fileName(),
+             base + (load == Load::Photos ? QString() : kBig)});
+  WrkResult r;
+  if (!wrk.waitForFinished(seconds * 1000 + 60000)) {
+    wrk.kill();
+    wrk.waitForFinished();
+    return r;
+  }
+  for (const QByteArray& line : wrk.readAllStandardOutput().split('\n')) {
+    if (!line.startsWith("HCRESULT ")) continue;
+    const QList<QByteArray> f = line.split(' ');
+    r.seconds = f.value(3).toDouble() / 1e6;
+    if (r.seconds <= 0) break;
+    r.requestsPerSecond = f.value(1).toDouble() / r.seconds;
+    r.bytesPerSecond = f.value(2).toDouble() / r.seconds;
+    r.errors = f.value(4).toLongLong();
+    r.ok = f.value(2).toLongLong() > 0;
+  }
+  return r;
+}
+
+// One row: the media server, then nginx, under the same load.
+void BM_BesideNginx(benchmark::State& state, Load load) {
+  if (!gWorld->error.isEmpty()) return state.SkipWithError(gWorld->error.toUtf8().constData());
+  if (gWorld->nginxPort == 0) return state.SkipWithError(gWorld->nginxError.toUtf8().constData());
+  const int connections = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    const WrkResult media = runWrk(gWorld->base(false), load, connections);
+    const WrkResult nginx = runWrk(gWorld->nginxBase(), load, connections);
+    if (!media.ok || !nginx.ok) {
+      state.SkipWithError(!media.ok ? "the media server answered nothing"
+                                    : "nginx answered nothing");
+      break;
+    }
+    state.SetIterationTime(media.seconds);
+    const bool byRequests = load == Load::Photos;
+    state.counters["media_MB/s"] = media.bytesPerSecond / 1e6;
+    state.counters["nginx_MB/s"] = nginx.bytesPerSecond / 1e6;
+    state.counters["media_req/s"] = media.requestsPerSecond;
+    state.counters["nginx_req/s"] = nginx.requestsPerSecond;
+    state.counters["ratio"] = byRequests ? media.requestsPerSecond / nginx.requestsPerSecond
+                                         : media.bytesPerSecond / nginx.bytesPerSecond;
+    state.counters["media_errors"] = static_cast<double>(media.errors);
+    state.counters["nginx_errors"] = static_cast<double>(nginx.errors);
+  }
+}
+// Each load at 1, 8 and 64 connections, one paired measurement a row.
+void connectionRows(benchmark::internal::Benchmark* b) {
+  b->ArgName("connections")->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->UseManualTime();
+  b->Unit(benchmark::kSecond);
+}
+BENCHMARK_CAPTURE(BM_BesideNginx, whole_100MB, Load::WholeVideo)->Apply(connectionRows);
+BENCHMARK_CAPTURE(BM_BesideNginx, ranges_1MB, Load::Ranges1MB)->Apply(connectionRows);
+BENCHMARK_CAPTURE(BM_BesideNginx, photos_20_200KB, Load::Photos)->Apply(connectionRows);
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct HttpServerLimits {
   int maxHeaderBytes = 16384;      // every header line together, line ends included
   int maxHeaderCount = 64;
   int maxRanges = 16;            // byte ranges in one "Range" header; more: the header is ignored
-  int maxConnections = 32;       // open connections; further ones are closed at once
+  int maxConnections = 32;       // open connections; further ones wait to be accepted
   qint64 idleTimeoutMs = 30000;  // a connection with nothing moving this long is closed
   qint64 headTimeoutMs = 10000;  // a request head not complete this long after its first
                                  // byte closes the connection, however it trickles in

@@ -1,6 +1,13 @@
 #include "platform/net/StaticFileServer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,15 +18,18 @@
 #include <QHostAddress>
 #include <QLocale>
 #include <QSet>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/net/ContentType.h"
@@ -29,10 +39,14 @@ namespace platform::net {
 namespace {
 
 const QString kLog = QStringLiteral("mediaServer");
-// Bytes handed to a socket before waiting for it to drain, and bytes read from a file at
-// a time.
-constexpr qint64 kHighWater = 1024 * 1024;
+// Bytes one connection may send before the others have their turn; bytes copied at a
+// time where the system cannot send from a file; the most file bytes that go out with
+// the text before them in one write while it can.
+constexpr qint64 kTurnBytes = 1024 * 1024;
 constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kFirstWrite = 16 * 1024;
+// Clients that may wait for the listener while the server holds its most connections.
+constexpr int kListenBacklog = 128;
 // What a closing connection still reads (and drops) from its client before it is reset.
 constexpr qint64 kMaxDrain = 1024 * 1024;
 
@@ -79,31 +93,85 @@ struct Segment {
   qint64 length = 0;
 };
 
+// A descriptor of the system's, closed when it goes.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// An IPv4 or IPv6 socket address.
+class SocketAddress {
+ public:
+  SocketAddress() = default;
+  SocketAddress(const QHostAddress& address, quint16 port) {
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+      auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage_);
+      in6->sin6_family = AF_INET6;
+      in6->sin6_port = htons(port);
+      const Q_IPV6ADDR bytes = address.toIPv6Address();
+      std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+      const QString scope = address.scopeId();
+      bool numeric = false;
+      const uint index = scope.toUInt(&numeric);
+      in6->sin6_scope_id =
+          numeric ? index : (scope.isEmpty() ? 0 : ::if_nametoindex(scope.toLocal8Bit()));
+      size_ = sizeof(sockaddr_in6);
+    } else {
+      auto* in4 = reinterpret_cast<sockaddr_in*>(&storage_);
+      in4->sin_family = AF_INET;
+      in4->sin_port = htons(port);
+      in4->sin_addr.s_addr = htonl(address.toIPv4Address());
+      size_ = sizeof(sockaddr_in);
+    }
+  }
+  int family() const { return storage_.ss_family; }
+  sockaddr* get() { return reinterpret_cast<sockaddr*>(&storage_); }
+  socklen_t size() const { return size_; }
+  socklen_t* sizePointer() { return &size_; }
+  quint16 port() const {
+    return ntohs(family() == AF_INET6 ? reinterpret_cast<const sockaddr_in6*>(&storage_)->sin6_port
+                                      : reinterpret_cast<const sockaddr_in*>(&storage_)->sin_port);
+  }
+  QHostAddress address() const {
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage_));
+  }
+
+ private:
+  sockaddr_storage storage_{};
+  socklen_t size_ = sizeof(sockaddr_storage);
+};
+
 // A served file, opened without following a symbolic link.
 struct OpenedFile {
-  std::unique_ptr<QFile> file;
+  Fd file;
   qint64 size = 0;
   qint64 modifiedMs = 0;
 };
 
 std::optional<OpenedFile> openRegularFile(const QString& path) {
   // Without waiting: opening a FIFO for reading would block until a writer came.
-  const int fd =
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  Fd fd(
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   OpenedFile out;
-  out.file = std::make_unique<QFile>();
-  if (!out.file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                      QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  out.file = std::move(fd);
   out.size = static_cast<qint64>(st.st_size);
   out.modifiedMs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000;
   return out;
@@ -147,68 +215,88 @@ struct StaticFileServer::Shared {
 
 // ---- the serving thread --------------------------------------------------------------------
 
+// Sockets are the system's own, non-blocking, watched by socket notifiers: the answer's
+// bytes go from the file to the socket without passing through a socket object's buffer,
+// and the listener is simply not watched while the server holds its most connections,
+// so further clients wait in the listen backlog until a connection ends.
 class StaticFileServer::Worker : public QObject {
  public:
-  explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
-    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
-  }
+  explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   ~Worker() override { close(); }
 
   bool listen(const QHostAddress& address, quint16 port, quint16* bound, QString* error) {
     close();
-    if (!server_.listen(address, port)) {
-      *error = server_.errorString();
+    SocketAddress at(address, port);
+    Fd fd(::socket(at.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (fd.get() < 0 || ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        (at.family() == AF_INET6 &&
+         ::setsockopt(fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) != 0) ||
+        ::bind(fd.get(), at.get(), at.size()) != 0 || ::listen(fd.get(), kListenBacklog) != 0) {
+      *error = QString::fromLocal8Bit(std::strerror(errno));
       return false;
     }
-    *bound = server_.serverPort();
+    SocketAddress local;
+    if (::getsockname(fd.get(), local.get(), local.sizePointer()) != 0) {
+      *error = QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
+    *bound = local.port();
+    listener_ = std::move(fd);
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(listener_.get(), QSocketNotifier::Read);
+    QObject::connect(acceptNotifier_.get(), &QSocketNotifier::activated, this,
+                     [this] { acceptPending(); });
     return true;
   }
 
   void close() {
-    server_.close();
-    for (auto& [socket, c] : connections_) {
-      QObject::disconnect(socket, nullptr, this, nullptr);
-      socket->abort();
-      socket->deleteLater();
-    }
+    acceptNotifier_.reset();
+    listener_.reset();
     connections_.clear();
     count_.store(0);
   }
 
   // Closes the connections that moved nothing for the idle time-out, and those whose
-  // request head is still incomplete at its deadline.
+  // request head is still incomplete at its deadline. Listening resumes should the
+  // system have refused a connection for want of descriptors.
   void sweep() {
     const qint64 now = core::clock().nowMs();
     const HttpServerLimits limits = shared_->currentLimits();
-    for (auto& [socket, c] : connections_) {
-      const bool idle = now - c.lastActivityMs > limits.idleTimeoutMs;
+    std::vector<int> ended;
+    for (auto& [fd, c] : connections_) {
+      const bool idle = now - c->lastActivityMs > limits.idleTimeoutMs;
       const bool late =
-          !c.responding && c.headStartMs >= 0 && now - c.headStartMs > limits.headTimeoutMs;
-      if (idle || late) socket->abort();
+          !c->responding && c->headStartMs >= 0 && now - c->headStartMs > limits.headTimeoutMs;
+      if (idle || late) ended.push_back(fd);
     }
+    for (int fd : ended) drop(fd);
+    resumeAccepting();
   }
 
   // Closes the connections of peers the rule no longer allows.
   void dropDisallowed() {
-    for (auto& [socket, c] : connections_) {
-      if (!shared_->isAllowed(socket->peerAddress())) {
-        c.closing = true;
-        socket->abort();
-      }
+    std::vector<int> ended;
+    for (auto& [fd, c] : connections_) {
+      if (!shared_->isAllowed(c->peer)) ended.push_back(fd);
     }
+    for (int fd : ended) drop(fd);
   }
 
   int connectionCount() const { return count_.load(); }
 
  private:
   struct Connection {
+    Fd socket;
+    QHostAddress peer;
+    std::unique_ptr<QSocketNotifier> readable;
+    std::unique_ptr<QSocketNotifier> writable;
     QByteArray in;
     bool responding = false;
     bool keepAlive = true;
     bool closing = false;
     bool draining = false;
     qint64 drained = 0;
-    std::unique_ptr<QFile> file;
+    Fd file;
     std::deque<Segment> segments;
     qint64 lastActivityMs = 0;
     // When reading of the request head under way began (its first byte, or the end of
@@ -216,103 +304,166 @@ class StaticFileServer::Worker : public QObject {
     qint64 headStartMs = -1;
   };
 
-  void accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+  // Takes waiting connections while there is room; at the limit the listener is left
+  // alone, so the system keeps the others waiting instead of the server refusing them.
+  void acceptPending() {
+    for (;;) {
       const HttpServerLimits limits = shared_->currentLimits();
-      if (static_cast<int>(connections_.size()) >= limits.maxConnections ||
-          !shared_->isAllowed(socket->peerAddress())) {
-        socket->abort();
-        socket->deleteLater();
-        continue;
+      if (static_cast<int>(connections_.size()) >= limits.maxConnections) break;
+      SocketAddress from;
+      Fd fd(
+          ::accept4(listener_.get(), from.get(), from.sizePointer(), SOCK_NONBLOCK | SOCK_CLOEXEC));
+      if (fd.get() < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // Out of descriptors: wait for a connection to end (or the next sweep) rather
+          // than be woken for the same connection at once.
+          core::Log::warn(kLog, QStringLiteral("cannot take a connection: %1")
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
+          acceptNotifier_->setEnabled(false);
+          return;
+        }
+        break;  // EAGAIN: none left
       }
-      socket->setReadBufferSize(limits.maxHeadBytes());
-      Connection& c = connections_[socket];
-      c.lastActivityMs = core::clock().nowMs();
+      const QHostAddress peer = from.address();
+      if (!shared_->isAllowed(peer)) continue;  // closed unanswered
+      // Answers are written whole; nothing is gained by holding back a short last piece.
+      const int on = 1;
+      ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      const int key = fd.get();
+      auto c = std::make_unique<Connection>();
+      c->socket = std::move(fd);
+      c->peer = peer;
+      c->lastActivityMs = core::clock().nowMs();
+      c->readable = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Read);
+      c->writable = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Write);
+      c->writable->setEnabled(false);
+      QObject::connect(c->readable.get(), &QSocketNotifier::activated, this,
+                       [this, key] { serve(key); });
+      QObject::connect(c->writable.get(), &QSocketNotifier::activated, this,
+                       [this, key] { serve(key); });
+      connections_[key] = std::move(c);
       count_.store(static_cast<int>(connections_.size()));
-      QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-      QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { serve(socket); });
-      QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
-      QObject::connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { drop(socket); });
-      serve(socket);
+    }
+    acceptNotifier_->setEnabled(static_cast<int>(connections_.size()) <
+                                shared_->currentLimits().maxConnections);
+  }
+
+  void resumeAccepting() {
+    if (acceptNotifier_ && !acceptNotifier_->isEnabled() &&
+        static_cast<int>(connections_.size()) < shared_->currentLimits().maxConnections) {
+      acceptNotifier_->setEnabled(true);
     }
   }
 
-  // Forgets a connection once the current call stack has left it.
-  void drop(QTcpSocket* socket) {
-    QObject::disconnect(socket, nullptr, this, nullptr);
-    QMetaObject::invokeMethod(
-        this,
-        [this, socket] {
-          if (connections_.erase(socket) == 0) return;
-          count_.store(static_cast<int>(connections_.size()));
-          socket->abort();
-          socket->deleteLater();
-        },
-        Qt::QueuedConnection);
+  // Closes a connection and forgets it; a client waiting in the backlog may come in.
+  void drop(int key) {
+    auto it = connections_.find(key);
+    if (it == connections_.end()) return;
+    // The notifiers stop before their descriptor is closed, and go once the call that
+    // may have come from one of them has returned.
+    for (auto* notifier : {&it->second->readable, &it->second->writable}) {
+      (*notifier)->setEnabled(false);
+      QObject::disconnect(notifier->get(), nullptr, this, nullptr);
+      notifier->release()->deleteLater();
+    }
+    connections_.erase(it);
+    count_.store(static_cast<int>(connections_.size()));
+    resumeAccepting();
   }
 
-  void serve(QTcpSocket* socket) {
-    auto it = connections_.find(socket);
+  void serve(int key) {
+    auto it = connections_.find(key);
     if (it == connections_.end()) return;
-    Connection& c = it->second;
-    c.lastActivityMs = core::clock().nowMs();
+    Connection& c = *it->second;
     for (;;) {
-      if (c.closing) return finishClose(socket, c);
+      if (c.closing) return finishClose(key, c);
       if (c.responding) {
-        pump(socket, c);
-        if (c.responding || c.closing) return;
+        const Progress sent = pump(c);
+        if (sent == Progress::Failed) return drop(key);
+        if (sent == Progress::Waiting) return waitFor(c, false);
         if (!c.keepAlive) {
           c.closing = true;
-          return finishClose(socket, c);
+          continue;
         }
       }
-      if (!readRequest(socket, c)) return;
+      const Progress read = readRequest(c);
+      if (read == Progress::Failed) return drop(key);
+      if (read == Progress::Waiting) return waitFor(c, true);
     }
   }
+
+  // Watches the socket for the one thing the connection waits for.
+  static void waitFor(Connection& c, bool input) {
+    c.readable->setEnabled(input);
+    c.writable->setEnabled(!input);
+  }
+
+  enum class Progress { Done, Waiting, Failed };
 
   // Once the answer is with the system: no more writes (the end of the stream follows
   // the answer), then what the client still sends is read and dropped until it closes.
   // Closing with unread input would reset the connection and could destroy the answer
   // before the client read it.
-  void finishClose(QTcpSocket* socket, Connection& c) {
+  void finishClose(int key, Connection& c) {
     if (!c.draining) {
-      if (socket->bytesToWrite() > 0) return;
-      ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+      ::shutdown(c.socket.get(), SHUT_WR);
       c.draining = true;
+      waitFor(c, true);
     }
-    while (socket->bytesAvailable() > 0) {
-      c.drained += socket->skip(kChunk);
-      if (c.drained > kMaxDrain) return socket->abort();
+    for (;;) {
+      const ssize_t n = ::recv(c.socket.get(), buffer_.data(), buffer_.size(), 0);
+      if (n > 0) {
+        c.drained += n;
+        c.lastActivityMs = core::clock().nowMs();
+        if (c.drained > kMaxDrain) return drop(key);
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      return drop(key);  // the client closed too, or the connection failed
     }
   }
 
-  // Reads and answers the next request when it is complete. Answers whether an answer
-  // was started.
-  bool readRequest(QTcpSocket* socket, Connection& c) {
+  // Reads and answers the next request when it is complete (Done: an answer was started).
+  Progress readRequest(Connection& c) {
     const HttpServerLimits limits = shared_->currentLimits();
-    const qsizetype room = limits.maxHeadBytes() - c.in.size();
-    if (room > 0 && socket->bytesAvailable() > 0) c.in += socket->read(room);
-    if (c.in.isEmpty()) return false;
+    bool peerClosed = false;
+    while (c.in.size() < limits.maxHeadBytes()) {
+      const qsizetype room = limits.maxHeadBytes() - c.in.size();
+      const qsizetype at = c.in.size();
+      c.in.resize(at + room);
+      const ssize_t n = ::recv(c.socket.get(), c.in.data() + at, c.in.size() - at, 0);
+      c.in.resize(at + std::max<ssize_t>(n, 0));
+      if (n > 0) {
+        c.lastActivityMs = core::clock().nowMs();
+        if (c.headStartMs < 0) c.headStartMs = c.lastActivityMs;
+        if (c.in.contains("\r\n\r\n") || c.in.contains("\n\n")) break;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      peerClosed = true;
+      break;
+    }
+    if (c.in.isEmpty()) return peerClosed ? Progress::Failed : Progress::Waiting;
     if (c.headStartMs < 0) c.headStartMs = core::clock().nowMs();
     const HttpHeadParse parsed = parseRequestHead(c.in, limits);
     if (parsed.state == HttpHeadParse::State::Incomplete) {
-      if (c.in.size() < limits.maxHeadBytes()) return false;
+      if (c.in.size() < limits.maxHeadBytes()) {
+        return peerClosed ? Progress::Failed : Progress::Waiting;
+      }
       answerError(c, 431, false, false);
-      return true;
+      return Progress::Done;
     }
     if (parsed.state == HttpHeadParse::State::Invalid) {
       answerError(c, parsed.status, false, false);
-      return true;
+      return Progress::Done;
     }
     c.in.remove(0, parsed.consumed);
     c.headStartMs = -1;  // the next head's time starts once its answer may be read
-    if (!shared_->isAllowed(socket->peerAddress())) {
-      c.closing = true;
-      socket->abort();
-      return false;
-    }
+    if (!shared_->isAllowed(c.peer)) return Progress::Failed;
     answer(c, parsed.head, limits);
-    return true;
+    return Progress::Done;
   }
 
   void answer(Connection& c, const HttpRequestHead& head, const HttpServerLimits& limits) {
@@ -334,10 +485,10 @@ class StaticFileServer::Worker : public QObject {
     std::optional<OpenedFile> opened = path.isEmpty() ? std::nullopt : openRegularFile(path);
     if (!opened) return answerError(c, 404, isHead, keepAlive);
 
-    QByteArray sniff(kContentSniffBytes, Qt::Uninitialized);
-    const qint64 got = opened->file->read(sniff.data(), sniff.size());
-    sniff.truncate(std::max<qint64>(0, got));
-    const QByteArray type = contentTypeFor(*name, sniff);
+    char sniff[kContentSniffBytes];
+    const ssize_t got = ::pread(opened->file.get(), sniff, sizeof sniff, 0);
+    const QByteArray type =
+        contentTypeFor(*name, QByteArray::fromRawData(sniff, std::max<ssize_t>(0, got)));
     const qint64 size = opened->size;
     const QByteArray lastModified = httpDate(opened->modifiedMs);
 
@@ -415,41 +566,99 @@ class StaticFileServer::Worker : public QObject {
     c.responding = true;
   }
 
-  // Hands the answer to the socket while it takes it; ends the answer when all is handed
-  // over. A file that shrank under the answer ends the connection (its length was sent).
-  void pump(QTcpSocket* socket, Connection& c) {
-    while (!c.segments.empty() && socket->bytesToWrite() < kHighWater) {
-      Segment& s = c.segments.front();
+  // Hands the answer to the system while the socket takes it (Waiting once it is full,
+  // or once this connection had its share of a turn). Where a file's bytes start the
+  // rest, the system sends them from the file itself; bytes that follow written text
+  // (the head, a part's head) go with that text in one write, through one reused buffer.
+  // A file that shrank under the answer ends the connection (its length was sent).
+  Progress pump(Connection& c) {
+    qint64 turn = 0;
+    while (!c.segments.empty()) {
+      if (turn >= kTurnBytes) return Progress::Waiting;
+      const Segment& front = c.segments.front();
+      ssize_t n = -1;
+      if (front.offset >= 0 && sendfileWorks_) {
+        off_t offset = front.offset;
+        n = ::sendfile(c.socket.get(), c.file.get(), &offset,
+                       static_cast<size_t>(std::min(front.length, kTurnBytes)));
+        if (n < 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+          core::Log::info(kLog, QStringLiteral("files are sent through a buffer"));
+          sendfileWorks_ = false;
+          continue;
+        }
+        if (n == 0) return shrank();
+      } else {
+        const qint64 gathered = gather(c);
+        if (gathered < 0) return shrank();
+        n = ::send(c.socket.get(), buffer_.constData(), static_cast<size_t>(gathered),
+                   MSG_NOSIGNAL);
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Progress::Waiting : Progress::Failed;
+      }
+      consume(c, n);
+      turn += n;
+      c.lastActivityMs = core::clock().nowMs();
+    }
+    c.responding = false;
+    c.file.reset();
+    return Progress::Done;
+  }
+
+  static Progress shrank() {
+    core::Log::warn(kLog, QStringLiteral("a served file changed size while it was sent"));
+    return Progress::Failed;
+  }
+
+  // Copies the answer's next bytes into the buffer: written text, and after it file bytes,
+  // up to a first write's worth while the system can send from files, else a chunk.
+  // Answers how many, or -1 when the file holds fewer bytes than it did.
+  qint64 gather(const Connection& c) {
+    const qint64 limit = sendfileWorks_ ? kFirstWrite : kChunk;
+    qint64 filled = 0;
+    for (const Segment& s : c.segments) {
+      if (filled >= limit) break;
       if (s.offset < 0) {
-        socket->write(s.literal);
-        c.segments.pop_front();
+        const qint64 n = std::min<qint64>(s.literal.size(), limit - filled);
+        std::memcpy(buffer_.data() + filled, s.literal.constData(), static_cast<size_t>(n));
+        filled += n;
         continue;
       }
-      const qint64 n = std::min(kChunk, s.length);
-      if (buffer_.size() < n) buffer_.resize(n);
-      const qint64 got = c.file && c.file->seek(s.offset) ? c.file->read(buffer_.data(), n) : -1;
-      if (got != n) {
-        core::Log::warn(kLog, QStringLiteral("a served file changed size while it was sent"));
-        c.closing = true;
-        socket->abort();
-        return;
-      }
-      socket->write(buffer_.constData(), got);
-      s.offset += got;
-      s.length -= got;
-      if (s.length == 0) c.segments.pop_front();
+      const qint64 n = std::min(s.length, limit - filled);
+      const ssize_t got = ::pread(c.file.get(), buffer_.data() + filled, static_cast<size_t>(n),
+                                  static_cast<off_t>(s.offset));
+      if (got != n) return -1;
+      filled += n;
     }
-    if (c.segments.empty()) {
-      c.responding = false;
-      c.file.reset();
+    return filled;
+  }
+
+  // Takes `n` sent bytes off the front of the answer.
+  static void consume(Connection& c, qint64 n) {
+    while (n > 0 && !c.segments.empty()) {
+      Segment& s = c.segments.front();
+      const qint64 left = s.offset < 0 ? s.literal.size() : s.length;
+      const qint64 used = std::min(left, n);
+      n -= used;
+      if (used == left) {
+        c.segments.pop_front();
+      } else if (s.offset < 0) {
+        s.literal.remove(0, used);
+      } else {
+        s.offset += used;
+        s.length -= used;
+      }
     }
   }
 
   std::shared_ptr<Shared> shared_;
-  QTcpServer server_{this};
-  std::map<QTcpSocket*, Connection> connections_;
+  Fd listener_;
+  std::unique_ptr<QSocketNotifier> acceptNotifier_;
+  std::map<int, std::unique_ptr<Connection>> connections_;  // by socket descriptor
   std::atomic<int> count_{0};
-  QByteArray buffer_;
+  QByteArray buffer_{static_cast<qsizetype>(kChunk), Qt::Uninitialized};
+  bool sendfileWorks_ = true;
 };
 
 class StaticFileServer::ServerThread : public QThread {
@@ -467,6 +676,12 @@ class StaticFileServer::ServerThread : public QThread {
 
  protected:
   void run() override {
+    // A client that goes while a file is sent to it makes sendfile raise SIGPIPE (it takes
+    // no MSG_NOSIGNAL): blocked on this thread, the call fails with EPIPE instead.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     Worker worker(shared_);
     {
       std::lock_guard lock(mutex_);

@@ -12,10 +12,15 @@
 //   and requests from any other address are closed without an answer, and when the rule
 //   changes, open connections it no longer allows are closed at once.
 // Requests are read through the bounded parser of HttpRequestParser.h (request line,
-// header section, header count, range count); connections are limited in number, closed
-// when idle and when a request head is not complete in time (measured on the platform
-// clock). A published name that is no regular file (a FIFO, a device) answers 404
-// without the serving thread waiting on it.
+// header section, header count, range count); connections are limited in number (past
+// the limit, clients wait in the listen backlog until a connection ends), closed when
+// idle and when a request head is not complete in time (measured on the platform clock). A
+// published name that is no regular file (a FIFO, a device) answers 404 without the serving thread
+// waiting on it.
+//
+// Answers go out without delay (TCP_NODELAY), the head with the first body bytes in one
+// write, and file bytes straight from the file (sendfile; a bounded copy loop through one
+// reused buffer where the system cannot).
 //
 // The server runs on a thread of its own; the object itself is used on the main thread.
 // Publishing and the peer rule may change while it runs and apply to the next request.

@@ -1,9 +1,9 @@
-#include "platform/core/AppContext.h"
 #include "platform/ui/Animation.h"
 
 #include <QEasingCurve>
 #include <map>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/View.h"
 
@@ -161,6 +161,8 @@ void Animator::stopAll(QWidget* view, bool finish) {
   }
   for (auto id : ids) stop(id, finish);
 }
+
+void Animator::keepRecordIn(core::AppContext& context) { context.service<RunningAnimations>(); }
 
 bool Animator::isRunning(AnimationId id) { return running().count(id) > 0; }
 int Animator::runningCount() { return static_cast<int>(running().size()); }

@@ -9,6 +9,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform::core {
+class AppContext;
+}
+
 namespace platform::ui {
 
 enum class Curve { EaseInOut, EaseIn, EaseOut, Linear };
@@ -47,6 +51,10 @@ class Animator {
   static bool isRunning(AnimationId id);
   // Applies `to` at once.
   static void apply(QWidget* view, const ViewTarget& to);
+  // Builds the context's record of the animations under way now, should it not have it
+  // yet. Whatever keeps views for the context's life calls this when it is built, so the
+  // record is made before it and goes after it: views stop their animations as they go.
+  static void keepRecordIn(core::AppContext& context);
 
  private:
   friend struct AnimatorTestApi;

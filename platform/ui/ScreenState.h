@@ -9,6 +9,10 @@
 
 #include "platform/ui/ViewController.h"
 
+namespace platform::core {
+class AppContext;
+}
+
 namespace platform::ui {
 
 class AlertView;
@@ -18,7 +22,8 @@ class Window;
 class ScreenState {
  public:
   static ScreenState& shared();
-  ScreenState() = default;
+  // The animations' record is made first, so it is still there when the window goes.
+  explicit ScreenState(core::AppContext& context);
   // Closes the app's window (and with it every screen in it).
   ~ScreenState();
   ScreenState(const ScreenState&) = delete;

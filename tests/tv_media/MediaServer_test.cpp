@@ -1,10 +1,15 @@
 // The phone's media server through real clients: curl for whole files, ranges, HEAD and
 // escapes; a raw socket for what curl smooths over (bodies after HEAD, malformed and
-// oversized requests, pipelining, idle and surplus connections). Also the tool's own
+// oversized requests, pipelining, idle connections and those past the cap, low-delay
+// sending). Also the tool's own
 // rules: one server per run, restarts, the announcement's record, and the removal of
 // what it published.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -360,21 +365,18 @@ TEST(MediaServerBinding, ListensOnlyWhereTheSettingsSay) {
   }
 }
 
-TEST(MediaServerLimits, IdleAndSurplusConnectionsAreClosed) {
+TEST(MediaServerLimits, IdleConnectionsAreClosed) {
   auto& settings = platform::core::Settings::shared();
   settings.override("mediaServer.port", 0);
-  settings.override("mediaServer.maxConnections", 2);
   settings.override("mediaServer.idleTimeoutMs", 4000);
   tool().initServer();
   tvConnects("127.0.0.1");
   tvDisconnects();
   const quint16 port = tool().httpServer()->port();
-  QTcpSocket a, b, c;
+  QTcpSocket a, b;
   a.connectToHost("127.0.0.1", port);
   b.connectToHost("127.0.0.1", port);
   ASSERT_TRUE(waitUntil([&] { return tool().httpServer()->openConnections() == 2; }));
-  c.connectToHost("127.0.0.1", port);
-  ASSERT_TRUE(waitUntil([&] { return c.state() == QAbstractSocket::UnconnectedState; }));
   advance(4000);
   hc::test::processEvents();
   EXPECT_EQ(a.state(), QAbstractSocket::ConnectedState);
@@ -384,6 +386,88 @@ TEST(MediaServerLimits, IdleAndSurplusConnectionsAreClosed) {
            b.state() == QAbstractSocket::UnconnectedState;
   }));
   EXPECT_TRUE(waitUntil([&] { return tool().httpServer()->openConnections() == 0; }));
+}
+
+namespace {
+
+// The server's end of `client`'s connection: the socket of this process whose peer is
+// the client's own address (-1 when there is none).
+int serverEndOf(const QTcpSocket& client) {
+  const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : fds) {
+    const int fd = name.toInt();
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET && ntohs(peer.sin_port) == client.localPort() &&
+        fd != static_cast<int>(client.socketDescriptor())) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(MediaServerTest, EveryAcceptedConnectionSendsWithoutDelay) {
+  // Nagle's algorithm would hold the end of an answer until the client acknowledges its
+  // start, which a client delays: tens of milliseconds for every small file.
+  for (int i = 0; i < 2; ++i) {
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(waitUntil([&] {
+      return client.state() == QAbstractSocket::ConnectedState && server()->openConnections() == 1;
+    }));
+    const int fd = serverEndOf(client);
+    ASSERT_GE(fd, 0);
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_EQ(noDelay, 1) << "connection " << i + 1;
+    client.abort();
+    ASSERT_TRUE(waitUntil([&] { return server()->openConnections() == 0; }));
+  }
+}
+
+TEST_F(MediaServerTest, AConnectionPastTheCapWaitsAndIsThenServed) {
+  const int cap = server()->limits().maxConnections;
+  ASSERT_EQ(cap, 32);  // the shipped setting
+  const QByteArray picture = jpegBytes(5000);
+  publish("a_tvrq.jpg", picture);
+  const QByteArray get = "GET /a_tvrq.jpg HTTP/1.1\r\nHost: p\r\n\r\n";
+  auto answered = [&](QTcpSocket& s, QByteArray& in) {
+    return waitUntil([&] {
+      in += s.readAll();
+      return in.endsWith(picture);
+    });
+  };
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int i = 0; i < cap; ++i) {
+    held.push_back(std::make_unique<QTcpSocket>());
+    held.back()->connectToHost("127.0.0.1", port);
+  }
+  ASSERT_TRUE(waitUntil([&] { return server()->openConnections() == cap; }));
+
+  QTcpSocket late;
+  late.connectToHost("127.0.0.1", port);
+  late.write(get);
+  ASSERT_TRUE(waitUntil([&] { return late.state() == QAbstractSocket::ConnectedState; }));
+  // A held connection is still served after the late one came; the late one waits.
+  QByteArray first;
+  held.front()->write(get);
+  ASSERT_TRUE(answered(*held.front(), first));
+  hc::test::processEvents();
+  EXPECT_EQ(server()->openConnections(), cap);
+  EXPECT_EQ(late.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(late.bytesAvailable(), 0);
+
+  // Once a connection ends, the late one comes in and is answered.
+  held.back()->disconnectFromHost();
+  QByteArray in;
+  EXPECT_TRUE(answered(late, in)) << in.left(80).constData();
+  EXPECT_TRUE(in.startsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(late.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(MediaServerTest, ARequestHeadDribbledPastItsDeadlineIsClosed) {

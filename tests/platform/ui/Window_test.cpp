@@ -1,21 +1,61 @@
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/Picker.h"
 #include "platform/ui/TabBar.h"
 
 using namespace platform;
+
+namespace {
+
+// What the process writes to its standard error while `run` runs.
+QByteArray standardErrorDuring(const std::function<void()>& run) {
+  std::fflush(stderr);
+  QTemporaryFile file;
+  EXPECT_TRUE(file.open());
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file.handle(), STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  file.seek(0);
+  return file.readAll();
+}
+
+}  // namespace
+
+TEST(Window, ItsScreensGoWithTheContextWithoutAskingForServices) {
+  // A context of the app's kind: the window comes first, an animation later; views that
+  // stop their animations as they go (a picker) close with the window at the end.
+  auto context = std::make_unique<core::AppContext>();
+  auto& window = ui::Window::shared();
+  auto* picker = new ui::PickerView();
+  window.setRootWidget(picker);
+  QWidget* spinner = new QWidget(picker);
+  ui::Animator::animate(spinner, ui::ViewTarget{.alpha = 0.0}, {1000});
+  const QByteArray said = standardErrorDuring([&] { context.reset(); });
+  EXPECT_FALSE(said.contains("[error]")) << said.constData();
+}
 
 TEST(Window, TakesTheSizeOfTheDeviceProfileAndReplacesItsRoot) {
   for (const auto& p : core::DeviceInfo::profiles()) {
