@@ -252,7 +252,6 @@ TEST(HMAddressPages, EditorDeletesAndGuardsTheOnlyDefault) {
   p.loadBook({entry("1", 0)});
   auto book = HMAddressHandler::sharedInstance().addressModel()->address();
   HMAddressEditVC* only = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
-  drv::screenshot("address_edit_375x667", p.shell.window.get());
   only->checkBox()->checkBtnOnClick();
   EXPECT_TRUE(only->checkBox()->isChecked());
   EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("唯一默认地址不能取消")});
@@ -283,6 +282,16 @@ TEST(HMAddressPages, EditorChecksInOrderRetriesWithANewIdAndGuardsRowTaps) {
     Pages p(profile);
     setOffline(false);
     p.loadBook({entry("1", 0)});
+    // Edit mode: the stored address, the ticked box and the delete row.
+    const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+    HMAddressEditVC* stored = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+    EXPECT_EQ(stored->nameField()->text(), QStringLiteral("用户1"));
+    EXPECT_TRUE(stored->checkBox()->isChecked());
+    EXPECT_EQ(stored->tableView()->numberOfRowsInSection(1), 1);
+    drv::screenshot(QString("address_edit_%1").arg(profile), p.shell.window.get());
+    p.shell.nav->popViewControllerAnimated(false);
+    drv::processEvents();
+
     HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
     drv::screenshot(QString("address_add_%1").arg(profile), p.shell.window.get());
     editor->onSaveBtnClicked();
