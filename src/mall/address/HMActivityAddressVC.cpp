@@ -148,13 +148,7 @@ void HMActivityAddressVC::showAddressPickerView() {
 }
 
 void HMActivityAddressVC::regionChosen(const HMRegionPicker::Choice& choice) {
-  regionLabel_->setText(choice.regionText());
-  townLabel_->setText(choice.town.regionName);
-  addressModel_.setProvience(choice.province.regionName);
-  addressModel_.setCity(choice.city.regionName);
-  addressModel_.setCounty(choice.county.regionName);
-  addressModel_.setTown(choice.town.regionName);
-  addressModel_.setRegionID(choice.town.regionID);
+  HMAddressForm::applyRegionChoice(choice, addressModel_, regionLabel_, townLabel_);
 }
 
 void HMActivityAddressVC::onSaveBtnClicked() {

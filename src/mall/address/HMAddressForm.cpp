@@ -121,6 +121,17 @@ QWidget* makeFooter(int width, const QString& buttonName, const QString& title,
   return footer;
 }
 
+void applyRegionChoice(const HMRegionPicker::Choice& choice, HMAddressInfo& address, Label* region,
+                       Label* town) {
+  if (region) region->setText(choice.regionText());
+  if (town) town->setText(choice.town.regionName);
+  address.setProvience(choice.province.regionName);
+  address.setCity(choice.city.regionName);
+  address.setCounty(choice.county.regionName);
+  address.setTown(choice.town.regionName);
+  address.setRegionID(choice.town.regionID);
+}
+
 QWidget* makeClearHeader(int height, std::function<void()> onTap) {
   auto* header = new QWidget;
   setBackgroundColor(header, Qt::transparent);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+#include "HMAddressInfo.h"
+#include "HMRegionPicker.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -32,6 +34,10 @@ platform::ui::Label* makeValueLabel(const QString& objectName);
 QWidget* makeFooter(int width, const QString& buttonName, const QString& title,
                     std::function<void()> onTap, std::function<void()> onBackgroundTap,
                     platform::ui::Button** button);
+// Shows the picker's choice in the region and town labels and takes its names (never the
+// region text split again) and the town's id into `address`.
+void applyRegionChoice(const HMRegionPicker::Choice& choice, HMAddressInfo& address,
+                       platform::ui::Label* region, platform::ui::Label* town);
 // A clear section header of `height` whose tap runs `onTap`.
 QWidget* makeClearHeader(int height, std::function<void()> onTap);
 
