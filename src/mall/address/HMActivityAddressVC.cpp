@@ -154,20 +154,13 @@ void HMActivityAddressVC::regionChosen(const HMRegionPicker::Choice& choice) {
 void HMActivityAddressVC::onSaveBtnClicked() {
   if (sending_) return;
   dismissKeyboard();
-  const char* missing = nullptr;
-  if (nameField_->text().isEmpty()) {
-    missing = "请输入姓名";
-  } else if (!HMText::isValidateMobileNumber(mobileField_->text())) {
-    missing = "手机号码格式错误";
-  } else if (regionLabel_->text().isEmpty()) {
-    missing = "请选择所在地区";
-  } else if (townLabel_->text().isEmpty()) {
-    missing = "请选择所在街道";
-  } else if (detailAddrField_->text().isEmpty()) {
-    missing = "请输入详细地址";
-  }
-  if (missing) {
-    Toast::show(QString::fromUtf8(missing), kToastMs, Toast::Position::Center, {}, view());
+  const QString missing = HMAddressForm::firstMissing(
+      nameField_->text(),
+      HMText::isValidateMobileNumber(mobileField_->text()) ? QString()
+                                                           : QStringLiteral("手机号码格式错误"),
+      regionLabel_->text(), townLabel_->text(), detailAddrField_->text());
+  if (!missing.isEmpty()) {
+    Toast::show(missing, kToastMs, Toast::Position::Center, {}, view());
     return;
   }
   addressModel_.setUserName(nameField_->text());

@@ -237,18 +237,11 @@ void HMAddressEditVC::checkBoxSelected_status(CLCheckbox* box, bool checked) {
 void HMAddressEditVC::onSaveBtnClicked() {
   if (sending_) return;
   dismissKeyboard();
-  const char* missing = nullptr;
-  if (nameField_->text().isEmpty()) {
-    missing = "请输入姓名";
-  } else if (regionLabel_->text().isEmpty()) {
-    missing = "请选择所在地区";
-  } else if (townLabel_->text().isEmpty()) {
-    missing = "请选择所在街道";
-  } else if (detailAddrField_->text().isEmpty()) {
-    missing = "请输入详细地址";
-  }
-  if (missing) {
-    Toast::show(QString::fromUtf8(missing), kToastMs, Toast::Position::Center, {}, view());
+  const QString missing =
+      HMAddressForm::firstMissing(nameField_->text(), QString(), regionLabel_->text(),
+                                  townLabel_->text(), detailAddrField_->text());
+  if (!missing.isEmpty()) {
+    Toast::show(missing, kToastMs, Toast::Position::Center, {}, view());
     return;
   }
   // The region names are the picker's (or the address's own), never the text split again.

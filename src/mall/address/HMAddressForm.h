@@ -38,6 +38,10 @@ QWidget* makeFooter(int width, const QString& buttonName, const QString& title,
 // region text split again) and the town's id into `address`.
 void applyRegionChoice(const HMRegionPicker::Choice& choice, HMAddressInfo& address,
                        platform::ui::Label* region, platform::ui::Label* town);
+// The toast for the first field a form still lacks, in the rows' order ("" when none);
+// a `mobileFault` that is not empty stands right after the name.
+QString firstMissing(const QString& name, const QString& mobileFault, const QString& region,
+                     const QString& town, const QString& detail);
 // A clear section header of `height` whose tap runs `onTap`.
 QWidget* makeClearHeader(int height, std::function<void()> onTap);
 
