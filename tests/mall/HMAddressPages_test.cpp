@@ -291,6 +291,18 @@ TEST(HMAddressPages, EditorChecksInOrderRetriesWithANewIdAndGuardsRowTaps) {
     drv::screenshot(QString("address_edit_%1").arg(profile), p.shell.window.get());
     p.shell.nav->popViewControllerAnimated(false);
     drv::processEvents();
+    // In English the delete row's title is whole.
+    ACLanguageUtil::sharedInstance().setLanguage("en");
+    stored = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+    auto* deleteRow = stored->view()->findChild<TableViewCell*>("addressRowDelete");
+    ASSERT_TRUE(deleteRow);
+    auto* deleteTitle = deleteRow->contentView()->findChild<Label*>();
+    ASSERT_TRUE(deleteTitle);
+    EXPECT_GE(deleteTitle->width(), deleteTitle->sizeHint().width());
+    drv::screenshot(QString("address_edit_en_%1").arg(profile), p.shell.window.get());
+    p.shell.nav->popViewControllerAnimated(false);
+    drv::processEvents();
+    ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
 
     HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
     drv::screenshot(QString("address_add_%1").arg(profile), p.shell.window.get());

@@ -29,7 +29,9 @@ class FormRow : public TableViewCell {
   void layoutSubviews() override {
     TableViewCell::layoutSubviews();
     const QRect c = contentView()->rect();
-    if (title_) title_->setGeometry(kTitleLeft, 0, kTitleWidth, c.height());
+    // A row without a value (the delete row) gives its title the whole width.
+    const int titleWidth = value_ ? kTitleWidth : std::max(0, c.width() - 2 * kTitleLeft);
+    if (title_) title_->setGeometry(kTitleLeft, 0, titleWidth, c.height());
     if (value_) {
       const int left = kTitleLeft + kTitleWidth;
       value_->setGeometry(left, (c.height() - 30) / 2, std::max(0, c.width() - left), 30);
