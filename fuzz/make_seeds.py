@@ -280,6 +280,28 @@ def service_layout():
         write("fuzz_service_layout", "seed_%02d" % i, struct.pack(">HBB", 4096, 16, 16) + text.encode())
 
 
+# ---- the map kit's layer and route table -----------------------------------------------
+
+def map_data():
+    """The shipped layer and route table, and a few broken ones; limits of 65535 bytes,
+    255 features or routes and steps, 65535 points."""
+    res = os.path.join(HERE, "..", "resources", "geo")
+    with open(os.path.join(res, "map-layer.geojson"), encoding="utf-8") as f:
+        layer = json.load(f)
+    with open(os.path.join(res, "routes.json"), encoding="utf-8") as f:
+        routes = json.load(f)
+    limits = struct.pack(">HBH", 65535, 255, 65535)
+    layers = [js(layer), js({"type": "FeatureCollection", "features": [
+        {"geometry": {"type": "Point", "coordinates": [200, 1]}},
+        {"geometry": {"type": "LineString", "coordinates": [[1, 2]]}}]}), "{\"type\": \"Feat"]
+    tables = [js(routes), js({"routes": [{"from": [1, 2], "to": [3, 4], "steps": [
+        {"at": [1, 2], "direction": 99, "points": [[1, 2], ["x"]]}]}]}), "{\"routes\": ["]
+    for i, text in enumerate(layers):
+        write("fuzz_map_data", "layer_%02d" % i, bytes([0]) + limits + text.encode())
+    for i, text in enumerate(tables):
+        write("fuzz_map_data", "routes_%02d" % i, bytes([1]) + limits + text.encode())
+
+
 # ---- preferences and keychain files ---------------------------------------------------
 
 def stores():
@@ -483,6 +505,7 @@ def main():
     points()
     history_log()
     service_layout()
+    map_data()
     stores()
     warranty()
     query_socket()

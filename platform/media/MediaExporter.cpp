@@ -1,18 +1,9 @@
 #include "platform/media/MediaExporter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <QFile>
-#include <vector>
 
 #include "platform/core/Dispatch.h"
+#include "platform/media/MediaCodecs.h"
 
 namespace platform::media {
 
@@ -67,37 +58,7 @@ void MediaExporter::exportAsynchronously(std::function<void()> completion) {
   });
 }
 
-namespace {
-
-// One output track: copied, or re-encoded through its decoder and encoder.
-struct Track {
-  int in = -1, out = -1;
-  bool copy = true;
-  AVCodecContext* dec = nullptr;
-  AVCodecContext* enc = nullptr;
-  SwsContext* sws = nullptr;
-  SwrContext* swr = nullptr;
-  AVAudioFifo* fifo = nullptr;
-  int64_t nextAudioPts = 0;
-  ~Track() {
-    avcodec_free_context(&dec);
-    avcodec_free_context(&enc);
-    sws_freeContext(sws);
-    swr_free(&swr);
-    if (fifo) av_audio_fifo_free(fifo);
-  }
-};
-
-QString avError(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return QString::fromUtf8(buf);
-}
-
-}  // namespace
-
 void MediaExporter::run() {
-  av_log_set_level(AV_LOG_QUIET);
   if (cancel_) {
     status_ = Status::Cancelled;
     return;
@@ -108,231 +69,42 @@ void MediaExporter::run() {
   // Written beside the output under a name of this job's own and renamed over it at the
   // end, so a cancelled job never leaves or removes a file a later job writes.
   const QString outPath = finalPath + QStringLiteral(".part-%1").arg(quintptr(this), 0, 16);
-  AVFormatContext* in = nullptr;
-  AVFormatContext* out = nullptr;
-  std::vector<std::unique_ptr<Track>> tracks;
-  AVPacket* pkt = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  AVFrame* conv = av_frame_alloc();
-  bool opened = false;
-  auto finish = [&](Status s, const QString& err) {
-    if (!err.isEmpty()) setError(err);
-    tracks.clear();
-    if (out) {
-      if (opened) avio_closep(&out->pb);
-      avformat_free_context(out);
-    }
-    avformat_close_input(&in);
-    if (s == Status::Completed) {
-      QFile::remove(finalPath);
-      if (!QFile::rename(outPath, finalPath)) {
-        setError(QStringLiteral("cannot move the output into place"));
+  Status s = Status::Failed;
+  QString err;
+  if (MediaCodecs* codecs = MediaCodecs::shared()) {
+    MediaCodecs::ExportJob job;
+    job.source = inPath;
+    job.output = outPath;
+    job.mpeg4 = fileType_ == FileType::Mpeg4;
+    job.mediumQuality = preset_ == Preset::MediumQuality;
+    job.optimizeForNetwork = optimize_;
+    job.cancel = &cancel_;
+    job.progress = &progress_;
+    job.remuxed = &remuxed_;
+    switch (codecs->exportFile(job, &err)) {
+      case MediaCodecs::ExportOutcome::Completed:
+        s = Status::Completed;
+        break;
+      case MediaCodecs::ExportOutcome::Cancelled:
+        s = Status::Cancelled;
+        break;
+      case MediaCodecs::ExportOutcome::Failed:
         s = Status::Failed;
-      }
+        break;
     }
-    if (s != Status::Completed) QFile::remove(outPath);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    av_frame_free(&conv);
-    status_ = s;
-  };
-  int r = avformat_open_input(&in, inPath.toUtf8().constData(), nullptr, nullptr);
-  if (r < 0) return finish(Status::Failed, "cannot open the source: " + avError(r));
-  if ((r = avformat_find_stream_info(in, nullptr)) < 0)
-    return finish(Status::Failed, "cannot read the source: " + avError(r));
-  const char* muxer = fileType_ == FileType::Mpeg4 ? "mp4" : "mov";
-  if ((r = avformat_alloc_output_context2(&out, nullptr, muxer, outPath.toUtf8().constData())) < 0)
-    return finish(Status::Failed, "cannot make the output: " + avError(r));
-  const bool medium = preset_ == Preset::MediumQuality;
-  bool allCopied = true;
-  for (unsigned i = 0; i < in->nb_streams; ++i) {
-    AVStream* is = in->streams[i];
-    const AVMediaType kind = is->codecpar->codec_type;
-    if (kind != AVMEDIA_TYPE_VIDEO && kind != AVMEDIA_TYPE_AUDIO) continue;
-    if (kind == AVMEDIA_TYPE_VIDEO && (is->disposition & AV_DISPOSITION_ATTACHED_PIC)) continue;
-    auto t = std::make_unique<Track>();
-    t->in = int(i);
-    t->copy = avformat_query_codec(out->oformat, is->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 1;
-    AVStream* os = avformat_new_stream(out, nullptr);
-    t->out = os->index;
-    if (t->copy) {
-      avcodec_parameters_copy(os->codecpar, is->codecpar);
-      os->codecpar->codec_tag = 0;
-      os->time_base = is->time_base;
-    } else {
-      allCopied = false;
-      const AVCodec* dc = avcodec_find_decoder(is->codecpar->codec_id);
-      const AVCodec* ec =
-          avcodec_find_encoder(kind == AVMEDIA_TYPE_VIDEO ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_AAC);
-      if (!dc || !ec) return finish(Status::Failed, "no codec for a track");
-      t->dec = avcodec_alloc_context3(dc);
-      avcodec_parameters_to_context(t->dec, is->codecpar);
-      t->dec->pkt_timebase = is->time_base;
-      if ((r = avcodec_open2(t->dec, dc, nullptr)) < 0)
-        return finish(Status::Failed, "cannot decode a track: " + avError(r));
-      t->enc = avcodec_alloc_context3(ec);
-      if (kind == AVMEDIA_TYPE_VIDEO) {
-        t->enc->width = t->dec->width;
-        t->enc->height = t->dec->height;
-        t->enc->pix_fmt = AV_PIX_FMT_YUV420P;
-        AVRational fr = av_guess_frame_rate(in, is, nullptr);
-        if (fr.num <= 0) fr = {25, 1};
-        t->enc->time_base = av_inv_q(fr);
-        t->enc->framerate = fr;
-        t->enc->bit_rate = medium ? 2000000 : 700000;
-        t->enc->sample_aspect_ratio = t->dec->sample_aspect_ratio;
-      } else {
-        t->enc->sample_rate = t->dec->sample_rate > 0 ? t->dec->sample_rate : 44100;
-        av_channel_layout_default(&t->enc->ch_layout, t->dec->ch_layout.nb_channels > 0
-                                                          ? t->dec->ch_layout.nb_channels
-                                                          : 2);
-        t->enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        t->enc->time_base = {1, t->enc->sample_rate};
-        t->enc->bit_rate = medium ? 128000 : 64000;
-      }
-      if (out->oformat->flags & AVFMT_GLOBALHEADER) t->enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-      if ((r = avcodec_open2(t->enc, ec, nullptr)) < 0)
-        return finish(Status::Failed, "cannot encode a track: " + avError(r));
-      avcodec_parameters_from_context(os->codecpar, t->enc);
-      os->time_base = t->enc->time_base;
-      if (kind == AVMEDIA_TYPE_AUDIO) {
-        swr_alloc_set_opts2(&t->swr, &t->enc->ch_layout, t->enc->sample_fmt, t->enc->sample_rate,
-                            &t->dec->ch_layout, t->dec->sample_fmt, t->dec->sample_rate, 0,
-                            nullptr);
-        if (!t->swr || swr_init(t->swr) < 0) return finish(Status::Failed, "cannot resample");
-        t->fifo = av_audio_fifo_alloc(t->enc->sample_fmt, t->enc->ch_layout.nb_channels, 1);
-      }
-    }
-    tracks.push_back(std::move(t));
+  } else {
+    err = QStringLiteral("no media codecs");
   }
-  if (tracks.empty()) return finish(Status::Failed, "the source holds no audio or video");
-  remuxed_ = allCopied;
-  if ((r = avio_open(&out->pb, outPath.toUtf8().constData(), AVIO_FLAG_WRITE)) < 0)
-    return finish(Status::Failed, "cannot write the output: " + avError(r));
-  opened = true;
-  AVDictionary* opts = nullptr;
-  if (optimize_) av_dict_set(&opts, "movflags", "+faststart", 0);
-  r = avformat_write_header(out, &opts);
-  av_dict_free(&opts);
-  if (r < 0) return finish(Status::Failed, "cannot write the header: " + avError(r));
-
-  const double total = in->duration > 0 ? double(in->duration) / AV_TIME_BASE : 0;
-  auto trackFor = [&](int index) -> Track* {
-    for (auto& t : tracks)
-      if (t->in == index) return t.get();
-    return nullptr;
-  };
-  auto writeEncoded = [&](Track& t) -> int {
-    AVPacket* op = av_packet_alloc();
-    int rr;
-    while ((rr = avcodec_receive_packet(t.enc, op)) == 0) {
-      op->stream_index = t.out;
-      av_packet_rescale_ts(op, t.enc->time_base, out->streams[t.out]->time_base);
-      if ((rr = av_interleaved_write_frame(out, op)) < 0) break;
+  if (!err.isEmpty()) setError(err);
+  if (s == Status::Completed) {
+    QFile::remove(finalPath);
+    if (!QFile::rename(outPath, finalPath)) {
+      setError(QStringLiteral("cannot move the output into place"));
+      s = Status::Failed;
     }
-    av_packet_free(&op);
-    return rr == AVERROR(EAGAIN) || rr == AVERROR_EOF ? 0 : rr;
-  };
-  auto drainFifo = [&](Track& t, bool flush) -> int {
-    const int size = t.enc->frame_size > 0 ? t.enc->frame_size : 1024;
-    while (av_audio_fifo_size(t.fifo) >= size || (flush && av_audio_fifo_size(t.fifo) > 0)) {
-      const int n = std::min(size, av_audio_fifo_size(t.fifo));
-      AVFrame* f = av_frame_alloc();
-      f->nb_samples = n;
-      av_channel_layout_copy(&f->ch_layout, &t.enc->ch_layout);
-      f->format = t.enc->sample_fmt;
-      f->sample_rate = t.enc->sample_rate;
-      av_frame_get_buffer(f, 0);
-      av_audio_fifo_read(t.fifo, reinterpret_cast<void**>(f->data), n);
-      f->pts = t.nextAudioPts;
-      t.nextAudioPts += n;
-      int rr = avcodec_send_frame(t.enc, f);
-      av_frame_free(&f);
-      if (rr < 0) return rr;
-      if ((rr = writeEncoded(t)) < 0) return rr;
-    }
-    return 0;
-  };
-  auto encodeDecoded = [&](Track& t, AVFrame* f) -> int {
-    if (t.dec->codec_type == AVMEDIA_TYPE_VIDEO) {
-      if (!t.sws)
-        t.sws =
-            sws_getContext(f->width, f->height, AVPixelFormat(f->format), t.enc->width,
-                           t.enc->height, t.enc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      av_frame_unref(conv);
-      conv->format = t.enc->pix_fmt;
-      conv->width = t.enc->width;
-      conv->height = t.enc->height;
-      av_frame_get_buffer(conv, 0);
-      sws_scale(t.sws, f->data, f->linesize, 0, f->height, conv->data, conv->linesize);
-      const int64_t ts = f->best_effort_timestamp;
-      conv->pts = ts == AV_NOPTS_VALUE
-                      ? AV_NOPTS_VALUE
-                      : av_rescale_q(ts, in->streams[t.in]->time_base, t.enc->time_base);
-      int rr = avcodec_send_frame(t.enc, conv);
-      if (rr < 0 && rr != AVERROR(EINVAL)) return rr;
-      return writeEncoded(t);
-    }
-    const int outSamples = int(swr_get_out_samples(t.swr, f->nb_samples));
-    uint8_t** buf = nullptr;
-    av_samples_alloc_array_and_samples(&buf, nullptr, t.enc->ch_layout.nb_channels, outSamples,
-                                       t.enc->sample_fmt, 0);
-    const int got = swr_convert(t.swr, buf, outSamples,
-                                const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-    if (got > 0) av_audio_fifo_write(t.fifo, reinterpret_cast<void**>(buf), got);
-    av_freep(&buf[0]);
-    av_freep(&buf);
-    return drainFifo(t, false);
-  };
-  auto decodeAndEncode = [&](Track& t, AVPacket* p) -> int {
-    int rr = avcodec_send_packet(t.dec, p);
-    if (rr < 0 && rr != AVERROR_EOF) return 0;  // a damaged packet is skipped
-    while ((rr = avcodec_receive_frame(t.dec, frame)) == 0) {
-      rr = encodeDecoded(t, frame);
-      av_frame_unref(frame);
-      if (rr < 0) return rr;
-    }
-    return 0;
-  };
-
-  while (true) {
-    if (cancel_) return finish(Status::Cancelled, {});
-    r = av_read_frame(in, pkt);
-    if (r == AVERROR_EOF) break;
-    if (r < 0) return finish(Status::Failed, "cannot read the source: " + avError(r));
-    Track* t = trackFor(pkt->stream_index);
-    if (!t) {
-      av_packet_unref(pkt);
-      continue;
-    }
-    if (total > 0 && pkt->pts != AV_NOPTS_VALUE) {
-      const double at = double(pkt->pts) * av_q2d(in->streams[t->in]->time_base);
-      progress_ = float(std::clamp(at / total, 0.0, 0.99));
-    }
-    if (t->copy) {
-      av_packet_rescale_ts(pkt, in->streams[t->in]->time_base, out->streams[t->out]->time_base);
-      pkt->stream_index = t->out;
-      pkt->pos = -1;
-      r = av_interleaved_write_frame(out, pkt);
-    } else {
-      r = decodeAndEncode(*t, pkt);
-    }
-    av_packet_unref(pkt);
-    if (r < 0) return finish(Status::Failed, "cannot write the output: " + avError(r));
   }
-  for (auto& t : tracks) {
-    if (t->copy) continue;
-    decodeAndEncode(*t, nullptr);
-    if (t->fifo && (r = drainFifo(*t, true)) < 0)
-      return finish(Status::Failed, "cannot encode: " + avError(r));
-    avcodec_send_frame(t->enc, nullptr);
-    if ((r = writeEncoded(*t)) < 0) return finish(Status::Failed, "cannot encode: " + avError(r));
-  }
-  if (cancel_) return finish(Status::Cancelled, {});
-  if ((r = av_write_trailer(out)) < 0)
-    return finish(Status::Failed, "cannot finish the output: " + avError(r));
-  progress_ = 1.0f;
-  finish(Status::Completed, {});
+  if (s != Status::Completed) QFile::remove(outPath);
+  status_ = s;
 }
 
 }  // namespace platform::media

@@ -176,6 +176,8 @@ void Button::layoutContent(QRectF* imageRect, QRectF* titleRect) const {
   }
   const qreal total = is.width() + ts.width();
   qreal x = content.left() + (content.width() - total) / 2;
+  if (contentHorizontalAlignment & Qt::AlignLeft) x = content.left();
+  if (contentHorizontalAlignment & Qt::AlignRight) x = content.right() - total;
   QRectF ir(x, content.top() + (content.height() - is.height()) / 2, is.width(), is.height());
   QRectF tr(x + is.width(), content.top() + (content.height() - ts.height()) / 2, ts.width(),
             ts.height());

@@ -90,6 +90,8 @@ class Button : public Control {
   EdgeInsets imageEdgeInsets() const { return imageInsets_; }
   void setTitleEdgeInsets(const EdgeInsets& e);
   EdgeInsets titleEdgeInsets() const { return titleInsets_; }
+  // Where image and title sit across the content: left, centred (default) or right.
+  Qt::Alignment contentHorizontalAlignment = Qt::AlignHCenter;
   bool adjustsImageWhenHighlighted = true;
 
   // Where the image and the title are drawn (points, in the button).

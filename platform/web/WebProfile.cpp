@@ -1,13 +1,12 @@
 #include "platform/web/WebProfile.h"
 
 #include <QPointer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Plugins.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/web/WebEngine.h"
@@ -27,33 +26,22 @@ WebProfile::WebProfile() {
   const auto& settings = core::Settings::shared();
   // The first profile starts the engine: its sandbox is decided now.
   if (!prepareSandbox(settings.boolean(QStringLiteral("web.allowNoSandbox"), false))) return;
-  if (settings.boolean(QStringLiteral("web.persistentStorage"), true)) {
-    profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("HomeCompanion"));
-    profile_->setPersistentStoragePath(
-        paths::ensureDir(paths::library() + QStringLiteral("/WebKit"), true));
-    profile_->setCachePath(paths::ensureDir(paths::caches() + QStringLiteral("/WebKit"), true));
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-  } else {
-    // Kept in memory only; nothing is written.
-    profile_ = std::make_unique<QWebEngineProfile>();
+  auto* engine = core::Plugins::shared().as<WebEngineFactory>(QStringLiteral("hc_webengine"));
+  if (!engine) {
+    core::Log::error(QStringLiteral("web"),
+                     QStringLiteral("the browser engine plugin is missing: no web pages"));
+    return;
   }
-  profile_->setSpellCheckEnabled(false);
-  // No page of this profile hands an unknown scheme to the desktop.
-  profile_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  WebProfileOptions options;
+  if (settings.boolean(QStringLiteral("web.persistentStorage"), true)) {
+    options.storageName = QStringLiteral("HomeCompanion");
+    options.storagePath = paths::ensureDir(paths::library() + QStringLiteral("/WebKit"), true);
+    options.cachePath = paths::ensureDir(paths::caches() + QStringLiteral("/WebKit"), true);
+  }
+  // Without a storage name the profile is kept in memory only; nothing is written.
+  profile_ = engine->createProfile(options, *this);
 
-  QWebEngineCookieStore* store = profile_->cookieStore();
-  connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
-    cookies_.removeIf([&](const QNetworkCookie& old) { return sameCookie(old, c); });
-    cookies_ << c;
-    emit cookieAdded(c);
-  });
-  connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
-    cookies_.removeIf([&](const QNetworkCookie& old) { return sameCookie(old, c); });
-    emit cookieRemoved(c);
-  });
-  store->loadAllCookies();
-
-  platformUserAgent_ = profile_->httpUserAgent();
+  platformUserAgent_ = profile_->userAgent();
   core::Preferences& prefs = core::Preferences::standard();
   preferences_ = &prefs;
   followRegisteredUserAgent(prefs.registeredDefault(QLatin1String(kUserAgentKey)));
@@ -70,6 +58,18 @@ WebProfile::WebProfile() {
 
 WebProfile::~WebProfile() {
   if (preferences_) preferences_->removeDefaultsObserver(defaultsObserver_);
+  profile_.reset();
+}
+
+void WebProfile::profileCookieAdded(const QNetworkCookie& c) {
+  cookies_.removeIf([&](const QNetworkCookie& old) { return sameCookie(old, c); });
+  cookies_ << c;
+  emit cookieAdded(c);
+}
+
+void WebProfile::profileCookieRemoved(const QNetworkCookie& c) {
+  cookies_.removeIf([&](const QNetworkCookie& old) { return sameCookie(old, c); });
+  emit cookieRemoved(c);
 }
 
 void WebProfile::followRegisteredUserAgent(const QVariant& value) {
@@ -78,22 +78,22 @@ void WebProfile::followRegisteredUserAgent(const QVariant& value) {
   if (!agent.isEmpty()) setUserAgent(agent);
 }
 
-QString WebProfile::userAgent() const { return profile_ ? profile_->httpUserAgent() : QString(); }
+QString WebProfile::userAgent() const { return profile_ ? profile_->userAgent() : QString(); }
 
 void WebProfile::setUserAgent(const QString& userAgent) {
-  if (profile_) profile_->setHttpUserAgent(userAgent);
+  if (profile_) profile_->setUserAgent(userAgent);
 }
 
 void WebProfile::setCookie(const QNetworkCookie& cookie, const QUrl& origin) {
-  if (profile_) profile_->cookieStore()->setCookie(cookie, origin);
+  if (profile_) profile_->setCookie(cookie, origin);
 }
 
 void WebProfile::deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) {
-  if (profile_) profile_->cookieStore()->deleteCookie(cookie, origin);
+  if (profile_) profile_->deleteCookie(cookie, origin);
 }
 
 void WebProfile::deleteAllCookies() {
-  if (profile_) profile_->cookieStore()->deleteAllCookies();
+  if (profile_) profile_->deleteAllCookies();
 }
 
 }  // namespace platform::web

@@ -7,10 +7,11 @@
 // (Preferences::registerDefaults), as the phone platform's web views do: registering
 // one there changes what every page sends from its next request on.
 //
-// Making it starts the browser engine, after prepareSandbox decided the sandbox. Where
-// the engine may not start (root without "web.allowNoSandbox") there is no engine
-// profile: web views show nothing and report every load as failed, and the cookie and
-// user-agent calls do nothing.
+// Making it loads the browser engine's plugin (WebBackend.h, platform/core/Plugins.h)
+// and starts the engine, after prepareSandbox decided the sandbox. Where the engine may
+// not start (root without "web.allowNoSandbox") or its plugin is missing there is no
+// engine profile: web views show nothing and report every load as failed, and the
+// cookie and user-agent calls do nothing.
 
 #include <QList>
 #include <QNetworkCookie>
@@ -21,7 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-class QWebEngineProfile;
+#include "platform/web/WebBackend.h"
 
 namespace platform::core {
 class Preferences;
@@ -29,7 +30,7 @@ class Preferences;
 
 namespace platform::web {
 
-class WebProfile : public QObject {
+class WebProfile : public QObject, private WebProfileHost {
   Q_OBJECT
  public:
   static WebProfile& shared();
@@ -39,8 +40,10 @@ class WebProfile : public QObject {
   WebProfile();
   ~WebProfile() override;
 
-  // None where the engine may not start.
-  QWebEngineProfile* engineProfile() const { return profile_.get(); }
+  // Whether the engine runs in this process (none where it may not start).
+  bool hasEngine() const { return profile_ != nullptr; }
+  // The engine's profile, for web views; none where the engine may not start.
+  WebProfileBackend* backend() const { return profile_.get(); }
 
   static constexpr const char* kUserAgentKey = "UserAgent";
 
@@ -65,8 +68,10 @@ class WebProfile : public QObject {
  private:
   // Takes the registered default "UserAgent", when it is text.
   void followRegisteredUserAgent(const QVariant& value);
+  void profileCookieAdded(const QNetworkCookie& cookie) override;
+  void profileCookieRemoved(const QNetworkCookie& cookie) override;
 
-  std::unique_ptr<QWebEngineProfile> profile_;
+  std::unique_ptr<WebProfileBackend> profile_;
   QList<QNetworkCookie> cookies_;
   QString platformUserAgent_;
   // The store whose defaults it follows (the context's, which outlives its services).

@@ -1,13 +1,5 @@
 #include "platform/web/WebView.h"
 
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
@@ -20,21 +12,6 @@ namespace {
 
 const QString kCategory = QStringLiteral("web");
 const QString kBridgeScriptName = QStringLiteral("hc_script_bridge");
-
-NavigationType navigationTypeOf(QWebEnginePage::NavigationType type) {
-  switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-      return NavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-      return NavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-      return NavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-      return NavigationType::Reload;
-    default:
-      return NavigationType::Other;
-  }
-}
 
 }  // namespace
 
@@ -78,72 +55,15 @@ net::HttpError webErrorFromEngine(int code, bool networkDomain) {
   return net::HttpError::make(Kind::Other);
 }
 
-// The engine's page, answering navigation decisions and script dialogs for its view.
-class WebView::Page : public QWebEnginePage {
- public:
-  Page(QWebEngineProfile* profile, WebView* view, QObject* parent)
-      : QWebEnginePage(profile, parent), view_(view) {}
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    return view_->decideNavigation(url, navigationTypeOf(type), isMainFrame);
-  }
-
-  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& text,
-                        QString* result) override {
-    if (message == QLatin1String(ScriptBridge::kPromptMarker)) {
-      const std::optional<QString> answer = view_->answerBridgePrompt(origin, text);
-      if (!answer) return false;
-      *result = *answer;
-      return true;
-    }
-    core::Log::info(kCategory, QStringLiteral("a page asked for text; not shown"));
-    return false;
-  }
-
-  // The page's text is logged on one line: a line break in it would forge lines.
-  void javaScriptAlert(const QUrl&, const QString& message) override {
-    core::Log::info(kCategory, QStringLiteral("page alert: %1").arg(core::Log::oneLine(message)));
-  }
-
-  bool javaScriptConfirm(const QUrl&, const QString& message) override {
-    core::Log::info(
-        kCategory,
-        QStringLiteral("page confirmation, declined: %1").arg(core::Log::oneLine(message)));
-    return false;
-  }
-
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                int line, const QString& source) override {
-    emit view_->consoleMessage(int(level), message, line, source);
-  }
-
- private:
-  WebView* view_;
-};
-
 WebView::WebView(QWidget* parent) : QWidget(parent) {
-  QWebEngineProfile* profile = WebProfile::shared().engineProfile();
+  WebProfileBackend* profile = WebProfile::shared().backend();
   if (!profile) return;  // no engine in this process: every load fails
-  page_ = new Page(profile, this, this);
-  // An address of a scheme the engine does not know goes nowhere: never to the desktop's
-  // opener, which would hand it to whatever program claims the scheme.
-  page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  page_ = profile->createPage(*this, this);
   // The engine's view joins on the next turn of the event loop. The first one in a window
   // re-creates the window's native window, and a web view is usually made by a tap:
   // re-created during the tap's delivery, the window would be gone while the tap is
   // still being delivered to it. The page loads meanwhile.
   QMetaObject::invokeMethod(this, &WebView::attachEngineView, Qt::QueuedConnection);
-
-  connect(page_, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
-  connect(page_, &QWebEnginePage::loadProgress, this, [this](int p) {
-    progress_ = p;
-    emit loadProgress(p);
-  });
-  connect(page_, &QWebEnginePage::titleChanged, this, &WebView::titleChanged);
-  connect(page_, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
-  connect(page_, &QWebEnginePage::scrollPositionChanged, this, &WebView::scrollOffsetChanged);
-  connect(page_, &QWebEnginePage::contentsSizeChanged, this, &WebView::contentSizeChanged);
   layoutEngineView();
 }
 
@@ -151,22 +71,14 @@ WebView::~WebView() {
   // The page goes before this view's members, so no late report reaches a half-gone view;
   // script answers the engine hands back while the page goes are dropped.
   destroying_ = true;
-  if (!page_) return;
-  page_->disconnect(this);
-  delete engineView_;
-  delete page_;
+  page_.reset();
 }
 
 void WebView::attachEngineView() {
-  if (engineView_ || destroying_) return;
-  engineView_ = new QWebEngineView(this);
-  engineView_->setPage(page_);
-  engineView_->setContextMenuPolicy(Qt::NoContextMenu);
+  if (!page_ || destroying_) return;
+  page_->attachView();
   layoutEngineView();
-  engineView_->show();
 }
-
-QWebEnginePage* WebView::page() const { return page_; }
 
 void WebView::loadRequest(const QUrl& url) {
   htmlBase_.reset();
@@ -194,22 +106,20 @@ void WebView::failWithoutEngine() {
 }
 
 void WebView::stopLoading() {
-  if (page_) page_->triggerAction(QWebEnginePage::Stop);
+  if (page_) page_->trigger(WebPageBackend::Action::Stop);
 }
 void WebView::reload() {
-  if (page_) page_->triggerAction(QWebEnginePage::Reload);
+  if (page_) page_->trigger(WebPageBackend::Action::Reload);
 }
 void WebView::goBack() {
-  if (page_) page_->triggerAction(QWebEnginePage::Back);
+  if (page_) page_->trigger(WebPageBackend::Action::Back);
 }
 void WebView::goForward() {
-  if (page_) page_->triggerAction(QWebEnginePage::Forward);
+  if (page_) page_->trigger(WebPageBackend::Action::Forward);
 }
-bool WebView::canGoBack() const {
-  return page_ && page_->action(QWebEnginePage::Back)->isEnabled();
-}
+bool WebView::canGoBack() const { return page_ && page_->canTrigger(WebPageBackend::Action::Back); }
 bool WebView::canGoForward() const {
-  return page_ && page_->action(QWebEnginePage::Forward)->isEnabled();
+  return page_ && page_->canTrigger(WebPageBackend::Action::Forward);
 }
 QUrl WebView::url() const { return page_ ? page_->url() : QUrl(); }
 QString WebView::title() const { return page_ ? page_->title() : QString(); }
@@ -217,35 +127,33 @@ QString WebView::title() const { return page_ ? page_->title() : QString(); }
 void WebView::evaluateScript(const QString& script, std::function<void(const QVariant&)> done) {
   if (!page_) return;
   if (!done) {
-    page_->runJavaScript(script);
+    page_->runScript(script, false, nullptr);
     return;
   }
   QPointer<WebView> self(this);
-  page_->runJavaScript(script, QWebEngineScript::MainWorld,
-                       [self, done = std::move(done)](const QVariant& result) {
-                         if (self && !self->destroying_) done(result);
-                       });
+  page_->runScript(script, false, [self, done = std::move(done)](const QVariant& result) {
+    if (self && !self->destroying_) done(result);
+  });
 }
 
 void WebView::evaluateScriptInIsolatedWorld(const QString& script,
                                             std::function<void(const QVariant&)> done) {
   if (!page_) return;
   QPointer<WebView> self(this);
-  page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                       [self, done = std::move(done)](const QVariant& result) {
-                         if (self && !self->destroying_ && done) done(result);
-                       });
+  page_->runScript(script, true, [self, done = std::move(done)](const QVariant& result) {
+    if (self && !self->destroying_ && done) done(result);
+  });
 }
 
-QPointF WebView::scrollOffset() const { return page_ ? page_->scrollPosition() : QPointF(); }
+QPointF WebView::scrollOffset() const { return page_ ? page_->scrollOffset() : QPointF(); }
 
 void WebView::setScrollOffset(const QPointF& offset) {
   if (page_)
-    page_->runJavaScript(
-        QStringLiteral("window.scrollTo(%1, %2);").arg(offset.x()).arg(offset.y()));
+    page_->runScript(QStringLiteral("window.scrollTo(%1, %2);").arg(offset.x()).arg(offset.y()),
+                     false, nullptr);
 }
 
-QSizeF WebView::contentSize() const { return page_ ? page_->contentsSize() : QSizeF(); }
+QSizeF WebView::contentSize() const { return page_ ? page_->contentSize() : QSizeF(); }
 
 void WebView::setContentInset(const ui::EdgeInsets& inset) {
   inset_ = inset;
@@ -256,7 +164,11 @@ void WebView::setPageBackgroundColor(const QColor& color) {
   if (page_) page_->setBackgroundColor(color);
 }
 
-QString WebView::userAgent() const { return page_ ? page_->profile()->httpUserAgent() : QString(); }
+QString WebView::userAgent() const { return page_ ? page_->userAgent() : QString(); }
+
+void WebView::setUnknownSchemesReachDelegate(bool on) {
+  if (page_) page_->setUnknownSchemesAllowed(on);
+}
 
 void WebView::setScriptBridge(ScriptBridge* bridge) {
   if (bridge_ == bridge) return;
@@ -274,25 +186,48 @@ void WebView::setScriptBridge(ScriptBridge* bridge) {
 ScriptBridge* WebView::scriptBridge() const { return bridge_; }
 
 void WebView::installBridgeScript(bool on) {
-  if (!page_) return;
-  QWebEngineScriptCollection& scripts = page_->scripts();
-  for (const QWebEngineScript& s : scripts.find(kBridgeScriptName)) scripts.remove(s);
-  if (!on) return;
-  QWebEngineScript script;
-  script.setName(kBridgeScriptName);
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  script.setSourceCode(ScriptBridge::injectedScript());
-  scripts.insert(script);
+  if (page_)
+    page_->setDocumentScript(kBridgeScriptName, on ? ScriptBridge::injectedScript() : QString());
 }
 
-std::optional<QString> WebView::answerBridgePrompt(const QUrl& origin, const QString& request) {
-  if (!bridge_) return std::nullopt;
-  return bridge_->answerPrompt(origin, request);
+std::optional<QString> WebView::pagePrompt(const QUrl& origin, const QString& message,
+                                           const QString& defaultText) {
+  if (message == QLatin1String(ScriptBridge::kPromptMarker)) {
+    if (!bridge_) return std::nullopt;
+    return bridge_->answerPrompt(origin, defaultText);
+  }
+  core::Log::info(kCategory, QStringLiteral("a page asked for text; not shown"));
+  return std::nullopt;
 }
 
-bool WebView::decideNavigation(const QUrl& url, NavigationType type, bool isMainFrame) {
+// The page's text is logged on one line: a line break in it would forge lines.
+void WebView::pageAlert(const QString& message) {
+  core::Log::info(kCategory, QStringLiteral("page alert: %1").arg(core::Log::oneLine(message)));
+}
+
+bool WebView::pageConfirm(const QString& message) {
+  core::Log::info(
+      kCategory,
+      QStringLiteral("page confirmation, declined: %1").arg(core::Log::oneLine(message)));
+  return false;
+}
+
+void WebView::pageConsoleMessage(int level, const QString& message, int line,
+                                 const QString& source) {
+  emit consoleMessage(level, message, line, source);
+}
+
+void WebView::pageProgress(int percent) {
+  progress_ = percent;
+  emit loadProgress(percent);
+}
+
+void WebView::pageTitle(const QString& title) { emit titleChanged(title); }
+void WebView::pageUrl(const QUrl& url) { emit urlChanged(url); }
+void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged(offset); }
+void WebView::pageContentSize(const QSizeF& size) { emit contentSizeChanged(size); }
+
+bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) {
   NavigationRequest request{url, isMainFrame};
   // HTML given to loadHTMLString arrives as a data address; the delegate sees its base.
   if (isMainFrame && htmlBase_ && url.scheme() == QLatin1String("data")) {
@@ -307,20 +242,21 @@ bool WebView::decideNavigation(const QUrl& url, NavigationType type, bool isMain
   return allowed;
 }
 
-void WebView::loadingChanged(const QWebEngineLoadingInfo& info) {
-  const bool refused = !refusedUrl_.isEmpty() && info.url() == refusedUrl_;
-  switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, ErrorDomain domain,
+                          const QString& errorString) {
+  const bool refused = !refusedUrl_.isEmpty() && url == refusedUrl_;
+  switch (status) {
+    case LoadStatus::Started:
       if (refused) return;
       loading_ = true;
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidStartLoad(*this); });
       return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case LoadStatus::Succeeded:
       loading_ = false;
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidFinishLoad(*this); });
       return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case LoadStatus::Stopped:
+    case LoadStatus::Failed:
       break;
   }
   if (refused) {
@@ -328,19 +264,18 @@ void WebView::loadingChanged(const QWebEngineLoadingInfo& info) {
     return;
   }
   loading_ = false;
-  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+  if (domain == ErrorDomain::HttpStatus) {
     delegate_.with([&](WebViewDelegate& d) { d.webViewDidFinishLoad(*this); });
     return;
   }
   const net::HttpError error =
-      info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+      status == LoadStatus::Stopped
           ? net::HttpError::make(net::HttpError::Kind::Cancelled)
-          : webErrorFromEngine(info.errorCode(),
-                               info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain ||
-                                   info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain);
+          : webErrorFromEngine(errorCode,
+                               domain == ErrorDomain::Connection || domain == ErrorDomain::Http);
   core::Log::info(kCategory, QStringLiteral("load of %1 failed: %2 (%3)")
-                                 .arg(info.url().toDisplayString(), info.errorString())
-                                 .arg(info.errorCode()));
+                                 .arg(url.toDisplayString(), errorString)
+                                 .arg(errorCode));
   delegate_.with([&](WebViewDelegate& d) { d.webView_didFailLoadWithError(*this, error); });
 }
 
@@ -361,7 +296,7 @@ void WebView::statusBarTapped() {
 }
 
 void WebView::layoutEngineView() {
-  if (engineView_) engineView_->setGeometry(ui::inset(QRectF(rect()), inset_).toRect());
+  if (page_) page_->setViewGeometry(ui::inset(QRectF(rect()), inset_).toRect());
 }
 
 }  // namespace platform::web

@@ -14,6 +14,9 @@
 // never reach the desktop's URL opener; a page that wants one opened outside asks the app
 // (HMIRSharedFunction::openUrl, with its own scheme check). Where the engine may not
 // start in this process (WebProfile), the view shows nothing and every load fails.
+//
+// The engine itself is in a plugin (WebBackend.h): the first view, through the shared
+// profile, loads it.
 
 #include <QPointer>
 #include <QUrl>
@@ -26,17 +29,12 @@
 #include "platform/core/WeakDelegate.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/View.h"
-
-class QWebEnginePage;
-class QWebEngineView;
-class QWebEngineLoadingInfo;
+#include "platform/web/WebBackend.h"
 
 namespace platform::web {
 
 class ScriptBridge;
 class WebView;
-
-enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Other };
 
 // A load a frame is about to start.
 struct NavigationRequest {
@@ -66,7 +64,7 @@ class WebViewDelegate {
   }
 };
 
-class WebView : public QWidget {
+class WebView : public QWidget, private WebPageHost {
   Q_OBJECT
  public:
   explicit WebView(QWidget* parent = nullptr);
@@ -125,7 +123,13 @@ class WebView : public QWidget {
   void setScriptBridge(ScriptBridge* bridge);
   ScriptBridge* scriptBridge() const;
 
-  QWebEnginePage* page() const;
+  // Whether navigations to schemes the engine does not know reach the delegate (off by
+  // default: they load nothing). A navigation the delegate then allows goes to the
+  // desktop's URL opener, so a delegate that turns this on refuses every scheme it does
+  // not handle itself.
+  void setUnknownSchemesReachDelegate(bool on);
+  // Whether the browser engine shows this view's pages.
+  bool hasEngine() const { return page_ != nullptr; }
 
  signals:
   void loadProgress(int percent);
@@ -144,11 +148,22 @@ class WebView : public QWidget {
   void statusBarTapped();
 
  private:
-  class Page;
-  friend class Page;
-  bool decideNavigation(const QUrl& url, NavigationType type, bool isMainFrame);
-  void loadingChanged(const QWebEngineLoadingInfo& info);
-  std::optional<QString> answerBridgePrompt(const QUrl& origin, const QString& request);
+  // WebPageHost: the page's reports.
+  bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  std::optional<QString> pagePrompt(const QUrl& origin, const QString& message,
+                                    const QString& defaultText) override;
+  void pageAlert(const QString& message) override;
+  bool pageConfirm(const QString& message) override;
+  void pageConsoleMessage(int level, const QString& message, int line,
+                          const QString& source) override;
+  void pageLoading(LoadStatus status, const QUrl& url, int errorCode, ErrorDomain domain,
+                   const QString& errorString) override;
+  void pageProgress(int percent) override;
+  void pageTitle(const QString& title) override;
+  void pageUrl(const QUrl& url) override;
+  void pageScrollOffset(const QPointF& offset) override;
+  void pageContentSize(const QSizeF& size) override;
+
   void installBridgeScript(bool on);
   void layoutEngineView();
   void attachEngineView();
@@ -156,8 +171,7 @@ class WebView : public QWidget {
   void failWithoutEngine();
 
   core::WeakDelegate<WebViewDelegate> delegate_;
-  QWebEngineView* engineView_ = nullptr;
-  Page* page_ = nullptr;
+  std::unique_ptr<WebPageBackend> page_;
   QPointer<ScriptBridge> bridge_;
   QUrl refusedUrl_;
   std::optional<QUrl> htmlBase_;

@@ -167,10 +167,15 @@ QString HMIRSharedFunction::getCurrentLanguage() {
 }
 
 bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
+  // A store's number as it is written: "tel://" and digits with "+", "-" and spaces.
+  static const QRegularExpression storeNumber(QStringLiteral("^tel://[0-9+\\- ]*[0-9][0-9+\\- ]*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  if (storeNumber.match(url).hasMatch()) return true;
   const QUrl u(url, QUrl::StrictMode);
   if (!u.isValid() || u.scheme().isEmpty()) return false;
   const QString scheme = u.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return !u.host().isEmpty();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    return !u.host().isEmpty();
   if (scheme == QLatin1String("tel")) {
     // A number to dial: dial characters only, nothing that could pass parameters on.
     static const QRegularExpression dial(QStringLiteral("^tel:[0-9+*#]+$"),
@@ -190,9 +195,8 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
 
 void HMIRSharedFunction::openUrl(const QString& url) {
   if (!isOpenableUrl(url)) {
-    Log::warn(QStringLiteral("url"),
-              QStringLiteral("refused to open an address of scheme \"%1\"")
-                  .arg(QUrl(url).scheme().left(32)));
+    Log::warn(QStringLiteral("url"), QStringLiteral("refused to open an address of scheme \"%1\"")
+                                         .arg(QUrl(url).scheme().left(32)));
     return;
   }
   std::function<void(const QString&)> opener;

@@ -27,7 +27,8 @@ class HMIRSharedFunction {
   static QString createUUIDString();  // canonical upper-case UUID
   static QString getCurrentLanguage();
   // Asks the desktop to open the address: only http and https addresses, "tel:" numbers
-  // of dial characters (digits, "+", "*", "#"), the app's own schemes (setting
+  // of dial characters (digits, "+", "*", "#"), "tel://" numbers of digits, "+", "-" and
+  // spaces, the app's own schemes (setting
   // "app.urlSchemes") and those of the apps installed here (setting
   // "app.installedAppSchemes"); anything else is refused and logged. isOpenableUrl is
   // the check: whether the system can open the address.

@@ -6,6 +6,7 @@
 #include "HMBuyAccessoryVC.h"
 #include "HMMallVC.h"
 #include "HMPageRegistry.h"
+#include "HMStoreVC.h"
 
 namespace HMMallPages {
 
@@ -25,6 +26,8 @@ void registerPages() {
         return HMActivityAddressVC::initWithOrderID_jsCallBack(
             HMAnswerFields::text(args, "orderId"), std::move(callback));
       });
+  // The service tab's stores tile.
+  registry.registerPage(QStringLiteral("HMStoreVC"), [] { return new HMStoreVC; });
 }
 
 }  // namespace HMMallPages

@@ -1,19 +1,32 @@
 #pragma once
 // The store list, pushed on the current tab's stack (from a store chat message).
-// STAND-IN until the store screens are built: a titled page with a back button and a
-// short placeholder; it counts the chat-list refreshes it is told of.
+// STAND-IN until the store screens are built: a titled page with the location bar, which
+// opens the place picker (when location may be used) and shows the address of the place
+// chosen, above a short placeholder; it counts the chat-list refreshes it is told of.
 
 #include <QPointer>
+#include <memory>
 
+#include "HMLocalView.h"
 #include "HMMoreChildBase.h"
+#include "HMStoreLocalVC.h"
+#include "platform/kits/LocationSource.h"
+#include "platform/kits/ReverseGeocoder.h"
 #include "platform/ui/Label.h"
 
-class HMStoreVC : public HMMoreSecondBase {
+class HMStoreVC : public HMMoreSecondBase, public HMStoreLocalVCDelegate {
   Q_OBJECT
  public:
   explicit HMStoreVC(QObject* parent = nullptr);
   // "NOTIFICATION_UPDATE_HUANXIN_LIST": the chat list would be read again.
   int chatListRefreshCount() const { return refreshes_; }
+  platform::kits::GeoPosition currentCoordinate() const { return currentCoordinate_; }
+  HMLocalView* localView() const { return localView_; }
+
+  // The location bar's action: the picker on the current place.
+  void onLocalViewClicked();
+  void onResultOfChooseCoordinate(const platform::kits::GeoPosition& coordinate) override;
+  void onReverseGeocode();
 
  protected:
   void viewDidLoad() override;
@@ -22,4 +35,8 @@ class HMStoreVC : public HMMoreSecondBase {
   void applyTexts();
   int refreshes_ = 0;
   QPointer<platform::ui::Label> placeholder_;
+  QPointer<HMLocalView> localView_;
+  platform::kits::GeoPosition currentCoordinate_;
+  std::unique_ptr<platform::kits::LocationSource> locService_;
+  std::unique_ptr<platform::kits::ReverseGeocoder> geocodesearch_;
 };

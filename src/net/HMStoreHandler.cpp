@@ -38,8 +38,12 @@ class HMStoreHandler::Receiver : public HMHttpStoreDelegate,
 
   // Already on the main thread.
   void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override {
-    if (flag != 0 || !dic || handler_.isNull()) return;
-    HMStoreHandler::handlerSuccessResult(*dic, completion_);
+    if (handler_.isNull()) return;
+    if (flag == 0 && dic) {
+      HMStoreHandler::handlerSuccessResult(*dic, completion_);
+    } else {
+      HMStoreHandler::handlerFailure(flag == 0 ? 1 : flag, completion_);
+    }
   }
 
   void resultOfRequestNearbyMessage_resultDic(int flag,
@@ -167,6 +171,16 @@ void HMStoreHandler::handlerSuccessResult(const QJsonObject& dic, const Completi
   } else if (type == kNearby) {
     if (c.blockStoreNearbyList) c.blockStoreNearbyList(0, recordsOf<HMStoreObj>(data, "shops"));
   }
+}
+
+void HMStoreHandler::handlerFailure(int flag, const Completion& c) {
+  if (c.blockStoreAttentionList) c.blockStoreAttentionList(flag, {});
+  if (c.blockStoreAttention) c.blockStoreAttention(flag);
+  if (c.blockStoreIsAttention) c.blockStoreIsAttention(flag, false);
+  if (c.blockStoreDetail) c.blockStoreDetail(flag, HMStoreDetailObj());
+  if (c.blockStoreNearbyList) c.blockStoreNearbyList(flag, {});
+  if (c.blockNearbyMessage) c.blockNearbyMessage(flag, false, 0);
+  if (c.blockNearbyMessageList) c.blockNearbyMessageList(flag, {});
 }
 
 void HMStoreHandler::handleResultOfRequestNearbyMessageWithDic(

@@ -4,10 +4,10 @@
 // main thread. Every request carries its own completion, so overlapping requests of one
 // kind each reach their own caller.
 //
-// The five store requests call their completion only on success (flag 0). The two
-// nearby-message requests also call it with flag 1 on a refusal; a transport failure
-// calls nothing. The nearby-message check keeps the area code the server returned and
-// the time of the last successful check in the preferences store.
+// Every request calls its completion once: flag 0 with the records on success, 1 when
+// the server refused (empty records), 2 when the transport failed. The nearby-message check keeps
+// the area code the server returned and the time of the last successful check in the preferences
+// store.
 
 #include <QList>
 #include <QObject>
@@ -26,7 +26,7 @@ class HMStoreHandler : public QObject {
   Q_OBJECT
 
  public:
-  // First argument: 0 success, 1 failure.
+  // First argument: 0 success, 1 refused, 2 transport failure.
   using StoreDetailBlock = std::function<void(int flag, const HMStoreDetailObj& detail)>;
   using StoreAttentionBlock = std::function<void(int flag)>;
   using StoreIsAttentionBlock = std::function<void(int flag, bool followed)>;
@@ -80,6 +80,8 @@ class HMStoreHandler : public QObject {
   // A successful store answer {"type": request name, "data": answer} as records, handed to
   // the completion member of its kind.
   static void handlerSuccessResult(const QJsonObject& dic, const Completion& completion);
+  // A refusal (1) or transport failure (2) handed to the completion member that is set.
+  static void handlerFailure(int flag, const Completion& completion);
   // The nearby-message check's answer: stores the area code and the time on success.
   void handleResultOfRequestNearbyMessageWithDic(int flag, const std::optional<QJsonObject>& dic,
                                                  const NearbyMessageBlock& block);

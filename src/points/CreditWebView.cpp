@@ -1,8 +1,6 @@
 #include "CreditWebView.h"
 
 #include <QVariant>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 #include "platform/core/NotificationCenter.h"
 
@@ -64,9 +62,7 @@ CreditWebView::CreditWebView(const QRect& frame, const QString& url, QWidget* pa
   // scheme it does not know to the filter only where the page's settings allow them, here
   // always (tapped or followed by a page's script). The filter refuses every scheme but
   // http and https, so the engine never hands one to an outside program.
-  if (page()) {
-    page()->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-  }
+  setUnknownSchemesReachDelegate(true);
 }
 
 CreditWebView::~CreditWebView() {

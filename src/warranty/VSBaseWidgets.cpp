@@ -97,6 +97,11 @@ VSPickerView::VSPickerView(const QRect& frame, QWidget* parent) : PickerView(par
   setGeometry(frame);
 }
 
+VSDatePicker::VSDatePicker(QWidget* parent) : DatePicker(parent) {}
+VSDatePicker::VSDatePicker(const QRect& frame, QWidget* parent) : DatePicker(parent) {
+  setGeometry(frame);
+}
+
 VSButton::VSButton(QWidget* parent, Type type) : Button(parent, type) {}
 VSButton::VSButton(const QRect& frame, QWidget* parent) : Button(parent) { setGeometry(frame); }
 VSButton* VSButton::buttonWithType(Type type) { return vs::make<VSButton>(nullptr, type); }

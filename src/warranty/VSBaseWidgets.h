@@ -11,6 +11,7 @@
 #include "VSUIProtocols.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Picker.h"
@@ -62,6 +63,15 @@ class VSPickerView : public platform::ui::PickerView, public vs::AwakeFromNib {
  public:
   explicit VSPickerView(QWidget* parent = nullptr);
   explicit VSPickerView(const QRect& frame, QWidget* parent = nullptr);
+  VS_AWAKE_FROM_NIB
+};
+
+// The module's date picker (date mode unless set), with the set-up hook.
+class VSDatePicker : public platform::ui::DatePicker, public vs::AwakeFromNib {
+  Q_OBJECT
+ public:
+  explicit VSDatePicker(QWidget* parent = nullptr);
+  explicit VSDatePicker(const QRect& frame, QWidget* parent = nullptr);
   VS_AWAKE_FROM_NIB
 };
 

@@ -1,7 +1,9 @@
 #include "VSCategories.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QRegion>
 #include <QUrl>
 
 #include "VSBaseWidgets.h"
@@ -182,6 +184,54 @@ void pop(platform::ui::ViewController* screen) {
 }  // namespace UIViewController
 
 namespace UIView {
+
+namespace {
+
+// Keeps a rounded mask on its view through resizes.
+class CornerMask : public QObject {
+ public:
+  CornerMask(QWidget* view, double radius) : QObject(view), view_(view), radius(radius) {
+    view->installEventFilter(this);
+  }
+  void apply() {
+    if (radius <= 0) {
+      view_->clearMask();
+      return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(view_->rect()), radius, radius);
+    view_->setMask(QRegion(path.toFillPolygon().toPolygon()));
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == view_ && e->type() == QEvent::Resize) apply();
+    return false;
+  }
+  QWidget* view_;
+  double radius;
+};
+
+CornerMask* cornerMask(const QWidget* view) {
+  if (!view) return nullptr;
+  for (QObject* child : view->children()) {
+    if (auto* mask = dynamic_cast<CornerMask*>(child)) return mask;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void vs_setCornerRadius(QWidget* view, double radius) {
+  if (!view) return;
+  CornerMask* mask = cornerMask(view);
+  if (!mask) mask = new CornerMask(view, radius);
+  mask->radius = radius;
+  mask->apply();
+}
+
+double vs_cornerRadius(const QWidget* view) {
+  const CornerMask* mask = cornerMask(view);
+  return mask ? mask->radius : 0;
+}
 
 namespace {
 ProgressHud* tip(QWidget* view, double delaySeconds, double radius, std::function<void()> block,

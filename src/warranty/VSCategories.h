@@ -101,4 +101,8 @@ platform::ui::ProgressHud* showTipsCustomView_afterDelay_raduis_completeBlock(
     std::function<void()> block);
 // Hides every overlay on the view, animated.
 void hideAllTipsForView(QWidget* view);
+// Rounds the view's corners to `radius`, clipping the view and what is inside it, also
+// after the view resizes; 0 squares them again.
+void vs_setCornerRadius(QWidget* view, double radius);
+double vs_cornerRadius(const QWidget* view);
 }  // namespace UIView

@@ -17,35 +17,22 @@ const QString kCellIdentifier = QStringLiteral("cell");
 // The list's 0.5-point frame, drawn over the rows.
 class ListBorder : public QWidget {
  public:
-  explicit ListBorder(QWidget* parent) : QWidget(parent) {
+  ListBorder(QWidget* parent, const QColor& color, qreal radius)
+      : QWidget(parent), color_(color), radius_(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(QPen(QColor(215, 215, 215), 0.5));
-    p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
-  }
-};
-
-class ListTable : public TableView {
- public:
-  ListTable() : TableView(TableViewStyle::Plain) {
-    setObjectName(QStringLiteral("vsXiaLaList"));
-    setBackgroundColor(QColor(241, 241, 241));
-    border_ = new ListBorder(this);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    TableView::resizeEvent(e);
-    border_->setGeometry(rect());
-    border_->raise();
+    p.setRenderHint(QPainter::Antialiasing, radius_ > 0);
+    p.setPen(QPen(color_, 0.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), radius_, radius_);
   }
 
  private:
-  ListBorder* border_;
+  QColor color_;
+  qreal radius_;
 };
 
 QRect withHeight(QRect r, int height) {
@@ -54,6 +41,52 @@ QRect withHeight(QRect r, int height) {
 }
 
 }  // namespace
+
+namespace vs::dropdown {
+
+BorderedList::BorderedList(const QString& name, const QColor& background, const QColor& border,
+                           qreal radius)
+    : TableView(TableViewStyle::Plain) {
+  setObjectName(name);
+  setBackgroundColor(background);
+  border_ = new ListBorder(this, border, radius);
+}
+
+void BorderedList::resizeEvent(QResizeEvent* e) {
+  TableView::resizeEvent(e);
+  border_->setGeometry(rect());
+  border_->raise();
+}
+
+Control* makeDimmingLayer(const QString& name, QObject* context, std::function<void()> onTap) {
+  auto* layer = new Control;
+  layer->setObjectName(name);
+  setBackgroundColor(layer, QColor::fromRgbF(0.16, 0.17, 0.21, 0.5));
+  QObject::connect(layer, &Control::touchUpInside, context, std::move(onTap));
+  return layer;
+}
+
+void putOnKeyWindow(QWidget* layer) {
+  if (Window* window = Window::keyWindow()) {
+    layer->setParent(window);
+    layer->setGeometry(QRect(QPoint(0, 0), platform::core::DeviceInfo::shared().profile().size()));
+    layer->show();
+    layer->raise();
+  }
+}
+
+TableViewCell* choiceCell(TableView& t, const QString& text) {
+  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kCellIdentifier);
+  cell->setBackgroundColor(Qt::transparent);
+  Label* label = cell->textLabel();
+  label->setTextColor(Qt::black);
+  label->setTextAlignment(Qt::AlignCenter);
+  label->setText(text);
+  return cell;
+}
+
+}  // namespace vs::dropdown
 
 VSXiaLaListButton::VSXiaLaListButton(QWidget* parent) : VSButton(parent) {}
 VSXiaLaListButton::VSXiaLaListButton(const QRect& frame, QWidget* parent)
@@ -125,26 +158,20 @@ void VSXiaLaListButton::toggleList() {
 
 Control* VSXiaLaListButton::backControl() {
   if (!backControl_) {
-    backControl_ = new Control;
-    backControl_->setObjectName(QStringLiteral("vsXiaLaBackControl"));
-    setBackgroundColor(backControl_, QColor::fromRgbF(0.16, 0.17, 0.21, 0.5));
-    connect(backControl_, &Control::touchUpInside, this, [this] { backControl_Dismiss(); });
+    backControl_ = vs::dropdown::makeDimmingLayer(QStringLiteral("vsXiaLaBackControl"), this,
+                                                  [this] { backControl_Dismiss(); });
   }
   return backControl_;
 }
 
 void VSXiaLaListButton::addTableView(const QRect& rect) {
   Control* back = backControl();
-  if (Window* window = Window::keyWindow()) {
-    back->setParent(window);
-    back->setGeometry(QRect(QPoint(0, 0), platform::core::DeviceInfo::shared().profile().size()));
-    back->show();
-    back->raise();
-  }
+  vs::dropdown::putOnKeyWindow(back);
   // Each list is built anew; the one it replaces goes with it rather than staying on
   // the layer, hidden.
   if (listTableView_) listTableView_->deleteLater();
-  auto* table = new ListTable;
+  auto* table = new vs::dropdown::BorderedList(QStringLiteral("vsXiaLaList"), QColor(241, 241, 241),
+                                               QColor(215, 215, 215), 0);
   table->setDataSource(static_cast<TableViewDataSource*>(this));
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   table->setParent(back);
@@ -211,14 +238,7 @@ void VSXiaLaListButton::backControl_Dismiss() {
 int VSXiaLaListButton::numberOfRowsInSection(TableView&, int) { return int(listArray.size()); }
 
 TableViewCell* VSXiaLaListButton::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kCellIdentifier);
-  cell->setBackgroundColor(Qt::transparent);
-  Label* label = cell->textLabel();
-  label->setTextColor(Qt::black);
-  label->setTextAlignment(Qt::AlignCenter);
-  label->setText(listArray.value(p.row));
-  return cell;
+  return vs::dropdown::choiceCell(t, listArray.value(p.row));
 }
 
 qreal VSXiaLaListButton::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }

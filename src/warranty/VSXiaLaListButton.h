@@ -8,11 +8,35 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 #include "VSBaseWidgets.h"
 #include "platform/core/WeakDelegate.h"
 
 class VSXiaLaListButton;
+
+// What the module's drop-downs share: the dimmed layer over the key window and the
+// choice rows.
+namespace vs::dropdown {
+// A plain list with a half-point border drawn over its rows (rounded when radius > 0).
+class BorderedList : public platform::ui::TableView {
+ public:
+  BorderedList(const QString& name, const QColor& background, const QColor& border, qreal radius);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QWidget* border_;
+};
+// A dimmed layer (made here, parentless) that calls `onTap` when tapped.
+platform::ui::Control* makeDimmingLayer(const QString& name, QObject* context,
+                                        std::function<void()> onTap);
+// Puts the layer over the whole key window, in front.
+void putOnKeyWindow(QWidget* layer);
+// A reused (or new) "cell" row showing `text` black and centred on a clear background.
+platform::ui::TableViewCell* choiceCell(platform::ui::TableView& table, const QString& text);
+}  // namespace vs::dropdown
 
 class VSXiaLaListButtonDelegate {
  public:

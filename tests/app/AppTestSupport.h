@@ -18,7 +18,7 @@ namespace apptest {
 
 // The local stand-in's sample answers (the same file scripts/run serves).
 inline QJsonObject sampleAnswers() {
-  QFile f(QStringLiteral(HC_SOURCE_DIR "/tools/webservices-fake/answers.json"));
+  QFile f(hc::test::sourceDir() + QStringLiteral("/tools/webservices-fake/answers.json"));
   f.open(QIODevice::ReadOnly);
   return QJsonDocument::fromJson(f.readAll()).object();
 }

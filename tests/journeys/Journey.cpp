@@ -551,4 +551,18 @@ QByteArray Journey::audioSamples() const {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QStringList Journey::mappedLibraries() const {
+  if (!app_ || app_->state() != QProcess::Running) return {};
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(app_->processId()));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  QStringList names;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype slash = line.lastIndexOf('/');
+    if (slash < 0 || !line.contains(".so")) continue;
+    const QString name = QString::fromUtf8(line.mid(slash + 1)).trimmed();
+    if (!names.contains(name)) names << name;
+  }
+  return names;
+}
+
 }  // namespace journeys

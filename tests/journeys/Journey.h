@@ -91,6 +91,11 @@ class Journey {
   // The emitter's samples written so far (16-bit stereo).
   QByteArray audioSamples() const;
 
+  // ---- the app's process ----
+  // The file names of the shared libraries mapped in the app's process now
+  // ("libQt6Core.so.6", …), read from its memory map.
+  QStringList mappedLibraries() const;
+
  private:
   void startStandIns();
   void writeSettings();

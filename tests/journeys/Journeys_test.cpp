@@ -85,6 +85,16 @@ void reach(Journey& j, const QString& key) {
   j.waitFor(key);
 }
 
+// The mapped libraries of the engines that load on first use: the browser engine's
+// plugin and what it brings (Qt WebEngine, Qt Quick, QML), and the media codecs' plugin
+// with FFmpeg.
+QStringList engineLibraries(Journey& j) {
+  static const QRegularExpression engine(
+      QStringLiteral("^(hc_webengine|hc_ffmpeg|libQt6WebEngine|libQt6Quick|libQt6Qml|libavformat|"
+                     "libavcodec|libswscale)"));
+  return j.mappedLibraries().filter(engine);
+}
+
 }  // namespace
 
 // A new install: the guide, the login with the sample account (Tab goes through the
@@ -316,6 +326,9 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   j.launch();
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
+  // The first screens use neither engine: neither is mapped.
+  ASSERT_FALSE(j.mappedLibraries().isEmpty());
+  EXPECT_EQ(engineLibraries(j), QStringList());
   // The last row lies under the tab bar until the list scrolls.
   const QRect table = j.waitFor("mineTable");
   ASSERT_FALSE(j.find("mineRow1_2").value("hit").toBool());
@@ -388,6 +401,11 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
     j.expectPage(page, page);
     j.waitGone("toastActivity");
     j.shot(QStringLiteral("%1 loaded").arg(page));
+    // The first web page loaded the browser engine's plugin; FFmpeg is still not mapped.
+    const QStringList engines = engineLibraries(j);
+    EXPECT_TRUE(engines.contains("hc_webengine.so")) << engines.join(' ').toStdString();
+    EXPECT_FALSE(engines.filter(QRegularExpression("^libQt6WebEngineCore")).isEmpty());
+    EXPECT_TRUE(engines.filter(QRegularExpression("^(hc_ffmpeg|libav)")).isEmpty());
     j.tap("nav_left_return");
     j.expectPage("HMAboutVC", QStringLiteral("back from %1").arg(page));
   }
@@ -420,4 +438,29 @@ TEST(Journeys, LogOutAndLogInAgain) {
   j.waitFor("mineAvatar");
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "remote tab");
+}
+
+// The stores page from the service tab's tile: its location bar opens the place picker;
+// a tap on the map and OK bring the chosen place's address back to the bar.
+TEST(Journeys, StoresPlacePicker) {
+  Journey j("stores");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), 4);
+  }
+  j.tap("门店消息");
+  j.expectPage("HMStoreVC", "stores");
+  j.tap("localView");
+  j.expectPage("HMStoreLocalVC", "place picker");
+  j.waitFor("storeLocalMap");
+  j.tapIn("storeLocalMap", 0.7, 0.3);
+  j.shot("a place tapped");
+  j.tap("btnDetermine");
+  j.expectPage("HMStoreVC", "place chosen");
+  EXPECT_TRUE(j.waitUntil([&] {
+    return j.find("localAddress").value("text").toString() != QStringLiteral("请选择您的地址");
+  }));
+  j.shot("the chosen place's address");
 }

@@ -173,21 +173,6 @@ TEST_F(Stores, FollowedIsIsFriendNotZeroAndFollowSendsItsAction) {
   EXPECT_EQ(actions, (QStringList{"S1:follow", "S2:cancel"}));
 }
 
-TEST_F(Stores, StoreRequestsCallNothingUnlessTheySucceed) {
-  for (const FakeAnswer& a : {FakeAnswer::json(ok({{"shop_info", QJsonObject{}}}), 201),
-                              FakeAnswer::json(QJsonObject{{"shop_info", QJsonObject{}}}),
-                              FakeAnswer::json(QJsonObject{{"code", 1}}),
-                              FakeAnswer::text("not json"), FakeAnswer::dropped()}) {
-    fake.on(kDetail, a);
-    int calls = 0;
-    handler.requestStoreDetailWithShopCode_block("S1", [&](int, const auto&) { ++calls; });
-    ASSERT_TRUE(fake.waitForCount(kDetail, 1));
-    ASSERT_TRUE(nettest::settle());
-    fake.clearRequests();
-    EXPECT_EQ(calls, 0);
-  }
-}
-
 TEST_F(Stores, OverlappingRequestsOfOneKindEachReachTheirOwnCaller) {
   fake.on(kDetail, [](const RecordedRequest& r) {
     const QString code = r.query("shop_code");
@@ -258,12 +243,13 @@ TEST_F(Stores, NearbyMessageAreaCodeAndTimePersistOnlyOnSuccess) {
     EXPECT_EQ(handler.lastRequestTime(), 1500000000);
   }
 
-  // A transport failure calls nothing and keeps them too.
+  // A transport failure reports flag 2 and keeps them too.
   fake.on(kNewMessage, FakeAnswer::dropped());
-  int calls = 0;
-  handler.requestStoreNearbyMessageWithLocation_block(1, 2, [&](int, bool, qint64) { ++calls; });
+  QList<int> flags;
+  handler.requestStoreNearbyMessageWithLocation_block(1, 2,
+                                                      [&](int f, bool, qint64) { flags << f; });
   ASSERT_TRUE(nettest::settle());
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(flags, QList<int>{2});
   EXPECT_EQ(handler.areaCode(), "0755");
 
   // The next success stores its own code (none removes it) and the time it was handled.
@@ -323,4 +309,43 @@ TEST_F(Stores, NearbyMessageListBecomesRecords) {
   EXPECT_TRUE(holder.nearbyMsgs().isEmpty());
   holder.nearbyMsgs().append(HMStoreNearbyMsg());
   EXPECT_EQ(holder.nearbyMsgs().size(), 1);
+}
+
+TEST_F(Stores, EveryStoreRequestAnswersARefusalWithOneAndATransportFailureWithTwo) {
+  struct Case {
+    FakeAnswer answer;
+    int flag;
+  };
+  const std::vector<Case> cases = {{FakeAnswer::json(QJsonObject{{"code", 5}}), 1},
+                                   {FakeAnswer::json(ok({}), 500), 1},
+                                   {FakeAnswer::json(ok({{"shop_info", QJsonObject{}}}), 201), 1},
+                                   {FakeAnswer::json(QJsonObject{{"shops", QJsonArray()}}), 1},
+                                   {FakeAnswer::text("not json"), 1},
+                                   {FakeAnswer::dropped(), 2}};
+  for (const Case& c : cases) {
+    for (const QString& path : {kDetail, kFollow, kIsFollow, kFollowed, kNearby}) {
+      fake.on(path, c.answer);
+    }
+    QList<int> flags;
+    handler.requestStoreDetailWithShopCode_block("S1", [&](int f, const HMStoreDetailObj& d) {
+      EXPECT_TRUE(d.shop_code().isEmpty());
+      flags << f;
+    });
+    handler.requestStoreAttentionWithShopCode_follow_block("S1", true, [&](int f) { flags << f; });
+    handler.searchIsAlreadAttentionStoreWithShopCode_block("S1", [&](int f, bool followed) {
+      EXPECT_FALSE(followed);
+      flags << f;
+    });
+    handler.requestStoreListAttentionWithBlock([&](int f, const auto& list) {
+      EXPECT_TRUE(list.isEmpty());
+      flags << f;
+    });
+    handler.requestStoreNearbyWithLocation_pageIndex_block(1, 2, 1, [&](int f, const auto& list) {
+      EXPECT_TRUE(list.isEmpty());
+      flags << f;
+    });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return flags.size() == 5; }));
+    ASSERT_TRUE(nettest::settle());
+    EXPECT_EQ(flags, QList<int>(5, c.flag));
+  }
 }

@@ -15,7 +15,7 @@
 namespace nettest {
 
 inline QJsonObject knownAnswers() {
-  QFile f(QStringLiteral(HC_TEST_FIXTURES_DIR) + "/signing/known_answers.json");
+  QFile f(hc::test::fixturesDir() + QStringLiteral("/signing/known_answers.json"));
   f.open(QIODevice::ReadOnly);
   return QJsonDocument::fromJson(f.readAll()).object();
 }

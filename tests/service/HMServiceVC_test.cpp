@@ -16,6 +16,7 @@
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
 #include "ServiceTestSupport.h"
+#include "ScriptedLocation.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/DeviceInfo.h"
@@ -41,18 +42,7 @@ namespace {
 
 const GeoPosition kHangzhou{30.27, 120.15};
 
-// A location source the test moves by hand.
-class ScriptedLocation : public LocationSource {
- public:
-  void startUpdatingLocation() override { ++starts; }
-  void stopUpdatingLocation() override {}
-  bool locationServicesEnabled() const override { return enabled; }
-  AuthorizationStatus authorizationStatus() const override { return status; }
-  void moveTo(const GeoPosition& p) { deliverUpdate({p}); }
-  int starts = 0;
-  bool enabled = true;
-  AuthorizationStatus status = kAuthorizedWhenInUse;
-};
+using hc::test::ScriptedLocation;
 
 // A geocoder that knows one city.
 class ScriptedGeocoder : public ReverseGeocoder {

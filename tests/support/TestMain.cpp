@@ -194,6 +194,9 @@ int runHelper(const QString& name, const QStringList& args, QByteArray* output) 
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+QString sourceDir() { return QStringLiteral(HC_SOURCE_DIR); }
+QString fixturesDir() { return sourceDir() + QStringLiteral("/tests/fixtures"); }
+
 }  // namespace hc::test
 
 int main(int argc, char** argv) {

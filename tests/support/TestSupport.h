@@ -19,6 +19,11 @@ void advance(qint64 ms);
 // The app home of the running test (fresh for every test).
 QString home();
 
+// The source tree and its test fixtures (tests/fixtures). Kept out of the compile flags of
+// the test sources so that checkouts at different paths share compiled objects.
+QString sourceDir();
+QString fixturesDir();
+
 // Runs the main event loop until `done` answers true or `guardMs` of real time passed
 // (a guard against hangs, not a timing). Answers whether `done` became true.
 bool waitUntil(const std::function<bool()>& done, int guardMs = 10000);

@@ -98,7 +98,7 @@ class WarrantyRequests : public ::testing::Test {
 class TlsJsonServer {
  public:
   TlsJsonServer(const QString& name, const QByteArray& reply) : reply_(reply) {
-    const QString dir = QStringLiteral(HC_TEST_FIXTURES_DIR) + "/warranty/";
+    const QString dir = hc::test::fixturesDir() + QStringLiteral("/warranty/");
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setLocalCertificate(QSslCertificate::fromPath(dir + name + ".pem").value(0));
     QFile key(dir + name + ".key");
@@ -127,7 +127,7 @@ class TlsJsonServer {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
   }
   static QByteArray der(const QString& name) {
-    return QSslCertificate::fromPath(QStringLiteral(HC_TEST_FIXTURES_DIR) + "/warranty/" + name +
+    return QSslCertificate::fromPath(hc::test::fixturesDir() + QStringLiteral("/warranty/") + name +
                                      ".pem")
         .value(0)
         .toDer();

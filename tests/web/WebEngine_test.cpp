@@ -76,7 +76,7 @@ TEST(WebEngine, WithoutTheEngineAWebViewShowsNothingAndEveryLoadFails) {
   SavedEnv sandbox("QTWEBENGINE_DISABLE_SANDBOX");
   qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
   platform::core::Settings::shared().override("web.allowNoSandbox", false);
-  ASSERT_EQ(platform::web::WebProfile::shared().engineProfile(), nullptr);
+  ASSERT_FALSE(platform::web::WebProfile::shared().hasEngine());
   auto window = hc::test::shownWindow();
   auto* view = new platform::web::WebView;
   window->setRootWidget(view);
@@ -87,7 +87,7 @@ TEST(WebEngine, WithoutTheEngineAWebViewShowsNothingAndEveryLoadFails) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return delegate.log.size() == 2; }));
   EXPECT_EQ(delegate.log, QStringList({"fail:-1:Web pages cannot be shown.",
                                        "fail:-1:Web pages cannot be shown."}));
-  EXPECT_EQ(view->page(), nullptr);
+  EXPECT_FALSE(view->hasEngine());
   EXPECT_FALSE(view->canGoBack());
   EXPECT_TRUE(view->title().isEmpty());
 }

@@ -24,7 +24,7 @@ namespace hc::test {
 // A fixture page's text, with each "{{key}}" replaced by its value.
 inline QByteArray webFixture(const QString& name,
                              const QList<QPair<QString, QString>>& values = {}) {
-  QFile f(QStringLiteral(HC_TEST_FIXTURES_DIR "/web/") + name);
+  QFile f(hc::test::fixturesDir() + QStringLiteral("/web/") + name);
   if (!f.open(QIODevice::ReadOnly)) return {};
   QString text = QString::fromUtf8(f.readAll());
   for (const auto& [key, value] : values) text.replace(QStringLiteral("{{%1}}").arg(key), value);

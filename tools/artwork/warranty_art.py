@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the warranty module's artwork into resources/images/: the back arrow, the
 no-network picture, the index letter backdrop, the local advert, the drop-down triangle
-and the page dots. Run from the repository root; the SVGs are committed."""
+the page dots, and the pop-up card's title and button bars and buttons. Run from the repository root; the SVGs are committed."""
 
 from home_icons import write
 
@@ -30,6 +30,19 @@ def main():
     write("appleDot", svg(7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#ffffff"/>'))
     write("pageDot", svg(7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#ffffff" '
                                'fill-opacity="0.4"/>'))
+
+    write("alert_top_bg", svg(255, 51, '<defs><linearGradient id="t" x1="0" y1="0" x2="0" y2="1">'
+                                       '<stop offset="0" stop-color="#b23a5e"/><stop offset="1" '
+                                       'stop-color="#8c2748"/></linearGradient></defs>'
+                                       '<path d="M0 6 A6 6 0 0 1 6 0 L249 0 A6 6 0 0 1 255 6 '
+                                       'L255 51 L0 51 Z" fill="url(#t)"/>'))
+    write("alert_bottom_bg", svg(255, 54, '<path d="M0 0 L255 0 L255 48 A6 6 0 0 1 249 54 L6 54 '
+                                          'A6 6 0 0 1 0 48 Z" fill="#f2f2f2"/>'
+                                          '<rect width="255" height="1" fill="#dddddd"/>'))
+    write("bg_button_red", svg(40, 33, '<rect x="0.5" y="0.5" width="39" height="32" rx="5" '
+                                       'fill="#d9363e" stroke="#b5262d"/>'))
+    write("bg_button_gray", svg(40, 33, '<rect x="0.5" y="0.5" width="39" height="32" rx="5" '
+                                        'fill="#fafafa" stroke="#c8c8c8"/>'))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,129 @@
+#pragma once
+// The browser engine behind WebView and WebProfile. The engine (and the Qt Quick and
+// QML it brings) lives in the plugin "hc_webengine" (platform/plugins/webengine), loaded
+// with the first web profile, so nothing of it is mapped before a web page is wanted.
+// These interfaces are all the two sides share: plain C++ and Qt types, no code of either
+// side, so the plugin links Qt alone.
+//
+// A WebProfile asks the plugin's WebEngineFactory for its profile; a WebView asks the
+// profile for a page, which makes the engine's view widget inside the WebView and
+// reports to the WebView through WebPageHost.
+
+#include <QColor>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace platform::web {
+
+enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Other };
+
+// What a page reports to the view that shows it. Main thread.
+class WebPageHost {
+ public:
+  enum class LoadStatus { Started, Succeeded, Stopped, Failed };
+  // Where a failed load's error code comes from.
+  enum class ErrorDomain { None, Connection, Http, HttpStatus, Other };
+
+  virtual ~WebPageHost() = default;
+  // Whether a frame may load `url`.
+  virtual bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) = 0;
+  // A script prompt; the text the page's prompt returns, or none (null in the page).
+  virtual std::optional<QString> pagePrompt(const QUrl& origin, const QString& message,
+                                            const QString& defaultText) = 0;
+  virtual void pageAlert(const QString& message) = 0;
+  // Whether a confirmation is accepted.
+  virtual bool pageConfirm(const QString& message) = 0;
+  virtual void pageConsoleMessage(int level, const QString& message, int line,
+                                  const QString& source) = 0;
+  virtual void pageLoading(LoadStatus status, const QUrl& url, int errorCode, ErrorDomain domain,
+                           const QString& errorString) = 0;
+  virtual void pageProgress(int percent) = 0;
+  virtual void pageTitle(const QString& title) = 0;
+  virtual void pageUrl(const QUrl& url) = 0;
+  virtual void pageScrollOffset(const QPointF& offset) = 0;
+  virtual void pageContentSize(const QSizeF& size) = 0;
+};
+
+// One page and its view widget. Main thread. Destroying it drops every report and
+// script answer still on its way.
+class WebPageBackend {
+ public:
+  enum class Action { Stop, Reload, Back, Forward };
+
+  virtual ~WebPageBackend() = default;
+  // Makes the engine's view widget inside the host widget (once).
+  virtual void attachView() = 0;
+  virtual void setViewGeometry(const QRect& rect) = 0;
+  virtual void load(const QUrl& url) = 0;
+  virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
+  virtual void trigger(Action action) = 0;
+  // Whether Back or Forward can go anywhere.
+  virtual bool canTrigger(Action action) const = 0;
+  virtual QUrl url() const = 0;
+  virtual QString title() const = 0;
+  // `isolated`: a world of its own rather than the page's main world.
+  virtual void runScript(const QString& script, bool isolated,
+                         std::function<void(const QVariant&)> done) = 0;
+  virtual QPointF scrollOffset() const = 0;
+  virtual QSizeF contentSize() const = 0;
+  virtual void setBackgroundColor(const QColor& color) = 0;
+  virtual QString userAgent() const = 0;
+  // Injects `source` into the main frame at document creation under `name` (replacing
+  // one of that name); empty source removes it.
+  virtual void setDocumentScript(const QString& name, const QString& source) = 0;
+  // Whether navigations to schemes the engine does not know reach pageNavigation (and,
+  // allowed there, the desktop's opener); off by default.
+  virtual void setUnknownSchemesAllowed(bool on) = 0;
+};
+
+// What a profile reports: its cookie store's changes. Main thread.
+class WebProfileHost {
+ public:
+  virtual ~WebProfileHost() = default;
+  virtual void profileCookieAdded(const QNetworkCookie& cookie) = 0;
+  virtual void profileCookieRemoved(const QNetworkCookie& cookie) = 0;
+};
+
+// Storage, user agent and cookies shared by its pages; pages must go before it.
+class WebProfileBackend {
+ public:
+  virtual ~WebProfileBackend() = default;
+  virtual QString userAgent() const = 0;
+  virtual void setUserAgent(const QString& agent) = 0;
+  virtual void setCookie(const QNetworkCookie& cookie, const QUrl& origin) = 0;
+  virtual void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) = 0;
+  virtual void deleteAllCookies() = 0;
+  // A page shown inside `hostWidget`, reporting to `host` (both outlive the page).
+  virtual std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) = 0;
+};
+
+struct WebProfileOptions {
+  // Empty: kept in memory only, nothing written.
+  QString storageName;
+  QString storagePath;
+  QString cachePath;
+};
+
+// The plugin's root object.
+class WebEngineFactory {
+ public:
+  virtual ~WebEngineFactory() = default;
+  virtual std::unique_ptr<WebProfileBackend> createProfile(const WebProfileOptions& options,
+                                                           WebProfileHost& host) = 0;
+};
+
+}  // namespace platform::web
+
+#define HC_WEB_ENGINE_FACTORY_IID "home.companion.platform.WebEngineFactory/1"
+Q_DECLARE_INTERFACE(platform::web::WebEngineFactory, HC_WEB_ENGINE_FACTORY_IID)

@@ -1,0 +1,27 @@
+#pragma once
+// What the store map screens share: their red navigation bar with a white title and the
+// return arrow, and the long red action button.
+
+#include <QString>
+#include <functional>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MapView.h"
+#include "platform/ui/ViewController.h"
+
+namespace HMStoreScreens {
+
+// The bar of `vc`'s navigation stack: theme red, clear tint, translucent; a 200 × 40
+// title label (white, centred, Helvetica 20) and a 10 × 19 return button (tag 101)
+// running `back`. Answers the title label.
+platform::ui::Label* setUpNavigation(platform::ui::ViewController* vc, const QString& title,
+                                     std::function<void()> back);
+// Applies the bar's colours again (the stack may have changed them).
+void applyBarColors(platform::ui::ViewController* vc);
+// A store map in `parent`: standard, not following the user, the user shown, zoom 17.
+platform::ui::MapView* makeMap(QWidget* parent, const QString& objectName);
+// The long red button with a white title.
+platform::ui::Button* longButton(QWidget* parent, const QString& objectName, const QString& title);
+
+}  // namespace HMStoreScreens

@@ -1,0 +1,33 @@
+// Plugins load on first use from the search path, once; a missing plugin, or one asked for
+// as an interface it does not implement, answers null.
+
+#include "platform/core/Plugins.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/media/MediaCodecs.h"
+#include "platform/web/WebBackend.h"
+
+using platform::core::Plugins;
+
+TEST(Plugins, LoadsOnceFromTheBuildFolderAndAnswersNullForAMissingOrMismatchedOne) {
+  auto& plugins = Plugins::shared();
+  const QString file = Plugins::locate(QStringLiteral("hc_ffmpeg"));
+  ASSERT_FALSE(file.isEmpty()) << Plugins::searchPath().join(':').toStdString();
+  EXPECT_TRUE(file.endsWith(QStringLiteral("/plugins/hc_ffmpeg.so"))) << file.toStdString();
+
+  QObject* codecs = plugins.instance(QStringLiteral("hc_ffmpeg"));
+  ASSERT_NE(codecs, nullptr);
+  EXPECT_EQ(plugins.instance(QStringLiteral("hc_ffmpeg")), codecs);
+  EXPECT_NE(plugins.as<platform::media::MediaCodecs>(QStringLiteral("hc_ffmpeg")), nullptr);
+  EXPECT_EQ(plugins.as<platform::web::WebEngineFactory>(QStringLiteral("hc_ffmpeg")), nullptr);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(plugins.instance(QStringLiteral("hc_no_such_plugin")), nullptr);
+  EXPECT_EQ(plugins.instance(QStringLiteral("hc_no_such_plugin")), nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  const auto first = log.find("no plugin hc_no_such_plugin");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("no plugin hc_no_such_plugin", first + 1), std::string::npos) << log;
+}
