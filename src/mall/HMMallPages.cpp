@@ -1,5 +1,8 @@
 #include "HMMallPages.h"
 
+#include "HMActivityAddressVC.h"
+#include "HMAddressManagerVC.h"
+#include "HMAnswerFields.h"
 #include "HMBuyAccessoryVC.h"
 #include "HMMallVC.h"
 #include "HMPageRegistry.h"
@@ -13,6 +16,16 @@ void registerPages() {
       QStringLiteral("HMMallVC"), [] { return new HMMallVC; },
       {{QStringLiteral("titleName"), HMPageRegistry::textProperty(&HMMallVC::setTitleName)}});
   registry.registerPage(QStringLiteral("HMBuyAccessoryVC"), [] { return new HMBuyAccessoryVC; });
+  registry.registerPage(QStringLiteral("HMAddressManagerVC"),
+                        [] { return new HMAddressManagerVC; });
+  // Action 7: the prize delivery address of "orderId" (an empty id is refused when
+  // submitting), reporting to the asking page through its callback.
+  registry.registerCallbackActionPage(
+      HMActivityAddressVC::kAction,
+      [](const QJsonObject& args, HMPageRegistry::ScriptCallback callback) {
+        return HMActivityAddressVC::initWithOrderID_jsCallBack(
+            HMAnswerFields::text(args, "orderId"), std::move(callback));
+      });
   // The service tab's stores tile.
   registry.registerPage(QStringLiteral("HMStoreVC"), [] { return new HMStoreVC; });
 }

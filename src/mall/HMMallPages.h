@@ -1,8 +1,8 @@
 #pragma once
 // The pages of the mall that others open by name (HMPageRegistry): the mall ("HMMallVC",
-// property "titleName"), the accessory shops ("HMBuyAccessoryVC") and the stores
-// ("HMStoreVC", the service tab's stores tile). The shell
-// registers them at start-up.
+// property "titleName"), the accessory shops ("HMBuyAccessoryVC"), the stores ("HMStoreVC",
+// the service tab's stores tile), the delivery address list ("HMAddressManagerVC") and ad
+// action 7's prize address page. The shell registers them at start-up.
 
 namespace HMMallPages {
 void registerPages();

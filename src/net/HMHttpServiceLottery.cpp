@@ -67,3 +67,11 @@ void HMHttpServiceLottery::analysisWithResponseCode_ResponseString_requestName(
     }
   });
 }
+
+void HMHttpServiceLottery::responseError_requestName(const platform::net::HttpError&,
+                                                     const QString& requestName) {
+  if (requestName != kBind) return;
+  delegate_.with([](HMHttpServiceLotteryDelegate& d) {
+    d.resultOfBindAddressToActivityOrder_resultDic(1, std::nullopt);
+  });
+}

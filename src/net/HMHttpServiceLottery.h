@@ -1,8 +1,9 @@
 #pragma once
 // The festival lottery on the points server: the user's lottery record and attaching a
 // delivery address to the prize order. Results reach the delegate on the request's own
-// queue (the lottery handler moves to the main queue itself); a transport failure
-// reports nothing.
+// queue (the lottery handler moves to the main queue itself). A transport failure or
+// time-out of the lottery record reports nothing; one of the address binding reports
+// the binding's failure (flag 1, no answer), so the page waiting for it hears back.
 
 #include <QJsonObject>
 #include <optional>
@@ -41,6 +42,8 @@ class HMHttpServiceLottery : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
   platform::core::WeakDelegate<HMHttpServiceLotteryDelegate> delegate_;

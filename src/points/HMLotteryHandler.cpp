@@ -1,6 +1,25 @@
 #include "HMLotteryHandler.h"
 
+#include "HMRequestWithReceiver.h"
 #include "platform/core/Dispatch.h"
+
+namespace {
+// Holds one binding's completion and runs it once on the main thread.
+class BindReceiver : public HMHttpServiceLotteryDelegate {
+ public:
+  explicit BindReceiver(HMLotteryHandler::BindBlock block) : block_(std::move(block)) {}
+  void resultOfBindAddressToActivityOrder_resultDic(
+      int flag, const std::optional<QJsonObject>& resultDic) override {
+    HMLotteryHandler::BindBlock block = std::move(block_);
+    block_ = nullptr;
+    if (!block) return;
+    platform::core::runOnMain([block, flag, resultDic] { block(flag == 0, resultDic); });
+  }
+
+ private:
+  HMLotteryHandler::BindBlock block_;
+};
+}  // namespace
 
 std::shared_ptr<HMLotteryHandler> HMLotteryHandler::create() {
   std::shared_ptr<HMLotteryHandler> handler(new HMLotteryHandler());
@@ -27,4 +46,12 @@ void HMLotteryHandler::resultOfRequestLotteryInfo_resultDic(
 void HMLotteryHandler::resultOfBindAddressToActivityOrder_resultDic(
     int flag, const std::optional<QJsonObject>& resultDic) {
   onMain(&HMLotteryHandler::onAddressBound_, flag, resultDic);
+}
+
+void HMLotteryHandler::bindAddress_toActivityOrder_withBlock(const HMAddressInfo& address,
+                                                             const QString& orderId,
+                                                             BindBlock block) {
+  auto call = std::make_shared<HMRequestWithReceiver<HMHttpServiceLottery, BindReceiver>>(
+      std::make_shared<BindReceiver>(std::move(block)));
+  call->bindAddress_toActivityOrder(address, orderId);
 }

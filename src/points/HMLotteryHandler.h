@@ -1,7 +1,8 @@
 #pragma once
 // The festival lottery's handler as the lottery request needs it: it owns the request
 // object, is its delegate and hands both results to its listeners on the main thread.
-// The lottery overlay and the prize-address page build on it later.
+// The prize-address page binds its address through bindAddress_toActivityOrder_withBlock,
+// which makes a request of its own per call; the lottery overlay builds on it later.
 //
 // Made with create() (the request holds it as a shared delegate, so an answer arriving
 // on the request's queue never meets a handler being destroyed).
@@ -16,6 +17,9 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
                          public std::enable_shared_from_this<HMLotteryHandler> {
  public:
   using Listener = std::function<void(int flag, const std::optional<QJsonObject>& resultDic)>;
+  // (true, the answer) on success; (false, the answer when there was one) on a refusal,
+  // a request that was not sent, a transport failure or a time-out.
+  using BindBlock = std::function<void(bool ok, const std::optional<QJsonObject>& resultDic)>;
 
   static std::shared_ptr<HMLotteryHandler> create();
 
@@ -24,6 +28,12 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
   void bindAddress_toActivityOrder(const HMAddressInfo& address, const QString& orderId) {
     httpService_->bindAddress_toActivityOrder(address, orderId);
   }
+
+  // Attaches `address` to the prize order `orderId` ("bizid") through a request of its
+  // own; `block` runs once on the main thread. An address without its required fields
+  // or an empty order id is not sent and fails.
+  void bindAddress_toActivityOrder_withBlock(const HMAddressInfo& address, const QString& orderId,
+                                             BindBlock block);
 
   // Called on the main thread: the lottery record ("bizid", "name", "logistics") or
   // none, and the binding's answer. Set them on the main thread.

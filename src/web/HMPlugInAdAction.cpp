@@ -27,7 +27,8 @@ void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId, const QJsonObject&
   openRegisteredPage(actionId, args);
 }
 
-void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& args) {
+void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& args,
+                                          const QString& jsCallBack) {
   // Only pages in the registry's allow list: a name from a server makes nothing else.
   platform::ui::ViewController* page = nullptr;
   if (actionId == 2) {
@@ -35,6 +36,16 @@ void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& ar
   } else if (actionId == 6) {
     page = HMPageRegistry::sharedInstance().pageWithClassName(
         args.value(QLatin1String("clzName")).toString(), pageProperties(args));
+  } else if (actionId == 7) {
+    // The page reports to the asking web page through its bridge, by the callback's name.
+    PageFunctionCaller caller = pageFunctionCaller_;
+    page = HMPageRegistry::sharedInstance().pageForAction_callback(
+        actionId, args, [caller, jsCallBack](const QJsonArray& callArgs) {
+          if (jsCallBack.isEmpty() || !caller || !caller(jsCallBack, callArgs)) {
+            platform::core::Log::info(QStringLiteral("adaction"),
+                                      QStringLiteral("no page callback to call"));
+          }
+        });
   } else if (actionId == 8 || actionId == 101) {
     page = HMPageRegistry::sharedInstance().pageForAction(actionId, args);
   }
@@ -62,5 +73,5 @@ QJsonObject HMPlugInAdAction::pageProperties(const QJsonObject& args) {
 void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,
                                                         const QString& jsCallBack) {
   record(actionId, args, jsCallBack);
-  if (args.isObject()) openRegisteredPage(actionId, args.toObject());
+  if (args.isObject()) openRegisteredPage(actionId, args.toObject(), jsCallBack);
 }

@@ -48,6 +48,17 @@ platform::ui::ViewController* HMPageRegistry::pageForAction(qint64 actionId,
   return it == actionPages_.cend() ? nullptr : (*it)(args);
 }
 
+void HMPageRegistry::registerCallbackActionPage(qint64 actionId, CallbackPageMaker maker) {
+  if (!maker) return;
+  callbackPages_.insert(actionId, std::move(maker));
+}
+
+platform::ui::ViewController* HMPageRegistry::pageForAction_callback(
+    qint64 actionId, const QJsonObject& args, ScriptCallback callback) const {
+  const auto it = callbackPages_.constFind(actionId);
+  return it == callbackPages_.cend() ? nullptr : (*it)(args, std::move(callback));
+}
+
 bool HMPageRegistry::runAdAction(platform::ui::ViewController* host, qint64 actionId,
                                  const QJsonObject& args) const {
   if (!runner_) return false;

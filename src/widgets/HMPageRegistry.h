@@ -7,6 +7,7 @@
 // (the action table's "paraNames" / "paraValues"); a name the page did not register is
 // ignored. A service of the application context; main thread.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -23,6 +24,10 @@ class HMPageRegistry {
       std::function<void(platform::ui::ViewController* page, const QJsonValue& value)>;
   using PropertySetters = QMap<QString, PropertySetter>;
   using ArgsPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args)>;
+  // Calls the script callback of the web page that asked for an action, with `args`.
+  using ScriptCallback = std::function<void(const QJsonArray& args)>;
+  using CallbackPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args,
+                                                                        ScriptCallback callback)>;
   using AdActionRunner = std::function<void(platform::ui::ViewController* host, qint64 actionId,
                                             const QJsonObject& args)>;
 
@@ -51,6 +56,14 @@ class HMPageRegistry {
   // arguments its maker refuses.
   platform::ui::ViewController* pageForAction(qint64 actionId, const QJsonObject& args) const;
 
+  // An action whose page reports back to the web page that asked for it.
+  void registerCallbackActionPage(qint64 actionId, CallbackPageMaker maker);
+  bool hasCallbackActionPage(qint64 actionId) const { return callbackPages_.contains(actionId); }
+  // A new page for the action's arguments and the asking page's callback; none for an
+  // action without such a maker.
+  platform::ui::ViewController* pageForAction_callback(qint64 actionId, const QJsonObject& args,
+                                                       ScriptCallback callback) const;
+
   // How a screen below the action table runs one of its actions (set by the shell).
   void setAdActionRunner(AdActionRunner runner) { runner_ = std::move(runner); }
   // Runs it; answers false when no runner is set.
@@ -64,5 +77,6 @@ class HMPageRegistry {
   };
   QMap<QString, Entry> pages_;
   QMap<qint64, ArgsPageMaker> actionPages_;
+  QMap<qint64, CallbackPageMaker> callbackPages_;
   AdActionRunner runner_;
 };

@@ -401,6 +401,15 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
     reach(j, r.row);
     j.tap(r.row);
     j.expectPage(r.page, r.page);
+    if (QString(r.page) == "HMAddressManagerVC") {
+      // The stand-in's address book: an address opens in the editor.
+      j.waitGone("toastActivity");
+      j.tap("张三");
+      j.expectPage("HMAddressEditVC", "address editor");
+      j.waitFor("addressRowDelete");
+      j.tap("nav_left_return");
+      j.expectPage("HMAddressManagerVC", "back from the address editor");
+    }
     const QString way = r.way;
     if (way == "key") {
       j.tap("nav_left_return");

@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include "AccountServicesFake.h"
+#include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
 #include "PointsMallFake.h"
 #include "PointsServicesFake.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
   }
   // Points with state: a history of both kinds, the ranking, reports that earn points.
   hc::fakes::PointsServicesFake points(fake);
+  // The region tree (counties with and without towns) and an address book with state.
+  hc::fakes::AddressServicesFake addresses(fake);
+  addresses.setBook(
+      {hc::fakes::AddressServicesFake::item("1700000000", QStringLiteral("张三"), 0),
+       hc::fakes::AddressServicesFake::item("1700000001", QStringLiteral("李四"), 1, "")});
   // The mall's goods answer by category and page.
   hc::fakes::serveMall(fake);
   // The points mall's pages (the login address answers with the mall's home page) and

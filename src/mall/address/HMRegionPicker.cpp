@@ -1,0 +1,223 @@
+#include "HMRegionPicker.h"
+
+#include <QApplication>
+#include <algorithm>
+
+#include "HMAddressHandler.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Picker.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+namespace {
+qint64 clamped(qint64 row, const QList<HMRegionInfo>& list) {
+  return list.isEmpty() ? 0 : std::clamp<qint64>(row, 0, list.size() - 1);
+}
+}  // namespace
+
+QString HMRegionPicker::Choice::regionText() const {
+  return QStringLiteral("%1 %2 %3").arg(province.regionName, city.regionName, county.regionName);
+}
+
+HMRegionPicker::HMRegionPicker(QWidget* host, ConfirmBlock onConfirm, QObject* parent)
+    : QObject(parent), host_(host), onConfirm_(std::move(onConfirm)) {}
+
+HMRegionPicker::~HMRegionPicker() {
+  if (loading_ && host_) Toast::hideActivity(host_);
+}
+
+QList<HMRegionInfo>& HMRegionPicker::column(int level) {
+  switch (level) {
+    case 0:
+      return province_;
+    case 1:
+      return city_;
+    case 2:
+      return county_;
+    default:
+      return town_;
+  }
+}
+
+void HMRegionPicker::request(int level, const HMRegionInfo& parent, quint64 chain, Done done) {
+  QPointer<HMRegionPicker> self(this);
+  auto block = [self, chain, done](bool ok, const QList<HMRegionInfo>& regions) {
+    // An answer of a chain that a newer one replaced is dropped.
+    if (!self || chain != self->chain_) return;
+    done(ok, regions);
+  };
+  HMAddressHandler& handler = HMAddressHandler::sharedInstance();
+  switch (level) {
+    case 0:
+      handler.requestProvinceDataWithBlock(block);
+      break;
+    case 1:
+      handler.requestCityDataByCityID_withBlock(parent.regionID, block);
+      break;
+    case 2:
+      handler.requestCountyDataByCountyID_withBlock(parent.regionID, block);
+      break;
+    default:
+      handler.requestTownDataByTownID_withBlock(parent.regionID, block);
+      break;
+  }
+}
+
+void HMRegionPicker::clearAfter(int level, bool reload) {
+  for (int l = level + 1; l < kColumns; ++l) {
+    column(l).clear();
+    if (reload && m_pickerView_) m_pickerView_->reloadComponent(l);
+  }
+}
+
+// ---- Opening
+
+void HMRegionPicker::showAddressPickerView() {
+  if (loading_ || !host_) return;
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  loading_ = true;
+  Toast::makeActivity(host_);
+  const quint64 chain = ++chain_;
+  request(0, HMRegionInfo{}, chain, [this, chain](bool ok, const QList<HMRegionInfo>& regions) {
+    if (!ok) return openingFailed();
+    province_ = regions;
+    openFrom(0, chain);
+  });
+}
+
+void HMRegionPicker::openFrom(int level, quint64 chain) {
+  QList<HMRegionInfo>& list = column(level);
+  qint64* lows[] = {&provinceLow_, &cityLow_, &countyLow_, &townLow_};
+  *lows[level] = clamped(*lows[level], list);
+  if (level == 3) return finishOpening();
+  if (list.isEmpty()) {
+    clearAfter(level, false);
+    return finishOpening();
+  }
+  const HMRegionInfo working = list[*lows[level]];
+  request(level + 1, working, chain,
+          [this, level, chain, working](bool ok, const QList<HMRegionInfo>& regions) {
+            if (!ok) return openingFailed();
+            // A county without towns stands alone in the town column.
+            column(level + 1) =
+                level + 1 == 3 && regions.isEmpty() ? QList<HMRegionInfo>{working} : regions;
+            openFrom(level + 1, chain);
+          });
+}
+
+void HMRegionPicker::openingFailed() {
+  loading_ = false;
+  if (!host_) return;
+  Toast::hideActivity(host_);
+  Toast::show(failText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
+}
+
+void HMRegionPicker::finishOpening() {
+  loading_ = false;
+  if (!host_) return;
+  Toast::hideActivity(host_);
+  if (!m_pickerView_) {
+    m_pickerView_ = new HMPickerView(sheetTitle(), this, this, host_);
+    m_pickerView_->setObjectName(QStringLiteral("regionPicker"));
+    m_pickerView_->hide();
+  }
+  m_pickerView_->show();
+  selectRemembered();
+}
+
+// The wheels stand on the rows whose lists were loaded.
+void HMRegionPicker::selectRemembered() {
+  PickerView* wheel = m_pickerView_ ? m_pickerView_->pickerView() : nullptr;
+  if (!wheel) return;
+  const qint64 lows[] = {provinceLow_, cityLow_, countyLow_, townLow_};
+  for (int l = 0; l < kColumns; ++l) {
+    if (!column(l).isEmpty()) wheel->selectRow(int(lows[l]), l);
+  }
+}
+
+// ---- Wheels
+
+void HMRegionPicker::addressPickerView_didChangedRegion_atIndex(int level, int row) {
+  if (level < 0 || level >= 3) return;  // the town wheel loads nothing
+  wheelFrom(level, row, ++chain_);
+}
+
+void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
+  const QList<HMRegionInfo>& list = column(level);
+  if (row < 0 || row >= list.size()) return;
+  const HMRegionInfo working = list[row];
+  request(level + 1, working, chain,
+          [this, level, chain, working](bool ok, const QList<HMRegionInfo>& regions) {
+            if (!ok) return wheelFailed();
+            const int next = level + 1;
+            column(next) = next == 3 && regions.isEmpty() ? QList<HMRegionInfo>{working} : regions;
+            if (m_pickerView_) {
+              m_pickerView_->reloadComponent(next);
+              if (!column(next).isEmpty()) m_pickerView_->pickerView()->selectRow(0, next, true);
+            }
+            if (next == 3) return;
+            if (column(next).isEmpty()) {
+              clearAfter(next, true);
+              return;
+            }
+            wheelFrom(next, 0, chain);
+          });
+}
+
+void HMRegionPicker::wheelFailed() {
+  if (m_pickerView_) m_pickerView_->dismiss();
+  if (host_) Toast::show(failText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
+}
+
+// ---- Done
+
+void HMRegionPicker::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
+  qint64 rows[kColumns];
+  for (int l = 0; l < kColumns; ++l) {
+    const QVariant v = items.value(l);
+    if (!v.isValid() || v.isNull()) return;  // a column without a row confirms nothing
+    rows[l] = v.toLongLong();
+    if (rows[l] < 0 || rows[l] >= column(l).size()) return;
+  }
+  provinceLow_ = rows[0];
+  cityLow_ = rows[1];
+  countyLow_ = rows[2];
+  townLow_ = rows[3];
+  const Choice choice{province_[rows[0]], city_[rows[1]], county_[rows[2]], town_[rows[3]]};
+  if (onConfirm_) onConfirm_(choice);
+}
+
+// ---- Wheel layout
+
+int HMRegionPicker::numberOfComponentsInPickerView(PickerView&) { return kColumns; }
+
+int HMRegionPicker::numberOfRowsInComponent(PickerView&, int component) {
+  return component >= 0 && component < kColumns ? int(column(component).size()) : 0;
+}
+
+qreal HMRegionPicker::widthForComponent(PickerView&, int component) {
+  const qreal w = platform::core::DeviceInfo::shared().profile().size().width();
+  const qreal narrow = w / 4 - 10;
+  return component == 3 ? w - 3 * narrow : narrow;
+}
+
+qreal HMRegionPicker::rowHeightForComponent(PickerView&, int) { return kRowHeight; }
+
+QWidget* HMRegionPicker::viewForRow(PickerView&, int row, int component, QWidget*) {
+  auto* label = new Label;
+  label->setFont(systemFont(16));
+  label->setTextAlignment(Qt::AlignCenter);
+  setBackgroundColor(label, Qt::transparent);
+  if (component >= 0 && component < kColumns && row >= 0 && row < column(component).size()) {
+    label->setText(column(component)[row].regionName);
+  }
+  return label;
+}
+
+void HMRegionPicker::didSelectRow(PickerView&, int row, int component) {
+  addressPickerView_didChangedRegion_atIndex(component, row);
+}

@@ -1,0 +1,522 @@
+// The delivery address pages against the address fake: the list (order, marks, the add
+// button's limit, offline), the editor's batches for each case of the default mark, the
+// region picker's loading chains, and the prize address page opened by ad action 7.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "ACLanguageUtil.h"
+#include "AddressServicesFake.h"
+#include "HMActivityAddressVC.h"
+#include "HMAddressCell.h"
+#include "HMAddressEditVC.h"
+#include "HMAddressHandler.h"
+#include "HMAddressManagerVC.h"
+#include "HMPlugInAdAction.h"
+#include "HMUserData.h"
+#include "MallTestSupport.h"
+#include "platform/ui/Overlay.h"
+
+using namespace platform::ui;
+using namespace malltest;
+using accounttest::clearToasts;
+using hc::fakes::AddressServicesFake;
+using hc::fakes::RecordedRequest;
+
+namespace {
+
+const QString kFillInto = "/v1/springfestival/fillinto";
+
+QList<AlertView*> alerts() { return AlertViewTestApi::visibleAlerts(); }
+QStringList alertMessages() {
+  QStringList out;
+  for (AlertView* a : alerts()) out << a->message();
+  return out;
+}
+void closeAlerts() {
+  for (AlertView* a : alerts()) a->dismissWithClickedButtonIndex(0, false);
+  drv::processEvents();
+}
+
+struct Pages {
+  explicit Pages(const QString& profile = "375x667") : addresses(services.fake), shell(profile) {
+    ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+    shell.stackOverHome();
+  }
+  // The book as the handler holds it after a fetch.
+  void loadBook(const QJsonArray& items) {
+    addresses.setBook(items);
+    bool done = false;
+    HMAddressHandler::sharedInstance().requestAllAddressInfoWithBlock(
+        [&](bool, const std::shared_ptr<HMAddressModel>&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+  }
+  HMAddressManagerVC* openList() {
+    auto* list = new HMAddressManagerVC;
+    shell.push(list);
+    return list;
+  }
+  HMAddressEditVC* openEditor(HMAddressEditVC* editor) {
+    shell.push(editor);
+    return editor;
+  }
+  // The operations of the last book change, as (action, index, remote_id).
+  QList<std::tuple<QString, int, QString>> lastBatch() const {
+    QList<std::tuple<QString, int, QString>> out;
+    for (const RecordedRequest& r : services.fake.requests(AddressServicesFake::kSync)) {
+      if (!r.json().contains("data")) continue;
+      out.clear();
+      for (const QJsonValue& v : r.json().value("data").toArray()) {
+        const QJsonObject o = v.toObject();
+        out.append({o.value("action").toString(), o.value("index").toInt(),
+                    o.value("remote_id").toString()});
+      }
+    }
+    return out;
+  }
+  int batches() const {
+    int n = 0;
+    for (const RecordedRequest& r : services.fake.requests(AddressServicesFake::kSync)) {
+      n += r.json().contains("data") ? 1 : 0;
+    }
+    return n;
+  }
+  // Opens the picker on `page` and waits for the sheet.
+  void openPicker(HMRegionPicker* picker, const std::function<void()>& open) {
+    open();
+    ASSERT_TRUE(waitFor([&] { return !picker->isLoading(); }));
+    drv::advance(500);
+  }
+  Services services;
+  AddressServicesFake addresses;
+  Shell shell;
+};
+
+QJsonObject entry(const QString& id, int index, const QString& town = QStringLiteral("粤海街道")) {
+  return AddressServicesFake::item(id, QStringLiteral("用户") + id, index, town);
+}
+
+void fillForm(TextField* name, TextField* detail) {
+  name->setText(QStringLiteral("王五"));
+  detail->setText(QStringLiteral("科技园路 8 号"));
+}
+
+}  // namespace
+
+TEST(HMAddressPages, ListShowsTheDefaultFirstMarkedAndLimitsTheBookToFive) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Pages p(profile);
+    setOffline(false);
+    p.addresses.setBook({entry("2", 1), entry("1", 0, ""), entry("3", 1), entry("4", 1)});
+    HMAddressManagerVC* list = p.openList();
+    ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 4; }));
+    EXPECT_EQ(Toast::activityFor(list->view()), nullptr);
+    EXPECT_TRUE(list->btnAddNew()->isVisible());
+    auto* first = static_cast<HMAddressCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+    auto* second = static_cast<HMAddressCell*>(list->tableView()->cellForRowAtIndexPath({0, 1}));
+    // The default stands first; an empty town runs the parts together.
+    EXPECT_EQ(first->lbName()->text(), QStringLiteral("用户1"));
+    EXPECT_EQ(first->lbAddress()->text(),
+              QStringLiteral("[ 默认 ] 广东省深圳市南山区科技园路 1 号"));
+    EXPECT_EQ(second->lbAddress()->text(),
+              QStringLiteral("广东省深圳市南山区粤海街道科技园路 1 号"));
+    EXPECT_EQ(first->lbMobile(), nullptr);
+    drv::screenshot(QString("address_list_%1").arg(profile), p.shell.window.get());
+
+    // Four addresses: add opens the editor. Coming back fetches again.
+    list->onButtonAddClick();
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(qobject_cast<HMAddressEditVC*>(p.shell.top()));
+    p.addresses.setBook(
+        {entry("1", 0), entry("2", 1), entry("3", 1), entry("4", 1), entry("5", 1)});
+    p.shell.nav->popViewControllerAnimated(false);
+    ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 5; }));
+    // Five: the alert, no editor.
+    list->onButtonAddClick();
+    drv::advance(NavigationController::kPushDurationMs);
+    EXPECT_EQ(p.shell.top(), list);
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("最多只能保留5个地址")});
+    closeAlerts();
+    clearToasts();
+  }
+}
+
+TEST(HMAddressPages, ListOfflineOrFailingEndsItsSpinnerWithoutTheAddButton) {
+  Pages p;
+  setOffline(true);
+  HMAddressManagerVC* list = p.openList();
+  EXPECT_EQ(p.services.fake.count(AddressServicesFake::kSync), 0);
+  EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(list->btnAddNew()->isVisible());
+  EXPECT_EQ(toasts(), QStringList{ACLanguageUtil::sharedInstance().localizedStringForKey(
+                          "TOAST_NETWORK_CANNOT_WORK")});
+  clearToasts();
+  // A dropped connection ends the spinner with the failure toast.
+  setOffline(false);
+  p.services.fake.on(AddressServicesFake::kSync, FakeAnswer::dropped());
+  auto* again = p.openList();
+  ASSERT_TRUE(waitFor([&] { return toasts().contains(QStringLiteral("地址信息加载失败！")); }));
+  EXPECT_EQ(Toast::activityFor(again->view()), nullptr);
+  EXPECT_FALSE(again->btnAddNew()->isVisible());
+}
+
+TEST(HMAddressPages, EditorSendsOneBatchPerCaseOfTheDefaultMark) {
+  struct Case {
+    const char* what;
+    QJsonArray book;
+    int edit;  // index into the handler's book; -1: add
+    std::function<void(HMAddressEditVC*)> act;
+    QList<std::tuple<QString, int, QString>> sent;  // remote_id "*": the new id
+  };
+  auto tick = [](bool on) {
+    return [on](HMAddressEditVC* e) {
+      if (on != e->checkBox()->isChecked()) e->checkBox()->checkBtnOnClick();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"first add", {}, -1, {}, {{"insert", 0, "*"}}},
+      {"second add", {entry("1", 0)}, -1, {}, {{"insert", 1, "*"}}},
+      {"ticked add to two",
+       {entry("1", 0), entry("2", 1)},
+       -1,
+       tick(true),
+       {{"insert", 0, "*"}, {"update", 1, "1"}}},
+      {"ticked then unticked to none",
+       {},
+       -1,
+       [tick](HMAddressEditVC* e) {
+         tick(true)(e);
+         tick(false)(e);
+       },
+       {{"insert", 1, "*"}}},
+      {"default of three unticked",
+       {entry("1", 0), entry("2", 1), entry("3", 1)},
+       0,
+       tick(false),
+       {{"update", 1, "1"}, {"update", 0, "2"}}},
+      {"non-default ticked",
+       {entry("1", 0), entry("2", 1)},
+       1,
+       tick(true),
+       {{"update", 0, "2"}, {"update", 1, "1"}}},
+      {"name only", {entry("1", 0), entry("2", 1)}, 1, {}, {{"update", 1, "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pages p;
+    setOffline(false);
+    p.loadBook(c.book);
+    HMUserData::sharedInstance().setShUserState(2);
+    const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+    HMAddressEditVC* editor = p.openEditor(
+        c.edit < 0 ? new HMAddressEditVC : HMAddressEditVC::initWithUpdateByModel(*book[c.edit]));
+    if (c.edit < 0) {
+      // Add mode: the box shows, the delete row does not.
+      EXPECT_TRUE(editor->checkBox()->isVisible());
+      EXPECT_EQ(editor->tableView()->numberOfRowsInSection(1), 0);
+      p.openPicker(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+      editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+      drv::advance(500);
+    }
+    fillForm(editor->nameField(), editor->detailAddrField());
+    if (c.act) c.act(editor);
+    // A double tap sends once.
+    ASSERT_TRUE(drv::tap(editor->saveButton()));
+    ASSERT_TRUE(drv::tap(editor->saveButton()));
+    ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }));
+    drv::advance(1000);
+    EXPECT_EQ(p.batches(), 1);
+    auto sent = p.lastBatch();
+    ASSERT_EQ(sent.size(), c.sent.size());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(std::get<0>(sent[i]), std::get<0>(c.sent[i]));
+      EXPECT_EQ(std::get<1>(sent[i]), std::get<1>(c.sent[i]));
+      if (std::get<2>(c.sent[i]) != "*") EXPECT_EQ(std::get<2>(sent[i]), std::get<2>(c.sent[i]));
+    }
+    // Only the first address of an empty book earns points.
+    if (c.edit < 0 && c.book.isEmpty()) {
+      EXPECT_TRUE(waitFor([&] { return p.services.fake.count("/v1/point/actionrpt") > 0; }));
+    } else {
+      EXPECT_EQ(p.services.fake.count("/v1/point/actionrpt"), 0);
+    }
+    clearToasts();
+  }
+}
+
+TEST(HMAddressPages, EditorDeletesAndGuardsTheOnlyDefault) {
+  Pages p;
+  setOffline(false);
+  // The only default cannot be unticked.
+  p.loadBook({entry("1", 0)});
+  auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+  HMAddressEditVC* only = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+  only->checkBox()->checkBtnOnClick();
+  EXPECT_TRUE(only->checkBox()->isChecked());
+  EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("唯一默认地址不能取消")});
+  closeAlerts();
+  // Deleting the only address: one "delete".
+  only->onDeleteBtnClick();
+  only->onDeleteBtnClick();
+  ASSERT_TRUE(waitFor([&] { return p.shell.top() != only; }));
+  EXPECT_EQ(p.batches(), 1);
+  EXPECT_EQ(p.lastBatch(), (QList<std::tuple<QString, int, QString>>{{"delete", 0, "1"}}));
+
+  // Deleting the default of two hands the mark to the second.
+  p.loadBook({entry("1", 0), entry("2", 1)});
+  book = HMAddressHandler::sharedInstance().addressModel()->address();
+  HMAddressEditVC* editor = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+  // The delete row asks first.
+  editor->didSelectRowAtIndexPath(*editor->tableView(), {1, 0});
+  EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("确定要删除这个地址?")});
+  ASSERT_TRUE(drv::tap(alerts().value(0)->buttonAtIndex(1)));
+  ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }));
+  EXPECT_EQ(p.lastBatch(),
+            (QList<std::tuple<QString, int, QString>>{{"delete", 0, "1"}, {"update", 0, "2"}}));
+}
+
+TEST(HMAddressPages, EditorChecksInOrderRetriesWithANewIdAndGuardsRowTaps) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Pages p(profile);
+    setOffline(false);
+    p.loadBook({entry("1", 0)});
+    // Edit mode: the stored address, the ticked box and the delete row.
+    const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+    HMAddressEditVC* stored = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+    EXPECT_EQ(stored->nameField()->text(), QStringLiteral("用户1"));
+    EXPECT_TRUE(stored->checkBox()->isChecked());
+    EXPECT_EQ(stored->tableView()->numberOfRowsInSection(1), 1);
+    drv::screenshot(QString("address_edit_%1").arg(profile), p.shell.window.get());
+    p.shell.nav->popViewControllerAnimated(false);
+    drv::processEvents();
+    // In English the delete row's title is whole.
+    ACLanguageUtil::sharedInstance().setLanguage("en");
+    stored = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+    auto* deleteRow = stored->view()->findChild<TableViewCell*>("addressRowDelete");
+    ASSERT_TRUE(deleteRow);
+    auto* deleteTitle = deleteRow->contentView()->findChild<Label*>();
+    ASSERT_TRUE(deleteTitle);
+    EXPECT_GE(deleteTitle->width(), deleteTitle->sizeHint().width());
+    drv::screenshot(QString("address_edit_en_%1").arg(profile), p.shell.window.get());
+    p.shell.nav->popViewControllerAnimated(false);
+    drv::processEvents();
+    ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+
+    HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
+    drv::screenshot(QString("address_add_%1").arg(profile), p.shell.window.get());
+    editor->onSaveBtnClicked();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请输入姓名")});
+    clearToasts();
+
+    // Two taps on the region row within 0.5 s open the picker once.
+    editor->didSelectRowAtIndexPath(*editor->tableView(), {0, 1});
+    editor->didSelectRowAtIndexPath(*editor->tableView(), {0, 2});
+    ASSERT_TRUE(waitFor([&] { return !editor->regionPicker()->isLoading(); }));
+    drv::advance(500);
+    EXPECT_EQ(p.services.fake.count(AddressServicesFake::kProvince), 1);
+    drv::screenshot(QString("address_region_sheet_%1").arg(profile), p.shell.window.get());
+    editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+    drv::advance(500);
+    EXPECT_EQ(editor->regionLabel()->text(), QStringLiteral("广东省 深圳市 南山区"));
+    EXPECT_EQ(editor->townLabel()->text(), QStringLiteral("粤海街道"));
+
+    // A refused add keeps the page; the retry gets a new id.
+    fillForm(editor->nameField(), editor->detailAddrField());
+    p.services.fake.queue(AddressServicesFake::kSync, FakeAnswer::json(QJsonObject{{"code", 5}}));
+    editor->onSaveBtnClicked();
+    ASSERT_TRUE(waitFor([&] { return toasts().contains(QStringLiteral("添加地址失败")); }));
+    EXPECT_EQ(p.shell.top(), editor);
+    const QString firstId = std::get<2>(p.lastBatch().value(0));
+    drv::advance(2000);
+    editor->onSaveBtnClicked();
+    ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }));
+    EXPECT_NE(std::get<2>(p.lastBatch().value(0)), firstId);
+    drv::advance(1000);
+  }
+}
+
+TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
+  Pages p;
+  setOffline(false);
+  p.loadBook({});
+  HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
+  HMRegionPicker* picker = editor->regionPicker();
+  p.services.fake.clearRequests();
+  p.openPicker(picker, [&] { editor->showAddressPickerView(); });
+  QStringList order;
+  for (const RecordedRequest& r : p.services.fake.requests()) order << r.path.section('/', -1);
+  EXPECT_EQ(order, (QStringList{"province", "city", "county", "town"}));
+  PickerView* wheel = picker->m_pickerView()->pickerView();
+
+  // Province 1 (北京市) → its city → 朝阳区, which has no towns: it stands alone.
+  wheel->selectRow(1, 0);
+  picker->didSelectRow(*wheel, 1, 0);
+  ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "110105"; }));
+  EXPECT_EQ(picker->town().size(), 1);
+  EXPECT_EQ(wheel->selectedRowInComponent(1), 0);
+  // 海南省's city has no counties: the later columns empty, Done confirms nothing.
+  wheel->selectRow(2, 0);
+  picker->didSelectRow(*wheel, 2, 0);
+  ASSERT_TRUE(waitFor([&] { return picker->county().isEmpty() && !picker->city().isEmpty(); }));
+  EXPECT_TRUE(picker->town().isEmpty());
+  picker->m_pickerView()->pickerDoneClicked();
+  drv::advance(500);
+  EXPECT_TRUE(editor->regionLabel()->text().isEmpty());
+
+  // A stale answer is dropped: the slow cities of 广东省 come after those of 江苏省.
+  p.openPicker(picker, [&] { editor->showAddressPickerView(); });
+  p.services.fake.queue(
+      AddressServicesFake::kCity,
+      FakeAnswer::json(
+          QJsonObject{{"code", 0},
+                      {"data", QJsonArray{QJsonObject{{"region_id", "x"}, {"region_name", "旧"}}}}})
+          .after(300));
+  picker->didSelectRow(*wheel, 0, 0);
+  wheel->selectRow(5, 0);
+  picker->didSelectRow(*wheel, 5, 0);
+  ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "320101001"; }));
+  drv::advance(400);
+  waitFor([&] { return p.services.fake.openConnections() == 0; });
+  EXPECT_EQ(picker->city().value(0).regionName, QStringLiteral("江苏1市"));
+  // The town wheel loads nothing; confirm (5, 2, 1, 0).
+  const int before = p.services.fake.requests().size();
+  picker->didSelectRow(*wheel, 1, 3);
+  EXPECT_EQ(p.services.fake.requests().size(), before);
+  wheel->selectRow(2, 1);
+  picker->didSelectRow(*wheel, 2, 1);
+  ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "320301001"; }));
+  wheel->selectRow(1, 2);
+  picker->didSelectRow(*wheel, 1, 2);
+  ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "320302001"; }));
+  picker->pickerView_didSelectItems(picker->m_pickerView(), {5, 2, 1, 0});
+  EXPECT_EQ(editor->regionLabel()->text(), QStringLiteral("江苏省 江苏3市 江苏3市2区"));
+  EXPECT_EQ(editor->addressModel().regionID(), "320302001");
+  picker->m_pickerView()->dismiss();
+  drv::advance(500);
+
+  // Reopening loads the lists of the confirmed rows.
+  p.services.fake.clearRequests();
+  p.openPicker(picker, [&] { editor->showAddressPickerView(); });
+  QStringList asked;
+  for (const RecordedRequest& r : p.services.fake.requests()) asked << r.query("regionid");
+  EXPECT_EQ(asked, (QStringList{QString(), "32", "3203", "320302"}));
+
+  // A failed city request after a wheel move closes the sheet with the toast.
+  p.services.fake.queue(AddressServicesFake::kCity, FakeAnswer::json(QJsonObject{}, 500));
+  picker->didSelectRow(*wheel, 0, 0);
+  ASSERT_TRUE(waitFor([] { return toasts().contains(HMRegionPicker::failText()); }));
+  drv::advance(500);
+  EXPECT_FALSE(picker->m_pickerView()->isVisible());
+}
+
+TEST(HMAddressPages, PrizePageFromActionSevenSubmitsOnceAndReportsToThePage) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    Pages p(profile);
+    setOffline(false);
+    QList<QPair<QString, QJsonArray>> called;
+    HMPlugInAdAction action(p.shell.top());
+    action.setPageFunctionCaller([&](const QString& name, const QJsonArray& args) {
+      called.append({name, args});
+      return true;
+    });
+    action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-9"}}, "onAddress");
+    drv::advance(NavigationController::kPushDurationMs);
+    auto* page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->orderID(), "B-9");
+    drv::screenshot(QString("prize_address_%1").arg(profile), p.shell.window.get());
+
+    // The mobile rule, after the name.
+    page->onSaveBtnClicked();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("请输入姓名")});
+    clearToasts();
+    page->nameField()->setText(QStringLiteral("王五"));
+    for (const auto& [mobile, ok] : std::vector<std::pair<QString, bool>>{{"13912345678", true},
+                                                                          {"15512345678", true},
+                                                                          {"14712345678", true},
+                                                                          {"15412345678", false},
+                                                                          {"14612345678", false},
+                                                                          {"1391234567", false},
+                                                                          {"1391234567a", false}}) {
+      SCOPED_TRACE(mobile.toStdString());
+      page->mobileField()->setText(mobile);
+      page->onSaveBtnClicked();
+      EXPECT_EQ(toasts().value(0),
+                ok ? QStringLiteral("请选择所在地区") : QStringLiteral("手机号码格式错误"));
+      clearToasts();
+    }
+    page->mobileField()->setText("14712345678");
+    p.openPicker(page->regionPicker(), [&] { page->showAddressPickerView(); });
+    page->regionPicker()->m_pickerView()->pickerDoneClicked();
+    drv::advance(500);
+    page->detailAddrField()->setText(QStringLiteral("科技园路 8 号"));
+
+    // Refused: the toast, no call. Then success: one call, one request, the page closes.
+    p.services.fake.on(kFillInto, FakeAnswer::json(QJsonObject{{"code", 3}}));
+    page->onSaveBtnClicked();
+    ASSERT_TRUE(waitFor([] { return toasts().contains(QStringLiteral("订单提交失败，请重试")); }));
+    EXPECT_TRUE(called.isEmpty());
+    p.services.fake.on(kFillInto, FakeAnswer::json(QJsonObject{{"code", 0}}));
+    ASSERT_TRUE(drv::tap(page->submitButton()));
+    ASSERT_TRUE(drv::tap(page->submitButton()));
+    ASSERT_TRUE(waitFor([&] { return !called.isEmpty(); }));
+    drv::advance(1000);
+    EXPECT_EQ(p.services.fake.count(kFillInto), 2);
+    ASSERT_EQ(called.size(), 1);
+    EXPECT_EQ(called[0].first, "onAddress");
+    EXPECT_EQ(called[0].second, (QJsonArray{7, "success"}));
+    EXPECT_NE(p.shell.top(), page);
+    const RecordedRequest bind = *p.services.fake.last(kFillInto);
+    EXPECT_EQ(bind.query("bizid"), "B-9");
+    const QJsonObject item = bind.json();
+    EXPECT_EQ(item.value("index").toInt(-1), 0);
+    EXPECT_EQ(item.value("action").toString("x"), "");
+    EXPECT_EQ(item.value("remote_id").toString("x"), "");
+    EXPECT_EQ(item.value("phonenum").toString(), "14712345678");
+    EXPECT_EQ(item.value("county").toString(), QStringLiteral("南山区"));
+    clearToasts();
+  }
+}
+
+TEST(HMAddressPages, PrizePageCancelDroppedAndMissingOrderNeverCallThePage) {
+  Pages p;
+  setOffline(false);
+  int calls = 0;
+  HMPlugInAdAction action(p.shell.top());
+  action.setPageFunctionCaller([&](const QString&, const QJsonArray&) { return ++calls > 0; });
+  // Cancel.
+  action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-1"}}, "cb");
+  drv::advance(NavigationController::kPushDurationMs);
+  auto* page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(drv::tap(page->cancelButton()));
+  drv::advance(1000);
+  EXPECT_NE(p.shell.top(), page);
+  // No order id, and a dropped connection: "订单提交失败，请重试", nothing sent for the first.
+  for (const bool withOrder : {false, true}) {
+    SCOPED_TRACE(withOrder);
+    p.services.fake.on(kFillInto, FakeAnswer::dropped());
+    action.onAdActionWithId_args_jsCallBack(
+        7, withOrder ? QJsonObject{{"orderId", "B-2"}} : QJsonObject{}, "cb");
+    drv::advance(NavigationController::kPushDurationMs);
+    auto* form = qobject_cast<HMActivityAddressVC*>(p.shell.top());
+    ASSERT_TRUE(form);
+    form->nameField()->setText(QStringLiteral("王五"));
+    form->mobileField()->setText("13912345678");
+    p.openPicker(form->regionPicker(), [&] { form->showAddressPickerView(); });
+    form->regionPicker()->m_pickerView()->pickerDoneClicked();
+    drv::advance(500);
+    form->detailAddrField()->setText("No. 8");
+    form->onSaveBtnClicked();
+    ASSERT_TRUE(waitFor([] { return toasts().contains(QStringLiteral("订单提交失败，请重试")); }));
+    EXPECT_EQ(Toast::activityFor(form->view()), nullptr);
+    EXPECT_EQ(p.services.fake.count(kFillInto) > 0, withOrder);
+    EXPECT_EQ(p.shell.top(), form);
+    clearToasts();
+    p.shell.nav->popViewControllerAnimated(false);
+  }
+  EXPECT_EQ(calls, 0);
+}
