@@ -70,12 +70,14 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   QStringList opened;
   HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
   const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
-                            "homecompanion://open?page=1", "tel:10086", "tel:+86400*1#"};
+                            "homecompanion://open?page=1", "tel:10086", "tel:+86400*1#",
+                            "tel://400-800 1234"};
   const QStringList refused{"file:///etc/passwd",
                             "javascript:alert(1)",
                             "tel:",
                             "tel:10086;phone-context=x",
-                            "tel://10086",
+                            "tel://",
+                            "tel://10086;x",
                             "tel:10086?a=b",
                             "smb://host/share",
                             "http:no-host",
