@@ -488,10 +488,20 @@ TEST(Journeys, LogOutAndLogInAgain) {
 // The stores page from the service tab's tile: its location bar opens the place picker;
 // a tap on the map and OK bring the chosen place's address back to the bar.
 TEST(Journeys, StoresPlacePicker) {
-  Journey j("stores");
+  // The phone stands in Shenzhen, near the sample store: the picker's first fix and the
+  // tapped place both have addresses. The first-use city alert comes first.
+  Journey::Options o;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
+  Journey j("stores", o);
   j.launch();
   openTab(j, kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
+  const auto alerts = [&] { return j.state().value("alerts").toArray(); };
+  if (j.waitUntil([&] { return !alerts().isEmpty(); }, 5000)) {
+    const QRect w = j.window();
+    j.tapAt(QPoint(w.left() + 20, w.top() + w.height() / 5));
+    ASSERT_TRUE(j.waitUntil([&] { return alerts().isEmpty(); }));
+  }
   for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
     j.wheel(j.window().center(), 4);
   }
@@ -500,12 +510,19 @@ TEST(Journeys, StoresPlacePicker) {
   j.tap("localView");
   j.expectPage("HMStoreLocalVC", "place picker");
   j.waitFor("storeLocalMap");
+  const QString placeholder = QStringLiteral("请选择您的地址");
+  const auto shown = [&] { return j.find("localAddress").value("text").toString(); };
+  ASSERT_TRUE(j.waitUntil([&] { return shown() != placeholder; })) << "no address for the fix";
+  const QString first = shown();
+  j.shot("the phone's place");
+  // A tap counts once the double-tap window has passed; a place nearby may well have the
+  // same district's address, so the wait ends either way.
   j.tapIn("storeLocalMap", 0.7, 0.3);
+  j.waitUntil([&] { return shown() != first; }, 1500);
+  const QString chosen = shown();
   j.shot("a place tapped");
   j.tap("btnDetermine");
   j.expectPage("HMStoreVC", "place chosen");
-  EXPECT_TRUE(j.waitUntil([&] {
-    return j.find("localAddress").value("text").toString() != QStringLiteral("请选择您的地址");
-  }));
+  EXPECT_TRUE(j.waitUntil([&] { return shown() == chosen; })) << shown().toStdString();
   j.shot("the chosen place's address");
 }
