@@ -2,24 +2,20 @@
 
 #include <QPointer>
 
+#include "HMAnswerFields.h"
 #include "HMHttpServiceOrder.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
 
+// Fields read the way every record of the services reads them.
 QString text(const QJsonObject& o, const char* key) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  if (v.isString()) return v.toString();
-  if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
-  return QString();
+  return HMAnswerFields::text(o, QLatin1String(key));
 }
 
 qint64 number(const QJsonObject& o, const char* key) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  if (v.isDouble()) return qint64(v.toDouble());
-  if (v.isString()) return v.toString().trimmed().toLongLong();
-  return 0;
+  return HMAnswerFields::integerOr0(o, QLatin1String(key));
 }
 
 template <typename T>
