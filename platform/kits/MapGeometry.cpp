@@ -26,7 +26,8 @@ MapPoint mapPointForCoordinate(const GeoPosition& c) {
   const double lat = std::clamp(c.latitude, -kMaxLatitude, kMaxLatitude);
   const double lng = std::clamp(c.longitude, -180.0, 180.0);
   const double s = std::sin(lat * kPi / 180.0);
-  const double y = 0.5 - std::log((1 + s) / (1 - s)) / (4 * kPi);
+  // The rounded latitude bound projects a hair past the plane's edge; keep it on the plane.
+  const double y = std::clamp(0.5 - std::log((1 + s) / (1 - s)) / (4 * kPi), 0.0, 1.0);
   return MapPoint{(lng + 180.0) / 360.0 * kWorldSize, y * kWorldSize};
 }
 

@@ -46,6 +46,9 @@ TEST(MapGeometry, CoordinatesRoundTripAndBoxesNormalise) {
   EXPECT_EQ(mapPointForCoordinate({0, 0}), (MapPoint{kWorldSize / 2, kWorldSize / 2}));
   // North is up: a higher latitude has a smaller y.
   EXPECT_LT(mapPointForCoordinate({23, 113}).y, mapPointForCoordinate({22, 113}).y);
+  // The poles and beyond stay on the plane's edges.
+  EXPECT_EQ(mapPointForCoordinate({86.5, 180}), (MapPoint{kWorldSize, 0}));
+  EXPECT_EQ(mapPointForCoordinate({-90, -180}), (MapPoint{0, kWorldSize}));
 
   const MapRect flipped{{10, 50}, 30, -40};
   EXPECT_EQ(flipped.normalized(), (MapRect{{10, 10}, 30, 40}));
