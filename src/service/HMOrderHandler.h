@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class HMHttpServiceOrder;
 
@@ -106,6 +107,10 @@ struct HMOrderCommentsModel {
   QString orderDevice;
   static HMOrderCommentsModel fromJson(const QJsonObject& o);
 };
+
+// One order of the user's order list: a record of any of the four kinds.
+using HMOrderRecord =
+    std::variant<HMInstallOrderModel, HMCleanOrderModel, HMIntegralOrderModel, HMNewOrder>;
 
 // The handler's four lists, empty until their first conversion.
 struct HMOrderModel {

@@ -57,7 +57,7 @@ void payOrderWithInfo_notifyURL(const QJsonObject& info, const QString& notify, 
                                                                          std::move(block));
 }
 
-void payOrder(qint64 type, const QString& text, Callback callback) {
+void payOrder(qint64 type, const QString& text, Callback callback, Busy busy) {
   if (text.isEmpty()) {
     if (callback) callback(0);
     return;
@@ -71,8 +71,10 @@ void payOrder(qint64 type, const QString& text, Callback callback) {
     if (callback) callback(0);
     return;
   }
+  if (busy) busy(true);
   HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(
-      info, notifyURL(), [callback](int code, const QString&) {
+      info, notifyURL(), [callback, busy](int code, const QString&) {
+        if (busy) busy(false);
         if (callback) {
           if (code == 0) callback(1);
           if (code == -1 || code == -2) callback(0);

@@ -25,8 +25,10 @@ bool isAllowedNotifyURL(const QString& url);
 // and "totalPayment"). No text, or text that is no JSON object or lacks one of those:
 // callback 0 at once, no alert. Another type: nothing at all. Else the payment; code 0
 // calls back 1, -1 and -2 call back 0, other codes call back nothing; the result alert
-// follows every code.
-void payOrder(qint64 type, const QString& text, Callback callback);
+// follows every code. `busy`, when given, hears true as the payment is sent to WeChat Pay
+// and false as its result arrives (before the callback and the alert).
+using Busy = std::function<void(bool busy)>;
+void payOrder(qint64 type, const QString& text, Callback callback, Busy busy = {});
 
 // Pays `info` and tells `notify` the outcome; a notification address that is not allowed
 // ends the payment with -1 without asking WeChat Pay. The block gets the code and the

@@ -82,12 +82,7 @@ bool HMServiceBookingBase::isPageOf(const QUrl& url, const QString& role, const 
 
 void HMServiceBookingBase::makeBridge() {
   if (bridge_) return;
-  bridge_ = std::make_unique<platform::web::ScriptBridge>();
-  HMServiceBridge::setUp(*bridge_);
-  connect(bridge_.get(), &platform::web::ScriptBridge::pageError, this, [](const QString& message) {
-    platform::core::Log::warn(QStringLiteral("service"),
-                              QStringLiteral("异常信息：%1").arg(message));
-  });
+  bridge_ = HMServiceBridge::makeBridge();
 }
 
 void HMServiceBookingBase::viewDidLoad() {

@@ -31,6 +31,27 @@ void setUp(ScriptBridge& bridge) {
   bridge.setObjectNames({QStringLiteral("NativeEnvironment"), QStringLiteral("NativeMedia")});
 }
 
+std::unique_ptr<ScriptBridge> makeBridge() {
+  auto bridge = std::make_unique<ScriptBridge>();
+  setUp(*bridge);
+  QObject::connect(bridge.get(), &ScriptBridge::pageError, bridge.get(),
+                   [](const QString& message) {
+                     platform::core::Log::warn(QStringLiteral("service"),
+                                               QStringLiteral("异常信息：%1").arg(message));
+                   });
+  return bridge;
+}
+
+namespace {
+void addPayOrder(ScriptBridge& bridge, std::function<void(qint64, const QString&)> pay) {
+  bridge.addFunction(QStringLiteral("payOrder"), ScriptBridge::Kind::Async,
+                     [pay](const QJsonArray& args) {
+                       pay(qint64(args.at(0).toDouble()), textArg(args, 1));
+                       return kNoValue;
+                     });
+}
+}  // namespace
+
 void exportAZ(ScriptBridge& bridge, JSObjcAZDelegate* target) {
   bridge.addFunction(QStringLiteral("log"), ScriptBridge::Kind::Async,
                      [target](const QJsonArray& args) {
@@ -41,11 +62,11 @@ void exportAZ(ScriptBridge& bridge, JSObjcAZDelegate* target) {
                      [target](const QJsonArray&) { return QJsonValue(target->getOS()); });
   bridge.addFunction(QStringLiteral("getVersion"), ScriptBridge::Kind::Sync,
                      [target](const QJsonArray&) { return QJsonValue(target->getVersion()); });
-  bridge.addFunction(QStringLiteral("payOrder"), ScriptBridge::Kind::Async,
-                     [target](const QJsonArray& args) {
-                       target->payOrder(qint64(args.at(0).toDouble()), textArg(args, 1));
-                       return kNoValue;
-                     });
+  addPayOrder(bridge, [target](qint64 type, const QString& text) { target->payOrder(type, text); });
+}
+
+void exportOrder(ScriptBridge& bridge, JSObjcOrderDelegate* target) {
+  addPayOrder(bridge, [target](qint64 type, const QString& text) { target->payOrder(type, text); });
 }
 
 void exportWX(ScriptBridge& bridge, JSObjcWXDelegate* target) {

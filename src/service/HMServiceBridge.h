@@ -4,6 +4,7 @@
 // at once; the others run after the call, on the main queue.
 
 #include <QString>
+#include <memory>
 
 namespace platform::web {
 class ScriptBridge;
@@ -33,12 +34,24 @@ class JSObjcWXDelegate : public JSObjcAZDelegate {
   virtual void playAudioWithUrl(const QString& url) = 0;
 };
 
+// The order detail's set: "payOrder" alone.
+class JSObjcOrderDelegate {
+ public:
+  virtual ~JSObjcOrderDelegate() = default;
+  // Type 0 is WeChat Pay; the text is the order as JSON. The outcome comes back through
+  // the page's "callback_payOrder".
+  virtual void payOrder(qint64 type, const QString& text) = 0;
+};
+
 namespace HMServiceBridge {
 
 // The global names the page finds the functions under.
 void setUp(platform::web::ScriptBridge& bridge);
+// A bridge set up with those names whose page errors go to the log ("异常信息：…").
+std::unique_ptr<platform::web::ScriptBridge> makeBridge();
 // Adds the functions of each set (the same object answers them).
 void exportAZ(platform::web::ScriptBridge& bridge, JSObjcAZDelegate* target);
 void exportWX(platform::web::ScriptBridge& bridge, JSObjcWXDelegate* target);
+void exportOrder(platform::web::ScriptBridge& bridge, JSObjcOrderDelegate* target);
 
 }  // namespace HMServiceBridge

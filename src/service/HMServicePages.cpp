@@ -4,6 +4,7 @@
 #include "HMInstallMaintenVC.h"
 #include "HMInstallServiceVC.h"
 #include "HMMaintenceServiceVC.h"
+#include "HMOrderManagerVC.h"
 #include "HMPageRegistry.h"
 
 namespace HMServicePages {
@@ -18,6 +19,8 @@ void registerPages() {
                         [] { return new HMApplianceCleanVC; });
   registry.registerPage(QStringLiteral("HMInstallMaintenVC"),
                         [] { return new HMInstallMaintenVC; });
+  // The mine tab's orders row opens the order list through the registry.
+  registry.registerPage(QStringLiteral("HMOrderManagerVC"), [] { return new HMOrderManagerVC; });
 }
 
 }  // namespace HMServicePages

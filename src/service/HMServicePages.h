@@ -1,6 +1,6 @@
 #pragma once
 // The service module's part of start-up: the booking pages and the installation order
-// page, which outside data opens by class name.
+// page, which outside data opens by class name, and the order list the mine tab opens.
 
 namespace HMServicePages {
 

@@ -361,6 +361,44 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.expectPage("HMServiceVC", "service tab at last");
 }
 
+// The orders from the mine tab: the stand-in's sample orders, an order-centre order's
+// page, then the ratings: the bound mobile's orders, a level chosen and sent.
+TEST(Journeys, OrdersDetailAndRatings) {
+  Journey j("orders");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineRow0_1");
+  j.expectPage("HMOrderManagerVC", "orders");
+  j.waitFor("德澜移动商城");
+  j.shot("orders listed");
+  j.tap("德澜移动商城");
+  j.expectPage("HMOrderDetailVC", "an order-centre order");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return !j.webRequests().filter("/v1/orderinfo/detail-view").isEmpty(); }));
+  j.waitGone("toastActivity");
+  j.shot("order detail loaded");
+  j.tap("nav_left_return");
+  j.expectPage("HMOrderManagerVC", "back at the orders");
+  j.tap("btnComment");
+  j.expectPage("HMOrderCommentsVC", "ratings");
+  j.tap("btnSearch");
+  j.waitFor("btn_comment");
+  j.shot("orders to rate");
+  j.tap("评价");
+  j.expectPage("HMCommentsDetailVC", "rating an order");
+  j.tap("commentLevel100");
+  j.tap("btnSubmitComment");
+  j.expectPage("HMOrderCommentsVC", "rated");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/cgi-bin/ahorderinfo/evaluation.cgi").isEmpty(); }));
+  j.shot("order rated");
+  j.tap("nav_left_return");
+  j.expectPage("HMOrderManagerVC", "orders again");
+  j.tap("nav_left_return");
+  j.expectPage("HMMoreVC", "mine tab at last");
+}
+
 // The mine tab on the small screen: it scrolls to its last rows, every row opens a page
 // and comes back (the bar's key, Escape, the edge swipe), the language goes to English,
 // Chinese and English again, and the about page's web pages open and close.

@@ -13,6 +13,7 @@
 #include "HMServiceWebView.h"
 #include "HMUserData.h"
 #include "HMWXPaymentManager.h"
+#include "ServiceTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
 #include "platform/core/NotificationCenter.h"
@@ -112,15 +113,8 @@ int lastPointsAction(WebServicesFake& fake) {
   return r->json().value("action").toArray().at(0).toObject().value("action_id").toInt();
 }
 
-QStringList alertTexts() {
-  QStringList out;
-  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts()) out << a->message();
-  return out;
-}
-void closeAlerts() {
-  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts())
-    a->dismissWithClickedButtonIndex(0, false);
-}
+using servicetest::alertTexts;
+using servicetest::closeAlerts;
 
 TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
   Stage s;

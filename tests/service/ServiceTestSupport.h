@@ -8,10 +8,12 @@
 #include <QList>
 #include <memory>
 
+#include "../platform/ui/UiTestSupport.h"
 #include "HMFile.h"
 #include "HMPageRegistry.h"
 #include "HMServerHandler.h"
 #include "platform/core/Clock.h"
+#include "platform/ui/Overlay.h"
 
 namespace servicetest {
 
@@ -73,5 +75,16 @@ struct ActionLog {
   ~ActionLog() { HMPageRegistry::sharedInstance().setAdActionRunner({}); }
   std::shared_ptr<QList<RanAction>> ran = std::make_shared<QList<RanAction>>();
 };
+
+// The messages of the alerts on screen; closing them.
+inline QStringList alertTexts() {
+  QStringList out;
+  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts()) out << a->message();
+  return out;
+}
+inline void closeAlerts() {
+  for (auto* a : platform::ui::AlertViewTestApi::visibleAlerts())
+    a->dismissWithClickedButtonIndex(0, false);
+}
 
 }  // namespace servicetest

@@ -198,6 +198,117 @@ void serveServicePages(hc::fakes::WebServicesFake& fake) {
     return servicePageAnswer("进度查询", list);
   });
 }
+// The user's orders: installation, cleaning and order-centre orders of every type (the
+// first page of the order centre; later pages are empty), orders to rate, and the detail
+// pages the order list opens.
+void serveOrders(hc::fakes::WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  fake.on("/azwx_v5/order/getOrders.do",
+          FakeAnswer::json(QJsonObject{
+              {"code", 0},
+              {"data", QJsonArray{QJsonObject{{"orderResult", "AZ20160504001"},
+                                              {"productNumber", 2},
+                                              {"appointment", "2016-05-04 09:00:00"},
+                                              {"orderStatus", 1},
+                                              {"customerName", "张三"},
+                                              {"customerPhone", "13800000000"},
+                                              {"customerDetailAddr", "科技园南路 1 号"}},
+                                  QJsonObject{{"orderResult", "WX20160428002"},
+                                              {"productNumber", 1},
+                                              {"appointment", "2016-04-28 14:00:00"},
+                                              {"orderStatus", 3},
+                                              {"customerName", "张三"},
+                                              {"customerPhone", "13800000000"}}}}}));
+  fake.on(
+      "/1.0/user/orderlist.json",
+      FakeAnswer::json(QJsonObject{
+          {"data", QJsonObject{{"order_list", QJsonArray{QJsonObject{
+                                                  {"id", 2001},
+                                                  {"order_no", "C2001"},
+                                                  {"order_detail_short_text", "空调清洗 × 1，挂机"},
+                                                  {"create_time", "2016-05-03 10:00:00"},
+                                                  {"booking_service_time", "2016-05-06 上午"},
+                                                  {"order_status_name_for_customer", "待支付"},
+                                                  {"contact_name", "张三"},
+                                                  {"contact_mobile", "13800000000"}}}}}}}));
+  fake.on("/v1/orderinfo/list", [](const RecordedRequest& r) {
+    QJsonArray orders;
+    if (r.query(QStringLiteral("start")).toInt() == 0) {
+      const struct {
+        int type;
+        const char* id;
+        const char* summary;
+        const char* status;
+        qint64 tick;
+        const char* goods;
+      } samples[] = {
+          {1, "M1001", "积分兑换：电视遥控器", "已发货", 1462600000, nullptr},
+          {2, "M1002", "晒单有礼", "已完成", 1462100000, nullptr},
+          {3, "M1003", "油烟机清洗", "待上门", 1461900000, nullptr},
+          {4, "M1004", "电视挂装", "已受理", 1461700000, nullptr},
+          {5, "M1005", "冰箱维修", "正在派工", 1461500000, nullptr},
+          {6, "M1006", "", "已签收", 1461300000, "红外遥控发射器"},
+      };
+      for (const auto& s : samples) {
+        QJsonObject o{{"orderid", s.id},
+                      {"bizid", QStringLiteral("biz-%1").arg(s.type)},
+                      {"order_type", s.type},
+                      {"order_status", s.status},
+                      {"order_summary", s.summary},
+                      {"order_tick", s.tick}};
+        if (s.goods) o.insert("customer", QJsonObject{{"goods_name", s.goods}});
+        orders.append(o);
+      }
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
+  });
+  fake.on("/cgi-bin/ahorderinfo/list.cgi",
+          FakeAnswer::json(
+              QJsonObject{{"code", 0},
+                          {"data", QJsonArray{QJsonObject{{"order_no", "AZ20160504001"},
+                                                          {"serial_number", "S20160504001"},
+                                                          {"engineer_name", "李师傅"},
+                                                          {"service_type_name", "安装"},
+                                                          {"appointment", "2016-05-04 09:00"},
+                                                          {"is_evaluation", "否"},
+                                                          {"category_type", "空调"}},
+                                              QJsonObject{{"order_no", "WX20160428002"},
+                                                          {"serial_number", "S20160428002"},
+                                                          {"engineer_name", "王师傅"},
+                                                          {"service_type_name", "维修"},
+                                                          {"appointment", "2016-04-28 14:00"},
+                                                          {"is_evaluation", "是"},
+                                                          {"category_type", "电视"}}}}}));
+  const QString payScript =
+      "<script>function callback_payOrder(ok){show(ok?'已支付':'未支付');}"
+      "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
+      "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'M1',orderNo:'NM1',"
+      "totalPayment:'19.9'}));}</script>";
+  fake.on("/azwx_v5/order/queryOrderStatusPage.do", [](const RecordedRequest& r) {
+    return servicePageAnswer(
+        "订单进度", "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>手机：" +
+                        r.query("phone").toHtmlEscaped() +
+                        "</p><ul><li>已受理</li><li>正在派工</li></ul></section>");
+  });
+  const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
+  fake.onPrefix("/app/order/detail/", [notify](const RecordedRequest& r) {
+    const QString id = r.path.mid(QStringLiteral("/app/order/detail/").size()).toHtmlEscaped();
+    return servicePageAnswer("清洗订单",
+                             "<section><p>订单号：" + id +
+                                 "</p><p>服务：空调清洗</p><p>金额：¥99</p><p>状态：待支付</p>"
+                                 "<a class='button' href='/order/apppay?orderId=" +
+                                 id + "&orderNo=C" + id + "&totalPayment=99&notify_url=" + notify +
+                                 "'>微信支付 ¥99</a></section>");
+  });
+  fake.on("/v1/orderinfo/detail-view", [payScript](const RecordedRequest& r) {
+    return servicePageAnswer("订单详情", "<section><p>订单号：" +
+                                             r.query("orderid").toHtmlEscaped() + "</p><p>类型：" +
+                                             r.query("order_type").toHtmlEscaped() +
+                                             "</p><button onclick='pay()'>微信支付 ¥19.9</button>"
+                                             "</section>" +
+                                             payScript);
+  });
+}
 }  // namespace
 
 QJsonObject voiceAnswer(const QJsonObject& phoneKeyword) {
@@ -256,6 +367,7 @@ void serve(hc::fakes::WebServicesFake& fake) {
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
   serveServicePages(fake);
+  serveOrders(fake);
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base);
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
   // The home's list: the shipped categories.
