@@ -23,7 +23,7 @@ QList<HMOrderRecord> mixedOrders() {
     // Times spread over a year, out of order, some without a time.
     const qint64 tick = 1451606400 + qint64((i * 7919) % kOrders) * 31536;
     const QString text = i % 50 == 0 ? QString()
-                                     : QDateTime::fromSecsSinceEpoch(tick, QTimeZone::UTC)
+                                     : QDateTime::fromSecsSinceEpoch(tick, Qt::UTC)
                                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     switch (i % 3) {
       case 0: {

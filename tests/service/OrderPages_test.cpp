@@ -134,7 +134,6 @@ struct OrderList : ::testing::Test {
   }
   bool settled(HMOrderManagerVC* page) {
     return hc::test::waitUntil([&] {
-      drv::advance(50);
       return page->header() && !page->header()->isRefreshing() &&
              page->pendingRefreshAnswers() == 0;
     });
@@ -154,11 +153,13 @@ TEST_F(OrderList, AnyAnswerOrderGivesOneListNewestFirst) {
               installAnswer({installOrder("I1", "2016-05-04 09:00:00"), installOrder("I0", "")})
                   .after(d[1] * 10));
     s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(d[2] * 10));
+    const qsizetype before = s.fake.requests().size();
     auto* page = s.push(new HMOrderManagerVC);
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      drv::advance(20);
-      return page->dataArray().size() == 4;
-    }));
+    // The three requests are out; their answers come in the order of their delays.
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.fake.requests().size() >= before + 3; }));
+    for (int step = 0; step < 4; ++step) drv::advance(100);
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return page->dataArray().size() == 4 && page->pendingRefreshAnswers() == 0; }));
     EXPECT_FALSE(page->header()->isRefreshing());
     ASSERT_LT(mid, QString("2016-05-04 09:00:00"));
     // Installation 05-04 09:00 over the order centre's 05-04 over cleaning 05-03; the
@@ -181,19 +182,21 @@ TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->noDataLabel() != nullptr; }));
   EXPECT_TRUE(page->noDataLabel()->isVisible());
   EXPECT_EQ(page->noDataLabel()->text(), "还没有订单");
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(50);
-    return page->dataArray().size() == 1 && page->pendingRefreshAnswers() == 0;
-  }));
+  ASSERT_TRUE(s.fake.waitForCount(kInstall, 1) && s.fake.waitForCount(kClean, 1));
+  drv::advance(600);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return page->dataArray().size() == 1 && page->pendingRefreshAnswers() == 0; }));
   EXPECT_FALSE(page->noDataLabel()->isVisible());
   ASSERT_TRUE(settled(page));
 
   // All three empty: the label over the rows that were there.
   s.fake.on(kInstall, installAnswer({}));
+  s.fake.on(kClean, cleanAnswer({}));
   page->header()->beginRefreshing();
+  drv::advance(300);  // the header's call comes once its inset has settled
   ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(50);
-    return page->pendingRefreshAnswers() == 0 && !page->header()->isRefreshing();
+    return s.fake.count(kClean) == 2 && page->pendingRefreshAnswers() == 0 &&
+           !page->header()->isRefreshing();
   }));
   EXPECT_TRUE(page->noDataLabel()->isVisible());
   EXPECT_EQ(ids(page->sortedArray()), QStringList{"I1"});
@@ -201,10 +204,8 @@ TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
 
   // Pull-up: page 1 of 10; an empty page still advances and hides the label.
   page->footer()->beginRefreshing();
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(50);
-    return !page->footer()->isRefreshing();
-  }));
+  drv::advance(300);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !page->footer()->isRefreshing(); }));
   EXPECT_EQ(s.fake.last(kNewOrders)->query("start"), "1");
   EXPECT_EQ(s.fake.last(kNewOrders)->query("length"), "10");
   EXPECT_EQ(page->currentPage(), 2);
@@ -214,10 +215,8 @@ TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
   // A pull-up page joins the list and is sorted into it.
   s.fake.on(kNewOrders, newAnswer({newOrder("N9", 1, 1462500000)}));
   page->footer()->beginRefreshing();
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(50);
-    return page->dataArray().size() == 2;
-  }));
+  drv::advance(300);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 2; }));
   EXPECT_EQ(ids(page->sortedArray()), (QStringList{"N9", "I1"}));
   EXPECT_EQ(page->currentPage(), 3);
 }
@@ -233,10 +232,9 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
 
   // A failed pull-up ends its footer and keeps the page.
   page->footer()->beginRefreshing();
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(50);
-    return s.fake.count(kNewOrders) == 2 && !page->footer()->isRefreshing();
-  }));
+  drv::advance(300);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return s.fake.count(kNewOrders) == 2 && !page->footer()->isRefreshing(); }));
   EXPECT_EQ(page->currentPage(), 0);
 
   // A refresh whose answers are slow, then a new one: the old answers join nothing.
@@ -244,10 +242,9 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
   s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}).after(2000));
   s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(2000));
   page->header()->beginRefreshing();
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(10);
-    return s.fake.count(kClean) == 2;
-  }));
+  drv::advance(300);
+  ASSERT_TRUE(s.fake.waitForCount(kClean, 2) && s.fake.waitForCount(kInstall, 2) &&
+              s.fake.waitForCount(kNewOrders, 3));
   s.fake.on(kNewOrders, newAnswer({newOrder("N1", 2, 1462320000)}));
   s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
   s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
@@ -255,11 +252,8 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
   ASSERT_TRUE(hc::test::waitUntil(
       [&] { return page->dataArray().size() == 3 && page->pendingRefreshAnswers() == 0; }));
   // The first refresh's answers come now, and are dropped.
-  drv::advance(2500);
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(100);
-    return page->droppedAnswers() == 3;
-  }));
+  drv::advance(2100);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return page->droppedAnswers() == 3; }));
   EXPECT_EQ(ids(page->sortedArray()), (QStringList{"I1", "N1", "C7"}));
   EXPECT_EQ(page->currentPage(), 1);
 }
@@ -424,10 +418,7 @@ TEST_F(OrderDetail, WebKindsLoadTheirEscapedAddresses) {
   // A class of none of the first three kinds is the order centre's; a failed load tells.
   s.fake.on(HMOrderDetailVC::kNewOrderPath, FakeAnswer::dropped());
   auto* failed = s.push(HMOrderDetailVC::initWithModel(HMNewOrder{}));
-  EXPECT_TRUE(hc::test::waitUntil([&] {
-    drv::advance(100);
-    return toasts().contains("页面加载失败!");
-  }));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return toasts().contains("页面加载失败!"); }));
   EXPECT_FALSE(platform::ui::Toast::activityFor(failed->view()));
 }
 
@@ -574,10 +565,8 @@ struct Ratings : ::testing::Test {
   void query(HMOrderCommentsVC* page, int requests) {
     ASSERT_TRUE(drv::tap(page->searchButton()));
     ASSERT_TRUE(s.fake.waitForCount(kToRate, requests));
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      drv::advance(20);
-      return !platform::ui::Toast::activityFor(page->view());
-    }));
+    ASSERT_TRUE(
+        hc::test::waitUntil([&] { return !platform::ui::Toast::activityFor(page->view()); }));
   }
 };
 
@@ -715,17 +704,14 @@ TEST(OrderScreens, AtBothSizes) {
                                  200, "text/html; charset=utf-8"));
     }
     auto* list = s.push(new HMOrderManagerVC);
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      drv::advance(50);
-      return list->dataArray().size() == 4 && list->pendingRefreshAnswers() == 0;
-    }));
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return list->dataArray().size() == 4 && list->pendingRefreshAnswers() == 0; }));
     s.shoot("orders_list_" + profile);
 
     // Each detail kind.
     for (int row = 0; row < 3; ++row) {
       auto* page = s.push(HMOrderDetailVC::initWithModel(list->sortedArray()[row]));
       ASSERT_TRUE(hc::test::waitUntil([&] {
-        drv::advance(50);
         return page->webView() && !page->webView()->isLoading() &&
                !page->webView()->url().isEmpty() && !platform::ui::Toast::activityFor(page->view());
       }));
