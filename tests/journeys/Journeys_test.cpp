@@ -370,8 +370,14 @@ TEST(Journeys, OrdersDetailAndRatings) {
   j.expectPage("HMMoreVC", "mine tab");
   j.tap("mineRow0_1");
   j.expectPage("HMOrderManagerVC", "orders");
-  j.waitFor("德澜移动商城");
+  const QRect table = j.waitFor("orderTable");
+  j.waitFor("积分商城");
   j.shot("orders listed");
+  // The mall order lies further down the list.
+  for (int i = 0; i < 8 && !j.find("德澜移动商城").value("hit").toBool(); ++i) {
+    j.wheel(table.center(), 2);
+  }
+  j.waitFor("德澜移动商城");
   j.tap("德澜移动商城");
   j.expectPage("HMOrderDetailVC", "an order-centre order");
   ASSERT_TRUE(
