@@ -18,6 +18,7 @@
 #include "HMStoreMsgNearVC.h"
 #include "HMStoreNearVC.h"
 #include "HMStoreNearbyMsgModel.h"
+#include "HMStoreVC.h"
 #include "MallTestSupport.h"
 #include "ScriptedLocation.h"
 #include "StandIn.h"
@@ -573,6 +574,46 @@ TEST_F(StoreNearby, StoresAddressBarGeocodesOpensThePickerAndRowsOpenTheDetail) 
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->shop_code(), "A-0-2");
   EXPECT_EQ(detail->coordinateUser(), kPlace);
+}
+
+// --- The stores screen's menu ----------------------------------------------------------
+
+TEST_F(StoreNearby, StoresScreenRowsPushBothListsAtItsPlaceAndTakeThePlaceBack) {
+  services.fake.on(kShops, shopPages(1, 1));
+  services.fake.on(kMessages, messagePages("A", 1));
+  auto* stores = new HMStoreVC;
+  shell->push(stores);
+  stores->onResultOfChooseCoordinate(kPlace);
+  auto* nearRow = static_cast<HMStoreCell*>(stores->menuTable()->cellForRowAtIndexPath({0, 0}));
+  auto* msgRow = static_cast<HMStoreCell*>(stores->menuTable()->cellForRowAtIndexPath({0, 1}));
+  ASSERT_TRUE(nearRow && msgRow);
+  EXPECT_EQ(nearRow->title()->text(), "附近的门店");
+  EXPECT_EQ(nearRow->imageV()->image().name(), "store_near_mendian");
+  EXPECT_EQ(msgRow->imageV()->image().name(), "store_near_msg");
+  EXPECT_TRUE(nearRow->marker()->isHidden());
+  EXPECT_FALSE(nearRow->line()->isHidden());
+  EXPECT_TRUE(msgRow->line()->isHidden());
+
+  // The nearby stores at the page's place; the place chosen there comes back.
+  ASSERT_TRUE(drv::tap(nearRow));
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  auto* near = qobject_cast<HMStoreNearVC*>(shell->top());
+  ASSERT_TRUE(near);
+  EXPECT_EQ(near->currentCoordinate(), kPlace);
+  near->onResultOfChooseCoordinate(kOtherPlace);
+  near->onBackBtnClicked();
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_EQ(shell->top(), stores);
+  EXPECT_EQ(stores->currentCoordinate(), kOtherPlace);
+  EXPECT_EQ(kits->geocoders.first()->asked.last(), kOtherPlace);
+
+  // The nearby messages at that place.
+  ASSERT_TRUE(drv::tap(stores->menuTable()->cellForRowAtIndexPath({0, 1})));
+  drv::advance(NavigationController::kPushDurationMs + 400);
+  auto* messagesVc = qobject_cast<HMStoreMsgNearVC*>(shell->top());
+  ASSERT_TRUE(messagesVc);
+  EXPECT_EQ(messagesVc->currentCoordinate(), kOtherPlace);
+  ASSERT_TRUE(waitFor([&] { return messagesVc->msgArray().size() == 10; }));
 }
 
 // --- Screenshots -----------------------------------------------------------------------
