@@ -4,6 +4,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMStoreDetailVC.h"
 #include "HMStoreHandler.h"
+#include "HMStoreScreens.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Navigation.h"
@@ -53,6 +54,17 @@ void HMStoreMsgNearVC::viewDidLoad() {
   if (header_) header_->beginRefreshing();
 }
 
+void HMStoreMsgNearVC::viewDidAppear(bool animated) {
+  HMStoreMessageVC::viewDidAppear(animated);
+  QObject::disconnect(statusBarTap_);
+  statusBarTap_ = HMStoreScreens::scrollToTopOnStatusBarTap(tableView_);
+}
+
+void HMStoreMsgNearVC::viewWillDisappear(bool animated) {
+  HMStoreMessageVC::viewWillDisappear(animated);
+  QObject::disconnect(statusBarTap_);
+}
+
 void HMStoreMsgNearVC::initViews() {
   setNavTitle(L("STORE_MESSAGE_NEARBY"));
   auto* table = new TableView(TableViewStyle::Plain, view());
@@ -78,15 +90,9 @@ void HMStoreMsgNearVC::initViews() {
   header->attachTo(table);
   setAlpha(header, 0);
   header_ = header;
-  auto* footer = new RefreshFooter(
-      [self] {
-        if (self) self->loadMoreNearbyMsgs();
-      },
-      RefreshFooter::Kind::Automatic);
-  footer->setTitle(L("LIST_PULL_UP_MORE"), RefreshState::Idle);
-  footer->setTitle(L("LIST_LOADING_MORE"), RefreshState::Refreshing);
-  footer->setTitle(L("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
-  footer->attachTo(table);
+  auto* footer = HMStoreScreens::attachLoadMoreFooter(table, [self] {
+    if (self) self->loadMoreNearbyMsgs();
+  });
   // Nothing to load more of until the list holds something.
   footer->hide();
   footer_ = footer;

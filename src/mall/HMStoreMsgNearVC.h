@@ -67,6 +67,8 @@ class HMStoreMsgNearVC : public HMStoreMessageVC,
 
  protected:
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
  private:
   void initViews();
@@ -82,6 +84,7 @@ class HMStoreMsgNearVC : public HMStoreMessageVC,
   // Counts the lists: every page 0 asked for starts a new one.
   quint64 generation_ = 0;
   QPointer<platform::ui::TableView> tableView_;
+  QMetaObject::Connection statusBarTap_;
   QPointer<platform::ui::RefreshHeader> header_;
   QPointer<platform::ui::RefreshFooter> footer_;
   platform::ui::TemplateCellHeight<HMNearbyMsgCell> heights_;

@@ -5,6 +5,7 @@
 #include "HMStoreCell2.h"
 #include "HMStoreDetailVC.h"
 #include "HMStoreHandler.h"
+#include "HMStoreScreens.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Navigation.h"
@@ -68,15 +69,9 @@ void HMStoreNearVC::initViews() {
   tableView_ = table;
 
   QPointer<HMStoreNearVC> self(this);
-  auto* footer = new RefreshFooter(
-      [self] {
-        if (self) self->loadMore();
-      },
-      RefreshFooter::Kind::Automatic);
-  footer->setTitle(L("LIST_PULL_UP_MORE"), RefreshState::Idle);
-  footer->setTitle(L("LIST_LOADING_MORE"), RefreshState::Refreshing);
-  footer->setTitle(L("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
-  footer->attachTo(table);
+  auto* footer = HMStoreScreens::attachLoadMoreFooter(table, [self] {
+    if (self) self->loadMore();
+  });
   footer_ = footer;
 }
 
@@ -102,8 +97,15 @@ void HMStoreNearVC::viewWillAppear(bool animated) {
   });
 }
 
+void HMStoreNearVC::viewDidAppear(bool animated) {
+  HMMoreThirdBase::viewDidAppear(animated);
+  QObject::disconnect(statusBarTap_);
+  statusBarTap_ = HMStoreScreens::scrollToTopOnStatusBarTap(tableView_);
+}
+
 void HMStoreNearVC::viewWillDisappear(bool animated) {
   HMMoreThirdBase::viewWillDisappear(animated);
+  QObject::disconnect(statusBarTap_);
   if (geocodesearch_) geocodesearch_->setHandler({});
 }
 

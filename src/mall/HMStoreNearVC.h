@@ -67,6 +67,7 @@ class HMStoreNearVC : public HMMoreThirdBase,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
   void initDatas();
@@ -82,6 +83,7 @@ class HMStoreNearVC : public HMMoreThirdBase,
   quint64 generation_ = 0;
   QPointer<HMLocalView> localView_;
   QPointer<platform::ui::TableView> tableView_;
+  QMetaObject::Connection statusBarTap_;
   QPointer<platform::ui::RefreshFooter> footer_;
   std::unique_ptr<platform::kits::ReverseGeocoder> geocodesearch_;
 };

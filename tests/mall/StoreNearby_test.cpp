@@ -217,6 +217,12 @@ TEST_F(StoreNearby, MessagesPageOnAtTheEndAndAPullDownStartsOver) {
   EXPECT_EQ(pagesAsked(services.fake, kMessages), (QList<qint64>{0, 1, 2, 3, 4}));
   ASSERT_TRUE(waitFor([&] { return !vc->refreshFooter()->isRefreshing(); }));
 
+  // A tap on the status bar brings the list back to its top.
+  ASSERT_GT(vc->tableView()->contentOffset().y(), 0);
+  drv::tap(shell->window.get(), QPoint(200, 8));
+  drv::advance(500);
+  EXPECT_EQ(vc->tableView()->contentOffset().y(), -HMStoreMsgNearVC::kTopInset);
+
   // A pull-down asks page 0 again and replaces the whole list.
   services.fake.on(kMessages, messagePages("B", 1));
   pullDown(vc->tableView());
