@@ -390,6 +390,18 @@ def query_socket():
         write("fuzz_query_socket", "seed_%02d" % i, line)
 
 
+# ---- the texts of store messages, as the link label shows them -----------------------
+
+def link_label():
+    texts = ["本周末到店体验，详情：http://127.0.0.1:9/store/offer/1.html",
+             "see www.example.com/a_(b)?q=1, and https://x.y/z.",
+             "xhttp://no.links here, http://, ftp://a.b, javascript:alert(1)",
+             "http://[::1]:8080/p\nhttps://a.b/c\r\nwww.",
+             "字" * 300 + " http://a.b/" + "x" * 100]
+    for i, text in enumerate(texts):
+        write("fuzz_link_label", "seed_%02d" % i, bytes([i * 50]) + text.encode("utf-8"))
+
+
 # ---- what outside peers and pages send (media server, older TV client, cloud code sets,
 # ---- script bridge, web-service answers, catalogue, push inbox, voice replies) ---------
 
@@ -529,6 +541,7 @@ def main():
     stores()
     warranty()
     query_socket()
+    link_label()
     outside_inputs()
 
 

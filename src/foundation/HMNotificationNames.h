@@ -60,6 +60,9 @@ inline const QString NOTIFICATION_LUCK_DRAW_COMPLETE =
 inline const QString NOTIFICATION_UPDATE_HUANXIN_LIST =
     QStringLiteral("NOTIFICATION_UPDATE_HUANXIN_LIST");
 inline const QString NOTIFICATION_VEZ_REMOTE_ADD = QStringLiteral("NOTIFICATION_VEZ_REMOTE_ADD");
+// The nearby-store list closed (user info: the "latitude" and "longitude" of its place,
+// doubles); the stores screen takes that place as its own.
+inline const QString NOTIFICATION_STORE_NEAR_BACK = QStringLiteral("NOTIFICATION_STORE_NEAR_BACK");
 
 // The in-app language changed (object: the new language identifier). Screens that stay
 // alive across the change (the main tab controller, the tab roots) retitle themselves.

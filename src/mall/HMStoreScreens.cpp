@@ -1,7 +1,9 @@
 #include "HMStoreScreens.h"
 
+#include "ACLanguageUtil.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -58,6 +60,29 @@ Button* longButton(QWidget* parent, const QString& objectName, const QString& ti
   button->setTitle(title);
   button->setTitleColor(Qt::white);
   return button;
+}
+
+RefreshFooter* attachLoadMoreFooter(ScrollView* table, std::function<void()> loadMore) {
+  const auto L = [](const char* key) {
+    return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
+  };
+  auto* footer = new RefreshFooter(std::move(loadMore), RefreshFooter::Kind::Automatic);
+  footer->setTitle(L("LIST_PULL_UP_MORE"), RefreshState::Idle);
+  footer->setTitle(L("LIST_LOADING_MORE"), RefreshState::Refreshing);
+  footer->setTitle(L("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
+  footer->attachTo(table);
+  return footer;
+}
+
+QMetaObject::Connection scrollToTopOnStatusBarTap(ScrollView* list) {
+  auto* window = list ? qobject_cast<Window*>(list->window()) : nullptr;
+  if (!window) return {};
+  QPointer<ScrollView> guard(list);
+  return QObject::connect(window, &Window::statusBarTapped, list, [guard] {
+    if (guard && guard->scrollsToTop && guard->isVisible()) {
+      guard->setContentOffset(QPointF(0, -guard->contentInset().top), true);
+    }
+  });
 }
 
 }  // namespace HMStoreScreens

@@ -8,6 +8,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MapView.h"
+#include "platform/ui/Refresh.h"
 #include "platform/ui/ViewController.h"
 
 namespace HMStoreScreens {
@@ -23,5 +24,14 @@ void applyBarColors(platform::ui::ViewController* vc);
 platform::ui::MapView* makeMap(QWidget* parent, const QString& objectName);
 // The long red button with a white title.
 platform::ui::Button* longButton(QWidget* parent, const QString& objectName, const QString& title);
+
+// The automatic load-more footer of the store lists, with the lists' texts, on `table`;
+// `loadMore` runs when the end of the list comes into view.
+platform::ui::RefreshFooter* attachLoadMoreFooter(platform::ui::ScrollView* table,
+                                                  std::function<void()> loadMore);
+
+// Scrolls `list` back to its top when the status bar of its window is tapped, until the
+// answered connection is broken (a screen holds it while it is on show).
+QMetaObject::Connection scrollToTopOnStatusBarTap(platform::ui::ScrollView* list);
 
 }  // namespace HMStoreScreens

@@ -72,12 +72,14 @@ void SDWeiXinPhotoContainerView::setPicPathStringsArray(const QStringList& all) 
     const QUrl url(paths[i]);
     slot->setProperty(kWantedURL, url);
     QPointer<ImageView> guard(slot);
-    ImageCache::shared().loadImage(
-        url, 0, [guard, url](const QImage& img, const QString&, const QUrl&) {
-          // The slot may have been given another picture since this load started.
-          if (!guard || guard->property(kWantedURL).toUrl() != url || img.isNull()) return;
-          guard->setImage(imageFromQImage(getSquarePartOfImage(img)));
-        });
+    if (loadsPictures) {
+      ImageCache::shared().loadImage(
+          url, 0, [guard, url](const QImage& img, const QString&, const QUrl&) {
+            // The slot may have been given another picture since this load started.
+            if (!guard || guard->property(kWantedURL).toUrl() != url || img.isNull()) return;
+            guard->setImage(imageFromQImage(getSquarePartOfImage(img)));
+          });
+    }
     slot->setGeometry(int((i % c) * (side + kMargin)), int((i / c) * (side + kMargin)), int(side),
                       int(side));
   }

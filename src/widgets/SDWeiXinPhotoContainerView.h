@@ -33,6 +33,9 @@ class SDWeiXinPhotoContainerView : public QWidget, public platform::ui::PhotoBro
   // Sizes handed to the frame-based layout of the cells that hold the grid.
   std::optional<qreal> fixedWidth() const { return fixedWidth_; }
   std::optional<qreal> fixedHeight() const { return fixedHeight_; }
+  // Off: the grid is laid out for its pictures without loading them (a cell that only
+  // measures rows).
+  bool loadsPictures = true;
 
   // Opens the browser at the slot of `recognizer`'s view.
   void tapImageView(platform::ui::GestureRecognizer& recognizer);

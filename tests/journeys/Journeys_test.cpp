@@ -530,7 +530,8 @@ TEST(Journeys, LogOutAndLogInAgain) {
 }
 
 // The stores page from the service tab's tile: its location bar opens the place picker;
-// a tap on the map and OK bring the chosen place's address back to the bar.
+// a tap on the map and OK bring the chosen place's address back to the bar; its rows
+// open the nearby stores and the nearby messages.
 TEST(Journeys, StoresPlacePicker) {
   // The phone stands in Shenzhen, near the sample store: the picker's first fix and the
   // tapped place both have addresses. The first-use city alert comes first.
@@ -569,4 +570,18 @@ TEST(Journeys, StoresPlacePicker) {
   j.expectPage("HMStoreVC", "place chosen");
   EXPECT_TRUE(j.waitUntil([&] { return shown() == chosen; })) << shown().toStdString();
   j.shot("the chosen place's address");
+
+  // The nearby stores and the nearby messages at that place, from the stand-in.
+  tapShown(j, {"Nearby stores", "附近的门店"});
+  j.expectPage("HMStoreNearVC", "nearby stores");
+  j.waitFor("storeTitle");
+  j.shot("nearby stores");
+  j.tap("nav_left_return");
+  j.expectPage("HMStoreVC", "back from nearby stores");
+  tapShown(j, {"Nearby store messages", "附近门店消息"});
+  j.expectPage("HMStoreMsgNearVC", "nearby messages");
+  j.waitFor("storeName");
+  j.shot("nearby messages");
+  j.tap("nav_left_return");
+  j.expectPage("HMStoreVC", "back from nearby messages");
 }

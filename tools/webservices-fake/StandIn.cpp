@@ -327,16 +327,39 @@ QJsonObject voiceAnswer(const QJsonObject& phoneKeyword) {
                              : QStringLiteral("#showSorry, I did not understand that")}};
 }
 
-QByteArray posterPng(const QString& name) {
+namespace {
+
+// A colour of the name's own: the same name gives the same hue.
+int hueOf(const QString& name) {
   const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-  const int hue = ((quint8(digest[0]) << 8) | quint8(digest[1])) % 360;
-  QImage image(300, 420, QImage::Format_RGB32);
+  return ((quint8(digest[0]) << 8) | quint8(digest[1])) % 360;
+}
+
+QByteArray pngOf(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+QImage gradientImage(const QString& name, int width, int height) {
+  const int hue = hueOf(name);
+  QImage image(width, height, QImage::Format_RGB32);
   QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 0, 420);
+  QLinearGradient g(0, 0, 0, height);
   g.setColorAt(0, QColor::fromHsv(hue, 150, 230));
   g.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 220, 90));
   p.fillRect(image.rect(), g);
+  return image;
+}
+
+}  // namespace
+
+QByteArray posterPng(const QString& name) {
+  QImage image = gradientImage(name, 300, 420);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
   // A film frame with a play mark.
   p.setPen(QPen(QColor(255, 255, 255, 200), 6));
   p.setBrush(Qt::NoBrush);
@@ -355,11 +378,146 @@ QByteArray posterPng(const QString& name) {
   p.setPen(Qt::white);
   p.drawText(QRectF(20, 290, 260, 110), Qt::AlignCenter | Qt::TextWordWrap, name);
   p.end();
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
+  return pngOf(image);
+}
+
+QByteArray storePicturePng(const QString& name) {
+  QImage image = gradientImage(name, 240, 240);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A shop front: roof, awning stripes and a door.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 230));
+  p.drawPolygon(QPolygonF({QPointF(40, 90), QPointF(120, 40), QPointF(200, 90)}));
+  p.drawRect(QRectF(55, 100, 130, 90));
+  p.setBrush(QColor::fromHsv(hueOf(name), 200, 160));
+  for (int i = 0; i < 5; ++i) p.drawRect(QRectF(55 + i * 26, 100, 13, 18));
+  p.drawRect(QRectF(105, 135, 30, 55));
+  QFont f(QStringLiteral("Noto Sans CJK SC"));
+  f.setPixelSize(26);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(10, 192, 220, 44), Qt::AlignCenter, name);
+  p.end();
+  return pngOf(image);
+}
+
+namespace {
+
+// The stores around the sample place (22.53 N, 113.93 E): name, street, metres away.
+struct SampleStore {
+  const char* name;
+  const char* address;
+  int metres;
+};
+const SampleStore kStores[] = {
+    {"家伴体验店（科技园店）", "深圳市南山区科技园南区 8 号", 0},
+    {"家伴专卖店（海岸城店）", "深圳市南山区文心五路 33 号海岸城 3 楼", 680},
+    {"家伴服务中心（南山店）", "深圳市南山区南海大道 2163 号", 999},
+    {"家伴电器（深大店）", "深圳市南山区南海大道 3688 号", 1000},
+    {"家伴智能家居（后海店）", "深圳市南山区后海大道 2388 号", 1870},
+    {"家伴生活馆（蛇口店）", "深圳市南山区招商街道海上世界 5 栋", 2345},
+    {"家伴售后网点（西丽店）", "深圳市南山区西丽街道留仙大道 1001 号", 5120},
+    {"家伴体验店（宝安中心店）", "深圳市宝安区新安街道创业一路 180 号", 9860},
+    {"家伴专卖店（福田店）", "深圳市福田区深南中路 6011 号", 11400},
+    {"家伴电器（前海店）", "深圳市南山区前海大道 1 号", 12050},
+};
+constexpr int kStoresPerPage = 6;
+
+struct SampleMessage {
+  int store;
+  const char* summary;
+  int pictures;
+  const char* time;
+};
+const SampleMessage kMessages[] = {
+    {0, "本周末到店体验智能电视，现场扫码关注门店即送清洁套装。活动详情：%1/store/offer/1.html", 3,
+     "2026-12-14 10:30"},
+    {1, "新一级能效空调限时特惠，以旧换新再补贴 500 元。", 1, "2026-12-13 18:05"},
+    {2, "冬季家电免费清洗预约开始啦，名额有限，先到先得！预约入口：%1/store/offer/2.html", 0,
+     "2026-12-13 09:12"},
+    {3, "门店新到 4K 超高清全面屏电视，欢迎到店体验远场语音和投屏。", 4, "2026-12-12 16:40"},
+    {4, "智能家居套装展示区已开放，灯光、窗帘、门锁一站式体验。", 6, "2026-12-11 11:00"},
+    {5, "会员日：积分兑换小家电，满 2000 积分即可兑换。", 2, "2026-12-10 20:18"},
+    {0, "感谢各位邻居的支持，门店营业时间调整为 9:00–21:00。", 0, "2026-12-09 08:45"},
+    {1, "洗衣机以旧换新，上门拆旧、送新、安装一次完成。%1/store/offer/3.html", 9,
+     "2026-12-08 14:02"},
+    {6, "西丽店开业酬宾，前 100 名到店顾客赠送精美礼品。", 5, "2026-12-07 10:00"},
+    {7, "宝安中心店周末讲座：如何选购一台合适的冰箱。", 1, "2026-12-06 15:30"},
+    {8, "福田店春节不打烊，售后服务热线全天在线。", 0, "2026-12-05 09:00"},
+    {9, "前海店新品首发会，扫码报名即可参加。", 3, "2026-12-04 19:20"},
+};
+
+}  // namespace
+
+void serveStores(hc::fakes::WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  const auto pageOf = [](const RecordedRequest& r) {
+    return std::max(0, r.query("page_index").toInt());
+  };
+  const auto avatar = [base](int store) {
+    return store % 4 == 3 ? QString() : base + QStringLiteral("/store/avatar/%1.png").arg(store);
+  };
+  fake.on("/v1/nearby/shop-list", [pageOf, avatar](const RecordedRequest& r) {
+    const int page = pageOf(r);
+    QJsonArray shops;
+    const int count = int(std::size(kStores));
+    for (int i = page * kStoresPerPage; i < std::min(count, (page + 1) * kStoresPerPage); ++i) {
+      const SampleStore& s = kStores[i];
+      shops.append(QJsonObject{{"shop_code", QStringLiteral("local-%1").arg(i)},
+                               {"shop_name", QString::fromUtf8(s.name)},
+                               {"address", QString::fromUtf8(s.address)},
+                               {"distance", s.metres},
+                               {"avatar", avatar(i)},
+                               {"pics", QJsonArray()}});
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"shops", shops}});
+  });
+  fake.on("/v1/nearby/shopmessage-list", [base, pageOf, avatar](const RecordedRequest& r) {
+    const int page = pageOf(r);
+    const int size = std::clamp(r.query("page_size").toInt(), 1, 50);
+    const int count = int(std::size(kMessages));
+    QJsonArray data;
+    for (int i = page * size; i < std::min(count, (page + 1) * size); ++i) {
+      const SampleMessage& m = kMessages[i];
+      QJsonArray pictures;
+      for (int k = 0; k < m.pictures; ++k) {
+        pictures.append(base + QStringLiteral("/store/picture/%1-%2.png").arg(i).arg(k + 1));
+      }
+      QJsonObject item{
+          {"shop_code", QStringLiteral("local-%1").arg(m.store)},
+          {"shop_name", QString::fromUtf8(kStores[m.store].name)},
+          {"avatar", avatar(m.store)},
+          {"summary", QString::fromUtf8(m.summary).replace(QStringLiteral("%1"), base)},
+          {"release_time", QString::fromUtf8(m.time)}};
+      // An entry without pictures may leave the list out.
+      if (m.pictures > 0 || i % 2 == 0) item.insert("thumbnail", pictures);
+      data.append(item);
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
+  });
+  const auto named = [](const QString& prefix, const RecordedRequest& r) {
+    QString name = r.path.mid(prefix.size());
+    return name.left(name.lastIndexOf(QLatin1Char('.')));
+  };
+  fake.onPrefix("/store/avatar/", [named](const RecordedRequest& r) {
+    const int store = named("/store/avatar/", r).toInt();
+    const QString name = store >= 0 && store < int(std::size(kStores))
+                             ? QString::fromUtf8(kStores[store].name).left(2)
+                             : QStringLiteral("店");
+    return FakeAnswer::text(storePicturePng(name), 200, "image/png");
+  });
+  fake.onPrefix("/store/picture/", [named](const RecordedRequest& r) {
+    return FakeAnswer::text(storePicturePng(named("/store/picture/", r)), 200, "image/png");
+  });
+  fake.onPrefix("/store/offer/", [named](const RecordedRequest& r) {
+    const QString n = named("/store/offer/", r).toHtmlEscaped();
+    return FakeAnswer::text(
+        html("Offer " + n,
+             "<h1>Store offer " + n + "</h1><p>A sample offer of the local stand-in.</p>"),
+        200, "text/html; charset=utf-8");
+  });
 }
 
 void serve(hc::fakes::WebServicesFake& fake) {

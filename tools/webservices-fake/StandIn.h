@@ -23,6 +23,18 @@ QJsonObject voiceAnswer(const QJsonObject& phoneKeyword);
 // the name. The same name gives the same picture.
 QByteArray posterPng(const QString& name);
 
+// A square picture (PNG, 240 × 240) of a shop front in a colour of `name`'s own, with
+// the name under it.
+QByteArray storePicturePng(const QString& name);
+
+// The stores around the sample place (22.53 N, 113.93 E) and their messages: the
+// nearby-store list (six a page: ten stores, distances from 0 m to 12 km, every fourth
+// without an avatar), the nearby-message list (by "page_index" and "page_size": twelve
+// messages with up to nine pictures, some with links to "/store/offer/<n>.html", some
+// without a "thumbnail" list), the avatars under "/store/avatar/", the pictures under
+// "/store/picture/" and the offer pages.
+void serveStores(hc::fakes::WebServicesFake& fake);
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`.
 void serve(hc::fakes::WebServicesFake& fake);

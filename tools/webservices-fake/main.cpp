@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     fake.loadAnswers(QJsonDocument::fromJson(f.readAll()).object());
     out << "answers from " << answers << Qt::endl;
   }
+  // The stores around the sample place and their messages, with pictures and links.
+  hc::standin::serveStores(fake);
   // Points with state: a history of both kinds, the ranking, reports that earn points.
   hc::fakes::PointsServicesFake points(fake);
   // The region tree (counties with and without towns) and an address book with state.

@@ -1,0 +1,216 @@
+#include "HMStoreNearVC.h"
+
+#include "ACLanguageUtil.h"
+#include "HMNotificationNames.h"
+#include "HMStoreCell2.h"
+#include "HMStoreDetailVC.h"
+#include "HMStoreHandler.h"
+#include "HMStoreScreens.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/kits/Analytics.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
+namespace {
+const QString kCellId = QStringLiteral("HMStoreCell2");
+
+QString L(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
+}
+}  // namespace
+
+HMStoreNearVC::HMStoreNearVC(const GeoPosition& coordinate, QObject* parent)
+    : HMMoreThirdBase(parent), currentCoordinate_(coordinate) {}
+
+HMStoreNearVC::~HMStoreNearVC() = default;
+
+QString HMStoreNearVC::distanceText(qint64 metres) {
+  const double km = double(metres) / 1000.0;
+  if (km >= 1.0) return QString::asprintf("%.1fkm", km);
+  return QString::asprintf("%lldm", static_cast<long long>(metres));
+}
+
+void HMStoreNearVC::viewDidLoad() {
+  HMMoreThirdBase::viewDidLoad();
+  initDatas();
+  initViews();
+  initAutoLayouts();
+}
+
+void HMStoreNearVC::initDatas() {
+  geocodesearch_ = platform::kits::ReverseGeocoder::create();
+  currentPage_ = 0;
+  requestStoreListWithPageIndex(0);
+}
+
+void HMStoreNearVC::initViews() {
+  setNavTitle(L("SEV_MENDIAN"));
+  const Image pattern = Image::named(QStringLiteral("remote_back_ground"));
+  setBackgroundPattern(view(), pattern);
+
+  localView_ = new HMLocalView(view());
+  localView_->setObjectName(QStringLiteral("storeNearLocalView"));
+  connect(localView_, &Control::touchUpInside, this, [this] { onLocalViewClicked(); });
+  onReverseGeocode(currentCoordinate_);
+
+  auto* table = new TableView(TableViewStyle::Plain, view());
+  table->setObjectName(QStringLiteral("storeNearTable"));
+  setBackgroundPattern(table, pattern);
+  table->setSeparatorStyle(SeparatorStyle::None);
+  table->scrollsToTop = true;
+  table->rowHeight = kRowHeight;
+  table->registerCellClass(
+      kCellId, [](const QString& id) { return new HMStoreCell2(TableViewCellStyle::Default, id); });
+  table->setDataSource(static_cast<TableViewDataSource*>(this));
+  table->setDelegate(static_cast<TableViewDelegate*>(this));
+  tableView_ = table;
+
+  QPointer<HMStoreNearVC> self(this);
+  auto* footer = HMStoreScreens::attachLoadMoreFooter(table, [self] {
+    if (self) self->loadMore();
+  });
+  footer_ = footer;
+}
+
+void HMStoreNearVC::initAutoLayouts() {
+  QPointer<HMStoreNearVC> self(this);
+  const auto layout = [self] {
+    if (!self || !self->localView_ || !self->tableView_) return;
+    const QRect r = self->view()->rect();
+    self->localView_->setGeometry(0, kLocalViewTop, r.width(), kLocalViewHeight);
+    const int top = kLocalViewTop + kLocalViewHeight + kTableGap;
+    self->tableView_->setGeometry(0, top, r.width(), std::max(0, r.height() - top));
+  };
+  if (auto* root = qobject_cast<View*>(view())) root->onLayout = layout;
+  layout();
+}
+
+void HMStoreNearVC::viewWillAppear(bool animated) {
+  HMMoreThirdBase::viewWillAppear(animated);
+  if (!geocodesearch_) return;
+  QPointer<HMStoreNearVC> self(this);
+  geocodesearch_->setHandler([self](const platform::kits::ReverseGeocodeResult& r) {
+    if (self) self->onGetReverseGeoCodeResult(r);
+  });
+}
+
+void HMStoreNearVC::viewDidAppear(bool animated) {
+  HMMoreThirdBase::viewDidAppear(animated);
+  QObject::disconnect(statusBarTap_);
+  statusBarTap_ = HMStoreScreens::scrollToTopOnStatusBarTap(tableView_);
+}
+
+void HMStoreNearVC::viewWillDisappear(bool animated) {
+  HMMoreThirdBase::viewWillDisappear(animated);
+  QObject::disconnect(statusBarTap_);
+  if (geocodesearch_) geocodesearch_->setHandler({});
+}
+
+void HMStoreNearVC::requestStoreListWithPageIndex(qint64 pageIndex) {
+  if (pageIndex == 0) {
+    // A new list: what the one it replaces still has on its way is dropped, and the
+    // end of that list is not the end of this one.
+    ++generation_;
+    if (footer_) {
+      footer_->endRefreshing();
+      footer_->resetNoMoreData();
+    }
+  }
+  const quint64 generation = generation_;
+  QPointer<HMStoreNearVC> self(this);
+  HMStoreHandler::sharedInstance().requestStoreNearbyWithLocation_pageIndex_block(
+      currentCoordinate_.latitude, currentCoordinate_.longitude, pageIndex,
+      [self, generation, pageIndex](int flag, const QList<HMStoreObj>& stores) {
+        if (self) self->onPage(generation, pageIndex, flag, stores);
+      });
+}
+
+void HMStoreNearVC::loadMore() {
+  ++currentPage_;
+  requestStoreListWithPageIndex(currentPage_);
+}
+
+void HMStoreNearVC::onPage(quint64 generation, qint64 pageIndex, int flag,
+                           const QList<HMStoreObj>& stores) {
+  if (generation != generation_) return;
+  if (footer_) {
+    if (flag == 0 && stores.isEmpty()) {
+      footer_->endRefreshingWithNoMoreData();
+    } else {
+      footer_->endRefreshing();
+    }
+  }
+  if (flag != 0) {
+    Toast::show(flag == 2 ? QStringLiteral("网络超时") : QStringLiteral("获取数据失败"), kToastMs,
+                Toast::Position::Center, {}, view());
+    // The page is asked again by the next load rather than skipped.
+    if (pageIndex > 0 && currentPage_ == pageIndex) --currentPage_;
+    return;
+  }
+  if (pageIndex == 0) {
+    arrayNearItem_ = stores;
+  } else {
+    arrayNearItem_.append(stores);
+  }
+  if (tableView_) tableView_->reloadData();
+}
+
+void HMStoreNearVC::onReverseGeocode(const GeoPosition& coordinate) {
+  if (geocodesearch_ && geocodesearch_->reverseGeocode(coordinate)) return;
+  Toast::show(QStringLiteral("地理位置解析失败"), kToastMs, Toast::Position::Center, {}, view());
+}
+
+void HMStoreNearVC::onGetReverseGeoCodeResult(const platform::kits::ReverseGeocodeResult& r) {
+  if (r.error != platform::kits::ReverseGeocoder::kNoError || !localView_) return;
+  localView_->address()->setText(r.address);
+}
+
+void HMStoreNearVC::onResultOfChooseCoordinate(const GeoPosition& coordinate) {
+  currentCoordinate_ = coordinate;
+  onReverseGeocode(coordinate);
+  currentPage_ = 0;
+  requestStoreListWithPageIndex(0);
+}
+
+void HMStoreNearVC::onLocalViewClicked() {
+  auto* picker = new HMStoreLocalVC(currentCoordinate_);
+  picker->setDelegate(this, this);
+  presentViewController(new NavigationController(picker), true);
+  platform::kits::Analytics::shared().event(
+      QStringLiteral("id_store_dingwei"), {{QStringLiteral("type"), QStringLiteral("附近的门店")}});
+}
+
+void HMStoreNearVC::onBackBtnClicked() {
+  const GeoPosition at = currentCoordinate_;
+  if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
+  platform::core::NotificationCenter::defaultCenter().post(
+      NOTIFICATION_STORE_NEAR_BACK, QVariant(),
+      {{QStringLiteral("latitude"), at.latitude}, {QStringLiteral("longitude"), at.longitude}});
+}
+
+int HMStoreNearVC::numberOfRowsInSection(TableView&, int) { return int(arrayNearItem_.size()); }
+
+qreal HMStoreNearVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
+
+TableViewCell* HMStoreNearVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
+  auto* cell = static_cast<HMStoreCell2*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  const HMStoreObj& store = arrayNearItem_.at(p.row);
+  cell->title()->setText(store.shop_name());
+  cell->subTitle()->setText(store.address());
+  cell->distance()->setText(distanceText(store.distance()));
+  cell->imageV()->setImageWithURL(QUrl(store.avatar_url()),
+                                  Image::named(QStringLiteral("store_avatar1")));
+  return cell;
+}
+
+void HMStoreNearVC::didSelectRowAtIndexPath(TableView& t, IndexPath p) {
+  if (p.row < 0 || p.row >= arrayNearItem_.size()) return;
+  t.deselectRowAtIndexPath(p, false);
+  auto* detail = new HMStoreDetailVC(arrayNearItem_.at(p.row).shop_code(), currentCoordinate_);
+  ViewController* presenter = navigationController();
+  if (!presenter) presenter = this;
+  presenter->presentViewController(new NavigationController(detail), true);
+}

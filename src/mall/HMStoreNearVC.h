@@ -1,0 +1,89 @@
+#pragma once
+// The stores around one point, twenty a page in the service's order, under a bar with
+// the street address of the point. The bar opens the place picker; a new place starts
+// the list over. A tapped store presents its detail. Back hands the point to the stores
+// screen ("NOTIFICATION_STORE_NEAR_BACK" with {"latitude", "longitude"}).
+//
+// A refused or failed page ends the load-more control with a toast and is asked again by
+// the next load; an answer for a place that a newer one replaced is dropped.
+
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+#include "HMLocalView.h"
+#include "HMMoreChildBase.h"
+#include "HMStoreLocalVC.h"
+#include "HMStoreObj.h"
+#include "platform/kits/ReverseGeocoder.h"
+#include "platform/ui/Refresh.h"
+#include "platform/ui/TableView.h"
+
+class HMStoreNearVC : public HMMoreThirdBase,
+                      public HMStoreLocalVCDelegate,
+                      public platform::ui::TableViewDataSource,
+                      public platform::ui::TableViewDelegate {
+  Q_OBJECT
+ public:
+  using GeoPosition = platform::kits::GeoPosition;
+  static constexpr int kLocalViewTop = 64;
+  static constexpr int kLocalViewHeight = 44;
+  static constexpr int kTableGap = 10;
+  static constexpr int kRowHeight = 68;
+  static constexpr qint64 kToastMs = 1500;
+
+  // initWithCoordinate:
+  explicit HMStoreNearVC(const GeoPosition& coordinate, QObject* parent = nullptr);
+  ~HMStoreNearVC() override;
+
+  GeoPosition currentCoordinate() const { return currentCoordinate_; }
+  qint64 currentPage() const { return currentPage_; }
+  const QList<HMStoreObj>& arrayNearItem() const { return arrayNearItem_; }
+  void setArrayNearItem(const QList<HMStoreObj>& items) { arrayNearItem_ = items; }
+  HMLocalView* localView() const { return localView_; }
+  platform::ui::TableView* tableView() const { return tableView_; }
+  platform::ui::RefreshFooter* refreshFooter() const { return footer_; }
+  platform::kits::ReverseGeocoder* geocodesearch() const { return geocodesearch_.get(); }
+
+  // The distance as the rows show it: "%.1fkm" from 1000 m on, else "%dm".
+  static QString distanceText(qint64 metres);
+
+  void requestStoreListWithPageIndex(qint64 pageIndex);
+  void onReverseGeocode(const GeoPosition& coordinate);
+  void onGetReverseGeoCodeResult(const platform::kits::ReverseGeocodeResult& result);
+  // HMStoreLocalVCDelegate
+  void onResultOfChooseCoordinate(const GeoPosition& coordinate) override;
+  void onLocalViewClicked();
+  void onBackBtnClicked() override;
+
+  // TableViewDataSource / TableViewDelegate
+  int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
+                                                     platform::ui::IndexPath p) override;
+  qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+  void didSelectRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  void initDatas();
+  void initViews();
+  void initAutoLayouts();
+  void loadMore();
+  void onPage(quint64 generation, qint64 pageIndex, int flag, const QList<HMStoreObj>& stores);
+
+  GeoPosition currentCoordinate_;
+  qint64 currentPage_ = 0;
+  QList<HMStoreObj> arrayNearItem_;
+  // Counts the lists: every page 0 asked for starts a new one.
+  quint64 generation_ = 0;
+  QPointer<HMLocalView> localView_;
+  QPointer<platform::ui::TableView> tableView_;
+  QMetaObject::Connection statusBarTap_;
+  QPointer<platform::ui::RefreshFooter> footer_;
+  std::unique_ptr<platform::kits::ReverseGeocoder> geocodesearch_;
+};
