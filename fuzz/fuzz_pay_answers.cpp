@@ -2,7 +2,8 @@
 // order's answer) read within limits the input chooses, the prepay id taken from an
 // answer, and the wallet's JSON replies through their readers. Whatever reads must hold
 // no more entries than the limit, write back and read again to the same map; a prepay id
-// comes only from a SUCCESS answer; a detail page never holds more entries than "data".
+// comes only with a 2xx status and is never empty; a detail page never holds more entries
+// than "data".
 //
 // Input: one byte for the kind (0 XML with limits, 1 unified-order answer, 2 wallet
 // reply), then for 0 two bytes of entry limit and two of size limit, for 1 one byte of
