@@ -54,6 +54,14 @@ void connectPointsToasts() {
   });
 }
 
+void connectWeChatReturns() {
+  // The entry point the system uses when another app opens this one.
+  platform::kits::WeChatApi::setAppUrlOpener([](const QUrl& url) {
+    return AppDelegate::sharedAppDelegate().application_openURL_sourceApplication_annotation(
+        url, QStringLiteral("com.tencent.xin"));
+  });
+}
+
 // Every process-wide service, in the order the app builds it. The context itself holds
 // the core services (clock, settings, device facts, random source, notification centre,
 // preferences, keychain) and builds them first. Each service below is built after
@@ -111,12 +119,8 @@ void buildServices(platform::core::AppContext& c) {
   // the key window.
   connectPointsToasts();
 
-  // WeChat comes back (after a payment) by opening the app with a URL, through the entry
-  // point the system uses when another app opens it.
-  platform::kits::WeChatApi::setAppUrlOpener([](const QUrl& url) {
-    return AppDelegate::sharedAppDelegate().application_openURL_sourceApplication_annotation(
-        url, QStringLiteral("com.tencent.xin"));
-  });
+  // WeChat comes back (after a payment) by opening the app with a URL.
+  connectWeChatReturns();
 
   // Speech: this machine has no speech service, so the voice screen asks the user to
   // type what they would have said.
