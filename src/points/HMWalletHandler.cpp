@@ -42,6 +42,19 @@ void send(const QByteArray& method, const QString& url, const QJsonObject& body,
                                      });
 }
 
+// A reader that hands on what `parse` makes of the reply (YES, result), or (flag, nothing)
+// when it makes nothing.
+template <typename Parser>
+Reader resultOf(Parser parse, bool flagWithoutResult) {
+  return [parse, flagWithoutResult](const QJsonObject& reply, const HMWalletBlock& block) {
+    if (const auto result = parse(reply)) {
+      block(true, *result);
+    } else {
+      block(flagWithoutResult, std::monostate());
+    }
+  };
+}
+
 void acceptedOnly(const QJsonObject& reply, const HMWalletBlock& block) {
   block(HMWalletHandler::isAccepted(reply), std::monostate());
 }
@@ -103,14 +116,7 @@ std::optional<HMWalletBinding> HMWalletHandler::hm_bindedAliPayAccountFromDic(
 
 void HMWalletHandler::hm_checkBalanceWithBlock(HMWalletBlock block) {
   send("GET", walletUrl("/wallet/v1/get/total-money"), QJsonObject(), std::move(block),
-       [](const QJsonObject& reply, const HMWalletBlock& b) {
-         const auto balance = hm_balanceFromResponseDictionary(reply);
-         if (balance) {
-           b(true, *balance);
-         } else {
-           b(false, std::monostate());
-         }
-       });
+       resultOf(&HMWalletHandler::hm_balanceFromResponseDictionary, false));
 }
 
 void HMWalletHandler::hm_getWalletDetailWithPageIndex_pageSize_block(qint64 pageIndex,
@@ -119,26 +125,12 @@ void HMWalletHandler::hm_getWalletDetailWithPageIndex_pageSize_block(qint64 page
   const QString url = walletUrl("/wallet/v1/get/money-detail",
                                 QJsonObject{{"page_index", pageIndex}, {"page_size", pageSize}});
   send("GET", url, QJsonObject(), std::move(block),
-       [](const QJsonObject& reply, const HMWalletBlock& b) {
-         const auto page = hm_walletDetailFromResponseDictionary(reply);
-         if (page) {
-           b(true, *page);
-         } else {
-           b(true, std::monostate());
-         }
-       });
+       resultOf(&HMWalletHandler::hm_walletDetailFromResponseDictionary, true));
 }
 
 void HMWalletHandler::hm_checkBindedAliPayAccountWithBlock(HMWalletBlock block) {
   send("GET", walletUrl("/wallet/v1/alipay/get"), QJsonObject(), std::move(block),
-       [](const QJsonObject& reply, const HMWalletBlock& b) {
-         const auto binding = hm_bindedAliPayAccountFromDic(reply);
-         if (binding) {
-           b(true, *binding);
-         } else {
-           b(true, std::monostate());
-         }
-       });
+       resultOf(&HMWalletHandler::hm_bindedAliPayAccountFromDic, true));
 }
 
 void HMWalletHandler::hm_bindAliPayAccountWithName_account_block(const QString& name,
