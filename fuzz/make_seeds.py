@@ -526,6 +526,34 @@ def service_orders():
         write("fuzz_service_orders", "seed_%02d" % i, bytes([kind]) + text.encode())
 
 
+# ---- the payment and wallet answers ------------------------------------------------------
+
+def pay_answers():
+    """Unified orders and their answers as XML, and the wallet's replies; limits of 256
+    entries and 65535 bytes for the XML reader."""
+    order = ("<xml><appid>wxpay0000000000001</appid>\n<body>家电清洗</body>\n"
+             "<notify_url>http://127.0.0.1/payback/order?a=1&amp;b=&lt;2&gt;</notify_url>\n"
+             "<total_fee>1250</total_fee></xml>")
+    answers = ["<xml><return_code><![CDATA[SUCCESS]]></return_code>\n"
+               "<result_code><![CDATA[SUCCESS]]></result_code>\n"
+               "<prepay_id><![CDATA[wx0000000001]]></prepay_id></xml>",
+               "<xml><return_code>SUCCESS</return_code><result_code>FAIL</result_code></xml>",
+               "<!DOCTYPE x [<!ENTITY a \"a\">]><xml><k>&a;</k></xml>"]
+    limits = struct.pack(">HH", 256, 65535)
+    write("fuzz_pay_answers", "xml_order", b"\0" + limits + order.encode())
+    for i, text in enumerate(answers):
+        write("fuzz_pay_answers", "xml_%02d" % i, b"\0" + limits + text.encode())
+        write("fuzz_pay_answers", "prepay_%02d" % i, b"\1" + bytes([50]) + text.encode())
+    replies = [{"code": 0, "total_money": 12345},
+               {"code": 0, "has_more": True, "data": [
+                   {"money": 500, "detail": "返现", "time": "2026-12-01"},
+                   {"money": "x", "detail": 1}]},
+               {"code": 0, "has_row": True, "alipay_name": "张三", "alipay_number": "a@b.c"},
+               {"code": 102, "msg": "验证码错误"}]
+    for i, reply in enumerate(replies):
+        write("fuzz_pay_answers", "wallet_%02d" % i, b"\2" + js(reply).encode())
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -538,6 +566,7 @@ def main():
     service_layout()
     service_orders()
     map_data()
+    pay_answers()
     stores()
     warranty()
     query_socket()

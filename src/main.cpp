@@ -4,6 +4,8 @@
 //   --quit-after <ms>     quit after the given time
 //   --shots <folder>      save a picture of each tab and of the left menu, then quit
 //   --seed-user           store a signed-in sample user (local runs), then quit
+//   --store-pay-keys <file>  store the payment secrets of a JSON file ({"merchantKey",
+//                         "merchantInfoToken", "merchantInfoAesKey"}) in the keychain, then quit
 //   --first-frame         quit once the window has painted its first frame (start-up bench)
 //   --query-socket <path> answer whole-app tests on a local socket: the page in front and
 //                         where a named control lies (platform/ui/QuerySocket.h)
@@ -12,12 +14,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 
 #include "AppDelegate.h"
 #include "AppServices.h"
 #include "HMAppData.h"
 #include "HMMainVC.h"
 #include "HMUserData.h"
+#include "HMWXPaymentManager.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -74,6 +78,11 @@ int main(int argc, char** argv) {
   parser.addOption(shots);
   parser.addOption(seedUser);
   parser.addOption(firstFrame);
+  QCommandLineOption storePayKeys(
+      QStringLiteral("store-pay-keys"),
+      QStringLiteral("Store the payment secrets of a JSON file in the keychain and quit."),
+      QStringLiteral("file"));
+  parser.addOption(storePayKeys);
   QCommandLineOption querySocket(QStringLiteral("query-socket"),
                                  QStringLiteral("Answer whole-app tests on this local socket."),
                                  QStringLiteral("path"));
@@ -90,6 +99,17 @@ int main(int argc, char** argv) {
     user.setSh_UserID(QStringLiteral("1"));
     user.setSh_AccessToken(QStringLiteral("local-token"));
     user.setBNeedAutoLogin(true);
+    return 0;
+  }
+
+  if (parser.isSet(storePayKeys)) {
+    QFile file(parser.value(storePayKeys));
+    if (!file.open(QIODevice::ReadOnly) || !HMWXPaymentManager::storeSecrets(file.readAll())) {
+      platform::core::Log::error(QStringLiteral("app"),
+                                 QStringLiteral("could not store the payment secrets of %1")
+                                     .arg(parser.value(storePayKeys)));
+      return 1;
+    }
     return 0;
   }
 

@@ -33,6 +33,7 @@
 #include "platform/kits/Analytics.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/SpeechKit.h"
+#include "platform/kits/WeChatApi.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -50,6 +51,14 @@ void connectPointsToasts() {
     if (QWidget* key = platform::ui::Window::keyWindow()) {
       UIView::makeIntegralToastWith_deltaIntegral(key, text, delta);
     }
+  });
+}
+
+void connectWeChatReturns() {
+  // The entry point the system uses when another app opens this one.
+  platform::kits::WeChatApi::setAppUrlOpener([](const QUrl& url) {
+    return AppDelegate::sharedAppDelegate().application_openURL_sourceApplication_annotation(
+        url, QStringLiteral("com.tencent.xin"));
   });
 }
 
@@ -109,6 +118,9 @@ void buildServices(platform::core::AppContext& c) {
   // Points: built now, so it follows the login state from start-up; its toasts show on
   // the key window.
   connectPointsToasts();
+
+  // WeChat comes back (after a payment) by opening the app with a URL.
+  connectWeChatReturns();
 
   // Speech: this machine has no speech service, so the voice screen asks the user to
   // type what they would have said.

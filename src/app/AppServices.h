@@ -14,4 +14,8 @@ void buildServices(platform::core::AppContext& context);
 // The points service's toasts show on the key window (part of buildServices).
 void connectPointsToasts();
 
+// WeChat comes back (after a payment) through the app's URL entry point (part of
+// buildServices).
+void connectWeChatReturns();
+
 }  // namespace hc::app

@@ -8,6 +8,7 @@
 
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
+#include "HMNumericOrder.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -18,41 +19,7 @@ namespace {
 
 using platform::net::scalarText;
 
-// Numeric string order: character by character by code, except that two runs of
-// decimal digits compare by the number they spell.
-int compareNumeric(const QString& a, const QString& b) {
-  auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-  qsizetype i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (isDigit(a[i]) && isDigit(b[j])) {
-      qsizetype si = i, sj = j;
-      while (si < a.size() && a[si] == u'0') ++si;
-      while (sj < b.size() && b[sj] == u'0') ++sj;
-      qsizetype ei = si, ej = sj;
-      while (ei < a.size() && isDigit(a[ei])) ++ei;
-      while (ej < b.size() && isDigit(b[ej])) ++ej;
-      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
-      const int c = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
-      if (c != 0) return c < 0 ? -1 : 1;
-      i = ei;
-      j = ej;
-    } else {
-      if (a[i] != b[j]) return a[i].unicode() < b[j].unicode() ? -1 : 1;
-      ++i;
-      ++j;
-    }
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
-QStringList numericSortedKeys(const QJsonObject& dic) {
-  QStringList keys = dic.keys();
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const QString& x, const QString& y) { return compareNumeric(x, y) < 0; });
-  return keys;
-}
+QStringList sortedKeysOf(const QJsonObject& dic) { return HMNumericOrder::sorted(dic.keys()); }
 
 QString md5Hex(const QString& text) { return HMText::encryptMD5(text); }
 
@@ -66,7 +33,7 @@ QString HMHttpService::signValueByEncodingKeyValueDic_withSuffix(
     const std::optional<QJsonObject>& dic, const QString& suffix) {
   if (!dic) return QString();
   QString text;
-  for (const QString& k : numericSortedKeys(*dic)) text += k + scalarText(dic->value(k));
+  for (const QString& k : sortedKeysOf(*dic)) text += k + scalarText(dic->value(k));
   text += suffix;
   return md5Hex(text);
 }
@@ -125,7 +92,7 @@ QString HMHttpService::groupedBaseUrl(const QString& url) {
 QString HMHttpService::cleanServiceSignValueByParamDic(const std::optional<QJsonObject>& dic) {
   if (!dic) return QString();
   QString text;
-  for (const QString& k : numericSortedKeys(*dic)) {
+  for (const QString& k : sortedKeysOf(*dic)) {
     const QJsonValue v = dic->value(k);
     const QString value =
         v.isDouble() ? QString::number(platform::core::json::integerPart(v.toDouble()))

@@ -1,45 +1,280 @@
 #include "HMWXPaymentManager.h"
 
-#include <QJsonValue>
+#include <QCoreApplication>
+#include <QJsonDocument>
 
+#include "HMHttpService.h"
+#include "HMIRSharedFunction.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
+#include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/core/XmlDictionary.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/SessionClient.h"
+
+using platform::core::Log;
+using platform::core::Settings;
+using platform::kits::WeChatApi;
+
+const QString HMWXPaymentManager::kMerchantKeyAccount = QStringLiteral("wechatPay.merchantKey");
+const QString HMWXPaymentManager::kMerchantInfoTokenAccount =
+    QStringLiteral("wechatPay.merchantInfoToken");
+const QString HMWXPaymentManager::kMerchantInfoAesKeyAccount =
+    QStringLiteral("wechatPay.merchantInfoAesKey");
+
+namespace {
+
+const QString kCategory = QStringLiteral("wxpay");
+constexpr qint64 kTimeoutMs = 10000;
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+
+QString setting(const char* path) { return Settings::shared().string(QLatin1String(path)); }
+
+// "orderId" or "orderNo" as text (a whole number is taken as its digits).
+std::optional<QString> textOf(const QJsonValue& v) {
+  if (v.isString()) return v.toString();
+  if (const auto n = platform::core::json::exactInteger(v); n && v.isDouble()) {
+    return QString::number(*n);
+  }
+  return std::nullopt;
+}
+
+QString orderIdOf(const QJsonObject& info) {
+  return textOf(info.value(QStringLiteral("orderId"))).value_or(QString());
+}
+
+// The manager still in the context, if any (answers may outlive it).
+HMWXPaymentManager* liveManager() {
+  if (!platform::core::AppContext::exists()) return nullptr;
+  return platform::core::AppContext::current().existing<HMWXPaymentManager>();
+}
+
+QString appName() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? QStringLiteral("HomeCompanion") : name;
+}
+
+}  // namespace
 
 HMWXPaymentManager& HMWXPaymentManager::sharedManager() {
   return platform::core::AppContext::current().service<HMWXPaymentManager>();
 }
 
-void HMWXPaymentManager::onResp(const platform::kits::WeChatResponse& response) {
-  last_ = response;
-  platform::core::Log::info(
-      QStringLiteral("wxpay"),
-      QStringLiteral("WeChat answered %1 with %2").arg(response.kind).arg(response.errCode));
+QString HMWXPaymentManager::secret(const QString& account) {
+  return platform::core::Keychain::shared().secretText(HMIRSharedFunction::keychainService(),
+                                                       account);
+}
+
+bool HMWXPaymentManager::storeSecrets(const QByteArray& json) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+  const QJsonObject o = doc.object();
+  const QList<QPair<QString, QString>> fields = {
+      {QStringLiteral("merchantKey"), kMerchantKeyAccount},
+      {QStringLiteral("merchantInfoToken"), kMerchantInfoTokenAccount},
+      {QStringLiteral("merchantInfoAesKey"), kMerchantInfoAesKeyAccount}};
+  for (const auto& [field, account] : fields) {
+    if (o.contains(field) && !o.value(field).isString()) return false;
+  }
+  auto& keychain = platform::core::Keychain::shared();
+  for (const auto& [field, account] : fields) {
+    if (!o.contains(field)) continue;
+    if (!keychain.setSecretText(HMIRSharedFunction::keychainService(), account,
+                                o.value(field).toString())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<HMWXPaymentManager::Params> HMWXPaymentManager::getPackageInfo_withNotifyURL(
+    const QJsonObject& info, const QString& notifyURL) const {
+  const std::optional<QString> orderNo = textOf(info.value(QStringLiteral("orderNo")));
+  const QString key = secret(kMerchantKeyAccount);
+  if (!orderNo || notifyURL.isEmpty() || key.isEmpty()) return std::nullopt;
+  Params params{
+      {QStringLiteral("appid"), setting("pay.appId")},
+      {QStringLiteral("mch_id"), setting("pay.merchantId")},
+      {QStringLiteral("device_info"), QStringLiteral("APP-001")},
+      {QStringLiteral("trade_type"), QStringLiteral("APP")},
+      {QStringLiteral("body"), QStringLiteral("家电清洗")},
+      {QStringLiteral("notify_url"), notifyURL},
+      {QStringLiteral("nonce_str"), HMWXPaymentUtil::generateNonceStr()},
+      {QStringLiteral("spbill_create_ip"), HMWXPaymentUtil::getIPAddress(true)},
+      {QStringLiteral("total_fee"),
+       HMWXPaymentUtil::totalFeeOf(info.value(QStringLiteral("totalPayment")))},
+      {QStringLiteral("out_trade_no"), *orderNo},
+  };
+  params.insert(QStringLiteral("sign"),
+                HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(params, key));
+  return params;
 }
 
 void HMWXPaymentManager::payOrderByInfo_notifyURL_withBlock(const QJsonObject& info,
                                                             const QString& notifyURL,
                                                             PayResultBlock block) {
   const quint64 payment = ++payment_;
-  block_ = std::move(block);
-  const QJsonValue id = info.value(QStringLiteral("orderId"));
-  orderId_ = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
-  platform::core::Log::info(QStringLiteral("wxpay"),
-                            QStringLiteral("payment of order %1 asked").arg(orderId_));
+  const QString orderId = orderIdOf(info);
+  Log::info(kCategory, QStringLiteral("payment of order %1 asked").arg(Log::oneLine(orderId)));
   if (payer_) {
+    paymentBlock_ = std::move(block);
+    currentOrderID_ = orderId;
     payer_(info, notifyURL, [this, payment](int code) { finish(payment, code); });
     return;
   }
-  platform::core::dispatchMain([payment] {
-    if (!platform::core::AppContext::exists()) return;
-    sharedManager().finish(payment, -1);
+  WeChatApi::shared().registerApp_withDescription(setting("pay.appId"), appName());
+  paymentBlock_ = block;
+  currentOrderID_ = orderId;
+  const std::optional<Params> package = getPackageInfo_withNotifyURL(info, notifyURL);
+  if (!package) {
+    Log::warn(kCategory, secret(kMerchantKeyAccount).isEmpty()
+                             ? QStringLiteral("no merchant key: the payment is not sent")
+                             : QStringLiteral("a payment without its order number or notify "
+                                              "address is not sent"));
+    endUnsent(payment, block, orderId);
+    return;
+  }
+  getWechatPaymentPrepayIDWithParamDic_block(
+      *package,
+      [payment, info, notifyURL, block, orderId](bool ok, const std::optional<QString>& prepayId) {
+        HMWXPaymentManager* self = liveManager();
+        if (!self) return;
+        // The second set gives the pay request its own nonce.
+        const std::optional<Params> second =
+            ok ? self->getPackageInfo_withNotifyURL(info, notifyURL) : std::nullopt;
+        if (!ok || !prepayId || !second) {
+          if (self->payment_ == payment) self->paymentBlock_ = nullptr;
+          if (block) block(-1, orderId);
+          return;
+        }
+        platform::kits::WeChatPayReq request;
+        request.partnerId = setting("pay.merchantId");
+        request.prepayId = *prepayId;
+        request.package = QStringLiteral("Sign=WXPay");
+        request.nonceStr = second->value(QStringLiteral("nonce_str"));
+        request.timeStamp = quint32(HMIRSharedFunction::getCurrentTimeSince1970());
+        const Params signedSet{{QStringLiteral("appid"), setting("pay.appId")},
+                               {QStringLiteral("noncestr"), request.nonceStr},
+                               {QStringLiteral("package"), request.package},
+                               {QStringLiteral("partnerid"), request.partnerId},
+                               {QStringLiteral("prepayid"), request.prepayId},
+                               {QStringLiteral("timestamp"), QString::number(request.timeStamp)}};
+        request.sign = HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(
+            signedSet, secret(kMerchantKeyAccount));
+        WeChatApi::shared().sendReq(request);
+      });
+}
+
+void HMWXPaymentManager::endUnsent(quint64 payment, const PayResultBlock& block,
+                                   const QString& orderId) {
+  if (payment_ == payment) paymentBlock_ = nullptr;
+  platform::core::dispatchMain([block, orderId] {
+    if (block) block(-1, orderId);
   });
 }
 
+void HMWXPaymentManager::getWechatPaymentPrepayIDWithParamDic_block(const Params& params,
+                                                                    PrepayBlock block) {
+  platform::core::xmldict::Entries entries;
+  for (auto it = params.begin(); it != params.end(); ++it) entries.append({it.key(), it.value()});
+  const std::optional<QByteArray> body = platform::core::xmldict::write(entries);
+  if (!body) {
+    Log::warn(kCategory, QStringLiteral("the unified order cannot be written as XML"));
+    platform::core::dispatchMain([block] {
+      if (block) block(false, std::nullopt);
+    });
+    return;
+  }
+  platform::net::HttpRequest request;
+  request.method = "POST";
+  request.url = QUrl(setting("servers.wechatPay") + QStringLiteral("/pay/unifiedorder"));
+  request.setHeader("Content-Type", "text/xml; charset=utf-8");
+  request.setHeader("SOAPAction", request.url.toString(QUrl::FullyEncoded).toUtf8());
+  request.body = *body;
+  request.timeoutMs = kTimeoutMs;
+  request.maxBytes = kMaxAnswerBytes;
+  platform::net::HttpClient::shared().send(
+      std::move(request), platform::core::mainQueue(),
+      [block](const platform::net::HttpResponse& r) {
+        if (!block) return;
+        const std::optional<QString> prepayId =
+            r.failed() ? std::nullopt : prepayIdOfAnswer(r.status, r.body);
+        if (!prepayId)
+          Log::warn(kCategory, QStringLiteral("no prepay id (status %1)").arg(r.status));
+        block(prepayId.has_value(), prepayId);
+      });
+}
+
+std::optional<QString> HMWXPaymentManager::prepayIdOfAnswer(int status, const QByteArray& body) {
+  if (status < 200 || status > 299) return std::nullopt;
+  const auto answer = platform::core::xmldict::read(body);
+  if (!answer || answer->value(QStringLiteral("result_code")) != QLatin1String("SUCCESS") ||
+      answer->value(QStringLiteral("return_code")) != QLatin1String("SUCCESS")) {
+    return std::nullopt;
+  }
+  const QString prepayId = answer->value(QStringLiteral("prepay_id"));
+  if (prepayId.isEmpty()) return std::nullopt;
+  return prepayId;
+}
+
+void HMWXPaymentManager::getPaymentInfoWithBlock(PaymentInfoBlock block) {
+  const QString token = secret(kMerchantInfoTokenAccount);
+  if (token.isEmpty()) {
+    platform::core::dispatchMain([block] {
+      if (block) block(false, QJsonValue());
+    });
+    return;
+  }
+  const QUrl url(setting("servers.payInfo") +
+                 QStringLiteral("/1.0/weixin/qmvr/mchinfo.json?access_token=") +
+                 HMHttpService::encodeToPercentEscapeString(token));
+  platform::net::SessionClient client;
+  client.setTimeoutMs(kTimeoutMs);
+  client.get(url, QJsonObject(), [block](const platform::net::SessionResult& r) {
+    if (!r.ok()) {
+      if (block) block(false, QJsonValue());
+      return;
+    }
+    const QJsonObject answer = r.json.toObject();
+    const auto code = platform::core::json::exactInteger(answer.value(QStringLiteral("code")));
+    if (!code || *code != 0) {
+      if (block) block(false, QJsonValue());
+      return;
+    }
+    const QString content =
+        answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("content")).toString();
+    const QString binary = HMWXPaymentUtil::getBinaryByhex(content);
+    Log::debug(kCategory, QStringLiteral("转化后的二进制为:%1").arg(binary));
+    // What the merchant information is for is not known; it is decoded and let go.
+    HMWXPaymentUtil::decodeAES_key(binary, secret(kMerchantInfoAesKeyAccount));
+  });
+}
+
+void HMWXPaymentManager::onResp(const platform::kits::WeChatResponse& response) {
+  last_ = response;
+  if (!response.isPayResponse()) return;
+  // Sharing and login go on under their own app id.
+  WeChatApi::shared().registerApp_withDescription(setting("keys.wechatAppId"),
+                                                  QStringLiteral("Wechat"));
+  if (!paymentBlock_) {
+    Log::info(kCategory, QStringLiteral("a pay response without a pending payment"));
+    return;
+  }
+  PayResultBlock block = std::move(paymentBlock_);
+  paymentBlock_ = nullptr;
+  block(response.errCode, currentOrderID_);
+}
+
+void HMWXPaymentManager::onReq(const platform::kits::WeChatRequest&) {}
+
 void HMWXPaymentManager::finish(quint64 payment, int code) {
   // Only the latest payment has a block.
-  if (payment != payment_ || !block_) return;
-  PayResultBlock block = std::move(block_);
-  block_ = nullptr;
-  block(code, orderId_);
+  if (payment != payment_ || !paymentBlock_) return;
+  PayResultBlock block = std::move(paymentBlock_);
+  paymentBlock_ = nullptr;
+  block(code, currentOrderID_);
 }

@@ -13,10 +13,12 @@
 #include "HMServiceWebView.h"
 #include "HMUserData.h"
 #include "HMWXPaymentManager.h"
+#include "PayServicesFake.h"
 #include "ServiceTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Window.h"
@@ -263,6 +265,43 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
   EXPECT_TRUE(heard);
   EXPECT_TRUE(errors.value(0).contains("boom")) << errors.join('|').toStdString();
   EXPECT_NE(logged.find("异常信息："), std::string::npos) << logged;
+}
+
+TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
+  Stage s;
+  const QString key = "sandboxmerchantkey0123456789abcd";
+  hc::fakes::WeChatPayFake pay(s.fake, key);
+  ASSERT_TRUE(HMWXPaymentManager::storeSecrets(
+      QJsonDocument(QJsonObject{{"merchantKey", key}}).toJson()));
+  // WeChat comes back through the app's URL entry point.
+  platform::kits::WeChatApi::setAppUrlOpener([](const QUrl& url) {
+    return platform::kits::WeChatApi::shared().handleOpenURL_delegate(
+        url, &HMWXPaymentManager::sharedManager());
+  });
+  auto& kit = static_cast<platform::kits::RecordingWeChatApi&>(platform::kits::WeChatApi::shared());
+  auto* page = s.push(new HMMaintenceServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+  const struct {
+    int answer;
+    QString heard;
+    QString alert;
+  } cases[] = {{0, R"([["pay",1]])", "支付成功!"}, {-2, R"([["pay",0]])", "支付失败!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    s.eval(web, "window.calls = []");
+    kit.payAnswer = c.answer;
+    s.eval(web, R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.calls(web) != "[]"; }));
+    EXPECT_EQ(s.calls(web), c.heard);
+    EXPECT_EQ(alertTexts(), QStringList{c.alert});
+    closeAlerts();
+  }
+  ASSERT_EQ(pay.orders.size(), 2);
+  EXPECT_EQ(pay.orders[0].value("total_fee"), "3000");
+  EXPECT_EQ(pay.orders[0].value("out_trade_no"), "N9");
+  EXPECT_EQ(pay.orders[0].value("notify_url"), s.fake.baseUrl() + "/payback/order");
+  EXPECT_EQ(kit.payRequests.size(), 2);
 }
 
 TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {

@@ -1,20 +1,25 @@
 // Runs the web-services fake as a local stand-in for every server role.
 //
-//   webservices-fake [--port N] [--answers answers.json]
+//   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
 // loopback only; prints each request's method and path, and every SMS code it sends (the
 // accounts it registers and the warranty cards made live as long as it runs). Beside the
-// answer table it serves the stand-in's built-in endpoints (StandIn.h).
+// answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
+// order of WeChat Pay is checked with the "merchantKey" of the --pay-keys file (the
+// sandbox key scripts/run makes); without one every order is refused.
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
+#include <QUuid>
 
 #include "AccountServicesFake.h"
 #include "AddressServicesFake.h"
+#include "PayServicesFake.h"
 #include "ContentServicesFake.h"
 #include "PointsMallFake.h"
 #include "PointsServicesFake.h"
@@ -32,9 +37,11 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   quint16 port = 8090;
   QString answers = QGuiApplication::applicationDirPath() + "/webservices-fake-answers.json";
+  QString payKeys;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
+    if (args[i] == "--pay-keys") payKeys = args[i + 1];
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -74,6 +81,17 @@ int main(int argc, char** argv) {
   hc::fakes::WarrantyServicesFake warranty(
       fake, platform::core::Settings::shared().string("keys.warrantyAppKey"));
   warranty.seedSampleUser();
+  // The wallet (balance, detail, binding, SMS code printed, withdrawal) and WeChat Pay's
+  // unified order under the sandbox merchant key.
+  hc::fakes::WalletServicesFake wallet(fake,
+                                       platform::core::Settings::shared().string("keys.mallSuffix"));
+  wallet.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
+  QString merchantKey;
+  if (QFile keys(payKeys); !payKeys.isEmpty() && keys.open(QIODevice::ReadOnly)) {
+    merchantKey = QJsonDocument::fromJson(keys.readAll()).object().value("merchantKey").toString();
+  }
+  hc::fakes::WeChatPayFake wechatPay(fake, merchantKey.isEmpty() ? QUuid::createUuid().toString()
+                                                                 : merchantKey);
   fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
     out << r.method << ' ' << r.path << Qt::endl;
   });

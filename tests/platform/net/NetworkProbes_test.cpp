@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QNetworkInterface>
+
 #include <QTcpServer>
 #include <memory>
 
@@ -36,6 +39,26 @@ TEST(NetworkFacts, TheConfiguredInterfaceAndAPlayedNetwork) {
   EXPECT_FALSE(facts.wifiName());
   facts.clearSimulation();
   EXPECT_EQ(facts.wifiName(), "Configured");
+}
+
+TEST(NetworkFacts, AddressesOfEveryInterfaceThatIsUpAndNotLoopback) {
+  auto& facts = NetworkFacts::shared();
+  for (const platform::net::InterfaceAddress& a : facts.interfaceAddresses()) {
+    SCOPED_TRACE(a.interface.toStdString() + " " + a.address.toStdString());
+    const QHostAddress ip(a.address);
+    EXPECT_FALSE(ip.isNull());
+    EXPECT_FALSE(ip.isLoopback());
+    EXPECT_EQ(a.ipv6, ip.protocol() == QAbstractSocket::IPv6Protocol);
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(a.interface);
+    EXPECT_TRUE(iface.flags().testFlag(QNetworkInterface::IsUp));
+  }
+  // The configured interface is the Wi-Fi one.
+  EXPECT_EQ(facts.wifiInterface(), "lo");
+  const QList<platform::net::InterfaceAddress> played{{"wlan0", false, "192.168.1.4"},
+                                                      {"pdp_ip0", true, "2001:db8::1"}};
+  facts.simulate({std::nullopt, std::nullopt, played, "wlan0"});
+  EXPECT_EQ(facts.interfaceAddresses(), played);
+  EXPECT_EQ(facts.wifiInterface(), "wlan0");
 }
 
 TEST(HostProbes, TheEchoAnswersOnceOnTheMainThread) {

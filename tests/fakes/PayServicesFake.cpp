@@ -1,0 +1,144 @@
+#include "PayServicesFake.h"
+
+#include <QJsonArray>
+#include <QXmlStreamReader>
+
+namespace hc::fakes {
+
+namespace {
+
+QJsonObject refusal(int code, const QString& msg) { return {{"code", code}, {"msg", msg}}; }
+
+}  // namespace
+
+WalletServicesFake::WalletServicesFake(WebServicesFake& fake, const QString& suffix)
+    : suffix_(suffix) {
+  entries = {
+      QJsonObject{
+          {"money", 500}, {"detail", QStringLiteral("安装服务返现")}, {"time", "2026-12-01 10:00"}},
+      QJsonObject{{"money", -2000},
+                  {"detail", QStringLiteral("提现到支付宝")},
+                  {"time", "2026-11-20 09:30"}},
+      QJsonObject{{"money", 13845},
+                  {"detail", QStringLiteral("邀请好友奖励")},
+                  {"time", "2026-11-02 18:12"}},
+  };
+  for (const char* path :
+       {"/wallet/v1/get/total-money", "/wallet/v1/get/money-detail", "/wallet/v1/alipay/get",
+        "/wallet/v1/alipay/relation", "/wallet/v1/push/codes", "/wallet/v1/alipay/get-cash"}) {
+    fake.on(QString::fromLatin1(path), [this](const RecordedRequest& r) { return answer(r); });
+  }
+}
+
+FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
+  if (!WebServicesFake::signatureValid(r, suffix_)) {
+    return FakeAnswer::json(refusal(401, "sign error"));
+  }
+  const QString path = r.path;
+  if (path == "/wallet/v1/get/total-money") {
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", balance}});
+  }
+  if (path == "/wallet/v1/get/money-detail") {
+    const qint64 index = r.query("page_index").toLongLong();
+    const qint64 size = qMax<qint64>(1, r.query("page_size").toLongLong());
+    QJsonArray data;
+    for (qint64 i = index * size; i < (index + 1) * size && i < entries.size(); ++i) {
+      data << entries[i];
+    }
+    return FakeAnswer::json(QJsonObject{
+        {"code", 0}, {"has_more", (index + 1) * size < entries.size()}, {"data", data}});
+  }
+  if (path == "/wallet/v1/alipay/get") {
+    const bool bound = !boundAccount.isEmpty();
+    return FakeAnswer::json(QJsonObject{{"code", 0},
+                                        {"has_row", bound},
+                                        {"alipay_name", boundName},
+                                        {"alipay_number", boundAccount}});
+  }
+  const QJsonObject body = r.json();
+  if (path == "/wallet/v1/alipay/relation") {
+    boundName = body.value("alipay_uname").toString();
+    boundAccount = body.value("alipay_number").toString();
+    if (boundAccount.isEmpty()) return FakeAnswer::json(refusal(103, "no account"));
+    return FakeAnswer::json(QJsonObject{{"code", 0}});
+  }
+  if (path == "/wallet/v1/push/codes") {
+    if (onCodeSent)
+      onCodeSent("wallet code " + QString(kCode) + " to " + body.value("number").toString());
+    return FakeAnswer::json(QJsonObject{{"code", 0}});
+  }
+  // get-cash
+  if (body.value("tel_code").toString() != kCode) {
+    return FakeAnswer::json(refusal(102, QStringLiteral("验证码错误")));
+  }
+  if (balance <= 0) return FakeAnswer::json(refusal(101, QStringLiteral("余额不足")));
+  entries.prepend(QJsonObject{{"money", -balance},
+                              {"detail", QStringLiteral("提现到支付宝") + boundAccount},
+                              {"time", "2026-12-15 12:00"}});
+  balance = 0;
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "ok"}});
+}
+
+WeChatPayFake::WeChatPayFake(WebServicesFake& fake, const QString& merchantKey)
+    : key_(merchantKey) {
+  fake.on("/pay/unifiedorder", [this](const RecordedRequest& r) {
+    return r.method == "POST" ? answer(r) : FakeAnswer::text("", 405);
+  });
+}
+
+QString WeChatPayFake::signOf(const QMap<QString, QString>& order, const QString& key) {
+  QString text;
+  for (auto it = order.begin(); it != order.end(); ++it) {  // QMap: ascending keys
+    if (it.key() == "sign" || it.value().isEmpty()) continue;
+    text += it.key() + '=' + it.value() + '&';
+  }
+  return WebServicesFake::md5Hex((text + "key=" + key).toUtf8()).toUpper();
+}
+
+QMap<QString, QString> WeChatPayFake::parse(const QByteArray& xml) {
+  QMap<QString, QString> out;
+  QXmlStreamReader reader(xml);
+  int depth = 0;
+  QString name;
+  while (!reader.atEnd()) {
+    const auto token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      if (++depth == 2) {
+        name = reader.name().toString();
+        out.insert(name, QString());
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    } else if (token == QXmlStreamReader::Characters && depth == 2) {
+      out[name] += reader.text();
+    }
+  }
+  if (reader.hasError()) return {};
+  return out;
+}
+
+FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
+  const QMap<QString, QString> order = parse(r.body);
+  orders << order;
+  auto xml = [](const QList<QPair<QString, QString>>& items) {
+    QByteArray out = "<xml>";
+    for (const auto& [k, v] : items) {
+      out += "<" + k.toUtf8() + "><![CDATA[" + v.toUtf8() + "]]></" + k.toUtf8() + ">\n";
+    }
+    return FakeAnswer::text(out + "</xml>", 200, "text/plain");
+  };
+  if (order.isEmpty() || order.value("sign") != signOf(order, key_)) {
+    return xml({{"return_code", "FAIL"}, {"return_msg", QStringLiteral("签名错误")}});
+  }
+  const QString prepay = QStringLiteral("wx%1").arg(next_++, 10, 10, QLatin1Char('0'));
+  return xml({{"return_code", "SUCCESS"},
+              {"return_msg", "OK"},
+              {"appid", order.value("appid")},
+              {"mch_id", order.value("mch_id")},
+              {"nonce_str", order.value("nonce_str")},
+              {"result_code", "SUCCESS"},
+              {"prepay_id", prepay},
+              {"trade_type", "APP"}});
+}
+
+}  // namespace hc::fakes

@@ -1,0 +1,64 @@
+#pragma once
+// The wallet service and WeChat Pay's unified order, with state, on a WebServicesFake,
+// for the local stand-in and the tests.
+//
+// WalletServicesFake (every request's query signed with the given suffix, else
+// {"code": 401, "msg": "sign error"}):
+// - GET "/wallet/v1/get/total-money": {"code": 0, "total_money": balance in fen}.
+// - GET "/wallet/v1/get/money-detail?page_index&page_size": that page of the entries,
+//   newest first, with "has_more".
+// - GET "/wallet/v1/alipay/get": {"code": 0, "has_row", "alipay_name", "alipay_number"}.
+// - POST "/wallet/v1/alipay/relation" {"uid", "alipay_uname", "alipay_number"}: binds.
+// - POST "/wallet/v1/push/codes" {"number"}: sends kCode (onCodeSent hears it).
+// - POST "/wallet/v1/alipay/get-cash" {"tel_code"}: kCode pays the whole balance out to
+//   the bound account ({"code": 0, "msg": "ok"}); a wrong code 102, no balance 101.
+//
+// WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
+// checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
+// the merchant key, upper-case MD5): a good order answers SUCCESS with a new prepay id,
+// a bad one return_code "FAIL" and "签名错误"; every order is kept.
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <functional>
+
+#include "WebServicesFake.h"
+
+namespace hc::fakes {
+
+class WalletServicesFake {
+ public:
+  static constexpr auto kCode = "246810";
+
+  WalletServicesFake(WebServicesFake& fake, const QString& suffix);
+
+  qint64 balance = 12345;
+  QList<QJsonObject> entries;  // {"money", "detail", "time"}, newest first
+  QString boundName;
+  QString boundAccount;
+  std::function<void(const QString& line)> onCodeSent;
+
+ private:
+  FakeAnswer answer(const RecordedRequest& r);
+  QString suffix_;
+};
+
+class WeChatPayFake {
+ public:
+  WeChatPayFake(WebServicesFake& fake, const QString& merchantKey);
+
+  // The sign of an order as WeChat Pay computes it.
+  static QString signOf(const QMap<QString, QString>& order, const QString& key);
+  // The root element's children of an XML order; empty when it does not read.
+  static QMap<QString, QString> parse(const QByteArray& xml);
+
+  QList<QMap<QString, QString>> orders;  // every order received, signed or not
+
+ private:
+  FakeAnswer answer(const RecordedRequest& r);
+  QString key_;
+  int next_ = 1;
+};
+
+}  // namespace hc::fakes
