@@ -539,6 +539,15 @@ def chat():
         '<policy-violation xmlns="urn:ietf:params:xml:ns:xmpp-stanzas"/></error></message>',
         '<message type="groupchat" from="room1@rooms.hc.test/nick" id="g1"><body>hi all</body></message>',
         payload,
+        '<iq type="result" id="d1"><query xmlns="http://jabber.org/protocol/disco#items">'
+        '<item jid="rooms.hc.test"/><item jid="share.hc.test"/></query></iq>',
+        '<iq type="result" id="d2"><query xmlns="http://jabber.org/protocol/disco#info">'
+        '<identity category="conference" type="text"/><feature var="urn:xmpp:http:upload:0"/></query></iq>',
+        '<iq type="result" id="u1"><slot xmlns="urn:xmpp:http:upload:0">'
+        '<put url="http://127.0.0.1:5280/file_share/x/p.png"><header name="Authorization">Bearer t</header></put>'
+        '<get url="http://127.0.0.1:5280/file_share/x/p.png"/></slot></iq>',
+        '<presence from="room1@rooms.hc.test/user1"><x xmlns="http://jabber.org/protocol/muc#user">'
+        '<item affiliation="owner" role="moderator"/><status code="110"/></x></presence>',
     ]
     for i, text in enumerate(stanzas):
         write("fuzz_chat_stanza", "seed_%02d" % i, text)

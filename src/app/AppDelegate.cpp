@@ -293,7 +293,8 @@ void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
   chatConfig.host = settings.value(QStringLiteral("chat.host")).toString();
   chatConfig.port = settings.value(QStringLiteral("chat.port")).toInt();
   chatConfig.domain = settings.value(QStringLiteral("chat.domain")).toString();
-  chatConfig.maxAttachmentBytes = settings.value(QStringLiteral("chat.maxAttachmentBytes")).toLongLong();
+  chatConfig.maxAttachmentBytes =
+      settings.value(QStringLiteral("chat.maxAttachmentBytes")).toInteger(chatConfig.maxAttachmentBytes);
   chatConfig.storeDir = platform::core::paths::library() + QStringLiteral("/chat");
   if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
     platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));

@@ -3,34 +3,18 @@
 #include "platform/media/AmrDecoder.h"
 
 #include <gtest/gtest.h>
-#include <opencore-amrnb/interf_enc.h>
 
 #include <QFile>
 #include <QtEndian>
 #include <cmath>
 
+#include "ChatTestSupport.h"
 #include "TestSupport.h"
 
+using hc::test::toneAmr;
 using platform::media::AmrDecoder;
 
 namespace {
-
-// An AMR-NB file of `frames` frames of a 440 Hz tone, encoded at 12.2 kbit/s.
-QByteArray toneAmr(int frames) {
-  void* enc = Encoder_Interface_init(0);
-  QByteArray amr("#!AMR\n");
-  short pcm[160];
-  unsigned char out[64];
-  for (int f = 0; f < frames; ++f) {
-    for (int i = 0; i < 160; ++i) {
-      pcm[i] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * (f * 160 + i) / 8000.0));
-    }
-    const int n = Encoder_Interface_Encode(enc, MR122, pcm, out, 0);
-    amr.append(reinterpret_cast<const char*>(out), n);
-  }
-  Encoder_Interface_exit(enc);
-  return amr;
-}
 
 TEST(AmrDecoder, DecodesEachFrameTo160SamplesInAWavFile) {
   const QByteArray amr = toneAmr(50);

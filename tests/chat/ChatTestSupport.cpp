@@ -1,6 +1,9 @@
 #include "ChatTestSupport.h"
 
+#include <opencore-amrnb/interf_enc.h>
 #include <strophe.h>
+
+#include <cmath>
 
 #include "TestSupport.h"
 
@@ -58,6 +61,22 @@ int sendText(platform::kits::XmppChatKit& kit, const QString& to, const QString&
   if (!waitUntil([&] { return result->has_value(); })) return -1;
   if (sent) *sent = *message;
   return **result;
+}
+
+QByteArray toneAmr(int frames) {
+  void* enc = Encoder_Interface_init(0);
+  QByteArray amr("#!AMR\n");
+  short pcm[160];
+  unsigned char out[64];
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < 160; ++i) {
+      pcm[i] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * (f * 160 + i) / 8000.0));
+    }
+    const int n = Encoder_Interface_Encode(enc, MR122, pcm, out, 0);
+    amr.append(reinterpret_cast<const char*>(out), n);
+  }
+  Encoder_Interface_exit(enc);
+  return amr;
 }
 
 namespace {

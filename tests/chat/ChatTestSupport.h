@@ -66,6 +66,8 @@ bool logoffChat(platform::kits::XmppChatKit& kit);
 int sendText(platform::kits::XmppChatKit& kit, const QString& to, const QString& text,
              ChatMessage* sent = nullptr);
 ChatMessage textMessage(const QString& to, const QString& text);
+// An AMR-NB file of `frames` 20 ms frames of a 440 Hz tone (12.2 kbit/s).
+QByteArray toneAmr(int frames);
 // Removes an account through a session of its own (in-band registration's "remove").
 bool removeAccount(ProsodyServer& server, const QString& user);
 

@@ -34,7 +34,15 @@ class XmppChatKitTest : public ::testing::Test {
     EXPECT_EQ(error, QString()) << server->log().toStdString();
     return kit;
   }
+  // A logged-in user and a logged-in store, each with its recorder.
+  void userAndStore() {
+    userKit = client(QStringLiteral("user"), &user, &u);
+    storeKit = client(QStringLiteral("store"), &store, &s);
+  }
   ProsodyServer* server = nullptr;
+  QString user, store;
+  std::shared_ptr<ChatRecorder> u, s;
+  std::unique_ptr<platform::kits::XmppChatKit> userKit, storeKit;
 };
 
 TEST_F(XmppChatKitTest, LogsInAndOffAndRefusesAWrongPassword) {
@@ -82,10 +90,7 @@ TEST_F(XmppChatKitTest, ASecondLoginEndsTheFirstAndARemovedAccountIsTold) {
 }
 
 TEST_F(XmppChatKitTest, ATextReachesTheStoreAfterTheServersPingAndReceiptsGoBothWays) {
-  QString user, store;
-  std::shared_ptr<ChatRecorder> u, s;
-  auto userKit = client(QStringLiteral("user"), &user, &u);
-  auto storeKit = client(QStringLiteral("store"), &store, &s);
+  userAndStore();
 
   ChatMessage sent;
   ASSERT_EQ(sendText(*userKit, store, QStringLiteral("hello <store> & co"), &sent), 0);
@@ -123,10 +128,7 @@ TEST_F(XmppChatKitTest, ATextReachesTheStoreAfterTheServersPingAndReceiptsGoBoth
 }
 
 TEST_F(XmppChatKitTest, AListedWordIsRejectedWith1015AndAFailedMessageResends) {
-  QString user, store;
-  std::shared_ptr<ChatRecorder> u, s;
-  auto userKit = client(QStringLiteral("user"), &user, &u);
-  auto storeKit = client(QStringLiteral("store"), &store, &s);
+  userAndStore();
 
   ChatMessage refused;
   EXPECT_EQ(sendText(*userKit, store, QStringLiteral("this is FORBIDDEN talk"), &refused),
@@ -153,10 +155,7 @@ TEST_F(XmppChatKitTest, AListedWordIsRejectedWith1015AndAFailedMessageResends) {
 }
 
 TEST_F(XmppChatKitTest, MessagesSentWhileOfflineArriveAsOneBatch) {
-  QString user, store;
-  std::shared_ptr<ChatRecorder> u, s;
-  auto userKit = client(QStringLiteral("user"), &user, &u);
-  auto storeKit = client(QStringLiteral("store"), &store, &s);
+  userAndStore();
   ASSERT_TRUE(waitUntil([&] { return s->offlineFinished == 1; }));
   EXPECT_TRUE(s->offlineBatches.isEmpty());
   ASSERT_TRUE(logoffChat(*storeKit));
@@ -214,10 +213,7 @@ ChatMessage pictureMessage(const QString& to, const QString& path) {
 }
 
 TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
-  QString user, store;
-  std::shared_ptr<ChatRecorder> u, s;
-  auto userKit = client(QStringLiteral("user"), &user, &u);
-  auto storeKit = client(QStringLiteral("store"), &store, &s);
+  userAndStore();
   const QString path = picture(QStringLiteral("photo.png"), 64, 48);
 
   auto progress = std::make_shared<QList<double>>();
@@ -255,10 +251,7 @@ TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
 }
 
 TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
-  QString user, store;
-  std::shared_ptr<ChatRecorder> u, s;
-  auto userKit = client(QStringLiteral("user"), &user, &u);
-  auto storeKit = client(QStringLiteral("store"), &store, &s);
+  userAndStore();
 
   // Too large to send: refused before any upload.
   platform::kits::XmppChatConfig small = userKit->config();

@@ -208,7 +208,8 @@ Incoming readMessageStanza(const QByteArray& xml, const QString& ownDomain, qint
     return in;
   }
   if (!in.marker.isEmpty()) {
-    in.kind = in.markedId.isEmpty() ? Incoming::Ignored : Incoming::Marker;
+    const bool ours = jidDomain(from) == ownDomain && !jidNode(from).isEmpty();
+    in.kind = in.markedId.isEmpty() || !ours ? Incoming::Ignored : Incoming::Marker;
     m.from = jidNode(from);
     return in;
   }

@@ -489,16 +489,16 @@ struct XmppChatKit::Impl {
   QString attachmentPath(const QString& messageId, bool thumbnail) const {
     const QByteArray key =
         QCryptographicHash::hash(messageId.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return accountDir() + QStringLiteral("/attachments/") + QString::fromLatin1(key.left(40)) +
-           (thumbnail ? QStringLiteral("_thumb") : QString());
+    return accountDir(config, account) + QStringLiteral("/attachments/") +
+           QString::fromLatin1(key.left(40)) + (thumbnail ? QStringLiteral("_thumb") : QString());
   }
 
-  QString accountDir() const {
+  // The account's folder: its store and attachments, named by a hash of the account.
+  static QString accountDir(const XmppChatConfig& config, const QString& account) {
     const QByteArray key =
         QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Sha256).toHex();
     return config.storeDir + QLatin1Char('/') + QString::fromLatin1(key.left(32));
   }
-
   void attachmentStatus(const ChatMessage& m, const std::optional<ChatError>& error) {
     delegates.forEach(
         [&](ChatManagerDelegate& dl) { dl.didMessageAttachmentsStatusChanged(m, error); });
@@ -542,9 +542,7 @@ struct XmppChatKit::Impl {
            const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
            if (!slot || !attachmentUrlAllowed(QUrl(slot->putUrl)) ||
                !attachmentUrlAllowed(QUrl(slot->getUrl))) {
-             core::Log::warn(kLog,
-                             QStringLiteral("the file share refused the attachment: %1")
-                                 .arg(core::Log::oneLine(QString::fromUtf8(reply.left(300)))));
+             core::Log::warn(kLog, QStringLiteral("the file share gave no usable upload slot"));
              return fail(ChatError{error && reply.contains("not-acceptable")
                                        ? ChatErrorCode::FileTooLarge
                                        : ChatErrorCode::General,
@@ -824,13 +822,11 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   d->release();
 
   if (d->account != username || !d->store) {
-    const QByteArray key =
-        QCryptographicHash::hash(username.toUtf8(), QCryptographicHash::Sha256).toHex();
     QString error;
-    d->store = ChatStore::open(d->config.storeDir + QLatin1Char('/') +
-                                   QString::fromLatin1(key.left(32)) + QStringLiteral("/chat.db"),
-                               &error);
-    if (!d->store) return fail(QStringLiteral("the chat store cannot be opened: %1").arg(error));
+    auto store =
+        ChatStore::open(Impl::accountDir(d->config, username) + QStringLiteral("/chat.db"), &error);
+    if (!store) return fail(QStringLiteral("the chat store cannot be opened: %1").arg(error));
+    d->store = std::move(store);
     d->account = username;
   }
 
