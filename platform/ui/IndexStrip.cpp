@@ -29,15 +29,19 @@ void IndexStrip::refreshIndexItems() {
   titles_.clear();
   dataSource_.with(
       [&](IndexStripDataSource& d) { titles_ = d.sectionIndexTitlesForIndexStrip(*this); });
+  measured_.reset();
   updateMask();
   update();
 }
 
 qreal IndexStrip::columnWidth() const {
+  if (measured_ && measured_->first == font) return measured_->second;
   const QFontMetricsF fm(font);
   qreal w = 0;
   for (const QString& t : titles_) w = std::max(w, fm.horizontalAdvance(t));
-  return std::max<qreal>(w, 12) + 8;
+  w = std::max<qreal>(w, 12) + 8;
+  measured_.emplace(font, w);
+  return w;
 }
 
 QRect IndexStrip::columnRect() const {

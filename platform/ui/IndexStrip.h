@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 #include "platform/core/WeakDelegate.h"
 
@@ -67,6 +69,8 @@ class IndexStrip : public QWidget {
   qreal columnWidth() const;
   core::WeakDelegate<IndexStripDataSource> dataSource_;
   QStringList titles_;
+  // The column's width for the titles and font it was measured with (paints ask often).
+  mutable std::optional<std::pair<QFont, qreal>> measured_;
   bool touched_ = false;
   qreal fingerY_ = 0;
   int current_ = -1;

@@ -82,6 +82,7 @@ void WebView::attachEngineView() {
 
 void WebView::loadRequest(const QUrl& url) {
   htmlBase_.reset();
+  loadDuringDecision_ = deciding_ ? url : QUrl();
   if (!page_) return failWithoutEngine();
   page_->load(url);
 }
@@ -106,6 +107,7 @@ void WebView::failWithoutEngine() {
 }
 
 void WebView::stopLoading() {
+  loadDuringDecision_.clear();
   if (page_) page_->trigger(WebPageBackend::Action::Stop);
 }
 void WebView::reload() {
@@ -235,10 +237,17 @@ bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFr
     htmlBase_.reset();
   }
   bool allowed = true;
+  const bool outerDecision = !deciding_;
+  deciding_ = deciding_ || isMainFrame;
   delegate_.with([&](WebViewDelegate& d) {
     allowed = d.webView_shouldStartLoadWithRequest_navigationType(*this, request, type);
   });
-  if (isMainFrame) refusedUrl_ = allowed ? QUrl() : url;
+  if (outerDecision) deciding_ = false;
+  if (isMainFrame) {
+    refusedUrl_ = allowed ? QUrl() : url;
+    // Another page taking over ends the wait for the load asked during a decision.
+    if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
+  }
   return allowed;
 }
 
@@ -252,6 +261,7 @@ void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, Err
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidStartLoad(*this); });
       return;
     case LoadStatus::Succeeded:
+      if (url == loadDuringDecision_) loadDuringDecision_.clear();
       loading_ = false;
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidFinishLoad(*this); });
       return;
@@ -262,6 +272,19 @@ void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, Err
   if (refused) {
     refusedUrl_.clear();
     return;
+  }
+  if (!loadDuringDecision_.isEmpty() && url == loadDuringDecision_) {
+    loadDuringDecision_.clear();
+    const bool dropped = status == LoadStatus::Stopped ||
+                         (status == LoadStatus::Failed && domain != ErrorDomain::HttpStatus &&
+                          errorCode == -3);  // aborted
+    if (dropped && page_) {
+      core::Log::info(kCategory, QStringLiteral("load of %1 dropped while a refused "
+                                                "navigation ended; asked again")
+                                     .arg(url.toDisplayString()));
+      page_->load(url);
+      return;
+    }
   }
   loading_ = false;
   if (domain == ErrorDomain::HttpStatus) {

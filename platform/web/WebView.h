@@ -174,6 +174,11 @@ class WebView : public QWidget, private WebPageHost {
   std::unique_ptr<WebPageBackend> page_;
   QPointer<ScriptBridge> bridge_;
   QUrl refusedUrl_;
+  // A load asked for while the delegate decides on a navigation (say, the page the app
+  // shows in place of a refused one). The engine may drop it while it cancels the refused
+  // navigation; it is then asked once more.
+  QUrl loadDuringDecision_;
+  bool deciding_ = false;
   std::optional<QUrl> htmlBase_;
   bool loading_ = false;
   bool destroying_ = false;

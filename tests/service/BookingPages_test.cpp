@@ -34,7 +34,11 @@ const QStringList kPagePaths = {"/v1/repair/visit",
                                 "/azwx_v5/order/showOrderPage.do",
                                 "/azwx_v5/order/queryOrderPage.do",
                                 "/azwx_v5/order/showOrderSuccessPage.do",
-                                "/page2"};
+                                "/page2",
+                                "/order/detail/5",
+                                "/order/detail/11",
+                                "/order/detail/12",
+                                "/order/detail/13"};
 
 struct Stage {
   explicit Stage(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
@@ -368,6 +372,9 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   }
   s.eval(web, "location.href = '" + s.fake.baseUrl() + "/order/detail/5?from=pay'");
   EXPECT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+  // Each payment below starts from a page that has finished loading: a navigation begun
+  // while another is still on its way races the engine's own rule for which one stays.
+  ASSERT_TRUE(s.loaded(web, "/order/detail/5"));
   drv::advance(100);
   EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
   EXPECT_EQ(lastPointsAction(s.fake), 27);
@@ -386,14 +393,24 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
       {"ftp://127.0.0.1/notify", {}},
       {"http://evil.example.test/notify", {}},
   };
-  int details = 0;
+  // The first payment is asked by the page itself: the engine drops the refused address and
+  // shows the order instead. The address checks of the others go to the page's rule directly.
+  int order = 10;  // each payment its own order: a page shown before may come from the cache
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.notify.toStdString());
     notified.clear();
-    const QString pay = s.fake.baseUrl() +
-                        "/order/apppay?orderId=11&orderNo=N&totalPayment=2&notify_url=" +
-                        QUrl::toPercentEncoding(c.notify);
-    s.eval(web, "location.href = '" + pay + "'");
-    ASSERT_TRUE(s.fake.waitForCount("/order/detail/11", ++details));
+    const QString id = QString::number(++order);
+    const QString pay = s.fake.baseUrl() + "/order/apppay?orderId=" + id +
+                        "&orderNo=N&totalPayment=2&notify_url=" + QUrl::toPercentEncoding(c.notify);
+    if (order == 11) {
+      s.eval(web, "location.href = '" + pay + "'");
+    } else {
+      const platform::web::NavigationRequest request{QUrl(pay), true};
+      EXPECT_FALSE(page->webView_shouldStartLoadWithRequest_navigationType(
+          *web, request, platform::web::NavigationType::LinkClicked));
+    }
+    ASSERT_TRUE(s.fake.waitForCount("/order/detail/" + id, 1));
+    ASSERT_TRUE(s.loaded(web, "/order/detail/" + id));
     EXPECT_EQ(notified, c.heard);
     EXPECT_EQ(s.fake.count("/order/apppay"), 0);
     EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});

@@ -117,7 +117,10 @@ void HMDBDao::setDatabaseVersion(qint64 version) {
 bool HMDBDao::openFile(const QString& path, bool mustExist) {
   closeDB();
   if (mustExist && !QFile::exists(path)) return false;
-  const int flags = SQLITE_OPEN_READWRITE | (mustExist ? 0 : SQLITE_OPEN_CREATE);
+  // Each store serialises its own connection under its lock, so the connection needs no
+  // lock of its own (it would be taken for every column read).
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mustExist ? 0 : SQLITE_OPEN_CREATE);
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
     closeDB();
     return false;

@@ -34,13 +34,30 @@ HMIDeviceBrand brandFromRow(sqlite3_stmt* st, std::optional<qint64> typeId) {
   b.setType_id(typeId ? *typeId : sqlite3_column_int64(st, 1));
   b.setBrand_name_en(columnText(st, 2));
   b.setBrand_name_zh(columnText(st, 3));
-  b.setCode_list(codeListFrom(columnText(st, 4)));
-  b.setArea(areaFrom(columnText(st, 5)));
+  b.setStoredLists(columnText(st, 4), columnText(st, 5));
   b.setExt(columnText(st, 6));
   return b;
 }
 
 }  // namespace
+
+std::optional<QStringList> HMIDeviceBrand::code_list() const {
+  return d_->codeListText ? codeListFrom(*d_->codeListText) : d_->code_list;
+}
+
+std::optional<QJsonArray> HMIDeviceBrand::area() const {
+  return d_->areaText ? areaFrom(*d_->areaText) : d_->area;
+}
+
+void HMIDeviceBrand::setStoredLists(const QString& codeList, const QString& area) {
+  Data& d = *d_;
+  d.code_list.reset();
+  d.area.reset();
+  d.codeListText.reset();
+  d.areaText.reset();
+  if (!codeList.isNull()) d.codeListText = codeList;
+  if (!area.isNull()) d.areaText = area;
+}
 
 HMIDeviceType HMIDeviceType::initWithId_zh_en_en_long(qint64 typeId, const QString& zh,
                                                       const QString& en, const QString& enLong) {

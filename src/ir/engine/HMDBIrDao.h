@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,36 +46,54 @@ class HMIDeviceType {
 // is the empty record that lookups without a match answer.
 class HMIDeviceBrand {
  public:
-  QString brand_id() const { return brand_id_; }
-  void setBrand_id(const QString& v) { brand_id_ = v; }
-  qint64 type_id() const { return type_id_; }
-  void setType_id(qint64 v) { type_id_ = v; }
-  QString brand_name_en() const { return brand_name_en_; }
-  void setBrand_name_en(const QString& v) { brand_name_en_ = v; }
-  QString brand_name_zh() const { return brand_name_zh_; }
-  void setBrand_name_zh(const QString& v) { brand_name_zh_ = v; }
+  HMIDeviceBrand() : d_(new Data) {}
+
+  QString brand_id() const { return d_->brand_id; }
+  void setBrand_id(const QString& v) { d_->brand_id = v; }
+  qint64 type_id() const { return d_->type_id; }
+  void setType_id(qint64 v) { d_->type_id = v; }
+  QString brand_name_en() const { return d_->brand_name_en; }
+  void setBrand_name_en(const QString& v) { d_->brand_name_en = v; }
+  QString brand_name_zh() const { return d_->brand_name_zh; }
+  void setBrand_name_zh(const QString& v) { d_->brand_name_zh = v; }
   // Code ids in trial order; nothing when the column is NULL or not a JSON list.
-  std::optional<QStringList> code_list() const { return code_list_; }
-  void setCode_list(const std::optional<QStringList>& v) { code_list_ = v; }
+  std::optional<QStringList> code_list() const;
+  void setCode_list(const std::optional<QStringList>& v) {
+    d_->code_list = v;
+    d_->codeListText.reset();
+  }
   // Regions the brand is offered in; nothing when the brand is not region-bound.
-  std::optional<QJsonArray> area() const { return area_; }
-  void setArea(const std::optional<QJsonArray>& v) { area_ = v; }
-  QString ext() const { return ext_; }
-  void setExt(const QString& v) { ext_ = v; }
+  std::optional<QJsonArray> area() const;
+  void setArea(const std::optional<QJsonArray>& v) {
+    d_->area = v;
+    d_->areaText.reset();
+  }
+  // The two JSON columns as the database holds them (a null text for NULL), read when
+  // asked for: a brand list holds thousands and shows only names.
+  void setStoredLists(const QString& codeList, const QString& area);
+  QString ext() const { return d_->ext; }
+  void setExt(const QString& v) { d_->ext = v; }
 
   bool isEmpty() const {
-    return brand_id_.isNull() && type_id_ == 0 && brand_name_en_.isNull() &&
-           brand_name_zh_.isNull() && !code_list_ && !area_ && ext_.isNull();
+    return d_->brand_id.isNull() && d_->type_id == 0 && d_->brand_name_en.isNull() &&
+           d_->brand_name_zh.isNull() && !d_->code_list && !d_->area && !d_->codeListText &&
+           !d_->areaText && d_->ext.isNull();
   }
 
  private:
-  QString brand_id_;
-  qint64 type_id_ = 0;
-  QString brand_name_en_, brand_name_zh_;
-  std::optional<QStringList> code_list_;
-  std::optional<QJsonArray> area_;
-  QString ext_;
+  // Shared between copies until one changes: pages hold a brand in several lists.
+  struct Data : QSharedData {
+    QString brand_id;
+    qint64 type_id = 0;
+    QString brand_name_en, brand_name_zh;
+    std::optional<QStringList> code_list;
+    std::optional<QJsonArray> area;
+    std::optional<QString> codeListText, areaText;
+    QString ext;
+  };
+  QSharedDataPointer<Data> d_;
 };
+Q_DECLARE_TYPEINFO(HMIDeviceBrand, Q_RELOCATABLE_TYPE);
 
 // A code set: its key-code dictionary unsealed (`data`, nothing when the blob cannot be
 // unsealed) and the blob exactly as stored (`orginData`).

@@ -78,7 +78,7 @@ void HMAddBrandVC::configTableViewData() {
 
   auto& gain = HMGainIrData::sharedInstance();
   const qint64 typeId = deviceType_.type_id();
-  const QList<HMIDeviceBrand> source =
+  QList<HMIDeviceBrand> source =
       (typeId == 2 && curIndex_ == 1)
           ? gain.getBrandObjWithTypeId_hasArea(typeId, true).value_or(QList<HMIDeviceBrand>())
           : gain.getBrandObjWithTypeId(typeId).value_or(QList<HMIDeviceBrand>());
@@ -90,8 +90,15 @@ void HMAddBrandVC::configTableViewData() {
   }
 
   const bool zh = chinese();
+  deviceMap_.reserve(source.size());
+  arrayContentsEN_.reserve(source.size());
+  if (zh) {
+    zhToEnMap_.reserve(source.size());
+    enToZhMap_.reserve(source.size());
+    arrayContentsZH_.reserve(source.size());
+  }
   QList<QList<HMIDeviceBrand>> buckets(27);
-  for (const HMIDeviceBrand& brand : source) {
+  for (HMIDeviceBrand& brand : source) {
     const QString en = brand.brand_name_en();
     if (en.isEmpty()) continue;
     const QString zhName = brand.brand_name_zh();
@@ -108,21 +115,29 @@ void HMAddBrandVC::configTableViewData() {
       arrayContentsEN_ << en;
       deviceMap_.insert(en, brand);
     }
-    buckets[bucketOf(key)] << brand;
+    buckets[bucketOf(key)] << std::move(brand);
   }
 
   QList<QList<HMIDeviceBrand>> candidates;
-  candidates << top;
-  candidates << buckets;
+  candidates << std::move(top);
+  candidates << std::move(buckets);
   for (int i = 0; i < candidates.size(); ++i) {
     if (candidates[i].isEmpty()) continue;
-    arrayItems_ << candidates[i];
+    arrayItems_ << std::move(candidates[i]);
     arraySections_ << arraySectionAll().at(i);
   }
 
+  searchIndexed_ = false;
+}
+
+void HMAddBrandVC::indexForSearch() {
+  if (searchIndexed_) return;
+  searchIndexed_ = true;
   pinyin_ = PinyinSearch(arrayContentsZH_);
   foldedZH_.clear();
   foldedEN_.clear();
+  foldedZH_.reserve(arrayContentsZH_.size());
+  foldedEN_.reserve(arrayContentsEN_.size());
   for (const QString& n : arrayContentsZH_) foldedZH_ << folded(n);
   for (const QString& n : arrayContentsEN_) foldedEN_ << folded(n);
 }
@@ -297,6 +312,7 @@ TableViewCell* HMAddBrandVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
 // --- search ----------------------------------------------------------------------
 
 QStringList HMAddBrandVC::filteredNames(const QString& text) {
+  if (!text.isEmpty()) indexForSearch();
   QStringList found;
   const QString needle = folded(text);
   if (!chinese()) {

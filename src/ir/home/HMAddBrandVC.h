@@ -112,7 +112,10 @@ class HMAddBrandVC : public HMMoreThirdBase,
   QStringList arrayFilters_;
   double lastClickTime_ = -1e15;  // far before any tap
 
-  // Search helpers over the lists, rebuilt with them.
+  // The search's own forms of the names, made at the first search of a list: most visits
+  // never search.
+  void indexForSearch();
+  bool searchIndexed_ = false;
   PinyinSearch pinyin_;
   QStringList foldedZH_, foldedEN_;  // case and diacritics folded
 

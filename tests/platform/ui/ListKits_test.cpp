@@ -50,7 +50,8 @@ class Names : public QObject,
     log << "reload:" + t;
     return reload;
   }
-  QStringList sectionIndexTitlesForIndexStrip(IndexStrip&) override { return {"A", "B", "C", "D"}; }
+  QStringList sectionIndexTitlesForIndexStrip(IndexStrip&) override { return titles; }
+  QStringList titles = {"A", "B", "C", "D"};
   void sectionForSectionIndexTitle(IndexStrip&, const QString& t, int i) override {
     log << QString("pick:%1:%2").arg(t).arg(i);
   }
@@ -139,6 +140,17 @@ TEST(IndexStrip, PicksTheTitleUnderTheFingerWhenItLiftsAndLetsOtherTouchesThroug
   const QPoint inList = strip->mapToGlobal(QPoint(100, 200));
   EXPECT_NE(QApplication::widgetAt(inList), strip);
   EXPECT_EQ(QApplication::widgetAt(strip->mapToGlobal(a)), strip);
+
+  // The column follows a larger font and longer titles.
+  const int narrow = strip->columnRect().width();
+  const QFont font = strip->font;
+  strip->font.setPixelSize(60);
+  EXPECT_GT(strip->columnRect().width(), narrow);
+  strip->font = font;
+  EXPECT_EQ(strip->columnRect().width(), narrow);
+  s.names.titles = {"A", "WWWWWW"};
+  strip->refreshIndexItems();
+  EXPECT_GT(strip->columnRect().width(), narrow);
 }
 
 TEST(SegmentedControl, ATapOnAnotherSegmentSelectsItAndReportsOnce) {
