@@ -553,6 +553,44 @@ def pay_answers():
     for i, reply in enumerate(replies):
         write("fuzz_pay_answers", "wallet_%02d" % i, b"\2" + js(reply).encode())
 
+def chat():
+    # Voice messages: the first byte's low bit asks the target to put the AMR magic first.
+    sizes = [12, 13, 15, 17, 19, 20, 26, 31, 5]
+    frames = b"".join(bytes([ft << 3 | 4]) + bytes((i * 37 + ft) & 0xFF for i in range(sizes[ft]))
+                      for ft in range(9))
+    write("fuzz_chat_voice", "seed_00", b"\x01" + frames + bytes([15 << 3 | 4]))
+    write("fuzz_chat_voice", "seed_01", b"#!AMR\n" + frames)
+    write("fuzz_chat_voice", "seed_02", b"\x01" + bytes([7 << 3 | 4]) + b"\x00" * 10)
+    # Message stanzas as the server hands them, and stored body lists.
+    payload = json.dumps([{"type": 2, "remote": "http://127.0.0.1:5280/file_share/a/p.jpg",
+                           "thumbRemote": "http://127.0.0.1:5280/file_share/b/t.jpg",
+                           "length": 2048, "width": 40, "height": 30}])
+    stanzas = [
+        '<message type="chat" from="user1@hc.test/app" to="store1@hc.test" id="m1">'
+        '<body>hello</body><payload xmlns="urn:hc:chat:0" ts="1700000000000">'
+        '[{"type":1,"text":"hello"}]</payload><markable xmlns="urn:xmpp:chat-markers:0"/></message>',
+        '<message type="chat" from="user1@hc.test/app" id="m2"><payload xmlns="urn:hc:chat:0">'
+        + payload.replace("&", "&amp;").replace("<", "&lt;") + '</payload>'
+        '<delay xmlns="urn:xmpp:delay" stamp="2026-01-02T03:04:05Z"/></message>',
+        '<message type="chat" from="store1@hc.test/app" id="r1">'
+        '<displayed xmlns="urn:xmpp:chat-markers:0" id="m1"/></message>',
+        '<message type="error" id="m3"><error type="modify">'
+        '<policy-violation xmlns="urn:ietf:params:xml:ns:xmpp-stanzas"/></error></message>',
+        '<message type="groupchat" from="room1@rooms.hc.test/nick" id="g1"><body>hi all</body></message>',
+        payload,
+        '<iq type="result" id="d1"><query xmlns="http://jabber.org/protocol/disco#items">'
+        '<item jid="rooms.hc.test"/><item jid="share.hc.test"/></query></iq>',
+        '<iq type="result" id="d2"><query xmlns="http://jabber.org/protocol/disco#info">'
+        '<identity category="conference" type="text"/><feature var="urn:xmpp:http:upload:0"/></query></iq>',
+        '<iq type="result" id="u1"><slot xmlns="urn:xmpp:http:upload:0">'
+        '<put url="http://127.0.0.1:5280/file_share/x/p.png"><header name="Authorization">Bearer t</header></put>'
+        '<get url="http://127.0.0.1:5280/file_share/x/p.png"/></slot></iq>',
+        '<presence from="room1@rooms.hc.test/user1"><x xmlns="http://jabber.org/protocol/muc#user">'
+        '<item affiliation="owner" role="moderator"/><status code="110"/></x></presence>',
+    ]
+    for i, text in enumerate(stanzas):
+        write("fuzz_chat_stanza", "seed_%02d" % i, text)
+
 
 def main():
     irdb = None
@@ -572,6 +610,7 @@ def main():
     query_socket()
     link_label()
     outside_inputs()
+    chat()
 
 
 if __name__ == "__main__":

@@ -18,6 +18,79 @@ void ChatKit::install(std::unique_ptr<ChatKit> kit) { installKit(std::move(kit))
 
 ChatKit::~ChatKit() = default;
 
+std::optional<ChatConversation> ChatKit::conversationForChatter(const QString& chatter) {
+  for (const auto& c : conversations()) {
+    if (c.chatter == chatter) return c;
+  }
+  return std::nullopt;
+}
+
+ChatMessage ChatKit::asyncSendMessage(const ChatMessage& message, SendProgress,
+                                      SendCompletion completion) {
+  ChatMessage sent = message;
+  sent.isSender = true;
+  sent.deliveryState = ChatDeliveryState::Failed;
+  sent.errorCode = ChatErrorCode::NotLoggedIn;
+  logWould(QStringLiteral("send a message to %1").arg(message.conversationChatter));
+  if (completion) {
+    core::mainQueue()->async([sent, completion = std::move(completion)] {
+      completion(sent, ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("no chat server")});
+    });
+  }
+  return sent;
+}
+
+void ChatKit::asyncResendMessage(const QString& messageId, SendProgress,
+                                 SendCompletion completion) {
+  if (!completion) return;
+  ChatMessage none;
+  none.messageId = messageId;
+  core::mainQueue()->async([none, completion = std::move(completion)] {
+    completion(none, ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("no chat server")});
+  });
+}
+
+void ChatKit::asyncFetchMessage(const QString& messageId, bool) {
+  logWould(QStringLiteral("download the attachment of %1").arg(messageId));
+}
+
+void ChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
+  if (!completion) return;
+  core::mainQueue()->async([room, completion = std::move(completion)] {
+    completion(room, ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("no chat server")});
+  });
+}
+
+void ChatKit::leaveChatroom(const QString& room, RoomCompletion completion) {
+  joinChatroom(room, std::move(completion));
+}
+
+void ChatDelegateList::add(ChatManagerDelegate* delegate) {
+  if (!delegate) return;
+  for (const auto& d : delegates_) {
+    if (d->get() == delegate) return;
+  }
+  auto weak = std::make_shared<core::WeakDelegate<ChatManagerDelegate>>();
+  weak->set(delegate);
+  if (weak->isSet()) delegates_.push_back(std::move(weak));
+}
+
+void ChatDelegateList::remove(ChatManagerDelegate* delegate) {
+  std::erase_if(delegates_,
+                [delegate](const auto& d) { return !d->isSet() || d->get() == delegate; });
+}
+
+int ChatDelegateList::count() const {
+  int n = 0;
+  for (const auto& d : delegates_) n += d->isSet();
+  return n;
+}
+
+void ChatDelegateList::forEach(const std::function<void(ChatManagerDelegate&)>& fn) {
+  const auto targets = delegates_;  // a snapshot
+  for (const auto& d : targets) d->with(fn);
+}
+
 void RecordingChatKit::registerSDKWithAppKey_apnsCertName_otherConfig(const QString& key,
                                                                       const QString& certName,
                                                                       const QVariantMap& options) {
@@ -80,43 +153,24 @@ void RecordingChatKit::setApnsNickname(const QString& nickname) {
   calls << QStringLiteral("nickname:%1").arg(nickname);
 }
 
-void RecordingChatKit::addDelegate(ChatManagerDelegate* delegate) {
-  if (!delegate) return;
-  for (const auto& d : delegates_) {
-    if (d->get() == delegate) return;
-  }
-  auto weak = std::make_shared<core::WeakDelegate<ChatManagerDelegate>>();
-  weak->set(delegate);
-  if (weak->isSet()) delegates_.push_back(std::move(weak));
-}
+void RecordingChatKit::addDelegate(ChatManagerDelegate* delegate) { delegates_.add(delegate); }
 
 void RecordingChatKit::removeDelegate(ChatManagerDelegate* delegate) {
-  std::erase_if(delegates_, [delegate](const auto& d) { return !d->isSet() || d->get() == delegate; });
+  delegates_.remove(delegate);
 }
 
 void RecordingChatKit::playNewMessageSound() { calls << QStringLiteral("sound"); }
 
 void RecordingChatKit::playVibration() { calls << QStringLiteral("vibration"); }
 
-template <typename F>
-void RecordingChatKit::forEachDelegate(F&& fn) {
-  // A snapshot: a delegate may add or remove delegates while it is told.
-  const auto targets = delegates_;
-  for (const auto& d : targets) d->with(fn);
-}
-
 void RecordingChatKit::receive(const ChatMessage& message) {
-  forEachDelegate([&](ChatManagerDelegate& d) { d.didReceiveMessage(message); });
+  delegates_.forEach([&](ChatManagerDelegate& d) { d.didReceiveMessage(message); });
 }
 
 void RecordingChatKit::changeUnreadCount() {
-  forEachDelegate([](ChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
+  delegates_.forEach([](ChatManagerDelegate& d) { d.didUnreadMessagesCountChanged(); });
 }
 
-int RecordingChatKit::delegateCount() const {
-  int n = 0;
-  for (const auto& d : delegates_) n += d->isSet();
-  return n;
-}
+int RecordingChatKit::delegateCount() const { return delegates_.count(); }
 
 }  // namespace platform::kits

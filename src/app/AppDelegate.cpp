@@ -29,9 +29,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/ChatKit.h"
+#include "platform/kits/chat/XmppChatKit.h"
 #include "platform/kits/LocationSource.h"
 #include "platform/kits/MapKit.h"
 #include "platform/kits/PushKit.h"
@@ -285,6 +287,18 @@ void AppDelegate::initBaiduMap() {
 }
 
 void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
+  // The store chat speaks XMPP when a chat server is set; else the recording kit stays.
+  const auto& settings = platform::core::Settings::shared();
+  platform::kits::XmppChatConfig chatConfig;
+  chatConfig.host = settings.value(QStringLiteral("chat.host")).toString();
+  chatConfig.port = settings.value(QStringLiteral("chat.port")).toInt();
+  chatConfig.domain = settings.value(QStringLiteral("chat.domain")).toString();
+  chatConfig.maxAttachmentBytes =
+      settings.value(QStringLiteral("chat.maxAttachmentBytes")).toInteger(chatConfig.maxAttachmentBytes);
+  chatConfig.storeDir = platform::core::paths::library() + QStringLiteral("/chat");
+  if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
+    platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));
+  }
   auto& chat = platform::kits::ChatKit::shared();
   chat.registerSDKWithAppKey_apnsCertName_otherConfig(
       key(QStringLiteral("chatAppKey")), key(QStringLiteral("chatPushCertName")),

@@ -1,0 +1,50 @@
+#pragma once
+// The chat kit's per-account store: conversations and their messages in one SQLite file
+// (every value a bound parameter). Every operation takes the store's lock, so screens may
+// read it off the main thread while the kit writes on it.
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/kits/ChatKit.h"
+
+struct sqlite3;
+
+namespace platform::kits {
+
+class ChatStore {
+ public:
+  // Opens (or makes) the store at `path`; nullptr with a reason when it cannot.
+  static std::unique_ptr<ChatStore> open(const QString& path, QString* error = nullptr);
+  ~ChatStore();
+  ChatStore(const ChatStore&) = delete;
+  ChatStore& operator=(const ChatStore&) = delete;
+
+  // Adds or replaces a message (by id); its conversation comes with it.
+  bool put(const ChatMessage& message);
+  // Adds many in one transaction.
+  bool putAll(const QList<ChatMessage>& messages);
+  std::optional<ChatMessage> message(const QString& messageId) const;
+  // Up to `count` messages older than `beforeMs` (the newest when 0), oldest first.
+  QList<ChatMessage> messagesBefore(const QString& chatter, qint64 beforeMs, int count) const;
+  std::optional<ChatMessage> latest(const QString& chatter) const;
+  bool remove(const QString& chatter, const QString& messageId);
+  bool removeConversation(const QString& chatter, bool deleteMessages);
+  // Marks every incoming message of the conversation read; answers how many changed.
+  int markAllRead(const QString& chatter);
+  // Latest activity first.
+  QList<ChatConversation> conversations() const;
+  int unreadCount(const QString& chatter = {}) const;
+  int messageCount() const;
+
+ private:
+  explicit ChatStore(sqlite3* db);
+  bool putLocked(const ChatMessage& message);
+  sqlite3* db_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace platform::kits

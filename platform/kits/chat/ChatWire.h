@@ -1,0 +1,89 @@
+#pragma once
+// How chat messages travel as XMPP stanzas and rest in the store: the body as JSON in an
+// element of our own beside the plain <body>, an attachment's address also as an
+// out-of-band link, chat markers (XEP-0333) for receipts, delay stamps (XEP-0203) for
+// messages the server kept while the account was offline. Every reader bounds what it
+// takes from outside bytes.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "platform/kits/ChatKit.h"
+
+namespace platform::kits::chatwire {
+
+inline constexpr const char* kNs = "urn:hc:chat:0";
+inline constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
+inline constexpr const char* kDelayNs = "urn:xmpp:delay";
+inline constexpr const char* kPingNs = "urn:xmpp:ping";
+// What one message may carry: longer texts, more bodies or a larger payload are cut or
+// refused on reading.
+inline constexpr int kMaxBodies = 8;
+inline constexpr int kMaxPayloadBytes = 64 * 1024;
+inline constexpr int kMaxTextChars = 8 * 1024;
+
+QJsonObject bodyToJson(const ChatMessageBody& body);
+ChatMessageBody bodyFromJson(const QJsonObject& object);
+QByteArray bodiesToJson(const QList<ChatMessageBody>& bodies);
+QList<ChatMessageBody> bodiesFromJson(const QByteArray& json);
+
+// The XML of an outgoing message stanza (to a bare JID).
+QByteArray messageStanza(const ChatMessage& message, const QString& toJid);
+// A chat marker ("received" or "displayed") for a message id.
+QByteArray markerStanza(const QString& toJid, const QString& marker, const QString& messageId,
+                        const QString& stanzaId);
+
+// An incoming message stanza, read from its parts (the kit hands the element's fields).
+struct Incoming {
+  enum Kind { Message, Marker, Error, Ignored };
+  Kind kind = Ignored;
+  ChatMessage message;     // Message: the message (sender, id, bodies, time)
+  QString marker;          // Marker: "received" or "displayed"
+  QString markedId;        // Marker: the message it is about
+  QString errorCondition;  // Error: the condition element's name
+  bool delayed = false;    // the server kept it while this account was offline
+  QString fromJid;         // the stanza's sender as written
+};
+// Reads the XML text of a message stanza; `ownDomain` names the chat domain, `nowMs`
+// stands for a missing time.
+Incoming readMessageStanza(const QByteArray& xml, const QString& ownDomain, qint64 nowMs);
+
+// The local part and the domain of a JID ("node@domain/resource").
+QString jidNode(const QString& jid);
+QString jidDomain(const QString& jid);
+QString jidResource(const QString& jid);
+
+}  // namespace platform::kits::chatwire
+
+namespace platform::kits::chatwire {
+
+// Service discovery replies: the items a server names, and what one item is.
+QStringList readDiscoItems(const QByteArray& xml);
+struct DiscoInfo {
+  QStringList identities;  // "category/type"
+  QStringList features;
+};
+DiscoInfo readDiscoInfo(const QByteArray& xml);
+
+// An upload slot of the HTTP file share: where to put the file (with headers) and where
+// it can be fetched.
+struct UploadSlot {
+  QString putUrl;
+  QString getUrl;
+  QList<QPair<QByteArray, QByteArray>> headers;
+};
+std::optional<UploadSlot> readUploadSlot(const QByteArray& xml);
+
+// A presence stanza: who, its type, whether it is our own presence in a room (status
+// 110), and the error condition of an error presence.
+struct Presence {
+  QString from;
+  QString type;
+  bool self = false;
+  QString errorCondition;
+};
+Presence readPresence(const QByteArray& xml);
+
+}  // namespace platform::kits::chatwire

@@ -1,0 +1,1082 @@
+#include "platform/kits/chat/XmppChatKit.h"
+
+#include <strophe.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <map>
+#include <set>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/kits/chat/ChatStore.h"
+#include "platform/kits/chat/ChatWire.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform::kits {
+
+namespace {
+
+const QString kLog = QStringLiteral("chat");
+
+// The library is set up once per process.
+void initializeLibrary() {
+  static const bool done = [] {
+    xmpp_initialize();
+    return true;
+  }();
+  Q_UNUSED(done);
+}
+
+// Only the library's warnings and errors reach the log: its debug lines carry the
+// stream, the authentication exchange included.
+void logHandler(void*, xmpp_log_level_t level, const char* area, const char* msg) {
+  if (level < XMPP_LEVEL_WARN) return;
+  core::Log::warn(kLog, QStringLiteral("%1: %2").arg(QString::fromUtf8(area),
+                                                     core::Log::oneLine(QString::fromUtf8(msg))));
+}
+
+// 127.0.0.0/8 written as an address, or ::1.
+bool isLoopback(const QString& host) {
+  if (host == QLatin1String("::1")) return true;
+  const QStringList parts = host.split(QLatin1Char('.'));
+  if (parts.size() != 4 || parts.first() != QLatin1String("127")) return false;
+  for (const auto& p : parts) {
+    bool ok = false;
+    const int v = p.toInt(&ok);
+    if (!ok || v < 0 || v > 255 || p.size() > 3) return false;
+  }
+  return true;
+}
+
+QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QByteArray stanzaText(xmpp_stanza_t* stanza) {
+  char* buf = nullptr;
+  size_t len = 0;
+  if (xmpp_stanza_to_text(stanza, &buf, &len) != XMPP_EOK || !buf) return {};
+  QByteArray out(buf, static_cast<qsizetype>(len));
+  xmpp_free(xmpp_stanza_get_context(stanza), buf);
+  return out;
+}
+
+}  // namespace
+
+struct XmppChatKit::Impl {
+  XmppChatKit* self = nullptr;
+  XmppChatConfig config;
+  xmpp_log_t logger{logHandler, nullptr};
+  xmpp_ctx_t* ctx = nullptr;
+  xmpp_conn_t* conn = nullptr;
+  std::unique_ptr<QSocketNotifier> readNotifier;
+  std::unique_ptr<QSocketNotifier> writeNotifier;
+  core::TimerId pumpTimer = 0;
+  bool pumping = false;
+  bool pumpQueued = false;
+  QTimer negotiationTimer;
+
+  enum class State { Offline, Connecting, Online, LoggingOff };
+  State state = State::Offline;
+  QString account;
+  std::unique_ptr<ChatStore> store;
+  LoginCompletion loginCompletion;
+  LogoffCompletion logoffCompletion;
+  ChatDelegateList delegates;
+
+  // Outgoing messages on their way: id → completion; a ping after them confirms them.
+  struct Outgoing {
+    SendCompletion completion;
+  };
+  std::map<QString, Outgoing> outgoing;
+  std::map<QString, QStringList> pings;  // ping id → messages it confirms
+  // The offline batch of a login, collected until the login's ping comes back.
+  QString offlinePingId;
+  QList<ChatMessage> offlineBatch;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+  // Every IQ waiting for its answer: id → what to do with it (error true for an error
+  // answer or a lost connection).
+  using IqDone = std::function<void(const QByteArray& reply, bool error)>;
+  std::map<QString, IqDone> iqWaiters;
+  // What the server offers (service discovery after each login).
+  QString uploadService;
+  QString roomService;
+  bool discovered = false;
+  int discoPending = 0;
+  std::vector<std::function<void()>> afterDiscovery;
+  // Chat rooms: those joined, and joins and leaves waiting for the room's answer.
+  std::set<QString> joinedRooms;
+  std::map<QString, RoomCompletion> roomWaiters;
+  // Attachments on their way in or out.
+  std::map<QString, net::HttpTaskPtr> transfers;
+
+  // ---- The socket on the main loop
+
+  static std::map<xmpp_conn_t*, Impl*>& registry() {
+    static std::map<xmpp_conn_t*, Impl*> map;  // main thread only
+    return map;
+  }
+
+  static int onSocket(xmpp_conn_t* c, void* sock) {
+    auto it = registry().find(c);
+    if (it != registry().end()) it->second->attachSocket(*static_cast<int*>(sock));
+    return 0;
+  }
+
+  void attachSocket(int fd) {
+    detachSocket();
+    readNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(readNotifier.get(), &QSocketNotifier::activated, self, [this] { pump(); });
+    writeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    QObject::connect(writeNotifier.get(), &QSocketNotifier::activated, self, [this] { pump(); });
+  }
+
+  void detachSocket() {
+    // The library closes the socket itself; a notifier must not outlive its use.
+    if (readNotifier) readNotifier->setEnabled(false);
+    if (writeNotifier) writeNotifier->setEnabled(false);
+    if (readNotifier) readNotifier.release()->deleteLater();
+    if (writeNotifier) writeNotifier.release()->deleteLater();
+  }
+
+  // One turn of the library: pending writes, then whatever the socket holds (waiting up
+  // to `waitMs` for it).
+  void pump(unsigned long waitMs = 0) {
+    if (!ctx || pumping) return;
+    pumping = true;
+    xmpp_run_once(ctx, waitMs);
+    pumping = false;
+    // While the stream is negotiated (or closed), the library answers the server by
+    // itself: it turns without pause until the session stands (or ends).
+    const bool negotiating = conn && (state == State::Connecting || state == State::LoggingOff);
+    if (negotiating && !negotiationTimer.isActive()) negotiationTimer.start();
+    if (!negotiating) negotiationTimer.stop();
+    if (conn && writeNotifier) {
+      writeNotifier->setEnabled(xmpp_conn_is_connecting(conn) ||
+                                xmpp_conn_send_queue_len(conn) > 0);
+    }
+  }
+
+  // Asks for a turn soon (after a send): stanzas leave on the library's next turn.
+  void kick() {
+    if (pumpQueued) return;
+    pumpQueued = true;
+    std::weak_ptr<int> guard = alive;
+    QMetaObject::invokeMethod(
+        self,
+        [this, guard] {
+          if (guard.expired()) return;
+          pumpQueued = false;
+          pump();
+        },
+        Qt::QueuedConnection);
+  }
+
+  void startPumpTimer() {
+    if (pumpTimer) return;
+    std::weak_ptr<int> guard = alive;
+    pumpTimer = core::clock().schedule(config.pumpIntervalMs, config.pumpIntervalMs, [this, guard] {
+      if (!guard.expired()) pump();
+    });
+  }
+
+  void stopPumpTimer() {
+    if (pumpTimer) core::clock().cancel(pumpTimer);
+    pumpTimer = 0;
+  }
+
+  void send(const QByteArray& xml) {
+    if (!conn || state != State::Online) return;
+    xmpp_stanza_t* st = xmpp_stanza_new_from_string(ctx, xml.constData());
+    if (!st) {
+      core::Log::warn(kLog, QStringLiteral("could not build a stanza"));
+      return;
+    }
+    xmpp_send(conn, st);
+    xmpp_stanza_release(st);
+    kick();
+  }
+
+  QString bareJid(const QString& node) const { return node + QLatin1Char('@') + config.domain; }
+
+  // Sends a ping to the server; `confirms` are the messages it confirms as sent.
+  QString ping(const QStringList& confirms) {
+    const QString id =
+        iq(QStringLiteral("get"), config.domain, QStringLiteral("<ping xmlns=\"urn:xmpp:ping\"/>"),
+           [this](const QByteArray&, bool) {});
+    pings[id] = confirms;
+    return id;
+  }
+
+  // Sends an IQ; `done` gets its answer.
+  QString iq(const QString& type, const QString& to, const QString& payload, IqDone done) {
+    const QString id = newId();
+    iqWaiters[id] = std::move(done);
+    xmpp_id_handler_add(conn, &Impl::onIqReply, id.toUtf8().constData(), this);
+    send(QStringLiteral("<iq type=\"%1\" id=\"%2\" to=\"%3\">%4</iq>")
+             .arg(type, id, to.toHtmlEscaped(), payload)
+             .toUtf8());
+    return id;
+  }
+
+  static int onIqReply(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* d = static_cast<Impl*>(userdata);
+    const QString id = QString::fromUtf8(xmpp_stanza_get_id(stanza));
+    const char* type = xmpp_stanza_get_type(stanza);
+    const bool error = type && qstrcmp(type, "error") == 0;
+    if (d->pings.count(id) || id == d->offlinePingId) {
+      d->iqWaiters.erase(id);
+      return onPingReply(nullptr, stanza, userdata);
+    }
+    auto it = d->iqWaiters.find(id);
+    if (it == d->iqWaiters.end()) return 0;
+    auto done = std::move(it->second);
+    d->iqWaiters.erase(it);
+    done(stanzaText(stanza), error);
+    return 0;
+  }
+
+  void failIqWaiters() {
+    auto waiters = std::move(iqWaiters);
+    iqWaiters.clear();
+    for (auto& [id, done] : waiters) done({}, true);
+  }
+
+  // ---- Service discovery
+
+  void discover() {
+    discovered = false;
+    uploadService.clear();
+    roomService.clear();
+    iq(QStringLiteral("get"), config.domain,
+       QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#items\"/>"),
+       [this](const QByteArray& reply, bool error) {
+         const QStringList items = error ? QStringList() : chatwire::readDiscoItems(reply);
+         discoPending = static_cast<int>(items.size());
+         if (items.isEmpty()) return discoveryDone();
+         for (const QString& item : items) {
+           iq(QStringLiteral("get"), item,
+              QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#info\"/>"),
+              [this, item](const QByteArray& info, bool failed) {
+                if (!failed) {
+                  const auto i = chatwire::readDiscoInfo(info);
+                  if (i.features.contains(QStringLiteral("urn:xmpp:http:upload:0")))
+                    uploadService = item;
+                  if (i.identities.contains(QStringLiteral("conference/text"))) roomService = item;
+                }
+                if (--discoPending == 0) discoveryDone();
+              });
+         }
+       });
+  }
+
+  void discoveryDone() {
+    discovered = true;
+    auto waiting = std::move(afterDiscovery);
+    afterDiscovery.clear();
+    for (auto& fn : waiting) fn();
+  }
+
+  // Runs `fn` once the server's services are known (at once when they are).
+  void whenDiscovered(std::function<void()> fn) {
+    if (discovered) {
+      fn();
+    } else {
+      afterDiscovery.push_back(std::move(fn));
+    }
+  }
+
+  // ---- Connection
+
+  void release() {
+    stopPumpTimer();
+    if (conn) {
+      registry().erase(conn);
+      xmpp_conn_release(conn);
+      conn = nullptr;
+    }
+    detachSocket();
+  }
+
+  static void onConnection(xmpp_conn_t* c, xmpp_conn_event_t status, int error,
+                           xmpp_stream_error_t* streamError, void* userdata) {
+    Q_UNUSED(c);
+    auto* d = static_cast<Impl*>(userdata);
+    if (status == XMPP_CONN_CONNECT) {
+      d->connected();
+    } else if (status == XMPP_CONN_DISCONNECT || status == XMPP_CONN_FAIL) {
+      d->disconnected(error, streamError ? streamError->type : -1);
+    }
+  }
+
+  void connected() {
+    state = State::Online;
+    xmpp_handler_add(conn, &Impl::onMessage, nullptr, "message", nullptr, this);
+    xmpp_handler_add(conn, &Impl::onIq, nullptr, "iq", nullptr, this);
+    xmpp_handler_add(conn, &Impl::onPresence, nullptr, "presence", nullptr, this);
+    joinedRooms.clear();
+    send("<presence/>");
+    discover();
+    offlineBatch.clear();
+    // The login is done once the server answered the ping after the presence: from then
+    // on messages reach this session instead of the offline store.
+    offlinePingId = ping({});
+    delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(true); });
+  }
+
+  void loginDone() {
+    if (!loginCompletion) return;
+    auto done = std::move(loginCompletion);
+    loginCompletion = nullptr;
+    done({{QStringLiteral("username"), account},
+          {QStringLiteral("jid"), bareJid(account)},
+          {QStringLiteral("resource"), config.resource}},
+         std::nullopt);
+  }
+
+  void disconnected(int error, int streamError) {
+    const State was = state;
+    state = State::Offline;
+    detachSocket();
+    stopPumpTimer();
+    failOutgoing(
+        ChatError{ChatErrorCode::ServerNotReachable, QStringLiteral("the connection ended")});
+    offlinePingId.clear();
+    // The connection is released outside the library's turn.
+    std::weak_ptr<int> guard = alive;
+    QMetaObject::invokeMethod(
+        self,
+        [this, guard] {
+          if (!guard.expired() && state == State::Offline) release();
+        },
+        Qt::QueuedConnection);
+
+    if (was == State::Connecting || loginCompletion) {
+      const bool auth =
+          was == State::Connecting && (streamError == XMPP_SE_NOT_AUTHORIZED || error == 0);
+      const ChatError e = auth ? ChatError{ChatErrorCode::AuthenticationFailed,
+                                           QStringLiteral("invalid user name or password")}
+                               : ChatError{ChatErrorCode::ServerNotReachable,
+                                           QStringLiteral("the chat server cannot be reached")};
+      core::Log::info(kLog, QStringLiteral("login failed: %1").arg(e.description));
+      if (loginCompletion) {
+        auto done = std::move(loginCompletion);
+        loginCompletion = nullptr;
+        done({}, e.description);
+      }
+      return;
+    }
+    if (was == State::LoggingOff) {
+      if (logoffCompletion) {
+        auto done = std::move(logoffCompletion);
+        logoffCompletion = nullptr;
+        done(std::nullopt);
+      }
+      delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
+      return;
+    }
+    delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
+    if (streamError == XMPP_SE_CONFLICT) {
+      core::Log::info(kLog, QStringLiteral("logged in on another device"));
+      delegates.forEach([](ChatManagerDelegate& dl) { dl.didLoginFromOtherDevice(); });
+    } else if (streamError == XMPP_SE_NOT_AUTHORIZED) {
+      core::Log::info(kLog, QStringLiteral("removed from the server"));
+      delegates.forEach([](ChatManagerDelegate& dl) { dl.didRemovedFromServer(); });
+    }
+  }
+
+  // ---- Sending
+
+  void failOutgoing(const ChatError& error) {
+    auto pending = std::move(outgoing);
+    outgoing.clear();
+    pings.clear();
+    for (auto& [id, out] : pending) finishSend(id, error, std::move(out.completion));
+  }
+
+  void finishSend(const QString& id, const std::optional<ChatError>& error,
+                  SendCompletion completion) {
+    std::optional<ChatMessage> m = store ? store->message(id) : std::nullopt;
+    if (!m) return;
+    m->deliveryState = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
+    m->errorCode = error ? error->code : 0;
+    store->put(*m);
+    if (completion) completion(*m, error);
+    delegates.forEach([&](ChatManagerDelegate& dl) { dl.didSendMessage(*m, error); });
+  }
+
+  static int onPingReply(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* d = static_cast<Impl*>(userdata);
+    const QString id = QString::fromUtf8(xmpp_stanza_get_id(stanza));
+    auto it = d->pings.find(id);
+    if (it != d->pings.end()) {
+      const QStringList confirms = it->second;
+      d->pings.erase(it);
+      for (const auto& mid : confirms) {
+        auto o = d->outgoing.find(mid);
+        if (o == d->outgoing.end()) continue;  // failed already
+        auto completion = std::move(o->second.completion);
+        d->outgoing.erase(o);
+        d->finishSend(mid, std::nullopt, std::move(completion));
+      }
+    }
+    if (id == d->offlinePingId) {
+      d->offlinePingId.clear();
+      d->loginDone();
+      d->deliverOfflineBatch();
+    }
+    return 0;  // one reply per ping
+  }
+
+  void sendStored(const ChatMessage& m, SendCompletion completion) {
+    outgoing[m.messageId] = Outgoing{std::move(completion)};
+    send(chatwire::messageStanza(m, toJid(m)));
+    ping({m.messageId});
+  }
+
+  // ---- Chat rooms
+
+  QString roomJid(const QString& room) const { return room + QLatin1Char('@') + roomService; }
+
+  static int onPresence(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* d = static_cast<Impl*>(userdata);
+    const auto p = chatwire::readPresence(stanzaText(stanza));
+    if (d->roomService.isEmpty() || chatwire::jidDomain(p.from) != d->roomService) return 1;
+    const QString room = chatwire::jidNode(p.from);
+    // Our own presence in the room: the room's nick is the account name.
+    if (chatwire::jidResource(p.from) != d->account && !(p.type == QLatin1String("error")))
+      return 1;
+    auto it = d->roomWaiters.find(room);
+    std::optional<ChatError> error;
+    if (p.type == QLatin1String("error")) {
+      error = ChatError{ChatErrorCode::General,
+                        QStringLiteral("the room refused: %1").arg(p.errorCondition)};
+      d->joinedRooms.erase(room);
+    } else if (p.type == QLatin1String("unavailable")) {
+      d->joinedRooms.erase(room);
+    } else {
+      d->joinedRooms.insert(room);
+    }
+    if (it != d->roomWaiters.end()) {
+      auto done = std::move(it->second);
+      d->roomWaiters.erase(it);
+      if (done) done(room, error);
+    }
+    return 1;
+  }
+
+  // ---- Attachments
+
+  // An attachment address the kit may fetch: on the chat host, plain http only to a
+  // loopback host.
+  bool attachmentUrlAllowed(const QUrl& url) const {
+    if (!url.isValid() || url.host() != config.host || !url.userInfo().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    return url.scheme() == QLatin1String("http") && isLoopback(config.host);
+  }
+
+  QString attachmentPath(const QString& messageId, bool thumbnail) const {
+    const QByteArray key =
+        QCryptographicHash::hash(messageId.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return accountDir(config, account) + QStringLiteral("/attachments/") +
+           QString::fromLatin1(key.left(40)) + (thumbnail ? QStringLiteral("_thumb") : QString());
+  }
+
+  // The account's folder: its store and attachments, named by a hash of the account.
+  static QString accountDir(const XmppChatConfig& config, const QString& account) {
+    const QByteArray key =
+        QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return config.storeDir + QLatin1Char('/') + QString::fromLatin1(key.left(32));
+  }
+  void attachmentStatus(const ChatMessage& m, const std::optional<ChatError>& error) {
+    delegates.forEach(
+        [&](ChatManagerDelegate& dl) { dl.didMessageAttachmentsStatusChanged(m, error); });
+  }
+
+  // Uploads the first body's file to the file share, then sends the message.
+  void uploadThenSend(ChatMessage m, SendProgress progress, SendCompletion completion) {
+    outgoing[m.messageId] = Outgoing{std::move(completion)};
+    const QString id = m.messageId;
+    auto fail = [this, id](const ChatError& e) {
+      auto o = outgoing.find(id);
+      if (o == outgoing.end()) return;
+      auto done = std::move(o->second.completion);
+      outgoing.erase(o);
+      finishSend(id, e, std::move(done));
+    };
+    const ChatMessageBody& body = m.bodies.first();
+    QFile file(body.localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+      return fail(
+          ChatError{ChatErrorCode::General, QStringLiteral("the attachment cannot be read")});
+    }
+    if (file.size() > config.maxAttachmentBytes) {
+      return fail(
+          ChatError{ChatErrorCode::FileTooLarge, QStringLiteral("the attachment is too large")});
+    }
+    const QByteArray bytes = file.readAll();
+    whenDiscovered([this, m, bytes, progress, fail]() mutable {
+      if (uploadService.isEmpty()) {
+        return fail(
+            ChatError{ChatErrorCode::General, QStringLiteral("the server has no file share")});
+      }
+      const QString suffix = QFileInfo(m.bodies.first().localPath).suffix().left(8);
+      const QString name =
+          m.messageId.left(64) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+      iq(QStringLiteral("get"), uploadService,
+         QStringLiteral("<request xmlns=\"urn:xmpp:http:upload:0\" filename=\"%1\" size=\"%2\"/>")
+             .arg(name.toHtmlEscaped())
+             .arg(bytes.size()),
+         [this, m, bytes, progress, fail](const QByteArray& reply, bool error) mutable {
+           const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
+           if (!slot || !attachmentUrlAllowed(QUrl(slot->putUrl)) ||
+               !attachmentUrlAllowed(QUrl(slot->getUrl))) {
+             core::Log::warn(kLog, QStringLiteral("the file share gave no usable upload slot"));
+             return fail(ChatError{error && reply.contains("not-acceptable")
+                                       ? ChatErrorCode::FileTooLarge
+                                       : ChatErrorCode::General,
+                                   QStringLiteral("the file share refused the attachment")});
+           }
+           net::HttpRequest put;
+           put.method = "PUT";
+           put.url = QUrl(slot->putUrl);
+           put.body = bytes;
+           put.followRedirects = false;
+           put.timeoutMs = 30000;
+           for (const auto& [name, value] : slot->headers) put.setHeader(name, value);
+           const QString id = m.messageId;
+           std::weak_ptr<int> guard = alive;
+           put.uploadProgress = [this, guard, id, progress](qint64 sent, qint64 total) {
+             if (guard.expired() || total <= 0) return;
+             const double p = double(sent) / double(total);
+             if (progress) progress(p);
+             if (auto stored = store->message(id)) {
+               delegates.forEach(
+                   [&](ChatManagerDelegate& dl) { dl.didUpdateSendProgress(*stored, p); });
+             }
+           };
+           const QString getUrl = slot->getUrl;
+           transfers[id] = net::HttpClient::shared().send(
+               std::move(put), core::mainQueue(),
+               [this, guard, id, getUrl, fail, bytes](const net::HttpResponse& r) mutable {
+                 if (guard.expired()) return;
+                 transfers.erase(id);
+                 if (r.failed() || r.status < 200 || r.status > 299) {
+                   core::Log::warn(kLog, QStringLiteral("the upload failed: %1 %2")
+                                             .arg(r.status)
+                                             .arg(r.error ? r.error->description : QString()));
+                   return fail(
+                       ChatError{ChatErrorCode::General, QStringLiteral("the upload failed")});
+                 }
+                 std::optional<ChatMessage> stored = store->message(id);
+                 if (!stored || !outgoing.count(id)) return;
+                 ChatMessageBody& b = stored->bodies.first();
+                 b.remotePath = getUrl;
+                 b.thumbnailRemotePath = b.type == ChatMessageBody::Image ? getUrl : QString();
+                 b.fileLength = bytes.size();
+                 stored->attachmentState = ChatAttachmentState::Downloaded;
+                 store->put(*stored);
+                 if (state != State::Online) {
+                   return fail(ChatError{ChatErrorCode::ServerNotReachable,
+                                         QStringLiteral("not logged in")});
+                 }
+                 send(chatwire::messageStanza(*stored, toJid(*stored)));
+                 ping({id});
+               });
+         });
+    });
+  }
+
+  QString toJid(const ChatMessage& m) const {
+    return m.messageType == 0 ? bareJid(m.conversationChatter) : roomJid(m.conversationChatter);
+  }
+
+  void fetch(const QString& messageId, bool thumbnail) {
+    std::optional<ChatMessage> m = store ? store->message(messageId) : std::nullopt;
+    if (!m || m->bodies.isEmpty()) return;
+    ChatAttachmentState& st = thumbnail ? m->thumbnailState : m->attachmentState;
+    const ChatMessageBody& b = m->bodies.first();
+    const QUrl url(thumbnail ? b.thumbnailRemotePath : b.remotePath);
+    auto finish = [this, messageId, thumbnail](ChatAttachmentState s, const QString& path,
+                                               const std::optional<ChatError>& e) {
+      std::optional<ChatMessage> now = store->message(messageId);
+      if (!now) return;
+      (thumbnail ? now->thumbnailState : now->attachmentState) = s;
+      if (!path.isEmpty())
+        (thumbnail ? now->bodies.first().thumbnailLocalPath : now->bodies.first().localPath) = path;
+      store->put(*now);
+      attachmentStatus(*now, e);
+    };
+    if (!attachmentUrlAllowed(url)) {
+      core::Log::warn(kLog, QStringLiteral("refused an attachment from another host"));
+      return finish(ChatAttachmentState::Failed, {},
+                    ChatError{ChatErrorCode::AttachmentRefused,
+                              QStringLiteral("the attachment is not on the chat server")});
+    }
+    if (b.fileLength > config.maxAttachmentBytes) {
+      return finish(
+          ChatAttachmentState::Failed, {},
+          ChatError{ChatErrorCode::FileTooLarge, QStringLiteral("the attachment is too large")});
+    }
+    const QString key = messageId + (thumbnail ? QStringLiteral("#thumb") : QString());
+    if (transfers.count(key)) return;
+    st = ChatAttachmentState::Downloading;
+    store->put(*m);
+    attachmentStatus(*m, std::nullopt);
+    net::HttpRequest get;
+    get.url = url;
+    get.followRedirects = false;
+    get.maxBytes = config.maxAttachmentBytes;
+    get.timeoutMs = 30000;
+    std::weak_ptr<int> guard = alive;
+    const QString path = attachmentPath(messageId, thumbnail);
+    transfers[key] = net::HttpClient::shared().send(
+        std::move(get), core::mainQueue(),
+        [this, guard, key, path, finish](const net::HttpResponse& r) {
+          if (guard.expired()) return;
+          transfers.erase(key);
+          if (r.failed() || r.status < 200 || r.status > 299) {
+            const bool tooLarge = r.error && r.error->kind == net::HttpError::Kind::TooLarge;
+            return finish(ChatAttachmentState::Failed, {},
+                          ChatError{tooLarge ? ChatErrorCode::FileTooLarge : ChatErrorCode::General,
+                                    QStringLiteral("the attachment could not be downloaded")});
+          }
+          QDir().mkpath(QFileInfo(path).absolutePath());
+          QSaveFile out(path);
+          if (!out.open(QIODevice::WriteOnly) || out.write(r.body) != r.body.size() ||
+              !out.commit()) {
+            return finish(ChatAttachmentState::Failed, {},
+                          ChatError{ChatErrorCode::General,
+                                    QStringLiteral("the attachment could not be stored")});
+          }
+          finish(ChatAttachmentState::Downloaded, path, std::nullopt);
+        });
+  }
+
+  // ---- Receiving
+
+  static int onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* d = static_cast<Impl*>(userdata);
+    d->received(stanzaText(stanza));
+    return 1;
+  }
+
+  static int onIq(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+    auto* d = static_cast<Impl*>(userdata);
+    const char* type = xmpp_stanza_get_type(stanza);
+    if (!type || qstrcmp(type, "get") != 0) return 1;
+    xmpp_stanza_t* ping = xmpp_stanza_get_child_by_name_and_ns(stanza, "ping", chatwire::kPingNs);
+    if (!ping) return 1;
+    xmpp_stanza_t* reply = xmpp_stanza_reply(stanza);
+    xmpp_send(d->conn, reply);
+    xmpp_stanza_release(reply);
+    d->kick();
+    return 1;
+  }
+
+  void received(const QByteArray& xml) {
+    if (!store) return;
+    const auto in = chatwire::readMessageStanza(xml, config.domain, core::clock().nowMs());
+    switch (in.kind) {
+      case chatwire::Incoming::Error: {
+        auto o = outgoing.find(in.message.messageId);
+        if (o == outgoing.end()) return;
+        auto completion = std::move(o->second.completion);
+        outgoing.erase(o);
+        const bool refused = in.errorCondition == QLatin1String("policy-violation");
+        finishSend(
+            in.message.messageId,
+            ChatError{
+                refused ? ChatErrorCode::MessageRejected : ChatErrorCode::General,
+                refused
+                    ? QStringLiteral("the message was refused")
+                    : QStringLiteral("the server refused the message: %1").arg(in.errorCondition)},
+            std::move(completion));
+        return;
+      }
+      case chatwire::Incoming::Marker:
+        markerArrived(in.message.from, in.marker, in.markedId);
+        return;
+      case chatwire::Incoming::Message:
+        break;
+      case chatwire::Incoming::Ignored:
+        return;
+    }
+    ChatMessage m = in.message;
+    if (m.messageType == 2) {
+      // Room messages come from the room service; our own come back to us and are known.
+      if (roomService.isEmpty() || chatwire::jidDomain(in.fromJid) != roomService) return;
+      if (m.groupSenderName == account) return;
+    }
+    m.to = account;
+    const bool command = !m.bodies.isEmpty() && m.bodies.first().type == ChatMessageBody::Command;
+    if (command) {
+      delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveCmdMessage(m); });
+      return;
+    }
+    if (m.messageType == 0) {
+      send(chatwire::markerStanza(bareJid(m.from), QStringLiteral("received"), m.messageId,
+                                  newId()));
+    }
+    if (store->message(m.messageId)) return;  // a repeat
+    if (in.delayed && !offlinePingId.isEmpty()) {
+      offlineBatch << m;
+      return;
+    }
+    store->put(m);
+    delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveMessage(m); });
+    delegates.forEach([](ChatManagerDelegate& dl) {
+      dl.didUnreadMessagesCountChanged();
+      dl.didUpdateConversationList();
+    });
+  }
+
+  void deliverOfflineBatch() {
+    const QList<ChatMessage> batch = std::move(offlineBatch);
+    offlineBatch.clear();
+    if (!batch.isEmpty()) {
+      store->putAll(batch);
+      delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveOfflineMessages(batch); });
+    }
+    delegates.forEach([](ChatManagerDelegate& dl) { dl.didFinishedReceiveOfflineMessages(); });
+    if (!batch.isEmpty()) {
+      delegates.forEach([](ChatManagerDelegate& dl) {
+        dl.didUnreadMessagesCountChanged();
+        dl.didUpdateConversationList();
+      });
+    }
+  }
+
+  void markerArrived(const QString& from, const QString& marker, const QString& id) {
+    std::optional<ChatMessage> m = store->message(id);
+    // Only the partner the message went to may acknowledge it.
+    if (!m || !m->isSender || m->conversationChatter != from) return;
+    if (marker == QLatin1String("displayed")) {
+      if (m->isReadAcked) return;
+      m->isRead = m->isReadAcked = m->isDeliveredAcked = true;
+      store->put(*m);
+      delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveHasReadResponse(*m); });
+    } else {
+      if (m->isDeliveredAcked) return;
+      m->isDeliveredAcked = true;
+      store->put(*m);
+      delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveHasDeliveredResponse(*m); });
+    }
+  }
+};
+
+XmppChatKit::XmppChatKit(XmppChatConfig config) : d(std::make_unique<Impl>()) {
+  initializeLibrary();
+  d->self = this;
+  d->negotiationTimer.setInterval(0);
+  QObject::connect(&d->negotiationTimer, &QTimer::timeout, this, [this] { d->pump(5); });
+  d->config = std::move(config);
+  if (d->config.storeDir.isEmpty()) d->config.storeDir = QDir::tempPath();
+  d->ctx = xmpp_ctx_new(nullptr, &d->logger);
+}
+
+XmppChatKit::~XmppChatKit() {
+  d->alive.reset();
+  d->release();
+  if (d->ctx) xmpp_ctx_free(d->ctx);
+}
+
+void XmppChatKit::registerSDKWithAppKey_apnsCertName_otherConfig(const QString&, const QString&,
+                                                                 const QVariantMap&) {}
+void XmppChatKit::application_didFinishLaunchingWithOptions(const QVariantMap&) {}
+void XmppChatKit::applicationDidEnterBackground() {}
+void XmppChatKit::applicationWillEnterForeground() {}
+void XmppChatKit::applicationWillTerminate() {}
+// No push service here: the server holds messages for an offline account instead.
+void XmppChatKit::application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray&) {}
+
+bool XmppChatKit::isLoggedIn() const { return d->state == Impl::State::Online; }
+
+void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const QString& password,
+                                                  LoginCompletion completion) {
+  auto fail = [this, &completion](const QString& why) {
+    if (!completion) return;
+    std::weak_ptr<int> guard = d->alive;
+    core::mainQueue()->async([guard, why, completion = std::move(completion)] {
+      if (!guard.expired()) completion({}, why);
+    });
+  };
+  if (d->state != Impl::State::Offline) return fail(QStringLiteral("a login is under way or done"));
+  static const QRegularExpression kNode(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+  if (!kNode.match(username).hasMatch() || password.isEmpty()) {
+    return fail(QStringLiteral("invalid user name or password"));
+  }
+  if (d->config.host.isEmpty() || d->config.domain.isEmpty())
+    return fail(QStringLiteral("no chat server"));
+  d->release();
+
+  if (d->account != username || !d->store) {
+    QString error;
+    auto store =
+        ChatStore::open(Impl::accountDir(d->config, username) + QStringLiteral("/chat.db"), &error);
+    if (!store) return fail(QStringLiteral("the chat store cannot be opened: %1").arg(error));
+    d->store = std::move(store);
+    d->account = username;
+  }
+
+  d->conn = xmpp_conn_new(d->ctx);
+  Impl::registry()[d->conn] = d.get();
+  const bool plain = isLoopback(d->config.host);
+  xmpp_conn_set_flags(d->conn, (plain ? XMPP_CONN_FLAG_DISABLE_TLS : XMPP_CONN_FLAG_MANDATORY_TLS) |
+                                   XMPP_CONN_FLAG_DISABLE_SM);
+  if (!plain && !d->config.caFile.isEmpty()) {
+    xmpp_conn_set_cafile(d->conn, QFile::encodeName(d->config.caFile).constData());
+  }
+  const QString jid =
+      username + QLatin1Char('@') + d->config.domain + QLatin1Char('/') + d->config.resource;
+  xmpp_conn_set_jid(d->conn, jid.toUtf8().constData());
+  xmpp_conn_set_pass(d->conn, password.toUtf8().constData());
+  xmpp_conn_set_sockopt_callback(d->conn, &Impl::onSocket);
+  d->loginCompletion = std::move(completion);
+  d->state = Impl::State::Connecting;
+  core::Log::info(kLog, QStringLiteral("logging in as %1").arg(username));
+  const int rc = xmpp_connect_client(d->conn, d->config.host.toUtf8().constData(),
+                                     static_cast<unsigned short>(d->config.port),
+                                     &Impl::onConnection, d.get());
+  if (rc != XMPP_EOK) {
+    d->state = Impl::State::Offline;
+    auto done = std::move(d->loginCompletion);
+    d->loginCompletion = nullptr;
+    d->release();
+    completion = std::move(done);
+    return fail(QStringLiteral("the chat server cannot be reached"));
+  }
+  d->startPumpTimer();
+  d->pump();
+}
+
+void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion completion) {
+  if (d->state == Impl::State::Offline || !d->conn) {
+    if (completion) {
+      core::mainQueue()->async([completion = std::move(completion)] { completion(std::nullopt); });
+    }
+    return;
+  }
+  d->logoffCompletion = std::move(completion);
+  if (d->state == Impl::State::Online) d->send("<presence type=\"unavailable\"/>");
+  d->state = Impl::State::LoggingOff;
+  xmpp_disconnect(d->conn);
+  d->kick();
+}
+
+void XmppChatKit::setApnsNickname(const QString& nickname) { Q_UNUSED(nickname); }
+void XmppChatKit::addDelegate(ChatManagerDelegate* delegate) { d->delegates.add(delegate); }
+void XmppChatKit::removeDelegate(ChatManagerDelegate* delegate) { d->delegates.remove(delegate); }
+void XmppChatKit::playNewMessageSound() {}
+void XmppChatKit::playVibration() {}
+
+QList<ChatConversation> XmppChatKit::conversations() {
+  return d->store ? d->store->conversations() : QList<ChatConversation>{};
+}
+
+QList<ChatMessage> XmppChatKit::loadMessagesBefore(const QString& chatter, qint64 beforeMs,
+                                                   int count) {
+  return d->store ? d->store->messagesBefore(chatter, beforeMs, count) : QList<ChatMessage>{};
+}
+
+std::optional<ChatMessage> XmppChatKit::latestMessage(const QString& chatter) {
+  return d->store ? d->store->latest(chatter) : std::nullopt;
+}
+
+std::optional<ChatMessage> XmppChatKit::messageWithId(const QString& messageId) {
+  return d->store ? d->store->message(messageId) : std::nullopt;
+}
+
+bool XmppChatKit::removeMessage(const QString& chatter, const QString& messageId) {
+  if (!d->store || !d->store->remove(chatter, messageId)) return false;
+  d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUnreadMessagesCountChanged(); });
+  return true;
+}
+
+bool XmppChatKit::removeConversation(const QString& chatter, bool deleteMessages) {
+  if (!d->store || !d->store->removeConversation(chatter, deleteMessages)) return false;
+  d->delegates.forEach([](ChatManagerDelegate& dl) {
+    dl.didUpdateConversationList();
+    dl.didUnreadMessagesCountChanged();
+  });
+  return true;
+}
+
+void XmppChatKit::markAllMessagesAsRead(const QString& chatter) {
+  if (!d->store || d->store->markAllRead(chatter) == 0) return;
+  d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUnreadMessagesCountChanged(); });
+}
+
+int XmppChatKit::unreadMessagesCount() { return d->store ? d->store->unreadCount() : 0; }
+
+void XmppChatKit::sendReadAckForMessage(const ChatMessage& message) {
+  if (!d->store || message.isSender || message.messageType != 0) return;
+  std::optional<ChatMessage> m = d->store->message(message.messageId);
+  if (!m || m->isReadAcked) return;
+  m->isRead = m->isReadAcked = true;
+  d->store->put(*m);
+  if (isLoggedIn()) {
+    d->send(chatwire::markerStanza(d->bareJid(m->from), QStringLiteral("displayed"), m->messageId,
+                                   newId()));
+  }
+}
+
+namespace {
+// A picture, voice, video or file whose bytes are here and not yet on the file share.
+bool hasAttachmentToUpload(const ChatMessage& m) {
+  if (m.bodies.isEmpty()) return false;
+  const ChatMessageBody& b = m.bodies.first();
+  const bool file = b.type == ChatMessageBody::Image || b.type == ChatMessageBody::Voice ||
+                    b.type == ChatMessageBody::Video || b.type == ChatMessageBody::File;
+  return file && !b.localPath.isEmpty() && b.remotePath.isEmpty();
+}
+}  // namespace
+
+ChatMessage XmppChatKit::asyncSendMessage(const ChatMessage& message, SendProgress progress,
+                                          SendCompletion completion) {
+  ChatMessage m = message;
+  if (m.messageId.isEmpty()) m.messageId = newId();
+  m.isSender = true;
+  m.isRead = false;
+  m.from = d->account;
+  m.to = m.conversationChatter;
+  m.timestamp = core::clock().nowMs();
+  m.deliveryState = ChatDeliveryState::Delivering;
+  m.errorCode = 0;
+  if (!d->store) return ChatKit::asyncSendMessage(message, nullptr, std::move(completion));
+  d->store->put(m);
+  d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUpdateConversationList(); });
+  if (!isLoggedIn()) {
+    const ChatError e{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
+    const QString id = m.messageId;
+    std::weak_ptr<int> guard = d->alive;
+    core::mainQueue()->async([this, guard, id, e, completion = std::move(completion)]() mutable {
+      if (!guard.expired()) d->finishSend(id, e, std::move(completion));
+    });
+    m.deliveryState = ChatDeliveryState::Failed;
+    return m;
+  }
+  if (hasAttachmentToUpload(m)) {
+    d->uploadThenSend(m, std::move(progress), std::move(completion));
+  } else {
+    d->sendStored(m, std::move(completion));
+  }
+  return m;
+}
+
+void XmppChatKit::asyncResendMessage(const QString& messageId, SendProgress progress,
+                                     SendCompletion completion) {
+  std::optional<ChatMessage> m = d->store ? d->store->message(messageId) : std::nullopt;
+  if (!m || !m->isSender || m->deliveryState == ChatDeliveryState::Delivered ||
+      d->outgoing.count(messageId)) {
+    ChatKit::asyncResendMessage(messageId, std::move(progress), std::move(completion));
+    return;
+  }
+  m->deliveryState = ChatDeliveryState::Delivering;
+  m->errorCode = 0;
+  d->store->put(*m);
+  if (!isLoggedIn()) {
+    std::weak_ptr<int> guard = d->alive;
+    core::mainQueue()->async(
+        [this, guard, messageId, completion = std::move(completion)]() mutable {
+          if (!guard.expired()) {
+            d->finishSend(messageId,
+                          ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")},
+                          std::move(completion));
+          }
+        });
+    return;
+  }
+  if (hasAttachmentToUpload(*m)) {
+    d->uploadThenSend(*m, std::move(progress), std::move(completion));
+  } else {
+    d->sendStored(*m, std::move(completion));
+  }
+}
+
+void XmppChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail) {
+  d->fetch(messageId, thumbnail);
+}
+
+void XmppChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
+  auto answer = [this](RoomCompletion done, const QString& r, const std::optional<ChatError>& e) {
+    if (!done) return;
+    std::weak_ptr<int> guard = d->alive;
+    core::mainQueue()->async([guard, done = std::move(done), r, e] {
+      if (!guard.expired()) done(r, e);
+    });
+  };
+  static const QRegularExpression kRoom(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+  if (!kRoom.match(room).hasMatch()) {
+    return answer(std::move(completion), room,
+                  ChatError{ChatErrorCode::General, QStringLiteral("invalid room name")});
+  }
+  if (!isLoggedIn()) {
+    return answer(std::move(completion), room,
+                  ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")});
+  }
+  if (d->joinedRooms.count(room)) {
+    return answer(std::move(completion), room,
+                  ChatError{ChatErrorCode::AlreadyJoined, QStringLiteral("already in the room")});
+  }
+  if (d->roomWaiters.count(room)) {
+    return answer(std::move(completion), room,
+                  ChatError{ChatErrorCode::General, QStringLiteral("a join is under way")});
+  }
+  d->roomWaiters[room] = std::move(completion);
+  d->whenDiscovered([this, room] {
+    if (d->roomService.isEmpty()) {
+      auto done = std::move(d->roomWaiters[room]);
+      d->roomWaiters.erase(room);
+      if (done)
+        done(room,
+             ChatError{ChatErrorCode::General, QStringLiteral("the server has no chat rooms")});
+      return;
+    }
+    d->send(QStringLiteral(
+                "<presence to=\"%1/%2\"><x xmlns=\"http://jabber.org/protocol/muc\"/></presence>")
+                .arg(d->roomJid(room).toHtmlEscaped(), d->account.toHtmlEscaped())
+                .toUtf8());
+  });
+}
+
+void XmppChatKit::leaveChatroom(const QString& room, RoomCompletion completion) {
+  if (!isLoggedIn() || !d->joinedRooms.count(room) || d->roomWaiters.count(room)) {
+    if (!completion) return;
+    const ChatError e =
+        isLoggedIn() ? ChatError{ChatErrorCode::General, QStringLiteral("not in the room")}
+                     : ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
+    std::weak_ptr<int> guard = d->alive;
+    core::mainQueue()->async([guard, completion = std::move(completion), room, e] {
+      if (!guard.expired()) completion(room, e);
+    });
+    return;
+  }
+  d->roomWaiters[room] = std::move(completion);
+  d->send(QStringLiteral("<presence type=\"unavailable\" to=\"%1/%2\"/>")
+              .arg(d->roomJid(room).toHtmlEscaped(), d->account.toHtmlEscaped())
+              .toUtf8());
+}
+
+QStringList XmppChatKit::joinedChatrooms() const {
+  QStringList out;
+  for (const auto& r : d->joinedRooms) out << r;
+  return out;
+}
+
+ChatStore* XmppChatKit::store() const { return d->store.get(); }
+QString XmppChatKit::account() const { return d->account; }
+const XmppChatConfig& XmppChatKit::config() const { return d->config; }
+
+}  // namespace platform::kits

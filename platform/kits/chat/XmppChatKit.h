@@ -1,0 +1,90 @@
+#pragma once
+// The chat kit on XMPP (libstrophe), on the main loop: the client's socket sits under
+// socket notifiers and the library runs one turn whenever it is ready; its timed work
+// runs on the platform clock. One fixed resource per account, so a second login ends the
+// first ("conflict" → didLoginFromOtherDevice); a removed account ends with
+// "not-authorized" (→ didRemovedFromServer). Messages, conversations and unread counts
+// live in a per-account SQLite store (ChatStore). An outgoing message counts as sent
+// once the server answered a ping that followed it; an error reply for it fails it
+// ("policy-violation" → error 1015). The delayed messages a login brings arrive as one
+// batch. Streams are TLS with certificate checks; a plain stream is allowed to a
+// loopback address only. Main thread.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "platform/kits/ChatKit.h"
+
+namespace platform::kits {
+
+class ChatStore;
+
+struct XmppChatConfig {
+  QString host;      // the server to connect to (chat.host)
+  int port = 5222;   // chat.port
+  QString domain;    // the accounts' domain (chat.domain)
+  QString storeDir;  // folder of the per-account stores
+  QString resource = QStringLiteral("app");
+  QString caFile;  // extra trusted certificates (PEM), optional
+  qint64 maxAttachmentBytes = 10 * 1024 * 1024;
+  int pumpIntervalMs = 1000;  // the library's timed work
+};
+
+class XmppChatKit final : public QObject, public ChatKit {
+  Q_OBJECT
+ public:
+  explicit XmppChatKit(XmppChatConfig config);
+  ~XmppChatKit() override;
+
+  void registerSDKWithAppKey_apnsCertName_otherConfig(const QString& appKey,
+                                                      const QString& apnsCertName,
+                                                      const QVariantMap& config) override;
+  void application_didFinishLaunchingWithOptions(const QVariantMap& launchOptions) override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+  void applicationWillTerminate() override;
+  void application_didRegisterForRemoteNotificationsWithDeviceToken(
+      const QByteArray& token) override;
+  bool isLoggedIn() const override;
+  void asyncLoginWithUsername_password(const QString& username, const QString& password,
+                                       LoginCompletion completion) override;
+  void asyncLogoffWithUnbindDeviceToken(bool unbind, LogoffCompletion completion) override;
+  void setApnsNickname(const QString& nickname) override;
+  void addDelegate(ChatManagerDelegate* delegate) override;
+  void removeDelegate(ChatManagerDelegate* delegate) override;
+  void playNewMessageSound() override;
+  void playVibration() override;
+
+  QList<ChatConversation> conversations() override;
+  QList<ChatMessage> loadMessagesBefore(const QString& chatter, qint64 beforeMs,
+                                        int count) override;
+  std::optional<ChatMessage> latestMessage(const QString& chatter) override;
+  std::optional<ChatMessage> messageWithId(const QString& messageId) override;
+  bool removeMessage(const QString& chatter, const QString& messageId) override;
+  bool removeConversation(const QString& chatter, bool deleteMessages) override;
+  void markAllMessagesAsRead(const QString& chatter) override;
+  int unreadMessagesCount() override;
+  void sendReadAckForMessage(const ChatMessage& message) override;
+  ChatMessage asyncSendMessage(const ChatMessage& message, SendProgress progress,
+                               SendCompletion completion) override;
+  void asyncResendMessage(const QString& messageId, SendProgress progress,
+                          SendCompletion completion) override;
+
+  void asyncFetchMessage(const QString& messageId, bool thumbnail) override;
+  void joinChatroom(const QString& room, RoomCompletion completion) override;
+  void leaveChatroom(const QString& room, RoomCompletion completion) override;
+  QStringList joinedChatrooms() const;
+
+  // The logged-in account's store (nullptr before the first login). Thread-safe to read.
+  ChatStore* store() const;
+  QString account() const;
+  const XmppChatConfig& config() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform::kits

@@ -1,0 +1,335 @@
+// The XMPP chat kit against a real Prosody on loopback: login and its endings, sending
+// with the server's confirmation, refusals, receipts and the offline batch.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "ChatTestSupport.h"
+#include "TestSupport.h"
+#include "platform/kits/chat/ChatStore.h"
+
+using namespace hc::test;
+using platform::kits::ChatDeliveryState;
+namespace ErrorCode = platform::kits::ChatErrorCode;
+
+namespace {
+
+class XmppChatKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString why;
+    server = prosody(&why);
+    ASSERT_NE(server, nullptr) << why.toStdString();
+  }
+  // A logged-in kit for a fresh account, its recorder attached.
+  std::unique_ptr<platform::kits::XmppChatKit> client(const QString& prefix, QString* user,
+                                                      std::shared_ptr<ChatRecorder>* recorder) {
+    *user = server->newAccount(prefix);
+    auto kit = makeChatKit(*server);
+    *recorder = std::make_shared<ChatRecorder>();
+    kit->addDelegate(recorder->get());
+    const QString error = loginChat(*kit, *user);
+    EXPECT_EQ(error, QString()) << server->log().toStdString();
+    return kit;
+  }
+  // A logged-in user and a logged-in store, each with its recorder.
+  void userAndStore() {
+    userKit = client(QStringLiteral("user"), &user, &u);
+    storeKit = client(QStringLiteral("store"), &store, &s);
+  }
+  ProsodyServer* server = nullptr;
+  QString user, store;
+  std::shared_ptr<ChatRecorder> u, s;
+  std::unique_ptr<platform::kits::XmppChatKit> userKit, storeKit;
+};
+
+TEST_F(XmppChatKitTest, LogsInAndOffAndRefusesAWrongPassword) {
+  const QString user = server->newAccount(QStringLiteral("login"));
+  auto kit = makeChatKit(*server);
+  EXPECT_FALSE(loginChat(*kit, user, QStringLiteral("wrong")).isEmpty());
+  EXPECT_FALSE(kit->isLoggedIn());
+
+  auto info = std::make_shared<QVariantMap>();
+  auto done = std::make_shared<bool>(false);
+  kit->asyncLoginWithUsername_password(
+      user, QStringLiteral("pw-") + user,
+      [info, done](const QVariantMap& i, const std::optional<QString>& e) {
+        *info = i;
+        *done = !e;
+      });
+  ASSERT_TRUE(waitUntil([&] { return *done; })) << server->log().toStdString();
+  EXPECT_TRUE(kit->isLoggedIn());
+  EXPECT_EQ(info->value(QStringLiteral("username")).toString(), user);
+  EXPECT_FALSE(loginChat(*kit, user).isEmpty()) << "a second login on a logged-in kit";
+
+  EXPECT_TRUE(logoffChat(*kit));
+  // A name that is no account name never reaches the server.
+  EXPECT_FALSE(loginChat(*kit, QStringLiteral("a/b@c")).isEmpty());
+}
+
+TEST_F(XmppChatKitTest, ASecondLoginEndsTheFirstAndARemovedAccountIsTold) {
+  QString user;
+  std::shared_ptr<ChatRecorder> first;
+  auto a = client(QStringLiteral("twice"), &user, &first);
+  auto b = makeChatKit(*server);
+  ASSERT_EQ(loginChat(*b, user), QString());
+  ASSERT_TRUE(waitUntil([&] { return first->otherDevice == 1; }));
+  EXPECT_FALSE(a->isLoggedIn());
+  EXPECT_TRUE(b->isLoggedIn());
+  EXPECT_EQ(first->removed, 0);
+
+  auto second = std::make_shared<ChatRecorder>();
+  b->addDelegate(second.get());
+  ASSERT_TRUE(removeAccount(*server, user));
+  ASSERT_TRUE(waitUntil([&] { return second->removed == 1; }));
+  EXPECT_FALSE(b->isLoggedIn());
+  EXPECT_EQ(second->otherDevice, 0);
+  EXPECT_FALSE(second->offMainThread);
+}
+
+TEST_F(XmppChatKitTest, ATextReachesTheStoreAfterTheServersPingAndReceiptsGoBothWays) {
+  userAndStore();
+
+  ChatMessage sent;
+  ASSERT_EQ(sendText(*userKit, store, QStringLiteral("hello <store> & co"), &sent), 0);
+  EXPECT_EQ(sent.deliveryState, ChatDeliveryState::Delivered);
+  EXPECT_EQ(userKit->messageWithId(sent.messageId)->deliveryState, ChatDeliveryState::Delivered);
+  ASSERT_EQ(u->sent.size(), 1);
+
+  ASSERT_TRUE(waitUntil([&] { return s->received.size() == 1; }));
+  const ChatMessage got = s->received.first();
+  EXPECT_EQ(got.messageId, sent.messageId);
+  EXPECT_EQ(got.from, user);
+  EXPECT_EQ(got.conversationChatter, user);
+  ASSERT_EQ(got.bodies.size(), 1);
+  EXPECT_EQ(got.bodies.first().text, QStringLiteral("hello <store> & co"));
+  EXPECT_FALSE(got.isSender);
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 1);
+  ASSERT_EQ(storeKit->conversations().size(), 1);
+  EXPECT_EQ(storeKit->conversations().first().chatter, user);
+  EXPECT_EQ(storeKit->conversations().first().unreadMessagesCount, 1);
+
+  // The store's client received it, then the store reads it.
+  ASSERT_TRUE(waitUntil([&] { return u->deliveredAcks.contains(sent.messageId); }));
+  storeKit->sendReadAckForMessage(got);
+  ASSERT_TRUE(waitUntil([&] { return u->readAcks.contains(sent.messageId); }));
+  EXPECT_TRUE(userKit->messageWithId(sent.messageId)->isReadAcked);
+  EXPECT_TRUE(storeKit->messageWithId(sent.messageId)->isReadAcked);
+
+  // The other way round.
+  ChatMessage reply;
+  ASSERT_EQ(sendText(*storeKit, user, QStringLiteral("welcome"), &reply), 0);
+  ASSERT_TRUE(waitUntil([&] { return u->received.size() == 1; }));
+  userKit->sendReadAckForMessage(u->received.first());
+  ASSERT_TRUE(waitUntil([&] { return s->readAcks.contains(reply.messageId); }));
+  EXPECT_FALSE(u->offMainThread || s->offMainThread);
+}
+
+TEST_F(XmppChatKitTest, AListedWordIsRejectedWith1015AndAFailedMessageResends) {
+  userAndStore();
+
+  ChatMessage refused;
+  EXPECT_EQ(sendText(*userKit, store, QStringLiteral("this is FORBIDDEN talk"), &refused),
+            ErrorCode::MessageRejected);
+  EXPECT_EQ(userKit->messageWithId(refused.messageId)->deliveryState, ChatDeliveryState::Failed);
+  EXPECT_EQ(userKit->messageWithId(refused.messageId)->errorCode, ErrorCode::MessageRejected);
+
+  // Sent while logged off: failed, kept, and sent again after the next login.
+  ASSERT_TRUE(logoffChat(*userKit));
+  ChatMessage offline;
+  EXPECT_EQ(sendText(*userKit, store, QStringLiteral("later"), &offline), ErrorCode::NotLoggedIn);
+  EXPECT_EQ(userKit->messageWithId(offline.messageId)->deliveryState, ChatDeliveryState::Failed);
+  ASSERT_EQ(loginChat(*userKit, user), QString());
+  auto code = std::make_shared<std::optional<int>>();
+  userKit->asyncResendMessage(
+      offline.messageId, nullptr,
+      [code](const ChatMessage&, const std::optional<ChatError>& e) { *code = e ? e->code : 0; });
+  ASSERT_TRUE(waitUntil([&] { return code->has_value(); }));
+  EXPECT_EQ(**code, 0);
+  EXPECT_EQ(userKit->messageWithId(offline.messageId)->deliveryState, ChatDeliveryState::Delivered);
+  ASSERT_TRUE(waitUntil([&] { return s->received.size() == 1; }));
+  EXPECT_EQ(s->received.first().messageId, offline.messageId);
+  EXPECT_EQ(s->received.first().bodies.first().text, QStringLiteral("later"));
+}
+
+TEST_F(XmppChatKitTest, MessagesSentWhileOfflineArriveAsOneBatch) {
+  userAndStore();
+  ASSERT_TRUE(waitUntil([&] { return s->offlineFinished == 1; }));
+  EXPECT_TRUE(s->offlineBatches.isEmpty());
+  ASSERT_TRUE(logoffChat(*storeKit));
+
+  for (int i = 0; i < 3; ++i) {
+    advance(1000);
+    ASSERT_EQ(sendText(*userKit, store, QStringLiteral("m%1").arg(i)), 0);
+  }
+  ASSERT_EQ(loginChat(*storeKit, store), QString());
+  ASSERT_TRUE(waitUntil([&] { return s->offlineFinished == 2; }));
+  ASSERT_EQ(s->offlineBatches.size(), 1);
+  const auto batch = s->offlineBatches.first();
+  ASSERT_EQ(batch.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(batch[i].bodies.first().text, QStringLiteral("m%1").arg(i));
+    EXPECT_TRUE(batch[i].isOfflineMessage);
+  }
+  EXPECT_TRUE(s->received.isEmpty()) << "offline messages come in the batch only";
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 3);
+  EXPECT_EQ(storeKit->loadMessagesBefore(user, 0, 10).size(), 3);
+  storeKit->markAllMessagesAsRead(user);
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 0);
+}
+
+// A picture file in the test's home.
+QString picture(const QString& name, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  // Noise, so that the file does not shrink to nothing.
+  quint32 seed = 7;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      image.setPixel(x, y, seed >> 8);
+    }
+  }
+  const QString path = home() + QLatin1Char('/') + name;
+  image.save(path, "PNG");
+  return path;
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ChatMessage pictureMessage(const QString& to, const QString& path) {
+  ChatMessage m;
+  m.conversationChatter = to;
+  ChatMessageBody b;
+  b.type = ChatMessageBody::Image;
+  b.localPath = path;
+  b.displayName = QStringLiteral("photo.png");
+  m.bodies << b;
+  return m;
+}
+
+TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
+  userAndStore();
+  const QString path = picture(QStringLiteral("photo.png"), 64, 48);
+
+  auto progress = std::make_shared<QList<double>>();
+  auto code = std::make_shared<std::optional<int>>();
+  userKit->asyncSendMessage(
+      pictureMessage(store, path), [progress](double p) { *progress << p; },
+      [code](const ChatMessage&, const std::optional<ChatError>& e) { *code = e ? e->code : 0; });
+  ASSERT_TRUE(waitUntil([&] { return code->has_value(); })) << server->log().toStdString();
+  EXPECT_EQ(**code, 0);
+  ASSERT_FALSE(progress->isEmpty());
+  EXPECT_DOUBLE_EQ(progress->last(), 1.0);
+  EXPECT_FALSE(u->progress.isEmpty());
+
+  ASSERT_TRUE(waitUntil([&] { return s->received.size() == 1; }));
+  const ChatMessage got = s->received.first();
+  ASSERT_EQ(got.bodies.first().type, ChatMessageBody::Image);
+  EXPECT_TRUE(got.bodies.first().localPath.isEmpty());
+  EXPECT_TRUE(got.bodies.first().remotePath.startsWith(QStringLiteral("http://127.0.0.1:")));
+
+  for (const bool thumbnail : {true, false}) {
+    s->attachments.clear();
+    s->attachmentErrors.clear();
+    storeKit->asyncFetchMessage(got.messageId, thumbnail);
+    ASSERT_TRUE(waitUntil([&] { return s->attachments.size() == 2; }));
+    EXPECT_EQ(s->attachmentErrors, (QList<int>{0, 0}));
+    const ChatMessage done = s->attachments.last();
+    const QString local =
+        thumbnail ? done.bodies.first().thumbnailLocalPath : done.bodies.first().localPath;
+    EXPECT_EQ((thumbnail ? done.thumbnailState : done.attachmentState),
+              platform::kits::ChatAttachmentState::Downloaded);
+    // Stored by the message's id, never under a name from the message.
+    EXPECT_FALSE(local.contains(QStringLiteral("photo")));
+    EXPECT_EQ(bytesOf(local), bytesOf(path));
+  }
+}
+
+TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
+  userAndStore();
+
+  // Too large to send: refused before any upload.
+  platform::kits::XmppChatConfig small = userKit->config();
+  small.maxAttachmentBytes = 4096;
+  auto smallKit = std::make_unique<platform::kits::XmppChatKit>(small);
+  const QString big = picture(QStringLiteral("big.png"), 8, 8);
+  QFile(big).resize(small.maxAttachmentBytes + 1);
+  ASSERT_EQ(loginChat(*smallKit, server->newAccount(QStringLiteral("sender"))), QString());
+  auto code = std::make_shared<std::optional<int>>();
+  smallKit->asyncSendMessage(
+      pictureMessage(store, big), nullptr,
+      [code](const ChatMessage&, const std::optional<ChatError>& e) { *code = e ? e->code : 0; });
+  ASSERT_TRUE(waitUntil([&] { return code->has_value(); }));
+  EXPECT_EQ(**code, ErrorCode::FileTooLarge);
+
+  // A real picture on the share, then messages that point elsewhere or lie about size.
+  ASSERT_EQ(sendText(*userKit, store, QStringLiteral("first")), 0);
+  ASSERT_TRUE(waitUntil([&] { return s->received.size() == 1; }));
+  auto pictureCode = std::make_shared<std::optional<int>>();
+  userKit->asyncSendMessage(pictureMessage(store, picture(QStringLiteral("p.png"), 40, 40)),
+                            nullptr,
+                            [pictureCode](const ChatMessage&, const std::optional<ChatError>& e) {
+                              *pictureCode = e ? e->code : 0;
+                            });
+  ASSERT_TRUE(waitUntil([&] { return s->received.size() == 2; }));
+  const ChatMessage real = s->received.last();
+  const QString url = real.bodies.first().remotePath;
+
+  ChatMessage elsewhere = real;
+  elsewhere.messageId = QStringLiteral("elsewhere");
+  elsewhere.bodies.first().remotePath =
+      QString(url).replace(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+  ChatMessage lying = real;
+  lying.messageId = QStringLiteral("lying");
+  lying.bodies.first().fileLength = 10;  // the share's answer is the judge
+  ChatMessage declared = real;
+  declared.messageId = QStringLiteral("declared");
+  declared.bodies.first().fileLength = storeKit->config().maxAttachmentBytes + 1;
+  for (const auto& m : {elsewhere, lying, declared}) ASSERT_TRUE(storeKit->store()->put(m));
+
+  storeKit->asyncFetchMessage(QStringLiteral("elsewhere"), false);
+  storeKit->asyncFetchMessage(QStringLiteral("declared"), false);
+  EXPECT_EQ(s->attachmentErrors,
+            (QList<int>{ErrorCode::AttachmentRefused, ErrorCode::FileTooLarge}));
+
+  // A kit with a cap below the real file's size stops reading past the cap.
+  platform::kits::XmppChatConfig capped = storeKit->config();
+  capped.maxAttachmentBytes = 100;
+  ASSERT_TRUE(logoffChat(*storeKit));
+  auto cappedKit = std::make_unique<platform::kits::XmppChatKit>(capped);
+  auto c = std::make_shared<ChatRecorder>();
+  cappedKit->addDelegate(c.get());
+  ASSERT_EQ(loginChat(*cappedKit, store), QString());
+  cappedKit->asyncFetchMessage(QStringLiteral("lying"), false);
+  ASSERT_TRUE(waitUntil([&] { return c->attachments.size() == 2; }));
+  EXPECT_EQ(c->attachmentErrors.last(), ErrorCode::FileTooLarge);
+  EXPECT_TRUE(c->attachments.last().bodies.first().localPath.isEmpty());
+}
+
+TEST_F(XmppChatKitTest, RoomsAreJoinedOnceAndLeft) {
+  QString user;
+  std::shared_ptr<ChatRecorder> u;
+  auto kit = client(QStringLiteral("roomer"), &user, &u);
+  auto roomCall = [&](bool join, const QString& room) {
+    auto result = std::make_shared<std::optional<int>>();
+    auto done = [result](const QString&, const std::optional<ChatError>& e) {
+      *result = e ? e->code : 0;
+    };
+    join ? kit->joinChatroom(room, done) : kit->leaveChatroom(room, done);
+    return waitUntil([&] { return result->has_value(); }) ? **result : -1;
+  };
+  EXPECT_EQ(roomCall(true, QStringLiteral("lobby")), 0);
+  EXPECT_EQ(kit->joinedChatrooms(), QStringList{QStringLiteral("lobby")});
+  EXPECT_EQ(roomCall(true, QStringLiteral("lobby")), ErrorCode::AlreadyJoined);
+  EXPECT_EQ(roomCall(false, QStringLiteral("lobby")), 0);
+  EXPECT_TRUE(kit->joinedChatrooms().isEmpty());
+  EXPECT_NE(roomCall(false, QStringLiteral("lobby")), 0) << "not in the room any more";
+  EXPECT_NE(roomCall(true, QStringLiteral("bad room/name")), 0);
+}
+
+}  // namespace
