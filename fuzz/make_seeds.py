@@ -553,6 +553,7 @@ def pay_answers():
     for i, reply in enumerate(replies):
         write("fuzz_pay_answers", "wallet_%02d" % i, b"\2" + js(reply).encode())
 
+
 def chat():
     # Voice messages: the first byte's low bit asks the target to put the AMR magic first.
     sizes = [12, 13, 15, 17, 19, 20, 26, 31, 5]
