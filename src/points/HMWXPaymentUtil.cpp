@@ -1,6 +1,5 @@
 #include "HMWXPaymentUtil.h"
 
-#include <QCryptographicHash>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
@@ -51,10 +50,7 @@ QString HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(const std::op
                                                                    const QString& key) {
   if (!dic) return QString();
   // Every byte is hashed: a value holding a zero must not cut the key off the text.
-  return QString::fromLatin1(
-      QCryptographicHash::hash(signingText(*dic, key).toUtf8(), QCryptographicHash::Md5)
-          .toHex()
-          .toUpper());
+  return HMData::MD5Sum(signingText(*dic, key).toUtf8()).toUpper();
 }
 
 QString HMWXPaymentUtil::generateNonceStr() {
