@@ -297,10 +297,11 @@ void HMIntegralHandler::resultOfRequestLuckDraw_data(int flag,
   HMLuckDraw& state = HMLuckDraw::sharedInstance();
   state.setAward_id(draw.award_id);
   state.setIsDrawed(true);
+  // Recorded before the listener hears of the draw, so it is there once the page shows it.
+  logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
   onMain([draw](HMIntegralHandler& h) {
     h.luckDelegate_.with([&](HMIntegralHandlerLuckDelegate& d) { d.responesLuckDraw(draw); });
   });
-  logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
 }
 
 void HMIntegralHandler::resultOfRequestLuckDrawisShow_data(int, const std::optional<QJsonObject>&) {
