@@ -144,14 +144,16 @@ class SerialQueue final : public DispatchQueue,
 
 }  // namespace
 
+// The queue handles, like the pool, live for the whole process: pool threads still
+// running while the process exits copy them, so they must never be destroyed.
 QueuePtr mainQueue() {
-  static QueuePtr q = std::make_shared<MainQueue>();
-  return q;
+  static const QueuePtr* q = new QueuePtr(std::make_shared<MainQueue>());
+  return *q;
 }
 
 namespace {
 QueuePtr globalQueueOf(QueuePriority priority) {
-  static QueuePtr qs[4] = {
+  static const QueuePtr* qs = new QueuePtr[4]{
       std::make_shared<GlobalQueue>(QueuePriority::High),
       std::make_shared<GlobalQueue>(QueuePriority::Default),
       std::make_shared<GlobalQueue>(QueuePriority::Low),
