@@ -294,7 +294,7 @@ void ChatBubbleView::layoutContent() {
         sender_ ? QRect(c.left(), c.top(), c.width() - 24, c.height())
                 : QRect(c.left() + 24, c.top(), c.width() - 24, c.height()));
   }
-  if (voiceUnreadDot) voiceUnreadDot->setGeometry(width() + 4, 2, 8, 8);
+  if (voiceUnreadDot) voiceUnreadDot->setGeometry(width() - 14, 6, 8, 8);
   if (locationLabel) locationLabel->setGeometry(c.left(), c.bottom() - 21, c.width(), 22);
   if (fileIconView) fileIconView->setGeometry(c.left(), c.top() + 2, 30, 36);
   if (fileNameLabel) fileNameLabel->setGeometry(c.left() + 38, c.top(), c.width() - 38, 20);
@@ -453,11 +453,10 @@ void ChatMessageCell::buildContentFor(int bodyType) {
       b->voiceDurationLabel->setTextAlignment((b->isSender() ? Qt::AlignRight : Qt::AlignLeft) |
                                               Qt::AlignVCenter);
       if (!b->isSender()) {
-        b->voiceUnreadDot = new QWidget(this->contentView());
+        b->voiceUnreadDot = new QWidget(b);
         b->voiceUnreadDot->setObjectName(QStringLiteral("chatBubbleVoiceUnread"));
         b->voiceUnreadDot->setStyleSheet(
             QStringLiteral("background: rgb(230,60,50); border-radius: 4px;"));
-        b->voiceUnreadDot->setParent(b);
       }
       break;
     case ChatMessageBody::File:
