@@ -57,9 +57,9 @@ HMPlugInJSNative::HMPlugInJSNative(platform::ui::ViewController* host,
   bridge_->callPageFunction(QStringLiteral("iOSInitCompleted"), QJsonArray{true});
 }
 
-HMPlugInJSNative::~HMPlugInJSNative() {
-  if (webView_ && webView_->scriptBridge() == bridge_.get()) webView_->setScriptBridge(nullptr);
-}
+// The web view holds the bridge weakly: it finds none once this one goes (and a newer
+// bridge set meanwhile stays). It is not touched here, as it may be going with its page.
+HMPlugInJSNative::~HMPlugInJSNative() = default;
 
 void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QString& args) {
   const QJsonDocument doc = QJsonDocument::fromJson(args.toUtf8());

@@ -49,17 +49,19 @@ TEST(HMMainVC, LotteryOfferTable) {
       {"next show passed", kNow - 10, kNow + 10, kNow - 1, true},
       {"next show ahead", kNow - 10, kNow + 10, kNow + 60, false},
   };
+  apptest::Launch app;
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  hc::test::clock().setNowMs(kNow * 1000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    apptest::Launch app;
-    HMMainVC* main = app.startSignedIn();
-    ASSERT_TRUE(main);
-    hc::test::clock().setNowMs(kNow * 1000);
-    const QString url = app.fake.baseUrl() + "/draw";
+    const QString url = app.fake.baseUrl() + "/draw/" + c.what;
     if (c.showNext) platform::core::Preferences::standard().setObject(url, *c.showNext);
     offer(url, c.start, c.end);
     EXPECT_EQ(overlays(main), c.shows ? 1 : 0);
     EXPECT_EQ(main->lottoryView() != nullptr, c.shows);
+    // The next case starts without an overlay.
+    delete main->lottoryView();
   }
 }
 
@@ -81,4 +83,6 @@ TEST(HMMainVC, OneOverlayAtATimeAndNoneOnceClosed) {
   offer(url, kNow - 10, kNow + 10);
   EXPECT_EQ(overlays(main), 1);
   EXPECT_TRUE(overlay->isHidden());
+  // Web views go before the test's browser profile.
+  delete overlay;
 }
