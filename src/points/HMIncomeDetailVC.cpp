@@ -1,6 +1,7 @@
 #include "HMIncomeDetailVC.h"
 
 #include "HMIncomeDetailCell.h"
+#include "HMPointsUI.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -37,17 +38,9 @@ void HMIncomeDetailVC::initViews() {
   table->setDataSource(this);
   table->setDelegate(this);
   tableView_ = table;
-  QPointer<HMIncomeDetailVC> self(this);
-  header_ = new RefreshStateHeader([self] {
-    if (self) self->refreshIntegralDetails();
-  });
-  header_->attachTo(table);
-  footer_ = new RefreshFooter(
-      [self] {
-        if (self) self->loadMoreIntegralDetails();
-      },
-      RefreshFooter::Kind::Back);
-  footer_->attachTo(table);
+  const HMPointsUI::RefreshControls controls = HMPointsUI::addRefreshControls(table, this);
+  header_ = controls.header;
+  footer_ = controls.footer;
   header_->beginRefreshing();
 }
 
