@@ -5,6 +5,8 @@
 #include "HMIntegralMallVC.h"
 #include "HMMyIntegralVC.h"
 #include "HMPageRegistry.h"
+#include "HMRedPacketHandler.h"
+#include "HMRedPacketVC.h"
 #include "HMSignInRankVC.h"
 
 namespace HMPointsPages {
@@ -19,6 +21,10 @@ void registerPages() {
     const QString redirect = args.value(QStringLiteral("redirectUrl")).toString();
     if (redirect.isEmpty()) return CreditWebViewController::init();
     return CreditWebViewController::initWithUrl(HMIntegralMallUrl::loginUrlWithRedirect(redirect));
+  });
+  // The red-packet page on the stored record's address.
+  registry.registerActionPage(201, [](const QJsonObject&) -> platform::ui::ViewController* {
+    return new HMRedPacketVC(HMRedPacketHandler::hm_redpacketUrl());
   });
 }
 
