@@ -426,17 +426,7 @@ void VSCreateZevCardViewController::VSTextFieldDidBeginEditing(QLineEdit* field)
 // ---- the invoice photo ----
 
 void VSCreateZevCardViewController::pick(bool camera) {
-  QPointer<VSCreateZevCardViewController> self(this);
-  VSFapiaoPhoto::pickPhoto(this, camera, [self](const QImage& picture) {
-    if (!self) return;
-    if (picture.isNull()) {
-      self->imagePickerControllerDidCancel();
-      return;
-    }
-    self->imagePickerController_didFinishPickingMediaWithInfo(picture);
-    // The picker has gone: the photo that is sent.
-    self->HMUser_uploadFapiaoToServer();
-  });
+  VSFapiaoPhoto::pickForScreen(this, camera);
 }
 
 void VSCreateZevCardViewController::takePhoto() { pick(true); }

@@ -120,16 +120,7 @@ void VSDravellCreatCardViewController::VSTextFieldDidBeginEditing(QLineEdit* fie
 // ---- the invoice photo ----
 
 void VSDravellCreatCardViewController::pick(bool camera) {
-  QPointer<VSDravellCreatCardViewController> self(this);
-  VSFapiaoPhoto::pickPhoto(this, camera, [self](const QImage& picture) {
-    if (!self) return;
-    if (picture.isNull()) {
-      self->imagePickerControllerDidCancel();
-      return;
-    }
-    self->imagePickerController_didFinishPickingMediaWithInfo(picture);
-    self->HMUser_uploadFapiaoToServer();
-  });
+  VSFapiaoPhoto::pickForScreen(this, camera);
 }
 
 void VSDravellCreatCardViewController::takePhoto() { pick(true); }

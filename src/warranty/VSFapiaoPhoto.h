@@ -6,6 +6,7 @@
 // thread, except pickPhoto (main thread).
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -34,5 +35,22 @@ QImage Base64StrToUIImage(const QString& text);
 // when the user cancelled. Nothing happens when the source is not available.
 void pickPhoto(platform::ui::ViewController* host, bool camera,
                std::function<void(const QImage& picture)> done);
+
+// pickPhoto for a card creation screen: a picked photo goes to the screen's
+// imagePickerController_didFinishPickingMediaWithInfo and then (the picker has gone) its
+// HMUser_uploadFapiaoToServer; a cancel to imagePickerControllerDidCancel.
+template <typename Screen>
+void pickForScreen(Screen* screen, bool camera) {
+  QPointer<Screen> self(screen);
+  pickPhoto(screen, camera, [self](const QImage& picture) {
+    if (!self) return;
+    if (picture.isNull()) {
+      self->imagePickerControllerDidCancel();
+      return;
+    }
+    self->imagePickerController_didFinishPickingMediaWithInfo(picture);
+    self->HMUser_uploadFapiaoToServer();
+  });
+}
 
 }  // namespace VSFapiaoPhoto

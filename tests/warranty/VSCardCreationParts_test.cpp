@@ -23,6 +23,7 @@
 #include "VSWarrantyServiceApi.h"
 #include "VSZvCardCells.h"
 #include "WarrantyServicesFake.h"
+#include "WarrantyTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImagePicker.h"
@@ -37,28 +38,14 @@ using hc::fakes::FakeAnswer;
 using hc::fakes::WarrantyServicesFake;
 using hc::fakes::WebServicesFake;
 using platform::core::NotificationCenter;
+using warrantytest::photo;
+using warrantytest::tips;
 
 namespace {
 
 const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 constexpr qint64 kToday = 1717171200000;  // 2024-06-01 00:00 in Shanghai
 constexpr qint64 kDay = 86400000;
-
-QImage photo(int w, int h, const QColor& ink = QColor(198, 39, 35)) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(QColor(240, 236, 220));
-  QPainter p(&image);
-  p.fillRect(QRect(w / 10, h / 10, w / 3, h / 8), ink);
-  return image;
-}
-
-QStringList tips(ViewController* screen) {
-  QStringList out;
-  for (ProgressHud* h : screen->view()->findChildren<ProgressHud*>()) {
-    if (h->isVisible() && h->mode() == ProgressHud::Mode::Text) out << h->detailsLabelText();
-  }
-  return out;
-}
 
 // A delegate that records which operation it heard.
 struct Listener : QObject,
@@ -145,6 +132,7 @@ class SecondScreen : public ::testing::Test {
     window = hc::test::shownWindow(profile);
     root = new VSBaseViewController;
     nav = new VSNavigationViewController(root);
+    nav->navigationBar()->setBarTintColor(QColor(195, 40, 41));  // the warranty module's bar
     window->setRootViewController(nav);
     nav->pushViewController(screen, false);
     drv::advance(400);

@@ -30,6 +30,7 @@
 #include "VSWarrantyServiceApi.h"
 #include "VSZvCardCells.h"
 #include "WarrantyServicesFake.h"
+#include "WarrantyTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
@@ -45,6 +46,8 @@ using hc::fakes::WarrantyServicesFake;
 using hc::fakes::WebServicesFake;
 using platform::core::NotificationCenter;
 using platform::net::Reachability;
+using warrantytest::photo;
+using warrantytest::tips;
 
 namespace {
 
@@ -52,15 +55,6 @@ const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 // 2024-06-01 08:00 in Shanghai (the test clock's start); that day's local midnight.
 constexpr qint64 kToday = 1717171200000;
 constexpr qint64 kDay = 86400000;
-
-QImage photo(int w, int h) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(QColor(240, 236, 220));
-  QPainter p(&image);
-  p.fillRect(QRect(w / 10, h / 10, w / 3, h / 8), QColor(198, 39, 35));
-  p.fillRect(QRect(w / 10, h / 2, w * 8 / 10, h / 20), QColor(60, 60, 60));
-  return image;
-}
 
 QJsonObject objectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -104,6 +98,7 @@ class CardCreation : public ::testing::Test {
     window = hc::test::shownWindow(profile);
     root = new VSBaseViewController;
     nav = new VSNavigationViewController(root);
+    nav->navigationBar()->setBarTintColor(QColor(195, 40, 41));  // the warranty module's bar
     window->setRootViewController(nav);
     if (under) nav->pushViewController(under, false);
     nav->pushViewController(screen, false);
@@ -111,13 +106,6 @@ class CardCreation : public ::testing::Test {
     return screen;
   }
 
-  static QStringList tips(ViewController* screen) {
-    QStringList out;
-    for (ProgressHud* h : screen->view()->findChildren<ProgressHud*>()) {
-      if (h->isVisible() && h->mode() == ProgressHud::Mode::Text) out << h->detailsLabelText();
-    }
-    return out;
-  }
   static bool loading(ViewController* screen) {
     for (ProgressHud* h : screen->view()->findChildren<ProgressHud*>()) {
       if (h->isVisible() && h->mode() != ProgressHud::Mode::Text) return true;
@@ -187,6 +175,13 @@ TEST_F(CardCreation, AddModeStartsWithDefaultsAndChecksInOrder) {
     ASSERT_TRUE(drv::tap(screen->saveButton()));
     EXPECT_EQ(tips(screen), QStringList{"型号不能为空"});
     drv::advance(2500);
+    // The brand sheet over the whole window; cancel leaves the brand.
+    ASSERT_TRUE(drv::tap(cell->pinpaibutton()));
+    drv::advance(500);
+    drv::screenshot("warranty_create_brand_sheet_" + profile);
+    ASSERT_TRUE(drv::tap(window->findChild<PickerChoiceView*>()->cancelBtn()));
+    drv::advance(500);
+    EXPECT_EQ(screen->CCInputModel()->pinpai(), "德澜");
   }
   // Each check in its order, on an entry that lacks that field (and all after it).
   auto* screen = qobject_cast<VSCreateZevCardViewController*>(nav->topViewController());
@@ -240,8 +235,6 @@ TEST_F(CardCreation, TypedTextAndSheetsFillTheEntryAndTheCodeIsMadeOnSave) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->selectLb()->text(), "品牌");
   EXPECT_EQ(sheet->customArr(), VSCreateZevCardViewController::brandNames());
-  drv::advance(500);
-  drv::screenshot("warranty_create_brand_sheet_375x667");
   choose(screen, 1);
   ASSERT_TRUE(drv::tap(form(screen)->leixingBtton()));
   sheet = window->findChild<PickerChoiceView*>();
