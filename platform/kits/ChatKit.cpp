@@ -13,6 +13,7 @@ void logWould(const QString& what) {
 }  // namespace
 
 ChatKit& ChatKit::shared() { return kitInForce<ChatKit, RecordingChatKit>(); }
+ChatKit* ChatKit::ifInForce() { return kitIfInForce<ChatKit>(); }
 
 void ChatKit::install(std::unique_ptr<ChatKit> kit) { installKit(std::move(kit)); }
 
@@ -52,6 +53,17 @@ void ChatKit::asyncResendMessage(const QString& messageId, SendProgress,
 
 void ChatKit::asyncFetchMessage(const QString& messageId, bool) {
   logWould(QStringLiteral("download the attachment of %1").arg(messageId));
+}
+
+void ChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail,
+                                FetchCompletion completion) {
+  asyncFetchMessage(messageId, thumbnail);
+  if (!completion) return;
+  ChatMessage none;
+  none.messageId = messageId;
+  core::mainQueue()->async([none, completion = std::move(completion)] {
+    completion(none, ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("no chat server")});
+  });
 }
 
 void ChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
