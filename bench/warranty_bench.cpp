@@ -1,16 +1,19 @@
 // The warranty module's local card list: archiving 1,000 cards into the preferences
 // store and reading them back (as every change of the list and the first look at it do),
 // beside the bare archive bytes without the store, and beside the same cards written and
-// parsed as one JSON document.
+// parsed as one JSON document; and a 4000 × 3000 invoice photo turned into the Base64
+// text a new card sends (at most 1200 pixels long, JPEG 0.35).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "VEZApi.h"
+#include "VSFapiaoPhoto.h"
 #include "VSKeyedArchiver.h"
 #include "VSPropertySaveModel.h"
 #include "VSUserLogicManager.h"
@@ -83,6 +86,23 @@ void BM_CardListAsOneJsonDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCards);
 }
 BENCHMARK(BM_CardListAsOneJsonDocument)->Unit(benchmark::kMillisecond);
+
+void BM_InvoicePhotoToSentText(benchmark::State& state) {
+  QImage photo(4000, 3000, QImage::Format_RGB32);
+  photo.fill(QColor(240, 236, 220));
+  {
+    QPainter p(&photo);
+    for (int y = 200; y < 2800; y += 90) p.fillRect(QRect(300, y, 3400 - (y % 700), 30), Qt::black);
+  }
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    const QString text = VSFapiaoPhoto::uploadText(photo);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["textBytes"] = double(bytes);
+}
+BENCHMARK(BM_InvoicePhotoToSentText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,10 +7,12 @@
 //    record with the same fields;
 //  - a reply succeeds for the manager exactly when its code reads as the text "1", and
 //    its payload maps or stays as the reply gave it;
-//  - a scanned text has one of the classifier's kinds.
+//  - a scanned text has one of the classifier's kinds;
+//  - an invoice picture in Base64 reads as a null image or one within the pixel limit.
 //
 // Input: one byte choosing the reader (its value modulo 4: property list, archive,
-// reply, scanned text), one byte of options, then the bytes.
+// reply, scanned text; a scanned text with option bit 1 is read as an invoice picture's
+// Base64 text), one byte of options, then the bytes.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "VSBaseHttpManager.h"
+#include "VSFapiaoPhoto.h"
 #include "VSHTTPSessionManager.h"
 #include "VSJsonHelper.h"
 #include "VSKeyedArchiver.h"
@@ -30,6 +33,7 @@
 #include "VSXFWVCardScanParseHandleManager.h"
 #include "VSZBKDataModel.h"
 #include "platform/core/PropertyList.h"
+#include "platform/core/Settings.h"
 #include "platform/net/SessionClient.h"
 
 namespace {
@@ -102,6 +106,15 @@ void reply(const QByteArray& bytes, std::uint8_t options) {
 
 void scanned(const QByteArray& bytes, std::uint8_t options) {
   const QString text = QString::fromUtf8(bytes);
+  if (options & 2) {
+    platform::core::Settings::shared().override(QStringLiteral("warranty.maxInvoicePixels"),
+                                                4'000'000);
+    const QImage picture = VSFapiaoPhoto::Base64StrToUIImage(QString::fromLatin1(bytes));
+    if (!picture.isNull() && qint64(picture.width()) * picture.height() > 4'000'000)
+      __builtin_trap();
+    VSWarrantyServiceApi::vs_fullgcodeFromScan(text);
+    return;
+  }
   if (options & 1) {
     VSNxbxkScanParseHandleManager::vs_recordNumberInPage(text);
     return;

@@ -6,7 +6,9 @@
 #include <QPointer>
 
 #include "platform/core/AppContext.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
+#include "platform/media/Capture.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -120,6 +122,77 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
   bool finished_ = false;
 };
 
+// The camera page: the device's frames full screen, a shutter that answers the frame on
+// show and "取消".
+class CameraPage : public ViewController {
+ public:
+  CameraPage(std::unique_ptr<media::CaptureDevice> device, ImagePicker::Done done)
+      : done_(std::move(done)), session_(std::make_unique<media::CaptureSession>()) {
+    setObjectName(QStringLiteral("imagePickerCamera"));
+    session_->addInput(std::move(device));
+  }
+  ~CameraPage() override {
+    if (session_) session_->stopRunning();
+  }
+  void finish(const std::optional<PickedMedia>& media) {
+    if (finished_) return;
+    finished_ = true;
+    session_->stopRunning();
+    ImagePicker::Done done = std::move(done_);
+    ViewController* host = presentingViewController();
+    if (!host) {
+      if (done) done(media);
+      return;
+    }
+    host->dismissViewControllerAnimated(true, [done, media] {
+      if (done) done(media);
+    });
+  }
+  void shutter() {
+    if (lastFrame_.isNull()) return;
+    finish(PickedMedia{QString::fromLatin1(PickedMedia::kImageType), lastFrame_, lastFrame_});
+  }
+
+ protected:
+  void viewDidLoad() override {
+    QWidget* v = view();
+    setBackgroundColor(v, Qt::black);
+    const auto profile = core::DeviceInfo::shared().profile();
+    const int w = profile.width, h = profile.height;
+    v->resize(w, h);
+    preview_ = new ImageView(v);
+    preview_->setObjectName(QStringLiteral("imagePickerPreview"));
+    preview_->setGeometry(0, 0, w, h);
+    preview_->setContentMode(ContentMode::ScaleAspectFill);
+    preview_->clipsToBounds = true;
+    auto* cancel = new Button(v);
+    cancel->setObjectName(QStringLiteral("imagePickerCameraCancel"));
+    cancel->setGeometry(10, h - 70, 60, 60);
+    cancel->setTitle(QStringLiteral("取消"));
+    cancel->setTitleColor(Qt::white);
+    QObject::connect(cancel, &Control::touchUpInside, this, [this] { finish(std::nullopt); });
+    auto* shutter = new Button(v);
+    shutter->setObjectName(QStringLiteral("imagePickerShutter"));
+    shutter->setGeometry((w - 60) / 2, h - 70, 60, 60);
+    setBackgroundColor(shutter, Qt::white);
+    QObject::connect(shutter, &Control::touchUpInside, this, [this] { this->shutter(); });
+    QPointer<CameraPage> self(this);
+    session_->setPreviewHandler([self](const QImage& frame) {
+      if (!self) return;
+      self->lastFrame_ = frame;
+      if (self->preview_) self->preview_->setImage(Image::fromPixmap(QPixmap::fromImage(frame)));
+    });
+    session_->startRunning();
+  }
+
+ private:
+  ImagePicker::Done done_;
+  std::unique_ptr<media::CaptureSession> session_;
+  QPointer<ImageView> preview_;
+  QImage lastFrame_;
+  bool finished_ = false;
+};
+
 }  // namespace
 
 ImagePicker& ImagePicker::shared() { return core::AppContext::current().service<ImagePicker>(); }
@@ -132,7 +205,7 @@ QString ImagePicker::albumFolder() {
 
 bool ImagePicker::isSourceTypeAvailable(SourceType source) const {
   if (presenter_) return true;
-  if (source == SourceType::Camera) return false;
+  if (source == SourceType::Camera) return media::CaptureDevice::defaultVideoDevice() != nullptr;
   const QString folder = albumFolder();
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
@@ -174,7 +247,14 @@ void ImagePicker::present(ViewController* host, SourceType source, const QString
     presenter_(host, source, title, std::move(done));
     return;
   }
-  if (!host || !isSourceTypeAvailable(source)) return;
+  if (!host) return;
+  if (source == SourceType::Camera) {
+    auto device = media::CaptureDevice::defaultVideoDevice();
+    if (!device) return;
+    host->presentViewController(new CameraPage(std::move(device), std::move(done)), true);
+    return;
+  }
+  if (!isSourceTypeAvailable(source)) return;
   auto* page = new AlbumPage(title, std::move(done));
   auto* stack = new NavigationController(page);
   stack->navigationBar()->setBarTintColor(QColor(182, 18, 26));

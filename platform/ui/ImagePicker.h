@@ -1,11 +1,13 @@
 #pragma once
-// Picking a photo for an upload. There is no camera on this machine: the camera source is
-// never available. The album is the folder named by the "imagePicker.albumFolder"
-// setting ("~" is the home folder); it is available when that folder exists. The album
-// page lists the folder's pictures (files of at most "imagePicker.maxFileBytes" whose
-// pixel count stays within "imagePicker.maxImagePixels", read only after their header
-// was checked); a tap answers the picture cropped to its centred square (the edited
-// image), scaled down to at most "imagePicker.maxEditedSide" pixels a side, together with
+// Picking a photo for an upload. The camera source is the machine's camera (or the device
+// a test installs) through platform::media::CaptureDevice; it is available when there is
+// one. Its page shows the camera's frames full screen with a shutter and "取消"; the
+// shutter answers the frame on show (edited and original image alike). The album is the folder
+// named by the "imagePicker.albumFolder" setting ("~" is the home folder); it is available when
+// that folder exists. The album page lists the folder's pictures (files of at most
+// "imagePicker.maxFileBytes" whose pixel count stays within "imagePicker.maxImagePixels", read only
+// after their header was checked); a tap answers the picture cropped to its centred square (the
+// edited image), scaled down to at most "imagePicker.maxEditedSide" pixels a side, together with
 // the picture as read (the original image).
 //
 // A context service; main thread. Tests hand in a presenter of their own.

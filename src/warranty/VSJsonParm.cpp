@@ -8,3 +8,5 @@ VS_DEFINE_MODEL(VSGetVEZModel, VSBaseDataModel, vsText("bxkid"), vsText("token")
 VS_DEFINE_MODEL(VSdeleteVezModel, VSBaseDataModel, vsText("bxkid"), vsText("token"))
 VS_DEFINE_MODEL(VSCreateVezModel, VSBaseDataModel, vsText("bxkid"), vsText("token"),
                 vsText("fullgcode"))
+VS_DEFINE_MODEL(VSCreateCardModel, VSBaseDataModel, vsText("bxkid"), vsText("fullgcode"),
+                vsText("token"), vsText("buy_date"), vsText("imgstr"))

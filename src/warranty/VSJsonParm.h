@@ -61,3 +61,14 @@ class VSCreateVezModel : public VSBaseDataModel {
   VS_TEXT(token, setToken)
   VS_TEXT(fullgcode, setFullgcode)
 };
+
+// create a card from a scanned product (the second card creation screen)
+class VSCreateCardModel : public VSBaseDataModel {
+  VS_MODEL(VSCreateCardModel)
+ public:
+  VS_TEXT(bxkid, setBxkid)
+  VS_TEXT(fullgcode, setFullgcode)
+  VS_TEXT(token, setToken)
+  VS_TEXT(buy_date, setBuy_date)
+  VS_TEXT(imgstr, setImgstr)
+};

@@ -172,6 +172,13 @@ FakeAnswer WarrantyServicesFake::createCard(const RecordedRequest& r) {
   if (!para(r, &p)) return refused("参数错误");
   const QString user = userOf(p);
   if (user.isEmpty()) return refused(kRefusedToken);
+  // A card of a scanned product names only its code: the product gives the rest.
+  const QJsonObject product = products_.value(text(p, "fullgcode"));
+  if (text(p, "pinpai").isEmpty() && !product.isEmpty()) {
+    for (const char* key : {"pinpai", "leixing", "xinghao", "gcode", "wy", "after_salephone"}) {
+      p.insert(QLatin1String(key), product.value(QLatin1String(key)));
+    }
+  }
   for (const char* required : {"pinpai", "leixing", "xinghao", "gcode", "buy_date"}) {
     if (text(p, required).isEmpty()) return refused("请填写完整的产品信息");
   }

@@ -5,7 +5,8 @@
 // a form body for the others) holding a JSON object; replies are {"code", "msg", "data"}
 // with "code" 1 for success. A request whose token is empty or unknown is refused with a
 // "msg", as the service does; so is a card whose invoice photo is not Base64 of a JPEG
-// picture. Invoice photos are served back at "/fapiao/<card id>.jpg".
+// picture. A new card that names only a known product's code takes the product's data.
+// Invoice photos are served back at "/fapiao/<card id>.jpg".
 
 #include <QHash>
 #include <QJsonArray>

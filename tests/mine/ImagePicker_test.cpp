@@ -1,4 +1,4 @@
-// The image picker's album: a settings folder, bounded reads and the square crop.
+// The image picker: its album (a settings folder, bounded reads, the square crop) and its camera.
 
 #include "platform/ui/ImagePicker.h"
 
@@ -10,6 +10,7 @@
 
 #include "MineTestSupport.h"
 #include "platform/core/Settings.h"
+#include "platform/media/Capture.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -92,4 +93,49 @@ TEST(ImagePicker, TheAlbumPageAnswersTheTappedPictureAsASquare) {
   EXPECT_EQ(picked->mediaType, PickedMedia::kImageType);
   EXPECT_EQ(picked->editedImage.size(), QSize(80, 80));
   EXPECT_FALSE(s.top()->presentedViewController());
+}
+
+TEST(ImagePicker, TheCameraPageAnswersTheFrameOnShowOrNothingWhenCancelled) {
+  // No camera: the source is not available and nothing is presented.
+  platform::media::CaptureDevice::setFactory([] { return nullptr; });
+  EXPECT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  Shell s;
+  s.stackOverHome();
+  int answers = 0;
+  std::optional<PickedMedia> picked;
+  auto present = [&] {
+    ImagePicker::shared().present(s.top(), ImagePicker::SourceType::Camera, "Camera",
+                                  [&](const std::optional<PickedMedia>& m) {
+                                    picked = m;
+                                    ++answers;
+                                  });
+    drv::advance(1000);
+  };
+  present();
+  EXPECT_FALSE(drv::find("imagePickerShutter"));
+
+  platform::media::ImageFeedDevice* device = nullptr;
+  platform::media::CaptureDevice::setFactory([&device] {
+    auto d = std::make_unique<platform::media::ImageFeedDevice>();
+    device = d.get();
+    return d;
+  });
+  EXPECT_TRUE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  for (const bool shoot : {true, false}) {
+    SCOPED_TRACE(shoot);
+    present();
+    ASSERT_TRUE(drv::find("imagePickerShutter"));
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(shoot ? Qt::darkCyan : Qt::darkYellow);
+    device->feed(frame);
+    drv::processEvents();
+    if (shoot) drv::screenshot("image_picker_camera_375x667", s.window.get());
+    ASSERT_TRUE(drv::tap(shoot ? "imagePickerShutter" : "imagePickerCameraCancel"));
+    drv::advance(1000);
+    ASSERT_EQ(answers, shoot ? 1 : 2);
+    EXPECT_EQ(bool(picked), shoot);
+    if (shoot) EXPECT_EQ(picked->originalImage.pixelColor(0, 0), QColor(Qt::darkCyan));
+    EXPECT_FALSE(drv::find("imagePickerShutter"));
+  }
+  platform::media::CaptureDevice::setFactory({});
 }

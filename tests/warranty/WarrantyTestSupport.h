@@ -1,14 +1,19 @@
 #pragma once
 // Shared by the warranty tests: a recorder of request callbacks (kind, result, value,
-// whether on the main thread and whether inside the send).
+// whether on the main thread and whether inside the send); a photo to pick and the tips
+// a screen shows.
 
+#include <QImage>
 #include <QJsonObject>
+#include <QPainter>
 #include <QString>
 #include <vector>
 
 #include "TestSupport.h"
 #include "VSResultData.h"
 #include "platform/core/Dispatch.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/ViewController.h"
 
 namespace warrantytest {
 
@@ -59,5 +64,25 @@ class Calls {
   }
   bool sending_ = false;
 };
+
+// A w × h photo of an invoice: a light page with a block of `ink` and a line.
+inline QImage photo(int w, int h, const QColor& ink = QColor(198, 39, 35)) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(QColor(240, 236, 220));
+  QPainter p(&image);
+  p.fillRect(QRect(w / 10, h / 10, w / 3, h / 8), ink);
+  p.fillRect(QRect(w / 10, h / 2, w * 8 / 10, h / 20), QColor(60, 60, 60));
+  return image;
+}
+
+// The texts of the tips on show over the screen's view.
+inline QStringList tips(platform::ui::ViewController* screen) {
+  QStringList out;
+  for (auto* h : screen->view()->findChildren<platform::ui::ProgressHud*>()) {
+    if (h->isVisible() && h->mode() == platform::ui::ProgressHud::Mode::Text)
+      out << h->detailsLabelText();
+  }
+  return out;
+}
 
 }  // namespace warrantytest

@@ -44,6 +44,45 @@ def main():
     write("bg_button_gray", svg(40, 33, '<rect x="0.5" y="0.5" width="39" height="32" rx="5" '
                                         'fill="#fafafa" stroke="#c8c8c8"/>'))
 
+    # The card creation screens: the required-field star, the invoice and date icons, the
+    # invoice placeholders, the QR picture and the editor's button backdrop.
+    write("ic_red_star", svg(6, 6, '<path d="M3 0 L3.7 2.1 L6 2.1 L4.1 3.4 L4.8 5.6 L3 4.2 '
+                                   'L1.2 5.6 L1.9 3.4 L0 2.1 L2.3 2.1 Z" fill="#e02020"/>'))
+    write("fapiao_input", svg(60, 50, '<rect x="1" y="1" width="58" height="48" rx="4" '
+                                      'fill="#ffffff" stroke="#c8c8c8" stroke-dasharray="4 3"/>'
+                                      '<circle cx="30" cy="26" r="9" fill="none" stroke="#b4b4b4" '
+                                      'stroke-width="2"/><rect x="20" y="13" width="20" height="5" '
+                                      'rx="2" fill="#b4b4b4"/>'))
+    write("ic_buy_date", svg(30, 30, '<rect x="4" y="6" width="22" height="20" rx="3" '
+                                     'fill="none" stroke="#c62723" stroke-width="2"/>'
+                                     '<rect x="4" y="6" width="22" height="6" fill="#c62723"/>'
+                                     '<rect x="9" y="3" width="2" height="6" fill="#c62723"/>'
+                                     '<rect x="19" y="3" width="2" height="6" fill="#c62723"/>'))
+    write("ic_fapiao", svg(30, 30, '<path d="M7 3 L23 3 L23 27 L19 24 L15 27 L11 24 L7 27 Z" '
+                                   'fill="none" stroke="#c62723" stroke-width="2" '
+                                   'stroke-linejoin="round"/><rect x="11" y="9" width="8" '
+                                   'height="2" fill="#c62723"/><rect x="11" y="14" width="8" '
+                                   'height="2" fill="#c62723"/>'))
+    write("fapiao_placeholder", svg(200, 100, '<rect x="0.5" y="0.5" width="199" height="99" '
+                                              'fill="#f7f7f7" stroke="#d0d0d0"/><path d="M80 30 '
+                                              'L120 30 L120 72 L113 67 L107 72 L100 67 L93 72 '
+                                              'L87 67 L80 72 Z" fill="#dcdcdc"/>'))
+    write("fapiaodefault", svg(300, 400, '<rect width="300" height="400" fill="#2b2b2b"/>'
+                                         '<path d="M110 140 L190 140 L190 250 L175 240 L160 250 '
+                                         'L145 240 L130 250 L115 240 L110 244 Z" fill="#555555"/>'))
+    write("ic_qr", svg(30, 30, '<rect x="2" y="2" width="10" height="10" fill="none" '
+                               'stroke="#242424" stroke-width="2"/><rect x="18" y="2" width="10" '
+                               'height="10" fill="none" stroke="#242424" stroke-width="2"/>'
+                               '<rect x="2" y="18" width="10" height="10" fill="none" '
+                               'stroke="#242424" stroke-width="2"/><rect x="5" y="5" width="4" '
+                               'height="4" fill="#242424"/><rect x="21" y="5" width="4" height="4" '
+                               'fill="#242424"/><rect x="5" y="21" width="4" height="4" '
+                               'fill="#242424"/><rect x="18" y="18" width="4" height="4" '
+                               'fill="#242424"/><rect x="24" y="24" width="4" height="4" '
+                               'fill="#242424"/>'))
+    write("btn_bg", svg(8, 8, '<rect width="8" height="8" fill="#c62723"/>'
+                              '<rect width="8" height="1" fill="#d9474a"/>'))
+
 
 if __name__ == "__main__":
     main()
