@@ -351,8 +351,14 @@ void HMRemoteVC::handleTitleBtnlLongPressed() {
   } else if (app.bSalesInviteCode()) {
     Toast::show(QStringLiteral("已激活"), 1500);
   } else if (NavigationController* nav = navigationController()) {
-    nav->pushViewController(new HMPageStandIn(QStringLiteral("HMSalesInvite"), QStringLiteral("SALES_INVITE_TITLE")),
-                            true);
+    // The points pages register it; this module does not link them.
+    ViewController* page =
+        HMPageRegistry::sharedInstance().pageWithClassName(QStringLiteral("HMSalesInvite"));
+    if (!page) {
+      page =
+          new HMPageStandIn(QStringLiteral("HMSalesInvite"), QStringLiteral("SALES_INVITE_TITLE"));
+    }
+    nav->pushViewController(page, true);
   }
 }
 
