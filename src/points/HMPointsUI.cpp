@@ -4,6 +4,7 @@
 #include <QtMath>
 
 #include "ACLanguageUtil.h"
+#include "HMAnswerFields.h"
 #include "HMUIFunction.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImageView.h"
@@ -53,6 +54,11 @@ void fillPageWithWebView(QWidget* page, platform::web::WebView* web) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(web);
+}
+
+QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback) {
+  const QString text = dic ? HMAnswerFields::text(*dic, key) : QString();
+  return text.isNull() ? fallback : text;
 }
 
 QColor themeRed() { return QColor(182, 18, 26); }

@@ -3,6 +3,7 @@
 // separator line and the one rule for the addresses web pages here may load.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -26,6 +27,9 @@ QWidget* addRowSeparator(QWidget* row, double y, double width, double height);
 // Lays `web` over the whole of `page` (the tab bar is hidden under pushed pages), clear,
 // with the page starting below the translucent navigation bar.
 void fillPageWithWebView(QWidget* page, platform::web::WebView* web);
+// The text under `key` of a result's dictionary, or `fallback` when there is no
+// dictionary or no such text.
+QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback);
 // The page red, RGB 182, 18, 26.
 QColor themeRed();
 

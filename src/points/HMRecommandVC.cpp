@@ -224,16 +224,12 @@ void HMRecommandVC::resultOfRequest_parameters(int flag, const std::optional<QJs
     case 0:
       handleInvitedData(dic.value_or(QJsonObject()));
       return;
-    case 1: {
-      const QString msg = dic ? HMAnswerFields::text(*dic, QStringLiteral("msg")) : QString();
-      toast(msg.isNull() ? networkError : msg);
+    case 1:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("msg"), networkError));
       break;
-    }
-    case 2: {
-      const QString error = dic ? HMAnswerFields::text(*dic, QStringLiteral("error")) : QString();
-      toast(error.isNull() ? networkError : error);
+    case 2:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("error"), networkError));
       break;
-    }
     default:
       break;
   }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "HMAnswerFields.h"
 #include "HMAppData.h"
+#include "HMPointsUI.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
@@ -68,16 +68,12 @@ void HMSalesInvite::resultOfRequest_parameters(int flag, const std::optional<QJs
       });
       break;
     }
-    case 1: {
-      const QString msg = dic ? HMAnswerFields::text(*dic, QStringLiteral("msg")) : QString();
-      toast(msg.isNull() ? QString::fromUtf8(kRefused) : msg);
+    case 1:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("msg"), QString::fromUtf8(kRefused)));
       break;
-    }
-    case 2: {
-      const QString error = dic ? HMAnswerFields::text(*dic, QStringLiteral("error")) : QString();
-      toast(error.isNull() ? QString::fromUtf8(kFailed) : error);
+    case 2:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("error"), QString::fromUtf8(kFailed)));
       break;
-    }
     default:
       break;
   }
