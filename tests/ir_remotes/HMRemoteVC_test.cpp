@@ -33,9 +33,7 @@ namespace drv = platform::ui::testing;
 
 namespace {
 
-QString L(const QString& key) {
-  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
-}
+QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
 void post(const QString& name, const QVariant& object = {}, const QVariantMap& info = {}) {
   platform::core::NotificationCenter::defaultCenter().post(name, object, info);
 }
@@ -61,8 +59,7 @@ class RemoteTab : public ::testing::Test {
   CLDevicePtr add(qint64 typeId, const QString& brandId, qint64 count, const QString& id) {
     auto& ir = HMGainIrData::sharedInstance();
     CLDevicePtr d = CLDevice::initWithType_Brand_Count_remoteId_showName(
-        ir.getTypeObjWithTypeId(typeId),
-        ir.getBrandObjWithBrandId(brandId).value_or(HMIDeviceBrand()), count, id,
+        ir.getTypeObjWithTypeId(typeId), ir.getBrandObjWithBrandId(brandId).value_or(HMIDeviceBrand()), count, id,
         QStringLiteral("Remote %1").arg(id));
     EXPECT_TRUE(HMGainListData::sharedInstance().insertToTableWith(*d));
     return d;
@@ -77,17 +74,13 @@ class RemoteTab : public ::testing::Test {
   }
 
   QString shownClass() const {
-    return tab->currentDeviceVC()
-               ? QString::fromLatin1(tab->currentDeviceVC()->metaObject()->className())
-               : QString();
+    return tab->currentDeviceVC() ? QString::fromLatin1(tab->currentDeviceVC()->metaObject()->className()) : QString();
   }
 
   QString row(const QString& id) const {
-    return irtest::sqliteShell(
-               HMDBListDao::getDBListPath(),
-               QStringLiteral(
-                   "select code_id || ':' || count from device_list where remote_id='%1'")
-                   .arg(id))
+    return irtest::sqliteShell(HMDBListDao::getDBListPath(),
+                               QStringLiteral("select code_id || ':' || count from device_list where remote_id='%1'")
+                                   .arg(id))
         .trimmed();
   }
 
@@ -149,8 +142,7 @@ TEST_F(RemoteTab, TheStoredChoiceOrTheFirstRemoteShowsAndIsStored) {
   EXPECT_FALSE(tab->rightButton()->isVisible());
   // Types without a screen of their own get the key grid.
   for (qint64 type : {7, 13}) {
-    const CLDevicePtr other =
-        add(type, QStringLiteral("%1_1").arg(type), 0, QStringLiteral("t%1").arg(type));
+    const CLDevicePtr other = add(type, QStringLiteral("%1_1").arg(type), 0, QStringLiteral("t%1").arg(type));
     post("NOTIFICATION_LEFT_CHANGE_REMOTE", QVariant::fromValue(other));
     EXPECT_EQ(shownClass(), "HMRemoteModelVC") << type;
   }
@@ -176,8 +168,7 @@ TEST_F(RemoteTab, TheEndOfATrialRewritesTheRowAndShowsAFreshScreen) {
                         {"NOTIFICATION_EXCHANGE_SAVE_ONCLICKED", 1}};
   for (const Case& c : cases) {
     const CLDevicePtr ended = CLDevice::initWithType_Brand_Count_remoteId_showName(
-        ir.getTypeObjWithTypeId(1), *ir.getBrandObjWithBrandId("1_1"), c.count, "tv-1",
-        tv->showName());
+        ir.getTypeObjWithTypeId(1), *ir.getBrandObjWithBrandId("1_1"), c.count, "tv-1", tv->showName());
     HMRemoteDevice* before = tab->currentDeviceVC();
     post(c.notification, QVariant::fromValue(ended));
     EXPECT_NE(tab->currentDeviceVC(), before);
@@ -205,12 +196,10 @@ TEST_F(RemoteTab, AVoiceChangeRedrawsTheAirConditionerOnShowOnly) {
   // The screen works on the live remote of its id: the one voice control takes too.
   const CLDevicePtr live = HMLiveRemotes::sharedInstance().existing("air-1");
   EXPECT_EQ(screen->device(), live);
-  EXPECT_EQ(HMLiveRemotes::sharedInstance().liveDevice(
-                HMGainListData::sharedInstance().getDeviceWithRemoteID("air-1")),
+  EXPECT_EQ(HMLiveRemotes::sharedInstance().liveDevice(HMGainListData::sharedInstance().getDeviceWithRemoteID("air-1")),
             live);
 
-  post("NOTIFICATION_VOICE_AIR_UPDATE_STATUS",
-       QVariant::fromValue(HMLiveRemotes::sharedInstance().liveDevice(other)));
+  post("NOTIFICATION_VOICE_AIR_UPDATE_STATUS", QVariant::fromValue(HMLiveRemotes::sharedInstance().liveDevice(other)));
   EXPECT_EQ(screen->redraws, 0);
   post("NOTIFICATION_VOICE_AIR_UPDATE_STATUS", QVariant::fromValue(live));
   EXPECT_EQ(screen->redraws, 1);
