@@ -71,10 +71,14 @@ QThreadPool* sharedPool() {
 
 int poolPriority(QueuePriority p) {
   switch (p) {
-    case QueuePriority::High: return 3;
-    case QueuePriority::Default: return 2;
-    case QueuePriority::Low: return 1;
-    case QueuePriority::Background: return 0;
+    case QueuePriority::High:
+      return 3;
+    case QueuePriority::Default:
+      return 2;
+    case QueuePriority::Low:
+      return 1;
+    case QueuePriority::Background:
+      return 0;
   }
   return 2;
 }
@@ -97,8 +101,7 @@ class GlobalQueue final : public DispatchQueue {
   QueuePriority priority_;
 };
 
-class SerialQueue final : public DispatchQueue,
-                          public std::enable_shared_from_this<SerialQueue> {
+class SerialQueue final : public DispatchQueue, public std::enable_shared_from_this<SerialQueue> {
  public:
   explicit SerialQueue(QString label) : label_(std::move(label)) {}
   void async(Task task) override {
@@ -153,11 +156,11 @@ QueuePtr mainQueue() {
 
 namespace {
 QueuePtr globalQueueOf(QueuePriority priority) {
-  static const QueuePtr* qs = new QueuePtr[4]{
-      std::make_shared<GlobalQueue>(QueuePriority::High),
-      std::make_shared<GlobalQueue>(QueuePriority::Default),
-      std::make_shared<GlobalQueue>(QueuePriority::Low),
-      std::make_shared<GlobalQueue>(QueuePriority::Background)};
+  static const QueuePtr* qs =
+      new QueuePtr[4]{std::make_shared<GlobalQueue>(QueuePriority::High),
+                      std::make_shared<GlobalQueue>(QueuePriority::Default),
+                      std::make_shared<GlobalQueue>(QueuePriority::Low),
+                      std::make_shared<GlobalQueue>(QueuePriority::Background)};
   return qs[static_cast<int>(priority)];
 }
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/core/Log.h"
 
 #include <QRegularExpression>
-
 #include <cstdio>
 
 namespace platform::core {
@@ -13,10 +12,9 @@ const char* kSensitive =
     "client_secret|appsecret|sign|signature|session|cookie|authorization|key)";
 
 void writeLine(const char* level, const QString& category, const QString& message) {
-  const QByteArray line =
-      QStringLiteral("[%1] %2: %3\n")
-          .arg(QString::fromLatin1(level), category, Log::redact(message))
-          .toUtf8();
+  const QByteArray line = QStringLiteral("[%1] %2: %3\n")
+                              .arg(QString::fromLatin1(level), category, Log::redact(message))
+                              .toUtf8();
   std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
 }
 
@@ -29,29 +27,32 @@ void Log::info(const QString& c, const QString& m) { writeLine("info", c, m); }
 void Log::warn(const QString& c, const QString& m) { writeLine("warn", c, m); }
 void Log::error(const QString& c, const QString& m) { writeLine("error", c, m); }
 
+// The patterns are made once and never destroyed: any thread logs, pool threads included
+// while the process exits.
 bool Log::isSensitiveKey(const QString& key) {
-  static const QRegularExpression re(
-      QStringLiteral("^%1$").arg(QString::fromLatin1(kSensitive)),
-      QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression contains(
+  static const auto* re =
+      new QRegularExpression(QStringLiteral("^%1$").arg(QString::fromLatin1(kSensitive)),
+                             QRegularExpression::CaseInsensitiveOption);
+  static const auto* contains = new QRegularExpression(
       QStringLiteral("token|password|passwd|secret"), QRegularExpression::CaseInsensitiveOption);
-  return re.match(key).hasMatch() || contains.match(key).hasMatch();
+  return re->match(key).hasMatch() || contains->match(key).hasMatch();
 }
 
 QString Log::redact(const QString& text) {
-  static const QString keyPattern =
-      QStringLiteral("[A-Za-z_]*(?:token|Token|TOKEN|password|Password|PASSWORD|passwd|pwd|"
-                     "secret|Secret|SECRET)[A-Za-z_]*|ak|sign|signature|authorization|"
-                     "Authorization|cookie|Cookie");
+  const QString keyPattern = QStringLiteral(
+      "[A-Za-z_]*(?:token|Token|TOKEN|password|Password|PASSWORD|passwd|pwd|"
+      "secret|Secret|SECRET)[A-Za-z_]*|ak|sign|signature|authorization|"
+      "Authorization|cookie|Cookie");
   // "key":"value" and "key": value
-  static const QRegularExpression quoted(
-      QStringLiteral("(\"(?:%1)\"\\s*[:=]\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)").arg(keyPattern));
+  static const auto* quoted = new QRegularExpression(
+      QStringLiteral("(\"(?:%1)\"\\s*[:=]\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s]+)")
+          .arg(keyPattern));
   // key=value (query strings, form bodies, headers) and key: value
-  static const QRegularExpression plain(
+  static const auto* plain = new QRegularExpression(
       QStringLiteral("(?<![A-Za-z_])((?:%1)\\s*[=:]\\s*)([^&\\s,;}\"]+)").arg(keyPattern));
   QString out = text;
-  out.replace(quoted, QStringLiteral("\\1\"***\""));
-  out.replace(plain, QStringLiteral("\\1***"));
+  out.replace(*quoted, QStringLiteral("\\1\"***\""));
+  out.replace(*plain, QStringLiteral("\\1***"));
   return out;
 }
 

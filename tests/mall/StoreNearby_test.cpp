@@ -258,7 +258,8 @@ TEST_F(StoreNearby, MessagesOfflineEndTheControlAtOnceAndFailuresToast) {
     if (*failing == 2) return FakeAnswer::dropped();
     return pages(r);
   });
-  for (const auto& [mode, toast] : {std::pair{1, "获取数据失败"}, std::pair{2, "网络超时"}}) {
+  for (const auto& [mode, text] : {std::pair{1, "获取数据失败"}, std::pair{2, "网络超时"}}) {
+    const char* toast = text;
     SCOPED_TRACE(toast);
     *failing = mode;
     const int before = services.fake.count(kMessages);
@@ -499,7 +500,8 @@ TEST_F(StoreNearby, StoresEmptyFirstPageFailuresAndAReplacedPlace) {
     if (*failing == 2) return FakeAnswer::dropped();
     return pages(r);
   });
-  for (const auto& [mode, toast] : {std::pair{1, "获取数据失败"}, std::pair{2, "网络超时"}}) {
+  for (const auto& [mode, text] : {std::pair{1, "获取数据失败"}, std::pair{2, "网络超时"}}) {
+    const char* toast = text;
     SCOPED_TRACE(toast);
     *failing = mode;
     scrollToEnd(vc->tableView());

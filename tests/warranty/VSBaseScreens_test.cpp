@@ -227,7 +227,7 @@ TEST(VSBaseTableViewController, ClassesCellsHeadersIndexAndEditing) {
   EXPECT_FALSE(t->canEditRowAtIndexPath(*table, {0, 0}));
   t->isCanEdit = true;
   t->commitEditingStyle(*table, CellEditingStyle::Delete, {0, 1});
-  EXPECT_EQ(t->deleted, QList<IndexPath>{IndexPath(0, 1)});
+  EXPECT_EQ(t->deleted, QList<IndexPath>{IndexPath::forRow(1, 0)});
   EXPECT_EQ(t->titleForDeleteConfirmationButtonForRowAtIndexPath(*table, {0, 0}), "删除");
 
   // Refreshing, and the error view's retry.
