@@ -296,4 +296,20 @@ TEST_F(RemoteTab, TitleLongPressOffersTheSalesCodeUntilOneWasSubmitted) {
     }
     drv::advance(2000);
   }
+
+  // On one tab: the page opens; back from it after the accepted report, the press toasts.
+  HMAppData::sharedInstance().setBAppActivition(true);
+  HMAppData::sharedInstance().setBSalesInviteCode(false);
+  open();
+  ASSERT_TRUE(drv::longPress(drv::find("remoteTitlePressArea"), HMRemoteVC::kTitlePressMs + 100));
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  ASSERT_EQ(nav->topViewController()->objectName(), "HMSalesInvite");
+  HMAppData::sharedInstance().setBSalesInviteCode(true);
+  nav->popToRootViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  drv::advance(2000);
+  ASSERT_TRUE(drv::longPress(drv::find("remoteTitlePressArea"), HMRemoteVC::kTitlePressMs + 100));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("已激活"));
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_EQ(nav->topViewController(), tab);
 }
