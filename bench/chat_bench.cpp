@@ -45,6 +45,18 @@ void BM_StoreTenThousandMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreTenThousandMessages)->Unit(benchmark::kMillisecond);
 
+// As messages arrive in a session: one transaction each.
+void BM_StoreTenThousandMessagesOneByOne(benchmark::State& state) {
+  const auto all = messages(10000);
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    auto store = ChatStore::open(dir.path() + QStringLiteral("/chat.db"));
+    for (const auto& m : all) store->put(m);
+    benchmark::DoNotOptimize(store->messageCount());
+  }
+}
+BENCHMARK(BM_StoreTenThousandMessagesOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PageThroughTenThousandByTen(benchmark::State& state) {
   QTemporaryDir dir;
   auto store = ChatStore::open(dir.path() + QStringLiteral("/chat.db"));

@@ -54,6 +54,17 @@ void ChatKit::asyncFetchMessage(const QString& messageId, bool) {
   logWould(QStringLiteral("download the attachment of %1").arg(messageId));
 }
 
+void ChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail,
+                                FetchCompletion completion) {
+  asyncFetchMessage(messageId, thumbnail);
+  if (!completion) return;
+  ChatMessage none;
+  none.messageId = messageId;
+  core::mainQueue()->async([none, completion = std::move(completion)] {
+    completion(none, ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("no chat server")});
+  });
+}
+
 void ChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
   if (!completion) return;
   core::mainQueue()->async([room, completion = std::move(completion)] {

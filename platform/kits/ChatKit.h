@@ -208,6 +208,12 @@ class ChatKit {
     return false;
   }
   virtual void markAllMessagesAsRead(const QString& chatter) { Q_UNUSED(chatter); }
+  // Marks one incoming message read; false when it was read already or is not there.
+  virtual bool markMessageAsRead(const QString& chatter, const QString& messageId) {
+    Q_UNUSED(chatter);
+    Q_UNUSED(messageId);
+    return false;
+  }
   virtual int unreadMessagesCount() { return 0; }
   // Tells the partner that an incoming message was read (a chat marker).
   virtual void sendReadAckForMessage(const ChatMessage& message) { Q_UNUSED(message); }
@@ -224,6 +230,12 @@ class ChatKit {
                                   SendCompletion completion);
   // Downloads a message's attachment (or its thumbnail); the status comes to the delegates.
   virtual void asyncFetchMessage(const QString& messageId, bool thumbnail);
+  // The same, and `completion` on the main thread with the message as it is afterwards
+  // and the error (none when the file is there). Two asks for one file share one download.
+  using FetchCompletion =
+      std::function<void(const ChatMessage& message, const std::optional<ChatError>& error)>;
+  virtual void asyncFetchMessage(const QString& messageId, bool thumbnail,
+                                 FetchCompletion completion);
 
   // Chat rooms.
   using RoomCompletion =

@@ -92,6 +92,9 @@ bool AppDelegate::application_willFinishLaunchingWithOptions(const QVariantMap&)
 bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& options) {
   auto& window = platform::ui::Window::shared();
   window.show();
+  // The chat kit in force before any screen adds itself as its delegate (the main
+  // screen does as its view loads, below).
+  installChatKit();
   initDatabase();
   HMLanguageData::registerLanguageTables();
 
@@ -286,8 +289,10 @@ void AppDelegate::initBaiduMap() {
   if (mapManager_) mapManager_->start(key(QStringLiteral("mapKey")), nullptr);
 }
 
-void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
+void AppDelegate::installChatKit() {
   // The store chat speaks XMPP when a chat server is set; else the recording kit stays.
+  if (chatKitInstalled_) return;
+  chatKitInstalled_ = true;
   const auto& settings = platform::core::Settings::shared();
   platform::kits::XmppChatConfig chatConfig;
   chatConfig.host = settings.value(QStringLiteral("chat.host")).toString();
@@ -299,6 +304,10 @@ void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
   if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
     platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));
   }
+}
+
+void AppDelegate::initHuanxinWith_options(const QVariantMap& options) {
+  installChatKit();
   auto& chat = platform::kits::ChatKit::shared();
   chat.registerSDKWithAppKey_apnsCertName_otherConfig(
       key(QStringLiteral("chatAppKey")), key(QStringLiteral("chatPushCertName")),

@@ -101,6 +101,8 @@ class AppDelegate : public QObject,
   void startNetworkCheck();
   void initBaiduMap();
   void initHuanxinWith_options(const QVariantMap& options);
+  // Installs the XMPP chat kit when chat.host and chat.domain are set (once).
+  void installChatKit();
   void initAdPosition();
   void initServerLayout();
 
@@ -110,4 +112,5 @@ class AppDelegate : public QObject,
   std::unique_ptr<platform::kits::MapManager> mapManager_;
   std::shared_ptr<HMHttpServiceCheckVersion> checkVersion_;
   bool headsetObserved_ = false;
+  bool chatKitInstalled_ = false;
 };

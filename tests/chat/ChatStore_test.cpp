@@ -76,8 +76,16 @@ TEST(ChatStore, ConversationsUnreadCountsAndRemoval) {
   EXPECT_EQ(conversations[1].unreadMessagesCount, 1);
   EXPECT_EQ(store->unreadCount(), 3);
 
+  // One message read: only an unread incoming one of that conversation counts.
+  EXPECT_FALSE(store->markRead(QStringLiteral("b"), QStringLiteral("a-1")));
+  EXPECT_FALSE(store->markRead(QStringLiteral("a"), QStringLiteral("a-4"))) << "our own";
+  EXPECT_TRUE(store->markRead(QStringLiteral("b"), QStringLiteral("b-3")));
+  EXPECT_FALSE(store->markRead(QStringLiteral("b"), QStringLiteral("b-3"))) << "read already";
+  EXPECT_TRUE(store->message(QStringLiteral("b-3"))->isRead);
+  EXPECT_EQ(store->unreadCount(), 2);
+
   EXPECT_EQ(store->markAllRead(QStringLiteral("a")), 2);
-  EXPECT_EQ(store->unreadCount(), 1);
+  EXPECT_EQ(store->unreadCount(), 0);
   EXPECT_TRUE(store->remove(QStringLiteral("a"), QStringLiteral("a-4")));
   EXPECT_FALSE(store->remove(QStringLiteral("b"), QStringLiteral("a-2")))
       << "another conversation's message";

@@ -59,6 +59,7 @@ TEST(ChatWire, AMessageRoundTripsAndKeepsTheSendersTimeOrTheOfflineStamp) {
   b.localPath = QStringLiteral("/home/sender/secret.jpg");
   m.bodies << b;
   QByteArray xml = wire::messageStanza(m, QStringLiteral("s1@hc.test"));
+  EXPECT_FALSE(xml.contains("secret.jpg")) << "the sender's paths do not leave the device";
   xml.replace("<message ", "<message from=\"u1@hc.test/app\" ");
   auto in = wire::readMessageStanza(xml, QStringLiteral("hc.test"), 5);
   ASSERT_EQ(in.kind, Kind::Message);

@@ -127,6 +127,42 @@ TEST_F(XmppChatKitTest, ATextReachesTheStoreAfterTheServersPingAndReceiptsGoBoth
   EXPECT_FALSE(u->offMainThread || s->offMainThread);
 }
 
+TEST_F(XmppChatKitTest, CommandMessagesReachTheListenersAndNoStore) {
+  userAndStore();
+  ChatMessage command;
+  command.conversationChatter = user;
+  ChatMessageBody body;
+  body.type = ChatMessageBody::Command;
+  body.text = QStringLiteral("refreshOrders");
+  body.ext = {{QStringLiteral("order"), QStringLiteral("A-17")}};
+  command.bodies << body;
+  auto result = std::make_shared<std::optional<int>>();
+  const ChatMessage sent = storeKit->asyncSendMessage(
+      command, nullptr, [result](const ChatMessage&, const std::optional<ChatError>& e) {
+        *result = e ? e->code : 0;
+      });
+  ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+  EXPECT_EQ(**result, 0) << "a command counts as sent once the server took it";
+  ASSERT_TRUE(waitUntil([&] { return u->commands.size() == 1; }));
+  const ChatMessage got = u->commands.first();
+  EXPECT_EQ(got.messageId, sent.messageId);
+  EXPECT_EQ(got.from, store);
+  EXPECT_EQ(got.bodies.first().text, QStringLiteral("refreshOrders"));
+  EXPECT_EQ(got.bodies.first().ext.value(QStringLiteral("order")).toString(),
+            QStringLiteral("A-17"));
+  // Neither side keeps it: no conversation, no unread count, no row.
+  EXPECT_TRUE(u->received.isEmpty());
+  for (auto* kit : {userKit.get(), storeKit.get()}) {
+    EXPECT_TRUE(kit->conversations().isEmpty());
+    EXPECT_EQ(kit->unreadMessagesCount(), 0);
+    EXPECT_FALSE(kit->messageWithId(sent.messageId).has_value());
+  }
+  // A text afterwards is stored as ever.
+  ASSERT_EQ(sendText(*storeKit, user, QStringLiteral("after the command")), 0);
+  ASSERT_TRUE(waitUntil([&] { return u->received.size() == 1; }));
+  EXPECT_EQ(userKit->conversations().size(), 1);
+}
+
 TEST_F(XmppChatKitTest, AListedWordIsRejectedWith1015AndAFailedMessageResends) {
   userAndStore();
 
@@ -236,7 +272,20 @@ TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
   for (const bool thumbnail : {true, false}) {
     s->attachments.clear();
     s->attachmentErrors.clear();
-    storeKit->asyncFetchMessage(got.messageId, thumbnail);
+    // Two asks at once share one download, and both hear how it ended.
+    auto answers = std::make_shared<QList<ChatMessage>>();
+    auto errors = std::make_shared<QList<int>>();
+    for (int ask = 0; ask < 2; ++ask) {
+      storeKit->asyncFetchMessage(
+          got.messageId, thumbnail,
+          [answers, errors](const ChatMessage& m, const std::optional<ChatError>& e) {
+            *answers << m;
+            *errors << (e ? e->code : 0);
+          });
+    }
+    ASSERT_TRUE(waitUntil([&] { return answers->size() == 2; }));
+    EXPECT_EQ(*errors, (QList<int>{0, 0}));
+    EXPECT_EQ(answers->first().bodies.first().localPath, answers->last().bodies.first().localPath);
     ASSERT_TRUE(waitUntil([&] { return s->attachments.size() == 2; }));
     EXPECT_EQ(s->attachmentErrors, (QList<int>{0, 0}));
     const ChatMessage done = s->attachments.last();
@@ -248,6 +297,11 @@ TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
     EXPECT_FALSE(local.contains(QStringLiteral("photo")));
     EXPECT_EQ(bytesOf(local), bytesOf(path));
   }
+  // Opening the picture marks that one message read.
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 1);
+  EXPECT_TRUE(storeKit->markMessageAsRead(user, got.messageId));
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 0);
+  EXPECT_FALSE(storeKit->markMessageAsRead(user, got.messageId)) << "read already";
 }
 
 TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {

@@ -32,7 +32,8 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
 }
 
 void AccountServicesFake::seedSampleAccount() {
-  addAccount({"1", "13800000000", "123456", "Sample user", "local-token", QString()});
+  addAccount({"1", "13800000000", "123456", "Sample user", "local-token", QString(), "user1",
+              "local-chat-user1"});
 }
 
 void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
@@ -77,8 +78,8 @@ FakeAnswer AccountServicesFake::loginAnswer(Account& account) {
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"access_token", account.token},
                                       {"user_id", account.userId},
-                                      {"hx_account", ""},
-                                      {"hx_passwd", ""}});
+                                      {"hx_account", account.chatAccount},
+                                      {"hx_passwd", account.chatPassword}});
 }
 
 FakeAnswer AccountServicesFake::sendCode(const RecordedRequest& r) {
@@ -138,8 +139,8 @@ FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"access_token", a->token},
                                       {"user_id", a->userId},
-                                      {"hx_account", ""},
-                                      {"hx_passwd", ""}});
+                                      {"hx_account", a->chatAccount},
+                                      {"hx_passwd", a->chatPassword}});
 }
 
 FakeAnswer AccountServicesFake::profile(const RecordedRequest& r) {

@@ -28,13 +28,18 @@ class AccountServicesFake {
     QString nickname;
     QString token;
     QString boundMobile;
+    // The chat account the login answers name ("hx_account", "hx_passwd"); empty for an
+    // account without one.
+    QString chatAccount;
+    QString chatPassword;
   };
 
   // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
   explicit AccountServicesFake(WebServicesFake& fake);
 
   // The sample account the local run signs in with: user id "1", token "local-token",
-  // mobile 13800000000, password "123456".
+  // mobile 13800000000, password "123456", chat account "user1" (password
+  // "local-chat-user1", the account scripts/run makes on the local Prosody).
   void seedSampleAccount();
   void addAccount(const Account& account);
 

@@ -213,6 +213,16 @@ int ChatStore::markAllRead(const QString& chatter) {
   return s.run() ? sqlite3_changes(db_) : 0;
 }
 
+bool ChatStore::markRead(const QString& chatter, const QString& messageId) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "UPDATE messages SET is_read = 1 WHERE chatter = ? AND msg_id = ? AND is_sender = 0"
+              " AND is_read = 0");
+  s.bind(1, chatter);
+  s.bind(2, messageId);
+  return s.run() && sqlite3_changes(db_) > 0;
+}
+
 QList<ChatConversation> ChatStore::conversations() const {
   std::lock_guard lock(mutex_);
   Statement s(

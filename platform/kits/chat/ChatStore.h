@@ -35,6 +35,8 @@ class ChatStore {
   bool removeConversation(const QString& chatter, bool deleteMessages);
   // Marks every incoming message of the conversation read; answers how many changed.
   int markAllRead(const QString& chatter);
+  // Marks one incoming message of the conversation read; false when nothing changed.
+  bool markRead(const QString& chatter, const QString& messageId);
   // Latest activity first.
   QList<ChatConversation> conversations() const;
   int unreadCount(const QString& chatter = {}) const;

@@ -95,7 +95,13 @@ QByteArray messageStanza(const ChatMessage& m, const QString& toJid) {
   QJsonObject ext = QJsonObject::fromVariantMap(m.ext);
   if (!ext.isEmpty())
     w.writeAttribute("ext", QString::fromUtf8(QJsonDocument(ext).toJson(QJsonDocument::Compact)));
-  w.writeCharacters(QString::fromUtf8(bodiesToJson(m.bodies)));
+  // Where the files lie on this device is nobody else's business.
+  QList<ChatMessageBody> bodies = m.bodies;
+  for (auto& b : bodies) {
+    b.localPath.clear();
+    b.thumbnailLocalPath.clear();
+  }
+  w.writeCharacters(QString::fromUtf8(bodiesToJson(bodies)));
   w.writeEndElement();
   for (const auto& b : m.bodies) {
     if (b.remotePath.isEmpty()) continue;

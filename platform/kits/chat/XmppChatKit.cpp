@@ -62,6 +62,10 @@ bool isLoopback(const QString& host) {
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+bool isCommand(const ChatMessage& m) {
+  return !m.bodies.isEmpty() && m.bodies.first().type == ChatMessageBody::Command;
+}
+
 QByteArray stanzaText(xmpp_stanza_t* stanza) {
   char* buf = nullptr;
   size_t len = 0;
@@ -97,6 +101,8 @@ struct XmppChatKit::Impl {
   // Outgoing messages on their way: id → completion; a ping after them confirms them.
   struct Outgoing {
     SendCompletion completion;
+    // A command message: told to the partner's listeners, kept in no store.
+    std::optional<ChatMessage> unstored;
   };
   std::map<QString, Outgoing> outgoing;
   std::map<QString, QStringList> pings;  // ping id → messages it confirms
@@ -120,6 +126,8 @@ struct XmppChatKit::Impl {
   std::map<QString, RoomCompletion> roomWaiters;
   // Attachments on their way in or out.
   std::map<QString, net::HttpTaskPtr> transfers;
+  // Who waits for a download (by message id, "#thumb" for a thumbnail).
+  std::map<QString, std::vector<FetchCompletion>> fetchWaiters;
 
   // ---- The socket on the main loop
 
@@ -402,16 +410,18 @@ struct XmppChatKit::Impl {
     auto pending = std::move(outgoing);
     outgoing.clear();
     pings.clear();
-    for (auto& [id, out] : pending) finishSend(id, error, std::move(out.completion));
+    for (auto& [id, out] : pending)
+      finishSend(id, error, std::move(out.completion), std::move(out.unstored));
   }
 
   void finishSend(const QString& id, const std::optional<ChatError>& error,
-                  SendCompletion completion) {
-    std::optional<ChatMessage> m = store ? store->message(id) : std::nullopt;
+                  SendCompletion completion, std::optional<ChatMessage> unstored = std::nullopt) {
+    std::optional<ChatMessage> m =
+        unstored ? std::move(unstored) : (store ? store->message(id) : std::nullopt);
     if (!m) return;
     m->deliveryState = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
     m->errorCode = error ? error->code : 0;
-    store->put(*m);
+    if (!isCommand(*m)) store->put(*m);
     if (completion) completion(*m, error);
     delegates.forEach([&](ChatManagerDelegate& dl) { dl.didSendMessage(*m, error); });
   }
@@ -427,8 +437,9 @@ struct XmppChatKit::Impl {
         auto o = d->outgoing.find(mid);
         if (o == d->outgoing.end()) continue;  // failed already
         auto completion = std::move(o->second.completion);
+        auto unstored = std::move(o->second.unstored);
         d->outgoing.erase(o);
-        d->finishSend(mid, std::nullopt, std::move(completion));
+        d->finishSend(mid, std::nullopt, std::move(completion), std::move(unstored));
       }
     }
     if (id == d->offlinePingId) {
@@ -440,7 +451,8 @@ struct XmppChatKit::Impl {
   }
 
   void sendStored(const ChatMessage& m, SendCompletion completion) {
-    outgoing[m.messageId] = Outgoing{std::move(completion)};
+    outgoing[m.messageId] = Outgoing{std::move(completion),
+                                     isCommand(m) ? std::optional<ChatMessage>(m) : std::nullopt};
     send(chatwire::messageStanza(m, toJid(m)));
     ping({m.messageId});
   }
@@ -602,21 +614,47 @@ struct XmppChatKit::Impl {
     return m.messageType == 0 ? bareJid(m.conversationChatter) : roomJid(m.conversationChatter);
   }
 
-  void fetch(const QString& messageId, bool thumbnail) {
+  // Tells the waiters of a download on the main queue.
+  void answerFetch(const QString& key, const ChatMessage& m, const std::optional<ChatError>& e) {
+    auto it = fetchWaiters.find(key);
+    if (it == fetchWaiters.end()) return;
+    auto waiters = std::move(it->second);
+    fetchWaiters.erase(it);
+    std::weak_ptr<int> guard = alive;
+    core::mainQueue()->async([guard, waiters = std::move(waiters), m, e] {
+      if (guard.expired()) return;
+      for (const auto& w : waiters) w(m, e);
+    });
+  }
+
+  void fetch(const QString& messageId, bool thumbnail, FetchCompletion completion = {}) {
+    const QString key = messageId + (thumbnail ? QStringLiteral("#thumb") : QString());
+    if (completion) fetchWaiters[key].push_back(std::move(completion));
     std::optional<ChatMessage> m = store ? store->message(messageId) : std::nullopt;
-    if (!m || m->bodies.isEmpty()) return;
+    if (!m || m->bodies.isEmpty()) {
+      ChatMessage none;
+      none.messageId = messageId;
+      return answerFetch(key, m.value_or(none),
+                         ChatError{store ? ChatErrorCode::General : ChatErrorCode::NotLoggedIn,
+                                   QStringLiteral("no such message")});
+    }
     ChatAttachmentState& st = thumbnail ? m->thumbnailState : m->attachmentState;
     const ChatMessageBody& b = m->bodies.first();
     const QUrl url(thumbnail ? b.thumbnailRemotePath : b.remotePath);
-    auto finish = [this, messageId, thumbnail](ChatAttachmentState s, const QString& path,
-                                               const std::optional<ChatError>& e) {
+    auto finish = [this, messageId, thumbnail, key, m = *m](ChatAttachmentState s,
+                                                            const QString& path,
+                                                            const std::optional<ChatError>& e) {
       std::optional<ChatMessage> now = store->message(messageId);
-      if (!now) return;
+      if (!now)
+        return answerFetch(
+            key, m,
+            e ? e : ChatError{ChatErrorCode::General, QStringLiteral("the message is gone")});
       (thumbnail ? now->thumbnailState : now->attachmentState) = s;
       if (!path.isEmpty())
         (thumbnail ? now->bodies.first().thumbnailLocalPath : now->bodies.first().localPath) = path;
       store->put(*now);
       attachmentStatus(*now, e);
+      answerFetch(key, *now, e);
     };
     if (!attachmentUrlAllowed(url)) {
       core::Log::warn(kLog, QStringLiteral("refused an attachment from another host"));
@@ -629,8 +667,7 @@ struct XmppChatKit::Impl {
           ChatAttachmentState::Failed, {},
           ChatError{ChatErrorCode::FileTooLarge, QStringLiteral("the attachment is too large")});
     }
-    const QString key = messageId + (thumbnail ? QStringLiteral("#thumb") : QString());
-    if (transfers.count(key)) return;
+    if (transfers.count(key)) return;  // its waiters hear when it ends
     st = ChatAttachmentState::Downloading;
     store->put(*m);
     attachmentStatus(*m, std::nullopt);
@@ -693,6 +730,7 @@ struct XmppChatKit::Impl {
         auto o = outgoing.find(in.message.messageId);
         if (o == outgoing.end()) return;
         auto completion = std::move(o->second.completion);
+        auto unstored = std::move(o->second.unstored);
         outgoing.erase(o);
         const bool refused = in.errorCondition == QLatin1String("policy-violation");
         finishSend(
@@ -702,7 +740,7 @@ struct XmppChatKit::Impl {
                 refused
                     ? QStringLiteral("the message was refused")
                     : QStringLiteral("the server refused the message: %1").arg(in.errorCondition)},
-            std::move(completion));
+            std::move(completion), std::move(unstored));
         return;
       }
       case chatwire::Incoming::Marker:
@@ -720,8 +758,9 @@ struct XmppChatKit::Impl {
       if (m.groupSenderName == account) return;
     }
     m.to = account;
-    const bool command = !m.bodies.isEmpty() && m.bodies.first().type == ChatMessageBody::Command;
-    if (command) {
+    // Command messages go to the listeners and nowhere else: no conversation, no unread
+    // count, no receipt.
+    if (isCommand(m)) {
       delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveCmdMessage(m); });
       return;
     }
@@ -955,15 +994,21 @@ ChatMessage XmppChatKit::asyncSendMessage(const ChatMessage& message, SendProgre
   m.deliveryState = ChatDeliveryState::Delivering;
   m.errorCode = 0;
   if (!d->store) return ChatKit::asyncSendMessage(message, nullptr, std::move(completion));
-  d->store->put(m);
-  d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUpdateConversationList(); });
+  // A command is kept in no store (its partner's listeners hear of it, nothing more).
+  const bool command = isCommand(m);
+  if (!command) {
+    d->store->put(m);
+    d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUpdateConversationList(); });
+  }
   if (!isLoggedIn()) {
     const ChatError e{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
     const QString id = m.messageId;
     std::weak_ptr<int> guard = d->alive;
-    core::mainQueue()->async([this, guard, id, e, completion = std::move(completion)]() mutable {
-      if (!guard.expired()) d->finishSend(id, e, std::move(completion));
-    });
+    std::optional<ChatMessage> unstored = command ? std::optional<ChatMessage>(m) : std::nullopt;
+    core::mainQueue()->async(
+        [this, guard, id, e, unstored, completion = std::move(completion)]() mutable {
+          if (!guard.expired()) d->finishSend(id, e, std::move(completion), std::move(unstored));
+        });
     m.deliveryState = ChatDeliveryState::Failed;
     return m;
   }
@@ -1007,6 +1052,20 @@ void XmppChatKit::asyncResendMessage(const QString& messageId, SendProgress prog
 
 void XmppChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail) {
   d->fetch(messageId, thumbnail);
+}
+
+void XmppChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail,
+                                    FetchCompletion completion) {
+  d->fetch(messageId, thumbnail, std::move(completion));
+}
+
+bool XmppChatKit::markMessageAsRead(const QString& chatter, const QString& messageId) {
+  if (!d->store || !d->store->markRead(chatter, messageId)) return false;
+  d->delegates.forEach([](ChatManagerDelegate& dl) {
+    dl.didUnreadMessagesCountChanged();
+    dl.didUpdateConversationList();
+  });
+  return true;
 }
 
 void XmppChatKit::joinChatroom(const QString& room, RoomCompletion completion) {

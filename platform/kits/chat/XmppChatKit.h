@@ -72,6 +72,9 @@ class XmppChatKit final : public QObject, public ChatKit {
                           SendCompletion completion) override;
 
   void asyncFetchMessage(const QString& messageId, bool thumbnail) override;
+  void asyncFetchMessage(const QString& messageId, bool thumbnail,
+                         FetchCompletion completion) override;
+  bool markMessageAsRead(const QString& chatter, const QString& messageId) override;
   void joinChatroom(const QString& room, RoomCompletion completion) override;
   void leaveChatroom(const QString& room, RoomCompletion completion) override;
   QStringList joinedChatrooms() const;

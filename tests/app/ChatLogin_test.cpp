@@ -1,0 +1,92 @@
+// The store chat as the app starts it: with a chat server set, the signed-in user's chat
+// account (named by the login answer) logs in to a real Prosody on loopback after the
+// auto-login, and the main screen hears the chat.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+#include "../chat/ProsodyServer.h"
+#include "AccountServicesFake.h"
+#include "AppTestSupport.h"
+#include "HMMainVC.h"
+#include "HMNotificationNames.h"
+#include "HMUserData.h"
+#include "TestSupport.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/kits/chat/XmppChatKit.h"
+
+using apptest::Launch;
+using hc::test::ProsodyServer;
+using hc::test::waitUntil;
+namespace kits = platform::kits;
+
+TEST(AppChat, TheSignedInUserLogsInToTheChatServerAfterTheAutoLoginAndHearsTheStore) {
+  QString why;
+  ProsodyServer* server = hc::test::prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  Launch launch;
+  // The local stand-in's accounts: its sample user names its chat account in the login
+  // answers, and scripts/run makes that account (and the sample store's) on the server.
+  hc::fakes::AccountServicesFake accounts(launch.fake);
+  accounts.seedSampleAccount();
+  const auto* sample = accounts.account(QStringLiteral("13800000000"));
+  ASSERT_NE(sample, nullptr);
+  const QString account = sample->chatAccount;
+  ASSERT_FALSE(account.isEmpty());
+  server->addAccount(account, sample->chatPassword);
+  server->addAccount(QStringLiteral("store1"), QStringLiteral("store1-pw"));
+  // The answers file the stand-in also serves names the same account.
+  EXPECT_EQ(apptest::sampleAnswers()
+                .value("/v1/account/autologin")
+                .toObject()
+                .value("json")
+                .toObject()
+                .value("hx_account")
+                .toString(),
+            account);
+  auto& settings = platform::core::Settings::shared();
+  settings.override("chat.host", QStringLiteral("127.0.0.1"));
+  settings.override("chat.port", int(server->port()));
+  settings.override("chat.domain", QString::fromLatin1(ProsodyServer::kDomain));
+
+  QObject observer;
+  int listChanges = 0;
+  platform::core::NotificationCenter::defaultCenter().addObserver(
+      &observer, NOTIFICATION_UPDATE_HUANXIN_LIST, [&](const auto&) { ++listChanges; });
+
+  // The user scripts/run seeds: signed in before with the sample account's token.
+  apptest::seedEarlierLaunch();
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID(sample->userId);
+  user.setSh_AccessToken(sample->token);
+  user.setBNeedAutoLogin(true);
+  HMMainVC* main = launch.start().mainVC();
+  ASSERT_NE(main, nullptr);
+  auto* kit = dynamic_cast<kits::XmppChatKit*>(&kits::ChatKit::shared());
+  ASSERT_NE(kit, nullptr) << "the XMPP kit is in force";
+  ASSERT_TRUE(waitUntil([&] { return kit->isLoggedIn(); })) << server->log().toStdString();
+  EXPECT_EQ(kit->account(), account);
+  EXPECT_EQ(HMUserData::sharedInstance().sh_hx_account(), account);
+
+  // The store writes; the main screen, a delegate of the kit in force, hears of it.
+  kits::XmppChatConfig c = kit->config();
+  c.storeDir = hc::test::home() + QStringLiteral("/store-chat");
+  kits::XmppChatKit store(c);
+  auto loggedIn = std::make_shared<bool>(false);
+  store.asyncLoginWithUsername_password(
+      QStringLiteral("store1"), QStringLiteral("store1-pw"),
+      [loggedIn](const QVariantMap&, const std::optional<QString>& e) { *loggedIn = !e; });
+  ASSERT_TRUE(waitUntil([&] { return *loggedIn; }));
+  kits::ChatMessage m;
+  m.conversationChatter = account;
+  kits::ChatMessageBody body;
+  body.text = QStringLiteral("Welcome to the local store");
+  m.bodies << body;
+  store.asyncSendMessage(m, nullptr, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return kit->unreadMessagesCount() == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return listChanges > 0; })) << "the main screen hears the chat";
+  ASSERT_EQ(kit->conversations().size(), 1);
+  EXPECT_EQ(kit->conversations().first().chatter, QStringLiteral("store1"));
+}
