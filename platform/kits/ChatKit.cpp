@@ -13,6 +13,7 @@ void logWould(const QString& what) {
 }  // namespace
 
 ChatKit& ChatKit::shared() { return kitInForce<ChatKit, RecordingChatKit>(); }
+ChatKit* ChatKit::ifInForce() { return kitIfInForce<ChatKit>(); }
 
 void ChatKit::install(std::unique_ptr<ChatKit> kit) { installKit(std::move(kit)); }
 

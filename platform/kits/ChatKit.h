@@ -145,6 +145,8 @@ class ChatKit {
  public:
   // The kit in force (a RecordingChatKit unless another was installed).
   static ChatKit& shared();
+  // The kit in force if one has been made, else null (never makes one).
+  static ChatKit* ifInForce();
   static void install(std::unique_ptr<ChatKit> kit);
   virtual ~ChatKit();
 

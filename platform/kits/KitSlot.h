@@ -21,6 +21,15 @@ Kit& kitInForce() {
   return *slot.kit;
 }
 
+// The kit in force when one is, else null; never makes one (for code that only lets go
+// of a kit, such as a destructor running while the context closes).
+template <typename Kit>
+Kit* kitIfInForce() {
+  if (!core::AppContext::exists()) return nullptr;
+  auto* slot = core::AppContext::current().existing<KitSlot<Kit>>();
+  return slot ? slot->kit.get() : nullptr;
+}
+
 template <typename Kit>
 void installKit(std::unique_ptr<Kit> kit) {
   core::AppContext::current().service<KitSlot<Kit>>().kit = std::move(kit);

@@ -64,7 +64,8 @@ HMMainVC::HMMainVC(QObject* parent) : TabBarController(parent) {
 
 HMMainVC::~HMMainVC() {
   if (isViewLoaded()) delete view();  // kept between roots without a parent widget
-  platform::kits::ChatKit::shared().removeDelegate(this);
+  // While the context closes the kit may be gone already: let go only of one in force.
+  if (auto* kit = platform::kits::ChatKit::ifInForce()) kit->removeDelegate(this);
   NotificationCenter::defaultCenter().removeObserver(this);
 }
 
