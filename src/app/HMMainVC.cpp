@@ -477,12 +477,15 @@ void HMMainVC::showLotteryViewWithUrl(const QString& url) {
   QPointer<HMMainVC> self(this);
   platform::core::mainQueue()->async([self, url] {
     if (!self) return;
-    if (self->lottoryView_ && self->lottoryView_->isHidden()) return;
+    // Closed once, no overlay comes back in this run; one already showing is not
+    // stacked over by another offer.
+    if (self->lottoryView_) return;
     NavigationController* nav = self->currentNavigationController();
     self->lottoryView_ = new HMLotteryBaseView(QRect(QPoint(0, 0), screen()), url,
                                                nav ? nav->topViewController() : nullptr, self->view());
     self->lottoryView_->setDelegate(self.data());
-    self->lottoryView_->showLottery();
+    self->lottoryView_->show();
+    self->lottoryView_->raise();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "HMSettingsVC.h"
 #include "HMUserData.h"
 #include "HMUserInfoVC.h"
+#include "HMWalletVC.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
@@ -272,8 +273,7 @@ void HMMoreVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
     switch (p.row) {
       case 0: {
         if (HMMineUI::hasMobile()) {
-          push(
-              HMMinePages::makePage(QStringLiteral("HMWalletVC"), QStringLiteral("MORE_MYWALLET")));
+          push(new HMWalletVC);
           return;
         }
         auto* alert = new AlertView(

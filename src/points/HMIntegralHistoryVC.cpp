@@ -26,17 +26,9 @@ void HMIntegralHistoryVC::setupHistoryTable(const QRect& frame, int topInset) {
   table->setDataSource(this);
   table->setDelegate(this);
   tableView_ = table;
-  QPointer<HMIntegralHistoryVC> self(this);
-  header_ = new RefreshStateHeader([self] {
-    if (self) self->refreshIntegralDetails();
-  });
-  header_->attachTo(table);
-  footer_ = new RefreshFooter(
-      [self] {
-        if (self) self->loadMoreIntegralDetails();
-      },
-      RefreshFooter::Kind::Back);
-  footer_->attachTo(table);
+  const HMPointsUI::RefreshControls controls = HMPointsUI::addRefreshControls(table, this);
+  header_ = controls.header;
+  footer_ = controls.footer;
   header_->beginRefreshing();
 }
 

@@ -1,23 +1,24 @@
 #pragma once
-// The lottery overlay over the main screen. STAND-IN until the lottery page is built: a
-// darkened cover with a card naming the page's address and a close button. Showing it
-// tells the delegate onLotteryShowed; closing hides it and then tells
-// onLotteryCancelClicked. The page's actions would come through
-// lotteryView_didReceiveWebActionWithID_args_jsCallBack.
+// The lottery overlay over the main screen: a dimmed layer (black at 0.4) holding the
+// lottery web view (HMLotteryView, 0.7 of the screen's width wide and 1.5 times that
+// high, centred, until the page asks for another size) and a close key centred on the web
+// view's top-left corner. Closing hides the layer (it is kept), tells the delegate
+// onLotteryCancelClicked and logs "id_lottory_enter_clicked". The delegate hears
+// onLotteryShowed after each resize the page asks for.
 
 #include <QPointer>
 #include <QWidget>
 
+#include "HMLotteryView.h"
 #include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
 class HMLotteryBaseViewDelegate {
  public:
   virtual ~HMLotteryBaseViewDelegate() = default;
-  virtual void onLotteryShowed() {}
   virtual void onLotteryCancelClicked() {}
+  virtual void onLotteryShowed() {}
   virtual void lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId,
                                                                      const QString& args,
                                                                      const QString& jsCallBack) {
@@ -27,9 +28,10 @@ class HMLotteryBaseViewDelegate {
   }
 };
 
-class HMLotteryBaseView : public QWidget {
+class HMLotteryBaseView : public QWidget, public HMLotteryViewDelegate {
   Q_OBJECT
  public:
+  static constexpr double kCloseSize = 22.454308;
   // initWithFrame_url_viewController
   HMLotteryBaseView(const QRect& frame, const QString& url,
                     platform::ui::ViewController* viewController, QWidget* parent = nullptr);
@@ -37,23 +39,23 @@ class HMLotteryBaseView : public QWidget {
   void setDelegate(HMLotteryBaseViewDelegate* d) { delegate_.set(d); }
   void setDelegate(const std::shared_ptr<HMLotteryBaseViewDelegate>& d) { delegate_.set(d); }
   QString url() const { return url_; }
-  platform::ui::ViewController* viewController() const { return viewController_; }
+  platform::ui::ViewController* currentVC() const { return currentVC_; }
+  HMLotteryView* lotteryView() const { return lotteryView_; }
+  platform::ui::Button* btnCancel() const { return btnCancel_; }
 
-  // Shows the overlay (the page "shows").
-  void showLottery();
-  // The close button.
-  void onCloseClicked();
-  // An action the page asks for.
-  void receiveWebAction(qint64 actionId, const QString& args, const QString& jsCallBack);
+  void onCancelClicked();
 
- protected:
-  void resizeEvent(QResizeEvent* e) override;
+  // HMLotteryViewDelegate
+  void changeLotteryWidth_Height(qint64 width, qint64 height) override;
+  void lotteryClosed() override { onCancelClicked(); }
+  void lotteryViewDidReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
+                                                            const QString& jsCallBack) override;
 
  private:
+  void placeCancel();
   QString url_;
-  QPointer<platform::ui::ViewController> viewController_;
+  QPointer<platform::ui::ViewController> currentVC_;
+  QPointer<HMLotteryView> lotteryView_;
+  QPointer<platform::ui::Button> btnCancel_;
   platform::core::WeakDelegate<HMLotteryBaseViewDelegate> delegate_;
-  QPointer<QWidget> card_;
-  QPointer<platform::ui::Label> address_;
-  QPointer<platform::ui::Button> close_;
 };

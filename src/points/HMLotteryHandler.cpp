@@ -1,6 +1,7 @@
 #include "HMLotteryHandler.h"
 
 #include "HMRequestWithReceiver.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 
 namespace {
@@ -29,6 +30,37 @@ std::shared_ptr<HMLotteryHandler> HMLotteryHandler::create() {
   return handler;
 }
 
+HMLotteryHandler& HMLotteryHandler::sharedInstance() {
+  struct Holder {
+    std::shared_ptr<HMLotteryHandler> handler = HMLotteryHandler::create();
+  };
+  return *platform::core::AppContext::current().service<Holder>().handler;
+}
+
+void HMLotteryHandler::requestLotteryInfoWithBlock(LotteryBlock block) {
+  lotteryBlock_ = std::move(block);
+  httpService_->requestLotteryInfo();
+}
+
+void HMLotteryHandler::applyLotteryInfo(int flag, const std::optional<QJsonObject>& resultDic) {
+  if (flag != 0) {
+    if (lotteryBlock_) lotteryBlock_(false, std::nullopt);
+    return;
+  }
+  const QJsonObject reply = resultDic.value_or(QJsonObject());
+  const auto copy = [&reply](const char* key, QString& into) {
+    const QJsonValue v = reply.value(QLatin1String(key));
+    if (v.isString())
+      into = v.toString();
+    else if (v.isDouble())
+      into = QString::number(v.toDouble(), 'g', 17);
+  };
+  copy("bizid", lotteryModel_.orderID);
+  copy("name", lotteryModel_.name);
+  copy("logistics", lotteryModel_.status);
+  if (lotteryBlock_) lotteryBlock_(true, lotteryModel_);
+}
+
 void HMLotteryHandler::onMain(Listener HMLotteryHandler::*listener, int flag,
                               const std::optional<QJsonObject>& resultDic) {
   std::weak_ptr<HMLotteryHandler> weak = weak_from_this();
@@ -40,6 +72,10 @@ void HMLotteryHandler::onMain(Listener HMLotteryHandler::*listener, int flag,
 
 void HMLotteryHandler::resultOfRequestLotteryInfo_resultDic(
     int flag, const std::optional<QJsonObject>& resultDic) {
+  std::weak_ptr<HMLotteryHandler> weak = weak_from_this();
+  platform::core::runOnMain([weak, flag, resultDic] {
+    if (auto self = weak.lock()) self->applyLotteryInfo(flag, resultDic);
+  });
   onMain(&HMLotteryHandler::onLotteryInfo_, flag, resultDic);
 }
 

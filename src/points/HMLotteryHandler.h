@@ -1,17 +1,27 @@
 #pragma once
-// The festival lottery's handler as the lottery request needs it: it owns the request
-// object, is its delegate and hands both results to its listeners on the main thread.
-// The prize-address page binds its address through bindAddress_toActivityOrder_withBlock,
-// which makes a request of its own per call; the lottery overlay builds on it later.
+// The festival lottery's handler: it owns the request object, is its delegate and hands
+// both results to its listeners on the main thread. The prize request
+// (requestLotteryInfoWithBlock) keeps one completion, replaced by each request, and
+// fills the one prize model (fields the reply leaves out keep their values). The
+// prize-address page binds its address through bindAddress_toActivityOrder_withBlock,
+// which makes a request of its own per call.
 //
-// Made with create() (the request holds it as a shared delegate, so an answer arriving
-// on the request's queue never meets a handler being destroyed).
+// One shared instance (sharedInstance(), held by the application context); create()
+// makes others for tests. The request holds the handler as a shared delegate, so an
+// answer arriving on the request's queue never meets a handler being destroyed.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "HMHttpServiceLottery.h"
+
+// The prize of the festival activity.
+struct HMLotteryModel {
+  QString orderID;  // "bizid"
+  QString name;     // "name"
+  QString status;   // "logistics"
+};
 
 class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
                          public std::enable_shared_from_this<HMLotteryHandler> {
@@ -21,7 +31,16 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
   // a request that was not sent, a transport failure or a time-out.
   using BindBlock = std::function<void(bool ok, const std::optional<QJsonObject>& resultDic)>;
 
+  // (true, the prize) or (false, none); main thread.
+  using LotteryBlock = std::function<void(bool ok, const std::optional<HMLotteryModel>& model)>;
+
   static std::shared_ptr<HMLotteryHandler> create();
+  static HMLotteryHandler& sharedInstance();
+
+  const HMLotteryModel& lotteryModel() const { return lotteryModel_; }
+  // Fetches the prize; `block` replaces the kept completion and runs on the main thread
+  // when the answer comes (a transport failure reports nothing). Main thread.
+  void requestLotteryInfoWithBlock(LotteryBlock block);
 
   HMHttpServiceLottery& httpService() { return *httpService_; }
   void requestLotteryInfo() { httpService_->requestLotteryInfo(); }
@@ -51,7 +70,11 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
   void onMain(Listener HMLotteryHandler::*listener, int flag,
               const std::optional<QJsonObject>& resultDic);
 
+  void applyLotteryInfo(int flag, const std::optional<QJsonObject>& resultDic);
+
   std::shared_ptr<HMHttpServiceLottery> httpService_;
+  HMLotteryModel lotteryModel_;
+  LotteryBlock lotteryBlock_;
   Listener onLotteryInfo_;
   Listener onAddressBound_;
 };

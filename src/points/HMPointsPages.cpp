@@ -9,6 +9,8 @@
 #include "HMPageRegistry.h"
 #include "HMRecommandVC.h"
 #include "HMSalesInvite.h"
+#include "HMRedPacketHandler.h"
+#include "HMRedPacketVC.h"
 #include "HMSignInRankVC.h"
 #include "HMTolvekBuyVC.h"
 
@@ -29,6 +31,10 @@ void registerPages() {
     const QString redirect = args.value(QStringLiteral("redirectUrl")).toString();
     if (redirect.isEmpty()) return CreditWebViewController::init();
     return CreditWebViewController::initWithUrl(HMIntegralMallUrl::loginUrlWithRedirect(redirect));
+  });
+  // The red-packet page on the stored record's address.
+  registry.registerActionPage(201, [](const QJsonObject&) -> platform::ui::ViewController* {
+    return new HMRedPacketVC(HMRedPacketHandler::hm_redpacketUrl());
   });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Refresh.h"
 #include "platform/ui/View.h"
 #include "platform/web/WebView.h"
 
@@ -59,6 +60,16 @@ void fillPageWithWebView(QWidget* page, platform::web::WebView* web) {
 QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback) {
   const QString text = dic ? HMAnswerFields::text(*dic, key) : QString();
   return text.isNull() ? fallback : text;
+}
+
+RefreshControls addRefreshControls(platform::ui::ScrollView* list, std::function<void()> refresh,
+                                   std::function<void()> loadMore) {
+  auto* header = new platform::ui::RefreshStateHeader(std::move(refresh));
+  header->attachTo(list);
+  auto* footer =
+      new platform::ui::RefreshFooter(std::move(loadMore), platform::ui::RefreshFooter::Kind::Back);
+  footer->attachTo(list);
+  return {header, footer};
 }
 
 QColor themeRed() { return QColor(182, 18, 26); }

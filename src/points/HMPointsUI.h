@@ -4,14 +4,21 @@
 
 #include <QColor>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QWidget;
 namespace platform::web {
 class WebView;
 }
+namespace platform::ui {
+class ScrollView;
+class RefreshStateHeader;
+class RefreshFooter;
+}  // namespace platform::ui
 
 namespace HMPointsUI {
 
@@ -30,6 +37,29 @@ void fillPageWithWebView(QWidget* page, platform::web::WebView* web);
 // The text under `key` of a result's dictionary, or `fallback` when there is no
 // dictionary or no such text.
 QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback);
+// A list's pull-down header running `refresh` and its pull-up footer (past the last row)
+// running `loadMore`, both attached to `list`. The page that owns them passes actions
+// that hold it weakly.
+struct RefreshControls {
+  platform::ui::RefreshStateHeader* header;
+  platform::ui::RefreshFooter* footer;
+};
+RefreshControls addRefreshControls(platform::ui::ScrollView* list, std::function<void()> refresh,
+                                   std::function<void()> loadMore);
+// The same for a page with refreshIntegralDetails and loadMoreIntegralDetails, held
+// weakly.
+template <typename Page>
+RefreshControls addRefreshControls(platform::ui::ScrollView* list, Page* page) {
+  QPointer<Page> self(page);
+  return addRefreshControls(
+      list,
+      [self] {
+        if (self) self->refreshIntegralDetails();
+      },
+      [self] {
+        if (self) self->loadMoreIntegralDetails();
+      });
+}
 // The page red, RGB 182, 18, 26.
 QColor themeRed();
 

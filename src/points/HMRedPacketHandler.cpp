@@ -30,6 +30,7 @@ bool HMRedPacketHandler::hm_redpacketShouldHidden() {
   const auto end = exactInteger(item.value(QStringLiteral("end_tick")));
   if (start == -1 && end == -1) return false;
   if (!start || !end) return true;
-  const double now = double(platform::core::clock().nowMs()) / 1000.0;
-  return !(double(*start) < now && now < double(*end));
+  // Whole seconds: at the start second and at the end second the entry hides.
+  const qint64 now = platform::core::clock().nowMs() / 1000;
+  return !(*start < now && now < *end);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The red-packet record: the ad item of the red-packet position, kept whole in the
-// preference "HM_USERDEFAULT_REDPACKET". STAND-IN until the wallet pages are built: it
-// stores and reads the record; nothing fills it yet but tests.
+// preference "HM_USERDEFAULT_REDPACKET" (the last one stored wins; it is never removed).
+// The ad list fills it (hm_setRedpacketInfoWith); the service tab, the wallet page and ad
+// action 201 read it.
 
 #include <QJsonObject>
 #include <QString>
@@ -14,7 +15,7 @@ class HMRedPacketHandler {
   static void hm_setRedpacketInfoWith(const QJsonObject& item);
   // True (the entry hides) when no record is stored or its "url" is missing or empty;
   // the entry shows when "start_tick" and "end_tick" are both -1, or while
-  // start < now < end (seconds since 1970).
+  // start < now < end (whole seconds since 1970).
   static bool hm_redpacketShouldHidden();
   // The record's "url"; null when there is no record or the url is missing or empty.
   static QString hm_redpacketUrl();

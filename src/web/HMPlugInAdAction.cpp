@@ -46,7 +46,7 @@ void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& ar
                                       QStringLiteral("no page callback to call"));
           }
         });
-  } else if (actionId == 8 || actionId == 101) {
+  } else if (actionId == 8 || actionId == 101 || actionId == 201) {
     page = HMPageRegistry::sharedInstance().pageForAction(actionId, args);
   }
   if (!page) return;

@@ -5,7 +5,8 @@
 // accessory shops), action 6 (a page by "clzName", from HMPageRegistry's allow list, with
 // the properties that "paraNames" and "paraValues" give), action 7 (the prize delivery
 // address page for "orderId", reporting back through the asking page's script callback),
-// action 8 (the points mall) and action 101 (a catalogue category) open anything yet.
+// action 8 (the points mall), action 101 (a catalogue category) and action 201 (the red-packet
+// page) open anything yet.
 
 #include <QJsonArray>
 #include <QJsonObject>

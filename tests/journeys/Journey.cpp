@@ -229,7 +229,8 @@ void Journey::writeSettings() {
                            "afterSalesWeb",
                            "installWeb",
                            "payNotify",
-                           "makerWeb"}) {
+                           "makerWeb",
+                           "wallet"}) {
     servers[QString::fromLatin1(role)] = webBase_;
   }
   QJsonObject settings{

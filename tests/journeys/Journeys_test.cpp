@@ -507,6 +507,52 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   }
 }
 
+// The wallet from the mine tab's wallet row: the balance, the detail, then a withdrawal of
+// the whole balance with the SMS code the stand-in sends: back on the wallet at 0.
+TEST(Journeys, WalletWithdrawal) {
+  Journey j("wallet");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineRow0_0");
+  j.expectPage("HMWalletVC", "wallet");
+  const auto charge = [&] { return j.find("myCharge").value("text").toString(); };
+  ASSERT_TRUE(j.waitUntil([&] { return charge().contains("¥"); })) << charge().toStdString();
+  EXPECT_FALSE(charge().contains("¥0.00"));
+  j.shot("balance");
+  j.tap("walletDetail");
+  j.expectPage("HMIncomeDetailVC", "detail");
+  j.waitFor("incomeDetailHeader");
+  j.shot("detail");
+  j.tap("nav_left_return");
+  j.expectPage("HMWalletVC", "back from the detail");
+  j.tap("walletCash");
+  j.expectPage("HMWithdrawVC", "withdrawal form");
+  j.tap("tf_name");
+  j.key("ctrl+a");
+  j.type("Zhang San");
+  j.tap("tf_account");
+  j.key("ctrl+a");
+  j.type("zs@example.com");
+  j.tap("withdrawConfirm");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.state().value("alerts").toArray().isEmpty(); }));
+  j.shot("confirmation");
+  j.tap("提现");
+  j.expectPage("HMWalletCaptchaVC", "SMS code page");
+  j.tap("walletSendCaptcha");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return j.find("walletSendCaptcha").value("text").toString().endsWith("重新获取"); }));
+  j.tap("captchaField");
+  j.type("246810");
+  j.shot("code typed");
+  j.tap("captchaConfirm");
+  j.expectPage("HMWalletVC", "wallet after the withdrawal");
+  ASSERT_TRUE(j.waitUntil([&] { return charge().contains("¥0.00"); })) << charge().toStdString();
+  j.shot("paid out");
+  j.tap("nav_left_return");
+  j.expectPage("HMMoreVC", "mine tab at last");
+}
+
 // The points page from the profile; log out, then log in again with the sample account:
 // the main screen.
 TEST(Journeys, LogOutAndLogInAgain) {

@@ -170,9 +170,8 @@ void HMActivityAddressVC::onSaveBtnClicked() {
 
   sending_ = true;
   Toast::makeActivity(view());
-  if (!lottery_) lottery_ = HMLotteryHandler::create();
   QPointer<HMActivityAddressVC> self(this);
-  lottery_->bindAddress_toActivityOrder_withBlock(
+  HMLotteryHandler::sharedInstance().bindAddress_toActivityOrder_withBlock(
       addressModel_, orderID_, [self](bool ok, const std::optional<QJsonObject>& reply) {
         if (!self) return;
         self->sending_ = false;

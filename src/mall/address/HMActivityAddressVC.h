@@ -25,8 +25,6 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 
-class HMLotteryHandler;
-
 class HMActivityAddressVC : public platform::ui::ViewController,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate {
@@ -87,7 +85,6 @@ class HMActivityAddressVC : public platform::ui::ViewController,
   HMAddressInfo addressModel_;
   std::unique_ptr<HMNavigation> hmNavigation_;
   QStringList arrayCellName_;
-  std::shared_ptr<HMLotteryHandler> lottery_;
   QPointer<platform::ui::TableView> tableView_;
   QList<QPointer<platform::ui::TableViewCell>> rows_;
   QPointer<platform::ui::TextField> nameField_;

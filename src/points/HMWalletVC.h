@@ -1,0 +1,42 @@
+#pragma once
+// The wallet page: the cash balance on a card with the withdraw ("提现") and detail
+// ("明细") keys, and the withdrawal rules. The balance is asked for once, when the page
+// is built; a withdrawal the service accepted ("NOTIFICATION_WALLET_GET_CASH_SUCCEED")
+// sets it to 0. Below 10 yuan the withdraw key offers the red-packet page instead.
+//
+// Amounts are whole fen and show as yuan with the locale's grouping and two decimals
+// (HMWalletUI::yuanText), never in the locale's own currency.
+
+#include <QPointer>
+#include <optional>
+
+#include "HMMoreChildBase.h"
+#include "platform/ui/Label.h"
+
+class HMWalletVC : public HMMoreSecondBase {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kMinimumCashFen = 1000;
+  explicit HMWalletVC(QObject* parent = nullptr);
+  ~HMWalletVC() override;
+
+  platform::ui::Label* myCharge() const { return myCharge_; }
+  // The last balance received, in fen; none before the first answer.
+  std::optional<qint64> myBalance() const { return myBalance_; }
+  // Shows `balance` (fen) unless it is the one shown already.
+  void setMyBalance(qint64 balance);
+  static QString formatterStringFromNumber(qint64 fen);
+
+  void btnCashDidPressed();
+  void btnDetailDidPressed();
+  void hm_notificationForGetCashSucceed();
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  void initViews();
+  void push(platform::ui::ViewController* page);
+  QPointer<platform::ui::Label> myCharge_;
+  std::optional<qint64> myBalance_;
+};
