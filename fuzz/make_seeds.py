@@ -554,6 +554,23 @@ def pay_answers():
         write("fuzz_pay_answers", "wallet_%02d" % i, b"\2" + js(reply).encode())
 
 
+def points_lists():
+    """The hot activities and a page of invited friends, as the servers send them, behind
+    the byte of screen width."""
+    hot = {"code": 0, "data": [
+        {"title": "春季焕新节", "thumbnail_url": "http://127.0.0.1/hot/picture/1.png",
+         "target_url": "http://127.0.0.1/hot/page/1.html", "status": 1, "size": "750*300"},
+        {"title": "空调节能周", "status": 0, "size": ""},
+        {"title": "冬季暖心季", "status": 2, "size": "0*300"},
+        {"title": "新用户礼包"}]}
+    friends = {"code": 0, "friends_cnt": 3, "target_invite_num": 5, "page": 0,
+               "friends": [{"uid": 5001, "avatar": "http://127.0.0.1/a.png",
+                            "nick_name": "好友1", "reg_time": "2026-03-01"}]}
+    write("fuzz_points_lists", "hot", b"\0" + js(hot).encode())
+    write("fuzz_points_lists", "friends", b"\x37" + js(friends).encode())
+    write("fuzz_points_lists", "size", b"\x5e" + b"1e-40*3e38")
+
+
 def chat():
     # Voice messages: the first byte's low bit asks the target to put the AMR magic first.
     sizes = [12, 13, 15, 17, 19, 20, 26, 31, 5]
@@ -606,6 +623,7 @@ def main():
     service_orders()
     map_data()
     pay_answers()
+    points_lists()
     stores()
     warranty()
     query_socket()

@@ -53,3 +53,8 @@ void HMHttpHotActivity::analysisWithResponseCode_ResponseString_requestName(
     report(1, answer->value("msg"));
   }
 }
+
+void HMHttpHotActivity::responseError_requestName(const platform::net::HttpError&,
+                                                  const QString& requestName) {
+  if (requestName == kHotActivity) report(1, QJsonValue());
+}

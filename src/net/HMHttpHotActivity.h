@@ -2,7 +2,7 @@
 // The list of current activities from the ad-operation server, for the hot-activities
 // page. Results reach the delegate on the main thread: (0, the answer's "data") or
 // (1, the answer's "msg" for a refusal, none for any other failure). A transport failure
-// is not reported.
+// or time-out reports (1, none) too, so a page waiting under a spinner always hears back.
 //
 // A shared instance of the application context (HMSharedRequest).
 
@@ -33,6 +33,8 @@ class HMHttpHotActivity : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
   void report(qint64 flag, const QJsonValue& info);

@@ -1,13 +1,18 @@
 #include "HMPointsPages.h"
 
 #include "CreditWebViewController.h"
+#include "HMHardActivityVC.h"
+#include "HMHotVC.h"
 #include "HMIntegralMallUrl.h"
 #include "HMIntegralMallVC.h"
 #include "HMMyIntegralVC.h"
 #include "HMPageRegistry.h"
+#include "HMRecommandVC.h"
+#include "HMSalesInvite.h"
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
 #include "HMSignInRankVC.h"
+#include "HMTolvekBuyVC.h"
 
 namespace HMPointsPages {
 
@@ -16,6 +21,11 @@ void registerPages() {
   registry.registerPage(QStringLiteral("HMMyIntegralVC"), [] { return new HMMyIntegralVC; });
   registry.registerPage(QStringLiteral("HMSignInRankVC"), [] { return new HMSignInRankVC; });
   registry.registerPage(QStringLiteral("HMIntegralMallVC"), [] { return new HMIntegralMallVC; });
+  registry.registerPage(QStringLiteral("HMHotVC"), [] { return new HMHotVC; });
+  registry.registerPage(QStringLiteral("HMHardActivityVC"), [] { return new HMHardActivityVC; });
+  registry.registerPage(QStringLiteral("HMTolvekBuyVC"), [] { return new HMTolvekBuyVC; });
+  registry.registerPage(QStringLiteral("HMRecommandVC"), [] { return new HMRecommandVC; });
+  registry.registerPage(QStringLiteral("HMSalesInvite"), [] { return new HMSalesInvite; });
   // With a "redirectUrl", the mall lands on that page after the login address.
   registry.registerActionPage(8, [](const QJsonObject& args) -> platform::ui::ViewController* {
     const QString redirect = args.value(QStringLiteral("redirectUrl")).toString();

@@ -1,7 +1,9 @@
 #pragma once
 // The points module's part of start-up: the pages others open by class name (the mine
-// tab's my-points and ranking pages, the points mall's entry page for the action that
-// opens pages by name) and the points mall's page for the points-mall action (8).
+// tab's my-points, ranking and invite pages, the remote tab's sales invitation page, and
+// for the action that opens pages by name the points mall's entry page, the hot
+// activities, the hardware activity and the emitter offer) and the points mall's page
+// for the points-mall action (8).
 
 namespace HMPointsPages {
 

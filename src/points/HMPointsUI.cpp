@@ -4,6 +4,7 @@
 #include <QtMath>
 
 #include "ACLanguageUtil.h"
+#include "HMAnswerFields.h"
 #include "HMUIFunction.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImageView.h"
@@ -54,6 +55,11 @@ void fillPageWithWebView(QWidget* page, platform::web::WebView* web) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(web);
+}
+
+QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback) {
+  const QString text = dic ? HMAnswerFields::text(*dic, key) : QString();
+  return text.isNull() ? fallback : text;
 }
 
 RefreshControls addRefreshControls(platform::ui::ScrollView* list, std::function<void()> refresh,

@@ -3,6 +3,7 @@
 // separator line and the one rule for the addresses web pages here may load.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -33,6 +34,9 @@ QWidget* addRowSeparator(QWidget* row, double y, double width, double height);
 // Lays `web` over the whole of `page` (the tab bar is hidden under pushed pages), clear,
 // with the page starting below the translucent navigation bar.
 void fillPageWithWebView(QWidget* page, platform::web::WebView* web);
+// The text under `key` of a result's dictionary, or `fallback` when there is no
+// dictionary or no such text.
+QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const QString& fallback);
 // A list's pull-down header running `refresh` and its pull-up footer (past the last row)
 // running `loadMore`, both attached to `list`. The page that owns them passes actions
 // that hold it weakly.

@@ -1,17 +1,81 @@
 #include "HMSalesInvite.h"
 
+#include <QApplication>
+
+#include "HMAppData.h"
+#include "HMPointsUI.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/View.h"
+
+using namespace platform::ui;
+
 HMSalesInvite::HMSalesInvite(QObject* parent)
-    : platform::ui::ViewController(parent),
-      request_(std::make_shared<HMHttpServiceSalesInvitedCode>()) {
-  request_->setDelegate(static_cast<HMHttpServiceSalesInvitedCodeDelegate*>(this));
+    : HMMoreSecondBase(parent), salesInvite_(std::make_shared<HMHttpServiceSalesInvitedCode>()) {
+  setObjectName(QStringLiteral("HMSalesInvite"));
+  salesInvite_->setDelegate(static_cast<HMHttpServiceSalesInvitedCodeDelegate*>(this));
 }
 
-void HMSalesInvite::requestSalesInvitedCode(const QString& code) {
-  request_->requestSalesInvitedCode(code);
+HMSalesInvite::~HMSalesInvite() = default;
+
+void HMSalesInvite::viewDidLoad() {
+  HMMoreSecondBase::viewDidLoad();
+  QWidget* root = view();
+  const int w = root->width();
+  setBackgroundPattern(root, Image::named(QStringLiteral("remote_back_ground")));
+  setNavTitle(QString::fromUtf8(kTitle));
+  inputText_ = new CLInputText(QStringLiteral("邀请码:"), QStringLiteral("营销邀请码"), root);
+  inputText_->setObjectName(QStringLiteral("inputText"));
+  inputText_->setGeometry(40, 110, std::max(0, w - 80), 30);
+  commitBtn_ = new Button(root);
+  commitBtn_->setObjectName(QStringLiteral("commitBtn"));
+  commitBtn_->setGeometry((w - 268) / 2, inputText_->geometry().bottom() + 1 + 50, 268, 44);
+  commitBtn_->setTitle(QStringLiteral("提交"));
+  commitBtn_->setTitleColor(Qt::black);
+  commitBtn_->setBackgroundImage(Image::named(QStringLiteral("login_btn_cancel_n")));
+  commitBtn_->setBackgroundImage(Image::named(QStringLiteral("login_btn_cancel_h")),
+                                 StateHighlighted);
+  connect(commitBtn_.data(), &Control::touchUpInside, this, &HMSalesInvite::onCommitClicked);
+}
+
+void HMSalesInvite::dismissKeyboard() {
+  if (QWidget* focus = QApplication::focusWidget()) {
+    if (view()->isAncestorOf(focus)) focus->clearFocus();
+  }
+  if (inputText_ && inputText_->textField()) inputText_->textField()->clearFocus();
+}
+
+void HMSalesInvite::onCommitClicked() {
+  dismissKeyboard();
+  const QString code =
+      inputText_ && inputText_->textField() ? inputText_->textField()->text() : QString();
+  salesInvite_->requestSalesInvitedCode(code);
+  Toast::makeActivity(view());
+}
+
+void HMSalesInvite::toast(const QString& text) {
+  Toast::show(text, kToastMs, Toast::Position::Center, {}, view());
 }
 
 void HMSalesInvite::resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) {
-  lastFlag_ = flag;
-  lastResult_ = dic;
-  emit salesInvitedCodeAnswered(flag);
+  switch (flag) {
+    case 0: {
+      toast(QString::fromUtf8(kAccepted));
+      HMAppData::sharedInstance().setBSalesInviteCode(true);
+      QPointer<HMSalesInvite> self(this);
+      backTimer_.startOnce(kBackAfterMs, [self] {
+        if (self) self->onBackBtnClicked();
+      });
+      break;
+    }
+    case 1:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("msg"), QString::fromUtf8(kRefused)));
+      break;
+    case 2:
+      toast(HMPointsUI::textOr(dic, QStringLiteral("error"), QString::fromUtf8(kFailed)));
+      break;
+    default:
+      break;
+  }
+  Toast::hideActivity(view());
 }

@@ -1,33 +1,49 @@
 #pragma once
-// The sales-invitation page as far as its request needs it: it reports the code the
-// user typed and keeps the last answer. Its screen comes later.
+// The sales invitation code: one input row ("邀请码:") and "提交", which reports the
+// typed text as it stands (an empty field as an empty code) with the device's identity.
+// An accepted report toasts "邀请码上报成功", remembers that a code was submitted
+// (HMAppData::bSalesInviteCode, so the remote tab stops offering the page) and goes back
+// 1.5 s later; a refusal or failure toasts and keeps the text for another try. Opened by
+// name from the remote tab's title long press.
 
-#include <QJsonObject>
-#include <optional>
+#include <QPointer>
+#include <memory>
 
+#include "CLInputText.h"
 #include "HMHttpServiceSalesInvitedCode.h"
-#include "platform/ui/ViewController.h"
+#include "HMMoreChildBase.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/Control.h"
 
-class HMSalesInvite : public platform::ui::ViewController,
-                      public HMHttpServiceSalesInvitedCodeDelegate {
+class HMSalesInvite : public HMMoreSecondBase, public HMHttpServiceSalesInvitedCodeDelegate {
   Q_OBJECT
-
  public:
-  explicit HMSalesInvite(QObject* parent = nullptr);
+  static constexpr const char* kTitle = "营销邀请码";
+  static constexpr const char* kAccepted = "邀请码上报成功";
+  static constexpr const char* kRefused = "邀请码上报失败";
+  static constexpr const char* kFailed = "邀请码上报出现错误";
+  static constexpr qint64 kToastMs = 1500;
+  static constexpr qint64 kBackAfterMs = 1500;
 
-  void requestSalesInvitedCode(const QString& code);
-  // On the main thread.
+  explicit HMSalesInvite(QObject* parent = nullptr);
+  ~HMSalesInvite() override;
+
+  void onCommitClicked();
+  void dismissKeyboard();
+  // On the main thread: 0 accepted, 1 refused, 2 network failure.
   void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override;
 
-  // The last result: flag (-1 before any) and, on a refusal, the answer ("msg").
-  int lastFlag() const { return lastFlag_; }
-  std::optional<QJsonObject> lastResult() const { return lastResult_; }
+  CLInputText* inputText() const { return inputText_; }
+  const std::shared_ptr<HMHttpServiceSalesInvitedCode>& salesInvite() const { return salesInvite_; }
+  platform::ui::Button* commitBtn() const { return commitBtn_; }
 
- signals:
-  void salesInvitedCodeAnswered(int flag);
+ protected:
+  void viewDidLoad() override;
 
  private:
-  std::shared_ptr<HMHttpServiceSalesInvitedCode> request_;
-  int lastFlag_ = -1;
-  std::optional<QJsonObject> lastResult_;
+  void toast(const QString& text);
+  std::shared_ptr<HMHttpServiceSalesInvitedCode> salesInvite_;
+  QPointer<CLInputText> inputText_;
+  QPointer<platform::ui::Button> commitBtn_;
+  platform::core::Timer backTimer_;
 };

@@ -1,6 +1,6 @@
 // The remote tab: which remote shows at start, the add screen, the left menu's picks, the
-// end of a code-set trial, a voice change of the air conditioner on show, and the
-// lottery's check and prize claim.
+// end of a code-set trial, a voice change of the air conditioner on show, the lottery's
+// check and prize claim, and the title's long press to the sales invitation code.
 
 #include "HMRemoteVC.h"
 
@@ -9,12 +9,14 @@
 #include "../platform/ui/UiTestSupport.h"
 #include "ACLanguageUtil.h"
 #include "HMAddTypeVC.h"
+#include "HMAppData.h"
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMLiveRemotes.h"
 #include "HMLuckDraw.h"
 #include "HMNotificationNames.h"
+#include "HMPageRegistry.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HMUserData.h"
 #include "HMVoiceVC.h"
@@ -24,6 +26,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -257,4 +260,56 @@ TEST_F(RemoteTab, AsksWhetherTheLotteryIsOfferedAndClaimsAFinishedDrawsPrize) {
   ASSERT_EQ(actions.size(), 1);
   EXPECT_EQ(actions[0].toObject().value("award_id").toString(), "A-1");
   EXPECT_EQ(fake.count(isShow), 1);
+}
+
+TEST_F(RemoteTab, TitleLongPressOffersTheSalesCodeUntilOneWasSubmitted) {
+  // The points pages register the page; here a page that says what it is.
+  HMPageRegistry::sharedInstance().registerPage("HMSalesInvite", [] {
+    auto* page = new ViewController;
+    page->setObjectName("HMSalesInvite");
+    return page;
+  });
+  struct Case {
+    bool activated, submitted;
+    const char* opened;  // null: nothing opens
+    const char* toast;
+  };
+  for (const Case& c :
+       {Case{true, false, "HMSalesInvite", nullptr}, Case{true, true, nullptr, "已激活"},
+        Case{false, false, nullptr, "未激活，可能是因为网络原因，可以尝试重新启动应用"}}) {
+    SCOPED_TRACE(
+        QString("activated %1 submitted %2").arg(c.activated).arg(c.submitted).toStdString());
+    HMAppData::sharedInstance().setBAppActivition(c.activated);
+    HMAppData::sharedInstance().setBSalesInviteCode(c.submitted);
+    open();
+    QWidget* area = drv::find("remoteTitlePressArea");
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(drv::longPress(area, HMRemoteVC::kTitlePressMs + 100));
+    // The toast (1.5 s) shows from the moment the press is recognised.
+    const bool toasted = c.toast && ToastTestApi::visibleTexts().contains(c.toast);
+    drv::advance(NavigationController::kPushDurationMs + 50);
+    if (c.opened) {
+      EXPECT_EQ(nav->topViewController()->objectName(), c.opened);
+    } else {
+      EXPECT_EQ(nav->topViewController(), tab);
+      EXPECT_TRUE(toasted);
+    }
+    drv::advance(2000);
+  }
+
+  // On one tab: the page opens; back from it after the accepted report, the press toasts.
+  HMAppData::sharedInstance().setBAppActivition(true);
+  HMAppData::sharedInstance().setBSalesInviteCode(false);
+  open();
+  ASSERT_TRUE(drv::longPress(drv::find("remoteTitlePressArea"), HMRemoteVC::kTitlePressMs + 100));
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  ASSERT_EQ(nav->topViewController()->objectName(), "HMSalesInvite");
+  HMAppData::sharedInstance().setBSalesInviteCode(true);
+  nav->popToRootViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  drv::advance(2000);
+  ASSERT_TRUE(drv::longPress(drv::find("remoteTitlePressArea"), HMRemoteVC::kTitlePressMs + 100));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("已激活"));
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_EQ(nav->topViewController(), tab);
 }

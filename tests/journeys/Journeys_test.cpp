@@ -406,7 +406,8 @@ TEST(Journeys, OrdersDetailAndRatings) {
 }
 
 // The mine tab on the small screen: it scrolls to its last rows, every row opens a page
-// and comes back (the bar's key, Escape, the edge swipe), the language goes to English,
+// and comes back (the bar's key, Escape, the edge swipe; the invite page shows the
+// stand-in's friends), the language goes to English,
 // Chinese and English again, and the about page's web pages open and close.
 TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   Journey::Options o;
@@ -453,6 +454,12 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
       j.waitFor("addressRowDelete");
       j.tap("nav_left_return");
       j.expectPage("HMAddressManagerVC", "back from the address editor");
+    }
+    if (QString(r.page) == "HMRecommandVC") {
+      // The stand-in's invited friends, with the sample user's code above them.
+      j.waitFor("好友1");
+      j.waitFor("friendsTable");
+      j.shot("invited friends");
     }
     const QString way = r.way;
     if (way == "key") {

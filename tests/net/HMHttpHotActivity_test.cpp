@@ -67,7 +67,7 @@ class Activity : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Activity, HotActivitiesAreSignedAndReportDataOrTheServersMessage) {
+TEST_F(Activity, HotActivitiesAreSignedAndReportDataTheServersMessageOrAFailure) {
   HMHttpHotActivity& hot = HMHttpHotActivity::sharedInstance();
   hot.setDelegate(std::static_pointer_cast<HMHttpHotActivityDelegate>(probe));
   const QJsonArray list{QJsonObject{{"title", "Spring"}, {"size", "16*9"}}};
@@ -84,6 +84,7 @@ TEST_F(Activity, HotActivitiesAreSignedAndReportDataOrTheServersMessage) {
       {"status 500", FakeAnswer::json(QJsonObject{{"code", 0}, {"data", list}}, 500), 1,
        QJsonValue()},
       {"not JSON", FakeAnswer::text("<html>"), 1, QJsonValue()},
+      {"dropped", FakeAnswer::dropped(), 1, QJsonValue()},
   };
   std::size_t n = 0;
   for (const Case& c : cases) {

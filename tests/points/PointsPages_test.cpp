@@ -3,8 +3,6 @@
 #include <QPointer>
 
 #include "HMLotteryHandler.h"
-#include "HMRecommandVC.h"
-#include "HMSalesInvite.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
@@ -17,8 +15,6 @@ namespace {
 
 const QString kShow = "/v1/springfestival/show";
 const QString kFillInto = "/v1/springfestival/fillinto";
-const QString kFriends = "/v1/user/invitation-code/friends-query";
-const QString kSales = "/v1/scpgv";
 
 class PointsPages : public ::testing::Test {
  protected:
@@ -66,31 +62,4 @@ TEST_F(PointsPages, LotteryHandlerHandsBothResultsToItsListenersOnMain) {
   hc::test::advance(50);
   settle();
   EXPECT_EQ(late, 0);
-}
-
-TEST_F(PointsPages, InvitationPagesKeepTheLastAnswerAndAGonePageHearsNothing) {
-  fake.on(kFriends, FakeAnswer::json(QJsonObject{{"code", 0}, {"friends_cnt", 2}}));
-  fake.on(kSales, FakeAnswer::json(QJsonObject{{"code", 8}, {"msg", "unknown code"}}));
-  HMRecommandVC recommend;
-  HMSalesInvite sales;
-  recommend.requestInvitedFriendsWithPage(0);
-  sales.requestSalesInvitedCode("ZZ");
-  ASSERT_TRUE(
-      hc::test::waitUntil([&] { return recommend.lastFlag() >= 0 && sales.lastFlag() >= 0; }));
-  EXPECT_EQ(recommend.lastFlag(), 0);
-  EXPECT_EQ(recommend.lastResult()->value("friends_cnt").toInt(), 2);
-  EXPECT_EQ(sales.lastFlag(), 1);
-  EXPECT_EQ(sales.lastResult()->value("msg").toString(), "unknown code");
-
-  // A page closed before the answer arrives is not called.
-  fake.on(kFriends, FakeAnswer::json(QJsonObject{{"code", 0}}).after(50));
-  auto* page = new HMRecommandVC;
-  int heard = 0;
-  QObject::connect(page, &HMRecommandVC::invitedFriendsReceived, [&] { ++heard; });
-  page->requestInvitedFriendsWithPage(1);
-  ASSERT_TRUE(fake.waitForCount(kFriends, 2));
-  delete page;
-  hc::test::advance(50);
-  settle();
-  EXPECT_EQ(heard, 0);
 }

@@ -18,6 +18,7 @@
 #include <QUuid>
 
 #include "AccountServicesFake.h"
+#include "ActivityServicesFake.h"
 #include "AddressServicesFake.h"
 #include "PayServicesFake.h"
 #include "ContentServicesFake.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
   // The points mall's pages (the login address answers with the mall's home page) and
   // the points rules.
   hc::fakes::PointsMallFake::serve(fake);
+  // The hot activities with their pictures (one ended), the activity pages, and the
+  // invited friends in two pages with their avatars.
+  hc::fakes::ActivityServicesFake::serve(fake);
+  hc::fakes::ActivityServicesFake::serveInvitations(fake);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();

@@ -91,6 +91,12 @@ void HMRemoteVC::viewWillAppear(bool animated) {
   placeTitleButton();
 }
 
+void HMRemoteVC::viewDidAppear(bool animated) {
+  HMMainBaseVC::viewDidAppear(animated);
+  // Back over the bar once a page that was pushed has gone.
+  placeTitleButton();
+}
+
 void HMRemoteVC::registerObservers() {
   auto& c = NotificationCenter::defaultCenter();
   c.addObserver(this, NOTIFICATION_ADD_ACTION, [this](const auto&) { onAddClick(); });
@@ -202,7 +208,12 @@ void HMRemoteVC::fitRightButton() {
 
 void HMRemoteVC::placeTitleButton() {
   NavigationController* nav = navigationController();
-  if (titleBtn_ || !nav) return;
+  if (titleBtn_) {
+    // A page pushed meanwhile restacked the bar over it.
+    titleBtn_->raise();
+    return;
+  }
+  if (!nav) return;
   // Over the title area of every page of the tab, for the long press.
   titleBtn_ = new Button(nav->view());
   titleBtn_->setObjectName(QStringLiteral("remoteTitlePressArea"));
@@ -351,8 +362,14 @@ void HMRemoteVC::handleTitleBtnlLongPressed() {
   } else if (app.bSalesInviteCode()) {
     Toast::show(QStringLiteral("已激活"), 1500);
   } else if (NavigationController* nav = navigationController()) {
-    nav->pushViewController(new HMPageStandIn(QStringLiteral("HMSalesInvite"), QStringLiteral("SALES_INVITE_TITLE")),
-                            true);
+    // The points pages register it; this module does not link them.
+    ViewController* page =
+        HMPageRegistry::sharedInstance().pageWithClassName(QStringLiteral("HMSalesInvite"));
+    if (!page) {
+      page =
+          new HMPageStandIn(QStringLiteral("HMSalesInvite"), QStringLiteral("SALES_INVITE_TITLE"));
+    }
+    nav->pushViewController(page, true);
   }
 }
 

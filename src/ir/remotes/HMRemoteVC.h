@@ -90,6 +90,7 @@ class HMRemoteVC : public HMMainBaseVC {
  protected:
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
  private:
   void registerObservers();

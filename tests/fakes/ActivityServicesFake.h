@@ -1,0 +1,49 @@
+#pragma once
+// The activity pages' and the invite page's servers on a WebServicesFake, for the tests
+// and the local stand-in:
+//
+// - "/hotactivity/get": code 0 with hotActivities() (four activities: "750*300" active,
+//   "" active, "750*300" ended, and one without "size" and "status").
+// - "/hot/picture/<n>.png": a 750 × 300 picture of its own colour (pictureColour(n)), with
+//   a white band across its middle.
+// - "/hot/page/<n>.html": an activity's page, title "活动 <n>".
+// - "/zoduzavoradmin/activityschedule/hardwareactivity.php": the hardware activity page,
+//   title "硬件活动", opening with a header in kHardwareHeader.
+// - serveInvitations: "/v1/user/invitation-code/friends-query" by the asked "page":
+//   page 0 eleven friends, page 1 three more ("page" 1), later pages none; 14 friends
+//   of a target of 10, the prize at "/mall/goods?id=1"; avatars under "/invite/avatar/".
+// Nothing is checked; the answers are static.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include "WebServicesFake.h"
+
+namespace hc::fakes {
+
+struct ActivityServicesFake {
+  static constexpr const char* kHotPath = "/hotactivity/get";
+  static constexpr const char* kHardwarePath =
+      "/zoduzavoradmin/activityschedule/hardwareactivity.php";
+  static constexpr const char* kFriendsPath = "/v1/user/invitation-code/friends-query";
+  static constexpr const char* kHardwareHeader = "#1e88e5";
+
+  // The list, with pictures and pages under `base`.
+  static QJsonArray hotActivities(const QString& base);
+  struct Rgb {
+    int r, g, b;
+    QString name() const;  // "#rrggbb"
+  };
+  static Rgb pictureColour(int n);
+  // A PNG of `width` × `height` in `colour` with a white band across the middle.
+  static QByteArray png(int width, int height, Rgb colour);
+  // One page of friends as the passport server lays it out.
+  static QJsonObject friendsAnswer(const QString& base, int page);
+
+  static void serve(WebServicesFake& fake);
+  static void serveInvitations(WebServicesFake& fake);
+};
+
+}  // namespace hc::fakes
