@@ -39,11 +39,3 @@ static void BM_NotificationPost(benchmark::State& state) {
   benchmark::DoNotOptimize(heard);
 }
 BENCHMARK(BM_NotificationPost)->Arg(1)->Arg(20);
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  AppContext context;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

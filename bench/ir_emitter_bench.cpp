@@ -101,12 +101,3 @@ void BM_KeyPressToFirstSampleReferenceLoop(benchmark::State& state) {
 BENCHMARK(BM_KeyPressToFirstSampleReferenceLoop);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QCoreApplication app(argc, argv);
-  platform::core::AppContext context;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

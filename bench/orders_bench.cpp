@@ -75,13 +75,3 @@ void BM_SortOrders(benchmark::State& state) {
 BENCHMARK(BM_SortOrders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("HC_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
-  platform::core::AppContext context;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

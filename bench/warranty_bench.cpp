@@ -105,13 +105,3 @@ void BM_InvoicePhotoToSentText(benchmark::State& state) {
 BENCHMARK(BM_InvoicePhotoToSentText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("HC_HOME", home.path().toUtf8());
-  QCoreApplication app(argc, argv);
-  platform::core::AppContext context;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
