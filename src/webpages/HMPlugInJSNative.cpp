@@ -284,10 +284,10 @@ void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QJsonValue& text) {
   }
   const HMPageRegistry::ScriptCallback callback =
       pageCallback(QStringLiteral("ztolvek_gotoSomeWhereResult"));
+  // The action runs even when the host closed the page meanwhile (the lottery overlay
+  // closes as it hears called_gotoSomeWhere); the callback then reaches nothing.
   QPointer<ViewController> host(viewController());
-  QPointer<HMPlugInJSNative> self(this);
-  platform::core::dispatchMain([self, host, actionId, args, callback] {
-    if (!self) return;
+  platform::core::dispatchMain([host, actionId, args, callback] {
     if (!HMPageRegistry::sharedInstance().runAdAction_callback(host, actionId, args, callback)) {
       platform::core::Log::info(kLog,
                                 QStringLiteral("no action runner for action %1").arg(actionId));

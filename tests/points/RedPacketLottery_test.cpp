@@ -104,7 +104,8 @@ TEST(HMRedPacketVC, PageTellsItsDeviceAfterEveryLoadAndBackWalksTheHistory) {
     platform::web::WebView* web = page->webView();
     ASSERT_TRUE(loaded(web, "/rp/1"));
     ASSERT_TRUE(hc::test::waitUntil([&] { return calls(web).contains(R"(["device","iOS"])"); }));
-    EXPECT_TRUE(calls(web).contains(R"(["init",true])"));
+    // One bridge per load: the page hears "iOSInitCompleted" once.
+    EXPECT_EQ(calls(web).count(R"(["init",true])"), 1);
     // The web view ends at the page's foot; the loading bar lies on the bar's foot.
     EXPECT_EQ(web->mapTo(s.window.get(), QPoint(0, web->height())).y(), s.window->height());
     QPointer<QWidget> bar = page->progressView();
@@ -119,6 +120,7 @@ TEST(HMRedPacketVC, PageTellsItsDeviceAfterEveryLoadAndBackWalksTheHistory) {
     ASSERT_TRUE(hc::test::tapPageElement(*web, "next"));
     ASSERT_TRUE(loaded(web, "/rp/2"));
     ASSERT_TRUE(hc::test::waitUntil([&] { return calls(web).contains(R"(["device","iOS"])"); }));
+    EXPECT_EQ(calls(web).count(R"(["init",true])"), 1);
     page->onBackBtnClicked();
     ASSERT_TRUE(loaded(web, "/rp/1"));
     EXPECT_EQ(s.top(), page);
