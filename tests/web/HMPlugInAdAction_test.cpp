@@ -92,8 +92,9 @@ TEST(HMPlugInAdAction, TheTable) {
   EXPECT_EQ(ad->web_title(), "T");
   EXPECT_FALSE(s.run(4, none));
   // 5: the App Store page through the system.
+  HMAppData::sharedInstance().setAppStoreUrl("https://127.0.0.1/store");
   EXPECT_FALSE(s.run(5, none));
-  EXPECT_EQ(s.opened.last(), HMAppData::sharedInstance().appStoreUrl());
+  EXPECT_EQ(s.opened.last(), "https://127.0.0.1/store");
   // 6: registered names only; mismatched property lists set nothing but still open.
   auto* mall = dynamic_cast<HMWebAdVC*>(s.run(6, QJsonObject{{"clzName", "HMMallVC"},
                                                              {"paraNames", QJsonArray{"titleName"}},
