@@ -625,7 +625,9 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("the chosen place's address");
 
   // The nearby stores and the nearby messages at that place, from the stand-in.
-  tapShown(j, {"Nearby stores", "附近的门店"});
+  // Row 0 of the stores table (its text is also the page's title): 34 points down its
+  // 549-point height.
+  j.tapIn("storeTable", 0.5, 34.0 / 549.0);
   j.expectPage("HMStoreNearVC", "nearby stores");
   j.waitFor("storeTitle");
   j.shot("nearby stores");
@@ -668,6 +670,6 @@ TEST(Journeys, StoreChat) {
   j.tap("btnSend");
   j.waitFor("Hello store");
   j.shot("a message to the store");
-  j.tap("nav_left_return");
+  j.tap("navBack");
   j.expectPage("HMStoreVC", "back from the chat");
 }

@@ -13,6 +13,7 @@
 #include "ACLanguageUtil.h"
 #include "HMLocationData.h"
 #include "HMStoreLocalVC.h"
+#include "HMStoreScreens.h"
 #include "HMUserData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
@@ -154,8 +155,12 @@ void LumoMessageViewController::viewDidLoad() {
   });
   layoutViews();
 
-  auto* tap = new TapGestureRecognizer([self](GestureRecognizer&) {
-    if (self) self->keyBoardHidden();
+  // A tap on the list hides the keyboard; taps on the input bar are the bar's own.
+  auto* tap = new TapGestureRecognizer([self](GestureRecognizer& g) {
+    if (!self) return;
+    const QPoint at = g.locationInView(self->view()).toPoint();
+    if (self->bottomBar_ && self->bottomBar_->geometry().contains(at)) return;
+    self->keyBoardHidden();
   });
   tap->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   tap->addToView(view());
@@ -892,8 +897,13 @@ void LumoMessageViewController::_locationMessageCellSelected(const Model& model)
   scrollToBottomWhenAppear = false;
   NavigationController* nav = navigationController();
   if (!nav) return;
-  nav->pushViewController(
-      new ChatLocationViewController({model->latitude, model->longitude}, model->address), true);
+  auto* location =
+      new ChatLocationViewController({model->latitude, model->longitude}, model->address);
+  QPointer<NavigationController> stack(nav);
+  HMStoreScreens::setUpNavigation(location, model->address, [stack] {
+    if (stack) stack->popViewControllerAnimated(true);
+  });
+  nav->pushViewController(location, true);
 }
 
 void LumoMessageViewController::_audioMessageCellSelected(const Model& model) {
