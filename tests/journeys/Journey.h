@@ -35,6 +35,9 @@ class Journey {
     bool signedIn = true;  // a user who signed in on an earlier launch
     bool tv = true;        // the simulated TV beside the app
     QJsonObject settings;  // merged over the journey's settings
+    // More arguments for the app ("{web}" becomes the stand-in's address), such as an
+    // address another app opens it with.
+    QStringList arguments;
   };
   explicit Journey(const QString& name);
   Journey(const QString& name, Options options);
