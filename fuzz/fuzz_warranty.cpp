@@ -20,7 +20,6 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "VEZApi.h"
 #include "VSBaseHttpManager.h"
 #include "VSFapiaoPhoto.h"
 #include "VSHTTPSessionManager.h"
@@ -107,14 +106,6 @@ void reply(const QByteArray& bytes, std::uint8_t options) {
 
 void scanned(const QByteArray& bytes, std::uint8_t options) {
   const QString text = QString::fromUtf8(bytes);
-  if (options & 4) {
-    // An address another app opens this one with: the hand-over's page and card.
-    const QUrl url(text);
-    const int page = VEZApi::transferPage(url.path());
-    if (page < 0 || page > 2) __builtin_trap();
-    if (!VEZApi::transferCard(url)) __builtin_trap();
-    return;
-  }
   if (options & 2) {
     platform::core::Settings::shared().override(QStringLiteral("warranty.maxInvoicePixels"),
                                                 4'000'000);

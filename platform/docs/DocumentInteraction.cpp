@@ -2,8 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPdfDocument>
-#include <QPdfView>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "platform/core/AppContext.h"
@@ -116,6 +117,65 @@ DocumentPreviewController::~DocumentPreviewController() = default;
 
 int DocumentPreviewController::pageCount() const { return document_ ? document_->pageCount() : 0; }
 
+namespace {
+
+// The pages of a document, rendered again whenever the width changes.
+class PdfPagesView : public QScrollArea {
+ public:
+  PdfPagesView(QPdfDocument* document, QWidget* parent) : QScrollArea(parent), document_(document) {
+    setObjectName(QStringLiteral("documentPreviewPages"));
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    layout_ = new QVBoxLayout(content);
+    layout_->setContentsMargins(8, 8, 8, 8);
+    layout_->setSpacing(8);
+    const int pages = std::min(document->pageCount(), DocumentPreviewController::kMaxPages);
+    for (int i = 0; i < pages; ++i) {
+      auto* page = new QLabel(content);
+      page->setObjectName(QStringLiteral("documentPage%1").arg(i));
+      page->setAlignment(Qt::AlignHCenter);
+      layout_->addWidget(page);
+      pages_ << page;
+    }
+    layout_->addStretch(1);
+    setWidget(content);
+  }
+  QList<QImage> images() const {
+    QList<QImage> out;
+    for (QLabel* page : pages_) out << page->pixmap().toImage();
+    return out;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QScrollArea::resizeEvent(e);
+    const int width = viewport()->width() - 16;
+    if (width <= 0 || width == renderedWidth_) return;
+    renderedWidth_ = width;
+    for (int i = 0; i < pages_.size(); ++i) {
+      const QSizeF points = document_->pagePointSize(i);
+      if (points.width() <= 0) continue;
+      const QSize size(width, int(width * points.height() / points.width()));
+      pages_[i]->setPixmap(QPixmap::fromImage(document_->render(i, size)));
+      pages_[i]->setFixedHeight(size.height());
+    }
+  }
+
+ private:
+  QPdfDocument* document_;
+  QVBoxLayout* layout_ = nullptr;
+  QList<QLabel*> pages_;
+  int renderedWidth_ = 0;
+};
+
+}  // namespace
+
+QList<QImage> DocumentPreviewController::renderedPages() const {
+  auto* pages = dynamic_cast<PdfPagesView*>(pagesView_);
+  return pages ? pages->images() : QList<QImage>();
+}
+
 void DocumentPreviewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   navigationItem()->setTitle(title_.isEmpty() ? QFileInfo(path_).fileName() : title_);
@@ -128,12 +188,8 @@ void DocumentPreviewController::viewDidLoad() {
     document_->load(path_);
   }
   if (document_->status() == QPdfDocument::Status::Ready && document_->pageCount() > 0) {
-    pdfView_ = new QPdfView(root);
-    pdfView_->setObjectName(QStringLiteral("documentPreviewPdf"));
-    pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    pdfView_->setDocument(document_);
-    layout->addWidget(pdfView_);
+    pagesView_ = new PdfPagesView(document_, root);
+    layout->addWidget(pagesView_);
   } else {
     core::Log::info(QStringLiteral("docs"), QStringLiteral("the document cannot be shown"));
     auto* label = new ui::Label(root);

@@ -19,7 +19,7 @@
 #include "platform/ui/ViewController.h"
 
 class QPdfDocument;
-class QPdfView;
+class QScrollArea;
 
 namespace platform::docs {
 
@@ -92,8 +92,9 @@ class DocumentInteractionController : public QObject {
   QPointer<ui::ActionSheet> menu_;
 };
 
-// A page that shows a document: every page of a PDF file, one under the other, under a
-// bar with the file's name and "完成"; anything else says it cannot be shown.
+// A page that shows a document: every page of a PDF file (at most kMaxPages), rendered
+// at the page's width one under the other, under a bar with the file's name and "完成";
+// anything else says it cannot be shown.
 class DocumentPreviewController : public ui::ViewController {
   Q_OBJECT
  public:
@@ -104,7 +105,11 @@ class DocumentPreviewController : public ui::ViewController {
   QString path() const { return path_; }
   // The document's page count (0 when it did not load).
   int pageCount() const;
-  QPdfView* pdfView() const { return pdfView_; }
+  static constexpr int kMaxPages = 200;
+  // The scrolling list of rendered pages (none when the document did not load).
+  QScrollArea* pagesView() const { return pagesView_; }
+  // The rendered pages, in order.
+  QList<QImage> renderedPages() const;
 
  protected:
   void viewDidLoad() override;
@@ -112,7 +117,7 @@ class DocumentPreviewController : public ui::ViewController {
  private:
   QString path_, title_;
   QPdfDocument* document_ = nullptr;
-  QPdfView* pdfView_ = nullptr;
+  QScrollArea* pagesView_ = nullptr;
 };
 
 }  // namespace platform::docs

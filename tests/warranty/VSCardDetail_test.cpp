@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPdfView>
 #include <QUrlQuery>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -487,10 +486,20 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->pageCount(), 2);
-    ASSERT_TRUE(preview->pdfView());
+    ASSERT_TRUE(preview->pagesView());
+    // Both pages rendered at the page's width, the first with its red heading bar.
+    const QList<QImage> pages = preview->renderedPages();
+    ASSERT_EQ(pages.size(), 2);
+    const QImage first = pages.first();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_GT(first.height(), first.width());
+    bool red = false;
+    for (int y = 0; y < first.height() / 8 && !red; ++y) {
+      const QColor c = first.pixelColor(first.width() / 2, y);
+      red = c.red() > 150 && c.green() < 90;
+    }
+    EXPECT_TRUE(red);
     EXPECT_EQ(preview->navigationItem()->title(), "NV-55U8.pdf");
-    // The pages render in the background: wait until the first one shows its heading.
-    hc::test::waitUntilPainted(window.get(), QRect(0, 64, window->width(), 80));
     drv::screenshot("warranty_manual_preview_" + profile);
     nav->dismissViewControllerAnimated(false);
     drv::advance(300);
