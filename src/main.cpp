@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     const QString folder = parser.value(shots);
     QDir().mkpath(folder);
     // Each tab once the auto-login has had time to answer, then the menu.
-    platform::core::afterDelay(1500, [&window, &delegate, folder] {
+    platform::core::afterDelay(1500, [&window, &delegate, folder, openedUrl] {
       auto save = [&window, folder](const QString& name) {
         const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
         window.grab().save(file);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -157,7 +158,11 @@ class PdfPagesView : public QScrollArea {
       const QSizeF points = document_->pagePointSize(i);
       if (points.width() <= 0) continue;
       const QSize size(width, int(width * points.height() / points.width()));
-      pages_[i]->setPixmap(QPixmap::fromImage(document_->render(i, size)));
+      // The page's own background is transparent: paper is white.
+      QImage paper(size, QImage::Format_RGB32);
+      paper.fill(Qt::white);
+      QPainter(&paper).drawImage(0, 0, document_->render(i, size));
+      pages_[i]->setPixmap(QPixmap::fromImage(paper));
       pages_[i]->setFixedHeight(size.height());
     }
   }
