@@ -6,6 +6,8 @@
 #include "HMMaintenceServiceVC.h"
 #include "HMOrderManagerVC.h"
 #include "HMPageRegistry.h"
+#include "HMPayOrder.h"
+#include "HMPlugInJSNative.h"
 
 namespace HMServicePages {
 
@@ -35,6 +37,11 @@ void registerPages() {
   });
   // The mine tab's orders row opens the order list through the registry.
   registry.registerPage(QStringLiteral("HMOrderManagerVC"), [] { return new HMOrderManagerVC; });
+  // The plug-in pages pay orders the booking pages' way.
+  HMPlugInJSNativeServices::shared().payOrder = [](qint64 type, const QString& text,
+                                                   std::function<void(int)> done) {
+    HMPayOrder::payOrder(type, text, std::move(done));
+  };
 }
 
 }  // namespace HMServicePages

@@ -75,3 +75,10 @@ bool HMPageRegistry::runAdAction(platform::ui::ViewController* host, qint64 acti
   runner_(host, actionId, args);
   return true;
 }
+
+bool HMPageRegistry::runAdAction_callback(platform::ui::ViewController* host, qint64 actionId,
+                                          const QJsonValue& args, ScriptCallback callback) const {
+  if (!callbackRunner_) return false;
+  callbackRunner_(host, actionId, args, std::move(callback));
+  return true;
+}

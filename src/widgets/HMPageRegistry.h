@@ -77,6 +77,16 @@ class HMPageRegistry {
   // Runs it; answers false when no runner is set.
   bool runAdAction(platform::ui::ViewController* host, qint64 actionId,
                    const QJsonObject& args) const;
+  // The same for a web page: `args` may be absent (undefined), and `callback` reaches the
+  // page that asked (action 7 calls it).
+  using AdActionCallbackRunner =
+      std::function<void(platform::ui::ViewController* host, qint64 actionId,
+                         const QJsonValue& args, ScriptCallback callback)>;
+  void setAdActionCallbackRunner(AdActionCallbackRunner runner) {
+    callbackRunner_ = std::move(runner);
+  }
+  bool runAdAction_callback(platform::ui::ViewController* host, qint64 actionId,
+                            const QJsonValue& args, ScriptCallback callback) const;
 
  private:
   struct Entry {
@@ -88,4 +98,5 @@ class HMPageRegistry {
   QMap<QString, ArgsPageMaker> argsPages_;
   QMap<qint64, CallbackPageMaker> callbackPages_;
   AdActionRunner runner_;
+  AdActionCallbackRunner callbackRunner_;
 };

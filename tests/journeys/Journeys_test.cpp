@@ -625,7 +625,9 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("the chosen place's address");
 
   // The nearby stores and the nearby messages at that place, from the stand-in.
-  tapShown(j, {"Nearby stores", "附近的门店"});
+  // Row 0 of the stores table (its text is also the page's title): 34 points down its
+  // 549-point height.
+  j.tapIn("storeTable", 0.5, 34.0 / 549.0);
   j.expectPage("HMStoreNearVC", "nearby stores");
   j.waitFor("storeTitle");
   j.shot("nearby stores");
@@ -668,4 +670,36 @@ TEST(Journeys, WarrantyCardHandOver) {
   j.tap("vsBackButton");
   j.waitFor("tabBar");
   j.shot("the main screen is back");
+
+// The stores page's followed store opens its chat on the local chat server: the user
+// writes to the stand-in's store ("store1"); the message shows and leaves; back returns
+// to the stores page.
+TEST(Journeys, StoreChat) {
+  Journey::Options o;
+  o.chat = true;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
+  Journey j("store_chat", o);
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  const auto alerts = [&] { return j.state().value("alerts").toArray(); };
+  if (j.waitUntil([&] { return !alerts().isEmpty(); }, 5000)) {
+    const QRect w = j.window();
+    j.tapAt(QPoint(w.left() + 20, w.top() + w.height() / 5));
+    ASSERT_TRUE(j.waitUntil([&] { return alerts().isEmpty(); }));
+  }
+  for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), 4);
+  }
+  j.tap("门店消息");
+  j.expectPage("HMStoreVC", "stores");
+  j.tap("Local store");
+  j.expectPage("ChatViewController", "store chat");
+  j.tap("inputText");
+  j.type("Hello store");
+  j.tap("btnSend");
+  j.waitFor("Hello store");
+  j.shot("a message to the store");
+  j.tap("navBack");
+  j.expectPage("HMStoreVC", "back from the chat");
 }
