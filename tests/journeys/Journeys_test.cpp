@@ -670,6 +670,7 @@ TEST(Journeys, WarrantyCardHandOver) {
   j.tap("vsBackButton");
   j.waitFor("tabBar");
   j.shot("the main screen is back");
+}
 
 // The stores page's followed store opens its chat on the local chat server: the user
 // writes to the stand-in's store ("store1"); the message shows and leaves; back returns
