@@ -21,6 +21,20 @@ void registerPages() {
                         [] { return new HMApplianceCleanVC; });
   registry.registerPage(QStringLiteral("HMInstallMaintenVC"),
                         [] { return new HMInstallMaintenVC; });
+  // A warranty card's repair and installation buttons: the product id (brand and type
+  // code), the machine code, the purchase date and the model.
+  auto product = [](const QJsonObject& a, const char* key) {
+    return a.value(QLatin1String(key)).toString();
+  };
+  registry.registerArgsPage(
+      QStringLiteral("HMMaintenceServiceVC"), [product](const QJsonObject& a) {
+        return HMMaintenceServiceVC::initWithProductID_eNo_pDate_mNo(
+            product(a, "proId"), product(a, "eNo"), product(a, "pDate"), product(a, "mNo"));
+      });
+  registry.registerArgsPage(QStringLiteral("HMInstallServiceVC"), [product](const QJsonObject& a) {
+    return HMInstallServiceVC::initWithProductID_eNo_pDate_mNo(
+        product(a, "proId"), product(a, "eNo"), product(a, "pDate"), product(a, "mNo"));
+  });
   // The mine tab's orders row opens the order list through the registry.
   registry.registerPage(QStringLiteral("HMOrderManagerVC"), [] { return new HMOrderManagerVC; });
   // The plug-in pages pay orders the booking pages' way.

@@ -32,6 +32,16 @@ platform::ui::ViewController* HMPageRegistry::pageWithClassName(
   return page;
 }
 
+void HMPageRegistry::registerArgsPage(const QString& className, ArgsPageMaker maker) {
+  argsPages_.insert(className, std::move(maker));
+}
+
+platform::ui::ViewController* HMPageRegistry::pageWithClassName_args(
+    const QString& className, const QJsonObject& args) const {
+  const auto it = argsPages_.constFind(className);
+  return it == argsPages_.cend() || !*it ? nullptr : (*it)(args);
+}
+
 QStringList HMPageRegistry::propertyNames(const QString& className) const {
   const auto it = pages_.constFind(className);
   return it == pages_.cend() ? QStringList() : it->setters.keys();

@@ -51,6 +51,14 @@ class HMPageRegistry {
     };
   }
 
+  // A page that code (never outside data) makes from named arguments, such as the
+  // booking pages a warranty card opens with its product's values.
+  void registerArgsPage(const QString& className, ArgsPageMaker maker);
+  bool hasArgsPage(const QString& className) const { return argsPages_.contains(className); }
+  // A new page for the arguments; none for a name without such a maker.
+  platform::ui::ViewController* pageWithClassName_args(const QString& className,
+                                                       const QJsonObject& args) const;
+
   void registerActionPage(qint64 actionId, ArgsPageMaker maker);
   // A new page for the action's arguments; none for an action without a maker or
   // arguments its maker refuses.
@@ -87,6 +95,7 @@ class HMPageRegistry {
   };
   QMap<QString, Entry> pages_;
   QMap<qint64, ArgsPageMaker> actionPages_;
+  QMap<QString, ArgsPageMaker> argsPages_;
   QMap<qint64, CallbackPageMaker> callbackPages_;
   AdActionRunner runner_;
   AdActionCallbackRunner callbackRunner_;

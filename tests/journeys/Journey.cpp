@@ -334,7 +334,9 @@ void Journey::startApp() {
   app_->setStandardOutputFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_));
   app_->setStandardErrorFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_),
                              QIODevice::Append);
-  app_->start(appPath(), {QStringLiteral("--query-socket"), home() + QStringLiteral("/query")});
+  QStringList arguments{QStringLiteral("--query-socket"), home() + QStringLiteral("/query")};
+  for (QString a : options_.arguments) arguments << a.replace(QStringLiteral("{web}"), webBase_);
+  app_->start(appPath(), arguments);
   if (!app_->waitForStarted(kStartGuardMs)) fail(QStringLiteral("the app did not start"));
   connectQuery();
   if (!waitUntil([&] { return !state().value("window").isNull(); }, kStartGuardMs)) {

@@ -38,6 +38,9 @@ class Journey {
     // user's chat account and the sample store's ("store1").
     bool chat = false;
     QJsonObject settings;  // merged over the journey's settings
+    // More arguments for the app ("{web}" becomes the stand-in's address), such as an
+    // address another app opens it with.
+    QStringList arguments;
   };
   explicit Journey(const QString& name);
   Journey(const QString& name, Options options);

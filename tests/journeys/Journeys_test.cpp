@@ -641,6 +641,37 @@ TEST(Journeys, StoresPlacePicker) {
   j.expectPage("HMStoreVC", "back from nearby messages");
 }
 
+// Another app hands a warranty card over: the card detail screen takes the window, its
+// manual opens on the warranty web page, the repair button opens the booking page, and
+// the back key at the detail screen brings the main screen back.
+TEST(Journeys, WarrantyCardHandOver) {
+  Journey::Options o;
+  o.arguments = {QStringLiteral(
+      "homecompanion://vez/viewVez.aspx?usrid=1&gcode=A5512345&pinpaiStr=%E8%AF%BA%E7%93%A6&"
+      "leixingStr=%E7%94%B5%E8%A7%86&xinghao=NV-55U8&wy=3&fullgcode=11A5512345&"
+      "after_salephone=400-888-1234&manual={web}/manual/NV-55U8.html")};
+  Journey j("warranty_handover", o);
+  j.launch();
+  j.expectPage("VSLookVEZMesViewController", "card detail");
+  j.waitFor("诺瓦");
+  j.tap("explainButton");
+  j.expectPage("VSWebViewController", "manual page");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return !j.webRequests().filter("/manual/NV-55U8.html").isEmpty(); }));
+  j.waitFor("vsWebRefresh");
+  j.shot("manual loaded");
+  j.tap("vsBackButton");
+  j.expectPage("VSLookVEZMesViewController", "card detail again");
+  j.tap("weixiuButton");
+  j.expectPage("HMMaintenceServiceVC", "repair booking");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/v1/repair/visit").isEmpty(); }));
+  j.tap("btnClose");
+  j.expectPage("VSLookVEZMesViewController", "card detail after the booking");
+  j.tap("vsBackButton");
+  j.waitFor("tabBar");
+  j.shot("the main screen is back");
+}
+
 // The stores page's followed store opens its chat on the local chat server: the user
 // writes to the stand-in's store ("store1"); the message shows and leaves; back returns
 // to the stores page.
