@@ -28,9 +28,9 @@ def main():
         '<rect x="10" y="17" width="13" height="8" rx="4" fill="none" stroke="white" stroke-width="2.4"/>\n'
         '  <rect x="17" y="15" width="13" height="8" rx="4" fill="none" stroke="white" stroke-width="2.4"/>',
         "#5a8dee"))
-    write("more_share_button", tile(
-        '<path d="M14 14 L26 26 M26 14 L14 26" stroke="white" stroke-width="3" stroke-linecap="round"/>',
-        "#9b9b9b"))
+    # The cancel key carries its title in red over the picture: a plain light key.
+    write("more_share_button", svg(40, 40,
+          '<circle cx="20" cy="20" r="19" fill="white" stroke="#d0d0d0" stroke-width="1"/>'))
     write("more_share_content", svg(120, 120,
           f'<rect width="120" height="120" rx="18" fill="{RED}"/>\n'
           '  <rect x="28" y="34" width="64" height="40" rx="5" fill="none" stroke="white" stroke-width="6"/>\n'
