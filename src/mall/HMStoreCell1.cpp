@@ -7,11 +7,6 @@
 
 using namespace platform::ui;
 
-namespace {
-constexpr int kGap = 10;
-constexpr int kTitleHeight = 20;
-}  // namespace
-
 HMStoreCell1::HMStoreCell1(TableViewCellStyle style, const QString& reuseIdentifier,
                            QWidget* parent)
     : TableViewCell(style, reuseIdentifier, parent) {
@@ -50,15 +45,6 @@ void HMStoreCell1::initAutoLayouts() { layoutSubviews(); }
 void HMStoreCell1::layoutSubviews() {
   TableViewCell::layoutSubviews();
   if (!imageV_ || !line_) return;
-  const int h = height();
-  imageV_->setGeometry(kAvatarLeft, (h - kAvatarSide) / 2, kAvatarSide, kAvatarSide);
-  // The dot is placed from the cell's right edge; the content view starts at its left.
-  const int markerLeft = width() - kMarkerRightInset - kMarkerSide - contentView()->x();
-  marker_->setGeometry(markerLeft, (h - kMarkerSide) / 2, kMarkerSide, kMarkerSide);
-  const int titleLeft = kAvatarLeft + kAvatarSide + kGap;
-  title_->setGeometry(titleLeft, (h - kTitleHeight) / 2, std::max(0, markerLeft - kGap - titleLeft),
-                      kTitleHeight);
-  const int lineLeft = contentView()->x() + titleLeft;
-  line_->setGeometry(lineLeft, h - 1, std::max(0, width() - lineLeft), 1);
-  line_->raise();
+  HMStoreCell::layoutRow(*this, imageV_, kAvatarLeft, kAvatarSide, marker_, kMarkerSide,
+                         kMarkerRightInset, title_, line_);
 }

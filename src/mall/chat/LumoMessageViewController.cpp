@@ -826,18 +826,26 @@ void LumoMessageViewController::_imageMessageCellSelected(const Model& model) {
     showPicture(model, path);
     return;
   }
-  ChatHud::showHudInView(view(), L(QStringLiteral("message.downloadingImage")));
+  fetchAttachmentThen(model, QStringLiteral("message.downloadingImage"),
+                      QStringLiteral("message.imageFail"), &LumoMessageViewController::showPicture);
+}
+
+void LumoMessageViewController::fetchAttachmentThen(const Model& model,
+                                                    const QString& downloadingKey,
+                                                    const QString& failKey, Opener open) {
+  ChatHud::showHudInView(view(), L(downloadingKey));
+  QPointer<LumoMessageViewController> self(this);
   kit_->asyncFetchMessage(
-      m.messageId, false,
-      [self, model](const ChatMessage& now, const std::optional<ChatError>& error) {
+      model->message.messageId, false,
+      [self, model, failKey, open](const ChatMessage& now, const std::optional<ChatError>& error) {
         if (!self) return;
         ChatHud::hideHud(self->view());
         const QString got = now.bodies.isEmpty() ? QString() : now.bodies.first().localPath;
         if (error || got.isEmpty()) {
-          ChatHud::showHint(L(QStringLiteral("message.imageFail")));
+          ChatHud::showHint(L(failKey));
           return;
         }
-        self->showPicture(model, got);
+        (self.data()->*open)(model, got);
       });
 }
 
@@ -877,20 +885,8 @@ void LumoMessageViewController::_videoMessageCellSelected(const Model& model) {
     playVideo(model, path);
     return;
   }
-  ChatHud::showHudInView(view(), L(QStringLiteral("message.downloadingVideo")));
-  QPointer<LumoMessageViewController> self(this);
-  kit_->asyncFetchMessage(
-      m.messageId, false,
-      [self, model](const ChatMessage& now, const std::optional<ChatError>& error) {
-        if (!self) return;
-        ChatHud::hideHud(self->view());
-        const QString got = now.bodies.isEmpty() ? QString() : now.bodies.first().localPath;
-        if (error || got.isEmpty()) {
-          ChatHud::showHint(L(QStringLiteral("message.videoFail")));
-          return;
-        }
-        self->playVideo(model, got);
-      });
+  fetchAttachmentThen(model, QStringLiteral("message.downloadingVideo"),
+                      QStringLiteral("message.videoFail"), &LumoMessageViewController::playVideo);
 }
 
 void LumoMessageViewController::_locationMessageCellSelected(const Model& model) {

@@ -359,6 +359,10 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   void presentPicker(platform::ui::ImagePicker::SourceType source);
   void showPicture(const Model& model, const QString& path);
   void playVideo(const Model& model, const QString& path);
+  // Downloads a message's attachment under a progress text, then opens its local file.
+  using Opener = void (LumoMessageViewController::*)(const Model&, const QString&);
+  void fetchAttachmentThen(const Model& model, const QString& downloadingKey,
+                           const QString& failKey, Opener open);
   void joinChatroom();
   QString chatter_;
   int conversationType_ = 0;
