@@ -417,7 +417,9 @@ TEST(HttpClient, DownloadUnderAChosenNameReportsItsProgress) {
     ASSERT_TRUE(failed.wait());
     ASSERT_TRUE(failed.response->failed());
     EXPECT_EQ(failed.response->error->kind, f.kind);
-    if (f.kind == HttpError::Kind::FileFailed) EXPECT_EQ(fake.requests().size(), 0);
+    if (f.kind == HttpError::Kind::FileFailed) {
+      EXPECT_EQ(fake.requests().size(), 0);
+    }
     EXPECT_EQ(reported, 0);
   }
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"digest.pdf"});
