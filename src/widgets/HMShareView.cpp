@@ -12,7 +12,7 @@
 using namespace platform::ui;
 
 namespace {
-struct TileSpec {
+struct TileLook {
   unsigned id;
   const char* image;
   const char* caption;
@@ -20,7 +20,7 @@ struct TileSpec {
 constexpr unsigned kCancelId = 0;
 constexpr unsigned kSmsId = 19;
 
-TileSpec spec(unsigned id, int shareType) {
+TileLook tileFor(unsigned id, int shareType) {
   switch (id) {
     case 22:
       return {22, "more_share_wechart", "SHARE_WEIXIN"};
@@ -35,8 +35,8 @@ TileSpec spec(unsigned id, int shareType) {
     case 6:
       return {6, "more_share_qqzone", "SHARE_QQZONE"};
     case kSmsId:
-      return shareType == 0 ? TileSpec{kSmsId, "more_share_message", "SHARE_XINXI"}
-                            : TileSpec{kSmsId, "more_share_copylink", "SHARE_FUZHILIANJIE"};
+      return shareType == 0 ? TileLook{kSmsId, "more_share_message", "SHARE_XINXI"}
+                            : TileLook{kSmsId, "more_share_copylink", "SHARE_FUZHILIANJIE"};
     default:
       return {kCancelId, "more_share_button", "SHARE_CANCEL"};
   }
@@ -89,7 +89,7 @@ void HMShareView::initBase() {
 }
 
 HMHudView* HMShareView::makeTile(unsigned id) {
-  const TileSpec s = spec(id, shareType_);
+  const TileLook s = tileFor(id, shareType_);
   auto* tile = new HMHudView(
       QRect(0, 0, 80, 100), Image::named(QLatin1String(s.image)),
       ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(s.caption)), s.id,
