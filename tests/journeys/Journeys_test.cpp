@@ -361,6 +361,42 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.expectPage("HMServiceVC", "service tab at last");
 }
 
+// The community from the service tab: the appliance circle's home (the user's data asked
+// for through a command address, never loaded), its button to the article list through
+// the bridge's action 6, an article with its like bar, and back.
+TEST(Journeys, CommunityCircleListAndArticle) {
+  Journey j("community");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("社区");
+  j.expectPage("HMCircleVC", "appliance circle");
+  ASSERT_TRUE(j.waitUntil([&] {
+    return !j.webRequests().filter("/activity/vizovurevev/article.html").isEmpty();
+  }));
+  j.waitGone("webProgressLine");
+  j.shot("appliance circle loaded");
+  EXPECT_TRUE(j.webRequests().filter("4AA").isEmpty()) << "a command address was loaded";
+  // The list's button lies at the top of the page.
+  const QRect web = j.waitFor("webView");
+  j.tapAt(QPoint(web.center().x(), web.top() + 40));
+  j.expectPage("HMMomentsVC", "article list");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/NewZoduzAvor/Public/Open/").isEmpty(); }));
+  j.tap("家电清洗服务上线");
+  j.expectPage("HMDetailVC", "article");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/community/article/26.html").isEmpty(); }));
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("momentBarGood").value("text").toString() == "88"; }));
+  j.tap("bottomGoodButton");
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("momentBarGood").value("text").toString() == "89"; }));
+  j.shot("article liked");
+  j.tap("nav_left_return");
+  j.expectPage("HMMomentsVC", "back at the list");
+  j.tap("nav_left_return");
+  j.expectPage("HMServiceVC", "service tab at last");
+}
+
 // The orders from the mine tab: the stand-in's sample orders, an order-centre order's
 // page, then the ratings: the bound mobile's orders, a level chosen and sent.
 TEST(Journeys, OrdersDetailAndRatings) {
