@@ -75,6 +75,8 @@ void HMCircleVC::initViews() {
   web->setPageBackgroundColor(Qt::transparent);
   setBackgroundColor(web, Qt::transparent);
   web->setScrollsToTop(true);
+  // The page starts below the translucent bar that lies over the top of the view.
+  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
   // A pushed page already covers the hidden tab bar: the page ends at the view's bottom.
   auto* layout = new QVBoxLayout(view());
   layout->setContentsMargins(0, 0, 0, 0);

@@ -67,6 +67,8 @@ void HMDetailVC::initViews() {
   web->setPageBackgroundColor(Qt::transparent);
   platform::ui::setBackgroundColor(web, Qt::transparent);
   web->setScrollsToTop(true);
+  // The page starts below the translucent bar that lies over the top of the view.
+  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });

@@ -39,6 +39,8 @@ void HMMomentsVC::initViews() {
   table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->setSeparatorStyle(SeparatorStyle::None);
+  // The rows start below the translucent bar that lies over the top of the view.
+  table->setContentInset({double(NavigationBar::kHeight), 0, 0, 0});
   table->registerCellClass(QLatin1String(HMMomentsElectricalCell::kIdentifier),
                            [](const QString& id) { return new HMMomentsElectricalCell(id); });
   table->registerCellClass(

@@ -76,6 +76,8 @@ void HMWebAdVC::viewDidLoad() {
   web->setPageBackgroundColor(Qt::transparent);
   setBackgroundColor(web, Qt::transparent);
   web->setScrollsToTop(true);
+  // The page starts below the translucent bar that lies over the top of the view.
+  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
   // "xapp:" commands reach the decision; every other unknown scheme is refused there.
   web->setUnknownSchemesReachDelegate(true);
   // A pushed page already covers the hidden tab bar: the page ends at the view's bottom.

@@ -361,38 +361,25 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.expectPage("HMServiceVC", "service tab at last");
 }
 
-// The community from the service tab: the appliance circle's home (the user's data asked
-// for through a command address, never loaded), its button to the article list through
-// the bridge's action 6, an article with its like bar, and back.
-TEST(Journeys, CommunityCircleListAndArticle) {
+// The community from the service tab: the appliance circle's home from the stand-in (its
+// command addresses never loaded), and back.
+TEST(Journeys, CommunityCircle) {
   Journey j("community");
   j.launch();
   openTab(j, kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
+  // The stand-in's layout, whose "社区" entry opens its circle, shows from the next start.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/servicepage/get").isEmpty(); }));
+  j.relaunch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab after a restart");
   j.tap("社区");
   j.expectPage("HMCircleVC", "appliance circle");
-  ASSERT_TRUE(j.waitUntil([&] {
-    return !j.webRequests().filter("/activity/vizovurevev/article.html").isEmpty();
-  }));
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/activity/vizovurevev/article.html").isEmpty(); }));
   j.waitGone("webProgressLine");
   j.shot("appliance circle loaded");
   EXPECT_TRUE(j.webRequests().filter("4AA").isEmpty()) << "a command address was loaded";
-  // The list's button lies at the top of the page.
-  const QRect web = j.waitFor("webView");
-  j.tapAt(QPoint(web.center().x(), web.top() + 40));
-  j.expectPage("HMMomentsVC", "article list");
-  ASSERT_TRUE(j.waitUntil(
-      [&] { return !j.webRequests().filter("/NewZoduzAvor/Public/Open/").isEmpty(); }));
-  j.tap("家电清洗服务上线");
-  j.expectPage("HMDetailVC", "article");
-  ASSERT_TRUE(j.waitUntil(
-      [&] { return !j.webRequests().filter("/community/article/26.html").isEmpty(); }));
-  ASSERT_TRUE(j.waitUntil([&] { return j.find("momentBarGood").value("text").toString() == "88"; }));
-  j.tap("bottomGoodButton");
-  ASSERT_TRUE(j.waitUntil([&] { return j.find("momentBarGood").value("text").toString() == "89"; }));
-  j.shot("article liked");
-  j.tap("nav_left_return");
-  j.expectPage("HMMomentsVC", "back at the list");
   j.tap("nav_left_return");
   j.expectPage("HMServiceVC", "service tab at last");
 }

@@ -63,7 +63,7 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
     ASSERT_TRUE(s.page->collectBtn());
     EXPECT_TRUE(s.page->collectBtn()->isVisible());
     EXPECT_TRUE(s.page->progressLine()->isInBar());
-    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 80, 200, 60)));
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
     drv::screenshot("circle_page_" + profile, s.window.get());
 
     // Logged out, no mobile: empty id and token, the nickname without its blank. The
@@ -85,7 +85,7 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
     ASSERT_TRUE(hc::test::waitUntil(
         [&] { return server.count("/activity/vizovurevev/collection.html") > 0; }));
     EXPECT_EQ(collection->labNavTitle()->text(), circleKey("CIRCLE_MYCOLLECT"));
-    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 80, 200, 60)));
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
     drv::screenshot("circle_collection_" + profile, s.window.get());
     collection->onBackBtnClicked();
     s.settle();

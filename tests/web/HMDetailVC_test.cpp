@@ -103,7 +103,7 @@ TEST(HMDetailVC, ReportsTheBarAndThePanel) {
     EXPECT_TRUE(bar->isLiked());
     EXPECT_EQ(bar->imageGood()->image().name(), "moments_detail_good_yes");
     EXPECT_EQ(moment->good(), 11);
-    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 80, 200, 60)));
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
     drv::screenshot("article_page_" + profile, s.window.get());
 
     // Reports with wrong items change nothing; none is ever loaded; without "iOS" it loads.

@@ -62,11 +62,12 @@ TEST(HMMomentsVC, RowsPicturesAndCounts) {
   WebServicesFake server;
   server.useForAllServers();
   server.on("/pic/2.png", FakeAnswer::text(QByteArray(), 404));
-  server.queue(kMomentsFeed,
-               momentFeed({momentArticle(4, "No picture", "", 9999, 10000),
-                           momentArticle(3, "Missing picture", QJsonValue::Undefined, 12345, 0),
-                           momentArticle(2, "With picture", server.baseUrl() + "/pic/2.png"),
-                           momentArticle(1, "Old one", "")}));
+  const FakeAnswer feed =
+      momentFeed({momentArticle(4, "No picture", "", 9999, 10000),
+                  momentArticle(3, "Missing picture", QJsonValue::Undefined, 12345, 0),
+                  momentArticle(2, "With picture", server.baseUrl() + "/pic/2.png"),
+                  momentArticle(1, "Old one", "")});
+  server.queue(kMomentsFeed, feed);
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());
     ListScreen s(new HMMomentsVC, profile);
@@ -97,11 +98,7 @@ TEST(HMMomentsVC, RowsPicturesAndCounts) {
     EXPECT_EQ(table->mapTo(s.window.get(), QPoint(0, table->height())).y(), s.window->height());
     drv::advance(1000);
     drv::screenshot("moments_list_" + profile, s.window.get());
-    server.queue(
-        kMomentsFeed,
-        momentFeed({momentArticle(4, "No picture", "", 9999, 10000),
-                    momentArticle(3, "Missing picture", QJsonValue::Undefined, 12345, 0),
-                    momentArticle(2, "With picture", ""), momentArticle(1, "Old one", "")}));
+    server.queue(kMomentsFeed, feed);
   }
 }
 

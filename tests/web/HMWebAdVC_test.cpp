@@ -72,7 +72,7 @@ TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
     s.page->webViewProgress_updateProgress(0.5);
     EXPECT_TRUE(line->isVisible());
     EXPECT_EQ(line->geometry().bottom(), line->parentWidget()->height() - 1);
-    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 80, 200, 60)));
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
     drv::screenshot("web_ad_page_" + profile, s.window.get());
     s.page->webViewProgress_updateProgress(1);
     EXPECT_FALSE(line->isVisible());

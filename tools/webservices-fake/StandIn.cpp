@@ -643,7 +643,8 @@ const CommunityArticle* communityArticles(int* count) {
       {1, "空调清洗小窍门", "滤网每两周清洗一次，制冷效果更好，也更省电。", true, 12, 340, 3},
       {2, "冰箱除霜的正确方法", "断电、取出食物、自然融化，千万不要用利器铲冰。", false, 8, 210, 1},
       {3, "洗衣机异味怎么办", "每月用专用清洁剂空转一次，门封圈也要擦干。", true, 25, 980, 6},
-      {4, "电视画面设置指南", "关闭动态对比度，选择标准或电影模式，画面更自然。", true, 41, 1520, 9},
+      {4, "电视画面设置指南", "关闭动态对比度，选择标准或电影模式，画面更自然。", true, 41, 1520,
+       9},
       {5, "热水器节能使用", "把温度设在五十度左右，既舒适又节能。", false, 3, 120, 0},
       {6, "油烟机保养", "油杯及时清理，滤网用热水加小苏打浸泡。", true, 17, 760, 2},
       {7, "空气净化器滤芯何时更换", "出风有异味或指示灯提示时，就该更换滤芯了。", true, 9, 430, 1},
@@ -651,7 +652,8 @@ const CommunityArticle* communityArticles(int* count) {
       {9, "电饭煲内胆清洁", "用软布和温水清洗，避免钢丝球划伤涂层。", true, 6, 290, 0},
       {10, "微波炉加热注意事项", "金属餐具不能放入，带壳鸡蛋也不要整个加热。", true, 33, 1280, 7},
       {11, "空调睡眠模式好用吗", "睡眠模式会逐步调高温度，夜里不容易着凉。", false, 21, 890, 5},
-      {12, "智能电视投屏教程", "手机与电视连同一个无线网络，在应用里选择投屏即可。", true, 58, 2310, 12},
+      {12, "智能电视投屏教程", "手机与电视连同一个无线网络，在应用里选择投屏即可。", true, 58, 2310,
+       12},
       {13, "洗碗机真的省水吗", "整机一次用水比手洗少得多，餐具也洗得更干净。", true, 19, 700, 3},
       {14, "冬季取暖器安全", "远离窗帘和衣物，离开房间时记得关闭电源。", false, 7, 260, 1},
       {15, "净水器滤芯寿命", "前置滤芯约半年，反渗透膜两年左右更换。", true, 11, 480, 2},
@@ -663,9 +665,11 @@ const CommunityArticle* communityArticles(int* count) {
       {21, "空调外机噪音大", "检查支架是否松动，风扇叶片上有没有杂物。", true, 16, 640, 3},
       {22, "洗衣机脱水抖动", "衣物放置要均匀，机身四脚要调平。", true, 10, 410, 1},
       {23, "智能家居入门", "从智能插座和遥控开始，逐步把家电连起来。", false, 37, 1650, 9},
-      {24, "电视伴侣新功能", "语音输入、远程控制和手机媒体推送都已上线。", true, 9999, 10000, 12345},
+      {24, "电视伴侣新功能", "语音输入、远程控制和手机媒体推送都已上线。", true, 9999, 10000,
+       12345},
       {25, "夏季空调省电秘诀", "温度设在二十六度，配合风扇使用更凉快。", true, 64, 2890, 15},
-      {26, "家电清洗服务上线", "专业师傅上门清洗空调、油烟机和洗衣机，预约即可。", true, 88, 3560, 21},
+      {26, "家电清洗服务上线", "专业师傅上门清洗空调、油烟机和洗衣机，预约即可。", true, 88, 3560,
+       21},
   };
   *count = int(sizeof(kArticles) / sizeof(kArticles[0]));
   return kArticles;
@@ -702,8 +706,7 @@ QByteArray communityPage(const QString& title, const QString& body, const QStrin
           "#user,#device{margin:8px 16px;color:#b6121a;min-height:1.2em;word-break:break-all}"
           "</style><script>" +
           script + "</script></head><body>" + lead + "<h1>" + title.toHtmlEscaped() + "</h1>" +
-          body +
-          "</body></html>")
+          body + "</body></html>")
       .toUtf8();
 }
 
@@ -717,7 +720,7 @@ const char* kCircleScript =
     "function share(){ask('share4AAparam4AA'+encodeURIComponent(JSON.stringify(["
     "document.title,'家电圈的好文章',location.href,''])));}"
     "function articles(){NativeContainer.gotoSomeWhere(6,'{\"clzName\":\"HMMomentsVC\"}');}"
-    "window.addEventListener('load',function(){ask('getUserInfo');});";
+    "window.addEventListener('load',function(){setTimeout(function(){ask('getUserInfo');},300);});";
 
 }  // namespace
 
@@ -743,8 +746,7 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
   });
   fake.onPrefix("/community/picture/", [](const RecordedRequest& r) {
     const QString name = r.path.section('/', -1).section('.', 0, 0);
-    return FakeAnswer::text(storePicturePng(QStringLiteral("文章 %1").arg(name)), 200,
-                            "image/png");
+    return FakeAnswer::text(storePicturePng(QStringLiteral("文章 %1").arg(name)), 200, "image/png");
   });
   fake.onPrefix("/community/article/", [](const RecordedRequest& r) {
     const int aid = r.path.section('/', -1).section('.', 0, 0).toInt();
@@ -756,16 +758,19 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
         QStringLiteral(
             "var liked=false,good=%1,read=%2,share=%3;"
             "function tell(c){location.href='iOS4AA'+c;}"
-            "function btn_init(){read++;tell('oc_init4AA'+liked+'4BB'+good+'4BB'+read+'4BB'+share);}"
-            "function btn_good(){liked=!liked;good+=liked?1:-1;tell('oc_good4AA'+liked+'4BB'+good);}"
+            "function "
+            "btn_init(){read++;tell('oc_init4AA'+liked+'4BB'+good+'4BB'+read+'4BB'+share);}"
+            "function "
+            "btn_good(){liked=!liked;good+=liked?1:-1;tell('oc_good4AA'+liked+'4BB'+good);}"
             "function btn_share(){share++;tell('oc_share4AA'+share);}")
             .arg(a.good)
             .arg(a.read)
             .arg(a.share);
     QString body = "<p>" + QString::fromUtf8(a.abstract).toHtmlEscaped() + "</p>";
     for (int i = 0; i < 12; ++i) {
-      body += QStringLiteral("<p>第 %1 段：家电的日常保养能延长使用寿命，也让家里更安全。"
-                             "按说明书定期清洁、检查电源线和插头，发现异常及时报修。</p>")
+      body += QStringLiteral(
+                  "<p>第 %1 段：家电的日常保养能延长使用寿命，也让家里更安全。"
+                  "按说明书定期清洁、检查电源线和插头，发现异常及时报修。</p>")
                   .arg(i + 1);
     }
     return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script), 200,
@@ -792,12 +797,14 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
           "<button id='share' onclick='share()'>分享</button>");
     } else if (page == QLatin1String("subject.html")) {
       title = QStringLiteral("夏季家电保养");
-      body = QStringLiteral("<div id='user'></div>"
-                            "<a class='item' href='article_detail.html?id=25'>夏季空调省电秘诀</a>");
+      body = QStringLiteral(
+          "<div id='user'></div>"
+          "<a class='item' href='article_detail.html?id=25'>夏季空调省电秘诀</a>");
     } else if (page == QLatin1String("collection.html")) {
       title = QStringLiteral("我的收藏");
-      body = QStringLiteral("<div id='user'></div>"
-                            "<a class='item' href='article_detail.html?id=4'>电视画面设置指南</a>");
+      body = QStringLiteral(
+          "<div id='user'></div>"
+          "<a class='item' href='article_detail.html?id=4'>电视画面设置指南</a>");
     } else {
       return FakeAnswer::text("no such page", 404);
     }
