@@ -523,7 +523,7 @@ TEST_F(ServiceTab, FirstUseAlertAtTheSmallSize) {
 // The tab's banner row with two pictures served: the pictures over the placeholder, page
 // dots, the next page 5 s later; at both phone sizes.
 TEST_F(ServiceTab, TheBannerRowShowsItsPictures) {
-  const QColor colours[] = {QColor(182, 18, 26), QColor(30, 110, 200)};
+  const QColor colours[] = {QColor(40, 150, 120), QColor(30, 110, 200)};
   for (int i = 0; i < 2; ++i) {
     QImage image(640, 256, QImage::Format_RGB32);
     image.fill(colours[i]);
