@@ -610,6 +610,36 @@ def chat():
         write("fuzz_chat_stanza", "seed_%02d" % i, text)
 
 
+# ---- the ad list --------------------------------------------------------------------------
+
+def web_ads():
+    """A reply with every kind of item, cache files of both kinds, and launch archives
+    (one with a small PNG); a limit of 60000 bytes."""
+    item = lambda position, type_, **more: dict({"position": position, "type": type_,
+                                                 "start_tick": -1, "end_tick": -1}, **more)
+    urls = [{"size": "640*960", "url": "http://127.0.0.1:9/a.png"},
+            {"size": "640*1136", "url": "http://127.0.0.1:9/b.png"}]
+    oplist = [item(1, 2, urls=urls, clickable=1, action=4, args={"open": "in", "url": "http://h/n"}),
+              item(2, 3, url="http://h/d"), item(3, 2, urls=[{"size": "640*320", "url": "u"}],
+                                                  clickable=1, action=6, args={"clzName": "X"}),
+              item(3, 3, url="http://h/s"), item(4, 1, text="caption"), item(10, 1),
+              item(15, 3, url="http://h/r"), item(16, 2, urls=[{"size": "1*0"}]), item(1, 3)]
+    replies = [js({"code": 0, "oplist": oplist}), js({"code": "0", "oplist": []}),
+               js({"code": 1}), js({"code": 0, "oplist": "x"}), "{\"code\": 0, \"oplist\": ["]
+    caches = [js([o for o in oplist if o["position"] in (3, 16)]),
+              js([{"type": 2, "start_tick": 10, "end_tick": 20}, {"type": "3", "url": 5}]), "[", ""]
+    png = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC")
+    archives = [js({"startTime": -1, "endTime": -1, "clickable": 1, "weight": 1, "action": 4,
+                    "actionArgs": {"open": "out", "url": "http://h"}, "imageURL": "http://h/p.png",
+                    "image": base64.b64encode(png).decode()}),
+                js({"startTime": "1"}), js({"image": "**"}), js({})]
+    n = 0
+    for kind, texts in ((0, replies), (1, caches), (2, archives)):
+        for text in texts:
+            write("fuzz_web_ads", "seed_%02d" % n, struct.pack(">BH", kind, 60000) + text.encode())
+            n += 1
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -630,6 +660,7 @@ def main():
     link_label()
     outside_inputs()
     chat()
+    web_ads()
 
 
 if __name__ == "__main__":

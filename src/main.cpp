@@ -19,6 +19,7 @@
 #include "AppDelegate.h"
 #include "AppServices.h"
 #include "HMAppData.h"
+#include "HMLaunchVC.h"
 #include "HMMainVC.h"
 #include "HMUserData.h"
 #include "HMWXPaymentManager.h"
@@ -184,7 +185,9 @@ int main(int argc, char** argv) {
       if (openedUrl.isValid() && !openedUrl.scheme().isEmpty()) {
         save(QStringLiteral("handover"));
       } else if (!main) {
-        save(QStringLiteral("login"));
+        // A later launch may still show the launch ad.
+        save(qobject_cast<HMLaunchVC*>(window.rootViewController()) ? QStringLiteral("launch_ad")
+                                                                     : QStringLiteral("login"));
       } else {
         const QStringList names = {QStringLiteral("tab_remote"), QStringLiteral("tab_service"),
                                    QStringLiteral("tab_mine")};

@@ -120,7 +120,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
         [this](bool available, const std::optional<HMLaunchModel>& model) {
           if (available && model) {
             auto* launch = new HMLaunchVC(*model);
-            launch->setDelegate(this);
+            launch->setDelegate(static_cast<HMLaunchVCDelegate*>(this));
             platform::ui::Window::shared().setRootViewController(launch);
           } else {
             initControllers();
@@ -151,7 +151,15 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
   return true;
 }
 
-void AppDelegate::initAdPosition() { HMAdHandler::sharedInstance().requestAdDataWithBlock([] {}); }
+void AppDelegate::initAdPosition() {
+  HMAdHandler::sharedInstance().requestAdDataWithBlock([](qint64) {});
+}
+
+platform::ui::ViewController* AppDelegate::buyAccessoryPageForLaunch() {
+  auto* page = new HMBuyAccessoryVC;
+  page->setDelegate(static_cast<HMBuyAccessoryVCDelegate*>(this));
+  return page;
+}
 
 void AppDelegate::initServerLayout() {
   HMServerHandler::sharedInstance().requestServerDataWithBlock([](auto&&...) {});

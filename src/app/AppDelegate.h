@@ -73,6 +73,7 @@ class AppDelegate : public QObject,
   void showMainVCFromLaunch() override { initControllers(); }
   void showMainVCFromIndicator() { initControllers(); }
   void showMainVCBuyAccessory() override { initControllers(); }
+  platform::ui::ViewController* buyAccessoryPageForLaunch() override;
   void showMainVCNotifyDetail() override { initControllers(); }
   void reDrawAllUIForLanguage(const QString& identifier);
   void checkVersion();

@@ -1,5 +1,8 @@
 #include "AppServices.h"
 
+#include "HMAdHandler.h"
+#include "HMRoqHomeBanner.h"
+
 #include "ACLanguageUtil.h"
 #include "AppDelegate.h"
 #include "HMAppData.h"
@@ -151,6 +154,14 @@ void buildServices(platform::core::AppContext& c) {
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
+  // The TV-assistant home's banner shows the ad list's catalogue banners.
+  HMRoqBannerSource::shared().setProvider([] {
+    QList<QJsonObject> items;
+    for (const HMBannerObj& record : HMAdHandler::sharedInstance().getRoqStorageData()) {
+      items << record.bannerItem();
+    }
+    return items;
+  });
 
   // The shell: the application delegate runs the launch.
   c.service<AppDelegate>();

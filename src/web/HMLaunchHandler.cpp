@@ -1,22 +1,80 @@
 #include "HMLaunchHandler.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "HMIRSharedFunction.h"
 #include "platform/core/AppContext.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 
 HMLaunchHandler& HMLaunchHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMLaunchHandler>();
 }
 
+int HMLaunchHandler::maxLaunchAds() {
+  return int(std::clamp<qint64>(
+      platform::core::Settings::shared().integer(QStringLiteral("ads.maxLaunchAds"), 5), 0, 1000));
+}
+
+void HMLaunchHandler::saveLaunchArrayToUserDefault(const QList<HMLaunchModel>& models) {
+  QVariantList archives;
+  for (const HMLaunchModel& m : models) {
+    if (archives.size() >= maxLaunchAds()) {
+      platform::core::Log::warn(
+          QStringLiteral("ads"),
+          QStringLiteral("%1 launch ads kept of %2").arg(archives.size()).arg(models.size()));
+      break;
+    }
+    archives << m.archivedData();
+  }
+  auto& prefs = platform::core::Preferences::standard();
+  if (!prefs.setObject(kLaunchInfoKey, archives)) {
+    // Too much for the store: the old ads must not stay behind as if they were new.
+    prefs.setObject(kLaunchInfoKey, QVariantList());
+  }
+}
+
 void HMLaunchHandler::getAvailableLaunchModelWithBlock(const Block& block) const {
   if (!block) return;
-  const qint64 now = platform::core::clock().nowSeconds();
-  QList<HMLaunchModel> due;
-  for (const HMLaunchModel& m : models_) {
-    if (m.start_tick <= now && now <= m.end_tick) due << m;
-  }
-  if (due.isEmpty()) {
+  const QVariant stored = platform::core::Preferences::standard().objectForKey(kLaunchInfoKey);
+  if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList) {
     block(false, std::nullopt);
     return;
   }
-  block(true, due.at(int(platform::core::Random::shared().uniform(quint32(due.size())))));
+  const QVariantList archives = stored.toList();
+  QList<HMLaunchModel> candidates;
+  int read = 0;
+  for (const QVariant& entry : archives) {
+    if (++read > maxLaunchAds()) break;
+    if (entry.typeId() != QMetaType::QByteArray) continue;
+    std::optional<HMLaunchModel> model = HMLaunchModel::unarchive(entry.toByteArray());
+    const qint64 now = HMIRSharedFunction::getCurrentTimeSince1970();
+    if (!model || model->image.isNull()) continue;
+    const qint64 start = model->startTime.value_or(0);
+    const qint64 end = model->endTime.value_or(0);
+    if ((start <= now && now < end) || (start == -1 && end == -1)) candidates << *model;
+  }
+  if (candidates.isEmpty()) {
+    block(false, std::nullopt);
+    return;
+  }
+  const auto pick = platform::core::Random::shared().next() % quint32(candidates.size());
+  block(true, candidates.at(int(pick)));
+}
+
+QString HMLaunchHandler::launchInfoDirectory() const {
+  const QString dir = platform::core::paths::documents() + QStringLiteral("/LaunchInfo");
+  const QFileInfo info(dir);
+  if (info.exists() && !info.isDir()) QFile::remove(dir);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void HMLaunchHandler::deleteLaunchInfoDirectory() const {
+  QDir(platform::core::paths::documents() + QStringLiteral("/LaunchInfo")).removeRecursively();
 }

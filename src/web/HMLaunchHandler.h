@@ -1,33 +1,41 @@
 #pragma once
-// The launch ads stored on this device and the choice of one at launch. STAND-IN until
-// the launch-picture module is built: the ads are kept in memory (setLaunchModels); the
-// launch-picture download does not fill them yet. A service of the application context.
+// The launch ads kept on this device: the ad list stores them (saveLaunchArrayToUserDefault),
+// and a launch picks one to show (getAvailableLaunchModelWithBlock). They live in the
+// preference "USERDEFAULT_LAUNCH_INFO_DATA", a list of archives (HMLaunchModel) in the ad
+// list's order, at most "ads.maxLaunchAds" of them (the preferences file has a size
+// limit). A service of the application context; any thread.
 
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-struct HMLaunchModel {
-  QString img_url;
-  QString web_url;
-  qint64 start_tick = 0;  // seconds since 1970, both ends shown
-  qint64 end_tick = 0;
-  qint64 duration = 3;    // seconds on screen
-};
+#include "HMLaunchModel.h"
 
 class HMLaunchHandler {
  public:
+  static inline const QString kLaunchInfoKey = QStringLiteral("USERDEFAULT_LAUNCH_INFO_DATA");
+
   static HMLaunchHandler& sharedInstance();
 
+  // Replaces the stored ads with `models` (an empty list stores an empty list).
+  void saveLaunchArrayToUserDefault(const QList<HMLaunchModel>& models);
+
   using Block = std::function<void(bool available, const std::optional<HMLaunchModel>& model)>;
-  // Calls `block` at once: YES with one stored ad, picked at random among those whose
-  // window holds now, or NO and none.
+  // Calls `block` once, at once: YES with a stored ad that has a picture and whose window
+  // holds now (start <= now < end, or both -1), picked uniformly at random; else NO.
+  // Archives that do not decode are skipped.
   void getAvailableLaunchModelWithBlock(const Block& block) const;
 
-  void setLaunchModels(const QList<HMLaunchModel>& models) { models_ = models; }
-  QList<HMLaunchModel> launchModels() const { return models_; }
+  // Documents/LaunchInfo, made when missing or not a folder; and its removal.
+  QString launchInfoDirectory() const;
+  void deleteLaunchInfoDirectory() const;
+
+  // Made empty and not used further.
+  const QList<HMLaunchModel>& launchArray() const { return launchArray_; }
+
+  static int maxLaunchAds();
 
  private:
-  QList<HMLaunchModel> models_;
+  QList<HMLaunchModel> launchArray_;
 };

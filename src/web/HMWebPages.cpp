@@ -1,6 +1,8 @@
 #include "HMWebPages.h"
 
 #include "HMMomentsVC.h"
+#include "platform/web/WebView.h"
+
 #include "HMPageRegistry.h"
 #include "HMPlugInAdAction.h"
 #include "HMWebAdVC.h"
@@ -25,6 +27,13 @@ void registerPages() {
          HMPageRegistry::ScriptCallback callback) {
         HMPlugInAdAction(host).onAdActionWithId_args_jsCallBack(actionId, args,
                                                                 std::move(callback));
+      });
+  // The banners' "web" pages (HMSevAdView lives below the browser engine).
+  HMPageRegistry::sharedInstance().setBannerWebPageMaker(
+      [](const QUrl& url, QWidget* parent) -> QWidget* {
+        auto* page = new platform::web::WebView(parent);
+        page->loadRequest(url);
+        return page;
       });
 }
 

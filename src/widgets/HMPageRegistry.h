@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 
 #include "platform/ui/ViewController.h"
@@ -88,6 +89,14 @@ class HMPageRegistry {
   bool runAdAction_callback(platform::ui::ViewController* host, qint64 actionId,
                             const QJsonValue& args, ScriptCallback callback) const;
 
+  // The small web page of a banner's "web" item (HMSevAdView): made by the web module,
+  // which links the browser engine. None without a maker.
+  using BannerWebPageMaker = std::function<QWidget*(const QUrl& url, QWidget* parent)>;
+  void setBannerWebPageMaker(BannerWebPageMaker maker) { bannerWebMaker_ = std::move(maker); }
+  QWidget* bannerWebPage(const QUrl& url, QWidget* parent) const {
+    return bannerWebMaker_ ? bannerWebMaker_(url, parent) : nullptr;
+  }
+
  private:
   struct Entry {
     PageMaker maker;
@@ -99,4 +108,5 @@ class HMPageRegistry {
   QMap<qint64, CallbackPageMaker> callbackPages_;
   AdActionRunner runner_;
   AdActionCallbackRunner callbackRunner_;
+  BannerWebPageMaker bannerWebMaker_;
 };

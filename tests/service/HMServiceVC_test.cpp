@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "../platform/ui/UiTestSupport.h"
 #include "ACLanguageUtil.h"
 #include "HMAppData.h"
@@ -515,4 +518,43 @@ TEST_F(ServiceTab, ScreenshotsWhileLocatingInEnglish) {
 TEST_F(ServiceTab, FirstUseAlertAtTheSmallSize) {
   ASSERT_EQ(openForFirstUse(std::nullopt, "320x568").size(), 1);
   drv::screenshot("service_first_use_alert_320x568");
+}
+
+// The tab's banner row with two pictures served: the pictures over the placeholder, page
+// dots, the next page 5 s later; at both phone sizes.
+TEST_F(ServiceTab, TheBannerRowShowsItsPictures) {
+  const QColor colours[] = {QColor(40, 150, 120), QColor(30, 110, 200)};
+  for (int i = 0; i < 2; ++i) {
+    QImage image(640, 256, QImage::Format_RGB32);
+    image.fill(colours[i]);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    fake.on(QString("/banner/%1.png").arg(i), FakeAnswer::text(png, 200, "image/png"));
+  }
+  QJsonArray banner;
+  for (int i = 0; i < 2; ++i) {
+    banner << QJsonObject{{"type", "pic"},
+                          {"url", fake.baseUrl() + QString("/banner/%1.png").arg(i)},
+                          {"clickable", 1},
+                          {"size", "2*5"},
+                          {"action", QJsonObject{{"target", 6}, {"args", QJsonObject{{"clzName", "HMRoqHomeVC"}}}}}};
+  }
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    open(document(3, {row("QXBanner", banner), kGridBetween[0]}), profile);
+    HMSevAdView* ad = screen->adView();
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->height(), window->rootWidget()->width() * 2 / 5);
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      drv::processEvents();
+      return ad->grab().toImage().pixelColor(10, 10) == colours[0];
+    }));
+    EXPECT_TRUE(ad->pageControl()->isVisible());
+    drv::screenshot("service_tab_banner_" + profile);
+    drv::advance(HMSevAdView::kBannerIntervalMs + 400);
+    EXPECT_EQ(ad->currentPage(), 1);
+    window.reset();
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -12,6 +14,7 @@
 #include "ContentServicesFake.h"
 #include "HMFile.h"
 #include "HMPageRegistry.h"
+#include "HMRoqHomeBanner.h"
 #include "HMRoqHomeHandler.h"
 #include "HMRoqHomeListView.h"
 #include "HMRoqHomeVC.h"
@@ -19,6 +22,7 @@
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
 #include "HMRoqRButton.h"
+#include "HMSevAdView.h"
 #include "TestSupport.h"
 #include "ZEVCurState.h"
 #include "ZEVMediaCollectionCell.h"
@@ -340,4 +344,49 @@ TEST(CatalogueScreens, Screenshots) {
     drv::advance(2000);
     drv::screenshot("tv_catalogue_empty_" + profile);
   }
+}
+
+// The home's top banner shows what the shell's provider gives (the ad list's catalogue
+// banners); without items the row has no height.
+TEST(HMRoqHomeVC, TheTopBannerShowsTheProvidersItems) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Screens s(profile);
+    QImage picture(640, 320, QImage::Format_RGB32);
+    picture.fill(QColor(30, 110, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    s.fake.on("/ad/tv-1.png", FakeAnswer::text(png, 200, "image/png"));
+    const QString url = s.fake.baseUrl() + "/ad/tv-1.png";
+    int asked = 0;
+    HMRoqBannerSource::shared().setProvider([&] {
+      ++asked;
+      return QList<QJsonObject>{
+          QJsonObject{{"type", "pic"}, {"url", url}, {"clickable", 1}, {"size", "320*640"},
+                      {"action", QJsonObject{{"target", 4}, {"args", QJsonObject()}}}},
+          QJsonObject{{"type", "pic"}, {"url", url}, {"clickable", 1}, {"size", "320*640"}}};
+    });
+    auto* home = qobject_cast<HMRoqHomeVC*>(s.open("HMRoqHomeVC"));
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitUntil([&] { return home->datas().size() == 4; }));
+    auto* banner = home->view()->findChild<HMSevAdView*>();
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->height(), s.window->rootWidget()->width() / 2);
+    ASSERT_TRUE(waitUntil([&] { return s.fake.count("/ad/tv-1.png") > 0; }));
+    drv::advance(600);
+    ASSERT_TRUE(waitUntil([&] {
+      drv::processEvents();
+      const QImage shot = banner->grab().toImage();
+      return shot.pixelColor(10, 10) == QColor(30, 110, 200);
+    }));
+    drv::screenshot("tv_home_banner_" + profile);
+    EXPECT_EQ(asked, 1) << "read once, when the list first needs it";
+  }
+  Screens s;
+  HMRoqBannerSource::shared().setProvider({});
+  auto* home = qobject_cast<HMRoqHomeVC*>(s.open("HMRoqHomeVC"));
+  ASSERT_TRUE(home);
+  EXPECT_FALSE(home->view()->findChild<HMSevAdView*>());
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "AdServicesFake.h"
 #include "ContentServicesFake.h"
 #include "platform/core/Settings.h"
 
@@ -623,6 +624,42 @@ void serve(hc::fakes::WebServicesFake& fake) {
                                   "'></video><p>A film of the local stand-in.</p>"),
         200, "text/html; charset=utf-8");
   });
+  serveAds(fake);
+}
+
+QByteArray adPicturePng(const QString& name, QSize size) {
+  QImage image = gradientImage(name, size.width(), size.height());
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool launch = name.startsWith(QStringLiteral("launch"));
+  QFont f(QStringLiteral("Noto Sans CJK SC"));
+  f.setPixelSize(launch ? 72 : 48);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  const QString title = launch ? QStringLiteral("家电伴侣\n新品上市")
+                        : name.startsWith(QStringLiteral("tv")) ? QStringLiteral("电视助手 · 精选影视")
+                                                                : QStringLiteral("上门服务 · 立减 20 元");
+  p.drawText(QRectF(0, 0, size.width(), size.height() * (launch ? 0.8 : 1.0)),
+             Qt::AlignCenter | Qt::TextWordWrap, title);
+  f.setPixelSize(launch ? 32 : 24);
+  f.setBold(false);
+  p.setFont(f);
+  p.drawText(QRectF(0, size.height() - (launch ? 260 : 60), size.width(), 40), Qt::AlignCenter,
+             name);
+  p.end();
+  return pngOf(image);
+}
+
+void serveAds(hc::fakes::WebServicesFake& fake) {
+  using hc::fakes::AdServicesFake;
+  QMap<QString, QByteArray> pictures;
+  const QMap<QString, QSize> sizes = AdServicesFake::samplePictureSizes();
+  for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+    pictures.insert(it.key(), adPicturePng(it.key(), it.value()));
+  }
+  AdServicesFake::servePictures(fake, pictures);
+  AdServicesFake::serve(fake, AdServicesFake::sampleReply(fake.baseUrl()));
 }
 
 // ---- The community

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 
 #include "WebServicesFake.h"
@@ -49,6 +50,10 @@ void serveManuals(hc::fakes::WebServicesFake& fake);
 // (home, article, topic and collection pages, asking for the user's data and sharing
 // through "tessaly4AA…" addresses; the home page opens the article list).
 void serveCommunity(hc::fakes::WebServicesFake& fake);
+// A picture of the ad list's samples (a launch ad or a banner) of `size` pixels.
+QByteArray adPicturePng(const QString& name, QSize size);
+// The ad list (AdServicesFake::sampleReply) with its pictures and pages under "/ad/".
+void serveAds(hc::fakes::WebServicesFake& fake);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`.

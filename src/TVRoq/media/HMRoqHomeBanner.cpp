@@ -2,6 +2,6 @@
 
 #include "platform/core/AppContext.h"
 
-HMRoqBannerStorage& HMRoqBannerStorage::shared() {
-  return platform::core::AppContext::current().service<HMRoqBannerStorage>();
+HMRoqBannerSource& HMRoqBannerSource::shared() {
+  return platform::core::AppContext::current().service<HMRoqBannerSource>();
 }

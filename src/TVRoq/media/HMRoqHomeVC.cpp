@@ -4,6 +4,7 @@
 #include "HMEdgeFollower.h"
 #include "HMPageRegistry.h"
 #include "HMRoqHomeBanner.h"
+#include "HMSevAdView.h"
 #include "HMRoqHomeHandler.h"
 #include "HMRoqHomeListView.h"
 #include "HMRoqHomeSearchView.h"
@@ -124,7 +125,7 @@ const QList<HMRoqHomeCategoryModel>& HMRoqHomeVC::datas() {
 
 const QList<QJsonObject>& HMRoqHomeVC::adDatas() {
   if (!adDatasRead_) {
-    adDatas_ = HMRoqBannerStorage::shared().getRoqStorageData();
+    adDatas_ = HMRoqBannerSource::shared().getRoqStorageData();
     adDatasRead_ = true;
   }
   return adDatas_;

@@ -1,0 +1,65 @@
+// The launch ad at start-up: shown from the stored ads on a later launch, never on a new
+// install or the first launch after an upgrade; its end builds the main screen.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "AppTestSupport.h"
+#include "HMLaunchHandler.h"
+#include "HMLaunchVC.h"
+#include "platform/core/Preferences.h"
+#include "platform/ui/SlideMenu.h"
+#include "ui/TestDriver.h"
+
+namespace drv = platform::ui::testing;
+
+namespace {
+
+void storeLaunchAd() {
+  QImage image(64, 112, QImage::Format_RGB32);
+  image.fill(QColor(182, 18, 26));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  HMLaunchModel ad;
+  ad.startTime = -1;
+  ad.endTime = -1;
+  ad.clickable = 1;
+  ASSERT_TRUE(ad.setImageWithData(png));
+  HMLaunchHandler::sharedInstance().saveLaunchArrayToUserDefault({ad});
+}
+
+}  // namespace
+
+TEST(AppDelegate, ALaterLaunchShowsTheStoredLaunchAdThenTheMainScreen) {
+  apptest::Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  storeLaunchAd();
+  app.start();
+  auto* launch = qobject_cast<HMLaunchVC*>(app.root());
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), nullptr);
+  drv::advance(HMLaunchVC::kAutoEnterMs);
+  ASSERT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
+  EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
+}
+
+// A stored ad and a signed-in user, launched after `lastRun` (none: a new install).
+void expectNoLaunchAdAfter(const char* lastRun) {
+  apptest::Launch app;
+  if (lastRun) {
+    platform::core::Preferences::standard().setString("USERDEFAULT_APP_LAST_RUN_VERSION", lastRun);
+  }
+  apptest::seedUser();
+  storeLaunchAd();
+  app.start();
+  EXPECT_TRUE(app.root());
+  EXPECT_FALSE(qobject_cast<HMLaunchVC*>(app.root()));
+}
+
+TEST(AppDelegate, NoLaunchAdOnANewInstall) { expectNoLaunchAdAfter(nullptr); }
+TEST(AppDelegate, NoLaunchAdOnTheFirstLaunchAfterAnUpgrade) { expectNoLaunchAdAfter("1"); }

@@ -1,0 +1,56 @@
+#pragma once
+// The ad list's tests: pictures made here and served by the web-services fake with the
+// fixture replies (AdServicesFake), and a wait for a request's answer to be handled.
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include "AdServicesFake.h"
+#include "TestSupport.h"
+#include "WebServicesFake.h"
+#include "platform/core/Dispatch.h"
+#include "platform/net/HttpClient.h"
+
+namespace hc::test {
+
+// A PNG of `size` in a colour of its own with `label` written on it.
+inline QByteArray adPicture(QSize size, const QColor& colour, const QString& label = {}) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  if (!label.isEmpty()) {
+    QPainter p(&image);
+    QFont f;
+    f.setPixelSize(size.height() / 6);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(image.rect(), Qt::AlignCenter, label);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The sample reply's pictures, each in a colour of its own.
+inline QMap<QString, QByteArray> sampleAdPictures() {
+  QMap<QString, QByteArray> out;
+  const QMap<QString, QSize> sizes = hc::fakes::AdServicesFake::samplePictureSizes();
+  int hue = 0;
+  for (auto it = sizes.begin(); it != sizes.end(); ++it, hue += 47) {
+    out.insert(it.key(), adPicture(it.value(), QColor::fromHsv(hue % 360, 200, 180), it.key()));
+  }
+  return out;
+}
+
+// Waits until no request is in flight and the answers' handlers have run.
+inline bool settleRequests() {
+  const bool idle = waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
+  platform::core::waitForBackgroundWork();
+  processEvents();
+  return idle;
+}
+
+}  // namespace hc::test

@@ -1,0 +1,358 @@
+// The ad list: the request, the pass over a reply into the launch ads, the web dialogs,
+// the banners, the captions, the red packet and the two banner caches, the replies that
+// change nothing, and reading the caches back.
+
+#include "HMAdHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <atomic>
+#include <mutex>
+
+#include "AdTestSupport.h"
+#include "HMFile.h"
+#include "HMHttpAd.h"
+#include "HMIRSharedFunction.h"
+#include "HMLaunchHandler.h"
+#include "HMRedPacketHandler.h"
+#include "HMServiceData.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+
+using hc::fakes::AdServicesFake;
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+
+namespace {
+
+// The ad list against the fake, with the block's calls and the web-dialog posts counted.
+struct AdStage {
+  AdStage() {
+    fake.useForAllServers();
+    AdServicesFake::servePictures(fake, hc::test::sampleAdPictures());
+    observation = platform::core::NotificationCenter::defaultCenter().observe(
+        QStringLiteral("NOTIFICATION_LUCK_DRAW_SHOW"),
+        [this](const platform::core::Notification& n) { posts << n.object; });
+  }
+  // Sends the request with `reply` served and waits until it is handled.
+  void request(const FakeAnswer& reply) {
+    fake.on("/advertoper/get", reply);
+    HMAdHandler::sharedInstance().requestAdDataWithBlock([this](qint64 v) {
+      std::lock_guard lock(mutex);
+      blockValues << v;
+    });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/advertoper/get") > requests; }));
+    ++requests;
+    ASSERT_TRUE(hc::test::settleRequests());
+  }
+  void request(const QJsonObject& reply) { request(FakeAnswer::json(reply)); }
+  QList<qint64> blocks() {
+    std::lock_guard lock(mutex);
+    return blockValues;
+  }
+  static std::optional<QString> cache(const QString& dir, const QString& file) {
+    return HMFile::sharedInstance().readCacheMessageDirectory_fileName(dir, file);
+  }
+  static bool launchAdDue() {
+    bool due = false;
+    HMLaunchHandler::sharedInstance().getAvailableLaunchModelWithBlock(
+        [&](bool available, const auto&) { due = available; });
+    return due;
+  }
+  static int storedLaunchAds() {
+    return int(platform::core::Preferences::standard()
+                   .arrayForKey(HMLaunchHandler::kLaunchInfoKey)
+                   .size());
+  }
+
+  WebServicesFake fake;
+  platform::core::Observation observation;
+  QVariantList posts;
+  std::mutex mutex;
+  QList<qint64> blockValues;
+  int requests = 0;
+};
+
+qint64 now() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
+
+}  // namespace
+
+TEST(HMHttpAd, PostsTheDeviceFactsToTheAdOperationServer) {
+  AdStage s;
+  s.request(AdServicesFake::reply({}));
+  const auto r = s.fake.last("/advertoper/get");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->method, "POST");
+  EXPECT_EQ(r->queryKeys(), QStringList({"appkey", "rd"}));
+  EXPECT_EQ(r->query("appkey"), platform::core::Settings::shared().string("keys.appKey"));
+  EXPECT_EQ(r->query("rd"), QString::number(now()));
+  const auto& device = platform::core::DeviceInfo::shared();
+  const QJsonObject body = r->json();
+  EXPECT_EQ(body, (QJsonObject{{"vuid", HMIRSharedFunction::getUUIDString()},
+                               {"version_name", HMIRSharedFunction::getCurrentVersion()},
+                               {"version_code", 28},
+                               {"channel", "App Store"},
+                               {"model", HMIRSharedFunction::getMachine()},
+                               {"os", device.systemName() + "-" + device.systemVersion()}}));
+  EXPECT_TRUE(r->body.contains("\n")) << "pretty-printed";
+}
+
+TEST(HMAdHandler, AReplyFillsLaunchAdsDialogsBannersCaptionsRedPacketAndCaches) {
+  AdStage s;
+  QJsonObject reply = AdServicesFake::sampleReply(s.fake.baseUrl());
+  QJsonArray oplist = reply.value("oplist").toArray();
+  oplist.append(AdServicesFake::item(15, 3, {{"url", s.fake.baseUrl() + "/ad/redpacket.html"}}));
+  reply.insert("oplist", oplist);
+  s.request(reply);
+  EXPECT_EQ(s.blocks(), QList<qint64>({0}));
+
+  // The 667-pt screen's launch picture was fetched before the ad was stored.
+  EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 1);
+  EXPECT_EQ(s.fake.count("/ad/launch-640x960.png"), 0);
+  std::optional<HMLaunchModel> shown;
+  HMLaunchHandler::sharedInstance().getAvailableLaunchModelWithBlock(
+      [&](bool, const std::optional<HMLaunchModel>& m) { shown = m; });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->image.size(), QSize(640, 1136));
+  EXPECT_EQ(shown->action, 4);
+  EXPECT_EQ(shown->actionArgs.value("open"), "in");
+
+  // One web dialog, posted once with its record.
+  auto& data = HMServiceData::sharedInstance();
+  ASSERT_EQ(data.arrayWeb().size(), 1);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.posts.size() == 1; }));
+  const HMBannerObj dialog = s.posts.first().value<HMBannerObj>();
+  EXPECT_EQ(dialog.type, 3);
+  EXPECT_EQ(dialog.web_url, s.fake.baseUrl() + "/ad/dialog.html");
+  // Service and catalogue banners: pictures and pages, in the reply's order.
+  QList<qint64> types;
+  for (const QVariant& v : data.arrayBanner()) types << v.value<HMBannerObj>().type;
+  EXPECT_EQ(types, QList<qint64>({2, 2, 3, 2, 2, 2}));
+
+  EXPECT_EQ(data.dynJifen(), QString::fromUtf8("赚积分"));
+  EXPECT_EQ(data.dynLeftLogin(), QString::fromUtf8("登录后享更多服务"));
+  EXPECT_EQ(data.dynBaoxiu(), QString::fromUtf8("电子保修卡"));
+  EXPECT_EQ(HMRedPacketHandler::hm_redpacketUrl(), s.fake.baseUrl() + "/ad/redpacket.html");
+
+  // The caches hold the raw items of their positions, pretty-printed.
+  QJsonArray service, roq;
+  for (const QJsonValue& v : reply.value("oplist").toArray()) {
+    const int position = v.toObject().value("position").toInt();
+    if (position == 3) service << v;
+    if (position == 16) roq << v;
+  }
+  const auto serviceText = s.cache("ad_banner", "ad_banner.json");
+  ASSERT_TRUE(serviceText);
+  EXPECT_EQ(QJsonDocument::fromJson(serviceText->toUtf8()).array(), service);
+  EXPECT_TRUE(serviceText->contains("\n    "));
+  const auto roqText = s.cache("roq_ad_banner", "roq_ad_banner.json");
+  ASSERT_TRUE(roqText);
+  EXPECT_EQ(QJsonDocument::fromJson(roqText->toUtf8()).array(), roq);
+  EXPECT_EQ(HMAdHandler::sharedInstance().getStorageData().size(), 3);
+  EXPECT_EQ(HMAdHandler::sharedInstance().getRoqStorageData().size(), 3);
+}
+
+TEST(HMAdHandler, TheScreenHeightPicksTheLaunchPicture) {
+  const QJsonArray both{AdServicesFake::picture("640*960", "http://h/960"),
+                        AdServicesFake::picture("640*1136", "http://h/1136"),
+                        AdServicesFake::picture("640*960", "http://h/960b")};
+  const QJsonArray tallOnly{AdServicesFake::picture("640*1136", "http://h/1136")};
+  struct Case {
+    double height;
+    QJsonArray urls;
+    QString expected;
+  } cases[] = {
+      {480, both, "http://h/960b"},  // the last counting entry wins
+      {480, tallOnly, QString()},    // nothing counts: no picture
+      {567.5, both, "http://h/960b"}, {568, both, "http://h/1136"}, {667, both, "http://h/1136"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    const auto pass = HMAdHandler::distribute(
+        {AdServicesFake::item(1, 2, {{"urls", c.urls}, {"clickable", 1}})}, c.height, 100);
+    ASSERT_EQ(pass.launch.size(), 1);
+    EXPECT_EQ(pass.launch.first().imageURL, c.expected);
+  }
+
+  // Through the pass on a 480-pt screen an ad offering only the tall picture is stored
+  // without one, so it is never shown.
+  platform::core::DeviceInfo::shared().setProfile(
+      *platform::core::DeviceInfo::profileNamed("320x480"));
+  AdStage s;
+  s.request(AdServicesFake::reply({AdServicesFake::item(
+      1, 2,
+      {{"urls", QJsonArray{AdServicesFake::picture(
+                    "640*1136", s.fake.baseUrl() + "/ad/launch-640x1136.png")}}})}));
+  EXPECT_EQ(AdStage::storedLaunchAds(), 1);
+  EXPECT_FALSE(AdStage::launchAdDue());
+  EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 0);
+}
+
+TEST(HMAdHandler, RepliesThatAreNotUsableChangeNothing) {
+  AdStage s;
+  s.request(AdServicesFake::sampleReply(s.fake.baseUrl()));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.posts.size() == 1; }));
+  const auto serviceBefore = s.cache("ad_banner", "ad_banner.json");
+  const auto roqBefore = s.cache("roq_ad_banner", "roq_ad_banner.json");
+  const QVariant launchBefore =
+      platform::core::Preferences::standard().objectForKey(HMLaunchHandler::kLaunchInfoKey);
+  const int webBefore = int(HMServiceData::sharedInstance().arrayWeb().size());
+
+  struct Case {
+    const char* name;
+    FakeAnswer answer;
+  } cases[] = {
+      {"transport error", FakeAnswer::dropped()},
+      {"status 500", FakeAnswer::json(AdServicesFake::sampleReply(s.fake.baseUrl()), 500)},
+      {"code 1", FakeAnswer::json(QJsonObject{{"code", 1}, {"oplist", QJsonArray()}})},
+      {"no oplist", FakeAnswer::json(QJsonObject{{"code", 0}})},
+      {"oplist not a list", FakeAnswer::json(QJsonObject{{"code", 0}, {"oplist", "x"}})},
+      {"not JSON", FakeAnswer::text("{\"code\": 0, \"oplist\": [")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.request(c.answer);
+    EXPECT_EQ(s.blocks(), QList<qint64>({0})) << "the block ran only for the first reply";
+    EXPECT_EQ(s.cache("ad_banner", "ad_banner.json"), serviceBefore);
+    EXPECT_EQ(s.cache("roq_ad_banner", "roq_ad_banner.json"), roqBefore);
+    EXPECT_EQ(platform::core::Preferences::standard().objectForKey(HMLaunchHandler::kLaunchInfoKey),
+              launchBefore);
+    EXPECT_EQ(HMServiceData::sharedInstance().arrayWeb().size(), webBefore);
+  }
+  hc::test::processEvents();
+  EXPECT_EQ(s.posts.size(), 1);
+}
+
+TEST(HMAdHandler, AnEmptyListEmptiesCachesAndLaunchAdsAndPostsOnlyKeptDialogs) {
+  AdStage s;
+  // First: launch ad, service and catalogue banners, no dialog.
+  QJsonArray oplist;
+  for (const QJsonValue& v :
+       AdServicesFake::sampleReply(s.fake.baseUrl()).value("oplist").toArray()) {
+    if (v.toObject().value("position").toInt() != 2) oplist << v;
+  }
+  s.request(AdServicesFake::reply(oplist));
+  ASSERT_EQ(AdStage::storedLaunchAds(), 1);
+  s.request(AdServicesFake::reply({}));
+  EXPECT_EQ(s.blocks(), QList<qint64>({0, 0}));
+  EXPECT_EQ(AdStage::storedLaunchAds(), 0);
+  EXPECT_TRUE(
+      platform::core::Preferences::standard().hasStoredValue(HMLaunchHandler::kLaunchInfoKey));
+  EXPECT_EQ(s.cache("ad_banner", "ad_banner.json")->trimmed(), "[\n]");
+  EXPECT_TRUE(HMAdHandler::sharedInstance().getStorageData().isEmpty());
+  EXPECT_TRUE(HMAdHandler::sharedInstance().getRoqStorageData().isEmpty());
+  hc::test::processEvents();
+  EXPECT_TRUE(s.posts.isEmpty());
+
+  // A position-1 item of type 3 is no launch ad; a dialog held from before is posted
+  // again with an empty list.
+  s.request(AdServicesFake::reply({AdServicesFake::item(2, 3, {{"url", "http://h/d"}})}));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.posts.size() == 1; }));
+  s.request(AdServicesFake::reply({AdServicesFake::item(1, 3, {{"url", "http://h/launch"}})}));
+  EXPECT_EQ(AdStage::storedLaunchAds(), 0);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.posts.size() == 2; }));
+  EXPECT_EQ(s.posts.last().value<HMBannerObj>().web_url, "http://h/d");
+}
+
+TEST(HMAdHandler, CachesReadBackByTypeAndWindow) {
+  const double t = 1717200000;
+  const QJsonObject pic{{"type", 2},
+                        {"urls", QJsonArray{AdServicesFake::picture("640*320", "u")}},
+                        {"clickable", 1},
+                        {"action", 4},
+                        {"args", QJsonObject{{"url", "a"}}},
+                        {"weight", 3}};
+  const auto with = [](QJsonObject o, qint64 start, qint64 end) {
+    o.insert("start_tick", start);
+    o.insert("end_tick", end);
+    return o;
+  };
+  struct Case {
+    const char* name;
+    QJsonObject item;
+    int records;
+  } cases[] = {
+      {"text item", QJsonObject{{"type", 1}, {"text", "x"}, {"start_tick", -1}, {"end_tick", -1}},
+       0},
+      {"ended a second ago", with(pic, qint64(t) - 100, qint64(t) - 1), 0},
+      {"ends now", with(pic, qint64(t) - 100, qint64(t)), 1},
+      {"starts in a second", with(pic, qint64(t) + 1, qint64(t) + 100), 0},
+      {"always", with(pic, -1, -1), 1},
+      {"only one end open", with(pic, -1, qint64(t) - 1), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{c.item}).toJson());
+    EXPECT_EQ(HMAdHandler::recordsFromCacheText(text, t).size(), c.records);
+  }
+  const auto kept = HMAdHandler::recordsFromCacheText(
+      QString::fromUtf8(QJsonDocument(QJsonArray{with(pic, -1, -1)}).toJson()), t);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].clickable, 1);
+  EXPECT_EQ(kept[0].action, 4);
+  EXPECT_EQ(kept[0].weight, 3);
+  EXPECT_EQ(kept[0].args, QJsonObject({{"url", "a"}}));
+
+  // A page reads back without its window, whatever the file says.
+  const QJsonObject page{
+      {"type", 3}, {"url", "http://h/p"}, {"start_tick", 5}, {"end_tick", 6}, {"weight", 2}};
+  const auto pages = HMAdHandler::recordsFromCacheText(
+      QString::fromUtf8(QJsonDocument(QJsonArray{page}).toJson()), t);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(pages[0].start_tick, -1);
+  EXPECT_EQ(pages[0].end_tick, -1);
+  EXPECT_EQ(pages[0].web_url, "http://h/p");
+  EXPECT_EQ(pages[0].clickable, -1);
+
+  // Unreadable or missing files read as nothing.
+  for (const QString& bad : {QString("not json"), QString("{}"), QString()}) {
+    EXPECT_TRUE(HMAdHandler::recordsFromCacheText(bad, t).isEmpty());
+  }
+  EXPECT_TRUE(HMAdHandler::sharedInstance().getStorageData().isEmpty());
+}
+
+TEST(HMBannerObj, RecordsBecomeBannerItems) {
+  const QJsonObject args{{"url", "http://h/a"}, {"open", "in"}};
+  const auto pic = [&](const QJsonArray& urls) {
+    return HMBannerObj::
+        initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
+            2, urls, QString(), 1, 4, args, -1, -1, 0);
+  };
+  const QJsonObject action{{"target", 4}, {"args", args}};
+  struct Case {
+    const char* name;
+    HMBannerObj record;
+    QJsonObject item;
+  } cases[] = {
+      {"picture",
+       pic({AdServicesFake::picture("640*320", "http://h/1"),
+            AdServicesFake::picture("320*320", "http://h/2")}),
+       {{"type", "pic"},
+        {"url", "http://h/1"},
+        {"clickable", 1},
+        {"action", action},
+        {"size", "320*640"}}},
+      {"picture without a size",
+       pic({QJsonObject{{"url", "http://h/1"}}}),
+       {{"type", "pic"},
+        {"url", "http://h/1"},
+        {"clickable", 1},
+        {"action", action},
+        {"size", "1*2"}}},
+      {"no pictures",
+       pic({}),
+       {{"type", "pic"}, {"url", ""}, {"clickable", 1}, {"action", action}, {"size", "1*2"}}},
+      {"page",
+       HMBannerObj::initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
+           3, {}, "http://h/p", -1, -1, {}, -1, -1, 0),
+       {{"type", "web"}, {"url", "http://h/p"}, {"size", "1*2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.record.bannerItem(), c.item);
+  }
+}
