@@ -24,6 +24,7 @@
 #include "HMServiceData.h"
 #include "HMServicePages.h"
 #include "HMUserData.h"
+#include "HMWarrantyPages.h"
 #include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
@@ -151,6 +152,7 @@ void buildServices(platform::core::AppContext& c) {
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
+  HMWarrantyPages::registerPages();
 
   // The shell: the application delegate runs the launch.
   c.service<AppDelegate>();

@@ -15,6 +15,7 @@
 
 #include "VSBaseViewController.h"
 #include "VSClassRegistry.h"
+#include "VSTableFeed.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/TableView.h"
 
@@ -31,7 +32,7 @@ class VSBaseTableViewController : public VSBaseViewController,
   Q_OBJECT
  public:
   // The index title of the search symbol.
-  static inline const QString kIndexSearch = QStringLiteral("{search}");
+  static inline const QString kIndexSearch = vs::feed::kIndexSearch;
 
   explicit VSBaseTableViewController(QObject* parent = nullptr);
   ~VSBaseTableViewController() override;
@@ -67,8 +68,8 @@ class VSBaseTableViewController : public VSBaseViewController,
   QWidget* vs_findHeaderViewForSection(int section) const;
   void showIndexTitles(const QString& title, int index);
   void hideTheIndexTitle();
-  VSImageView* tableIndexTitleView() const { return indexTitleView_; }
-  VSLabel* tableIndexTitleLabel() const { return indexTitleLabel_; }
+  VSImageView* tableIndexTitleView() const { return indexTitle_.view(); }
+  VSLabel* tableIndexTitleLabel() const { return indexTitle_.label(); }
 
   // Data source.
   int numberOfSectionsInTableView(platform::ui::TableView& t) override;
@@ -101,7 +102,5 @@ class VSBaseTableViewController : public VSBaseViewController,
   QPointer<platform::ui::TableView> tableView_;
   QList<QPointer<QWidget>> sectionViews_;
   QPointer<platform::ui::RefreshStateHeader> refreshHeader_;
-  QPointer<VSImageView> indexTitleView_;
-  QPointer<VSLabel> indexTitleLabel_;
-  platform::core::Timer indexTitleTimer_;
+  vs::feed::IndexTitleOverlay indexTitle_;
 };

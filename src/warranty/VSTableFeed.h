@@ -1,0 +1,71 @@
+#pragma once
+// How the warranty lists feed a plain table from nested lists (`dataSource`: one list of
+// row models per section; anything else is a section without rows): row and header
+// classes asked of the owner's hooks, heights asked of the classes, cells and headers
+// made from a nib of the class's name when there is one (else in code) and handed their
+// model, and the A–Z index with its large letter overlay. The base table screen and the
+// list view both work through these.
+
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+#include "VSClassRegistry.h"
+#include "platform/core/Clock.h"
+#include "platform/ui/TableView.h"
+
+class VSImageView;
+class VSLabel;
+
+namespace vs::feed {
+
+// The index title of the search symbol.
+inline const QString kIndexSearch = QStringLiteral("{search}");
+
+QVariant rowModel(const QVariantList& data, int section, int row);
+int rowCount(const QVariantList& data, int section);
+// The single class when there is one, else the section's entry of the list (none beyond
+// its end).
+std::optional<VSClass> classFor(const std::optional<VSClass>& single,
+                                const std::optional<QList<VSClass>>& list, int section);
+// A class's row height: wy_height, else wy_cellHeightWithModel_withSuperWidth, else 0.
+qreal heightForClass(const VSClass& cls, const QVariant& model, qreal width);
+// 0 for a section without rows or without a row class.
+qreal rowHeight(const std::optional<VSClass>& cls, const QVariantList& data,
+                platform::ui::IndexPath p, qreal width);
+// A cell for the row: dequeued, else from the nib or the class; a section without a row
+// class gets an empty cell (the table needs one for every row). The cell is handed its
+// model and takes `delegate` when it answers setDelegate.
+platform::ui::TableViewCell* cell(platform::ui::TableView& t, const std::optional<VSClass>& cls,
+                                  const QVariantList& data, platform::ui::IndexPath p,
+                                  QObject* delegate);
+QWidget* findHeader(const QList<QPointer<QWidget>>& cache, int section);
+// The cached header of the section, else a new one of the class (none without a class),
+// handed its model (the section's entry of `models`, none beyond its end).
+QWidget* header(QList<QPointer<QWidget>>& cache, const std::optional<VSClass>& cls,
+                const QVariantList& models, int section, qreal width, QObject* delegate);
+qreal headerHeight(const std::optional<VSClass>& cls, const QVariantList& models, int section);
+QStringList letters();  // "A" to "Z"
+
+// The large letter over a list while the index is used: shown at a title tap, hidden
+// 0.5 s after the last tap with a 0.2 s fade.
+class IndexTitleOverlay {
+ public:
+  // The section of the tapped title: -1 with the index off or for the search symbol
+  // (which scrolls to the top); else the title's place in `titles` (their count when it
+  // is not there), after showing the title over `host`.
+  int sectionForTitle(bool indexOn, const QStringList& titles, platform::ui::TableView& t,
+                      const QString& title, QWidget* host);
+  void show(const QString& title, QWidget* host);
+  void hide();
+  VSImageView* view() const { return view_; }
+  VSLabel* label() const { return label_; }
+
+ private:
+  QPointer<VSImageView> view_;
+  QPointer<VSLabel> label_;
+  platform::core::Timer timer_;
+};
+
+}  // namespace vs::feed
