@@ -41,10 +41,7 @@ struct DeleteListView {
 };
 }  // namespace VSListViewDelegate
 
-class VSListView : public VSView,
-                   public vs::WySetInit,
-                   public platform::ui::TableViewDataSource,
-                   public platform::ui::TableViewDelegate {
+class VSListView : public VSView, public vs::WySetInit, public vs::feed::TableFeeder {
   Q_OBJECT
  public:
   explicit VSListView(QWidget* parent = nullptr);
@@ -54,65 +51,34 @@ class VSListView : public VSView,
 
   // Made on first access: plain, clear, no separators, its edges at the list's.
   platform::ui::TableView* tableView();
-  QVariantList dataSource;
-  QVariantList sectionViewDataSource;
   QList<VSClass> cellNameClasses;
-  bool isNeedSearchIndex = false;
-  QStringList arrayOfCharacters;
-  bool isCanEdit = false;
-  QList<QPointer<QWidget>>& wm_sectionViews() { return sectionViews_; }
   void setDelegate(QObject* d) { delegate_ = d; }
   QObject* delegate() const { return delegate_; }
-
-  // Class hooks (std::nullopt: not answered); the single one wins.
-  virtual std::optional<VSClass> wy_cellClass() { return std::nullopt; }
-  virtual std::optional<QList<VSClass>> wy_mutCellClasses() { return std::nullopt; }
-  virtual std::optional<VSClass> wy_sectionClass() { return std::nullopt; }
-  virtual std::optional<QList<VSClass>> wy_mutSectionClasses() { return std::nullopt; }
 
   void vs_reloadData();
   // The subclass's vp_refresh when it has one.
   void vp_reloadNetData();
   void vs_showRefreshHead(bool) {}
   void vs_showRefreshFoot(bool) {}
-  QString wm_cellIndentifyAtIndexPath(platform::ui::IndexPath p);
-  qreal heightForClass_indexPath(const VSClass& cls, platform::ui::IndexPath p);
-  QWidget* vs_findHeaderViewForSection(int section) const;
-  void showIndexTitles_index(const QString& title, int index);
-  void hideTheIndexTitle();
-  VSImageView* indexTitleView() const { return indexTitle_.view(); }
-  VSLabel* indexTitleLabel() const { return indexTitle_.label(); }
+  qreal heightForClass_indexPath(const VSClass& cls, platform::ui::IndexPath p) {
+    return heightForClass(cls, p);
+  }
+  void showIndexTitles_index(const QString& title, int index) { showIndexTitles(title, index); }
 
-  int numberOfSectionsInTableView(platform::ui::TableView& t) override;
-  int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
-                                                     platform::ui::IndexPath p) override;
-  bool canEditRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
-  void commitEditingStyle(platform::ui::TableView& t, platform::ui::CellEditingStyle style,
-                          platform::ui::IndexPath p) override;
-  QStringList sectionIndexTitlesForTableView(platform::ui::TableView& t) override;
-  int sectionForSectionIndexTitle(platform::ui::TableView& t, const QString& title,
-                                  int index) override;
-  qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
-  qreal heightForHeaderInSection(platform::ui::TableView& t, int section) override;
-  QWidget* viewForHeaderInSection(platform::ui::TableView& t, int section) override;
+  // Deselects, then tells the delegate (the first of its two operations it answers).
   void didSelectRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
-  platform::ui::CellEditingStyle editingStyleForRowAtIndexPath(platform::ui::TableView& t,
-                                                               platform::ui::IndexPath p) override;
-  QString titleForDeleteConfirmationButtonForRowAtIndexPath(platform::ui::TableView& t,
-                                                            platform::ui::IndexPath p) override;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  platform::ui::TableView* feedTable() override { return tableView(); }
+  QWidget* feedOverlayHost() override { return this; }
+  QObject* feedDelegate() override { return this; }
+  // The delegate's vp_deleteListView_atIndexPath; the list removes nothing.
+  void feedCommitDelete(platform::ui::IndexPath p) override;
 
  private:
-  std::optional<VSClass> rowClass(int section);
-  std::optional<VSClass> sectionClass(int section);
-
   QPointer<platform::ui::TableView> tableView_;
   QPointer<QObject> delegate_;
-  QList<QPointer<QWidget>> sectionViews_;
-  vs::feed::IndexTitleOverlay indexTitle_;
 };
 
 // Optional operation of a card list's delegate.

@@ -176,4 +176,81 @@ void IndexTitleOverlay::hide() {
   });
 }
 
+// ---- TableFeeder ----
+
+std::optional<VSClass> TableFeeder::rowClass(int section) {
+  return classFor(wy_cellClass(), wy_mutCellClasses(), section);
+}
+
+std::optional<VSClass> TableFeeder::sectionClass(int section) {
+  return classFor(wy_sectionClass(), wy_mutSectionClasses(), section);
+}
+
+QString TableFeeder::wm_cellIndentifyAtIndexPath(IndexPath p) {
+  const auto cls = rowClass(p.section);
+  return cls ? cls->name : QString();
+}
+
+qreal TableFeeder::heightForClass(const VSClass& cls, IndexPath p) {
+  return vs::feed::heightForClass(cls, rowModel(dataSource, p.section, p.row),
+                                  feedTable()->width());
+}
+
+QWidget* TableFeeder::vs_findHeaderViewForSection(int section) const {
+  return findHeader(sectionViews_, section);
+}
+
+void TableFeeder::showIndexTitles(const QString& title, int) {
+  indexTitle_.show(title, feedOverlayHost());
+}
+
+void TableFeeder::hideTheIndexTitle() { indexTitle_.hide(); }
+
+int TableFeeder::numberOfSectionsInTableView(TableView&) { return int(dataSource.size()); }
+
+int TableFeeder::numberOfRowsInSection(TableView&, int section) {
+  return rowCount(dataSource, section);
+}
+
+qreal TableFeeder::heightForRowAtIndexPath(TableView& t, IndexPath p) {
+  return rowHeight(rowClass(p.section), dataSource, p, t.width());
+}
+
+TableViewCell* TableFeeder::cellForRowAtIndexPath(TableView& t, IndexPath p) {
+  return cell(t, rowClass(p.section), dataSource, p, feedDelegate());
+}
+
+qreal TableFeeder::heightForHeaderInSection(TableView&, int section) {
+  return headerHeight(sectionClass(section), sectionViewDataSource, section);
+}
+
+QWidget* TableFeeder::viewForHeaderInSection(TableView& t, int section) {
+  return header(sectionViews_, sectionClass(section), sectionViewDataSource, section, t.width(),
+                feedDelegate());
+}
+
+QStringList TableFeeder::sectionIndexTitlesForTableView(TableView&) {
+  return isNeedSearchIndex ? arrayOfCharacters : QStringList();
+}
+
+int TableFeeder::sectionForSectionIndexTitle(TableView& t, const QString& title, int) {
+  return indexTitle_.sectionForTitle(isNeedSearchIndex, arrayOfCharacters, t, title,
+                                     feedOverlayHost());
+}
+
+bool TableFeeder::canEditRowAtIndexPath(TableView&, IndexPath) { return isCanEdit; }
+
+CellEditingStyle TableFeeder::editingStyleForRowAtIndexPath(TableView&, IndexPath) {
+  return CellEditingStyle::Delete;
+}
+
+QString TableFeeder::titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) {
+  return isCanEdit ? QStringLiteral("删除") : QString();
+}
+
+void TableFeeder::commitEditingStyle(TableView&, CellEditingStyle style, IndexPath p) {
+  if (style != CellEditingStyle::Delete || !isCanEdit) return;
+  feedCommitDelete(p);
+}
+
 }  // namespace vs::feed

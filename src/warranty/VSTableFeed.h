@@ -68,4 +68,64 @@ class IndexTitleOverlay {
   platform::core::Timer timer_;
 };
 
+// The data source and delegate of a table fed this way, for a screen or a view that
+// holds one. The owner names its table, the view the index letter shows over, what the
+// rows and headers take as delegate, and what a committed delete does.
+class TableFeeder : public platform::ui::TableViewDataSource,
+                    public platform::ui::TableViewDelegate {
+ public:
+  QVariantList dataSource;
+  QVariantList sectionViewDataSource;
+  QList<QPointer<QWidget>>& wm_sectionViews() { return sectionViews_; }
+  bool isNeedSearchIndex = false;
+  QStringList arrayOfCharacters = letters();
+  bool isCanEdit = false;
+
+  // Class hooks (std::nullopt: not answered); the single one wins.
+  virtual std::optional<VSClass> wy_cellClass() { return std::nullopt; }
+  virtual std::optional<QList<VSClass>> wy_mutCellClasses() { return std::nullopt; }
+  virtual std::optional<VSClass> wy_sectionClass() { return std::nullopt; }
+  virtual std::optional<QList<VSClass>> wy_mutSectionClasses() { return std::nullopt; }
+
+  // The reuse identifier: the row class's name, none without one.
+  QString wm_cellIndentifyAtIndexPath(platform::ui::IndexPath p);
+  qreal heightForClass(const VSClass& cls, platform::ui::IndexPath p);
+  QWidget* vs_findHeaderViewForSection(int section) const;
+  void showIndexTitles(const QString& title, int index);
+  void hideTheIndexTitle();
+  VSImageView* indexTitleView() const { return indexTitle_.view(); }
+  VSLabel* indexTitleLabel() const { return indexTitle_.label(); }
+
+  int numberOfSectionsInTableView(platform::ui::TableView& t) override;
+  int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
+  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
+                                                     platform::ui::IndexPath p) override;
+  bool canEditRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+  // With editing on, a committed delete goes to feedCommitDelete; nothing is removed here.
+  void commitEditingStyle(platform::ui::TableView& t, platform::ui::CellEditingStyle style,
+                          platform::ui::IndexPath p) override;
+  QStringList sectionIndexTitlesForTableView(platform::ui::TableView& t) override;
+  int sectionForSectionIndexTitle(platform::ui::TableView& t, const QString& title,
+                                  int index) override;
+  qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+  qreal heightForHeaderInSection(platform::ui::TableView& t, int section) override;
+  QWidget* viewForHeaderInSection(platform::ui::TableView& t, int section) override;
+  platform::ui::CellEditingStyle editingStyleForRowAtIndexPath(platform::ui::TableView& t,
+                                                               platform::ui::IndexPath p) override;
+  QString titleForDeleteConfirmationButtonForRowAtIndexPath(platform::ui::TableView& t,
+                                                            platform::ui::IndexPath p) override;
+
+ protected:
+  virtual platform::ui::TableView* feedTable() = 0;
+  virtual QWidget* feedOverlayHost() = 0;
+  virtual QObject* feedDelegate() = 0;
+  virtual void feedCommitDelete(platform::ui::IndexPath p) = 0;
+  std::optional<VSClass> rowClass(int section);
+  std::optional<VSClass> sectionClass(int section);
+
+ private:
+  QList<QPointer<QWidget>> sectionViews_;
+  IndexTitleOverlay indexTitle_;
+};
+
 }  // namespace vs::feed

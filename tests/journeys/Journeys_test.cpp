@@ -363,8 +363,11 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
 
   // The warranty cards from the layout's last row: the list from the stand-in, a card's
   // detail from its row, and back to the list.
+  // The drags start on the single-entry rows (a press on a tile opens its page).
+  const QRect list = j.waitFor("serviceTable");
   for (int turn = 0; turn < 4 && !j.find("我的保修卡").value("hit").toBool(); ++turn) {
-    j.drag(QPoint(table.center().x(), table.bottom() - 120), QPoint(table.center().x(), 200));
+    const QRect row = j.waitFor(turn == 0 ? "用户协议" : "安装维修");
+    j.drag(QPoint(list.center().x(), row.center().y()), QPoint(list.center().x(), 150));
   }
   j.tap("我的保修卡");
   j.expectPage("PropertyViewController", "card list");
