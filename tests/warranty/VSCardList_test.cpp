@@ -47,12 +47,26 @@ using warrantytest::tips;
 
 namespace {
 
-const QString kTokenPath = QStringLiteral("/method/v1/gettoken.ashx");
-const QString kListPath = QStringLiteral("/method/V1/queryVez.ashx");
-const QString kDeletePath = QStringLiteral("/method/V1/deleteVez.ashx");
-const QString kProductPath = QStringLiteral("/method/V1/getProductInfo.ashx");
+// A warranty fake of its own for one case of a table: the sample user, the product "1C1"
+// without a model, the stored token of `user`.
+struct CardListCase {
+  explicit CardListCase(const QString& user = "1") {
+    fake.useForAllServers();
+    service.seedSampleUser();
+    service.addProduct(
+        {{"fullgcode", "1C1"}, {"pinpai", "诺瓦"}, {"leixing", "冷柜"}, {"xinghao", ""}});
+    VEZApi::registerAppToken(service.issueToken(user));
+  }
+  WebServicesFake fake;
+  WarrantyServicesFake service{fake, kAppKey};
+};
 
-VSPropertySaveModelPtr localCard(const QString& id, const QString& type) {
+const QString kCardListTokenPath = QStringLiteral("/method/v1/gettoken.ashx");
+const QString kCardListPath = QStringLiteral("/method/V1/queryVez.ashx");
+const QString kCardListDeletePath = QStringLiteral("/method/V1/deleteVez.ashx");
+const QString kCardListProductPath = QStringLiteral("/method/V1/getProductInfo.ashx");
+
+VSPropertySaveModelPtr cardListLocalCard(const QString& id, const QString& type) {
   auto card = VSPropertySaveModel::create();
   card->setBxkid(id);
   card->setPinpai("诺瓦");
@@ -64,19 +78,19 @@ VSPropertySaveModelPtr localCard(const QString& id, const QString& type) {
 }
 
 // "yyyy-MM-ddTHH:mm:ss" in Shanghai, `days` before the test clock's now.
-QString createdDaysAgo(double days) {
+QString cardListCreatedDaysAgo(double days) {
   const qint64 ms = hc::test::clock().nowMs() - qint64(days * double(kDay));
   return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone("Asia/Shanghai"))
       .toString("yyyy-MM-ddTHH:mm:ss");
 }
 
-QStringList alertTitles() {
+QStringList cardListAlertTitles() {
   QStringList out;
   for (AlertView* a : AlertViewTestApi::visibleAlerts()) out << a->title();
   return out;
 }
 
-void clickAlert(int index) {
+void cardListClickAlert(int index) {
   const auto alerts = AlertViewTestApi::visibleAlerts();
   ASSERT_FALSE(alerts.isEmpty());
   ASSERT_TRUE(drv::tap(alerts.last()->buttonAtIndex(index)));
@@ -84,7 +98,7 @@ void clickAlert(int index) {
 }
 
 // The card list with the large rows in place of the compact ones.
-class LargeRowList : public PropertyViewController {
+class CardListLargeRows : public PropertyViewController {
  public:
   std::optional<VSClass> wy_cellClass() override { return VS_CLASS(PropertyCell); }
 };
@@ -118,12 +132,7 @@ class CardList : public ::testing::Test {
     drv::processEvents();
     return screen;
   }
-  static bool loading(ViewController* screen) {
-    for (ProgressHud* h : screen->view()->findChildren<ProgressHud*>()) {
-      if (h->isVisible() && h->mode() != ProgressHud::Mode::Text) return true;
-    }
-    return false;
-  }
+  static bool loading(ViewController* screen) { return warrantytest::loading(screen); }
   // Runs the clock until no request is under way and the screen has handled the last
   // answer (seen twice, so that an answer posted to the main queue has run).
   static bool settle(ViewController* screen) {
@@ -152,13 +161,7 @@ class CardList : public ::testing::Test {
     for (const auto& r : fake.requests()) out << r.path;
     return out;
   }
-  QJsonObject sent(const QString& path) {
-    const auto r = fake.last(path);
-    if (!r) return {};
-    return QJsonDocument::fromJson(
-               (r->method == "GET" ? r->query("para") : r->form("para")).toUtf8())
-        .object();
-  }
+  QJsonObject sent(const QString& path) { return warrantytest::sentPara(fake, path); }
   ViewController* top() const { return nav->viewControllers().last(); }
   static TableViewCell* row(PropertyViewController* s, int r) {
     return s->tableView()->cellForRowAtIndexPath({0, r});
@@ -180,11 +183,11 @@ TEST_F(CardList, WithoutATokenTheTokenComesFirstAndIsStored) {
   auto* screen = show();
   ASSERT_TRUE(settle(screen));
   ASSERT_FALSE(paths().isEmpty());
-  EXPECT_EQ(paths().first(), kTokenPath);
-  EXPECT_TRUE(paths().contains(kListPath));
+  EXPECT_EQ(paths().first(), kCardListTokenPath);
+  EXPECT_TRUE(paths().contains(kCardListPath));
   EXPECT_EQ(VEZApi::token(), service.issueToken("1"));
   EXPECT_EQ(screen->token(), VEZApi::token());
-  EXPECT_EQ(sent(kListPath).value("token").toString(), VEZApi::token());
+  EXPECT_EQ(sent(kCardListPath).value("token").toString(), VEZApi::token());
   EXPECT_EQ(rows(screen), (QStringList{"BXK0002", "BXK0001"}));
   EXPECT_EQ(local(), rows(screen));
   EXPECT_FALSE(screen->tishilabel()->isVisible());
@@ -192,8 +195,9 @@ TEST_F(CardList, WithoutATokenTheTokenComesFirstAndIsStored) {
 
 TEST_F(CardList, StoredTokenShowsTheLocalCardsAtOnceThenTheServers) {
   VEZApi::registerAppToken(service.issueToken("1"));
-  VSUserLogicManager::shareInstance().vs_replacePropertyInfos(
-      {localCard("L1", "电视"), localCard("L2", "空调"), localCard("L3", "冰箱")});
+  VSUserLogicManager::shareInstance().vs_replacePropertyInfos({cardListLocalCard("L1", "电视"),
+                                                               cardListLocalCard("L2", "空调"),
+                                                               cardListLocalCard("L3", "冰箱")});
   auto* screen = show();
   EXPECT_EQ(rows(screen), (QStringList{"L1", "L2", "L3"}));
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
@@ -201,7 +205,7 @@ TEST_F(CardList, StoredTokenShowsTheLocalCardsAtOnceThenTheServers) {
   ASSERT_TRUE(settle(screen));
   EXPECT_EQ(rows(screen), (QStringList{"BXK0002", "BXK0001"}));
   EXPECT_EQ(local(), rows(screen));
-  EXPECT_FALSE(paths().contains(kTokenPath));
+  EXPECT_FALSE(paths().contains(kCardListTokenPath));
 }
 
 TEST_F(CardList, WithoutLocalCardsTheMessageShowsUntilTheListComes) {
@@ -209,7 +213,7 @@ TEST_F(CardList, WithoutLocalCardsTheMessageShowsUntilTheListComes) {
   auto* screen = show();
   EXPECT_TRUE(screen->tishilabel()->isVisible());
   EXPECT_EQ(screen->tishilabel()->text(), PropertyViewController::kEmptyMessage);
-  EXPECT_TRUE(paths().contains(kListPath) || loading(screen));
+  EXPECT_TRUE(paths().contains(kCardListPath) || loading(screen));
   ASSERT_TRUE(settle(screen));
   EXPECT_EQ(rows(screen).size(), 2);
   EXPECT_FALSE(screen->tishilabel()->isVisible());
@@ -244,15 +248,11 @@ TEST_F(CardList, ListAnswersAgainstLocalCards) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WebServicesFake caseFake;
-    caseFake.useForAllServers();
-    WarrantyServicesFake caseService(caseFake, kAppKey);
-    caseService.seedSampleUser();
-    if (c.answer) caseFake.on(kListPath, *c.answer);
-    // User "9" has no cards.
-    VEZApi::registerAppToken(caseService.issueToken(c.token == "wt-9" ? "9" : "1"));
-    VSUserLogicManager::shareInstance().vs_replacePropertyInfos(
-        {localCard("L1", "电视"), localCard("L2", "空调"), localCard("L3", "冰箱")});
+    CardListCase each(c.token == "wt-9" ? "9" : "1");  // user "9" has no cards
+    if (c.answer) each.fake.on(kCardListPath, *c.answer);
+    VSUserLogicManager::shareInstance().vs_replacePropertyInfos({cardListLocalCard("L1", "电视"),
+                                                                 cardListLocalCard("L2", "空调"),
+                                                                 cardListLocalCard("L3", "冰箱")});
     auto* screen = show();
     ASSERT_TRUE(settle(screen));
     EXPECT_EQ(rows(screen), c.rows);
@@ -273,13 +273,13 @@ TEST_F(CardList, ListAnswersAgainstLocalCards) {
 
 TEST_F(CardList, RefusedTokenLeavesTheTableEmptyAndSaysWhy) {
   VEZApi::registerAppToken(QString());
-  fake.on(kTokenPath, FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "appkey无效"}}));
+  fake.on(kCardListTokenPath, FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "appkey无效"}}));
   auto* screen = show();
   ASSERT_TRUE(settle(screen));
   EXPECT_TRUE(rows(screen).isEmpty());
   EXPECT_FALSE(screen->tishilabel()->isVisible());
   EXPECT_EQ(tips(screen), QStringList{"appkey无效"});
-  EXPECT_FALSE(paths().contains(kListPath));
+  EXPECT_FALSE(paths().contains(kCardListPath));
   EXPECT_TRUE(VEZApi::token().isEmpty());
 }
 
@@ -293,10 +293,10 @@ TEST_F(CardList, ReloadNoticeRowTapAddAndShots) {
     ASSERT_TRUE(settle(screen));
     drv::advance(600);
     drv::screenshot("warranty_list_" + profile);
-    const int lists = fake.count(kListPath);
+    const int lists = fake.count(kCardListPath);
     platform::core::NotificationCenter::defaultCenter().post(kNotificationReloadBxk);
     ASSERT_TRUE(settle(screen));
-    EXPECT_EQ(fake.count(kListPath), lists + 1);
+    EXPECT_EQ(fake.count(kCardListPath), lists + 1);
 
     ASSERT_TRUE(drv::tap(row(screen, 1)));
     drv::advance(400);
@@ -341,21 +341,15 @@ TEST_F(CardList, ScannedCodes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WebServicesFake caseFake;
-    caseFake.useForAllServers();
-    WarrantyServicesFake caseService(caseFake, kAppKey);
-    caseService.seedSampleUser();
-    VEZApi::registerAppToken(caseService.issueToken("1"));
-    caseService.addProduct(
-        {{"fullgcode", "1C1"}, {"pinpai", "诺瓦"}, {"leixing", "冷柜"}, {"xinghao", ""}});
-    if (c.answer) caseFake.on(kProductPath, *c.answer);
+    CardListCase each;
+    if (c.answer) each.fake.on(kCardListProductPath, *c.answer);
     auto* screen = show();
     ASSERT_TRUE(settle(screen));
-    const int products = caseFake.count(kProductPath);
+    const int products = each.fake.count(kCardListProductPath);
     screen->ScanQrView_ScanResult(nullptr, c.text);
     if (c.text.startsWith("http://elsewhere")) {
       // Nothing asked; the tip stays 1.2 s.
-      EXPECT_EQ(caseFake.count(kProductPath), products);
+      EXPECT_EQ(each.fake.count(kCardListProductPath), products);
       EXPECT_EQ(tips(screen), QStringList{c.tip});
       drv::advance(1100);
       EXPECT_EQ(tips(screen), QStringList{c.tip});
@@ -366,9 +360,9 @@ TEST_F(CardList, ScannedCodes) {
     }
     ASSERT_TRUE(settle(screen));
     if (!c.alert.isEmpty()) {
-      EXPECT_EQ(alertTitles(), QStringList{c.alert});
+      EXPECT_EQ(cardListAlertTitles(), QStringList{c.alert});
       EXPECT_EQ(top(), screen);
-      clickAlert(1);
+      cardListClickAlert(1);
     }
     drv::advance(400);
     auto* create = qobject_cast<VSCreateZevCardViewController*>(top());
@@ -390,8 +384,8 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
     const char* name;
     QString rtime;
     bool deletable;
-  } cases[] = {{"89 days", createdDaysAgo(89), true},
-               {"91 days", createdDaysAgo(91), false},
+  } cases[] = {{"89 days", cardListCreatedDaysAgo(89), true},
+               {"91 days", cardListCreatedDaysAgo(91), false},
                {"no creation time", QString(), true},
                {"a short time", "2020-01-01", true}};
   int n = 0;
@@ -413,23 +407,23 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
     const QString id = QString("D%1").arg(++n);
     const int at = int(rows(screen).indexOf(id));
     ASSERT_GE(at, 0);
-    const int deletes = fake.count(kDeletePath);
+    const int deletes = fake.count(kCardListDeletePath);
     ASSERT_TRUE(drv::longPress(row(screen, at)->contentView(), 600));
     const QString expected = c.deletable ? PropertyViewController::kDeleteTitle
                                          : PropertyViewController::kDeleteRefusedTitle;
-    EXPECT_EQ(alertTitles(), QStringList{expected});
+    EXPECT_EQ(cardListAlertTitles(), QStringList{expected});
     if (QString(c.name) == "91 days") drv::screenshot("warranty_list_delete_refused_375x667");
     if (QString(c.name) == "89 days") drv::screenshot("warranty_list_delete_375x667");
     if (!c.deletable) {
-      clickAlert(0);
-      EXPECT_EQ(fake.count(kDeletePath), deletes);
+      cardListClickAlert(0);
+      EXPECT_EQ(fake.count(kCardListDeletePath), deletes);
       continue;
     }
-    clickAlert(1);
+    cardListClickAlert(1);
     ASSERT_TRUE(settle(screen));
-    EXPECT_EQ(fake.count(kDeletePath), deletes + 1);
-    EXPECT_EQ(sent(kDeletePath).value("bxkid").toString(), id);
-    EXPECT_EQ(sent(kDeletePath).value("token").toString(), screen->token());
+    EXPECT_EQ(fake.count(kCardListDeletePath), deletes + 1);
+    EXPECT_EQ(sent(kCardListDeletePath).value("bxkid").toString(), id);
+    EXPECT_EQ(sent(kCardListDeletePath).value("token").toString(), screen->token());
     EXPECT_FALSE(rows(screen).contains(id));
     EXPECT_FALSE(local().contains(id));
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), rows(screen).size());
@@ -443,7 +437,7 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
 
 TEST_F(CardList, RefusedDeleteKeepsTheCard) {
   VEZApi::registerAppToken(service.issueToken("1"));
-  fake.on(kDeletePath, FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "删除失败"}}));
+  fake.on(kCardListDeletePath, FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "删除失败"}}));
   auto* screen = show();
   ASSERT_TRUE(settle(screen));
   screen->deleteVEZ(screen->vezArray().first());
@@ -465,12 +459,12 @@ TEST_F(CardList, LargeRowButtonsAndShots) {
                         {"after_salephone", ""},
                         {"fapiao", "http://127.0.0.1:9/f.jpg"}});
   for (const QString profile : {"375x667", "320x568"}) {
-    auto* screen = show<LargeRowList>(profile);
+    auto* screen = show<CardListLargeRows>(profile);
     ASSERT_TRUE(settle(screen));
     drv::advance(600);
     drv::screenshot("warranty_list_large_rows_" + profile);
   }
-  auto* screen = show<LargeRowList>();
+  auto* screen = show<CardListLargeRows>();
   ASSERT_TRUE(settle(screen));
   auto* first = qobject_cast<PropertyCell*>(row(screen, 0));
   ASSERT_TRUE(first);
@@ -522,12 +516,12 @@ TEST_F(CardList, ScanChoiceOffersTheRemoteOnlyForTagOne) {
   screen->ScanGetMessage_tagNum_withScanModel("t", 2, product);
   ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
   EXPECT_EQ(AlertViewTestApi::visibleAlerts().last()->numberOfButtons(), 2);
-  clickAlert(1);
+  cardListClickAlert(1);
   EXPECT_EQ(tips(screen), QStringList{PropertyViewController::kBadToken});
   screen->setToken("wt-1");
   screen->ScanGetMessage_tagNum_withScanModel("t", 1, product);
   EXPECT_EQ(AlertViewTestApi::visibleAlerts().last()->numberOfButtons(), 3);
-  clickAlert(2);
+  cardListClickAlert(2);
   drv::advance(400);
   EXPECT_EQ(QString::fromLatin1(top()->metaObject()->className()),
             "VSDravellCreatCardViewController");
@@ -544,7 +538,7 @@ TEST(CardRows, CompactRowShowsTheCardAndReportsOnePress) {
   std::unique_ptr<VSPropertyCell> cell(vs::make<VSPropertyCell>(TableViewCellStyle::Default, ""));
   cell->resize(375, 100);
   cell->setDelegate(&presses);
-  auto card = localCard("R", "电视");
+  auto card = cardListLocalCard("R", "电视");
   card->setWy("0");
   card->setProduct_img("");
   cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 375);
@@ -577,7 +571,7 @@ TEST(CardRows, LargeRowMarkerFollowsTheDaysItShows) {
     std::unique_ptr<QWidget> built(vs::loadNib("PropertyCell"));
     auto* cell = qobject_cast<PropertyCell*>(built.get());
     ASSERT_TRUE(cell);
-    auto card = localCard("M", "电视");
+    auto card = cardListLocalCard("M", "电视");
     card->setWy(c.wy);
     card->setYanBaoTime(c.yanbao);
     card->setBuy_date_long(c.bought);
@@ -595,7 +589,7 @@ TEST(CardRows, LargeRowMarkerFollowsTheDaysItShows) {
 
 namespace {
 
-class Rows : public VSListView {
+class CardListRowsView : public VSListView {
  public:
   std::optional<QList<VSClass>> wy_mutCellClasses() override { return classes; }
   std::optional<VSClass> wy_sectionClass() override { return header; }
@@ -603,7 +597,9 @@ class Rows : public VSListView {
   std::optional<VSClass> header;
 };
 
-struct Taps : QObject, VSListViewDelegate::ListDidSelectedRow, VSListViewDelegate::DeleteListView {
+struct CardListTaps : QObject,
+                      VSListViewDelegate::ListDidSelectedRow,
+                      VSListViewDelegate::DeleteListView {
   void listView_didSelectedRowWithData_atIndexPath(VSListView*, const QVariant& m,
                                                    IndexPath p) override {
     taps << QString("%1:%2:%3").arg(m.toString()).arg(p.section).arg(p.row);
@@ -617,9 +613,9 @@ struct Taps : QObject, VSListViewDelegate::ListDidSelectedRow, VSListViewDelegat
 }  // namespace
 
 TEST(ListViews, SectionsHeightsTapsAndDeletes) {
-  std::unique_ptr<Rows> list(vs::make<Rows>());
+  std::unique_ptr<CardListRowsView> list(vs::make<CardListRowsView>());
   list->resize(320, 400);
-  Taps taps;
+  CardListTaps taps;
   list->setDelegate(&taps);
   list->classes = QList<VSClass>{VS_CLASS(VSTestCell1), VS_CLASS(VSTestCell2)};
   list->dataSource = {QVariant(QVariantList{"a", "b"}), QVariant("not a list"),
@@ -661,7 +657,7 @@ TEST(ListViews, SectionsHeightsTapsAndDeletes) {
 }
 
 TEST(ListViews, TheIndexAndItsLetter) {
-  std::unique_ptr<Rows> list(vs::make<Rows>());
+  std::unique_ptr<CardListRowsView> list(vs::make<CardListRowsView>());
   list->resize(320, 480);
   list->show();
   TableView& t = *list->tableView();
@@ -692,7 +688,7 @@ TEST(ListViews, TheIndexAndItsLetter) {
 }
 
 TEST(ListViews, RowsFromABuilderOrFromCode) {
-  std::unique_ptr<Rows> list(vs::make<Rows>());
+  std::unique_ptr<CardListRowsView> list(vs::make<CardListRowsView>());
   list->classes = QList<VSClass>{VS_CLASS(VSTestCell2)};
   list->dataSource = {QVariant(QVariantList{"x"})};
   TableView& t = *list->tableView();
@@ -716,7 +712,7 @@ TEST(ListViews, PropertyListPassesLongPressesOn) {
   } zv;
   std::unique_ptr<VSPropertyZvView> list(vs::make<VSPropertyZvView>());
   list->setPropertyZvViewDelegate(&zv);
-  list->dataSource = {QVariant(QVariantList{QVariant::fromValue(localCard("Z", "电视"))})};
+  list->dataSource = {QVariant(QVariantList{QVariant::fromValue(cardListLocalCard("Z", "电视"))})};
   std::unique_ptr<TableViewCell> cell(list->cellForRowAtIndexPath(*list->tableView(), {0, 0}));
   ASSERT_TRUE(qobject_cast<VSPropertyCell*>(cell.get()));
   EXPECT_EQ(qobject_cast<VSPropertyCell*>(cell.get())->delegate(), list.get());
