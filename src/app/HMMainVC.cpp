@@ -392,7 +392,7 @@ void HMMainVC::handleRemoteNotificationWithPushModel(const HMPushModel& model) {
     case 3: {
       auto* circle = new HMCircleVC;
       circle->setWeb_url(value);
-      circle->setDelegate(this);
+      circle->setDelegate(static_cast<HMCircleDelegate*>(this));
       if (NavigationController* nav = currentNavigationController()) nav->pushViewController(circle, true);
       else delete circle;
       break;

@@ -8,21 +8,21 @@
 #include <QPointer>
 #include <memory>
 
+#include "HMCircleVC.h"
 #include "HMHttpServiceLogin.h"
 #include "HMLotteryBaseView.h"
+#include "HMMoreVC.h"
+#include "HMNotificationModel.h"
 #include "HMNotifyDetail.h"
+#include "HMPromptBar.h"
 #include "HMPromptView.h"
 #include "HMPushModel.h"
 #include "HMRemoteVC.h"
+#include "HMServiceVC.h"
 #include "platform/core/Clock.h"
 #include "platform/kits/ChatKit.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/TabBar.h"
-
-#include "HMNotificationModel.h"
-#include "HMMoreVC.h"
-#include "HMPromptBar.h"
-#include "HMServiceVC.h"
 class HMPlugInAdAction;
 #include "platform/ui/Overlay.h"
 
@@ -32,6 +32,7 @@ class HMMainVC : public platform::ui::TabBarController,
                  public HMPromptViewDelegate,
                  public HMLotteryBaseViewDelegate,
                  public HMNotifyDetailDelegate,
+                 public HMCircleDelegate,
                  public platform::kits::ChatManagerDelegate {
   Q_OBJECT
  public:
@@ -45,6 +46,7 @@ class HMMainVC : public platform::ui::TabBarController,
   ~HMMainVC() override;
 
   void goToMainCurrentRootVC();
+  // The notice page's and the circle page's back button: pops the page.
   void showMainVCNotifyDetail() override;
   qint64 selectedTabItemTag() const override;
   platform::ui::NavigationController* currentNavigationController() const;
@@ -63,8 +65,7 @@ class HMMainVC : public platform::ui::TabBarController,
   void showLotteryViewWithUrl(const QString& url);
   void onLotteryShowed() override;
   void onLotteryCancelClicked() override;
-  void lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId,
-                                                             const QString& args,
+  void lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
                                                              const QString& jsCallBack) override;
   void checkTolvek();
   // "NOTIFICATION_START_TOLVEK": true shows the prompt, false withdraws it.

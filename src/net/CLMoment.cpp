@@ -9,7 +9,8 @@ namespace {
 
 // A text field: strings as they are, numbers in their text form, anything else none.
 QString textOf(const QJsonValue& v) {
-  if (v.isString()) return v.toString();
+  // A text, even an empty one, is a value: never the null text of a missing key.
+  if (v.isString()) return v.toString().isNull() ? QStringLiteral("") : v.toString();
   if (v.isDouble() || v.isBool()) return platform::net::scalarText(v);
   return QString();
 }

@@ -1,5 +1,6 @@
 #include "HMWebPages.h"
 
+#include "HMMomentsVC.h"
 #include "HMPageRegistry.h"
 #include "HMPlugInAdAction.h"
 #include "HMWebAdVC.h"
@@ -11,6 +12,9 @@ void registerPages() {
       QStringLiteral("HMWebAdVC"), [] { return new HMWebAdVC; },
       {{QStringLiteral("web_url"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_url)},
        {QStringLiteral("web_title"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_title)}});
+  // The community list, opened by action 6 only.
+  HMPageRegistry::sharedInstance().registerPage(QStringLiteral("HMMomentsVC"),
+                                                [] { return new HMMomentsVC; });
   // The modules below this one run the action table through the registry.
   HMPageRegistry::sharedInstance().setAdActionRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {

@@ -300,7 +300,11 @@ void WebServicesFake::onPrefix(const QString& prefix, FakeHandler handler) {
 }
 
 void WebServicesFake::loadAnswers(const QJsonObject& table) {
-  for (auto it = table.begin(); it != table.end(); ++it) {
+  // "{{base}}" in an answer stands for this fake's own address.
+  const QByteArray tableText = QJsonDocument(table).toJson(QJsonDocument::Compact)
+                                   .replace("{{base}}", baseUrl().toUtf8());
+  const QJsonObject answers = QJsonDocument::fromJson(tableText).object();
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
     const QJsonObject a = it.value().toObject();
     FakeAnswer answer =
         a.contains("json")

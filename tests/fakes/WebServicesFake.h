@@ -111,6 +111,7 @@ class WebServicesFake : public QObject {
   void queue(const QString& path, const FakeAnswer& answer);
   // Routes from a JSON table: {"/path": {"status": 200, "json": {...}} or
   // {"body": "text", "contentType": "...", "delayMs": 0, "drop": false, "stall": false}}.
+  // "{{base}}" anywhere in an answer reads as baseUrl().
   void loadAnswers(const QJsonObject& table);
 
   // What was received, in arrival order. A dropped connection may be tried again by

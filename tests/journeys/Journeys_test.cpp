@@ -381,6 +381,29 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.expectPage("PropertyViewController", "card list again");
 }
 
+// The community from the service tab: the appliance circle's home from the stand-in (its
+// command addresses never loaded), and back.
+TEST(Journeys, CommunityCircle) {
+  Journey j("community");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  // The stand-in's layout, whose "社区" entry opens its circle, shows from the next start.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/servicepage/get").isEmpty(); }));
+  j.relaunch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab after a restart");
+  j.tap("社区");
+  j.expectPage("HMCircleVC", "appliance circle");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/activity/vizovurevev/article.html").isEmpty(); }));
+  j.waitGone("webProgressLine");
+  j.shot("appliance circle loaded");
+  EXPECT_TRUE(j.webRequests().filter("4AA").isEmpty()) << "a command address was loaded";
+  j.tap("nav_left_return");
+  j.expectPage("HMServiceVC", "service tab at last");
+}
+
 // The orders from the mine tab: the stand-in's sample orders, an order-centre order's
 // page, then the ratings: the bound mobile's orders, a level chosen and sent.
 TEST(Journeys, OrdersDetailAndRatings) {

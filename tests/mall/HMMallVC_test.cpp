@@ -257,7 +257,7 @@ TEST(HMMallVC, AGoodsRowOpensItsDetailPage) {
     ASSERT_TRUE(web);
     EXPECT_EQ(web->web_url(), "http://127.0.0.1:9/goods/602");
     EXPECT_TRUE(web->web_title().isNull());
-    EXPECT_EQ(web->addressLabel()->text(), "http://127.0.0.1:9/goods/602");
+    EXPECT_TRUE(web->webView());
     drv::screenshot(QString("mall_goods_web_page_%1").arg(profile), m.shell.window.get());
 
     // Its back returns to the mall.

@@ -567,6 +567,7 @@ void serveManuals(hc::fakes::WebServicesFake& fake) {
 
 void serve(hc::fakes::WebServicesFake& fake) {
   serveManuals(fake);
+  serveCommunity(fake);
   const QString base = fake.baseUrl();
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
@@ -621,6 +622,194 @@ void serve(hc::fakes::WebServicesFake& fake) {
                                   "</h1><video id='v' controls poster='" + poster +
                                   "'></video><p>A film of the local stand-in.</p>"),
         200, "text/html; charset=utf-8");
+  });
+}
+
+// ---- The community
+
+namespace {
+
+struct CommunityArticle {
+  int aid;
+  const char* title;
+  const char* abstract;
+  bool picture;
+  int good, read, share;
+};
+
+// Newest (largest id) last; ids 1 to 26.
+const CommunityArticle* communityArticles(int* count) {
+  static const CommunityArticle kArticles[] = {
+      {1, "空调清洗小窍门", "滤网每两周清洗一次，制冷效果更好，也更省电。", true, 12, 340, 3},
+      {2, "冰箱除霜的正确方法", "断电、取出食物、自然融化，千万不要用利器铲冰。", false, 8, 210, 1},
+      {3, "洗衣机异味怎么办", "每月用专用清洁剂空转一次，门封圈也要擦干。", true, 25, 980, 6},
+      {4, "电视画面设置指南", "关闭动态对比度，选择标准或电影模式，画面更自然。", true, 41, 1520,
+       9},
+      {5, "热水器节能使用", "把温度设在五十度左右，既舒适又节能。", false, 3, 120, 0},
+      {6, "油烟机保养", "油杯及时清理，滤网用热水加小苏打浸泡。", true, 17, 760, 2},
+      {7, "空气净化器滤芯何时更换", "出风有异味或指示灯提示时，就该更换滤芯了。", true, 9, 430, 1},
+      {8, "扫地机器人使用技巧", "提前收好地面电线，边刷和滚刷每周清理一次。", false, 14, 610, 4},
+      {9, "电饭煲内胆清洁", "用软布和温水清洗，避免钢丝球划伤涂层。", true, 6, 290, 0},
+      {10, "微波炉加热注意事项", "金属餐具不能放入，带壳鸡蛋也不要整个加热。", true, 33, 1280, 7},
+      {11, "空调睡眠模式好用吗", "睡眠模式会逐步调高温度，夜里不容易着凉。", false, 21, 890, 5},
+      {12, "智能电视投屏教程", "手机与电视连同一个无线网络，在应用里选择投屏即可。", true, 58, 2310,
+       12},
+      {13, "洗碗机真的省水吗", "整机一次用水比手洗少得多，餐具也洗得更干净。", true, 19, 700, 3},
+      {14, "冬季取暖器安全", "远离窗帘和衣物，离开房间时记得关闭电源。", false, 7, 260, 1},
+      {15, "净水器滤芯寿命", "前置滤芯约半年，反渗透膜两年左右更换。", true, 11, 480, 2},
+      {16, "电风扇清洁步骤", "拆下前罩和扇叶，用湿布擦净后完全晾干再装。", true, 4, 150, 0},
+      {17, "家电以旧换新指南", "提前拍下铭牌信息，回收价格会更准确。", false, 29, 1100, 8},
+      {18, "红外遥控器不灵了", "检查电池和发射头，手机也可以当万能遥控器。", true, 46, 1870, 10},
+      {19, "电视挂装注意事项", "确认墙体承重，挂架要与电视尺寸匹配。", true, 13, 520, 2},
+      {20, "冰箱分区存放", "冷藏上层放熟食，下层放生鲜，门架放饮料调料。", false, 22, 930, 4},
+      {21, "空调外机噪音大", "检查支架是否松动，风扇叶片上有没有杂物。", true, 16, 640, 3},
+      {22, "洗衣机脱水抖动", "衣物放置要均匀，机身四脚要调平。", true, 10, 410, 1},
+      {23, "智能家居入门", "从智能插座和遥控开始，逐步把家电连起来。", false, 37, 1650, 9},
+      {24, "电视伴侣新功能", "语音输入、远程控制和手机媒体推送都已上线。", true, 9999, 10000,
+       12345},
+      {25, "夏季空调省电秘诀", "温度设在二十六度，配合风扇使用更凉快。", true, 64, 2890, 15},
+      {26, "家电清洗服务上线", "专业师傅上门清洗空调、油烟机和洗衣机，预约即可。", true, 88, 3560,
+       21},
+  };
+  *count = int(sizeof(kArticles) / sizeof(kArticles[0]));
+  return kArticles;
+}
+
+QJsonObject communityArticleJson(const CommunityArticle& a, const QString& base) {
+  return QJsonObject{
+      {"aid", QString::number(a.aid)},
+      {"category", "家电"},
+      {"title", QString::fromUtf8(a.title)},
+      {"subtitle", ""},
+      {"abstract", QString::fromUtf8(a.abstract)},
+      {"img_url", a.picture ? base + QStringLiteral("/community/picture/%1.png").arg(a.aid) : ""},
+      {"video_url", ""},
+      {"datetime", QStringLiteral("2026-12-%1 09:30").arg(1 + a.aid % 28, 2, 10, QLatin1Char('0'))},
+      {"article_url", base + QStringLiteral("/community/article/%1.html").arg(a.aid)},
+      {"good", QString::number(a.good)},
+      {"read", QString::number(a.read)},
+      {"share", QString::number(a.share)}};
+}
+
+// A community page: light, with the app's red.
+QByteArray communityPage(const QString& title, const QString& body, const QString& script,
+                         const QString& lead = QString()) {
+  return ("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' "
+          "content='width=device-width'><title>" +
+          title.toHtmlEscaped() +
+          "</title><style>body{margin:0;font:16px sans-serif;background:#fff;color:#222}"
+          "h1{font-size:20px;margin:16px}p{margin:16px;line-height:1.6}"
+          "a.item{display:block;margin:10px 16px;padding:12px;border-radius:6px;"
+          "background:#f4f4f4;color:#222;text-decoration:none}"
+          "button{display:block;width:calc(100% - 32px);margin:10px 16px;padding:10px;"
+          "font-size:16px;color:#fff;background:#b6121a;border:0;border-radius:4px}"
+          "#user,#device{margin:8px 16px;color:#b6121a;min-height:1.2em;word-break:break-all}"
+          "</style><script>" +
+          script + "</script></head><body>" + lead + "<h1>" + title.toHtmlEscaped() + "</h1>" +
+          body + "</body></html>")
+      .toUtf8();
+}
+
+// The circle pages' script: the user's data and the share panel through the command
+// addresses, and the answers they get.
+const char* kCircleScript =
+    "function ask(c){location.href='tessaly4AA'+c;}"
+    "function getUserInfoCallback(t){var u=JSON.parse(t);"
+    "document.getElementById('user').textContent=(u.nickName||u.uid||'未登录');}"
+    "function setDeviceType(t){document.getElementById('device').textContent=t;}"
+    "function share(){ask('share4AAparam4AA'+encodeURIComponent(JSON.stringify(["
+    "document.title,'家电圈的好文章',location.href,''])));}"
+    "function articles(){NativeContainer.gotoSomeWhere(6,'{\"clzName\":\"HMMomentsVC\"}');}"
+    "window.addEventListener('load',function(){setTimeout(function(){ask('getUserInfo');},300);});";
+
+}  // namespace
+
+void serveCommunity(hc::fakes::WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  fake.on("/NewZoduzAvor/Public/Open/", [base](const RecordedRequest& r) {
+    if (r.query("service") != QLatin1String("Open.getArticleInfoApi")) {
+      return FakeAnswer::json(QJsonObject{{"ret", 400}, {"msg", "unknown service"}});
+    }
+    const int aid = r.query("aid").toInt();
+    const bool newer = r.query("action") == QLatin1String("new");
+    int count = 0;
+    const CommunityArticle* all = communityArticles(&count);
+    QJsonArray list;
+    // Newest first: a first page (aid 0) the newest 20, "new" those above aid, "old"
+    // the 20 below it.
+    for (int i = count - 1; i >= 0 && list.size() < 20; --i) {
+      const bool take = newer ? (aid == 0 || all[i].aid > aid) : all[i].aid < aid;
+      if (take) list.append(communityArticleJson(all[i], base));
+    }
+    return FakeAnswer::json(
+        QJsonObject{{"ret", 200}, {"data", QJsonObject{{"code", 0}, {"data", list}}}});
+  });
+  fake.onPrefix("/community/picture/", [](const RecordedRequest& r) {
+    const QString name = r.path.section('/', -1).section('.', 0, 0);
+    return FakeAnswer::text(storePicturePng(QStringLiteral("文章 %1").arg(name)), 200, "image/png");
+  });
+  fake.onPrefix("/community/article/", [](const RecordedRequest& r) {
+    const int aid = r.path.section('/', -1).section('.', 0, 0).toInt();
+    int count = 0;
+    const CommunityArticle* all = communityArticles(&count);
+    if (aid < 1 || aid > count) return FakeAnswer::text("no such article", 404);
+    const CommunityArticle& a = all[aid - 1];
+    const QString script =
+        QStringLiteral(
+            "var liked=false,good=%1,read=%2,share=%3;"
+            "function tell(c){location.href='iOS4AA'+c;}"
+            "function "
+            "btn_init(){read++;tell('oc_init4AA'+liked+'4BB'+good+'4BB'+read+'4BB'+share);}"
+            "function "
+            "btn_good(){liked=!liked;good+=liked?1:-1;tell('oc_good4AA'+liked+'4BB'+good);}"
+            "function btn_share(){share++;tell('oc_share4AA'+share);}")
+            .arg(a.good)
+            .arg(a.read)
+            .arg(a.share);
+    QString body = "<p>" + QString::fromUtf8(a.abstract).toHtmlEscaped() + "</p>";
+    for (int i = 0; i < 12; ++i) {
+      body += QStringLiteral(
+                  "<p>第 %1 段：家电的日常保养能延长使用寿命，也让家里更安全。"
+                  "按说明书定期清洁、检查电源线和插头，发现异常及时报修。</p>")
+                  .arg(i + 1);
+    }
+    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script), 200,
+                            "text/html; charset=utf-8");
+  });
+  fake.onPrefix("/activity/vizovurevev/", [](const RecordedRequest& r) {
+    const QString page = r.path.section('/', -1);
+    QString title, body, lead;
+    if (page == QLatin1String("article.html")) {
+      title = QStringLiteral("家电圈");
+      // The article list's button first, 80 points high, where a finger finds it.
+      lead = QStringLiteral(
+          "<button id='articles' style='height:64px;margin:8px 16px' onclick='articles()'>"
+          "全部文章</button>");
+      body = QStringLiteral(
+          "<div id='user'></div><div id='device'></div>"
+          "<a class='item' id='detail' href='article_detail.html?id=12'>智能电视投屏教程</a>"
+          "<a class='item' id='subject' href='subject.html?id=1'>专题：夏季家电保养</a>"
+          "<button id='share' onclick='share()'>分享</button>");
+    } else if (page == QLatin1String("article_detail.html")) {
+      title = QStringLiteral("智能电视投屏教程");
+      body = QStringLiteral(
+          "<div id='user'></div><p>手机与电视连同一个无线网络，在应用里选择投屏即可。</p>"
+          "<button id='share' onclick='share()'>分享</button>");
+    } else if (page == QLatin1String("subject.html")) {
+      title = QStringLiteral("夏季家电保养");
+      body = QStringLiteral(
+          "<div id='user'></div>"
+          "<a class='item' href='article_detail.html?id=25'>夏季空调省电秘诀</a>");
+    } else if (page == QLatin1String("collection.html")) {
+      title = QStringLiteral("我的收藏");
+      body = QStringLiteral(
+          "<div id='user'></div>"
+          "<a class='item' href='article_detail.html?id=4'>电视画面设置指南</a>");
+    } else {
+      return FakeAnswer::text("no such page", 404);
+    }
+    return FakeAnswer::text(communityPage(title, body, QString::fromLatin1(kCircleScript), lead),
+                            200, "text/html; charset=utf-8");
   });
 }
 

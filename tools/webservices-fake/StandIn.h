@@ -41,6 +41,15 @@ QByteArray manualPdf(const QString& title);
 // page of it (a warranty card's electronic manual).
 void serveManuals(hc::fakes::WebServicesFake& fake);
 
+// The community: the article list ("/NewZoduzAvor/Public/Open/" with service
+// "Open.getArticleInfoApi", 26 articles, 20 a page, by "aid" and "action"), the
+// articles' pictures ("/community/picture/<n>.png") and pages ("/community/article/
+// <n>.html", whose scripts keep the like, read and share counts and report them through
+// "iOS4AA…" addresses), and the appliance circle's pages under "/activity/vizovurevev/"
+// (home, article, topic and collection pages, asking for the user's data and sharing
+// through "tessaly4AA…" addresses; the home page opens the article list).
+void serveCommunity(hc::fakes::WebServicesFake& fake);
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`.
 void serve(hc::fakes::WebServicesFake& fake);

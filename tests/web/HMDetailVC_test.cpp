@@ -1,0 +1,207 @@
+// The article page: its address with the ids, the page's count reports (never loaded),
+// the like and share bar, the bar hiding while scrolling, the share panel with copy-link,
+// the shared content per platform, and shares that succeed or fail.
+
+#include "HMDetailVC.h"
+
+#include <gtest/gtest.h>
+
+#include "ACLanguageUtil.h"
+#include "CommunityTestSupport.h"
+#include "HMIRSharedFunction.h"
+#include "WebServicesFake.h"
+#include "platform/kits/Analytics.h"
+#include "platform/ui/Overlay.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+using platform::kits::RecordingShareKit;
+using platform::kits::ShareKit;
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+using ArticleScreen = hc::test::PushedWebPage<HMDetailVC>;
+
+RecordingShareKit& detailKit() { return static_cast<RecordingShareKit&>(ShareKit::shared()); }
+
+QString detailKey(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
+}
+
+// The article fixture at /article/1.html: 10 likes, 100 reads, 2 shares.
+std::shared_ptr<CLMoment> servedArticle(WebServicesFake& server, int paragraph = 40) {
+  server.on("/article/1.html",
+            FakeAnswer::text(
+                hc::test::webFixture("article.html", {{"good", "10"},
+                                                      {"read", "100"},
+                                                      {"share", "2"},
+                                                      {"paragraph", QString::number(paragraph)}}),
+                200, "text/html; charset=utf-8"));
+  return CLMoment::
+      initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
+          "1", "tips", "Clean air", "", "Wash the filter", "", "", "2026-12-01",
+          server.baseUrl() + "/article/1.html", 7, 90, 1);
+}
+
+HMDetailVC* detailPage(const std::shared_ptr<CLMoment>& moment) {
+  auto* page = new HMDetailVC;
+  page->setMoment(moment);
+  return page;
+}
+
+}  // namespace
+
+TEST(HMDetailVC, ArticleAddresses) {
+  hc::test::allowBridgeOrigins({"http://127.0.0.1:8080"});
+  const struct {
+    const char* article;
+    const char* address;
+  } cases[] = {
+      {"http://127.0.0.1:8080/a/1.html", "http://127.0.0.1:8080/a/1.html?vuid=V&uid=U"},
+      {"http://127.0.0.1:8080/a?id=1", "http://127.0.0.1:8080/a?id=1&vuid=V&uid=U"},
+      {"http://127.0.0.1:8080/a?", "http://127.0.0.1:8080/a?vuid=V&uid=U"},
+      {"http://127.0.0.1:8080/a#top", "http://127.0.0.1:8080/a?vuid=V&uid=U#top"},
+      // Hosts off the list get no ids.
+      {"http://127.0.0.1:9/a?id=1", "http://127.0.0.1:9/a?id=1"},
+      {"https://elsewhere.example/a", "https://elsewhere.example/a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HMDetailVC::articleAddress(c.article, "V", "U"), QString::fromUtf8(c.address))
+        << c.article;
+  }
+}
+
+TEST(HMDetailVC, ReportsTheBarAndThePanel) {
+  WebServicesFake server;
+  const auto moment = servedArticle(server);
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  hc::test::signInUser("", "n");
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    ArticleScreen s(detailPage(moment), profile);
+    EXPECT_EQ(s.page->labNavTitle()->text(), detailKey("MORE_ARTICLE_DETAILS"));
+    // The bar starts with the list's counts, then shows the page's after "btn_init();".
+    HMMomentBottomView* bar = s.page->bottomView();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(s.callsContain("btn_init"));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return moment->read() == 101; }));
+    EXPECT_EQ(moment->good(), 10);
+    EXPECT_EQ(moment->share(), 2);
+    EXPECT_EQ(bar->labelGood()->text(), "10");
+    EXPECT_EQ(bar->labelShare()->text(), "2");
+    EXPECT_EQ(bar->geometry(), QRect(0, s.page->view()->height() - 49, s.window->width(), 49));
+    const auto loaded = server.last("/article/1.html");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->query("vuid"), HMIRSharedFunction::getUUIDString());
+    EXPECT_EQ(loaded->query("uid"), "77");
+
+    // Like: "btn_good();", and the page's answer turns the icon and the count.
+    ASSERT_TRUE(drv::tap(bar->goodButton()));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return bar->labelGood()->text() == "11"; }));
+    EXPECT_TRUE(bar->isLiked());
+    EXPECT_EQ(bar->imageGood()->image().name(), "moments_detail_good_yes");
+    EXPECT_EQ(moment->good(), 11);
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
+    drv::screenshot("article_page_" + profile, s.window.get());
+
+    // Reports with wrong items change nothing; none is ever loaded; without "iOS" it loads.
+    s.run("tell('oc_good4AA12')");
+    s.run("tell('oc_share')");
+    const int plainLoads = server.count("/article/x4AAoc_share4AA9");
+    s.run("location.href = 'x4AAoc_share4AA9'");
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return server.count("/article/x4AAoc_share4AA9") == plainLoads + 1; }));
+    EXPECT_EQ(moment->good(), 11);
+    EXPECT_EQ(moment->share(), 2);
+    for (const auto& r : server.requests()) EXPECT_FALSE(r.path.contains("iOS4AA"));
+
+    // The panel over the page, with the copy-link tile.
+    s.page->onShareClicked();
+    drv::advance(1000);
+    ASSERT_TRUE(s.page->shareView()->isVisible());
+    EXPECT_EQ(s.page->shareView()->shareType(), 1);
+    drv::screenshot("article_share_panel_" + profile, s.window.get());
+    s.page->onHudCancelClicked();
+    drv::advance(1000);
+    EXPECT_FALSE(s.page->shareView()->isVisible());
+    s.page->onBackBtnClicked();
+    s.settle();
+  }
+}
+
+TEST(HMDetailVC, TheBarHidesWhileScrollingDown) {
+  WebServicesFake server;
+  ArticleScreen s(detailPage(servedArticle(server)));
+  const double h = 603, content = 5000;
+  const struct {
+    double y;
+    bool hidden;
+    qint64 last;
+  } steps[] = {{100, false, 0},    {101, true, 101}, {130, true, 101},    {80, true, 101},
+               {50, false, 50},    {300, true, 300}, {4397, false, 4397}, {4000, false, 4000},
+               {4200, true, 4200}, {0, false, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.y);
+    s.page->scrollViewDidScroll(step.y, h, content);
+    EXPECT_EQ(s.page->isBottomViewHidden(), step.hidden);
+    EXPECT_EQ(s.page->lastPosition(), step.last);
+  }
+  // The bar follows within 0.4 s.
+  s.page->scrollViewDidScroll(200, h, content);
+  drv::advance(HMMomentBottomView::kSlideMs);
+  EXPECT_EQ(s.page->bottomView()->y(), s.page->view()->height());
+}
+
+TEST(HMDetailVC, SharingContentCopyLinkSuccessAndFailure) {
+  WebServicesFake server;
+  server.useForAllServers();
+  const auto moment = servedArticle(server);
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  HMUserData::sharedInstance().setShUserState(0);
+  ArticleScreen s(detailPage(moment));
+  ASSERT_TRUE(s.callsContain("btn_init"));
+  const QString url = moment->article_url();
+
+  // Content per platform: the address without the ids.
+  const platform::kits::ShareContent weibo = s.page->createSharedContent(1);
+  EXPECT_EQ(weibo.text, QString::fromUtf8("Wash the filter 原文链接:") + url);
+  for (unsigned platform : {6u, 22u, 23u, 24u, 37u, 99u}) {
+    const auto content = s.page->createSharedContent(platform);
+    EXPECT_EQ(content.text, "Wash the filter") << platform;
+    EXPECT_EQ(content.url, QUrl(url));
+    EXPECT_EQ(content.title, "Clean air");
+    EXPECT_FALSE(content.image.isNull());
+  }
+
+  // Copy link: the article's own address.
+  auto& analytics = platform::kits::Analytics::shared();
+  s.page->onShareClicked();
+  s.page->onHudClickedWithShareType(19);
+  EXPECT_EQ(Pasteboard::general().string(), url);
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains(detailKey("SHARE_ALREADY_COPY")));
+  EXPECT_EQ(analytics.events().back().attributes.value("type"), QString::fromUtf8("复制链接"));
+
+  // Logged out success: the toast and "btn_share();", no points report.
+  s.page->onHudClickedWithShareType(22);
+  ASSERT_TRUE(s.callsContain("btn_share"));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains(detailKey("SHARE_SUCCESS")));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return moment->share() == 3; }));
+  EXPECT_EQ(server.count("/v1/point/actionrpt"), 0);
+
+  // Failures, with and without the kit's message; the counts stay.
+  detailKit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
+                                    {{ShareKit::ShareFail, {}}}};
+  s.page->handleShared(24);
+  s.page->handleShared(24);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("分享失败")); }));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
+  QStringList reasons;
+  for (const auto& e : analytics.events()) {
+    if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();
+  }
+  EXPECT_EQ(reasons, (QStringList{"token expired", QString::fromUtf8("不明错误")}));
+  EXPECT_EQ(moment->share(), 3);
+}

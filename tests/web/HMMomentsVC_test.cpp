@@ -1,0 +1,225 @@
+// The community list against the web-services fake: the cache first, the newest page,
+// newer and older pages in order, rows with and without a picture, the counts' format,
+// refusals and network failures, and the counts the article page writes.
+
+#include "HMMomentsVC.h"
+
+#include <gtest/gtest.h>
+
+#include "ACLanguageUtil.h"
+#include "CommunityTestSupport.h"
+#include "HMDetailVC.h"
+#include "HMMomentsCells.h"
+#include "WebServicesFake.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Overlay.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+using ListScreen = hc::test::PushedWebPage<HMMomentsVC>;
+const QString kMomentsFeed = "/NewZoduzAvor/Public/Open/";
+
+QJsonObject momentArticle(int aid, const QString& title, const QJsonValue& img = QString(),
+                          int good = 3, int read = 12) {
+  QJsonObject a{{"aid", QString::number(aid)},
+                {"title", title},
+                {"abstract", "About " + title + ", and how to keep it working for years."},
+                {"datetime", "2026-12-01 10:00"},
+                {"article_url", "http://127.0.0.1:9/article/" + QString::number(aid)},
+                {"good", good},
+                {"read", read},
+                {"share", 1}};
+  if (!img.isUndefined()) a.insert("img_url", img);
+  return a;
+}
+
+FakeAnswer momentFeed(const QJsonArray& articles) {
+  return FakeAnswer::json(
+      QJsonObject{{"ret", 200}, {"data", QJsonObject{{"code", 0}, {"data", articles}}}});
+}
+
+QStringList momentTitles(const HMMomentsVC* page) {
+  QStringList out;
+  for (const auto& m : page->arrayData()) out << m->title();
+  return out;
+}
+
+// The feed request number `n` (from 0): its "aid" and "action".
+QString momentAsked(const WebServicesFake& server, int n) {
+  const auto list = server.requests(kMomentsFeed);
+  if (n >= list.size()) return {};
+  return list[n].query("aid") + " " + list[n].query("action");
+}
+
+}  // namespace
+
+TEST(HMMomentsVC, RowsPicturesAndCounts) {
+  WebServicesFake server;
+  server.useForAllServers();
+  server.on("/pic/2.png", FakeAnswer::text(QByteArray(), 404));
+  const FakeAnswer feed =
+      momentFeed({momentArticle(4, "No picture", "", 9999, 10000),
+                  momentArticle(3, "Missing picture", QJsonValue::Undefined, 12345, 0),
+                  momentArticle(2, "With picture", server.baseUrl() + "/pic/2.png"),
+                  momentArticle(1, "Old one", "")});
+  server.queue(kMomentsFeed, feed);
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    ListScreen s(new HMMomentsVC, profile);
+    drv::advance(1000);
+    EXPECT_EQ(s.page->labNavTitle()->text(),
+              ACLanguageUtil::sharedInstance().localizedStringForKey("MORE_HOME_ALLIANCE_CIRCLE"));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 4; }));
+    TableView* table = s.page->tableView();
+    const struct {
+      int row;
+      bool picture;
+      const char* good;
+      const char* read;
+    } rows[] = {{0, false, "9999", "1.0w"}, {1, true, "1.2w", "0"}, {2, true, "3", "12"}};
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.row);
+      auto* cell = qobject_cast<HMMomentsCellBase*>(table->cellForRowAtIndexPath({0, r.row}));
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(qobject_cast<HMMomentsElectricalCell*>(cell) != nullptr, r.picture);
+      EXPECT_EQ(cell->labelGood()->text(), r.good);
+      EXPECT_EQ(cell->labelReader()->text(), r.read);
+      EXPECT_EQ(table->rectForRowAtIndexPath({0, r.row}).height(), 126);
+    }
+    // The row without an address shows the placeholder.
+    auto* missing = qobject_cast<HMMomentsElectricalCell*>(table->cellForRowAtIndexPath({0, 1}));
+    EXPECT_EQ(missing->imageShow()->image().name(), "moments_list_default_image");
+    // The list reaches the window's bottom: no room is left for the hidden tab bar.
+    EXPECT_EQ(table->mapTo(s.window.get(), QPoint(0, table->height())).y(), s.window->height());
+    drv::advance(1000);
+    drv::screenshot("moments_list_" + profile, s.window.get());
+    server.queue(kMomentsFeed, feed);
+  }
+}
+
+TEST(HMMomentsVC, PagesInOrderAndARefusedPullUpEndsPaging) {
+  WebServicesFake server;
+  server.useForAllServers();
+  server.queue(kMomentsFeed, momentFeed({momentArticle(10, "A"), momentArticle(9, "Z")}));
+  ListScreen s(new HMMomentsVC);
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 2; }));
+  EXPECT_EQ(momentAsked(server, 0), "0 new");
+  EXPECT_FALSE(s.page->isBeginRefresh());
+
+  // Newer articles go on top in their order.
+  server.queue(kMomentsFeed, momentFeed({momentArticle(12, "C"), momentArticle(11, "B")}));
+  s.page->refreshHeader()->beginRefreshing();
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 4; }));
+  EXPECT_EQ(momentAsked(server, 1), "10 new");
+  EXPECT_EQ(momentTitles(s.page), QStringList({"C", "B", "A", "Z"}));
+
+  // Older ones below; a refusal ends paging for good.
+  server.queue(kMomentsFeed, momentFeed({momentArticle(8, "Y")}));
+  s.page->refreshFooter()->beginRefreshing();
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 5; }));
+  EXPECT_EQ(momentAsked(server, 2), "9 old");
+  server.queue(kMomentsFeed,
+               FakeAnswer::json(
+                   QJsonObject{{"ret", 200}, {"data", QJsonObject{{"code", 1}, {"msg", "end"}}}}));
+  s.page->refreshFooter()->beginRefreshing();
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return s.page->refreshFooter()->state() == RefreshState::NoMoreData; }));
+  EXPECT_EQ(momentAsked(server, 3), "8 old");
+  s.page->refreshFooter()->beginRefreshing();
+  drv::advance(1000);
+  drv::advance(1000);
+  EXPECT_EQ(server.count(kMomentsFeed), 4);
+  EXPECT_EQ(momentTitles(s.page), QStringList({"C", "B", "A", "Z", "Y"}));
+}
+
+TEST(HMMomentsVC, TheCacheShowsFirstAndTheFirstPageReplacesIt) {
+  WebServicesFake server;
+  server.useForAllServers();
+  QJsonArray cached, fresh;
+  for (int aid = 20; aid >= 1; --aid) {
+    cached.append(momentArticle(aid, "cached " + QString::number(aid), ""));
+    fresh.append(momentArticle(aid, "fresh " + QString::number(aid), ""));
+  }
+  ASSERT_TRUE(HMMomentHandler::storeDataToFile(cached));
+  FakeAnswer late = momentFeed(fresh);
+  late.delayMs = 500;
+  server.queue(kMomentsFeed, late);
+  ListScreen s(new HMMomentsVC);
+  ASSERT_EQ(s.page->arrayData().size(), 20);
+  EXPECT_EQ(s.page->arrayData().first()->title(), "cached 20");
+  drv::advance(400);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kMomentsFeed) == 1; }));
+  EXPECT_EQ(s.page->arrayData().first()->title(), "cached 20");
+  drv::advance(1000);
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return s.page->arrayData().first()->title() == "fresh 20"; }));
+  EXPECT_EQ(s.page->arrayData().size(), 20);
+  EXPECT_EQ(s.page->arrayData().last()->title(), "fresh 1");
+}
+
+TEST(HMMomentsVC, OfflineToastThenAPullSendsTheFirstLoad) {
+  using platform::net::Reachability;
+  WebServicesFake server;
+  server.useForAllServers();
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Reachability::shared().simulate(Reachability::Status::NotReachable);
+    ListScreen s(new HMMomentsVC, profile);
+    EXPECT_TRUE(ToastTestApi::visibleTexts().contains(
+        ACLanguageUtil::sharedInstance().localizedStringForKey("TOAST_NETWORK_CANNOT_WORK")));
+    drv::screenshot("moments_list_empty_" + profile, s.window.get());
+    drv::advance(2000);
+    Reachability::shared().simulate(Reachability::Status::ViaWiFi);
+    EXPECT_EQ(server.count(kMomentsFeed), 0);
+    EXPECT_TRUE(s.page->arrayData().isEmpty());
+  }
+  // A later pull sends the first load; after it failed, a pull asks after article 0.
+  Reachability::shared().simulate(Reachability::Status::NotReachable);
+  ListScreen s(new HMMomentsVC);
+  Reachability::shared().simulate(Reachability::Status::ViaWiFi);
+  EXPECT_TRUE(s.page->isBeginRefresh());
+  server.queue(kMomentsFeed, FakeAnswer::text("down", 500));
+  s.page->refreshHeader()->beginRefreshing();
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kMomentsFeed) == 1; }));
+  EXPECT_EQ(momentAsked(server, 0), "0 new");
+  EXPECT_FALSE(s.page->isBeginRefresh());
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return s.page->refreshHeader()->state() == RefreshState::Idle; }));
+  server.queue(kMomentsFeed, momentFeed({}));
+  s.page->refreshHeader()->beginRefreshing();
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kMomentsFeed) == 2; }));
+  EXPECT_EQ(momentAsked(server, 1), "0 new");
+  EXPECT_TRUE(s.page->arrayData().isEmpty());
+}
+
+TEST(HMMomentsVC, BackFromTheArticleShowsTheNewLikeCount) {
+  WebServicesFake server;
+  server.useForAllServers();
+  server.queue(kMomentsFeed, momentFeed({momentArticle(1, "Liked", "", 5)}));
+  ListScreen s(new HMMomentsVC);
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 1; }));
+  ASSERT_TRUE(drv::tap(s.page->tableView()->cellForRowAtIndexPath({0, 0})));
+  s.settle();
+  auto* detail = qobject_cast<HMDetailVC*>(s.nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->moment(), s.page->arrayData().first());
+  detail->js_responesGood_count(true, 6);
+  detail->onBackBtnClicked();
+  s.settle();
+  EXPECT_EQ(s.nav->topViewController(), s.page);
+  EXPECT_EQ(server.count(kMomentsFeed), 1);
+  auto* cell = qobject_cast<HMMomentsCellBase*>(s.page->tableView()->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(cell->labelGood()->text(), "6");
+}

@@ -1,0 +1,207 @@
+// The web-ad page: its title, the bridge and "setDeviceType" after each load, the
+// command addresses of both forms (answered, never loaded, only for allowed origins),
+// the picture flow with its upload, the user's data, the mobile binding and sharing.
+
+#include "HMWebAdVC.h"
+
+#include <gtest/gtest.h>
+
+#include "CommunityTestSupport.h"
+#include "ContentServicesFake.h"
+#include "HMBindMobileVC.h"
+#include "HMPlugInJSNative.h"
+#include "HMPlugInShare.h"
+#include "HMWebProgressLine.h"
+#include "WebServicesFake.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/ImagePicker.h"
+#include "platform/ui/Overlay.h"
+
+using hc::fakes::FakeAnswer;
+using hc::fakes::WebServicesFake;
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+using AdScreen = hc::test::PushedWebPage<HMWebAdVC>;
+
+// Serves the ad fixture at /ad/one.html (title "Ad One", linking to /ad/two.html).
+void serveAdPages(WebServicesFake& server) {
+  for (const QString n : {"one", "two"}) {
+    server.on("/ad/" + n + ".html",
+              FakeAnswer::text(
+                  hc::test::webFixture("ad.html", {{"title", "Ad " + n}, {"next", "two.html"}}),
+                  200, "text/html; charset=utf-8"));
+  }
+}
+
+HMWebAdVC* adPage(const WebServicesFake& server, const QString& title = " ") {
+  auto* page = new HMWebAdVC;
+  page->setWeb_url(server.baseUrl() + "/ad/one.html");
+  page->setWeb_title(title);
+  return page;
+}
+
+int loadsOf(const WebServicesFake& server, const QString& part) {
+  int n = 0;
+  for (const auto& r : server.requests()) n += r.path.contains(part) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
+  WebServicesFake server;
+  serveAdPages(server);
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  hc::test::signInUser("", "a b");
+
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    AdScreen s(adPage(server), profile);
+    // A blank title follows the document's; the page hears its platform after the load.
+    ASSERT_TRUE(s.callsContain(R"(["setDeviceType","iOS"])"));
+    EXPECT_TRUE(hc::test::waitUntil([&] { return s.page->labNavTitle()->text() == "Ad one"; }));
+    ASSERT_TRUE(s.page->pluginJSNative());
+    EXPECT_EQ(s.page->pluginJSNative()->webUrl(), s.page->web_url());
+
+    // The progress line lies on the bar's bottom edge while a load runs.
+    HMWebProgressLine* line = s.page->progressLine();
+    ASSERT_TRUE(line && line->isInBar());
+    s.page->webViewProgress_updateProgress(0.5);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->geometry().bottom(), line->parentWidget()->height() - 1);
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
+    drv::screenshot("web_ad_page_" + profile, s.window.get());
+    s.page->webViewProgress_updateProgress(1);
+    EXPECT_FALSE(line->isVisible());
+
+    // getUserInfo: the user's data without "mobile" (none bound), blanks removed.
+    s.run("command('tessaly4AAgetUserInfo')");
+    ASSERT_TRUE(s.callsContain("getUserInfoCallback"));
+    const QJsonArray calls = QJsonDocument::fromJson(s.calls().toUtf8()).array();
+    const QJsonObject info = hc::test::jsonObject(calls.last().toArray().at(1).toString());
+    EXPECT_EQ(info.value("uid"), "77");
+    EXPECT_EQ(info.value("token"), "tok");
+    EXPECT_EQ(info.value("nickName"), "ab");
+    EXPECT_EQ(info.value("gender"), 1);
+    EXPECT_FALSE(info.contains("mobile"));
+    EXPECT_EQ(loadsOf(server, "4AA"), 0);
+    if (profile == "320x568") continue;
+
+    // The colon form: "share" opens the panel with what the plug-in holds; anything
+    // else does nothing. Neither loads.
+    s.run("command('xapp:other')");
+    s.run("command('xapp:share')");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->pluginShare()->isShowing(); }));
+    EXPECT_EQ(s.page->pluginShare()->shareTitle(), HMPlugInShare(s.page).shareTitle());
+    s.page->pluginShare()->hideSharedMenu();
+    drv::advance(1000);
+
+    // "share" with four texts sets the content; with three the panel opens unchanged.
+    s.run(
+        "command('tessaly4AAshare4AAparam4AA' + encodeURIComponent(JSON.stringify("
+        "['T', 'D', 'http://127.0.0.1/s', ''])))");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->pluginShare()->isShowing(); }));
+    EXPECT_EQ(s.page->pluginShare()->shareTitle(), "T");
+    EXPECT_EQ(s.page->pluginShare()->shareUrl(), "http://127.0.0.1/s");
+    s.page->pluginShare()->hideSharedMenu();
+    drv::advance(1000);
+    s.run(
+        "command('tessaly4AAshare4AAparam4AA' + encodeURIComponent(JSON.stringify("
+        "['X', 'Y', 'Z'])))");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->pluginShare()->isShowing(); }));
+    EXPECT_EQ(s.page->pluginShare()->shareTitle(), "T");
+    s.page->pluginShare()->hideSharedMenu();
+    drv::advance(1000);
+
+    // bindMobile with a bound number: the toast only.
+    HMUserData::sharedInstance().setSh_Mobile("13800000000");
+    s.run("command('tessaly4AAbindMobile')");
+    EXPECT_TRUE(hc::test::waitUntil([&] {
+      return ToastTestApi::visibleTexts().contains(QString::fromUtf8("已经绑定过手机号码"));
+    }));
+    EXPECT_EQ(s.nav->topViewController(), s.page);
+    HMUserData::sharedInstance().setSh_Mobile("");
+    EXPECT_EQ(loadsOf(server, "4AA"), 0);
+
+    // An address without "4AA" loads: the title follows and the page hears its platform again.
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), "next"));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->labNavTitle()->text() == "Ad two"; }));
+    EXPECT_TRUE(s.callsContain(R"(["setDeviceType","iOS"])"));
+    EXPECT_EQ(server.count("/ad/two.html"), 1);
+    // Back goes back in the page's history first, then pops.
+    s.page->onBackBtnClicked();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->labNavTitle()->text() == "Ad one"; }));
+
+    s.page->onBackBtnClicked();
+    s.settle();
+    EXPECT_EQ(s.nav->topViewController(), s.root);
+  }
+}
+
+TEST(HMWebAdVC, AFixedTitleStaysAndOffListPagesGetNothing) {
+  WebServicesFake server;
+  serveAdPages(server);
+  hc::test::allowBridgeOrigins({});
+  hc::test::signInUser("", "n");
+  AdScreen s(adPage(server, "Fixed"));
+  ASSERT_TRUE(s.callsContain(R"(["setDeviceType","iOS"])"));
+  EXPECT_EQ(s.page->labNavTitle()->text(), "Fixed");
+  // Off the allowed origins a command does nothing (and is still not loaded)...
+  s.run("command('tessaly4AAbindMobile')");
+  s.run("command('tessaly4AAgetUserInfo')");
+  // ... as the same commands show once the origin is allowed (they run in order).
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  s.run("command('tessaly4AAgetUserInfo')");
+  ASSERT_TRUE(s.callsContain("getUserInfoCallback"));
+  EXPECT_EQ(QJsonDocument::fromJson(s.calls().toUtf8()).array().size(), 2);
+  EXPECT_EQ(s.nav->topViewController(), s.page);
+  EXPECT_EQ(loadsOf(server, "4AA"), 0);
+  // An unbound user binds a number: the page hears it.
+  s.run("command('tessaly4AAbindMobile')");
+  s.settle();
+  auto* bind = qobject_cast<HMBindMobileVC*>(s.nav->topViewController());
+  ASSERT_TRUE(bind);
+  s.page->bindWithMobile("13900000000");
+  EXPECT_TRUE(s.callsContain(R"(["bindMobileCallback","13900000000"])"));
+}
+
+TEST(HMWebAdVC, TakePictureCropsAndUploads) {
+  WebServicesFake server;
+  serveAdPages(server);
+  server.useForAllServers();
+  hc::fakes::serveFileUploads(server, platform::core::Settings::shared().string("keys.fileSuffix"));
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  std::optional<PickedMedia> answer;
+  ImagePicker::shared().setPresenter([&](ViewController*, ImagePicker::SourceType, const QString&,
+                                         ImagePicker::Done done) { done(answer); });
+  QImage edited(10, 10, QImage::Format_RGB32), original(40, 30, QImage::Format_RGB32);
+  edited.fill(Qt::red);
+  original.fill(Qt::blue);
+  answer = PickedMedia{PickedMedia::kImageType, edited, original};
+
+  AdScreen s(adPage(server));
+  ASSERT_TRUE(s.callsContain("setDeviceType"));
+  EXPECT_FALSE(s.page->isPictureCrop());
+  // [0,1] turns cropping on; the sheet's album button picks, the upload answers.
+  s.run("document.getElementById('takePicture').click()");
+  ActionSheet* sheet = nullptr;
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    sheet = drv::find<ActionSheet>("webAdPictureSheet");
+    return sheet != nullptr;
+  }));
+  EXPECT_TRUE(s.page->isPictureCrop());
+  ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(1)));
+  ASSERT_TRUE(s.callsContain("takePictureCallback"));
+  EXPECT_TRUE(s.calls().contains(server.baseUrl())) << s.calls().toStdString();
+  // A later picture without parameters keeps cropping; a refused upload says so.
+  server.on("/v1/fileupload/file", FakeAnswer::json(QJsonObject{{"code", 1}}));
+  s.run("command('tessaly4AAtakePicture')");
+  s.page->actionSheet_clickedButtonAtIndex(1);
+  EXPECT_TRUE(s.page->isPictureCrop());
+  EXPECT_TRUE(hc::test::waitUntil(
+      [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("上传照片失败！")); }));
+  ImagePicker::shared().setPresenter({});
+}
