@@ -27,6 +27,7 @@
 #include "HMServiceData.h"
 #include "HMServicePages.h"
 #include "HMUserData.h"
+#include "HMWarrantyPages.h"
 #include "HMWebPages.h"
 #include "MixerHostAudio.h"
 #include "UIViewIntegral.h"
@@ -154,6 +155,7 @@ void buildServices(platform::core::AppContext& c) {
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
+  HMWarrantyPages::registerPages();
   // The TV-assistant home's banner shows the ad list's catalogue banners.
   HMRoqBannerSource::shared().setProvider([] {
     QList<QJsonObject> items;

@@ -15,6 +15,7 @@
 
 #include "VSBaseViewController.h"
 #include "VSClassRegistry.h"
+#include "VSTableFeed.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/TableView.h"
 
@@ -25,13 +26,12 @@ class VSImageView;
 class VSLabel;
 
 class VSBaseTableViewController : public VSBaseViewController,
-                                  public platform::ui::TableViewDataSource,
-                                  public platform::ui::TableViewDelegate,
+                                  public vs::feed::TableFeeder,
                                   public vs::VpReloadNetData {
   Q_OBJECT
  public:
   // The index title of the search symbol.
-  static inline const QString kIndexSearch = QStringLiteral("{search}");
+  static inline const QString kIndexSearch = vs::feed::kIndexSearch;
 
   explicit VSBaseTableViewController(QObject* parent = nullptr);
   ~VSBaseTableViewController() override;
@@ -44,64 +44,23 @@ class VSBaseTableViewController : public VSBaseViewController,
   // view, which the subclass places itself.
   platform::ui::TableView* vs_usePlainTable(const QString& objectName);
 
-  QVariantList dataSource;
-  QVariantList sectionViewDataSource;
-  QList<QPointer<QWidget>>& wm_sectionViews() { return sectionViews_; }
-  bool isNeedSearchIndex = false;
-  QStringList arrayOfCharacters;
-  bool isCanEdit = false;
-
-  // Class hooks.
-  virtual std::optional<VSClass> wy_cellClass() { return std::nullopt; }
-  virtual std::optional<QList<VSClass>> wy_mutCellClasses() { return std::nullopt; }
-  virtual std::optional<VSClass> wy_sectionClass() { return std::nullopt; }
-  virtual std::optional<QList<VSClass>> wy_mutSectionClasses() { return std::nullopt; }
-
   void vs_showRefreshHead(bool show);
   void vs_showRefreshFoot(bool show);
   void vs_endLoadingState();
   void vs_reloadData();
   void vp_reloadNetData() override;
-  QString wm_cellIndentifyAtIndexPath(platform::ui::IndexPath p);
-  qreal heightForClass(const VSClass& cls, platform::ui::IndexPath p);
-  QWidget* vs_findHeaderViewForSection(int section) const;
-  void showIndexTitles(const QString& title, int index);
-  void hideTheIndexTitle();
-  VSImageView* tableIndexTitleView() const { return indexTitleView_; }
-  VSLabel* tableIndexTitleLabel() const { return indexTitleLabel_; }
-
-  // Data source.
-  int numberOfSectionsInTableView(platform::ui::TableView& t) override;
-  int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
-  platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
-                                                     platform::ui::IndexPath p) override;
-  bool canEditRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
-  void commitEditingStyle(platform::ui::TableView& t, platform::ui::CellEditingStyle style,
-                          platform::ui::IndexPath p) override;
-  QStringList sectionIndexTitlesForTableView(platform::ui::TableView& t) override;
-  int sectionForSectionIndexTitle(platform::ui::TableView& t, const QString& title,
-                                  int index) override;
-  // Delegate.
-  qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
-  qreal heightForHeaderInSection(platform::ui::TableView& t, int section) override;
-  QWidget* viewForHeaderInSection(platform::ui::TableView& t, int section) override;
-  platform::ui::CellEditingStyle editingStyleForRowAtIndexPath(platform::ui::TableView& t,
-                                                               platform::ui::IndexPath p) override;
-  QString titleForDeleteConfirmationButtonForRowAtIndexPath(platform::ui::TableView& t,
-                                                            platform::ui::IndexPath p) override;
+  VSImageView* tableIndexTitleView() const { return indexTitleView(); }
+  VSLabel* tableIndexTitleLabel() const { return indexTitleLabel(); }
 
  protected:
   void viewDidLoad() override;
+  platform::ui::TableView* feedTable() override { return tableView(); }
+  QWidget* feedOverlayHost() override { return view(); }
+  QObject* feedDelegate() override { return this; }
+  // The screen's vp_deleteAtIndexPath when it answers it.
+  void feedCommitDelete(platform::ui::IndexPath p) override;
 
  private:
-  std::optional<VSClass> rowClass(int section);
-  std::optional<VSClass> sectionClass(int section);
-  QVariant rowModel(int section, int row) const;
-
   QPointer<platform::ui::TableView> tableView_;
-  QList<QPointer<QWidget>> sectionViews_;
   QPointer<platform::ui::RefreshStateHeader> refreshHeader_;
-  QPointer<VSImageView> indexTitleView_;
-  QPointer<VSLabel> indexTitleLabel_;
-  platform::core::Timer indexTitleTimer_;
 };

@@ -50,15 +50,26 @@ void VSWarrantyServiceApi::vs_getProductInfo(const QString& fullgcode, VSComplet
 }
 
 void VSWarrantyServiceApi::vs_queryCards(VSCompleteBlock complete) {
+  vs_queryCards_token(VEZApi::token(), std::move(complete));
+}
+
+void VSWarrantyServiceApi::vs_queryCards_token(const QString& token, VSCompleteBlock complete) {
   VSGetVEZModel request;
   request.setBxkid(QStringLiteral(""));
-  sendWithToken(kQueryCardsPath, 1, request, std::move(complete));
+  request.setTextValue(QStringLiteral("token"), token);
+  send(kQueryCardsPath, 1, request, std::move(complete));
 }
 
 void VSWarrantyServiceApi::vs_deleteCard(const QString& bxkid, VSCompleteBlock complete) {
+  vs_deleteCard_token(bxkid, VEZApi::token(), std::move(complete));
+}
+
+void VSWarrantyServiceApi::vs_deleteCard_token(const QString& bxkid, const QString& token,
+                                               VSCompleteBlock complete) {
   VSdeleteVezModel request;
   request.setBxkid(bxkid);
-  sendWithToken(kDeleteCardPath, 1, request, std::move(complete));
+  request.setTextValue(QStringLiteral("token"), token);
+  send(kDeleteCardPath, 1, request, std::move(complete));
 }
 
 void VSWarrantyServiceApi::vs_createCard(const std::shared_ptr<VSCCInputModel>& entry,

@@ -31,8 +31,12 @@ class VSWarrantyServiceApi {
   static void vs_getProductInfo(const QString& fullgcode, VSCompleteBlock complete);
   // bxkid "" (every card of the user), token; "data": card records (vs_cardsFromData).
   static void vs_queryCards(VSCompleteBlock complete);
+  // The same with a token of the caller's (the card list keeps one of its own).
+  static void vs_queryCards_token(const QString& token, VSCompleteBlock complete);
   // bxkid, token; "msg" for the user.
   static void vs_deleteCard(const QString& bxkid, VSCompleteBlock complete);
+  static void vs_deleteCard_token(const QString& bxkid, const QString& token,
+                                  VSCompleteBlock complete);
   // The entry with dev_vuid = this device's id and token = "KEY_token"; "data": card
   // records, the first the card as stored.
   static void vs_createCard(const std::shared_ptr<VSCCInputModel>& entry, VSCompleteBlock complete);

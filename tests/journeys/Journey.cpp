@@ -257,7 +257,8 @@ void Journey::writeSettings() {
                            "installWeb",
                            "payNotify",
                            "makerWeb",
-                           "wallet"}) {
+                           "wallet",
+                           "warranty"}) {
     servers[QString::fromLatin1(role)] = webBase_;
   }
   QJsonObject settings{

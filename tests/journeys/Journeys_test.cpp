@@ -318,7 +318,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
 
 // The after-sales pages from the service tab: the repair booking page with the stand-in's
 // form, closed with its bar key; after a restart the installation order page of the
-// stand-in's layout, its progress query, and back twice.
+// stand-in's layout, its progress query, and back twice; then the warranty card list of
+// the layout's last row and a card's detail.
 TEST(Journeys, ServiceBookingAndInstallationPages) {
   Journey j("service_pages");
   j.launch();
@@ -359,6 +360,25 @@ TEST(Journeys, ServiceBookingAndInstallationPages) {
   j.expectPage("HMInstallMaintenVC", "back at the order page");
   j.tap("nav_left_return");
   j.expectPage("HMServiceVC", "service tab at last");
+
+  // The warranty cards from the layout's last row: the list from the stand-in, a card's
+  // detail from its row, and back to the list.
+  // The drags start on the single-entry rows (a press on a tile opens its page).
+  const QRect list = j.waitFor("serviceTable");
+  for (int turn = 0; turn < 4 && !j.find("我的保修卡").value("hit").toBool(); ++turn) {
+    const QRect row = j.waitFor(turn == 0 ? "用户协议" : "安装维修");
+    j.drag(QPoint(list.center().x(), row.center().y()), QPoint(list.center().x(), 150));
+  }
+  j.tap("我的保修卡");
+  j.expectPage("PropertyViewController", "card list");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return !j.webRequests().filter("/method/V1/queryVez.ashx").isEmpty(); }));
+  j.waitFor("KFR-35GW");
+  j.shot("card list");
+  j.tap("KFR-35GW");
+  j.expectPage("VSLookVEZMesViewController", "card detail from the list");
+  j.tap("vsBackButton");
+  j.expectPage("PropertyViewController", "card list again");
 }
 
 // The community from the service tab: the appliance circle's home from the stand-in (its

@@ -105,12 +105,7 @@ class CardCreation : public ::testing::Test {
     return screen;
   }
 
-  static bool loading(ViewController* screen) {
-    for (ProgressHud* h : screen->view()->findChildren<ProgressHud*>()) {
-      if (h->isVisible() && h->mode() != ProgressHud::Mode::Text) return true;
-    }
-    return false;
-  }
+  static bool loading(ViewController* screen) { return warrantytest::loading(screen); }
   // Runs the clock in small steps until the loading overlay has gone.
   static bool settle(ViewController* screen) {
     return hc::test::waitUntil([&] {
@@ -118,11 +113,7 @@ class CardCreation : public ::testing::Test {
       return !loading(screen);
     });
   }
-  QJsonObject sent(const QString& path) {
-    const auto r = fake.last(path);
-    if (!r) return {};
-    return objectOf(r->method == "GET" ? r->query("para") : r->form("para"));
-  }
+  QJsonObject sent(const QString& path) { return warrantytest::sentPara(fake, path); }
   static VSCCZvMesCell* form(VSCreateZevCardViewController* s) {
     return qobject_cast<VSCCZvMesCell*>(s->tableView()->cellForRowAtIndexPath({1, 0}));
   }

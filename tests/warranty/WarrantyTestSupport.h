@@ -4,6 +4,7 @@
 // a screen shows.
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "VSResultData.h"
+#include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ViewController.h"
@@ -89,6 +91,22 @@ inline QStringList tips(platform::ui::ViewController* screen) {
       out << h->detailsLabelText();
   }
   return out;
+}
+
+// Whether the screen's loading overlay (not a tip) is on show.
+inline bool loading(platform::ui::ViewController* screen) {
+  for (auto* h : screen->view()->findChildren<platform::ui::ProgressHud*>()) {
+    if (h->isVisible() && h->mode() != platform::ui::ProgressHud::Mode::Text) return true;
+  }
+  return false;
+}
+
+// The "para" object of the last request to `path` (the query for GET, the form else).
+inline QJsonObject sentPara(const hc::fakes::WebServicesFake& fake, const QString& path) {
+  const auto r = fake.last(path);
+  if (!r) return {};
+  const QString text = r->method == "GET" ? r->query("para") : r->form("para");
+  return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
 }  // namespace warrantytest

@@ -89,6 +89,14 @@ def main():
                                              'height="38" rx="3" fill="none" stroke="#c0c0c0" '
                                              'stroke-width="3"/><rect x="40" y="70" width="20" '
                                              'height="4" fill="#c0c0c0"/>'))
+    # The large card row's invoice placeholder and in-warranty marker.
+    write("XY4_62", svg(60, 40, '<rect x="0.5" y="0.5" width="59" height="39" rx="3" '
+                                'fill="#f7f7f7" stroke="#d0d0d0"/><path d="M22 9 L38 9 L38 31 '
+                                'L34 28 L30 31 L26 28 L22 31 Z" fill="#dcdcdc"/>'))
+    write("vez_in_warranty", svg(44, 44, '<circle cx="22" cy="22" r="20" fill="none" '
+                                         'stroke="#c62723" stroke-width="2.5"/><path d="M13 22 '
+                                         'L20 29 L32 15" fill="none" stroke="#c62723" '
+                                         'stroke-width="3" stroke-linecap="round"/>'))
     bar = 'fill="none" stroke="#ffffff" stroke-width="2.4" stroke-linecap="round" ' \
           'stroke-linejoin="round"'
     write("icon_back", svg(52, 40, f'<path d="M29 12 L21 20 L29 28" {bar}/>'))
