@@ -1,5 +1,6 @@
 #include "platform/kits/RouteSearch.h"
 
+#include <numbers>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,13 +18,12 @@
 namespace platform::kits {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 struct InstalledRouteFactory {
   std::mutex mutex;
   RouteSearch::Factory factory;
 };
-InstalledRouteFactory& installed() {
+InstalledRouteFactory& installedRoute() {
   return core::AppContext::current().service<InstalledRouteFactory>();
 }
 
@@ -69,7 +69,7 @@ void RouteSearch::deliverLater(const WalkingRouteResult& result, int error) {
 std::unique_ptr<RouteSearch> RouteSearch::create() {
   Factory f;
   {
-    auto& i = installed();
+    auto& i = installedRoute();
     std::lock_guard lock(i.mutex);
     f = i.factory;
   }
@@ -78,7 +78,7 @@ std::unique_ptr<RouteSearch> RouteSearch::create() {
 }
 
 void RouteSearch::setFactory(Factory f) {
-  auto& i = installed();
+  auto& i = installedRoute();
   std::lock_guard lock(i.mutex);
   i.factory = std::move(f);
 }
@@ -139,7 +139,7 @@ const QList<TableRoute>& shipped() {
 }
 
 WalkingRouteLine straightLine(const GeoPosition& from, const GeoPosition& to) {
-  const double rad = kPi / 180.0;
+  const double rad = std::numbers::pi / 180.0;
   const double y = std::sin((to.longitude - from.longitude) * rad) * std::cos(to.latitude * rad);
   const double x = std::cos(from.latitude * rad) * std::sin(to.latitude * rad) -
                    std::sin(from.latitude * rad) * std::cos(to.latitude * rad) *
