@@ -1,6 +1,7 @@
 // The brand page over a code database with 5,000 brands of one type: page open to its
 // first frame, one search keystroke to the redrawn list, and a scroll through the whole
-// list — each beside a plain QListView over the same names (the floor to compare with).
+// list — each measured in pairs with a plain QListView over the same names (the floor to
+// compare with), the ratio printed in the row.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
 
 #include "HMAddBrandVC.h"
 #include "HMDBIrDao.h"
@@ -130,35 +135,108 @@ struct PlainList {
   QSortFilterProxyModel proxy;
 };
 
-void BM_BrandPageOpenToFirstFrame(benchmark::State& state) {
+// Wall time and the main thread's CPU time together: on a loaded machine the CPU time
+// is the steadier of the two (the page does its work on the main thread).
+struct Span {
+  double wall = 0, cpu = 0;  // ms
+  Span operator/(int n) const { return {wall / n, cpu / n}; }
+};
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Stopwatch {
+  std::chrono::steady_clock::time_point wall0 = std::chrono::steady_clock::now();
+  double cpu0 = threadCpuMs();
+  Span elapsed() const {
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count(),
+        threadCpuMs() - cpu0};
+  }
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration measures the page and the plain list once, in turns, so both see the
+// same load; the row gives the medians and their ratios (page ÷ plain list: 1 is as fast
+// as the floor), by wall time and by CPU time. The iteration's time is the page's.
+struct Pairs {
+  std::vector<double> pageWall, plainWall, pageCpu, plainCpu;
+  void add(benchmark::State& state, Span page, Span plain) {
+    pageWall.push_back(page.wall);
+    plainWall.push_back(plain.wall);
+    pageCpu.push_back(page.cpu);
+    plainCpu.push_back(plain.cpu);
+    state.SetIterationTime(page.wall / 1000);
+  }
+  void report(benchmark::State& state, const std::string& unit = "ms") {
+    const double a = median(pageWall), b = median(plainWall);
+    const double ac = median(pageCpu), bc = median(plainCpu);
+    state.counters["page_" + unit] = a;
+    state.counters["plain_" + unit] = b;
+    state.counters["ratio"] = b > 0 ? a / b : 0;
+    state.counters["page_cpu_" + unit] = ac;
+    state.counters["plain_cpu_" + unit] = bc;
+    state.counters["cpu_ratio"] = bc > 0 ? ac / bc : 0;
+  }
+};
+
+// Page open to its first frame (pushed on a navigation stack, drawn), beside a plain list
+// view over the same names made and drawn.
+void BM_OpenToFirstFrame(benchmark::State& state) {
   Screen screen;
-  for (auto _ : state) {
-    HMAddBrandVC* page = screen.open();
+  Pairs pairs;
+  const auto page = [&] {
+    const Stopwatch watch;
+    HMAddBrandVC* p = screen.open();
     QApplication::processEvents();
     benchmark::DoNotOptimize(screen.window->grab());
-    state.PauseTiming();
+    const Span ms = watch.elapsed();
     screen.nav->popViewControllerAnimated(false);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    benchmark::DoNotOptimize(page);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_BrandPageOpenToFirstFrame)->Unit(benchmark::kMillisecond);
-
-void BM_PlainListViewOpenToFirstFrame(benchmark::State& state) {
-  for (auto _ : state) {
+    benchmark::DoNotOptimize(p);
+    return ms;
+  };
+  const auto plain = [] {
+    const Stopwatch watch;
     auto list = std::make_unique<PlainList>();
     benchmark::DoNotOptimize(list->host.grab());
-    state.PauseTiming();
+    const Span ms = watch.elapsed();
     list.reset();
-    state.ResumeTiming();
+    return ms;
+  };
+  // The first visit of the run (shown apart): it warms what every later one finds ready.
+  const Span firstPage = page(), firstPlain = plain();
+  bool pageFirst = true;
+  for (auto _ : state) {
+    Span a, b;
+    if (pageFirst) {
+      a = page();
+      b = plain();
+    } else {
+      b = plain();
+      a = page();
+    }
+    pageFirst = !pageFirst;
+    pairs.add(state, a, b);
   }
+  pairs.report(state);
+  state.counters["first_page_ms"] = firstPage.wall;
+  state.counters["first_plain_ms"] = firstPlain.wall;
 }
-BENCHMARK(BM_PlainListViewOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 // One key typed into the search field, then the window drawn with the new results.
-void BM_BrandPageSearchKeystroke(benchmark::State& state) {
+void BM_SearchKeystroke(benchmark::State& state) {
   Screen screen;
   HMAddBrandVC* page = screen.open();
   QApplication::processEvents();
@@ -166,71 +244,65 @@ void BM_BrandPageSearchKeystroke(benchmark::State& state) {
   field->activateWindow();
   field->setFocus();
   QApplication::processEvents();
-  const char keys[] = {'a', 'e', 'o', 'r', 't'};
-  int i = 0;
-  for (auto _ : state) {
-    QTest::keyClick(field, keys[i++ % 5]);
-    benchmark::DoNotOptimize(screen.window->grab());
-    state.PauseTiming();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QApplication::processEvents();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_BrandPageSearchKeystroke)->Unit(benchmark::kMillisecond);
-
-void BM_PlainListViewSearchKeystroke(benchmark::State& state) {
   PlainList list;
   list.field.setFocus();
   const char keys[] = {'a', 'e', 'o', 'r', 't'};
   int i = 0;
+  Pairs pairs;
   for (auto _ : state) {
-    QTest::keyClick(&list.field, keys[i++ % 5]);
+    const char key = keys[i++ % 5];
+    Stopwatch watch;
+    QTest::keyClick(field, key);
+    benchmark::DoNotOptimize(screen.window->grab());
+    const Span a = watch.elapsed();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QApplication::processEvents();
+    watch = Stopwatch();
+    QTest::keyClick(&list.field, key);
     benchmark::DoNotOptimize(list.host.grab());
-    state.PauseTiming();
+    const Span b = watch.elapsed();
     QTest::keyClick(&list.field, Qt::Key_Backspace);
     QApplication::processEvents();
-    state.ResumeTiming();
+    pairs.add(state, a, b);
   }
+  pairs.report(state);
 }
-BENCHMARK(BM_PlainListViewSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
-// The whole list scrolled through a screen at a time, a frame drawn at every step;
-// frames/s is the rate to compare.
-void BM_BrandPageScrollThroughList(benchmark::State& state) {
+// The whole list scrolled through a screen (100 points) at a time, a frame drawn at every
+// step; the row gives the time per frame of each and their ratio.
+void BM_ScrollThroughList(benchmark::State& state) {
   Screen screen;
   HMAddBrandVC* page = screen.open();
   QApplication::processEvents();
   platform::ui::TableView* table = page->tableView();
-  const qreal step = 100;
-  qint64 frames = 0;
+  PlainList list;
+  QScrollBar* bar = list.view.verticalScrollBar();
+  const int step = std::max(1, 100 / std::max(1, list.view.sizeHintForRow(0)));
+  Pairs pairs;
   for (auto _ : state) {
-    for (qreal y = 0; y <= table->maximumOffset().y(); y += step) {
+    Stopwatch watch;
+    int frames = 0;
+    for (qreal y = 0; y <= table->maximumOffset().y(); y += 100) {
       table->setContentOffset(QPointF(0, y), false);
       benchmark::DoNotOptimize(table->grab());
       ++frames;
     }
-  }
-  state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["cells"] = double(table->visibleCells().size());
-}
-BENCHMARK(BM_BrandPageScrollThroughList)->Unit(benchmark::kMillisecond);
-
-void BM_PlainListViewScrollThroughList(benchmark::State& state) {
-  PlainList list;
-  QScrollBar* bar = list.view.verticalScrollBar();
-  const int step = std::max(1, 100 / std::max(1, list.view.sizeHintForRow(0)));
-  qint64 frames = 0;
-  for (auto _ : state) {
+    const Span a = watch.elapsed() / std::max(1, frames);
+    watch = Stopwatch();
+    frames = 0;
     for (int v = 0; v <= bar->maximum(); v += step) {
       bar->setValue(v);
       benchmark::DoNotOptimize(list.view.grab());
       ++frames;
     }
+    const Span b = watch.elapsed() / std::max(1, frames);
+    pairs.add(state, a, b);
   }
-  state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  pairs.report(state, "ms_per_frame");
+  state.counters["cells"] = double(table->visibleCells().size());
 }
-BENCHMARK(BM_PlainListViewScrollThroughList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollThroughList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Whole-process start-up: the app from exec to its first painted frame, on a first launch
-// (the code database is copied and the defaults written) and on a later one, beside a bare
-// Qt window of the same size started the same way (the floor to compare with). Every
-// server address points at a closed loopback port; the window is offscreen.
+// (the code database is copied and the defaults written) and on a later one, the later one
+// measured in pairs with a bare Qt window of the same size started the same way (the floor
+// to compare with), the ratio printed in the row. Every server address points at a closed
+// loopback port; the window is offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -68,33 +72,68 @@ void BM_AppFirstLaunchToFirstFrame(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_AppFirstLaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_AppFirstLaunchToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
-void BM_AppLaterLaunchToFirstFrame(benchmark::State& state) {
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A later launch of the app beside the bare window, in pairs (which starts first
+// alternates, so both see the same load); the row gives both medians and their ratio
+// (app ÷ bare window). The iteration's time is the app's.
+void BM_LaterLaunchBesideBareWindow(benchmark::State& state) {
   const QString home = scratch().filePath(QStringLiteral("later"));
-  if (!runOnce(QStringLiteral(HC_APP_PATH), {QStringLiteral("--first-frame")}, home)) {
-    state.SkipWithError("the app did not reach its first frame");
+  const QString bareHome = scratch().filePath(QStringLiteral("bare"));
+  const auto timed = [](const QString& program, const QStringList& args, const QString& in) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = runOnce(program, args, in);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return ok ? ms : -1.0;
+  };
+  const auto app = [&] {
+    return timed(QStringLiteral(HC_APP_PATH), {QStringLiteral("--first-frame")}, home);
+  };
+  const auto bare = [&] { return timed(QStringLiteral(HC_BARE_WINDOW_PATH), {}, bareHome); };
+  // The first launch makes the app home; the launches measured come after it.
+  if (app() < 0 || bare() < 0) {
+    state.SkipWithError("the app or the bare window did not reach its first frame");
     return;
   }
+  std::vector<double> appMs, bareMs;
+  bool appFirst = true;
   for (auto _ : state) {
-    if (!runOnce(QStringLiteral(HC_APP_PATH), {QStringLiteral("--first-frame")}, home)) {
-      state.SkipWithError("the app did not reach its first frame");
+    double a, b;
+    if (appFirst) {
+      a = app();
+      b = bare();
+    } else {
+      b = bare();
+      a = app();
+    }
+    appFirst = !appFirst;
+    if (a < 0 || b < 0) {
+      state.SkipWithError("the app or the bare window did not reach its first frame");
       return;
     }
+    appMs.push_back(a);
+    bareMs.push_back(b);
+    state.SetIterationTime(a / 1000);
   }
+  const double am = median(appMs), bm = median(bareMs);
+  state.counters["app_ms"] = am;
+  state.counters["bare_ms"] = bm;
+  state.counters["ratio"] = bm > 0 ? am / bm : 0;
 }
-BENCHMARK(BM_AppLaterLaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_BareQtWindowToFirstFrame(benchmark::State& state) {
-  const QString home = scratch().filePath(QStringLiteral("bare"));
-  for (auto _ : state) {
-    if (!runOnce(QStringLiteral(HC_BARE_WINDOW_PATH), {}, home)) {
-      state.SkipWithError("the bare window did not paint");
-      return;
-    }
-  }
-}
-BENCHMARK(BM_BareQtWindowToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LaterLaunchBesideBareWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace
 

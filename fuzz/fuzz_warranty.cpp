@@ -8,11 +8,14 @@
 //  - a reply succeeds for the manager exactly when its code reads as the text "1", and
 //    its payload maps or stays as the reply gave it;
 //  - a scanned text has one of the classifier's kinds;
-//  - an invoice picture in Base64 reads as a null image or one within the pixel limit.
+//  - an invoice picture in Base64 reads as a null image or one within the pixel limit;
+//  - a hand-over address gives a card (every field a plain text) and names one page or
+//    none.
 //
 // Input: one byte choosing the reader (its value modulo 4: property list, archive,
 // reply, scanned text; a scanned text with option bit 1 is read as an invoice picture's
-// Base64 text), one byte of options, then the bytes.
+// Base64 text, with option bit 2 as a hand-over address), one byte of options, then the
+// bytes.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,6 +23,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "VEZApi.h"
 #include "VSBaseHttpManager.h"
 #include "VSFapiaoPhoto.h"
 #include "VSHTTPSessionManager.h"
@@ -104,8 +108,22 @@ void reply(const QByteArray& bytes, std::uint8_t options) {
   WYMsgResultMeta::resultWithAttributes(read.json);
 }
 
+void handOver(const QString& text) {
+  const QUrl url(text);
+  const int page = VEZApi::transferPage(url.path());
+  if (page < 0 || page > 2) __builtin_trap();
+  const auto card = VEZApi::transferCard(url);
+  if (!card) __builtin_trap();
+  card->JDKzhiBaoOverRemainder();
+  card->lastDays();
+}
+
 void scanned(const QByteArray& bytes, std::uint8_t options) {
   const QString text = QString::fromUtf8(bytes);
+  if (options & 4) {
+    handOver(text);
+    return;
+  }
   if (options & 2) {
     platform::core::Settings::shared().override(QStringLiteral("warranty.maxInvoicePixels"),
                                                 4'000'000);

@@ -25,6 +25,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/kits/WeChatApi.h"
 #include "platform/ui/QuerySocket.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
                                  QStringLiteral("Answer whole-app tests on this local socket."),
                                  QStringLiteral("path"));
   parser.addOption(querySocket);
+  parser.addPositionalArgument(QStringLiteral("url"),
+                               QStringLiteral("An address to open the app with, as another app "
+                                              "would (e.g. a warranty card hand-over)."),
+                               QStringLiteral("[url]"));
   parser.process(app);
 
   // Every process-wide service lives in this context, and goes with it at the end.
@@ -131,6 +136,29 @@ int main(int argc, char** argv) {
   delegate.application_willFinishLaunchingWithOptions({});
   delegate.application_didFinishLaunchingWithOptions({});
 
+  // An address another app opens this one with reaches the app's URL entry once the
+  // first screen is up.
+  const QUrl openedUrl = parser.positionalArguments().isEmpty()
+                             ? QUrl()
+                             : QUrl(parser.positionalArguments().constFirst(), QUrl::StrictMode);
+  if (openedUrl.isValid() && !openedUrl.scheme().isEmpty()) {
+    // Each pending step holds the function; it goes with the last one.
+    auto openWhenUp = std::make_shared<std::function<void(int)>>();
+    std::weak_ptr<std::function<void(int)>> step = openWhenUp;
+    *openWhenUp = [&window, openedUrl, step](int triesLeft) {
+      if (!window.rootViewController() && triesLeft > 0) {
+        if (auto next = step.lock()) {
+          platform::core::afterDelay(50, [next, triesLeft] { (*next)(triesLeft - 1); });
+        }
+        return;
+      }
+      platform::kits::WeChatApi::openAppUrl(openedUrl);
+    };
+    platform::core::afterDelay(0, [openWhenUp] { (*openWhenUp)(100); });
+  } else if (!parser.positionalArguments().isEmpty()) {
+    platform::core::Log::warn(QStringLiteral("app"), QStringLiteral("not an address to open"));
+  }
+
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
     platform::core::afterDelay(300, [&window, file] {
@@ -146,14 +174,16 @@ int main(int argc, char** argv) {
     const QString folder = parser.value(shots);
     QDir().mkpath(folder);
     // Each tab once the auto-login has had time to answer, then the menu.
-    platform::core::afterDelay(1500, [&window, &delegate, folder] {
+    platform::core::afterDelay(1500, [&window, &delegate, folder, openedUrl] {
       auto save = [&window, folder](const QString& name) {
         const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
         window.grab().save(file);
         platform::core::Log::info(QStringLiteral("app"), QStringLiteral("saved %1").arg(file));
       };
       HMMainVC* main = delegate.mainVC();
-      if (!main) {
+      if (openedUrl.isValid() && !openedUrl.scheme().isEmpty()) {
+        save(QStringLiteral("handover"));
+      } else if (!main) {
         save(QStringLiteral("login"));
       } else {
         const QStringList names = {QStringLiteral("tab_remote"), QStringLiteral("tab_service"),

@@ -217,6 +217,9 @@ class ChatKit {
     return false;
   }
   virtual int unreadMessagesCount() { return 0; }
+  // The folder under which the kit keeps its stores and attachments (downloads, and the
+  // files of outgoing messages that screens write for it); empty when it keeps none.
+  virtual QString attachmentDirectory() const { return {}; }
   // Tells the partner that an incoming message was read (a chat marker).
   virtual void sendReadAckForMessage(const ChatMessage& message) { Q_UNUSED(message); }
 

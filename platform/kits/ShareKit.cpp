@@ -39,10 +39,10 @@ void RecordingShareKit::cancelAuthorize(int platform) {
 }
 
 SocialUser RecordingShareKit::sampleUser(int platform) {
-  const QString name = platform == SharePlatformWeChat ? QStringLiteral("WeChat")
-                       : platform == SharePlatformQQ   ? QStringLiteral("QQ")
+  const QString name = platform == SharePlatformWeChat  ? QStringLiteral("WeChat")
+                       : platform == SharePlatformQQ    ? QStringLiteral("QQ")
                        : platform == SharePlatformWeibo ? QStringLiteral("Weibo")
-                                                         : QStringLiteral("Social");
+                                                        : QStringLiteral("Social");
   return {QStringLiteral("sample-%1").arg(platform), QStringLiteral("%1 sample user").arg(name),
           QString()};
 }
@@ -62,6 +62,40 @@ void RecordingShareKit::getUserInfo(int platform, UserInfoHandler onState) {
     if (!onState) return;
     for (const UserInfoStep& step : steps) onState(step.state, step.user);
   });
+}
+
+void RecordingShareKit::share(int platform, const ShareContent& content,
+                              ShareStateHandler onState) {
+  shares.append({platform, content});
+  QList<ShareStep> steps;
+  auto it = scriptedShares.find(platform);
+  if (it != scriptedShares.end() && !it->isEmpty()) {
+    steps = it->takeFirst();
+  } else {
+    steps = {ShareStep{ShareBegin, {}}, ShareStep{ShareSuccess, {}}};
+  }
+  core::Log::info(QStringLiteral("share"),
+                  QStringLiteral("would share \"%1\" to platform %2 (%3, picture: %4)")
+                      .arg(content.title.left(64))
+                      .arg(platform)
+                      .arg(content.url.toString().left(128))
+                      .arg(!content.imageUrl.isEmpty() ? content.imageUrl.left(128)
+                           : content.image.isNull()    ? QStringLiteral("none")
+                                                       : QStringLiteral("image")));
+  auto play = [steps, onState] {
+    if (!onState) return;
+    for (const ShareStep& step : steps) {
+      QVariantMap info;
+      if (!step.errorMessage.isEmpty())
+        info.insert(QStringLiteral("error_message"), step.errorMessage);
+      onState(step.state, info);
+    }
+  };
+  if (reportFromWorker) {
+    core::globalQueue(core::QueuePriority::Default)->async(play);
+  } else {
+    core::dispatchMain(play);
+  }
 }
 
 }  // namespace platform::kits

@@ -4,10 +4,12 @@
 // the authorisations it holds per platform. The implementation in force records what it
 // is told and logs what it would have sent; nothing leaves the machine.
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +21,13 @@ namespace platform::kits {
 // Platform ids as the kit numbers them.
 enum SharePlatform : int {
   SharePlatformWeibo = 1,
+  SharePlatformQZone = 6,
+  SharePlatformSMS = 19,
   SharePlatformCopy = 19,
+  SharePlatformWeChatSession = 22,
+  SharePlatformWeChatTimeline = 23,
+  SharePlatformQQFriend = 24,
+  SharePlatformWeChatFavorite = 37,
   SharePlatformWeChat = 997,
   SharePlatformQQ = 998,
 };
@@ -33,8 +41,25 @@ struct SharePlatformConfig {
   bool operator==(const SharePlatformConfig&) const = default;
 };
 
+// What one share sends: a text, at most one picture (a picture, or an address the kit
+// fetches), an address, a title and the content type (0 automatic, 2 picture).
+struct ShareContent {
+  QString text;
+  QImage image;
+  QString imageUrl;
+  QUrl url;
+  QString title;
+  unsigned type = 0;
+  bool hasPicture() const { return !image.isNull() || !imageUrl.isEmpty(); }
+};
+
 class ShareKit {
  public:
+  // States of a share: 0 begun, 1 succeeded, 2 failed (the error's user information may
+  // hold "error_message"), 3 cancelled.
+  enum ShareState : int { ShareBegin = 0, ShareSuccess = 1, ShareFail = 2, ShareCancel = 3 };
+  using ShareStateHandler = std::function<void(int state, const QVariantMap& errorInfo)>;
+
   // The kit in force (a RecordingShareKit unless another was installed).
   static ShareKit& shared();
   static void install(std::unique_ptr<ShareKit> kit);
@@ -45,8 +70,7 @@ class ShareKit {
   using ImportHandler = std::function<QString(int platform)>;
   using ConfigureHandler = std::function<std::optional<SharePlatformConfig>(int platform)>;
   virtual void registerApp(const QString& appKey, const QList<int>& activePlatforms,
-                           const ImportHandler& onImport,
-                           const ConfigureHandler& onConfigure) = 0;
+                           const ImportHandler& onImport, const ConfigureHandler& onConfigure) = 0;
   // Forgets the authorisation held for `platform`.
   virtual void cancelAuthorize(int platform) = 0;
 
@@ -58,6 +82,9 @@ class ShareKit {
   // authorising with the platform first where needed. `onState` hears every state
   // change on the main thread, after this call has returned.
   virtual void getUserInfo(int platform, UserInfoHandler onState) = 0;
+  // Shares `content` to `platform` (a share platform id). `onState` hears every state, on
+  // whatever thread the kit reports on, after this call has returned.
+  virtual void share(int platform, const ShareContent& content, ShareStateHandler onState) = 0;
 };
 
 class RecordingShareKit : public ShareKit {
@@ -78,6 +105,22 @@ class RecordingShareKit : public ShareKit {
   // The account a platform answers without a script: a sample user named after it.
   static SocialUser sampleUser(int platform);
   QList<int> userInfoRequests;
+
+  // Logs the share and plays the states scripted for the platform (the first script left);
+  // with none scripted, begun then succeeded. On the main queue, or from a worker while
+  // `reportFromWorker` is set.
+  void share(int platform, const ShareContent& content, ShareStateHandler onState) override;
+  struct ShareStep {
+    int state = ShareSuccess;
+    QString errorMessage;  // for a failure; none leaves "error_message" out
+  };
+  QMap<int, QList<QList<ShareStep>>> scriptedShares;
+  bool reportFromWorker = false;
+  struct SentShare {
+    int platform;
+    ShareContent content;
+  };
+  QList<SentShare> shares;
 
   QString appKey;
   QList<int> activePlatforms;

@@ -37,4 +37,24 @@ void AudioRoute::reset() {
   route_.reset();
 }
 
+void AudioRoute::setCategory(Category category) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  category_ = category;
+}
+
+AudioRoute::Category AudioRoute::category() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return category_;
+}
+
+void AudioRoute::setActive(bool active) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  active_ = active;
+}
+
+bool AudioRoute::isActive() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return active_;
+}
+
 }  // namespace platform::media

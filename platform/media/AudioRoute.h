@@ -7,7 +7,6 @@
 // plugged or pulled emitter.
 
 #include <QString>
-
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -33,10 +32,20 @@ class AudioRoute {
   // Drops an injected route; the setting answers again.
   void reset();
 
+  // The application's audio category: playback (the speaker), or play-and-record (the
+  // earpiece, while the phone is held to the ear); made active or not.
+  enum class Category { Playback, PlayAndRecord };
+  void setCategory(Category category);
+  Category category() const;
+  void setActive(bool active);
+  bool isActive() const;
+
  private:
   mutable std::mutex mutex_;
   std::optional<QString> route_;
   Listener listener_;
+  Category category_ = Category::Playback;
+  bool active_ = false;
 };
 
 }  // namespace platform::media

@@ -39,9 +39,20 @@ class MediaCodecs {
   // Runs the whole export on the caller's thread; every FFmpeg resource is released
   // before it returns. `error` gets the reason of a failure.
   virtual ExportOutcome exportFile(const ExportJob& job, QString* error) = 0;
+
+  // Encodes interleaved signed 16-bit samples (`channels` of them a frame, at `rate`) as
+  // AAC at `bitRate` bits a second into an ADTS file at `path`. False with `error` on a
+  // failure (the file may be left partly written).
+  virtual bool encodeAac(const QByteArray& pcm16, int rate, int channels, int bitRate,
+                         const QString& path, QString* error) = 0;
+  // Decodes the first audio track of the file at `path` into interleaved signed 16-bit
+  // stereo samples at `rate`, at most `maxSeconds` of them; nothing (with `error`) when
+  // the file holds no audio that decodes.
+  virtual std::optional<QByteArray> decodeAudio(const QString& path, int rate, double maxSeconds,
+                                                QString* error) = 0;
 };
 
 }  // namespace platform::media
 
-#define HC_MEDIA_CODECS_IID "home.companion.platform.MediaCodecs/1"
+#define HC_MEDIA_CODECS_IID "home.companion.platform.MediaCodecs/2"
 Q_DECLARE_INTERFACE(platform::media::MediaCodecs, HC_MEDIA_CODECS_IID)

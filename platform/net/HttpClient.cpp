@@ -132,6 +132,16 @@ class OnceOnlyBody final : public QIODevice {
   qint64 read_ = 0;
 };
 
+// A name that stays inside its folder: no separator, not "." or "..", no control
+// characters, no blanks around it.
+bool isPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == "." || name == ".." || name.trimmed() != name) return false;
+  for (const QChar c : name) {
+    if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+  }
+  return true;
+}
+
 bool isHttpUrl(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
@@ -140,12 +150,13 @@ bool isHttpUrl(const QUrl& url) {
 class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
  public:
   Task(std::weak_ptr<HttpClient::State> client, HttpRequest request, core::QueuePtr queue,
-       HttpCompletion done, QString folder)
+       HttpCompletion done, QString folder, std::optional<QString> fileName = std::nullopt)
       : client_(std::move(client)),
         request_(std::move(request)),
         queue_(queue ? std::move(queue) : core::mainQueue()),
         done_(std::move(done)),
-        folder_(std::move(folder)) {}
+        folder_(std::move(folder)),
+        fileName_(std::move(fileName)) {}
 
   void begin() {
     self_ = shared_from_this();
@@ -158,6 +169,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (!isHttpUrl(request_.url)) {
       auto t = self_;
       core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::BadURL)); });
+      return;
+    }
+    if (fileName_.has_value() && !isPlainFileName(*fileName_)) {
+      auto t = self_;
+      core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::FileFailed)); });
       return;
     }
     maxBytes_ = request_.maxBytes.value_or(core::Settings::shared().integer(
@@ -320,7 +336,17 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       } else {
         body_ += chunk;
       }
+      reportProgress();
     }
+  }
+
+  void reportProgress() {
+    if (!request_.downloadProgress || !reply_) return;
+    // A download's progress is the file's: an error page's body is not reported.
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (file_ && status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) return;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    request_.downloadProgress(taken_, length.isValid() ? length.toLongLong() : -1);
   }
 
   void tooLarge() {
@@ -371,7 +397,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
           QStringLiteral("Request failed: %1 (%2)").arg(statusText(r.status)).arg(r.status));
       return;
     }
-    const QString name = HttpClient::suggestedFileName(r, request_.url);
+    const QString name = fileName_.value_or(HttpClient::suggestedFileName(r, request_.url));
     const QString target = QDir(folder_).filePath(name);
     file_->flush();
     if (fileError_ || (QFileInfo::exists(target) && !QFile::remove(target)) ||
@@ -444,7 +470,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   core::QueuePtr queue_;
   HttpCompletion done_;
   QString folder_;
-  std::shared_ptr<Task> self_;  // keeps the task alive until its completion is posted
+  std::optional<QString> fileName_;  // downloads: the caller's file name
+  std::shared_ptr<Task> self_;       // keeps the task alive until its completion is posted
   std::atomic<bool> finished_{false};
   std::mutex timerMutex_;
   core::TimerId timer_ = 0;
@@ -554,6 +581,15 @@ HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder, cor
                                  HttpCompletion done) {
   auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue), std::move(done),
                                      folder.isEmpty() ? core::paths::tmp() : folder);
+  task->begin();
+  return task;
+}
+
+HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder,
+                                 const QString& fileName, core::QueuePtr queue,
+                                 HttpCompletion done) {
+  auto task = std::make_shared<Task>(state_, std::move(request), std::move(queue), std::move(done),
+                                     folder.isEmpty() ? core::paths::tmp() : folder, fileName);
   task->begin();
   return task;
 }

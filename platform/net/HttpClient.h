@@ -69,6 +69,9 @@ struct HttpRequest {
   std::optional<QList<QByteArray>> pinnedCertificates;
   // Called on the main thread as the body goes out: bytes sent and the body's size.
   std::function<void(qint64 sent, qint64 total)> uploadProgress;
+  // Called on the main thread as the answer's body comes in: bytes received so far and
+  // the announced length (-1 when the server announces none).
+  std::function<void(qint64 received, qint64 total)> downloadProgress;
 
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent
@@ -119,6 +122,11 @@ class HttpClient {
   // response.filePath names the stored file.
   HttpTaskPtr download(HttpRequest request, const QString& folder, core::QueuePtr queue,
                        HttpCompletion done);
+  // The same, stored under `fileName` (the caller's choice, not the server's). A name
+  // that is not a plain file name (empty, with a folder, "." or "..") fails with
+  // FileFailed before anything is sent.
+  HttpTaskPtr download(HttpRequest request, const QString& folder, const QString& fileName,
+                       core::QueuePtr queue, HttpCompletion done);
 
   // Requests not finished yet (for tests and diagnostics).
   int inFlight() const;

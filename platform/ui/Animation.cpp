@@ -32,6 +32,15 @@ struct RunningAnimations {
 std::map<AnimationId, Running>& running() {
   return core::AppContext::current().service<RunningAnimations>().map;
 }
+// The animations under way when the context keeps a record of them, else null; never
+// makes the record. Everything but starting an animation goes through this: a view
+// that goes while the context closes (after the record, or with none ever made) only
+// lets go of what it had.
+std::map<AnimationId, Running>* runningIfKept() {
+  if (!core::AppContext::exists()) return nullptr;
+  auto* record = core::AppContext::current().existing<RunningAnimations>();
+  return record ? &record->map : nullptr;
+}
 AnimationId g_next = 1;
 
 QRect lerp(const QRect& a, const QRect& b, double t) {
@@ -51,7 +60,9 @@ void applyAt(Running& r, double t) {
 }
 
 void finishRunning(AnimationId id, bool finished, bool jump) {
-  auto& m = running();
+  auto* kept = runningIfKept();
+  if (!kept) return;
+  auto& m = *kept;
   auto it = m.find(id);
   if (it == m.end()) return;
   Running r = std::move(it->second);
@@ -72,7 +83,9 @@ void scheduleNext(AnimationId id, Running& r) {
 }
 
 void tick(AnimationId id) {
-  auto& m = running();
+  auto* kept = runningIfKept();
+  if (!kept) return;
+  auto& m = *kept;
   auto it = m.find(id);
   if (it == m.end()) return;
   Running& r = it->second;
@@ -155,8 +168,10 @@ AnimationId Animator::animateValue(QObject* owner, AnimationOptions options,
 void Animator::stop(AnimationId id, bool finish) { finishRunning(id, finish, finish); }
 
 void Animator::stopAll(QWidget* view, bool finish) {
+  auto* kept = runningIfKept();
+  if (!kept) return;
   std::vector<AnimationId> ids;
-  for (auto& [id, r] : running()) {
+  for (auto& [id, r] : *kept) {
     if (r.view == view && !r.step) ids.push_back(id);
   }
   for (auto id : ids) stop(id, finish);
@@ -164,8 +179,14 @@ void Animator::stopAll(QWidget* view, bool finish) {
 
 void Animator::keepRecordIn(core::AppContext& context) { context.service<RunningAnimations>(); }
 
-bool Animator::isRunning(AnimationId id) { return running().count(id) > 0; }
-int Animator::runningCount() { return static_cast<int>(running().size()); }
+bool Animator::isRunning(AnimationId id) {
+  auto* kept = runningIfKept();
+  return kept && kept->count(id) > 0;
+}
+int Animator::runningCount() {
+  auto* kept = runningIfKept();
+  return kept ? static_cast<int>(kept->size()) : 0;
+}
 
 void Animator::apply(QWidget* view, const ViewTarget& to) {
   if (to.frame) view->setGeometry(*to.frame);

@@ -624,7 +624,9 @@ QRectF ProgressHud::boxRect() const {
   QFontMetricsF fm(systemFont(16, true));
   QFontMetricsF dm(systemFont(12, true));
   const qreal textW = text_.isEmpty() ? 0 : fm.horizontalAdvance(text_);
-  const qreal detailW = details_.isEmpty() ? 0 : std::min<qreal>(dm.horizontalAdvance(details_), width() - 4 * margin);
+  const qreal detailW = details_.isEmpty()
+                            ? 0
+                            : std::min<qreal>(dm.horizontalAdvance(details_), width() - 4 * margin);
   const bool textOnly = mode_ == Mode::Text || (mode_ == Mode::CustomView && !custom_);
   const QSizeF custom = mode_ == Mode::CustomView && custom_ ? QSizeF(custom_->size()) : QSizeF();
   qreal w = std::max({textW, detailW, custom.width()}) + 2 * margin;
@@ -632,8 +634,9 @@ QRectF ProgressHud::boxRect() const {
   qreal h;
   if (textOnly) {
     h = 2 * margin + (text_.isEmpty() ? 0 : fm.height()) +
-        (details_.isEmpty() ? 0 : dm.boundingRect(QRectF(0, 0, detailW, 1000),
-                                                  Qt::TextWordWrap, details_).height());
+        (details_.isEmpty()
+             ? 0
+             : dm.boundingRect(QRectF(0, 0, detailW, 1000), Qt::TextWordWrap, details_).height());
   } else if (mode_ == Mode::CustomView) {
     h = custom.height() + 2 * margin + (text_.isEmpty() ? 0 : fm.height() + 4);
   } else {
@@ -718,22 +721,30 @@ const QList<std::pair<EditAction, QString>>& actionTitles() {
 QStringList EditMenu::itemTitles() const {
   QStringList out;
   auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
-  if (!t || !isMenuVisible()) return out;
+  if (!isMenuVisible()) return out;
   for (const auto& [a, title] : actionTitles()) {
-    if (t->canPerformEditAction(a)) out << title;
+    if (t && t->canPerformEditAction(a)) out << title;
   }
+  for (const EditMenuItem& item : items_) out << item.title;
   return out;
 }
 
 bool EditMenu::performItem(const QString& title) {
   auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
-  if (!t) return false;
   for (const auto& [a, name] : actionTitles()) {
-    if (name == title && t->canPerformEditAction(a)) {
+    if (t && name == title && t->canPerformEditAction(a)) {
       setMenuVisible(false, false);
       t->performEditAction(a);
       return true;
     }
+  }
+  if (!isMenuVisible()) return false;
+  for (const EditMenuItem& item : items_) {
+    if (item.title != title) continue;
+    const auto action = item.action;  // the action may replace the items
+    setMenuVisible(false, false);
+    if (action) action();
+    return true;
   }
   return false;
 }
@@ -747,15 +758,19 @@ void EditMenu::setMenuVisible(bool visible, bool) {
   if (!visible) return;
   target_ = in_ ? in_->window()->focusWidget() : QApplication::focusWidget();
   auto* t = dynamic_cast<EditMenuTarget*>(target_.data());
-  if (!t || !in_) return;
+  if ((!t && items_.isEmpty()) || !in_) return;
   QWidget* host = in_->window();
   auto* menu = new QWidget(host);
   menu->setObjectName(QStringLiteral("editMenu"));
   markOverlay(menu);
   setBackgroundColor(menu, QColor(34, 34, 34));
   int x = 0;
+  QStringList titles;
   for (const auto& [a, title] : actionTitles()) {
-    if (!t->canPerformEditAction(a)) continue;
+    if (t && t->canPerformEditAction(a)) titles << title;
+  }
+  for (const EditMenuItem& item : items_) titles << item.title;
+  for (const QString& title : titles) {
     auto* b = new Button(menu);
     b->setTitle(title);
     b->setObjectName(title);

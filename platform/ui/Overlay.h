@@ -201,12 +201,21 @@ class EditMenuTarget {
   virtual void performEditAction(EditAction a) { Q_UNUSED(a); }
 };
 
+// An item of the edit menu's own, after the standard actions.
+struct EditMenuItem {
+  QString title;
+  std::function<void()> action;
+};
+
 // The shared edit menu. It offers the actions the focused widget (the first responder)
-// can perform, pointing at the target rectangle.
+// can perform, then the menu's own items, pointing at the target rectangle.
 class EditMenu {
  public:
   static EditMenu& shared();
   EditMenu() = default;
+  // The menu's own items (kept until replaced; an empty list removes them).
+  void setMenuItems(const QList<EditMenuItem>& items) { items_ = items; }
+  QList<EditMenuItem> menuItems() const { return items_; }
   void setTargetRect(const QRect& rect, QWidget* in);
   void setMenuVisible(bool visible, bool animated = true);
   bool isMenuVisible() const;
@@ -221,6 +230,7 @@ class EditMenu {
   QRect rect_;
   QPointer<QWidget> menu_;
   QPointer<QWidget> target_;
+  QList<EditMenuItem> items_;
 };
 
 class Pasteboard {

@@ -1,10 +1,10 @@
 #include "platform/ui/TableView.h"
 
-#include <algorithm>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -261,12 +261,17 @@ TableView::~TableView() = default;
 
 void TableView::setBackgroundColor(const QColor& c) { platform::ui::setBackgroundColor(this, c); }
 
-void TableView::setDataSource(TableViewDataSource* d) { dataSource_.set(d); }
+void TableView::setDataSource(TableViewDataSource* d) {
+  dataSource_.set(d);
+  builtWidth_ = -1;
+}
 void TableView::setDataSource(std::shared_ptr<TableViewDataSource> d) {
   dataSource_.set(std::move(d));
+  builtWidth_ = -1;
 }
 void TableView::setDelegate(TableViewDelegate* d) {
   delegate_.set(d);
+  builtWidth_ = -1;
   ScrollView::setDelegate(d);
 }
 
@@ -370,15 +375,21 @@ void TableView::rebuild() {
   for (int s = 0; s < n; ++s) {
     Section& sec = sections_[s];
     sec.top = y;
-    QWidget* hv = delegate_ ? delegate_->viewForHeaderInSection(*this, s) : nullptr;
-    const QString ht = hv ? QString() : ds->titleForHeaderInSection(*this, s);
-    sec.headerH = headerHeightFor(s, hv, !ht.isEmpty());
-    if (!hv && !ht.isEmpty()) hv = makeTitleView(ht, true);
-    if (hv) {
-      hv->setParent(contentView());
-      hv->setGeometry(0, int(y), width(), int(sec.headerH));
-      hv->setVisible(sec.headerH > 0);
-      sec.headerView = hv;
+    const qreal fixedH = delegate_ ? delegate_->heightForHeaderInSection(*this, s) : kNoHeight;
+    if (sectionHeadersOnDemand && (fixedH >= 0 || sectionHeaderHeight >= 0)) {
+      sec.headerH = fixedH >= 0 ? fixedH : sectionHeaderHeight;
+      sec.headerPending = true;
+    } else {
+      QWidget* hv = delegate_ ? delegate_->viewForHeaderInSection(*this, s) : nullptr;
+      const QString ht = hv ? QString() : ds->titleForHeaderInSection(*this, s);
+      sec.headerH = headerHeightFor(s, hv, !ht.isEmpty());
+      if (!hv && !ht.isEmpty()) hv = makeTitleView(ht, true);
+      if (hv) {
+        hv->setParent(contentView());
+        hv->setGeometry(0, int(y), width(), int(sec.headerH));
+        hv->setVisible(sec.headerH > 0);
+        sec.headerView = hv;
+      }
     }
     y += sec.headerH;
     const int rows = ds->numberOfRowsInSection(*this, s);
@@ -426,8 +437,26 @@ void TableView::rebuild() {
     selected_.reset();
   }
   setContentSize(QSizeF(width(), y));
+  builtWidth_ = ds ? width() : -1;
   updateIndex();
   layoutVisible();
+}
+
+void TableView::makeHeaderView(int s) {
+  Section& sec = sections_[s];
+  if (!sec.headerPending) return;
+  sec.headerPending = false;
+  TableViewDataSource* ds = dataSource_.get();
+  QWidget* hv = delegate_ ? delegate_->viewForHeaderInSection(*this, s) : nullptr;
+  if (!hv && ds) {
+    const QString ht = ds->titleForHeaderInSection(*this, s);
+    if (!ht.isEmpty()) hv = makeTitleView(ht, true);
+  }
+  if (!hv) return;
+  hv->setParent(contentView());
+  hv->setGeometry(0, int(sec.top), width(), int(sec.headerH));
+  hv->setVisible(sec.headerH > 0);
+  sec.headerView = hv;
 }
 
 void TableView::layoutVisible() {
@@ -439,6 +468,7 @@ void TableView::layoutVisible() {
   for (int s = 0; s < int(sections_.size()); ++s) {
     const Section& sec = sections_[s];
     if (sec.bottom < vis.top() || sec.top > vis.bottom()) continue;
+    makeHeaderView(s);
     for (int r = 0; r < int(sec.rowTop.size()); ++r) {
       const qreal top = sec.rowTop[r], h = sec.rowH[r];
       if (top + h <= vis.top() || top >= vis.bottom() || h <= 0) continue;
@@ -500,7 +530,13 @@ void TableView::didScroll() {
 void TableView::resizeEvent(QResizeEvent* e) {
   ScrollView::resizeEvent(e);
   index_->setGeometry(width() - 15, 0, 15, height());
-  if (dataSource_) rebuild();
+  if (!dataSource_) return;
+  // Row heights and section views follow the width only: a new height shows other rows.
+  if (width() != builtWidth_) {
+    rebuild();
+  } else {
+    layoutVisible();
+  }
 }
 
 int TableView::numberOfRowsInSection(int section) const {
@@ -564,7 +600,10 @@ QList<TableViewCell*> TableView::visibleCells() const {
 QList<IndexPath> TableView::indexPathsForVisibleRows() const { return visible_.keys(); }
 
 QWidget* TableView::headerViewForSection(int s) const {
-  return s >= 0 && s < int(sections_.size()) ? sections_[s].headerView.data() : nullptr;
+  if (s < 0 || s >= int(sections_.size())) return nullptr;
+  // A header still pending is made now: callers see the same view as without the wait.
+  if (sections_[s].headerPending) const_cast<TableView*>(this)->makeHeaderView(s);
+  return sections_[s].headerView.data();
 }
 
 QWidget* TableView::footerViewForSection(int s) const {
@@ -579,7 +618,7 @@ void TableView::scrollToRowAtIndexPath(IndexPath p, ScrollPosition pos, bool ani
     case ScrollPosition::Top:
       // In a plain table the row comes to rest below its section's pinned header.
       y = r.top();
-      if (style_ == TableViewStyle::Plain && sections_[p.section].headerView) {
+      if (style_ == TableViewStyle::Plain && headerViewForSection(p.section)) {
         y -= sections_[p.section].headerH;
       }
       break;

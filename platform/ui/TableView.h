@@ -217,6 +217,11 @@ class TableView : public ScrollView {
   qreal sectionHeaderHeight = kNoHeight;  // kNoHeight: 22 plain with a header, 18 grouped
   qreal sectionFooterHeight = kNoHeight;
   qreal estimatedRowHeight = 0;
+  // Section header views asked for only when their section first comes into view (or
+  // when headerViewForSection asks), not for every section at each reload: for long
+  // lists whose delegate makes a new header view at each ask and whose header heights
+  // (the delegate's or sectionHeaderHeight) do not depend on having one.
+  bool sectionHeadersOnDemand = false;
   SeparatorStyle separatorStyle() const { return separator_; }
   void setSeparatorStyle(SeparatorStyle s);
   QColor separatorColor = QColor(200, 199, 204);
@@ -288,9 +293,12 @@ class TableView : public ScrollView {
     std::vector<qreal> rowTop, rowH;
     qreal bottom = 0;
     QPointer<QWidget> headerView, footerView;
+    bool headerPending = false;  // sectionHeadersOnDemand: not asked for yet
   };
   void rebuild();
   void layoutVisible();
+  // Asks for the header view of a section whose header is still pending.
+  void makeHeaderView(int s);
   void enqueue(TableViewCell* c);
   void onTap(GestureRecognizer& g);
   void showDeleteButton(IndexPath p);
@@ -319,6 +327,8 @@ class TableView : public ScrollView {
   QList<IndexPath> inserted_, deleted_;
   QList<int> sectionsChanged_;
   bool inLayout_ = false;
+  // The width the sections were last laid out at with a data source; -1: not yet.
+  int builtWidth_ = -1;
 };
 
 }  // namespace platform::ui

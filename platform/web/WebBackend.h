@@ -104,6 +104,8 @@ class WebProfileBackend {
   virtual void setCookie(const QNetworkCookie& cookie, const QUrl& origin) = 0;
   virtual void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) = 0;
   virtual void deleteAllCookies() = 0;
+  // Empties the cache of web answers.
+  virtual void clearHttpCache() = 0;
   // A page shown inside `hostWidget`, reporting to `host` (both outlive the page).
   virtual std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) = 0;
 };

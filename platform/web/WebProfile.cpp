@@ -92,6 +92,10 @@ void WebProfile::deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) 
   if (profile_) profile_->deleteCookie(cookie, origin);
 }
 
+void WebProfile::clearHttpCache() {
+  if (profile_) profile_->clearHttpCache();
+}
+
 void WebProfile::deleteAllCookies() {
   if (profile_) profile_->deleteAllCookies();
 }

@@ -60,6 +60,8 @@ class WebProfile : public QObject, private WebProfileHost {
   void setCookie(const QNetworkCookie& cookie, const QUrl& origin = QUrl());
   void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin = QUrl());
   void deleteAllCookies();
+  // Empties the cache of web answers (nothing without the engine).
+  void clearHttpCache();
 
  signals:
   void cookieAdded(const QNetworkCookie& cookie);

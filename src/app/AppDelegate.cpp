@@ -63,6 +63,10 @@ AppDelegate& AppDelegate::sharedAppDelegate() {
 
 AppDelegate::AppDelegate() {
   HMAppShell::setInitControllersHandler([this] { initControllers(); });
+  HMAppShell::setReplaceRootHandler([this](platform::ui::ViewController* root) {
+    keepMainVC();
+    platform::ui::Window::shared().setRootViewController(root);
+  });
   HMAppShell::setLanguageHandler([this](const QString& id) { reDrawAllUIForLanguage(id); });
   auto& life = platform::ui::ApplicationLifecycle::shared();
   connect(&life, &platform::ui::ApplicationLifecycle::didEnterBackground, this,

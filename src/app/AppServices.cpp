@@ -17,13 +17,12 @@
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
 #include "HMPageRegistry.h"
-#include "HMPlugInAdAction.h"
 #include "HMPointsPages.h"
-#include "HMServicePages.h"
 #include "HMPushHandler.h"
 #include "HMRoqPages.h"
 #include "HMSendIrData.h"
 #include "HMServiceData.h"
+#include "HMServicePages.h"
 #include "HMUserData.h"
 #include "HMWebPages.h"
 #include "MixerHostAudio.h"
@@ -152,10 +151,6 @@ void buildServices(platform::core::AppContext& c) {
   HMIrHomePages::registerPages();
   HMMallPages::registerPages();
   HMWebPages::registerPages();
-  HMPageRegistry::sharedInstance().setAdActionRunner(
-      [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
-        HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
-      });
 
   // The shell: the application delegate runs the launch.
   c.service<AppDelegate>();

@@ -17,6 +17,7 @@
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMPlugInAdAction.h"
+#include "HMPlugInJSNative.h"
 #include "HMPromptBar.h"
 #include "HMPushHandler.h"
 #include "HMServiceData.h"
@@ -469,7 +470,8 @@ void HMMainVC::notificationForLuckDrawShow(const QVariant& object) {
   const HMBannerObj banner = object.value<HMBannerObj>();
   const qint64 now = HMIRSharedFunction::getCurrentTimeSince1970();
   if (now < banner.start_tick || now > banner.end_tick) return;
-  const QVariant next = platform::core::Preferences::standard().objectForKey(banner.web_url);
+  const QVariant next = platform::core::Preferences::standard().objectForKey(
+      HMPlugInJSNative::pageValueKey(banner.web_url));
   if (!next.isValid() || next.toLongLong() < now) showLotteryViewWithUrl(banner.web_url);
 }
 
@@ -506,7 +508,9 @@ void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 acti
   const QJsonValue parsed = doc.isObject() ? QJsonValue(doc.object())
                             : doc.isArray() ? QJsonValue(doc.array())
                                             : QJsonValue();
-  pluginAdAction_->onAdActionWithId_args_jsCallBack(actionId, parsed, jsCallBack);
+  // The overlay's page is gone by now: its callback has no page to reach.
+  Q_UNUSED(jsCallBack);
+  pluginAdAction_->onAdActionWithId_args_jsCallBack(actionId, parsed, {});
   onLotteryCancelClicked();
 }
 

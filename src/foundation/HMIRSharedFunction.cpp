@@ -177,8 +177,9 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
     return !u.host().isEmpty();
   if (scheme == QLatin1String("tel")) {
-    // A number to dial: dial characters only, nothing that could pass parameters on.
-    static const QRegularExpression dial(QStringLiteral("^tel:[0-9+*#]+$"),
+    // A number to dial: dial characters only ("#" also as "%23", as an address carries
+    // it), nothing that could pass parameters on.
+    static const QRegularExpression dial(QStringLiteral("^tel:(?:[0-9+*#]|%23)+$"),
                                          QRegularExpression::CaseInsensitiveOption);
     return dial.match(url).hasMatch();
   }

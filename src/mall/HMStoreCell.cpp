@@ -60,15 +60,22 @@ void HMStoreCell::initAutoLayouts() { layoutSubviews(); }
 void HMStoreCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   if (!imageV_ || !line_) return;
-  const int h = height();
-  imageV_->setGeometry(kIconLeft, (h - kIconSide) / 2, kIconSide, kIconSide);
-  // The badge is placed from the cell's right edge; the content view starts at its left.
-  const int markerLeft = width() - kBadgeRightInset - kBadgeSide - contentView()->x();
-  marker_->setGeometry(markerLeft, (h - kBadgeSide) / 2, kBadgeSide, kBadgeSide);
-  const int titleLeft = kIconLeft + kIconSide + kGap;
-  title_->setGeometry(titleLeft, (h - kTitleHeight) / 2, std::max(0, markerLeft - kGap - titleLeft),
-                      kTitleHeight);
-  const int lineLeft = contentView()->x() + titleLeft;
-  line_->setGeometry(lineLeft, h - 1, std::max(0, width() - lineLeft), 1);
-  line_->raise();
+  layoutRow(*this, imageV_, kIconLeft, kIconSide, marker_, kBadgeSide, kBadgeRightInset, title_,
+            line_);
+}
+
+void HMStoreCell::layoutRow(TableViewCell& cell, QWidget* picture, int pictureLeft, int pictureSide,
+                            QWidget* marker, int markerSide, int markerRightInset, QWidget* title,
+                            QWidget* line) {
+  const int h = cell.height();
+  picture->setGeometry(pictureLeft, (h - pictureSide) / 2, pictureSide, pictureSide);
+  // The marker is placed from the cell's right edge; the content view starts at its left.
+  const int markerLeft = cell.width() - markerRightInset - markerSide - cell.contentView()->x();
+  marker->setGeometry(markerLeft, (h - markerSide) / 2, markerSide, markerSide);
+  const int titleLeft = pictureLeft + pictureSide + kGap;
+  title->setGeometry(titleLeft, (h - kTitleHeight) / 2, std::max(0, markerLeft - kGap - titleLeft),
+                     kTitleHeight);
+  const int lineLeft = cell.contentView()->x() + titleLeft;
+  line->setGeometry(lineLeft, h - 1, std::max(0, cell.width() - lineLeft), 1);
+  line->raise();
 }

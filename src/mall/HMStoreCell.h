@@ -34,6 +34,12 @@ class HMStoreCell : public platform::ui::TableViewCell {
   // points); it takes no touches.
   static platform::ui::ImageView* makeLine(QWidget* parent, const QString& objectName,
                                            qreal height);
+  // Lays out a store row: the picture centred `pictureLeft` points in, the marker placed
+  // from the cell's right edge, the title between them and the hairline from the title to
+  // the right edge at the cell's foot.
+  static void layoutRow(platform::ui::TableViewCell& cell, QWidget* picture, int pictureLeft,
+                        int pictureSide, QWidget* marker, int markerSide, int markerRightInset,
+                        QWidget* title, QWidget* line);
 
  protected:
   void layoutSubviews() override;

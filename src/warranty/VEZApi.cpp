@@ -1,10 +1,22 @@
 #include "VEZApi.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
+#include "MEPopView.h"
+#include "VSCreateZevCardViewController.h"
+#include "VSLookVEZMesViewController.h"
+#include "VSNavigationViewController.h"
+#include "VSPropertySaveModel.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Navigation.h"
 
 using platform::core::Keychain;
 using platform::core::Preferences;
@@ -15,9 +27,8 @@ const QString VEZApi::kAppKeyKey = QStringLiteral("KEY_appkey");
 
 namespace {
 
-struct VEZTransfers {
-  QList<QUrl> urls;
-};
+// The warranty module's bar colour for the hand-over's stack.
+const QColor kTransferBarColor(195, 40, 41);
 
 QString storedText(const QString& key) {
   const QString s = Preferences::standard().stringForKey(key);
@@ -57,10 +68,73 @@ void VEZApi::registerAppToken(const QString& token) {
   }
 }
 
+int VEZApi::transferPage(const QString& path) {
+  static const QRegularExpression create(QStringLiteral("/createVez.aspx"));
+  static const QRegularExpression look(QStringLiteral("/viewVez.aspx"));
+  if (create.match(path).hasMatch()) return 1;
+  if (look.match(path).hasMatch()) return 2;
+  return 0;
+}
+
+VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
+  using Setter = void (VSPropertySaveModel::*)(const QString&);
+  static const QHash<QString, Setter> fields = {
+      {QStringLiteral("usrid"), &VSPropertySaveModel::setUsrid},
+      {QStringLiteral("gcode"), &VSPropertySaveModel::setGcode},
+      {QStringLiteral("bxkid"), &VSPropertySaveModel::setBxkid},
+      {QStringLiteral("pinpaiStr"), &VSPropertySaveModel::setPinpai},
+      {QStringLiteral("leixingStr"), &VSPropertySaveModel::setLeixing},
+      {QStringLiteral("xinghao"), &VSPropertySaveModel::setXinghao},
+      {QStringLiteral("product_img"), &VSPropertySaveModel::setProduct_img},
+      {QStringLiteral("buy_date"), &VSPropertySaveModel::setBuy_date_long},
+      {QStringLiteral("fapiao"), &VSPropertySaveModel::setFapiao},
+      {QStringLiteral("wy"), &VSPropertySaveModel::setWy},
+      {QStringLiteral("fullgcode"), &VSPropertySaveModel::setFullgcode},
+      {QStringLiteral("after_salephone"), &VSPropertySaveModel::setAfter_salephone},
+      {QStringLiteral("manual"), &VSPropertySaveModel::setManual},
+      {QStringLiteral("introduction"), &VSPropertySaveModel::setIntroduction}};
+  auto card = VSPropertySaveModel::create();
+  const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
+  for (const QByteArray& item : query.split('&')) {
+    const qsizetype eq = item.indexOf('=');
+    if (eq < 0) continue;
+    const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(item.left(eq)));
+    const auto it = fields.constFind(name);
+    if (it == fields.cend()) continue;
+    (card.get()->*(*it))(QString::fromUtf8(QByteArray::fromPercentEncoding(item.mid(eq + 1))));
+  }
+  return card;
+}
+
 void VEZApi::registerAppTransfer(const QUrl& url) {
-  platform::core::AppContext::current().service<VEZTransfers>().urls << url;
-  platform::core::Log::info(QStringLiteral("warranty"),
-                            QStringLiteral("opened by %1").arg(url.scheme()));
+  // Only the app's own schemes; WeChat's and others' addresses pass untouched.
+  bool own = false;
+  const QString scheme = url.scheme().toLower();
+  for (const QJsonValue& known :
+       platform::core::Settings::shared().value(QStringLiteral("app.urlSchemes")).toArray()) {
+    if (!scheme.isEmpty() && known.toString().toLower() == scheme) own = true;
+  }
+  if (!own) return;
+  const int page = transferPage(url.path());
+  if (page == 0) return;
+  platform::core::Log::info(
+      QStringLiteral("warranty"),
+      QStringLiteral("hand-over to the %1 page")
+          .arg(page == 1 ? QStringLiteral("creation") : QStringLiteral("view")));
+  const VSPropertySaveModelPtr card = transferCard(url);
+  platform::ui::ViewController* screen = nullptr;
+  if (page == 1) {
+    auto* create = new VSCreateZevCardViewController;
+    create->setPropModel(card);
+    screen = create;
+  } else {
+    auto* look = new VSLookVEZMesViewController;
+    look->setPrModel(card);
+    screen = look;
+  }
+  auto* nav = new VSNavigationViewController(screen);
+  nav->navigationBar()->setBarTintColor(kTransferBarColor);
+  HMAppShell::replaceRoot(nav);
 }
 
 QString VEZApi::token() {
@@ -70,7 +144,3 @@ QString VEZApi::token() {
 
 QString VEZApi::userID() { return storedText(kUserIDKey); }
 QString VEZApi::appKey() { return storedText(kAppKeyKey); }
-
-QList<QUrl> VEZApi::transferredUrls() {
-  return platform::core::AppContext::current().service<VEZTransfers>().urls;
-}

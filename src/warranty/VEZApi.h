@@ -7,12 +7,15 @@
 // login the shell clears the user and token, then registers the app key and the user, so
 // the token is empty after each login; only the get-token operation fills it again.
 //
-// `registerAppTransfer` is a STAND-IN until the card screens are built: it keeps the
-// addresses it was given, in memory.
+// `registerAppTransfer`: an address of one of the app's own schemes ("app.urlSchemes")
+// whose path names the card creation page ("/createVez.aspx") or the card view page
+// ("/viewVez.aspx") replaces the whole interface with that warranty screen, filled from
+// the address's query; any other address changes nothing.
 
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 class VEZApi {
  public:
@@ -24,12 +27,18 @@ class VEZApi {
   static void registerAppToken(const QString& token);
 
   static void registerAppTransfer(const QUrl& url);
+  // The card the hand-over builds from the query: items split at "&", each at its first
+  // "=" (the value runs to the end of the item), names and values percent-decoded; an
+  // item without "=" is skipped and a later name wins.
+  static std::shared_ptr<class VSPropertySaveModel> transferCard(const QUrl& url);
+  // Which page the path names: 1 creation, 2 view, 0 none (the patterns as written,
+  // unanchored, "." any character; creation first).
+  static int transferPage(const QString& path);
 
   // The stored values (the empty text when none).
   static QString token();
   static QString userID();
   static QString appKey();
-  static QList<QUrl> transferredUrls();
 
   static const QString kTokenKey;   // "KEY_token"
   static const QString kUserIDKey;  // "KEY_userID"

@@ -45,6 +45,14 @@ TableView* VSBaseTableViewController::tableView() {
   return tableView_;
 }
 
+TableView* VSBaseTableViewController::vs_usePlainTable(const QString& objectName) {
+  auto* table = new TableView(TableViewStyle::Plain, view());
+  table->setObjectName(objectName);
+  table->setSeparatorStyle(SeparatorStyle::None);
+  setTableView(table);
+  return table;
+}
+
 void VSBaseTableViewController::setTableView(TableView* table) { tableView_ = table; }
 
 void VSBaseTableViewController::viewDidLoad() {

@@ -40,6 +40,9 @@ class VSBaseTableViewController : public VSBaseViewController,
   // set its own before the view loads (it is then neither added nor pinned here).
   platform::ui::TableView* tableView();
   void setTableView(platform::ui::TableView* table);
+  // Before the view loads: a plain table without separators named `objectName` on the
+  // view, which the subclass places itself.
+  platform::ui::TableView* vs_usePlainTable(const QString& objectName);
 
   QVariantList dataSource;
   QVariantList sectionViewDataSource;

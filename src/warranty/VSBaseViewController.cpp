@@ -45,6 +45,12 @@ void VSBaseViewController::viewDidLoad() {
 
 void VSBaseViewController::vs_leftButtonActon() { vs_back(); }
 
+int VSBaseViewController::vs_barInset(ViewController* screen) {
+  NavigationController* nav = screen ? screen->navigationController() : nullptr;
+  if (!nav || nav->isNavigationBarHidden() || !nav->navigationBar()->isTranslucent()) return 0;
+  return NavigationBar::kHeight;
+}
+
 void VSBaseViewController::vs_back() {
   QWidget* focused = QApplication::focusWidget();
   if (focused && isViewLoaded() && view()->isAncestorOf(focused)) focused->clearFocus();

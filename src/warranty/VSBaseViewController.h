@@ -29,6 +29,9 @@ class VSBaseViewController : public platform::ui::ViewController {
   void back(QObject* sender);
   virtual void vs_rightButtonAction(QObject* sender);
 
+  // How far a screen's view lies under its navigation bar (a translucent bar on show
+  // covers the view's top).
+  static int vs_barInset(platform::ui::ViewController* screen);
   // Title.
   void vs_setTitleText(const QString& text);
   void vs_setTitleColor(const QColor& color);

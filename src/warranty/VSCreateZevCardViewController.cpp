@@ -19,6 +19,7 @@
 #include "VSInvoiceScreens.h"
 #include "VSJsonHelper.h"
 #include "VSJsonParm.h"
+#include "VSTextUtilities.h"
 #include "VSUserLogicManager.h"
 #include "VSWarrantyServiceApi.h"
 #include "platform/core/Clock.h"
@@ -42,28 +43,17 @@ namespace {
 const QColor kBackground(241, 243, 242);
 constexpr int kBarHeight = 60;
 
-struct Coded {
-  const char* name;
-  const char* code;
-};
 // Brand names and codes.
-constexpr Coded kBrands[] = {{"德澜", "0"}, {"诺瓦", "1"}};
+constexpr vs::NameCode kBrands[] = {{"德澜", "0"}, {"诺瓦", "1"}};
 // Type names and codes; "冷柜" shares "冰箱"'s code and is not offered.
-constexpr Coded kTypes[] = {{"电视", "1"},    {"空调", "2"},   {"冰箱", "3"},       {"冷柜", "3"},
-                            {"洗衣机", "4"},  {"机顶盒", "5"}, {"空气净化器", "6"}, {"净水机", "7"},
-                            {"电暖炉", "8"},  {"监视器", "9"}, {"广告机", "A"},     {"电教", "B"},
-                            {"液晶拼接", "C"}};
-
-template <std::size_t N>
-QString codeOf(const Coded (&table)[N], const QString& name) {
-  for (const Coded& c : table) {
-    if (name == QString::fromUtf8(c.name)) return QString::fromLatin1(c.code);
-  }
-  return QString();
-}
+constexpr vs::NameCode kTypes[] = {
+    {"电视", "1"},   {"空调", "2"},       {"冰箱", "3"},    {"冷柜", "3"},   {"洗衣机", "4"},
+    {"机顶盒", "5"}, {"空气净化器", "6"}, {"净水机", "7"},  {"电暖炉", "8"}, {"监视器", "9"},
+    {"广告机", "A"}, {"电教", "B"},       {"液晶拼接", "C"}};
 
 // The card's query entries in order (a missing field gives the empty text).
-QList<std::pair<QString, QString>> queryEntries(const VSPropertySaveModelPtr& card) {
+QList<std::pair<QString, QString>> queryEntries(const VSPropertySaveModelPtr& card,
+                                                QString (*typeCode)(const QString&)) {
   auto text = [&](const char* field) {
     return card ? card->textValue(QString::fromLatin1(field)) : QString();
   };
@@ -75,8 +65,7 @@ QList<std::pair<QString, QString>> queryEntries(const VSPropertySaveModelPtr& ca
   }
   const QString pinpai = text("pinpai"), leixing = text("leixing");
   out.append({QStringLiteral("pinpaiCode"), VSCreateZevCardViewController::handlepinpai(pinpai)});
-  out.append(
-      {QStringLiteral("leixingCode"), VSCreateZevCardViewController::handleleiXing(leixing)});
+  out.append({QStringLiteral("leixingCode"), typeCode(leixing)});
   out.append({QStringLiteral("pinpaiStr"), pinpai});
   out.append({QStringLiteral("leixingStr"), leixing});
   out.append({QStringLiteral("addressid"), QStringLiteral("")});
@@ -114,10 +103,7 @@ qreal VSCreateZevCardViewController::heightForRowAtIndexPath(TableView& t, Index
 // ---- set-up ----
 
 void VSCreateZevCardViewController::viewDidLoad() {
-  auto* table = new TableView(TableViewStyle::Plain, view());
-  table->setObjectName(QStringLiteral("createCardTable"));
-  table->setSeparatorStyle(SeparatorStyle::None);
-  setTableView(table);
+  TableView* table = vs_usePlainTable(QStringLiteral("createCardTable"));
   VSBaseTableViewController::viewDidLoad();
   QWidget* root = view();
   setBackgroundColor(root, kBackground);
@@ -214,11 +200,7 @@ void VSCreateZevCardViewController::placeParts() {
   if (saveButton_) saveButton_->setGeometry(10, h - 10 - 40, w - 20, 40);
 }
 
-int VSCreateZevCardViewController::barInset(ViewController* screen) {
-  NavigationController* nav = screen ? screen->navigationController() : nullptr;
-  if (!nav || nav->isNavigationBarHidden() || !nav->navigationBar()->isTranslucent()) return 0;
-  return NavigationBar::kHeight;
-}
+int VSCreateZevCardViewController::barInset(ViewController* screen) { return vs_barInset(screen); }
 
 bool VSCreateZevCardViewController::eventFilter(QObject* watched, QEvent* e) {
   if (isViewLoaded() && watched == view() && e->type() == QEvent::Resize) placeParts();
@@ -467,11 +449,11 @@ void VSCreateZevCardViewController::CCLookFaPiao_ZvMesCell(VSCCZvMesCell*) {
 // ---- codes ----
 
 QString VSCreateZevCardViewController::handleleiXing(const QString& leixing) {
-  return codeOf(kTypes, leixing);
+  return vs::codeOf(kTypes, leixing);
 }
 
 QString VSCreateZevCardViewController::handlepinpai(const QString& pinpai) {
-  return codeOf(kBrands, pinpai);
+  return vs::codeOf(kBrands, pinpai);
 }
 
 QString VSCreateZevCardViewController::handleleiXing_pinpai(const QString& leixing,
@@ -636,21 +618,26 @@ void VSCreateZevCardViewController::lookupReply(const VSValue& raw) {
 
 QString VSCreateZevCardViewController::getURLStr(const VSPropertySaveModelPtr& card) {
   QString text;
-  for (const auto& [key, value] : queryEntries(card))
+  for (const auto& [key, value] : queryEntries(card, &handleleiXing))
     text += key + QLatin1Char('=') + value + QLatin1Char('&');
+  text.chop(1);
+  return text;
+}
+
+QString VSCreateZevCardViewController::escapedCardQuery(const VSPropertySaveModelPtr& card,
+                                                        QString (*typeCode)(const QString&)) {
+  // Each value is escaped on its own, so that a "&" or "=" in one cannot add a parameter.
+  QString text;
+  for (const auto& [key, value] : queryEntries(card, typeCode)) {
+    text += key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value)) +
+            QLatin1Char('&');
+  }
   text.chop(1);
   return text;
 }
 
 void VSCreateZevCardViewController::tijiaoMessageURL_zevCarMes(const QString& address,
                                                                const VSPropertySaveModelPtr& card) {
-  // Each value is escaped on its own, so that a "&" or "=" in one cannot add a parameter.
-  QString text;
-  for (const auto& [key, value] : queryEntries(card)) {
-    text += key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value)) +
-            QLatin1Char('&');
-  }
-  text.chop(1);
-  const QString url = address + text;
+  const QString url = address + escapedCardQuery(card, &handleleiXing);
   if (HMIRSharedFunction::isOpenableUrl(url)) HMIRSharedFunction::openUrl(url);
 }

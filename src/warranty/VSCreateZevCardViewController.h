@@ -116,6 +116,10 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   static const QStringList& typePickerNames();
   // The card as a query text, and opening an address with it.
   static QString getURLStr(const VSPropertySaveModelPtr& card);
+  // The same 18 items with each value percent-encoded; `typeCode` gives "leixingCode"
+  // (the detail screen's link builder has a type table of its own).
+  static QString escapedCardQuery(const VSPropertySaveModelPtr& card,
+                                  QString (*typeCode)(const QString&));
   static void tijiaoMessageURL_zevCarMes(const QString& address,
                                          const VSPropertySaveModelPtr& card);
 

@@ -40,3 +40,19 @@ namespace NSMutableDictionary {
 // Sets the entry only when both the object and the key are present.
 void vsSetObject_forKey(QVariantMap& table, const QVariant& object, const QString& key);
 }  // namespace NSMutableDictionary
+
+namespace vs {
+// A name and its code in one of the module's brand and type tables.
+struct NameCode {
+  const char* name;  // UTF-8
+  const char* code;
+};
+// The code of `name` in `table`; the empty text for a name outside it.
+template <std::size_t N>
+QString codeOf(const NameCode (&table)[N], const QString& name) {
+  for (const NameCode& c : table) {
+    if (name == QString::fromUtf8(c.name)) return QString::fromLatin1(c.code);
+  }
+  return QString();
+}
+}  // namespace vs

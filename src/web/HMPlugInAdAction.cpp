@@ -2,59 +2,45 @@
 
 #include <QJsonArray>
 
-#include "HMPageRegistry.h"
-#include "platform/core/AppContext.h"
-#include "platform/core/Log.h"
+#include "CreditWebViewController.h"
+#include "HMAppData.h"
+#include "HMCircleVC.h"
+#include "HMIRSharedFunction.h"
+#include "HMIntegralMallUrl.h"
+#include "HMRedPacketHandler.h"
+#include "HMRedPacketVC.h"
+#include "HMWebAdVC.h"
 #include "platform/ui/Navigation.h"
 
-HMPlugInAdAction::HMPlugInAdAction(platform::ui::ViewController* host) : host_(host) {}
+using platform::ui::ViewController;
 
-QList<HMPlugInAdAction::Ran>& HMPlugInAdAction::ranActions() {
-  struct Holder {
-    QList<Ran> list;
-  };
-  return platform::core::AppContext::current().service<Holder>().list;
+namespace {
+// A text argument; a script null or another kind counts as absent.
+std::optional<QString> text(const QJsonObject& args, const char* key) {
+  const QJsonValue v = args.value(QLatin1String(key));
+  if (v.isString()) return v.toString();
+  return std::nullopt;
 }
+}  // namespace
 
-void HMPlugInAdAction::record(qint64 actionId, const QJsonValue& args, const QString& jsCallBack) {
-  platform::core::Log::info(QStringLiteral("adaction"),
-                            QStringLiteral("action %1 (no action table yet)").arg(actionId));
-  ranActions().append({actionId, args, jsCallBack, host_});
-}
+HMPlugInAdAction::HMPlugInAdAction(ViewController* host) : HMPlugInBase(host) {}
 
 void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId, const QJsonObject& args) {
-  record(actionId, args, QString());
-  openRegisteredPage(actionId, args);
+  onAdActionWithId_args_jsCallBack(actionId, args, {});
 }
 
-void HMPlugInAdAction::openRegisteredPage(qint64 actionId, const QJsonObject& args,
-                                          const QString& jsCallBack) {
-  // Only pages in the registry's allow list: a name from a server makes nothing else.
-  platform::ui::ViewController* page = nullptr;
-  if (actionId == 2) {
-    page = HMPageRegistry::sharedInstance().pageWithClassName(QStringLiteral("HMBuyAccessoryVC"));
-  } else if (actionId == 6) {
-    page = HMPageRegistry::sharedInstance().pageWithClassName(
-        args.value(QLatin1String("clzName")).toString(), pageProperties(args));
-  } else if (actionId == 7) {
-    // The page reports to the asking web page through its bridge, by the callback's name.
-    PageFunctionCaller caller = pageFunctionCaller_;
-    page = HMPageRegistry::sharedInstance().pageForAction_callback(
-        actionId, args, [caller, jsCallBack](const QJsonArray& callArgs) {
-          if (jsCallBack.isEmpty() || !caller || !caller(jsCallBack, callArgs)) {
-            platform::core::Log::info(QStringLiteral("adaction"),
-                                      QStringLiteral("no page callback to call"));
-          }
-        });
-  } else if (actionId == 8 || actionId == 101 || actionId == 201) {
-    page = HMPageRegistry::sharedInstance().pageForAction(actionId, args);
-  }
+void HMPlugInAdAction::push(ViewController* page) {
   if (!page) return;
-  if (!host_ || !host_->navigationController()) {
+  ViewController* host = viewController();
+  if (!host || !host->navigationController()) {
     delete page;
     return;
   }
-  host_->navigationController()->pushViewController(page, true);
+  host->navigationController()->pushViewController(page, true);
+}
+
+QString HMPlugInAdAction::creditUrlRedirect(const QString& redirectUrl) {
+  return HMIntegralMallUrl::loginUrlWithRedirect(redirectUrl);
 }
 
 QJsonObject HMPlugInAdAction::pageProperties(const QJsonObject& args) {
@@ -70,8 +56,62 @@ QJsonObject HMPlugInAdAction::pageProperties(const QJsonObject& args) {
   return properties;
 }
 
-void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,
-                                                        const QString& jsCallBack) {
-  record(actionId, args, jsCallBack);
-  if (args.isObject()) openRegisteredPage(actionId, args.toObject(), jsCallBack);
+void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& value,
+                                                        HMPageRegistry::ScriptCallback jsCallBack) {
+  const bool hasArgs = value.isObject();
+  const QJsonObject args = value.toObject();
+  HMPageRegistry& registry = HMPageRegistry::sharedInstance();
+  switch (actionId) {
+    case 1:
+      if (const auto url = text(args, "url"); hasArgs && url) {
+        auto* circle = new HMCircleVC;
+        circle->setWeb_url(*url);
+        push(circle);
+      }
+      break;
+    case 2:
+      push(registry.pageWithClassName(QStringLiteral("HMBuyAccessoryVC")));
+      break;
+    case 4: {
+      if (!hasArgs) break;
+      const QString url = text(args, "url").value_or(QString());
+      if (text(args, "open") == QStringLiteral("out")) {
+        HMIRSharedFunction::openUrl(url);
+        break;
+      }
+      auto* page = new HMWebAdVC;
+      page->setWeb_url(url);
+      page->setWeb_title(text(args, "title").value_or(QString()));
+      push(page);
+      break;
+    }
+    case 5:
+      HMIRSharedFunction::openUrl(HMAppData::sharedInstance().appStoreUrl());
+      break;
+    case 6:
+      if (const auto name = text(args, "clzName"); hasArgs && name) {
+        push(registry.pageWithClassName(*name, pageProperties(args)));
+      }
+      break;
+    case 7:
+      // Without arguments the form has no order id (it refuses to submit then).
+      push(registry.pageForAction_callback(actionId, args, std::move(jsCallBack)));
+      break;
+    case 8: {
+      const QString redirect = text(args, "redirectUrl").value_or(QString());
+      push(redirect.isEmpty() ? CreditWebViewController::init()
+                              : CreditWebViewController::initWithUrl(creditUrlRedirect(redirect)));
+      break;
+    }
+    case 101:
+      if (hasArgs && text(args, "categoryId") && text(args, "categoryName")) {
+        push(registry.pageForAction(actionId, args));
+      }
+      break;
+    case 201:
+      push(new HMRedPacketVC(HMRedPacketHandler::hm_redpacketUrl()));
+      break;
+    default:
+      break;
+  }
 }

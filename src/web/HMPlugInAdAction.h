@@ -1,52 +1,46 @@
 #pragma once
-// Runs one entry of the ad action table (open a page, a tab, a screen …) on its host
-// screen's navigation stack. STAND-IN until the action table is built: every action is
-// logged and kept in the context's list of actions run; of the table only action 2 (the
-// accessory shops), action 6 (a page by "clzName", from HMPageRegistry's allow list, with
-// the properties that "paraNames" and "paraValues" give), action 7 (the prize delivery
-// address page for "orderId", reporting back through the asking page's script callback),
-// action 8 (the points mall), action 101 (a catalogue category) and action 201 (the red-packet
-// page) open anything yet.
+// Runs one entry of the action table (a numeric id and an argument object) on its host
+// screen: pages are pushed, animated, on the host's navigation stack; an id or arguments
+// that do not apply do nothing and report nothing. Main thread.
+//
+//   1    "url": the community page on that address
+//   2    the accessory shop
+//   4    "open" "out": "url" in the system browser; otherwise the web-ad page with "url"
+//        and "title" (either may be absent); nothing without arguments
+//   5    this application's page in the App Store, through the system
+//   6    a page registered by "clzName" (HMPageRegistry's allow list), its registered
+//        properties set from "paraNames" / "paraValues" (two lists of the same length)
+//   7    the prize delivery address page for "orderId", reporting to the asking page
+//   8    the points mall, on creditUrlRedirect("redirectUrl") when that is not empty
+//   101  the catalogue category of "categoryId" and "categoryName"
+//   201  the red-packet page on the stored record's address
+// Pages of modules this one cannot link (2, 6, 7, 101) come from HMPageRegistry.
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QList>
-#include <QPointer>
 #include <QString>
-#include <functional>
 
-#include "platform/ui/ViewController.h"
+#include "HMPageRegistry.h"
+#include "HMPlugInBase.h"
 
-class HMPlugInAdAction {
+class HMPlugInAdAction : public HMPlugInBase {
+  Q_OBJECT
  public:
   // initWithViewController
   explicit HMPlugInAdAction(platform::ui::ViewController* host);
 
   void onAdActionWithId_args(qint64 actionId, const QJsonObject& args);
+  // `args` undefined or null: no arguments. `jsCallBack` reaches the web page that asked
+  // (only action 7 uses it); none for callers that are no page.
   void onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,
-                                        const QString& jsCallBack);
-  platform::ui::ViewController* viewController() const { return host_; }
-  // How the host reaches the script functions of the web page that asks for actions (its
-  // bridge's callPageFunction); without one, a page's callback goes nowhere.
-  using PageFunctionCaller = std::function<bool(const QString& name, const QJsonArray& args)>;
-  void setPageFunctionCaller(PageFunctionCaller caller) { pageFunctionCaller_ = std::move(caller); }
+                                        HMPageRegistry::ScriptCallback jsCallBack);
+  // The signed points-mall login address that leads on to `redirectUrl` (escaped there as
+  // one query value, after the signed items).
+  static QString creditUrlRedirect(const QString& redirectUrl);
 
  private:
-  friend struct HMPlugInAdActionTestApi;
-  struct Ran {
-    qint64 actionId;
-    QJsonValue args;
-    QString jsCallBack;
-    QPointer<platform::ui::ViewController> host;
-  };
-  static QList<Ran>& ranActions();
-  void record(qint64 actionId, const QJsonValue& args, const QString& jsCallBack);
-  void openRegisteredPage(qint64 actionId, const QJsonObject& args,
-                          const QString& jsCallBack = QString());
+  void push(platform::ui::ViewController* page);
   // Action 6's properties: "paraNames" and "paraValues", two non-empty lists of the same
   // length, paired by position; anything else sets nothing.
   static QJsonObject pageProperties(const QJsonObject& args);
-  QPointer<platform::ui::ViewController> host_;
-  PageFunctionCaller pageFunctionCaller_;
 };

@@ -1,79 +1,299 @@
 #include "HMPlugInJSNative.h"
 
-#include <QJsonArray>
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <cmath>
 
-#include "HMPageRegistry.h"
+#include "ACLanguageUtil.h"
+#include "HMCrypto.h"
+#include "HMIRSharedFunction.h"
+#include "HMInstallMaintenceHandler.h"
+#include "HMPlugInShare.h"
+#include "HMUIFunction.h"
+#include "HMUserData.h"
+#include "HMWebActivityHandler.h"
+#include "UIImage.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/WebView.h"
 
+using platform::ui::NavigationController;
+using platform::ui::ViewController;
 using platform::web::ScriptBridge;
 
 namespace {
+const QString kLog = QStringLiteral("jsnative");
+
 // A script number cut to a whole number (0 for what is no number or out of range).
 qint64 whole(double v) {
   if (!std::isfinite(v) || std::fabs(v) > 9.0e15) return 0;
   return qint64(v);
 }
+qint64 intArg(const QJsonArray& a, int i) { return whole(a.at(i).toDouble()); }
+double floatArg(const QJsonArray& a, int i) {
+  const double v = a.at(i).toDouble();
+  return std::isfinite(v) ? double(float(v)) : 0.0;
+}
+// Text arguments: a script null or any other kind counts as absent (null text).
+QString textArg(const QJsonArray& a, int i) {
+  return a.at(i).isString() ? a.at(i).toString() : QString();
+}
+QJsonValue optionalText(const QString& text) {
+  return text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text);
+}
+QSize screenSize() { return platform::core::DeviceInfo::shared().profile().size(); }
 }  // namespace
 
-HMPlugInJSNative::HMPlugInJSNative(platform::ui::ViewController* host,
-                                   platform::web::WebView* webView, const QString& url)
+HMPlugInJSNativeServices& HMPlugInJSNativeServices::shared() {
+  return platform::core::AppContext::current().service<HMPlugInJSNativeServices>();
+}
+
+HMPlugInJSNative::HMPlugInJSNative(ViewController* host, platform::web::WebView* webView,
+                                   const QString& url)
     : HMPlugInBase(host), webView_(webView), webUrl_(url), bridge_(new ScriptBridge) {
   bridge_->setObjectNames({QStringLiteral("NativeEnvironment"), QStringLiteral("NativeContainer"),
                            QStringLiteral("NativeMedia"), QStringLiteral("NativeBusiness")});
-  QPointer<HMPlugInJSNative> self(this);
-  const auto async = [this](const char* name, std::function<void(const QJsonArray&)> run) {
-    bridge_->addFunction(QLatin1String(name), ScriptBridge::Kind::Async,
-                         [run](const QJsonArray& args) {
-                           run(args);
-                           return QJsonValue(QJsonValue::Undefined);
-                         });
-  };
-  async("gotoSomeWhere", [self](const QJsonArray& a) {
-    if (self) self->gotoSomeWhere(whole(a.at(0).toDouble()), a.at(1).toString());
-  });
-  async("setSize", [self](const QJsonArray& a) {
-    if (self) self->setSize(a.at(0).toDouble(), a.at(1).toDouble());
-  });
-  async("close", [self](const QJsonArray&) {
-    if (self) self->close();
-  });
-  async("setShowNext", [self](const QJsonArray& a) {
-    if (self && a.at(0).isDouble()) self->setShowNext(a.at(0).toDouble());
-  });
-  bridge_->addFunction(
-      QStringLiteral("getWidth"), ScriptBridge::Kind::Sync,
-      [self](const QJsonArray&) { return QJsonValue(self ? self->getWidth() : 0); });
-  bridge_->addFunction(
-      QStringLiteral("getHeight"), ScriptBridge::Kind::Sync,
-      [self](const QJsonArray&) { return QJsonValue(self ? self->getHeight() : 0); });
+  registerFunctions();
+  isPictureCrop_ = false;
   if (webView_) webView_->setScriptBridge(bridge_.get());
-  bridge_->callPageFunction(QStringLiteral("iOSInitCompleted"), QJsonArray{true});
+  callPage(QStringLiteral("iOSInitCompleted"), QJsonArray{true});
 }
 
 // The web view holds the bridge weakly: it finds none once this one goes (and a newer
 // bridge set meanwhile stays). It is not touched here, as it may be going with its page.
-HMPlugInJSNative::~HMPlugInJSNative() = default;
-
-void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QString& args) {
-  const QJsonDocument doc = QJsonDocument::fromJson(args.toUtf8());
-  const QJsonObject parsed = doc.isObject() ? doc.object() : QJsonObject();
-  if (!HMPageRegistry::sharedInstance().runAdAction(viewController(), actionId, parsed)) {
-    platform::core::Log::info(QStringLiteral("jsnative"),
-                              QStringLiteral("no action runner for action %1").arg(actionId));
-  }
-  delegate_.with([](HMPlugInJSNativeDelegate& d) { d.called_gotoSomeWhere(); });
+HMPlugInJSNative::~HMPlugInJSNative() {
+  if (pluginShare_) delete pluginShare_.data();
+  if (pluginShareLite_) delete pluginShareLite_.data();
 }
 
-void HMPlugInJSNative::setSize(double first, double second) {
-  const qint64 width = whole(second), height = whole(first);
-  delegate_.with([&](HMPlugInJSNativeDelegate& d) { d.called_setSize(width, height); });
+void HMPlugInJSNative::registerFunctions() {
+  QPointer<HMPlugInJSNative> self(this);
+  const auto sync = [this](const char* name, std::function<QJsonValue(const QJsonArray&)> run) {
+    bridge_->addFunction(QLatin1String(name), ScriptBridge::Kind::Sync, std::move(run));
+  };
+  // Posted to the main queue; nothing once the bridge has gone.
+  const auto async = [this, self](const char* name,
+                                  std::function<void(HMPlugInJSNative&, const QJsonArray&)> run) {
+    bridge_->addFunction(QLatin1String(name), ScriptBridge::Kind::Async,
+                         [self, run](const QJsonArray& args) {
+                           if (self) run(*self, args);
+                           return QJsonValue(QJsonValue::Undefined);
+                         });
+  };
+  async("log", [](HMPlugInJSNative&, const QJsonArray&) {});
+  sync("getOS", [](const QJsonArray&) { return QJsonValue(getOS()); });
+  sync("getDeviceWidth", [](const QJsonArray&) { return QJsonValue(getDeviceWidth()); });
+  sync("getDeviceHeight", [](const QJsonArray&) { return QJsonValue(getDeviceHeight()); });
+  sync("getVersion",
+       [](const QJsonArray&) { return QJsonValue(HMIRSharedFunction::getCurrentVersion()); });
+  sync("getVersionCode", [](const QJsonArray&) { return QJsonValue(kVersionCode); });
+  sync("getVUID",
+       [](const QJsonArray&) { return QJsonValue(HMIRSharedFunction::getUUIDString()); });
+  sync("getAccessToken", [](const QJsonArray&) { return QJsonValue(getAccessToken()); });
+  sync("getUID", [](const QJsonArray&) { return QJsonValue(getUID()); });
+  async("putValue", [](HMPlugInJSNative&, const QJsonArray& a) {
+    if (a.at(0).isString()) putValue(a.at(0).toString(), a.at(1));
+  });
+  sync("getValue", [](const QJsonArray& a) {
+    return a.at(0).isString() ? getValue(a.at(0).toString()) : QJsonValue(QJsonValue::Undefined);
+  });
+  async("setShowNext", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    if (a.at(0).isDouble()) b.setShowNext(intArg(a, 0));
+  });
+  async("gotoSomeWhere",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.gotoSomeWhere(intArg(a, 0), a.at(1)); });
+  sync("calMD5", [](const QJsonArray& a) {
+    return a.at(0).isString() ? QJsonValue(calMD5(a.at(0).toString()))
+                              : QJsonValue(QJsonValue::Undefined);
+  });
+  async("startShare", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.startShare(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3));
+  });
+  async("startSharePic",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startSharePic(textArg(a, 0)); });
+  async("startSharePicBase64",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startSharePicBase64(textArg(a, 0)); });
+  async("startShareLite", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.startShareLite(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3));
+  });
+  async("startSharePicLite",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startSharePicLite(textArg(a, 0)); });
+  async("startSharePicBase64Lite",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startSharePicBase64Lite(textArg(a, 0)); });
+  async("bindMobile", [](HMPlugInJSNative& b, const QJsonArray&) { b.bindMobile(); });
+  sync("getUserInfo", [](const QJsonArray&) { return QJsonValue(getUserInfo()); });
+  sync("getInviteCode", [](const QJsonArray&) { return getInviteCode(); });
+  sync("getWidth", [self](const QJsonArray&) { return QJsonValue(self ? self->getWidth() : 0); });
+  sync("getHeight", [self](const QJsonArray&) { return QJsonValue(self ? self->getHeight() : 0); });
+  async("setRatio",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.setRatio(intArg(a, 0), intArg(a, 1)); });
+  async("setSize",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.setSize(intArg(a, 0), intArg(a, 1)); });
+  async("close", [](HMPlugInJSNative& b, const QJsonArray&) { b.close(); });
+  async("setFullScreen", [](HMPlugInJSNative& b, const QJsonArray&) { b.setFullScreen(); });
+  async("closeAndGoLayerNumber",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.closeAndGoLayerNumber(intArg(a, 0)); });
+  async("startPickerView",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startPickerView(a.at(0).toBool()); });
+  async("startAlbumPickerView",
+        [](HMPlugInJSNative& b, const QJsonArray&) { b.startAlbumPickerView(); });
+  async("startCameraPickerView",
+        [](HMPlugInJSNative& b, const QJsonArray&) { b.startCameraPickerView(); });
+  async("startAudioRecordView", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.startAudioRecordView(floatArg(a, 0), floatArg(a, 1));
+  });
+  async("playAudioWithUrl",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.playAudioWithUrl(textArg(a, 0)); });
+  async("payOrder",
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.payOrder(intArg(a, 0), textArg(a, 1)); });
+  async("startVideoRecordView", [](HMPlugInJSNative&, const QJsonArray&) {});
+  async("playVideoWithUrl", [](HMPlugInJSNative&, const QJsonArray&) {});
+  async("shareAchievementByPic", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.shareAchievementByPic(textArg(a, 0), intArg(a, 1));
+  });
+  async("inviteFriendByPic", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.inviteFriendByPic(textArg(a, 0), textArg(a, 1));
+  });
+}
+
+void HMPlugInJSNative::callPage(const QString& name, const QJsonArray& args) {
+  bridge_->callPageFunction(name, args);
+}
+
+HMPageRegistry::ScriptCallback HMPlugInJSNative::pageCallback(const QString& name) {
+  QPointer<HMPlugInJSNative> self(this);
+  return [self, name](const QJsonArray& args) {
+    if (self) self->callPage(name, args);
+  };
+}
+
+QWidget* HMPlugInJSNative::hostView() const {
+  ViewController* host = viewController();
+  return host && host->isViewLoaded() ? host->view() : nullptr;
+}
+
+HMPlugInShare* HMPlugInJSNative::pluginShare() {
+  if (!pluginShare_) pluginShare_ = new HMPlugInShare(viewController());
+  return pluginShare_;
+}
+
+HMPlugInShare* HMPlugInJSNative::pluginShareLite() {
+  if (!pluginShareLite_) pluginShareLite_ = new HMPlugInShare(viewController(), 1);
+  return pluginShareLite_;
+}
+
+// ---- Environment
+
+QString HMPlugInJSNative::pageValueKey(const QString& key) {
+  return QStringLiteral("web.page.") + key;
+}
+
+qint64 HMPlugInJSNative::getDeviceWidth() { return screenSize().width(); }
+
+qint64 HMPlugInJSNative::getDeviceHeight() { return screenSize().height(); }
+
+QString HMPlugInJSNative::getAccessToken() {
+  const HMUserData& user = HMUserData::sharedInstance();
+  return user.shUserState() == 2 ? user.sh_AccessToken() : QString(QLatin1String(""));
+}
+
+QString HMPlugInJSNative::getUID() {
+  const HMUserData& user = HMUserData::sharedInstance();
+  return user.shUserState() == 2 ? user.sh_UserID() : QString(QLatin1String(""));
+}
+
+void HMPlugInJSNative::putValue(const QString& key, const QJsonValue& value) {
+  auto& prefs = platform::core::Preferences::standard();
+  if (value.isUndefined() || value.isNull()) {
+    prefs.removeObjectForKey(pageValueKey(key));
+  } else {
+    prefs.setObject(pageValueKey(key), value.toVariant());
+  }
+}
+
+QJsonValue HMPlugInJSNative::getValue(const QString& key) {
+  const QVariant v = platform::core::Preferences::standard().objectForKey(pageValueKey(key));
+  if (!v.isValid()) return QJsonValue(QJsonValue::Undefined);
+  const QJsonValue json = QJsonValue::fromVariant(v);
+  return json.isNull() ? QJsonValue(QJsonValue::Undefined) : json;
+}
+
+void HMPlugInJSNative::setShowNext(qint64 value) {
+  if (webUrl_.isEmpty()) return;
+  platform::core::Preferences::standard().setObject(pageValueKey(webUrl_), QVariant(value));
+}
+
+QString HMPlugInJSNative::calMD5(const QString& text) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString HMPlugInJSNative::getUserInfo() {
+  const HMUserData& user = HMUserData::sharedInstance();
+  QJsonObject info{
+      {QStringLiteral("code"), QStringLiteral("0")},
+      {QStringLiteral("message"), QStringLiteral("success")},
+      {QStringLiteral("uid"),
+       user.sh_UserID().isNull() ? QString(QLatin1String("")) : user.sh_UserID()},
+      {QStringLiteral("token"),
+       user.sh_AccessToken().isNull() ? QString(QLatin1String("")) : user.sh_AccessToken()}};
+  const auto add = [&](const char* name, const QString& value) {
+    if (!value.isNull()) info.insert(QLatin1String(name), value);
+  };
+  add("mobile", user.sh_Mobile());
+  add("nickName", user.sh_Nickname());
+  add("avatar", user.sh_avatarUrl());
+  add("inviteCode", user.sh_InviteCode());
+  const QVariant gender = user.sh_Gender();
+  if (gender.isValid() && !gender.isNull())
+    info.insert(QStringLiteral("gender"), QJsonValue::fromVariant(gender));
+  QString text = QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Indented));
+  text.remove(QLatin1Char('\n'));
+  text.remove(QLatin1Char('\r'));
+  text.remove(QLatin1Char(' '));
+  return text;
+}
+
+QJsonValue HMPlugInJSNative::getInviteCode() {
+  return optionalText(HMUserData::sharedInstance().sh_InviteCode());
+}
+
+// ---- Container
+
+void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QJsonValue& text) {
+  // Not JSON (or no text): no arguments.
+  QJsonValue args(QJsonValue::Undefined);
+  if (text.isString()) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toString().toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError) {
+      args = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    }
+  }
+  const HMPageRegistry::ScriptCallback callback =
+      pageCallback(QStringLiteral("ztolvek_gotoSomeWhereResult"));
+  // The action runs even when the host closed the page meanwhile (the lottery overlay
+  // closes as it hears called_gotoSomeWhere); the callback then reaches nothing.
+  QPointer<ViewController> host(viewController());
+  platform::core::dispatchMain([host, actionId, args, callback] {
+    if (!HMPageRegistry::sharedInstance().runAdAction_callback(host, actionId, args, callback)) {
+      platform::core::Log::info(kLog,
+                                QStringLiteral("no action runner for action %1").arg(actionId));
+    }
+  });
+  delegate_.with([](HMPlugInJSNativeDelegate& d) { d.called_gotoSomeWhere(); });
 }
 
 qint64 HMPlugInJSNative::getWidth() {
@@ -88,21 +308,347 @@ qint64 HMPlugInJSNative::getHeight() {
   return h ? whole(*h) : 0;
 }
 
+void HMPlugInJSNative::setDialogSize(double width, double height) {
+  const qint64 w = whole(width), h = whole(height);
+  delegate_.with([&](HMPlugInJSNativeDelegate& d) { d.called_setSize(w, h); });
+}
+
+void HMPlugInJSNative::setSize(qint64 first, qint64 second) { setDialogSize(second, first); }
+
+void HMPlugInJSNative::setRatio(qint64 a, qint64 b) {
+  // A ratio over zero or below has no height: nothing changes.
+  if (b <= 0) return;
+  std::optional<double> w;
+  delegate_.with([&](HMPlugInJSNativeDelegate& d) { w = d.called_getWidth(); });
+  const double width = w.value_or(0);
+  setDialogSize(width, double(a) * width / double(b));
+}
+
+void HMPlugInJSNative::setFullScreen() {
+  setDialogSize(screenSize().width(), screenSize().height());
+}
+
 void HMPlugInJSNative::close() {
   bool closed = false;
   delegate_.with([&](HMPlugInJSNativeDelegate& d) { closed = d.called_close(); });
   if (closed) return;
-  if (platform::ui::ViewController* host = viewController()) {
-    if (platform::ui::NavigationController* nav = host->navigationController()) {
+  if (ViewController* host = viewController()) {
+    if (NavigationController* nav = host->navigationController())
       nav->popViewControllerAnimated(true);
-    }
   }
 }
 
-void HMPlugInJSNative::setShowNext(double time) {
-  if (webUrl_.isEmpty() || !std::isfinite(time)) return;
-  const QVariant value = std::floor(time) == time && std::fabs(time) < 9.0e15
-                             ? QVariant(qint64(time))
-                             : QVariant(time);
-  platform::core::Preferences::standard().setObject(webUrl_, value);
+void HMPlugInJSNative::closeAndGoLayerNumber(qint64 n) {
+  ViewController* host = viewController();
+  NavigationController* nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  const QList<ViewController*> stack = nav->viewControllers();
+  if (n >= 0 && n < stack.size()) {
+    nav->popToViewController(stack.at(int(n)), true);
+  } else {
+    nav->popToRootViewControllerAnimated(true);
+  }
+}
+
+// ---- Pictures
+
+void HMPlugInJSNative::startPickerView(bool crop) {
+  platform::core::Log::info(kLog, QStringLiteral("JSNative-startPickerView"));
+  isPictureCrop_ = crop;
+  QWidget* host = hostView();
+  if (!host) return;
+  const ACLanguageUtil& lang = ACLanguageUtil::sharedInstance();
+  auto* sheet = new platform::ui::ActionSheet(
+      QString(), lang.localizedStringForKey(QStringLiteral("MORE_CANCEL")), QString(),
+      {lang.localizedStringForKey(QStringLiteral("MORE_CAMERA")),
+       lang.localizedStringForKey(QStringLiteral("MORE_ALBUM"))});
+  sheet->setObjectName(QStringLiteral("jsNativePickerSheet"));
+  QPointer<HMPlugInJSNative> self(this);
+  sheet->onClickedButtonAtIndex = [self](int index) {
+    if (self) self->actionSheet_clickedButtonAtIndex(index);
+  };
+  sheet->show();
+}
+
+void HMPlugInJSNative::actionSheet_clickedButtonAtIndex(int index) {
+  platform::core::Log::info(kLog, QStringLiteral("buttonIndex:%1").arg(index));
+  if (index == 0) presentPicker(true);
+  if (index == 1) presentPicker(false);
+}
+
+void HMPlugInJSNative::startAlbumPickerView() {
+  platform::core::Log::info(kLog, QStringLiteral("JSNative-startAlbumPickerView"));
+  presentPicker(false);
+}
+
+void HMPlugInJSNative::startCameraPickerView() {
+  platform::core::Log::info(kLog, QStringLiteral("JSNative-startCameraPickerView"));
+  presentPicker(true);
+}
+
+void HMPlugInJSNative::presentPicker(bool camera) {
+  using platform::ui::ImagePicker;
+  const auto source =
+      camera ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
+  ViewController* host = viewController();
+  if (!host || !ImagePicker::shared().isSourceTypeAvailable(source)) return;
+  QPointer<HMPlugInJSNative> self(this);
+  ImagePicker::shared().present(host, source, QString(),
+                                [self](const std::optional<platform::ui::PickedMedia>& media) {
+                                  if (self) self->imagePickerDidFinish(media);
+                                });
+}
+
+void HMPlugInJSNative::imagePickerDidFinish(const std::optional<platform::ui::PickedMedia>& media) {
+  if (!media || media->mediaType != QLatin1String(platform::ui::PickedMedia::kImageType)) return;
+  const QImage picture = isPictureCrop_ ? media->editedImage : media->originalImage;
+  QWidget* host = hostView();
+  if (platform::net::Reachability::shared().status() ==
+      platform::net::Reachability::Status::NotReachable) {
+    platform::ui::Toast::show(ACLanguageUtil::sharedInstance().localizedStringForKey(
+                                  QStringLiteral("TOAST_NETWORK_CANNOT_WORK")),
+                              1500, platform::ui::Toast::Position::Center, {}, host);
+    return;
+  }
+  if (host) {
+    progressHUD_ = platform::ui::ProgressHud::showHUDAddedTo(host, true);
+    progressHUD_->setObjectName(QStringLiteral("jsNativeUploadHud"));
+  }
+  QPointer<HMPlugInJSNative> self(this);
+  HMWebActivityHandler::sharedInstance().requestUpdatePicture_withBlock_withProgress(
+      picture,
+      [self](bool ok, const QString& url) {
+        if (!self) return;
+        if (ok && !url.isEmpty()) {
+          self->callPage(QStringLiteral("callback_imageDidUploaded"), QJsonArray{1, url});
+        } else {
+          self->callPage(QStringLiteral("callback_imageDidUploaded"),
+                         QJsonArray{0, QString(QLatin1String(""))});
+          platform::ui::Toast::show(QStringLiteral("上传照片失败！"), 1000,
+                                    platform::ui::Toast::Position::Center, {}, self->hostView());
+        }
+        if (self->progressHUD_) self->progressHUD_->hideAnimated(true);
+      },
+      [self](const QString& progress) {
+        if (self && self->progressHUD_) self->progressHUD_->setLabelText(progress);
+      });
+}
+
+// ---- Audio
+
+void HMPlugInJSNative::presentAudio(HMAudioVC* audio) {
+  audio->setAudioDelegate(this);
+  ViewController* host = viewController();
+  if (!host) {
+    delete audio;
+    return;
+  }
+  host->presentViewController(new NavigationController(audio), true);
+}
+
+void HMPlugInJSNative::dismissAudio(HMAudioVC* audio, std::function<void()> then) {
+  if (!audio) {
+    if (then) then();
+    return;
+  }
+  audio->dismissViewControllerAnimated(true, std::move(then));
+}
+
+void HMPlugInJSNative::startAudioRecordView(double, double length) {
+  platform::core::Log::info(kLog, QStringLiteral("JSNative-startAudioRecordView"));
+  presentAudio(HMAudioVC::initWithType_length(0, length));
+}
+
+void HMPlugInJSNative::playAudioWithUrl(const QString& url) {
+  platform::core::Log::info(kLog,
+                            QStringLiteral("JSNative-playAudioWithUrl, url:%1").arg(url.left(256)));
+  HMAudioVC* audio = HMAudioVC::initWithType_length(1, 0);
+  audio->setPlayURL(url);
+  presentAudio(audio);
+}
+
+void HMPlugInJSNative::hm_audioController_didFinishRecodingAudioWithPath(HMAudioVC* controller,
+                                                                         const QString& path) {
+  const HMPageRegistry::ScriptCallback callback =
+      pageCallback(QStringLiteral("callback_audioDidUploaded"));
+  QPointer<HMPlugInJSNative> self(this);
+  dismissAudio(controller, [self, path, callback] {
+    QWidget* host = self ? self->hostView() : nullptr;
+    if (host) platform::ui::Toast::makeActivity(host);
+    QPointer<QWidget> hostRef(host);
+    HMInstallMaintenceHandler::sharedInstance().uploadAudio_withBlock(
+        path, [hostRef, callback](bool ok, const QString& url) {
+          if (hostRef) platform::ui::Toast::hideActivity(hostRef);
+          if (ok && !url.isEmpty()) {
+            callback(QJsonArray{1, url});
+          } else {
+            callback(QJsonArray{0, QJsonValue(QJsonValue::Null)});
+          }
+        });
+  });
+}
+
+void HMPlugInJSNative::hm_audioControllerDidFinishPlayingAudio(HMAudioVC* controller) {
+  dismissAudio(controller);
+}
+
+void HMPlugInJSNative::hm_audioControllerDidCancel(HMAudioVC* controller) {
+  dismissAudio(controller);
+}
+
+// ---- Sharing
+
+std::optional<QString> HMPlugInJSNative::shareStateText(unsigned state) {
+  switch (state) {
+    case 0:
+      return QStringLiteral("begin");
+    case 1:
+      return QStringLiteral("complete");
+    case 2:
+      return QStringLiteral("error");
+    case 3:
+      return QStringLiteral("cancel");
+    default:
+      return std::nullopt;
+  }
+}
+
+void HMPlugInJSNative::handlerShareWithCallback(HMPlugInShare* share, const QString& function) {
+  const HMPageRegistry::ScriptCallback callback = pageCallback(function);
+  share->showSharedMenuWithBlock([callback](unsigned state) {
+    if (const auto text = shareStateText(state)) callback(QJsonArray{*text});
+  });
+}
+
+void HMPlugInJSNative::downloadShareLogo(HMPlugInShare* share, const QString& imageUrl) {
+  if (imageUrl.isEmpty()) return;
+  const QUrl url(imageUrl);
+  if (!url.isValid()) return;
+  QPointer<HMPlugInShare> target(share);
+  platform::ui::ImageCache::shared().loadImage(
+      url, 0, [target](const QImage& image, const QString&, const QUrl&) {
+        if (target && !image.isNull()) target->setShareImage(image);
+      });
+}
+
+void HMPlugInJSNative::setShareContent(HMPlugInShare* share, const QString& title,
+                                       const QString& desc, const QString& url,
+                                       const QString& imageUrl) {
+  share->setContentType(0);
+  share->setShareTitle(title);
+  share->setShareDesc(desc);
+  share->setShareUrl(url);
+  share->setImageUrl(imageUrl);
+  downloadShareLogo(share, imageUrl);
+  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
+}
+
+void HMPlugInJSNative::sharePicture(HMPlugInShare* share, const QString& imageUrl) {
+  share->setContentType(2);
+  share->setImageUrl(imageUrl);
+  downloadShareLogo(share, imageUrl);
+  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
+}
+
+void HMPlugInJSNative::sharePictureBase64(HMPlugInShare* share, const QString& base64) {
+  share->setContentType(2);
+  share->setImageUrl(QString());
+  // Decoded on a worker; the picture is set on main. An undecodable text keeps the
+  // picture the plug-in holds, and the panel opens all the same.
+  QPointer<HMPlugInShare> target(share);
+  platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [target, base64] {
+    const std::optional<QImage> image = HMUIFunction::dataURL2Image(base64);
+    if (!image) return;
+    platform::core::dispatchMain([target, picture = *image] {
+      if (target) target->setShareImage(picture);
+    });
+  });
+  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
+}
+
+void HMPlugInJSNative::startShare(const QString& title, const QString& desc, const QString& url,
+                                  const QString& imageUrl) {
+  setShareContent(pluginShare(), title, desc, url, imageUrl);
+}
+
+void HMPlugInJSNative::startSharePic(const QString& imageUrl) {
+  sharePicture(pluginShare(), imageUrl);
+}
+
+void HMPlugInJSNative::startSharePicBase64(const QString& base64) {
+  sharePictureBase64(pluginShare(), base64);
+}
+
+void HMPlugInJSNative::startShareLite(const QString& title, const QString& desc, const QString& url,
+                                      const QString& imageUrl) {
+  setShareContent(pluginShareLite(), title, desc, url, imageUrl);
+}
+
+void HMPlugInJSNative::startSharePicLite(const QString& imageUrl) {
+  sharePicture(pluginShareLite(), imageUrl);
+}
+
+void HMPlugInJSNative::startSharePicBase64Lite(const QString& base64) {
+  sharePictureBase64(pluginShareLite(), base64);
+}
+
+void HMPlugInJSNative::sharePictureWithText(const QString& caption, bool secondBand,
+                                            const QString& function) {
+  HMPlugInShare* share = pluginShare();
+  share->setContentType(2);
+  share->setImageUrl(QString());
+  const QImage base =
+      platform::ui::Image::named(QStringLiteral("ouzhoubei_xuanyao")).pixmap().toImage();
+  share->setShareImage(secondBand ? UIImage::watermarkImage2(base, caption)
+                                  : UIImage::watermarkImage(base, caption));
+  handlerShareWithCallback(share, function);
+}
+
+void HMPlugInJSNative::shareAchievementByPic(const QString& name, qint64 count) {
+  sharePictureWithText(QStringLiteral("%1已累计猜中%2场球赛，不服快来挑战！").arg(name).arg(count),
+                       false, QStringLiteral("callback_shareAchievementByPic"));
+}
+
+void HMPlugInJSNative::inviteFriendByPic(const QString& name, const QString& inviteCode) {
+  platform::core::Log::info(kLog, QStringLiteral("JSNative-inviteFriendByPic"));
+  sharePictureWithText(
+      QStringLiteral("%1邀请你参加悦居通欧洲杯活动\n填写我的邀请码%2注册，一起竞猜赚足球币吧！")
+          .arg(name, inviteCode),
+      true, QStringLiteral("callback_inviteFriendByPic"));
+}
+
+// ---- Binding a mobile number
+
+void HMPlugInJSNative::bindMobile() {
+  const QString mobile = HMUserData::sharedInstance().sh_Mobile();
+  if (!mobile.isEmpty()) {
+    platform::ui::Toast::show(QStringLiteral("已经绑定过手机号码"), 1000,
+                              platform::ui::Toast::Position::Center, {}, hostView());
+    return;
+  }
+  ViewController* host = viewController();
+  NavigationController* nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  auto* bind = new HMBindMobileVC;
+  bind->setDelegate(static_cast<HMBindMobileDelegate*>(this));
+  nav->pushViewController(bind, true);
+  delegate_.with([](HMPlugInJSNativeDelegate& d) { d.called_close(); });
+}
+
+void HMPlugInJSNative::bindWithMobile(const QString& mobile) {
+  if (!mobile.isEmpty()) callPage(QStringLiteral("ztolvek_bindMobileResult"), QJsonArray{mobile});
+}
+
+void HMPlugInJSNative::bindCanceled() { bindWithMobile(QString()); }
+
+// ---- Paying an order
+
+void HMPlugInJSNative::payOrder(qint64 type, const QString& text) {
+  const HMPageRegistry::ScriptCallback callback = pageCallback(QStringLiteral("callback_payOrder"));
+  const auto& routine = HMPlugInJSNativeServices::shared().payOrder;
+  if (!routine) {
+    platform::core::Log::warn(kLog, QStringLiteral("no payment routine"));
+    return;
+  }
+  routine(type, text, [callback](int paid) { callback(QJsonArray{paid}); });
 }

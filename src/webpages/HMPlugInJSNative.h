@@ -1,35 +1,48 @@
 #pragma once
-// The script bridge of the web plug-in pages (red packets, the lottery overlay): a
-// ScriptBridge under the page's four global names ("NativeEnvironment",
-// "NativeContainer", "NativeMedia", "NativeBusiness"), set on the page's web view, that
-// answers pages of the allowed origins ("web.bridgeOrigins") only. Told the page
-// through its "iOSInitCompleted" when made.
+// The script bridge of the web plug-in pages (activities, red packets, the lottery,
+// community and ad pages): native functions a page calls under four global names
+// ("NativeEnvironment", "NativeContainer", "NativeMedia", "NativeBusiness", each the same
+// set), and results handed back as calls of the page's named functions
+// (callPageFunction). Hosts make a new bridge after every finished page load and drop
+// the one before, so a callback (action 7's, the audio upload's) reaches only the load
+// that asked. Pages off the allowed origins ("web.bridgeOrigins") get no bridge.
 //
-// STAND-IN until the whole plug-in bridge is built: of its functions only the dialog
-// and container ones are here:
-//   gotoSomeWhere(id, text)  runs ad action `id` with the text's JSON object on the host
-//                            screen (HMPageRegistry's action runner), then tells the
-//                            delegate called_gotoSomeWhere;
-//   setSize(a, b)            called_setSize(width b, height a), cut to whole numbers;
-//   getWidth(), getHeight()  the delegate's answer cut to a whole number; 0 without one;
-//   close()                  called_close; without a delegate that takes it, pops the
-//                            host's navigation stack;
-//   setShowNext(time)        stores the number in the preferences under the page address
-//                            (nothing without an address).
-// Every function but the two getters runs on the main queue after the call.
+// Functions answering a value run while the page waits: getOS, getDeviceWidth,
+// getDeviceHeight, getVersion, getVersionCode, getVUID, getAccessToken, getUID,
+// getValue, calMD5, getUserInfo, getInviteCode, getWidth, getHeight. Every other one is
+// posted to the main queue. A script null counts as an absent argument.
+//
+// putValue / getValue / setShowNext keep the page's values in a namespace of their own in
+// the preferences (pageValueKey), so a page never reads or changes the app's settings;
+// the lottery offer reads its show-next time there.
+//
+// Main thread.
 
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "HMAudioVC.h"
+#include "HMBindMobileVC.h"
+#include "HMPageRegistry.h"
 #include "HMPlugInBase.h"
 #include "platform/core/WeakDelegate.h"
 
+namespace platform::ui {
+class ProgressHud;
+struct PickedMedia;
+}  // namespace platform::ui
 namespace platform::web {
 class ScriptBridge;
 class WebView;
 }  // namespace platform::web
+
+class HMPlugInShare;
 
 class HMPlugInJSNativeDelegate {
  public:
@@ -42,33 +55,128 @@ class HMPlugInJSNativeDelegate {
   // None when the host does not answer.
   virtual std::optional<double> called_getWidth() { return std::nullopt; }
   virtual std::optional<double> called_getHeight() { return std::nullopt; }
-  // Whether the host closed the page itself.
+  // Whether the host answers called_close (and so closed the page itself).
   virtual bool called_close() { return false; }
 };
 
-class HMPlugInJSNative : public HMPlugInBase {
+// What the bridge uses of modules it cannot link: the booking pages' payment routine
+// (type, order text, the page's callback_payOrder value). Set by those modules at
+// start-up; a context service.
+class HMPlugInJSNativeServices {
+ public:
+  using PayOrder =
+      std::function<void(qint64 type, const QString& text, std::function<void(int paid)> done)>;
+  static HMPlugInJSNativeServices& shared();
+  PayOrder payOrder;
+};
+
+class HMPlugInJSNative : public HMPlugInBase,
+                         public HMBindMobileDelegate,
+                         public HMAudioVCDelegate {
   Q_OBJECT
  public:
+  static constexpr qint64 kVersionCode = 28;
+
   // initWithViewController_webView_url
   HMPlugInJSNative(platform::ui::ViewController* host, platform::web::WebView* webView,
                    const QString& url);
   ~HMPlugInJSNative() override;
 
   void setDelegate(HMPlugInJSNativeDelegate* d) { delegate_.set(d); }
+  HMPlugInJSNativeDelegate* delegate() const { return delegate_.get(); }
   QString webUrl() const { return webUrl_; }
   platform::web::ScriptBridge* bridge() const { return bridge_.get(); }
+  bool isPictureCrop() const { return isPictureCrop_; }
+  HMPlugInShare* pluginShare();
+  HMPlugInShare* pluginShareLite();
 
-  // The script functions, callable natively too.
-  void gotoSomeWhere(qint64 actionId, const QString& args);
-  void setSize(double first, double second);
+  // The preferences key of a page's value.
+  static QString pageValueKey(const QString& key);
+
+  // Environment.
+  static QString getOS() { return QStringLiteral("iOS"); }
+  static qint64 getDeviceWidth();
+  static qint64 getDeviceHeight();
+  static QString getAccessToken();
+  static QString getUID();
+  static void putValue(const QString& key, const QJsonValue& value);
+  static QJsonValue getValue(const QString& key);
+  void setShowNext(qint64 value);
+  static QString calMD5(const QString& text);
+  static QString getUserInfo();
+  static QJsonValue getInviteCode();
+
+  // Container.
+  void gotoSomeWhere(qint64 actionId, const QJsonValue& text);
   qint64 getWidth();
   qint64 getHeight();
+  void setRatio(qint64 a, qint64 b);
+  void setSize(qint64 first, qint64 second);
   void close();
-  void setShowNext(double time);
+  void setFullScreen();
+  void closeAndGoLayerNumber(qint64 n);
+  void setDialogSize(double width, double height);
+
+  // Media.
+  void startPickerView(bool crop);
+  void startAlbumPickerView();
+  void startCameraPickerView();
+  void actionSheet_clickedButtonAtIndex(int index);
+  // A picker's answer (none: closed without a choice).
+  void imagePickerDidFinish(const std::optional<platform::ui::PickedMedia>& media);
+  void startAudioRecordView(double ignored, double length);
+  void playAudioWithUrl(const QString& url);
+
+  // Business.
+  void startShare(const QString& title, const QString& desc, const QString& url,
+                  const QString& imageUrl);
+  void startSharePic(const QString& imageUrl);
+  void startSharePicBase64(const QString& base64);
+  void startShareLite(const QString& title, const QString& desc, const QString& url,
+                      const QString& imageUrl);
+  void startSharePicLite(const QString& imageUrl);
+  void startSharePicBase64Lite(const QString& base64);
+  void shareAchievementByPic(const QString& name, qint64 count);
+  void inviteFriendByPic(const QString& name, const QString& inviteCode);
+  void bindMobile();
+  void payOrder(qint64 type, const QString& text);
+
+  // HMBindMobileDelegate
+  void bindWithMobile(const QString& mobile) override;
+  void bindCanceled() override;
+  // HMAudioVCDelegate
+  void hm_audioController_didFinishRecodingAudioWithPath(HMAudioVC* controller,
+                                                         const QString& path) override;
+  void hm_audioControllerDidFinishPlayingAudio(HMAudioVC* controller) override;
+  void hm_audioControllerDidCancel(HMAudioVC* controller) override;
+
+  // A share state's text for the page: "begin", "complete", "error", "cancel"; none for
+  // other states.
+  static std::optional<QString> shareStateText(unsigned state);
 
  private:
+  void registerFunctions();
+  void callPage(const QString& name, const QJsonArray& args);
+  // A callback bound to this bridge (so to this page load).
+  HMPageRegistry::ScriptCallback pageCallback(const QString& name);
+  void setShareContent(HMPlugInShare* share, const QString& title, const QString& desc,
+                       const QString& url, const QString& imageUrl);
+  void sharePicture(HMPlugInShare* share, const QString& imageUrl);
+  void sharePictureBase64(HMPlugInShare* share, const QString& base64);
+  void downloadShareLogo(HMPlugInShare* share, const QString& imageUrl);
+  void handlerShareWithCallback(HMPlugInShare* share, const QString& function);
+  void sharePictureWithText(const QString& caption, bool secondBand, const QString& function);
+  void presentPicker(bool camera);
+  void presentAudio(HMAudioVC* audio);
+  void dismissAudio(HMAudioVC* audio, std::function<void()> then = {});
+  QWidget* hostView() const;
+
   QPointer<platform::web::WebView> webView_;
   QString webUrl_;
   std::unique_ptr<platform::web::ScriptBridge> bridge_;
   platform::core::WeakDelegate<HMPlugInJSNativeDelegate> delegate_;
+  bool isPictureCrop_ = false;
+  QPointer<HMPlugInShare> pluginShare_;
+  QPointer<HMPlugInShare> pluginShareLite_;
+  QPointer<platform::ui::ProgressHud> progressHUD_;
 };

@@ -8,6 +8,7 @@ namespace {
 struct ShellHandlers {
   std::function<void()> initControllers;
   std::function<void(const QString&)> language;
+  std::function<void(platform::ui::ViewController*)> replaceRoot;
 };
 ShellHandlers& handlers() { return platform::core::AppContext::current().service<ShellHandlers>(); }
 }  // namespace
@@ -28,6 +29,18 @@ void reDrawAllUIForLanguage(const QString& identifier) {
 
 void setLanguageHandler(std::function<void(const QString&)> handler) {
   handlers().language = std::move(handler);
+}
+
+void replaceRoot(platform::ui::ViewController* root) {
+  if (auto handler = handlers().replaceRoot) {
+    handler(root);
+  } else {
+    platform::ui::Window::shared().setRootViewController(root);
+  }
+}
+
+void setReplaceRootHandler(std::function<void(platform::ui::ViewController*)> handler) {
+  handlers().replaceRoot = std::move(handler);
 }
 
 platform::ui::SlideMenuController* slideMenu() {

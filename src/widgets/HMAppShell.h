@@ -9,7 +9,8 @@
 
 namespace platform::ui {
 class SlideMenuController;
-}
+class ViewController;
+}  // namespace platform::ui
 
 namespace HMAppShell {
 
@@ -21,6 +22,12 @@ void setInitControllersHandler(std::function<void()> handler);
 // rebuilds the root (nothing before a handler is installed).
 void reDrawAllUIForLanguage(const QString& identifier);
 void setLanguageHandler(std::function<void(const QString& identifier)> handler);
+
+// Puts `root` at the window's root in place of the whole interface (an address another
+// app opened this one with); the app delegate keeps its main screen for the way back.
+// Without a handler the window takes it directly.
+void replaceRoot(platform::ui::ViewController* root);
+void setReplaceRootHandler(std::function<void(platform::ui::ViewController* root)> handler);
 
 // The slide-out container in the window (its root), or none while another root shows.
 platform::ui::SlideMenuController* slideMenu();

@@ -1,73 +1,124 @@
 #pragma once
-// The audio page: records a voice message of at most `length` seconds (type 0) or plays
-// the recording at an address (any other type), and tells its delegate how it ended.
-// STAND-IN until the web plug-ins' audio page is built: there is no sound input here,
-// so the page names its mode and limit and its keys end it as the real page would ("上传"
-// hands over an empty recording file, "停止" ends playback, "取消" cancels).
+// The audio page: a small modal page that records a voice note (type 0) or plays one back
+// (type 1), with a time label in the middle and a toolbar of text buttons at the bottom.
+// It does no upload itself: a finished recording goes to its delegate as a file path.
+//
+// Recording: AAC, 44100 Hz, one channel, low quality, into "<unique>.aac" in the
+// temporary folder (one file per page); at most `audioLength` seconds (60 unless the
+// length asked for lies in (0, 120]). Playback: the recording, or in play mode the
+// address `playURL` (http or https), fetched in the background within a size limit.
+// While recording or playing the page keeps the screen awake and sets the audio
+// category, and restores both afterwards. Main thread.
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+#include "platform/core/Clock.h"
 #include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
+
+namespace platform::media {
+class SoundPlayer;
+class SoundRecorder;
+}  // namespace platform::media
 
 class HMAudioVC;
 
 class HMAudioVCDelegate {
  public:
   virtual ~HMAudioVCDelegate() = default;
-  // The user chose to upload the recording at `path` (an ".aac" file).
+  // The user chose to upload the recording at `path`.
   virtual void hm_audioController_didFinishRecodingAudioWithPath(HMAudioVC* controller,
                                                                  const QString& path) {
     Q_UNUSED(controller);
     Q_UNUSED(path);
   }
-  // Playback stopped (the stop key or the end of the recording).
   virtual void hm_audioControllerDidFinishPlayingAudio(HMAudioVC* controller) {
     Q_UNUSED(controller);
   }
-  // The user cancelled; the recording file is gone.
   virtual void hm_audioControllerDidCancel(HMAudioVC* controller) { Q_UNUSED(controller); }
 };
 
 class HMAudioVC : public platform::ui::ViewController {
   Q_OBJECT
  public:
-  static constexpr double kDefaultLength = 60;
-  static constexpr double kMaxLength = 120;
+  static constexpr unsigned kDefaultLength = 60;
+  static constexpr unsigned kMaxLength = 120;
+  // Largest recording fetched in play mode.
+  static constexpr qint64 kMaxPlayBytes = 16 * 1024 * 1024;
+  static constexpr qint64 kMeterIntervalMs = 16;
 
-  // Type 0 records, others play; the length is kept when above 0 and up to 120 s, else
-  // 60 s.
-  static HMAudioVC* initWithType_length(int type, double length);
-  // A length the page keeps.
-  static double boundedLength(double length);
+  // Type 0 records, 1 plays; the length truncated to whole seconds, 60 when not in (0, 120].
+  static HMAudioVC* initWithType_length(qint64 type, double length);
+  ~HMAudioVC() override;
+  static QString timeStringForTimeInterval(double seconds);
 
-  int type() const { return type_; }
-  bool isRecorder() const { return type_ == 0; }
-  double length() const { return length_; }
+  qint64 type() const { return type_; }
+  unsigned audioLength() const { return audioLength_; }
   QString playURL() const { return playURL_; }
-  void setPlayURL(const QString& url);
-  // Held weakly; with a delegate, the delegate dismisses the page.
+  void setPlayURL(const QString& url) { playURL_ = url; }
   void setAudioDelegate(HMAudioVCDelegate* delegate) { delegate_.set(delegate); }
   HMAudioVCDelegate* audioDelegate() const { return delegate_.get(); }
+  QString recordingFilePath();
+  platform::ui::Label* timeLabel() const { return timeLabel_; }
+  platform::ui::Toolbar* toolbar() const { return toolbar_; }
+  bool isRecordingPaused() const { return isRecordingPaused_; }
+  platform::media::SoundRecorder* audioRecorder() const { return audioRecorder_.get(); }
+  platform::media::SoundPlayer* audioPlayer() const { return audioPlayer_.get(); }
 
-  void onUploadClicked();
-  void onStopClicked();
-  void onCancelClicked();
+  // The toolbar's actions.
+  void startRecording();
+  void pauseRecording();
+  void continueRecording();
+  void stopRecording();
+  void uploadRecording();
+  void startPlayback();
+  void pausePlayback();
+  void stopPlayback();
+  void cancel();
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
  private:
-  HMAudioVC(int type, double length);
-  void closeUnlessDelegated();
+  HMAudioVC(qint64 type, unsigned length);
+  enum Item { Play, PausePlay, StopPlay, StartRec, PauseRec, ContinueRec, StopRec, Upload };
+  void setToolbar(const QList<int>& items, bool animated);
+  platform::ui::ToolbarItem* item(Item which) const { return items_[which]; }
+  platform::media::SoundRecorder* recorder();
+  void recorderDidFinish(bool success);
+  void meterTick();
+  void progressTick();
+  void playerReady();
+  void rememberSession(const QString& category);
+  void restoreSession();
+  void dropPlayer();
+  void dropRecorder();
 
-  int type_ = 0;
-  double length_ = kDefaultLength;
+  qint64 type_ = 0;
+  unsigned audioLength_ = kDefaultLength;
   QString playURL_;
-  QString recordingPath_;
   platform::core::WeakDelegate<HMAudioVCDelegate> delegate_;
-  QPointer<platform::ui::Label> modeLabel_;
+  std::unique_ptr<platform::media::SoundRecorder> audioRecorder_;
+  std::unique_ptr<platform::media::SoundPlayer> audioPlayer_;
+  QString recordingFilePath_;
+  QPointer<platform::ui::Label> timeLabel_;
+  QPointer<platform::ui::Toolbar> toolbar_;
+  platform::ui::ToolbarItem* items_[8] = {};
+  platform::ui::ToolbarItem* space_ = nullptr;
+  platform::ui::ToolbarItem* space2_ = nullptr;
+  bool isRecordingPaused_ = false;
+  QString oldSessionCategory_;
+  bool sessionChanged_ = false;
+  bool wasIdleTimerDisabled_ = false;
+  bool fetching_ = false;
+  platform::core::Timer meterLink_;
+  platform::core::Timer progressLink_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

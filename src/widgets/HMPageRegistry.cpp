@@ -32,6 +32,16 @@ platform::ui::ViewController* HMPageRegistry::pageWithClassName(
   return page;
 }
 
+void HMPageRegistry::registerArgsPage(const QString& className, ArgsPageMaker maker) {
+  argsPages_.insert(className, std::move(maker));
+}
+
+platform::ui::ViewController* HMPageRegistry::pageWithClassName_args(
+    const QString& className, const QJsonObject& args) const {
+  const auto it = argsPages_.constFind(className);
+  return it == argsPages_.cend() || !*it ? nullptr : (*it)(args);
+}
+
 QStringList HMPageRegistry::propertyNames(const QString& className) const {
   const auto it = pages_.constFind(className);
   return it == pages_.cend() ? QStringList() : it->setters.keys();
@@ -63,5 +73,12 @@ bool HMPageRegistry::runAdAction(platform::ui::ViewController* host, qint64 acti
                                  const QJsonObject& args) const {
   if (!runner_) return false;
   runner_(host, actionId, args);
+  return true;
+}
+
+bool HMPageRegistry::runAdAction_callback(platform::ui::ViewController* host, qint64 actionId,
+                                          const QJsonValue& args, ScriptCallback callback) const {
+  if (!callbackRunner_) return false;
+  callbackRunner_(host, actionId, args, std::move(callback));
   return true;
 }

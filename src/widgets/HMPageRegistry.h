@@ -51,6 +51,14 @@ class HMPageRegistry {
     };
   }
 
+  // A page that code (never outside data) makes from named arguments, such as the
+  // booking pages a warranty card opens with its product's values.
+  void registerArgsPage(const QString& className, ArgsPageMaker maker);
+  bool hasArgsPage(const QString& className) const { return argsPages_.contains(className); }
+  // A new page for the arguments; none for a name without such a maker.
+  platform::ui::ViewController* pageWithClassName_args(const QString& className,
+                                                       const QJsonObject& args) const;
+
   void registerActionPage(qint64 actionId, ArgsPageMaker maker);
   // A new page for the action's arguments; none for an action without a maker or
   // arguments its maker refuses.
@@ -69,6 +77,16 @@ class HMPageRegistry {
   // Runs it; answers false when no runner is set.
   bool runAdAction(platform::ui::ViewController* host, qint64 actionId,
                    const QJsonObject& args) const;
+  // The same for a web page: `args` may be absent (undefined), and `callback` reaches the
+  // page that asked (action 7 calls it).
+  using AdActionCallbackRunner =
+      std::function<void(platform::ui::ViewController* host, qint64 actionId,
+                         const QJsonValue& args, ScriptCallback callback)>;
+  void setAdActionCallbackRunner(AdActionCallbackRunner runner) {
+    callbackRunner_ = std::move(runner);
+  }
+  bool runAdAction_callback(platform::ui::ViewController* host, qint64 actionId,
+                            const QJsonValue& args, ScriptCallback callback) const;
 
  private:
   struct Entry {
@@ -77,6 +95,8 @@ class HMPageRegistry {
   };
   QMap<QString, Entry> pages_;
   QMap<qint64, ArgsPageMaker> actionPages_;
+  QMap<QString, ArgsPageMaker> argsPages_;
   QMap<qint64, CallbackPageMaker> callbackPages_;
   AdActionRunner runner_;
+  AdActionCallbackRunner callbackRunner_;
 };

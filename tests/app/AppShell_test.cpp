@@ -23,6 +23,7 @@
 #include "HMMallPages.h"
 #include "HMMallVC.h"
 #include "HMWebPages.h"
+#include "HMWebAdVC.h"
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
 #include "HMRoqHomeVC.h"
@@ -39,10 +40,6 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/SlideMenu.h"
 #include "ui/TestDriver.h"
-
-struct HMPlugInAdActionTestApi {
-  static QList<HMPlugInAdAction::Ran>& ran() { return HMPlugInAdAction::ranActions(); }
-};
 
 using apptest::Launch;
 using platform::core::NotificationCenter;
@@ -189,12 +186,14 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   ASSERT_TRUE(circle);
   EXPECT_EQ(circle->web_url(), "https://127.0.0.1/circle");
   // 4: the action table, hosted by the stack's root.
-  HMPlugInAdActionTestApi::ran().clear();
-  main->handleRemoteNotificationWithPushModel(
-      model(4, "", {}, QJsonObject{{"target", 7}, {"args", QJsonObject{{"url", "x"}}}}));
   main->handleRemoteNotificationWithPushModel(model(4, "", {}, QJsonObject{{"args", 1}}));
-  ASSERT_EQ(HMPlugInAdActionTestApi::ran().size(), 1);
-  EXPECT_EQ(HMPlugInAdActionTestApi::ran().first().actionId, 7);
+  EXPECT_EQ(main->currentNavigationController()->topViewController(), circle);
+  main->handleRemoteNotificationWithPushModel(model(
+      4, "", {},
+      QJsonObject{{"target", 4}, {"args", QJsonObject{{"url", "https://127.0.0.1/ad"}}}}));
+  auto* ad = qobject_cast<HMWebAdVC*>(main->currentNavigationController()->topViewController());
+  ASSERT_TRUE(ad);
+  EXPECT_EQ(ad->web_url(), "https://127.0.0.1/ad");
   // 5: popped to the root, the tab of the id, then the notice page when there is a value.
   main->handleRemoteNotificationWithPushModel(model(5, "", 1002));
   EXPECT_EQ(main->currentTab(), HMMainVC::kMineTab);

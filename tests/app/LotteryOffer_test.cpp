@@ -7,6 +7,7 @@
 #include "HMBannerObj.h"
 #include "HMLotteryBaseView.h"
 #include "HMMainVC.h"
+#include "HMPlugInJSNative.h"
 #include "HMNotificationNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -56,7 +57,8 @@ TEST(HMMainVC, LotteryOfferTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString url = app.fake.baseUrl() + "/draw/" + c.what;
-    if (c.showNext) platform::core::Preferences::standard().setObject(url, *c.showNext);
+    if (c.showNext) platform::core::Preferences::standard().setObject(HMPlugInJSNative::pageValueKey(url),
+                                                              *c.showNext);
     offer(url, c.start, c.end);
     EXPECT_EQ(overlays(main), c.shows ? 1 : 0);
     EXPECT_EQ(main->lottoryView() != nullptr, c.shows);

@@ -38,7 +38,11 @@ void readAnswer(const QByteArray& raw, TvFake::Fetch& f) {
 
 }  // namespace
 
-TvFake::~TvFake() = default;
+TvFake::~TvFake() {
+  // A socket still open says "disconnected" while it is destroyed, after its transfer's
+  // buffer has gone: nothing may hear it then.
+  for (auto& t : transfers_) t->socket.disconnect();
+}
 
 void TvFake::fetch(const QString& url) {
   const std::size_t index = fetched_.size();

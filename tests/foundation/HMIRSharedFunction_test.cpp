@@ -57,7 +57,7 @@ TEST(HMIRSharedFunction, ErrorTextsByServerCode) {
   EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorDic(QJsonObject{{"msg", "x"}}).isNull());
   // Only a code that is exactly an integer names an entry.
   for (const QJsonValue& code : {QJsonValue(1.5), QJsonValue(403001.5), QJsonValue(1e19),
-                                QJsonValue(-1e300), QJsonValue("1.0"), QJsonValue(true)}) {
+                                 QJsonValue(-1e300), QJsonValue("1.0"), QJsonValue(true)}) {
     EXPECT_TRUE(HMIRSharedFunction::getErrorInfoByErrorDic(QJsonObject{{"code", code}}).isNull())
         << QJsonDocument(QJsonArray{code}).toJson().toStdString();
   }
@@ -69,9 +69,13 @@ TEST(HMIRSharedFunction, ErrorTextsByServerCode) {
 TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   QStringList opened;
   HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
-  const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
-                            "homecompanion://open?page=1", "tel:10086", "tel:+86400*1#",
-                            "tel://400-800 1234"};
+  const QStringList allowed{"http://example.com/a",
+                            "HTTPS://example.com/b?c=d",
+                            "homecompanion://open?page=1",
+                            "tel:10086",
+                            "tel:+86400*1#",
+                            "tel://400-800 1234",
+                            "tel:4001%235"};
   const QStringList refused{"file:///etc/passwd",
                             "javascript:alert(1)",
                             "tel:",
@@ -79,6 +83,7 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
                             "tel://",
                             "tel://10086;x",
                             "tel:10086?a=b",
+                            "tel:10086%3Bx",
                             "smb://host/share",
                             "http:no-host",
                             "",

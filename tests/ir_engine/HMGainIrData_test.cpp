@@ -101,6 +101,36 @@ TEST_F(IrData, BrandListsByTypeAndRegion) {
   EXPECT_TRUE(gain.getTop10BrandListWithTypeId(1).isEmpty());
 }
 
+// A type's list is read again only when the file changed; every change shows at the
+// next ask, whoever made it.
+TEST_F(IrData, BrandListsFollowEveryChangeOfTheFile) {
+  auto& dao = HMDBIrDao::sharedIrDao();
+  const auto tvNames = [&] {
+    return namesOf(gain.getBrandObjWithTypeId(1).value_or(QList<HMIDeviceBrand>()));
+  };
+  const QStringList shipped = tvNames();
+  ASSERT_EQ(shipped.size(), 14);
+  // What a caller does with its copy stays with it.
+  QList<HMIDeviceBrand> mine = *gain.getBrandObjWithTypeId(1);
+  mine[0].setBrand_name_en(QStringLiteral("Mine"));
+  EXPECT_EQ(tvNames(), shipped);
+
+  ASSERT_TRUE(dao.insertToBrandWithBrandId_typeId_nameEn_nameZh_codeList_area(
+      "1_90", 1, "Newco", {}, R"(["1001"])", {}));
+  EXPECT_EQ(tvNames(), shipped + QStringList{"Newco"});
+  EXPECT_FALSE(gain.getBrandObjWithTypeId(3)->isEmpty());  // another type in between
+  // Outside the app, a name of the same length: the file keeps its size.
+  ASSERT_EQ(irtest::sqliteShell(dbPath,
+                                "update DeviceTypeBrand set brand_name_en='Oldco' "
+                                "where id='1_90'"),
+            QString());
+  EXPECT_EQ(tvNames(), shipped + QStringList{"Oldco"});
+  ASSERT_TRUE(dao.replaceDatabaseWithFile(HMDBIrDao::packagedDatabasePath()));
+  EXPECT_EQ(tvNames(), shipped);
+  QFile::remove(dbPath);
+  EXPECT_FALSE(gain.getBrandObjWithTypeId(1).has_value());
+}
+
 TEST_F(IrData, PackagedTablesAgreeWithTheDatabase) {
   const auto types = gain.getDeviceTypeList();
   ASSERT_FALSE(types.isEmpty());

@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <csignal>
 #include <stdexcept>
 
 namespace journeys {
@@ -117,6 +119,7 @@ Journey::Journey(const QString& name, Options options) : name_(name), options_(s
 Journey::~Journey() {
   saveSheet();
   stopApp();
+  if (chatPid_ > 0) ::kill(pid_t(chatPid_), SIGTERM);
   for (auto* p : {tv_.get(), web_.get()}) {
     if (!p) continue;
     p->terminate();
@@ -187,6 +190,30 @@ void Journey::startStandIns() {
              .arg(QString::fromUtf8(web_->readAllStandardError()),
                   QString::fromUtf8(tv_->readAllStandardError())));
   }
+}
+
+void Journey::startChat() {
+  chatPort_ = freePort();
+  const quint16 http = freePort();
+  QProcess start;
+  start.start(
+      QStringLiteral(HC_PROSODY_START_LOCAL),
+      {home() + QStringLiteral("/prosody"), QStringLiteral("hc.local"), QString::number(chatPort_),
+       QString::number(http), QStringLiteral("user1:local-chat-user1"),
+       QStringLiteral("store1:local-chat-store1")});
+  if (!start.waitForFinished(kStartGuardMs) || start.exitCode() != 0) {
+    fail(QStringLiteral("the chat server did not start: %1")
+             .arg(QString::fromUtf8(start.readAllStandardError())));
+  }
+  chatPid_ = QString::fromUtf8(start.readAllStandardOutput()).trimmed().toLongLong();
+  const bool listening = waitUntil(
+      [&] {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), chatPort_);
+        return probe.waitForConnected(200);
+      },
+      kStartGuardMs);
+  if (!listening) fail(QStringLiteral("the chat server does not listen"));
 }
 
 void Journey::writeSettings() {
@@ -260,6 +287,10 @@ void Journey::writeSettings() {
                           {"bridgeOrigins", QJsonArray{webBase_}}}},
       {"pay", QJsonObject{{"notifyHosts", QJsonArray{"127.0.0.1"}}}},
   };
+  if (options_.chat) {
+    settings[QStringLiteral("chat")] =
+        QJsonObject{{"host", "127.0.0.1"}, {"port", chatPort_}, {"domain", "hc.local"}};
+  }
   settings = merged(settings, options_.settings);
   QFile f(home() + QStringLiteral("/config.json"));
   if (!f.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write the settings"));
@@ -269,6 +300,7 @@ void Journey::writeSettings() {
 void Journey::launch() {
   if (!web_) {
     startStandIns();
+    if (options_.chat) startChat();
     writeSettings();
     if (options_.signedIn) {
       QProcess seed;
@@ -302,7 +334,9 @@ void Journey::startApp() {
   app_->setStandardOutputFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_));
   app_->setStandardErrorFile(artifacts_ + QStringLiteral("/app-%1.log").arg(launches_),
                              QIODevice::Append);
-  app_->start(appPath(), {QStringLiteral("--query-socket"), home() + QStringLiteral("/query")});
+  QStringList arguments{QStringLiteral("--query-socket"), home() + QStringLiteral("/query")};
+  for (QString a : options_.arguments) arguments << a.replace(QStringLiteral("{web}"), webBase_);
+  app_->start(appPath(), arguments);
   if (!app_->waitForStarted(kStartGuardMs)) fail(QStringLiteral("the app did not start"));
   connectQuery();
   if (!waitUntil([&] { return !state().value("window").isNull(); }, kStartGuardMs)) {

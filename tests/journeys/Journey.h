@@ -34,7 +34,13 @@ class Journey {
     QString profile = QStringLiteral("375x667");
     bool signedIn = true;  // a user who signed in on an earlier launch
     bool tv = true;        // the simulated TV beside the app
+    // The chat server (Prosody on loopback, as scripts/run starts it) with the sample
+    // user's chat account and the sample store's ("store1").
+    bool chat = false;
     QJsonObject settings;  // merged over the journey's settings
+    // More arguments for the app ("{web}" becomes the stand-in's address), such as an
+    // address another app opens it with.
+    QStringList arguments;
   };
   explicit Journey(const QString& name);
   Journey(const QString& name, Options options);
@@ -98,6 +104,7 @@ class Journey {
 
  private:
   void startStandIns();
+  void startChat();
   void writeSettings();
   void startApp();
   void stopApp();
@@ -114,6 +121,8 @@ class Journey {
   QString artifacts_;
   QString webBase_;
   quint16 controlPort_ = 0, donglePort_ = 0;
+  quint16 chatPort_ = 0;
+  qint64 chatPid_ = 0;
   std::unique_ptr<QProcess> web_, tv_, app_;
   std::unique_ptr<QLocalSocket> query_;
   QStringList tvOut_, webOut_;

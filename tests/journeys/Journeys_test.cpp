@@ -625,7 +625,9 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("the chosen place's address");
 
   // The nearby stores and the nearby messages at that place, from the stand-in.
-  tapShown(j, {"Nearby stores", "附近的门店"});
+  // Row 0 of the stores table (its text is also the page's title): 34 points down its
+  // 549-point height.
+  j.tapIn("storeTable", 0.5, 34.0 / 549.0);
   j.expectPage("HMStoreNearVC", "nearby stores");
   j.waitFor("storeTitle");
   j.shot("nearby stores");
@@ -637,4 +639,68 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("nearby messages");
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby messages");
+}
+
+// Another app hands a warranty card over: the card detail screen takes the window, its
+// manual opens on the warranty web page, the repair button opens the booking page, and
+// the back key at the detail screen brings the main screen back.
+TEST(Journeys, WarrantyCardHandOver) {
+  Journey::Options o;
+  o.arguments = {QStringLiteral(
+      "homecompanion://vez/viewVez.aspx?usrid=1&gcode=A5512345&pinpaiStr=%E8%AF%BA%E7%93%A6&"
+      "leixingStr=%E7%94%B5%E8%A7%86&xinghao=NV-55U8&wy=3&fullgcode=11A5512345&"
+      "after_salephone=400-888-1234&manual={web}/manual/NV-55U8.html")};
+  Journey j("warranty_handover", o);
+  j.launch();
+  j.expectPage("VSLookVEZMesViewController", "card detail");
+  j.waitFor("诺瓦");
+  j.tap("explainButton");
+  j.expectPage("VSWebViewController", "manual page");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return !j.webRequests().filter("/manual/NV-55U8.html").isEmpty(); }));
+  j.waitFor("vsWebRefresh");
+  j.shot("manual loaded");
+  j.tap("vsBackButton");
+  j.expectPage("VSLookVEZMesViewController", "card detail again");
+  j.tap("weixiuButton");
+  j.expectPage("HMMaintenceServiceVC", "repair booking");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/v1/repair/visit").isEmpty(); }));
+  j.tap("btnClose");
+  j.expectPage("VSLookVEZMesViewController", "card detail after the booking");
+  j.tap("vsBackButton");
+  j.waitFor("tabBar");
+  j.shot("the main screen is back");
+}
+
+// The stores page's followed store opens its chat on the local chat server: the user
+// writes to the stand-in's store ("store1"); the message shows and leaves; back returns
+// to the stores page.
+TEST(Journeys, StoreChat) {
+  Journey::Options o;
+  o.chat = true;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
+  Journey j("store_chat", o);
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  const auto alerts = [&] { return j.state().value("alerts").toArray(); };
+  if (j.waitUntil([&] { return !alerts().isEmpty(); }, 5000)) {
+    const QRect w = j.window();
+    j.tapAt(QPoint(w.left() + 20, w.top() + w.height() / 5));
+    ASSERT_TRUE(j.waitUntil([&] { return alerts().isEmpty(); }));
+  }
+  for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), 4);
+  }
+  j.tap("门店消息");
+  j.expectPage("HMStoreVC", "stores");
+  j.tap("Local store");
+  j.expectPage("ChatViewController", "store chat");
+  j.tap("inputText");
+  j.type("Hello store");
+  j.tap("btnSend");
+  j.waitFor("Hello store");
+  j.shot("a message to the store");
+  j.tap("navBack");
+  j.expectPage("HMStoreVC", "back from the chat");
 }

@@ -418,11 +418,10 @@ TEST(HMAddressPages, PrizePageFromActionSevenSubmitsOnceAndReportsToThePage) {
     setOffline(false);
     QList<QPair<QString, QJsonArray>> called;
     HMPlugInAdAction action(p.shell.top());
-    action.setPageFunctionCaller([&](const QString& name, const QJsonArray& args) {
-      called.append({name, args});
-      return true;
-    });
-    action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-9"}}, "onAddress");
+    action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-9"}},
+                                            [&](const QJsonArray& args) {
+                                              called.append({QStringLiteral("onAddress"), args});
+                                            });
     drv::advance(NavigationController::kPushDurationMs);
     auto* page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
     ASSERT_TRUE(page);
@@ -486,9 +485,9 @@ TEST(HMAddressPages, PrizePageCancelDroppedAndMissingOrderNeverCallThePage) {
   setOffline(false);
   int calls = 0;
   HMPlugInAdAction action(p.shell.top());
-  action.setPageFunctionCaller([&](const QString&, const QJsonArray&) { return ++calls > 0; });
+  const HMPageRegistry::ScriptCallback cb = [&](const QJsonArray&) { ++calls; };
   // Cancel.
-  action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-1"}}, "cb");
+  action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-1"}}, cb);
   drv::advance(NavigationController::kPushDurationMs);
   auto* page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
   ASSERT_TRUE(page);
@@ -500,7 +499,7 @@ TEST(HMAddressPages, PrizePageCancelDroppedAndMissingOrderNeverCallThePage) {
     SCOPED_TRACE(withOrder);
     p.services.fake.on(kFillInto, FakeAnswer::dropped());
     action.onAdActionWithId_args_jsCallBack(
-        7, withOrder ? QJsonObject{{"orderId", "B-2"}} : QJsonObject{}, "cb");
+        7, withOrder ? QJsonObject{{"orderId", "B-2"}} : QJsonObject{}, cb);
     drv::advance(NavigationController::kPushDurationMs);
     auto* form = qobject_cast<HMActivityAddressVC*>(p.shell.top());
     ASSERT_TRUE(form);

@@ -592,8 +592,8 @@ TEST_F(StoreNearby, StoresScreenRowsPushBothListsAtItsPlaceAndTakeThePlaceBack) 
   auto* stores = new HMStoreVC;
   shell->push(stores);
   stores->onResultOfChooseCoordinate(kPlace);
-  auto* nearRow = static_cast<HMStoreCell*>(stores->menuTable()->cellForRowAtIndexPath({0, 0}));
-  auto* msgRow = static_cast<HMStoreCell*>(stores->menuTable()->cellForRowAtIndexPath({0, 1}));
+  auto* nearRow = static_cast<HMStoreCell*>(stores->tableView()->cellForRowAtIndexPath({0, 0}));
+  auto* msgRow = static_cast<HMStoreCell*>(stores->tableView()->cellForRowAtIndexPath({0, 1}));
   ASSERT_TRUE(nearRow && msgRow);
   EXPECT_EQ(nearRow->title()->text(), "附近的门店");
   EXPECT_EQ(nearRow->imageV()->image().name(), "store_near_mendian");
@@ -616,7 +616,7 @@ TEST_F(StoreNearby, StoresScreenRowsPushBothListsAtItsPlaceAndTakeThePlaceBack) 
   EXPECT_EQ(kits->geocoders.first()->asked.last(), kOtherPlace);
 
   // The nearby messages at that place.
-  ASSERT_TRUE(drv::tap(stores->menuTable()->cellForRowAtIndexPath({0, 1})));
+  ASSERT_TRUE(drv::tap(stores->tableView()->cellForRowAtIndexPath({0, 1})));
   drv::advance(NavigationController::kPushDurationMs + 400);
   auto* messagesVc = qobject_cast<HMStoreMsgNearVC*>(shell->top());
   ASSERT_TRUE(messagesVc);

@@ -104,7 +104,8 @@ TEST(HMRedPacketVC, PageTellsItsDeviceAfterEveryLoadAndBackWalksTheHistory) {
     platform::web::WebView* web = page->webView();
     ASSERT_TRUE(loaded(web, "/rp/1"));
     ASSERT_TRUE(hc::test::waitUntil([&] { return calls(web).contains(R"(["device","iOS"])"); }));
-    EXPECT_TRUE(calls(web).contains(R"(["init",true])"));
+    // One bridge per load: the page hears "iOSInitCompleted" once.
+    EXPECT_EQ(calls(web).count(R"(["init",true])"), 1);
     // The web view ends at the page's foot; the loading bar lies on the bar's foot.
     EXPECT_EQ(web->mapTo(s.window.get(), QPoint(0, web->height())).y(), s.window->height());
     QPointer<QWidget> bar = page->progressView();
@@ -119,6 +120,7 @@ TEST(HMRedPacketVC, PageTellsItsDeviceAfterEveryLoadAndBackWalksTheHistory) {
     ASSERT_TRUE(hc::test::tapPageElement(*web, "next"));
     ASSERT_TRUE(loaded(web, "/rp/2"));
     ASSERT_TRUE(hc::test::waitUntil([&] { return calls(web).contains(R"(["device","iOS"])"); }));
+    EXPECT_EQ(calls(web).count(R"(["init",true])"), 1);
     page->onBackBtnClicked();
     ASSERT_TRUE(loaded(web, "/rp/1"));
     EXPECT_EQ(s.top(), page);
@@ -203,7 +205,8 @@ TEST(HMLotteryBaseView, PageResizesAndClosesTheOverlay) {
     const int w = qRound(screen.width() * 0.7);
     EXPECT_EQ(lottery->geometry().size(), QSize(w, qRound(w * 1.5)));
     EXPECT_EQ(lottery->geometry().center(), QRect(QPoint(0, 0), screen).center());
-    EXPECT_EQ(QRectF(overlay->btnCancel()->geometry()).center(), QPointF(lottery->geometry().topLeft()));
+    EXPECT_EQ(QRectF(overlay->btnCancel()->geometry()).center(),
+              QPointF(lottery->geometry().topLeft()));
     EXPECT_EQ(overlay->btnCancel()->width(), 22);
     platform::web::WebView* web = lottery->webView();
     ASSERT_TRUE(loaded(web, "/draw"));
@@ -219,7 +222,8 @@ TEST(HMLotteryBaseView, PageResizesAndClosesTheOverlay) {
     EXPECT_EQ(lottery->geometry(),
               QRect((screen.width() - 300) / 2, (screen.height() - 450) / 2, 300, 450));
     EXPECT_EQ(web->size(), QSize(300, 450));
-    EXPECT_EQ(QRectF(overlay->btnCancel()->geometry()).center(), QPointF(lottery->geometry().topLeft()));
+    EXPECT_EQ(QRectF(overlay->btnCancel()->geometry()).center(),
+              QPointF(lottery->geometry().topLeft()));
     EXPECT_EQ(eval(web, "String(NativeEnvironment.getWidth()) + 'x' + NativeMedia.getHeight()"),
               "300x450");
     hc::test::waitUntilPainted(s.window.get(), lottery->geometry().adjusted(8, 8, -8, -8));
@@ -252,9 +256,13 @@ TEST(HMLotteryBaseView, CloseKeyAndShowNextFromThePage) {
   // The page's next-show time is kept under the page address, without the time.
   eval(web, "NativeBusiness.setShowNext(1900000000)");
   ASSERT_TRUE(hc::test::waitUntil([&] {
-    return platform::core::Preferences::standard().objectForKey(s.url("/draw")).isValid();
+    return platform::core::Preferences::standard()
+        .objectForKey(HMPlugInJSNative::pageValueKey(s.url("/draw")))
+        .isValid();
   }));
-  EXPECT_EQ(platform::core::Preferences::standard().objectForKey(s.url("/draw")).toLongLong(),
+  EXPECT_EQ(platform::core::Preferences::standard()
+                .objectForKey(HMPlugInJSNative::pageValueKey(s.url("/draw")))
+                .toLongLong(),
             1900000000);
   ASSERT_TRUE(drv::tap(overlay->btnCancel()));
   EXPECT_TRUE(overlay->isHidden());

@@ -194,10 +194,10 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
   for (const auto& [asked, kept] : {std::pair{200, 60}, {90, 90}, {0, 60}}) {
     s.eval(web, QString("NativeMedia.startAudioRecordView(5, %1)").arg(asked));
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
-    EXPECT_EQ(page->audioController()->length(), kept);
-    EXPECT_TRUE(page->audioController()->isRecorder());
+    EXPECT_EQ(page->audioController()->audioLength(), unsigned(kept));
+    EXPECT_EQ(page->audioController()->type(), 0);
     drv::advance(1000);
-    page->audioController()->onCancelClicked();
+    page->audioController()->cancel();
     drv::advance(1000);
     EXPECT_EQ(page->audioController(), nullptr);
   }
@@ -354,7 +354,10 @@ TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
   s.eval(web, "NativeMedia.startAudioRecordView(0, 30)");
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
   drv::advance(1000);
-  page->audioController()->onUploadClicked();
+  page->audioController()->startRecording();
+  drv::advance(2000);
+  page->audioController()->stopRecording();
+  page->audioController()->uploadRecording();
   EXPECT_TRUE(hc::test::waitUntil([&] {
     drv::advance(100);
     return s.calls(web) != "[]";

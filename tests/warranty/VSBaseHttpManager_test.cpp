@@ -43,9 +43,9 @@ using platform::core::Settings;
 using platform::net::Reachability;
 using warrantytest::Calls;
 
-namespace {
+using warrantytest::kAppKey;
 
-const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+namespace {
 
 QJsonObject objectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();

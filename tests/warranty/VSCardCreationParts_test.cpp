@@ -41,11 +41,11 @@ using platform::core::NotificationCenter;
 using warrantytest::photo;
 using warrantytest::tips;
 
-namespace {
+using warrantytest::kAppKey;
+using warrantytest::kDay;
+using warrantytest::kToday;
 
-const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-constexpr qint64 kToday = 1717171200000;  // 2024-06-01 00:00 in Shanghai
-constexpr qint64 kDay = 86400000;
+namespace {
 
 // A delegate that records which operation it heard.
 struct Listener : QObject,
@@ -389,7 +389,9 @@ TEST(CardInputCells, TheInputRowShowsTheCardAndReportsItsTaps) {
     cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 375);
     EXPECT_EQ(cell->dateTF()->text(), c.dateShown);
     EXPECT_EQ(cell->pfpImageView()->image().name() == "fapiao_placeholder", c.placeholder);
-    if (c.dateShown.isEmpty()) EXPECT_EQ(cell->dateTF()->placeholderText(), "请输入日期");
+    if (c.dateShown.isEmpty()) {
+      EXPECT_EQ(cell->dateTF()->placeholderText(), "请输入日期");
+    }
     if (!c.placeholder) drv::screenshot("warranty_input_cell_375x667");
   }
   cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant(), 375);  // nothing

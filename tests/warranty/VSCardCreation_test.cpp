@@ -49,12 +49,11 @@ using platform::net::Reachability;
 using warrantytest::photo;
 using warrantytest::tips;
 
-namespace {
+using warrantytest::kAppKey;
+using warrantytest::kDay;
+using warrantytest::kToday;
 
-const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-// 2024-06-01 08:00 in Shanghai (the test clock's start); that day's local midnight.
-constexpr qint64 kToday = 1717171200000;
-constexpr qint64 kDay = 86400000;
+namespace {
 
 QJsonObject objectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();

@@ -17,6 +17,12 @@
 
 namespace warrantytest {
 
+// The app key the warranty tests sign with, and the test clock's day: 2024-06-01 08:00 in
+// Shanghai (the clock's start) is that day's local midnight plus eight hours.
+inline const QString kAppKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+inline constexpr qint64 kToday = 1717171200000;
+inline constexpr qint64 kDay = 86400000;
+
 class Calls {
  public:
   struct Call {

@@ -83,6 +83,19 @@ def main():
     write("btn_bg", svg(8, 8, '<rect width="8" height="8" fill="#c62723"/>'
                               '<rect width="8" height="1" fill="#d9474a"/>'))
 
+    # The card detail screen's product placeholder and the warranty web page's bar.
+    write("vez_image_default", svg(100, 100, '<rect width="100" height="100" rx="8" '
+                                             'fill="#eeeeee"/><rect x="22" y="28" width="56" '
+                                             'height="38" rx="3" fill="none" stroke="#c0c0c0" '
+                                             'stroke-width="3"/><rect x="40" y="70" width="20" '
+                                             'height="4" fill="#c0c0c0"/>'))
+    bar = 'fill="none" stroke="#ffffff" stroke-width="2.4" stroke-linecap="round" ' \
+          'stroke-linejoin="round"'
+    write("icon_back", svg(52, 40, f'<path d="M29 12 L21 20 L29 28" {bar}/>'))
+    write("icon_foward", svg(52, 40, f'<path d="M23 12 L31 20 L23 28" {bar}/>'))
+    write("icon_refresh", svg(52, 40, f'<path d="M33 20 A7 7 0 1 1 30 14" {bar}/>'
+                                      '<path d="M27 11 L32 13.5 L29 18 Z" fill="#ffffff"/>'))
+
 
 if __name__ == "__main__":
     main()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -520,7 +521,52 @@ void serveStores(hc::fakes::WebServicesFake& fake) {
   });
 }
 
+QByteArray manualPdf(const QString& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    writer.setTitle(title);
+    QPainter p(&writer);
+    QFont heading(QStringLiteral("Noto Sans CJK SC"));
+    heading.setPixelSize(28);
+    QFont body = heading;
+    body.setPixelSize(14);
+    const QStringList pages = {
+        QStringLiteral("安全须知、安装与连接。Safety, installing and connecting."),
+        QStringLiteral("使用与保养、常见问题。Use, care and questions.")};
+    for (int i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.newPage();
+      p.fillRect(QRect(40, 40, 515, 6), QColor(198, 39, 35));
+      p.setFont(heading);
+      p.drawText(QRect(40, 70, 515, 40), Qt::AlignLeft, title);
+      p.setFont(body);
+      p.drawText(QRect(40, 130, 515, 400), Qt::AlignLeft | Qt::TextWordWrap,
+                 QStringLiteral("%1 / %2\n\n%3").arg(i + 1).arg(pages.size()).arg(pages[i]));
+    }
+  }
+  return bytes;
+}
+
+void serveManuals(hc::fakes::WebServicesFake& fake) {
+  fake.onPrefix("/manual/", [](const RecordedRequest& r) {
+    const QString file = r.path.mid(QStringLiteral("/manual/").size());
+    const QString name = file.left(file.lastIndexOf(QLatin1Char('.')));
+    if (file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+      return FakeAnswer::text(manualPdf(name), 200, "application/pdf");
+    }
+    return FakeAnswer::text(html(name, "<h1>" + name.toHtmlEscaped() +
+                                           "</h1><p>安全须知、安装与连接、使用与保养。</p>"
+                                           "<p><a id='more' href='more.html'>More</a></p>"),
+                            200, "text/html; charset=utf-8");
+  });
+}
+
 void serve(hc::fakes::WebServicesFake& fake) {
+  serveManuals(fake);
   const QString base = fake.baseUrl();
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);

@@ -35,6 +35,12 @@ QByteArray storePicturePng(const QString& name);
 // "/store/picture/" and the offer pages.
 void serveStores(hc::fakes::WebServicesFake& fake);
 
+// A small PDF manual (A4, two pages) titled `title`.
+QByteArray manualPdf(const QString& title);
+// Product manuals: "/manual/<name>.pdf" a PDF of that name, "/manual/<name>.html" a
+// page of it (a warranty card's electronic manual).
+void serveManuals(hc::fakes::WebServicesFake& fake);
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`.
 void serve(hc::fakes::WebServicesFake& fake);

@@ -920,6 +920,8 @@ void XmppChatKit::removeDelegate(ChatManagerDelegate* delegate) { d->delegates.r
 void XmppChatKit::playNewMessageSound() {}
 void XmppChatKit::playVibration() {}
 
+QString XmppChatKit::attachmentDirectory() const { return d->config.storeDir; }
+
 QList<ChatConversation> XmppChatKit::conversations() {
   return d->store ? d->store->conversations() : QList<ChatConversation>{};
 }

@@ -65,6 +65,7 @@ class XmppChatKit final : public QObject, public ChatKit {
   bool removeConversation(const QString& chatter, bool deleteMessages) override;
   void markAllMessagesAsRead(const QString& chatter) override;
   int unreadMessagesCount() override;
+  QString attachmentDirectory() const override;
   void sendReadAckForMessage(const ChatMessage& message) override;
   ChatMessage asyncSendMessage(const ChatMessage& message, SendProgress progress,
                                SendCompletion completion) override;

@@ -397,6 +397,166 @@ MediaCodecs::ExportOutcome exportFile(const MediaCodecs::ExportJob& job, QString
   return finish(Status::Completed, {});
 }
 
+bool encodeAac(const QByteArray& pcm16, int rate, int channels, int bitRate, const QString& path,
+               QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (rate <= 0 || channels < 1 || channels > 2) return fail(QStringLiteral("bad format"));
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (!codec) return fail(QStringLiteral("no AAC encoder"));
+  AVFormatContext* out = nullptr;
+  const QByteArray p = path.toUtf8();
+  if (avformat_alloc_output_context2(&out, nullptr, "adts", p.constData()) < 0 || !out)
+    return fail(QStringLiteral("no ADTS muxer"));
+  AVCodecContext* enc = avcodec_alloc_context3(codec);
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* pkt = av_packet_alloc();
+  struct Cleanup {
+    AVFormatContext*& out;
+    AVCodecContext*& enc;
+    AVFrame*& frame;
+    AVPacket*& pkt;
+    ~Cleanup() {
+      av_packet_free(&pkt);
+      av_frame_free(&frame);
+      avcodec_free_context(&enc);
+      if (out && out->pb) avio_closep(&out->pb);
+      avformat_free_context(out);
+    }
+  } cleanup{out, enc, frame, pkt};
+  if (!enc || !frame || !pkt) return fail(QStringLiteral("out of memory"));
+  enc->sample_rate = rate;
+  av_channel_layout_default(&enc->ch_layout, channels);
+  enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  enc->bit_rate = bitRate;
+  enc->time_base = AVRational{1, rate};
+  if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int r = avcodec_open2(enc, codec, nullptr);
+  if (r < 0) return fail("cannot open the encoder: " + avError(r));
+  AVStream* st = avformat_new_stream(out, nullptr);
+  if (!st) return fail(QStringLiteral("no stream"));
+  avcodec_parameters_from_context(st->codecpar, enc);
+  st->time_base = enc->time_base;
+  if ((r = avio_open(&out->pb, p.constData(), AVIO_FLAG_WRITE)) < 0)
+    return fail("cannot open the file: " + avError(r));
+  if ((r = avformat_write_header(out, nullptr)) < 0) return fail("cannot write: " + avError(r));
+  auto drain = [&]() -> int {
+    int rr;
+    while ((rr = avcodec_receive_packet(enc, pkt)) >= 0) {
+      av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+      pkt->stream_index = st->index;
+      if ((rr = av_interleaved_write_frame(out, pkt)) < 0) return rr;
+    }
+    return rr == AVERROR(EAGAIN) || rr == AVERROR_EOF ? 0 : rr;
+  };
+  const int frameSize = enc->frame_size > 0 ? enc->frame_size : 1024;
+  const auto* samples = reinterpret_cast<const int16_t*>(pcm16.constData());
+  const qsizetype total = pcm16.size() / qsizetype(sizeof(int16_t) * channels);
+  int64_t pts = 0;
+  for (qsizetype at = 0; at < total; at += frameSize) {
+    const int n = int(std::min<qsizetype>(frameSize, total - at));
+    av_frame_unref(frame);
+    frame->nb_samples = frameSize;
+    frame->format = enc->sample_fmt;
+    frame->sample_rate = rate;
+    av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+    if ((r = av_frame_get_buffer(frame, 0)) < 0) return fail("no frame: " + avError(r));
+    for (int c = 0; c < channels; ++c) {
+      auto* dst = reinterpret_cast<float*>(frame->data[c]);
+      for (int i = 0; i < frameSize; ++i) {
+        dst[i] = i < n ? samples[(at + i) * channels + c] / 32768.0f : 0.0f;
+      }
+    }
+    frame->pts = pts;
+    pts += frameSize;
+    if ((r = avcodec_send_frame(enc, frame)) < 0 || (r = drain()) < 0)
+      return fail("cannot encode: " + avError(r));
+  }
+  if ((r = avcodec_send_frame(enc, nullptr)) < 0 || (r = drain()) < 0)
+    return fail("cannot finish: " + avError(r));
+  if ((r = av_write_trailer(out)) < 0) return fail("cannot finish the file: " + avError(r));
+  return true;
+}
+
+std::optional<QByteArray> decodeAudio(const QString& path, int rate, double maxSeconds,
+                                      QString* error) {
+  auto fail = [error](const QString& why) -> std::optional<QByteArray> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (rate <= 0) return fail(QStringLiteral("bad rate"));
+  AVFormatContext* fmt = nullptr;
+  const QByteArray p = path.toUtf8();
+  if (avformat_open_input(&fmt, p.constData(), nullptr, nullptr) < 0)
+    return fail(QStringLiteral("cannot open"));
+  AVCodecContext* dec = nullptr;
+  SwrContext* swr = nullptr;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* pkt = av_packet_alloc();
+  struct Cleanup {
+    AVFormatContext*& fmt;
+    AVCodecContext*& dec;
+    SwrContext*& swr;
+    AVFrame*& frame;
+    AVPacket*& pkt;
+    ~Cleanup() {
+      av_packet_free(&pkt);
+      av_frame_free(&frame);
+      swr_free(&swr);
+      avcodec_free_context(&dec);
+      avformat_close_input(&fmt);
+    }
+  } cleanup{fmt, dec, swr, frame, pkt};
+  if (!frame || !pkt) return fail(QStringLiteral("out of memory"));
+  if (avformat_find_stream_info(fmt, nullptr) < 0) return fail(QStringLiteral("no streams"));
+  const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (index < 0) return fail(QStringLiteral("no audio"));
+  const AVCodec* codec = avcodec_find_decoder(fmt->streams[index]->codecpar->codec_id);
+  if (!codec) return fail(QStringLiteral("no decoder"));
+  dec = avcodec_alloc_context3(codec);
+  if (!dec || avcodec_parameters_to_context(dec, fmt->streams[index]->codecpar) < 0 ||
+      avcodec_open2(dec, codec, nullptr) < 0)
+    return fail(QStringLiteral("cannot open the decoder"));
+  AVChannelLayout stereo;
+  av_channel_layout_default(&stereo, 2);
+  QByteArray pcm;
+  const qsizetype cap = qsizetype(std::max(0.0, maxSeconds) * rate) * 4;
+  auto take = [&]() -> bool {
+    if (!swr) {
+      if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, rate, &frame->ch_layout,
+                              AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+          swr_init(swr) < 0)
+        return false;
+    }
+    const int room = swr_get_out_samples(swr, frame->nb_samples);
+    if (room <= 0) return true;
+    const qsizetype at = pcm.size();
+    pcm.resize(at + qsizetype(room) * 4);
+    auto* dst = reinterpret_cast<uint8_t*>(pcm.data() + at);
+    const int got = swr_convert(swr, &dst, room, const_cast<const uint8_t**>(frame->extended_data),
+                                frame->nb_samples);
+    if (got < 0) return false;
+    pcm.resize(at + qsizetype(got) * 4);
+    return true;
+  };
+  bool ok = true;
+  while (ok && pcm.size() < cap && av_read_frame(fmt, pkt) >= 0) {
+    if (pkt->stream_index == index && avcodec_send_packet(dec, pkt) >= 0) {
+      while (ok && avcodec_receive_frame(dec, frame) >= 0) ok = take();
+    }
+    av_packet_unref(pkt);
+  }
+  if (ok && pcm.size() < cap && avcodec_send_packet(dec, nullptr) >= 0) {
+    while (ok && avcodec_receive_frame(dec, frame) >= 0) ok = take();
+  }
+  if (!ok && pcm.isEmpty()) return fail(QStringLiteral("cannot convert"));
+  if (pcm.size() > cap) pcm.truncate(cap);
+  if (pcm.isEmpty()) return fail(QStringLiteral("no samples"));
+  return pcm;
+}
+
 class Codecs : public QObject, public MediaCodecs {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID HC_MEDIA_CODECS_IID)
@@ -410,6 +570,14 @@ class Codecs : public QObject, public MediaCodecs {
   }
   ExportOutcome exportFile(const ExportJob& job, QString* error) override {
     return hc_ffmpeg::exportFile(job, error);
+  }
+  bool encodeAac(const QByteArray& pcm16, int rate, int channels, int bitRate, const QString& path,
+                 QString* error) override {
+    return hc_ffmpeg::encodeAac(pcm16, rate, channels, bitRate, path, error);
+  }
+  std::optional<QByteArray> decodeAudio(const QString& path, int rate, double maxSeconds,
+                                        QString* error) override {
+    return hc_ffmpeg::decodeAudio(path, rate, maxSeconds, error);
   }
 };
 

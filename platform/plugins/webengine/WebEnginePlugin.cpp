@@ -246,6 +246,7 @@ class Profile : public WebProfileBackend {
     profile_->cookieStore()->deleteCookie(cookie, origin);
   }
   void deleteAllCookies() override { profile_->cookieStore()->deleteAllCookies(); }
+  void clearHttpCache() override { profile_->clearHttpCache(); }
 
   std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) override {
     return std::make_unique<Page>(profile_.get(), host, hostWidget);

@@ -1,7 +1,11 @@
 #include "HMDBIrDao.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "HMFile.h"
@@ -120,10 +124,48 @@ std::optional<QList<HMIDeviceBrand>> HMDBIrDao::queryBrands(
   return rows;
 }
 
+std::optional<HMDBIrDao::FileStamp> HMDBIrDao::stampLocked() const {
+  const QByteArray path = QFile::encodeName(databasePath());
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  unsigned char counter[4] = {};
+  const bool ok = ::fstat(fd, &info) == 0 && ::pread(fd, counter, 4, 24) == 4;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return FileStamp{
+      qint64(info.st_dev),
+      qint64(info.st_ino),
+      qint64(info.st_size),
+      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+      qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec,
+      (qint64(counter[0]) << 24) | (counter[1] << 16) | (counter[2] << 8) | counter[3]};
+}
+
 std::optional<QList<HMIDeviceBrand>> HMDBIrDao::brandsOfType(qint64 typeId, bool hasArea) {
-  auto rows = queryBrands(
-      "select * from DeviceTypeBrand where type_id=?",
-      [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, typeId); }, false, typeId);
+  std::optional<FileStamp> stamp;
+  quint64 writes = 0;
+  std::optional<QList<HMIDeviceBrand>> rows;
+  {
+    std::lock_guard lock(mutex_);
+    stamp = stampLocked();
+    writes = writes_;
+    if (stamp && brandCache_ && brandCache_->typeId == typeId && brandCache_->writes == writes &&
+        brandCache_->stamp == *stamp) {
+      rows = brandCache_->rows;
+    }
+  }
+  if (!rows) {
+    rows = queryBrands(
+        "select * from DeviceTypeBrand where type_id=?",
+        [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, typeId); }, false, typeId);
+    std::lock_guard lock(mutex_);
+    if (rows && stamp) {
+      brandCache_ = BrandListCache{typeId, writes, *stamp, *rows};
+    } else {
+      brandCache_.reset();
+    }
+  }
   if (rows && hasArea) {
     rows->removeIf([](const HMIDeviceBrand& b) { return !b.area().has_value(); });
   }
@@ -204,6 +246,7 @@ std::optional<HMIDeviceCode> HMDBIrDao::getCodeWithId(const QString& codeId) {
 
 bool HMDBIrDao::runWrite(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
   std::lock_guard lock(mutex_);
+  ++writes_;
   if (!openDBIr()) return false;
   sqlite3_stmt* st = nullptr;
   bool ok = false;
@@ -380,6 +423,7 @@ bool HMDBIrDao::updateCurrentMaxKeyIndex(qint64 index) {
 
 bool HMDBIrDao::replaceDatabaseWithFile(const QString& source) {
   std::lock_guard lock(mutex_);
+  ++writes_;
   closeDB();
   return HMFile::sharedInstance().copyDatabaseToDoucument(source);
 }

@@ -12,6 +12,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -193,6 +194,21 @@ class HMDBIrDao : public HMDBDao {
   HMDBIrDao() = default;
   bool openDBIr();
   std::optional<QList<HMIDeviceBrand>> brandsOfType(qint64 typeId, bool hasArea);
+
+  // The brands of the type listed last, kept while the file stays as it was: the brand
+  // page lists the same type again at every visit. The file's stamp (identity, size,
+  // times and SQLite's own change counter) and a count of the writes made here tell when
+  // it changed; a list is kept with the stamp taken before it was read.
+  using FileStamp = std::array<qint64, 6>;
+  std::optional<FileStamp> stampLocked() const;
+  struct BrandListCache {
+    qint64 typeId = 0;
+    quint64 writes = 0;
+    FileStamp stamp{};
+    QList<HMIDeviceBrand> rows;
+  };
+  std::optional<BrandListCache> brandCache_;
+  quint64 writes_ = 0;  // under mutex_
   // Runs a brand query whose values are bound by `bind`; the first row only when `first`.
   std::optional<QList<HMIDeviceBrand>> queryBrands(const char* sql,
                                                    const std::function<void(sqlite3_stmt*)>& bind,

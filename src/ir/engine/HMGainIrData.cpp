@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtNumeric>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,11 +59,19 @@ QList<HMIDeviceBrand> HMGainIrData::getTop10BrandListWithTypeId(qint64 typeId) {
   QList<HMIDeviceBrand> result;
   const QJsonArray names =
       packagedTable(QStringLiteral("topBrands")).object().value(QString::number(typeId)).toArray();
+  if (names.isEmpty()) return result;
+  // The type's list answers every name at once (one read, kept while the file is as it
+  // was, instead of a scan of the table per name): the name's first row in table order,
+  // as a lookup by name finds it. When the file cannot be read every name is left out.
+  const auto brands = getBrandObjWithTypeId(typeId);
+  if (!brands) return result;
   for (const QJsonValue& name : names) {
-    // A name the database cannot answer for (file unreadable) is left out.
-    if (auto brand = getBrandObjWithTypeId_brandNameEn(typeId, name.toString())) {
-      result << *brand;
-    }
+    const QString en = name.toString();
+    const auto found = std::find_if(brands->begin(), brands->end(), [&en](const HMIDeviceBrand& b) {
+      const QString n = b.brand_name_en();
+      return !n.isNull() && n == en;  // a NULL name matches no text, not even ""
+    });
+    result << (found != brands->end() ? *found : HMIDeviceBrand());
   }
   return result;
 }

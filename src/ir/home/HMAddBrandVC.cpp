@@ -111,7 +111,9 @@ void HMAddBrandVC::configTableViewData() {
       enToZhMap_.insert(en, zhName);
       deviceMap_.insert(zhName, brand);
     } else {
-      key = en.toUtf8().at(0);
+      // The first byte of the name's UTF-8: a letter when ASCII, else "other".
+      const char16_t first = en.at(0).unicode();
+      key = first < 0x80 ? char(first) : '\x80';
       arrayContentsEN_ << en;
       deviceMap_.insert(en, brand);
     }
@@ -190,6 +192,8 @@ void HMAddBrandVC::buildViews() {
   table->setGeometry(listFrame);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->sectionHeaderHeight = 20;
+  // Up to 28 letter bands: only those that come into view are made.
+  table->sectionHeadersOnDemand = true;
   tableView_ = table;
 
   auto* bar = new SearchBar;

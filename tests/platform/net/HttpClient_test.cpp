@@ -370,6 +370,62 @@ TEST(HttpClient, DownloadStoresUnderTheSuggestedNameInsideItsFolder) {
   EXPECT_EQ(f.readAll(), "NEWER");
 }
 
+TEST(HttpClient, DownloadUnderAChosenNameReportsItsProgress) {
+  WebServicesFake fake;
+  const QByteArray big(300 * 1024, 'p');
+  fake.on("/files/manual.pdf", FakeAnswer::file(big, "server-picked.pdf"));
+  fake.on("/files/gone.pdf", FakeAnswer::text("gone", 404, "text/plain"));
+  const QString folder = platform::core::paths::documents() + "/chosen";
+
+  // The caller's name wins over the server's; progress runs on main up to the whole.
+  QList<std::pair<qint64, qint64>> steps;
+  bool progressOnMain = true;
+  HttpRequest r = request("GET", fake.baseUrl() + "/files/manual.pdf");
+  r.downloadProgress = [&](qint64 received, qint64 total) {
+    progressOnMain = progressOnMain && platform::core::isMainThread();
+    steps.append({received, total});
+  };
+  Outcome out;
+  HttpClient::shared().download(r, folder, "digest.pdf", platform::core::mainQueue(),
+                                out.completion());
+  ASSERT_TRUE(out.wait());
+  ASSERT_FALSE(out.response->failed());
+  EXPECT_EQ(out.response->filePath, QDir(folder).filePath("digest.pdf"));
+  ASSERT_FALSE(steps.isEmpty());
+  EXPECT_TRUE(progressOnMain);
+  EXPECT_EQ(steps.last(), std::make_pair(qint64(big.size()), qint64(big.size())));
+  for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
+
+  // A failure stores nothing under the name; a name that leaves the folder is refused
+  // before anything is sent.
+  const struct {
+    QString path, name;
+    HttpError::Kind kind;
+  } failures[] = {{"/files/gone.pdf", "gone.pdf", HttpError::Kind::BadStatus},
+                  {"/files/manual.pdf", "../out.pdf", HttpError::Kind::FileFailed},
+                  {"/files/manual.pdf", "..", HttpError::Kind::FileFailed},
+                  {"/files/manual.pdf", "", HttpError::Kind::FileFailed}};
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name.toStdString());
+    fake.clearRequests();
+    Outcome failed;
+    HttpRequest failing = request("GET", fake.baseUrl() + f.path);
+    int reported = 0;  // an error page is no progress of the file
+    failing.downloadProgress = [&](qint64, qint64) { ++reported; };
+    HttpClient::shared().download(failing, folder, f.name, platform::core::mainQueue(),
+                                  failed.completion());
+    ASSERT_TRUE(failed.wait());
+    ASSERT_TRUE(failed.response->failed());
+    EXPECT_EQ(failed.response->error->kind, f.kind);
+    if (f.kind == HttpError::Kind::FileFailed) {
+      EXPECT_EQ(fake.requests().size(), 0);
+    }
+    EXPECT_EQ(reported, 0);
+  }
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"digest.pdf"});
+  EXPECT_FALSE(QFile::exists(platform::core::paths::documents() + "/out.pdf"));
+}
+
 TEST(HttpClient, SuggestedFileName) {
   struct Case {
     QByteArray disposition;

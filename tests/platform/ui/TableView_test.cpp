@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QSet>
 #include <QWheelEvent>
 
 #include "TestSupport.h"
@@ -206,6 +207,69 @@ TEST(TableView, SectionIndexJumpsToSectionsAndRowsCanSizeThemselves) {
   drv::drag(strip, QPoint(7, top + 2 * 16 + 8), QPoint(7, top + 5 * 16 + 8));
   EXPECT_EQ(table->contentOffset().y(), table->rectForSection(5).top());
   EXPECT_FALSE(table->isDragging());
+}
+
+// Headers on demand: only sections that came into view have theirs, the others are made
+// as they scroll in or when asked for. A table made shorter or taller (same width) shows
+// the rows it now has room for.
+TEST(TableView, HeadersOnDemandComeWithTheirSectionsAndAResizeShowsTheRowsInView) {
+  struct Counted : Letters {
+    QSet<int> asked;
+    QString titleForHeaderInSection(TableView& t, int s) override {
+      asked << s;
+      return Letters::titleForHeaderInSection(t, s);
+    }
+  };
+  auto window = hc::test::shownWindow("320x568");
+  Counted letters;
+  auto* table = new TableView;
+  table->sectionHeaderHeight = 22;
+  table->sectionHeadersOnDemand = true;
+  table->setDataSource(&letters);
+  window->setRootWidget(table);
+  drv::processEvents();
+  table->reloadData();
+  EXPECT_TRUE(letters.asked.contains(0));
+  EXPECT_FALSE(letters.asked.contains(12));
+  EXPECT_FALSE(letters.asked.contains(25));
+  auto* a = qobject_cast<Label*>(table->headerViewForSection(0));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->text(), "A");
+
+  // Straight to U: its header is made and pinned at the top; M was never in view.
+  table->scrollToRowAtIndexPath({20, 0}, ScrollPosition::Top, false);
+  drv::processEvents();
+  EXPECT_EQ(table->contentOffset().y(), table->rectForSection(20).top());
+  QWidget* u = table->headerViewForSection(20);
+  ASSERT_TRUE(u);
+  EXPECT_TRUE(u->isVisible());
+  EXPECT_EQ(u->geometry(), QRect(0, int(table->contentOffset().y()), table->width(), 22));
+  EXPECT_FALSE(letters.asked.contains(12));
+  auto* m = qobject_cast<Label*>(table->headerViewForSection(12));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->text(), "M");
+
+  const auto rowsInView = [&] {
+    int n = 0;
+    const QRectF vis(table->contentOffset(), table->size());
+    for (int s = 0; s < 26; ++s) {
+      for (int r = 0; r < 2; ++r) {
+        if (!table->rectForRowAtIndexPath({s, r}).intersects(vis)) continue;
+        ++n;
+        if (!table->cellForRowAtIndexPath({s, r})) return -1;  // a row in view without its cell
+      }
+    }
+    return n;
+  };
+  table->resize(table->width(), 150);
+  drv::processEvents();
+  const int few = rowsInView();
+  EXPECT_GT(few, 0);
+  EXPECT_EQ(int(table->visibleCells().size()), few);
+  table->resize(table->width(), 500);
+  drv::processEvents();
+  EXPECT_GT(rowsInView(), few);
+  EXPECT_EQ(int(table->visibleCells().size()), rowsInView());
 }
 
 // A table's background is what was set last: a pattern over its own white shows (the

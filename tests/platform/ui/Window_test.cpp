@@ -21,6 +21,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Picker.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 
 using namespace platform;
@@ -55,6 +56,28 @@ TEST(Window, ItsScreensGoWithTheContextWithoutAskingForServices) {
   ui::Animator::animate(spinner, ui::ViewTarget{.alpha = 0.0}, {1000});
   const QByteArray said = standardErrorDuring([&] { context.reset(); });
   EXPECT_FALSE(said.contains("[error]")) << said.constData();
+}
+
+namespace {
+// A service made before the context's record of animations that keeps a scroll view
+// (which stops its animations as it goes): it goes after the record.
+struct EarlyViews {
+  std::unique_ptr<ui::ScrollView> view = std::make_unique<ui::ScrollView>();
+};
+}  // namespace
+
+TEST(Window, ViewsThatOutliveTheRecordOfAnimationsGoQuietly) {
+  for (const bool animated : {false, true}) {
+    auto context = std::make_unique<core::AppContext>();
+    auto& early = context->service<EarlyViews>();
+    if (animated) {
+      ui::Window::shared();  // makes the record after the early service
+      early.view->setContentSize(QSizeF(100, 1000));
+      early.view->setContentOffset(QPointF(0, 200), true);
+    }
+    const QByteArray said = standardErrorDuring([&] { context.reset(); });
+    EXPECT_FALSE(said.contains("[error]")) << animated << said.constData();
+  }
 }
 
 TEST(Window, TakesTheSizeOfTheDeviceProfileAndReplacesItsRoot) {

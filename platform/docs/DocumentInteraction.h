@@ -1,0 +1,123 @@
+#pragma once
+// The open-in menu of a stored file, inside the app's window: a sheet from the bottom
+// with the file's name, "预览" (a preview page; PDF files on Qt PDF), "用其他应用打开"
+// (hands the file to the desktop's viewer through the document opener) and "取消".
+// Main thread.
+//
+//   auto* dic = DocumentInteractionController::interactionControllerWithURL(
+//       QUrl::fromLocalFile(path), screen);
+//   dic->setDelegate(screen);
+//   dic->presentOpenInMenuFromRect_inView_animated(rect, screen->view(), true);
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+#include <functional>
+
+#include "platform/ui/Overlay.h"
+#include "platform/ui/ViewController.h"
+
+class QPdfDocument;
+class QScrollArea;
+
+namespace platform::docs {
+
+class DocumentInteractionController;
+
+// Hands a stored file to the desktop's viewer. The default opener asks the desktop
+// (QDesktopServices) to open the local file; tests install their own. A service of the
+// application context.
+class DocumentOpener {
+ public:
+  using Opener = std::function<bool(const QString& path)>;
+  static DocumentOpener& shared();
+  void setOpener(Opener opener) { opener_ = std::move(opener); }
+  // Only an existing local file is handed on; answers whether the opener took it.
+  bool open(const QString& path) const;
+
+ private:
+  Opener opener_;
+};
+
+class DocumentInteractionDelegate {
+ public:
+  virtual ~DocumentInteractionDelegate() = default;
+  // The screen that presents a preview the user starts from the menu.
+  virtual ui::ViewController* documentInteractionControllerViewControllerForPreview(
+      DocumentInteractionController& controller) = 0;
+};
+
+class DocumentInteractionController : public QObject {
+  Q_OBJECT
+ public:
+  static inline const QString kPreviewTitle = QStringLiteral("预览");
+  static inline const QString kOpenWithTitle = QStringLiteral("用其他应用打开");
+  static inline const QString kCancelTitle = QStringLiteral("取消");
+
+  // A controller for a local file (`parent` owns it).
+  static DocumentInteractionController* interactionControllerWithURL(const QUrl& url,
+                                                                     QObject* parent = nullptr);
+  explicit DocumentInteractionController(const QUrl& url, QObject* parent = nullptr);
+  ~DocumentInteractionController() override;
+
+  QUrl URL() const { return url_; }
+  // The name the menu and the preview show: the file's own unless one was set. The type
+  // is derived from the file's name ("com.adobe.pdf" for ".pdf" in any case,
+  // "public.data" otherwise).
+  QString name() const;
+  void setName(const QString& name) { name_ = name; }
+  QString UTI() const;
+  bool isPdf() const;
+
+  void setDelegate(DocumentInteractionDelegate* d) { delegate_ = d; }
+  DocumentInteractionDelegate* delegate() const { return delegate_; }
+
+  // Shows the menu in `view`'s window. A phone-sized window shows it as a sheet from the
+  // bottom, so `rect` only says where it was asked for. False when the file is missing
+  // or there is no window.
+  bool presentOpenInMenuFromRect_inView_animated(const QRect& rect, QWidget* view, bool animated);
+  void dismissMenuAnimated(bool animated);
+  // The menu on show, or none.
+  ui::ActionSheet* menu() const { return menu_; }
+  // Presents the preview page through the delegate's screen; false without one.
+  bool presentPreviewAnimated(bool animated);
+  // Hands the file to the document opener.
+  bool openWith();
+
+ private:
+  QUrl url_;
+  QString name_;
+  DocumentInteractionDelegate* delegate_ = nullptr;
+  QPointer<ui::ActionSheet> menu_;
+};
+
+// A page that shows a document: every page of a PDF file (at most kMaxPages), rendered
+// at the page's width one under the other, under a bar with the file's name and "完成";
+// anything else says it cannot be shown.
+class DocumentPreviewController : public ui::ViewController {
+  Q_OBJECT
+ public:
+  // `title` shows in the bar (the file's name when empty).
+  explicit DocumentPreviewController(const QString& path, const QString& title = QString(),
+                                     QObject* parent = nullptr);
+  ~DocumentPreviewController() override;
+  QString path() const { return path_; }
+  // The document's page count (0 when it did not load).
+  int pageCount() const;
+  static constexpr int kMaxPages = 200;
+  // The scrolling list of rendered pages (none when the document did not load).
+  QScrollArea* pagesView() const { return pagesView_; }
+  // The rendered pages, in order.
+  QList<QImage> renderedPages() const;
+
+ protected:
+  void viewDidLoad() override;
+
+ private:
+  QString path_, title_;
+  QPdfDocument* document_ = nullptr;
+  QScrollArea* pagesView_ = nullptr;
+};
+
+}  // namespace platform::docs

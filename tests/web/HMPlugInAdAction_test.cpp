@@ -1,0 +1,155 @@
+// The action table: what each id opens on the host's navigation stack, what it opens
+// through the system, and the ids and arguments that do nothing.
+
+#include "HMPlugInAdAction.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QUrlQuery>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "CreditWebViewController.h"
+#include "HMAppData.h"
+#include "HMCircleVC.h"
+#include "HMIRSharedFunction.h"
+#include "HMIntegralMallUrl.h"
+#include "HMMoreChildBase.h"
+#include "HMPageRegistry.h"
+#include "HMRedPacketVC.h"
+#include "HMUserData.h"
+#include "HMWebAdVC.h"
+#include "TestSupport.h"
+#include "platform/ui/Navigation.h"
+#include "ui/TestDriver.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+class Page : public HMMoreThirdBase {};
+
+// A host screen in its stack; pages registered as the modules above register theirs.
+struct Stage {
+  Stage() : window(hc::test::shownWindow("375x667")) {
+    host = new HMMoreThirdBase;
+    nav = new NavigationController(host);
+    window->setRootViewController(nav);
+    auto& registry = HMPageRegistry::sharedInstance();
+    registry.registerPage("HMBuyAccessoryVC", [] { return new Page; });
+    registry.registerPage("HMMallVC", [] { return new HMWebAdVC; },
+                          {{"titleName", HMPageRegistry::textProperty(&HMWebAdVC::setWeb_title)}});
+    registry.registerCallbackActionPage(
+        7, [this](const QJsonObject& args, HMPageRegistry::ScriptCallback cb) -> ViewController* {
+          prizeOrder = args.value("orderId").toString("none");
+          cb({7, "success"});
+          return new Page;
+        });
+    registry.registerActionPage(101,
+                                [](const QJsonObject&) -> ViewController* { return new Page; });
+    HMIRSharedFunction::setUrlOpener([this](const QString& url) { opened << url; });
+  }
+  ~Stage() { HMIRSharedFunction::setUrlOpener({}); }
+  // Runs the action; the page it pushed, none when nothing was pushed.
+  ViewController* run(qint64 id, const QJsonValue& args) {
+    const int before = nav->viewControllers().size();
+    HMPlugInAdAction(host).onAdActionWithId_args_jsCallBack(
+        id, args, [this](const QJsonArray& a) { callbacks << a; });
+    drv::advance(NavigationController::kPushDurationMs + 100);
+    ViewController* top = nav->topViewController();
+    if (nav->viewControllers().size() == before) return nullptr;
+    nav->popToRootViewControllerAnimated(false);
+    return top;
+  }
+  std::unique_ptr<Window> window;
+  HMMoreThirdBase* host;
+  NavigationController* nav;
+  QStringList opened;
+  QString prizeOrder;
+  QList<QJsonArray> callbacks;
+};
+
+}  // namespace
+
+TEST(HMPlugInAdAction, TheTable) {
+  Stage s;
+  const QJsonValue none(QJsonValue::Undefined);
+  // 1: the community page only with an address.
+  auto* circle = dynamic_cast<HMCircleVC*>(s.run(1, QJsonObject{{"url", "https://127.0.0.1/c"}}));
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->web_url(), "https://127.0.0.1/c");
+  EXPECT_FALSE(s.run(1, none));
+  EXPECT_FALSE(s.run(1, QJsonObject{{"url", QJsonValue::Null}}));
+  // 2: the shop.
+  EXPECT_TRUE(dynamic_cast<Page*>(s.run(2, none)));
+  // 4: "out" goes to the system only; anything else is the web page, even without "url".
+  EXPECT_FALSE(s.run(4, QJsonObject{{"url", "https://127.0.0.1/o"}, {"open", "out"}}));
+  EXPECT_EQ(s.opened, QStringList{"https://127.0.0.1/o"});
+  auto* ad = dynamic_cast<HMWebAdVC*>(s.run(4, QJsonObject{{"open", "in"}, {"title", "T"}}));
+  ASSERT_TRUE(ad);
+  EXPECT_EQ(ad->web_url(), "");
+  EXPECT_EQ(ad->web_title(), "T");
+  EXPECT_FALSE(s.run(4, none));
+  // 5: the App Store page through the system.
+  HMAppData::sharedInstance().setAppStoreUrl("https://127.0.0.1/store");
+  EXPECT_FALSE(s.run(5, none));
+  EXPECT_EQ(s.opened.last(), "https://127.0.0.1/store");
+  // 6: registered names only; mismatched property lists set nothing but still open.
+  auto* mall = dynamic_cast<HMWebAdVC*>(s.run(6, QJsonObject{{"clzName", "HMMallVC"},
+                                                             {"paraNames", QJsonArray{"titleName"}},
+                                                             {"paraValues", QJsonArray{"Sale"}}}));
+  ASSERT_TRUE(mall);
+  EXPECT_EQ(mall->web_title(), "Sale");
+  mall = dynamic_cast<HMWebAdVC*>(s.run(6, QJsonObject{{"clzName", "HMMallVC"},
+                                                       {"paraNames", QJsonArray{"titleName", "x"}},
+                                                       {"paraValues", QJsonArray{"a", "b", "c"}}}));
+  ASSERT_TRUE(mall);
+  EXPECT_EQ(mall->web_title(), "");
+  EXPECT_FALSE(s.run(6, QJsonObject{{"clzName", "HMNoSuchVC"}}));
+  EXPECT_FALSE(s.run(6, QJsonObject{{"clzName", "QObject"}}));
+  EXPECT_FALSE(s.run(6, none));
+  // 7: without arguments the form has no order id; the callback is the page's.
+  EXPECT_TRUE(s.run(7, none));
+  EXPECT_EQ(s.prizeOrder, "none");
+  EXPECT_EQ(s.callbacks, QList<QJsonArray>{QJsonArray({7, "success"})});
+  // 8: the mall, on the redirect when there is one.
+  auto* credit = dynamic_cast<CreditWebViewController*>(s.run(8, QJsonObject{{"redirectUrl", ""}}));
+  ASSERT_TRUE(credit);
+  EXPECT_FALSE(credit->request().toString().contains("redirect="));
+  credit = dynamic_cast<CreditWebViewController*>(
+      s.run(8, QJsonObject{{"redirectUrl", "http://127.0.0.1/r"}}));
+  ASSERT_TRUE(credit);
+  EXPECT_EQ(QUrlQuery(credit->request()).queryItemValue("redirect", QUrl::FullyDecoded),
+            "http://127.0.0.1/r");
+  EXPECT_TRUE(dynamic_cast<CreditWebViewController*>(s.run(8, none)));
+  // 101: both values needed.
+  EXPECT_FALSE(s.run(101, QJsonObject{{"categoryId", "7"}}));
+  EXPECT_TRUE(s.run(101, QJsonObject{{"categoryId", "7"}, {"categoryName", "Films"}}));
+  // 201: the red-packet page.
+  EXPECT_TRUE(dynamic_cast<HMRedPacketVC*>(s.run(201, none)));
+  // Ids outside the table.
+  for (qint64 id : {0, 3, 9, 50, 100, 202, -1}) {
+    EXPECT_FALSE(s.run(id, QJsonObject{{"url", "x"}, {"clzName", "HMMallVC"}})) << id;
+  }
+  EXPECT_EQ(s.opened.size(), 2);
+}
+
+TEST(HMPlugInAdAction, CreditUrlRedirect) {
+  hc::test::clock().setNowMs(1'700'000'000'000);
+  HMUserData& user = HMUserData::sharedInstance();
+  user.setSh_UserID("9");
+  user.setSh_AccessToken("tok");
+  const QString redirect = QString::fromUtf8("http://a/b?x=1&y=中");
+  for (int state : {0, 2}) {
+    SCOPED_TRACE(state);
+    user.setShUserState(state);
+    const QString url = HMPlugInAdAction::creditUrlRedirect(redirect);
+    // The signed login address, then the redirect as one escaped item, last.
+    EXPECT_EQ(url, HMIntegralMallUrl::loginUrl() +
+                       "&redirect=http%3A%2F%2Fa%2Fb%3Fx%3D1%26y%3D%E4%B8%AD");
+    EXPECT_TRUE(url.contains("time=1700000000&"));
+    EXPECT_EQ(url.contains("&ak=tok&uid=9&"), state == 2);
+    EXPECT_FALSE(url.contains("appkey=5f1a9b3e7d2c4086a1e9b7d3c5f2a804"));
+  }
+}

@@ -1,0 +1,355 @@
+// The web plug-in pages' script bridge, driven by a script page without a browser: the
+// page environment, the dialog and container functions, the action table through the
+// registry, pictures and audio with their uploads, and callbacks that reach only the page
+// load that asked.
+
+#include "HMPlugInJSNative.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "../platform/ui/UiTestSupport.h"
+#include "ContentServicesFake.h"
+#include "HMAudioVC.h"
+#include "HMMoreChildBase.h"
+#include "HMPageRegistry.h"
+#include "HMUserData.h"
+#include "HMWebPages.h"
+#include "ScriptPage.h"
+#include "WebServicesFake.h"
+#include "WebTestSupport.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/ImagePicker.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
+#include "platform/web/ScriptBridge.h"
+#include "ui/TestDriver.h"
+
+using hc::test::ScriptPage;
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+const QString kOrigin = QStringLiteral("http://127.0.0.1:8080");
+const QString kPageUrl = QStringLiteral("http://127.0.0.1:8080/lottery?id=1");
+
+class Screen : public HMMoreThirdBase {};
+
+class RecordingHost : public QObject, public HMPlugInJSNativeDelegate {
+ public:
+  QList<QPair<qint64, qint64>> sizes;
+  int gotos = 0, closes = 0;
+  std::optional<double> width = 300, height = 200;
+  void called_gotoSomeWhere() override { ++gotos; }
+  void called_setSize(qint64 w, qint64 h) override { sizes << qMakePair(w, h); }
+  std::optional<double> called_getWidth() override { return width; }
+  std::optional<double> called_getHeight() override { return height; }
+  bool called_close() override {
+    ++closes;
+    return true;
+  }
+};
+
+// Three screens in a window, a bridge over the top one, and a script page on the bridge
+// whose page functions record their calls in window.calls.
+struct Page {
+  explicit Page(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+    hc::test::allowBridgeOrigins({kOrigin});
+    for (int i = 0; i < 3; ++i) screens << new Screen;
+    nav = new NavigationController(screens[0]);
+    window->setRootViewController(nav);
+    nav->pushViewController(screens[1], false);
+    nav->pushViewController(screens[2], false);
+    renew();
+  }
+  ~Page() { ImagePicker::shared().setPresenter({}); }
+  // A new page load: a new bridge and a new page.
+  void renew() {
+    bridge.reset();
+    page.reset();
+    bridge = std::make_unique<HMPlugInJSNative>(screens[2], nullptr, kPageUrl);
+    page = std::make_unique<ScriptPage>(*bridge->bridge(), kOrigin);
+    ScriptPage* p = page.get();
+    bridge->bridge()->setPageScriptRunner([p](const QString& script) { p->run(script); });
+    page->load();
+    page->run(
+        "window.calls = [];"
+        "['ztolvek_gotoSomeWhereResult', 'ztolvek_startShareResult', 'callback_imageDidUploaded',"
+        " 'callback_audioDidUploaded', 'callback_payOrder', 'ztolvek_bindMobileResult']"
+        ".forEach(function (n) { window[n] = function () {"
+        "  calls.push([n].concat(Array.prototype.slice.call(arguments))); }; });");
+  }
+  QJSValue run(const QString& s) { return page->run(s); }
+  // Runs a posted call and lets it happen.
+  void post(const QString& s) {
+    page->run(s);
+    hc::test::processEvents();
+  }
+  QString calls() { return page->json("window.calls"); }
+  void settle() { drv::advance(1000); }
+
+  std::unique_ptr<Window> window;
+  QList<ViewController*> screens;
+  NavigationController* nav;
+  std::unique_ptr<HMPlugInJSNative> bridge;
+  std::unique_ptr<ScriptPage> page;
+};
+
+}  // namespace
+
+TEST(HMPlugInJSNative, EnvironmentUnderFourNames) {
+  Page p;
+  for (const char* name :
+       {"NativeEnvironment", "NativeContainer", "NativeMedia", "NativeBusiness"}) {
+    EXPECT_EQ(p.run(QString("%1.getOS()").arg(name)).toString(), "iOS") << name;
+  }
+  EXPECT_EQ(p.run("NativeEnvironment.getVersionCode()").toInt(), 28);
+  EXPECT_EQ(p.run("NativeEnvironment.getDeviceWidth()").toInt(), 375);
+  EXPECT_EQ(p.run("NativeEnvironment.getDeviceHeight()").toInt(), 667);
+  EXPECT_EQ(p.run("NativeEnvironment.calMD5('abc')").toString(),
+            QCryptographicHash::hash("abc", QCryptographicHash::Md5).toHex());
+
+  // Logged out: empty token and id, never undefined; the user record as compact JSON.
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("77");
+  user.setSh_AccessToken("tok");
+  user.setSh_Nickname("a b");
+  user.setSh_InviteCode("INV");
+  EXPECT_EQ(p.run("NativeEnvironment.getAccessToken()").toString(), "");
+  EXPECT_EQ(p.run("NativeEnvironment.getUID()").toString(), "");
+  EXPECT_EQ(p.run("NativeEnvironment.getInviteCode()").toString(), "INV");
+  const QJsonObject info =
+      QJsonDocument::fromJson(p.run("NativeBusiness.getUserInfo()").toString().toUtf8()).object();
+  EXPECT_EQ(info.value("code"), "0");
+  EXPECT_EQ(info.value("message"), "success");
+  EXPECT_EQ(info.value("uid"), "77");
+  EXPECT_EQ(info.value("token"), "tok");
+  EXPECT_EQ(info.value("nickName"), "ab");
+  EXPECT_EQ(info.value("inviteCode"), "INV");
+  EXPECT_FALSE(info.contains("mobile"));
+  EXPECT_FALSE(p.run("NativeBusiness.getUserInfo()").toString().contains(' '));
+  user.setShUserState(2);
+  EXPECT_EQ(p.run("NativeEnvironment.getAccessToken()").toString(), "tok");
+  EXPECT_EQ(p.run("NativeEnvironment.getUID()").toString(), "77");
+}
+
+TEST(HMPlugInJSNative, PageValuesLiveInTheirOwnNamespace) {
+  Page p;
+  auto& prefs = platform::core::Preferences::standard();
+  prefs.setString("USERDEFAULT_APP_SETTING", "app");
+  EXPECT_TRUE(p.run("NativeEnvironment.getValue('USERDEFAULT_APP_SETTING')").isUndefined());
+  p.post("NativeEnvironment.putValue('USERDEFAULT_APP_SETTING', 'page')");
+  EXPECT_EQ(prefs.stringForKey("USERDEFAULT_APP_SETTING"), "app");
+  EXPECT_EQ(p.run("NativeEnvironment.getValue('USERDEFAULT_APP_SETTING')").toString(), "page");
+  p.post("NativeEnvironment.putValue('k', {a: [1, 2]})");
+  EXPECT_EQ(p.page->json("NativeEnvironment.getValue('k')"), R"({"a":[1,2]})");
+  p.post("NativeEnvironment.putValue('k', null)");
+  EXPECT_TRUE(p.run("NativeEnvironment.getValue('k')").isUndefined());
+  // Show-next under the page's address, where the lottery offer reads it.
+  p.post("NativeContainer.setShowNext(1800000000)");
+  EXPECT_EQ(prefs.objectForKey(HMPlugInJSNative::pageValueKey(kPageUrl)).toLongLong(), 1800000000);
+  EXPECT_EQ(p.run(QString("NativeEnvironment.getValue('%1')").arg(kPageUrl)).toInt(), 1800000000);
+}
+
+TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {
+  Page p;
+  // Without a delegate: sizes are 0 and nothing is asked; close pops the host.
+  EXPECT_EQ(p.run("NativeContainer.getWidth()").toInt(), 0);
+  p.post("NativeContainer.setRatio(1, 2)");
+  RecordingHost host;
+  p.bridge->setDelegate(&host);
+  EXPECT_EQ(p.run("NativeContainer.getWidth()").toInt(), 300);
+  EXPECT_EQ(p.run("NativeContainer.getHeight()").toInt(), 200);
+  p.post("NativeContainer.setSize(300, 200)");
+  p.post("NativeContainer.setRatio(1, 2)");
+  p.post("NativeContainer.setRatio(1, 0)");  // no height: nothing
+  p.post("NativeContainer.setRatio(1, -2)");
+  p.post("NativeContainer.setFullScreen()");
+  EXPECT_EQ(host.sizes, (QList<QPair<qint64, qint64>>{{200, 300}, {300, 150}, {375, 667}}));
+  p.post("NativeContainer.close()");
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(p.nav->viewControllers().size(), 3);
+  p.bridge->setDelegate(nullptr);
+  p.post("NativeContainer.close()");
+  p.settle();
+  EXPECT_EQ(p.nav->viewControllers().size(), 2);
+}
+
+TEST(HMPlugInJSNative, CloseAndGoLayerNumber) {
+  const struct {
+    int n;
+    int left;
+  } cases[] = {{0, 1}, {99, 1}, {-1, 1}, {1, 2}, {2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    Page p;
+    p.post(QString("NativeContainer.closeAndGoLayerNumber(%1)").arg(c.n));
+    p.settle();
+    EXPECT_EQ(p.nav->viewControllers().size(), c.left);
+  }
+}
+
+TEST(HMPlugInJSNative, GotoSomeWhereRunsTheActionTableAndTheCallbackReachesOnlyThatLoad) {
+  Page p;
+  HMWebPages::registerPages();
+  class Shop : public HMMoreThirdBase {};
+  HMPageRegistry::sharedInstance().registerPage("HMBuyAccessoryVC", [] { return new Shop; });
+  HMPageRegistry::ScriptCallback prize;
+  HMPageRegistry::sharedInstance().registerCallbackActionPage(
+      7, [&](const QJsonObject& args, HMPageRegistry::ScriptCallback cb) -> ViewController* {
+        prize = std::move(cb);
+        auto* form = new Screen;
+        form->setObjectName(args.value("orderId").toString("none"));
+        return form;
+      });
+  RecordingHost host;
+  p.bridge->setDelegate(&host);
+
+  // Action 4 needs arguments: text that is no JSON gives none, and nothing opens.
+  p.post("NativeContainer.gotoSomeWhere(4, 'x')");
+  p.settle();
+  EXPECT_EQ(p.nav->viewControllers().size(), 3);
+  EXPECT_EQ(host.gotos, 1);
+  // Action 2 needs none.
+  p.post("NativeContainer.gotoSomeWhere(2, '')");
+  p.settle();
+  EXPECT_TRUE(dynamic_cast<Shop*>(p.nav->topViewController()));
+  // Action 7 without arguments: the form without an order id; its callback reaches the page.
+  p.post("NativeContainer.gotoSomeWhere(7, null)");
+  p.settle();
+  EXPECT_EQ(p.nav->topViewController()->objectName(), "none");
+  ASSERT_TRUE(prize);
+  prize({7, "success"});
+  EXPECT_EQ(p.calls(), R"([["ztolvek_gotoSomeWhereResult",7,"success"]])");
+  // After the next load the callback has no page to reach.
+  p.renew();
+  prize({7, "success"});
+  EXPECT_EQ(p.calls(), "[]");
+}
+
+TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
+  Page p;
+  hc::fakes::WebServicesFake fake;
+  fake.useForAllServers();
+  hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
+  std::optional<PickedMedia> answer;
+  QList<ImagePicker::SourceType> opened;
+  ImagePicker::shared().setPresenter(
+      [&](ViewController*, ImagePicker::SourceType source, const QString&, ImagePicker::Done done) {
+        opened << source;
+        done(answer);
+      });
+  QImage edited(10, 10, QImage::Format_RGB32), original(40, 30, QImage::Format_RGB32);
+  edited.fill(Qt::red);
+  original.fill(Qt::blue);
+
+  // The crop flag: set by startPickerView only.
+  EXPECT_FALSE(p.bridge->isPictureCrop());
+  p.post("NativeMedia.startPickerView(true)");
+  EXPECT_TRUE(p.bridge->isPictureCrop());
+  drv::processEvents();
+  // A video: no upload, no call.
+  answer = PickedMedia{PickedMedia::kMovieType, edited, original};
+  p.post("NativeMedia.startAlbumPickerView()");
+  EXPECT_EQ(opened, QList<ImagePicker::SourceType>{ImagePicker::SourceType::PhotoLibrary});
+  // Offline: the toast only.
+  answer = PickedMedia{PickedMedia::kImageType, edited, original};
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  p.post("NativeMedia.startCameraPickerView()");
+  EXPECT_TRUE(ToastTestApi::visibleTexts().size() == 1);
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
+  EXPECT_EQ(fake.requests().size(), 0);
+  EXPECT_EQ(p.calls(), "[]");
+  // Online: the cropped picture goes up and the page hears its address.
+  p.post("NativeMedia.startAlbumPickerView()");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
+  EXPECT_TRUE(p.calls().startsWith(R"([["callback_imageDidUploaded",1,")"))
+      << p.calls().toStdString();
+  ASSERT_EQ(fake.requests().size(), 1);
+  // A refused upload: 0 and empty text, and the toast.
+  fake.on("/v1/fileupload/file", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}));
+  p.run("window.calls = []");
+  p.post("NativeMedia.startAlbumPickerView()");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
+  EXPECT_EQ(p.calls(), R"([["callback_imageDidUploaded",0,""]])");
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("上传照片失败！"));
+}
+
+TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
+  Page p;
+  hc::fakes::WebServicesFake fake;
+  fake.useForAllServers();
+  hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
+  // Record: the length is the second argument.
+  p.post("NativeMedia.startAudioRecordView(0, 60)");
+  p.settle();
+  auto* nav = qobject_cast<NavigationController*>(p.nav->presentedViewController());
+  ASSERT_TRUE(nav);
+  auto* audio = qobject_cast<HMAudioVC*>(nav->topViewController());
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->type(), 0);
+  EXPECT_EQ(audio->audioLength(), 60u);
+  // A recording handed over: the page closes and the file goes up.
+  const QString path = hc::test::home() + "/r.aac";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("aac");
+  f.close();
+  p.bridge->hm_audioController_didFinishRecodingAudioWithPath(audio, path);
+  p.settle();
+  EXPECT_FALSE(p.nav->presentedViewController());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
+  EXPECT_TRUE(p.calls().startsWith(R"([["callback_audioDidUploaded",1,")"));
+  // Failed: 0 and null.
+  p.run("window.calls = []");
+  p.bridge->hm_audioController_didFinishRecodingAudioWithPath(nullptr,
+                                                              hc::test::home() + "/none.aac");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
+  EXPECT_EQ(p.calls(), R"([["callback_audioDidUploaded",0,null]])");
+  // Play: the address; the end of playback closes the page.
+  p.post("NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')");
+  p.settle();
+  nav = qobject_cast<NavigationController*>(p.nav->presentedViewController());
+  ASSERT_TRUE(nav);
+  audio = qobject_cast<HMAudioVC*>(nav->topViewController());
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->type(), 1);
+  EXPECT_EQ(audio->playURL(), "http://127.0.0.1:9/a.aac");
+  p.bridge->hm_audioControllerDidFinishPlayingAudio(audio);
+  p.settle();
+  EXPECT_FALSE(p.nav->presentedViewController());
+}
+
+TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
+  Page p;
+  RecordingHost host;
+  p.bridge->setDelegate(&host);
+  // A bound number: the toast only, the delegate is not asked to close.
+  HMUserData::sharedInstance().setSh_Mobile("13800000000");
+  p.post("NativeBusiness.bindMobile()");
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList{"已经绑定过手机号码"});
+  EXPECT_EQ(host.closes, 0);
+  EXPECT_EQ(p.nav->viewControllers().size(), 3);
+  // The bind screen's reports: a number reaches the page, a cancel does not.
+  p.bridge->bindCanceled();
+  p.bridge->bindWithMobile("13900000000");
+  EXPECT_EQ(p.calls(), R"([["ztolvek_bindMobileResult","13900000000"]])");
+
+  // Payment goes through the routine the booking pages install; its answer reaches the page.
+  QList<QPair<qint64, QString>> asked;
+  HMPlugInJSNativeServices::shared().payOrder = [&](qint64 type, const QString& text,
+                                                    std::function<void(int)> done) {
+    asked << qMakePair(type, text);
+    done(type == 0 ? 1 : 0);
+  };
+  p.run("window.calls = []");
+  p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
+  EXPECT_EQ(asked, (QList<QPair<qint64, QString>>{{0, "{\"orderNo\":\"N\"}"}}));
+  EXPECT_EQ(p.calls(), R"([["callback_payOrder",1]])");
+}
