@@ -55,7 +55,7 @@ using warrantytest::kToday;
 
 namespace {
 
-QJsonObject objectOf(const QString& text) {
+QJsonObject cardCreationObjectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
@@ -121,7 +121,7 @@ class CardCreation : public ::testing::Test {
   QJsonObject sent(const QString& path) {
     const auto r = fake.last(path);
     if (!r) return {};
-    return objectOf(r->method == "GET" ? r->query("para") : r->form("para"));
+    return cardCreationObjectOf(r->method == "GET" ? r->query("para") : r->form("para"));
   }
   static VSCCZvMesCell* form(VSCreateZevCardViewController* s) {
     return qobject_cast<VSCCZvMesCell*>(s->tableView()->cellForRowAtIndexPath({1, 0}));
@@ -394,7 +394,7 @@ TEST_F(CardCreation, ARefusalOrATransportFailureKeepsTheScreenAndTheEntry) {
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(cards().size(), listed);
     m->setDev_vuid("");  // the save marks the device
-    QJsonObject after = objectOf(m->toJSONString()), was = objectOf(before);
+    QJsonObject after = cardCreationObjectOf(m->toJSONString()), was = cardCreationObjectOf(before);
     after.remove("fullgcode");
     was.remove("fullgcode");
     EXPECT_EQ(after, was);
