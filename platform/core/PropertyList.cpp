@@ -18,9 +18,9 @@ constexpr char kDocType[] =
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 
-class Reader {
+class PropertyListReader {
  public:
-  Reader(const QByteArray& xml, const Limits& limits) : xml_(xml), limits_(limits) {}
+  PropertyListReader(const QByteArray& xml, const Limits& limits) : xml_(xml), limits_(limits) {}
 
   std::optional<QVariant> run(QString* error) {
     std::optional<QVariant> out = parse();
@@ -225,7 +225,7 @@ void escapeInto(QByteArray& out, const QString& s) {
   out += e.toUtf8();
 }
 
-class Writer {
+class PropertyListWriter {
  public:
   std::optional<QByteArray> run(const QVariant& root, QString* error) {
     out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -338,11 +338,11 @@ Limits limits(const Settings& settings) {
 }
 
 std::optional<QVariant> read(const QByteArray& xml, const Limits& limits, QString* error) {
-  return Reader(xml, limits).run(error);
+  return PropertyListReader(xml, limits).run(error);
 }
 
 std::optional<QByteArray> write(const QVariant& root, QString* error) {
-  return Writer().run(root, error);
+  return PropertyListWriter().run(root, error);
 }
 
 std::optional<QVariant> readFile(const QString& path, const Limits& limits) {

@@ -10,9 +10,9 @@ namespace {
 
 constexpr char kMagic[4] = {'H', 'C', 'S', '2'};
 
-class Reader {
+class StoreFormatReader {
  public:
-  Reader(const QByteArray& bytes, const StoreLimits& limits)
+  StoreFormatReader(const QByteArray& bytes, const StoreLimits& limits)
       : p_(bytes.constData()), end_(bytes.constData() + bytes.size()), limits_(limits) {}
 
   std::optional<QVariantMap> file() {
@@ -168,9 +168,9 @@ class Reader {
   qint64 values_ = 0;
 };
 
-class Writer {
+class StoreFormatWriter {
  public:
-  explicit Writer(const StoreLimits& limits) : limits_(limits) {}
+  explicit StoreFormatWriter(const StoreLimits& limits) : limits_(limits) {}
 
   bool file(const QVariantMap& map) {
     out.append(kMagic, 4);
@@ -275,7 +275,7 @@ std::optional<QVariantMap> decode(const QByteArray& bytes, const StoreLimits& li
     if (error) *error = QStringLiteral("larger than the store allows");
     return std::nullopt;
   }
-  Reader reader(bytes, limits);
+  StoreFormatReader reader(bytes, limits);
   std::optional<QVariantMap> map = reader.file();
   if (!map && error) *error = reader.error;
   return map;
@@ -283,7 +283,7 @@ std::optional<QVariantMap> decode(const QByteArray& bytes, const StoreLimits& li
 
 std::optional<QByteArray> encode(const QVariantMap& map, const StoreLimits& limits,
                                  QString* error) {
-  Writer writer(limits);
+  StoreFormatWriter writer(limits);
   if (!writer.file(map)) {
     if (error) *error = writer.error;
     return std::nullopt;

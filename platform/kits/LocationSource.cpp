@@ -14,7 +14,7 @@ struct InstalledFactory {
   std::mutex mutex;
   LocationSource::Factory factory;
 };
-InstalledFactory& installed() { return core::AppContext::current().service<InstalledFactory>(); }
+InstalledFactory& installedLocation() { return core::AppContext::current().service<InstalledFactory>(); }
 }  // namespace
 
 LocationSource::~LocationSource() = default;
@@ -46,7 +46,7 @@ LocationSource::AuthorizationStatus LocationSource::authorizationStatus() const 
 std::unique_ptr<LocationSource> LocationSource::create() {
   Factory f;
   {
-    auto& i = installed();
+    auto& i = installedLocation();
     std::lock_guard lock(i.mutex);
     f = i.factory;
   }
@@ -55,7 +55,7 @@ std::unique_ptr<LocationSource> LocationSource::create() {
 }
 
 void LocationSource::setFactory(Factory f) {
-  auto& i = installed();
+  auto& i = installedLocation();
   std::lock_guard lock(i.mutex);
   i.factory = std::move(f);
 }

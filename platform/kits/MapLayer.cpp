@@ -15,7 +15,7 @@ namespace platform::kits::maplayer {
 
 namespace {
 
-std::optional<GeoPosition> position(const QJsonValue& v) {
+std::optional<GeoPosition> mapLayerPosition(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
   if (a.size() < 2 || !a.at(0).isDouble() || !a.at(1).isDouble()) return std::nullopt;
   const GeoPosition p{a.at(1).toDouble(), a.at(0).toDouble()};
@@ -65,7 +65,8 @@ std::optional<MapLayer> parse(const QByteArray& text, const Limits& limits) {
     const QString type = geometry.value(QStringLiteral("type")).toString();
     const QJsonValue coordinates = geometry.value(QStringLiteral("coordinates"));
     if (type == QLatin1String("Point")) {
-      if (auto p = position(coordinates)) layer.pois.append({name, *p, mapPointForCoordinate(*p)});
+      if (auto p = mapLayerPosition(coordinates))
+        layer.pois.append({name, *p, mapPointForCoordinate(*p)});
     } else if (type == QLatin1String("LineString")) {
       const QJsonArray list = coordinates.toArray();
       points += list.size();
@@ -73,7 +74,7 @@ std::optional<MapLayer> parse(const QByteArray& text, const Limits& limits) {
       MapRoad road{name, {}};
       bool valid = list.size() >= 2;
       for (const QJsonValue& c : list) {
-        const auto p = position(c);
+        const auto p = mapLayerPosition(c);
         if (!p) {
           valid = false;
           break;

@@ -16,7 +16,7 @@
 namespace platform::kits {
 
 namespace {
-const QString kLog = QStringLiteral("push");
+const QString kPushKitLog = QStringLiteral("push");
 const QString kTokenKey = QStringLiteral("platform.push.deviceToken");
 constexpr int kTokenBytes = 32;
 }  // namespace
@@ -31,7 +31,7 @@ void PushKit::startWithAppKey_launchPayload(const QString& appKey,
   started_ = true;
   appKey_ = appKey;
   if (launchPayload) launchPayload_ = launchPayload;
-  core::Log::debug(kLog, QStringLiteral("started"));
+  core::Log::debug(kPushKitLog, QStringLiteral("started"));
 }
 
 void PushKit::registerForRemoteNotificationTypes_categories(int types,
@@ -58,7 +58,7 @@ void PushKit::setPayloadHandler(std::function<void(const QJsonObject&, int)> han
 
 void PushKit::registerDeviceToken(const QByteArray& token) {
   registeredToken_ = token;
-  if (logEnabled_) core::Log::debug(kLog, QStringLiteral("device token registered"));
+  if (logEnabled_) core::Log::debug(kPushKitLog, QStringLiteral("device token registered"));
 }
 
 QByteArray PushKit::deviceToken() const {
@@ -136,7 +136,8 @@ void PushKit::drainInbox() {
                       : name.endsWith(QStringLiteral(".background.json")) ? Background
                                                                           : Active;
     if (!deliverData(bytes, state)) {
-      core::Log::warn(kLog, QStringLiteral("inbox file %1 is not a payload; dropped").arg(name));
+      core::Log::warn(kPushKitLog,
+                      QStringLiteral("inbox file %1 is not a payload; dropped").arg(name));
     }
   }
 }

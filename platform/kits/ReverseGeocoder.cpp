@@ -1,5 +1,6 @@
 #include "platform/kits/ReverseGeocoder.h"
 
+#include <numbers>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ struct InstalledGeocoderFactory {
   std::mutex mutex;
   ReverseGeocoder::Factory factory;
 };
-InstalledGeocoderFactory& installed() {
+InstalledGeocoderFactory& installedGeocoder() {
   return core::AppContext::current().service<InstalledGeocoderFactory>();
 }
 
@@ -37,7 +38,6 @@ struct ShippedGazetteer {
 };
 
 constexpr double kEarthRadiusKm = 6371.0088;
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 ReverseGeocoder::ReverseGeocoder() : self_(std::make_shared<ReverseGeocoder*>(this)) {}
@@ -63,7 +63,7 @@ void ReverseGeocoder::deliverLater(const ReverseGeocodeResult& result) {
 std::unique_ptr<ReverseGeocoder> ReverseGeocoder::create() {
   Factory f;
   {
-    auto& i = installed();
+    auto& i = installedGeocoder();
     std::lock_guard lock(i.mutex);
     f = i.factory;
   }
@@ -72,7 +72,7 @@ std::unique_ptr<ReverseGeocoder> ReverseGeocoder::create() {
 }
 
 void ReverseGeocoder::setFactory(Factory f) {
-  auto& i = installed();
+  auto& i = installedGeocoder();
   std::lock_guard lock(i.mutex);
   i.factory = std::move(f);
 }
@@ -109,7 +109,7 @@ const std::optional<QList<GazetteerPlace>>& shipped() {
 }
 
 double distanceKm(const GeoPosition& a, const GeoPosition& b) {
-  const double rad = kPi / 180.0;
+  const double rad = std::numbers::pi / 180.0;
   const double dLat = (b.latitude - a.latitude) * rad;
   const double dLng = (b.longitude - a.longitude) * rad;
   const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +

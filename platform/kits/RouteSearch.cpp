@@ -1,5 +1,6 @@
 #include "platform/kits/RouteSearch.h"
 
+#include <numbers>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,17 +18,16 @@
 namespace platform::kits {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 struct InstalledRouteFactory {
   std::mutex mutex;
   RouteSearch::Factory factory;
 };
-InstalledRouteFactory& installed() {
+InstalledRouteFactory& installedRoute() {
   return core::AppContext::current().service<InstalledRouteFactory>();
 }
 
-std::optional<GeoPosition> position(const QJsonValue& v) {
+std::optional<GeoPosition> routeSearchPosition(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
   if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble()) return std::nullopt;
   const GeoPosition p{a.at(0).toDouble(), a.at(1).toDouble()};
@@ -69,7 +69,7 @@ void RouteSearch::deliverLater(const WalkingRouteResult& result, int error) {
 std::unique_ptr<RouteSearch> RouteSearch::create() {
   Factory f;
   {
-    auto& i = installed();
+    auto& i = installedRoute();
     std::lock_guard lock(i.mutex);
     f = i.factory;
   }
@@ -78,7 +78,7 @@ std::unique_ptr<RouteSearch> RouteSearch::create() {
 }
 
 void RouteSearch::setFactory(Factory f) {
-  auto& i = installed();
+  auto& i = installedRoute();
   std::lock_guard lock(i.mutex);
   i.factory = std::move(f);
 }
@@ -96,8 +96,8 @@ std::optional<QList<TableRoute>> parse(const QByteArray& text, const Limits& lim
   qsizetype points = 0;
   for (const QJsonValue& rv : list) {
     const QJsonObject r = rv.toObject();
-    const auto from = position(r.value(QStringLiteral("from")));
-    const auto to = position(r.value(QStringLiteral("to")));
+    const auto from = routeSearchPosition(r.value(QStringLiteral("from")));
+    const auto to = routeSearchPosition(r.value(QStringLiteral("to")));
     const QJsonArray steps = r.value(QStringLiteral("steps")).toArray();
     if (steps.size() > limits.maxSteps) return std::nullopt;
     if (!from || !to || steps.isEmpty()) continue;
@@ -105,7 +105,7 @@ std::optional<QList<TableRoute>> parse(const QByteArray& text, const Limits& lim
     bool valid = true;
     for (const QJsonValue& sv : steps) {
       const QJsonObject s = sv.toObject();
-      const auto at = position(s.value(QStringLiteral("at")));
+      const auto at = routeSearchPosition(s.value(QStringLiteral("at")));
       const QJsonArray pts = s.value(QStringLiteral("points")).toArray();
       points += pts.size();
       if (points > limits.maxPoints) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<QList<TableRoute>> parse(const QByteArray& text, const Limits& lim
           int(std::clamp<qint64>(s.value(QStringLiteral("direction")).toInteger(), 0, 11)),
           {}};
       for (const QJsonValue& pv : pts) {
-        const auto p = position(pv);
+        const auto p = routeSearchPosition(pv);
         if (!p) {
           valid = false;
           break;
@@ -139,7 +139,7 @@ const QList<TableRoute>& shipped() {
 }
 
 WalkingRouteLine straightLine(const GeoPosition& from, const GeoPosition& to) {
-  const double rad = kPi / 180.0;
+  const double rad = std::numbers::pi / 180.0;
   const double y = std::sin((to.longitude - from.longitude) * rad) * std::cos(to.latitude * rad);
   const double x = std::cos(from.latitude * rad) * std::sin(to.latitude * rad) -
                    std::sin(from.latitude * rad) * std::cos(to.latitude * rad) *

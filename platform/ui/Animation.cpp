@@ -11,7 +11,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr qint64 kFrameMs = 16;
+constexpr qint64 kAnimationFrameMs = 16;
 
 struct Running {
   QPointer<QObject> owner;
@@ -77,7 +77,7 @@ void tick(AnimationId id);
 // The next frame, or the end when that comes first, so the last frame lands exactly on it.
 void scheduleNext(AnimationId id, Running& r) {
   const qint64 end = r.startMs + r.options.delayMs + r.options.durationMs;
-  const qint64 next = std::min(core::clock().nowMs() + kFrameMs, end);
+  const qint64 next = std::min(core::clock().nowMs() + kAnimationFrameMs, end);
   r.timer = core::clock().schedule(std::max<qint64>(0, next - core::clock().nowMs()), 0,
                                    [id] { tick(id); });
 }

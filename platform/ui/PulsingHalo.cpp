@@ -6,7 +6,7 @@
 namespace platform::ui {
 
 namespace {
-constexpr qint64 kFrameMs = 33;
+constexpr qint64 kPulsingHaloFrameMs = 33;
 }
 
 PulsingHalo::PulsingHalo(QWidget* parent) : QWidget(parent) {
@@ -39,7 +39,7 @@ void PulsingHalo::place() {
 
 void PulsingHalo::start() {
   startedMs_ = core::clock().nowMs();
-  tick_.startRepeating(kFrameMs, [this] { update(); });
+  tick_.startRepeating(kPulsingHaloFrameMs, [this] { update(); });
   update();
 }
 

@@ -14,7 +14,7 @@ namespace platform::web {
 
 namespace {
 
-const QString kCategory = QStringLiteral("web");
+const QString kScriptBridgeCategory = QStringLiteral("web");
 
 int defaultPort(const QString& scheme) {
   if (scheme == QLatin1String("http")) return 80;
@@ -53,7 +53,8 @@ OriginAllowList::OriginAllowList(const QStringList& entries) {
                        (url.path().isEmpty() || url.path() == QLatin1String("/"));
     const QString origin = plain ? serialise(url) : QString();
     if (origin.isEmpty()) {
-      core::Log::warn(kCategory, QStringLiteral("ignored bridge origin entry \"%1\"").arg(entry));
+      core::Log::warn(kScriptBridgeCategory,
+                      QStringLiteral("ignored bridge origin entry \"%1\"").arg(entry));
       continue;
     }
     if (!origins_.contains(origin)) origins_ << origin;
@@ -95,14 +96,16 @@ void ScriptBridge::setObjectNames(const QStringList& names) {
     if (isIdentifier(n)) {
       objectNames_ << n;
     } else {
-      core::Log::warn(kCategory, QStringLiteral("refused bridge object name \"%1\"").arg(n));
+      core::Log::warn(kScriptBridgeCategory,
+                      QStringLiteral("refused bridge object name \"%1\"").arg(n));
     }
   }
 }
 
 bool ScriptBridge::addFunction(const QString& name, Kind kind, Handler handler) {
   if (!isIdentifier(name) || !handler) {
-    core::Log::warn(kCategory, QStringLiteral("refused bridge function \"%1\"").arg(name));
+    core::Log::warn(kScriptBridgeCategory,
+                    QStringLiteral("refused bridge function \"%1\"").arg(name));
     return false;
   }
   functions_.insert(name, Function{kind, std::move(handler)});
@@ -133,7 +136,8 @@ QString ScriptBridge::pageFunctionCallScript(const QString& name, const QJsonArr
 bool ScriptBridge::callPageFunction(const QString& name, const QJsonArray& args) {
   if (!runner_ || !isIdentifier(name)) {
     if (!isIdentifier(name)) {
-      core::Log::warn(kCategory, QStringLiteral("refused page function name \"%1\"").arg(name));
+      core::Log::warn(kScriptBridgeCategory,
+                      QStringLiteral("refused page function name \"%1\"").arg(name));
     }
     return false;
   }
@@ -143,7 +147,7 @@ bool ScriptBridge::callPageFunction(const QString& name, const QJsonArray& args)
 
 std::optional<QString> ScriptBridge::answerPrompt(const QUrl& origin, const QString& request) {
   if (request.size() > kMaxRequestChars) {
-    core::Log::warn(kCategory, QStringLiteral("refused an oversized bridge request"));
+    core::Log::warn(kScriptBridgeCategory, QStringLiteral("refused an oversized bridge request"));
     return std::nullopt;
   }
   const QJsonObject body = core::json::parseObject(request.toUtf8());
@@ -153,9 +157,9 @@ std::optional<QString> ScriptBridge::answerPrompt(const QUrl& origin, const QStr
         QStringLiteral("script bridge refused %1 from %2")
             .arg(op.isEmpty() ? QStringLiteral("a request") : op, origin.toDisplayString());
     if (op == QLatin1String("hello")) {
-      core::Log::info(kCategory, text);
+      core::Log::info(kScriptBridgeCategory, text);
     } else {
-      core::Log::warn(kCategory, text);
+      core::Log::warn(kScriptBridgeCategory, text);
     }
     emit refusedOrigin(origin);
     return std::nullopt;
@@ -182,7 +186,8 @@ std::optional<QString> ScriptBridge::answerPrompt(const QUrl& origin, const QStr
   const QString name = body.value(QStringLiteral("name")).toString();
   const auto it = functions_.constFind(name);
   if ((op != QLatin1String("call") && op != QLatin1String("post")) || it == functions_.constEnd()) {
-    core::Log::warn(kCategory, QStringLiteral("unknown bridge request %1 %2").arg(op, name));
+    core::Log::warn(kScriptBridgeCategory,
+                    QStringLiteral("unknown bridge request %1 %2").arg(op, name));
     return std::nullopt;
   }
   const QJsonArray args = body.value(QStringLiteral("args")).toArray();

@@ -10,7 +10,7 @@ namespace platform::web {
 
 namespace {
 
-const QString kCategory = QStringLiteral("web");
+const QString kWebViewCategory = QStringLiteral("web");
 const QString kBridgeScriptName = QStringLiteral("hc_script_bridge");
 
 }  // namespace
@@ -198,18 +198,19 @@ std::optional<QString> WebView::pagePrompt(const QUrl& origin, const QString& me
     if (!bridge_) return std::nullopt;
     return bridge_->answerPrompt(origin, defaultText);
   }
-  core::Log::info(kCategory, QStringLiteral("a page asked for text; not shown"));
+  core::Log::info(kWebViewCategory, QStringLiteral("a page asked for text; not shown"));
   return std::nullopt;
 }
 
 // The page's text is logged on one line: a line break in it would forge lines.
 void WebView::pageAlert(const QString& message) {
-  core::Log::info(kCategory, QStringLiteral("page alert: %1").arg(core::Log::oneLine(message)));
+  core::Log::info(kWebViewCategory,
+                  QStringLiteral("page alert: %1").arg(core::Log::oneLine(message)));
 }
 
 bool WebView::pageConfirm(const QString& message) {
   core::Log::info(
-      kCategory,
+      kWebViewCategory,
       QStringLiteral("page confirmation, declined: %1").arg(core::Log::oneLine(message)));
   return false;
 }
@@ -279,9 +280,9 @@ void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, Err
                          (status == LoadStatus::Failed && domain != ErrorDomain::HttpStatus &&
                           errorCode == -3);  // aborted
     if (dropped && page_) {
-      core::Log::info(kCategory, QStringLiteral("load of %1 dropped while a refused "
-                                                "navigation ended; asked again")
-                                     .arg(url.toDisplayString()));
+      core::Log::info(kWebViewCategory, QStringLiteral("load of %1 dropped while a refused "
+                                                       "navigation ended; asked again")
+                                            .arg(url.toDisplayString()));
       page_->load(url);
       return;
     }
@@ -296,9 +297,9 @@ void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, Err
           ? net::HttpError::make(net::HttpError::Kind::Cancelled)
           : webErrorFromEngine(errorCode,
                                domain == ErrorDomain::Connection || domain == ErrorDomain::Http);
-  core::Log::info(kCategory, QStringLiteral("load of %1 failed: %2 (%3)")
-                                 .arg(url.toDisplayString(), errorString)
-                                 .arg(errorCode));
+  core::Log::info(kWebViewCategory, QStringLiteral("load of %1 failed: %2 (%3)")
+                                        .arg(url.toDisplayString(), errorString)
+                                        .arg(errorCode));
   delegate_.with([&](WebViewDelegate& d) { d.webView_didFailLoadWithError(*this, error); });
 }
 

@@ -31,8 +31,10 @@ using platform::core::NotificationCenter;
 using platform::core::Preferences;
 
 namespace {
-QString tr_(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
-QSize screen() { return platform::core::DeviceInfo::shared().profile().size(); }
+QString leftMenuText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
+QSize leftMenuScreen() { return platform::core::DeviceInfo::shared().profile().size(); }
 QString chosenId() { return Preferences::standard().stringForKey(HMLeftMenuVC::kChosenKey); }
 }  // namespace
 
@@ -61,7 +63,7 @@ HMLeftLoginView::HMLeftLoginView(const QRect& frame, QWidget* parent) : Button(p
 
 void HMLeftLoginView::setDefaultInfo() {
   imageV_->setImage(Image::named(QStringLiteral("userpic_default")));
-  labelTitle_->setText(tr_(QStringLiteral("MORE_LOGIN")));
+  labelTitle_->setText(leftMenuText(QStringLiteral("MORE_LOGIN")));
   labelSubTitle_->setText(HMServiceData::sharedInstance().dynLeftLogin());
 }
 
@@ -71,11 +73,11 @@ HMSynButton::HMSynButton(const QRect& frame, QWidget* parent) : Button(parent) {
   setGeometry(frame);
   btnSynchronize_ = new Button(this);
   btnSynchronize_->setGeometry(0, 0, 50, 50);
-  btnSynchronize_->setTitle(tr_(QStringLiteral("LEFT_SYNCHRONIZE")));
+  btnSynchronize_->setTitle(leftMenuText(QStringLiteral("LEFT_SYNCHRONIZE")));
   btnSynchronize_->setTitleColor(QColor::fromRgbF(0.9, 0.9, 0.9, 0.8));
   btnSynchronize_->setTitleColor(QColor::fromRgbF(1, 1, 1, 0.6), platform::ui::StateHighlighted);
   btnSynchronize_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
-  const int h = ::screen().height();
+  const int h = ::leftMenuScreen().height();
   const double s = h == 736 ? 25.8 : h == 667 ? 23.4 : 20;
   imageSynchronize_ = new ImageView(Image::named(QStringLiteral("left_syn")), this);
   imageSynchronize_->setGeometry(QRectF(50, (50 - s) / 2, s, s).toRect());
@@ -146,7 +148,7 @@ void HMLeftMenuVC::viewDidLoad() {
 }
 
 void HMLeftMenuVC::initViews() {
-  const int W = screen().width(), H = screen().height();
+  const int W = leftMenuScreen().width(), H = leftMenuScreen().height();
   QWidget* root = view();
   root->setObjectName(QStringLiteral("leftMenu"));
   auto* background = new ImageView(Image::named(QStringLiteral("left_background")), root);
@@ -189,9 +191,9 @@ void HMLeftMenuVC::initViews() {
 }
 
 void HMLeftMenuVC::applyTexts() {
-  if (titleLabel_) titleLabel_->setText(tr_(QStringLiteral("LEFT_REMOTE_LIST")));
+  if (titleLabel_) titleLabel_->setText(leftMenuText(QStringLiteral("LEFT_REMOTE_LIST")));
   if (voiceButton_) {
-    const QString title = tr_(QStringLiteral("LEFT_VOICE_REMOTE"));
+    const QString title = leftMenuText(QStringLiteral("LEFT_VOICE_REMOTE"));
     voiceButton_->setTitle(title);
     // The microphone stands left of the centred title; a longer title (English) pushes it
     // further left so the two never overlap.
@@ -213,7 +215,7 @@ void HMLeftMenuVC::updateLoginUserInfo() {
   loginView_->labelTitle()->setText(user.sh_Nickname());
   const qint64 points = HMIntegralHandler::sharedInstance().integralModel().currentIntegral();
   loginView_->labelSubTitle()->setText(
-      QStringLiteral("%1:%2").arg(tr_(QStringLiteral("LEFT_MY_INTEGRAL"))).arg(points));
+      QStringLiteral("%1:%2").arg(leftMenuText(QStringLiteral("LEFT_MY_INTEGRAL"))).arg(points));
   loginView_->imageV()->setImage(Image::named(QStringLiteral("userpic_default")));
   const QUrl url(user.sh_avatarUrl());
   if (url.isValid() && !url.isEmpty()) {
@@ -316,9 +318,9 @@ void HMLeftMenuVC::startRenameAtRow(int row) {
   const CLDevicePtr device = arrayDevice().at(row);
   QPointer<HMLeftMenuVC> self(this);
   alertView_ = new STAlertView(
-      tr_(QStringLiteral("TOAST_CHANGENAME_CHANGENAME")), QString(), QString(), device->showName(),
-      tr_(QStringLiteral("TOAST_CHANGENAME_CANCEL")), tr_(QStringLiteral("TOAST_CHANGENAME_OK")),
-      [] {},
+      leftMenuText(QStringLiteral("TOAST_CHANGENAME_CHANGENAME")), QString(), QString(),
+      device->showName(), leftMenuText(QStringLiteral("TOAST_CHANGENAME_CANCEL")),
+      leftMenuText(QStringLiteral("TOAST_CHANGENAME_OK")), [] {},
       [self, device](const QString& text) {
         if (self) self->renameRemote(device, text);
       },
@@ -349,9 +351,9 @@ void HMLeftMenuVC::renameRemote(const CLDevicePtr& device, const QString& text) 
 }
 
 void HMLeftMenuVC::toast(const QString& key, qint64 ms) {
-  const QSize s = screen();
-  Toast::show(tr_(key), ms, Toast::Position::Point, QPointF(s.width() / 2.0, s.height() / 2.0),
-              isViewLoaded() ? view() : nullptr);
+  const QSize s = leftMenuScreen();
+  Toast::show(leftMenuText(key), ms, Toast::Position::Point,
+              QPointF(s.width() / 2.0, s.height() / 2.0), isViewLoaded() ? view() : nullptr);
 }
 
 int HMLeftMenuVC::numberOfRowsInSection(TableView&, int section) {
@@ -363,7 +365,7 @@ qreal HMLeftMenuVC::heightForRowAtIndexPath(TableView&, IndexPath p) {
 }
 
 TableViewCell* HMLeftMenuVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  const int W = screen().width(), H = screen().height();
+  const int W = leftMenuScreen().width(), H = leftMenuScreen().height();
   if (p.section == 1) {
     auto* cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("leftAddBtn"));
     cell->setBackgroundColor(Qt::transparent);
@@ -372,7 +374,7 @@ TableViewCell* HMLeftMenuVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
     add->setObjectName(QStringLiteral("leftAddButton"));
     add->setGeometry((W - 60 - 212) / 2, 20, 212, 40);
     add->setBackgroundImage(Image::named(QStringLiteral("left_btn_add")));
-    add->setTitle(tr_(QStringLiteral("LEFT_ADDREMOTE")));
+    add->setTitle(leftMenuText(QStringLiteral("LEFT_ADDREMOTE")));
     add->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 22));
     add->setTitleColor(Qt::white);
     add->setTitleColor(QColor::fromRgbF(1, 1, 1, 0.6), platform::ui::StateHighlighted);
@@ -430,5 +432,5 @@ void HMLeftMenuVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
 }
 
 QString HMLeftMenuVC::titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, IndexPath) {
-  return tr_(QStringLiteral("LEFT_DELETE"));
+  return leftMenuText(QStringLiteral("LEFT_DELETE"));
 }

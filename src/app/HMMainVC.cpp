@@ -45,10 +45,12 @@ using namespace platform::ui;
 using platform::core::NotificationCenter;
 
 namespace {
-QString tr_(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
-QSize screen() { return platform::core::DeviceInfo::shared().profile().size(); }
+QString mainText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
+QSize mainScreen() { return platform::core::DeviceInfo::shared().profile().size(); }
 void toastCentre(const QString& text, qint64 ms) {
-  const QSize s = screen();
+  const QSize s = mainScreen();
   Toast::show(text, ms, Toast::Position::Center, QPointF(s.width() / 2.0, s.height() / 2.0));
 }
 }  // namespace
@@ -140,17 +142,17 @@ void HMMainVC::setupTabControllers() {
 
 // Tab titles follow the in-app language (announced when it changes).
 void HMMainVC::applyTabTitles() {
-  if (remoteNav_) remoteNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_REMOTE")));
-  if (serviceNav_) serviceNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_SERVICE")));
-  if (moreNav_) moreNav_->tabBarItem()->setTitle(tr_(QStringLiteral("TAB_MINE")));
+  if (remoteNav_) remoteNav_->tabBarItem()->setTitle(mainText(QStringLiteral("TAB_REMOTE")));
+  if (serviceNav_) serviceNav_->tabBarItem()->setTitle(mainText(QStringLiteral("TAB_SERVICE")));
+  if (moreNav_) moreNav_->tabBarItem()->setTitle(mainText(QStringLiteral("TAB_MINE")));
 }
 
 void HMMainVC::initViews() {
   promptBar_ = new HMPromptBar(view());
-  promptBar_->setGeometry(0, 64, screen().width(), 34);
+  promptBar_->setGeometry(0, 64, mainScreen().width(), 34);
   promptBar_->hide();
   promptBar_->onTouchBar([this] { showTolvekView(); });
-  promptView_ = new HMPromptView(QRect(QPoint(0, 0), screen()), view());
+  promptView_ = new HMPromptView(QRect(QPoint(0, 0), mainScreen()), view());
   promptView_->setDelegate(this);
   promptView_->hide();
 }
@@ -173,9 +175,9 @@ void HMMainVC::initObservers() {
     if (user.shUserState() != 2 && user.shUserState() != 1 && user.bNeedAutoLogin()) autoLogin();
   });
   c.addObserver(this, NOTIFICATION_TOAST_CODER_UPDATE, [](const auto&) {
-    const QSize s = screen();
-    Toast::show(tr_(QStringLiteral("TOAST_INCREMENT_CODER_UPDATE_OK")), 3000, Toast::Position::Point,
-                QPointF(s.width() / 2.0, s.height() - 80));
+    const QSize s = mainScreen();
+    Toast::show(mainText(QStringLiteral("TOAST_INCREMENT_CODER_UPDATE_OK")), 3000,
+                Toast::Position::Point, QPointF(s.width() / 2.0, s.height() - 80));
   });
   c.addObserver(this, NOTIFICATION_LOGIN_ON_OTHER_DEVICES,
                 [this](const auto&) { notificationForLoginOnOtherDevices(); });
@@ -289,8 +291,9 @@ void HMMainVC::onQuitLogin() {
 void HMMainVC::notificationForLoginOnOtherDevices() {
   if (clashShowing_) return;
   clashShowing_ = true;
-  clashAlert_ = new AlertView(tr_(QStringLiteral("LEFT_ALERT")), tr_(QStringLiteral("TOAST_SYNC_RELOGIN")),
-                              QString(), {QStringLiteral("重新登录")});
+  clashAlert_ = new AlertView(mainText(QStringLiteral("LEFT_ALERT")),
+                              mainText(QStringLiteral("TOAST_SYNC_RELOGIN")), QString(),
+                              {QStringLiteral("重新登录")});
   QPointer<HMMainVC> self(this);
   clashAlert_->onClickedButtonAtIndex = [self](int index) {
     if (!self) return;
@@ -483,8 +486,9 @@ void HMMainVC::showLotteryViewWithUrl(const QString& url) {
     // stacked over by another offer.
     if (self->lottoryView_) return;
     NavigationController* nav = self->currentNavigationController();
-    self->lottoryView_ = new HMLotteryBaseView(QRect(QPoint(0, 0), screen()), url,
-                                               nav ? nav->topViewController() : nullptr, self->view());
+    self->lottoryView_ =
+        new HMLotteryBaseView(QRect(QPoint(0, 0), mainScreen()), url,
+                              nav ? nav->topViewController() : nullptr, self->view());
     self->lottoryView_->setDelegate(self.data());
     self->lottoryView_->show();
     self->lottoryView_->raise();

@@ -31,7 +31,7 @@ const QString kNewVizOvurEvev = QStringLiteral("USERDEFAULT_NEWSTATUS_VIZOVUREVE
 const QString kNewJiFen = QStringLiteral("USERDEFAULT_NEWSTATUS_JIFENSHANGCHENG");
 const QString kNewMore = QStringLiteral("USERDEFAULT_NEWSTATUS_MORE");
 
-Preferences& prefs() { return Preferences::standard(); }
+Preferences& appDataPrefs() { return Preferences::standard(); }
 
 }  // namespace
 
@@ -39,26 +39,26 @@ HMAppData& HMAppData::sharedInstance() { return platform::core::AppContext::curr
 
 HMAppData::HMAppData() {
   const QString build = strAppVersion();
-  const QString last = prefs().stringForKey(kLastRunVersion);
+  const QString last = appDataPrefs().stringForKey(kLastRunVersion);
   if (!last.isNull() && last != build) {
     bAppUpgrade_ = true;
-    prefs().setString(kStrLastVersion, last);
+    appDataPrefs().setString(kStrLastVersion, last);
   }
   if (last.isNull()) bAppNewInstall_ = true;
-  prefs().setString(kLastRunVersion, build);
-  prefs().setString(kLastRunShortVersion, strAppShortVersion());
+  appDataPrefs().setString(kLastRunVersion, build);
+  appDataPrefs().setString(kLastRunShortVersion, strAppShortVersion());
 }
 
 QString HMAppData::strAppVersion() const { return DeviceInfo::shared().appBuildNumber(); }
 QString HMAppData::strAppShortVersion() const { return DeviceInfo::shared().appShortVersion(); }
-QString HMAppData::strLastVersion() const { return prefs().stringForKey(kStrLastVersion); }
+QString HMAppData::strLastVersion() const { return appDataPrefs().stringForKey(kStrLastVersion); }
 
-bool HMAppData::bAppNewVersion() const { return prefs().boolForKey(kNewVersion); }
-void HMAppData::setBAppNewVersion(bool v) { prefs().setBool(kNewVersion, v); }
+bool HMAppData::bAppNewVersion() const { return appDataPrefs().boolForKey(kNewVersion); }
+void HMAppData::setBAppNewVersion(bool v) { appDataPrefs().setBool(kNewVersion, v); }
 
-QString HMAppData::appStoreUrl() const { return prefs().stringForKey(kNewVersionUrl); }
+QString HMAppData::appStoreUrl() const { return appDataPrefs().stringForKey(kNewVersionUrl); }
 void HMAppData::setAppStoreUrl(const QString& v) {
-  prefs().setObject(kNewVersionUrl, v.isNull() ? QVariant() : QVariant(v));
+  appDataPrefs().setObject(kNewVersionUrl, v.isNull() ? QVariant() : QVariant(v));
 }
 
 bool HMAppData::bAppFirstLaunchOfTheDay() {
@@ -66,43 +66,44 @@ bool HMAppData::bAppFirstLaunchOfTheDay() {
   // The calendar year ("yyyy"), so the text is right around New Year too.
   const QString today =
       QDateTime::fromMSecsSinceEpoch(c.nowMs(), c.timeZone()).toString(QStringLiteral("yyyyMMdd"));
-  if (prefs().stringForKey(kCurrentDate) == today) return false;
-  prefs().setString(kCurrentDate, today);
+  if (appDataPrefs().stringForKey(kCurrentDate) == today) return false;
+  appDataPrefs().setString(kCurrentDate, today);
   return true;
 }
 
 bool HMAppData::bAppInReview() const {
-  return prefs().hasStoredValue(kInReview) ? prefs().boolForKey(kInReview) : true;
+  return appDataPrefs().hasStoredValue(kInReview) ? appDataPrefs().boolForKey(kInReview) : true;
 }
-void HMAppData::setBAppInReview(bool v) { prefs().setBool(kInReview, v); }
+void HMAppData::setBAppInReview(bool v) { appDataPrefs().setBool(kInReview, v); }
 
-bool HMAppData::bAppActivition() const { return prefs().boolForKey(kActivition); }
-void HMAppData::setBAppActivition(bool v) { prefs().setBool(kActivition, v); }
+bool HMAppData::bAppActivition() const { return appDataPrefs().boolForKey(kActivition); }
+void HMAppData::setBAppActivition(bool v) { appDataPrefs().setBool(kActivition, v); }
 
-bool HMAppData::bSalesInviteCode() const { return prefs().boolForKey(kSalesInvite); }
-void HMAppData::setBSalesInviteCode(bool v) { prefs().setBool(kSalesInvite, v); }
+bool HMAppData::bSalesInviteCode() const { return appDataPrefs().boolForKey(kSalesInvite); }
+void HMAppData::setBSalesInviteCode(bool v) { appDataPrefs().setBool(kSalesInvite, v); }
 
 qint64 HMAppData::lastAppTab() const {
-  return prefs().hasStoredValue(kLastAppTab) ? prefs().integerForKey(kLastAppTab) : 20;
+  return appDataPrefs().hasStoredValue(kLastAppTab) ? appDataPrefs().integerForKey(kLastAppTab)
+                                                    : 20;
 }
-void HMAppData::setLastAppTab(qint64 v) { prefs().setInteger(kLastAppTab, v); }
+void HMAppData::setLastAppTab(qint64 v) { appDataPrefs().setInteger(kLastAppTab, v); }
 
 QString HMAppData::deviceToken() const {
-  const QString v = prefs().stringForKey(kDeviceToken);
+  const QString v = appDataPrefs().stringForKey(kDeviceToken);
   return v.isNull() ? QStringLiteral("") : v;
 }
 void HMAppData::setDeviceToken(const QString& v) {
   if (v.isNull()) {
-    prefs().removeObjectForKey(kDeviceToken);
+    appDataPrefs().removeObjectForKey(kDeviceToken);
     return;
   }
   QString t = v;
   t.remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char(' '));
-  prefs().setString(kDeviceToken, t);
+  appDataPrefs().setString(kDeviceToken, t);
 }
 
 std::optional<HMRegionInfo> HMAppData::currentCity() const {
-  const QVariantMap m = prefs().dictionaryForKey(kCurrentCity);
+  const QVariantMap m = appDataPrefs().dictionaryForKey(kCurrentCity);
   if (m.isEmpty()) return std::nullopt;
   const auto it = m.constBegin();
   return HMRegionInfo{it.value().toString(), it.key()};
@@ -110,7 +111,7 @@ std::optional<HMRegionInfo> HMAppData::currentCity() const {
 
 bool HMAppData::setCurrentCity(const std::optional<HMRegionInfo>& region) {
   if (!region) {
-    prefs().removeObjectForKey(kCurrentCity);
+    appDataPrefs().removeObjectForKey(kCurrentCity);
     return true;
   }
   if (region->regionName.isEmpty() || region->regionID.isEmpty()) {
@@ -118,24 +119,24 @@ bool HMAppData::setCurrentCity(const std::optional<HMRegionInfo>& region) {
                               QStringLiteral("current city needs a region name and id"));
     return false;
   }
-  prefs().setObject(kCurrentCity, QVariantMap{{region->regionName, region->regionID}});
+  appDataPrefs().setObject(kCurrentCity, QVariantMap{{region->regionName, region->regionID}});
   return true;
 }
 
 HMNewStatus& HMNewStatus::sharedInstance() { return platform::core::AppContext::current().service<HMNewStatus>(); }
 
-bool HMNewStatus::isVizOvurEvevNew() const { return prefs().boolForKey(kNewVizOvurEvev); }
+bool HMNewStatus::isVizOvurEvevNew() const { return appDataPrefs().boolForKey(kNewVizOvurEvev); }
 void HMNewStatus::setIsVizOvurEvevNew(bool v) {
   isVizOvurEvevNew_ = v;
-  prefs().setBool(kNewVizOvurEvev, v);
+  appDataPrefs().setBool(kNewVizOvurEvev, v);
 }
-bool HMNewStatus::isJiFenShanChengNew() const { return prefs().boolForKey(kNewJiFen); }
+bool HMNewStatus::isJiFenShanChengNew() const { return appDataPrefs().boolForKey(kNewJiFen); }
 void HMNewStatus::setIsJiFenShanChengNew(bool v) {
   isJiFenShanChengNew_ = v;
-  prefs().setBool(kNewJiFen, v);
+  appDataPrefs().setBool(kNewJiFen, v);
 }
-bool HMNewStatus::isMoreNew() const { return prefs().boolForKey(kNewMore); }
+bool HMNewStatus::isMoreNew() const { return appDataPrefs().boolForKey(kNewMore); }
 void HMNewStatus::setIsMoreNew(bool v) {
   isMoreNew_ = v;
-  prefs().setBool(kNewMore, v);
+  appDataPrefs().setBool(kNewMore, v);
 }

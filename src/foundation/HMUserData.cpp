@@ -31,13 +31,13 @@ const QString kNickname = QStringLiteral("USERDEFAULT_USER_INFO_NICKNAME");
 const QString kAvatarUrl = QStringLiteral("USERDEFAULT_USER_INFO_AVATAR_URL");
 const QString kMobile = QStringLiteral("USERDEFAULT_USER_INFO_MOBILE");
 
-Preferences& prefs() { return Preferences::standard(); }
+Preferences& userDataPrefs() { return Preferences::standard(); }
 
 void storeText(const QString& key, const QString& v) {
-  prefs().setObject(key, v.isNull() ? QVariant() : QVariant(v));
+  userDataPrefs().setObject(key, v.isNull() ? QVariant() : QVariant(v));
 }
 
-QString readText(const QString& key) { return prefs().stringForKey(key); }
+QString readText(const QString& key) { return userDataPrefs().stringForKey(key); }
 
 // Keychain items keep the preference key's name as their account.
 QString readSecret(const QString& account) {
@@ -52,7 +52,7 @@ void storeSecret(const QString& account, const QString& v) {
     Keychain::shared().setSecretText(service, account, v);
   }
   // Never leave a copy in the preferences store.
-  if (prefs().hasStoredValue(account)) prefs().removeObjectForKey(account);
+  if (userDataPrefs().hasStoredValue(account)) userDataPrefs().removeObjectForKey(account);
 }
 
 // A profile value as text: strings as they are, numbers in decimal, null as no value.
@@ -137,11 +137,11 @@ void HMUserData::setSh_UserNameLocal(const QString& v) {
 QString HMUserData::sh_PassWordLocal() const { return readSecret(kPassword); }
 void HMUserData::setSh_PassWordLocal(const QString& v) { storeSecret(kPassword, v); }
 
-bool HMUserData::bNeedAutoLogin() const { return prefs().boolForKey(kAutoLogin); }
-void HMUserData::setBNeedAutoLogin(bool v) { prefs().setBool(kAutoLogin, v); }
+bool HMUserData::bNeedAutoLogin() const { return userDataPrefs().boolForKey(kAutoLogin); }
+void HMUserData::setBNeedAutoLogin(bool v) { userDataPrefs().setBool(kAutoLogin, v); }
 
-qint64 HMUserData::loginType() const { return prefs().integerForKey(kLoginType); }
-void HMUserData::setLoginType(qint64 v) { prefs().setInteger(kLoginType, v); }
+qint64 HMUserData::loginType() const { return userDataPrefs().integerForKey(kLoginType); }
+void HMUserData::setLoginType(qint64 v) { userDataPrefs().setInteger(kLoginType, v); }
 
 QString HMUserData::sh_Nickname() const { return readText(kNickname); }
 void HMUserData::setSh_Nickname(const QString& v) {

@@ -7,7 +7,7 @@ using namespace platform::ui;
 
 namespace {
 constexpr int kChannelHeight = 18;
-constexpr int kPriceHeight = 17;
+constexpr int kBuyAccessoryCellPriceHeight = 17;
 constexpr int kLabelGap = 2;
 
 using HMMallCellLabel::make;
@@ -43,8 +43,9 @@ void HMBuyAccessoryCell::setLayout() {
   imageV_->setGeometry(picture);
   const int left = picture.right() + 1 + 3 * kMargin;
   channelLabel_->setGeometry(left, picture.top(), std::max(0, w - kMargin - left), kChannelHeight);
-  const int priceTop = picture.bottom() + 1 - kPriceHeight;
-  priceLabel_->setGeometry(left, priceTop, std::max(0, w + kMargin - left), kPriceHeight);
+  const int priceTop = picture.bottom() + 1 - kBuyAccessoryCellPriceHeight;
+  priceLabel_->setGeometry(left, priceTop, std::max(0, w + kMargin - left),
+                           kBuyAccessoryCellPriceHeight);
   const int activityTop = picture.top() + kChannelHeight + kLabelGap;
   activityLabel_->setGeometry(left, activityTop, std::max(0, w - kMargin - left),
                               std::max(0, priceTop - kLabelGap - activityTop));

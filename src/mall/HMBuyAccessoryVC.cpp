@@ -14,21 +14,21 @@
 using namespace platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("BuyAccessoryID");
-const QString kHairline = QStringLiteral("accessoryHairline");
+const QString kBuyAccessoryCellId = QStringLiteral("BuyAccessoryID");
+const QString kBuyAccessoryHairline = QStringLiteral("accessoryHairline");
 constexpr int kHairlineInset = 10;
-constexpr int kBarsHeight = 64;
+constexpr int kBuyAccessoryBarsHeight = 64;
 
-QString L(const char* key) {
+QString buyAccessoryText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 
 // The grey line at the bottom of a row, 10 points in from each side of the screen.
 ImageView* hairlineOf(TableViewCell* cell, int screenWidth) {
-  auto* line = cell->contentView()->findChild<ImageView*>(kHairline);
+  auto* line = cell->contentView()->findChild<ImageView*>(kBuyAccessoryHairline);
   if (!line) {
     line = new ImageView(cell->contentView());
-    line->setObjectName(kHairline);
+    line->setObjectName(kBuyAccessoryHairline);
   }
   const QSizeF size(std::max(0, screenWidth - 2 * kHairlineInset), 1);
   line->setImage(Image::fromPixmap(
@@ -53,7 +53,7 @@ void HMBuyAccessoryVC::initDatas() {
 }
 
 void HMBuyAccessoryVC::initViews() {
-  setNavTitle(L("INDICATOR_BUY_BUTTON"));
+  setNavTitle(buyAccessoryText("INDICATOR_BUY_BUTTON"));
   setIsSwipeBack(false);
 
   auto* table = new TableView(TableViewStyle::Plain, view());
@@ -66,13 +66,13 @@ void HMBuyAccessoryVC::initViews() {
   setBackgroundColor(header, Qt::transparent);
   header->resize(view()->width(), kHeaderHeight);
   table->setTableHeaderView(header);
-  table->registerCellClass(kCellId, [](const QString& id) {
+  table->registerCellClass(kBuyAccessoryCellId, [](const QString& id) {
     return new HMBuyAccessoryCell(TableViewCellStyle::Default, id);
   });
   table->rowHeight = kRowHeight;
   // The list starts under the translucent bar.
-  table->setContentInset({kBarsHeight, 0, 0, 0});
-  table->setContentOffset(QPointF(0, -kBarsHeight));
+  table->setContentInset({kBuyAccessoryBarsHeight, 0, 0, 0});
+  table->setContentOffset(QPointF(0, -kBuyAccessoryBarsHeight));
   table->setDataSource(static_cast<TableViewDataSource*>(this));
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   tableView_ = table;
@@ -86,7 +86,7 @@ void HMBuyAccessoryVC::initViews() {
   handler_->requestData();
   if (platform::net::Reachability::shared().status() ==
       platform::net::Reachability::Status::NotReachable) {
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
+    Toast::show(buyAccessoryText("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
   }
 }
 
@@ -143,7 +143,8 @@ int HMBuyAccessoryVC::numberOfRowsInSection(TableView&, int) { return int(arrayD
 qreal HMBuyAccessoryVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
 
 TableViewCell* HMBuyAccessoryVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMBuyAccessoryCell*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell =
+      static_cast<HMBuyAccessoryCell*>(t.dequeueReusableCellWithIdentifier(kBuyAccessoryCellId, p));
   const CLBuyAccessory& offer = arrayData_.at(p.row);
   cell->imageV()->setImageWithURL(QUrl(offer.img_url()),
                                   Image::named(QStringLiteral("moments_list_default_image")));

@@ -13,9 +13,9 @@
 using namespace platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("goodsTableCellID");
+const QString kGoodsTableCellId = QStringLiteral("goodsTableCellID");
 
-QString L(const char* key) {
+QString goodsTableText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -41,7 +41,8 @@ void HMGoodsTable::initTableView() {
   table->setGeometry(view()->rect());
   table->setBackgroundColor(Qt::transparent);
   table->rowHeight = kRowHeight;
-  table->registerCellClass(kCellId, [](const QString& id) { return new HMGoodsTableCell(id); });
+  table->registerCellClass(kGoodsTableCellId,
+                           [](const QString& id) { return new HMGoodsTableCell(id); });
   table->setDataSource(static_cast<TableViewDataSource*>(this));
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   setExtraCellLineHidden(table);
@@ -58,10 +59,10 @@ void HMGoodsTable::initTableView() {
         if (self) self->requestMoreDatas();
       },
       RefreshFooter::Kind::Back);
-  footer->setTitle(L("LIST_PULL_UP_MORE"), RefreshState::Idle);
-  footer->setTitle(L("LIST_RELEASE_MORE"), RefreshState::Pulling);
-  footer->setTitle(L("LIST_LOADING_MORE"), RefreshState::Refreshing);
-  footer->setTitle(L("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
+  footer->setTitle(goodsTableText("LIST_PULL_UP_MORE"), RefreshState::Idle);
+  footer->setTitle(goodsTableText("LIST_RELEASE_MORE"), RefreshState::Pulling);
+  footer->setTitle(goodsTableText("LIST_LOADING_MORE"), RefreshState::Refreshing);
+  footer->setTitle(goodsTableText("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
   footer->attachTo(table);
   footer_ = footer;
 
@@ -90,7 +91,7 @@ bool HMGoodsTable::offline() const {
 void HMGoodsTable::requestNewDatas() {
   if (offline()) {
     stopRefreshing();
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
+    Toast::show(goodsTableText("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
     return;
   }
   if (footer_) footer_->resetNoMoreData();
@@ -101,7 +102,7 @@ void HMGoodsTable::requestNewDatas() {
 void HMGoodsTable::requestMoreDatas() {
   if (offline()) {
     stopRefreshing();
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
+    Toast::show(goodsTableText("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center);
     return;
   }
   auto& pager = HMMallHandler::sharedInstance();
@@ -147,7 +148,8 @@ int HMGoodsTable::numberOfRowsInSection(TableView&, int) { return int(arrayData_
 qreal HMGoodsTable::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
 
 TableViewCell* HMGoodsTable::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMGoodsTableCell*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell =
+      static_cast<HMGoodsTableCell*>(t.dequeueReusableCellWithIdentifier(kGoodsTableCellId, p));
   const HMMallGoodsDetail goods(arrayData_.at(p.row).toObject());
   cell->imageV()->setImageWithURL(QUrl(goods.thumbnail()),
                                   Image::named(QStringLiteral("icon_logo_bg")));

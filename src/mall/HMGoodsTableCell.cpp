@@ -6,10 +6,10 @@
 using namespace platform::ui;
 
 namespace {
-constexpr int kTitleHeight = 20;
-constexpr int kPriceHeight = 20;
+constexpr int kGoodsTableCellTitleHeight = 20;
+constexpr int kGoodsTableCellPriceHeight = 20;
 constexpr int kDetailLines = 4;
-constexpr int kGap = 4;
+constexpr int kGoodsTableCellGap = 4;
 
 using HMMallCellLabel::make;
 }  // namespace
@@ -36,11 +36,12 @@ void HMGoodsTableCell::layoutSubviews() {
   imageV_->setGeometry(kMargin, kMargin, kImageWidth, kImageHeight);
   const int left = kMargin + kImageWidth + kMargin;
   const int textW = std::max(0, w - left - kMargin);
-  titleLabel_->setGeometry(left, kMargin, textW, kTitleHeight);
-  const int priceTop = kMargin + kImageHeight - kPriceHeight;
-  const int detailTop = kMargin + kTitleHeight + kGap;
+  titleLabel_->setGeometry(left, kMargin, textW, kGoodsTableCellTitleHeight);
+  const int priceTop = kMargin + kImageHeight - kGoodsTableCellPriceHeight;
+  const int detailTop = kMargin + kGoodsTableCellTitleHeight + kGoodsTableCellGap;
   const int lineH = detailLabel_->fontMetrics().lineSpacing();
-  detailLabel_->setGeometry(left, detailTop, textW,
-                            std::min(kDetailLines * lineH, priceTop - kGap - detailTop));
-  priceLabel_->setGeometry(left, priceTop, textW, kPriceHeight);
+  detailLabel_->setGeometry(
+      left, detailTop, textW,
+      std::min(kDetailLines * lineH, priceTop - kGoodsTableCellGap - detailTop));
+  priceLabel_->setGeometry(left, priceTop, textW, kGoodsTableCellPriceHeight);
 }

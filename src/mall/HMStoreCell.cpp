@@ -9,8 +9,8 @@ using namespace platform::ui;
 
 namespace {
 constexpr int kIconLeft = 20;
-constexpr int kGap = 10;
-constexpr int kTitleHeight = 20;
+constexpr int kStoreCellGap = 10;
+constexpr int kStoreCellTitleHeight = 20;
 }  // namespace
 
 HMStoreCell::HMStoreCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
@@ -72,9 +72,9 @@ void HMStoreCell::layoutRow(TableViewCell& cell, QWidget* picture, int pictureLe
   // The marker is placed from the cell's right edge; the content view starts at its left.
   const int markerLeft = cell.width() - markerRightInset - markerSide - cell.contentView()->x();
   marker->setGeometry(markerLeft, (h - markerSide) / 2, markerSide, markerSide);
-  const int titleLeft = pictureLeft + pictureSide + kGap;
-  title->setGeometry(titleLeft, (h - kTitleHeight) / 2, std::max(0, markerLeft - kGap - titleLeft),
-                     kTitleHeight);
+  const int titleLeft = pictureLeft + pictureSide + kStoreCellGap;
+  title->setGeometry(titleLeft, (h - kStoreCellTitleHeight) / 2,
+                     std::max(0, markerLeft - kStoreCellGap - titleLeft), kStoreCellTitleHeight);
   const int lineLeft = cell.contentView()->x() + titleLeft;
   line->setGeometry(lineLeft, h - 1, std::max(0, cell.width() - lineLeft), 1);
   line->raise();

@@ -18,7 +18,7 @@ using namespace platform::ui;
 using platform::kits::GeoPosition;
 
 namespace {
-QString L(const char* key) {
+QString storeDetailText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromLatin1(key));
 }
 constexpr int kBottomBarHeight = 70;
@@ -43,11 +43,12 @@ void HMStoreDetailVC::viewDidLoad() {
 }
 
 void HMStoreDetailVC::initNav() {
-  HMStoreScreens::setUpNavigation(this, L("STORE_DETAIL_TITLE"), [this] { onBackClicked(); });
+  HMStoreScreens::setUpNavigation(this, storeDetailText("STORE_DETAIL_TITLE"),
+                                  [this] { onBackClicked(); });
   auto* share = new Button();
   share->setObjectName(QStringLiteral("storeShare"));
   share->resize(60, 40);
-  share->setTitle(L("STORE_DETAIL_SHARE"));
+  share->setTitle(storeDetailText("STORE_DETAIL_SHARE"));
   share->setTitleColor(Qt::white);
   share->setTitleFont(font(QStringLiteral("Helvetica"), 16));
   connect(share, &Control::touchUpInside, this, [this] { onShareClicked(); });
@@ -148,8 +149,8 @@ void HMStoreDetailVC::onDetail(const HMStoreDetailObj& d) {
 
 void HMStoreDetailVC::updateAttentionTitle() {
   if (!btnAttention_) return;
-  btnAttention_->setTitle(isAttention_ ? L("STORE_DETAIL_ATTENTION_CANCEL")
-                                       : L("STORE_DETAIL_ATTENTION_OK"));
+  btnAttention_->setTitle(isAttention_ ? storeDetailText("STORE_DETAIL_ATTENTION_CANCEL")
+                                       : storeDetailText("STORE_DETAIL_ATTENTION_OK"));
 }
 
 void HMStoreDetailVC::onAttentionClicked() {

@@ -9,7 +9,7 @@ using namespace platform::ui;
 using platform::kits::GeoPosition;
 
 namespace {
-QString L(const char* key) {
+QString storeLocalText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromLatin1(key));
 }
 }  // namespace
@@ -41,7 +41,7 @@ void HMStoreLocalVC::initDatas() {
 }
 
 void HMStoreLocalVC::initNav() {
-  HMStoreScreens::setUpNavigation(this, L("STORE_LOCATION_CHOOSE_ADDRESS"),
+  HMStoreScreens::setUpNavigation(this, storeLocalText("STORE_LOCATION_CHOOSE_ADDRESS"),
                                   [this] { onBackBtnClicked(); });
 }
 
@@ -54,7 +54,7 @@ void HMStoreLocalVC::initViews() {
   bottomPanel_ = new QWidget(root);
   setBackgroundColor(bottomPanel_, Qt::white);
   btnDetermine_ = HMStoreScreens::longButton(bottomPanel_, QStringLiteral("btnDetermine"),
-                                             L("STORE_LOCATION_OK"));
+                                             storeLocalText("STORE_LOCATION_OK"));
   connect(btnDetermine_, &Control::touchUpInside, this, [this] { onDetermineClicked(); });
 
   btnGoCurrent_ = new Button(root);

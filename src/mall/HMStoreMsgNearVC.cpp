@@ -14,9 +14,9 @@
 using namespace platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("HMNearbyMsgCell");
+const QString kStoreMsgNearCellId = QStringLiteral("HMNearbyMsgCell");
 
-QString L(const char* key) {
+QString storeMsgNearText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 
@@ -42,7 +42,7 @@ class FadingRefreshHeader : public RefreshStateHeader {
 
 HMStoreMsgNearVC::HMStoreMsgNearVC(const GeoPosition& coordinate, QObject* parent)
     : HMStoreMessageVC(parent), currentCoordinate_(coordinate), heights_([] {
-        auto* cell = new HMNearbyMsgCell(TableViewCellStyle::Default, kCellId);
+        auto* cell = new HMNearbyMsgCell(TableViewCellStyle::Default, kStoreMsgNearCellId);
         cell->setLoadsImages(false);
         return cell;
       }) {}
@@ -66,7 +66,7 @@ void HMStoreMsgNearVC::viewWillDisappear(bool animated) {
 }
 
 void HMStoreMsgNearVC::initViews() {
-  setNavTitle(L("STORE_MESSAGE_NEARBY"));
+  setNavTitle(storeMsgNearText("STORE_MESSAGE_NEARBY"));
   auto* table = new TableView(TableViewStyle::Plain, view());
   table->setObjectName(QStringLiteral("nearbyMsgTable"));
   // A pushed page's view already ends where the hidden tab bar was.
@@ -76,7 +76,7 @@ void HMStoreMsgNearVC::initViews() {
   table->scrollsToTop = true;
   table->estimatedRowHeight = kEstimatedRowHeight;
   table->setContentInset({double(kTopInset), 0, 0, 0});
-  table->registerCellClass(kCellId, [](const QString& id) {
+  table->registerCellClass(kStoreMsgNearCellId, [](const QString& id) {
     return new HMNearbyMsgCell(TableViewCellStyle::Default, id);
   });
   table->setDataSource(static_cast<TableViewDataSource*>(this));
@@ -112,7 +112,8 @@ bool HMStoreMsgNearVC::offline() {
 void HMStoreMsgNearVC::refreshNearbyMsgs() {
   if (offline()) {
     if (header_) header_->endRefreshing();
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kOfflineToastMs, Toast::Position::Center);
+    Toast::show(storeMsgNearText("TOAST_NETWORK_CANNOT_WORK"), kOfflineToastMs,
+                Toast::Position::Center);
     return;
   }
   currentPageIndex_ = 0;
@@ -122,7 +123,8 @@ void HMStoreMsgNearVC::refreshNearbyMsgs() {
 void HMStoreMsgNearVC::loadMoreNearbyMsgs() {
   if (offline()) {
     if (footer_) footer_->endRefreshing();
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kOfflineToastMs, Toast::Position::Center);
+    Toast::show(storeMsgNearText("TOAST_NETWORK_CANNOT_WORK"), kOfflineToastMs,
+                Toast::Position::Center);
     return;
   }
   // While the first page is on its way, a further page would be replaced by it.
@@ -203,7 +205,8 @@ void HMStoreMsgNearVC::shouldEnterWebViewForCell_withURL(HMNearbyMsgCell*, const
 int HMStoreMsgNearVC::numberOfRowsInSection(TableView&, int) { return int(msgArray_.size()); }
 
 TableViewCell* HMStoreMsgNearVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMNearbyMsgCell*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell =
+      static_cast<HMNearbyMsgCell*>(t.dequeueReusableCellWithIdentifier(kStoreMsgNearCellId, p));
   cell->setDelegate(this);
   cell->setModel(msgArray_.at(p.row));
   return cell;

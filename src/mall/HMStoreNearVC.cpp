@@ -15,9 +15,9 @@
 using namespace platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("HMStoreCell2");
+const QString kStoreNearCellId = QStringLiteral("HMStoreCell2");
 
-QString L(const char* key) {
+QString storeNearText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -47,7 +47,7 @@ void HMStoreNearVC::initDatas() {
 }
 
 void HMStoreNearVC::initViews() {
-  setNavTitle(L("SEV_MENDIAN"));
+  setNavTitle(storeNearText("SEV_MENDIAN"));
   const Image pattern = Image::named(QStringLiteral("remote_back_ground"));
   setBackgroundPattern(view(), pattern);
 
@@ -62,8 +62,9 @@ void HMStoreNearVC::initViews() {
   table->setSeparatorStyle(SeparatorStyle::None);
   table->scrollsToTop = true;
   table->rowHeight = kRowHeight;
-  table->registerCellClass(
-      kCellId, [](const QString& id) { return new HMStoreCell2(TableViewCellStyle::Default, id); });
+  table->registerCellClass(kStoreNearCellId, [](const QString& id) {
+    return new HMStoreCell2(TableViewCellStyle::Default, id);
+  });
   table->setDataSource(static_cast<TableViewDataSource*>(this));
   table->setDelegate(static_cast<TableViewDelegate*>(this));
   tableView_ = table;
@@ -196,7 +197,7 @@ int HMStoreNearVC::numberOfRowsInSection(TableView&, int) { return int(arrayNear
 qreal HMStoreNearVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
 
 TableViewCell* HMStoreNearVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMStoreCell2*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell = static_cast<HMStoreCell2*>(t.dequeueReusableCellWithIdentifier(kStoreNearCellId, p));
   const HMStoreObj& store = arrayNearItem_.at(p.row);
   cell->title()->setText(store.shop_name());
   cell->subTitle()->setText(store.address());

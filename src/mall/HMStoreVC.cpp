@@ -27,7 +27,7 @@ const QString kMenuCellId = QStringLiteral("HMStoreCell");
 const QString kStoreCellId = QStringLiteral("HMStoreCell1");
 const QString kPageType = QStringLiteral("门店主页");
 
-QString L(const char* key) {
+QString storeText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 
@@ -55,7 +55,7 @@ HMStoreVC::~HMStoreVC() = default;
 
 QStringList HMStoreVC::arrayNearItem() {
   if (arrayNearItem_.isEmpty()) {
-    arrayNearItem_ = {L("STORE_DRAVELLO_NEARBY"), L("STORE_MESSAGE_NEARBY")};
+    arrayNearItem_ = {storeText("STORE_DRAVELLO_NEARBY"), storeText("STORE_MESSAGE_NEARBY")};
   }
   return arrayNearItem_;
 }
@@ -131,7 +131,7 @@ void HMStoreVC::chatLogin() {
 }
 
 void HMStoreVC::initViews() {
-  setNavTitle(L("SEV_MENDIAN"));
+  setNavTitle(storeText("SEV_MENDIAN"));
   QWidget* root = view();
   const Image pattern = Image::named(QStringLiteral("remote_back_ground"));
   setBackgroundPattern(root, pattern);
@@ -291,7 +291,7 @@ QWidget* HMStoreVC::viewForHeaderInSection(TableView& t, int section) {
   if (!arrayAttention_.isEmpty()) {
     auto* label = new Label(header);
     label->setObjectName(QStringLiteral("storeAttentionTitle"));
-    label->setText(L("STORE_ATTENTION"));
+    label->setText(storeText("STORE_ATTENTION"));
     label->setFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
     label->setTextColor(rgb(141, 140, 140));
     const int h = 16;

@@ -19,10 +19,10 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const char* key) {
+QString aboutText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
-const QString kIdentifier = QStringLiteral("more_about_identifier");
+const QString kAboutIdentifier = QStringLiteral("more_about_identifier");
 }  // namespace
 
 HMAboutVC::HMAboutVC(QObject* parent) : HMMoreSecondBase(parent) {}
@@ -36,7 +36,7 @@ void HMAboutVC::initViews() {
   QWidget* v = view();
   const Image pattern = Image::named(QStringLiteral("remote_back_ground"));
   setBackgroundPattern(v, pattern);
-  setNavTitle(L("MORE_ABOUT_US"));
+  setNavTitle(aboutText("MORE_ABOUT_US"));
   tableView_ = new TableView(TableViewStyle::Plain, v);
   tableView_->setObjectName(QStringLiteral("aboutTable"));
   tableView_->setGeometry(v->rect());
@@ -57,15 +57,15 @@ void HMAboutVC::initViews() {
   versionLabel_->setFont(platform::ui::systemFont(15));
   versionLabel_->setTextAlignment(Qt::AlignCenter);
   versionLabel_->setTextColor(QColor(Qt::lightGray));
-  versionLabel_->setText(QStringLiteral("%1:v%2").arg(L("MORE_CURRENT_VERSION"),
+  versionLabel_->setText(QStringLiteral("%1:v%2").arg(aboutText("MORE_CURRENT_VERSION"),
                                                       HMIRSharedFunction::getCurrentVersion()));
 }
 
 const QList<QStringList>& HMAboutVC::arrayCellName() {
   if (arrayCellName_.isEmpty()) {
-    QStringList first{L("MORE_SCORE"), L("MORE_CONTACT_US")};
-    if (HMAppData::sharedInstance().bAppNewVersion()) first << L("MORE_NEW_VERSION");
-    arrayCellName_ = {first, {L("MORE_USER_PROTOCOL"), L("MORE_STATEMENT")}};
+    QStringList first{aboutText("MORE_SCORE"), aboutText("MORE_CONTACT_US")};
+    if (HMAppData::sharedInstance().bAppNewVersion()) first << aboutText("MORE_NEW_VERSION");
+    arrayCellName_ = {first, {aboutText("MORE_USER_PROTOCOL"), aboutText("MORE_STATEMENT")}};
   }
   return arrayCellName_;
 }
@@ -98,9 +98,9 @@ QWidget* HMAboutVC::viewForHeaderInSection(TableView&, int) {
 }
 
 TableViewCell* HMAboutVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kIdentifier);
+  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kAboutIdentifier);
   if (!cell) {
-    cell = new TableViewCell(TableViewCellStyle::Default, kIdentifier);
+    cell = new TableViewCell(TableViewCellStyle::Default, kAboutIdentifier);
     cell->setBackgroundColor(Qt::white);
     cell->selectionStyle = CellSelectionStyle::None;
     cell->setAccessoryType(AccessoryType::DisclosureIndicator);
@@ -109,7 +109,7 @@ TableViewCell* HMAboutVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   HMMineRows::setRowTitle(cell, title);
   HMMineRows::addRowLine(cell, int(t.width()));
   auto* available = cell->findChild<Label*>(QStringLiteral("newVersionLabel"));
-  if (title == L("MORE_NEW_VERSION")) {
+  if (title == aboutText("MORE_NEW_VERSION")) {
     if (!available) {
       available = new Label(cell->contentView());
       available->setObjectName(QStringLiteral("newVersionLabel"));
@@ -118,7 +118,7 @@ TableViewCell* HMAboutVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
       available->setTextColor(QColor(182, 18, 26));
       setBackgroundColor(available, Qt::transparent);
     }
-    available->setText(L("MORE_NEW_VERSION_AVAILABLE"));
+    available->setText(aboutText("MORE_NEW_VERSION_AVAILABLE"));
     const QWidget* content = cell->contentView();
     available->setGeometry(content->width() - 200, (HMMineRows::kRowHeight - 25) / 2, 200, 25);
     available->show();

@@ -20,7 +20,7 @@ using namespace platform::ui;
 
 namespace {
 const QColor kText(58, 58, 58);
-QString L(const char* key) {
+QString feedbackText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 QPointF screenCentre() {
@@ -39,9 +39,9 @@ void HMFeedbackVC::viewDidLoad() {
 void HMFeedbackVC::initViews() {
   QWidget* v = view();
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
-  setNavTitle(L("MORE_COMPLAIN"));
+  setNavTitle(feedbackText("MORE_COMPLAIN"));
 
-  commitBtn_ = addRightBarTextButton(QStringLiteral("commitBtn"), L("MORE_SUBMIT"));
+  commitBtn_ = addRightBarTextButton(QStringLiteral("commitBtn"), feedbackText("MORE_SUBMIT"));
   connect(commitBtn_, &Control::touchUpInside, this, [this] { onCommitBtnClicked(); });
 
   const int w = v->width();
@@ -49,7 +49,7 @@ void HMFeedbackVC::initViews() {
   auto title = [&](const char* key, int top) {
     auto* label = new Label(v);
     label->setGeometry(15, top, w - 30, 35);
-    label->setText(L(key));
+    label->setText(feedbackText(key));
     label->setFont(platform::ui::font(QStringLiteral("Helvetica"), 16));
     label->setTextColor(blue);
     label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -63,7 +63,7 @@ void HMFeedbackVC::initViews() {
   frame->setGeometry(15, y, w - 30, 130);
   contentText_ = new HMPlaceholderTextView(QRect(15, y, w - 30, 130), v);
   contentText_->setObjectName(QStringLiteral("contentText"));
-  contentText_->setPlaceholder(L("MORE_COMPLAIN_CONTENT"));
+  contentText_->setPlaceholder(feedbackText("MORE_COMPLAIN_CONTENT"));
   setBackgroundColor(contentText_, Qt::transparent);
   contentText_->setFont(platform::ui::font(QStringLiteral("Arial"), 15));
   QPalette pal = contentText_->palette();
@@ -82,7 +82,7 @@ void HMFeedbackVC::initViews() {
   phoneText_->setFrame(false);
   phoneText_->setTextColor(kText);
   phoneText_->setFont(platform::ui::font(QStringLiteral("Arial"), 15));
-  phoneText_->setPlaceholderText(L("MORE_CONTACT_WAY"));
+  phoneText_->setPlaceholderText(feedbackText("MORE_CONTACT_WAY"));
   phoneText_->setClearButtonMode(TextField::ViewMode::WhileEditing);
   auto* margin = new QWidget;
   margin->resize(5, 35);
@@ -96,7 +96,7 @@ void HMFeedbackVC::initViews() {
   qqGroup_ = new Label(v);
   qqGroup_->setObjectName(QStringLiteral("qqGroup"));
   qqGroup_->setGeometry(0, v->height() - 10 - 30, w, 30);
-  qqGroup_->setText(L("MORE_QQ_GROUP"));
+  qqGroup_->setText(feedbackText("MORE_QQ_GROUP"));
   qqGroup_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
   qqGroup_->setTextColor(QColor(Qt::lightGray));
   qqGroup_->setTextAlignment(Qt::AlignCenter);
@@ -116,7 +116,7 @@ void HMFeedbackVC::dismissKeyboard() {
 void HMFeedbackVC::onCommitBtnClicked() {
   dismissKeyboard();
   if (contentText_->toPlainText().isEmpty()) {
-    Toast::show(L("TOAST_FEEDBACK_NO_INPUT"), kEmptyToastMs, Toast::Position::Point,
+    Toast::show(feedbackText("TOAST_FEEDBACK_NO_INPUT"), kEmptyToastMs, Toast::Position::Point,
                 screenCentre());
     return;
   }
@@ -153,8 +153,8 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
   Toast::hideActivity(view());
   auto& analytics = platform::kits::Analytics::shared();
   if (!accepted) {
-    Toast::show(L("TOAST_FEEDBACK_UPLOAD_FAILED"), kResultToastMs, Toast::Position::Point,
-                screenCentre());
+    Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_FAILED"), kResultToastMs,
+                Toast::Position::Point, screenCentre());
     analytics.event(QStringLiteral("id_feedback_tucao_submit"),
                     {{QStringLiteral("type"), QStringLiteral("失败")}});
     return;
@@ -162,7 +162,7 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
   if (HMUserData::sharedInstance().shUserState() == 2) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
   }
-  Toast::show(L("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Point,
+  Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Point,
               screenCentre());
   QPointer<HMFeedbackVC> self(this);
   platform::core::afterDelay(kBackAfterMs, [self] {

@@ -14,7 +14,7 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const char* key) {
+QString helpAndFeedbackText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -23,7 +23,7 @@ HMHelpAndFeedbackVC::HMHelpAndFeedbackVC(QObject* parent) : HMMoreSecondBase(par
 
 void HMHelpAndFeedbackVC::viewDidLoad() {
   HMMoreSecondBase::viewDidLoad();
-  setNavTitle(L("MORE_FEEDBACK"));
+  setNavTitle(helpAndFeedbackText("MORE_FEEDBACK"));
   const Image pattern = Image::named(QStringLiteral("remote_back_ground"));
   setBackgroundPattern(view(), pattern);
   tableView_ = new TableView(TableViewStyle::Plain, view());
@@ -41,7 +41,8 @@ void HMHelpAndFeedbackVC::viewDidLoad() {
 
 const QStringList& HMHelpAndFeedbackVC::cellNameArray() {
   if (cellNameArray_.isEmpty()) {
-    cellNameArray_ = {L("MORE_CANNOT_REMOTE"), L("MORE_COMPLAIN"), L("MORE_FAQ")};
+    cellNameArray_ = {helpAndFeedbackText("MORE_CANNOT_REMOTE"),
+                      helpAndFeedbackText("MORE_COMPLAIN"), helpAndFeedbackText("MORE_FAQ")};
   }
   return cellNameArray_;
 }

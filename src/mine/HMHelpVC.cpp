@@ -21,7 +21,7 @@ const QString kClose = QStringLiteral("close");
 const QString kQuestionId = QStringLiteral("help_question");
 const QString kAnswerId = QStringLiteral("help_anwser");
 
-QString L(const QString& key) {
+QString helpText(const QString& key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
 }
 
@@ -44,15 +44,15 @@ void HMHelpVC::initData() {
   arrayQuestionDic_.clear();
   const int n = HMIRSharedFunction::getCurrentLanguage() == QLatin1String("zh-Hans") ? 15 : 8;
   for (int i = 1; i <= n; ++i) {
-    const QString question = L(QStringLiteral("MORE_Q_%1").arg(i));
+    const QString question = helpText(QStringLiteral("MORE_Q_%1").arg(i));
     arrayQusetion_ << question;
-    arrayAnwser_ << L(QStringLiteral("MORE_A_%1").arg(i));
+    arrayAnwser_ << helpText(QStringLiteral("MORE_A_%1").arg(i));
     arrayQuestionDic_ << questionModel(question, true);
   }
 }
 
 void HMHelpVC::initViews() {
-  setNavTitle(L(QStringLiteral("MORE_FAQ")));
+  setNavTitle(helpText(QStringLiteral("MORE_FAQ")));
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
   tableView_ = new TableView(TableViewStyle::Plain, view());

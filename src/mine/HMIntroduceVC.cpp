@@ -13,7 +13,7 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const char* key) {
+QString introduceText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 QRect moved(qreal x, qreal y, qreal w, qreal h) {
@@ -31,12 +31,12 @@ void HMIntroduceVC::viewDidLoad() {
 void HMIntroduceVC::initViews() {
   QWidget* v = view();
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
-  setNavTitle(L("MORE_INTRODUCE"));
+  setNavTitle(introduceText("MORE_INTRODUCE"));
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
   const qreal W = screen.width(), H = screen.height();
   const bool tall = H >= 568;
   const QFont nameFont = platform::ui::font(QStringLiteral("Arial"), 20);
-  const QString appName = L("MORE_APP_NAME");
+  const QString appName = introduceText("MORE_APP_NAME");
   const qreal g = std::ceil(QFontMetricsF(nameFont).horizontalAdvance(appName));
 
   icon_ = new ImageView(Image::named(QStringLiteral("more_introduce_icon")), v);
@@ -68,7 +68,7 @@ void HMIntroduceVC::initViews() {
   introduction_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   introduction_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 15));
   introduction_->setStyleSheet(QStringLiteral("color: rgb(58, 58, 58); background: transparent;"));
-  introduction_->setText(L("MORE_APP_INTRODUCE"));
+  introduction_->setText(introduceText("MORE_APP_INTRODUCE"));
   introduction_->setGeometry(tall ? moved(10, 150, W - 20, H - 150 - 64 - 92)
                                   : moved(10, 95, 300, 348 - 92));
 

@@ -15,8 +15,8 @@
 using namespace platform::ui;
 
 namespace {
-const QString kIdentifier = QStringLiteral("HMLogCell");
-QString L(const char* key) {
+const QString kMoreHistoryLogIdentifier = QStringLiteral("HMLogCell");
+QString moreHistoryLogText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 
@@ -39,8 +39,9 @@ void HMMoreHistoryLogVC::viewDidLoad() {
 }
 
 void HMMoreHistoryLogVC::initViews() {
-  setNavTitle(L("MORE_SETTING_UPDATE_DATABASE"));
-  btnFeedback_ = addRightBarTextButton(QStringLiteral("btnFeedback"), L("MORE_DB_LOG_FEEDBACK"));
+  setNavTitle(moreHistoryLogText("MORE_SETTING_UPDATE_DATABASE"));
+  btnFeedback_ = addRightBarTextButton(QStringLiteral("btnFeedback"),
+                                       moreHistoryLogText("MORE_DB_LOG_FEEDBACK"));
   connect(btnFeedback_, &Control::touchUpInside, this, [this] { onFeedbackBtnClicked(); });
 
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
@@ -62,7 +63,8 @@ void HMMoreHistoryLogVC::initViews() {
     else
       tableView_->setTableFooterView(empty);
   }
-  tableView_->registerCellClass(kIdentifier, [](const QString& id) { return new HMLogCell(id); });
+  tableView_->registerCellClass(kMoreHistoryLogIdentifier,
+                                [](const QString& id) { return new HMLogCell(id); });
   tableView_->setDataSource(static_cast<TableViewDataSource*>(this));
   tableView_->setDelegate(static_cast<TableViewDelegate*>(this));
   tableView_->lower();
@@ -102,8 +104,9 @@ qreal HMMoreHistoryLogVC::heightForRowAtIndexPath(TableView&, IndexPath) {
 }
 
 TableViewCell* HMMoreHistoryLogVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = qobject_cast<HMLogCell*>(t.dequeueReusableCellWithIdentifier(kIdentifier, p));
-  if (!cell) cell = new HMLogCell(kIdentifier);
+  auto* cell =
+      qobject_cast<HMLogCell*>(t.dequeueReusableCellWithIdentifier(kMoreHistoryLogIdentifier, p));
+  if (!cell) cell = new HMLogCell(kMoreHistoryLogIdentifier);
   cell->selectionStyle = CellSelectionStyle::None;
   cell->setBackgroundColor(Qt::transparent);
   configureCell_atIndexPath(cell, p);

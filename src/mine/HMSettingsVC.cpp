@@ -15,8 +15,8 @@ using namespace platform::ui;
 
 namespace {
 const QString kVibrate = QStringLiteral("USERDEFAULT_VIBITATR_STATUS");
-const QString kIdentifier = QStringLiteral("more_setting_identifier");
-QString L(const char* key) {
+const QString kSettingsIdentifier = QStringLiteral("more_setting_identifier");
+QString settingsText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -30,7 +30,7 @@ void HMSettingsVC::viewDidLoad() {
 }
 
 void HMSettingsVC::initViews() {
-  setNavTitle(L("MORE_SETTINGS"));
+  setNavTitle(settingsText("MORE_SETTINGS"));
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
   tableView_ = new TableView(TableViewStyle::Plain, view());
   tableView_->setObjectName(QStringLiteral("settingsTable"));
@@ -47,13 +47,14 @@ void HMSettingsVC::initViews() {
 
 void HMSettingsVC::initData() {
   isVibrate_ = platform::core::Preferences::standard().boolForKey(kVibrate);
-  cacheSize_ = L("MORE_CALCULATING");
+  cacheSize_ = settingsText("MORE_CALCULATING");
   tableView_->reloadData();
 }
 
 const QStringList& HMSettingsVC::arrayCellName() {
   if (arrayCellName_.isEmpty()) {
-    arrayCellName_ = {L("MORE_VIBRATE"), L("MORE_LANGUAGE_CHOOSE"), L("MORE_CLEAN_CACHE")};
+    arrayCellName_ = {settingsText("MORE_VIBRATE"), settingsText("MORE_LANGUAGE_CHOOSE"),
+                      settingsText("MORE_CLEAN_CACHE")};
   }
   return arrayCellName_;
 }
@@ -61,9 +62,9 @@ const QStringList& HMSettingsVC::arrayCellName() {
 int HMSettingsVC::numberOfRowsInSection(TableView&, int) { return int(arrayCellName().size()); }
 
 TableViewCell* HMSettingsVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kIdentifier);
+  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kSettingsIdentifier);
   if (!cell) {
-    cell = new TableViewCell(TableViewCellStyle::Value1, kIdentifier);
+    cell = new TableViewCell(TableViewCellStyle::Value1, kSettingsIdentifier);
     cell->setBackgroundColor(Qt::transparent);
     cell->selectionStyle = CellSelectionStyle::None;
   }
@@ -113,7 +114,7 @@ void HMSettingsVC::measure() {
 }
 
 QString HMSettingsVC::confirmMessage() const {
-  return QStringLiteral("%1%2").arg(L("MORE_SIZE"), cacheSize_);
+  return QStringLiteral("%1%2").arg(settingsText("MORE_SIZE"), cacheSize_);
 }
 
 void HMSettingsVC::switcherChanged() {
@@ -136,13 +137,13 @@ void HMSettingsVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
   }
   if (p.row != 2) return;
   if (cacheSize_ == QLatin1String("0M")) {
-    Toast::show(L("MORE_NOT_HAVE_TO"), kToastMs, Toast::Position::Center, {}, view());
+    Toast::show(settingsText("MORE_NOT_HAVE_TO"), kToastMs, Toast::Position::Center, {}, view());
     return;
   }
   // The platform's alert goes away after an answer: a new one takes its place.
   if (!alertView_) {
-    alertView_ = new AlertView(L("MORE_SURE_CLEAN_CACHE"), confirmMessage(), L("MORE_CANCLE"),
-                               {L("MORE_SURE")});
+    alertView_ = new AlertView(settingsText("MORE_SURE_CLEAN_CACHE"), confirmMessage(),
+                               settingsText("MORE_CANCLE"), {settingsText("MORE_SURE")});
     QPointer<HMSettingsVC> self(this);
     alertView_->onClickedButtonAtIndex = [self](int index) {
       if (self) self->alertView_clickedButtonAtIndex(index);

@@ -8,7 +8,7 @@
 namespace {
 
 // A text field: strings as they are, numbers in their text form, anything else none.
-QString textOf(const QJsonValue& v) {
+QString momentTextOf(const QJsonValue& v) {
   // A text, even an empty one, is a value: never the null text of a missing key.
   if (v.isString()) return v.toString().isNull() ? QStringLiteral("") : v.toString();
   if (v.isDouble() || v.isBool()) return platform::net::scalarText(v);
@@ -58,10 +58,12 @@ std::shared_ptr<CLMoment> CLMoment::
 
 std::shared_ptr<CLMoment> CLMoment::fromArticle(const QJsonObject& a) {
   return initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
-      textOf(a.value("aid")), textOf(a.value("category")), textOf(a.value("title")),
-      textOf(a.value("subtitle")), textOf(a.value("abstract")), textOf(a.value("img_url")),
-      textOf(a.value("video_url")), textOf(a.value("datetime")), textOf(a.value("article_url")),
-      integerOf(a.value("good")), integerOf(a.value("read")), integerOf(a.value("share")));
+      momentTextOf(a.value("aid")), momentTextOf(a.value("category")),
+      momentTextOf(a.value("title")), momentTextOf(a.value("subtitle")),
+      momentTextOf(a.value("abstract")), momentTextOf(a.value("img_url")),
+      momentTextOf(a.value("video_url")), momentTextOf(a.value("datetime")),
+      momentTextOf(a.value("article_url")), integerOf(a.value("good")), integerOf(a.value("read")),
+      integerOf(a.value("share")));
 }
 
 qint64 CLMoment::aidValue() const { return integerOf(QJsonValue(aid_)); }

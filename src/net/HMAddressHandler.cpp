@@ -85,7 +85,8 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
 };
 
 namespace {
-using Call = HMRequestWithReceiver<HMHttpServiceAddress, HMHttpServiceAddressDelegate>;
+using AddressHandlerCall =
+    HMRequestWithReceiver<HMHttpServiceAddress, HMHttpServiceAddressDelegate>;
 }  // namespace
 
 HMAddressHandler& HMAddressHandler::sharedInstance() {
@@ -96,7 +97,7 @@ HMAddressHandler::HMAddressHandler() : addressModel_(std::make_shared<HMAddressM
 
 std::shared_ptr<HMHttpServiceAddress> HMAddressHandler::callWith(
     std::shared_ptr<Receiver> receiver) {
-  return std::make_shared<Call>(std::move(receiver));
+  return std::make_shared<AddressHandlerCall>(std::move(receiver));
 }
 
 void HMAddressHandler::requestProvinceDataWithBlock(RegionBlock block) {

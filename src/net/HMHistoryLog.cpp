@@ -17,7 +17,7 @@ std::optional<QJsonDocument> parseBounded(const QByteArray& text, const Limits& 
   return doc;
 }
 
-QString textOf(const QJsonObject& o, const char* key) {
+QString historyLogTextOf(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
   return v.isString() ? v.toString() : QString(QLatin1String(""));
 }
@@ -52,8 +52,8 @@ QList<Entry> entriesOfFile(const QByteArray& text, const Limits& limits) {
     if (!v.isObject()) continue;
     const QJsonObject o = v.toObject();
     Entry e;
-    e.date = textOf(o, "date");
-    e.content = textOf(o, "content");
+    e.date = historyLogTextOf(o, "date");
+    e.content = historyLogTextOf(o, "content");
     for (const QJsonValue& name : o.value(QStringLiteral("provider")).toArray()) {
       if (name.isString()) e.provider << name.toString();
     }

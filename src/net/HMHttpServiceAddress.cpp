@@ -17,12 +17,12 @@ const QString kAddress = "REQUEST_ADDRESS";
 const QString kOperation = "ADDRESS_OPERATION";
 const QString kActivity = "ADDRESS_OPERATION_ACTIVITY";
 
-QString orEmpty(const QString& v) { return v.isNull() ? QString("") : v; }
+QString httpServiceAddressOrEmpty(const QString& v) { return v.isNull() ? QString("") : v; }
 
 QJsonObject userBody() {
   HMUserData& user = HMUserData::sharedInstance();
-  return QJsonObject{{"access_token", orEmpty(user.sh_AccessToken())},
-                     {"user_id", orEmpty(user.sh_UserID())}};
+  return QJsonObject{{"access_token", httpServiceAddressOrEmpty(user.sh_AccessToken())},
+                     {"user_id", httpServiceAddressOrEmpty(user.sh_UserID())}};
 }
 }  // namespace
 
@@ -44,15 +44,15 @@ void HMHttpServiceAddress::requestProvinceData() {
 }
 
 void HMHttpServiceAddress::requestCityDataByCityID(const QString& regionID) {
-  requestRegion("/region/china/city", orEmpty(regionID), kCity);
+  requestRegion("/region/china/city", httpServiceAddressOrEmpty(regionID), kCity);
 }
 
 void HMHttpServiceAddress::requestCountyDataByCountyID(const QString& regionID) {
-  requestRegion("/region/china/county", orEmpty(regionID), kCounty);
+  requestRegion("/region/china/county", httpServiceAddressOrEmpty(regionID), kCounty);
 }
 
 void HMHttpServiceAddress::requestTownDataByTownID(const QString& regionID) {
-  requestRegion("/region/china/town", orEmpty(regionID), kTown);
+  requestRegion("/region/china/town", httpServiceAddressOrEmpty(regionID), kTown);
 }
 
 QString HMHttpServiceAddress::addressBookUrl() const {

@@ -9,7 +9,7 @@
 namespace {
 const QString kReport = "REPORT_USER_BEHAVIOR";
 const QString kIntegral = "REQUEST_USER_INTEGRAL";
-const QString kDetail = "REQUEST_USER_INTEGRAL_DETAIL";
+const QString kHttpServiceIntegralDetail = "REQUEST_USER_INTEGRAL_DETAIL";
 const QString kSignUpDetail = "REQUEST_SIGN_UP_DETAIL";
 const QString kRank = "REQUEST_SIGN_UP_RANK";
 const QString kLuckDraw = "REQUEST_LUCK_DRAW";
@@ -17,7 +17,9 @@ const QString kLuckDrawIsShow = "REQUEST_LUCK_DRAW_ISSHOW";
 
 QString pointsAddress(const QString& path) { return HMHttpService::serverAddress("points") + path; }
 QString pointsSuffix() { return HMHttpService::key("pointsSuffix"); }
-QString textOf(const QJsonObject& t, const QString& k) { return HMHttpAnswer::text(t.value(k)); }
+QString httpServiceIntegralTextOf(const QJsonObject& t, const QString& k) {
+  return HMHttpAnswer::text(t.value(k));
+}
 }  // namespace
 
 QJsonObject HMHttpServiceIntegral::urlParamDic() {
@@ -32,13 +34,13 @@ QJsonObject HMHttpServiceIntegral::urlParamDic() {
 
 QString HMHttpServiceIntegral::commonUrl(const QString& path, const QJsonObject& table) {
   const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
-  QList<QPair<QString, QString>> items{{"appkey", textOf(table, "appkey")},
-                                       {"ak", textOf(table, "ak")},
-                                       {"uid", textOf(table, "uid")},
-                                       {"time", textOf(table, "time")}};
+  QList<QPair<QString, QString>> items{{"appkey", httpServiceIntegralTextOf(table, "appkey")},
+                                       {"ak", httpServiceIntegralTextOf(table, "ak")},
+                                       {"uid", httpServiceIntegralTextOf(table, "uid")},
+                                       {"time", httpServiceIntegralTextOf(table, "time")}};
   if (table.contains("kind")) {
-    items.append({"kind", textOf(table, "kind")});
-    items.append({"detail_id", textOf(table, "detail_id")});
+    items.append({"kind", httpServiceIntegralTextOf(table, "kind")});
+    items.append({"detail_id", httpServiceIntegralTextOf(table, "detail_id")});
   }
   items.append({"sign", sign});
   return pointsAddress(path) + '?' + queryInOrder(items);
@@ -59,7 +61,7 @@ void HMHttpServiceIntegral::requestUserIntegralDetailInfoBeforeDetailID_WithType
   QJsonObject table = urlParamDic();
   table.insert("kind", kind);
   table.insert("detail_id", detailID);
-  send(QString(), "GET", commonUrl("/v1/point/detail", table), kDetail);
+  send(QString(), "GET", commonUrl("/v1/point/detail", table), kHttpServiceIntegralDetail);
 }
 
 void HMHttpServiceIntegral::reportUserBehaviorWithParams(const QJsonArray& params) {
@@ -111,9 +113,9 @@ void HMHttpServiceIntegral::requestLuckDraw() {
                           {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
   const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
   const QString url = pointsAddress("/v1/luckdraw/installapp") + '?' +
-                      queryInOrder({{"appkey", textOf(table, "appkey")},
-                                    {"vc", textOf(table, "vc")},
-                                    {"time", textOf(table, "time")},
+                      queryInOrder({{"appkey", httpServiceIntegralTextOf(table, "appkey")},
+                                    {"vc", httpServiceIntegralTextOf(table, "vc")},
+                                    {"time", httpServiceIntegralTextOf(table, "time")},
                                     {"sign", sign}});
   send(QString(), "GET", url, kLuckDraw);
 }
@@ -122,10 +124,10 @@ void HMHttpServiceIntegral::requestLuckDrawIsShow() {
   const QJsonObject table{{"appkey", appKey()},
                           {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
   const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
-  const QString url =
-      pointsAddress("/v1/luckdraw/isshow") + '?' +
-      queryInOrder(
-          {{"appkey", textOf(table, "appkey")}, {"time", textOf(table, "time")}, {"sign", sign}});
+  const QString url = pointsAddress("/v1/luckdraw/isshow") + '?' +
+                      queryInOrder({{"appkey", httpServiceIntegralTextOf(table, "appkey")},
+                                    {"time", httpServiceIntegralTextOf(table, "time")},
+                                    {"sign", sign}});
   send(paddedToSixteen(httpBodyJSONWithParameters(deviceRecord())), "POST", url, kLuckDrawIsShow);
 }
 
@@ -136,10 +138,10 @@ QString HMHttpServiceIntegral::getLotteryUrl() const {
                           {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
   const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, pointsSuffix());
   return pointsAddress("/v1/luckdraw/installapp") + '?' +
-         queryInOrder({{"appkey", textOf(table, "appkey")},
-                       {"vc", textOf(table, "vc")},
-                       {"vuid", textOf(table, "vuid")},
-                       {"time", textOf(table, "time")},
+         queryInOrder({{"appkey", httpServiceIntegralTextOf(table, "appkey")},
+                       {"vc", httpServiceIntegralTextOf(table, "vc")},
+                       {"vuid", httpServiceIntegralTextOf(table, "vuid")},
+                       {"time", httpServiceIntegralTextOf(table, "time")},
                        {"sign", sign}});
 }
 
@@ -182,7 +184,7 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
       d.resultOfReportUserBehavior_newIntegral_resultArray(0, integerOr0(*answer, "credit"), data);
     } else if (requestName == kIntegral) {
       d.resultOfRequestIntegral_resultValue(0, integerOr0(*answer, "credit"));
-    } else if (requestName == kDetail) {
+    } else if (requestName == kHttpServiceIntegralDetail) {
       d.resultOfRequestIntegralDetailInfo_resultArray(0, data);
     } else if (requestName == kSignUpDetail) {
       d.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
@@ -204,7 +206,7 @@ void HMHttpServiceIntegral::reportFailure(const QString& requestName) {
       d.resultOfReportUserBehavior_newIntegral_resultArray(1, 0, std::nullopt);
     } else if (requestName == kIntegral) {
       d.resultOfRequestIntegral_resultValue(1, 0);
-    } else if (requestName == kDetail) {
+    } else if (requestName == kHttpServiceIntegralDetail) {
       d.resultOfRequestIntegralDetailInfo_resultArray(1, std::nullopt);
     } else if (requestName == kSignUpDetail) {
       d.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(1, false, 0, 0);

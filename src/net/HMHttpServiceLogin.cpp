@@ -10,7 +10,7 @@ namespace {
 const QString kLoginByPassword = "LoginByZoduzAvor";
 const QString kLoginByCaptcha = "LoginByCaptcha";
 const QString kAutoLogin = "AutoLogin";
-const QString kLoginInfo = "LoginInfo";
+const QString kHttpServiceLoginInfo = "LoginInfo";
 
 QJsonObject commonTable(bool withUser) {
   QJsonObject t{{"appkey", HMHttpService::appKey()},
@@ -78,7 +78,7 @@ void HMHttpServiceLogin::autoLogin() {
 
 void HMHttpServiceLogin::getUserInfoByAccessToken() {
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      QString(), "GET", profileUrl(), kLoginInfo);
+      QString(), "GET", profileUrl(), kHttpServiceLoginInfo);
 }
 
 void HMHttpServiceLogin::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
@@ -126,7 +126,7 @@ HMLoginAnswer HMHttpServiceLogin::readAnswer(qint64 statusCode, const QString& r
   HMLoginAnswer reading;
   const bool loginStep = requestName == kLoginByPassword || requestName == kLoginByCaptcha ||
                          requestName == kAutoLogin;
-  if (!loginStep && requestName != kLoginInfo) return reading;
+  if (!loginStep && requestName != kHttpServiceLoginInfo) return reading;
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
   reading.answer = answer.value_or(QJsonObject());
   reading.step = HMLoginAnswer::Step::Report;

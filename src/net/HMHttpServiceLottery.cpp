@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 
 namespace {
-const QString kInfo = "REQUEST_LOTTERY_INFO";
+const QString kHttpServiceLotteryInfo = "REQUEST_LOTTERY_INFO";
 const QString kBind = "REQUEST_LOTTERY_BIND_ADDRESS";
 }  // namespace
 
@@ -24,7 +24,7 @@ void HMHttpServiceLottery::requestLotteryInfo() {
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       QString(), "GET",
       signedUrl(serverAddress("points") + "/v1/springfestival/show", table, key("pointsSuffix")),
-      kInfo);
+      kHttpServiceLotteryInfo);
 }
 
 void HMHttpServiceLottery::bindAddress_toActivityOrder(const HMAddressInfo& address,
@@ -60,7 +60,7 @@ void HMHttpServiceLottery::analysisWithResponseCode_ResponseString_requestName(
   const qint64 code = answer ? HMHttpAnswer::code(*answer).value_or(0) : 0;
   const int flag = statusCode == 200 && code == 0 ? 0 : 1;
   delegate_.with([&](HMHttpServiceLotteryDelegate& d) {
-    if (requestName == kInfo) {
+    if (requestName == kHttpServiceLotteryInfo) {
       d.resultOfRequestLotteryInfo_resultDic(flag, answer);
     } else if (requestName == kBind) {
       d.resultOfBindAddressToActivityOrder_resultDic(flag, answer);

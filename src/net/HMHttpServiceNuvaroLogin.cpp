@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 
 namespace {
-const QString kToken = "NuvaroToken";
-const QString kInfo = "NuvaroInfo";
+const QString kHttpServiceNuvaroLoginToken = "NuvaroToken";
+const QString kHttpServiceNuvaroLoginInfo = "NuvaroInfo";
 }  // namespace
 
 void HMHttpServiceNuvaroLogin::loginNuvaroWithUsername_password(const QString& account,
@@ -17,15 +17,15 @@ void HMHttpServiceNuvaroLogin::loginNuvaroWithUsername_password(const QString& a
       httpBodyWithParameters(QJsonObject{{"mobile_email", account}, {"password", cipher}});
   const QString url =
       groupedBaseUrl(serverAddress("tvBrandPassport") + "/zevapi/user/login/mobile-email");
-  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
-                                                                            kToken);
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+      body, "POST", url, kHttpServiceNuvaroLoginToken);
 }
 
 void HMHttpServiceNuvaroLogin::getInfoWithAccessToken(const QString& token) {
   const QString url = serverAddress("tvBrandPassport") +
                       "/api/user/info?access_token=" + encodeToPercentEscapeString(token);
-  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(QString(), "GET", url,
-                                                                            kInfo);
+  httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
+      QString(), "GET", url, kHttpServiceNuvaroLoginInfo);
 }
 
 void HMHttpServiceNuvaroLogin::report(int flag, const QJsonObject& info) {
@@ -42,7 +42,7 @@ HMLoginAnswer HMHttpServiceNuvaroLogin::readAnswer(qint64 statusCode,
   if (statusCode != 200) {
     reading.step = HMLoginAnswer::Step::Report;
     reading.flag = 1;
-  } else if (requestName == kToken) {
+  } else if (requestName == kHttpServiceNuvaroLoginToken) {
     const QJsonValue token = reading.answer.value("access_token");
     reading.step = HMLoginAnswer::Step::Report;
     reading.flag = 1;
@@ -50,7 +50,7 @@ HMLoginAnswer HMHttpServiceNuvaroLogin::readAnswer(qint64 statusCode,
       reading.step = HMLoginAnswer::Step::FetchProfile;
       reading.fields.accessToken = token.toString();
     }
-  } else if (requestName == kInfo) {
+  } else if (requestName == kHttpServiceNuvaroLoginInfo) {
     reading.step = HMLoginAnswer::Step::Report;
     reading.flag = 0;
   }
@@ -65,7 +65,7 @@ void HMHttpServiceNuvaroLogin::analysisWithResponseCode_ResponseString_requestNa
     case HMLoginAnswer::Step::ApplyProfile:
       return;
     case HMLoginAnswer::Step::Report:
-      if (statusCode == 200 && requestName == kToken) {
+      if (statusCode == 200 && requestName == kHttpServiceNuvaroLoginToken) {
         // No token to ask the information with: the passport refused.
         platform::core::Log::warn("net", "TV-brand login: no access token came back");
       }

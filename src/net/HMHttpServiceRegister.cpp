@@ -8,15 +8,15 @@
 namespace {
 const QString kInviteLegal = "InviteLegal";
 const QString kRegisterInfo = "RegisterInfo";
-const QString kLoginInfo = "LoginInfo";
+const QString kHttpServiceRegisterLoginInfo = "LoginInfo";
 const QString kPhoneNumAvailable = "PhoneNumAvailable";
 
-QString orEmpty(const QString& s) { return s.isNull() ? QString("") : s; }
+QString httpServiceRegisterOrEmpty(const QString& s) { return s.isNull() ? QString("") : s; }
 }  // namespace
 
 void HMHttpServiceRegister::checkTheInviteCodeLegal(const QString& code) {
   const QJsonObject table{{"appkey", appKey()},
-                          {"invitation", orEmpty(code)},
+                          {"invitation", httpServiceRegisterOrEmpty(code)},
                           {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
   const QString sign = signValueByEncodingKeyValueDic_withSuffix(table, key("passportSuffix"));
   // The code is escaped like every other value, so a typed "&" or "=" stays inside it.
@@ -41,11 +41,12 @@ void HMHttpServiceRegister::registerWithPhoneNum_nickName_password_captcha_invit
                                     {"time", HMHttpAnswer::text(table.value("time"))},
                                     {"vuid", table.value("vuid").toString()},
                                     {"sign", sign}});
-  const QString body = httpBodyJSONWithParameters(QJsonObject{{"captcha", orEmpty(captcha)},
-                                                              {"mobile", orEmpty(mobile)},
-                                                              {"nick_name", orEmpty(nickname)},
-                                                              {"password", orEmpty(password)},
-                                                              {"invitation", orEmpty(invite)}});
+  const QString body =
+      httpBodyJSONWithParameters(QJsonObject{{"captcha", httpServiceRegisterOrEmpty(captcha)},
+                                             {"mobile", httpServiceRegisterOrEmpty(mobile)},
+                                             {"nick_name", httpServiceRegisterOrEmpty(nickname)},
+                                             {"password", httpServiceRegisterOrEmpty(password)},
+                                             {"invitation", httpServiceRegisterOrEmpty(invite)}});
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
                                                                             kRegisterInfo);
   HMUserData& user = HMUserData::sharedInstance();
@@ -56,13 +57,14 @@ void HMHttpServiceRegister::registerWithPhoneNum_nickName_password_captcha_invit
 
 void HMHttpServiceRegister::getUserInfoByAccessToken() {
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      QString(), "GET", HMHttpServiceLogin::profileUrl(), kLoginInfo);
+      QString(), "GET", HMHttpServiceLogin::profileUrl(), kHttpServiceRegisterLoginInfo);
 }
 
 void HMHttpServiceRegister::checkThePhoneNumAvailable(const QString& account) {
   const QString url =
       groupedBaseUrl(serverAddress("tvBrandPassport") + "/zevapi/user/can-register");
-  const QString body = httpBodyWithParameters(QJsonObject{{"mobile_email", orEmpty(account)}});
+  const QString body =
+      httpBodyWithParameters(QJsonObject{{"mobile_email", httpServiceRegisterOrEmpty(account)}});
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(body, "POST", url,
                                                                             kPhoneNumAvailable);
 }
@@ -75,7 +77,8 @@ void HMHttpServiceRegister::onMain(std::function<void()> task) {
 
 void HMHttpServiceRegister::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
-  if (requestName != kInviteLegal && requestName != kRegisterInfo && requestName != kLoginInfo) {
+  if (requestName != kInviteLegal && requestName != kRegisterInfo &&
+      requestName != kHttpServiceRegisterLoginInfo) {
     return;
   }
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);

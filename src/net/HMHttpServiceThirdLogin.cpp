@@ -6,8 +6,8 @@
 #include "platform/core/Dispatch.h"
 
 namespace {
-const QString kToken = "SHToken";
-const QString kInfo = "SHInfo";
+const QString kHttpServiceThirdLoginToken = "SHToken";
+const QString kHttpServiceThirdLoginInfo = "SHInfo";
 }  // namespace
 
 QString HMHttpServiceThirdLogin::stringTypeWith(qint64 type) {
@@ -49,13 +49,13 @@ void HMHttpServiceThirdLogin::loginThirdAccountWithOpenId_type_nickname_avatar(
     body.insert(v.first, v.second);
   }
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      httpBodyJSONWithParameters(body), "POST", url, kToken);
+      httpBodyJSONWithParameters(body), "POST", url, kHttpServiceThirdLoginToken);
   user.setShUserState(1);
 }
 
 void HMHttpServiceThirdLogin::getUserInfoByAccessToken() {
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      QString(), "GET", HMHttpServiceLogin::profileUrl(), kInfo);
+      QString(), "GET", HMHttpServiceLogin::profileUrl(), kHttpServiceThirdLoginInfo);
 }
 
 void HMHttpServiceThirdLogin::resultOfThirdAccount_type_resultDic(int flag, qint64 type,
@@ -77,12 +77,12 @@ HMLoginAnswer HMHttpServiceThirdLogin::readAnswer(qint64 statusCode,
   reading.step = HMLoginAnswer::Step::Report;
   reading.flag = 1;
   if (!HMHttpServiceLogin::isAccepted(statusCode, answer)) return reading;
-  if (requestName == kToken) {
+  if (requestName == kHttpServiceThirdLoginToken) {
     if (const auto fields = HMLoginFields::fromAnswer(reading.answer)) {
       reading.step = HMLoginAnswer::Step::FetchProfile;
       reading.fields = *fields;
     }
-  } else if (requestName == kInfo) {
+  } else if (requestName == kHttpServiceThirdLoginInfo) {
     reading.step = HMLoginAnswer::Step::ApplyProfile;
     reading.flag = 0;
   } else {

@@ -5,17 +5,17 @@
 #include "platform/core/Dispatch.h"
 
 namespace {
-const QString kDetail = "REQUEST_NAME_DETAIL";
-const QString kAttention = "REQUEST_NAME_ATTENTION";
-const QString kIsAttention = "REQUEST_NAME_IS_ATTENTION";
-const QString kAttentionList = "REQUEST_NAME_ALREAD_ATTENTION";
-const QString kNearby = "REQUEST_NAME_NEARBY";
+const QString kHttpStoreDetail = "REQUEST_NAME_DETAIL";
+const QString kHttpStoreAttention = "REQUEST_NAME_ATTENTION";
+const QString kHttpStoreIsAttention = "REQUEST_NAME_IS_ATTENTION";
+const QString kHttpStoreAttentionList = "REQUEST_NAME_ALREAD_ATTENTION";
+const QString kHttpStoreNearby = "REQUEST_NAME_NEARBY";
 const QString kNearbyMessage = "REQUEST_NAME_NEARBY_MESSAGE";
 const QString kNearbyMessageList = "REQUEST_NAME_NEARBY_MESSAGE_LIST";
 
-QString orEmpty(const QString& v) { return v.isNull() ? QString("") : v; }
-QString uid() { return orEmpty(HMUserData::sharedInstance().sh_UserID()); }
-QString ak() { return orEmpty(HMUserData::sharedInstance().sh_AccessToken()); }
+QString httpStoreOrEmpty(const QString& v) { return v.isNull() ? QString("") : v; }
+QString uid() { return httpStoreOrEmpty(HMUserData::sharedInstance().sh_UserID()); }
+QString ak() { return httpStoreOrEmpty(HMUserData::sharedInstance().sh_AccessToken()); }
 qint64 now() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
 }  // namespace
 
@@ -34,7 +34,8 @@ void HMHttpStore::sendSigned(const QString& path, const QList<QPair<QString, QJs
 
 void HMHttpStore::requestStoreDetailWithShopCode(const QString& shopCode) {
   sendSigned("/v1/shopinfo/detail",
-             {{"appkey", appKey()}, {"shop_code", orEmpty(shopCode)}, {"time", now()}}, kDetail);
+             {{"appkey", appKey()}, {"shop_code", httpStoreOrEmpty(shopCode)}, {"time", now()}},
+             kHttpStoreDetail);
 }
 
 void HMHttpStore::requestStoreAttentionWithShopCode_follow(const QString& shopCode, bool follow) {
@@ -42,10 +43,10 @@ void HMHttpStore::requestStoreAttentionWithShopCode_follow(const QString& shopCo
              {{"appkey", appKey()},
               {"uid", uid()},
               {"ak", ak()},
-              {"shop_code", orEmpty(shopCode)},
+              {"shop_code", httpStoreOrEmpty(shopCode)},
               {"action", follow ? "follow" : "cancel"},
               {"time", now()}},
-             kAttention);
+             kHttpStoreAttention);
 }
 
 void HMHttpStore::searchIsAlreadAttentionStoreWithShopCode(const QString& shopCode) {
@@ -53,14 +54,15 @@ void HMHttpStore::searchIsAlreadAttentionStoreWithShopCode(const QString& shopCo
              {{"appkey", appKey()},
               {"uid", uid()},
               {"ak", ak()},
-              {"shop_code", orEmpty(shopCode)},
+              {"shop_code", httpStoreOrEmpty(shopCode)},
               {"time", now()}},
-             kIsAttention);
+             kHttpStoreIsAttention);
 }
 
 void HMHttpStore::requestStoreListAttention() {
   sendSigned("/v1/shop-follow/list",
-             {{"appkey", appKey()}, {"uid", uid()}, {"ak", ak()}, {"time", now()}}, kAttentionList);
+             {{"appkey", appKey()}, {"uid", uid()}, {"ak", ak()}, {"time", now()}},
+             kHttpStoreAttentionList);
 }
 
 void HMHttpStore::requestStoreNearbyWithLocation_pageIndex(double latitude, double longitude,
@@ -74,7 +76,7 @@ void HMHttpStore::requestStoreNearbyWithLocation_pageIndex(double latitude, doub
               {"page_index", pageIndex},
               {"page_size", kNearbyPageSize},
               {"time", now()}},
-             kNearby);
+             kHttpStoreNearby);
 }
 
 void HMHttpStore::requestStoreNearbyMessageWithLocation_areaCode_lastRequestTime(
@@ -85,7 +87,7 @@ void HMHttpStore::requestStoreNearbyMessageWithLocation_areaCode_lastRequestTime
               {"ak", ak()},
               {"lng", longitude},
               {"lat", latitude},
-              {"areacode", orEmpty(areaCode)},
+              {"areacode", httpStoreOrEmpty(areaCode)},
               {"oldtime", lastRequestTime},
               {"time", now()}},
              kNearbyMessage);

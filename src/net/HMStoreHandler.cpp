@@ -11,13 +11,13 @@
 #include "platform/core/Preferences.h"
 
 namespace {
-const QString kDetail = "REQUEST_NAME_DETAIL";
-const QString kAttention = "REQUEST_NAME_ATTENTION";
-const QString kIsAttention = "REQUEST_NAME_IS_ATTENTION";
-const QString kAttentionList = "REQUEST_NAME_ALREAD_ATTENTION";
-const QString kNearby = "REQUEST_NAME_NEARBY";
+const QString kStoreHandlerDetail = "REQUEST_NAME_DETAIL";
+const QString kStoreHandlerAttention = "REQUEST_NAME_ATTENTION";
+const QString kStoreHandlerIsAttention = "REQUEST_NAME_IS_ATTENTION";
+const QString kStoreHandlerAttentionList = "REQUEST_NAME_ALREAD_ATTENTION";
+const QString kStoreHandlerNearby = "REQUEST_NAME_NEARBY";
 
-platform::core::Preferences& prefs() { return platform::core::Preferences::standard(); }
+platform::core::Preferences& storeHandlerPrefs() { return platform::core::Preferences::standard(); }
 
 template <typename Record>
 QList<Record> recordsOf(const QJsonObject& answer, const QString& key) {
@@ -72,29 +72,34 @@ class HMStoreHandler::Receiver : public HMHttpStoreDelegate,
 };
 
 namespace {
-using Call = HMRequestWithReceiver<HMHttpStore, HMHttpStoreDelegate>;
+using StoreHandlerCall = HMRequestWithReceiver<HMHttpStore, HMHttpStoreDelegate>;
 }  // namespace
 
 HMStoreHandler& HMStoreHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMStoreHandler>();
 }
 
-qint64 HMStoreHandler::lastRequestTime() const { return prefs().integerForKey(kLastTimeKey); }
+qint64 HMStoreHandler::lastRequestTime() const {
+  return storeHandlerPrefs().integerForKey(kLastTimeKey);
+}
 
-void HMStoreHandler::setLastRequestTime(qint64 v) { prefs().setObject(kLastTimeKey, v); }
+void HMStoreHandler::setLastRequestTime(qint64 v) {
+  storeHandlerPrefs().setObject(kLastTimeKey, v);
+}
 
-QString HMStoreHandler::areaCode() const { return prefs().stringForKey(kAreaCodeKey); }
+QString HMStoreHandler::areaCode() const { return storeHandlerPrefs().stringForKey(kAreaCodeKey); }
 
 void HMStoreHandler::setAreaCode(const QString& v) {
   if (v.isNull()) {
-    prefs().removeObjectForKey(kAreaCodeKey);
+    storeHandlerPrefs().removeObjectForKey(kAreaCodeKey);
   } else {
-    prefs().setObject(kAreaCodeKey, v);
+    storeHandlerPrefs().setObject(kAreaCodeKey, v);
   }
 }
 
 std::shared_ptr<HMHttpStore> HMStoreHandler::callWith(Completion completion) {
-  return std::make_shared<Call>(std::make_shared<Receiver>(this, std::move(completion)));
+  return std::make_shared<StoreHandlerCall>(
+      std::make_shared<Receiver>(this, std::move(completion)));
 }
 
 void HMStoreHandler::requestStoreDetailWithShopCode_block(const QString& shopCode,
@@ -154,21 +159,21 @@ void HMStoreHandler::requestStoreNearbyMessageListWithLocation_pageIndex_pageSiz
 void HMStoreHandler::handlerSuccessResult(const QJsonObject& dic, const Completion& c) {
   const QString type = dic.value("type").toString();
   const QJsonObject data = dic.value("data").toObject();
-  if (type == kAttentionList) {
+  if (type == kStoreHandlerAttentionList) {
     if (c.blockStoreAttentionList) {
       c.blockStoreAttentionList(0, recordsOf<HMStoreAttentionObj>(data, "shops"));
     }
-  } else if (type == kAttention) {
+  } else if (type == kStoreHandlerAttention) {
     if (c.blockStoreAttention) c.blockStoreAttention(0);
-  } else if (type == kIsAttention) {
+  } else if (type == kStoreHandlerIsAttention) {
     if (c.blockStoreIsAttention) {
       c.blockStoreIsAttention(0, HMAnswerFields::integerOr0(data, "is_friend") != 0);
     }
-  } else if (type == kDetail) {
+  } else if (type == kStoreHandlerDetail) {
     if (c.blockStoreDetail) {
       c.blockStoreDetail(0, HMStoreDetailObj::fromShopInfo(data.value("shop_info").toObject()));
     }
-  } else if (type == kNearby) {
+  } else if (type == kStoreHandlerNearby) {
     if (c.blockStoreNearbyList) c.blockStoreNearbyList(0, recordsOf<HMStoreObj>(data, "shops"));
   }
 }

@@ -28,7 +28,7 @@ const QString HMWXPaymentManager::kMerchantInfoAesKeyAccount =
 namespace {
 
 const QString kCategory = QStringLiteral("wxpay");
-constexpr qint64 kTimeoutMs = 10000;
+constexpr qint64 kWXPaymentManagerTimeoutMs = 10000;
 constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
 QString setting(const char* path) { return Settings::shared().string(QLatin1String(path)); }
@@ -195,7 +195,7 @@ void HMWXPaymentManager::getWechatPaymentPrepayIDWithParamDic_block(const Params
   request.setHeader("Content-Type", "text/xml; charset=utf-8");
   request.setHeader("SOAPAction", request.url.toString(QUrl::FullyEncoded).toUtf8());
   request.body = *body;
-  request.timeoutMs = kTimeoutMs;
+  request.timeoutMs = kWXPaymentManagerTimeoutMs;
   request.maxBytes = kMaxAnswerBytes;
   platform::net::HttpClient::shared().send(
       std::move(request), platform::core::mainQueue(),
@@ -233,7 +233,7 @@ void HMWXPaymentManager::getPaymentInfoWithBlock(PaymentInfoBlock block) {
                  QStringLiteral("/1.0/weixin/qmvr/mchinfo.json?access_token=") +
                  HMHttpService::encodeToPercentEscapeString(token));
   platform::net::SessionClient client;
-  client.setTimeoutMs(kTimeoutMs);
+  client.setTimeoutMs(kWXPaymentManagerTimeoutMs);
   client.get(url, QJsonObject(), [block](const platform::net::SessionResult& r) {
     if (!r.ok()) {
       if (block) block(false, QJsonValue());

@@ -12,7 +12,7 @@ using platform::net::SessionResult;
 
 namespace {
 
-constexpr qint64 kTimeoutMs = 10000;
+constexpr qint64 kWalletHandlerTimeoutMs = 10000;
 
 using Reader = std::function<void(const QJsonObject& reply, const HMWalletBlock& block)>;
 
@@ -75,7 +75,7 @@ platform::net::SessionClient HMWalletHandler::manager() {
   platform::net::SessionClient client;
   client.setRequestWriter(platform::net::RequestWriter::Json);
   client.setResponseReader(platform::net::ResponseReader::Json);
-  client.setTimeoutMs(kTimeoutMs);
+  client.setTimeoutMs(kWalletHandlerTimeoutMs);
   return client;
 }
 

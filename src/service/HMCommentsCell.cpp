@@ -52,7 +52,7 @@ void setRoundedButtonColor(Button* button, const QColor& color) {
 }  // namespace HMCommentsUI
 
 namespace {
-const QColor kLightGray(170, 170, 170);
+const QColor kCommentsCellLightGray(170, 170, 170);
 }  // namespace
 
 HMCommentsCell::HMCommentsCell(const QString& reuseIdentifier)
@@ -66,7 +66,7 @@ HMCommentsCell::HMCommentsCell(const QString& reuseIdentifier)
   lb_orderTime_ = new Label(content);
   lb_orderTime_->setObjectName(QStringLiteral("lb_orderTime"));
   lb_orderTime_->setFont(systemFont(12));
-  lb_orderTime_->setTextColor(kLightGray);
+  lb_orderTime_->setTextColor(kCommentsCellLightGray);
   lb_orderTime_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lb_orderType_ = new Label(content);
   lb_orderType_->setObjectName(QStringLiteral("lb_orderType"));
@@ -97,7 +97,8 @@ void HMCommentsCell::configureCellWithModel(const HMOrderCommentsModel& model) {
   lb_orderType_->setText(typeText(model));
   const bool open = model.isComment == QStringLiteral("否");
   btn_comment_->setTitle(open ? QStringLiteral("评价") : QStringLiteral("已评价"));
-  HMCommentsUI::setRoundedButtonColor(btn_comment_, open ? HMPointsUI::themeRed() : kLightGray);
+  HMCommentsUI::setRoundedButtonColor(btn_comment_,
+                                      open ? HMPointsUI::themeRed() : kCommentsCellLightGray);
   btn_comment_->setEnabled(open);
 }
 

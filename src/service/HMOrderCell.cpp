@@ -13,7 +13,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QColor kLightGray(170, 170, 170);
+const QColor kOrderCellLightGray(170, 170, 170);
 
 // The white card with its 0.5-point light grey border.
 class Card : public QWidget {
@@ -25,7 +25,7 @@ class Card : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::white);
-    p.setPen(QPen(kLightGray, 0.5));
+    p.setPen(QPen(kOrderCellLightGray, 0.5));
     p.drawRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25));
   }
 };
@@ -113,9 +113,9 @@ HMOrderCell::HMOrderCell(const QString& reuseIdentifier)
   selectionStyle = CellSelectionStyle::None;
   card_ = new Card(contentView());
   card_->setObjectName(QStringLiteral("orderCard"));
-  lbOrderType_ = makeLabel(card_, "lbOrderType", 15, kLightGray);
+  lbOrderType_ = makeLabel(card_, "lbOrderType", 15, kOrderCellLightGray);
   lbAppointment_ =
-      makeLabel(card_, "lbAppointment", 14, kLightGray, Qt::AlignRight | Qt::AlignVCenter);
+      makeLabel(card_, "lbAppointment", 14, kOrderCellLightGray, Qt::AlignRight | Qt::AlignVCenter);
   sepLine_ = new ImageView(card_);
   sepLine_->setObjectName(QStringLiteral("sepLine"));
   sepLine_->setImage(
@@ -124,7 +124,8 @@ HMOrderCell::HMOrderCell(const QString& reuseIdentifier)
   iconImage_ = new ImageView(card_);
   iconImage_->setObjectName(QStringLiteral("iconImage"));
   iconImage_->setContentMode(ContentMode::ScaleAspectFit);
-  lbDescription_ = makeLabel(card_, "lbDescription", 14, kLightGray, Qt::AlignLeft | Qt::AlignTop);
+  lbDescription_ =
+      makeLabel(card_, "lbDescription", 14, kOrderCellLightGray, Qt::AlignLeft | Qt::AlignTop);
   lbDescription_->setNumberOfLines(0);
   lbOrderStatus_ = makeLabel(card_, "lbOrderStatus", 14, HMPointsUI::themeRed(),
                              Qt::AlignRight | Qt::AlignVCenter);

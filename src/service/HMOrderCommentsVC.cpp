@@ -17,7 +17,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QColor kLightGray(170, 170, 170);
+const QColor kOrderCommentsLightGray(170, 170, 170);
 
 // `text` with the characters of `part` (where it first stands) in the theme red.
 AttributedString withRedPart(const QString& text, const QString& part) {
@@ -87,7 +87,7 @@ QWidget* HMOrderCommentsVC::makeFooter(int w) {
   label->setObjectName(QStringLiteral("footerLabel"));
   label->resize(w, 40);
   label->setFont(systemFont(15));
-  label->setTextColor(kLightGray);
+  label->setTextColor(kOrderCommentsLightGray);
   label->setTextAlignment(Qt::AlignCenter);
   const QString text = QString::fromUtf8(kDisclaimer);
   label->setAttributedText(withRedPart(text, QStringLiteral("德澜")));

@@ -21,7 +21,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QColor kLightGray(170, 170, 170);
+const QColor kOrderDetailLightGray(170, 170, 170);
 const char* const kSteps[] = {"准备物流", "已寄出", "已签收"};
 constexpr int kRowHeights[] = {110, 130, 110};
 
@@ -253,11 +253,11 @@ void HMOrderDetailVC::setupIntegralOrderDetailViewsWithModel(const HMIntegralOrd
     label->setObjectName(QStringLiteral("stepLabel%1").arg(i));
     label->setFont(systemFont(18));
     label->setTextAlignment(Qt::AlignCenter);
-    label->setTextColor(i == active ? HMPointsUI::themeRed() : kLightGray);
+    label->setTextColor(i == active ? HMPointsUI::themeRed() : kOrderDetailLightGray);
     label->setGeometry(x - 40, cy + 15, 80, 30);
     if (i < 2) {
       auto* line = new QWidget(header);
-      setBackgroundColor(line, kLightGray);
+      setBackgroundColor(line, kOrderDetailLightGray);
       line->setGeometry(x + 15, cy, 70, 1);
     }
   }
@@ -317,13 +317,13 @@ TableViewCell* HMOrderDetailVC::cellForRowAtIndexPath(TableView& t, IndexPath p)
     auto* points = rowLabel(content, texts[1], HMPointsUI::themeRed());
     points->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     points->setGeometry(w - 10 - 80, (h - 30) / 2, 80, 30);
-    auto* name = rowLabel(content, texts[0], kLightGray);
+    auto* name = rowLabel(content, texts[0], kOrderDetailLightGray);
     name->setNumberOfLines(0);
     name->setGeometry(85, (h - 50) / 2, std::max(0, points->x() - 85), 50);
   } else {
     int y = 10;
     for (int i = 0; i < 3; ++i) {
-      auto* label = rowLabel(content, texts[i], kLightGray);
+      auto* label = rowLabel(content, texts[i], kOrderDetailLightGray);
       const bool address = p.row == 1 && i == 2;
       const int height = address ? 50 : 30;
       if (address) {

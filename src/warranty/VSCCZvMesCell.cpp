@@ -21,7 +21,7 @@ const QColor kPromptColor(170, 170, 170);
 constexpr int kLabelWidth = 80;
 constexpr int kValueLeft = kLabelWidth + 33;
 
-qreal screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+qreal ccZvMesCellScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 
 }  // namespace
 
@@ -195,7 +195,7 @@ void VSCCZvMesCell::wy_setInit() {
 void VSCCZvMesCell::layoutSubviews() {
   VSBaseTableViewCell::layoutSubviews();
   if (!lineLabel_) return;
-  const qreal sw = screenWidth();
+  const qreal sw = ccZvMesCellScreenWidth();
   for (QWidget* line : dividers_) {
     line->setGeometry(QRectF(0, line->property("lineY").toInt(), sw, 0.5).toAlignedRect());
     line->raise();

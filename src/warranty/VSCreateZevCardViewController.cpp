@@ -40,13 +40,13 @@ using platform::core::NotificationCenter;
 
 namespace {
 
-const QColor kBackground(241, 243, 242);
+const QColor kCreateZevCardBackground(241, 243, 242);
 constexpr int kBarHeight = 60;
 
 // Brand names and codes.
 constexpr vs::NameCode kBrands[] = {{"德澜", "0"}, {"诺瓦", "1"}};
 // Type names and codes; "冷柜" shares "冰箱"'s code and is not offered.
-constexpr vs::NameCode kTypes[] = {
+constexpr vs::NameCode kCreateZevCardTypes[] = {
     {"电视", "1"},   {"空调", "2"},       {"冰箱", "3"},    {"冷柜", "3"},   {"洗衣机", "4"},
     {"机顶盒", "5"}, {"空气净化器", "6"}, {"净水机", "7"},  {"电暖炉", "8"}, {"监视器", "9"},
     {"广告机", "A"}, {"电教", "B"},       {"液晶拼接", "C"}};
@@ -106,7 +106,7 @@ void VSCreateZevCardViewController::viewDidLoad() {
   TableView* table = vs_usePlainTable(QStringLiteral("createCardTable"));
   VSBaseTableViewController::viewDidLoad();
   QWidget* root = view();
-  setBackgroundColor(root, kBackground);
+  setBackgroundColor(root, kCreateZevCardBackground);
   vs_setTitleText(QStringLiteral("添加保修卡"));
   CCInputModel()->setToken(VEZApi::token());
   addDravellVEZButton();
@@ -159,7 +159,7 @@ void VSCreateZevCardViewController::viewDidLoad() {
     model->setBuy_date(QString::number(platform::core::clock().nowSeconds() * qint64(1000)));
   }
 
-  table->setBackgroundColor(kBackground);
+  table->setBackgroundColor(kCreateZevCardBackground);
   rebuildTable();
 
   auto* tap = new TapGestureRecognizer([this](GestureRecognizer&) { dismissKeyboard(); });
@@ -449,7 +449,7 @@ void VSCreateZevCardViewController::CCLookFaPiao_ZvMesCell(VSCCZvMesCell*) {
 // ---- codes ----
 
 QString VSCreateZevCardViewController::handleleiXing(const QString& leixing) {
-  return vs::codeOf(kTypes, leixing);
+  return vs::codeOf(kCreateZevCardTypes, leixing);
 }
 
 QString VSCreateZevCardViewController::handlepinpai(const QString& pinpai) {

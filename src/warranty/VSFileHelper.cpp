@@ -20,7 +20,7 @@ using platform::core::Log;
 
 namespace {
 
-plist::Limits limits() { return plist::limits(platform::core::Settings::shared()); }
+plist::Limits fileHelperLimits() { return plist::limits(platform::core::Settings::shared()); }
 
 bool setAttribute(const QUrl& url, const char* name, const QByteArray& value) {
   const QString path = url.toLocalFile();
@@ -121,7 +121,7 @@ std::optional<QVariantMap> VSFileHelper::loadDictInfoPlistName(const QString& na
 }
 
 std::optional<QVariantMap> VSFileHelper::loadDictInfoPlistPath(const QString& path) const {
-  const std::optional<QVariant> root = plist::readFile(path, limits());
+  const std::optional<QVariant> root = plist::readFile(path, fileHelperLimits());
   if (!root || root->typeId() != QMetaType::QVariantMap) return std::nullopt;
   return root->toMap();
 }

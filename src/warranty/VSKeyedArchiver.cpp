@@ -9,7 +9,7 @@ namespace {
 
 const QString kClassKey = QStringLiteral("$class");
 
-platform::core::StoreLimits limits() {
+platform::core::StoreLimits keyedArchiverLimits() {
   return platform::core::storeLimits(platform::core::Settings::shared());
 }
 
@@ -96,12 +96,13 @@ VSModelPtr VSKeyedArchiver::decodeWithCoder(const QVariantMap& map, const VSMode
 }
 
 std::optional<QByteArray> VSKeyedArchiver::archivedDataWithRootObject(const VSBaseModel& root) {
-  return platform::core::storeformat::encode(encodeWithCoder(root), limits());
+  return platform::core::storeformat::encode(encodeWithCoder(root), keyedArchiverLimits());
 }
 
 VSModelPtr VSKeyedArchiver::unarchiveObjectWithData(const QByteArray& data, const VSModelClass& cls,
                                                     QString* error) {
-  const std::optional<QVariantMap> map = platform::core::storeformat::decode(data, limits(), error);
+  const std::optional<QVariantMap> map =
+      platform::core::storeformat::decode(data, keyedArchiverLimits(), error);
   if (!map) return nullptr;
   return decodeWithCoder(*map, cls, error);
 }

@@ -17,7 +17,7 @@ const QColor kSeparator(202, 201, 201);
 const QColor kDetailBackground(241, 243, 242);
 const QColor kRed(Qt::red);
 
-int screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+int lookVEZCellsScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 
 // A half-point line in the separator colour, on `parent` itself.
 QWidget* separatorOn(QWidget* parent) {
@@ -59,7 +59,7 @@ void VSLookVEZBaseCell::wy_setInit() {
 void VSLookVEZBaseCell::layoutSubviews() {
   VSBaseTableViewCell::layoutSubviews();
   if (!zhibaoLabel_) return;
-  separator_->setGeometry(0, 129, screenWidth(), 1);
+  separator_->setGeometry(0, 129, lookVEZCellsScreenWidth(), 1);
   separator_->raise();
   const int w = contentView()->width(), h = contentView()->height();
   pIcon_->setGeometry(20, 10, 100, std::max(0, h - 20));
@@ -162,7 +162,7 @@ void VSLookVEZDetailCell::layoutSubviews() {
   if (!promptlabel_) return;
   static constexpr int kLines[7] = {9, 49, 89, 129, 169, 229, 269};
   for (int i = 0; i < separators_.size(); ++i) {
-    separators_[i]->setGeometry(0, kLines[i], screenWidth(), 1);
+    separators_[i]->setGeometry(0, kLines[i], lookVEZCellsScreenWidth(), 1);
     separators_[i]->raise();
   }
   const int w = contentView()->width();
@@ -182,7 +182,7 @@ void VSLookVEZDetailCell::layoutSubviews() {
   lookButton_->setGeometry(valueLeft + 60 + 20, 180, 90, 40);
   explainlabel_->setGeometry(0, 230, 80, 40);
   explainButton_->setGeometry(valueLeft, 235, 90, 30);
-  promptlabel_->setGeometry(10 + 6 + 5, 270, screenWidth() - 16, 40);
+  promptlabel_->setGeometry(10 + 6 + 5, 270, lookVEZCellsScreenWidth() - 16, 40);
   promptImageV_->setGeometry(10, 270 + 20 - 3, 6, 6);
 }
 

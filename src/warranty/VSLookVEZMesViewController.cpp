@@ -30,14 +30,14 @@ using platform::docs::DocumentInteractionController;
 
 namespace {
 
-const QColor kBackground(241, 243, 242);
+const QColor kLookVEZMesBackground(241, 243, 242);
 const QColor kButtonRed(198, 39, 35);
 
 // The link builder's own type table (it differs from the creation screen's from "8" on).
-constexpr vs::NameCode kTypes[] = {{"电视", "1"},       {"空调", "2"},   {"冰箱", "3"},
-                                   {"冷柜", "3"},       {"洗衣机", "4"}, {"机顶盒", "5"},
-                                   {"空气净化器", "6"}, {"净水机", "7"}, {"电暖桌", "8"},
-                                   {"安防", "9"},       {"商显", "A"}};
+constexpr vs::NameCode kLookVEZMesTypes[] = {{"电视", "1"},       {"空调", "2"},   {"冰箱", "3"},
+                                             {"冷柜", "3"},       {"洗衣机", "4"}, {"机顶盒", "5"},
+                                             {"空气净化器", "6"}, {"净水机", "7"}, {"电暖桌", "8"},
+                                             {"安防", "9"},       {"商显", "A"}};
 
 // The dial characters of the whole text, ready for a "tel:" address ("#" encoded).
 QString dialAddress(const QString& text) {
@@ -76,7 +76,7 @@ void VSLookVEZMesViewController::viewDidLoad() {
   TableView* table = vs_usePlainTable(QStringLiteral("cardDetailTable"));
   VSBaseTableViewController::viewDidLoad();
   vs_setTitleText(kTitle);
-  setBackgroundColor(view(), kBackground);
+  setBackgroundColor(view(), kLookVEZMesBackground);
   setBackgroundColor(table, Qt::transparent);
   bottomViewThridButton();
   // A plain item in the bar's white.
@@ -355,7 +355,7 @@ ViewController* VSLookVEZMesViewController::documentInteractionControllerViewCon
 // ---- the card link builder ----
 
 QString VSLookVEZMesViewController::handleleiXing(const QString& leixing) {
-  return vs::codeOf(kTypes, leixing);
+  return vs::codeOf(kLookVEZMesTypes, leixing);
 }
 
 QString VSLookVEZMesViewController::handlepinpai(const QString& pinpai) {

@@ -20,7 +20,7 @@ namespace {
 
 const QString kQuery = "/v1/user/bind-account/query";
 const QString kBindMobile = "/v1/account/bind/mobile";
-const QString kBind = "/v1/account/bind/third_account";
+const QString kBindHandlerBind = "/v1/account/bind/third_account";
 const QString kUnbind = "/v1/account/unbind/third_account";
 
 QJsonObject account(const char* from, const char* id, const char* nick, const char* time,
@@ -39,7 +39,7 @@ QStringList ids(const QList<HMBindAccountInfo>& list) {
 }
 
 // Records which callbacks ran, with their flag and thread.
-struct BindProbe : HMHttpServiceBindDelegate {
+struct BindHandlerBindProbe : HMHttpServiceBindDelegate {
   struct Call {
     QString which;
     int flag;
@@ -204,11 +204,11 @@ TEST_F(Binding, QueryRefillsTheListsOnMainAndFailuresKeepThem) {
 
 TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
   fake.on(kBindMobile, FakeAnswer::json(QJsonObject{{"code", 0}}));
-  fake.on(kBind, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  fake.on(kBindHandlerBind, FakeAnswer::json(QJsonObject{{"code", 0}}));
   fake.queue(kUnbind, FakeAnswer::json(QJsonObject{{"code", 0}}));
   fake.queue(kUnbind, FakeAnswer::json(QJsonObject{{"code", 30001}}));
   fake.queue(kUnbind, FakeAnswer::stalled());
-  auto probe = std::make_shared<BindProbe>();
+  auto probe = std::make_shared<BindHandlerBindProbe>();
   auto bind = std::make_shared<HMHttpServiceBind>();
   bind->setDelegate(std::static_pointer_cast<HMHttpServiceBindDelegate>(probe));
 
@@ -217,7 +217,7 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return probe->size() == 2; }));
   EXPECT_EQ(fake.last(kBindMobile)->json(),
             (QJsonObject{{"mobile", "13900000000"}, {"captcha", "5555"}, {"password", "pw"}}));
-  EXPECT_EQ(fake.last(kBind)->json(),
+  EXPECT_EQ(fake.last(kBindHandlerBind)->json(),
             (QJsonObject{{"ext_from", "wechat"}, {"ext_id", "open-w"}, {"nick_name", "Wei & co"}}));
 
   bind->unbindThirdAccountWithType_openID("qq", QString());
@@ -237,7 +237,7 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return probe->size() == 6; }));
   settle();
 
-  for (const QString& path : {kBindMobile, kBind, kUnbind}) {
+  for (const QString& path : {kBindMobile, kBindHandlerBind, kUnbind}) {
     const RecordedRequest r = *fake.last(path);
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.queryKeys(), (QStringList{"appkey", "ak", "uid", "time", "sign"}));

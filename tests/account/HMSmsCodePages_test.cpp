@@ -24,7 +24,7 @@ namespace {
 const QString kSend = "/v1/captcha/mobile/send";
 const QString kCheck = "/v1/captcha/mobile/validate";
 const QString kInvite = "/v1/user/invitation-code/validate";
-const QString kBind = "/v1/account/bind/mobile";
+const QString kSmsCodePagesBind = "/v1/account/bind/mobile";
 const QString kReset = "/v1/user/password-reset/mobile";
 const QString kRegister = "/v1/user/register/mobile";
 
@@ -272,7 +272,7 @@ TEST(HMSmsCodePages, PasswordLengthAndOrderOfTheChecks) {
   Shell s;
   Services services;
   services.fake.on(kReset, FakeAnswer::json(QJsonObject{{"code", 987654}}));
-  services.fake.on(kBind, FakeAnswer::json(QJsonObject{{"code", 987654}}));
+  services.fake.on(kSmsCodePagesBind, FakeAnswer::json(QJsonObject{{"code", 987654}}));
   services.fake.on(kRegister, FakeAnswer::json(QJsonObject{{"code", 987654}}));
   s.stackOverHome();
   auto* reset = new HMForgetPasswordVC;
@@ -328,9 +328,9 @@ TEST(HMSmsCodePages, PasswordLengthAndOrderOfTheChecks) {
   }
   // Only the empty-nickname case passes the reset's and the binding's checks.
   ASSERT_TRUE(services.fake.waitForCount(kReset, 1));
-  ASSERT_TRUE(services.fake.waitForCount(kBind, 1));
+  ASSERT_TRUE(services.fake.waitForCount(kSmsCodePagesBind, 1));
   EXPECT_EQ(services.fake.count(kReset), 1);
-  EXPECT_EQ(services.fake.count(kBind), 1);
+  EXPECT_EQ(services.fake.count(kSmsCodePagesBind), 1);
   EXPECT_EQ(services.fake.count(kRegister), 0);
   // Spaces are a nickname; a 25-unit password with an emoji passes.
   second->nickName()->setText("  ");
@@ -374,7 +374,7 @@ TEST(HMCaptchaLoginVC, ChecksInOrderAndARejectedCodeNeverLogsIn) {
 }
 
 namespace {
-struct BindProbe : QObject, HMBindMobileDelegate {
+struct SmsCodePagesBindProbe : QObject, HMBindMobileDelegate {
   QStringList calls;
   void bindWithMobile(const QString& mobile) override { calls << "bind:" + mobile; }
   void bindCanceled() override { calls << "cancel"; }
@@ -389,7 +389,7 @@ TEST(HMBindMobileVC, BindsTheNumberSentOrTellsOneCancel) {
   user.setSh_UserID("5");
   user.setSh_AccessToken("tok-5");
   s.stackOverHome();
-  BindProbe probe;
+  SmsCodePagesBindProbe probe;
   auto* page = new HMBindMobileVC;
   page->setDelegate(&probe);
   s.push(page);
@@ -399,12 +399,12 @@ TEST(HMBindMobileVC, BindsTheNumberSentOrTellsOneCancel) {
   page->captcha()->setText(services.accounts.lastCode("13911112222", 5));
   page->passwordSet()->setText("newpass");
   page->passwordConfirm()->setText("newpass");
-  services.fake.on(kBind, [&](const hc::fakes::RecordedRequest&) {
+  services.fake.on(kSmsCodePagesBind, [&](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::json(QJsonObject{{"code", 0}}).after(200);
   });
   page->bindOnClicked();
   EXPECT_TRUE(page->isShowingToastActivity());
-  ASSERT_TRUE(services.fake.waitForCount(kBind, 1));
+  ASSERT_TRUE(services.fake.waitForCount(kSmsCodePagesBind, 1));
   page->mobile()->setText("13000000000");  // typed over while the request runs
   hc::test::advance(200);
   ASSERT_TRUE(waitFor([&] { return !probe.calls.isEmpty(); }));
@@ -426,13 +426,13 @@ TEST(HMBindMobileVC, BindsTheNumberSentOrTellsOneCancel) {
   // A binding left unanswered takes the spinner down silently.
   auto* third = new HMBindMobileVC;
   s.push(third);
-  services.fake.on(kBind, FakeAnswer::stalled());
+  services.fake.on(kSmsCodePagesBind, FakeAnswer::stalled());
   third->captcha()->setText("1");
   third->passwordSet()->setText("123456");
   third->passwordConfirm()->setText("123456");
   clearToasts();
   third->bindOnClicked();
-  ASSERT_TRUE(services.fake.waitForCount(kBind, 2));
+  ASSERT_TRUE(services.fake.waitForCount(kSmsCodePagesBind, 2));
   hc::test::advance(10000);
   ASSERT_TRUE(waitFor([&] { return !third->isShowingToastActivity(); }));
   EXPECT_TRUE(toasts().isEmpty());

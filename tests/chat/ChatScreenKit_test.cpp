@@ -24,7 +24,7 @@ namespace drv = platform::ui::testing;
 
 namespace {
 
-QImage picture(int w, int h, QColor c) {
+QImage chatScreenKitPicture(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(c);
   QPainter p(&img);
@@ -112,12 +112,12 @@ QList<ChatRow> everyRowKind() {
             text(QStringLiteral("Do you have the infrared emitter in stock? I would like to pick "
                                 "one up this weekend if possible."))));
   auto pic = model("i1", false, ofType(ChatMessageBody::Image));
-  pic->thumbnailImage = picture(160, 120, QColor(80, 140, 200));
+  pic->thumbnailImage = chatScreenKitPicture(160, 120, QColor(80, 140, 200));
   pic->imageSize = QSizeF(640, 480);
   rows << ChatRow::messageRow(pic);
   rows << ChatRow::timeRow(QStringLiteral("09:15"));
   auto up = model("i2", true, ofType(ChatMessageBody::Image), ChatDeliveryState::Delivering);
-  up->thumbnailImage = picture(90, 160, QColor(200, 120, 80));
+  up->thumbnailImage = chatScreenKitPicture(90, 160, QColor(200, 120, 80));
   up->imageSize = QSizeF(90, 160);
   up->progress = 0.45f;
   rows << ChatRow::messageRow(up);
@@ -132,7 +132,7 @@ QList<ChatRow> everyRowKind() {
   loc.address = QStringLiteral("88 Nanjing Road");
   rows << ChatRow::messageRow(model("l1", false, loc));
   auto video = model("m1", false, ofType(ChatMessageBody::Video));
-  video->thumbnailImage = picture(160, 90, QColor(60, 60, 60));
+  video->thumbnailImage = chatScreenKitPicture(160, 90, QColor(60, 60, 60));
   video->imageSize = QSizeF(160, 90);
   rows << ChatRow::messageRow(video);
   ChatMessageBody file = ofType(ChatMessageBody::File);
@@ -361,8 +361,8 @@ TEST(ChatScreenKit, TheHintLetsTouchesThroughAndGoesAfterTwoSeconds) {
 TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
   auto window = hc::test::shownWindow("320x568");
   EXPECT_EQ(ChatImageBrowser::showImages({}), nullptr);
-  PhotoBrowser* browser =
-      ChatImageBrowser::showImages({picture(300, 200, Qt::red), picture(200, 300, Qt::blue)}, 1);
+  PhotoBrowser* browser = ChatImageBrowser::showImages(
+      {chatScreenKitPicture(300, 200, Qt::red), chatScreenKitPicture(200, 300, Qt::blue)}, 1);
   ASSERT_NE(browser, nullptr);
   drv::processEvents();
   EXPECT_EQ(browser->imageCount, 2);

@@ -217,7 +217,7 @@ TEST_F(XmppChatKitTest, MessagesSentWhileOfflineArriveAsOneBatch) {
 }
 
 // A picture file in the test's home.
-QString picture(const QString& name, int w, int h) {
+QString xmppChatKitPicture(const QString& name, int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);
   // Noise, so that the file does not shrink to nothing.
   quint32 seed = 7;
@@ -250,7 +250,7 @@ ChatMessage pictureMessage(const QString& to, const QString& path) {
 
 TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
   userAndStore();
-  const QString path = picture(QStringLiteral("photo.png"), 64, 48);
+  const QString path = xmppChatKitPicture(QStringLiteral("photo.png"), 64, 48);
 
   auto progress = std::make_shared<QList<double>>();
   auto code = std::make_shared<std::optional<int>>();
@@ -311,7 +311,7 @@ TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
   platform::kits::XmppChatConfig small = userKit->config();
   small.maxAttachmentBytes = 4096;
   auto smallKit = std::make_unique<platform::kits::XmppChatKit>(small);
-  const QString big = picture(QStringLiteral("big.png"), 8, 8);
+  const QString big = xmppChatKitPicture(QStringLiteral("big.png"), 8, 8);
   QFile(big).resize(small.maxAttachmentBytes + 1);
   ASSERT_EQ(loginChat(*smallKit, server->newAccount(QStringLiteral("sender"))), QString());
   auto code = std::make_shared<std::optional<int>>();
@@ -325,11 +325,11 @@ TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
   ASSERT_EQ(sendText(*userKit, store, QStringLiteral("first")), 0);
   ASSERT_TRUE(waitUntil([&] { return s->received.size() == 1; }));
   auto pictureCode = std::make_shared<std::optional<int>>();
-  userKit->asyncSendMessage(pictureMessage(store, picture(QStringLiteral("p.png"), 40, 40)),
-                            nullptr,
-                            [pictureCode](const ChatMessage&, const std::optional<ChatError>& e) {
-                              *pictureCode = e ? e->code : 0;
-                            });
+  userKit->asyncSendMessage(
+      pictureMessage(store, xmppChatKitPicture(QStringLiteral("p.png"), 40, 40)), nullptr,
+      [pictureCode](const ChatMessage&, const std::optional<ChatError>& e) {
+        *pictureCode = e ? e->code : 0;
+      });
   ASSERT_TRUE(waitUntil([&] { return s->received.size() == 2; }));
   const ChatMessage real = s->received.last();
   const QString url = real.bodies.first().remotePath;

@@ -5,7 +5,9 @@
 namespace hc::fakes {
 
 namespace {
-FakeAnswer refused(int code) { return FakeAnswer::json(QJsonObject{{"code", code}}); }
+FakeAnswer accountServicesFakeRefused(int code) {
+  return FakeAnswer::json(QJsonObject{{"code", code}});
+}
 FakeAnswer ok() { return FakeAnswer::json(QJsonObject{{"code", 0}}); }
 QString codeKey(const QString& mobile, qint64 bid) {
   return QString::number(bid) + ":" + mobile;
@@ -27,7 +29,7 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
   route("/v1/user/password-reset/mobile", &AccountServicesFake::resetPassword);
   route("/v1/account/bind/mobile", &AccountServicesFake::bindMobile);
   fake.on("/v1/user/invitation-code/validate", [](const RecordedRequest& r) {
-    return r.query("invitation").isEmpty() ? refused(400) : ok();
+    return r.query("invitation").isEmpty() ? accountServicesFakeRefused(400) : ok();
   });
 }
 
@@ -86,10 +88,10 @@ FakeAnswer AccountServicesFake::sendCode(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
   const qint64 bid = bidOf(body);
-  if (mobile.isEmpty()) return refused(400);
+  if (mobile.isEmpty()) return accountServicesFakeRefused(400);
   const bool known = accounts_.contains(mobile);
-  if (bid == 1 && known) return refused(100002);
-  if (bid == 3 && !known) return refused(100003);
+  if (bid == 1 && known) return accountServicesFakeRefused(100002);
+  if (bid == 3 && !known) return accountServicesFakeRefused(100003);
   const QString code =
       QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
   codes_.insert(codeKey(mobile, bid), code);
@@ -103,14 +105,15 @@ FakeAnswer AccountServicesFake::checkCode(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString key = codeKey(body.value("mobile").toString(), bidOf(body));
   const QString code = body.value("captcha").toString();
-  return !code.isEmpty() && codes_.value(key) == code ? ok() : refused(100004);
+  return !code.isEmpty() && codes_.value(key) == code ? ok() : accountServicesFakeRefused(100004);
 }
 
 FakeAnswer AccountServicesFake::registerAccount(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
-  if (accounts_.contains(mobile)) return refused(100002);
-  if (!takeCode(mobile, 1, body.value("captcha").toString())) return refused(100004);
+  if (accounts_.contains(mobile)) return accountServicesFakeRefused(100002);
+  if (!takeCode(mobile, 1, body.value("captcha").toString()))
+    return accountServicesFakeRefused(100004);
   Account& a = create(mobile, body.value("password").toString(), body.value("nick_name").toString());
   return loginAnswer(a);
 }
@@ -119,7 +122,7 @@ FakeAnswer AccountServicesFake::loginByPassword(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   auto it = accounts_.find(body.value("mobile").toString());
   if (it == accounts_.end() || it->password != body.value("password").toString()) {
-    return refused(100001);
+    return accountServicesFakeRefused(100001);
   }
   return loginAnswer(*it);
 }
@@ -127,7 +130,8 @@ FakeAnswer AccountServicesFake::loginByPassword(const RecordedRequest& r) {
 FakeAnswer AccountServicesFake::loginByCode(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
-  if (!takeCode(mobile, 2, body.value("captcha").toString())) return refused(100004);
+  if (!takeCode(mobile, 2, body.value("captcha").toString()))
+    return accountServicesFakeRefused(100004);
   auto it = accounts_.find(mobile);
   if (it == accounts_.end()) return loginAnswer(create(mobile, QString(), mobile));
   return loginAnswer(*it);
@@ -135,7 +139,7 @@ FakeAnswer AccountServicesFake::loginByCode(const RecordedRequest& r) {
 
 FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
   Account* a = byToken(r);
-  if (!a) return refused(403002);
+  if (!a) return accountServicesFakeRefused(403002);
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"access_token", a->token},
                                       {"user_id", a->userId},
@@ -145,7 +149,7 @@ FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
 
 FakeAnswer AccountServicesFake::profile(const RecordedRequest& r) {
   Account* a = byToken(r);
-  if (!a) return refused(403002);
+  if (!a) return accountServicesFakeRefused(403002);
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
                                       {"nick_name", a->nickname},
@@ -159,19 +163,22 @@ FakeAnswer AccountServicesFake::resetPassword(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
   auto it = accounts_.find(mobile);
-  if (it == accounts_.end()) return refused(100003);
-  if (!takeCode(mobile, 3, body.value("captcha").toString())) return refused(100004);
+  if (it == accounts_.end()) return accountServicesFakeRefused(100003);
+  if (!takeCode(mobile, 3, body.value("captcha").toString()))
+    return accountServicesFakeRefused(100004);
   it->password = body.value("password").toString();
   return ok();
 }
 
 FakeAnswer AccountServicesFake::bindMobile(const RecordedRequest& r) {
   Account* a = byToken(r);
-  if (!a) return refused(403002);
+  if (!a) return accountServicesFakeRefused(403002);
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
-  if (accounts_.contains(mobile) && accounts_.value(mobile).userId != a->userId) return refused(100007);
-  if (!takeCode(mobile, 5, body.value("captcha").toString())) return refused(100004);
+  if (accounts_.contains(mobile) && accounts_.value(mobile).userId != a->userId)
+    return accountServicesFakeRefused(100007);
+  if (!takeCode(mobile, 5, body.value("captcha").toString()))
+    return accountServicesFakeRefused(100004);
   a->boundMobile = mobile;
   if (!body.value("password").toString().isEmpty()) a->password = body.value("password").toString();
   return ok();

@@ -21,7 +21,8 @@ void chunk(QByteArray& out, const char* type, const QByteArray& data) {
   out.append(crc, 4);
 }
 
-QByteArray page(const QString& title, const QString& header, const QString& body) {
+QByteArray activityServicesFakePage(const QString& title, const QString& header,
+                                    const QString& body) {
   return QStringLiteral(
              "<!doctype html><html><head><meta charset='utf-8'>"
              "<meta name='viewport' content='width=device-width'><title>%1</title></head>"
@@ -135,12 +136,14 @@ void ActivityServicesFake::serve(WebServicesFake& fake) {
     const int n = trailingNumber(r.path, "/hot/page/", ".html");
     if (n < 0) return FakeAnswer::text("no such page", 404);
     return FakeAnswer::text(
-        page(QStringLiteral("活动 %1").arg(n), pictureColour(n).name(), QStringLiteral("活动详情")),
+        activityServicesFakePage(QStringLiteral("活动 %1").arg(n), pictureColour(n).name(),
+                                 QStringLiteral("活动详情")),
         200, "text/html; charset=utf-8");
   });
-  fake.on(kHardwarePath, FakeAnswer::text(page(QStringLiteral("硬件活动"), kHardwareHeader,
-                                               QStringLiteral("购买遥控发射器，免费获得拓珑")),
-                                          200, "text/html; charset=utf-8"));
+  fake.on(kHardwarePath,
+          FakeAnswer::text(activityServicesFakePage(QStringLiteral("硬件活动"), kHardwareHeader,
+                                                    QStringLiteral("购买遥控发射器，免费获得拓珑")),
+                           200, "text/html; charset=utf-8"));
 }
 
 void ActivityServicesFake::serveInvitations(WebServicesFake& fake) {

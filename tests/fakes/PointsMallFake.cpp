@@ -4,8 +4,8 @@ namespace hc::fakes {
 
 namespace {
 
-QByteArray page(const QString& title, const char* header, const QString& shareContent,
-                const QString& links) {
+QByteArray pointsMallFakePage(const QString& title, const char* header, const QString& shareContent,
+                              const QString& links) {
   const QString share =
       shareContent.isNull()
           ? QString()
@@ -35,36 +35,38 @@ FakeAnswer html(const QByteArray& body) {
 }  // namespace
 
 void PointsMallFake::serve(WebServicesFake& fake) {
-  const QByteArray home =
-      page(QStringLiteral("积分商城"), kHomeHeader, QString::fromUtf8(kShareContent),
-           link("goods", "/mall/goods?id=1&dbnewopen", QStringLiteral("遥控器电池 · 30 积分")) +
-               link("login", "objc://duiba/login", QStringLiteral("登录后兑换")) +
-               link("autologin", "/mall/autoLogin/autologin?uid=1", QStringLiteral("自动登录")));
+  const QByteArray home = pointsMallFakePage(
+      QStringLiteral("积分商城"), kHomeHeader, QString::fromUtf8(kShareContent),
+      link("goods", "/mall/goods?id=1&dbnewopen", QStringLiteral("遥控器电池 · 30 积分")) +
+          link("login", "objc://duiba/login", QStringLiteral("登录后兑换")) +
+          link("autologin", "/mall/autoLogin/autologin?uid=1", QStringLiteral("自动登录")));
   fake.on(QString::fromLatin1(kLoginPath), html(home));
   fake.on(QStringLiteral("/mall/home"), html(home));
+  fake.on(QStringLiteral("/mall/goods"),
+          html(pointsMallFakePage(
+              QStringLiteral("商品详情"), kGoodsHeader, QString(),
+              link("back", "/mall/home?dbback", QStringLiteral("返回")) +
+                  link("backRefresh", "/mall/home?dbbackrefresh", QStringLiteral("返回并刷新")) +
+                  link("backRoot", "/mall/home?dbbackroot", QStringLiteral("回到首页")) +
+                  link("backRootRefresh", "/mall/home?dbbackrootrefresh",
+                       QStringLiteral("回到首页并刷新")) +
+                  link("more", "/mall/goods?id=2&dbnewopen", QStringLiteral("更多好礼")))));
   fake.on(
-      QStringLiteral("/mall/goods"),
-      html(page(QStringLiteral("商品详情"), kGoodsHeader, QString(),
-                link("back", "/mall/home?dbback", QStringLiteral("返回")) +
-                    link("backRefresh", "/mall/home?dbbackrefresh", QStringLiteral("返回并刷新")) +
-                    link("backRoot", "/mall/home?dbbackroot", QStringLiteral("回到首页")) +
-                    link("backRootRefresh", "/mall/home?dbbackrootrefresh",
-                         QStringLiteral("回到首页并刷新")) +
-                    link("more", "/mall/goods?id=2&dbnewopen", QStringLiteral("更多好礼")))));
-  fake.on(QStringLiteral("/mall/share3"),
-          html(page(QStringLiteral("三段分享"), kOtherHeader,
-                    QStringLiteral("/mall/home|/mall/thumb.png|积分商城"), QString())));
+      QStringLiteral("/mall/share3"),
+      html(pointsMallFakePage(QStringLiteral("三段分享"), kOtherHeader,
+                              QStringLiteral("/mall/home|/mall/thumb.png|积分商城"), QString())));
   fake.on(QStringLiteral("/mall/autoLogin/autologin"),
-          html(page(QStringLiteral("已登录"), kOtherHeader, QString(), QString())));
-  fake.on(QStringLiteral("/"),
-          html(page(QStringLiteral("登录"), kOtherHeader, QString(),
-                    QStringLiteral("<p style=\"margin:16px\">本地替身的登录页。</p>"))));
+          html(pointsMallFakePage(QStringLiteral("已登录"), kOtherHeader, QString(), QString())));
   fake.on(
-      QStringLiteral("/appconf/credit/rule.html"),
-      html(page(QStringLiteral("积分规则"), kOtherHeader, QString(),
-                QStringLiteral("<p style=\"margin:16px;line-height:1.6\">1. 每日签到可获得积分。"
-                               "<br>2. 使用遥控、分享和反馈可获得积分。<br>3. 积分可在积分商城"
-                               "兑换礼品。</p>"))));
+      QStringLiteral("/"),
+      html(pointsMallFakePage(QStringLiteral("登录"), kOtherHeader, QString(),
+                              QStringLiteral("<p style=\"margin:16px\">本地替身的登录页。</p>"))));
+  fake.on(QStringLiteral("/appconf/credit/rule.html"),
+          html(pointsMallFakePage(
+              QStringLiteral("积分规则"), kOtherHeader, QString(),
+              QStringLiteral("<p style=\"margin:16px;line-height:1.6\">1. 每日签到可获得积分。"
+                             "<br>2. 使用遥控、分享和反馈可获得积分。<br>3. 积分可在积分商城"
+                             "兑换礼品。</p>"))));
 }
 
 }  // namespace hc::fakes

@@ -17,7 +17,7 @@ FakeAnswer reply(int code, const QString& msg, const QJsonValue& data = QJsonVal
   return FakeAnswer::json(o);
 }
 
-FakeAnswer refused(const QString& msg) { return reply(0, msg); }
+FakeAnswer warrantyServicesFakeRefused(const QString& msg) { return reply(0, msg); }
 
 QString text(const QJsonObject& o, const char* key) {
   const QJsonValue v = o.value(QLatin1String(key));
@@ -120,28 +120,28 @@ QString WarrantyServicesFake::userOf(const QJsonObject& para) const {
 
 FakeAnswer WarrantyServicesFake::getToken(const RecordedRequest& r) {
   QJsonObject p;
-  if (!para(r, &p)) return refused("参数错误");
+  if (!para(r, &p)) return warrantyServicesFakeRefused("参数错误");
   const QString user = p.value("userid").toString();
   if (user.isEmpty() || appKey_.isEmpty() || p.value("appkey").toString() != appKey_) {
-    return refused("appkey或用户无效");
+    return warrantyServicesFakeRefused("appkey或用户无效");
   }
   return reply(1, "", issueToken(user));
 }
 
 FakeAnswer WarrantyServicesFake::productInfo(const RecordedRequest& r) {
   QJsonObject p;
-  if (!para(r, &p)) return refused("参数错误");
-  if (userOf(p).isEmpty()) return refused(kRefusedToken);
+  if (!para(r, &p)) return warrantyServicesFakeRefused("参数错误");
+  if (userOf(p).isEmpty()) return warrantyServicesFakeRefused(kRefusedToken);
   const QString code = p.value("fullgcode").toString();
-  if (!products_.contains(code)) return refused("未找到该产品");
+  if (!products_.contains(code)) return warrantyServicesFakeRefused("未找到该产品");
   return reply(1, "", products_.value(code));
 }
 
 FakeAnswer WarrantyServicesFake::queryCards(const RecordedRequest& r) {
   QJsonObject p;
-  if (!para(r, &p)) return refused("参数错误");
+  if (!para(r, &p)) return warrantyServicesFakeRefused("参数错误");
   const QString user = userOf(p);
-  if (user.isEmpty()) return refused(kRefusedToken);
+  if (user.isEmpty()) return warrantyServicesFakeRefused(kRefusedToken);
   const QString id = p.value("bxkid").toString();
   QJsonArray out;
   for (const QJsonValue& c : cards(user)) {
@@ -152,9 +152,9 @@ FakeAnswer WarrantyServicesFake::queryCards(const RecordedRequest& r) {
 
 FakeAnswer WarrantyServicesFake::deleteCard(const RecordedRequest& r) {
   QJsonObject p;
-  if (!para(r, &p)) return refused("参数错误");
+  if (!para(r, &p)) return warrantyServicesFakeRefused("参数错误");
   const QString user = userOf(p);
-  if (user.isEmpty()) return refused(kRefusedToken);
+  if (user.isEmpty()) return warrantyServicesFakeRefused(kRefusedToken);
   const QString id = p.value("bxkid").toString();
   QList<QJsonObject>& list = cards_[user];
   for (qsizetype i = 0; i < list.size(); ++i) {
@@ -164,14 +164,14 @@ FakeAnswer WarrantyServicesFake::deleteCard(const RecordedRequest& r) {
       return reply(1, "删除成功");
     }
   }
-  return refused("保修卡不存在");
+  return warrantyServicesFakeRefused("保修卡不存在");
 }
 
 FakeAnswer WarrantyServicesFake::createCard(const RecordedRequest& r) {
   QJsonObject p;
-  if (!para(r, &p)) return refused("参数错误");
+  if (!para(r, &p)) return warrantyServicesFakeRefused("参数错误");
   const QString user = userOf(p);
-  if (user.isEmpty()) return refused(kRefusedToken);
+  if (user.isEmpty()) return warrantyServicesFakeRefused(kRefusedToken);
   // A card of a scanned product names only its code: the product gives the rest.
   const QJsonObject product = products_.value(text(p, "fullgcode"));
   if (text(p, "pinpai").isEmpty() && !product.isEmpty()) {
@@ -180,13 +180,14 @@ FakeAnswer WarrantyServicesFake::createCard(const RecordedRequest& r) {
     }
   }
   for (const char* required : {"pinpai", "leixing", "xinghao", "gcode", "buy_date"}) {
-    if (text(p, required).isEmpty()) return refused("请填写完整的产品信息");
+    if (text(p, required).isEmpty()) return warrantyServicesFakeRefused("请填写完整的产品信息");
   }
   QByteArray photo;
   if (!text(p, "imgstr").isEmpty()) {
     auto decoded = QByteArray::fromBase64Encoding(text(p, "imgstr").toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || !decoded.decoded.startsWith("\xFF\xD8")) return refused("发票图片无效");
+    if (!decoded || !decoded.decoded.startsWith("\xFF\xD8"))
+      return warrantyServicesFakeRefused("发票图片无效");
     photo = *decoded;
   }
   QList<QJsonObject>& list = cards_[user];
@@ -196,7 +197,7 @@ FakeAnswer WarrantyServicesFake::createCard(const RecordedRequest& r) {
     for (qsizetype i = 0; i < list.size(); ++i) {
       if (list[i].value("bxkid").toString() == id) at = i;
     }
-    if (at < 0) return refused("保修卡不存在");
+    if (at < 0) return warrantyServicesFakeRefused("保修卡不存在");
   } else {
     id = QStringLiteral("BXK%1").arg(++nextCard_);
   }

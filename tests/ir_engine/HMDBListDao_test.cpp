@@ -16,8 +16,8 @@
 
 namespace {
 
-CLDevicePtr remote(qint64 typeId, const QString& brandId, const QString& remoteId,
-                   const QString& showName, qint64 count = 0) {
+CLDevicePtr dbListDaoRemote(qint64 typeId, const QString& brandId, const QString& remoteId,
+                            const QString& showName, qint64 count = 0) {
   auto& gain = HMGainIrData::sharedInstance();
   return CLDevice::initWithType_Brand_Count_remoteId_showName(
       gain.getTypeObjWithTypeId(typeId), gain.getBrandObjWithBrandId(brandId).value(), count,
@@ -63,9 +63,9 @@ TEST_F(RemoteList, RemotesAreStoredReadUpdatedAndDeletedByRemoteId) {
   EXPECT_EQ(list.getShowNameList(), QStringList());
   EXPECT_EQ(list.getDeviceWithRemoteID("r1"), nullptr);
 
-  ASSERT_TRUE(list.insertToTableWith(*remote(1, "1_1", "r1", "Sony TV", 1)));
-  ASSERT_TRUE(list.insertToTableWith(*remote(3, "3_1", "r2", QString())));
-  ASSERT_TRUE(list.insertToTableWith(*remote(1, "1_2", "r3", "Samsung TV")));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_1", "r1", "Sony TV", 1)));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(3, "3_1", "r2", QString())));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_2", "r3", "Samsung TV")));
   // Every column as the remote gives it; a nil text, code_value and the spare columns NULL.
   EXPECT_EQ(rows(),
             "r1|1|1_1|1004|1|Sony TV|-|-|-\n"
@@ -99,8 +99,8 @@ TEST_F(RemoteList, RemotesAreStoredReadUpdatedAndDeletedByRemoteId) {
 }
 
 TEST_F(RemoteList, ACodeSetSwitchWritesItsThreeColumnsOnly) {
-  ASSERT_TRUE(list.insertToTableWith(*remote(1, "1_1", "r1", "Sony TV")));
-  ASSERT_TRUE(list.insertToTableWith(*remote(1, "1_2", "r2", "Samsung TV")));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_1", "r1", "Sony TV")));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_2", "r2", "Samsung TV")));
   EXPECT_TRUE(list.updateCodeId_NowCount_CodeValue_withRemoteId("1012", 2, "v", "r1"));
   EXPECT_EQ(rows(),
             "r1|1|1_1|1012|2|Sony TV|v|-|-\n"
@@ -115,7 +115,7 @@ TEST_F(RemoteList, AFileThatCannotBeOpenedFailsEveryOperation) {
   EXPECT_FALSE(list.getDeviceList().has_value());
   EXPECT_FALSE(list.getShowNameList().has_value());
   EXPECT_EQ(list.getDeviceWithRemoteID("r1"), nullptr);
-  EXPECT_FALSE(list.insertToTableWith(*remote(1, "1_1", "r1", "Sony TV")));
+  EXPECT_FALSE(list.insertToTableWith(*dbListDaoRemote(1, "1_1", "r1", "Sony TV")));
   EXPECT_FALSE(list.deleteDeciceWithRemoteId("r1"));
   EXPECT_FALSE(list.updateCodeId_NowCount_CodeValue_withRemoteId("1", 0, {}, "r1"));
 }

@@ -33,13 +33,13 @@ QStringList namesOf(const QList<HMIDeviceBrand>& brands) {
   return names;
 }
 
-void writeDocumentsFile(const QString& name, const QByteArray& bytes) {
+void gainIrDataWriteDocumentsFile(const QString& name, const QByteArray& bytes) {
   QFile f(platform::core::paths::documents() + QLatin1Char('/') + name);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
 
-bool documentsFileExists(const QString& name) {
+bool gainIrDataDocumentsFileExists(const QString& name) {
   return QFile::exists(platform::core::paths::documents() + QLatin1Char('/') + name);
 }
 
@@ -286,25 +286,25 @@ TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
   const QJsonObject keys{
       {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}}};
   const QJsonObject file{{"id", "1099"}, {"protocal", 0}, {"data", keys}};
-  writeDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
+  gainIrDataWriteDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
 
   EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath(
       QUrl::fromLocalFile(platform::core::paths::documents() + "/code_1099.bin").toString()));
-  EXPECT_FALSE(documentsFileExists("code_1099.bin"));
+  EXPECT_FALSE(gainIrDataDocumentsFileExists("code_1099.bin"));
   const auto code = gain.getCodeObjWithCodeId(QStringLiteral("1099"));
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(code->data(), keys);  // resealed under the storage key
 
   // A second copy cannot be inserted (the id is taken): NO, and the file stays.
-  writeDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
+  gainIrDataWriteDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
-  EXPECT_TRUE(documentsFileExists("code_1099.bin"));
+  EXPECT_TRUE(gainIrDataDocumentsFileExists("code_1099.bin"));
 
   // A bad seal (wrong key, or not sealed at all) changes nothing.
   const QJsonObject other{{"id", "3099"}, {"protocal", 2}, {"data", keys}};
-  writeDocumentsFile("code_3099.bin", irtest::serverSeal(other, HMDBDao::storageKey()));
+  gainIrDataWriteDocumentsFile("code_3099.bin", irtest::serverSeal(other, HMDBDao::storageKey()));
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("/x/code_3099.bin"));
-  EXPECT_TRUE(documentsFileExists("code_3099.bin"));
+  EXPECT_TRUE(gainIrDataDocumentsFileExists("code_3099.bin"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId(QStringLiteral("3099")));
 
   // Names that would leave the Documents folder are refused.
@@ -338,9 +338,9 @@ TEST_F(IrData, DownloadedCodeSetsUnpackWithinTheLimit) {
   // The import reads and unpacks within ir.maxUnsealedBytes; a refused file stays.
   auto& settings = platform::core::Settings::shared();
   settings.override("ir.maxUnsealedBytes", unpacked - 1);
-  writeDocumentsFile("code_1099.bin", sealed);
+  gainIrDataWriteDocumentsFile("code_1099.bin", sealed);
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
-  EXPECT_TRUE(documentsFileExists("code_1099.bin"));
+  EXPECT_TRUE(gainIrDataDocumentsFileExists("code_1099.bin"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId("1099"));
   settings.override("ir.maxUnsealedBytes", sealed.size() - 1);  // the file itself is larger
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));

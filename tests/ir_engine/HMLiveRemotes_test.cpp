@@ -5,7 +5,8 @@
 #include "CLAir.h"
 
 namespace {
-CLDevicePtr remote(const QString& id, const QString& codeId, qint64 count, const QString& name = "A") {
+CLDevicePtr liveRemotesRemote(const QString& id, const QString& codeId, qint64 count,
+                              const QString& name = "A") {
   auto d = std::make_shared<CLDevice>();
   d->setRemoteID(id);
   d->setCode_id(codeId);
@@ -20,10 +21,10 @@ CLDevicePtr remote(const QString& id, const QString& codeId, qint64 count, const
 // another remote id, is a remote of its own.
 TEST(HMLiveRemotes, FreshReadsOfOneRemoteShareItsLiveDevice) {
   HMLiveRemotes& live = HMLiveRemotes::sharedInstance();
-  const CLDevicePtr shown = live.liveDevice(remote("r1", "c1", 0));
+  const CLDevicePtr shown = live.liveDevice(liveRemotesRemote("r1", "c1", 0));
   std::static_pointer_cast<CLAir>(shown->model())->airStatus().setTemperatureStatus(28);
 
-  const CLDevicePtr again = live.liveDevice(remote("r1", "c1", 0, "Renamed"));
+  const CLDevicePtr again = live.liveDevice(liveRemotesRemote("r1", "c1", 0, "Renamed"));
   EXPECT_EQ(again, shown);
   EXPECT_EQ(shown->showName(), "Renamed");
   EXPECT_EQ(std::static_pointer_cast<CLAir>(again->model())->getAirTemperationStatus(), 28);
@@ -33,17 +34,17 @@ TEST(HMLiveRemotes, FreshReadsOfOneRemoteShareItsLiveDevice) {
     bool sameAsShown;
   };
   const Case cases[] = {
-      {remote("r2", "c1", 0), false},  // another remote
-      {remote("", "c1", 0), false},    // no id: never kept
+      {liveRemotesRemote("r2", "c1", 0), false},  // another remote
+      {liveRemotesRemote("", "c1", 0), false},    // no id: never kept
   };
   for (const Case& c : cases) EXPECT_EQ(live.liveDevice(c.read) == shown, c.sameAsShown);
   EXPECT_EQ(live.existing(""), nullptr);
 
   // A saved trial: the remote on its new code set replaces the kept one.
-  const CLDevicePtr saved = remote("r1", "c2", 1);
+  const CLDevicePtr saved = liveRemotesRemote("r1", "c2", 1);
   EXPECT_EQ(live.liveDevice(saved), saved);
   EXPECT_EQ(live.existing("r1"), saved);
-  EXPECT_EQ(live.liveDevice(remote("r1", "c2", 1)), saved);
+  EXPECT_EQ(live.liveDevice(liveRemotesRemote("r1", "c2", 1)), saved);
   EXPECT_EQ(live.liveDevice(nullptr), nullptr);
   live.forget("r1");
   EXPECT_EQ(live.existing("r1"), nullptr);

@@ -47,13 +47,13 @@ class IrOlderLayout : public ::testing::Test {
   QString dbPath;
 };
 
-void writeDocumentsFile(const QString& name, const QByteArray& bytes) {
+void olderLayoutWriteDocumentsFile(const QString& name, const QByteArray& bytes) {
   QFile f(platform::core::paths::documents() + QLatin1Char('/') + name);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
 
-bool documentsFileExists(const QString& name) {
+bool olderLayoutDocumentsFileExists(const QString& name) {
   return QFile::exists(platform::core::paths::documents() + QLatin1Char('/') + name);
 }
 
@@ -156,10 +156,10 @@ TEST_F(IrOlderLayout, AnIncrementalUpdateAddsKeyDataAndIndexEntries) {
       {"items", QJsonArray{item("TV", "Sony", 1, "a", 8), item("TV", "Sony", -1, "b", 9),
                            item("TV", "Sony", 5, "c", 10),  // past the end
                            item("STB", "New", 0, "d", 11)}}};
-  writeDocumentsFile("inc_40.json", QJsonDocument(file).toJson());
+  olderLayoutWriteDocumentsFile("inc_40.json", QJsonDocument(file).toJson());
 
   EXPECT_TRUE(gain.databaseIncrementUpdateWithFilePath("http://127.0.0.1/x/inc_40.json"));
-  EXPECT_FALSE(documentsFileExists("inc_40.json"));
+  EXPECT_FALSE(olderLayoutDocumentsFileExists("inc_40.json"));
   EXPECT_EQ(prefs.integerForKey("USERDEFAULT_DATABASE_VERSION"), 40);
   EXPECT_EQ(dao.getCurrentMaxKeyIndex(), 11);
   for (int tag = 8; tag <= 11; ++tag) EXPECT_EQ(gain.getKeyWithIndex(tag), keyData(tag)) << tag;
@@ -174,20 +174,21 @@ TEST_F(IrOlderLayout, AnIncrementalUpdateAddsKeyDataAndIndexEntries) {
 
   // A lower version never lowers the stored one; a file that is not JSON is read and
   // removed without changes; a missing file is NO.
-  writeDocumentsFile("inc_old.json", QJsonDocument(QJsonObject{{"version", 38}}).toJson());
+  olderLayoutWriteDocumentsFile("inc_old.json",
+                                QJsonDocument(QJsonObject{{"version", 38}}).toJson());
   EXPECT_TRUE(gain.databaseIncrementUpdateWithFilePath("inc_old.json"));
   EXPECT_EQ(prefs.integerForKey("USERDEFAULT_DATABASE_VERSION"), 40);
-  writeDocumentsFile("inc_bad.json", "not json");
+  olderLayoutWriteDocumentsFile("inc_bad.json", "not json");
   EXPECT_TRUE(gain.databaseIncrementUpdateWithFilePath("inc_bad.json"));
-  EXPECT_FALSE(documentsFileExists("inc_bad.json"));
+  EXPECT_FALSE(olderLayoutDocumentsFileExists("inc_bad.json"));
   EXPECT_EQ(dao.getCurrentMaxKeyIndex(), 11);
   EXPECT_FALSE(gain.databaseIncrementUpdateWithFilePath("inc_none.json"));
 
   // A file larger than the limit is not read, and stays.
   platform::core::Settings::shared().override("ir.maxUnsealedBytes", 64);
-  writeDocumentsFile("inc_big.json", QJsonDocument(file).toJson());
+  olderLayoutWriteDocumentsFile("inc_big.json", QJsonDocument(file).toJson());
   EXPECT_FALSE(gain.databaseIncrementUpdateWithFilePath("inc_big.json"));
-  EXPECT_TRUE(documentsFileExists("inc_big.json"));
+  EXPECT_TRUE(olderLayoutDocumentsFileExists("inc_big.json"));
   EXPECT_EQ(dao.getCurrentMaxKeyIndex(), 11);
 }
 

@@ -16,7 +16,9 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString promptsText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 struct Taps : QObject, HMPromptViewDelegate {
   void onBuyClicked() override { got << "buy"; }
@@ -33,7 +35,7 @@ TEST(HMPromptBar, TheInnerButtonAndTheBarRunTheBlock) {
   drv::processEvents();
   int taps = 0;
   bar->onTouchBar([&] { ++taps; });
-  EXPECT_EQ(bar->btnGo()->title(), L("REMOTE_ACCESSORY_TIP"));
+  EXPECT_EQ(bar->btnGo()->title(), promptsText("REMOTE_ACCESSORY_TIP"));
   EXPECT_GE(bar->btnGo()->width(), HMPromptBar::kButtonWidth);
   EXPECT_NEAR(bar->btnGo()->geometry().center().x(), 160, 1);
   EXPECT_EQ(bar->arrow()->x(), bar->btnGo()->geometry().right() + 1);
@@ -64,7 +66,7 @@ TEST(HMPromptView, ThePanelFitsThePhoneAndTheButtonsReachTheDelegate) {
     EXPECT_NEAR(view->closeButton()->geometry().center().x(), panel.left(), 1);
     EXPECT_NEAR(view->closeButton()->geometry().center().y(), panel.top(), 1);
     EXPECT_GT(view->buyButton()->mapTo(view, QPoint(0, 0)).y(), panel.center().y());  // lower part
-    EXPECT_EQ(view->buyButton()->title(), L("INDICATOR_BUY_BUTTON"));
+    EXPECT_EQ(view->buyButton()->title(), promptsText("INDICATOR_BUY_BUTTON"));
     drv::screenshot("prompt_popup_" + c.profile, window.get());
     ASSERT_TRUE(drv::tap(view->backgroundView(), QPoint(4, 4)));  // the backdrop does nothing
     ASSERT_TRUE(drv::tap(view->buyButton()));

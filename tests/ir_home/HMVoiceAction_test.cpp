@@ -31,7 +31,9 @@ using platform::media::AudioRoute;
 
 namespace {
 
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString voiceActionText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 class Answers : public QObject, public HMVoiceActionDelegation {
  public:
@@ -131,30 +133,82 @@ TEST_F(VoiceAction, EveryReplyGetsExactlyOneAnswer) {
     int sends;
   };
   const Case cases[] = {
-      {"wrong header", QJsonObject{{"header", "zev"}, {"answer", "#show你好"}}, {}, L("TOAST_VOICE_CHECK_NETWORK"), 0},
-      {"not JSON", QJsonObject{}, {}, L("TOAST_VOICE_CHECK_NETWORK"), 0},
-      {"shown answer", QJsonObject{{"header", "RaravAzoz"}, {"answer", "#show今天晴"}}, {}, "今天晴", 0},
-      {"add", QJsonObject{{"header", "RaravAzoz"}, {"op", "add"}}, {}, L("TOAST_VOICE_DEVICE_NO_FUNCTION"), 0},
-      {"delete", QJsonObject{{"header", "RaravAzoz"}, {"op", "delete"}}, {}, L("TOAST_VOICE_DEVICE_NO_FUNCTION"), 0},
-      {"no such remote", command("冰箱", "", 10), {}, L("TOAST_VOICE_NOT_USED_DEVICE"), 0},
-      {"other brand", command("电视", "三星", 10), {}, L("TOAST_VOICE_NOT_USED_DEVICE"), 0},
+      {"wrong header",
+       QJsonObject{{"header", "zev"}, {"answer", "#show你好"}},
+       {},
+       voiceActionText("TOAST_VOICE_CHECK_NETWORK"),
+       0},
+      {"not JSON", QJsonObject{}, {}, voiceActionText("TOAST_VOICE_CHECK_NETWORK"), 0},
+      {"shown answer",
+       QJsonObject{{"header", "RaravAzoz"}, {"answer", "#show今天晴"}},
+       {},
+       "今天晴",
+       0},
+      {"add",
+       QJsonObject{{"header", "RaravAzoz"}, {"op", "add"}},
+       {},
+       voiceActionText("TOAST_VOICE_DEVICE_NO_FUNCTION"),
+       0},
+      {"delete",
+       QJsonObject{{"header", "RaravAzoz"}, {"op", "delete"}},
+       {},
+       voiceActionText("TOAST_VOICE_DEVICE_NO_FUNCTION"),
+       0},
+      {"no such remote",
+       command("冰箱", "", 10),
+       {},
+       voiceActionText("TOAST_VOICE_NOT_USED_DEVICE"),
+       0},
+      {"other brand",
+       command("电视", "三星", 10),
+       {},
+       voiceActionText("TOAST_VOICE_NOT_USED_DEVICE"),
+       0},
       {"TV power, any brand", command("电视", "", 10), {}, {}, 1},
-      {"TV feature as text", [] {
+      {"TV feature as text",
+       [] {
          QJsonObject o = command("电视", "索尼", 0);
          o["feature"] = "17";
          return o;
-       }(), {}, {}, 1},
-      {"DVD key on a TV", command("电视", "索尼", 35), {}, L("TOAST_VOICE_DEVICE_NO_FUNCTION"), 0},
+       }(),
+       {},
+       {},
+       1},
+      {"DVD key on a TV",
+       command("电视", "索尼", 35),
+       {},
+       voiceActionText("TOAST_VOICE_DEVICE_NO_FUNCTION"),
+       0},
       {"warmest", command("空调", "格力", 21), [&] { live.airStatus().setTemperatureStatus(30); },
-       L("TOAST_VOICE_TEMP_HIGHEST"), 0},
+       voiceActionText("TOAST_VOICE_TEMP_HIGHEST"), 0},
       {"coolest", command("空调", "格力", 22), [&] { live.airStatus().setTemperatureStatus(16); },
-       L("TOAST_VOICE_TEMP_LOWEST"), 0},
-      {"31 degrees", command("空调", "格力", 67, "31"), {}, L("TOAST_VOICE_TEMP_RANGE"), 0},
-      {"15 degrees", command("空调", "格力", 67, 15), {}, L("TOAST_VOICE_TEMP_RANGE"), 0},
+       voiceActionText("TOAST_VOICE_TEMP_LOWEST"), 0},
+      {"31 degrees",
+       command("空调", "格力", 67, "31"),
+       {},
+       voiceActionText("TOAST_VOICE_TEMP_RANGE"),
+       0},
+      {"15 degrees",
+       command("空调", "格力", 67, 15),
+       {},
+       voiceActionText("TOAST_VOICE_TEMP_RANGE"),
+       0},
       {"16 degrees", command("空调", "格力", 67, "16"), {}, {}, 1},
-      {"fan speed 4", command("空调", "格力", 42, "4"), {}, L("TOAST_VOICE_OUTOFRANGE_WINDSPEED"), 0},
-      {"fan speed -1", command("空调", "格力", 42, -1), {}, L("TOAST_VOICE_OUTOFRANGE_WINDSPEED"), 0},
-      {"unknown AC feature", command("空调", "格力", 99), {}, L("TOAST_VOICE_DEVICE_NO_FUNCTION"), 0},
+      {"fan speed 4",
+       command("空调", "格力", 42, "4"),
+       {},
+       voiceActionText("TOAST_VOICE_OUTOFRANGE_WINDSPEED"),
+       0},
+      {"fan speed -1",
+       command("空调", "格力", 42, -1),
+       {},
+       voiceActionText("TOAST_VOICE_OUTOFRANGE_WINDSPEED"),
+       0},
+      {"unknown AC feature",
+       command("空调", "格力", 99),
+       {},
+       voiceActionText("TOAST_VOICE_DEVICE_NO_FUNCTION"),
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +263,8 @@ TEST_F(VoiceAction, AirConditionerCommandsActOnTheSharedState) {
   CLDevicePtr bare = add(3, "Haier", 4);  // its fifth code set is only on the server
   HMGainListData::sharedInstance().deleteDeciceWithRemoteId(air->remoteID());
   announced.clear();
-  EXPECT_EQ(run(command("空调", "海尔", 10, "ON")), QStringList{L("TOAST_VOICE_DEVICE_NO_FUNCTION")});
+  EXPECT_EQ(run(command("空调", "海尔", 10, "ON")),
+            QStringList{voiceActionText("TOAST_VOICE_DEVICE_NO_FUNCTION")});
   EXPECT_TRUE(announced.isEmpty());
   EXPECT_EQ(sendTimes.size(), 0);
   auto bareModel = std::dynamic_pointer_cast<CLAir>(HMLiveRemotes::sharedInstance().existing(bare->remoteID())->model());
@@ -263,7 +318,7 @@ TEST_F(VoiceAction, WithoutAnEmitterTheCommandAsksForItAndDoesNotConfirm) {
       "NOTIFICATION_START_TOLVEK", [&](const platform::core::Notification& n) { prompts += n.object.toBool(); });
   for (const QJsonObject& r : {command("电视", "索尼", 10), command("电视", "索尼", 19, QJsonValue(), "3"),
                                command("空调", "格力", 67, "24")}) {
-    EXPECT_EQ(run(r), QStringList{L("REMOTE_ACCESSORY_TIP")});
+    EXPECT_EQ(run(r), QStringList{voiceActionText("REMOTE_ACCESSORY_TIP")});
     hc::test::advance(1000);
   }
   EXPECT_EQ(prompts, 3);
@@ -272,9 +327,11 @@ TEST_F(VoiceAction, WithoutAnEmitterTheCommandAsksForItAndDoesNotConfirm) {
 
 TEST_F(VoiceAction, NetworkFailuresAnswerTheNetworkText) {
   fake.on("/redozoviru/index.php", hc::fakes::FakeAnswer::text("busy", 503));
-  EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
+  EXPECT_EQ(run(command("电视", "索尼", 10)),
+            QStringList{voiceActionText("TOAST_VOICE_CHECK_NETWORK")});
   fake.on("/redozoviru/index.php", hc::fakes::FakeAnswer::dropped());
-  EXPECT_EQ(run(command("电视", "索尼", 10)), QStringList{L("TOAST_VOICE_CHECK_NETWORK")});
+  EXPECT_EQ(run(command("电视", "索尼", 10)),
+            QStringList{voiceActionText("TOAST_VOICE_CHECK_NETWORK")});
 }
 
 // The local stand-in's voice service answers its phrases, in either language, as the

@@ -28,7 +28,9 @@ using platform::kits::SpeechPiece;
 
 namespace {
 
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString voiceText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 struct Reports : QObject, HMVoiceRecognizerDelegate {
   void resultOfVoiceRecognizer_content(qint64 type, const QString& content) override {
@@ -140,7 +142,7 @@ class VoiceScreen : public ::testing::Test {
     const auto rows = vc->arrayTable().size();
     QWidget* b = vc->recordButton();
     press(b);
-    EXPECT_EQ(vc->labelTip()->text(), L("VOICE_RELEASE_SEND"));
+    EXPECT_EQ(vc->labelTip()->text(), voiceText("VOICE_RELEASE_SEND"));
     hc::test::advance(800);
     release(b);
     settle();
@@ -159,7 +161,7 @@ TEST_F(VoiceScreen, ASureCommandAddsTheQuestionAndItsAnswer) {
     HMVoiceVC* vc = open(profile);
     ASSERT_EQ(vc->arrayTable().size(), 1);  // the opening prompt
     EXPECT_EQ(vc->arrayTable()[0].side, "him");
-    EXPECT_EQ(vc->labelTip()->text(), L("VOICE_HOLD_TALK"));
+    EXPECT_EQ(vc->labelTip()->text(), voiceText("VOICE_HOLD_TALK"));
     const QRect button = vc->recordButton()->geometry();
     EXPECT_EQ(button.top(), stack->window->height() - 100);  // H − 100.5, rounded
     EXPECT_EQ(button.center().x(), stack->window->width() / 2);
@@ -186,13 +188,13 @@ TEST_F(VoiceScreen, ASureCommandAddsTheQuestionAndItsAnswer) {
 TEST_F(VoiceScreen, ErrorsBecomeGreyLinesAndTheNoNetworkTextStopsTheOverlay) {
   HMVoiceVC* vc = open("375x667");
   vc->resultOfVoiceRecognizer_content(0, QString());
-  vc->resultOfVoiceRecognizer_content(1, L("TOAST_VOICE_NO_NETWORK"));
+  vc->resultOfVoiceRecognizer_content(1, voiceText("TOAST_VOICE_NO_NETWORK"));
   ASSERT_EQ(vc->arrayTable().size(), 3);
-  EXPECT_EQ(vc->arrayTable()[1].text, L("TOAST_VOICE_NOT_TALK"));
-  EXPECT_EQ(vc->arrayTable()[2].text, L("TOAST_VOICE_NO_NETWORK"));
+  EXPECT_EQ(vc->arrayTable()[1].text, voiceText("TOAST_VOICE_NOT_TALK"));
+  EXPECT_EQ(vc->arrayTable()[2].text, voiceText("TOAST_VOICE_NO_NETWORK"));
   EXPECT_FALSE(vc->isNetworking());
   // Releasing now shows no overlay until a text arrives.
-  kit().queueError(20001, L("TOAST_VOICE_NO_NETWORK"));
+  kit().queueError(20001, voiceText("TOAST_VOICE_NO_NETWORK"));
   QWidget* b = vc->recordButton();
   press(b);
   hc::test::advance(800);
@@ -234,7 +236,8 @@ TEST_F(VoiceScreen, SixteenRowsLoseTheRowsAtThreeFiveAndSeven) {
   QStringList texts;
   for (const auto& row : vc->arrayTable()) texts << row.text;
   EXPECT_EQ(texts.size(), 15);
-  EXPECT_EQ(texts.mid(0, 8), (QStringList{L("VOICE_PROMPT"), "1", "2", "4", "6", "8", "9", "10"}));
+  EXPECT_EQ(texts.mid(0, 8),
+            (QStringList{voiceText("VOICE_PROMPT"), "1", "2", "4", "6", "8", "9", "10"}));
   EXPECT_EQ(texts.mid(13), (QStringList{"q", "a"}));
 }
 

@@ -22,7 +22,9 @@ using namespace malltest;
 
 namespace {
 
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString buyAccessoryText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 QJsonObject offer(const QString& channel, const QString& url, qint64 mallId) {
   return QJsonObject{
@@ -79,7 +81,7 @@ TEST(HMBuyAccessoryVC, CachedOffersAtOnceThenTheFreshOnesWhichAreCached) {
     // The fresh list is held until the cached one has been seen.
     s.services.fake.on(kAccessory, FakeAnswer::json(QJsonObject{{"ios", fresh}}).after(1000));
     s.open();
-    EXPECT_EQ(s.shops->labNavTitle()->text(), L("INDICATOR_BUY_BUTTON"));
+    EXPECT_EQ(s.shops->labNavTitle()->text(), buyAccessoryText("INDICATOR_BUY_BUTTON"));
     EXPECT_FALSE(s.shops->isSwipeBack());
     ASSERT_EQ(s.rows(), 1);
     EXPECT_EQ(s.cell(0)->channelLabel()->text(), "Cached shop");
@@ -106,7 +108,7 @@ TEST(HMBuyAccessoryVC, OfflineFirstRunShowsNothingAndTheToastButStillAsks) {
   s.services.fake.on(kAccessory, FakeAnswer::stalled());
   s.open();
   EXPECT_EQ(s.rows(), 0);
-  EXPECT_EQ(toasts(), QStringList{L("TOAST_NETWORK_CANNOT_WORK")});
+  EXPECT_EQ(toasts(), QStringList{buyAccessoryText("TOAST_NETWORK_CANNOT_WORK")});
   EXPECT_TRUE(s.services.fake.waitForCount(kAccessory, 1));
 }
 

@@ -22,7 +22,9 @@ using namespace malltest;
 
 namespace {
 
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString mallText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 struct Mall {
   explicit Mall(const QString& profile = "375x667") : shell(profile) { shell.stackOverHome(); }
@@ -94,10 +96,11 @@ TEST(HMMallVC, FirstPageThenTheNextOneAndTheStoredHotGoodsAfterTheTvPage) {
     Mall m(profile);
     hc::fakes::serveMall(m.services.fake);
     ASSERT_TRUE(m.open());
-    EXPECT_EQ(m.mall->labNavTitle()->text(), L("SEV_MALL"));
-    EXPECT_EQ(m.mall->titles(), (QStringList{L("MALL_HOT"), L("MALL_TV"), L("MALL_REFRIGERATOR"),
-                                             L("MALL_WASHING_MACHINE"), L("MALL_AIR_CONDITIONER"),
-                                             L("MALL_ORTHER")}));
+    EXPECT_EQ(m.mall->labNavTitle()->text(), mallText("SEV_MALL"));
+    EXPECT_EQ(m.mall->titles(),
+              (QStringList{mallText("MALL_HOT"), mallText("MALL_TV"), mallText("MALL_REFRIGERATOR"),
+                           mallText("MALL_WASHING_MACHINE"), mallText("MALL_AIR_CONDITIONER"),
+                           mallText("MALL_ORTHER")}));
     ASSERT_TRUE(m.answered(1));
     EXPECT_EQ(m.query("goods_type"), "6");
     EXPECT_EQ(m.query("page_index"), "0");
@@ -190,7 +193,7 @@ TEST(HMMallVC, OfflineFailedAndEmptyPages) {
     setOffline(true);
     ASSERT_TRUE(m.open());
     drv::advance(300);
-    EXPECT_EQ(toasts(), QStringList{L("TOAST_NETWORK_CANNOT_WORK")});
+    EXPECT_EQ(toasts(), QStringList{mallText("TOAST_NETWORK_CANNOT_WORK")});
     EXPECT_EQ(m.services.fake.count(kGoods), 0);
     EXPECT_FALSE(m.page(0)->refreshHeader()->isRefreshing());
     accounttest::clearToasts();
@@ -226,7 +229,7 @@ TEST(HMMallVC, TheAdActionSetsTheTitleByName) {
   drv::processEvents();
   ASSERT_TRUE(m.open({{"paraNames", QJsonArray{"titleName"}}, {"paraValues", QJsonArray{}}}));
   EXPECT_TRUE(m.mall->titleName().isNull());
-  EXPECT_EQ(m.mall->labNavTitle()->text(), L("SEV_MALL"));
+  EXPECT_EQ(m.mall->labNavTitle()->text(), mallText("SEV_MALL"));
   EXPECT_EQ(HMPageRegistry::sharedInstance().propertyNames("HMMallVC"), QStringList{"titleName"});
 }
 

@@ -16,7 +16,9 @@ using namespace malltest;
 using namespace platform::ui;
 
 namespace {
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString storeMsgBottomBarText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 }  // namespace
 
 namespace {
@@ -103,7 +105,7 @@ TEST(HMStoreMsgBottomBar, LaysOutItsButtonsAndFieldAroundTheCentre) {
   EXPECT_EQ(bar->inputText()->geometry().left(), bar->btnImage()->geometry().right() + 1 + 10);
   EXPECT_EQ(bar->inputText()->geometry().right() + 1, bar->btnSend()->geometry().left() - 5);
   EXPECT_EQ(bar->inputText()->height(), 40);
-  EXPECT_EQ(bar->btnSend()->title(), L("STORE_CHAT_SEND"));
+  EXPECT_EQ(bar->btnSend()->title(), storeMsgBottomBarText("STORE_CHAT_SEND"));
   EXPECT_EQ(bar->btnSend()->titleColor(), QColor(Qt::white));
   EXPECT_NEAR(bar->btnSend()->titleColor(StateHighlighted).alphaF(), 0.6, 0.01);
 }

@@ -36,18 +36,20 @@ using platform::kits::WalkingRouteResult;
 
 namespace {
 
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString storeMapText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 const GeoPosition kStore{22.53, 113.93};
 const GeoPosition kUser{22.5405, 113.9255};
-const QString kDetail = "/v1/shopinfo/detail";
+const QString kStoreMapDetail = "/v1/shopinfo/detail";
 const QString kFollow = "/v1/shop-follow/follow";
 const QString kIsFollow = "/v1/shop-follow/isfollow";
 const QString kReport = "/v1/point/actionrpt";
 
 using hc::test::ScriptedLocation;
 
-class ScriptedGeocoder : public ReverseGeocoder {
+class StoreMapScriptedGeocoder : public ReverseGeocoder {
  public:
   bool reverseGeocode(const GeoPosition& at) override {
     asked << at;
@@ -81,9 +83,9 @@ class ScriptedRoutes : public RouteSearch {
   std::shared_ptr<RouteScript> script;
 };
 
-struct Kits {
+struct StoreMapKits {
   QList<ScriptedLocation*> locations;
-  QList<ScriptedGeocoder*> geocoders;
+  QList<StoreMapScriptedGeocoder*> geocoders;
   bool enabled = true;
   LocationSource::AuthorizationStatus status = LocationSource::kAuthorizedWhenInUse;
   std::optional<GeoPosition> locatedAt;
@@ -162,13 +164,13 @@ class StoreScreens : public ::testing::Test {
       return s;
     });
     ReverseGeocoder::setFactory([k] {
-      auto g = std::make_unique<ScriptedGeocoder>();
+      auto g = std::make_unique<StoreMapScriptedGeocoder>();
       g->locatedAt = k->locatedAt;
       k->geocoders << g.get();
       return g;
     });
     RouteSearch::setFactory([k] { return std::make_unique<ScriptedRoutes>(k->routes); });
-    services.fake.on(kDetail, FakeAnswer::json(detailAnswer()));
+    services.fake.on(kStoreMapDetail, FakeAnswer::json(detailAnswer()));
     services.fake.on(kIsFollow, FakeAnswer::json(QJsonObject{{"code", 0}, {"is_friend", 0}}));
     services.fake.on(kFollow, FakeAnswer::json(QJsonObject{{"code", 0}}));
     services.fake.on(kReport, FakeAnswer::json(QJsonObject{{"code", 0}}));
@@ -190,7 +192,7 @@ class StoreScreens : public ::testing::Test {
 
   Services services;
   std::unique_ptr<Shell> shell;
-  std::shared_ptr<Kits> kits = std::make_shared<Kits>();
+  std::shared_ptr<StoreMapKits> kits = std::make_shared<StoreMapKits>();
   QPointer<HMStoreDetailVC> detail;
 };
 
@@ -267,7 +269,7 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   kits->routes->result = route({1});
   openDetail();
   Button* key = detail->btnAttention();
-  EXPECT_EQ(key->title(), L("STORE_DETAIL_ATTENTION_OK"));
+  EXPECT_EQ(key->title(), storeMapText("STORE_DETAIL_ATTENTION_OK"));
 
   // Two quick taps send one request; the state becomes what was sent.
   services.fake.on(kFollow, FakeAnswer::json(QJsonObject{{"code", 0}}).after(500));
@@ -281,7 +283,7 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   EXPECT_EQ(services.fake.requests(kFollow).size(), 1);
   EXPECT_EQ(services.fake.last(kFollow)->query("action"), "follow");
   EXPECT_TRUE(detail->isAttention());
-  EXPECT_EQ(key->title(), L("STORE_DETAIL_ATTENTION_CANCEL"));
+  EXPECT_EQ(key->title(), storeMapText("STORE_DETAIL_ATTENTION_CANCEL"));
   ASSERT_TRUE(waitFor([&] { return services.fake.requests(kReport).size() == 1; }));
   EXPECT_TRUE(services.fake.last(kReport)->body.contains("25"));
 
@@ -291,7 +293,7 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   drv::tap(key);
   ASSERT_TRUE(waitFor([&] { return !detail->isFollowRequestRunning() && !detail->isAttention(); }));
   EXPECT_EQ(services.fake.last(kFollow)->query("action"), "cancel");
-  EXPECT_EQ(key->title(), L("STORE_DETAIL_ATTENTION_OK"));
+  EXPECT_EQ(key->title(), storeMapText("STORE_DETAIL_ATTENTION_OK"));
   services.fake.on(kFollow, FakeAnswer::json(QJsonObject{{"code", 9}}));
   drv::advance(1000);
   drv::tap(key);
@@ -314,7 +316,7 @@ TEST_F(StoreScreens, TheCallOpensOnlyANumber) {
     EXPECT_EQ(HMStoreDetailVC::telephoneUrl(c.tel), c.opened) << c.tel.toStdString();
   }
   Opened opened;
-  services.fake.on(kDetail, FakeAnswer::json(detailAnswer("0755-8888 1234")));
+  services.fake.on(kStoreMapDetail, FakeAnswer::json(detailAnswer("0755-8888 1234")));
   openDetail();
   drv::tap(detail->infoView()->labelTelephone());
   EXPECT_EQ(opened.urls, QStringList{"tel://0755-8888 1234"});
@@ -324,7 +326,7 @@ TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTh
   kits->routes->result = route({1, 2, 3});
   kits->status = LocationSource::kAuthorizationDenied;
   openDetail();
-  const int detailAsks = int(services.fake.requests(kDetail).size());
+  const int detailAsks = int(services.fake.requests(kStoreMapDetail).size());
   drv::tap(detail->mapView(), QPoint(40, 40));
   drv::advance(MapView::kDoubleTapMs + 10);
   auto alerts = AlertViewTestApi::visibleAlerts();
@@ -356,7 +358,7 @@ TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTh
   drv::advance(ViewController::kPresentDurationMs + 50);
   ASSERT_TRUE(waitFor([&] { return kits->routes->searches > searches; }));
   drv::processEvents();
-  EXPECT_EQ(services.fake.requests(kDetail).size(), detailAsks + 1);
+  EXPECT_EQ(services.fake.requests(kStoreMapDetail).size(), detailAsks + 1);
   EXPECT_GE(services.fake.requests(kIsFollow).size(), 2);
   EXPECT_EQ(types(detail->mapView()), (QList<int>{0, 1, 4, 4}));
 

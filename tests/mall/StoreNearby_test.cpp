@@ -40,11 +40,11 @@ namespace {
 
 const GeoPosition kPlace{22.53, 113.93};
 const GeoPosition kOtherPlace{22.5405, 113.9255};
-const QString kMessages = "/v1/nearby/shopmessage-list";
+const QString kStoreNearbyMessages = "/v1/nearby/shopmessage-list";
 const QString kShops = "/v1/nearby/shop-list";
-const QString kDetail = "/v1/shopinfo/detail";
+const QString kStoreNearbyDetail = "/v1/shopinfo/detail";
 
-class ScriptedGeocoder : public ReverseGeocoder {
+class StoreNearbyScriptedGeocoder : public ReverseGeocoder {
  public:
   bool reverseGeocode(const GeoPosition& at) override {
     asked << at;
@@ -61,8 +61,8 @@ class ScriptedGeocoder : public ReverseGeocoder {
   int error = 0;
 };
 
-struct Kits {
-  QList<ScriptedGeocoder*> geocoders;
+struct StoreNearbyKits {
+  QList<StoreNearbyScriptedGeocoder*> geocoders;
 };
 
 // Entries of the message list: page `page`, `count` of them, tagged `tag`.
@@ -152,17 +152,18 @@ class StoreNearby : public ::testing::Test {
     shell->stackOverHome();
     auto k = kits;
     ReverseGeocoder::setFactory([k] {
-      auto g = std::make_unique<ScriptedGeocoder>();
+      auto g = std::make_unique<StoreNearbyScriptedGeocoder>();
       k->geocoders << g.get();
       return g;
     });
     LocationSource::setFactory([] { return std::make_unique<hc::test::ScriptedLocation>(); });
-    services.fake.on(kDetail, FakeAnswer::json(QJsonObject{
-                                  {"code", 0},
-                                  {"shop_info", QJsonObject{{"shop_code", "S1"},
-                                                            {"shop_name", "Store"},
-                                                            {"lat", kPlace.latitude},
-                                                            {"lng", kPlace.longitude}}}}));
+    services.fake.on(
+        kStoreNearbyDetail,
+        FakeAnswer::json(QJsonObject{{"code", 0},
+                                     {"shop_info", QJsonObject{{"shop_code", "S1"},
+                                                               {"shop_name", "Store"},
+                                                               {"lat", kPlace.latitude},
+                                                               {"lng", kPlace.longitude}}}}));
   }
 
   HMStoreMsgNearVC* openMessages(int expectRows = 10) {
@@ -187,16 +188,16 @@ class StoreNearby : public ::testing::Test {
 
   Services services;
   std::unique_ptr<Shell> shell;
-  std::shared_ptr<Kits> kits = std::make_shared<Kits>();
+  std::shared_ptr<StoreNearbyKits> kits = std::make_shared<StoreNearbyKits>();
 };
 
 // --- The nearby-message list ---------------------------------------------------------
 
 TEST_F(StoreNearby, MessagesPageOnAtTheEndAndAPullDownStartsOver) {
-  services.fake.on(kMessages, messagePages("A", 3));
+  services.fake.on(kStoreNearbyMessages, messagePages("A", 3));
   HMStoreMsgNearVC* vc = openMessages();
   EXPECT_EQ(vc->labNavTitle()->text(), "附近门店消息");
-  auto first = services.fake.last(kMessages);
+  auto first = services.fake.last(kStoreNearbyMessages);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->query("page_index"), "0");
   EXPECT_EQ(first->query("page_size"), "10");
@@ -213,8 +214,8 @@ TEST_F(StoreNearby, MessagesPageOnAtTheEndAndAPullDownStartsOver) {
   ASSERT_TRUE(waitFor([&] { return !vc->refreshFooter()->isRefreshing(); }));
   EXPECT_EQ(vc->msgArray().size(), 30);
   scrollToEnd(vc->tableView());
-  ASSERT_TRUE(services.fake.waitForCount(kMessages, 5));
-  EXPECT_EQ(pagesAsked(services.fake, kMessages), (QList<qint64>{0, 1, 2, 3, 4}));
+  ASSERT_TRUE(services.fake.waitForCount(kStoreNearbyMessages, 5));
+  EXPECT_EQ(pagesAsked(services.fake, kStoreNearbyMessages), (QList<qint64>{0, 1, 2, 3, 4}));
   ASSERT_TRUE(waitFor([&] { return !vc->refreshFooter()->isRefreshing(); }));
 
   // A tap on the status bar brings the list back to its top.
@@ -224,71 +225,72 @@ TEST_F(StoreNearby, MessagesPageOnAtTheEndAndAPullDownStartsOver) {
   EXPECT_EQ(vc->tableView()->contentOffset().y(), -HMStoreMsgNearVC::kTopInset);
 
   // A pull-down asks page 0 again and replaces the whole list.
-  services.fake.on(kMessages, messagePages("B", 1));
+  services.fake.on(kStoreNearbyMessages, messagePages("B", 1));
   pullDown(vc->tableView());
   ASSERT_TRUE(waitFor([&] { return vc->msgArray().size() == 10; }));
   EXPECT_EQ(vc->msgArray().first().msgSummary(), "Message B-0-0");
   EXPECT_EQ(vc->currentPageIndex(), 0);
-  EXPECT_EQ(pagesAsked(services.fake, kMessages).last(), 0);
+  EXPECT_EQ(pagesAsked(services.fake, kStoreNearbyMessages).last(), 0);
   EXPECT_FALSE(vc->isBeginRefresh());
 }
 
 TEST_F(StoreNearby, MessagesOfflineEndTheControlAtOnceAndFailuresToast) {
-  services.fake.on(kMessages, messagePages("A", 5));
+  services.fake.on(kStoreNearbyMessages, messagePages("A", 5));
   HMStoreMsgNearVC* vc = openMessages();
   clearToasts();
 
   // Offline: the pull-down and the end control end at once, with a toast; nothing is sent.
   setOffline(true);
-  const int sent = services.fake.count(kMessages);
+  const int sent = services.fake.count(kStoreNearbyMessages);
   pullDown(vc->tableView());
   EXPECT_FALSE(vc->refreshHeader()->isRefreshing());
   EXPECT_EQ(toasts(), QStringList{"网络不可用，请检查网络"});
   scrollToEnd(vc->tableView());
   EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
-  EXPECT_EQ(services.fake.count(kMessages), sent);
+  EXPECT_EQ(services.fake.count(kStoreNearbyMessages), sent);
   EXPECT_EQ(vc->currentPageIndex(), 0);
   setOffline(false);
   clearToasts();
 
   // Refused and failed further pages: the toast, the list kept, the page asked again.
   auto failing = std::make_shared<int>(0);
-  services.fake.on(kMessages, [failing, pages = messagePages("A", 5)](const RecordedRequest& r) {
-    if (*failing == 1) return FakeAnswer::json(QJsonObject{{"code", 1}});
-    if (*failing == 2) return FakeAnswer::dropped();
-    return pages(r);
-  });
+  services.fake.on(kStoreNearbyMessages,
+                   [failing, pages = messagePages("A", 5)](const RecordedRequest& r) {
+                     if (*failing == 1) return FakeAnswer::json(QJsonObject{{"code", 1}});
+                     if (*failing == 2) return FakeAnswer::dropped();
+                     return pages(r);
+                   });
   for (const auto& [mode, text] : {std::pair{1, "获取数据失败"}, std::pair{2, "网络超时"}}) {
     const char* toast = text;
     SCOPED_TRACE(toast);
     *failing = mode;
-    const int before = services.fake.count(kMessages);
+    const int before = services.fake.count(kStoreNearbyMessages);
     scrollToEnd(vc->tableView());
     ASSERT_TRUE(waitFor([&] { return toasts().contains(QString::fromUtf8(toast)); }));
     EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
     EXPECT_EQ(vc->msgArray().size(), 10);
     EXPECT_EQ(vc->currentPageIndex(), 0);
-    EXPECT_EQ(services.fake.requests(kMessages).value(before).query("page_index"), "1");
+    EXPECT_EQ(services.fake.requests(kStoreNearbyMessages).value(before).query("page_index"), "1");
     clearToasts();
   }
   // The next load asks page 1, which was never shown.
   *failing = 0;
   scrollToEnd(vc->tableView());
   ASSERT_TRUE(waitFor([&] { return vc->msgArray().size() == 20; }));
-  EXPECT_EQ(pagesAsked(services.fake, kMessages).last(), 1);
+  EXPECT_EQ(pagesAsked(services.fake, kStoreNearbyMessages).last(), 1);
   EXPECT_EQ(vc->msgArray().last().msgSummary(), "Message A-1-9");
 }
 
 TEST_F(StoreNearby, MessagesDropTheAnswersOfAListAPullDownReplaced) {
-  services.fake.on(kMessages, messagePages("A", 5));
+  services.fake.on(kStoreNearbyMessages, messagePages("A", 5));
   HMStoreMsgNearVC* vc = openMessages();
   // Page 1 answers late; a pull-down meanwhile starts a new list.
   services.fake.queue(
-      kMessages,
+      kStoreNearbyMessages,
       FakeAnswer::json(QJsonObject{{"code", 0}, {"data", messages("A", 1, 10)}}).after(5000));
   scrollToEnd(vc->tableView());
-  ASSERT_TRUE(services.fake.waitForCount(kMessages, 2));
-  services.fake.on(kMessages, messagePages("B", 5));
+  ASSERT_TRUE(services.fake.waitForCount(kStoreNearbyMessages, 2));
+  services.fake.on(kStoreNearbyMessages, messagePages("B", 5));
   vc->refreshNearbyMsgs();
   ASSERT_TRUE(waitFor([&] { return vc->msgArray().value(0).msgSummary() == "Message B-0-0"; }));
   EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
@@ -304,7 +306,7 @@ TEST_F(StoreNearby, MessagesDropTheAnswersOfAListAPullDownReplaced) {
 }
 
 TEST_F(StoreNearby, MessageAvatarPresentsItsStoreAndOnlyWebLinksOpen) {
-  services.fake.on(kMessages, [](const RecordedRequest&) {
+  services.fake.on(kStoreNearbyMessages, [](const RecordedRequest&) {
     QJsonArray data = messages("A", 0, 3);
     QJsonObject second = data[1].toObject();
     second["summary"] = "特价 http://127.0.0.1:9/offer/1.html 详情";
@@ -538,7 +540,7 @@ TEST_F(StoreNearby, StoresEmptyFirstPageFailuresAndAReplacedPlace) {
 TEST_F(StoreNearby, StoresAddressBarGeocodesOpensThePickerAndRowsOpenTheDetail) {
   services.fake.on(kShops, shopPages(1));
   HMStoreNearVC* vc = openStores();
-  ScriptedGeocoder* geocoder = kits->geocoders.last();
+  StoreNearbyScriptedGeocoder* geocoder = kits->geocoders.last();
   ASSERT_TRUE(
       waitFor([&] { return vc->localView()->address()->text() == "广东省深圳市南山区1号"; }));
   EXPECT_EQ(geocoder->asked, QList<GeoPosition>{kPlace});
@@ -588,7 +590,7 @@ TEST_F(StoreNearby, StoresAddressBarGeocodesOpensThePickerAndRowsOpenTheDetail) 
 
 TEST_F(StoreNearby, StoresScreenRowsPushBothListsAtItsPlaceAndTakeThePlaceBack) {
   services.fake.on(kShops, shopPages(1, 1));
-  services.fake.on(kMessages, messagePages("A", 1));
+  services.fake.on(kStoreNearbyMessages, messagePages("A", 1));
   auto* stores = new HMStoreVC;
   shell->push(stores);
   stores->onResultOfChooseCoordinate(kPlace);
@@ -651,7 +653,7 @@ TEST_F(StoreNearby, ScreenshotsOfBothListsWithPicturesAndEmpty) {
     storesVc->onBackBtnClicked();
     drv::advance(NavigationController::kPushDurationMs + 50);
 
-    services.fake.on(kMessages, messagePages("A", 0));
+    services.fake.on(kStoreNearbyMessages, messagePages("A", 0));
     services.fake.on(kShops, shopPages(0));
     openMessages(0);
     drv::screenshot("store_messages_empty_" + size);

@@ -32,7 +32,9 @@ using hc::fakes::FakeAnswer;
 
 namespace {
 
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString aboutPagesText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 struct Opened {
   QStringList urls;
@@ -75,8 +77,8 @@ TEST(HMAboutVC, RowsByBothFlags) {
     auto* about = new HMAboutVC;
     shell.push(about);
     TableView& t = *about->tableView();
-    EXPECT_EQ(about->labNavTitle()->text(), L("MORE_ABOUT_US"));
-    EXPECT_EQ(about->versionLabel()->text(), L("MORE_CURRENT_VERSION") + ":v2.1.0");
+    EXPECT_EQ(about->labNavTitle()->text(), aboutPagesText("MORE_ABOUT_US"));
+    EXPECT_EQ(about->versionLabel()->text(), aboutPagesText("MORE_CURRENT_VERSION") + ":v2.1.0");
     ASSERT_EQ(t.numberOfSections(), 2);
     EXPECT_EQ(t.numberOfRowsInSection(0), c.newVersion ? 3 : 2);
     EXPECT_EQ(t.numberOfRowsInSection(1), 2);
@@ -87,7 +89,7 @@ TEST(HMAboutVC, RowsByBothFlags) {
       EXPECT_FALSE(newVersionLabel(t.cellForRowAtIndexPath({1, row})));
     if (c.newVersion) {
       Label* label = newVersionLabel(t.cellForRowAtIndexPath({0, 2}));
-      EXPECT_EQ(label->text(), L("MORE_NEW_VERSION_AVAILABLE"));
+      EXPECT_EQ(label->text(), aboutPagesText("MORE_NEW_VERSION_AVAILABLE"));
       EXPECT_EQ(label->textColor(), QColor(182, 18, 26));
     }
     drv::screenshot(QString("about_%1_new%2").arg(c.profile).arg(c.newVersion), shell.window.get());
@@ -154,7 +156,7 @@ TEST(HMIntroduceVC, LayoutByScreenHeight) {
     auto* intro = new HMIntroduceVC;
     shell.push(intro);
     const QSize screen = platform::core::DeviceInfo::shared().profile().size();
-    EXPECT_EQ(intro->labNavTitle()->text(), L("MORE_INTRODUCE"));
+    EXPECT_EQ(intro->labNavTitle()->text(), aboutPagesText("MORE_INTRODUCE"));
     EXPECT_EQ(intro->icon()->width(), c.iconSide);
     EXPECT_NEAR(intro->icon()->x() + intro->icon()->width() / 2.0, screen.width() / 2.0, 1);
     EXPECT_EQ(intro->versionLabel()->text(), "V 2.1.0");
@@ -187,7 +189,7 @@ TEST(HMMoreHistoryLogVC, EntriesThanksLinesAndTheFetchOnOpening) {
     auto* log = new HMMoreHistoryLogVC;
     const int fetches = services.fake.count("/historylog");
     shell.push(log);
-    EXPECT_EQ(log->labNavTitle()->text(), L("MORE_SETTING_UPDATE_DATABASE"));
+    EXPECT_EQ(log->labNavTitle()->text(), aboutPagesText("MORE_SETTING_UPDATE_DATABASE"));
     ASSERT_TRUE(services.fake.waitForCount("/historylog", fetches + 1));
     const auto r = *services.fake.last("/historylog");
     EXPECT_EQ(r.query("appkey"), platform::core::Settings::shared().string("keys.irUpgradeAppKey"));

@@ -24,7 +24,9 @@ using namespace accounttest;
 
 namespace {
 
-QString L(const char* key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString settingsText(const char* key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 
 void writeFile(const QString& path, qint64 bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -51,7 +53,7 @@ HMSettingsVC* openSettings(Shell& shell) {
   shell.stackOverHome();
   auto* page = new HMSettingsVC;
   shell.push(page);
-  EXPECT_TRUE(waitFor([&] { return page->cacheSize() != L("MORE_CALCULATING"); }));
+  EXPECT_TRUE(waitFor([&] { return page->cacheSize() != settingsText("MORE_CALCULATING"); }));
   return page;
 }
 
@@ -126,7 +128,7 @@ TEST(HMSettingsVC, BelowATenthOfAMegabyteOnlyToasts) {
   EXPECT_EQ(page->cacheSize(), "0M");
   EXPECT_EQ(detailOfRow2(page), "0M");
   page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
-  EXPECT_TRUE(toasts().contains(L("MORE_NOT_HAVE_TO")));
+  EXPECT_TRUE(toasts().contains(settingsText("MORE_NOT_HAVE_TO")));
   EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
   EXPECT_TRUE(QFile::exists(caches() + "/a.bin"));
 }
@@ -149,8 +151,8 @@ TEST(HMSettingsVC, ConfirmedCleanEmptiesTheCacheAndMeasuresAgain) {
     page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
     ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
     AlertView* alert = AlertViewTestApi::visibleAlerts().first();
-    EXPECT_EQ(alert->title(), L("MORE_SURE_CLEAN_CACHE"));
-    EXPECT_EQ(alert->message(), L("MORE_SIZE") + page->cacheSize());
+    EXPECT_EQ(alert->title(), settingsText("MORE_SURE_CLEAN_CACHE"));
+    EXPECT_EQ(alert->message(), settingsText("MORE_SIZE") + page->cacheSize());
     drv::screenshot(QString("settings_confirm_%1").arg(profile), shell.window.get());
     ASSERT_TRUE(drv::tap(alert->buttonAtIndex(0)));
     drv::processEvents();
@@ -179,17 +181,18 @@ TEST(HMSettingsVC, TappingBeforeTheMeasurementOffersItAndFollowsIt) {
   auto* page = new HMSettingsVC;
   shell.push(page);
   // The measurement runs in the background; the page may be tapped before it arrives.
-  if (page->cacheSize() == L("MORE_CALCULATING")) {
+  if (page->cacheSize() == settingsText("MORE_CALCULATING")) {
     page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
     ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
     EXPECT_EQ(AlertViewTestApi::visibleAlerts().first()->message(),
-              L("MORE_SIZE") + L("MORE_CALCULATING"));
+              settingsText("MORE_SIZE") + settingsText("MORE_CALCULATING"));
   } else {
     page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
   }
   ASSERT_TRUE(waitFor([&] { return page->cacheSize() == "0.29M"; }));
   ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
-  EXPECT_EQ(AlertViewTestApi::visibleAlerts().first()->message(), L("MORE_SIZE") + "0.29M");
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts().first()->message(),
+            settingsText("MORE_SIZE") + "0.29M");
 }
 
 TEST(HMSettingsVC, VibrationSwitchAndLanguageRow) {

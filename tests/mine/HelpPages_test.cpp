@@ -22,7 +22,7 @@ using hc::fakes::FakeAnswer;
 
 namespace {
 
-QString L(const QString& key) {
+QString helpPagesText(const QString& key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
 }
 const QString kScript = "/redozoviru/index.php";
@@ -49,9 +49,10 @@ TEST(HMHelpAndFeedbackVC, RowsPushTheirPagesAndLogAfterThePush) {
   shell.stackOverHome();
   auto* menu = new HMHelpAndFeedbackVC;
   shell.push(menu);
-  EXPECT_EQ(menu->labNavTitle()->text(), L("MORE_FEEDBACK"));
+  EXPECT_EQ(menu->labNavTitle()->text(), helpPagesText("MORE_FEEDBACK"));
   EXPECT_EQ(menu->cellNameArray(),
-            (QStringList{L("MORE_CANNOT_REMOTE"), L("MORE_COMPLAIN"), L("MORE_FAQ")}));
+            (QStringList{helpPagesText("MORE_CANNOT_REMOTE"), helpPagesText("MORE_COMPLAIN"),
+                         helpPagesText("MORE_FAQ")}));
   drv::screenshot("help_menu_375x667", shell.window.get());
   auto& analytics = platform::kits::Analytics::shared();
   struct Case {
@@ -101,8 +102,8 @@ TEST(HMHelpVC, QuestionsByLanguage) {
     HMHelpVC faq;
     faq.initData();
     ASSERT_EQ(faq.arrayQuestionDic().size(), c.questions);
-    EXPECT_EQ(faq.arrayQusetion().first(), L("MORE_Q_1"));
-    EXPECT_EQ(faq.arrayAnwser().last(), L(QString("MORE_A_%1").arg(c.questions)));
+    EXPECT_EQ(faq.arrayQusetion().first(), helpPagesText("MORE_Q_1"));
+    EXPECT_EQ(faq.arrayAnwser().last(), helpPagesText(QString("MORE_A_%1").arg(c.questions)));
     EXPECT_FALSE(faq.arrayQusetion().last().isEmpty());
     EXPECT_EQ(rowTypes(&faq), QStringList(c.questions, "Q"));
   }
@@ -142,7 +143,7 @@ TEST(HMHelpVC, FoldTable) {
     // Open the first answer again: it sits below its question with the answer's text.
     faq->didSelectRowAtIndexPath(t, {0, 0});
     drv::processEvents();
-    EXPECT_EQ(faq->arrayQuestionDic().at(1).value("anwser"), L("MORE_A_1"));
+    EXPECT_EQ(faq->arrayQuestionDic().at(1).value("anwser"), helpPagesText("MORE_A_1"));
     EXPECT_EQ(accessoryOf(t.cellForRowAtIndexPath({0, 0})), "arrow_down");
     EXPECT_EQ(accessoryOf(t.cellForRowAtIndexPath({0, 2})), "arrow_right");
     auto* answer = qobject_cast<HelpTableViewCell*>(t.cellForRowAtIndexPath({0, 1}));
@@ -201,7 +202,7 @@ TEST_F(Complaint, EmptyComplaintSendsNothing) {
   HMFeedbackVC* form = open();
   form->phoneText()->setText("13800000000");
   ASSERT_TRUE(drv::tap(form->commitBtn()));
-  EXPECT_TRUE(toasts().contains(L("TOAST_FEEDBACK_NO_INPUT")));
+  EXPECT_TRUE(toasts().contains(helpPagesText("TOAST_FEEDBACK_NO_INPUT")));
   EXPECT_EQ(Toast::activityFor(form->view()), nullptr);
   drv::processEvents();
   EXPECT_EQ(services.fake.count(kScript), 0);
@@ -246,8 +247,8 @@ TEST_F(Complaint, FieldsAreSentAsTheyStandAndTheAnswerDecides) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().id, "id_feedback_tucao_submit");
     EXPECT_EQ(events.back().attributes.value("type"), c.accepted ? "成功" : "失败");
-    EXPECT_TRUE(toasts().contains(
-        L(c.accepted ? "TOAST_FEEDBACK_UPLOAD_SUCCESS" : "TOAST_FEEDBACK_UPLOAD_FAILED")));
+    EXPECT_TRUE(toasts().contains(helpPagesText(c.accepted ? "TOAST_FEEDBACK_UPLOAD_SUCCESS"
+                                                           : "TOAST_FEEDBACK_UPLOAD_FAILED")));
     if (c.points) {
       ASSERT_TRUE(services.fake.waitForCount(kPoints, pointsBefore + 1));
       EXPECT_EQ(services.fake.last(kPoints)->json().value("action").toArray(),
@@ -279,7 +280,8 @@ TEST_F(Complaint, AnAcceptedComplaintPopsOnlyItsOwnPage) {
   auto* other = new ViewController;
   shell->push(other);
   drv::advance(500);
-  ASSERT_TRUE(waitFor([&] { return toasts().contains(L("TOAST_FEEDBACK_UPLOAD_SUCCESS")); }));
+  ASSERT_TRUE(
+      waitFor([&] { return toasts().contains(helpPagesText("TOAST_FEEDBACK_UPLOAD_SUCCESS")); }));
   drv::advance(HMFeedbackVC::kBackAfterMs + NavigationController::kPushDurationMs);
   EXPECT_EQ(shell->top(), other);
   EXPECT_EQ(shell->nav->viewControllers().size(), 4);

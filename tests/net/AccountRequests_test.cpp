@@ -26,7 +26,7 @@ namespace {
 
 const QString kInvite = "/v1/user/invitation-code/validate";
 const QString kRegister = "/v1/user/register/mobile";
-const QString kProfile = "/v1/user/profile/get";
+const QString kAccountRequestsProfile = "/v1/user/profile/get";
 const QString kSend = "/v1/captcha/mobile/send";
 const QString kCheck = "/v1/captcha/mobile/validate";
 const QString kReset = "/v1/user/password-reset/mobile";
@@ -39,17 +39,17 @@ const QJsonObject kRegisterOk{{"code", 0},
                               {"user_id", 2002},
                               {"hx_account", "hx-2002"},
                               {"hx_passwd", "hxpw"}};
-const QJsonObject kProfileOk{{"code", 0}, {"nick_name", "Trinity"}};
+const QJsonObject kAccountRequestsProfileOk{{"code", 0}, {"nick_name", "Trinity"}};
 const QJsonObject kOk{{"code", 0}};
 const QJsonObject kRefused{{"code", 20003}, {"msg", "no"}};
 
 // Kinds of result, told apart in one probe.
 enum Kind { CheckInvite, Register, SendCaptcha, CheckCaptcha, Retrieve, Userinfo };
 
-struct Probe : HMHttpServiceRegisterDelegate,
-               HMHttpServiceMessageDelegate,
-               HMHttpServiceRetrievePasswordDelegate,
-               HMHttpServiceUserinfoDelegate {
+struct AccountRequestsProbe : HMHttpServiceRegisterDelegate,
+                              HMHttpServiceMessageDelegate,
+                              HMHttpServiceRetrievePasswordDelegate,
+                              HMHttpServiceUserinfoDelegate {
   Results results;
   void add(Kind k, int flag, const QJsonObject& dic) {
     results.add({flag, k, dic, platform::core::isMainThread()});
@@ -104,14 +104,14 @@ class AccountRequests : public ::testing::Test {
   }
 
   WebServicesFake fake;
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<AccountRequestsProbe> probe = std::make_shared<AccountRequestsProbe>();
 };
 
 }  // namespace
 
 TEST_F(AccountRequests, RegistrationStoresTheLoginThenReportsTheProfileOnMain) {
   fake.on(kRegister, FakeAnswer::json(kRegisterOk));
-  fake.on(kProfile, FakeAnswer::json(kProfileOk));
+  fake.on(kAccountRequestsProfile, FakeAnswer::json(kAccountRequestsProfileOk));
   auto reg = make<HMHttpServiceRegister, HMHttpServiceRegisterDelegate>();
 
   reg->registerWithPhoneNum_nickName_password_captcha_inviteNum("13800000001", "Neo", "pw 1",
@@ -133,7 +133,7 @@ TEST_F(AccountRequests, RegistrationStoresTheLoginThenReportsTheProfileOnMain) {
                                    {"password", "pw 1"},
                                    {"invitation", ""}}));
   // The profile is asked with the new account's token.
-  const RecordedRequest p = *fake.last(kProfile);
+  const RecordedRequest p = *fake.last(kAccountRequestsProfile);
   EXPECT_EQ(p.queryKeys(), (QStringList{"appkey", "ak", "uid", "time", "sign"}));
   EXPECT_EQ(p.query("ak"), "new+token/1");
   EXPECT_EQ(p.query("uid"), "2002");
@@ -144,7 +144,7 @@ TEST_F(AccountRequests, RegistrationStoresTheLoginThenReportsTheProfileOnMain) {
   EXPECT_EQ(results[0].type, Register);
   EXPECT_EQ(results[0].flag, 0);
   EXPECT_TRUE(results[0].onMain);
-  EXPECT_EQ(results[0].dic, kProfileOk);
+  EXPECT_EQ(results[0].dic, kAccountRequestsProfileOk);
   EXPECT_EQ(user.sh_AccessToken(), "new+token/1");
   EXPECT_EQ(user.sh_hx_account(), "hx-2002");
 }
@@ -159,29 +159,30 @@ TEST_F(AccountRequests, RegistrationFailuresReportOnceOnMain) {
     QString token;  // afterwards
   };
   const std::vector<Case> cases = {
-      {"refused", FakeAnswer::json(kRefused), FakeAnswer::json(kProfileOk), 1, false, "tok en+7"},
-      {"500", FakeAnswer::json(kRegisterOk, 500), FakeAnswer::json(kProfileOk), 1, false,
+      {"refused", FakeAnswer::json(kRefused), FakeAnswer::json(kAccountRequestsProfileOk), 1, false,
        "tok en+7"},
-      {"not JSON", FakeAnswer::text("<html/>", 200, "text/html"), FakeAnswer::json(kProfileOk), 1,
+      {"500", FakeAnswer::json(kRegisterOk, 500), FakeAnswer::json(kAccountRequestsProfileOk), 1,
        false, "tok en+7"},
+      {"not JSON", FakeAnswer::text("<html/>", 200, "text/html"),
+       FakeAnswer::json(kAccountRequestsProfileOk), 1, false, "tok en+7"},
       // The login fields are kept although the profile step failed.
       {"profile refused", FakeAnswer::json(kRegisterOk), FakeAnswer::json(kRefused), 1, true,
        "new+token/1"},
-      {"register unreachable", FakeAnswer::stalled(), FakeAnswer::json(kProfileOk), 2, false,
-       "tok en+7"},
+      {"register unreachable", FakeAnswer::stalled(), FakeAnswer::json(kAccountRequestsProfileOk),
+       2, false, "tok en+7"},
       // Accepted without the token or the user id: nothing stored, no profile asked.
       {"no token", FakeAnswer::json(QJsonObject{{"code", 0}, {"user_id", 2002}}),
-       FakeAnswer::json(kProfileOk), 1, false, "tok en+7"},
+       FakeAnswer::json(kAccountRequestsProfileOk), 1, false, "tok en+7"},
       {"no user id", FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}),
-       FakeAnswer::json(kProfileOk), 1, false, "tok en+7"},
+       FakeAnswer::json(kAccountRequestsProfileOk), 1, false, "tok en+7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     fake.clearRequests();
     fake.on(kRegister, c.reg);
-    fake.on(kProfile, c.profile);
-    auto delegate = std::make_shared<Probe>();
+    fake.on(kAccountRequestsProfile, c.profile);
+    auto delegate = std::make_shared<AccountRequestsProbe>();
     auto reg = std::make_shared<HMHttpServiceRegister>();
     reg->setDelegate(std::static_pointer_cast<HMHttpServiceRegisterDelegate>(delegate));
     reg->registerWithPhoneNum_nickName_password_captcha_inviteNum("1", "n", "p", "c", "i");
@@ -202,7 +203,7 @@ TEST_F(AccountRequests, RegistrationFailuresReportOnceOnMain) {
     if (c.flag == 1 && c.profileAsked) {
       EXPECT_EQ(results[0].dic, kRefused);
     }
-    EXPECT_EQ(fake.count(kProfile) > 0, c.profileAsked);
+    EXPECT_EQ(fake.count(kAccountRequestsProfile) > 0, c.profileAsked);
     EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), c.token);
   }
 }

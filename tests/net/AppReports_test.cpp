@@ -36,7 +36,7 @@ QByteArray plainStatistics(const RecordedRequest& r) {
   return WebServicesFake::decryptStatistics(r.body, setting("keys.statistics").toLatin1());
 }
 
-QSet<QString> keySet(const RecordedRequest& r) {
+QSet<QString> appReportsKeySet(const RecordedRequest& r) {
   const QStringList keys = r.queryKeys();
   return QSet<QString>(keys.begin(), keys.end());
 }
@@ -304,7 +304,7 @@ TEST_F(AppReports, PushTokenBindingSucceedsOnlyWhenThePushServerSaysCodeZero) {
   }
   const RecordedRequest save = *fake.last(kSave);
   EXPECT_EQ(save.method, "POST");
-  EXPECT_EQ(keySet(save), (QSet<QString>{"uid", "ak", "appkey", "time", "sign"}));
+  EXPECT_EQ(appReportsKeySet(save), (QSet<QString>{"uid", "ak", "appkey", "time", "sign"}));
   EXPECT_EQ(save.queryKeys().last(), "sign");
   EXPECT_TRUE(WebServicesFake::signatureValid(save, suffix));
   EXPECT_EQ(save.query("ak"), "tok-9");
@@ -314,7 +314,7 @@ TEST_F(AppReports, PushTokenBindingSucceedsOnlyWhenThePushServerSaysCodeZero) {
                                       {"bid", 201}}));
   const RecordedRequest quit = *fake.last(kQuit);
   EXPECT_EQ(quit.method, "GET");
-  EXPECT_EQ(keySet(quit), (QSet<QString>{"uid", "ak", "appkey", "time", "sign"}));
+  EXPECT_EQ(appReportsKeySet(quit), (QSet<QString>{"uid", "ak", "appkey", "time", "sign"}));
   EXPECT_TRUE(WebServicesFake::signatureValid(quit, suffix));
   EXPECT_TRUE(quit.body.isEmpty());
   EXPECT_EQ(fake.count(kSave), n);

@@ -23,7 +23,7 @@ const QString kProvince = "/region/china/province";
 const QString kCity = "/region/china/city";
 const QString kCounty = "/region/china/county";
 const QString kTown = "/region/china/town";
-const QString kSync = "/v1/sync";
+const QString kAddressHandlerSync = "/v1/sync";
 const QString kLocation = "/v1/location";
 
 QJsonObject regions(std::initializer_list<std::pair<QJsonValue, const char*>> items) {
@@ -77,7 +77,7 @@ class Addresses : public ::testing::Test {
 }  // namespace
 
 TEST_F(Addresses, AddressBookPutsTheDefaultFirstInTheSameHolder) {
-  fake.on(kSync,
+  fake.on(kAddressHandlerSync,
           FakeAnswer::json(QJsonObject{
               {"code", 0}, {"data", QJsonArray{entry("a", 1), entry("b", 0), entry("c", "2")}}}));
   std::shared_ptr<HMAddressModel> model;
@@ -101,7 +101,7 @@ TEST_F(Addresses, AddressBookPutsTheDefaultFirstInTheSameHolder) {
   EXPECT_TRUE(first.userMobile().isNull());  // never read back from the address book
 
   // The signed cloud-sync request: appkey, service, time, sign; the user in the body.
-  const RecordedRequest r = *fake.last(kSync);
+  const RecordedRequest r = *fake.last(kAddressHandlerSync);
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.queryKeys(), (QStringList{"appkey", "service", "time", "sign"}));
   EXPECT_EQ(r.query("service"), platform::core::Settings::shared().string("keys.addressService"));
@@ -111,9 +111,10 @@ TEST_F(Addresses, AddressBookPutsTheDefaultFirstInTheSameHolder) {
 
   // Two entries without a marker or with 0: the last of them leads. The holder is the
   // same object, refilled.
-  fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 0},
-                                              {"data", QJsonArray{entry("x", QJsonValue::Undefined),
-                                                                  entry("y", 1), entry("z", 0)}}}));
+  fake.on(kAddressHandlerSync,
+          FakeAnswer::json(QJsonObject{{"code", 0},
+                                       {"data", QJsonArray{entry("x", QJsonValue::Undefined),
+                                                           entry("y", 1), entry("z", 0)}}}));
   model.reset();
   handler.requestAllAddressInfoWithBlock(
       [&](bool, const std::shared_ptr<HMAddressModel>& m) { model = m; });
@@ -167,7 +168,8 @@ TEST_F(Addresses, TwoOverlappingRegionRequestsEachReachTheirOwnCallerWithTheirOw
 
 TEST_F(Addresses, FailedAnswersAndTransportFailuresReportFailureAndKeepTheOldData) {
   fake.on(kProvince, FakeAnswer::json(regions({{"44", "Guangdong"}})));
-  fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{entry("a", 0)}}}));
+  fake.on(kAddressHandlerSync,
+          FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{entry("a", 0)}}}));
   std::optional<RegionResult> first;
   bool bookOk = false;
   handler.requestProvinceDataWithBlock(into(first));
@@ -185,7 +187,7 @@ TEST_F(Addresses, FailedAnswersAndTransportFailuresReportFailureAndKeepTheOldDat
   for (const auto& [what, answer] : failures) {
     SCOPED_TRACE(what);
     fake.on(kProvince, answer);
-    fake.on(kSync, answer);
+    fake.on(kAddressHandlerSync, answer);
     std::optional<RegionResult> region;
     std::optional<bool> book;
     std::shared_ptr<HMAddressModel> bookModel;
@@ -207,7 +209,7 @@ TEST_F(Addresses, FailedAnswersAndTransportFailuresReportFailureAndKeepTheOldDat
 }
 
 TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes) {
-  fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  fake.on(kAddressHandlerSync, FakeAnswer::json(QJsonObject{{"code", 0}}));
   HMAddressInfo kept = address();
   kept.setAddressID("1500000000");
   kept.setIndex(0);
@@ -221,7 +223,7 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
       });
   ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
   EXPECT_TRUE(*ok);
-  const QJsonObject body = fake.last(kSync)->json();
+  const QJsonObject body = fake.last(kAddressHandlerSync)->json();
   EXPECT_EQ(body.value("access_token").toString(), "ak-3");
   const QJsonArray data = body.value("data").toArray();
   ASSERT_EQ(data.size(), 2);
@@ -245,7 +247,7 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
   EXPECT_EQ(fresh.value("phonenum").toString(), "");
 
   // A refusal hands the answer on; an incomplete address or unpaired lists send nothing.
-  fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 4}, {"msg", "no"}}));
+  fake.on(kAddressHandlerSync, FakeAnswer::json(QJsonObject{{"code", 4}, {"msg", "no"}}));
   ok.reset();
   handler.addressOperationByActionType_addressModel_withBlock(
       "delete", kept, [&](bool o, const std::optional<QJsonObject>& a) {
@@ -254,13 +256,18 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
       });
   ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
   EXPECT_FALSE(*ok);
-  EXPECT_EQ(
-      fake.last(kSync)->json().value("data").toArray()[0].toObject().value("action").toString(),
-      "delete");
+  EXPECT_EQ(fake.last(kAddressHandlerSync)
+                ->json()
+                .value("data")
+                .toArray()[0]
+                .toObject()
+                .value("action")
+                .toString(),
+            "delete");
 
   HMAddressInfo noName = address();
   noName.setUserName("  ");
-  const int sent = fake.count(kSync);
+  const int sent = fake.count(kAddressHandlerSync);
   for (const auto& [actions, models] : std::vector<std::pair<QStringList, QList<HMAddressInfo>>>{
            {{"insert"}, {noName}}, {{"insert"}, {address(), address()}}}) {
     ok.reset();
@@ -272,7 +279,7 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
     ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
     EXPECT_FALSE(*ok);
   }
-  EXPECT_EQ(fake.count(kSync), sent);
+  EXPECT_EQ(fake.count(kAddressHandlerSync), sent);
 }
 
 TEST_F(Addresses, RecordsCopyAndWriteTheirWireItems) {

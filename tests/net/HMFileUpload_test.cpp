@@ -24,7 +24,7 @@ namespace {
 const QString kUpload = "/v1/fileupload/file";
 
 // What one upload's blocks heard.
-struct Heard {
+struct FileUploadHeard {
   int calls = 0;
   bool ok = false;
   QString url;
@@ -68,7 +68,7 @@ class Upload : public ::testing::Test {
   static QString setting(const QString& path) {
     return platform::core::Settings::shared().string(path);
   }
-  bool wait(const Heard& h, int calls = 1) {
+  bool wait(const FileUploadHeard& h, int calls = 1) {
     return hc::test::waitUntil([&] { return h.calls >= calls; });
   }
 
@@ -91,25 +91,25 @@ TEST_F(Upload, EachUploadSendsOnePartNamedByItsFkeySignedOverTheSixEntries) {
 
   struct Case {
     const char* fkey;
-    std::function<void(Heard&)> start;
+    std::function<void(FileUploadHeard&)> start;
     QString fileName;
     QByteArray contentType;
   };
   const std::vector<Case> cases = {
       {"webad_picture",
-       [](Heard& h) {
+       [](FileUploadHeard& h) {
          HMWebActivityHandler::sharedInstance().requestUpdatePicture_withBlock(picture(40, 30),
                                                                                h.block());
        },
        "20240102030405.jpg", "image/jpeg"},
       {"maintence_picture",
-       [](Heard& h) {
+       [](FileUploadHeard& h) {
          HMInstallMaintenceHandler::sharedInstance().uploadPicture_withBlock(picture(40, 30),
                                                                              h.block());
        },
        "20240102030405.jpg", "image/jpeg"},
       {"maintence_audio",
-       [&](Heard& h) {
+       [&](FileUploadHeard& h) {
          HMInstallMaintenceHandler::sharedInstance().uploadAudio_withBlock(audioPath, h.block());
        },
        "20240102030405.aac", "audio/mpeg"},
@@ -117,7 +117,7 @@ TEST_F(Upload, EachUploadSendsOnePartNamedByItsFkeySignedOverTheSixEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fkey);
     fake.clearRequests();
-    Heard h;
+    FileUploadHeard h;
     c.start(h);
     ASSERT_TRUE(wait(h));
     EXPECT_TRUE(h.ok);
@@ -171,7 +171,7 @@ TEST_F(Upload, TheAnswerDecidesTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fake.on(kUpload, c.answer);
-    Heard h;
+    FileUploadHeard h;
     HMInstallMaintenceHandler::sharedInstance().uploadPicture_withBlock(picture(8, 8), h.block());
     ASSERT_TRUE(wait(h));
     hc::test::processEvents();
@@ -183,7 +183,7 @@ TEST_F(Upload, TheAnswerDecidesTheResult) {
 }
 
 TEST_F(Upload, NothingToUploadIsReportedAtOnceAndNothingIsSent) {
-  Heard web, repair, audio;
+  FileUploadHeard web, repair, audio;
   HMWebActivityHandler::sharedInstance().requestUpdatePicture_withBlock(QImage(), web.block());
   HMInstallMaintenceHandler::sharedInstance().uploadPicture_withBlock(QImage(), repair.block());
   HMInstallMaintenceHandler::sharedInstance().uploadAudio_withBlock(
@@ -191,7 +191,7 @@ TEST_F(Upload, NothingToUploadIsReportedAtOnceAndNothingIsSent) {
   EXPECT_EQ(web.calls, 1);
   EXPECT_FALSE(web.ok);
   EXPECT_EQ(web.url, "image==nil");
-  for (const Heard* h : {&repair, &audio}) {
+  for (const FileUploadHeard* h : {&repair, &audio}) {
     EXPECT_EQ(h->calls, 1);
     EXPECT_FALSE(h->ok);
     EXPECT_TRUE(h->url.isNull());
@@ -205,7 +205,7 @@ TEST_F(Upload, OverlappingUploadsReportResultAndProgressOnlyToTheirOwnCaller) {
   // The earlier upload is answered after the later one.
   fake.queue(kUpload, FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "first"}}).after(1000));
   fake.queue(kUpload, FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "second"}}));
-  Heard first, second;
+  FileUploadHeard first, second;
   handler.requestUpdatePicture_withBlock_withProgress(picture(64, 64), first.block(),
                                                       first.progressBlock());
   ASSERT_TRUE(fake.waitForCount(kUpload, 1));
@@ -226,7 +226,7 @@ TEST_F(Upload, OverlappingUploadsReportResultAndProgressOnlyToTheirOwnCaller) {
 
   // A later upload without progress reports none to the earlier progress block.
   const qsizetype seen = first.progress.size();
-  Heard third;
+  FileUploadHeard third;
   handler.requestUpdatePicture_withBlock(picture(256, 256), third.block());
   ASSERT_TRUE(wait(third));
   hc::test::processEvents();

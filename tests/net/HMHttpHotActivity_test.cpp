@@ -21,7 +21,7 @@ namespace {
 const QString kHot = "/hotactivity/get";
 const QString kLayout = "/servicepage/get";
 
-struct Probe : HMHttpHotActivityDelegate, HMHttpServiceDelegate {
+struct HttpHotActivityProbe : HMHttpHotActivityDelegate, HMHttpServiceDelegate {
   struct Hit {
     qint64 flag = -1;
     QJsonValue value;
@@ -62,7 +62,7 @@ class Activity : public ::testing::Test {
   }
 
   WebServicesFake fake;
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<HttpHotActivityProbe> probe = std::make_shared<HttpHotActivityProbe>();
 };
 
 }  // namespace
@@ -92,7 +92,7 @@ TEST_F(Activity, HotActivitiesAreSignedAndReportDataTheServersMessageOrAFailure)
     fake.on(kHot, c.answer);
     hot.requestHotActivityData();
     ASSERT_TRUE(waitHits(++n));
-    const Probe::Hit hit = probe->all().back();
+    const HttpHotActivityProbe::Hit hit = probe->all().back();
     EXPECT_EQ(hit.flag, c.flag);
     EXPECT_EQ(hit.value, c.value);
     EXPECT_TRUE(hit.onMain);
@@ -131,7 +131,7 @@ TEST_F(Activity, LayoutRequestSendsItsVersionAndTellsAnswerFromNone) {
     fake.on(kLayout, c.answer);
     dynamic->requestWithId(c.version);
     ASSERT_TRUE(waitHits(++n));
-    const Probe::Hit hit = probe->all().back();
+    const HttpHotActivityProbe::Hit hit = probe->all().back();
     EXPECT_EQ(hit.flag, c.flag);
     EXPECT_TRUE(hit.onMain);
     if (c.flag == 0) {

@@ -22,7 +22,7 @@ namespace {
 
 const QString kScript = "/redozoviru/index.php";
 
-struct Probe : HMHttpServiceFeedbackDelegate, HMHttpServiceVoiceDelegate {
+struct HttpServiceFeedbackProbe : HMHttpServiceFeedbackDelegate, HMHttpServiceVoiceDelegate {
   struct Hit {
     qint64 flag = -1;
     QJsonObject dic;
@@ -78,7 +78,7 @@ class Feedback : public ::testing::Test {
   }
 
   WebServicesFake fake;
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<HttpServiceFeedbackProbe> probe = std::make_shared<HttpServiceFeedbackProbe>();
   std::shared_ptr<HMHttpServiceVoice> voice = std::make_shared<HMHttpServiceVoice>();
 };
 
@@ -223,7 +223,7 @@ TEST_F(Feedback, VoiceTextIsWrittenByAJsonWriterAndPercentEncoded) {
                                        {"keyword", text},
                                        {"mac", "a\"b"},
                                        {"version", "1.0"}}));
-  const Probe::Hit hit = probe->last();
+  const HttpServiceFeedbackProbe::Hit hit = probe->last();
   EXPECT_EQ(hit.flag, 0);
   EXPECT_TRUE(hit.onMain);
   EXPECT_EQ(hit.dic.value("answer").toString(), text);

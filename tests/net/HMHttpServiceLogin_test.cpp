@@ -24,7 +24,7 @@ namespace {
 const QString kLogin = "/v1/account/login/mobile";
 const QString kCaptcha = "/v1/account/reglogin/mobile";
 const QString kAuto = "/v1/account/autologin";
-const QString kProfile = "/v1/user/profile/get";
+const QString kHttpServiceLoginProfile = "/v1/user/profile/get";
 const QString kThird = "/v1/account/login/third_account";
 const QString kNuvaroLogin = "/zevapi/user/login/mobile-email";
 const QString kNuvaroInfo = "/api/user/info";
@@ -34,9 +34,10 @@ const QJsonObject kLoginOk{{"code", 0},
                            {"user_id", 1001},
                            {"hx_account", "hx-1001"},
                            {"hx_passwd", "hxpw"}};
-const QJsonObject kProfileOk{{"code", 0}, {"nick_name", "Neo"}, {"mobile", "13800000000"}};
+const QJsonObject kHttpServiceLoginProfileOk{
+    {"code", 0}, {"nick_name", "Neo"}, {"mobile", "13800000000"}};
 
-QSet<QString> keySet(const RecordedRequest& r) {
+QSet<QString> httpServiceLoginKeySet(const RecordedRequest& r) {
   const QStringList keys = r.queryKeys();
   return QSet<QString>(keys.begin(), keys.end());
 }
@@ -87,7 +88,7 @@ class Login : public ::testing::Test {
 
 TEST_F(Login, PasswordLoginSignsLogsInFetchesProfileAndReportsOnceOnMain) {
   fake.on("POST", kLogin, FakeAnswer::json(kLoginOk));
-  fake.on("GET", kProfile, FakeAnswer::json(kProfileOk));
+  fake.on("GET", kHttpServiceLoginProfile, FakeAnswer::json(kHttpServiceLoginProfileOk));
   auto login = std::make_shared<HMHttpServiceLogin>();
   login->setDelegate(std::static_pointer_cast<HMHttpServiceLoginDelegate>(probe));
   // The answers are read on the request's queue; the record changes on main only.
@@ -113,7 +114,7 @@ TEST_F(Login, PasswordLoginSignsLogsInFetchesProfileAndReportsOnceOnMain) {
   // The login request: signed query of appkey, time and vuid; JSON body.
   const RecordedRequest l = *fake.last(kLogin);
   EXPECT_EQ(fake.count(kLogin), 1);
-  EXPECT_EQ(keySet(l), (QSet<QString>{"appkey", "time", "vuid", "sign"}));
+  EXPECT_EQ(httpServiceLoginKeySet(l), (QSet<QString>{"appkey", "time", "vuid", "sign"}));
   EXPECT_EQ(l.queryKeys().last(), "sign");
   EXPECT_TRUE(WebServicesFake::signatureValid(l, suffix()));
   EXPECT_EQ(l.query("appkey"), HMHttpService::appKey());
@@ -122,7 +123,7 @@ TEST_F(Login, PasswordLoginSignsLogsInFetchesProfileAndReportsOnceOnMain) {
   EXPECT_EQ(l.json(), (QJsonObject{{"mobile", "13800000000"}, {"password", "p@ss+word"}}));
 
   // The profile request carries the new token and user id, in the fixed order.
-  const RecordedRequest p = *fake.last(kProfile);
+  const RecordedRequest p = *fake.last(kHttpServiceLoginProfile);
   EXPECT_EQ(p.queryKeys(), (QStringList{"appkey", "ak", "uid", "time", "sign"}));
   EXPECT_TRUE(p.rawQuery.contains("ak=tok%2B%2Fen%201&"));
   EXPECT_EQ(p.query("ak"), "tok+/en 1");
@@ -151,43 +152,44 @@ TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
   };
   const std::vector<Case> cases = {
       {"login refused", FakeAnswer::json(QJsonObject{{"code", 1001}, {"msg", "bad"}}),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
-      {"login 500", FakeAnswer::json(kLoginOk, 500), FakeAnswer::json(kProfileOk), 1, false,
-       "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
+      {"login 500", FakeAnswer::json(kLoginOk, 500), FakeAnswer::json(kHttpServiceLoginProfileOk),
+       1, false, "old-token"},
       {"login 200 not JSON", FakeAnswer::text("<html>proxy</html>", 200, "text/html"),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"login 200 without code", FakeAnswer::json(QJsonObject{{"access_token", "evil"}}),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       // Accepted without a token or a user id: nothing is stored, no profile is asked.
       {"login without token", FakeAnswer::json(QJsonObject{{"code", 0}, {"user_id", 7}}),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"login without user id", FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"login with an empty token",
        FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", ""}, {"user_id", "7"}}),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       // A code is success only when it is exactly 0.
       {"code 0.5", FakeAnswer::text(R"({"code":0.5,"access_token":"t","user_id":7})"),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"code -0.9", FakeAnswer::text(R"({"code":-0.9,"access_token":"t","user_id":7})"),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"code 1e19", FakeAnswer::text(R"({"code":1e19,"access_token":"t","user_id":7})"),
-       FakeAnswer::json(kProfileOk), 1, false, "old-token"},
+       FakeAnswer::json(kHttpServiceLoginProfileOk), 1, false, "old-token"},
       {"profile refused", FakeAnswer::json(kLoginOk),
        FakeAnswer::json(QJsonObject{{"code", 403001}}), 1, true, "tok+/en 1"},
       {"profile not JSON", FakeAnswer::json(kLoginOk), FakeAnswer::text("oops"), 1, true,
        "tok+/en 1"},
-      {"login dropped", FakeAnswer::dropped(), FakeAnswer::json(kProfileOk), 2, false, "old-token"},
+      {"login dropped", FakeAnswer::dropped(), FakeAnswer::json(kHttpServiceLoginProfileOk), 2,
+       false, "old-token"},
       {"profile dropped", FakeAnswer::json(kLoginOk), FakeAnswer::dropped(), 2, true, "tok+/en 1"},
-      {"login stalled", FakeAnswer::stalled(), FakeAnswer::json(kProfileOk), 2, false, "old-token",
-       10000},
+      {"login stalled", FakeAnswer::stalled(), FakeAnswer::json(kHttpServiceLoginProfileOk), 2,
+       false, "old-token", 10000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     fake.clearRequests();
     fake.on(kLogin, c.login);
-    fake.on(kProfile, c.profile);
+    fake.on(kHttpServiceLoginProfile, c.profile);
     auto delegate = std::make_shared<LoginProbe>();
     auto login = std::make_shared<HMHttpServiceLogin>();
     login->setDelegate(std::static_pointer_cast<HMHttpServiceLoginDelegate>(delegate));
@@ -211,7 +213,7 @@ TEST_F(Login, FailuresReportOneResultAndKeepTheRecordSound) {
         EXPECT_EQ(results[0].dic.value("error").toString(), "The request timed out.");
       }
     }
-    EXPECT_EQ(fake.count(kProfile) > 0, c.profileAsked);
+    EXPECT_EQ(fake.count(kHttpServiceLoginProfile) > 0, c.profileAsked);
     EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), c.token);
   }
 }
@@ -277,14 +279,14 @@ TEST(LoginAnswer, AnswersAreReadWithoutStoringOrSending) {
 
 TEST_F(Login, DelegateThatWentAwayReceivesNothingButTheRecordIsKept) {
   fake.on(kLogin, FakeAnswer::json(kLoginOk));
-  fake.on(kProfile, FakeAnswer::json(kProfileOk).after(500));
+  fake.on(kHttpServiceLoginProfile, FakeAnswer::json(kHttpServiceLoginProfileOk).after(500));
   auto login = std::make_shared<HMHttpServiceLogin>();
   {
     auto gone = std::make_shared<LoginProbe>();
     login->setDelegate(std::static_pointer_cast<HMHttpServiceLoginDelegate>(gone));
     login->loginZoduzAvorWithUsername_password("13800000000", "pw");
   }
-  ASSERT_TRUE(fake.waitForCount(kProfile, 1));
+  ASSERT_TRUE(fake.waitForCount(kHttpServiceLoginProfile, 1));
   hc::test::advance(500);
   EXPECT_TRUE(
       hc::test::waitUntil([&] { return HMUserData::sharedInstance().sh_Nickname() == "Neo"; }));
@@ -294,7 +296,7 @@ TEST_F(Login, DelegateThatWentAwayReceivesNothingButTheRecordIsKept) {
 TEST_F(Login, CaptchaAndAutoLoginSendTheirOwnTables) {
   fake.on(kCaptcha, FakeAnswer::json(kLoginOk));
   fake.on(kAuto, FakeAnswer::json(kLoginOk));
-  fake.on(kProfile, FakeAnswer::json(kProfileOk));
+  fake.on(kHttpServiceLoginProfile, FakeAnswer::json(kHttpServiceLoginProfileOk));
   auto login = std::make_shared<HMHttpServiceLogin>();
   login->setDelegate(std::static_pointer_cast<HMHttpServiceLoginDelegate>(probe));
 
@@ -314,16 +316,17 @@ TEST_F(Login, CaptchaAndAutoLoginSendTheirOwnTables) {
   const RecordedRequest a = *fake.last(kAuto);
   EXPECT_EQ(a.method, "GET");
   EXPECT_TRUE(a.body.isEmpty());
-  EXPECT_EQ(keySet(a), (QSet<QString>{"appkey", "time", "uid", "ak", "vuid", "sign"}));
+  EXPECT_EQ(httpServiceLoginKeySet(a),
+            (QSet<QString>{"appkey", "time", "uid", "ak", "vuid", "sign"}));
   EXPECT_EQ(a.query("ak"), "tok+/en 1");  // the token stored by the captcha login
   EXPECT_TRUE(WebServicesFake::signatureValid(a, suffix()));
   for (const Result& r : probe->results.all()) EXPECT_EQ(r.flag, 0);
-  EXPECT_EQ(fake.count(kProfile), 2);
+  EXPECT_EQ(fake.count(kHttpServiceLoginProfile), 2);
 }
 
 TEST_F(Login, SocialAccountLoginBuildsItsBodyAndReportsItsKind) {
   fake.on(kThird, FakeAnswer::json(kLoginOk));
-  fake.on(kProfile, FakeAnswer::json(kProfileOk));
+  fake.on(kHttpServiceLoginProfile, FakeAnswer::json(kHttpServiceLoginProfileOk));
   auto third = std::make_shared<HMHttpServiceThirdLogin>();
   third->setDelegate(std::static_pointer_cast<HMHttpServiceThirdLoginDelegate>(probe));
 
@@ -337,7 +340,7 @@ TEST_F(Login, SocialAccountLoginBuildsItsBodyAndReportsItsKind) {
                                    {"ext_id", "open-1"},
                                    {"nick_name", "Nick"},
                                    {"avatar", "http://a/b.png"}}));
-  EXPECT_EQ(fake.last(kProfile)->query("ak"), "tok+/en 1");
+  EXPECT_EQ(fake.last(kHttpServiceLoginProfile)->query("ak"), "tok+/en 1");
 
   // A missing nickname ends the body there; an unknown kind sends an empty object and
   // whatever the passport answers comes back with that kind.
@@ -363,13 +366,13 @@ TEST_F(Login, SocialAccountLoginBuildsItsBodyAndReportsItsKind) {
 
   // Accepted without a user id: a failure, the stored login stays, no profile is asked.
   HMUserData::sharedInstance().setSh_AccessToken("kept");
-  const int profiles = fake.count(kProfile);
+  const int profiles = fake.count(kHttpServiceLoginProfile);
   fake.on(kThird, FakeAnswer::json(QJsonObject{{"code", 0}, {"access_token", "t"}}));
   third->loginThirdAccountWithOpenId_type_nickname_avatar("open-4", 2, "n", "a");
   ASSERT_TRUE(waitResults(4));
   EXPECT_EQ(probe->results.all()[3].flag, 1);
   EXPECT_EQ(HMUserData::sharedInstance().sh_AccessToken(), "kept");
-  EXPECT_EQ(fake.count(kProfile), profiles);
+  EXPECT_EQ(fake.count(kHttpServiceLoginProfile), profiles);
   EXPECT_TRUE(HMHttpServiceThirdLogin::stringTypeWith(0).isNull());
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(1), "nuvaro");
   EXPECT_EQ(HMHttpServiceThirdLogin::stringTypeWith(4), "weibo");

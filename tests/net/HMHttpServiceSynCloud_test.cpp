@@ -20,11 +20,13 @@ using hc::fakes::WebServicesFake;
 
 namespace {
 
-const QString kSync = "/v1/sync";
+const QString kHttpServiceSynCloudSync = "/v1/sync";
 const QString kLaunch = "/launchpic/get";
 
 // Records, in one list, what the delegate and the remote-list provider heard.
-struct Probe : HMHttpServiceSynCloudDelegate, HMHttpServiceLaunchInfoDelegate, HMSynCloudProvider {
+struct HttpServiceSynCloudProbe : HMHttpServiceSynCloudDelegate,
+                                  HMHttpServiceLaunchInfoDelegate,
+                                  HMSynCloudProvider {
   struct Hit {
     QString what;
     qint64 flag = -1;
@@ -73,7 +75,7 @@ class CloudSync : public ::testing::Test {
   }
 
   WebServicesFake fake;
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<HttpServiceSynCloudProbe> probe = std::make_shared<HttpServiceSynCloudProbe>();
 };
 
 }  // namespace
@@ -92,12 +94,12 @@ TEST_F(CloudSync, WhileLoggedOutAnswersTwoAndNothingAtOnce) {
     EXPECT_TRUE(hits[0].dic.isEmpty());
     EXPECT_TRUE(hits[0].onMain);
   }
-  EXPECT_EQ(fake.count(kSync), 0);
+  EXPECT_EQ(fake.count(kHttpServiceSynCloudSync), 0);
 }
 
 TEST_F(CloudSync, AcceptedAnswerReloadsTheListBeforeTheReport) {
   const QJsonObject answer{{"code", 0}, {"data", QJsonArray{QJsonObject{{"remote_id", "r2"}}}}};
-  fake.on(kSync, FakeAnswer::json(answer));
+  fake.on(kHttpServiceSynCloudSync, FakeAnswer::json(answer));
   sync().requestSynchronize();
   ASSERT_TRUE(waitHits(2));
   const auto hits = probe->all();
@@ -109,7 +111,7 @@ TEST_F(CloudSync, AcceptedAnswerReloadsTheListBeforeTheReport) {
   EXPECT_TRUE(hits[1].dic.isEmpty());
   EXPECT_TRUE(hits[1].onMain);
 
-  const RecordedRequest r = *fake.last(kSync);
+  const RecordedRequest r = *fake.last(kHttpServiceSynCloudSync);
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.queryKeys(), (QStringList{"appkey", "service", "time", "sign"}));
   EXPECT_EQ(r.query("appkey"), setting("keys.appKey"));
@@ -141,14 +143,14 @@ TEST_F(CloudSync, OtherAnswersAreRefusalsOrFailures) {
   std::size_t n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fake.on(kSync, c.answer);
+    fake.on(kHttpServiceSynCloudSync, c.answer);
     sync().requestSynchronize();
     ASSERT_TRUE(waitHits(++n));
     EXPECT_EQ(probe->all().back().what, "sync");
     EXPECT_EQ(probe->all().back().flag, c.flag);
     EXPECT_EQ(probe->all().back().dic, c.dic);
   }
-  fake.on(kSync, FakeAnswer::dropped());
+  fake.on(kHttpServiceSynCloudSync, FakeAnswer::dropped());
   sync().requestSynchronize();
   ASSERT_TRUE(waitHits(++n));
   EXPECT_EQ(probe->all().back().flag, 2);
@@ -158,11 +160,11 @@ TEST_F(CloudSync, OtherAnswersAreRefusalsOrFailures) {
 
 TEST_F(CloudSync, WithoutAProviderAStandInUploadsAnEmptyList) {
   sync().setRemoteListProvider(nullptr);
-  fake.on(kSync, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  fake.on(kHttpServiceSynCloudSync, FakeAnswer::json(QJsonObject{{"code", 0}}));
   sync().requestSynchronize();
   ASSERT_TRUE(waitHits(1));
   EXPECT_EQ(probe->all()[0].flag, 0);
-  EXPECT_EQ(fake.last(kSync)->json().value("data").toArray(), QJsonArray());
+  EXPECT_EQ(fake.last(kHttpServiceSynCloudSync)->json().value("data").toArray(), QJsonArray());
 }
 
 TEST_F(CloudSync, LaunchPictureTagSuppressesARepeatedAnswer) {

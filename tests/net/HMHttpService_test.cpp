@@ -16,7 +16,7 @@ using hc::fakes::WebServicesFake;
 namespace {
 
 // Records what reaches the two hooks.
-class Probe : public HMHttpService {
+class HttpServiceProbe : public HMHttpService {
  public:
   struct Hit {
     bool error = false;
@@ -129,7 +129,7 @@ TEST(HMHttpService, EveryStatusReachesTheAnswerHookOnTheRequestQueue) {
   fake.on("/drop", FakeAnswer::dropped());
   fake.on("/slow", FakeAnswer::stalled());
 
-  auto probe = std::make_shared<Probe>();
+  auto probe = std::make_shared<HttpServiceProbe>();
   const QString base = fake.baseUrl();
   probe->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       QString(), "GET", base + "/html404", "A");
@@ -172,7 +172,7 @@ TEST(HMHttpService, EveryStatusReachesTheAnswerHookOnTheRequestQueue) {
 TEST(HMHttpService, StatisticsBodyIsEncipheredOnlyInWholeBlocks) {
   WebServicesFake fake;
   fake.on("/stat", FakeAnswer::json(QJsonObject{{"code", 0}}));
-  auto probe = std::make_shared<Probe>();
+  auto probe = std::make_shared<HttpServiceProbe>();
   const QString body31 = QString(31, 'a');
   const QString body32 =
       QString("{\"k\":\"\xe4\xb8\xad\"}").leftJustified(32 - 2, ' ');  // 32 bytes
@@ -200,10 +200,10 @@ TEST(HMHttpService, StatisticsBodyIsEncipheredOnlyInWholeBlocks) {
 TEST(HMHttpService, PendingRequestHoldsItsObject) {
   WebServicesFake fake;
   fake.on("/later", FakeAnswer::json(QJsonObject{{"code", 0}}).after(1000));
-  auto probe = std::make_shared<Probe>();
+  auto probe = std::make_shared<HttpServiceProbe>();
   auto hits = probe->hits;
   auto mutex = probe->mutex;
-  std::weak_ptr<Probe> weak = probe;
+  std::weak_ptr<HttpServiceProbe> weak = probe;
   probe->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       QString(), "GET", fake.baseUrl() + "/later", "L");
   probe.reset();
@@ -220,7 +220,7 @@ TEST(HMHttpService, PendingRequestHoldsItsObject) {
 TEST(HMHttpService, AnEmptyFormIsPostedAsAForm) {
   WebServicesFake fake;
   fake.on("/form", FakeAnswer::json(QJsonObject{{"code", 0}}));
-  auto probe = std::make_shared<Probe>();
+  auto probe = std::make_shared<HttpServiceProbe>();
   for (const QJsonObject& table : {QJsonObject{}, QJsonObject{{"n", 5}}}) {
     probe->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
         HMHttpService::httpBodyWithParameters(table), "POST", fake.baseUrl() + "/form", "F");
@@ -237,10 +237,10 @@ TEST(HMHttpService, AnObjectNoSharedPtrOwnsIsRefusedAndSendsNothing) {
   fake.on("/owned", FakeAnswer::json(QJsonObject{{"code", 0}}));
   fake.on("/raw", FakeAnswer::json(QJsonObject{{"code", 0}}));
   {
-    Probe onTheStack;
+    HttpServiceProbe onTheStack;
     onTheStack.httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
         QString(), "GET", fake.baseUrl() + "/raw", "raw");
-    auto owned = std::make_shared<Probe>();
+    auto owned = std::make_shared<HttpServiceProbe>();
     owned->httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
         QString(), "GET", fake.baseUrl() + "/owned", "shared");
     ASSERT_TRUE(hc::test::waitUntil([&] { return owned->seen().size() == 1; }));

@@ -24,7 +24,7 @@ const QString kFillInto = "/v1/springfestival/fillinto";
 const QString kFriends = "/v1/user/invitation-code/friends-query";
 const QString kSales = "/v1/scpgv";
 
-struct Heard {
+struct LotteryInvitationHeard {
   QString name;
   int flag = -1;
   std::optional<QJsonObject> dic;
@@ -32,16 +32,16 @@ struct Heard {
 };
 
 // Hears every request class of the lottery and the invitations.
-struct Probe : HMHttpServiceLotteryDelegate,
-               HMHttpUserInvitedCodeDelegate,
-               HMHttpServiceSalesInvitedCodeDelegate {
+struct LotteryInvitationProbe : HMHttpServiceLotteryDelegate,
+                                HMHttpUserInvitedCodeDelegate,
+                                HMHttpServiceSalesInvitedCodeDelegate {
   std::mutex mutex;
-  std::vector<Heard> heard;
+  std::vector<LotteryInvitationHeard> heard;
   void add(const QString& name, int flag, const std::optional<QJsonObject>& dic) {
     std::lock_guard lock(mutex);
     heard.push_back({name, flag, dic, platform::core::isMainThread()});
   }
-  std::vector<Heard> all() {
+  std::vector<LotteryInvitationHeard> all() {
     std::lock_guard lock(mutex);
     return heard;
   }
@@ -78,7 +78,7 @@ class Lottery : public ::testing::Test {
     HMUserData::sharedInstance().setSh_UserID("u-5");
     HMUserData::sharedInstance().setSh_AccessToken("ak-5");
   }
-  std::vector<Heard> waitHeard(std::size_t n) {
+  std::vector<LotteryInvitationHeard> waitHeard(std::size_t n) {
     hc::test::waitUntil([&] { return probe->all().size() >= n; });
     nettest::settle();
     return probe->all();
@@ -88,7 +88,7 @@ class Lottery : public ::testing::Test {
   }
 
   WebServicesFake fake;
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<LotteryInvitationProbe> probe = std::make_shared<LotteryInvitationProbe>();
 };
 
 }  // namespace
@@ -136,7 +136,7 @@ TEST_F(Lottery, LotteryRecordAndPrizeAddressAreSignedAndKeepAnAnswerWithoutCode)
   lottery->bindAddress_toActivityOrder(prizeAddress(), "");
   heard = waitHeard(2);
   ASSERT_EQ(heard.size(), 2u);
-  for (const Heard& h : heard) {
+  for (const LotteryInvitationHeard& h : heard) {
     EXPECT_EQ(h.name, "bind");
     EXPECT_EQ(h.flag, 1);
     EXPECT_FALSE(h.dic.has_value());

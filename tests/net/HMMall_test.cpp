@@ -73,7 +73,7 @@ class Mall : public ::testing::Test {
   HMMallHandler& pager = HMMallHandler::sharedInstance();
 };
 
-class Probe : public HMBuyAccessoryHandlerDelegate {
+class MallProbe : public HMBuyAccessoryHandlerDelegate {
  public:
   void responesData(const QList<CLBuyAccessory>& o) override {
     EXPECT_TRUE(platform::core::isMainThread());
@@ -242,7 +242,7 @@ TEST_F(Mall, AccessoryOffersAreCachedAndReadBackAndFailuresLeaveTheCache) {
       CLBuyAccessory("http://img/1", "Shop A", "-10%", "19.9", "https://a.example/item", 2),
       CLBuyAccessory(QString(), "Shop B", QString(), QString(), QString(), 1)};
 
-  auto probe = std::make_shared<Probe>();
+  auto probe = std::make_shared<MallProbe>();
   auto handler = HMBuyAccessoryHandler::init();
   handler->setDelegate(std::static_pointer_cast<HMBuyAccessoryHandlerDelegate>(probe));
   EXPECT_TRUE(handler->getStorageData().isEmpty());  // first run: no cache

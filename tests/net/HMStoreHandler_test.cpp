@@ -19,7 +19,7 @@ using hc::fakes::WebServicesFake;
 
 namespace {
 
-const QString kDetail = "/v1/shopinfo/detail";
+const QString kStoreHandlerDetail = "/v1/shopinfo/detail";
 const QString kFollow = "/v1/shop-follow/follow";
 const QString kIsFollow = "/v1/shop-follow/isfollow";
 const QString kFollowed = "/v1/shop-follow/list";
@@ -58,20 +58,21 @@ TEST_F(Stores, StoreAnswersBecomeRecordsOnTheMainThread) {
   fake.on(kFollowed,
           FakeAnswer::json(ok({{"shops", QJsonArray{shop, QJsonObject{{"shop_code", 7}}}}})));
   fake.on(kNearby, FakeAnswer::json(ok({{"shops", QJsonArray{shop}}})));
-  fake.on(kDetail, FakeAnswer::json(ok({{"shop_info", QJsonObject{{"shop_code", "S1"},
-                                                                  {"shop_name", "Shop One"},
-                                                                  {"province", "GD"},
-                                                                  {"city", "SZ"},
-                                                                  {"district", "NS"},
-                                                                  {"address", "1 Road"},
-                                                                  {"extr_addr_desc", "2F"},
-                                                                  {"contact_name", "Li"},
-                                                                  {"contact_tel", "0755"},
-                                                                  {"im_account", "im-1"},
-                                                                  {"avatar", "http://a/1"},
-                                                                  {"pics", QJsonArray{"p1"}},
-                                                                  {"lng", "113.93"},
-                                                                  {"lat", 22.53}}}})));
+  fake.on(kStoreHandlerDetail,
+          FakeAnswer::json(ok({{"shop_info", QJsonObject{{"shop_code", "S1"},
+                                                         {"shop_name", "Shop One"},
+                                                         {"province", "GD"},
+                                                         {"city", "SZ"},
+                                                         {"district", "NS"},
+                                                         {"address", "1 Road"},
+                                                         {"extr_addr_desc", "2F"},
+                                                         {"contact_name", "Li"},
+                                                         {"contact_tel", "0755"},
+                                                         {"im_account", "im-1"},
+                                                         {"avatar", "http://a/1"},
+                                                         {"pics", QJsonArray{"p1"}},
+                                                         {"lng", "113.93"},
+                                                         {"lat", 22.53}}}})));
   QList<HMStoreAttentionObj> followed;
   QList<HMStoreObj> nearby;
   std::optional<HMStoreDetailObj> detail;
@@ -117,7 +118,7 @@ TEST_F(Stores, StoreAnswersBecomeRecordsOnTheMainThread) {
        {Expect{kFollowed, {"appkey", "uid", "ak", "time", "sign"}},
         Expect{kNearby,
                {"appkey", "uid", "ak", "lng", "lat", "page_index", "page_size", "time", "sign"}},
-        Expect{kDetail, {"appkey", "shop_code", "time", "sign"}}}) {
+        Expect{kStoreHandlerDetail, {"appkey", "shop_code", "time", "sign"}}}) {
     const RecordedRequest r = *fake.last(e.path);
     EXPECT_EQ(r.method, "GET") << e.path.toStdString();
     EXPECT_EQ(r.queryKeys(), e.keys) << e.path.toStdString();
@@ -174,7 +175,7 @@ TEST_F(Stores, FollowedIsIsFriendNotZeroAndFollowSendsItsAction) {
 }
 
 TEST_F(Stores, OverlappingRequestsOfOneKindEachReachTheirOwnCaller) {
-  fake.on(kDetail, [](const RecordedRequest& r) {
+  fake.on(kStoreHandlerDetail, [](const RecordedRequest& r) {
     const QString code = r.query("shop_code");
     const FakeAnswer a = FakeAnswer::json(ok({{"shop_info", QJsonObject{{"shop_code", code}}}}));
     return code == "first" ? a.after(300) : a;
@@ -186,7 +187,7 @@ TEST_F(Stores, OverlappingRequestsOfOneKindEachReachTheirOwnCaller) {
       "second", [&](int, const HMStoreDetailObj& d) { second = d.shop_code(); });
   ASSERT_TRUE(hc::test::waitUntil([&] { return !second.isNull(); }));
   EXPECT_TRUE(first.isNull());
-  ASSERT_TRUE(fake.waitForCount(kDetail, 2));  // the hold starts on arrival
+  ASSERT_TRUE(fake.waitForCount(kStoreHandlerDetail, 2));  // the hold starts on arrival
   hc::test::advance(300);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !first.isNull(); }));
   EXPECT_EQ(first, "first");
@@ -323,7 +324,7 @@ TEST_F(Stores, EveryStoreRequestAnswersARefusalWithOneAndATransportFailureWithTw
                                    {FakeAnswer::text("not json"), 1},
                                    {FakeAnswer::dropped(), 2}};
   for (const Case& c : cases) {
-    for (const QString& path : {kDetail, kFollow, kIsFollow, kFollowed, kNearby}) {
+    for (const QString& path : {kStoreHandlerDetail, kFollow, kIsFollow, kFollowed, kNearby}) {
       fake.on(path, c.answer);
     }
     QList<int> flags;

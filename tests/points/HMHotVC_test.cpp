@@ -43,7 +43,7 @@ void registerWebAdProbe() {
         }}});
 }
 
-HMHotActivityCell* row(HMHotVC* page, int index) {
+HMHotActivityCell* hotRow(HMHotVC* page, int index) {
   return qobject_cast<HMHotActivityCell*>(page->hotTableView()->cellForRowAtIndexPath({0, index}));
 }
 
@@ -116,7 +116,7 @@ TEST(HMHotVC, ShowsActiveAndEndedRowsAndOpensOnlyActiveOnes) {
       SCOPED_TRACE(r.index);
       EXPECT_DOUBLE_EQ(page->hotTableView()->rectForRowAtIndexPath({0, r.index}).height(),
                        r.height);
-      HMHotActivityCell* cell = row(page, r.index);
+      HMHotActivityCell* cell = hotRow(page, r.index);
       ASSERT_TRUE(cell);
       EXPECT_EQ(cell->isExpired(), r.ended);
       EXPECT_EQ(cell->expiredLable()->text(), L(r.ended ? "ACTIVITY_END" : "ACTIVITY_ACTIVE"));
@@ -131,10 +131,10 @@ TEST(HMHotVC, ShowsActiveAndEndedRowsAndOpensOnlyActiveOnes) {
   HMHotVC* page = s.open();
   ASSERT_TRUE(s.rows(page, 4));
   // An ended row opens nothing; an active one the web-ad page at its address, untitled.
-  ASSERT_TRUE(drv::tap(row(page, 2)));
+  ASSERT_TRUE(drv::tap(hotRow(page, 2)));
   s.settle();
   EXPECT_EQ(s.top(), page);
-  ASSERT_TRUE(drv::tap(row(page, 0)));
+  ASSERT_TRUE(drv::tap(hotRow(page, 0)));
   s.settle();
   ASSERT_EQ(s.top()->objectName(), "HMWebAdVC");
   EXPECT_EQ(s.top()->property("web_url").toString(), s.url("/hot/page/1.html"));
@@ -221,29 +221,29 @@ TEST(HMHotVC, AReusedRowShowsItsOwnStateAndALatePictureGreysOnlyItsItem) {
   HMHotVC* page = s.open();
   ASSERT_TRUE(s.rows(page, 1));
   ASSERT_TRUE(picturesLoaded());
-  ASSERT_TRUE(row(page, 0)->isExpired());
+  ASSERT_TRUE(hotRow(page, 0)->isExpired());
   s.fake.on(kHot, list(1, "/hot/picture/1.png"));
   page->requestDatas();
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !row(page, 0)->isExpired(); }));
-  EXPECT_EQ(row(page, 0)->expiredLable()->text(), L("ACTIVITY_ACTIVE"));
-  EXPECT_FALSE(grey(pictureColour(row(page, 0))));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !hotRow(page, 0)->isExpired(); }));
+  EXPECT_EQ(hotRow(page, 0)->expiredLable()->text(), L("ACTIVITY_ACTIVE"));
+  EXPECT_FALSE(grey(pictureColour(hotRow(page, 0))));
 
   // Ended while its picture is on the way, then active before it lands: the picture
   // that lands leaves the active item in colour.
   s.fake.on(kHot, list(2, late));
   page->requestDatas();
   ASSERT_TRUE(s.fake.waitForCount(late, 1));
-  EXPECT_TRUE(row(page, 0)->isExpired());  // styled at once, not when the picture lands
+  EXPECT_TRUE(hotRow(page, 0)->isExpired());  // styled at once, not when the picture lands
   s.fake.on(kHot, list(1, late));
   const int asked = s.fake.count(kHot);
   page->requestDatas();
   ASSERT_TRUE(s.fake.waitForCount(kHot, asked + 1));
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !row(page, 0)->isExpired(); }));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !hotRow(page, 0)->isExpired(); }));
   drv::advance(5000);
   ASSERT_TRUE(picturesLoaded());
   drv::processEvents();
-  EXPECT_FALSE(row(page, 0)->isExpired());
-  EXPECT_FALSE(grey(pictureColour(row(page, 0))));
+  EXPECT_FALSE(hotRow(page, 0)->isExpired());
+  EXPECT_FALSE(grey(pictureColour(hotRow(page, 0))));
 }
 
 TEST(HMHotActivityCell, GreyCopyIsEightBitGreyOrNone) {

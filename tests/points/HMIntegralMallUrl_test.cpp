@@ -29,7 +29,7 @@ struct Address {
   RecordedRequest query;
 };
 
-QString suffix() { return HMHttpService::key("pointsSuffix"); }
+QString integralMallUrlSuffix() { return HMHttpService::key("pointsSuffix"); }
 
 // MD5 over "ak", "appkey", "time", "uid", "vc" (those present) each followed by its value,
 // then the suffix, written out here rather than through the app's signing.
@@ -39,7 +39,7 @@ QString expectedSign(const QString& appKey, qint64 time, const std::optional<QSt
   if (ak) text += "ak" + *ak;
   text += "appkey" + appKey + "time" + QString::number(time);
   if (uid) text += "uid" + *uid;
-  text += "vc28" + suffix();
+  text += "vc28" + integralMallUrlSuffix();
   return WebServicesFake::md5Hex(text.toUtf8());
 }
 

@@ -50,7 +50,7 @@ QJsonObject answer(int first, int count, std::optional<int> page, int cnt = 3, i
   return a;
 }
 
-int eventCount(const QString& id, const QString& type) {
+int recommandEventCount(const QString& id, const QString& type) {
   int n = 0;
   for (const auto& e : platform::kits::Analytics::shared().events()) {
     if (e.id == id && e.attributes.value("type").toString() == type) ++n;
@@ -93,7 +93,7 @@ TEST(HMRecommandVC, CodeLineProgressAndThePrizeKey) {
   ASSERT_TRUE(drv::tap(page->giftBtn()));
   s.settle();
   EXPECT_EQ(s.top(), page);
-  EXPECT_EQ(eventCount("id_integral_mall_clicked", "邀请码领奖"), 0);
+  EXPECT_EQ(recommandEventCount("id_integral_mall_clicked", "邀请码领奖"), 0);
   EXPECT_TRUE(page->labelTipNoInvite()->isVisible());
 
   struct Progress {
@@ -275,7 +275,7 @@ TEST(HMRecommandVC, PrizeOpensTheMallOnTheRedirectAddressAndShareOpensThePanel) 
   ASSERT_TRUE(mall);
   EXPECT_EQ(mall->request(),
             QUrl(HMIntegralMallUrl::loginUrlWithRedirect(s.url("/mall/goods?id=1"))));
-  EXPECT_EQ(eventCount("id_integral_mall_clicked", "邀请码领奖"), 1);
+  EXPECT_EQ(recommandEventCount("id_integral_mall_clicked", "邀请码领奖"), 1);
   s.nav->popViewControllerAnimated(false);
   s.settle();
 

@@ -27,7 +27,7 @@ QJsonArray rows(int n) {
   return top;
 }
 
-HMSigninRankCell* row(HMSignInRankVC* page, int index) {
+HMSigninRankCell* signInRankRow(HMSignInRankVC* page, int index) {
   return qobject_cast<HMSigninRankCell*>(
       page->tableView()->cellForRowAtIndexPath(platform::ui::IndexPath{0, index}));
 }
@@ -59,7 +59,7 @@ TEST(HMSignInRankVC, ShowsTheOwnLineAndTheRows) {
     for (const Row& r : {Row{0, "user 1", 24, true}, Row{1, "匿名", 24, false},
                          Row{2, "user 3", 24, false}, Row{3, "user 4", 15, false}}) {
       SCOPED_TRACE(r.index);
-      HMSigninRankCell* cell = row(page, r.index);
+      HMSigninRankCell* cell = signInRankRow(page, r.index);
       ASSERT_TRUE(cell);
       EXPECT_EQ(cell->lbNickName()->text(), r.name);
       EXPECT_EQ(cell->lbRank()->text(), QString::number(r.index + 1));

@@ -40,7 +40,7 @@ struct Paid {
   QString orderId;
 };
 
-HMWXPaymentManager::PayResultBlock recorder(Paid& p) {
+HMWXPaymentManager::PayResultBlock wxPaymentRecorder(Paid& p) {
   return [&p](int code, const QString& orderId) {
     ++p.calls;
     p.code = code;
@@ -190,7 +190,8 @@ TEST(HMWXPaymentManager, APaymentFromUnifiedOrderToTheResponse) {
   kit().payAnswer = 0;
   auto& manager = HMWXPaymentManager::sharedManager();
   Paid paid;
-  manager.payOrderByInfo_notifyURL_withBlock(order("41", "999999.99"), s.notify, recorder(paid));
+  manager.payOrderByInfo_notifyURL_withBlock(order("41", "999999.99"), s.notify,
+                                             wxPaymentRecorder(paid));
   ASSERT_TRUE(hc::test::waitUntil([&] { return paid.calls == 1; }));
   EXPECT_EQ(paid.code, 0);
   EXPECT_EQ(paid.orderId, "41");
@@ -276,7 +277,7 @@ TEST(HMWXPaymentManager, PaymentsThatEndWithoutAPrepayId) {
     c.arrange();
     Paid paid;
     HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(c.info, c.notify,
-                                                                           recorder(paid));
+                                                                           wxPaymentRecorder(paid));
     ASSERT_TRUE(hc::test::waitUntil([&] { return paid.calls == 1; }));
     EXPECT_EQ(paid.code, -1);
     EXPECT_EQ(paid.orderId, c.info.value("orderId").toString());
@@ -291,9 +292,9 @@ TEST(HMWXPaymentManager, ASecondPaymentTakesOverThePendingCompletion) {
   kit().payAnswer.reset();  // the WeChat app does not come back by itself
   auto& manager = HMWXPaymentManager::sharedManager();
   Paid first, second;
-  manager.payOrderByInfo_notifyURL_withBlock(order("A"), s.notify, recorder(first));
+  manager.payOrderByInfo_notifyURL_withBlock(order("A"), s.notify, wxPaymentRecorder(first));
   ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 1; }));
-  manager.payOrderByInfo_notifyURL_withBlock(order("B"), s.notify, recorder(second));
+  manager.payOrderByInfo_notifyURL_withBlock(order("B"), s.notify, wxPaymentRecorder(second));
   ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 2; }));
   // The first payment's answer comes back: it reaches the second completion.
   EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://pay/?ret=-2")));

@@ -18,7 +18,9 @@ using hc::fakes::WebServicesFake;
 
 namespace {
 
-QString suffix() { return platform::core::Settings::shared().string("keys.mallSuffix"); }
+QString walletHandlerSuffix() {
+  return platform::core::Settings::shared().string("keys.mallSuffix");
+}
 
 struct Outcome {
   bool called = false;
@@ -27,7 +29,7 @@ struct Outcome {
   HMWalletResult result;
 };
 
-HMWalletBlock recorder(Outcome& o) {
+HMWalletBlock walletHandlerRecorder(Outcome& o) {
   return [&o](bool success, const HMWalletResult& result) {
     o.called = true;
     ++o.calls;
@@ -36,7 +38,7 @@ HMWalletBlock recorder(Outcome& o) {
   };
 }
 
-void logIn() {
+void walletHandlerLogIn() {
   auto& user = HMUserData::sharedInstance();
   user.setSh_UserID("u7");
   user.setSh_AccessToken("token-7");
@@ -91,7 +93,7 @@ Call cash() {
 TEST(HMWalletHandler, EachReplyGivesItsFlagAndResult) {
   WebServicesFake fake;
   fake.useForAllServers();
-  logIn();
+  walletHandlerLogIn();
   const HMWalletResult none = std::monostate();
   const struct {
     const char* what;
@@ -200,7 +202,7 @@ TEST(HMWalletHandler, EachReplyGivesItsFlagAndResult) {
     SCOPED_TRACE(c.what);
     fake.on(c.path, FakeAnswer::json(c.reply));
     Outcome o;
-    c.call(recorder(o));
+    c.call(walletHandlerRecorder(o));
     ASSERT_TRUE(hc::test::waitUntil([&] { return o.called; }));
     EXPECT_EQ(o.success, c.success);
     EXPECT_TRUE(same(o.result, c.result)) << o.result.index() << " vs " << c.result.index();
@@ -211,7 +213,7 @@ TEST(HMWalletHandler, EachReplyGivesItsFlagAndResult) {
 TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
   WebServicesFake fake;
   fake.useForAllServers();
-  logIn();
+  walletHandlerLogIn();
   for (const char* path : {"/wallet/v1/get/money-detail", "/wallet/v1/alipay/relation",
                            "/wallet/v1/alipay/get-cash", "/wallet/v1/push/codes"}) {
     fake.on(path, FakeAnswer::json(QJsonObject{{"code", 0}}));
@@ -247,7 +249,7 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     Outcome o;
-    c.call(recorder(o));
+    c.call(walletHandlerRecorder(o));
     ASSERT_TRUE(hc::test::waitUntil([&] { return o.called; }));
     const auto r = fake.last(c.path);
     ASSERT_TRUE(r);
@@ -255,7 +257,7 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
     QStringList keys = r->queryKeys();
     std::sort(keys.begin(), keys.end() - 1);
     EXPECT_EQ(keys, c.query);
-    EXPECT_TRUE(WebServicesFake::signatureValid(*r, suffix()));
+    EXPECT_TRUE(WebServicesFake::signatureValid(*r, walletHandlerSuffix()));
     EXPECT_EQ(r->query("uid"), "u7");
     EXPECT_EQ(r->query("ak"), "token-7");
     if (c.method == "POST") {
@@ -274,7 +276,7 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
        {FakeAnswer::dropped(), FakeAnswer::json(QJsonObject(), 500), FakeAnswer::text("<html>")}) {
     fake.on("/wallet/v1/get/total-money", answer);
     Outcome o;
-    balance()(recorder(o));
+    balance()(walletHandlerRecorder(o));
     ASSERT_TRUE(hc::test::waitUntil([&] { return o.called; }));
     EXPECT_FALSE(o.success);
     EXPECT_TRUE(std::holds_alternative<platform::net::HttpError>(o.result));
@@ -282,7 +284,7 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
   // A server that never answers: the 10 s time-out ends it.
   fake.on("/wallet/v1/get/total-money", FakeAnswer::stalled());
   Outcome o;
-  balance()(recorder(o));
+  balance()(walletHandlerRecorder(o));
   ASSERT_TRUE(fake.waitForCount("/wallet/v1/get/total-money", 4));
   hc::test::advance(10001);
   ASSERT_TRUE(hc::test::waitUntil([&] { return o.called; }));
@@ -293,11 +295,11 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
 TEST(HMWalletHandler, AWithdrawalAgainstTheWalletService) {
   WebServicesFake fake;
   fake.useForAllServers();
-  hc::fakes::WalletServicesFake wallet(fake, suffix());
-  logIn();
+  hc::fakes::WalletServicesFake wallet(fake, walletHandlerSuffix());
+  walletHandlerLogIn();
   auto run = [](const Call& call) {
     Outcome o;
-    call(recorder(o));
+    call(walletHandlerRecorder(o));
     EXPECT_TRUE(hc::test::waitUntil([&] { return o.called; }));
     return o;
   };
@@ -310,7 +312,7 @@ TEST(HMWalletHandler, AWithdrawalAgainstTheWalletService) {
   EXPECT_TRUE(same(run(cash()).result, HMWalletResult(HMWalletCashError{"验证码错误", 102})));
   Outcome paid;
   HMWalletHandler::hm_getCashWithCaptcha_block(hc::fakes::WalletServicesFake::kCode,
-                                               recorder(paid));
+                                               walletHandlerRecorder(paid));
   ASSERT_TRUE(hc::test::waitUntil([&] { return paid.called; }));
   EXPECT_TRUE(paid.success);
   EXPECT_TRUE(same(run(balance()).result, HMWalletResult(qint64(0))));
@@ -333,7 +335,7 @@ TEST(HMWalletHandler, TheSmsTemplateRequest) {
   const auto r = fake.last("/sms/send-by-tpl");
   EXPECT_EQ(r->method, "POST");
   EXPECT_EQ(r->queryKeys(), (QStringList{"appkey", "time", "sign"}));
-  EXPECT_TRUE(WebServicesFake::signatureValid(*r, suffix()));
+  EXPECT_TRUE(WebServicesFake::signatureValid(*r, walletHandlerSuffix()));
   auto& settings = platform::core::Settings::shared();
   EXPECT_EQ(r->json(),
             (QJsonObject{{"tpl_id", settings.integer("wallet.smsTemplateId")},

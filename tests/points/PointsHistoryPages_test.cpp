@@ -20,7 +20,7 @@ using platform::net::Reachability;
 
 namespace {
 
-const QString kDetail = "/v1/point/detail";
+const QString kPointsHistoryPagesDetail = "/v1/point/detail";
 
 // Drags the list down past its header from its top, as a user pulls to refresh.
 void pullDown(platform::ui::TableView* table) {
@@ -54,7 +54,7 @@ QList<qint64> ids(const QList<HMIntegralDetailModel>& list) {
   return out;
 }
 
-int eventCount(const QString& id, const QString& type = {}) {
+int pointsHistoryPagesEventCount(const QString& id, const QString& type = {}) {
   int n = 0;
   for (const auto& e : platform::kits::Analytics::shared().events()) {
     if (e.id == id && (type.isNull() || e.attributes.value("type").toString() == type)) ++n;
@@ -91,8 +91,8 @@ TEST(HMMyIntegralVC, RefreshReplacesAndPullUpAsksAfterTheLastEntry) {
     const QList<QJsonObject> all = s.points.history(0);
     ASSERT_EQ(page->dataArray().size(), 10);
     EXPECT_EQ(page->dataArray().first().detailID, all.first().value("detail_id").toInteger());
-    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
-    EXPECT_EQ(s.fake.last(kDetail)->query("kind"), "0");
+    EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("detail_id"), "0");
+    EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("kind"), "0");
     drv::screenshot(QString("points_my_points_%1").arg(profile), s.window.get());
     if (QString(profile) != "375x667") continue;
 
@@ -100,24 +100,24 @@ TEST(HMMyIntegralVC, RefreshReplacesAndPullUpAsksAfterTheLastEntry) {
     const qint64 last = page->dataArray().last().detailID;
     pullUp(page->tableView());
     ASSERT_TRUE(settled(page));
-    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), QString::number(last));
+    EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("detail_id"), QString::number(last));
     EXPECT_EQ(page->dataArray().size(), all.size());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), all.size());
 
     // Pulling down asks for the newest page again, which replaces the list.
     pullDown(page->tableView());
     ASSERT_TRUE(settled(page));
-    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
+    EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("detail_id"), "0");
     EXPECT_EQ(page->dataArray().size(), 10);
 
     // On an empty list pulling up asks for the newest page (detail id 0).
-    s.fake.queue(kDetail, history({}));
+    s.fake.queue(kPointsHistoryPagesDetail, history({}));
     pullDown(page->tableView());
     ASSERT_TRUE(settled(page));
     ASSERT_TRUE(page->dataArray().isEmpty());
     page->loadMoreIntegralDetails();
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 10; }));
-    EXPECT_EQ(s.fake.last(kDetail)->query("detail_id"), "0");
+    EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("detail_id"), "0");
   }
 }
 
@@ -134,17 +134,17 @@ TEST(HMMyIntegralVC, OfflineOrStalledTheIndicatorStops) {
   EXPECT_FALSE(offline->refreshHeader()->isRefreshing());
   EXPECT_TRUE(offline->dataArray().isEmpty());
   EXPECT_EQ(offline->integralLabel()->text(), "77");
-  EXPECT_EQ(s.fake.count(kDetail), 0);
+  EXPECT_EQ(s.fake.count(kPointsHistoryPagesDetail), 0);
   Reachability::shared().simulate(Reachability::Status::ViaWiFi);
   s.nav->popToRootViewControllerAnimated(false);
   s.settle();
 
   // A request the server leaves unanswered ends with the points handler's time-out (its
   // description kept the indicator running for good).
-  s.fake.on(kDetail, FakeAnswer::stalled());
+  s.fake.on(kPointsHistoryPagesDetail, FakeAnswer::stalled());
   auto* stalled = new HMMyIntegralVC;
   s.push(stalled);
-  ASSERT_TRUE(s.fake.waitForCount(kDetail, 1));
+  ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 1));
   EXPECT_TRUE(stalled->refreshHeader()->isRefreshing());
   drv::advance(10'000);
   ASSERT_TRUE(settled(stalled));
@@ -176,7 +176,7 @@ TEST(HMMyIntegralVC, TilesAndRulesOpenTheirPagesAndLog) {
     s.settle();
     ASSERT_NE(s.top(), page);
     EXPECT_EQ(s.top()->objectName(), c.pageClass);
-    EXPECT_EQ(eventCount(c.event, c.type ? QString(c.type) : QString()), 1);
+    EXPECT_EQ(pointsHistoryPagesEventCount(c.event, c.type ? QString(c.type) : QString()), 1);
     s.nav->popToViewController(page, false);
     s.settle();
   }
@@ -232,7 +232,7 @@ TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
     SCOPED_TRACE(std::string(c.name) + " " + c.profile);
     Stage s(c.profile);
     if (c.answer) {
-      s.fake.on(kDetail, *c.answer);
+      s.fake.on(kPointsHistoryPagesDetail, *c.answer);
     } else {
       Reachability::shared().simulate(Reachability::Status::NotReachable);
     }
@@ -242,7 +242,7 @@ TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
     if (c.answer) {
       ASSERT_TRUE(hc::test::waitUntil([&] { return page->noDataLabel() != nullptr; }));
       drv::processEvents();
-      EXPECT_EQ(s.fake.last(kDetail)->query("kind"), "2");
+      EXPECT_EQ(s.fake.last(kPointsHistoryPagesDetail)->query("kind"), "2");
     } else {
       drv::advance(300);
       EXPECT_TRUE(toasts().contains(L("TOAST_NETWORK_CANNOT_WORK")));
@@ -263,7 +263,7 @@ TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
       ASSERT_TRUE(drv::tap(page->mallLink()));
       s.settle();
       EXPECT_TRUE(qobject_cast<CreditWebViewController*>(s.top()));
-      EXPECT_EQ(eventCount("id_integral_mall_clicked", "兑换记录页面"), 1);
+      EXPECT_EQ(pointsHistoryPagesEventCount("id_integral_mall_clicked", "兑换记录页面"), 1);
     }
   }
 }
@@ -273,9 +273,9 @@ TEST(HMIntegralRecordVC, ListsTheExchangesWithTheirBadges) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     Stage s(profile);
-    s.fake.on(kDetail, history({entry(9, 9, 12, "使用语音遥控"),
-                                entry(8, 0, -30, "积分商城兑换：遥控器电池"),
-                                entry(7, 999, 0, "活动奖励")}));
+    s.fake.on(kPointsHistoryPagesDetail, history({entry(9, 9, 12, "使用语音遥控"),
+                                                  entry(8, 0, -30, "积分商城兑换：遥控器电池"),
+                                                  entry(7, 999, 0, "活动奖励")}));
     auto* page = new HMIntegralRecordVC;
     s.push(page);
     ASSERT_TRUE(settled(page));

@@ -24,7 +24,7 @@ using platform::ui::AlertView;
 namespace {
 
 const QString kBalance = "/wallet/v1/get/total-money";
-const QString kDetail = "/wallet/v1/get/money-detail";
+const QString kWalletPagesDetail = "/wallet/v1/get/money-detail";
 const QString kBinding = "/wallet/v1/alipay/get";
 const QString kBind = "/wallet/v1/alipay/relation";
 const QString kCode = "/wallet/v1/push/codes";
@@ -508,28 +508,28 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
     EXPECT_EQ(page->labNavTitle()->text(), "明细");
     ASSERT_EQ(page->dataArray().size(), 20);
     EXPECT_TRUE(page->has_more());
-    EXPECT_EQ(s.fake.last(kDetail)->query("page_index"), "0");
-    EXPECT_EQ(s.fake.last(kDetail)->query("page_size"), "20");
+    EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "0");
+    EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_size"), "20");
     EXPECT_EQ(page->heightForHeaderInSection(*page->tableView(), 0), 30);
     drv::screenshot(QString("wallet_detail_%1").arg(profile), s.window.get());
 
     // Pulling up asks for page 1, then nothing more is asked.
     page->loadMoreIntegralDetails();
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 25; }));
-    EXPECT_EQ(s.fake.last(kDetail)->query("page_index"), "1");
+    EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "1");
     EXPECT_EQ(page->currentIndex(), 1);
     EXPECT_FALSE(page->has_more());
-    const int asked = s.fake.count(kDetail);
+    const int asked = s.fake.count(kWalletPagesDetail);
     page->refreshFooter()->beginRefreshing();
     drv::advance(500);
     EXPECT_FALSE(page->refreshFooter()->isRefreshing());
-    EXPECT_EQ(s.fake.count(kDetail), asked);
+    EXPECT_EQ(s.fake.count(kWalletPagesDetail), asked);
 
     // A refresh shows the first page again at index 0.
     page->refreshIntegralDetails();
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 20; }));
     EXPECT_EQ(page->currentIndex(), 0);
-    EXPECT_EQ(s.fake.last(kDetail)->query("page_index"), "0");
+    EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "0");
 
     // No entries: the empty text and no header.
     s.wallet.entries.clear();
@@ -551,17 +551,17 @@ TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   ASSERT_EQ(page->dataArray().size(), 20);
 
   // A failed load more keeps the index; the next pull-up asks for the same page.
-  s.fake.queue(kDetail, FakeAnswer::text("busy", 503));
+  s.fake.queue(kWalletPagesDetail, FakeAnswer::text("busy", 503));
   page->loadMoreIntegralDetails();
   ASSERT_TRUE(hc::test::waitUntil([] { return toasts().contains("加载失败,请检查您的网络"); }));
   EXPECT_EQ(page->currentIndex(), 0);
   EXPECT_EQ(page->dataArray().size(), 20);
   page->loadMoreIntegralDetails();
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 40; }));
-  EXPECT_EQ(s.fake.last(kDetail)->query("page_index"), "1");
+  EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "1");
 
   // A failed refresh keeps what shows.
-  s.fake.queue(kDetail, FakeAnswer::text("busy", 503));
+  s.fake.queue(kWalletPagesDetail, FakeAnswer::text("busy", 503));
   page->refreshIntegralDetails();
   ASSERT_TRUE(hc::test::waitUntil([] { return toasts().contains("明细查询失败,请检查您的网络"); }));
   EXPECT_EQ(page->dataArray().size(), 40);
@@ -571,10 +571,10 @@ TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   FakeAnswer late = FakeAnswer::json(
       QJsonObject{{"code", 0}, {"has_more", false}, {"data", QJsonArray{entries(1).first()}}});
   late.delayMs = 1000;
-  s.fake.queue(kDetail, late);
-  const int asked = s.fake.count(kDetail);
+  s.fake.queue(kWalletPagesDetail, late);
+  const int asked = s.fake.count(kWalletPagesDetail);
   page->loadMoreIntegralDetails();
-  ASSERT_TRUE(s.fake.waitForCount(kDetail, asked + 1));
+  ASSERT_TRUE(s.fake.waitForCount(kWalletPagesDetail, asked + 1));
   page->refreshIntegralDetails();
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 20; }));
   drv::advance(1100);

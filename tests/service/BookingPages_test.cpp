@@ -43,8 +43,9 @@ const QStringList kPagePaths = {"/v1/repair/visit",
                                 "/order/detail/12",
                                 "/order/detail/13"};
 
-struct Stage {
-  explicit Stage(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+struct BookingPagesStage {
+  explicit BookingPagesStage(const QString& profile = "375x667")
+      : window(hc::test::shownWindow(profile)) {
     fake.useForAllServers();
     hc::test::allowBridgeOrigins({fake.baseUrl()});
     for (const QString& path : kPagePaths) {
@@ -123,7 +124,7 @@ using servicetest::alertTexts;
 using servicetest::closeAlerts;
 
 TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
-  Stage s;
+  BookingPagesStage s;
   const QString suffix = platform::core::Settings::shared().string("keys.serviceWebSuffix");
   auto* repair = s.push(
       HMMaintenceServiceVC::initWithProductID_eNo_pDate_mNo("12", "E&1", "2024-01-02", "M 1"));
@@ -149,7 +150,7 @@ TEST(BookingPages, AddressesAreSignedWithAndWithoutTheProduct) {
 
 TEST(BookingPages, ShowThePageUnderTheBar) {
   for (const QString profile : {"375x667", "320x568"}) {
-    Stage s(profile);
+    BookingPagesStage s(profile);
     const struct {
       QString name;
       std::function<HMServiceBookingPage*()> make;
@@ -182,7 +183,7 @@ TEST(BookingPages, ShowThePageUnderTheBar) {
 }
 
 TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
-  Stage s;
+  BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
@@ -268,7 +269,7 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
 }
 
 TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
-  Stage s;
+  BookingPagesStage s;
   const QString key = "sandboxmerchantkey0123456789abcd";
   hc::fakes::WeChatPayFake pay(s.fake, key);
   ASSERT_TRUE(HMWXPaymentManager::storeSecrets(
@@ -305,7 +306,7 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
 }
 
 TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
-  Stage s;
+  BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
@@ -367,7 +368,7 @@ TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
 }
 
 TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {
-  Stage s;
+  BookingPagesStage s;
   auto* page = s.push(new HMInstallServiceVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/install/visit"));
@@ -392,7 +393,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   EXPECT_EQ(HMApplianceCleanVC::paymentInfoFromQuery("orderId=7&bare&a=1=2&a=3&n%3D=%2541"),
             (QJsonObject{{"orderId", "7"}, {"a", "3"}, {"n=", "%41"}}));
 
-  Stage s;
+  BookingPagesStage s;
   auto* page = s.push(new HMApplianceCleanVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
@@ -456,7 +457,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
 
 TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
   for (const QString profile : {"375x667", "320x568"}) {
-    Stage s(profile);
+    BookingPagesStage s(profile);
     HMUserData::sharedInstance().setSh_Mobile(R"(138"); alert(1); (")");
     auto* page = s.push(new HMInstallMaintenVC);
     auto* web = page->webView();

@@ -12,9 +12,9 @@ using hc::fakes::WebServicesFake;
 
 namespace {
 
-const QString kInstall = "/azwx_v5/order/getOrders.do";
-const QString kClean = "/1.0/user/orderlist.json";
-const QString kToRate = "/cgi-bin/ahorderinfo/list.cgi";
+const QString kOrderHandlerInstall = "/azwx_v5/order/getOrders.do";
+const QString kOrderHandlerClean = "/1.0/user/orderlist.json";
+const QString kOrderHandlerToRate = "/cgi-bin/ahorderinfo/list.cgi";
 
 // What one completion heard: (ok, number of records or -1 for none), in order.
 template <typename T>
@@ -49,12 +49,12 @@ TEST_F(OrderHandler, AllCleanOrdersSendNoPageSizeAndSignThreePairs) {
        {true, 2}},
   };
   for (const auto& c : cases) {
-    fake.on(kClean, FakeAnswer::json(QJsonObject{{"data", c.data}}));
+    fake.on(kOrderHandlerClean, FakeAnswer::json(QJsonObject{{"data", c.data}}));
     Heard<HMCleanOrderModel> heard;
     HMOrderHandler::sharedInstance().requestAllCleanOrdersWithBlock(heard.block());
     ASSERT_TRUE(hc::test::waitUntil([&] { return !heard.calls.isEmpty(); }));
     EXPECT_EQ(heard.calls, (QList<QPair<bool, int>>{c.expected}));
-    const QJsonObject body = fake.last(kClean)->json();
+    const QJsonObject body = fake.last(kOrderHandlerClean)->json();
     EXPECT_FALSE(body.contains("pageSize"));
     EXPECT_EQ(body.value("type"), QJsonValue("0"));
     EXPECT_EQ(body.value("sign").toString(),
@@ -83,7 +83,7 @@ TEST_F(OrderHandler, InstallationListsAnswerEveryRequestOnce) {
       {FakeAnswer::dropped(), {false, -1}},
   };
   for (const auto& c : cases) {
-    fake.on(kInstall, c.answer);
+    fake.on(kOrderHandlerInstall, c.answer);
     Heard<HMInstallOrderModel> heard;
     HMOrderHandler::sharedInstance().requestInstallServiceOrdersWithBlock(heard.block());
     ASSERT_TRUE(hc::test::waitUntil([&] { return !heard.calls.isEmpty(); }));
@@ -91,7 +91,7 @@ TEST_F(OrderHandler, InstallationListsAnswerEveryRequestOnce) {
   }
 
   // Two requests before either answers: each block hears its own answer, once.
-  fake.on(kInstall,
+  fake.on(kOrderHandlerInstall,
           FakeAnswer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"orderResult", "A1"},
                                                                        {"orderStatus", 2},
                                                                        {"customerName", "Wang"},
@@ -108,7 +108,7 @@ TEST_F(OrderHandler, InstallationListsAnswerEveryRequestOnce) {
   EXPECT_EQ(first.last[0].orderStatus, 2);
   EXPECT_EQ(first.last[0].customer.customerName, "Wang");
   EXPECT_EQ(first.last[0].customer.customerSex, 1);
-  EXPECT_EQ(fake.last(kInstall)->query("uid"), "User42");
+  EXPECT_EQ(fake.last(kOrderHandlerInstall)->query("uid"), "User42");
 }
 
 TEST_F(OrderHandler, RateableOrdersCountOnlyWithCodeZero) {
@@ -123,7 +123,7 @@ TEST_F(OrderHandler, RateableOrdersCountOnlyWithCodeZero) {
       {FakeAnswer::json(QJsonObject{}, 500), {false, -1}},
   };
   for (const auto& c : cases) {
-    fake.on(kToRate, c.answer);
+    fake.on(kOrderHandlerToRate, c.answer);
     Heard<HMOrderCommentsModel> heard;
     HMOrderHandler::sharedInstance().requestInstallOrdersNeedCommentsWithMobile_block(
         "13800000000", heard.block());

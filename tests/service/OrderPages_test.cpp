@@ -34,9 +34,9 @@ namespace drv = platform::ui::testing;
 namespace {
 
 const QString kNewOrders = "/v1/orderinfo/list";
-const QString kInstall = "/azwx_v5/order/getOrders.do";
-const QString kClean = "/1.0/user/orderlist.json";
-const QString kToRate = "/cgi-bin/ahorderinfo/list.cgi";
+const QString kOrderPagesInstall = "/azwx_v5/order/getOrders.do";
+const QString kOrderPagesClean = "/1.0/user/orderlist.json";
+const QString kOrderPagesToRate = "/cgi-bin/ahorderinfo/list.cgi";
 const QString kRate = "/cgi-bin/ahorderinfo/evaluation.cgi";
 
 QJsonObject installOrder(const QString& id, const QString& appointment, int status = 0) {
@@ -88,8 +88,9 @@ using servicetest::alertTexts;
 using servicetest::closeAlerts;
 QStringList toasts() { return platform::ui::ToastTestApi::visibleTexts(); }
 
-struct Stage {
-  explicit Stage(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+struct OrderPagesStage {
+  explicit OrderPagesStage(const QString& profile = "375x667")
+      : window(hc::test::shownWindow(profile)) {
     fake.useForAllServers();
     hc::test::allowBridgeOrigins({fake.baseUrl()});
     HMUserData& user = HMUserData::sharedInstance();
@@ -138,7 +139,7 @@ struct OrderList : ::testing::Test {
              page->pendingRefreshAnswers() == 0;
     });
   }
-  Stage s;
+  OrderPagesStage s;
 };
 
 TEST_F(OrderList, AnyAnswerOrderGivesOneListNewestFirst) {
@@ -149,10 +150,11 @@ TEST_F(OrderList, AnyAnswerOrderGivesOneListNewestFirst) {
   for (const auto& d : delays) {
     SCOPED_TRACE(d[0] * 100 + d[1] * 10 + d[2]);
     s.fake.on(kNewOrders, newAnswer({newOrder("N1", 6, tick)}).after(d[0] * 10));
-    s.fake.on(kInstall,
+    s.fake.on(kOrderPagesInstall,
               installAnswer({installOrder("I1", "2016-05-04 09:00:00"), installOrder("I0", "")})
                   .after(d[1] * 10));
-    s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(d[2] * 10));
+    s.fake.on(kOrderPagesClean,
+              cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(d[2] * 10));
     const qsizetype before = s.fake.requests().size();
     auto* page = s.push(new HMOrderManagerVC);
     // The three requests are out; their answers come in the order of their delays.
@@ -176,13 +178,15 @@ TEST_F(OrderList, AnyAnswerOrderGivesOneListNewestFirst) {
 TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
   // The order centre answers first, empty: the label shows until the others bring rows.
   s.fake.on(kNewOrders, newAnswer({}));
-  s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}).after(500));
-  s.fake.on(kClean, cleanAnswer({}).after(500));
+  s.fake.on(kOrderPagesInstall,
+            installAnswer({installOrder("I1", "2016-05-04 09:00:00")}).after(500));
+  s.fake.on(kOrderPagesClean, cleanAnswer({}).after(500));
   auto* page = s.push(new HMOrderManagerVC);
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->noDataLabel() != nullptr; }));
   EXPECT_TRUE(page->noDataLabel()->isVisible());
   EXPECT_EQ(page->noDataLabel()->text(), "还没有订单");
-  ASSERT_TRUE(s.fake.waitForCount(kInstall, 1) && s.fake.waitForCount(kClean, 1));
+  ASSERT_TRUE(s.fake.waitForCount(kOrderPagesInstall, 1) &&
+              s.fake.waitForCount(kOrderPagesClean, 1));
   drv::advance(600);
   ASSERT_TRUE(hc::test::waitUntil(
       [&] { return page->dataArray().size() == 1 && page->pendingRefreshAnswers() == 0; }));
@@ -190,12 +194,12 @@ TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
   ASSERT_TRUE(settled(page));
 
   // All three empty: the label over the rows that were there.
-  s.fake.on(kInstall, installAnswer({}));
-  s.fake.on(kClean, cleanAnswer({}));
+  s.fake.on(kOrderPagesInstall, installAnswer({}));
+  s.fake.on(kOrderPagesClean, cleanAnswer({}));
   page->header()->beginRefreshing();
   drv::advance(300);  // the header's call comes once its inset has settled
   ASSERT_TRUE(hc::test::waitUntil([&] {
-    return s.fake.count(kClean) == 2 && page->pendingRefreshAnswers() == 0 &&
+    return s.fake.count(kOrderPagesClean) == 2 && page->pendingRefreshAnswers() == 0 &&
            !page->header()->isRefreshing();
   }));
   EXPECT_TRUE(page->noDataLabel()->isVisible());
@@ -223,7 +227,7 @@ TEST_F(OrderList, EmptyAnswersShowTheLabelOverTheOldRows) {
 
 TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDropped) {
   // Every request of a refresh fails: the header still ends (it spun for good).
-  for (const QString& path : {kNewOrders, kInstall, kClean}) {
+  for (const QString& path : {kNewOrders, kOrderPagesInstall, kOrderPagesClean}) {
     s.fake.on(path, FakeAnswer::json(QJsonObject{}, 500));
   }
   auto* page = open();
@@ -239,15 +243,16 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
 
   // A refresh whose answers are slow, then a new one: the old answers join nothing.
   s.fake.on(kNewOrders, newAnswer({newOrder("N1", 2, 1462320000)}).after(2000));
-  s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}).after(2000));
-  s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(2000));
+  s.fake.on(kOrderPagesInstall,
+            installAnswer({installOrder("I1", "2016-05-04 09:00:00")}).after(2000));
+  s.fake.on(kOrderPagesClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}).after(2000));
   page->header()->beginRefreshing();
   drv::advance(300);
-  ASSERT_TRUE(s.fake.waitForCount(kClean, 2) && s.fake.waitForCount(kInstall, 2) &&
-              s.fake.waitForCount(kNewOrders, 3));
+  ASSERT_TRUE(s.fake.waitForCount(kOrderPagesClean, 2) &&
+              s.fake.waitForCount(kOrderPagesInstall, 2) && s.fake.waitForCount(kNewOrders, 3));
   s.fake.on(kNewOrders, newAnswer({newOrder("N1", 2, 1462320000)}));
-  s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
-  s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
+  s.fake.on(kOrderPagesInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
+  s.fake.on(kOrderPagesClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
   page->refreshHeader();
   ASSERT_TRUE(hc::test::waitUntil(
       [&] { return page->dataArray().size() == 3 && page->pendingRefreshAnswers() == 0; }));
@@ -260,9 +265,9 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
 
 TEST_F(OrderList, RowsShowTheirKindAndOpenTheDetailAndTheRatings) {
   s.fake.on(kNewOrders, newAnswer({newOrder("N6", 6, 1462320000), newOrder("N9", 9, 1462000000)}));
-  s.fake.on(kInstall, installAnswer({installOrder("I7", "2016-05-04 09:00:00", 7),
-                                     installOrder("I2", "2016-05-01 09:00:00", 2)}));
-  s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
+  s.fake.on(kOrderPagesInstall, installAnswer({installOrder("I7", "2016-05-04 09:00:00", 7),
+                                               installOrder("I2", "2016-05-01 09:00:00", 2)}));
+  s.fake.on(kOrderPagesClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
   auto* page = open();
   ASSERT_EQ(page->dataArray().size(), 5);
 
@@ -316,12 +321,12 @@ TEST_F(OrderList, RowsShowTheirKindAndOpenTheDetailAndTheRatings) {
 
 TEST_F(OrderList, OfflineShowsTheToastAndStillLoads) {
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
-  s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
+  s.fake.on(kOrderPagesInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
   auto* page = s.push(new HMOrderManagerVC);
   EXPECT_TRUE(toasts().contains("网络不可用，请检查网络") ||
               toasts().contains("No network connection"))
       << toasts().join('|').toStdString();
-  EXPECT_TRUE(s.fake.waitForCount(kInstall, 1));
+  EXPECT_TRUE(s.fake.waitForCount(kOrderPagesInstall, 1));
   (void)page;
 }
 
@@ -364,7 +369,7 @@ struct OrderDetail : ::testing::Test {
   QString calls(platform::web::WebView* web) {
     return hc::test::evaluate(*web, "JSON.stringify(window.calls)").value_or(QVariant()).toString();
   }
-  Stage s;
+  OrderPagesStage s;
 };
 
 TEST_F(OrderDetail, WebKindsLoadTheirEscapedAddresses) {
@@ -557,14 +562,14 @@ QJsonObject toRate(const QString& id, const QString& serial, const QJsonValue& r
 }
 
 struct Ratings : ::testing::Test {
-  Stage s;
+  OrderPagesStage s;
   HMOrderCommentsVC* open(const QString& mobile) {
     HMUserData::sharedInstance().setSh_Mobile(mobile);
     return s.push(new HMOrderCommentsVC);
   }
   void query(HMOrderCommentsVC* page, int requests) {
     ASSERT_TRUE(drv::tap(page->searchButton()));
-    ASSERT_TRUE(s.fake.waitForCount(kToRate, requests));
+    ASSERT_TRUE(s.fake.waitForCount(kOrderPagesToRate, requests));
     ASSERT_TRUE(
         hc::test::waitUntil([&] { return !platform::ui::Toast::activityFor(page->view()); }));
   }
@@ -581,20 +586,21 @@ TEST_F(Ratings, TheFieldQueryAndFooter) {
   drv::type(page->mobileField(), "12345");
   ASSERT_TRUE(drv::tap(page->searchButton()));
   EXPECT_TRUE(toasts().contains("手机号码格式错误!"));
-  EXPECT_EQ(s.fake.count(kToRate), 0);
+  EXPECT_EQ(s.fake.count(kOrderPagesToRate), 0);
 
   // No rows: "暂无订单信息" in place of the disclaimer; rows hide it; none shows it again.
   page->mobileField()->setText("13900000000");
-  s.fake.on(kToRate, FakeAnswer::json(QJsonObject{{"code", 3}}));
+  s.fake.on(kOrderPagesToRate, FakeAnswer::json(QJsonObject{{"code", 3}}));
   query(page, 1);
-  EXPECT_EQ(s.fake.last(kToRate)->query("customer_phone"), "13900000000");
+  EXPECT_EQ(s.fake.last(kOrderPagesToRate)->query("customer_phone"), "13900000000");
   EXPECT_TRUE(page->footerLabel()->isVisible());
   EXPECT_EQ(page->footerLabel()->text(), "暂无订单信息");
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0);
-  s.fake.on(kToRate, FakeAnswer::json(QJsonObject{
-                         {"code", 0},
-                         {"data", QJsonArray{toRate("R1", "S1", "否"), toRate("R2", "S2", "是"),
-                                             toRate("R3", "S3", QJsonValue::Undefined)}}}));
+  s.fake.on(kOrderPagesToRate,
+            FakeAnswer::json(
+                QJsonObject{{"code", 0},
+                            {"data", QJsonArray{toRate("R1", "S1", "否"), toRate("R2", "S2", "是"),
+                                                toRate("R3", "S3", QJsonValue::Undefined)}}}));
   query(page, 2);
   EXPECT_FALSE(page->footerLabel()->isVisible());
   ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), 3);
@@ -611,7 +617,7 @@ TEST_F(Ratings, TheFieldQueryAndFooter) {
   page->mobileField()->setText("13700000000");
   EXPECT_EQ(page->sectionTitle(), "13700000000的德澜家电服务订单:");
 
-  s.fake.on(kToRate, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
+  s.fake.on(kOrderPagesToRate, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
   query(page, 3);
   EXPECT_TRUE(page->footerLabel()->isVisible());
   EXPECT_EQ(page->footerLabel()->text(), "暂无订单信息");
@@ -619,9 +625,10 @@ TEST_F(Ratings, TheFieldQueryAndFooter) {
 
 TEST_F(Ratings, ChoosingAndSubmittingALevel) {
   auto* page = open("13800000000");
-  s.fake.on(kToRate, FakeAnswer::json(QJsonObject{
-                         {"code", 0},
-                         {"data", QJsonArray{toRate("R1", "S1", "否"), toRate("R2", "", "否")}}}));
+  s.fake.on(
+      kOrderPagesToRate,
+      FakeAnswer::json(QJsonObject{
+          {"code", 0}, {"data", QJsonArray{toRate("R1", "S1", "否"), toRate("R2", "", "否")}}}));
   query(page, 1);
   auto rowCell = [&](int row) {
     return qobject_cast<HMCommentsCell*>(page->tableView()->cellForRowAtIndexPath({0, row}));
@@ -690,11 +697,11 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
 TEST(OrderScreens, AtBothSizes) {
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());
-    Stage s(profile);
+    OrderPagesStage s(profile);
     s.fake.on(kNewOrders,
               newAnswer({newOrder("N6", 6, 1462320000), newOrder("N1", 1, 1462000000)}));
-    s.fake.on(kInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00", 1)}));
-    s.fake.on(kClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
+    s.fake.on(kOrderPagesInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00", 1)}));
+    s.fake.on(kOrderPagesClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
     for (const QString& path :
          {QString(HMOrderDetailVC::kInstallPath), QString(HMOrderDetailVC::kNewOrderPath),
           QString("/app/order/detail/7")}) {
@@ -737,7 +744,7 @@ TEST(OrderScreens, AtBothSizes) {
     HMUserData::sharedInstance().setSh_Mobile("13800000000");
     auto* ratings = s.push(new HMOrderCommentsVC);
     s.shoot("ratings_entry_empty_" + profile);
-    s.fake.on(kToRate,
+    s.fake.on(kOrderPagesToRate,
               FakeAnswer::json(QJsonObject{
                   {"code", 0},
                   {"data", QJsonArray{toRate("AZ1", "S1", "否"), toRate("AZ2", "S2", "是")}}}));

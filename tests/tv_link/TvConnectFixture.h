@@ -13,6 +13,7 @@
 #include "NetworkScenario.h"
 #include "TestSupport.h"
 #include "TvFake.h"
+#include "TvLinkFixture.h"
 #include "ZEVCurState.h"
 #include "ZEVDevConnect.h"
 #include "ZEVDevSearch.h"
@@ -21,7 +22,8 @@ namespace tvconnect {
 
 using hc::test::TvFake;
 
-inline ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+// One helper for both fixtures: a unity batch may see both namespaces at once.
+using tvtest::state;
 
 inline qint64 now() { return hc::test::clock().nowMs(); }
 

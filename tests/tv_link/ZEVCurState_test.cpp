@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Posted {
+struct CurStatePosted {
   QStringList names;
   platform::core::Observation obs = platform::core::NotificationCenter::defaultCenter().observe(
       QString(), [this](const platform::core::Notification& n) { names << n.name; });
@@ -30,7 +30,7 @@ TEST(ZEVCurState, StartValues) {
 
 TEST(ZEVCurState, ObservedFieldsPostOnEverySet) {
   ZEVCurState& s = ZEVCurState::sharedManager();
-  Posted posted;
+  CurStatePosted posted;
   s.setM_isConnected(false);  // no change, still posted
   s.setM_isConnected(true);
   s.setM_deviceMac("");

@@ -46,7 +46,7 @@ QStringList oldQueriesAt(const TvFake& fake) {
   return out;
 }
 
-struct Posted {
+struct DevConnectPosted {
   QStringList names;
   std::vector<bool> onMain;
   platform::core::Observation obs = platform::core::NotificationCenter::defaultCenter().observe(
@@ -111,7 +111,7 @@ TEST(ZEVDevConnect, SuccessFillsTheStateStoresTheDeviceAndAnnounces) {
   fake.answerDeviceQueries("AndroidTV");
   ASSERT_TRUE(fake.start());
   state().setM_isReview(true);
-  Posted posted;
+  DevConnectPosted posted;
   ConnectRecorder rec;
   ZEVDevConnect connect;
   connect.setConnDelegate(&rec);
@@ -224,7 +224,7 @@ TEST(ZEVDevConnect, ACodeOneDeviceAnnouncesItsMacEvenWhenUnchanged) {
   TvFake fake(TvFake::Dialect::New, "127.0.0.2");
   fake.answerDeviceQueries("zevdgtv");
   ASSERT_TRUE(fake.start());
-  Posted posted;
+  DevConnectPosted posted;
   ZEVDevConnect connect;
   connect.zevConnectDev(device("Dongle TV", fake.host(), 1));
   ASSERT_TRUE(waitUntil([&] { return posted.count("NOTIFICATION_GETMACSUCCESS") == 1; }));
@@ -288,7 +288,7 @@ TEST(ZEVDevAboutInfo, QuestionsTimeOutWithTheirTexts) {
   EXPECT_EQ(types[2].second, "获取设备类型失败");
 
   // The upgrade answer fills the state although no upgrade follows.
-  Posted posted;
+  DevConnectPosted posted;
   fake.sendNew("info", "ZEV_INFO_GET_UPGRADEDATA",
                QJsonObject{{"version", "4.0.1"},
                            {"devSN", "SN9"},
@@ -441,7 +441,7 @@ TEST(ZEVDevOperation, ATimeOutDisconnectsAndReconnectsOnTheMainThread) {
 
   // The TV stops answering keep-alive: about 11 s later the channel posts its time-out.
   fake.setAnswerAlive(false);
-  Posted posted;
+  DevConnectPosted posted;
   std::vector<bool> connectedStates;
   platform::core::Observation watch = platform::core::NotificationCenter::defaultCenter().observe(
       "NOTIFICATION_CONNECTSTATECHANGE", [&](const platform::core::Notification&) {
@@ -485,7 +485,7 @@ TEST(ZEVDevOperation, ATimeOutPostedElsewhereStillReconnectsOnMain) {
 TEST(ZEVDevOperation, WithoutANetworkCancelsAndAnnouncesAgainHalfASecondLater) {
   playNetwork(Network::NoWifi);
   ZEVDevOperation operation;
-  Posted posted;
+  DevConnectPosted posted;
   operation.devOperationStart();
   EXPECT_EQ(posted.names, QStringList{"NOTIFICATION_CANCEL_CONNECT"});
   advance(499);
@@ -506,7 +506,7 @@ TEST(ZEVCurStateOwnConnect, ResultsAnnounceAndForgetTheActiveModel) {
     TvFake fake(TvFake::Dialect::New, "127.0.0.2");
     fake.setConnectAnswer(c.answer);
     ASSERT_TRUE(fake.start());
-    Posted posted;
+    DevConnectPosted posted;
     state().setM_activeModel(device("Box", fake.host(), 7));
     state().startConnectDevice();
     ASSERT_TRUE(waitUntil([&] { return posted.count(c.posted) == 1; }));

@@ -19,12 +19,14 @@ using hc::test::TvFake;
 
 namespace {
 
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+QJsonObject messageCodecObj(const char* json) {
+  return QJsonDocument::fromJson(QByteArray(json)).object();
+}
 
 // A datagram in the tables' notation. New dialect: the compact JSON with a "param" that
 // holds JSON text shown parsed (it must travel as text). Older dialect: the text with a
 // packed "params" value shown unpacked, by the TV side's own inflater, as <…>.
-QString shown(const QByteArray& wire) {
+QString messageCodecShown(const QByteArray& wire) {
   const QJsonDocument doc = QJsonDocument::fromJson(wire);
   if (doc.isObject()) {
     QJsonObject o = doc.object();
@@ -62,7 +64,7 @@ void checkWire(const std::vector<WireRow>& rows) {
     SCOPED_TRACE(r.what);
     const auto bytes = r.build();
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(shown(*bytes).toStdString(), expected(r.wire).toStdString());
+    EXPECT_EQ(messageCodecShown(*bytes).toStdString(), expected(r.wire).toStdString());
   }
 }
 
@@ -117,18 +119,18 @@ TEST(ZEVMessageCodec, TheEmptyTextPacksToTheEmptyGzipMemberAndBack) {
   EXPECT_EQ(*back, "");
   EXPECT_EQ(TvFake::unpack(packed), QString(""));
   // In a record the value is the empty text too.
-  EXPECT_EQ(Codec::messageToDic_parse("v=" + packed + ";", true), obj(R"({"v":""})"));
+  EXPECT_EQ(Codec::messageToDic_parse("v=" + packed + ";", true), messageCodecObj(R"({"v":""})"));
 }
 
 TEST(ZEVMessageCodec, RecordParsingKeepsOnlyWellFormedPairs) {
   const QJsonObject r =
       Codec::messageToDic_parse(QStringLiteral("a=1;;noequals;two=x=y;b=2;a=3;e=;"), false);
-  EXPECT_EQ(r, obj(R"({"a":"3","b":"2","e":""})"));
+  EXPECT_EQ(r, messageCodecObj(R"({"a":"3","b":"2","e":""})"));
 
   const QString packed = Codec::packString(QStringLiteral("x;y"));
   const QJsonObject d =
       Codec::messageToDic_parse(QStringLiteral("p=") + packed + ";bad=###;", true);
-  EXPECT_EQ(d, obj(R"({"p":"x;y","bad":""})"));
+  EXPECT_EQ(d, messageCodecObj(R"({"p":"x;y","bad":""})"));
 
   EXPECT_EQ(Codec::checkMessageHead(QStringLiteral("@str:a=1;")), QStringLiteral("a=1;"));
   EXPECT_EQ(Codec::checkMessageHead(QStringLiteral("a=1;")), std::nullopt);
@@ -136,7 +138,7 @@ TEST(ZEVMessageCodec, RecordParsingKeepsOnlyWellFormedPairs) {
 }
 
 TEST(ZEVMessageCodec, NewDialectParamIsJsonTextAndMayBeLeftOut) {
-  const auto p = Codec::packParams(obj(R"({"volumeValue":30})"));
+  const auto p = Codec::packParams(messageCodecObj(R"({"volumeValue":30})"));
   ASSERT_TRUE(p);
   const auto m = Codec::packMessageWithType_command_message("command", "ZEV_COMMAND_SET_VOLUME", p);
   ASSERT_TRUE(m);
@@ -145,21 +147,24 @@ TEST(ZEVMessageCodec, NewDialectParamIsJsonTextAndMayBeLeftOut) {
       QByteArray(
           R"({"cmd":"ZEV_COMMAND_SET_VOLUME","param":"{\"volumeValue\":30}","type":"command"})"));
   const auto bare = Codec::packMessageWithType_command_message("info", "X", std::nullopt);
-  EXPECT_EQ(QJsonDocument::fromJson(*bare).object(), obj(R"({"type":"info","cmd":"X"})"));
+  EXPECT_EQ(QJsonDocument::fromJson(*bare).object(),
+            messageCodecObj(R"({"type":"info","cmd":"X"})"));
   const auto s = Codec::packMessageWithType_command_message_session_mode("info", "X", QString(""),
                                                                          "tvroqe_tv", "sync");
   EXPECT_EQ(QJsonDocument::fromJson(*s).object(),
-            obj(R"({"type":"info","cmd":"X","param":"","session":"tvroqe_tv","mode":"sync"})"));
+            messageCodecObj(
+                R"({"type":"info","cmd":"X","param":"","session":"tvroqe_tv","mode":"sync"})"));
   EXPECT_EQ(Codec::parseMessageForNewSDK(QByteArray()), std::nullopt);
   EXPECT_EQ(Codec::parseMessageForNewSDK("{bad"), std::nullopt);
 }
 
 TEST(ZEVMessageCodec, SerializeTurnsNumbersIntoText) {
-  QJsonObject o =
-      obj(R"({"isMute":1,"isPlaying":0,"isOn":true,"volumeValue":35.7,"flag":true,"neg":-2.5,)"
-          R"("name":"TV","list":[1],"Is":2,"nested":{"a":1},"nothing":null})");
+  QJsonObject o = messageCodecObj(
+      R"({"isMute":1,"isPlaying":0,"isOn":true,"volumeValue":35.7,"flag":true,"neg":-2.5,)"
+      R"("name":"TV","list":[1],"Is":2,"nested":{"a":1},"nothing":null})");
   Codec::ZEVSerialize(o);
-  EXPECT_EQ(o, obj(R"({"isMute":"true","isPlaying":"false","isOn":"true","volumeValue":"35",)"
+  EXPECT_EQ(o, messageCodecObj(
+                   R"({"isMute":"true","isPlaying":"false","isOn":"true","volumeValue":"35",)"
                    R"("flag":"1","neg":"-2","name":"TV","list":[1],"Is":"2","nested":{"a":1},)"
                    R"("nothing":null})"));
 }
@@ -168,7 +173,7 @@ TEST(ZEVMessageCodec, AttributeRepliesOfTheOlderDialect) {
   // Volume and media data: a packed record whose values are escaped.
   const QString media =
       "attr=ZEV_INFO_MEDIA_DATA;value=" + Codec::packString("@str:title=A%3BB;volume=35;") + ";";
-  EXPECT_EQ(Codec::parseMessage(media), obj(R"({"title":"A;B","volume":"35"})"));
+  EXPECT_EQ(Codec::parseMessage(media), messageCodecObj(R"({"title":"A;B","volume":"35"})"));
   // A packed value without the head, or the head alone, gives none.
   EXPECT_EQ(Codec::parseMessage(
                 "attr=ZEV_INFO_VOLUME_DATA;value=" + Codec::packString("volume=1;") + ";"),
@@ -181,11 +186,11 @@ TEST(ZEVMessageCodec, AttributeRepliesOfTheOlderDialect) {
   const QString settings = "attr=ZEV_SYSTEM_SETTING;value=" +
                            Codec::packString("@str:ZEV_CFG_TV_VOLUME=" + inner + ";") + ";";
   EXPECT_EQ(Codec::parseMessage(settings),
-            obj(R"({"ZEV_CFG_TV_VOLUME":{"value":"30","range":"0-100"}})"));
+            messageCodecObj(R"({"ZEV_CFG_TV_VOLUME":{"value":"30","range":"0-100"}})"));
   // Dongle records: the escaped record text itself.
   const QString dongle =
       "attr=ZEV_INFO_DONGLE_DATA;value=" + Codec::encodeString("@str:mac=aa:bb;ver=1,2;") + ";";
-  EXPECT_EQ(Codec::parseMessage(dongle), obj(R"({"mac":"aa:bb","ver":"1,2"})"));
+  EXPECT_EQ(Codec::parseMessage(dongle), messageCodecObj(R"({"mac":"aa:bb","ver":"1,2"})"));
   EXPECT_EQ(Codec::parseMessage("attr=OTHER;value=x;"), QJsonObject());
 }
 
@@ -295,18 +300,18 @@ TEST(ZEVMessageCodec, IncomingDatagramsOfBothDialects) {
     EXPECT_EQ(m->isNewDialect, r.isNew);
     EXPECT_EQ(m->cmd, QString(r.cmd));
     EXPECT_EQ(m->body, QString::fromUtf8(r.body));
-    EXPECT_EQ(m->record, obj(r.record));
+    EXPECT_EQ(m->record, messageCodecObj(r.record));
     EXPECT_EQ(Codec::isDiscoveryReply(*m), r.discovery);
     if (r.discovery) {
       EXPECT_EQ(Codec::discoveredDevice(*m, host),
-                r.device ? std::optional<QJsonObject>(obj(r.device)) : std::nullopt);
+                r.device ? std::optional<QJsonObject>(messageCodecObj(r.device)) : std::nullopt);
     }
     if (m->cmd == "CONNECTSP") {
       const auto reply = Codec::connectReply(*m);
       ASSERT_EQ(reply.has_value(), r.connect != nullptr);
       if (reply) {
-        EXPECT_EQ(reply->response, obj(r.connect).value("response").toString());
-        EXPECT_EQ(reply->reason, obj(r.connect).value("reason").toString());
+        EXPECT_EQ(reply->response, messageCodecObj(r.connect).value("response").toString());
+        EXPECT_EQ(reply->reason, messageCodecObj(r.connect).value("reason").toString());
       }
     }
     EXPECT_EQ(Codec::isConnectAccepted(*m), r.accepted);
@@ -316,13 +321,13 @@ TEST(ZEVMessageCodec, IncomingDatagramsOfBothDialects) {
 }
 
 TEST(ZEVMessageCodec, ParamObjectsAndPlayerPositions) {
-  EXPECT_EQ(Codec::paramObject(QJsonValue("{\"a\":1}")), obj(R"({"a":1})"));
-  EXPECT_EQ(Codec::paramObject(obj(R"({"a":1})")), obj(R"({"a":1})"));
+  EXPECT_EQ(Codec::paramObject(QJsonValue("{\"a\":1}")), messageCodecObj(R"({"a":1})"));
+  EXPECT_EQ(Codec::paramObject(messageCodecObj(R"({"a":1})")), messageCodecObj(R"({"a":1})"));
   EXPECT_EQ(Codec::paramObject(QJsonValue("[1]")), std::nullopt);
   EXPECT_EQ(Codec::paramObject(QJsonValue("succeed")), std::nullopt);
   EXPECT_EQ(Codec::paramObject(QJsonValue(3)), std::nullopt);
-  EXPECT_EQ(Codec::splitSeek("10/100"), obj(R"({"curTime":"10","totalTime":"100"})"));
-  EXPECT_EQ(Codec::splitSeek("10/"), obj(R"({"curTime":"10","totalTime":""})"));
+  EXPECT_EQ(Codec::splitSeek("10/100"), messageCodecObj(R"({"curTime":"10","totalTime":"100"})"));
+  EXPECT_EQ(Codec::splitSeek("10/"), messageCodecObj(R"({"curTime":"10","totalTime":""})"));
   EXPECT_EQ(Codec::splitSeek("10"), std::nullopt);
 }
 
@@ -539,9 +544,9 @@ QJsonObject paramOf(const std::optional<QByteArray>& wire) {
 
 TEST(ZEVMessageCodec, NewDialectPushMembers) {
   const QJsonObject base =
-      obj(R"({"url":"http://v/1","preUrl":"http://p/1","mediaType":"MEDIA_VIDEO",)"
-          R"("extra":"x","name":"Film","parseStatus":"0","phone":"true",)"
-          R"("needHistory":"true","isOnline":"1","content_providers":"vorsel"})");
+      messageCodecObj(R"({"url":"http://v/1","preUrl":"http://p/1","mediaType":"MEDIA_VIDEO",)"
+                      R"("extra":"x","name":"Film","parseStatus":"0","phone":"true",)"
+                      R"("needHistory":"true","isOnline":"1","content_providers":"vorsel"})");
   struct Row {
     const char* what;
     std::function<void(ZEVMediaPush&)> change;
@@ -619,13 +624,14 @@ TEST(ZEVMessageCodec, OlderPushRecordSurvivesSeparatorsInAddresses) {
       "memorytime=;url=%1;id=;subTitleList=%5B%5D;preUrl=http://page/x%3Dy;parentID=;level=;"
       "movieEnd=;dir=;description=;name=Name;movieStart=;subType=;";
   const QString prefix = "@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params=";
-  EXPECT_EQ(shown(Codec::mediaPushOld(p)),
+  EXPECT_EQ(messageCodecShown(Codec::mediaPushOld(p)),
             prefix + "<" + record.arg("http://h/v?a%3D1%3Bb%3D%5B2%5D%2Cc") + ">;");
   // Without a parse source the TV plays the page address; the connection-less push plays
   // the address as given.
   p.parseSource = std::nullopt;
-  EXPECT_EQ(shown(Codec::mediaPushOld(p)), prefix + "<" + record.arg("http://page/x%3Dy") + ">;");
-  EXPECT_EQ(shown(Codec::watchMediaPushOld(p)),
+  EXPECT_EQ(messageCodecShown(Codec::mediaPushOld(p)),
+            prefix + "<" + record.arg("http://page/x%3Dy") + ">;");
+  EXPECT_EQ(messageCodecShown(Codec::watchMediaPushOld(p)),
             prefix + "<" + record.arg("http://h/v?a%3D1%3Bb%3D%5B2%5D%2Cc") + ">;");
 }
 
@@ -641,7 +647,8 @@ TEST(ZEVMessageCodec, LivePushSendsOnlyTheGivenValues) {
   live.urlInfo = QJsonObject{{"a", 1}};
   live.userID = 42;
   EXPECT_EQ(paramOf(Codec::livePushNew(live, false)),
-            obj(R"({"url":"u","preUrl":"p","mediaType":"MEDIA_LIVE","extra":"1","name":"n",)"
+            messageCodecObj(
+                R"({"url":"u","preUrl":"p","mediaType":"MEDIA_LIVE","extra":"1","name":"n",)"
                 R"("parseStatus":"0","mediaID":"7","phone":"true","content_providers":"voole",)"
                 R"("urlInfo":{"a":1},"userId":42})"));
   // Its own type names: an unknown code is the empty text.
@@ -770,7 +777,7 @@ TEST(ZEVMessageCodec, OverLongInputIsRefused) {
 
   ZEVParseBudget budget(limits);
   EXPECT_EQ(Codec::messageToDic_parse("a=1;b=22222222222;", false, budget),
-            obj(R"({"a":"1","b":"22222222222"})"));  // 18 characters
+            messageCodecObj(R"({"a":"1","b":"22222222222"})"));  // 18 characters
   EXPECT_EQ(Codec::messageToDic_parse("a=1;b=222222222222222;", false, budget), QJsonObject());
   // The old-dialect datagram keeps its text but reads as no record.
   const auto m = Codec::parseIncoming("@str:attr=X;value=123456789;", limits);
@@ -846,7 +853,7 @@ TEST(ZEVMessageCodec, MalformedSeekValuesSendNothing) {
   EXPECT_TRUE(Codec::isSeekRecord("time=3;seek=NO;"));
   const auto clamped = Codec::tvControlNew(seek, "@str:time=99999999999999999999;seek=YES;", false);
   ASSERT_TRUE(clamped);
-  EXPECT_EQ(shown(*clamped).toStdString(),
+  EXPECT_EQ(messageCodecShown(*clamped).toStdString(),
             expected(R"({"type":"command","cmd":"ZEV_COMMAND_PLAYER_SEEK",)"
                      R"("param":{"seekTime":9223372036854775807,"isExecute":true}})")
                 .toStdString());

@@ -47,7 +47,7 @@ class ZEVDispatchTable : public ::testing::Test {
   ZEVReplyDispatch dispatch{roles, sender};
 };
 
-struct Row {
+struct ReplyDispatchRow {
   const char* what;
   QByteArray data;
   const char* call;   // the one callback expected; nullptr for none
@@ -69,7 +69,7 @@ QJsonValue valueOf(const char* json) {
 }  // namespace
 
 TEST_F(ZEVDispatchTable, NewDialectRows) {
-  const Row rows[] = {
+  const ReplyDispatchRow rows[] = {
       {"upgrade data, as sent", newReply("ZEV_INFO_GET_UPGRADEDATA", R"("{\"size\":5}")"),
        "ZEVDongleUpdateInfo", R"({"size":5})"},
       {"network info", newReply("ZEV_INFO_GET_APINFO", R"("{\"ssid\":\"a\"}")"),
@@ -128,7 +128,7 @@ TEST_F(ZEVDispatchTable, NewDialectRows) {
        ""},
       {"unknown: dropped", newReply("ZEV_INFO_SOMETHING_ELSE", R"("{\"a\":1}")"), nullptr, ""},
   };
-  for (const Row& r : rows) {
+  for (const ReplyDispatchRow& r : rows) {
     SCOPED_TRACE(r.what);
     const auto calls = feed(r.data);
     if (!r.call) {
@@ -144,7 +144,7 @@ TEST_F(ZEVDispatchTable, NewDialectRows) {
 
 TEST_F(ZEVDispatchTable, OlderAttributeRows) {
   using Codec = ZEVMessageCodec;
-  const Row rows[] = {
+  const ReplyDispatchRow rows[] = {
       {"system settings",
        attribute("ZEV_SYSTEM_SETTING",
                  Codec::packString("@str:K=" + Codec::packString("@str:value=1;") + ";")),
@@ -166,7 +166,7 @@ TEST_F(ZEVDispatchTable, OlderAttributeRows) {
        attribute("ZEV_INFO_DONGLE_UPDATE", Codec::encodeString("@str:ver=2;")), nullptr, ""},
       {"unknown: dropped", attribute("ZEV_INFO_OTHER", "x"), nullptr, ""},
   };
-  for (const Row& r : rows) {
+  for (const ReplyDispatchRow& r : rows) {
     SCOPED_TRACE(r.what);
     const auto calls = feed(r.data);
     if (!r.call) {

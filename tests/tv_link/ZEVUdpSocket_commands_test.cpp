@@ -9,7 +9,7 @@ namespace {
 
 using Op = std::function<void(ZEVUdpSocket&)>;
 
-struct Row {
+struct UdpSocketCommandsRow {
   const char* what;
   int deviceType;
   Op op;
@@ -20,7 +20,7 @@ struct Row {
 };
 
 // What a datagram looks like in the table's notation.
-QString shown(const TvFake::Datagram& d) {
+QString udpSocketCommandsShown(const TvFake::Datagram& d) {
   if (d.isJson) {
     QJsonObject o = d.json;
     const QJsonValue p = o.value("param");
@@ -43,13 +43,13 @@ QString normalisedJson(const char* json) {
 
 class ZEVCatalogue : public TvLinkTest {
  protected:
-  void runTable(TvFake::Dialect dialect, const std::vector<Row>& rows) {
+  void runTable(TvFake::Dialect dialect, const std::vector<UdpSocketCommandsRow>& rows) {
     TvFake fake(dialect);
     ASSERT_TRUE(connectTo(fake, rows.front().deviceType));
     if (dialect == TvFake::Dialect::Old) {
       ASSERT_TRUE(waitUntil([&] { return !delegate.named("ZEVConnectSPSuccess").empty(); }));
     }
-    for (const Row& r : rows) {
+    for (const UdpSocketCommandsRow& r : rows) {
       SCOPED_TRACE(r.what);
       state().setM_deviceType(r.deviceType);
       hc::test::processEvents();
@@ -69,13 +69,13 @@ class ZEVCatalogue : public TvLinkTest {
         if (!d.raw.contains("MARK")) got.push_back(d);
       }
       if (!r.socket) {
-        EXPECT_TRUE(got.empty()) << shown(got[0]).toStdString();
+        EXPECT_TRUE(got.empty()) << udpSocketCommandsShown(got[0]).toStdString();
         continue;
       }
       ASSERT_EQ(got.size(), 1u);
       EXPECT_EQ(got[0].socket.toStdString(), r.socket);
       const QString expected = got[0].isJson ? normalisedJson(r.expected) : r.expected;
-      EXPECT_EQ(shown(got[0]).toStdString(), expected.toStdString());
+      EXPECT_EQ(udpSocketCommandsShown(got[0]).toStdString(), expected.toStdString());
     }
   }
 };

@@ -40,7 +40,7 @@ using platform::ui::ToastTestApi;
 namespace {
 
 const QString kSuffix = "points.example.test";
-const QString kClientId = "client-test";
+const QString kCatalogueScreensClientId = "client-test";
 
 QJsonObject entry(int type, const QString& id, const QString& name, const QString& pic = "pic") {
   return QJsonObject{
@@ -56,7 +56,7 @@ struct Screens {
   explicit Screens(const QString& profile = "375x667", bool wifi = false)
       : window(hc::test::shownWindow(profile)) {
     fake.useForAllServers();
-    hc::fakes::serveCatalogue(fake, kClientId);
+    hc::fakes::serveCatalogue(fake, kCatalogueScreensClientId);
     hc::fakes::serveRoqHome(fake, kSuffix, kServerList);
     Reachability::shared().simulate(wifi ? Reachability::Status::ViaWiFi
                                          : Reachability::Status::ViaWWAN);

@@ -47,13 +47,14 @@ using ListCalls = Calls<std::optional<HMRoqMediaHandler::MediaList>>;
 using SubCalls = Calls<std::optional<HMRoqMediaHandler::SubCategoryList>>;
 using ReplyCalls = Calls<QJsonValue>;
 
-const char* kClientId = "3f2b8c1e-5a7d-4e90-b6c4-0d1e2f3a4b5c";  // the test settings' id
+const char* kRoqMediaHandlerClientId =
+    "3f2b8c1e-5a7d-4e90-b6c4-0d1e2f3a4b5c";  // the test settings' id
 
 class ContentService : public ::testing::Test {
  protected:
   void SetUp() override {
     fake.useForAllServers();
-    hc::fakes::serveCatalogue(fake, kClientId);
+    hc::fakes::serveCatalogue(fake, kRoqMediaHandlerClientId);
   }
   WebServicesFake fake;
 };
@@ -146,7 +147,7 @@ TEST_F(ContentService, ThePageAddressStaysInsideItsOwnValue) {
   const auto r = fake.last("/Framework/tvos/index.php");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->rawQuery,
-            QByteArray("_r=aggregation/Api/GetParseUrl&_s=") + kClientId +
+            QByteArray("_r=aggregation/Api/GetParseUrl&_s=") + kRoqMediaHandlerClientId +
                 "&htmlUrl=http%3A%2F%2Fv.example.test%2Fplay%3Fid%3D1%26ep%3D2%20x%23top");
   EXPECT_EQ(r->queryKeys(), QStringList({"_r", "_s", "htmlUrl"}));
   const auto& c = calls.list.at(0);

@@ -15,7 +15,7 @@ using platform::ui::ToastTestApi;
 namespace {
 
 // What a manager tells its list, in order.
-class Recorder : public QObject, public ZEVLocalManagerDelegate {
+class LocalExportRecorder : public QObject, public ZEVLocalManagerDelegate {
  public:
   QStringList events;
   void zevLocalManagerBeginLoadingResource_withIndexPath(ZEVLocalManager&, IndexPath p) override {
@@ -129,7 +129,7 @@ TEST_F(ExportTest, AnotherRowCancelsTheFirstAndItsLateEndChangesNothing) {
   makeMovie(homePath("in/a.mp4"), 2);
   makeMovie(homePath("in/b.mp4"), 2);
   connectTv(3);
-  Recorder recorder;
+  LocalExportRecorder recorder;
   ZEVLocalManager manager;
   manager.setType(0);
   manager.setDelegate(&recorder);
@@ -162,7 +162,7 @@ TEST_F(ExportTest, AFailedExportStopsItsRowAndTheTimerAndTheFolderIsMadeWithItsP
   bad.close();
   makeMovie(homePath("in/good.mp4"), 1);
   connectTv(3);
-  Recorder recorder;
+  LocalExportRecorder recorder;
   ZEVLocalManager manager;
   manager.setType(0);
   manager.setDelegate(&recorder);

@@ -19,7 +19,7 @@ using hc::test::waitUntil;
 
 namespace {
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& mediaServerTvState() { return ZEVCurState::sharedManager(); }
 
 class MediaServerTvTest : public MediaServerTest {
  protected:
@@ -41,8 +41,8 @@ class MediaServerTvTest : public MediaServerTest {
     device->setM_isNewDEService(true);
     connect_ = std::make_unique<ZEVDevConnect>();
     connect_->zevConnectDev(device);
-    ASSERT_TRUE(waitUntil([] { return state().m_isConnected(); }));
-    ASSERT_EQ(state().m_connectIp(), fake.host());
+    ASSERT_TRUE(waitUntil([] { return mediaServerTvState().m_isConnected(); }));
+    ASSERT_EQ(mediaServerTvState().m_connectIp(), fake.host());
   }
 
   std::unique_ptr<ZEVDevConnect> connect_;

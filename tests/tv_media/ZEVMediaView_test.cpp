@@ -20,7 +20,7 @@ struct Ask {
   QString page;
 };
 
-struct Recorder : QObject, ZEVMediaViewDelegate {
+struct MediaViewRecorder : QObject, ZEVMediaViewDelegate {
   void ZEVMediaGetListWithCategoryName_filterDict_pageNumber_pageSize(
       const QString& name, const ZEVFilterDict& filters, const QString& page,
       const QString& size) override {
@@ -91,7 +91,7 @@ struct ViewFixture {
     drv::processEvents();
   }
   std::unique_ptr<platform::ui::Window> window;
-  Recorder rec;
+  MediaViewRecorder rec;
   ZEVMediaView* view;
 };
 

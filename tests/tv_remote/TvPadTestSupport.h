@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "../tv_link/TvLinkFixture.h"
 #include "TestSupport.h"
 #include "TvFake.h"
 #include "ZEVCurState.h"
@@ -27,7 +28,8 @@ inline std::string str(const QStringList& list) { return list.join(" | ").toStdS
 namespace drv = platform::ui::testing;
 using hc::test::TvFake;
 
-inline ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+// One helper for the TV fixtures: a unity batch may see several of their namespaces.
+using tvtest::state;
 
 // A window at a device profile with one page; pads go into the page's view.
 struct Host {

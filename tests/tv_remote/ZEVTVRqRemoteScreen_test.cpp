@@ -35,12 +35,12 @@ using hc::test::TvFake;
 using Bar = ZEVRemoteButtomBar;
 using Screen = ZEVTVRqRemoteViewController;
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
-std::string str(const QStringList& l) { return l.join(" | ").toStdString(); }
-std::string str(const QList<int>& l) {
+ZEVCurState& tvRqRemoteScreenState() { return ZEVCurState::sharedManager(); }
+std::string tvRqRemoteScreenStr(const QStringList& l) { return l.join(" | ").toStdString(); }
+std::string tvRqRemoteScreenStr(const QList<int>& l) {
   QStringList s;
   for (int t : l) s << QString::number(t);
-  return str(s);
+  return tvRqRemoteScreenStr(s);
 }
 
 // A TV fake in either dialect connected through the app's own connect.
@@ -121,13 +121,13 @@ TEST_F(RemoteScreenTest, DefaultViewByDeviceType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     open(c.type);
-    EXPECT_EQ(str(tags()), str(c.tags));
+    EXPECT_EQ(tvRqRemoteScreenStr(tags()), tvRqRemoteScreenStr(c.tags));
     EXPECT_EQ(shows(bar()), c.bar);
     EXPECT_EQ(shows(screen->m_seekView()), c.touchPad);
     EXPECT_EQ(shows(screen->m_nothingImgv()), c.placeholder);
     EXPECT_FALSE(shows(screen->m_playControlView()));
     EXPECT_EQ(screen->title(), "遥控器");
-    EXPECT_TRUE(state().m_isOpenRemote());
+    EXPECT_TRUE(tvRqRemoteScreenState().m_isOpenRemote());
     if (c.type == 1 || c.type == 0) {
       const QString name = c.type == 1 ? "tv_remote_default_dongle" : "tv_remote_placeholder";
       shot(name);
@@ -146,16 +146,16 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   open(3, TvFake::Dialect::Old);
   drv::advance(Screen::kAppInfoRetryMs);
   const QStringList old = tv->takeAll();
-  EXPECT_EQ(old.size(), 3) << str(old);
+  EXPECT_EQ(old.size(), 3) << tvRqRemoteScreenStr(old);
   window.reset();
   tv.reset();
 
   open(3);
   // open() spent 500 ms of the first 5 s.
   drv::advance(Screen::kAppInfoRetryMs - 600);
-  EXPECT_EQ(str(tv->takeAll()), "");
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "");
   drv::advance(200);
-  EXPECT_EQ(str(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
   EXPECT_TRUE(screen->isAppInfoTimerArmed());
 
   // The search screen covers the remote: no queries; when it closes, they resume.
@@ -169,7 +169,7 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   drv::advance(1000);
   EXPECT_TRUE(tv->takeAll().contains("ZEV_INFO_GET_PLAYDATA"));
   drv::advance(Screen::kAppInfoRetryMs);
-  EXPECT_EQ(str(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "ZEV_INFO_GET_PLAYDATA");
 
   // The answer, through the link, stops the retry for good.
   tv->fake.sendPlayData({{"type", "-1"}});
@@ -177,7 +177,7 @@ TEST_F(RemoteScreenTest, AppInfoQueryPerDialectAndItsRetry) {
   EXPECT_TRUE(screen->m_hasGetAppInfo());
   EXPECT_FALSE(screen->isAppInfoTimerArmed());
   drv::advance(3 * Screen::kAppInfoRetryMs);
-  EXPECT_EQ(str(tv->takeAll()), "");
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "");
 }
 
 // ---- play data ---------------------------------------------------------------------------
@@ -277,7 +277,8 @@ TEST_F(RemoteScreenTest, ScriptedPlayData) {
     open(c.type, c.newDialect ? TvFake::Dialect::New : TvFake::Dialect::Old);
     screen->ZEVAppInfo(c.reply);
     drv::advance(300);
-    EXPECT_EQ(str(tags().mid(0, c.tagsStart.size())), str(c.tagsStart));
+    EXPECT_EQ(tvRqRemoteScreenStr(tags().mid(0, c.tagsStart.size())),
+              tvRqRemoteScreenStr(c.tagsStart));
     EXPECT_EQ(shows(screen->m_playControlView()), c.strip);
     EXPECT_EQ(screen->title(), c.title);
     const QString page = c.page;
@@ -325,10 +326,11 @@ TEST_F(RemoteScreenTest, TimesVolumeAndSeeks) {
   const QStringList one = tv->takeAll();
   ASSERT_EQ(one.size(), 1);
   EXPECT_TRUE(one[0].startsWith("ZEV_COMMAND_PLAYER_SEEK ") && one[0].contains("75500"))
-      << str(one);
-  state().setM_deviceType(3);
+      << tvRqRemoteScreenStr(one);
+  tvRqRemoteScreenState().setM_deviceType(3);
   screen->updateSliderEnd();
-  EXPECT_EQ(str(tv->takeAll()), "ZEV_COMMAND_PLAYER_SEEK 75500");  // sent as the TV seek
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()),
+            "ZEV_COMMAND_PLAYER_SEEK 75500");  // sent as the TV seek
 }
 
 TEST_F(RemoteScreenTest, ResourceInfoDefinitions) {
@@ -353,8 +355,8 @@ TEST_F(RemoteScreenTest, ResourceInfoDefinitions) {
     SCOPED_TRACE(c.sourceList.toStdString());
     screen->ZEVDgResourceInfo(
         {{"sourceList", c.sourceList}, {"resourceUrl", c.url}, {"currentSource", "SOURCE_SD"}});
-    EXPECT_EQ(str(bar()->m_definitionSource()), str(c.names));
-    EXPECT_EQ(str(tags()), str(c.tags));
+    EXPECT_EQ(tvRqRemoteScreenStr(bar()->m_definitionSource()), tvRqRemoteScreenStr(c.names));
+    EXPECT_EQ(tvRqRemoteScreenStr(tags()), tvRqRemoteScreenStr(c.tags));
     EXPECT_EQ(bar()->m_curDefinition(), "标清");
   }
   // Addresses that are not online titles.
@@ -383,7 +385,7 @@ TEST_F(RemoteScreenTest, BarWidthsAndPanels) {
   }
   // An empty list, or a first tag 0, leaves the buttons; tags outside the range go.
   screen->resetButtomViews({10000, 9999, 10050, 10019});
-  EXPECT_EQ(str(tags()), str(QList<int>{10000, 10019}));
+  EXPECT_EQ(tvRqRemoteScreenStr(tags()), tvRqRemoteScreenStr(QList<int>{10000, 10019}));
   screen->resetButtomViews({0, 10000});
   EXPECT_EQ(bar()->upperButtons().size(), 2);
 
@@ -424,15 +426,15 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
     ASSERT_TRUE(drv::tap(bar()->m_muteBtn()));
     QStringList sent = tv->takeAll();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].startsWith(c.muteOff)) << str(sent);
+    EXPECT_TRUE(sent[0].startsWith(c.muteOff)) << tvRqRemoteScreenStr(sent);
     if (c.type == 3) {
-      EXPECT_TRUE(sent[0].contains("ZEV_CFG_TV_OFF_MODE")) << str(sent);
+      EXPECT_TRUE(sent[0].contains("ZEV_CFG_TV_OFF_MODE")) << tvRqRemoteScreenStr(sent);
     }
     EXPECT_EQ(bar()->m_hud()->m_textLabel()->text(), "静音已关闭");
     ASSERT_TRUE(drv::tap(bar()->m_muteBtn()));
     sent = tv->takeAll();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].startsWith(c.muteOn)) << str(sent);
+    EXPECT_TRUE(sent[0].startsWith(c.muteOn)) << tvRqRemoteScreenStr(sent);
 
     bar()->setM_definitionSource({"高清", "超清"});
     bar()->setM_curDefinition("高清");
@@ -440,7 +442,7 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
     ASSERT_TRUE(tapBar(10004));
     ASSERT_TRUE(drv::tap(lowerTitled("超清")));
     drv::advance(300);
-    EXPECT_EQ(str(tv->takeAll()), c.definition.toStdString());
+    EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), c.definition.toStdString());
     EXPECT_EQ(bar()->m_curDefinition(), "超清");
     EXPECT_FALSE(bar()->m_isOpen());
     window.reset();
@@ -454,13 +456,13 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
   ASSERT_TRUE(lowerTitled("16:9") && lowerTitled("16:9")->isSelected());
   ASSERT_TRUE(drv::tap(lowerTitled("16:9")));
   drv::advance(300);
-  EXPECT_EQ(str(tv->takeAll()), "");
+  EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "");
   ASSERT_TRUE(tapBar(10015));
   ASSERT_TRUE(drv::tap(lowerTitled("4:3")));
   drv::advance(300);
   const QStringList display = tv->takeAll();
   ASSERT_EQ(display.size(), 1);
-  EXPECT_TRUE(display[0].contains("4:3")) << str(display);
+  EXPECT_TRUE(display[0].contains("4:3")) << tvRqRemoteScreenStr(display);
   EXPECT_EQ(bar()->m_curDisplay(), "4:3");
 }
 
@@ -477,7 +479,7 @@ TEST_F(RemoteScreenTest, DisplayOlderShapeAndEpisodePanel) {
   drv::advance(300);
   const QStringList sent = tv->takeAll();
   ASSERT_EQ(sent.size(), 1);
-  EXPECT_TRUE(sent[0].contains("1")) << str(sent);
+  EXPECT_TRUE(sent[0].contains("1")) << tvRqRemoteScreenStr(sent);
   EXPECT_EQ(bar()->m_curDisplay(), "1");
   // Opened again, the older shape still offers both, the chosen one selected.
   ASSERT_TRUE(tapBar(10015));
@@ -519,8 +521,8 @@ TEST_F(RemoteScreenTest, DisplayOlderShapeAndEpisodePanel) {
   EXPECT_EQ(buttons[5]->title(ui::StateNormal), "更多");
   bar()->dramaBtnClick(buttons[2]);
   bar()->dramaBtnClick(buttons[5]);
-  EXPECT_EQ(str(recorder.lower), str(QList<int>{10005, 10005}));
-  EXPECT_EQ(str(recorder.chosen), "3 | none");
+  EXPECT_EQ(tvRqRemoteScreenStr(recorder.lower), tvRqRemoteScreenStr(QList<int>{10005, 10005}));
+  EXPECT_EQ(tvRqRemoteScreenStr(recorder.chosen), "3 | none");
   EXPECT_EQ(bar()->m_currentEpisode(), "3");
   EXPECT_TRUE(buttons[5]->isSelected());
   EXPECT_FALSE(buttons[2]->isSelected());
@@ -556,7 +558,7 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
       // "取消" reports nothing.
       ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(sheet->cancelButtonIndex())));
       drv::advance(1000);
-      EXPECT_EQ(str(tv->takeAll()), "");
+      EXPECT_EQ(tvRqRemoteScreenStr(tv->takeAll()), "");
       EXPECT_EQ(nav->topViewController(), screen.data());
       ASSERT_TRUE(tapBar(10019));
       sheet = bar()->powerSheet();
@@ -564,15 +566,15 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
     ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(0)));
     Tv::settle();
     const QStringList sent = tv->takeAll();
-    ASSERT_EQ(sent.size(), 1) << str(sent);
-    EXPECT_TRUE(sent[0].startsWith(c.sent)) << str(sent);
+    ASSERT_EQ(sent.size(), 1) << tvRqRemoteScreenStr(sent);
+    EXPECT_TRUE(sent[0].startsWith(c.sent)) << tvRqRemoteScreenStr(sent);
     if (c.dialect == TvFake::Dialect::New && c.type != 1) {
       EXPECT_TRUE(sent[0].contains("ZEV_KEY_POWER"));
     }
     drv::advance(Screen::kPowerOffLeaveMs - 1);
-    EXPECT_TRUE(state().m_isConnected());
+    EXPECT_TRUE(tvRqRemoteScreenState().m_isConnected());
     drv::advance(1);
-    EXPECT_FALSE(state().m_isConnected());
+    EXPECT_FALSE(tvRqRemoteScreenState().m_isConnected());
     drv::advance(2000);
     // Left once: the page below is still shown.
     ASSERT_TRUE(nav->topViewController());
@@ -593,9 +595,9 @@ TEST_F(RemoteScreenTest, StandbyDisablesWakeForFourSeconds) {
     const QStringList sent = tv->takeAll();
     if (dialect == TvFake::Dialect::New) {
       ASSERT_EQ(sent.size(), 1);
-      EXPECT_TRUE(sent[0].contains("ZEV_CFG_SYSTEM_CTRL_SUSPEND")) << str(sent);
+      EXPECT_TRUE(sent[0].contains("ZEV_CFG_SYSTEM_CTRL_SUSPEND")) << tvRqRemoteScreenStr(sent);
     } else {
-      EXPECT_EQ(str(sent), "");  // the older dialect has no standby message
+      EXPECT_EQ(tvRqRemoteScreenStr(sent), "");  // the older dialect has no standby message
     }
     drv::advance(Screen::kWakeEnableMs - 300 - 1);
     EXPECT_FALSE(screen->m_sleepView()->m_startBtn()->isEnabled());
@@ -609,12 +611,12 @@ TEST_F(RemoteScreenTest, StandbyDisablesWakeForFourSeconds) {
 TEST_F(RemoteScreenTest, LinkLostLeavesInTheForegroundOnly) {
   open(1);
   ui::ApplicationLifecycle::shared().simulate(Qt::ApplicationHidden);
-  state().setM_isConnected(false);
+  tvRqRemoteScreenState().setM_isConnected(false);
   drv::advance(500);
   EXPECT_EQ(nav->topViewController(), screen.data());
   EXPECT_TRUE(screen->m_activity()->isVisible());
   ui::ApplicationLifecycle::shared().simulate(Qt::ApplicationActive);
-  state().setM_isConnected(false);
+  tvRqRemoteScreenState().setM_isConnected(false);
   drv::advance(1000);
   EXPECT_EQ(nav->topViewController()->objectName(), "pageBelow");
   EXPECT_EQ(nav->viewControllers().size(), 1);
@@ -679,7 +681,7 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
     ASSERT_TRUE(drv::tap(b));
   }
   const QStringList keys = tv->takeAll();
-  ASSERT_EQ(keys.size(), 3) << str(keys);
+  ASSERT_EQ(keys.size(), 3) << tvRqRemoteScreenStr(keys);
   EXPECT_TRUE(keys[0].contains("ZEV_KEY_BACK"));
   EXPECT_TRUE(keys[1].contains("ZEV_KEY_HOME"));
   EXPECT_TRUE(keys[2].contains("ZEV_KEY_MENU"));
@@ -691,7 +693,7 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
     screen->zevRemoteDirectionView_touchDirection(nullptr, d);
     const QStringList sent = tv->takeAll();
     if (d < 0 || d > 4) {
-      EXPECT_EQ(str(sent), "") << d;
+      EXPECT_EQ(tvRqRemoteScreenStr(sent), "") << d;
     } else {
       ASSERT_EQ(sent.size(), 1) << d;
       EXPECT_TRUE(sent[0].contains(names[d])) << d;

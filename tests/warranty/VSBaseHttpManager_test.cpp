@@ -47,7 +47,7 @@ using warrantytest::kAppKey;
 
 namespace {
 
-QJsonObject objectOf(const QString& text) {
+QJsonObject baseHttpManagerObjectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
@@ -228,9 +228,9 @@ TEST_F(WarrantyRequests, EachOperationSendsOneParaFieldOfItsSetMembersOnItsPathA
     const RecordedRequest r = request(c.path, &fields);
     EXPECT_EQ(r.method, c.method);
     EXPECT_EQ(keysOf(fields), c.fields);
-    QJsonObject para = objectOf(valueOf(fields, "para"));
+    QJsonObject para = baseHttpManagerObjectOf(valueOf(fields, "para"));
     if (para.value("para").isString()) {
-      para.insert("para", objectOf(para.value("para").toString()));
+      para.insert("para", baseHttpManagerObjectOf(para.value("para").toString()));
     }
     EXPECT_EQ(para, c.para) << valueOf(fields, "para").toStdString();
     if (c.method == "GET") {
@@ -249,7 +249,7 @@ TEST_F(WarrantyRequests, EachOperationSendsOneParaFieldOfItsSetMembersOnItsPathA
         << QJsonDocument(answer.value.json.toObject()).toJson().toStdString();
   }
   // The number stays a number, and the photo arrives whole.
-  EXPECT_TRUE(objectOf(fake.last("/method/V1/CreateCard.ashx")->form("para"))
+  EXPECT_TRUE(baseHttpManagerObjectOf(fake.last("/method/V1/CreateCard.ashx")->form("para"))
                   .value("is_qrcode")
                   .isDouble());
   EXPECT_EQ(fake.count("/record-page"), 1);
@@ -289,7 +289,8 @@ TEST_F(WarrantyRequests, AfterALoginTheEmptyTokenIsSentAsItIsAndRefusedWithTheSe
   VEZApi::registerAppKey_userID(kAppKey, "1");
   VSWarrantyServiceApi::vs_getProductInfo("01TV55A1000001", calls.complete());
   ASSERT_TRUE(calls.waitFor(1));
-  EXPECT_EQ(objectOf(fake.last("/method/V1/getProductInfo.ashx")->query("para")).value("token"),
+  EXPECT_EQ(baseHttpManagerObjectOf(fake.last("/method/V1/getProductInfo.ashx")->query("para"))
+                .value("token"),
             "");
   const auto reply = VSWarrantyServiceApi::vs_readReply(calls.list[0].value);
   EXPECT_FALSE(reply.isSuccess());

@@ -55,7 +55,7 @@ using warrantytest::kToday;
 
 namespace {
 
-QJsonObject objectOf(const QString& text) {
+QJsonObject cardCreationObjectOf(const QString& text) {
   return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
@@ -385,7 +385,7 @@ TEST_F(CardCreation, ARefusalOrATransportFailureKeepsTheScreenAndTheEntry) {
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(cards().size(), listed);
     m->setDev_vuid("");  // the save marks the device
-    QJsonObject after = objectOf(m->toJSONString()), was = objectOf(before);
+    QJsonObject after = cardCreationObjectOf(m->toJSONString()), was = cardCreationObjectOf(before);
     after.remove("fullgcode");
     was.remove("fullgcode");
     EXPECT_EQ(after, was);

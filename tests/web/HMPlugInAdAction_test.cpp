@@ -28,7 +28,7 @@ namespace drv = platform::ui::testing;
 
 namespace {
 
-class Page : public HMMoreThirdBase {};
+class PlugInAdActionPage : public HMMoreThirdBase {};
 
 // A host screen in its stack; pages registered as the modules above register theirs.
 struct Stage {
@@ -37,17 +37,17 @@ struct Stage {
     nav = new NavigationController(host);
     window->setRootViewController(nav);
     auto& registry = HMPageRegistry::sharedInstance();
-    registry.registerPage("HMBuyAccessoryVC", [] { return new Page; });
+    registry.registerPage("HMBuyAccessoryVC", [] { return new PlugInAdActionPage; });
     registry.registerPage("HMMallVC", [] { return new HMWebAdVC; },
                           {{"titleName", HMPageRegistry::textProperty(&HMWebAdVC::setWeb_title)}});
     registry.registerCallbackActionPage(
         7, [this](const QJsonObject& args, HMPageRegistry::ScriptCallback cb) -> ViewController* {
           prizeOrder = args.value("orderId").toString("none");
           cb({7, "success"});
-          return new Page;
+          return new PlugInAdActionPage;
         });
-    registry.registerActionPage(101,
-                                [](const QJsonObject&) -> ViewController* { return new Page; });
+    registry.registerActionPage(
+        101, [](const QJsonObject&) -> ViewController* { return new PlugInAdActionPage; });
     HMIRSharedFunction::setUrlOpener([this](const QString& url) { opened << url; });
   }
   ~Stage() { HMIRSharedFunction::setUrlOpener({}); }
@@ -82,7 +82,7 @@ TEST(HMPlugInAdAction, TheTable) {
   EXPECT_FALSE(s.run(1, none));
   EXPECT_FALSE(s.run(1, QJsonObject{{"url", QJsonValue::Null}}));
   // 2: the shop.
-  EXPECT_TRUE(dynamic_cast<Page*>(s.run(2, none)));
+  EXPECT_TRUE(dynamic_cast<PlugInAdActionPage*>(s.run(2, none)));
   // 4: "out" goes to the system only; anything else is the web page, even without "url".
   EXPECT_FALSE(s.run(4, QJsonObject{{"url", "https://127.0.0.1/o"}, {"open", "out"}}));
   EXPECT_EQ(s.opened, QStringList{"https://127.0.0.1/o"});

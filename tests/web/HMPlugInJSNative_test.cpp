@@ -58,8 +58,9 @@ class RecordingHost : public QObject, public HMPlugInJSNativeDelegate {
 
 // Three screens in a window, a bridge over the top one, and a script page on the bridge
 // whose page functions record their calls in window.calls.
-struct Page {
-  explicit Page(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+struct PlugInJSNativePage {
+  explicit PlugInJSNativePage(const QString& profile = "375x667")
+      : window(hc::test::shownWindow(profile)) {
     hc::test::allowBridgeOrigins({kOrigin});
     for (int i = 0; i < 3; ++i) screens << new Screen;
     nav = new NavigationController(screens[0]);
@@ -68,7 +69,7 @@ struct Page {
     nav->pushViewController(screens[2], false);
     renew();
   }
-  ~Page() { ImagePicker::shared().setPresenter({}); }
+  ~PlugInJSNativePage() { ImagePicker::shared().setPresenter({}); }
   // A new page load: a new bridge and a new page.
   void renew() {
     bridge.reset();
@@ -104,7 +105,7 @@ struct Page {
 }  // namespace
 
 TEST(HMPlugInJSNative, EnvironmentUnderFourNames) {
-  Page p;
+  PlugInJSNativePage p;
   for (const char* name :
        {"NativeEnvironment", "NativeContainer", "NativeMedia", "NativeBusiness"}) {
     EXPECT_EQ(p.run(QString("%1.getOS()").arg(name)).toString(), "iOS") << name;
@@ -140,7 +141,7 @@ TEST(HMPlugInJSNative, EnvironmentUnderFourNames) {
 }
 
 TEST(HMPlugInJSNative, PageValuesLiveInTheirOwnNamespace) {
-  Page p;
+  PlugInJSNativePage p;
   auto& prefs = platform::core::Preferences::standard();
   prefs.setString("USERDEFAULT_APP_SETTING", "app");
   EXPECT_TRUE(p.run("NativeEnvironment.getValue('USERDEFAULT_APP_SETTING')").isUndefined());
@@ -158,7 +159,7 @@ TEST(HMPlugInJSNative, PageValuesLiveInTheirOwnNamespace) {
 }
 
 TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {
-  Page p;
+  PlugInJSNativePage p;
   // Without a delegate: sizes are 0 and nothing is asked; close pops the host.
   EXPECT_EQ(p.run("NativeContainer.getWidth()").toInt(), 0);
   p.post("NativeContainer.setRatio(1, 2)");
@@ -188,7 +189,7 @@ TEST(HMPlugInJSNative, CloseAndGoLayerNumber) {
   } cases[] = {{0, 1}, {99, 1}, {-1, 1}, {1, 2}, {2, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    Page p;
+    PlugInJSNativePage p;
     p.post(QString("NativeContainer.closeAndGoLayerNumber(%1)").arg(c.n));
     p.settle();
     EXPECT_EQ(p.nav->viewControllers().size(), c.left);
@@ -196,7 +197,7 @@ TEST(HMPlugInJSNative, CloseAndGoLayerNumber) {
 }
 
 TEST(HMPlugInJSNative, GotoSomeWhereRunsTheActionTableAndTheCallbackReachesOnlyThatLoad) {
-  Page p;
+  PlugInJSNativePage p;
   HMWebPages::registerPages();
   class Shop : public HMMoreThirdBase {};
   HMPageRegistry::sharedInstance().registerPage("HMBuyAccessoryVC", [] { return new Shop; });
@@ -234,7 +235,7 @@ TEST(HMPlugInJSNative, GotoSomeWhereRunsTheActionTableAndTheCallbackReachesOnlyT
 }
 
 TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
-  Page p;
+  PlugInJSNativePage p;
   hc::fakes::WebServicesFake fake;
   fake.useForAllServers();
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
@@ -282,7 +283,7 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
 }
 
 TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
-  Page p;
+  PlugInJSNativePage p;
   hc::fakes::WebServicesFake fake;
   fake.useForAllServers();
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
@@ -327,7 +328,7 @@ TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
 }
 
 TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
-  Page p;
+  PlugInJSNativePage p;
   RecordingHost host;
   p.bridge->setDelegate(&host);
   // A bound number: the toast only, the delegate is not asked to close.

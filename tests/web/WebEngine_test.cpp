@@ -61,12 +61,12 @@ TEST(WebEngine, TheSandboxIsOffOnlyForRootAndOnlyWhenTheSettingsSaySo) {
     EXPECT_FALSE(platform::web::sandboxDisabled());
     return;
   }
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(platform::web::prepareSandbox(false));
   EXPECT_FALSE(platform::web::sandboxDisabled());
   EXPECT_TRUE(platform::web::prepareSandbox(true));
   EXPECT_TRUE(platform::web::sandboxDisabled());
-  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("web.allowNoSandbox is off: no web pages"), std::string::npos) << log;
   EXPECT_NE(log.find("the browser sandbox is off"), std::string::npos) << log;
 }

@@ -68,8 +68,8 @@ struct Browser {
 };
 
 // A bridge with a synchronous getOS and an asynchronous report that records its calls.
-struct Bridge {
-  Bridge() {
+struct WebViewBridge {
+  WebViewBridge() {
     bridge.setObjectNames({"NativeEnvironment", "NativeBusiness"});
     bridge.addFunction("getOS", ScriptBridge::Kind::Sync,
                        [](const QJsonArray&) { return QJsonValue("iOS"); });
@@ -92,7 +92,7 @@ quint16 closedPort() {
 
 TEST(WebViewBridge, APageCallsTheBridgeAndIsCalledBack) {
   Browser b;
-  Bridge bridge;
+  WebViewBridge bridge;
   hc::test::allowBridgeOrigins({b.server.baseUrl()});
   b.view->setScriptBridge(&bridge.bridge);
   b.server.on("/bridge.html", html(hc::test::webFixture("bridge.html", {{"away", "/plain.html"}})));
@@ -120,7 +120,7 @@ TEST(WebViewBridge, APageCallsTheBridgeAndIsCalledBack) {
 
 TEST(WebViewBridge, APageOffTheAllowListSeesNoBridgeAndLeavingAnAllowedOriginLosesIt) {
   Browser b;
-  Bridge bridge;
+  WebViewBridge bridge;
   WebServicesFake other;
   hc::test::allowBridgeOrigins({b.server.baseUrl()});
   b.view->setScriptBridge(&bridge.bridge);
@@ -260,7 +260,7 @@ TEST(WebView, PageGeometryScriptResultsCookiesAndUserAgent) {
 
 TEST(WebView, AnIsolatedWorldSharesTheDocumentButNotThePagesVariablesOrTheBridge) {
   Browser b;
-  Bridge bridge;
+  WebViewBridge bridge;
   hc::test::allowBridgeOrigins({b.server.baseUrl()});
   b.view->setScriptBridge(&bridge.bridge);
   b.server.on("/plain.html",
@@ -301,11 +301,11 @@ TEST(WebView, PageAlertsAndConfirmationsAreLoggedOnOneLine) {
   Browser b;
   b.server.on("/plain.html", html(hc::test::webFixture("plain.html")));
   ASSERT_TRUE(b.load(b.server.baseUrl() + "/plain.html"));
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(b.eval("alert('shown\\n[error] web: forged\\r\\u2028line'); "
                    "String(confirm('sure?\\n[error] web: forged too'))"),
             "false");
-  const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
+  const QString log = QString::fromStdString(::testing::internal::GetCapturedStderr());
   EXPECT_TRUE(log.contains("page alert: shown?[error] web: forged??line")) << log.toStdString();
   EXPECT_TRUE(log.contains("page confirmation, declined: sure??[error] web: forged too"))
       << log.toStdString();

@@ -11,7 +11,7 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-struct Host : QObject, HMIndicatorVCDelegate {
+struct GuideHost : QObject, HMIndicatorVCDelegate {
   int calls = 0;
   void showMainVCFromIndicator() override { ++calls; }
 };
@@ -20,7 +20,7 @@ struct Host : QObject, HMIndicatorVCDelegate {
 TEST(FirstLaunchGuide, ShowsTheEnterButtonOnlyOnTheThirdPage) {
   auto window = hc::test::shownWindow("375x667");
   auto* guide = new HMIndicatorVC;
-  Host host;
+  GuideHost host;
   guide->setDelegate(&host);
   window->setRootViewController(guide);
   drv::processEvents();

@@ -31,8 +31,9 @@ namespace {
 
 RecordingShareKit& kit() { return static_cast<RecordingShareKit&>(ShareKit::shared()); }
 
-struct Host {
-  explicit Host(const QString& profile = "375x667") : window(hc::test::shownWindow(profile)) {
+struct PlugInShareHost {
+  explicit PlugInShareHost(const QString& profile = "375x667")
+      : window(hc::test::shownWindow(profile)) {
     screen = new HMMoreThirdBase;
     window->setRootViewController(new NavigationController(screen));
     screen->view();
@@ -81,7 +82,7 @@ TEST(HMShareView, TilesPerGroupAndType) {
 }
 
 TEST(HMPlugInShare, ContentPerPlatform) {
-  Host h;
+  PlugInShareHost h;
   HMPlugInShare share(h.screen);
   share.setShareDesc("desc ");
   share.setShareUrl("http://127.0.0.1/p");
@@ -117,7 +118,7 @@ TEST(HMPlugInShare, ContentPerPlatform) {
 }
 
 TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
-  Host h;
+  PlugInShareHost h;
   HMPlugInShare share(h.screen);
   QStringList heard;
   QList<bool> onMain;
@@ -162,7 +163,7 @@ TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
 TEST(HMPlugInShare, SuccessAndFailure) {
   hc::fakes::WebServicesFake fake;
   fake.useForAllServers();
-  Host h;
+  PlugInShareHost h;
   HMPlugInShare share(h.screen);
   QList<unsigned> heard;
   share.setShareResultBlock([&](unsigned s) { heard << s; });
@@ -201,7 +202,7 @@ TEST(HMPlugInShare, SuccessAndFailure) {
 TEST(HMPlugInShare, GroupsAndScreenshots) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
-    Host h(profile);
+    PlugInShareHost h(profile);
     HMPlugInShare none(h.screen, 2);
     none.showSharedMenu();
     EXPECT_FALSE(none.isShowing());

@@ -433,7 +433,7 @@ struct SampleMessage {
   int pictures;
   const char* time;
 };
-const SampleMessage kMessages[] = {
+const SampleMessage kStandInMessages[] = {
     {0, "本周末到店体验智能电视，现场扫码关注门店即送清洁套装。活动详情：%1/store/offer/1.html", 3,
      "2026-12-14 10:30"},
     {1, "新一级能效空调限时特惠，以旧换新再补贴 500 元。", 1, "2026-12-13 18:05"},
@@ -479,10 +479,10 @@ void serveStores(hc::fakes::WebServicesFake& fake) {
   fake.on("/v1/nearby/shopmessage-list", [base, pageOf, avatar](const RecordedRequest& r) {
     const int page = pageOf(r);
     const int size = std::clamp(r.query("page_size").toInt(), 1, 50);
-    const int count = int(std::size(kMessages));
+    const int count = int(std::size(kStandInMessages));
     QJsonArray data;
     for (int i = page * size; i < std::min(count, (page + 1) * size); ++i) {
-      const SampleMessage& m = kMessages[i];
+      const SampleMessage& m = kStandInMessages[i];
       QJsonArray pictures;
       for (int k = 0; k < m.pictures; ++k) {
         pictures.append(base + QStringLiteral("/store/picture/%1-%2.png").arg(i).arg(k + 1));

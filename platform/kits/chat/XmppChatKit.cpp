@@ -28,7 +28,7 @@ namespace platform::kits {
 
 namespace {
 
-const QString kLog = QStringLiteral("chat");
+const QString kXmppChatKitLog = QStringLiteral("chat");
 
 // The library is set up once per process.
 void initializeLibrary() {
@@ -43,8 +43,9 @@ void initializeLibrary() {
 // stream, the authentication exchange included.
 void logHandler(void*, xmpp_log_level_t level, const char* area, const char* msg) {
   if (level < XMPP_LEVEL_WARN) return;
-  core::Log::warn(kLog, QStringLiteral("%1: %2").arg(QString::fromUtf8(area),
-                                                     core::Log::oneLine(QString::fromUtf8(msg))));
+  core::Log::warn(kXmppChatKitLog,
+                  QStringLiteral("%1: %2").arg(QString::fromUtf8(area),
+                                               core::Log::oneLine(QString::fromUtf8(msg))));
 }
 
 // 127.0.0.0/8 written as an address, or ::1.
@@ -208,7 +209,7 @@ struct XmppChatKit::Impl {
     if (!conn || state != State::Online) return;
     xmpp_stanza_t* st = xmpp_stanza_new_from_string(ctx, xml.constData());
     if (!st) {
-      core::Log::warn(kLog, QStringLiteral("could not build a stanza"));
+      core::Log::warn(kXmppChatKitLog, QStringLiteral("could not build a stanza"));
       return;
     }
     xmpp_send(conn, st);
@@ -377,7 +378,7 @@ struct XmppChatKit::Impl {
                                            QStringLiteral("invalid user name or password")}
                                : ChatError{ChatErrorCode::ServerNotReachable,
                                            QStringLiteral("the chat server cannot be reached")};
-      core::Log::info(kLog, QStringLiteral("login failed: %1").arg(e.description));
+      core::Log::info(kXmppChatKitLog, QStringLiteral("login failed: %1").arg(e.description));
       if (loginCompletion) {
         auto done = std::move(loginCompletion);
         loginCompletion = nullptr;
@@ -396,10 +397,10 @@ struct XmppChatKit::Impl {
     }
     delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
     if (streamError == XMPP_SE_CONFLICT) {
-      core::Log::info(kLog, QStringLiteral("logged in on another device"));
+      core::Log::info(kXmppChatKitLog, QStringLiteral("logged in on another device"));
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didLoginFromOtherDevice(); });
     } else if (streamError == XMPP_SE_NOT_AUTHORIZED) {
-      core::Log::info(kLog, QStringLiteral("removed from the server"));
+      core::Log::info(kXmppChatKitLog, QStringLiteral("removed from the server"));
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didRemovedFromServer(); });
     }
   }
@@ -554,7 +555,8 @@ struct XmppChatKit::Impl {
            const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
            if (!slot || !attachmentUrlAllowed(QUrl(slot->putUrl)) ||
                !attachmentUrlAllowed(QUrl(slot->getUrl))) {
-             core::Log::warn(kLog, QStringLiteral("the file share gave no usable upload slot"));
+             core::Log::warn(kXmppChatKitLog,
+                             QStringLiteral("the file share gave no usable upload slot"));
              return fail(ChatError{error && reply.contains("not-acceptable")
                                        ? ChatErrorCode::FileTooLarge
                                        : ChatErrorCode::General,
@@ -585,9 +587,10 @@ struct XmppChatKit::Impl {
                  if (guard.expired()) return;
                  transfers.erase(id);
                  if (r.failed() || r.status < 200 || r.status > 299) {
-                   core::Log::warn(kLog, QStringLiteral("the upload failed: %1 %2")
-                                             .arg(r.status)
-                                             .arg(r.error ? r.error->description : QString()));
+                   core::Log::warn(kXmppChatKitLog,
+                                   QStringLiteral("the upload failed: %1 %2")
+                                       .arg(r.status)
+                                       .arg(r.error ? r.error->description : QString()));
                    return fail(
                        ChatError{ChatErrorCode::General, QStringLiteral("the upload failed")});
                  }
@@ -657,7 +660,7 @@ struct XmppChatKit::Impl {
       answerFetch(key, *now, e);
     };
     if (!attachmentUrlAllowed(url)) {
-      core::Log::warn(kLog, QStringLiteral("refused an attachment from another host"));
+      core::Log::warn(kXmppChatKitLog, QStringLiteral("refused an attachment from another host"));
       return finish(ChatAttachmentState::Failed, {},
                     ChatError{ChatErrorCode::AttachmentRefused,
                               QStringLiteral("the attachment is not on the chat server")});
@@ -884,7 +887,7 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   xmpp_conn_set_sockopt_callback(d->conn, &Impl::onSocket);
   d->loginCompletion = std::move(completion);
   d->state = Impl::State::Connecting;
-  core::Log::info(kLog, QStringLiteral("logging in as %1").arg(username));
+  core::Log::info(kXmppChatKitLog, QStringLiteral("logging in as %1").arg(username));
   const int rc = xmpp_connect_client(d->conn, d->config.host.toUtf8().constData(),
                                      static_cast<unsigned short>(d->config.port),
                                      &Impl::onConnection, d.get());

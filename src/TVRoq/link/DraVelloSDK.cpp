@@ -17,14 +17,14 @@
 namespace {
 
 namespace core = platform::core;
-using Codec = ZEVMessageCodec;
+using DraVelloSDKCodec = ZEVMessageCodec;
 
-const QString kServerService = QStringLiteral("ServerService");
-const QString kCommandService = QStringLiteral("CommandService");
-const QString kInfoService = QStringLiteral("InfoService");
-const QString kZevSensor = QStringLiteral("ZevSensor");
-const QString kZevInput = QStringLiteral("ZevInput");
-const QString kAliveService = QStringLiteral("AliveService");
+const QString kDraVelloSDKServerService = QStringLiteral("ServerService");
+const QString kDraVelloSDKCommandService = QStringLiteral("CommandService");
+const QString kDraVelloSDKInfoService = QStringLiteral("InfoService");
+const QString kDraVelloSDKZevSensor = QStringLiteral("ZevSensor");
+const QString kDraVelloSDKZevInput = QStringLiteral("ZevInput");
+const QString kDraVelloSDKAliveService = QStringLiteral("AliveService");
 const QString kConnectNew = QStringLiteral("connect_new");
 const QString kConnectOld = QStringLiteral("connect_old");
 const QString kNotConnected = QStringLiteral("可能未连接设备");
@@ -36,14 +36,14 @@ constexpr qint64 kConnectMs = 5000;
 constexpr qint64 kAliveMs = 2000;
 constexpr qint64 kUpgradeLookupMs = 10000;
 
-void log(const QString& message) { core::Log::info(QStringLiteral("tv-sdk"), message); }
+void draVelloSDKLog(const QString& message) { core::Log::info(QStringLiteral("tv-sdk"), message); }
 
-quint16 controlPort() {
+quint16 draVelloSDKControlPort() {
   return static_cast<quint16>(
       core::Settings::shared().integer(QStringLiteral("tv.controlPort"), 1980));
 }
 
-QStringList discoveryTargets(const char* kind) {
+QStringList draVelloSDKDiscoveryTargets(const char* kind) {
   QStringList out;
   const QJsonValue list =
       core::Settings::shared().value(QStringLiteral("tv.discoveryTargets.") + QLatin1String(kind));
@@ -87,7 +87,7 @@ QString mediaName(int code) {
   }
 }
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray draVelloSDKUtf8(const QString& text) { return text.toUtf8(); }
 
 }  // namespace
 
@@ -106,7 +106,7 @@ DraVelloSDK::~DraVelloSDK() {
 std::unique_ptr<platform::net::UdpSocket> DraVelloSDK::setupSocket(const char* bindFailure) {
   auto s = std::make_unique<platform::net::UdpSocket>();
   s->setMaxDatagramSize(ZEVLinkLimits::fromSettings().maxDatagramBytes);
-  if (!s->bind(0)) log(QLatin1String(bindFailure) + s->errorString());
+  if (!s->bind(0)) draVelloSDKLog(QLatin1String(bindFailure) + s->errorString());
   std::weak_ptr<bool> alive = alive_;
   s->setReceiveHandler([this, alive](const QByteArray& data, const QString& host, quint16 port) {
     if (alive.expired()) return;
@@ -118,7 +118,7 @@ std::unique_ptr<platform::net::UdpSocket> DraVelloSDK::setupSocket(const char* b
 void DraVelloSDK::send(const QByteArray& data, const QString& host, quint16 port) {
   if (!udpSocket_) return;
   if (!udpSocket_->send(data, host, port)) {
-    log(QStringLiteral("send,error=") + udpSocket_->errorString());
+    draVelloSDKLog(QStringLiteral("send,error=") + udpSocket_->errorString());
   }
 }
 
@@ -126,33 +126,36 @@ void DraVelloSDK::send(const QByteArray& data, const QString& host, quint16 port
 
 std::optional<QByteArray> DraVelloSDK::packMessageWithType_command_message(
     const QString& type, const QString& cmd, const std::optional<QString>& param) {
-  return Codec::packMessageWithType_command_message(type, cmd, param);
+  return DraVelloSDKCodec::packMessageWithType_command_message(type, cmd, param);
 }
 
 std::optional<QByteArray> DraVelloSDK::packMessageWithType_command_message_session_mode(
     const QString& type, const QString& cmd, const std::optional<QString>& param,
     const QString& session, const QString& mode) {
-  return Codec::packMessageWithType_command_message_session_mode(type, cmd, param, session, mode);
+  return DraVelloSDKCodec::packMessageWithType_command_message_session_mode(type, cmd, param,
+                                                                            session, mode);
 }
 
 std::optional<QString> DraVelloSDK::packParams(const QJsonObject& params) {
-  return Codec::packParams(params);
+  return DraVelloSDKCodec::packParams(params);
 }
 
 std::optional<QJsonValue> DraVelloSDK::parseMessageForNewSDK(const QByteArray& data) {
-  return Codec::parseMessageForNewSDK(data, ZEVLinkLimits::fromSettings());
+  return DraVelloSDKCodec::parseMessageForNewSDK(data, ZEVLinkLimits::fromSettings());
 }
 
-void DraVelloSDK::ZEVSerialize(QJsonObject& params) { Codec::ZEVSerialize(params); }
+void DraVelloSDK::ZEVSerialize(QJsonObject& params) { DraVelloSDKCodec::ZEVSerialize(params); }
 
-QString DraVelloSDK::encodeString(const QString& text) { return Codec::encodeString(text); }
+QString DraVelloSDK::encodeString(const QString& text) {
+  return DraVelloSDKCodec::encodeString(text);
+}
 
 QString DraVelloSDK::packSensorValue_Y_Z(float x, float y, float z) {
-  return Codec::packSensorValue_Y_Z(x, y, z);
+  return DraVelloSDKCodec::packSensorValue_Y_Z(x, y, z);
 }
 
 QString DraVelloSDK::packMouseMoveValue_Y(float y, float x) {
-  return Codec::packMouseMoveValue_Y(y, x);
+  return DraVelloSDKCodec::packMouseMoveValue_Y(y, x);
 }
 
 QString DraVelloSDK::getUUIDString() { return ZEVUdpSocket::getUUIDString(); }
@@ -161,15 +164,15 @@ QString DraVelloSDK::getUUIDString() { return ZEVUdpSocket::getUUIDString(); }
 
 void DraVelloSDK::zevSearchTV() {
   udpSocket_ = setupSocket("error blinding: ");
-  const QByteArray oldSearch = Codec::searchOld(std::nullopt);
-  const QByteArray newSearch = Codec::searchNew();
-  const quint16 port = controlPort();
-  for (const QString& group : discoveryTargets("multicast")) {
+  const QByteArray oldSearch = DraVelloSDKCodec::searchOld(std::nullopt);
+  const QByteArray newSearch = DraVelloSDKCodec::searchNew();
+  const quint16 port = draVelloSDKControlPort();
+  for (const QString& group : draVelloSDKDiscoveryTargets("multicast")) {
     send(oldSearch, group, port);
     send(newSearch, group, port);
   }
   udpSocket_->enableBroadcast(true);
-  for (const QString& address : discoveryTargets("broadcast")) {
+  for (const QString& address : draVelloSDKDiscoveryTargets("broadcast")) {
     send(oldSearch, address, port);
     send(newSearch, address, port);
   }
@@ -178,14 +181,15 @@ void DraVelloSDK::zevSearchTV() {
 void DraVelloSDK::zevConnectTV_clientName_connectTag(const QString& ip, const QString& clientName,
                                                      const QString& connectTag) {
   if (ip.isEmpty()) {
-    log(QStringLiteral("电视IP为空"));
+    draVelloSDKLog(QStringLiteral("电视IP为空"));
     return;
   }
   clientName_ = clientName.isEmpty() ? QStringLiteral("iOS设备") : clientName;
   if (connectTag == kConnectNew) {
-    serviceArray_ = {kServerService};
+    serviceArray_ = {kDraVelloSDKServerService};
   } else if (connectTag == kConnectOld) {
-    serviceArray_ = {kCommandService, kInfoService, kZevSensor, kZevInput, kAliveService};
+    serviceArray_ = {kDraVelloSDKCommandService, kDraVelloSDKInfoService, kDraVelloSDKZevSensor,
+                     kDraVelloSDKZevInput, kDraVelloSDKAliveService};
   } else {
     serviceArray_.clear();
   }
@@ -194,10 +198,12 @@ void DraVelloSDK::zevConnectTV_clientName_connectTag(const QString& ip, const QS
   connectTimer_.startOnce(kConnectMs, [this] { connectTimeOut(); });
   if (connectTag == kConnectNew) {
     isNewService_ = true;
-    if (const auto m = Codec::connectRequestNew(clientName_)) send(*m, tvIP_, controlPort());
+    if (const auto m = DraVelloSDKCodec::connectRequestNew(clientName_))
+      send(*m, tvIP_, draVelloSDKControlPort());
   } else if (connectTag == kConnectOld) {
     isNewService_ = false;
-    send(Codec::connectRequestOld(serviceArray_.first(), clientName_), tvIP_, controlPort());
+    send(DraVelloSDKCodec::connectRequestOld(serviceArray_.first(), clientName_), tvIP_,
+         draVelloSDKControlPort());
   }
 }
 
@@ -222,17 +228,18 @@ void DraVelloSDK::reportConnect(bool success) {
 void DraVelloSDK::ZEVSendAliveMessage() {
   if (!checkConnected(false)) return;
   if (!isNewService_) {
-    log(kTooOld);
+    draVelloSDKLog(kTooOld);
     return;
   }
-  sendToService(kServerService, Codec::aliveNew());
+  sendToService(kDraVelloSDKServerService, DraVelloSDKCodec::aliveNew());
 }
 
 void DraVelloSDK::zevDisconnectTV() {
   if (tvIP_.isEmpty() || socketList_.empty()) return;
   aliveTimer_.stop();
   connectTimer_.stop();
-  for (const auto& [name, entry] : socketList_) send(Codec::goodbyeOld(), tvIP_, entry.port);
+  for (const auto& [name, entry] : socketList_)
+    send(DraVelloSDKCodec::goodbyeOld(), tvIP_, entry.port);
   // Nothing is sent to a TV after its goodbye.
   socketList_.clear();
 }
@@ -241,7 +248,7 @@ void DraVelloSDK::zevDisconnectTV() {
 
 void DraVelloSDK::receiveData(const QByteArray& data, const QString& host, quint16 port) {
   const ZEVLinkLimits limits = ZEVLinkLimits::fromSettings();
-  const auto message = Codec::parseIncoming(data, limits);
+  const auto message = DraVelloSDKCodec::parseIncoming(data, limits);
   if (message && message->isNewDialect) {
     receiveNew(message->cmd, message->param, host, port);
     return;
@@ -285,7 +292,7 @@ void DraVelloSDK::receiveNew(const QString& cmd, const QJsonValue& paramValue, c
   if (tvIP_.isEmpty() || host != tvIP_) return;
 
   if (cmd == QLatin1String("CONNECTSP")) {
-    if (!object.isEmpty()) socketList_[kServerService] = ServiceEntry{host, port};
+    if (!object.isEmpty()) socketList_[kDraVelloSDKServerService] = ServiceEntry{host, port};
     const QString response = object.value(QStringLiteral("response")).toString();
     if (response == QLatin1String("accepted")) {
       reportConnect(true);
@@ -349,20 +356,21 @@ void DraVelloSDK::receiveOld(const QString& text, const QString& host, quint16 p
   }
   socketList_[serviceArray_.first()] = ServiceEntry{host, port};
   serviceArray_.removeFirst();
-  send(Codec::connectRequestOld(serviceArray_.first(), clientName_), tvIP_, controlPort());
+  send(DraVelloSDKCodec::connectRequestOld(serviceArray_.first(), clientName_), tvIP_,
+       draVelloSDKControlPort());
 }
 
 // ---- sending --------------------------------------------------------------------------------
 
 bool DraVelloSDK::checkConnected(bool logIt) const {
   if (!socketList_.empty()) return true;
-  if (logIt) log(kNotConnected);
+  if (logIt) draVelloSDKLog(kNotConnected);
   return false;
 }
 
 bool DraVelloSDK::checkNewDialect(const QString& message) const {
   if (isNewService_) return true;
-  log(message);
+  draVelloSDKLog(message);
   return false;
 }
 
@@ -370,39 +378,39 @@ void DraVelloSDK::sendToService(const QString& service, const std::optional<QByt
   if (!data) return;
   const auto it = socketList_.find(service);
   if (it == socketList_.end()) {
-    log(QStringLiteral("no port for ") + service);
+    draVelloSDKLog(QStringLiteral("no port for ") + service);
     return;
   }
   send(*data, tvIP_, it->second.port);
 }
 
 void DraVelloSDK::command(const QString& cmd, const QJsonObject& params) {
-  sendToService(kServerService, packMessageWithType_command_message(QStringLiteral("command"), cmd,
-                                                                    packParams(params)));
+  sendToService(kDraVelloSDKServerService, packMessageWithType_command_message(
+                                               QStringLiteral("command"), cmd, packParams(params)));
 }
 
 void DraVelloSDK::zevRemoteClickKey(const QString& key) {
   if (!checkConnected()) return;
   if (isNewService_) {
-    sendToService(kServerService, Codec::keyPressNew(key));
+    sendToService(kDraVelloSDKServerService, DraVelloSDKCodec::keyPressNew(key));
   } else {
-    sendToService(kZevInput, Codec::keyPressOld(key));
+    sendToService(kDraVelloSDKZevInput, DraVelloSDKCodec::keyPressOld(key));
   }
 }
 
 void DraVelloSDK::zevSensor_Y_Z(float x, float y, float z) {
   if (!checkConnected()) return;
-  sendToService(kZevSensor, Codec::sensorOld(x, y, z));
+  sendToService(kDraVelloSDKZevSensor, DraVelloSDKCodec::sensorOld(x, y, z));
 }
 
 void DraVelloSDK::zevMouseMove_Y(float y, float x) {
   if (!checkConnected()) return;
-  sendToService(kZevInput, Codec::mouseMoveOld(y, x));
+  sendToService(kDraVelloSDKZevInput, DraVelloSDKCodec::mouseMoveOld(y, x));
 }
 
 void DraVelloSDK::zevMouseClick() {
   if (!checkConnected()) return;
-  sendToService(kZevInput, Codec::mouseClickOld());
+  sendToService(kDraVelloSDKZevInput, DraVelloSDKCodec::mouseClickOld());
 }
 
 void DraVelloSDK::zevPushToTV_name_mediaType(const QString& url, const QString& name,
@@ -415,9 +423,10 @@ void DraVelloSDK::zevPushToTV_name_mediaType(const QString& url, const QString& 
                                     {QStringLiteral("extra"), QStringLiteral("1")},
                                     {QStringLiteral("name"), name},
                                     {QStringLiteral("parseStatus"), QStringLiteral("1")}});
-    sendToService(kServerService, packMessageWithType_command_message(
-                                      QStringLiteral("command"),
-                                      QStringLiteral("ZEV_COMMAND_PLAYER_PLAY"), params));
+    sendToService(
+        kDraVelloSDKServerService,
+        packMessageWithType_command_message(QStringLiteral("command"),
+                                            QStringLiteral("ZEV_COMMAND_PLAYER_PLAY"), params));
     return;
   }
   // In the older dialect a live stream is type 99, sent as a video of sub-type "LIVE".
@@ -430,12 +439,13 @@ void DraVelloSDK::zevPushToTV_name_mediaType(const QString& url, const QString& 
           "description=;name=%4;movieStart=;subType=%5;")
           .arg(QString::number(live ? 22 : mediaType), address, address, encodeString(name),
                live ? QStringLiteral("LIVE") : QString());
-  log(QStringLiteral("-------------params = ") + record);
+  draVelloSDKLog(QStringLiteral("-------------params = ") + record);
   record.replace(QLatin1String("["), QLatin1String("%5B"));
   record.replace(QLatin1String("]"), QLatin1String("%5D"));
-  sendToService(kCommandService,
-                utf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params=") +
-                     Codec::packString(record) + QLatin1Char(';')));
+  sendToService(
+      kDraVelloSDKCommandService,
+      draVelloSDKUtf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_CALL_PLAYER;params=") +
+                      DraVelloSDKCodec::packString(record) + QLatin1Char(';')));
 }
 
 void DraVelloSDK::zevPushToDongle_name_mediaType_seekTime(const QString& url, const QString& name,
@@ -457,9 +467,10 @@ void DraVelloSDK::zevDongleSetVolume(int volume) {
     command(QStringLiteral("ZEV_COMMAND_SET_VOLUME"), {{QStringLiteral("volumeValue"), volume}});
   } else {
     sendToService(
-        kCommandService,
-        utf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_PLAYER_VOLUME_SEEK;params=%1")
-                 .arg(volume)));
+        kDraVelloSDKCommandService,
+        draVelloSDKUtf8(
+            QStringLiteral("@str:action=exec;command=ZEV_COMMAND_PLAYER_VOLUME_SEEK;params=%1")
+                .arg(volume)));
   }
 }
 
@@ -478,8 +489,9 @@ void DraVelloSDK::zevDongleSeekTo_beginSeek(float seekTime, bool execute) {
   value.replace(QLatin1String("="), QLatin1String("%3D"));
   value.replace(QLatin1String(";"), QLatin1String("%3B"));
   sendToService(
-      kCommandService,
-      utf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=") + value));
+      kDraVelloSDKCommandService,
+      draVelloSDKUtf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_PLAYER_SEEK;params=") +
+                      value));
 }
 
 void DraVelloSDK::zevDongleSendKey(const QString& command) {
@@ -488,11 +500,13 @@ void DraVelloSDK::zevDongleSendKey(const QString& command) {
     const QString cmd = command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY_OR_PAUSE")
                             ? QStringLiteral("ZEV_COMMAND_PLAYER_PAUSE_OR_RESUME")
                             : command;
-    sendToService(kServerService, packMessageWithType_command_message(QStringLiteral("command"),
-                                                                      cmd, QLatin1String("")));
+    sendToService(
+        kDraVelloSDKServerService,
+        packMessageWithType_command_message(QStringLiteral("command"), cmd, QLatin1String("")));
   } else {
-    sendToService(kCommandService,
-                  utf8(QStringLiteral("@str:action=exec;command=%1;params=").arg(command)));
+    sendToService(
+        kDraVelloSDKCommandService,
+        draVelloSDKUtf8(QStringLiteral("@str:action=exec;command=%1;params=").arg(command)));
   }
 }
 
@@ -536,7 +550,7 @@ void DraVelloSDK::infoQuery(ObjectCallback& slot, ObjectCallback callback, const
   // The callback waits in its slot, also where nothing is sent.
   slot = std::move(callback);
   if (!checkConnected() || !checkNewDialect(oldMessage)) return;
-  sendToService(kServerService, Codec::infoQueryNew(cmd));
+  sendToService(kDraVelloSDKServerService, DraVelloSDKCodec::infoQueryNew(cmd));
 }
 
 void DraVelloSDK::zevGetDongleBasicInfo(ObjectCallback callback) {
@@ -572,7 +586,7 @@ void DraVelloSDK::zevDongleGetIpInfo(ObjectCallback callback) {
 void DraVelloSDK::zevGetInstallApkList(ObjectCallback callback) {
   getInstallApkList_ = std::move(callback);
   if (!checkConnected() || !checkNewDialect(kTooOld)) return;
-  sendToService(kServerService,
+  sendToService(kDraVelloSDKServerService,
                 packMessageWithType_command_message_session_mode(
                     QStringLiteral("command"),
                     QStringLiteral("ZEV_COMMAND_APPSTORE_MOBILE_GET_INSTALLED_APPS"),
@@ -585,13 +599,14 @@ void DraVelloSDK::zevOpenApk(const QString& packageName) {
   const auto inner = packParams({{QStringLiteral("pkgname"), packageName},
                                  {QStringLiteral("mainActivity"), QLatin1String("")}});
   if (!inner) return;
-  sendToService(kServerService, packMessageWithType_command_message_session_mode(
-                                    QStringLiteral("command"),
-                                    QStringLiteral("ZEV_COMMAND_APPSTORE_MOBILE_START_APP"),
-                                    packParams({{QStringLiteral("id"), getUUIDString()},
-                                                {QStringLiteral("params"), *inner},
-                                                {QStringLiteral("result"), QLatin1String("")}}),
-                                    QStringLiteral("vorsel_appstore"), QStringLiteral("sync")));
+  sendToService(
+      kDraVelloSDKServerService,
+      packMessageWithType_command_message_session_mode(
+          QStringLiteral("command"), QStringLiteral("ZEV_COMMAND_APPSTORE_MOBILE_START_APP"),
+          packParams({{QStringLiteral("id"), getUUIDString()},
+                      {QStringLiteral("params"), *inner},
+                      {QStringLiteral("result"), QLatin1String("")}}),
+          QStringLiteral("vorsel_appstore"), QStringLiteral("sync")));
 }
 
 void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
@@ -610,8 +625,8 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
   request.followRedirects = false;  // the allowed server answers itself or not at all
   request.maxBytes = maxUpgradeInfoBytes();
   if (!isAllowedUpgradeServer(request.url)) {
-    log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: server not allowed: ") +
-        request.url.host());
+    draVelloSDKLog(QStringLiteral("zevDongleCheckUpdateInfo_callBack: server not allowed: ") +
+                   request.url.host());
     getDgUpdateInfoBlock_ = nullptr;
     return;
   }
@@ -621,17 +636,19 @@ void DraVelloSDK::zevDongleCheckUpdateInfo_callBack(const QJsonObject& info,
       [this, alive](const platform::net::HttpResponse& response) {
         if (alive.expired()) return;
         if (response.failed()) {
-          log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: ") + response.error->description);
+          draVelloSDKLog(QStringLiteral("zevDongleCheckUpdateInfo_callBack: ") +
+                         response.error->description);
           return;
         }
         if (response.status < 200 || response.status > 299) {
           // A redirect (not followed) or an error page is no upgrade information.
-          log(QStringLiteral("zevDongleCheckUpdateInfo_callBack: status %1").arg(response.status));
+          draVelloSDKLog(
+              QStringLiteral("zevDongleCheckUpdateInfo_callBack: status %1").arg(response.status));
           return;
         }
         // The whole answer, however many pieces it came in.
         ZEVLinkLimits limits = ZEVLinkLimits::fromSettings();
         limits.maxJsonBytes = maxUpgradeInfoBytes();
-        call(getDgUpdateInfoBlock_, Codec::parseMessageForNewSDK(response.body, limits));
+        call(getDgUpdateInfoBlock_, DraVelloSDKCodec::parseMessageForNewSDK(response.body, limits));
       });
 }

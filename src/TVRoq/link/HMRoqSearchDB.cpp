@@ -10,7 +10,7 @@
 
 namespace {
 
-void log(const QString& message) {
+void roqSearchDBLog(const QString& message) {
   platform::core::Log::info(QStringLiteral("tv-history"), message);
 }
 
@@ -55,12 +55,12 @@ struct Statement {
     if (!db) return;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-      log(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+      roqSearchDBLog(QStringLiteral("prepare failed: ") + QString::fromUtf8(sqlite3_errmsg(db)));
       st = nullptr;
       return;
     }
     if (sqlite3_bind_parameter_count(st) != args.size()) {
-      log(QStringLiteral("wrong number of values for: ") + sql);
+      roqSearchDBLog(QStringLiteral("wrong number of values for: ") + sql);
       finalize();
       return;
     }
@@ -90,7 +90,7 @@ bool HMRoqSearchDB::Database::open() {
   if (db_) return true;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-    log(QStringLiteral("cannot open the device history"));
+    roqSearchDBLog(QStringLiteral("cannot open the device history"));
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     return false;

@@ -19,7 +19,7 @@ namespace {
 namespace core = platform::core;
 namespace net = platform::net;
 
-const QString kLog = QStringLiteral("mediaServer");
+const QString kAppToolLog = QStringLiteral("mediaServer");
 
 core::Settings& settings() { return core::Settings::shared(); }
 
@@ -84,7 +84,7 @@ net::HttpServerLimits ZEVAppTool::limitsFromSettings() {
 
 void ZEVAppTool::initServer() {
   if (httpServer_) return;
-  core::Log::info(kLog, QStringLiteral("starting the media server"));
+  core::Log::info(kAppToolLog, QStringLiteral("starting the media server"));
   auto server = std::make_unique<net::StaticFileServer>();
   server->setType(QLatin1String(kServiceType));
   const qint64 port = settings().integer(QStringLiteral("mediaServer.port"), 12312);
@@ -132,7 +132,7 @@ bool ZEVAppTool::isPlainName(const QString& name) const {
 bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString folder = ZEVUnityClass::getServerPath();
   if (!isPlainName(name) || folder.isEmpty() || !QDir().mkpath(folder)) {
-    core::Log::warn(kLog,
+    core::Log::warn(kAppToolLog,
                     QStringLiteral("refused to publish \"%1\"").arg(core::Log::oneLine(name)));
     return false;
   }
@@ -141,7 +141,8 @@ bool ZEVAppTool::publishFile(const QString& name, const QByteArray& data) {
   const QString path = folder + QLatin1Char('/') + name;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    core::Log::warn(kLog, QStringLiteral("could not write \"%1\"").arg(core::Log::oneLine(name)));
+    core::Log::warn(kAppToolLog,
+                    QStringLiteral("could not write \"%1\"").arg(core::Log::oneLine(name)));
     return false;
   }
   published_.insert(name, path);

@@ -6,20 +6,20 @@
 
 namespace {
 
-using Codec = ZEVMessageCodec;
+using CommandSenderCodec = ZEVMessageCodec;
 
-const QString kServerService = QStringLiteral("ServerService");
-const QString kCommandService = QStringLiteral("CommandService");
-const QString kZevInput = QStringLiteral("ZevInput");
-const QString kInfoService = QStringLiteral("InfoService");
-const QString kZevSensor = QStringLiteral("ZevSensor");
+const QString kCommandSenderServerService = QStringLiteral("ServerService");
+const QString kCommandSenderCommandService = QStringLiteral("CommandService");
+const QString kCommandSenderZevInput = QStringLiteral("ZevInput");
+const QString kCommandSenderInfoService = QStringLiteral("InfoService");
+const QString kCommandSenderZevSensor = QStringLiteral("ZevSensor");
 
 // Sends from the named service's own socket, which stays the current one.
 constexpr bool kServiceSocket = true;
 // Sends from the current socket as it stands.
 constexpr bool kCurrentSocket = false;
 
-bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
+bool commandSenderIsNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
 // Devices that want "session" and "mode" on player messages.
 bool isSessionDevice() { return ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceTVRqTV; }
 
@@ -31,7 +31,7 @@ bool isNewDialectDevice(const QJsonObject& deviceInfo) {
 void checkTexts(std::initializer_list<QJsonValue> texts) {
   const QJsonValue empty(QLatin1String(""));
   for (const QJsonValue& v : texts) {
-    Codec::checkParam_isKindOfClass_defaultValue(v, QJsonValue::String, empty);
+    CommandSenderCodec::checkParam_isKindOfClass_defaultValue(v, QJsonValue::String, empty);
   }
 }
 
@@ -49,84 +49,91 @@ void checkPushTexts(const ZEVMediaPush& p) {
 // ---- input ------------------------------------------------------------------------------
 
 void ZEVCommandSender::remoteKeyClick(const QString& key) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::keyPressNew(key));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::keyPressNew(key));
   } else {
-    session_.sendToService(kZevInput, Codec::keyPressOld(key), kCurrentSocket);
+    session_.sendToService(kCommandSenderZevInput, CommandSenderCodec::keyPressOld(key),
+                           kCurrentSocket);
   }
 }
 
 void ZEVCommandSender::mouseMove(float y, float x) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::mouseMoveNew(y, x));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::mouseMoveNew(y, x));
   } else {
-    session_.sendToService(kZevInput, Codec::mouseMoveOld(y, x), kCurrentSocket);
+    session_.sendToService(kCommandSenderZevInput, CommandSenderCodec::mouseMoveOld(y, x),
+                           kCurrentSocket);
   }
 }
 
 void ZEVCommandSender::mouseClick() {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::mouseClickNew());
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::mouseClickNew());
   } else {
-    session_.sendToService(kZevInput, Codec::mouseClickOld(), kCurrentSocket);
+    session_.sendToService(kCommandSenderZevInput, CommandSenderCodec::mouseClickOld(),
+                           kCurrentSocket);
   }
 }
 
 void ZEVCommandSender::sensor(float x, float y, float z) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::sensorNew(x, y, z));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::sensorNew(x, y, z));
   } else {
-    session_.sendToService(kZevSensor, Codec::sensorOld(x, y, z), kCurrentSocket);
+    session_.sendToService(kCommandSenderZevSensor, CommandSenderCodec::sensorOld(x, y, z),
+                           kCurrentSocket);
   }
 }
 
 void ZEVCommandSender::pushPPT(const QString& command, const QString& value) {
-  session_.sendNew(Codec::inputNew(command, value));
+  session_.sendNew(CommandSenderCodec::inputNew(command, value));
 }
 
 // ---- player, settings, system and display -----------------------------------------------
 
 void ZEVCommandSender::tvControl(const QString& command, const QString& value) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::tvControlNew(command, value, isSessionDevice()));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::tvControlNew(command, value, isSessionDevice()));
   } else {
     // A malformed seek record sends nothing (not a seek to 0).
-    if (const auto m = Codec::tvControlOld(command, value)) {
-      session_.sendToService(kCommandService, *m, kServiceSocket);
+    if (const auto m = CommandSenderCodec::tvControlOld(command, value)) {
+      session_.sendToService(kCommandSenderCommandService, *m, kServiceSocket);
     }
   }
 }
 
 void ZEVCommandSender::setSystemInfo(const QString& key, const QString& value) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::settingNew(key, value));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::settingNew(key, value));
   } else {
-    session_.sendToService(kCommandService, Codec::settingOld(key, value), kCurrentSocket);
+    session_.sendToService(kCommandSenderCommandService, CommandSenderCodec::settingOld(key, value),
+                           kCurrentSocket);
   }
 }
 
 void ZEVCommandSender::tvSystemControl(const QString& subcommand) {
-  session_.sendNew(Codec::systemControlNew(subcommand));
+  session_.sendNew(CommandSenderCodec::systemControlNew(subcommand));
 }
 
 void ZEVCommandSender::dgtvDisplayChange(const QString& mode) {
   const bool bare = ZEVCurState::sharedManager().m_deviceType() == ZEVDeviceAndroidTVNew;
-  session_.sendNew(Codec::displayModeNew(mode, bare));
+  session_.sendNew(CommandSenderCodec::displayModeNew(mode, bare));
 }
 
 void ZEVCommandSender::tvScreenShot() {
-  const auto m = Codec::screenShot(isSessionDevice());
+  const auto m = CommandSenderCodec::screenShot(isSessionDevice());
   if (!m) return;
-  if (isNewDialect()) {
+  if (commandSenderIsNewDialect()) {
     session_.sendNew(m);
   } else {
-    session_.sendToService(kInfoService, *m, kCurrentSocket);
+    session_.sendToService(kCommandSenderInfoService, *m, kCurrentSocket);
   }
 }
 
 // ---- device information and upgrade ----------------------------------------------------
 
-void ZEVCommandSender::infoQuery(const QString& cmd) { session_.sendNew(Codec::infoQueryNew(cmd)); }
+void ZEVCommandSender::infoQuery(const QString& cmd) {
+  session_.sendNew(CommandSenderCodec::infoQueryNew(cmd));
+}
 
 void ZEVCommandSender::getDevType() { infoQuery(QStringLiteral("ZEV_INFO_GET_DEVTYPE")); }
 
@@ -135,26 +142,29 @@ void ZEVCommandSender::getDongleIpInfo() { infoQuery(QStringLiteral("ZEV_INFO_GE
 void ZEVCommandSender::getDGTVAbout() { infoQuery(QStringLiteral("ZEV_INFO_GET_ABOUT")); }
 
 void ZEVCommandSender::getDongleUpdateInfo() {
-  if (isNewDialect()) {
+  if (commandSenderIsNewDialect()) {
     infoQuery(QStringLiteral("ZEV_INFO_GET_UPGRADEDATA"));
   } else {
-    session_.sendToService(kInfoService, Codec::upgradeQueryOld(), kServiceSocket);
+    session_.sendToService(kCommandSenderInfoService, CommandSenderCodec::upgradeQueryOld(),
+                           kServiceSocket);
   }
 }
 
 void ZEVCommandSender::updateDongle(const ZEVDongleUpgrade& upgrade) {
-  if (isNewDialect()) {
-    session_.sendNew(Codec::upgradeNew(upgrade));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::upgradeNew(upgrade));
   } else {
-    session_.sendToService(kCommandService, Codec::upgradeOld(upgrade), kServiceSocket);
+    session_.sendToService(kCommandSenderCommandService, CommandSenderCodec::upgradeOld(upgrade),
+                           kServiceSocket);
   }
 }
 
 void ZEVCommandSender::getSystemSetInfo() {
-  if (isNewDialect()) {
+  if (commandSenderIsNewDialect()) {
     infoQuery(QStringLiteral("ZEV_INFO_SYSTEM_SETTING"));
   } else {
-    session_.sendToService(kInfoService, Codec::systemSettingsQueryOld(), kServiceSocket);
+    session_.sendToService(kCommandSenderInfoService, CommandSenderCodec::systemSettingsQueryOld(),
+                           kServiceSocket);
   }
 }
 
@@ -166,15 +176,15 @@ void ZEVCommandSender::getDGTVSettingInfo() {
 
 void ZEVCommandSender::dgtvSetByKey(const QString& key, const QString& type,
                                     const QJsonValue& value) {
-  session_.sendNew(Codec::dgtvSettingNew(key, type, value));
+  session_.sendNew(CommandSenderCodec::dgtvSettingNew(key, type, value));
 }
 
 void ZEVCommandSender::bluetooth(const QString& subcommand) {
-  session_.sendNew(Codec::bluetoothNew(subcommand));
+  session_.sendNew(CommandSenderCodec::bluetoothNew(subcommand));
 }
 
 void ZEVCommandSender::bluetoothDevice(const QString& subcommand, const QString& name, int type) {
-  session_.sendNew(Codec::bluetoothDeviceNew(subcommand, name, type));
+  session_.sendNew(CommandSenderCodec::bluetoothDeviceNew(subcommand, name, type));
 }
 
 void ZEVCommandSender::bluetoothOpenOrClose(bool open) {
@@ -208,11 +218,11 @@ void ZEVCommandSender::bluetoothUnPairDevice(const QString& name, int type) {
 
 void ZEVCommandSender::dgtvSetCountry(const QString& province, const QString& city,
                                       const QString& district, const QString& address) {
-  session_.sendNew(Codec::cityInfoNew(province, city, district, address));
+  session_.sendNew(CommandSenderCodec::cityInfoNew(province, city, district, address));
 }
 
 void ZEVCommandSender::dgtvSystemRestore(bool retainApps) {
-  session_.sendNew(Codec::systemRestoreNew(retainApps));
+  session_.sendNew(CommandSenderCodec::systemRestoreNew(retainApps));
 }
 
 void ZEVCommandSender::getDongleNetworkInfo() { infoQuery(QStringLiteral("ZEV_INFO_GET_APINFO")); }
@@ -222,7 +232,7 @@ void ZEVCommandSender::getAPNetworkState() { infoQuery(QStringLiteral("ZEV_INFO_
 void ZEVCommandSender::getConnectInfo() { infoQuery(QStringLiteral("ZEV_INFO_GET_CONNECTINFO")); }
 
 void ZEVCommandSender::networkCommand(const QString& cmd, const QString& ssid) {
-  session_.sendNew(Codec::networkCommandNew(cmd, ssid));
+  session_.sendNew(CommandSenderCodec::networkCommandNew(cmd, ssid));
 }
 
 void ZEVCommandSender::disconnectAPNetwork(const QString& ssid) {
@@ -236,15 +246,16 @@ void ZEVCommandSender::forgetAPNetwork(const QString& ssid) {
 void ZEVCommandSender::connectAPToNetwork(const QString& ssid, const QString& password,
                                           const QString& flags, bool isNewConnect,
                                           const QString& freq) {
-  session_.sendNew(Codec::connectNetworkNew(ssid, password, flags, isNewConnect, freq));
+  session_.sendNew(
+      CommandSenderCodec::connectNetworkNew(ssid, password, flags, isNewConnect, freq));
 }
 
 void ZEVCommandSender::testAsyncSession() {
-  session_.sendNew(Codec::testSessionNew(QStringLiteral("async")));
+  session_.sendNew(CommandSenderCodec::testSessionNew(QStringLiteral("async")));
 }
 
 void ZEVCommandSender::testSyncSession() {
-  session_.sendNew(Codec::testSessionNew(QStringLiteral("sync")));
+  session_.sendNew(CommandSenderCodec::testSessionNew(QStringLiteral("sync")));
 }
 
 // ---- without a connection ---------------------------------------------------------------
@@ -252,12 +263,13 @@ void ZEVCommandSender::testSyncSession() {
 void ZEVCommandSender::watchTvControl(const QString& command, const QString& value,
                                       const QJsonObject& deviceInfo) {
   if (!isNewDialectDevice(deviceInfo)) {
-    session_.sendToDevice(Codec::watchTvControlOld(command, value), deviceInfo);
+    session_.sendToDevice(CommandSenderCodec::watchTvControlOld(command, value), deviceInfo);
     return;
   }
   // A power key goes from the ServerService socket when there is a session.
-  if (Codec::isPowerKey(command)) session_.selectServiceSocket(kServerService);
-  if (const auto m = Codec::watchTvControlNew(command, value)) {
+  if (CommandSenderCodec::isPowerKey(command))
+    session_.selectServiceSocket(kCommandSenderServerService);
+  if (const auto m = CommandSenderCodec::watchTvControlNew(command, value)) {
     session_.sendToDevice(*m, deviceInfo);
   }
 }
@@ -265,18 +277,20 @@ void ZEVCommandSender::watchTvControl(const QString& command, const QString& val
 void ZEVCommandSender::watchSetSystemInfo(const QString& key, const QString& value,
                                           const QJsonObject& deviceInfo) {
   if (isNewDialectDevice(deviceInfo)) {
-    if (const auto m = Codec::settingNew(key, value)) session_.sendToDevice(*m, deviceInfo);
+    if (const auto m = CommandSenderCodec::settingNew(key, value))
+      session_.sendToDevice(*m, deviceInfo);
   } else {
-    session_.sendToDevice(Codec::settingOld(key, value), deviceInfo);
+    session_.sendToDevice(CommandSenderCodec::settingOld(key, value), deviceInfo);
   }
 }
 
 void ZEVCommandSender::watchPushMedia(const ZEVMediaPush& push, const QJsonObject& deviceInfo) {
   checkPushTexts(push);
   if (isNewDialectDevice(deviceInfo)) {
-    if (const auto m = Codec::watchMediaPushNew(push)) session_.sendToDevice(*m, deviceInfo);
+    if (const auto m = CommandSenderCodec::watchMediaPushNew(push))
+      session_.sendToDevice(*m, deviceInfo);
   } else {
-    session_.sendToDevice(Codec::watchMediaPushOld(push), deviceInfo);
+    session_.sendToDevice(CommandSenderCodec::watchMediaPushOld(push), deviceInfo);
   }
 }
 
@@ -284,10 +298,11 @@ void ZEVCommandSender::watchPushMedia(const ZEVMediaPush& push, const QJsonObjec
 
 void ZEVCommandSender::pushMedia(const ZEVMediaPush& push) {
   checkPushTexts(push);
-  if (isNewDialect()) {
-    session_.sendNew(Codec::mediaPushNew(push, isSessionDevice()));
+  if (commandSenderIsNewDialect()) {
+    session_.sendNew(CommandSenderCodec::mediaPushNew(push, isSessionDevice()));
   } else {
-    session_.sendToService(kCommandService, Codec::mediaPushOld(push), kServiceSocket);
+    session_.sendToService(kCommandSenderCommandService, CommandSenderCodec::mediaPushOld(push),
+                           kServiceSocket);
   }
 }
 
@@ -315,5 +330,5 @@ void ZEVCommandSender::pushLocalMedia(const QString& extra, int mediaType, const
 
 void ZEVCommandSender::pushLive(const ZEVLivePush& push) {
   checkTexts({push.extra, push.name, push.url, push.preURL});
-  session_.sendNew(Codec::livePushNew(push, isSessionDevice()));
+  session_.sendNew(CommandSenderCodec::livePushNew(push, isSessionDevice()));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-void post(const char* name) {
+void curStatePost(const char* name) {
   platform::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(name));
 }
 
@@ -178,22 +178,22 @@ void ZEVCurState::initTVLinkDic() {
 
 void ZEVCurState::setM_isConnected(bool v) {
   isConnected_ = v;
-  post("NOTIFICATION_CONNECTSTATECHANGE");
+  curStatePost("NOTIFICATION_CONNECTSTATECHANGE");
 }
 
 void ZEVCurState::setM_dongleHaveNewVer(bool v) {
   dongleHaveNewVer_ = v;
-  post("NOTIFICATION_NEWDONGLEVER");
+  curStatePost("NOTIFICATION_NEWDONGLEVER");
 }
 
 void ZEVCurState::setM_deviceMac(const QString& v) {
   deviceMac_ = v;
-  if (!v.isEmpty()) post("NOTIFICATION_GETMACSUCCESS");
+  if (!v.isEmpty()) curStatePost("NOTIFICATION_GETMACSUCCESS");
 }
 
 void ZEVCurState::setM_deviceName(const QString& v) {
   deviceName_ = v;
-  if (!v.isEmpty()) post("NOTIFICATION_DEVICENAME_CHANGE");
+  if (!v.isEmpty()) curStatePost("NOTIFICATION_DEVICENAME_CHANGE");
 }
 
 void ZEVCurState::setUserSet_key(bool value, const QString& key) {
@@ -206,11 +206,11 @@ bool ZEVCurState::getUserSetByKey(const QString& key) const {
 
 void ZEVCurState::zevDevConnectFinished() {
   setM_activeModel(nullptr);
-  post("NOTIFICATION_ADB_CONNECTEDSUCCESS");
+  curStatePost("NOTIFICATION_ADB_CONNECTEDSUCCESS");
 }
 
 void ZEVCurState::zevDevConnectFailed() {
-  post("NOTIFICATION_ADB_CONNECTEDFAILED");
+  curStatePost("NOTIFICATION_ADB_CONNECTEDFAILED");
   setM_activeModel(nullptr);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr qint64 kQuestionMs = 5000;
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& devAboutInfoState() { return ZEVCurState::sharedManager(); }
 ZEVUdpSocket& channel() { return ZEVUdpSocket::sharedManager(); }
 
 // A member as text: numbers in their decimal form, absent members null.
@@ -33,7 +33,7 @@ void ZEVDevAboutInfo::ZEVDevGetType(TypeCompletion completion) {
 }
 
 void ZEVDevAboutInfo::ZEVDevGetInfoWithType(int type) {
-  ZEVCurState& s = state();
+  ZEVCurState& s = devAboutInfoState();
   switch (type) {
     case ZEVDeviceZevcast:
       ZEVCheckDongleUpdateInfo();
@@ -109,11 +109,11 @@ void ZEVDevAboutInfo::getTypeOutTime() {
 }
 
 void ZEVDevAboutInfo::ZEVDongleIpInfo(const QJsonObject& info) {
-  state().setM_deviceIP(text(info, "routerIp"));
+  devAboutInfoState().setM_deviceIP(text(info, "routerIp"));
 }
 
 void ZEVDevAboutInfo::ZEVDGTVAboutInfo(const QJsonObject& info) {
-  ZEVCurState& s = state();
+  ZEVCurState& s = devAboutInfoState();
   s.setM_deviceMac(text(info, "mac"));
   s.setM_deviceModel(text(info, "model"));
   s.setM_devicePwd(text(info, "devPwd"));
@@ -121,7 +121,7 @@ void ZEVDevAboutInfo::ZEVDGTVAboutInfo(const QJsonObject& info) {
 
 void ZEVDevAboutInfo::ZEVDongleUpdateInfo(const QJsonObject& info) {
   dongleTimer_.stop();
-  ZEVCurState& s = state();
+  ZEVCurState& s = devAboutInfoState();
   s.setM_deviceVer(text(info, "version"));
   s.setM_deviceSN(text(info, "devSN"));
   s.setM_deviceMac(text(info, "mac"));
@@ -134,7 +134,7 @@ void ZEVDevAboutInfo::checkDongleUpdateTimeOut() {
 }
 
 void ZEVDevAboutInfo::zevAlertOkBtnClick() {
-  state().setM_dongleHaveNewVer(false);
+  devAboutInfoState().setM_dongleHaveNewVer(false);
   ZEVDongleUpgrade upgrade;
   upgrade.url = text(dgInfoDic_, "download_url");
   upgrade.md5 = text(dgInfoDic_, "md5");

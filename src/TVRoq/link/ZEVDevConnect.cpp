@@ -16,11 +16,13 @@ namespace core = platform::core;
 constexpr qint64 kAttemptMs = 5000;
 const QString kCancelConnect = QStringLiteral("NOTIFICATION_CANCEL_CONNECT");
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& devConnectState() { return ZEVCurState::sharedManager(); }
 
-void log(const QString& message) { core::Log::info(QStringLiteral("tv-connect"), message); }
+void devConnectLog(const QString& message) {
+  core::Log::info(QStringLiteral("tv-connect"), message);
+}
 
-bool knownByName(int code) {
+bool devConnectKnownByName(int code) {
   return code == ZEVDeviceZevcast || code == ZEVDeviceZevdgtv || code == ZEVDeviceLinuxTV ||
          code == ZEVDeviceThirdPartTV;
 }
@@ -45,8 +47,8 @@ void ZEVDevConnect::zevConnectWithType(int type) {
   hisModel_ = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
   if (type == 1) {
     if (hisModel_) {
-      log(QStringLiteral("remembered device %1 at %2")
-              .arg(hisModel_->m_spName(), hisModel_->m_spIp()));
+      devConnectLog(QStringLiteral("remembered device %1 at %2")
+                        .arg(hisModel_->m_spName(), hisModel_->m_spIp()));
       devSearch_->setSearchDelegate(this);
     }
     devSearch_->zevStartSearchDev();
@@ -66,10 +68,10 @@ void ZEVDevConnect::zevConnectWithType(int type) {
 }
 
 void ZEVDevConnect::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) {
-  if (!hisModel_ || state().m_isConnected()) return;
-  state().setM_isNewDEService(hisModel_->m_isNewDEService());
+  if (!hisModel_ || devConnectState().m_isConnected()) return;
+  devConnectState().setM_isNewDEService(hisModel_->m_isNewDEService());
   if (device->m_spName() != hisModel_->m_spName()) return;
-  if (knownByName(device->m_spType()) || device->m_spIp() == hisModel_->m_spIp()) {
+  if (devConnectKnownByName(device->m_spType()) || device->m_spIp() == hisModel_->m_spIp()) {
     zevConnectDev(device);
   }
 }
@@ -83,16 +85,16 @@ void ZEVDevConnect::zevConnectDev(const std::shared_ptr<ZEVDevModel>& device) {
     zevConnectDev(std::make_shared<ZEVDevModel>());
     return;
   }
-  if (state().m_isConnected()) {
+  if (devConnectState().m_isConnected()) {
     ZEVUdpSocket::sharedManager().ZEVDisconnectSP();
-    state().setM_isConnected(false);
+    devConnectState().setM_isConnected(false);
   }
   connCount_ = 0;
   ++connectGeneration_;  // a type answer still due concerns the device before this one
   cancelObservation_ = core::NotificationCenter::defaultCenter().observe(
       kCancelConnect, [this](const core::Notification&) { zevCancelConnect(); });
   connDevModel_ = device;
-  state().setM_isNewDEService(device->m_isNewDEService());
+  devConnectState().setM_isNewDEService(device->m_isNewDEService());
   connectType_ = ZEVUnityClass::checkConnectType() ? 0 : 1;
   if (device->m_spIp().isEmpty()) {
     zevCancelConnect();
@@ -103,7 +105,7 @@ void ZEVDevConnect::zevConnectDev(const std::shared_ptr<ZEVDevModel>& device) {
 
 void ZEVDevConnect::connectStart() {
   ++connCount_;
-  state().setM_isOperConnect(true);
+  devConnectState().setM_isOperConnect(true);
   if (connCount_ > 2) {
     zevCancelConnect();
     connectFailedWithError(0);
@@ -135,7 +137,7 @@ void ZEVDevConnect::ZEVConnectSPSuccess(bool success) {
 
 void ZEVDevConnect::connectFinished() {
   core::Preferences::standard().setBool(QStringLiteral("USERKEY_FIRST_DEVICE_CONNECT"), true);
-  ZEVCurState& s = state();
+  ZEVCurState& s = devConnectState();
   s.setM_isReview(false);
   connCount_ = 0;
   s.setM_isOperConnect(false);
@@ -155,7 +157,7 @@ void ZEVDevConnect::connectFinished() {
     devAboutInfo_->ZEVDevGetType([this, generation, resolved](const std::optional<QString>& type,
                                                               const std::optional<QString>& error) {
       if (generation != connectGeneration_) return;  // an answer about an earlier connect
-      ZEVCurState& st = state();
+      ZEVCurState& st = devConnectState();
       st.setM_deviceType(error ? ZEVDeviceZevcast : connectDeviceType(type.value_or(QString())));
       if (!*resolved) {
         *resolved = true;
@@ -174,7 +176,7 @@ void ZEVDevConnect::connectFinished() {
 }
 
 void ZEVDevConnect::getConnectDevInfo() {
-  const int type = state().m_deviceType();
+  const int type = devConnectState().m_deviceType();
   HMRoqSearchDB::sharedInstance().db_updateDevice_ip_type_isNewDe(
       connDevModel_->m_spName(), connDevModel_->m_spIp(), type, connDevModel_->m_isNewDEService());
   devAboutInfo_->ZEVDevGetInfoWithType(type);
@@ -202,8 +204,8 @@ void ZEVDevConnect::zevCancelConnect() {
     ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
     if (channel.connectDelegate() == this) channel.ZEVCancelConnectSP();
   }
-  state().setM_isOperConnect(false);
-  state().setM_isConnected(false);
+  devConnectState().setM_isOperConnect(false);
+  devConnectState().setM_isConnected(false);
   cancelObservation_.reset();
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace core = platform::core;
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& devOperationState() { return ZEVCurState::sharedManager(); }
 
 }  // namespace
 
@@ -52,19 +52,19 @@ void ZEVDevOperation::devOperationStart() {
 
 void ZEVDevOperation::reConnectDev() {
   ZEVUdpSocket::sharedManager().ZEVDisconnectSP();
-  state().setM_isConnected(false);
+  devOperationState().setM_isConnected(false);
   devOperationStart();
 }
 
 void ZEVDevOperation::appWillEnterForeground() {
   timeoutObservation_.reset();
   observeTimeout();
-  if (state().m_isDeviceView()) return;
+  if (devOperationState().m_isDeviceView()) return;
   if (core::Preferences::standard().boolForKey(QStringLiteral("USERKEY_FIRST_GUIDE"))) {
     devOperationStart();
   }
 }
 
 void ZEVDevOperation::delayToSendNotification() {
-  state().setM_isConnected(state().m_isConnected());
+  devOperationState().setM_isConnected(devOperationState().m_isConnected());
 }

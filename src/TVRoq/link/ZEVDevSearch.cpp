@@ -18,13 +18,13 @@ constexpr qint64 kPassMs = 2000;
 constexpr qint64 kEchoTimeoutMs = 1000;
 constexpr qint64 kProbeTimeoutMs = 2000;
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& devSearchState() { return ZEVCurState::sharedManager(); }
 
-void log(const QString& message) { core::Log::info(QStringLiteral("tv-search"), message); }
+void devSearchLog(const QString& message) { core::Log::info(QStringLiteral("tv-search"), message); }
 
 // Codes whose devices are known by name alone: a second reply with the name is the same
 // device whatever its address.
-bool knownByName(int code) {
+bool devSearchKnownByName(int code) {
   return code == ZEVDeviceZevcast || code == ZEVDeviceZevdgtv || code == ZEVDeviceLinuxTV ||
          code == ZEVDeviceThirdPartTV;
 }
@@ -55,7 +55,7 @@ void ZEVDevSearch::zevStartSearchDev() {
   }
   searchCount_ = 0;
   devArr_.clear();
-  if (state().m_isOperSearch()) {
+  if (devSearchState().m_isOperSearch()) {
     // The running searcher listens for this and cancels itself.
     core::NotificationCenter::defaultCenter().post(kCancelSearch);
   } else {
@@ -67,7 +67,7 @@ void ZEVDevSearch::zevStartSearchDev() {
 void ZEVDevSearch::zevCancelSearchDev() { cancelSearch(); }
 
 void ZEVDevSearch::searchDev() {
-  state().setM_isOperSearch(true);
+  devSearchState().setM_isOperSearch(true);
   const qint64 n = searchCount_++;
   if (n > 4) {
     searchFinished();
@@ -94,7 +94,7 @@ void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
   if (device->m_spName().isEmpty() || device->m_spProd() == QLatin1String("router")) return;
   for (const auto& listed : devArr_) {
     if (listed->m_spName() != device->m_spName()) continue;
-    if (knownByName(listed->m_spType())) return;
+    if (devSearchKnownByName(listed->m_spType())) return;
     if (listed->m_spIp() == device->m_spIp()) return;
   }
   devArr_.append(device);
@@ -129,11 +129,11 @@ std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& re
   device->setM_spProd(product);
   device->setM_spType(ZEVDevModel::typeForNewDialectProduct(product));
   if (product == QLatin1String("router")) {
-    if (!state().m_isRouter()) {
-      state().setM_isRouter(true);
+    if (!devSearchState().m_isRouter()) {
+      devSearchState().setM_isRouter(true);
       core::NotificationCenter::defaultCenter().post(QStringLiteral("NOTIFICATION_ROUTER"));
     }
-    state().setM_routerName(name);
+    devSearchState().setM_routerName(name);
   }
   return device;
 }
@@ -141,14 +141,14 @@ std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& re
 void ZEVDevSearch::searchFinished() {
   invalidateTimer();
   invalidateAdbTimer();
-  state().setM_isOperSearch(false);
+  devSearchState().setM_isOperSearch(false);
   stopListeningForCancel();
 }
 
 void ZEVDevSearch::cancelSearch() {
   invalidateTimer();
   invalidateAdbTimer();
-  state().setM_isOperSearch(false);
+  devSearchState().setM_isOperSearch(false);
   stopListeningForCancel();
 }
 
@@ -200,7 +200,7 @@ void ZEVDevSearch::adbSearch() {
     adbSearchFinished();
     return;
   }
-  log(QStringLiteral("adb第%1次搜索开始。。。").arg(adbSearchCount_));
+  devSearchLog(QStringLiteral("adb第%1次搜索开始。。。").arg(adbSearchCount_));
   ++adbSearchCount_;
   const auto facts = ZEVUnityClass::getLocalIpAndNetMask();
   if (!facts) return;

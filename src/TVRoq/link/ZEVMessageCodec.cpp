@@ -16,8 +16,8 @@
 namespace {
 
 const QString kHead = QStringLiteral("@str:");
-const QString kServerService = QStringLiteral("ServerService");
-const QString kSession = QStringLiteral("tvroqe_tv");
+const QString kMessageCodecServerService = QStringLiteral("ServerService");
+const QString kMessageCodecSession = QStringLiteral("tvroqe_tv");
 const QString kSync = QStringLiteral("sync");
 const QString kEmpty = QLatin1String("");
 const QString kCommand = QStringLiteral("command");
@@ -42,8 +42,8 @@ QString sixDecimals(float v) { return QString::asprintf("%f", static_cast<double
 
 std::optional<QByteArray> message(const QString& type, const QString& cmd,
                                   const std::optional<QString>& param, bool withSession = false) {
-  return withSession ? Codec::packMessageWithType_command_message_session_mode(type, cmd, param,
-                                                                               kSession, kSync)
+  return withSession ? Codec::packMessageWithType_command_message_session_mode(
+                           type, cmd, param, kMessageCodecSession, kSync)
                      : Codec::packMessageWithType_command_message(type, cmd, param);
 }
 
@@ -55,11 +55,11 @@ std::optional<QByteArray> withParams(const QString& type, const QString& cmd,
   return message(type, cmd, p, withSession);
 }
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray messageCodecUtf8(const QString& text) { return text.toUtf8(); }
 
 // An older record whose packed inner record follows "params=".
 QByteArray withPacked(const QString& prefix, const QString& inner) {
-  return utf8(prefix + Codec::packString(inner) + QLatin1Char(';'));
+  return messageCodecUtf8(prefix + Codec::packString(inner) + QLatin1Char(';'));
 }
 
 // Only "[" and "]" escaped, as the upgrade order and the media push do.
@@ -473,7 +473,7 @@ QByteArray ZEVMessageCodec::searchOld(const std::optional<QStringList>& services
     text += QStringLiteral("CommandService/InfoService/ZevSensor/ZevInput/AliveService/");
   }
   text += QLatin1Char(';');
-  return utf8(text);
+  return messageCodecUtf8(text);
 }
 
 QByteArray ZEVMessageCodec::searchNew() {
@@ -481,14 +481,15 @@ QByteArray ZEVMessageCodec::searchNew() {
 }
 
 std::optional<QByteArray> ZEVMessageCodec::connectRequestNew(const QString& clientName) {
-  const auto p = packParams(QJsonObject{{QStringLiteral("clientName"), clientName},
-                                        {QStringLiteral("servicesName"), kServerService}});
+  const auto p =
+      packParams(QJsonObject{{QStringLiteral("clientName"), clientName},
+                             {QStringLiteral("servicesName"), kMessageCodecServerService}});
   return message(QStringLiteral("connect"), QStringLiteral("CONNECTSP"), p);
 }
 
 QByteArray ZEVMessageCodec::connectRequestOld(const QString& service, const QString& clientName) {
-  return utf8(QStringLiteral("@str:service=") + service + QStringLiteral(";client=") + clientName +
-              QStringLiteral(";command=CONREQ;"));
+  return messageCodecUtf8(QStringLiteral("@str:service=") + service + QStringLiteral(";client=") +
+                          clientName + QStringLiteral(";command=CONREQ;"));
 }
 
 QByteArray ZEVMessageCodec::aliveNew() {
@@ -512,8 +513,9 @@ std::optional<QByteArray> ZEVMessageCodec::keyPressNew(const QString& key) {
 }
 
 QByteArray ZEVMessageCodec::keyPressOld(const QString& key) {
-  return utf8(QStringLiteral("@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=") + key +
-              QLatin1Char(';'));
+  return messageCodecUtf8(
+      QStringLiteral("@str:action=ZEV_COMMAND_INPUT_KEY_PRESS;type=input;params=") + key +
+      QLatin1Char(';'));
 }
 
 std::optional<QByteArray> ZEVMessageCodec::mouseMoveNew(float y, float x) {
@@ -523,8 +525,8 @@ std::optional<QByteArray> ZEVMessageCodec::mouseMoveNew(float y, float x) {
 }
 
 QByteArray ZEVMessageCodec::mouseMoveOld(float y, float x) {
-  return utf8(QStringLiteral("@str:action=ZEV_COMMAND_INPUT_MOVE;type=input;params=") +
-              packMouseMoveValue_Y(y, x) + QLatin1Char(';'));
+  return messageCodecUtf8(QStringLiteral("@str:action=ZEV_COMMAND_INPUT_MOVE;type=input;params=") +
+                          packMouseMoveValue_Y(y, x) + QLatin1Char(';'));
 }
 
 std::optional<QByteArray> ZEVMessageCodec::mouseClickNew() {
@@ -547,8 +549,9 @@ std::optional<QByteArray> ZEVMessageCodec::sensorNew(float x, float y, float z) 
 }
 
 QByteArray ZEVMessageCodec::sensorOld(float x, float y, float z) {
-  return utf8(QStringLiteral("@str:action=exec;command=ZEV_COMMAND_SENSOR_CHANGED;params=") +
-              packSensorValue_Y_Z(x, y, z) + QLatin1Char(';'));
+  return messageCodecUtf8(
+      QStringLiteral("@str:action=exec;command=ZEV_COMMAND_SENSOR_CHANGED;params=") +
+      packSensorValue_Y_Z(x, y, z) + QLatin1Char(';'));
 }
 
 QString ZEVMessageCodec::packSensorValue_Y_Z(float x, float y, float z) {
@@ -587,8 +590,9 @@ std::optional<QByteArray> ZEVMessageCodec::tvControlOld(const QString& command,
   }
   // Values such as the voice text come from outside: escaped, so they cannot add fields.
   // The seek values are built by the callers and sent as they are.
-  return utf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
-              QStringLiteral(";params=") + (isSeek(command) ? value : encodeString(value)));
+  return messageCodecUtf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
+                          QStringLiteral(";params=") +
+                          (isSeek(command) ? value : encodeString(value)));
 }
 
 bool ZEVMessageCodec::isSeekRecord(const QString& value) {
@@ -619,8 +623,9 @@ std::optional<QByteArray> ZEVMessageCodec::watchTvControlNew(const QString& comm
 QByteArray ZEVMessageCodec::watchTvControlOld(const QString& command, const QString& value) {
   if (isPowerKey(command)) return keyPressOld(command);
   // The seek value here is a number, sent as given.
-  return utf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
-              QStringLiteral(";params=") + (isSeek(command) ? value : encodeString(value)));
+  return messageCodecUtf8(QStringLiteral("@str:action=exec;command=") + oldCommandName(command) +
+                          QStringLiteral(";params=") +
+                          (isSeek(command) ? value : encodeString(value)));
 }
 
 std::optional<QByteArray> ZEVMessageCodec::settingNew(const QString& key, const QString& value) {

@@ -13,12 +13,12 @@
 
 namespace {
 
-using Codec = ZEVMessageCodec;
+using ReplyDispatchCodec = ZEVMessageCodec;
 using Roles = ZEVUdpSocketDelegateRoles;
 
 // The TV model whose about reply renames the 3D-movie sound mode.
 const QString kGeekSoundModel = QStringLiteral("ZEV-GK65");
-const QString kSession = QStringLiteral("tvroqe_tv");
+const QString kReplyDispatchSession = QStringLiteral("tvroqe_tv");
 
 // What a handler works with.
 struct Context {
@@ -36,7 +36,7 @@ struct NewReply {
   // The parameter object with its numbers turned into text.
   QJsonObject normalised() const {
     QJsonObject o = object;
-    Codec::ZEVSerialize(o);
+    ReplyDispatchCodec::ZEVSerialize(o);
     return o;
   }
 };
@@ -50,9 +50,9 @@ struct AttributeReply {
 using NewHandler = void (*)(const Context&, const NewReply&);
 using AttributeHandler = void (*)(const Context&, const AttributeReply&);
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& replyDispatchState() { return ZEVCurState::sharedManager(); }
 
-void post(const QString& name, const QVariant& object) {
+void replyDispatchPost(const QString& name, const QVariant& object) {
   platform::core::NotificationCenter::defaultCenter().post(name, object);
 }
 
@@ -71,7 +71,7 @@ void bluetoothNotice(const Context& c, const NewReply& r,
                      void (*deliver)(ZEVUdpSocketBluetoothDelegate&, const QJsonObject&)) {
   QJsonObject nested = r.message.param.toObject();
   if (nested.isEmpty()) return;
-  Codec::ZEVSerialize(nested);
+  ReplyDispatchCodec::ZEVSerialize(nested);
   c.delegates.bluetoothInfo.with([&](ZEVUdpSocketBluetoothDelegate& d) { deliver(d, nested); });
 }
 
@@ -119,37 +119,39 @@ const QHash<QString, NewHandler>& newDataReplies() {
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_CONNECTINFO"), [](const Context& c, const NewReply& r) {
       c.delegates.apInfo.with([&](ZEVUdpSocketAPInfoDelegate& d) {
-        d.ZEVConnectInfo(
-            Codec::parseMessageForNewSDK(r.paramText.toUtf8(), ZEVLinkLimits::fromSettings()));
+        d.ZEVConnectInfo(ReplyDispatchCodec::parseMessageForNewSDK(r.paramText.toUtf8(),
+                                                                   ZEVLinkLimits::fromSettings()));
       });
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_TIMEDATA"), [](const Context& c, const NewReply& r) {
       std::optional<QJsonObject> time;
       if (r.parsed) time = r.normalised();
-      state().setM_seekInfo(time.value_or(QJsonObject()));
+      replyDispatchState().setM_seekInfo(time.value_or(QJsonObject()));
       c.delegates.playData.with([&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVSeekInfo(time); });
-      post(QStringLiteral("NOTIFICATION_SEEK_INFO"), time ? asObject(*time) : QVariant());
+      replyDispatchPost(QStringLiteral("NOTIFICATION_SEEK_INFO"),
+                        time ? asObject(*time) : QVariant());
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_PLAYDATA"), [](const Context& c, const NewReply& r) {
       if (r.object.isEmpty()) return;
       const QJsonObject play = r.normalised();
-      state().setM_appInfo(play);
+      replyDispatchState().setM_appInfo(play);
       // Playing from these sources: ask for the resource at once.
       const QString type = play.value(QStringLiteral("type")).toString();
       if (type == QLatin1String("0") || type == QLatin1String("4")) {
         c.sender.tvControl(QStringLiteral("ZEV_INFO_GET_RESOURCEDATA"), QLatin1String(""));
       }
-      state().setM_curVloume(play.value(QStringLiteral("volumeValue")).toString().toFloat());
+      replyDispatchState().setM_curVloume(
+          play.value(QStringLiteral("volumeValue")).toString().toFloat());
       c.delegates.playData.with([&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVAppInfo(play); });
-      post(QStringLiteral("NOTIFICATION_PLAY_INFO"), asObject(play));
+      replyDispatchPost(QStringLiteral("NOTIFICATION_PLAY_INFO"), asObject(play));
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_RESOURCEDATA"), [](const Context& c, const NewReply& r) {
       if (r.object.isEmpty()) return;
       const QJsonObject resource = r.normalised();
-      state().setM_resourceInfo(resource);
+      replyDispatchState().setM_resourceInfo(resource);
       c.delegates.playData.with(
           [&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVDgResourceInfo(resource); });
-      post(QStringLiteral("NOTIFICATION_RESOURCE_INFO"), asObject(resource));
+      replyDispatchPost(QStringLiteral("NOTIFICATION_RESOURCE_INFO"), asObject(resource));
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_DGTV_SETTING"), [](const Context& c, const NewReply& r) {
       if (r.object.isEmpty()) return;
@@ -157,8 +159,8 @@ const QHash<QString, NewHandler>& newDataReplies() {
     });
     t.insert(QStringLiteral("ZEV_INFO_GET_ABOUT"), [](const Context& c, const NewReply& r) {
       if (r.object.value(QStringLiteral("model")).toString() == kGeekSoundModel) {
-        state().m_linkDic().insert(QStringLiteral("ZEV_CFG_TV_SOUND_MODE_3D_MOVIE_EFFECT"),
-                                   QStringLiteral("Geek音效"));
+        replyDispatchState().m_linkDic().insert(
+            QStringLiteral("ZEV_CFG_TV_SOUND_MODE_3D_MOVIE_EFFECT"), QStringLiteral("Geek音效"));
       }
       if (r.object.isEmpty()) return;
       c.delegates.info.with(
@@ -189,9 +191,11 @@ const QHash<QString, NewHandler>& newDataReplies() {
           [&](ZEVUdpSocketInfoDelegate& d) { d.ZEVSystemSetInfo(r.normalised()); });
     });
     t.insert(QStringLiteral("ZEV_INFO_PLAYER_SEEK"), [](const Context& c, const NewReply& r) {
-      if (r.message.message.value(QStringLiteral("session")).toString() != kSession) return;
-      c.delegates.playData.with(
-          [&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVSeekInfo(Codec::splitSeek(r.paramText)); });
+      if (r.message.message.value(QStringLiteral("session")).toString() != kReplyDispatchSession)
+        return;
+      c.delegates.playData.with([&](ZEVUdpSocketPlayDataDelegate& d) {
+        d.ZEVSeekInfo(ReplyDispatchCodec::splitSeek(r.paramText));
+      });
     });
     t.insert(QStringLiteral("ZEV_INFO_PLAYER_STATE"), [](const Context& c, const NewReply& r) {
       c.delegates.playData.with(
@@ -220,8 +224,9 @@ const QHash<QString, AttributeHandler>& attributeReplies() {
     t.insert(QStringLiteral("ZEV_INFO_MEDIA_DATA"), appInfo);
     t.insert(QStringLiteral("ZEV_INFO_DONGLE_DATA"), appInfo);
     t.insert(QStringLiteral("ZEV_INFO_PLAYER_SEEK"), [](const Context& c, const AttributeReply& r) {
-      c.delegates.playData.with(
-          [&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVSeekInfo(Codec::splitSeek(r.value)); });
+      c.delegates.playData.with([&](ZEVUdpSocketPlayDataDelegate& d) {
+        d.ZEVSeekInfo(ReplyDispatchCodec::splitSeek(r.value));
+      });
     });
     t.insert(QStringLiteral("ZEV_INFO_DONGLE_CURTIME"), [](const Context& c,
                                                            const AttributeReply& r) {
@@ -233,7 +238,8 @@ const QHash<QString, AttributeHandler>& attributeReplies() {
                    [&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVPlayerState(r.value); });
              });
     t.insert(QStringLiteral("ZEV_INFO_VOLUME_DATA"), [](const Context& c, const AttributeReply& r) {
-      state().setM_curVloume(r.object.value(QStringLiteral("volume")).toString().toFloat());
+      replyDispatchState().setM_curVloume(
+          r.object.value(QStringLiteral("volume")).toString().toFloat());
       c.delegates.playData.with(
           [&](ZEVUdpSocketPlayDataDelegate& d) { d.ZEVVolumeChange(r.object); });
     });
@@ -250,7 +256,7 @@ void ZEVReplyDispatch::dispatchNewDataReply(const ZEVIncomingMessage& message) {
   if (!handler) return;
   const QJsonValue& param = message.param;
   const std::optional<QJsonObject> parsed =
-      param.isString() ? Codec::paramObject(param, ZEVLinkLimits::fromSettings())
+      param.isString() ? ReplyDispatchCodec::paramObject(param, ZEVLinkLimits::fromSettings())
                        : std::optional<QJsonObject>();
   const NewReply reply{message, param.toString(), parsed, parsed.value_or(QJsonObject())};
   handler(Context{delegates_, sender_}, reply);
@@ -260,10 +266,11 @@ void ZEVReplyDispatch::dispatchOldAttributeReply(const QString& body) {
   // One budget for the whole reply: its packed values, however nested, inflate to no
   // more than the settings allow.
   ZEVParseBudget budget(ZEVLinkLimits::fromSettings());
-  const QJsonObject record = Codec::messageToDic_parse(body, false, budget);
+  const QJsonObject record = ReplyDispatchCodec::messageToDic_parse(body, false, budget);
   const auto handler = attributeReplies().value(record.value(QStringLiteral("attr")).toString());
   if (!handler) return;
-  const AttributeReply reply{record.value(QStringLiteral("value")).toString(),
-                             Codec::parseMessage(body, budget).value_or(QJsonObject())};
+  const AttributeReply reply{
+      record.value(QStringLiteral("value")).toString(),
+      ReplyDispatchCodec::parseMessage(body, budget).value_or(QJsonObject())};
   handler(Context{delegates_, sender_}, reply);
 }

@@ -15,20 +15,22 @@
 namespace {
 
 using platform::core::Settings;
-using Codec = ZEVMessageCodec;
+using SessionCodec = ZEVMessageCodec;
 
-const QString kServerService = QStringLiteral("ServerService");
-const QString kCommandService = QStringLiteral("CommandService");
-const QString kZevInput = QStringLiteral("ZevInput");
-const QString kInfoService = QStringLiteral("InfoService");
-const QString kZevSensor = QStringLiteral("ZevSensor");
-const QString kAliveService = QStringLiteral("AliveService");
+const QString kSessionServerService = QStringLiteral("ServerService");
+const QString kSessionCommandService = QStringLiteral("CommandService");
+const QString kSessionZevInput = QStringLiteral("ZevInput");
+const QString kSessionInfoService = QStringLiteral("InfoService");
+const QString kSessionZevSensor = QStringLiteral("ZevSensor");
+const QString kSessionAliveService = QStringLiteral("AliveService");
 
-void log(const QString& message) { platform::core::Log::info(QStringLiteral("tv-link"), message); }
+void sessionLog(const QString& message) {
+  platform::core::Log::info(QStringLiteral("tv-link"), message);
+}
 
-bool isNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
+bool sessionIsNewDialect() { return ZEVCurState::sharedManager().m_isNewDEService(); }
 
-quint16 controlPort() {
+quint16 sessionControlPort() {
   return static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.controlPort"), 1980));
 }
 quint16 dongleControlPort() {
@@ -38,7 +40,7 @@ quint16 dongleControlPort() {
 
 // The addresses of one kind of discovery target ("multicast" groups, "broadcast"
 // addresses), in the order the setting "tv.discoveryTargets" lists them.
-QStringList discoveryTargets(const char* kind) {
+QStringList sessionDiscoveryTargets(const char* kind) {
   QStringList out;
   const QJsonValue list =
       Settings::shared().value(QStringLiteral("tv.discoveryTargets.") + QLatin1String(kind));
@@ -66,7 +68,7 @@ ZEVSession::SocketPtr ZEVSession::setupSocket() {
   // Larger datagrams are dropped unread.
   s->setMaxDatagramSize(ZEVLinkLimits::fromSettings().maxDatagramBytes);
   if (!s->bind(0)) {
-    log(QStringLiteral("error blinding: ") + s->errorString());
+    sessionLog(QStringLiteral("error blinding: ") + s->errorString());
     return nullptr;
   }
   watch(s.get());
@@ -123,7 +125,7 @@ void ZEVSession::sendToService(const QString& service, const QByteArray& data, b
 
 void ZEVSession::sendNew(const std::optional<QByteArray>& message) {
   if (socketList_.empty() || !message) return;
-  const ServiceEntry* e = entry(kServerService);
+  const ServiceEntry* e = entry(kSessionServerService);
   if (!e) return;
   zevUdpSocket_ = e->socket;
   sendCurrent(*message, spIP_, e->port);
@@ -146,43 +148,44 @@ void ZEVSession::findSP(const std::optional<QStringList>& services) {
   findSocket_ = setupSocket();
   if (!findSocket_) return;
 
-  const QByteArray oldBytes = Codec::searchOld(services);
-  const QByteArray newBytes = Codec::searchNew();
-  for (const QString& group : discoveryTargets("multicast")) {
-    findSocket_->send(oldBytes, group, controlPort());
-    findSocket_->send(newBytes, group, controlPort());
+  const QByteArray oldBytes = SessionCodec::searchOld(services);
+  const QByteArray newBytes = SessionCodec::searchNew();
+  for (const QString& group : sessionDiscoveryTargets("multicast")) {
+    findSocket_->send(oldBytes, group, sessionControlPort());
+    findSocket_->send(newBytes, group, sessionControlPort());
     findSocket_->send(newBytes, group, dongleControlPort());
   }
-  const QStringList broadcasts = discoveryTargets("broadcast");
+  const QStringList broadcasts = sessionDiscoveryTargets("broadcast");
   if (broadcasts.isEmpty()) return;
   findSocket_->enableBroadcast(true);
   for (const QString& broadcast : broadcasts) {
-    findSocket_->send(oldBytes, broadcast, controlPort());
-    findSocket_->send(newBytes, broadcast, controlPort());
+    findSocket_->send(oldBytes, broadcast, sessionControlPort());
+    findSocket_->send(newBytes, broadcast, sessionControlPort());
   }
 }
 
 void ZEVSession::connectSP(const QString& ip, int spType,
                            const std::optional<QStringList>& services, const QString& clientName) {
-  services_ = isNewDialect() ? QStringList{kServerService}
-                             : QStringList{kCommandService, kZevInput, kInfoService, kZevSensor,
-                                           kAliveService};
+  services_ = sessionIsNewDialect()
+                  ? QStringList{kSessionServerService}
+                  : QStringList{kSessionCommandService, kSessionZevInput, kSessionInfoService,
+                                kSessionZevSensor, kSessionAliveService};
   aliveTimer_.stop();
   aliveTimerOld_.stop();
   // An earlier connect that did not finish must not make this one's first accept look
   // like a repeat.
   port_ = 0;
-  log(QStringLiteral("开始连接设备，销毁心跳定时器"));
+  sessionLog(QStringLiteral("开始连接设备，销毁心跳定时器"));
   for (auto& [name, e] : socketList_) {
     if (e.socket) e.socket->close();
   }
   socketList_.clear();
   if (ip.isEmpty()) {
-    log(QStringLiteral("传入ip地址为空"));
+    sessionLog(QStringLiteral("传入ip地址为空"));
     return;
   }
   spIP_ = ip;
-  spPort_ = spType == ZEVDeviceTVRqTV ? dongleControlPort() : controlPort();
+  spPort_ = spType == ZEVDeviceTVRqTV ? dongleControlPort() : sessionControlPort();
   if (services && !services->isEmpty()) services_ = *services;
   clientName_ = clientName.isEmpty() ? Settings::shared().string(QStringLiteral("device.name"),
                                                                  QSysInfo::machineHostName())
@@ -195,10 +198,10 @@ void ZEVSession::createService(const QString& serviceName) {
   zevUdpSocket_ = s;
   socketInfo_ = ServiceEntry{s, QString(), 0};
   if (!s) return;
-  if (isNewDialect()) {
-    if (const auto m = Codec::connectRequestNew(clientName_)) s->send(*m, spIP_, spPort_);
+  if (sessionIsNewDialect()) {
+    if (const auto m = SessionCodec::connectRequestNew(clientName_)) s->send(*m, spIP_, spPort_);
   } else {
-    s->send(Codec::connectRequestOld(serviceName, clientName_), spIP_, controlPort());
+    s->send(SessionCodec::connectRequestOld(serviceName, clientName_), spIP_, sessionControlPort());
   }
 }
 
@@ -209,12 +212,12 @@ void ZEVSession::receive(platform::net::UdpSocket* socket, const QByteArray& dat
 
 void ZEVSession::receiveOn(SocketKind on, const QByteArray& data, const QString& host,
                            quint16 port) {
-  const auto message = Codec::parseIncoming(data, ZEVLinkLimits::fromSettings());
+  const auto message = SessionCodec::parseIncoming(data, ZEVLinkLimits::fromSettings());
   if (!message) return;
-  if (Codec::isDiscoveryReply(*message)) {
+  if (SessionCodec::isDiscoveryReply(*message)) {
     // Discovery replies count only on the latest search socket (or the listener).
     if (on != SocketKind::Search && on != SocketKind::Listener) return;
-    if (const auto device = Codec::discoveredDevice(*message, host)) {
+    if (const auto device = SessionCodec::discoveredDevice(*message, host)) {
       delegates_.find.with([&](ZEVUdpSocketFindDelegate& d) { d.ZEVGetSP(*device); });
     }
     return;
@@ -242,7 +245,7 @@ void ZEVSession::handleNewDialect(const ZEVIncomingMessage& message, const QStri
   if (message.cmd == QLatin1String("CONNECTSP")) {
     // Only on the socket that sent the connect request.
     if (on != SocketKind::Asking) return;
-    const auto reply = Codec::connectReply(message);
+    const auto reply = SessionCodec::connectReply(message);
     if (!reply) return;
     if (reply->response == QLatin1String("accepted")) {
       connectSucceededNew(host, port);
@@ -256,7 +259,7 @@ void ZEVSession::handleNewDialect(const ZEVIncomingMessage& message, const QStri
     return;
   }
 
-  const ServiceEntry* server = entry(kServerService);
+  const ServiceEntry* server = entry(kSessionServerService);
   if (!server || port != server->port) return;
   if (message.cmd == QLatin1String("aliveCheck")) {
     timeoutCounts_ = 0;
@@ -287,7 +290,7 @@ void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QStri
   // Only from the TV being talked to, on a socket of the session.
   if (!isSessionKind(on) || spIP_.isEmpty() || host != spIP_) return;
 
-  if (Codec::isConnectAccepted(message)) {
+  if (SessionCodec::isConnectAccepted(message)) {
     // Only on the socket that sent the connect request.
     if (services_.isEmpty() || on != SocketKind::Asking) return;
     if (checkRepeatMessage(port)) return;
@@ -298,7 +301,7 @@ void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QStri
       // Without a connect delegate that answers, the session starts no timers.
       delegates_.connect.with([&](ZEVUdpSocketConnectDelegate& d) {
         if (!d.respondsToZEVConnectSPSuccess()) return;
-        const ServiceEntry* input = entry(kZevInput);
+        const ServiceEntry* input = entry(kSessionZevInput);
         ZEVCurState::sharedManager().setM_devicePort(input ? input->port : 0);
         disconnect_ = false;
         d.ZEVConnectSPSuccess(true);
@@ -314,16 +317,16 @@ void ZEVSession::handleOldDialect(const ZEVIncomingMessage& message, const QStri
     return;
   }
 
-  const ServiceEntry* info = entry(kInfoService);
+  const ServiceEntry* info = entry(kSessionInfoService);
   if (info && port == info->port) {
     if (dataReplies_.attribute) dataReplies_.attribute(message.body);
     return;
   }
-  const ServiceEntry* alive = entry(kAliveService);
+  const ServiceEntry* alive = entry(kSessionAliveService);
   if (alive && port == alive->port) {
-    if (Codec::isAliveAnswer(message)) {
+    if (SessionCodec::isAliveAnswer(message)) {
       timeoutCounts_ = 0;
-    } else if (Codec::isAliveCheck(message)) {
+    } else if (SessionCodec::isAliveCheck(message)) {
       sendAliveRequestMessage();
     }
   }
@@ -356,16 +359,16 @@ void ZEVSession::disconnectSP() {
   timeoutCounts_ = 0;
   disconnect_ = true;
   if (spIP_.isEmpty() || socketList_.empty()) return;
-  if (isNewDialect()) {
-    if (const ServiceEntry* e = entry(kServerService)) {
+  if (sessionIsNewDialect()) {
+    if (const ServiceEntry* e = entry(kSessionServerService)) {
       zevUdpSocket_ = e->socket;
-      sendCurrent(Codec::goodbyeNew(), spIP_, e->port);
+      sendCurrent(SessionCodec::goodbyeNew(), spIP_, e->port);
       if (e->socket) e->socket->closeAfterSending();
     }
   } else {
     for (auto& [name, e] : socketList_) {
       zevUdpSocket_ = e.socket;
-      sendCurrent(Codec::goodbyeOld(), spIP_, e.port);
+      sendCurrent(SessionCodec::goodbyeOld(), spIP_, e.port);
       if (e.socket) e.socket->closeAfterSending();
     }
   }
@@ -374,26 +377,26 @@ void ZEVSession::disconnectSP() {
 
 void ZEVSession::sendAliveMessage() {
   if (socketList_.empty()) return;
-  if (isNewDialect()) {
+  if (sessionIsNewDialect()) {
     if (isTimeout_) {
       aliveTimer_.stop();
       return;
     }
-    sendNew(Codec::aliveNew());
+    sendNew(SessionCodec::aliveNew());
   } else {
     if (isTimeout_) {
       aliveTimerOld_.stop();
       return;
     }
-    sendToService(kAliveService, Codec::aliveOld(), true);
+    sendToService(kSessionAliveService, SessionCodec::aliveOld(), true);
   }
 }
 
 void ZEVSession::sendAliveRequestMessage() {
   if (socketList_.empty()) return;
-  const ServiceEntry* e = entry(kAliveService);
+  const ServiceEntry* e = entry(kSessionAliveService);
   if (!e) return;
-  sendCurrent(Codec::aliveAnswerOld(), spIP_, e->port);
+  sendCurrent(SessionCodec::aliveAnswerOld(), spIP_, e->port);
 }
 
 // ---- time-out counter -----------------------------------------------------------------
@@ -453,14 +456,14 @@ void ZEVSession::startListen() {
   const auto port =
       static_cast<quint16>(Settings::shared().integer(QStringLiteral("tv.listenPort"), 1981));
   if (!zevListenSocket_->bind(port)) {
-    log(QStringLiteral("error blinding: ") + zevListenSocket_->errorString());
+    sessionLog(QStringLiteral("error blinding: ") + zevListenSocket_->errorString());
     zevListenSocket_.reset();
     return;
   }
   zevListenSocket_->enableBroadcast(true);
   if (!zevListenSocket_->joinMulticastGroup(
           Settings::shared().string(QStringLiteral("tv.listenGroup")))) {
-    log(QStringLiteral("error: ") + zevListenSocket_->errorString());
+    sessionLog(QStringLiteral("error: ") + zevListenSocket_->errorString());
   }
   watch(zevListenSocket_.get());
 }

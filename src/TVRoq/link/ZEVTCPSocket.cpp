@@ -8,7 +8,7 @@
 #include "platform/net/TcpClient.h"
 
 namespace {
-const QString kLog = QStringLiteral("tv");
+const QString kTCPSocketLog = QStringLiteral("tv");
 }
 
 ZEVTCPSocket::ZEVTCPSocket(QObject* parent) : QObject(parent) {}
@@ -30,9 +30,9 @@ bool ZEVTCPSocket::zevTVNewScreenShotWithIp_port(const QString& address, const Q
       state.m_isConnected() && !wanted.isNull() &&
       wanted.isEqual(QHostAddress(state.m_connectIp()), QHostAddress::ConvertV4MappedToIPv4);
   if (!ok || p <= 0 || p > 65535 || !isTv) {
-    platform::core::Log::warn(kLog, QStringLiteral("未连接: %1")
-                                        .arg(!isTv ? QStringLiteral("not the connected TV")
-                                                   : QStringLiteral("bad port")));
+    platform::core::Log::warn(kTCPSocketLog, QStringLiteral("未连接: %1")
+                                                 .arg(!isTv ? QStringLiteral("not the connected TV")
+                                                            : QStringLiteral("bad port")));
     socket_.reset();
     return false;
   }
@@ -65,7 +65,7 @@ void ZEVTCPSocket::socket_didReadPartialDataOfLength_tag(qulonglong, long) {}
 void ZEVTCPSocket::socketDidDisconnect_withError(const QString& error) {
   if (!error.isEmpty()) {
     // A failed, stalled or oversized download gives nothing.
-    platform::core::Log::warn(kLog, QStringLiteral("未连接: %1").arg(error));
+    platform::core::Log::warn(kTCPSocketLog, QStringLiteral("未连接: %1").arg(error));
     buffer_.clear();
     return;
   }

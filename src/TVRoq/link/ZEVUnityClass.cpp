@@ -39,7 +39,7 @@ double nowSeconds() { return core::clock().now(); }
 // Seconds stored as the 32-bit float the gates have always kept.
 double asStoredFloat(double seconds) { return static_cast<double>(static_cast<float>(seconds)); }
 
-void log(const QString& message) { core::Log::info(QStringLiteral("tv-unity"), message); }
+void unityClassLog(const QString& message) { core::Log::info(QStringLiteral("tv-unity"), message); }
 
 bool wholeMatch(const QString& pattern, const QString& text) {
   const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
@@ -118,7 +118,7 @@ std::optional<QImage> digitsImage(const QString& text, qreal gap, bool withColon
   const QSizeF glyph = zero.size() * 2;
   const int count = static_cast<int>(text.size());
   if (count == 0 || glyph.isEmpty()) {
-    log(QStringLiteral("could not scale image"));
+    unityClassLog(QStringLiteral("could not scale image"));
     return std::nullopt;
   }
   const QSize canvas(qRound((count - 1) * gap + count * glyph.width()), qRound(glyph.height()));
@@ -310,8 +310,8 @@ QString ZEVUnityClass::shortUrl(const QString& text) {
       QCryptographicHash::hash((salt + text).toUtf8(), QCryptographicHash::Md5).toHex();
   static const QString alphabet =
       QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  log(QStringLiteral("chars = %1").arg(alphabet.size()));
-  log(QStringLiteral("hex = %1").arg(QString::fromLatin1(hex)));
+  unityClassLog(QStringLiteral("chars = %1").arg(alphabet.size()));
+  unityClassLog(QStringLiteral("hex = %1").arg(QString::fromLatin1(hex)));
   QStringList codes;
   for (int k = 0; k < 4; ++k) {
     quint64 h = hex.mid(8 * k, 8).toULongLong(nullptr, 16) & 0x3FFFFFFF;

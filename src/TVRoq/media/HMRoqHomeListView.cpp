@@ -11,7 +11,7 @@
 using namespace platform::ui;
 
 namespace {
-double screenWidth() {
+double roqHomeListViewScreenWidth() {
   if (Window* w = Window::keyWindow()) return w->width();
   return 375;
 }
@@ -72,7 +72,8 @@ QList<HMRoqHomeListButton*> HMRoqHomeListView::buttons() const {
 }
 
 double HMRoqHomeListView::getCellInnerHeight() {
-  return HMRoqHomeListButton::getRoqHomeListButtonHeightWithWidth(screenWidth() - 10);
+  return HMRoqHomeListButton::getRoqHomeListButtonHeightWithWidth(roqHomeListViewScreenWidth() -
+                                                                  10);
 }
 
 double HMRoqHomeListView::getRoqHomeListViewHeightWith(const QList<HMRoqHomeCategoryModel>& datas) {

@@ -29,7 +29,7 @@ namespace {
 struct HMRoqHomeRunState {
   bool autoConnectStarted = false;
 };
-const QString kCellId = QStringLiteral("RoqHomeCellIdentifier");
+const QString kRoqHomeCellId = QStringLiteral("RoqHomeCellIdentifier");
 
 }  // namespace
 
@@ -173,8 +173,8 @@ qreal HMRoqHomeVC::heightForRowAtIndexPath(TableView&, IndexPath p) {
 }
 
 TableViewCell* HMRoqHomeVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellId);
-  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kCellId);
+  TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kRoqHomeCellId);
+  if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, kRoqHomeCellId);
   cell->selectionStyle = CellSelectionStyle::None;
   setBackgroundColor(cell, Qt::transparent);
   for (QObject* o : cell->contentView()->children()) {

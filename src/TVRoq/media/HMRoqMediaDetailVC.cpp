@@ -24,7 +24,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool isWebAddress(const QString& address) {
+bool roqMediaDetailIsWebAddress(const QString& address) {
   const QUrl url(address);
   return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
          !url.host().isEmpty();
@@ -194,7 +194,7 @@ void HMRoqMediaDetailVC::pushBtnClick() {
     return;
   }
   const QString address = pushAddressFor(favUrl_);
-  if (!isWebAddress(address)) return;
+  if (!roqMediaDetailIsWebAddress(address)) return;
   ZEVMediaPush push;
   push.extra = QStringLiteral("1");
   push.mediaType = 22;

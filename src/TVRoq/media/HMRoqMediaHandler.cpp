@@ -13,13 +13,15 @@ namespace {
 namespace core = platform::core;
 namespace net = platform::net;
 
-const QString kAll = QStringLiteral("全部");
+const QString kRoqMediaHandlerAll = QStringLiteral("全部");
 
-QString server(const char* role) {
+QString roqMediaHandlerServer(const char* role) {
   return core::Settings::shared().string(QStringLiteral("servers.") + QLatin1String(role));
 }
 
-QString catalogue(const char* path) { return server("catalogue") + QLatin1String(path); }
+QString catalogue(const char* path) {
+  return roqMediaHandlerServer("catalogue") + QLatin1String(path);
+}
 
 // One GET of an address already encoded; `done` gets the client's judgement.
 void get(const QString& address, std::function<void(const net::SessionResult&)> done) {
@@ -119,7 +121,7 @@ void HMRoqMediaHandler::
   ParamList params;
   for (auto it = filters.begin(); it != filters.end(); ++it) {
     if (own.contains(it.key())) continue;  // the request's own values win
-    params.append({it.key(), it.value() == kAll ? QStringLiteral("") : it.value()});
+    params.append({it.key(), it.value() == kRoqMediaHandlerAll ? QStringLiteral("") : it.value()});
   }
   params.append({own[0], categoryName});
   params.append({own[1], pageNumber});
@@ -145,7 +147,7 @@ void HMRoqMediaHandler::hm_roqGetMediaDetailWithId_completion(const QString& vid
 void HMRoqMediaHandler::hm_roqRequestPlayUrl_completion(const QString& pageAddress,
                                                         ReplyCompletion completion) {
   const QString id = core::Settings::shared().string(QStringLiteral("keys.contentServiceId"));
-  getReply(server("aggregation") +
+  getReply(roqMediaHandlerServer("aggregation") +
                QStringLiteral("/Framework/tvos/index.php?_r=aggregation/Api/GetParseUrl&_s=") +
                encodeString(id) + QStringLiteral("&htmlUrl=") + encodeString(pageAddress),
            std::move(completion));

@@ -11,7 +11,7 @@ namespace {
 
 namespace net = platform::net;
 
-QString server(const char* role) {
+QString roqSearchHandlerServer(const char* role) {
   return platform::core::Settings::shared().string(QStringLiteral("servers.") +
                                                    QLatin1String(role));
 }
@@ -44,14 +44,14 @@ QStringList textsOf(const QJsonArray& list, QLatin1String key) {
 }  // namespace
 
 void HMRoqSearchHandler::hm_roqGetHotSearchListWithCompletionHandler(ListCompletion completion) {
-  getList(server("catalogue") + QStringLiteral("//s/getHotSearchList"), hotSearchResultsWithDic,
-          std::move(completion));
+  getList(roqSearchHandlerServer("catalogue") + QStringLiteral("//s/getHotSearchList"),
+          hotSearchResultsWithDic, std::move(completion));
 }
 
 void HMRoqSearchHandler::hm_roqGetKeyWordSearchRecomend_withCompletionHandler(
     const QString& text, ListCompletion completion) {
   getList(HMRoqMediaHandler::encodeUrl_withParamDic(
-              server("aggregation") + QStringLiteral("//Framework/tvos/index.php"),
+              roqSearchHandlerServer("aggregation") + QStringLiteral("//Framework/tvos/index.php"),
               {{QStringLiteral("_r"), QStringLiteral("aggregation/search/getFirstchars")},
                {QStringLiteral("firstchars"), text},
                {QStringLiteral("len"), QStringLiteral("10")},

@@ -10,21 +10,25 @@
 using namespace platform::ui;
 
 namespace {
-QString localized(const char* key) {
+QString infiniteScrollingViewLocalized(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromUtf8(key));
 }
 }  // namespace
 
 ZEVInfiniteScrollingView::ZEVInfiniteScrollingView(const QRect& frame, QWidget* parent)
     : ZEVScrollEdgeView(frame, parent) {
-  titles_ = {localized("上拉加载更多..."), localized("释放加载更多..."), localized("加载中...")};
+  titles_ = {infiniteScrollingViewLocalized("上拉加载更多..."),
+             infiniteScrollingViewLocalized("释放加载更多..."),
+             infiniteScrollingViewLocalized("加载中...")};
 }
 
 QString ZEVInfiniteScrollingView::arrowImageName() const { return QStringLiteral("arrow_up_ico"); }
 
 int ZEVInfiniteScrollingView::arrowTop(const QSizeF&) const { return int(kHeight - 54); }
 
-QString ZEVInfiniteScrollingView::initialTitle() const { return localized("Pull to refresh..."); }
+QString ZEVInfiniteScrollingView::initialTitle() const {
+  return infiniteScrollingViewLocalized("Pull to refresh...");
+}
 
 void ZEVInfiniteScrollingView::triggerRefresh() {
   setState(Triggered);

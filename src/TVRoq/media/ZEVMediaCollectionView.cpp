@@ -9,7 +9,7 @@
 using namespace platform::ui;
 
 namespace {
-double screenWidth() {
+double mediaCollectionViewScreenWidth() {
   if (Window* w = Window::keyWindow()) return w->width();
   return 375;
 }
@@ -17,7 +17,7 @@ double screenWidth() {
 
 ZEVMediaCollectionView::ZEVMediaCollectionView(const QRect& frame, QWidget* parent) : View(parent) {
   setGeometry(frame);
-  const double w = screenWidth();
+  const double w = mediaCollectionViewScreenWidth();
   auto layout = std::make_unique<CollectionViewFlowLayout>();
   layout->itemSize = QSizeF((w - 12 - 14) / 3, w / 320 * 130 + 30);
   layout->minimumInteritemSpacing = 7;

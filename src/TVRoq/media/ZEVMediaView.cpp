@@ -12,7 +12,7 @@
 using namespace platform::ui;
 
 namespace {
-const QString kAll = QStringLiteral("全部");
+const QString kMediaViewAll = QStringLiteral("全部");
 const QString kPageSize = QStringLiteral("30");
 }  // namespace
 
@@ -90,7 +90,7 @@ void ZEVMediaView::loadMediaCategory_withCateName(const QList<ZEVMediaSubCategor
   filterCateArr_ = subs;
   currentCateName_ = name;
   if (!subs.isEmpty() && !subs.first().m_mediaSubCategoryFitlers().isEmpty()) {
-    subCateNameArr_.append(kAll);
+    subCateNameArr_.append(kMediaViewAll);
     for (const auto& f : subs.first().m_mediaSubCategoryFitlers()) {
       subCateNameArr_.append(f.m_mediaSubCategoryFilterName());
     }
@@ -142,7 +142,7 @@ void ZEVMediaView::createSubCategoryBar() {
   const int w = width();
   int y = 10;
   for (const auto& sub : filterCateArr_) {
-    QStringList items{kAll};
+    QStringList items{kMediaViewAll};
     for (const auto& f : sub.m_mediaSubCategoryFitlers())
       items.append(f.m_mediaSubCategoryFilterName());
     auto* bar = new ZEVMenuBar(filterView_);
@@ -151,7 +151,7 @@ void ZEVMediaView::createSubCategoryBar() {
         platform::ui::font(QStringLiteral("STHeitiSC-Light"), 13), 1, 27);
     bar->setM_barType(sub.m_mediaSubCategoryType());
     bar->setDelegate(this);
-    selecteItemDict_.insert(sub.m_mediaSubCategoryType(), kAll);
+    selecteItemDict_.insert(sub.m_mediaSubCategoryType(), kMediaViewAll);
     y += 41;
   }
   doneBtn_->setGeometry(0, 10 + 41 * int(filterCateArr_.size()), w, 40);

@@ -13,7 +13,7 @@
 using namespace platform::ui;
 
 namespace {
-QString localized(const char* key) {
+QString pullToRefreshViewLocalized(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromUtf8(key));
 }
 QSizeF textSize(const QString& text, const QFont& f, double maxWidth) {
@@ -42,8 +42,8 @@ void ZEVPullToRefreshArrow::paintEvent(QPaintEvent*) {
 
 ZEVPullToRefreshView::ZEVPullToRefreshView(const QRect& frame, QWidget* parent)
     : ZEVScrollEdgeView(frame, parent) {
-  titles_ = {localized("下拉刷新..."), localized("松开更新..."), localized("更新中..."),
-             localized("刷新成功")};
+  titles_ = {pullToRefreshViewLocalized("下拉刷新..."), pullToRefreshViewLocalized("松开更新..."),
+             pullToRefreshViewLocalized("更新中..."), pullToRefreshViewLocalized("刷新成功")};
   subtitles_ = {QString(), QString(), QString(), QString()};
 }
 
@@ -53,7 +53,9 @@ int ZEVPullToRefreshView::arrowTop(const QSizeF& imageSize) const {
   return int(height() - imageSize.height()) / 2;
 }
 
-QString ZEVPullToRefreshView::initialTitle() const { return localized("下拉刷新"); }
+QString ZEVPullToRefreshView::initialTitle() const {
+  return pullToRefreshViewLocalized("下拉刷新");
+}
 
 Label* ZEVPullToRefreshView::subtitleLabel() {
   if (!subtitleLabel_) {
@@ -92,8 +94,9 @@ void ZEVPullToRefreshView::writeDateLabel() {
           ? QLocale().toString(*lastUpdated_, dateFormat_.isEmpty()
                                                   ? QLocale().dateTimeFormat(QLocale::ShortFormat)
                                                   : dateFormat_)
-          : localized("Never");
-  subtitleLabel()->setText(localized("Last Updated: %@").replace(QLatin1String("%@"), when));
+          : pullToRefreshViewLocalized("Never");
+  subtitleLabel()->setText(
+      pullToRefreshViewLocalized("Last Updated: %@").replace(QLatin1String("%@"), when));
 }
 
 void ZEVPullToRefreshView::setArrowWithImage(const Image& image) { arrow()->setImage(image); }

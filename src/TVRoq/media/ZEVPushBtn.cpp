@@ -28,7 +28,7 @@ void ZEVPulseDot::paintEvent(QPaintEvent*) {
 }
 
 namespace {
-QRect scaledAround(const QRect& rest, double s) {
+QRect pushBtnScaledAround(const QRect& rest, double s) {
   const QPointF c = QRectF(rest).center();
   const QSizeF size(rest.width() * s, rest.height() * s);
   return QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height())
@@ -116,10 +116,10 @@ void ZEVPushBtn::showLoadView(bool busy) {
           self->loadScale_ = ls + (1 - ls) * p;
           self->imgScale_ = is + (0.8 - is) * p;
           ui::setAlpha(self->loadView_, la + (1 - la) * p);
-          self->loadView_->setGeometry(scaledAround(self->loadRest_, self->loadScale_));
+          self->loadView_->setGeometry(pushBtnScaledAround(self->loadRest_, self->loadScale_));
           if (self->pushImg_) {
             ui::setAlpha(self->pushImg_, ia * (1 - p));
-            self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+            self->pushImg_->setGeometry(pushBtnScaledAround(self->imgRest_, self->imgScale_));
           }
         },
         [self](bool) {
@@ -135,10 +135,10 @@ void ZEVPushBtn::showLoadView(bool busy) {
           self->loadScale_ = ls + (0.8 - ls) * p;
           self->imgScale_ = is + (1 - is) * p;
           ui::setAlpha(self->loadView_, la * (1 - p));
-          self->loadView_->setGeometry(scaledAround(self->loadRest_, self->loadScale_));
+          self->loadView_->setGeometry(pushBtnScaledAround(self->loadRest_, self->loadScale_));
           if (self->pushImg_) {
             ui::setAlpha(self->pushImg_, ia + (1 - ia) * p);
-            self->pushImg_->setGeometry(scaledAround(self->imgRest_, self->imgScale_));
+            self->pushImg_->setGeometry(pushBtnScaledAround(self->imgRest_, self->imgScale_));
           }
         },
         [self](bool) {

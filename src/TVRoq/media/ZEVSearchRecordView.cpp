@@ -9,7 +9,7 @@
 namespace ui = platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("cellIdentifier");
+const QString kSearchRecordViewCellId = QStringLiteral("cellIdentifier");
 }
 
 ZEVSearchRecordView::ZEVSearchRecordView(int screenWidth, QWidget* parent)
@@ -17,7 +17,7 @@ ZEVSearchRecordView::ZEVSearchRecordView(int screenWidth, QWidget* parent)
   setObjectName(QStringLiteral("searchRecordView"));
   setGeometry(0, 0, screenWidth, 0);
   setBackgroundColor(ui::rgb(248, 248, 248));
-  registerCellClass(kCellId, [](const QString& id) {
+  registerCellClass(kSearchRecordViewCellId, [](const QString& id) {
     return new ui::TableViewCell(ui::TableViewCellStyle::Default, id);
   });
   setDataSource(static_cast<ui::TableViewDataSource*>(this));
@@ -45,7 +45,7 @@ int ZEVSearchRecordView::numberOfRowsInSection(ui::TableView&, int) {
 }
 
 ui::TableViewCell* ZEVSearchRecordView::cellForRowAtIndexPath(ui::TableView& t, ui::IndexPath p) {
-  ui::TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kCellId, p);
+  ui::TableViewCell* cell = t.dequeueReusableCellWithIdentifier(kSearchRecordViewCellId, p);
   cell->setObjectName(QStringLiteral("suggestion%1").arg(p.row));
   cell->textLabel()->setText(dataSource_.value(p.row));
   cell->textLabel()->setFont(ui::font(QStringLiteral("STHeitiSC-Light"), 14));

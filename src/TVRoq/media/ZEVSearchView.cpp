@@ -16,7 +16,7 @@ namespace {
 
 const QColor kLightGrey(170, 170, 170);
 
-QRect scaledAround(const QRect& rest, double s) {
+QRect searchViewScaledAround(const QRect& rest, double s) {
   const QPointF c = QRectF(rest).center();
   const QSizeF size(rest.width() * s, rest.height() * s);
   return QRectF(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height())
@@ -127,8 +127,8 @@ void ZEVSearchView::showHotSearchBtnAnimation() {
     QPointer<ZEVHotWordButton> btn = hotBtnArr_[k];
     if (!btn) continue;
     const QRect rest = btn->geometry();
-    btn->setGeometry(scaledAround(rest, 0.9));
-    ui::Animator::animate(btn, {.frame = scaledAround(rest, 1.05), .alpha = 1.0},
+    btn->setGeometry(searchViewScaledAround(rest, 0.9));
+    ui::Animator::animate(btn, {.frame = searchViewScaledAround(rest, 1.05), .alpha = 1.0},
                           {.durationMs = 80, .delayMs = 20 * k, .curve = ui::Curve::EaseOut},
                           [btn, rest](bool) {
                             if (btn)

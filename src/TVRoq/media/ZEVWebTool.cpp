@@ -21,7 +21,7 @@ namespace {
 
 namespace core = platform::core;
 
-const QString kCategory = QStringLiteral("webtool");
+const QString kWebToolCategory = QStringLiteral("webtool");
 
 core::Preferences& prefs() { return core::Preferences::standard(); }
 
@@ -76,7 +76,7 @@ void ZEVWebTool::getBlackList(BlackListBlock block) {
 }
 
 void ZEVWebTool::requestBlackList() {
-  core::Log::info(kCategory, QStringLiteral("开始请求黑名单"));
+  core::Log::info(kWebToolCategory, QStringLiteral("开始请求黑名单"));
   QPointer<ZEVWebTool> self(this);
   HMRoqMediaHandler::hm_roqRequestWebSiteBlackListWithcompletionHandler(
       [self](bool success, const QJsonValue& reply, const HMRoqMediaHandler::Error&) {
@@ -93,7 +93,7 @@ void ZEVWebTool::requestBlackList() {
 void ZEVWebTool::requestRemoveAdData() {
   const QString server = core::Settings::shared().string(QStringLiteral("servers.catalogue"));
   if (!downloadAllowedFrom(server)) {
-    core::Log::warn(kCategory,
+    core::Log::warn(kWebToolCategory,
                     QStringLiteral("ad-removal set not fetched: the server is not https"));
     return;
   }
@@ -115,7 +115,7 @@ void ZEVWebTool::requestRemoveAdData() {
         if (!set) return;
         // The time goes with its set only: a set that could not be taken up is asked
         // for again at the next start.
-        core::Log::info(kCategory,
+        core::Log::info(kWebToolCategory,
                         QStringLiteral("jsonObj = %1").arg(set->keys().join(QLatin1Char(','))));
         prefs().setObject(kJsCodeKey, core::json::toVariant(*set));
         prefs().setString(kUpdateTimeKey, time);
@@ -134,7 +134,7 @@ void ZEVWebTool::removeAd_with(const QString& address, uint kind) {
     const QJsonValue cookies = entry.value(QLatin1String("cookies"));
     if (!cookies.isArray()) return;
     core::Log::info(
-        kCategory,
+        kWebToolCategory,
         QStringLiteral("cookies for %1: %2").arg(page.host()).arg(cookies.toArray().size()));
     for (const QJsonValue& c : cookies.toArray()) {
       if (c.isObject() && !c.toObject().isEmpty()) setCookie(c.toObject(), page);
@@ -150,7 +150,7 @@ void ZEVWebTool::removeAd_with(const QString& address, uint kind) {
 
 void ZEVWebTool::runJSCode(const QString& script, const QString& host) {
   if (!webView_) return;
-  core::Log::info(kCategory, QStringLiteral("run code:%1").arg(script.left(200)));
+  core::Log::info(kWebToolCategory, QStringLiteral("run code:%1").arg(script.left(200)));
   const QString hostLiteral =
       QString::fromUtf8(QJsonDocument(QJsonArray{host}).toJson(QJsonDocument::Compact));
   webView_->evaluateScriptInIsolatedWorld(
@@ -163,7 +163,8 @@ void ZEVWebTool::setCookie(const QJsonObject& cookie, const QUrl& page) {
   if (name.isEmpty() || domain.isEmpty()) return;
   if (!isWebScheme(page) || !domainCovers(domain, page.host())) {
     core::Log::info(
-        kCategory, QStringLiteral("cookie %1 for %2 refused on %3").arg(name, domain, page.host()));
+        kWebToolCategory,
+        QStringLiteral("cookie %1 for %2 refused on %3").arg(name, domain, page.host()));
     return;
   }
   QNetworkCookie c(name.toUtf8(), catalogueText(cookie, QLatin1String("value")).toUtf8());
@@ -171,7 +172,7 @@ void ZEVWebTool::setCookie(const QJsonObject& cookie, const QUrl& page) {
   const QString path = catalogueText(cookie, QLatin1String("path"));
   c.setPath(path.isEmpty() ? QStringLiteral("/") : path);
   c.setExpirationDate(QDateTime(QDate(4001, 1, 1), QTime(0, 0), QTimeZone::utc()));
-  core::Log::info(kCategory,
+  core::Log::info(kWebToolCategory,
                   QStringLiteral("set cookie,cookieDic = {name: %1, domain: %2, path: %3}")
                       .arg(name, domain, c.path()));
   platform::web::WebProfile::shared().setCookie(c, page);

@@ -21,13 +21,13 @@ using platform::web::NavigationType;
 namespace {
 
 namespace core = platform::core;
-const QString kCategory = QStringLiteral("browser");
+const QString kWebViewCategory = QStringLiteral("browser");
 
 bool contains(const QString& text, const QString& fragment) {
   return !fragment.isEmpty() && text.contains(fragment);
 }
 
-bool isWebAddress(const QUrl& url) {
+bool webViewIsWebAddress(const QUrl& url) {
   return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
@@ -144,7 +144,7 @@ void ZEVWebView::loadUrl_title(const QString& address, const QString& title) {
     return;
   }
   const QUrl given(address);
-  setM_url(isWebAddress(given) ? address : QStringLiteral("http://") + address);
+  setM_url(webViewIsWebAddress(given) ? address : QStringLiteral("http://") + address);
   QString target = url_;
   const QString searchHost = siteRule("webSearchHost");
   if (ZEVCurState::sharedManager().m_isReview() && !title.isEmpty() && !searchHost.isEmpty()) {
@@ -200,8 +200,8 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView&, const platform::web::NavigationRequest& request, NavigationType type) {
   if (refrshBtnStatusBlk_) refrshBtnStatusBlk_();
   const QString a = QString::fromUtf8(request.url.toEncoded());
-  if (!isWebAddress(request.url)) {
-    core::Log::info(kCategory, QStringLiteral("非法URL:%1").arg(core::Log::oneLine(a)));
+  if (!webViewIsWebAddress(request.url)) {
+    core::Log::info(kWebViewCategory, QStringLiteral("非法URL:%1").arg(core::Log::oneLine(a)));
     return false;
   }
   // This app's own store page opens where the system opens such pages, never in here;
@@ -213,11 +213,12 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
   if (!invalidURLList_.isEmpty()) {
     for (const QString& entry : invalidURLList_) {
       if (contains(a, entry)) {
-        core::Log::info(kCategory, QStringLiteral("屏蔽非法网址:%1,包含了:%2").arg(a, entry));
+        core::Log::info(kWebViewCategory,
+                        QStringLiteral("屏蔽非法网址:%1,包含了:%2").arg(a, entry));
         return false;
       }
     }
-    core::Log::info(kCategory, QStringLiteral("网址合法:%1").arg(a));
+    core::Log::info(kWebViewCategory, QStringLiteral("网址合法:%1").arg(a));
   }
   const bool form = type == NavigationType::FormSubmitted;
   const bool asks = !form && request.isMainFrame && !a.isEmpty() &&

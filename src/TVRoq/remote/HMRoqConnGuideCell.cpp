@@ -12,7 +12,8 @@ const QColor kBlue = rgb(0, 0, 255);
 const QColor kRed = rgb(255, 0, 0);
 constexpr int kSideMargin = 10;
 
-Label* makeLabel(QWidget* parent, const QFont& f, const QColor& color, Qt::Alignment align) {
+Label* roqConnGuideCellMakeLabel(QWidget* parent, const QFont& f, const QColor& color,
+                                 Qt::Alignment align) {
   auto* l = new Label(parent);
   l->setFont(f);
   l->setTextColor(color);
@@ -95,21 +96,21 @@ void HMRoqConnGuideCell::resizeEvent(QResizeEvent* e) {
 }
 
 void HMRoqConnGuideCell::initViews0() {
-  auto* first = makeLabel(this, helvetica(15), kText, Qt::AlignHCenter);
+  auto* first = roqConnGuideCellMakeLabel(this, helvetica(15), kText, Qt::AlignHCenter);
   first->setAttributedText(
       highlighted(QStringLiteral("目前已完美支持德澜、诺瓦电视"), kBlue, 7, 5));
   place(first, 10, 20);
-  auto* second = makeLabel(this, helvetica(15), kText, Qt::AlignHCenter);
+  auto* second = roqConnGuideCellMakeLabel(this, helvetica(15), kText, Qt::AlignHCenter);
   second->setAttributedText(
       highlighted(QStringLiteral("其他品牌电视，下载安装TV版，即可支持。"), kRed, 9, 5));
   place(second, 5, 20);
 }
 
 void HMRoqConnGuideCell::initViews1() {
-  auto* title = makeLabel(this, systemFont(17, true), kText, Qt::AlignLeft);
+  auto* title = roqConnGuideCellMakeLabel(this, systemFont(17, true), kText, Qt::AlignLeft);
   title->setText(QStringLiteral("适配其他品牌电视"));
   place(title, 10, 20);
-  auto* subtitle = makeLabel(this, helvetica(15), kBlue, Qt::AlignLeft);
+  auto* subtitle = roqConnGuideCellMakeLabel(this, helvetica(15), kBlue, Qt::AlignLeft);
   subtitle->setText(QStringLiteral("通过U盘安装TV版到电视/盒子上"));
   place(subtitle, 5, 20);
   const QString lead = QStringLiteral("1.使用电脑登录网站");
@@ -118,7 +119,7 @@ void HMRoqConnGuideCell::initViews1() {
                         QStringLiteral("2.将手机与电视连入同一局域网\n") +
                         QStringLiteral("3.重新搜索设备\n") +
                         QStringLiteral("（若所不到设备，请尝试重新启动电视、盒子、路由器）");
-  auto* stepsLabel = makeLabel(this, helvetica(12), kText, Qt::AlignLeft);
+  auto* stepsLabel = roqConnGuideCellMakeLabel(this, helvetica(12), kText, Qt::AlignLeft);
   // The address, however long, is blue and underlined.
   stepsLabel->setAttributedText(
       highlighted(steps, kBlue, int(lead.size()), int(site.size()), true));
@@ -126,13 +127,13 @@ void HMRoqConnGuideCell::initViews1() {
 }
 
 void HMRoqConnGuideCell::initViews2() {
-  auto* title = makeLabel(this, systemFont(17, true), kText, Qt::AlignLeft);
+  auto* title = roqConnGuideCellMakeLabel(this, systemFont(17, true), kText, Qt::AlignLeft);
   title->setText(QStringLiteral("连接问题"));
   place(title, 10, 20);
-  auto* subtitle = makeLabel(this, helvetica(15), kBlue, Qt::AlignLeft);
+  auto* subtitle = roqConnGuideCellMakeLabel(this, helvetica(15), kBlue, Qt::AlignLeft);
   subtitle->setText(QStringLiteral("确保手机能连接上电视"));
   place(subtitle, 5, 20);
-  auto* steps = makeLabel(this, helvetica(12), kText, Qt::AlignLeft);
+  auto* steps = roqConnGuideCellMakeLabel(this, helvetica(12), kText, Qt::AlignLeft);
   steps->setText(
       QStringLiteral("1.检测电视是否联网\n2.将手机与电视接入同意局域网\n"
                      "3.先充气电视，再重启路由器，使电视重新连接网络"));

@@ -20,9 +20,9 @@ namespace {
 const QString kDeviceCell = QStringLiteral("cellIdentify");
 const QString kHelpCell = QStringLiteral("cellIdentifyHelp");
 
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& roqSearchState() { return ZEVCurState::sharedManager(); }
 
-int screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+int roqSearchScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 
 bool isConnectedType(int type) { return type == ZEVDeviceZevcast || type == ZEVDeviceZevdgtv; }
 
@@ -152,7 +152,7 @@ void HMRoqSearchVC::cancelSearchDevice() {
 void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) {
   if (!device) return;
   showDefaultView(false);
-  ZEVCurState& s = state();
+  ZEVCurState& s = roqSearchState();
 
   if (ZEVUnityClass::checkConnectType() && !s.m_isConnected()) {
     // A dongle's own hotspot holds only that dongle.
@@ -207,7 +207,7 @@ void HMRoqSearchVC::zevDevSearchFinished() { endHeaderRefreshing(); }
 // ---- connecting -----------------------------------------------------------------------------
 
 void HMRoqSearchVC::startConnectWithDevice(const std::shared_ptr<ZEVDevModel>& device) {
-  if (state().m_isNotAutoConnect()) return;
+  if (roqSearchState().m_isNotAutoConnect()) return;
   devConnect_->setConnDelegate(this);
   devConnect_->zevConnectDev(device);
 }
@@ -252,7 +252,7 @@ void HMRoqSearchVC::disconnectAction() {
   isConnecting_ = false;
   showDisconnectBtn(false);
   if (historyModel_) historyModel_->setM_status(2);
-  ZEVCurState& s = state();
+  ZEVCurState& s = roqSearchState();
   s.setM_isConnected(false);
   s.setM_isNotAutoConnect(true);
   ZEVUdpSocket::sharedManager().ZEVDisconnectSP();
@@ -293,7 +293,9 @@ void HMRoqSearchVC::showDefaultView(bool show) {
   if (show) defaultView_->raise();
 }
 
-void HMRoqSearchVC::checkDisconnectBtnStatus() { showDisconnectBtn(state().m_isConnected()); }
+void HMRoqSearchVC::checkDisconnectBtnStatus() {
+  showDisconnectBtn(roqSearchState().m_isConnected());
+}
 
 void HMRoqSearchVC::endHeaderRefreshing() {
   if (header_ && header_->isRefreshing()) header_->endRefreshing();
@@ -328,7 +330,7 @@ TableViewCell* HMRoqSearchVC::goGuideCellWithTableView(TableView& tableView) {
   if (TableViewCell* reused = tableView.dequeueReusableCellWithIdentifier(kHelpCell)) {
     return reused;
   }
-  const int w = screenWidth();
+  const int w = roqSearchScreenWidth();
   auto* cell = new TableViewCell(TableViewCellStyle::Default, kHelpCell);
   cell->resize(w, kRowHeight);
   cell->selectionStyle = CellSelectionStyle::None;
@@ -352,7 +354,7 @@ TableViewCell* HMRoqSearchVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
   auto* cell = static_cast<ZEVDeviceCell*>(t.dequeueReusableCellWithIdentifier(kDeviceCell));
   if (!d) return cell;
-  ZEVCurState& s = state();
+  ZEVCurState& s = roqSearchState();
   if (p.section == 0) {
     // Section 0 shows the live connection every time it is drawn.
     const bool connected =
@@ -388,7 +390,7 @@ void HMRoqSearchVC::didSelectRowAtIndexPath(TableView& t, IndexPath p) {
   }
   const DeviceList& list = p.section == 0 ? devConnectDatas_ : devSearchDatas_;
   const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
-  ZEVCurState& s = state();
+  ZEVCurState& s = roqSearchState();
   if (!d || isConnecting_ || d->m_status() == 0 || d->m_status() == 1 || s.m_activeModel()) return;
   s.setM_isNotAutoConnect(false);
   activeModel_ = d;

@@ -9,14 +9,15 @@ using namespace platform::ui;
 
 namespace {
 
-int screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+int deviceCellScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 
 QSize pictureSize(const Image& image) {
   const QSizeF s = image.size();
   return QSize(int(std::lround(s.width())), int(std::lround(s.height())));
 }
 
-Label* makeLabel(QWidget* parent, qreal points, const QColor& color, Qt::Alignment align) {
+Label* deviceCellMakeLabel(QWidget* parent, qreal points, const QColor& color,
+                           Qt::Alignment align) {
   auto* l = new Label(parent);
   setBackgroundColor(l, Qt::transparent);
   l->setFont(font(QStringLiteral("STHeitiSC-Light"), points));
@@ -30,7 +31,7 @@ Label* makeLabel(QWidget* parent, qreal points, const QColor& color, Qt::Alignme
 
 ZEVDeviceCell::ZEVDeviceCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent) {
-  const int w = screenWidth();
+  const int w = deviceCellScreenWidth();
   resize(w, kRowHeight);
   QWidget* content = contentView();
   selectionStyle = CellSelectionStyle::None;
@@ -51,7 +52,7 @@ ZEVDeviceCell::ZEVDeviceCell(const QString& reuseIdentifier, QWidget* parent)
   activityView_->setGeometry(10, 15, 20, 20);
 
   const int textX = deviceLogo_->x() + deviceLogo_->width() + 11;
-  deviceNameLabel_ = makeLabel(content, 14, rgb(68, 68, 68), Qt::AlignLeft);
+  deviceNameLabel_ = deviceCellMakeLabel(content, 14, rgb(68, 68, 68), Qt::AlignLeft);
   deviceNameLabel_->setObjectName(QStringLiteral("m_deviceNameLabel"));
   deviceNameLabel_->setGeometry(textX, 15, 150, 18);  // 15.5 in half points
 
@@ -69,7 +70,7 @@ ZEVDeviceCell::ZEVDeviceCell(const QString& reuseIdentifier, QWidget* parent)
                             int(std::lround((50 - lockSize.height()) / 2.0)), lockSize.width(),
                             lockSize.height());
 
-  deviceIPLabel_ = makeLabel(content, 11, rgb(130, 130, 130), Qt::AlignRight);
+  deviceIPLabel_ = deviceCellMakeLabel(content, 11, rgb(130, 130, 130), Qt::AlignRight);
   deviceIPLabel_->setObjectName(QStringLiteral("m_deviceIPLabel"));
   deviceIPLabel_->setGeometry(w - 110, 18, 100, 12);  // 18.5 in half points
   deviceIPLabel_->hide();
@@ -79,7 +80,7 @@ ZEVDeviceCell::ZEVDeviceCell(const QString& reuseIdentifier, QWidget* parent)
   lineView_->setGeometry(0, kRowHeight - 1, w, 1);
   platform::ui::setBackgroundColor(lineView_, rgb(234, 234, 234));
 
-  installTipLabel_ = makeLabel(content, 14, rgb(197, 38, 34), Qt::AlignLeft);
+  installTipLabel_ = deviceCellMakeLabel(content, 14, rgb(197, 38, 34), Qt::AlignLeft);
   installTipLabel_->setGeometry(textX, 15, 60, 18);
   installTipLabel_->setText(QStringLiteral("安装中... "));
   installTipLabel_->hide();

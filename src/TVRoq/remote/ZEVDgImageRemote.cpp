@@ -23,7 +23,7 @@ using platform::media::PhotoLibrary;
 
 namespace {
 
-const QString kLog = QStringLiteral("tv");
+const QString kDgImageRemoteLog = QStringLiteral("tv");
 constexpr int kPhotoType = 16;
 
 QByteArray encoded(const QImage& image, const char* format, int quality) {
@@ -209,7 +209,8 @@ bool ZEVDgImageRemote::publishAndPush(const QString& name, const QByteArray& dat
   if (data.isEmpty() || !ZEVAppTool::sharedManager().publishFile(name, data)) return false;
   const std::optional<QString> base = ZEVUnityClass::getIPAddress();
   if (!base) {
-    platform::core::Log::warn(kLog, QStringLiteral("no network address for the photo push"));
+    platform::core::Log::warn(kDgImageRemoteLog,
+                              QStringLiteral("no network address for the photo push"));
     return true;
   }
   ZEVUdpSocket::sharedManager().zevPushLocalMedia_mediaType_name_url_preURL(

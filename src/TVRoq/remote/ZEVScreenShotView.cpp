@@ -21,7 +21,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kLog = QStringLiteral("tv");
+const QString kScreenShotViewLog = QStringLiteral("tv");
 
 struct ShareEntry {
   const char* name;
@@ -111,7 +111,7 @@ ZEVScreenShotView::ZEVScreenShotView(QWidget* parent) : QWidget(parent) {
 }
 
 ZEVScreenShotView::~ZEVScreenShotView() {
-  platform::core::Log::debug(kLog, QStringLiteral("screenShotView dealloc"));
+  platform::core::Log::debug(kScreenShotViewLog, QStringLiteral("screenShotView dealloc"));
 }
 
 void ZEVScreenShotView::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -125,7 +125,7 @@ void ZEVScreenShotView::startScreenShot() {
   deConnectTimer_.startOnce(kGiveUpMs, [this] { deConnectTimeOut(); });
   const int type = ZEVCurState::sharedManager().m_deviceType();
   if (type != 4 && type != 6) {
-    platform::core::Log::info(kLog, QStringLiteral("不支持截屏"));
+    platform::core::Log::info(kScreenShotViewLog, QStringLiteral("不支持截屏"));
     setScreenShotFail();
     return;
   }
@@ -282,10 +282,10 @@ void ZEVScreenShotView::saveScreenShotToLocal() {
       screenImage_, [self](const platform::media::PhotoAsset&, const QString& error) {
         auto* hud = new ZEVHud(QRectF(0, 0, 100, 200));
         if (!error.isEmpty()) {
-          platform::core::Log::warn(kLog, QStringLiteral("存储失败"));
+          platform::core::Log::warn(kScreenShotViewLog, QStringLiteral("存储失败"));
           hud->showWith_text_type_time(nullptr, QStringLiteral("保存失败"), 1, 1.2);
         } else {
-          platform::core::Log::info(kLog, QStringLiteral("存储成功"));
+          platform::core::Log::info(kScreenShotViewLog, QStringLiteral("存储成功"));
           hud->showWith_text_type_time(nullptr, QStringLiteral("已保存到本机相册"), 1, 1.2);
         }
       });

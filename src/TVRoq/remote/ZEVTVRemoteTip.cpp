@@ -9,7 +9,7 @@
 using namespace platform::ui;
 
 namespace {
-int screenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+int tvRemoteTipScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 }  // namespace
 
 ZEVTVRemoteTip::ZEVTVRemoteTip(QWidget* parent) : QWidget(parent) {
@@ -63,5 +63,5 @@ void ZEVTVRemoteTip::backBtnClick() {
 }
 
 void ZEVTVRemoteTip::scrollViewDidScroll(ScrollView& s) {
-  pageControl_->setCurrentPage(int(s.contentOffset().x() / screenWidth()));
+  pageControl_->setCurrentPage(int(s.contentOffset().x() / tvRemoteTipScreenWidth()));
 }

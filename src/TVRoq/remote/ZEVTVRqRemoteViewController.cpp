@@ -49,7 +49,7 @@ int screenW() { return platform::core::DeviceInfo::shared().profile().width; }
 int screenH() { return platform::core::DeviceInfo::shared().profile().height; }
 
 ZEVUdpSocket& link() { return ZEVUdpSocket::sharedManager(); }
-ZEVCurState& state() { return ZEVCurState::sharedManager(); }
+ZEVCurState& tvRqRemoteState() { return ZEVCurState::sharedManager(); }
 
 void control(const QString& command, const QString& value = QString()) {
   link().ZEVTVControl_withValue(command, value);
@@ -142,7 +142,7 @@ ZEVTVRqRemoteViewController::~ZEVTVRqRemoteViewController() {
   platform::core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-int ZEVTVRqRemoteViewController::deviceType() const { return state().m_deviceType(); }
+int ZEVTVRqRemoteViewController::deviceType() const { return tvRqRemoteState().m_deviceType(); }
 
 QString ZEVTVRqRemoteViewController::title() const {
   return m_lblTitle() ? m_lblTitle()->text() : QString();
@@ -290,10 +290,10 @@ void ZEVTVRqRemoteViewController::initDefaultView() {
 // ---- app-info query -----------------------------------------------------------------------
 
 void ZEVTVRqRemoteViewController::loadAppInfoData() {
-  if (!state().m_isConnected() || hasGetAppInfo_) return;
+  if (!tvRqRemoteState().m_isConnected() || hasGetAppInfo_) return;
   link().setPlayDataDelegate(static_cast<ZEVUdpSocketPlayDataDelegate*>(this));
   control(QStringLiteral("ZEV_COMMAND_GET_DONGLEINFO"));
-  if (deviceType() == ZEVDeviceAndroidTV && !state().m_isNewDEService()) {
+  if (deviceType() == ZEVDeviceAndroidTV && !tvRqRemoteState().m_isNewDEService()) {
     control(QStringLiteral("ZEV_COMMAND_GET_APPINFO"));
     control(QStringLiteral("ZEV_COMMAND_PLAYER_SEEKMODEL"));
   }
@@ -395,7 +395,7 @@ void ZEVTVRqRemoteViewController::powerOff() {
   // Only the new dialect carries the power-off system command; the older one gets the
   // power key, as the Android TVs do.
   if (deviceType() == ZEVDeviceAndroidTV || deviceType() == ZEVDeviceAndroidTVNew ||
-      !state().m_isNewDEService()) {
+      !tvRqRemoteState().m_isNewDEService()) {
     link().ZEVRemoteKeyClick(QStringLiteral("ZEV_KEY_POWER"));
   } else {
     link().ZEVTVSystemControl(QStringLiteral("ZEV_COMMAND_POWER_OFF"));
@@ -405,7 +405,7 @@ void ZEVTVRqRemoteViewController::powerOff() {
     if (self) {
       self->disconnectAfterPowerOff();
     } else {
-      state().setM_isConnected(false);
+      tvRqRemoteState().setM_isConnected(false);
       link().ZEVDisconnectSP();
     }
   });
@@ -414,7 +414,7 @@ void ZEVTVRqRemoteViewController::powerOff() {
 void ZEVTVRqRemoteViewController::disconnectAfterPowerOff() {
   // Clearing the flag makes the connection handler ask to leave as well: the screen
   // leaves once, and never pops what lies below it.
-  state().setM_isConnected(false);
+  tvRqRemoteState().setM_isConnected(false);
   link().ZEVDisconnectSP();
   leaveScreen();
 }
@@ -610,7 +610,7 @@ void ZEVTVRqRemoteViewController::connectStateChange() {
     if (activity_) activity_->zevStartAnimating();
     return;
   }
-  if (state().m_isConnected()) {
+  if (tvRqRemoteState().m_isConnected()) {
     if (activity_) activity_->zevStopAnimating();
     return;
   }
@@ -638,11 +638,11 @@ void ZEVTVRqRemoteViewController::tvAdButtonClick(QObject*) {
 
 void ZEVTVRqRemoteViewController::viewWillAppear(bool animated) {
   ZEVCustomNavBarViewController::viewWillAppear(animated);
-  state().setM_isOpenRemote(true);
+  tvRqRemoteState().setM_isOpenRemote(true);
   Window::setStatusBarStyle(StatusBarStyle::LightContent);
   const int type = deviceType();
   if ((type == ZEVDeviceAndroidTV || type == ZEVDeviceAndroidTVNew) &&
-      !state().m_isTVRqTVInstalled()) {
+      !tvRqRemoteState().m_isTVRqTVInstalled()) {
     showTVAdvertisement();
   } else {
     removeTVAdvertisement();
@@ -662,7 +662,7 @@ void ZEVTVRqRemoteViewController::viewWillDisappear(bool animated) {
 }
 
 void ZEVTVRqRemoteViewController::viewDidDisappear(bool animated) {
-  state().setM_isOpenRemote(false);
+  tvRqRemoteState().setM_isOpenRemote(false);
   ZEVCustomNavBarViewController::viewDidDisappear(animated);
   appInfoTimer_.stop();
 }
@@ -1072,7 +1072,7 @@ void ZEVTVRqRemoteViewController::ZEVAppInfo(const QJsonObject& info) {
   appInfoTimer_.stop();
   const int type = deviceType();
 
-  if (!state().m_isNewDEService()) {
+  if (!tvRqRemoteState().m_isNewDEService()) {
     resetButtomViews({Bar::kVolume, Bar::kVoice, Bar::kMode, Bar::kPowerOff});
     const QString name = text(info.value(QStringLiteral("name")));
     setTitle(name.isEmpty() ? kRemoteTitle : name);
@@ -1192,7 +1192,7 @@ void ZEVTVRqRemoteViewController::ZEVAppInfo(const QJsonObject& info) {
         imgRemote_->setM_tipAnimating(true);
       }
       imgRemote_->getDatasource();
-      imgRemote_->scrollImgToPage(state().m_index());
+      imgRemote_->scrollImgToPage(tvRqRemoteState().m_index());
     }
     control(QStringLiteral("ZEV_INFO_GET_RESOURCEDATA"));
     switch (type) {
@@ -1328,7 +1328,7 @@ void ZEVTVRqRemoteViewController::ZEVSeekInfo(const std::optional<QJsonObject>& 
   }
   const QJsonObject info = reply.value_or(QJsonObject());
   const bool lowerOpen = bar_ && bar_->m_isOpen();
-  if (!state().m_isNewDEService()) {
+  if (!tvRqRemoteState().m_isNewDEService()) {
     timeSlider_->minimumValue = 0;
     timeSlider_->maximumValue = float(number(info.value(QStringLiteral("totalTime"))) / 1000.0);
     timeSlider_->setValue(float(number(info.value(QStringLiteral("curTime"))) / 1000.0));

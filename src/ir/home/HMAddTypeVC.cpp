@@ -16,7 +16,7 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kCellId = QStringLiteral("cell");
+const QString kAddTypeCellId = QStringLiteral("cell");
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void HMAddTypeVC::viewDidLoad() {
   grid->setObjectName(QStringLiteral("typeGrid"));
   const auto profile = platform::core::DeviceInfo::shared().profile();
   grid->setGeometry(0, 64, profile.width, profile.height - 64);
-  grid->registerCellClass(kCellId, [] { return new CollectionViewCell; });
+  grid->registerCellClass(kAddTypeCellId, [] { return new CollectionViewCell; });
   setBackgroundPattern(grid, Image::named(QStringLiteral("remote_back_ground")));
   grid->setDataSource(this);
   grid->setDelegate(this);
@@ -58,7 +58,7 @@ void HMAddTypeVC::viewDidLoad() {
 int HMAddTypeVC::numberOfItemsInSection(CollectionView&, int) { return int(items().size()); }
 
 CollectionViewCell* HMAddTypeVC::cellForItemAtIndexPath(CollectionView& cv, IndexPath p) {
-  CollectionViewCell* cell = cv.dequeueReusableCellWithReuseIdentifier(kCellId, p);
+  CollectionViewCell* cell = cv.dequeueReusableCellWithReuseIdentifier(kAddTypeCellId, p);
   // A reused cell never keeps old content.
   const QObjectList old = cell->contentView()->children();
   for (auto it = old.rbegin(); it != old.rend(); ++it) {

@@ -12,7 +12,9 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString promptViewText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 int screenHeight() { return platform::core::DeviceInfo::shared().profile().size().height(); }
 
 // Takes touches so nothing below reacts; does nothing with them.
@@ -83,9 +85,9 @@ void HMPromptView::onCancelClicked() {
 }
 
 void HMPromptView::applyTexts() {
-  title_->setText(L(QStringLiteral("INDICATOR_NEED_INFRARED")));
-  message_->setText(L(QStringLiteral("TOLVEK_PROMPT_MESSAGE")));
-  buy_->setTitle(L(QStringLiteral("INDICATOR_BUY_BUTTON")));
+  title_->setText(promptViewText(QStringLiteral("INDICATOR_NEED_INFRARED")));
+  message_->setText(promptViewText(QStringLiteral("TOLVEK_PROMPT_MESSAGE")));
+  buy_->setTitle(promptViewText(QStringLiteral("INDICATOR_BUY_BUTTON")));
 }
 
 void HMPromptView::resizeEvent(QResizeEvent* e) {

@@ -18,7 +18,9 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString tolvekText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 }  // namespace
 
 HMTolvekVC::HMTolvekVC(QObject* parent) : ViewController(parent) {
@@ -49,7 +51,7 @@ void HMTolvekVC::viewDidLoad() {
   auto* title = new Label(v);
   title->setObjectName(QStringLiteral("tolvekTitle"));
   title->setGeometry(QRectF(0, small ? 150 : h667 ? 187.2 : h736 ? 216.4 : 160, W, 60).toRect());
-  title->setText(L(QStringLiteral("INDICATOR_NEED_INFRARED")));
+  title->setText(tolvekText(QStringLiteral("INDICATOR_NEED_INFRARED")));
   title->setTextColor(Qt::white);
   title->setTextAlignment(Qt::AlignCenter);
   title->setFont(platform::ui::font(QStringLiteral("Helvetica"), h667 ? 24 : h736 ? 25 : 22));
@@ -62,7 +64,7 @@ void HMTolvekVC::viewDidLoad() {
   buy_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), h667 ? 22 : h736 ? 24 : 20));
   buy_->setBackgroundImage(Image::named(QStringLiteral("login_btn_cancel_n")), StateNormal);
   buy_->setBackgroundImage(Image::named(QStringLiteral("login_user_cancel_h")), StateHighlighted);
-  buy_->setTitle(L(QStringLiteral("INDICATOR_BUY_BUTTON")));
+  buy_->setTitle(tolvekText(QStringLiteral("INDICATOR_BUY_BUTTON")));
   buy_->setTitleColor(rgb(58, 58, 58), StateNormal);
   buy_->setTitleColor(rgb(0, 0, 0, 0.6), StateHighlighted);
   connect(buy_, &Control::touchUpInside, this, &HMTolvekVC::onBtnBuyClicked);
@@ -75,7 +77,7 @@ void HMTolvekVC::viewDidLoad() {
   auto* enter = new HMHyperlinkButton(QRectF((W - 300) / 2, H - 45, 300, 22.5).toRect(), v);
   enter_ = enter;
   enter->setObjectName(QStringLiteral("tolvekEnter"));
-  enter->setTitle(L(QStringLiteral("INDICATOR_ENTER_APP")));
+  enter->setTitle(tolvekText(QStringLiteral("INDICATOR_ENTER_APP")));
   enter->setTitleColor(rgb(0, 171, 243), StateNormal);
   enter->setTitleColor(rgb(0, 171, 243, 0.8), StateHighlighted);
   enter->setLineColor(rgb(0, 171, 243));
@@ -83,8 +85,10 @@ void HMTolvekVC::viewDidLoad() {
   connect(enter, &Control::touchUpInside, this, &HMTolvekVC::onBtnEnterClicked);
 
   const bool plus = HMIRSharedFunction::getMachine() == QLatin1String("iPhone 6 Plus");
-  auto* bottom = new ImageView(
-      Image::named(L(plus ? QStringLiteral("PIC_INDICATOR_INTRDUCE_6P") : QStringLiteral("PIC_INDICATOR_INTRDUCE_6"))), v);
+  auto* bottom =
+      new ImageView(Image::named(tolvekText(plus ? QStringLiteral("PIC_INDICATOR_INTRDUCE_6P")
+                                                 : QStringLiteral("PIC_INDICATOR_INTRDUCE_6"))),
+                    v);
   bottom->setContentMode(ContentMode::ScaleAspectFit);
   if (h667) bottom->setGeometry(QRectF(0, H - 210.6, W, 128.115).toRect());
   else if (h736) bottom->setGeometry(QRectF(0, H - 232.2, W, 141.255).toRect());

@@ -23,9 +23,11 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
+QString voiceText(const QString& key) {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
+}
 QSize screenSize() { return platform::core::DeviceInfo::shared().profile().size(); }
-const QString kCellId = QStringLiteral("tableViewIdentifier");
+const QString kVoiceCellId = QStringLiteral("tableViewIdentifier");
 constexpr qint64 kTurnDelayMs = 500;
 constexpr qint64 kTurnMs = 300;
 constexpr int kTurnShift = 64;
@@ -104,7 +106,7 @@ HMVoiceAction* HMVoiceVC::voiceAction() {
 
 void HMVoiceVC::viewDidLoad() {
   HMMoreSecondBase::viewDidLoad();
-  setNavTitle(L(QStringLiteral("TAB_VOICE")));
+  setNavTitle(voiceText(QStringLiteral("TAB_VOICE")));
   QWidget* v = view();
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
   const QSize s = screenSize();
@@ -119,7 +121,8 @@ void HMVoiceVC::viewDidLoad() {
       HMUIFunction::changeRectForAutoResizeForTable(QRectF(0, 64, W, H - 80.5 - 29 - 64)).toRect());
   chatTableView_->setSeparatorStyle(SeparatorStyle::None);
   setBackgroundColor(chatTableView_, Qt::transparent);
-  chatTableView_->registerCellClass(kCellId, [](const QString& id) { return new customTableViewCell(id); });
+  chatTableView_->registerCellClass(kVoiceCellId,
+                                    [](const QString& id) { return new customTableViewCell(id); });
   chatTableView_->setDataSource(this);
   chatTableView_->setDelegate(this);
 
@@ -134,13 +137,13 @@ void HMVoiceVC::viewDidLoad() {
   QRectF tip = HMUIFunction::changeRectForAutoResizeForBottom(QRectF((W - 100) / 2, H - 76 + 29, 100, 10));
   if (HMIRSharedFunction::getCurrentLanguage() != QLatin1String("zh-Hans")) tip.translate(0, -15);
   labelTip_->setGeometry(tip.toRect());
-  labelTip_->setText(L(QStringLiteral("VOICE_HOLD_TALK")));
+  labelTip_->setText(voiceText(QStringLiteral("VOICE_HOLD_TALK")));
   labelTip_->setTextAlignment(Qt::AlignCenter);
   labelTip_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 12));
   labelTip_->setTextColor(rgb(137, 137, 137));
 
   updateVoiceOrentation();
-  const QString prompt = L(QStringLiteral("VOICE_PROMPT"));
+  const QString prompt = voiceText(QStringLiteral("VOICE_PROMPT"));
   appendRow(prompt, QStringLiteral("him"), bubbleView_from(prompt, 0));
   reloadAndScroll();
 }
@@ -167,18 +170,18 @@ void HMVoiceVC::onBackBtnClicked() {
 // ---- record button
 
 void HMVoiceVC::startRecognizer() {
-  labelTip_->setText(L(QStringLiteral("VOICE_RELEASE_SEND")));
+  labelTip_->setText(voiceText(QStringLiteral("VOICE_RELEASE_SEND")));
   HMSendIrData::sharedInstance().doVibirate();
   voiceRecoginzer()->startRecognizing();
 }
 
 void HMVoiceVC::continueTracking() {
-  labelTip_->setText(L(QStringLiteral("VOICE_HOLD_TALK")));
+  labelTip_->setText(voiceText(QStringLiteral("VOICE_HOLD_TALK")));
   showToastActivity(false);
 }
 
 void HMVoiceVC::stopRecognizer() {
-  labelTip_->setText(L(QStringLiteral("VOICE_HOLD_TALK")));
+  labelTip_->setText(voiceText(QStringLiteral("VOICE_HOLD_TALK")));
   if (!voiceRecoginzer()->isListening()) return;
   voiceRecoginzer()->stopRecognizing();
   if (isNetworking_) showToastActivity(true);
@@ -193,13 +196,13 @@ void HMVoiceVC::resultOfVoiceRecognizer_content(qint64 type, const QString& cont
       return;
     case HMVoiceRecognizer::kErrorText:
       showErrorMessage(content);
-      if (content == L(QStringLiteral("TOAST_VOICE_NO_NETWORK"))) isNetworking_ = false;
+      if (content == voiceText(QStringLiteral("TOAST_VOICE_NO_NETWORK"))) isNetworking_ = false;
       return;
     default:
       break;
   }
   if (content.isEmpty()) {
-    showErrorMessage(L(QStringLiteral("TOAST_VOICE_NOT_TALK")));
+    showErrorMessage(voiceText(QStringLiteral("TOAST_VOICE_NOT_TALK")));
     return;
   }
   isNetworking_ = true;
@@ -271,7 +274,7 @@ void HMVoiceVC::showToastActivity(bool show) {
     ProgressHud* hud = ProgressHud::showHUDAddedTo(v, false);
     hud->setObjectName(QStringLiteral("voiceRecognizing"));
     hud->setMode(ProgressHud::Mode::Indeterminate);
-    hud->setLabelText(L(QStringLiteral("TOAST_VOICE_RECOGNIZING")));
+    hud->setLabelText(voiceText(QStringLiteral("TOAST_VOICE_RECOGNIZING")));
     setTag(hud, kOverlayTag);
   } else if (QWidget* old = viewWithTag(v, kOverlayTag)) {
     old->hide();
@@ -289,7 +292,8 @@ bool HMVoiceVC::isToastActivityExist() const {
 int HMVoiceVC::numberOfRowsInSection(TableView&, int) { return int(arrayTable_.size()); }
 
 TableViewCell* HMVoiceVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<customTableViewCell*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell =
+      static_cast<customTableViewCell*>(t.dequeueReusableCellWithIdentifier(kVoiceCellId, p));
   for (QWidget* child : cell->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (tag(child) == kRowViewTag) {
       child->hide();

@@ -17,9 +17,9 @@ KeyRow zone(const char* name, const char* title, const char* key, const char* la
   return r;  // placed by setLayout
 }
 
-KeyRow normal(const char* name, const char* n, const char* h, const char* title,
-              const char* key, const char* label, const std::array<QPointF, 4>& at, Anchor ha,
-              Anchor va) {
+KeyRow remoteDeskNormal(const char* name, const char* n, const char* h, const char* title,
+                        const char* key, const char* label, const std::array<QPointF, 4>& at,
+                        Anchor ha, Anchor va) {
   KeyRow r{.name = name, .kind = Kind::Normal, .normal = n, .highlight = h, .titleKey = title};
   if (*title) {
     r.titleStyle = TitleStyle::Grey;
@@ -37,9 +37,9 @@ KeyRow normal(const char* name, const char* n, const char* h, const char* title,
 
 const std::vector<KeyRow>& HMRemoteDesk::keyTable() const {
   static const std::vector<KeyRow> t = {
-      normal("powerBtn", "tv_power_n", "tv_power_h", "", "power", "开关",
-             {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 94)},
-             Anchor::End, Anchor::Start),
+      remoteDeskNormal("powerBtn", "tv_power_n", "tv_power_h", "", "power", "开关",
+                       {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 94)},
+                       Anchor::End, Anchor::Start),
       zone("frontLeftBtn", "TABLE_LEFT_FRONT", "leftfront", "左前"),
       zone("frontRighBtn", "TABLE_RIGHT_FRONT", "rightfront", "右前"),
       zone("rearLeftBtn", "TABLE_LEFT_BACK", "leftback", "左后"),
@@ -47,13 +47,13 @@ const std::vector<KeyRow>& HMRemoteDesk::keyTable() const {
       zone("allPlushBtn", "TABLE_ALL_PLUS", "allplus", "全加"),
       zone("allMinusBtn", "TABLE_ALL_SUB", "allsub", "全减"),
       // 20 points above the tab bar: y = H − 49 − 20 − s.
-      normal("timeBtn", "fan_timing_n", "fan_timing_h", "", "timer", "定时",
-             {QPointF(20, 587), QPointF(20, 525), QPointF(20, 436.5), QPointF(20, 348.5)},
-             Anchor::Start, Anchor::End),
-      normal("warmFeetBtn", "", "", "TABLE_WARM_FOOT", "warmfoot", "暖脚",
-             {QPointF(314, 587), QPointF(282, 525), QPointF(237.5, 436.5),
-              QPointF(237.5, 348.5)},
-             Anchor::End, Anchor::End),
+      remoteDeskNormal("timeBtn", "fan_timing_n", "fan_timing_h", "", "timer", "定时",
+                       {QPointF(20, 587), QPointF(20, 525), QPointF(20, 436.5), QPointF(20, 348.5)},
+                       Anchor::Start, Anchor::End),
+      remoteDeskNormal(
+          "warmFeetBtn", "", "", "TABLE_WARM_FOOT", "warmfoot", "暖脚",
+          {QPointF(314, 587), QPointF(282, 525), QPointF(237.5, 436.5), QPointF(237.5, 348.5)},
+          Anchor::End, Anchor::End),
   };
   return t;
 }

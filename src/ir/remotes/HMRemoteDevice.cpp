@@ -23,11 +23,11 @@
 using namespace platform::ui;
 
 namespace {
-QSize screenSize() {
+QSize remoteDeviceScreenSize() {
   const auto p = platform::core::DeviceInfo::shared().profile();
   return {p.width, p.height};
 }
-void post(const char* name, const QVariant& object = QVariant()) {
+void remoteDevicePost(const char* name, const QVariant& object = QVariant()) {
   platform::core::NotificationCenter::defaultCenter().post(QString::fromLatin1(name), object);
 }
 }  // namespace
@@ -42,7 +42,7 @@ void HMRemoteDevice::initViewsBase() {
   QWidget* v = view();
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
   indicator_ = new HMIndicatorView(v);
-  const QSize s = screenSize();
+  const QSize s = remoteDeviceScreenSize();
   learnView_ = new HMLearnView(
       QRect(0, s.height() - HMLearnView::kHeight, s.width(), HMLearnView::kHeight), v);
   learnView_->setDelegate(this);
@@ -65,7 +65,7 @@ void HMRemoteDevice::viewWillAppear(bool animated) {
     nav->navigationBar()->setBarTintColor(HMNavigation::navBarTintColor());
     Window::setStatusBarStyle(StatusBarStyle::LightContent);
   }
-  post("NOTIFICATION_EXCHANGE_ONCLICKED");
+  remoteDevicePost("NOTIFICATION_EXCHANGE_ONCLICKED");
   QWidget* title = navigationItem()->titleView();
   if (!title) return;
   const bool headset = MixerHostAudio::sharedInstance().hasHeadset();
@@ -100,12 +100,12 @@ void HMRemoteDevice::reverseRemoteOrientation() {
   if (learnView_ && learnView_->isHidden()) {
     // The screen's full size: the turn is decided while the view loads, before its
     // container has sized it.
-    to.frame = QRect(QPoint(0, kReverseShift), screenSize());
+    to.frame = QRect(QPoint(0, kReverseShift), remoteDeviceScreenSize());
   }
   QPointer<HMRemoteDevice> self(this);
   Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut}, [self](bool) {
     if (!self || !self->learnView_) return;
-    const QSize s = screenSize();
+    const QSize s = remoteDeviceScreenSize();
     // The trial panel goes to the top edge of the turned screen: it shows at the bottom,
     // clear of the navigation bar.
     self->learnView_->setGeometry(0, 0, s.width(), HMLearnView::kHeight);
@@ -113,7 +113,7 @@ void HMRemoteDevice::reverseRemoteOrientation() {
     self->learnView_->setReversePosition(true);
     self->reversed_ = true;
     if (self->rotationHost_) self->rotationHost_->setRotated(true);
-    post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);
+    remoteDevicePost("NOTIFICATION_NAVIGATION_REVERSE_TITILE", true);
   });
 }
 
@@ -121,18 +121,18 @@ void HMRemoteDevice::forwardRemoteOrentation() {
   QWidget* v = view();
   ViewTarget to;
   to.rotation = 0;
-  to.frame = QRect(QPoint(0, 0), screenSize());
+  to.frame = QRect(QPoint(0, 0), remoteDeviceScreenSize());
   QPointer<HMRemoteDevice> self(this);
   Animator::animate(v, to, {kOrientationMs, kOrientationDelayMs, Curve::EaseInOut}, [self](bool) {
     if (!self || !self->learnView_) return;
-    const QSize s = screenSize();
+    const QSize s = remoteDeviceScreenSize();
     self->learnView_->setGeometry(0, s.height() - HMLearnView::kHeight, s.width(),
                                   HMLearnView::kHeight);
     setRotation(self->learnView_->btnBackground(), 0);
     self->learnView_->setReversePosition(false);
     self->reversed_ = false;
     if (self->rotationHost_) self->rotationHost_->setRotated(false);
-    post("NOTIFICATION_NAVIGATION_REVERSE_TITILE", false);
+    remoteDevicePost("NOTIFICATION_NAVIGATION_REVERSE_TITILE", false);
   });
 }
 
@@ -158,7 +158,7 @@ void HMRemoteDevice::stopLearn() { stopLearnSecond(); }
 void HMRemoteDevice::stopLearnSecond() {
   learning_ = false;
   if (learnView_) learnView_->hide();
-  post("NOTIFICATION_EXCHANGE_SAVE_ONCLICKED", QVariant::fromValue(device_));
+  remoteDevicePost("NOTIFICATION_EXCHANGE_SAVE_ONCLICKED", QVariant::fromValue(device_));
   if (NavigationController* nav = navigationController()) {
     if (nav->topViewController() == this) nav->popViewControllerAnimated(true);
   }
@@ -197,7 +197,7 @@ void HMRemoteDevice::onBtnClickedUp(qint64 type) {
     case HMLearnView::kFeedback: {
       if (oldDevice_) device_ = CLDevice::createWithCopyOtherDevice(*oldDevice_);
       learnIndex_ = device_->nowCount();
-      post("NOTIFICATION_LEARN_FEEDBACK_CLICKED", QVariant::fromValue(device_));
+      remoteDevicePost("NOTIFICATION_LEARN_FEEDBACK_CLICKED", QVariant::fromValue(device_));
       auto* form = new HMFeedbackApplianceInfo(device_->devType());
       form->setSourceVC(this);
       if (NavigationController* nav = navigationController()) {
@@ -280,7 +280,7 @@ void HMRemoteDevice::changeCode(qint64 type) {
   changeTitle();
 
   QWidget* v = view();
-  const QSize s = screenSize();
+  const QSize s = remoteDeviceScreenSize();
   auto* picture = new ImageView(v);
   picture->setObjectName(QStringLiteral("exchangeNext"));
   picture->setImage(Image::fromPixmap(QPixmap::fromImage(HMUIFunction::getImageFromView(v))));

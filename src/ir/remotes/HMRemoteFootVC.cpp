@@ -9,8 +9,9 @@ using namespace remotekeys;
 using namespace platform::ui;
 
 namespace {
-KeyRow keyRow(const char* name, const char* n, const char* h, const char* title, const char* label,
-           const std::array<QPointF, 4>& at, Anchor ha, bool ownFont = false) {
+KeyRow remoteFootKeyRow(const char* name, const char* n, const char* h, const char* title,
+                        const char* label, const std::array<QPointF, 4>& at, Anchor ha,
+                        bool ownFont = false) {
   KeyRow r{.name = name, .kind = Kind::Normal, .normal = n, .highlight = h, .titleKey = title};
   if (*title) {
     r.titleStyle = TitleStyle::Grey;
@@ -30,9 +31,9 @@ KeyRow keyRow(const char* name, const char* n, const char* h, const char* title,
 const std::vector<KeyRow>& HMRemoteFootVC::keyTable() const {
   static const std::vector<KeyRow> t = [] {
     std::vector<KeyRow> t;
-    t.push_back(keyRow("power", "tv_power_n", "tv_power_h", "", "开关",
-                    {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 94)},
-                    Anchor::End));
+    t.push_back(remoteFootKeyRow(
+        "power", "tv_power_n", "tv_power_h", "", "开关",
+        {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 94)}, Anchor::End));
     KeyRow surf{.name = "surfing",
                 .kind = Kind::Text,
                 .normal = "fan_long_btn_n",
@@ -50,20 +51,22 @@ const std::vector<KeyRow>& HMRemoteFootVC::keyTable() const {
     surf.label = "冲浪加热";
     t.push_back(surf);
     // The vibration title keeps the key's own font.
-    t.push_back(keyRow("vibrate", "", "", "FOOT_VIBRATE", "震动",
-                    {QPointF(20, 283.3), QPointF(20, 262.9), QPointF(20, 234), QPointF(20, 234)},
-                    Anchor::Start, true));
-    t.push_back(keyRow("wave", "", "", "FOOT_WAVE", "气波",
-                    {QPointF(314, 283.3), QPointF(282, 262.9), QPointF(237.5, 234),
-                     QPointF(237.5, 234)},
-                    Anchor::End));
-    t.push_back(keyRow("time", "", "", "FOOT_TIME", "时间",
-                    {QPointF(20, 399.4), QPointF(20, 368.2), QPointF(20, 324), QPointF(20, 324)},
-                    Anchor::Start));
-    t.push_back(keyRow("temperature", "", "", "FOOT_TEMP", "温度",
-                    {QPointF(314, 399.4), QPointF(282, 368.2), QPointF(237.5, 324),
-                     QPointF(237.5, 324)},
-                    Anchor::End));
+    t.push_back(remoteFootKeyRow(
+        "vibrate", "", "", "FOOT_VIBRATE", "震动",
+        {QPointF(20, 283.3), QPointF(20, 262.9), QPointF(20, 234), QPointF(20, 234)}, Anchor::Start,
+        true));
+    t.push_back(remoteFootKeyRow(
+        "wave", "", "", "FOOT_WAVE", "气波",
+        {QPointF(314, 283.3), QPointF(282, 262.9), QPointF(237.5, 234), QPointF(237.5, 234)},
+        Anchor::End));
+    t.push_back(remoteFootKeyRow(
+        "time", "", "", "FOOT_TIME", "时间",
+        {QPointF(20, 399.4), QPointF(20, 368.2), QPointF(20, 324), QPointF(20, 324)},
+        Anchor::Start));
+    t.push_back(remoteFootKeyRow(
+        "temperature", "", "", "FOOT_TEMP", "温度",
+        {QPointF(314, 399.4), QPointF(282, 368.2), QPointF(237.5, 324), QPointF(237.5, 324)},
+        Anchor::End));
     return t;
   }();
   return t;

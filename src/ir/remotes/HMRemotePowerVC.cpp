@@ -3,8 +3,9 @@
 using namespace remotekeys;
 
 namespace {
-KeyRow keyRow(const char* name, const char* n, const char* h, qint64 type, const char* label,
-           const std::array<QPointF, 4>& at, Anchor ha, Anchor va, bool large = false) {
+KeyRow remotePowerKeyRow(const char* name, const char* n, const char* h, qint64 type,
+                         const char* label, const std::array<QPointF, 4>& at, Anchor ha, Anchor va,
+                         bool large = false) {
   KeyRow r{.name = name, .kind = Kind::Normal, .normal = n, .highlight = h};
   r.remoteType = type == 0 ? 0 : 2;
   r.keyType = type;
@@ -21,21 +22,24 @@ KeyRow keyRow(const char* name, const char* n, const char* h, qint64 type, const
 
 const std::vector<KeyRow>& HMRemotePowerVC::keyTable() const {
   static const std::vector<KeyRow> t = {
-      keyRow("power", "tv_power_n", "tv_power_h", 0, "开关",
-          {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 84)},
-          Anchor::End, Anchor::Start),
-      keyRow("mute", "remote_power_mute_n", "remote_power_mute_h", 0, "静音",
-          {QPointF(10, 94), QPointF(10, 94), QPointF(10, 94), QPointF(10, 84)}, Anchor::Start,
+      remotePowerKeyRow(
+          "power", "tv_power_n", "tv_power_h", 0, "开关",
+          {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 84)}, Anchor::End,
           Anchor::Start),
-      keyRow("play", "remote_power_playpause_n", "remote_power_playpause_h", 2, "播放",
+      remotePowerKeyRow("mute", "remote_power_mute_n", "remote_power_mute_h", 0, "静音",
+                        {QPointF(10, 94), QPointF(10, 94), QPointF(10, 94), QPointF(10, 84)},
+                        Anchor::Start, Anchor::Start),
+      remotePowerKeyRow(
+          "play", "remote_power_playpause_n", "remote_power_playpause_h", 2, "播放",
           {QPointF(155.4, 532.2), QPointF(140.7, 477.6), QPointF(120, 399), QPointF(120, 341)},
           Anchor::Centre, Anchor::End, true),
-      keyRow("pre", "remote_power_pre_n", "remote_power_pre_h", 3, "上一曲",
+      remotePowerKeyRow(
+          "pre", "remote_power_pre_n", "remote_power_pre_h", 3, "上一曲",
           {QPointF(10, 542.5), QPointF(10, 486.5), QPointF(10, 406.5), QPointF(10, 348.5)},
           Anchor::Start, Anchor::End),
-      keyRow("next", "remote_power_next_n", "remote_power_next_h", 4, "下一曲",
-          {QPointF(324, 542.5), QPointF(292, 486.5), QPointF(247.5, 406.5),
-           QPointF(247.5, 348.5)},
+      remotePowerKeyRow(
+          "next", "remote_power_next_n", "remote_power_next_h", 4, "下一曲",
+          {QPointF(324, 542.5), QPointF(292, 486.5), QPointF(247.5, 406.5), QPointF(247.5, 348.5)},
           Anchor::End, Anchor::End),
   };
   return t;

@@ -3,8 +3,8 @@
 using namespace remotekeys;
 
 namespace {
-KeyRow normal(const char* name, const char* n, const char* h, const std::array<QPointF, 4>& at,
-              Anchor ha, const char* label) {
+KeyRow remoteProjNormal(const char* name, const char* n, const char* h,
+                        const std::array<QPointF, 4>& at, Anchor ha, const char* label) {
   KeyRow r{.name = name, .kind = Kind::Normal, .normal = n, .highlight = h};
   r.frame = keyFrames(at);
   r.hAnchor = ha;
@@ -24,21 +24,22 @@ const std::vector<KeyRow>& HMRemoteProjVC::keyTable() const {
     wheel.hAnchor = Anchor::Centre;
     wheel.alwaysEnabled = true;
     t.push_back(wheel);
-    t.push_back(normal("power", "tv_power_n", "tv_power_h",
-                       {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94),
-                        QPointF(247.5, 84)},
-                       Anchor::End, "开关"));
-    t.push_back(normal("signal", "proj_signal_n", "proj_signal_h",
-                       {QPointF(10, 94), QPointF(10, 94), QPointF(10, 94), QPointF(10, 84)},
-                       Anchor::Start, "信号源"));
-    t.push_back(normal("back", "tv_back_n", "tv_back_h",
-                       {QPointF(10, 399.4), QPointF(10, 368.2), QPointF(10, 324),
-                        QPointF(10, 264)},
-                       Anchor::Start, "返回"));
-    t.push_back(normal("menu", "tv_menu_n", "tv_menu_h",
-                       {QPointF(324, 399.4), QPointF(292, 368.2), QPointF(247.5, 324),
-                        QPointF(247.5, 264)},
-                       Anchor::End, "菜单"));
+    t.push_back(remoteProjNormal(
+        "power", "tv_power_n", "tv_power_h",
+        {QPointF(324, 94), QPointF(292, 94), QPointF(247.5, 94), QPointF(247.5, 84)}, Anchor::End,
+        "开关"));
+    t.push_back(
+        remoteProjNormal("signal", "proj_signal_n", "proj_signal_h",
+                         {QPointF(10, 94), QPointF(10, 94), QPointF(10, 94), QPointF(10, 84)},
+                         Anchor::Start, "信号源"));
+    t.push_back(remoteProjNormal(
+        "back", "tv_back_n", "tv_back_h",
+        {QPointF(10, 399.4), QPointF(10, 368.2), QPointF(10, 324), QPointF(10, 264)}, Anchor::Start,
+        "返回"));
+    t.push_back(remoteProjNormal(
+        "menu", "tv_menu_n", "tv_menu_h",
+        {QPointF(324, 399.4), QPointF(292, 368.2), QPointF(247.5, 324), QPointF(247.5, 264)},
+        Anchor::End, "菜单"));
     KeyRow volum{.name = "volum",
                  .kind = Kind::Bar,
                  .normal = "tv_volum_n",

@@ -37,8 +37,8 @@ using platform::core::NotificationCenter;
 
 namespace {
 QString L(const QString& key) { return ACLanguageUtil::sharedInstance().localizedStringForKey(key); }
-QSize screenSize() { return platform::core::DeviceInfo::shared().profile().size(); }
-void post(const QString& name, const QVariant& object = QVariant()) {
+QSize remoteScreenSize() { return platform::core::DeviceInfo::shared().profile().size(); }
+void remotePost(const QString& name, const QVariant& object = QVariant()) {
   NotificationCenter::defaultCenter().post(name, object);
 }
 CLDevicePtr deviceOf(const QVariant& v) { return v.canConvert<CLDevicePtr>() ? v.value<CLDevicePtr>() : nullptr; }
@@ -50,7 +50,7 @@ void HMRemoteAddVC::viewDidLoad() {
   ViewController::viewDidLoad();
   QWidget* v = view();
   setBackgroundPattern(v, Image::named(QStringLiteral("remote_back_ground")));
-  const QSize s = screenSize();
+  const QSize s = remoteScreenSize();
   button_ = new Button(v);
   button_->setObjectName(QStringLiteral("remoteAddButton"));
   button_->setGeometry((s.width() - 128) / 2, (s.height() - 128) / 2, 128, 128);
@@ -64,7 +64,7 @@ void HMRemoteAddVC::viewDidLoad() {
   connect(button_, &Control::touchUpInside, this, &HMRemoteAddVC::onBtnAddClicked);
 }
 
-void HMRemoteAddVC::onBtnAddClicked() { post(NOTIFICATION_ADD_ACTION); }
+void HMRemoteAddVC::onBtnAddClicked() { remotePost(NOTIFICATION_ADD_ACTION); }
 
 // ---- HMRemoteVC
 
@@ -109,7 +109,7 @@ void HMRemoteVC::registerObservers() {
   c.addObserver(this, NOTIFICATION_LEARN_FEEDBACK_CLICKED, [this](const auto& n) { trialEnded(deviceOf(n.object)); });
   c.addObserver(this, NOTIFICATION_LOGIN_ACTION, [this](const auto&) {
     closeMenu();
-    post(NOTIFICATION_HIDE_MAIN_TAB_BAR, true);
+    remotePost(NOTIFICATION_HIDE_MAIN_TAB_BAR, true);
     if (NavigationController* nav = navigationController()) {
       auto& maker = HMProfilePageMaker::shared();
       ViewController* profile = maker.make ? maker.make() : nullptr;
@@ -121,7 +121,7 @@ void HMRemoteVC::registerObservers() {
       }
       nav->pushViewController(profile, false);
     }
-    post(NOTIFICATION_START_TOLVEK, false);
+    remotePost(NOTIFICATION_START_TOLVEK, false);
   });
   c.addObserver(this, NOTIFICATION_VOICE_AIR_UPDATE_STATUS, [this](const auto& n) { airUpdatedByVoice(deviceOf(n.object)); });
   c.addObserver(this, NOTIFICATION_LEFT_VOICE_ACTION, [this](const auto&) { onLeftVoiceClick(); });
@@ -154,7 +154,7 @@ void HMRemoteVC::registerObservers() {
     guide_->setObjectName(QStringLiteral("remoteGuide"));
     QWidget* key = Window::keyWindow();
     if (key) guide_->setParent(key);
-    guide_->setGeometry(QRect(QPoint(0, 0), screenSize()));
+    guide_->setGeometry(QRect(QPoint(0, 0), remoteScreenSize()));
     guide_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     auto* tap = new TapGestureRecognizer([this](GestureRecognizer& g) {
       if (g.state() == GestureState::Ended) backgroundTapped();
@@ -217,7 +217,7 @@ void HMRemoteVC::placeTitleButton() {
   // Over the title area of every page of the tab, for the long press.
   titleBtn_ = new Button(nav->view());
   titleBtn_->setObjectName(QStringLiteral("remoteTitlePressArea"));
-  titleBtn_->setGeometry((screenSize().width() - 200) / 2, 0, 200, 64);
+  titleBtn_->setGeometry((remoteScreenSize().width() - 200) / 2, 0, 200, 64);
   auto* press = new LongPressGestureRecognizer([this](GestureRecognizer& g) {
     if (g.state() == GestureState::Began) handleTitleBtnlLongPressed();
   });
@@ -325,7 +325,7 @@ void HMRemoteVC::navLeftBtnClick() {
 
 void HMRemoteVC::navRightBtnClick() {
   if (!isRightCanUse_ || !currentDeviceVC_) {
-    const QSize s = screenSize();
+    const QSize s = remoteScreenSize();
     Toast::show(L(QStringLiteral("TOAST_NEED_ADD_NEW_REMOTE_FIRST")), 1500, Toast::Position::Point,
                 QPointF(s.width() / 2.0, s.height() - 80));
     return;
@@ -337,22 +337,22 @@ void HMRemoteVC::navRightBtnClick() {
   screen->removeFromParentViewController();
   screen->view()->setParent(nullptr);
   nav->pushViewController(screen, true);
-  post(NOTIFICATION_EXCHANGE_ONCLICKED);
+  remotePost(NOTIFICATION_EXCHANGE_ONCLICKED);
   platform::kits::Analytics::shared().event(QStringLiteral("id_exchange_click"));
 }
 
 void HMRemoteVC::onAddClick() {
   if (NavigationController* nav = navigationController()) nav->pushViewController(new HMAddTypeVC, false);
   closeMenu();
-  post(NOTIFICATION_ADD_START);
-  post(NOTIFICATION_START_TOLVEK, false);
+  remotePost(NOTIFICATION_ADD_START);
+  remotePost(NOTIFICATION_START_TOLVEK, false);
 }
 
 void HMRemoteVC::onLeftVoiceClick() {
   if (NavigationController* nav = navigationController()) nav->pushViewController(new HMVoiceVC, false);
   closeMenu();
-  post(NOTIFICATION_LEFT_VOICE_START);
-  post(NOTIFICATION_START_TOLVEK, false);
+  remotePost(NOTIFICATION_LEFT_VOICE_START);
+  remotePost(NOTIFICATION_START_TOLVEK, false);
 }
 
 void HMRemoteVC::handleTitleBtnlLongPressed() {
@@ -373,9 +373,11 @@ void HMRemoteVC::handleTitleBtnlLongPressed() {
   }
 }
 
-void HMRemoteVC::checkTolvek() { post(NOTIFICATION_START_TOLVEK, !MixerHostAudio::sharedInstance().hasHeadset()); }
+void HMRemoteVC::checkTolvek() {
+  remotePost(NOTIFICATION_START_TOLVEK, !MixerHostAudio::sharedInstance().hasHeadset());
+}
 
-void HMRemoteVC::hideMainTabBar(bool hide) { post(NOTIFICATION_HIDE_MAIN_TAB_BAR, hide); }
+void HMRemoteVC::hideMainTabBar(bool hide) { remotePost(NOTIFICATION_HIDE_MAIN_TAB_BAR, hide); }
 
 void HMRemoteVC::reverseNavigationTitle() {
   if (QWidget* t = navigationItem()->titleView()) setRotation(t, M_PI);
@@ -390,7 +392,7 @@ void HMRemoteVC::forwardNavigationTitle() {
 void HMRemoteVC::checkIncrementUpdateCoder() {
   auto& prefs = platform::core::Preferences::standard();
   if (!prefs.boolForKey(kUpdateCoderKey)) return;
-  coderTimer_.startOnce(kCoderToastDelayMs, [] { post(NOTIFICATION_TOAST_CODER_UPDATE); });
+  coderTimer_.startOnce(kCoderToastDelayMs, [] { remotePost(NOTIFICATION_TOAST_CODER_UPDATE); });
   prefs.setBool(kUpdateCoderKey, false);
   prefs.synchronize();
 }
@@ -411,9 +413,9 @@ void HMRemoteVC::closeMenu() {
 void HMRemoteVC::remoteAdded(const CLDevicePtr& device, bool background) {
   changeRemoteWithDevice(device);
   if (device) storeChoice(device->remoteID());
-  post(NOTIFICATION_UPDATE_LEFT_LIST);
+  remotePost(NOTIFICATION_UPDATE_LEFT_LIST);
   if (background) return;
-  post(NOTIFICATION_ADD_BACK_OR_COMPLETE);
+  remotePost(NOTIFICATION_ADD_BACK_OR_COMPLETE);
   checkTolvek();
 }
 
@@ -425,7 +427,7 @@ void HMRemoteVC::trialEnded(const CLDevicePtr& device) {
   HMGainListData::sharedInstance().updateCodeId_NowCount_CodeValue_withRemoteId(
       device->code_id(), device->nowCount(), device->code_value(), device->remoteID());
   storeChoice(device->remoteID());
-  post(NOTIFICATION_UPDATE_LEFT_LIST);
+  remotePost(NOTIFICATION_UPDATE_LEFT_LIST);
 }
 
 void HMRemoteVC::airUpdatedByVoice(const CLDevicePtr& device) {

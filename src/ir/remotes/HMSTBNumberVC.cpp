@@ -3,17 +3,20 @@
 using namespace remotekeys;
 
 namespace {
-constexpr double kCol[4][3] = {{15, 152, 289}, {15, 136, 257}, {15, 113.75, 212.5},
-                               {15, 113.75, 212.5}};
-constexpr double kRow[4][4] = {
+constexpr double kSTBNumberCol[4][3] = {
+    {15, 152, 289}, {15, 136, 257}, {15, 113.75, 212.5}, {15, 113.75, 212.5}};
+constexpr double kSTBNumberRow[4][4] = {
     {13, 106, 199, 292}, {11, 95, 179, 263}, {9, 80.5, 152, 223.5}, {9, 80.5, 152, 223.5}};
-constexpr double kSide[4] = {80, 73, 62.5, 62.5};
-constexpr Anchor kColAnchor[3] = {Anchor::Start, Anchor::Centre, Anchor::End};
+constexpr double kSTBNumberSide[4] = {80, 73, 62.5, 62.5};
+constexpr Anchor kSTBNumberColAnchor[3] = {Anchor::Start, Anchor::Centre, Anchor::End};
 
-KeyRow padKey(const char* name, const char* n, const char* h, const char* label, int c, int r) {
+KeyRow stbNumberPadKey(const char* name, const char* n, const char* h, const char* label, int c,
+                       int r) {
   KeyRow row{.name = name, .kind = Kind::Text, .normal = n, .highlight = h};
-  for (int k = 0; k < 4; ++k) row.frame[k] = QRectF(kCol[k][c], kRow[k][r], kSide[k], kSide[k]);
-  row.hAnchor = kColAnchor[c];
+  for (int k = 0; k < 4; ++k)
+    row.frame[k] =
+        QRectF(kSTBNumberCol[k][c], kSTBNumberRow[k][r], kSTBNumberSide[k], kSTBNumberSide[k]);
+  row.hAnchor = kSTBNumberColAnchor[c];
   row.key = name;
   row.label = label;
   return row;
@@ -35,9 +38,9 @@ const std::vector<KeyRow>& HMSTBNumberVC::keyTable() const {
                                 "remote_number_9_h"};
     std::vector<KeyRow> t;
     for (int d = 1; d <= 9; ++d) {
-      t.push_back(padKey(names[d], pics[d], lit[d], labels[d], (d - 1) % 3, (d - 1) / 3));
+      t.push_back(stbNumberPadKey(names[d], pics[d], lit[d], labels[d], (d - 1) % 3, (d - 1) / 3));
     }
-    t.push_back(padKey("zero", pics[0], lit[0], "0", 1, 3));
+    t.push_back(stbNumberPadKey("zero", pics[0], lit[0], "0", 1, 3));
     return t;
   }();
   return rows;

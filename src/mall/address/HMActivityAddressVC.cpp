@@ -16,11 +16,11 @@
 using namespace platform::ui;
 
 namespace {
-QString L(const char* key) {
+QString activityAddressText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 const QString kFailed = QStringLiteral("订单提交失败，请重试");
-constexpr int kBarsHeight = 64;
+constexpr int kActivityAddressBarsHeight = 64;
 }  // namespace
 
 HMActivityAddressVC::HMActivityAddressVC(const QString& orderID, JsCallBack jsCallBack)
@@ -42,8 +42,10 @@ HMActivityAddressVC::~HMActivityAddressVC() = default;
 
 QStringList HMActivityAddressVC::arrayCellName() {
   if (arrayCellName_.isEmpty()) {
-    arrayCellName_ = {L("MORE_ADDRESS_NAME"), L("MORE_ADDRESS_MOBILE"), L("MORE_ADDRESS_REGION"),
-                      L("MORE_ADDRESS_TOWN"), L("MORE_ADDRESS_DETAIL")};
+    arrayCellName_ = {
+        activityAddressText("MORE_ADDRESS_NAME"), activityAddressText("MORE_ADDRESS_MOBILE"),
+        activityAddressText("MORE_ADDRESS_REGION"), activityAddressText("MORE_ADDRESS_TOWN"),
+        activityAddressText("MORE_ADDRESS_DETAIL")};
   }
   return arrayCellName_;
 }
@@ -63,9 +65,9 @@ void HMActivityAddressVC::viewDidLoad() {
 void HMActivityAddressVC::initViews() {
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
   hmNavigation_ = HMNavigation::navigationWithController(this);
-  hmNavigation_->setNavBarTitle(L("MORE_ADDRESS_SHIPPING"));
-  auto* cancel =
-      HMMoreChildBase::makeBarTextButton(QStringLiteral("activityAddressCancel"), L("MORE_CANCEL"));
+  hmNavigation_->setNavBarTitle(activityAddressText("MORE_ADDRESS_SHIPPING"));
+  auto* cancel = HMMoreChildBase::makeBarTextButton(QStringLiteral("activityAddressCancel"),
+                                                    activityAddressText("MORE_CANCEL"));
   cancel->resize(60, 40);
   cancel->setTitleFont(font(QStringLiteral("Helvetica"), 15));
   cancel->setTitleColor(Qt::white);
@@ -98,13 +100,13 @@ void HMActivityAddressVC::initViews() {
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->setSeparatorStyle(SeparatorStyle::None);
   // The rows start under the translucent bar.
-  table->setContentInset({kBarsHeight, 0, 0, 0});
-  table->setContentOffset(QPointF(0, -kBarsHeight));
+  table->setContentInset({kActivityAddressBarsHeight, 0, 0, 0});
+  table->setContentOffset(QPointF(0, -kActivityAddressBarsHeight));
   QPointer<HMActivityAddressVC> self(this);
   Button* submit = nullptr;
   table->setTableFooterView(makeFooter(
       platform::core::DeviceInfo::shared().profile().size().width(),
-      QStringLiteral("activitySubmit"), L("MORE_SUBMIT"),
+      QStringLiteral("activitySubmit"), activityAddressText("MORE_SUBMIT"),
       [self] {
         if (self) self->onSaveBtnClicked();
       },

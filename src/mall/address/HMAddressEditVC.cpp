@@ -17,10 +17,10 @@
 using namespace platform::ui;
 
 namespace {
-constexpr int kBarsHeight = 64;
+constexpr int kAddressEditBarsHeight = 64;
 constexpr int kLoggedIn = 2;
 
-QString L(const char* key) {
+QString addressEditText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 
@@ -55,9 +55,10 @@ HMAddressEditVC* HMAddressEditVC::initWithUpdateByModel(const HMAddressInfo& mod
 
 QStringList HMAddressEditVC::arrayCellName(int section) {
   if (arrayCellName_.isEmpty()) {
-    arrayCellName_ = {{L("MORE_ADDRESS_NAME"), L("MORE_ADDRESS_REGION"), L("MORE_ADDRESS_TOWN"),
-                       L("MORE_ADDRESS_DETAIL")},
-                      {L("MORE_ADDRESS_DELETE")}};
+    arrayCellName_ = {
+        {addressEditText("MORE_ADDRESS_NAME"), addressEditText("MORE_ADDRESS_REGION"),
+         addressEditText("MORE_ADDRESS_TOWN"), addressEditText("MORE_ADDRESS_DETAIL")},
+        {addressEditText("MORE_ADDRESS_DELETE")}};
   }
   return arrayCellName_.value(section);
 }
@@ -76,7 +77,7 @@ void HMAddressEditVC::viewDidLoad() {
 
 void HMAddressEditVC::initViews() {
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
-  setNavTitle(isEdit_ ? L("MORE_ADDRESS_EDIT") : L("MORE_ADDRESS_ADD"));
+  setNavTitle(isEdit_ ? addressEditText("MORE_ADDRESS_EDIT") : addressEditText("MORE_ADDRESS_ADD"));
   makeRows();
 
   auto* table = new TableView(TableViewStyle::Plain, view());
@@ -85,13 +86,13 @@ void HMAddressEditVC::initViews() {
   table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->setSeparatorStyle(SeparatorStyle::None);
-  table->setContentInset({kBarsHeight, 0, 0, 0});
-  table->setContentOffset(QPointF(0, -kBarsHeight));
+  table->setContentInset({kAddressEditBarsHeight, 0, 0, 0});
+  table->setContentOffset(QPointF(0, -kAddressEditBarsHeight));
   QPointer<HMAddressEditVC> self(this);
   Button* save = nullptr;
   table->setTableFooterView(HMAddressForm::makeFooter(
       platform::core::DeviceInfo::shared().profile().size().width(), QStringLiteral("addressSave"),
-      L("MORE_SAVE"),
+      addressEditText("MORE_SAVE"),
       [self] {
         if (self) self->onSaveBtnClicked();
       },
@@ -143,7 +144,7 @@ void HMAddressEditVC::makeRows() {
   header1_->hide();
   checkBox_ = new CLCheckbox(Image::named(QStringLiteral("check_box_n")),
                              Image::named(QStringLiteral("check_box_h")),
-                             L("MORE_ADDRESS_SET_DETAULT"), header1_);
+                             addressEditText("MORE_ADDRESS_SET_DETAULT"), header1_);
   checkBox_->setObjectName(QStringLiteral("addressDefaultBox"));
   checkBox_->setGeometry(10, (kHeader1Height - 40) / 2, header1_->width() - 10, 40);
   checkBox_->setCheckboxDelegate(static_cast<CLCheckboxDelegate*>(this));

@@ -12,9 +12,9 @@ using namespace platform::ui;
 namespace HMAddressForm {
 
 namespace {
-constexpr int kButtonWidth = 268;
-constexpr int kButtonHeight = 45;
-constexpr int kButtonTop = 50;
+constexpr int kAddressFormButtonWidth = 268;
+constexpr int kAddressFormButtonHeight = 45;
+constexpr int kAddressFormButtonTop = 50;
 constexpr int kFooterHeight = 85;
 
 // Places the title and the value when the row takes its width.
@@ -107,11 +107,12 @@ QWidget* makeFooter(int width, const QString& buttonName, const QString& title,
   // As tall as the button needs (it stands 50 below the top).
   auto* footer = new QWidget;
   setBackgroundColor(footer, Qt::transparent);
-  footer->resize(width, std::max(kFooterHeight, kButtonTop + kButtonHeight));
+  footer->resize(width, std::max(kFooterHeight, kAddressFormButtonTop + kAddressFormButtonHeight));
   onTapOf(footer, std::move(onBackgroundTap));
   auto* b = new Button(footer);
   b->setObjectName(buttonName);
-  b->setGeometry((width - kButtonWidth) / 2, kButtonTop, kButtonWidth, kButtonHeight);
+  b->setGeometry((width - kAddressFormButtonWidth) / 2, kAddressFormButtonTop,
+                 kAddressFormButtonWidth, kAddressFormButtonHeight);
   b->setBackgroundImage(Image::named(QStringLiteral("left_btn_add")));
   b->setTitle(title);
   b->setTitleColor(Qt::white);

@@ -16,14 +16,14 @@
 using namespace platform::ui;
 
 namespace {
-const QString kCellId = QStringLiteral("AddressCell");
-const QString kHairline = QStringLiteral("addressHairline");
-constexpr int kBarsHeight = 64;
-constexpr int kButtonWidth = 268;
-constexpr int kButtonHeight = 45;
-constexpr int kButtonTop = 50;
+const QString kAddressManagerCellId = QStringLiteral("AddressCell");
+const QString kAddressManagerHairline = QStringLiteral("addressHairline");
+constexpr int kAddressManagerBarsHeight = 64;
+constexpr int kAddressManagerButtonWidth = 268;
+constexpr int kAddressManagerButtonHeight = 45;
+constexpr int kAddressManagerButtonTop = 50;
 
-QString L(const char* key) {
+QString addressManagerText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -37,7 +37,7 @@ void HMAddressManagerVC::viewDidLoad() {
 
 void HMAddressManagerVC::initViews() {
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
-  setNavTitle(L("MORE_ADDRESS"));
+  setNavTitle(addressManagerText("MORE_ADDRESS"));
 
   auto* table = new TableView(TableViewStyle::Plain, view());
   table->setObjectName(QStringLiteral("addressTable"));
@@ -45,23 +45,25 @@ void HMAddressManagerVC::initViews() {
   table->setBackgroundColor(Qt::transparent);
   setBackgroundPattern(table, Image::named(QStringLiteral("remote_back_ground")));
   table->setSeparatorStyle(SeparatorStyle::None);
-  table->registerCellClass(kCellId, [](const QString& id) {
+  table->registerCellClass(kAddressManagerCellId, [](const QString& id) {
     return new HMAddressCell(TableViewCellStyle::Default, id);
   });
   table->rowHeight = kRowHeight;
-  table->setContentInset({kBarsHeight, 0, 0, 0});
-  table->setContentOffset(QPointF(0, -kBarsHeight));
+  table->setContentInset({kAddressManagerBarsHeight, 0, 0, 0});
+  table->setContentOffset(QPointF(0, -kAddressManagerBarsHeight));
 
   // The footer holds the add button 50 below its top; it is as tall as the button needs.
   const int width = platform::core::DeviceInfo::shared().profile().size().width();
   auto* footer = new QWidget;
   setBackgroundColor(footer, Qt::transparent);
-  footer->resize(width, std::max(kFooterHeight, kButtonTop + kButtonHeight));
+  footer->resize(width,
+                 std::max(kFooterHeight, kAddressManagerButtonTop + kAddressManagerButtonHeight));
   auto* add = new Button(footer);
   add->setObjectName(QStringLiteral("btnAddNew"));
-  add->setGeometry((width - kButtonWidth) / 2, kButtonTop, kButtonWidth, kButtonHeight);
+  add->setGeometry((width - kAddressManagerButtonWidth) / 2, kAddressManagerButtonTop,
+                   kAddressManagerButtonWidth, kAddressManagerButtonHeight);
   add->setBackgroundImage(Image::named(QStringLiteral("left_btn_add")));
-  add->setTitle(L("MORE_ADDRESS_ADD"));
+  add->setTitle(addressManagerText("MORE_ADDRESS_ADD"));
   add->setTitleColor(Qt::white);
   add->hide();
   connect(add, &Control::touchUpInside, this, &HMAddressManagerVC::onButtonAddClick);
@@ -83,7 +85,8 @@ void HMAddressManagerVC::viewWillAppear(bool animated) {
   HMMoreSecondBase::viewWillAppear(animated);
   using platform::net::Reachability;
   if (Reachability::shared().status() == Reachability::Status::NotReachable) {
-    Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center, {}, view());
+    Toast::show(addressManagerText("TOAST_NETWORK_CANNOT_WORK"), kToastMs, Toast::Position::Center,
+                {}, view());
     return;
   }
   Toast::makeActivity(view());
@@ -126,16 +129,17 @@ void HMAddressManagerVC::onButtonAddClick() {
 int HMAddressManagerVC::numberOfRowsInSection(TableView&, int) { return int(dataArray_.size()); }
 
 TableViewCell* HMAddressManagerVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
-  auto* cell = static_cast<HMAddressCell*>(t.dequeueReusableCellWithIdentifier(kCellId, p));
+  auto* cell =
+      static_cast<HMAddressCell*>(t.dequeueReusableCellWithIdentifier(kAddressManagerCellId, p));
   if (p.row >= 0 && p.row < dataArray_.size() && dataArray_[p.row]) {
     cell->configureCellWithModel(*dataArray_[p.row]);
   }
   cell->setAccessoryType(AccessoryType::DisclosureIndicator);
   // A grey hairline across the table at the row's bottom.
-  auto* line = cell->findChild<ImageView*>(kHairline);
+  auto* line = cell->findChild<ImageView*>(kAddressManagerHairline);
   if (!line) {
     line = new ImageView(cell);
-    line->setObjectName(kHairline);
+    line->setObjectName(kAddressManagerHairline);
   }
   const QSizeF size(std::max(1, t.width()), 1);
   line->setImage(Image::fromPixmap(

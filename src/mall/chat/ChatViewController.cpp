@@ -19,7 +19,7 @@ using platform::kits::ChatKit;
 using platform::kits::ChatMessageBody;
 
 namespace {
-QString L(const char* key) {
+QString chatText(const char* key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
 }
 }  // namespace
@@ -89,7 +89,7 @@ void ChatViewController::initNavView() {
   detail->setObjectName(QStringLiteral("storeChatDetail"));
   setTag(detail, 101);
   detail->resize(60, 40);
-  detail->setTitle(L("STORE_CHAT_DETAIL"), StateNormal);
+  detail->setTitle(chatText("STORE_CHAT_DETAIL"), StateNormal);
   detail->setTitleColor(Qt::white, StateNormal);
   connect(detail, &Control::touchUpInside, this, [this] { onMendianDetail(); });
   navigationItem()->setRightBarButtonItem(new BarButtonItem(detail, navigationItem()));
@@ -212,10 +212,10 @@ void ChatViewController::_showMenuViewController_andIndexPath_messageType(QWidge
                                                                           IndexPath,
                                                                           int messageType) {
   QPointer<ChatViewController> self(this);
-  const EditMenuItem remove{L("STORE_CHAT_DELETE"), [self] {
+  const EditMenuItem remove{chatText("STORE_CHAT_DELETE"), [self] {
                               if (self) self->deleteMenuAction();
                             }};
-  const EditMenuItem copy{L("STORE_CHAT_COPY"), [self] {
+  const EditMenuItem copy{chatText("STORE_CHAT_COPY"), [self] {
                             if (self) self->copyMenuAction();
                           }};
   auto& menu = EditMenu::shared();

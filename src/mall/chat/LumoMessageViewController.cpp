@@ -41,7 +41,7 @@ using platform::media::ChatDeviceManager;
 
 namespace {
 
-QString L(const QString& key) {
+QString lumoMessageText(const QString& key) {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(key);
 }
 
@@ -193,7 +193,7 @@ void LumoMessageViewController::layoutViews() {
 }
 
 void LumoMessageViewController::joinChatroom() {
-  ChatHud::showHudInView(view(), L(QStringLiteral("chatroom.joining")));
+  ChatHud::showHudInView(view(), lumoMessageText(QStringLiteral("chatroom.joining")));
   QPointer<LumoMessageViewController> self(this);
   const QString room = chatter_;
   kit_->joinChatroom(room, [self, room](const QString&, const std::optional<ChatError>& error) {
@@ -210,7 +210,7 @@ void LumoMessageViewController::joinChatroom() {
     }
     ChatHud::hideHud(self->view());
     if (!joined) {
-      ChatHud::showHint(L(QStringLiteral("chatroom.joinFailed")).arg(room));
+      ChatHud::showHint(lumoMessageText(QStringLiteral("chatroom.joinFailed")).arg(room));
       return;
     }
     auto& prefs = platform::core::Preferences::standard();
@@ -367,17 +367,17 @@ QString LumoMessageViewController::timeTextForDate(const QDateTime& date, const 
   QString pattern;
   bool periodPattern = false;
   if (h >= -24 && h <= -1) {
-    pattern = L(twelveHour ? QStringLiteral("NSDateCategory.text13")
-                           : QStringLiteral("NSDateCategory.text8"));
+    pattern = lumoMessageText(twelveHour ? QStringLiteral("NSDateCategory.text13")
+                                         : QStringLiteral("NSDateCategory.text8"));
   } else if (h >= 0 && h <= 24) {
     if (!twelveHour) {
       pattern = QStringLiteral("HH:mm");
     } else {
       periodPattern = true;
-      pattern = L(h <= 6    ? QStringLiteral("NSDateCategory.text9")
-                  : h <= 11 ? QStringLiteral("NSDateCategory.text10")
-                  : h <= 17 ? QStringLiteral("NSDateCategory.text11")
-                            : QStringLiteral("NSDateCategory.text12"));
+      pattern = lumoMessageText(h <= 6    ? QStringLiteral("NSDateCategory.text9")
+                                : h <= 11 ? QStringLiteral("NSDateCategory.text10")
+                                : h <= 17 ? QStringLiteral("NSDateCategory.text11")
+                                          : QStringLiteral("NSDateCategory.text12"));
     }
   } else {
     pattern = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -510,7 +510,8 @@ void LumoMessageViewController::_downloadMessageAttachments(const ChatMessage& m
                               if (!error) {
                                 self->reloadTableViewDataWithMessage(m);
                               } else {
-                                ChatHud::showHint(L(QStringLiteral("message.thumImageFail")));
+                                ChatHud::showHint(
+                                    lumoMessageText(QStringLiteral("message.thumImageFail")));
                               }
                             });
   } else if (type == ChatMessageBody::Voice) {
@@ -579,7 +580,7 @@ void LumoMessageViewController::didReceiveMessage(const ChatMessage& message) {
 
 void LumoMessageViewController::didReceiveCmdMessage(const ChatMessage& message) {
   if (message.conversationChatter != chatter_) return;
-  ChatHud::showHint(L(QStringLiteral("receiveCmd")));
+  ChatHud::showHint(lumoMessageText(QStringLiteral("receiveCmd")));
 }
 
 void LumoMessageViewController::didReceiveOfflineMessages(const QList<ChatMessage>& messages) {
@@ -684,10 +685,10 @@ void LumoMessageViewController::_showMenuViewController_andIndexPath_messageType
                                                                                  IndexPath,
                                                                                  int messageType) {
   QPointer<LumoMessageViewController> self(this);
-  const EditMenuItem copy{L(QStringLiteral("copy")), [self] {
+  const EditMenuItem copy{lumoMessageText(QStringLiteral("copy")), [self] {
                             if (self) self->copyMenuAction();
                           }};
-  const EditMenuItem remove{L(QStringLiteral("delete")), [self] {
+  const EditMenuItem remove{lumoMessageText(QStringLiteral("delete")), [self] {
                               if (self) self->deleteMenuAction();
                             }};
   auto& menu = EditMenu::shared();
@@ -815,7 +816,8 @@ void LumoMessageViewController::_imageMessageCellSelected(const Model& model) {
                               if (!error) {
                                 self->reloadTableViewDataWithMessage(now);
                               } else {
-                                ChatHud::showHint(L(QStringLiteral("message.thumImageFail")));
+                                ChatHud::showHint(
+                                    lumoMessageText(QStringLiteral("message.thumImageFail")));
                               }
                             });
     return;
@@ -833,7 +835,7 @@ void LumoMessageViewController::_imageMessageCellSelected(const Model& model) {
 void LumoMessageViewController::fetchAttachmentThen(const Model& model,
                                                     const QString& downloadingKey,
                                                     const QString& failKey, Opener open) {
-  ChatHud::showHudInView(view(), L(downloadingKey));
+  ChatHud::showHudInView(view(), lumoMessageText(downloadingKey));
   QPointer<LumoMessageViewController> self(this);
   kit_->asyncFetchMessage(
       model->message.messageId, false,
@@ -842,7 +844,7 @@ void LumoMessageViewController::fetchAttachmentThen(const Model& model,
         ChatHud::hideHud(self->view());
         const QString got = now.bodies.isEmpty() ? QString() : now.bodies.first().localPath;
         if (error || got.isEmpty()) {
-          ChatHud::showHint(L(failKey));
+          ChatHud::showHint(lumoMessageText(failKey));
           return;
         }
         (self.data()->*open)(model, got);
@@ -852,7 +854,7 @@ void LumoMessageViewController::fetchAttachmentThen(const Model& model,
 void LumoMessageViewController::playVideo(const Model& model, const QString& path) {
   _sendHasReadResponseForMessages_isRead({model->message}, true);
   if (!isKitAttachment(path)) {
-    ChatHud::showHint(L(QStringLiteral("message.videoFail")));
+    ChatHud::showHint(lumoMessageText(QStringLiteral("message.videoFail")));
     return;
   }
   auto* player = new platform::media::MoviePlayer(QUrl::fromLocalFile(path), this);
@@ -879,7 +881,7 @@ void LumoMessageViewController::_videoMessageCellSelected(const Model& model) {
   const bool downloaded = m.isSender || m.attachmentState == ChatAttachmentState::Downloaded;
   if (downloaded) {
     if (path.isEmpty()) {
-      ChatHud::showHint(L(QStringLiteral("message.videoFail")));
+      ChatHud::showHint(lumoMessageText(QStringLiteral("message.videoFail")));
       return;
     }
     playVideo(model, path);
@@ -906,12 +908,12 @@ void LumoMessageViewController::_audioMessageCellSelected(const Model& model) {
   scrollToBottomWhenAppear = false;
   const ChatMessage& m = model->message;
   if (m.attachmentState == ChatAttachmentState::Failed) {
-    ChatHud::showHint(L(QStringLiteral("message.downloadingAudio")));
+    ChatHud::showHint(lumoMessageText(QStringLiteral("message.downloadingAudio")));
     kit_->asyncFetchMessage(m.messageId, false);
     return;
   }
   if (m.attachmentState == ChatAttachmentState::Downloading) {
-    ChatHud::showHint(L(QStringLiteral("message.downloadingAudio")));
+    ChatHud::showHint(lumoMessageText(QStringLiteral("message.downloadingAudio")));
     return;
   }
   if (model->bodyType != ChatMessageBody::Voice) return;
@@ -1223,7 +1225,7 @@ void LumoMessageViewController::didReceiveMessageId_chatter_error(const QString&
   });
   if (error.code == platform::kits::ChatErrorCode::MessageRejected) {
     const qreal bar = bottomBar_ ? bottomBar_->height() : 0;
-    ChatHud::showHint(L(QStringLiteral("message.forbiddenWords")), 50 - bar);
+    ChatHud::showHint(lumoMessageText(QStringLiteral("message.forbiddenWords")), 50 - bar);
   }
 }
 
@@ -1308,7 +1310,7 @@ void LumoMessageViewController::didFinishRecoingVoiceAction(QWidget* recordView)
     if (recordView) recordView->hide();
   }
   // Nothing was recorded (see above): the recorder's answer is "too short".
-  ChatHud::showHudInView(view(), L(QStringLiteral("media.timeShort")));
+  ChatHud::showHudInView(view(), lumoMessageText(QStringLiteral("media.timeShort")));
   QPointer<LumoMessageViewController> self(this);
   platform::core::clock().schedule(1000, 0, [self] {
     if (self) ChatHud::hideHud(self->view());

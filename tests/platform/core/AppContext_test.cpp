@@ -36,15 +36,15 @@ struct Cache {
   Store& store;
 };
 
-struct Screen {
-  explicit Screen(AppContext& c) : cache(c.service<Cache>()) { note("+screen"); }
-  ~Screen() { note("-screen"); }
+struct AppContextScreen {
+  explicit AppContextScreen(AppContext& c) : cache(c.service<Cache>()) { note("+screen"); }
+  ~AppContextScreen() { note("-screen"); }
   Cache& cache;
 };
 
-class Watcher : public QObject {
+class AppContextWatcher : public QObject {
  public:
-  Watcher() = default;
+  AppContextWatcher() = default;
 };
 
 }  // namespace
@@ -55,9 +55,9 @@ TEST(AppContext, BuildsDependenciesFirstAndDestroysInReverse) {
   {
     AppContext context;
     EXPECT_EQ(&AppContext::current(), &context);
-    EXPECT_EQ(context.existing<Screen>(), nullptr);  // asking never builds
-    Screen& screen = context.service<Screen>();
-    EXPECT_EQ(&context.service<Screen>(), &screen);  // one per context
+    EXPECT_EQ(context.existing<AppContextScreen>(), nullptr);  // asking never builds
+    AppContextScreen& screen = context.service<AppContextScreen>();
+    EXPECT_EQ(&context.service<AppContextScreen>(), &screen);  // one per context
     EXPECT_EQ(&screen.cache.store, &context.service<Store>());
     EXPECT_EQ(context.serviceCount(), 3u);
     log.push_back("closing");
@@ -85,15 +85,15 @@ TEST(AppContext, ANewContextStartsAfreshAndTheOldOneReturnsWhenItGoes) {
 TEST(AppContext, ServicesAreBuiltOnceFromManyThreadsAndQObjectsLiveOnTheMainThread) {
   AppContext& context = AppContext::current();
   std::atomic<int> done{0};
-  std::vector<Watcher*> seen(8, nullptr);
+  std::vector<AppContextWatcher*> seen(8, nullptr);
   for (int i = 0; i < 8; ++i) {
     platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [&, i] {
-      seen[i] = &context.service<Watcher>();
+      seen[i] = &context.service<AppContextWatcher>();
       ++done;
     });
   }
   ASSERT_TRUE(hc::test::waitUntil([&] { return done == 8; }));
-  for (Watcher* w : seen) EXPECT_EQ(w, seen[0]);
+  for (AppContextWatcher* w : seen) EXPECT_EQ(w, seen[0]);
   EXPECT_EQ(seen[0]->thread(), QCoreApplication::instance()->thread());
 }
 

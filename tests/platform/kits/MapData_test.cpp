@@ -18,7 +18,7 @@ using namespace platform::kits;
 
 namespace {
 
-const GeoPosition kStore{22.53, 113.93};
+const GeoPosition kMapDataStore{22.53, 113.93};
 const GeoPosition kStation{22.5405, 113.9255};
 
 std::optional<std::pair<WalkingRouteResult, int>> search(RouteSearch& s, const GeoPosition& from,
@@ -32,13 +32,15 @@ std::optional<std::pair<WalkingRouteResult, int>> search(RouteSearch& s, const G
   return out;
 }
 
-QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray mapDataJson(const QJsonObject& o) {
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
 
 }  // namespace
 
 TEST(MapGeometry, CoordinatesRoundTripAndBoxesNormalise) {
   for (const GeoPosition& c :
-       {kStore, GeoPosition{0, 0}, GeoPosition{-33.86, 151.2}, GeoPosition{85.0, -179.9}}) {
+       {kMapDataStore, GeoPosition{0, 0}, GeoPosition{-33.86, 151.2}, GeoPosition{85.0, -179.9}}) {
     const GeoPosition back = coordinateForMapPoint(mapPointForCoordinate(c));
     EXPECT_NEAR(back.latitude, c.latitude, 1e-9);
     EXPECT_NEAR(back.longitude, c.longitude, 1e-9);
@@ -70,7 +72,7 @@ TEST(RouteTable, ReadsRoutesAndSkipsWhatIsNotOne) {
   QJsonObject noSteps = good;
   noSteps["steps"] = QJsonArray{};
   const auto routes =
-      routetable::parse(json({{"routes", QJsonArray{good, badPoint, noSteps, "x"}}}));
+      routetable::parse(mapDataJson({{"routes", QJsonArray{good, badPoint, noSteps, "x"}}}));
   ASSERT_TRUE(routes);
   ASSERT_EQ(routes->size(), 1);
   const TableRoute& r = routes->first();
@@ -84,10 +86,10 @@ TEST(RouteTable, ReadsRoutesAndSkipsWhatIsNotOne) {
   // What is not a table, or exceeds the limits, gives none.
   routetable::Limits small;
   small.maxPoints = 3;
-  EXPECT_FALSE(routetable::parse(json({{"routes", QJsonArray{good}}}), small));
+  EXPECT_FALSE(routetable::parse(mapDataJson({{"routes", QJsonArray{good}}}), small));
   small = {};
   small.maxBytes = 10;
-  EXPECT_FALSE(routetable::parse(json({{"routes", QJsonArray{good}}}), small));
+  EXPECT_FALSE(routetable::parse(mapDataJson({{"routes", QJsonArray{good}}}), small));
   EXPECT_FALSE(routetable::parse("[]"));
   EXPECT_FALSE(routetable::parse("{\"routes\": 3}"));
 }
@@ -96,7 +98,7 @@ TEST(RouteSearch, AnswersFromTheTableElseOneStraightStepAndRefusesNonCoordinates
   TableRouteSearch s;
   bool sent = false;
   // The shipped table holds a route from the metro station to the sample store.
-  auto r = search(s, kStation, kStore, &sent);
+  auto r = search(s, kStation, kMapDataStore, &sent);
   ASSERT_TRUE(sent && r);
   EXPECT_EQ(r->second, 0);
   ASSERT_EQ(r->first.routes.size(), 1);
@@ -109,19 +111,19 @@ TEST(RouteSearch, AnswersFromTheTableElseOneStraightStepAndRefusesNonCoordinates
   };
   for (const Case& c : {Case{{22.60, 113.93}, 0}, Case{{22.53, 114.00}, 3},
                         Case{{22.46, 113.93}, 6}, Case{{22.53, 113.86}, 9}}) {
-    r = search(s, kStore, c.to, &sent);
+    r = search(s, kMapDataStore, c.to, &sent);
     ASSERT_TRUE(sent && r);
     ASSERT_EQ(r->first.routes.size(), 1);
     const WalkingRouteLine& line = r->first.routes[0];
     ASSERT_EQ(line.steps.size(), 1);
-    EXPECT_EQ(line.starting, kStore);
+    EXPECT_EQ(line.starting, kMapDataStore);
     EXPECT_EQ(line.terminal, c.to);
     EXPECT_EQ(line.steps[0].direction, c.direction);
     EXPECT_EQ(line.steps[0].points,
-              (QList<MapPoint>{mapPointForCoordinate(kStore), mapPointForCoordinate(c.to)}));
+              (QList<MapPoint>{mapPointForCoordinate(kMapDataStore), mapPointForCoordinate(c.to)}));
   }
 
-  r = search(s, GeoPosition{NAN, 0}, kStore, &sent);
+  r = search(s, GeoPosition{NAN, 0}, kMapDataStore, &sent);
   EXPECT_FALSE(sent);
   EXPECT_FALSE(r);
 }
@@ -148,19 +150,19 @@ TEST(MapLayer, ReadsRoadsAndPointsOfInterest) {
                                                 {"coordinates", QJsonArray{QJsonArray{1, 2}}}}}},
            QJsonObject{{"geometry", QJsonObject{{"type", "Polygon"}}}},
        }}};
-  const auto layer = maplayer::parse(json(text));
+  const auto layer = maplayer::parse(mapDataJson(text));
   ASSERT_TRUE(layer);
   ASSERT_EQ(layer->roads.size(), 1);
   EXPECT_EQ(layer->roads[0].name, "一路");
   EXPECT_EQ(layer->roads[0].points.size(), 2);
   ASSERT_EQ(layer->pois.size(), 1);
   EXPECT_EQ(layer->pois[0].name, "店");
-  EXPECT_EQ(layer->pois[0].coordinate, kStore);
-  EXPECT_EQ(layer->pois[0].point, mapPointForCoordinate(kStore));
+  EXPECT_EQ(layer->pois[0].coordinate, kMapDataStore);
+  EXPECT_EQ(layer->pois[0].point, mapPointForCoordinate(kMapDataStore));
 
   maplayer::Limits small;
   small.maxFeatures = 2;
-  EXPECT_FALSE(maplayer::parse(json(text), small));
+  EXPECT_FALSE(maplayer::parse(mapDataJson(text), small));
   EXPECT_FALSE(maplayer::parse(R"({"type": "Feature"})"));
   // The shipped layer reads.
   EXPECT_FALSE(maplayer::shipped().isEmpty());

@@ -14,7 +14,7 @@ using platform::kits::SpeechRecognizerDelegate;
 namespace {
 
 // Records every callback as one line, and whether each came off the main thread.
-struct Recorder : QObject, SpeechRecognizerDelegate {
+struct SpeechKitRecorder : QObject, SpeechRecognizerDelegate {
   QStringList lines;
   bool allOffMain = true;
   void note(const QString& line) {
@@ -45,7 +45,7 @@ TEST(SpeechKit, ScriptedRecognizerPlaysEachScriptOnItsOwnThread) {
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(&kit.sharedRecognizer(), rec);  // the same object each time
 
-  Recorder r;
+  SpeechKitRecorder r;
   rec->setDelegate(&r);
   EXPECT_TRUE(rec->setParameter("iat", platform::kits::kSpeechParamDomain));
   EXPECT_EQ(rec->parameterForKey("domain"), "iat");
@@ -92,7 +92,7 @@ TEST(SpeechKit, ScriptedRecognizerPlaysEachScriptOnItsOwnThread) {
 TEST(SpeechKit, ADelegateThatWentAwayHearsNothing) {
   ScriptedSpeechRecognizer* rec = SpeechKit::shared().scripted();
   ASSERT_NE(rec, nullptr);
-  auto r = std::make_unique<Recorder>();
+  auto r = std::make_unique<SpeechKitRecorder>();
   rec->setDelegate(r.get());
   rec->queueText("你好");
   ASSERT_TRUE(rec->startListening());
@@ -113,7 +113,7 @@ TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceStopped) {
   });
   platform::kits::SpeechRecognizer& rec = SpeechKit::shared().sharedRecognizer();
   EXPECT_EQ(SpeechKit::shared().scripted(), nullptr);
-  Recorder r;
+  SpeechKitRecorder r;
   rec.setDelegate(&r);
 
   struct Case {

@@ -57,8 +57,8 @@ class Names : public QObject,
   }
 };
 
-struct Screen {
-  Screen() : window(hc::test::shownWindow()) {
+struct ListKitsScreen {
+  ListKitsScreen() : window(hc::test::shownWindow()) {
     root = new QWidget;
     window->setRootWidget(root);
     table = new TableView(TableViewStyle::Plain, root);
@@ -86,7 +86,7 @@ struct Screen {
 }  // namespace
 
 TEST(SearchDisplayController, CoversTheListWhileEmptyShowsResultsForTextAndCancelRestores) {
-  Screen s;
+  ListKitsScreen s;
   TableView* results = s.search->searchResultsTableView();
   drv::type(s.bar->textField(), "");
   EXPECT_TRUE(s.search->isActive());
@@ -120,7 +120,7 @@ TEST(SearchDisplayController, CoversTheListWhileEmptyShowsResultsForTextAndCance
 }
 
 TEST(IndexStrip, PicksTheTitleUnderTheFingerWhenItLiftsAndLetsOtherTouchesThrough) {
-  Screen s;
+  ListKitsScreen s;
   auto* strip = new IndexStrip(s.root);
   strip->setGeometry(s.table->geometry());
   strip->setDataSource(&s.names);

@@ -18,9 +18,9 @@ using platform::kits::MapPoi;
 
 namespace {
 
-const GeoPosition kStore{22.53, 113.93};
+const GeoPosition kMapViewStore{22.53, 113.93};
 
-struct Recorder : MapViewDelegate {
+struct MapViewRecorder : MapViewDelegate {
   void onClickedMapBlank(MapView*, const GeoPosition& at) override { blank << at; }
   void onClickedMapPoi(MapView*, const MapPoi& poi) override { pois << poi.name; }
   void onDoubleClick(MapView*, const GeoPosition&) override { ++doubles; }
@@ -39,13 +39,13 @@ class MapViewTest : public ::testing::Test {
     map->setGeometry(0, 0, 300, 400);
     map->setLayer(nullptr);
     map->setDelegate(&recorder);
-    map->setCenterCoordinate(kStore);
+    map->setCenterCoordinate(kMapViewStore);
     map->show();
     drv::processEvents();
   }
   std::unique_ptr<Window> window;
   MapView* map = nullptr;
-  Recorder recorder;
+  MapViewRecorder recorder;
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ TEST_F(MapViewTest, PointsAndCoordinatesRoundTripAtEveryZoom) {
   for (double zoom : {3.0, 10.5, 17.0, 21.0}) {
     map->setZoomLevel(zoom);
     EXPECT_EQ(map->zoomLevel(), zoom);
-    const QPointF centre = map->pointForCoordinate(kStore);
+    const QPointF centre = map->pointForCoordinate(kMapViewStore);
     EXPECT_NEAR(centre.x(), 150, 1e-6);
     EXPECT_NEAR(centre.y(), 200, 1e-6);
     for (QPointF p : {QPointF(0, 0), QPointF(299, 17), QPointF(42.5, 399)}) {
@@ -183,7 +183,7 @@ TEST_F(MapViewTest, DragsPanAndLinesAreDrawnOnlyWithAView) {
   EXPECT_NEAR(now.y(), 200, 1.5);
 
   // A polyline is drawn as its delegate's view says.
-  struct Lines : Recorder {
+  struct Lines : MapViewRecorder {
     std::optional<PolylineView> viewForOverlay(MapView*, const OverlayPtr&) override {
       PolylineView v;
       v.strokeColor = QColor(0, 0, 255);

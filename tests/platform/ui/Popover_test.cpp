@@ -9,7 +9,7 @@ using namespace platform::ui;
 namespace drv = platform::ui::testing;
 
 namespace {
-struct Watcher : QObject, PopoverControllerDelegate {
+struct PopoverWatcher : QObject, PopoverControllerDelegate {
   bool allow = true;
   int dismissed = 0;
   bool popoverControllerShouldDismissPopover(PopoverController&) override { return allow; }
@@ -23,7 +23,7 @@ TEST(Popover, StaysInsideTheWindowPointsAtItsAnchorAndClosesOnAnOutsideTap) {
   anchor->setGeometry(280, 80, 30, 30);  // near the right edge
   anchor->show();
   PopoverController popover(new ViewController);
-  Watcher watcher;
+  PopoverWatcher watcher;
   popover.setDelegate(&watcher);
   popover.setPopoverContentSize(QSize(200, 150));
   popover.presentPopoverFromRect(anchor->rect(), anchor, ArrowAny, false);
