@@ -12,6 +12,13 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# In a unity batch gcc takes every source after the first for a header and warns about
+# each class that uses a type of the source's anonymous namespace (test fixtures above
+# all); within one source that is sound, so the warning only hides real ones.
+if(HC_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # clang stamps its precompiled headers with the time they were made, which keeps ccache
 # from reusing compiles that include them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

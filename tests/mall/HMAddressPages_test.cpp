@@ -233,7 +233,9 @@ TEST(HMAddressPages, EditorSendsOneBatchPerCaseOfTheDefaultMark) {
     for (qsizetype i = 0; i < sent.size(); ++i) {
       EXPECT_EQ(std::get<0>(sent[i]), std::get<0>(c.sent[i]));
       EXPECT_EQ(std::get<1>(sent[i]), std::get<1>(c.sent[i]));
-      if (std::get<2>(c.sent[i]) != "*") EXPECT_EQ(std::get<2>(sent[i]), std::get<2>(c.sent[i]));
+      if (std::get<2>(c.sent[i]) != "*") {
+        EXPECT_EQ(std::get<2>(sent[i]), std::get<2>(c.sent[i]));
+      }
     }
     // Only the first address of an empty book earns points.
     if (c.edit < 0 && c.book.isEmpty()) {

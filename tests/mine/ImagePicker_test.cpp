@@ -134,7 +134,9 @@ TEST(ImagePicker, TheCameraPageAnswersTheFrameOnShowOrNothingWhenCancelled) {
     drv::advance(1000);
     ASSERT_EQ(answers, shoot ? 1 : 2);
     EXPECT_EQ(bool(picked), shoot);
-    if (shoot) EXPECT_EQ(picked->originalImage.pixelColor(0, 0), QColor(Qt::darkCyan));
+    if (shoot) {
+      EXPECT_EQ(picked->originalImage.pixelColor(0, 0), QColor(Qt::darkCyan));
+    }
     EXPECT_FALSE(drv::find("imagePickerShutter"));
   }
   platform::media::CaptureDevice::setFactory({});

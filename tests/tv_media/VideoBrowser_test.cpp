@@ -164,7 +164,9 @@ TEST(ZEVWebView, LoadDecisionTable) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(env.decide(b, c.url, c.type, c.mainFrame), c.allowed);
     const QString log = QString::fromStdString(testing::internal::GetCapturedStderr());
-    if (!c.logged.isEmpty()) EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+    if (!c.logged.isEmpty()) {
+      EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+    }
     EXPECT_EQ(b->latestParseRequest() - asked, c.asks ? 1u : 0u);
     EXPECT_EQ(b->m_url(), c.asks ? QString::fromUtf8(QUrl(c.url).toEncoded()) : QString("before"));
     EXPECT_EQ(b->m_isShowPushLoading(), c.loading);

@@ -372,7 +372,9 @@ TEST_F(CardList, ScannedCodes) {
       ASSERT_TRUE(create->SanZevModel());
       EXPECT_EQ(create->SanZevModel()->xinghao(), c.xinghao);
     }
-    if (!c.tip.isEmpty()) EXPECT_EQ(tips(screen), QStringList{c.tip});
+    if (!c.tip.isEmpty()) {
+      EXPECT_EQ(tips(screen), QStringList{c.tip});
+    }
   }
 }
 

@@ -77,7 +77,7 @@ struct AdStage {
   int requests = 0;
 };
 
-qint64 now() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
+qint64 adListNow() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ TEST(HMHttpAd, PostsTheDeviceFactsToTheAdOperationServer) {
   EXPECT_EQ(r->method, "POST");
   EXPECT_EQ(r->queryKeys(), QStringList({"appkey", "rd"}));
   EXPECT_EQ(r->query("appkey"), platform::core::Settings::shared().string("keys.appKey"));
-  EXPECT_EQ(r->query("rd"), QString::number(now()));
+  EXPECT_EQ(r->query("rd"), QString::number(adListNow()));
   const auto& device = platform::core::DeviceInfo::shared();
   const QJsonObject body = r->json();
   EXPECT_EQ(body, (QJsonObject{{"vuid", HMIRSharedFunction::getUUIDString()},

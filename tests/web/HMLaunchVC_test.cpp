@@ -35,7 +35,7 @@ HMLaunchModel launchAd(std::optional<qint64> start, std::optional<qint64> end,
   return m;
 }
 
-qint64 now() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
+qint64 launchNow() { return HMIRSharedFunction::getCurrentTimeSince1970(); }
 
 std::optional<HMLaunchModel> chosen() {
   std::optional<HMLaunchModel> out;
@@ -96,7 +96,7 @@ struct LaunchScreen {
 TEST(HMLaunchHandler, ChoosesADueAdWithAPicture) {
   auto& handler = HMLaunchHandler::sharedInstance();
   EXPECT_FALSE(chosen()) << "nothing stored";
-  const qint64 t = now();
+  const qint64 t = launchNow();
   struct Case {
     const char* name;
     HMLaunchModel model;
