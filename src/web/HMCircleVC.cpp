@@ -1,12 +1,11 @@
 #include "HMCircleVC.h"
 
-#include <QVBoxLayout>
-
 #include "ACLanguageUtil.h"
 #include "HMHttpService.h"
 #include "HMNotifyDetail.h"
 #include "HMPlugInJSNative.h"
 #include "HMPlugInShare.h"
+#include "HMWebPageAddress.h"
 #include "HMWebProgressLine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
@@ -68,19 +67,8 @@ void HMCircleVC::initViews() {
   }
   progressLine_ = new HMWebProgressLine(this);
 
-  // The engine detects no telephone numbers or addresses in pages: nothing to turn off.
-  auto* web = new WebView(view());
-  web->setObjectName(QStringLiteral("webView"));
-  web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
-  web->setPageBackgroundColor(Qt::transparent);
-  setBackgroundColor(web, Qt::transparent);
-  web->setScrollsToTop(true);
-  // The page starts below the translucent bar that lies over the top of the view.
-  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
-  // A pushed page already covers the hidden tab bar: the page ends at the view's bottom.
-  auto* layout = new QVBoxLayout(view());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(web);
+  auto* web =
+      HMWebPageAddress::makePageWebView(view(), static_cast<platform::web::WebViewDelegate*>(this));
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });

@@ -1,7 +1,6 @@
 #include "HMWebAdVC.h"
 
 #include <QJsonArray>
-#include <QVBoxLayout>
 
 #include "ACLanguageUtil.h"
 #include "HMNotifyDetail.h"
@@ -9,6 +8,7 @@
 #include "HMPlugInShare.h"
 #include "HMUserData.h"
 #include "HMWebActivityHandler.h"
+#include "HMWebPageAddress.h"
 #include "HMWebProgressLine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/ImagePicker.h"
@@ -69,21 +69,10 @@ void HMWebAdVC::viewDidLoad() {
   setNavTitle(web_title_);
   progressLine_ = new HMWebProgressLine(this);
 
-  // The engine detects no telephone numbers or addresses in pages: nothing to turn off.
-  auto* web = new WebView(view());
-  web->setObjectName(QStringLiteral("webView"));
-  web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
-  web->setPageBackgroundColor(Qt::transparent);
-  setBackgroundColor(web, Qt::transparent);
-  web->setScrollsToTop(true);
-  // The page starts below the translucent bar that lies over the top of the view.
-  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
+  auto* web =
+      HMWebPageAddress::makePageWebView(view(), static_cast<platform::web::WebViewDelegate*>(this));
   // "xapp:" commands reach the decision; every other unknown scheme is refused there.
   web->setUnknownSchemesReachDelegate(true);
-  // A pushed page already covers the hidden tab bar: the page ends at the view's bottom.
-  auto* layout = new QVBoxLayout(view());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(web);
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });

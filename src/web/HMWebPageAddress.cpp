@@ -5,10 +5,13 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "HMPlugInShare.h"
 #include "HMUserData.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/View.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/WebView.h"
 
@@ -93,6 +96,21 @@ QString userInfoText(bool idsAlways) {
   text.remove(QLatin1Char('\r'));
   text.remove(QLatin1Char(' '));
   return text;
+}
+
+platform::web::WebView* makePageWebView(QWidget* page, platform::web::WebViewDelegate* delegate) {
+  using namespace platform::ui;
+  auto* web = new platform::web::WebView(page);
+  web->setObjectName(QStringLiteral("webView"));
+  web->setDelegate(delegate);
+  web->setPageBackgroundColor(Qt::transparent);
+  setBackgroundColor(web, Qt::transparent);
+  web->setScrollsToTop(true);
+  web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(web);
+  return web;
 }
 
 }  // namespace HMWebPageAddress

@@ -8,9 +8,11 @@
 
 class HMPlugInShare;
 class QUrl;
+class QWidget;
 namespace platform::web {
 class WebView;
-}
+class WebViewDelegate;
+}  // namespace platform::web
 
 namespace HMWebPageAddress {
 // Whether the address is http or https.
@@ -27,4 +29,8 @@ bool applyShareContent(const HMWebCommand& command, HMPlugInShare* share, bool t
 // while logged in; with idsAlways they are then the empty text), as compact JSON with
 // every blank removed.
 QString userInfoText(bool idsAlways);
+// The page's web view ("webView"), filling `page` from just below the translucent bar
+// to its bottom (a pushed page already covers the hidden tab bar), transparent, with
+// `delegate`. The engine detects no telephone numbers or addresses: nothing to turn off.
+platform::web::WebView* makePageWebView(QWidget* page, platform::web::WebViewDelegate* delegate);
 }  // namespace HMWebPageAddress
