@@ -165,10 +165,12 @@ QWidget* PropertyCell::buildFromNib() {
       {cell->baoxiuButton_, &PropertyCell::baoxiu},
       {cell->fapiaoButton_, &PropertyCell::fapiaoAction},
       {cell->yywxButton_, &PropertyCell::yywxAction}};
-  for (const auto& [b, action] : wiring) {
-    QObject::connect(b, &Control::touchUpInside, cell, [self, b = QPointer<Button>(b), action] {
-      if (self) (self->*action)(b);
-    });
+  for (const auto& wire : wiring) {
+    const auto action = wire.second;
+    QObject::connect(wire.first, &Control::touchUpInside, cell,
+                     [self, b = QPointer<Button>(wire.first), action] {
+                       if (self) (self->*action)(b);
+                     });
   }
   return cell;
 }
