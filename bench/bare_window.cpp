@@ -13,7 +13,7 @@ class FirstPaintQuits : public QWidget {
     const bool handled = QWidget::event(e);
     if (e->type() == QEvent::Paint && !painted_) {
       painted_ = true;
-      QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+      QApplication::exit(0);  // the loop ends with the turn that painted, as the app's does
     }
     return handled;
   }

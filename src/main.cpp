@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 
 #include "AppDelegate.h"
@@ -31,28 +30,6 @@
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebEngine.h"
-
-namespace {
-
-// Quits the application once any widget of the window has painted for the first time.
-class FirstFrameQuit : public QObject {
- public:
-  explicit FirstFrameQuit(QWidget* window) : window_(window) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Paint && !seen_ && widget && widget->window() == window_) {
-      seen_ = true;
-      QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QWidget* window_;
-  bool seen_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The browser engine reads its switches (and the sandbox choice) only at its start.
@@ -131,8 +108,12 @@ int main(int argc, char** argv) {
   }
 
   auto& window = platform::ui::Window::shared();
-  FirstFrameQuit firstFrameQuit(&window);
-  if (parser.isSet(firstFrame)) app.installEventFilter(&firstFrameQuit);
+  // The loop ends with the turn that painted the first frame: launch work that waits for
+  // the first frame (afterFirstFrame) does not run.
+  if (parser.isSet(firstFrame)) {
+    QObject::connect(&window, &platform::ui::Window::firstFramePainted,
+                     [] { QApplication::exit(0); });
+  }
   AppDelegate& delegate = AppDelegate::sharedAppDelegate();
   delegate.application_willFinishLaunchingWithOptions({});
   delegate.application_didFinishLaunchingWithOptions({});

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
+#include "platform/docs/PdfDocuments.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -123,7 +123,7 @@ namespace {
 // The pages of a document, rendered again whenever the width changes.
 class PdfPagesView : public QScrollArea {
  public:
-  PdfPagesView(QPdfDocument* document, QWidget* parent) : QScrollArea(parent), document_(document) {
+  PdfPagesView(PdfFile* document, QWidget* parent) : QScrollArea(parent), document_(document) {
     setObjectName(QStringLiteral("documentPreviewPages"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -168,7 +168,7 @@ class PdfPagesView : public QScrollArea {
   }
 
  private:
-  QPdfDocument* document_;
+  PdfFile* document_;
   QVBoxLayout* layout_ = nullptr;
   QList<QLabel*> pages_;
   int renderedWidth_ = 0;
@@ -188,12 +188,11 @@ void DocumentPreviewController::viewDidLoad() {
   ui::setBackgroundColor(root, QColor(230, 230, 230));
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(0, 0, 0, 0);
-  document_ = new QPdfDocument(this);
   if (QFileInfo(path_).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-    document_->load(path_);
+    if (PdfDocuments* pdf = PdfDocuments::shared()) document_ = pdf->open(path_);
   }
-  if (document_->status() == QPdfDocument::Status::Ready && document_->pageCount() > 0) {
-    pagesView_ = new PdfPagesView(document_, root);
+  if (document_) {
+    pagesView_ = new PdfPagesView(document_.get(), root);
     layout->addWidget(pagesView_);
   } else {
     core::Log::info(QStringLiteral("docs"), QStringLiteral("the document cannot be shown"));

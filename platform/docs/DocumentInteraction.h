@@ -1,6 +1,6 @@
 #pragma once
 // The open-in menu of a stored file, inside the app's window: a sheet from the bottom
-// with the file's name, "预览" (a preview page; PDF files on Qt PDF), "用其他应用打开"
+// with the file's name, "预览" (a preview page; PDF files through the PDF plugin), "用其他应用打开"
 // (hands the file to the desktop's viewer through the document opener) and "取消".
 // Main thread.
 //
@@ -14,16 +14,17 @@
 #include <QRect>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ViewController.h"
 
-class QPdfDocument;
 class QScrollArea;
 
 namespace platform::docs {
 
 class DocumentInteractionController;
+class PdfFile;
 
 // Hands a stored file to the desktop's viewer. The default opener asks the desktop
 // (QDesktopServices) to open the local file; tests install their own. A service of the
@@ -116,7 +117,7 @@ class DocumentPreviewController : public ui::ViewController {
 
  private:
   QString path_, title_;
-  QPdfDocument* document_ = nullptr;
+  std::unique_ptr<PdfFile> document_;
   QScrollArea* pagesView_ = nullptr;
 };
 

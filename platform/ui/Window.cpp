@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -73,6 +74,7 @@ Window::Window(QWidget* parent) : QWidget(parent) {
   windows().append(this);
   // The strip lets touches through to what lies below; taps on it are seen here.
   qApp->installEventFilter(this);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
 }
 
 Window::~Window() {
@@ -186,7 +188,36 @@ void Window::showEvent(QShowEvent* e) {
   }
 }
 
-bool Window::eventFilter(QObject*, QEvent* e) {
+void Window::afterFirstFrame(std::function<void()> task) {
+  if (!firstFramePainted_) {
+    afterFirstFrame_.push_back(std::move(task));
+    return;
+  }
+  postAfterFirstFrame(std::move(task));
+}
+
+void Window::postAfterFirstFrame(std::function<void()> task) {
+  // Launch work is not started any more once the app quits (the context's close still
+  // runs what is posted).
+  QMetaObject::invokeMethod(
+      this, [this, task = std::move(task)] {
+        if (!quitting_) task();
+      },
+      Qt::QueuedConnection);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Paint && !firstFramePainted_) {
+    // Any widget of this window painting (the window itself is skipped where opaque
+    // children cover it) is the first frame.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      firstFramePainted_ = true;
+      emit firstFramePainted();
+      for (auto& task : std::exchange(afterFirstFrame_, {})) postAfterFirstFrame(std::move(task));
+    }
+    return false;
+  }
   const bool press = e->type() == QEvent::MouseButtonPress;
   if (!press && e->type() != QEvent::MouseButtonRelease) return false;
   // The receiver is not looked at: while a press is delivered the window under it may be

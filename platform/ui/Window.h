@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
@@ -50,9 +52,19 @@ class Window : public QWidget {
   // stack's root, a page without a stack, or while an alert shows.
   bool goBack();
 
+  // Runs `task` once the window has painted its first frame, each task on a turn of the
+  // event loop of its own, in the order given; at once (on the next turn) when it has
+  // painted already. For launch work the first screen does not need. A window that is
+  // never shown runs none, nor does one whose app has quit.
+  void afterFirstFrame(std::function<void()> task);
+  bool hasPaintedFirstFrame() const { return firstFramePainted_; }
+
  signals:
   // A tap on the status-bar strip (the page on show scrolls to its top).
   void statusBarTapped();
+  // The window has painted its first frame (sent while it paints, before the tasks of
+  // afterFirstFrame run).
+  void firstFramePainted();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -70,11 +82,15 @@ class Window : public QWidget {
   // The field Tab (`next`) or Shift+Tab moves to from the focus; null when nothing in
   // front takes the keys.
   QWidget* nextField(bool next) const;
+  void postAfterFirstFrame(std::function<void()> task);
 
   QPointer<QWidget> root_;
   QPointer<ViewController> rootVC_;
   QWidget* statusBar_ = nullptr;
   bool statusBarPressed_ = false;
+  bool firstFramePainted_ = false;
+  bool quitting_ = false;
+  std::vector<std::function<void()>> afterFirstFrame_;
 };
 
 // Marks `w` as an overlay of its window (kept above pages and presented screens).

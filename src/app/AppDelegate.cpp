@@ -286,13 +286,18 @@ void AppDelegate::initializeShareSimple() {
 }
 
 void AppDelegate::startNetworkCheck() {
-  auto& reach = platform::net::Reachability::shared();
-  reach.startMonitoring();
-  reach.setChangeHandler([](platform::net::Reachability::Status s) {
-    if (s == platform::net::Reachability::Status::ViaWWAN ||
-        s == platform::net::Reachability::Status::ViaWiFi) {
-      NotificationCenter::defaultCenter().post(NOTIFICATION_NETWORK_CHANGED_TO_REACHABLE);
-    }
+  // The system's network backend (plugins that bring GLib and D-Bus clients) loads once
+  // the first frame is up: the first screen does not need it, and until then the status
+  // is the desktop's usual one (reachable).
+  platform::ui::Window::shared().afterFirstFrame([] {
+    auto& reach = platform::net::Reachability::shared();
+    reach.startMonitoring();
+    reach.setChangeHandler([](platform::net::Reachability::Status s) {
+      if (s == platform::net::Reachability::Status::ViaWWAN ||
+          s == platform::net::Reachability::Status::ViaWiFi) {
+        NotificationCenter::defaultCenter().post(NOTIFICATION_NETWORK_CHANGED_TO_REACHABLE);
+      }
+    });
   });
 }
 

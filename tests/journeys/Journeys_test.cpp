@@ -86,12 +86,12 @@ void reach(Journey& j, const QString& key) {
 }
 
 // The mapped libraries of the engines that load on first use: the browser engine's
-// plugin and what it brings (Qt WebEngine, Qt Quick, QML), and the media codecs' plugin
-// with FFmpeg.
+// plugin and what it brings (Qt WebEngine, Qt Quick, QML), the media codecs' plugin
+// with FFmpeg, and the PDF reader's plugin with Qt PDF.
 QStringList engineLibraries(Journey& j) {
   static const QRegularExpression engine(
-      QStringLiteral("^(hc_webengine|hc_ffmpeg|libQt6WebEngine|libQt6Quick|libQt6Qml|libavformat|"
-                     "libavcodec|libswscale)"));
+      QStringLiteral("^(hc_webengine|hc_ffmpeg|hc_pdf|libQt6WebEngine|libQt6Quick|libQt6Qml|"
+                     "libQt6Pdf|libavformat|libavcodec|libswscale)"));
   return j.mappedLibraries().filter(engine);
 }
 

@@ -3,7 +3,9 @@
 two proportions (login_0N@2x for the 480-point phones, login_0N@3x for the taller ones),
 the guide's login and register buttons, the login header, the long red key, the back and
 other-logins buttons, the other-logins panel background and tiles, the terms checkbox and
-the TV-brand logo. Run from the repository root; the SVGs are committed."""
+the TV-brand logo. Run from the repository root; the SVGs are committed. The guide's two
+buttons are on the launch screen: after a run, turn their texts into outlines with
+outline_text.cpp (its head says how), so that the first frame needs no second font."""
 
 from home_icons import GLYPHS, RED, write
 

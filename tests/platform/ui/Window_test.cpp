@@ -80,6 +80,36 @@ TEST(Window, ViewsThatOutliveTheRecordOfAnimationsGoQuietly) {
   }
 }
 
+TEST(Window, LaunchWorkWaitsForTheFirstFrameThenRunsInOrder) {
+  ui::Window w;
+  w.setAttribute(Qt::WA_DeleteOnClose, false);
+  w.setRootWidget(new QLabel("first screen"));
+  QStringList ran;
+  int painted = 0;
+  QObject::connect(&w, &ui::Window::firstFramePainted, [&] {
+    ++painted;
+    ran << "frame";
+  });
+  w.afterFirstFrame([&] { ran << "a"; });
+  w.afterFirstFrame([&] { ran << "b"; });
+  hc::test::processEvents();
+  EXPECT_TRUE(ran.isEmpty()) << "nothing before the window shows";
+
+  w.show();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return ran.size() == 3; }));
+  EXPECT_EQ(ran, QStringList({"frame", "a", "b"}));
+  EXPECT_TRUE(w.hasPaintedFirstFrame());
+
+  // Later work still waits for a turn of the loop; later frames send nothing.
+  w.afterFirstFrame([&] { ran << "c"; });
+  EXPECT_EQ(ran.size(), 3);
+  w.update();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return ran.size() == 4; }));
+  hc::test::processEvents();
+  EXPECT_EQ(ran.last(), "c");
+  EXPECT_EQ(painted, 1);
+}
+
 TEST(Window, TakesTheSizeOfTheDeviceProfileAndReplacesItsRoot) {
   for (const auto& p : core::DeviceInfo::profiles()) {
     core::DeviceInfo::shared().setProfile(p);
