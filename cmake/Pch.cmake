@@ -11,7 +11,7 @@ set(HC_PCH_HEADERS
   <QtWidgets/QWidget>
   <functional> <memory> <vector> <string> <map> <optional>)
 
-set(HC_PCH_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Multimedia)
+set(HC_PCH_QT Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
 
 file(WRITE "${CMAKE_BINARY_DIR}/pch/pch.cpp" "// holds the precompiled header\n")
 

@@ -1,11 +1,7 @@
 #include "platform/media/AudioOutput.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QFile>
 #include <QIODevice>
-#include <QMediaDevices>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +11,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/media/MultimediaBackend.h"
 
 namespace platform::media {
 
@@ -202,71 +199,6 @@ class DevicelessOutput final : public AudioOutput {
   std::unique_ptr<QFile> file_;
 };
 
-DeviceFormat::Sample sampleOf(QAudioFormat::SampleFormat f, bool* known = nullptr) {
-  if (known) *known = true;
-  switch (f) {
-    case QAudioFormat::UInt8:
-      return DeviceFormat::Sample::UInt8;
-    case QAudioFormat::Int16:
-      return DeviceFormat::Sample::Int16;
-    case QAudioFormat::Int32:
-      return DeviceFormat::Sample::Int32;
-    case QAudioFormat::Float:
-      return DeviceFormat::Sample::Float;
-    default:
-      if (known) *known = false;
-      return DeviceFormat::Sample::Float;
-  }
-}
-
-QAudioFormat::SampleFormat qtSampleOf(DeviceFormat::Sample s) {
-  switch (s) {
-    case DeviceFormat::Sample::UInt8:
-      return QAudioFormat::UInt8;
-    case DeviceFormat::Sample::Int16:
-      return QAudioFormat::Int16;
-    case DeviceFormat::Sample::Int32:
-      return QAudioFormat::Int32;
-    case DeviceFormat::Sample::Float:
-      break;
-  }
-  return QAudioFormat::Float;
-}
-
-DeviceFormat formatOf(const QAudioFormat& f, bool* known) {
-  DeviceFormat d;
-  d.sampleRate = f.sampleRate();
-  d.channels = f.channelCount();
-  d.sample = sampleOf(f.sampleFormat(), known);
-  if (d.sampleRate <= 0 || d.channels <= 0) *known = false;
-  return d;
-}
-
-QAudioFormat qtFormatOf(const DeviceFormat& d) {
-  QAudioFormat f;
-  f.setSampleRate(int(d.sampleRate));
-  f.setChannelCount(d.channels);
-  f.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(d.channels));
-  f.setSampleFormat(qtSampleOf(d.sample));
-  return f;
-}
-
-DeviceCapabilities capabilitiesOf(const QAudioDevice& device) {
-  DeviceCapabilities caps;
-  caps.minimumSampleRate = device.minimumSampleRate();
-  caps.maximumSampleRate = device.maximumSampleRate();
-  caps.minimumChannelCount = device.minimumChannelCount();
-  caps.maximumChannelCount = device.maximumChannelCount();
-  for (const QAudioFormat::SampleFormat f : device.supportedSampleFormats()) {
-    bool known = false;
-    const DeviceFormat::Sample s = sampleOf(f, &known);
-    if (known) caps.sampleTypes.push_back(s);
-  }
-  bool known = false;
-  caps.preferred = formatOf(device.preferredFormat(), &known);
-  return caps;
-}
-
 // The device pulls bytes; each read renders whole frames in slices (through the rate
 // converter when the device runs at another rate) and writes them in the device's
 // format.
@@ -314,25 +246,26 @@ class RenderDevice final : public QIODevice {
 
 class DeviceOutput final : public AudioOutput {
  public:
-  explicit DeviceOutput(const QAudioDevice& device) : device_(device) {}
+  explicit DeviceOutput(MultimediaBackend& backend) : backend_(backend) {}
   ~DeviceOutput() override { stop(); }
 
   bool start() override {
-    if (sink_ && sink_->state() == QAudio::ActiveState) return true;
+    if (stream_ && stream_->isActive()) return true;
+    const std::optional<DeviceCapabilities> device = backend_.defaultAudioOutput();
+    if (!device) {
+      core::Log::warn(QStringLiteral("audio"), QStringLiteral("the sound device is gone"));
+      return false;
+    }
     // Ask for what the device accepts, and fall back to its preferred format as a whole
     // when the combination is not taken.
-    DeviceFormat format = chooseDeviceFormat(capabilitiesOf(device_), requestedRate_);
-    QAudioFormat qt = qtFormatOf(format);
-    if (!device_.isFormatSupported(qt)) {
-      bool known = false;
-      const DeviceFormat preferred = formatOf(device_.preferredFormat(), &known);
-      if (!known) {
+    DeviceFormat format = chooseDeviceFormat(*device, requestedRate_);
+    if (!backend_.audioOutputTakes(format)) {
+      if (device->preferred.sampleRate <= 0) {
         core::Log::warn(QStringLiteral("audio"),
                         QStringLiteral("the sound device names no format it takes"));
         return false;
       }
-      format = preferred;
-      qt = qtFormatOf(format);
+      format = device->preferred;
     }
     if (format.sampleRate != requestedRate_ || format.channels != 2 ||
         format.sample != DeviceFormat::Sample::Float) {
@@ -342,24 +275,23 @@ class DeviceOutput final : public AudioOutput {
                           .arg(format.channels)
                           .arg(int(format.sample)));
     }
-    sink_ = std::make_unique<QAudioSink>(device_, qt);
-    sink_->setBufferSize(kMaxFramesPerSlice * format.bytesPerFrame());
+    stop();
     source_ = std::make_unique<RenderDevice>(this, format);
     source_->open(QIODevice::ReadOnly);
-    sink_->start(source_.get());
-    return sink_->error() == QAudio::NoError;
+    stream_ = backend_.playAudio(format, source_.get(), kMaxFramesPerSlice * format.bytesPerFrame());
+    return stream_ != nullptr;
   }
   void stop() override {
-    if (sink_) sink_->stop();
-    sink_.reset();
+    if (stream_) stream_->stop();
+    stream_.reset();
     source_.reset();
   }
-  bool isRunning() const override { return sink_ && sink_->state() == QAudio::ActiveState; }
+  bool isRunning() const override { return stream_ && stream_->isActive(); }
   bool hasDevice() const override { return true; }
 
  private:
-  QAudioDevice device_;
-  std::unique_ptr<QAudioSink> sink_;
+  MultimediaBackend& backend_;
+  std::unique_ptr<AudioStream> stream_;
   std::unique_ptr<RenderDevice> source_;
 };
 
@@ -395,13 +327,13 @@ std::unique_ptr<AudioOutput> createDefaultAudioOutput() {
                     QStringLiteral("audio output written to %1").arg(file));
     return std::make_unique<DevicelessOutput>(file);
   }
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) {
+  MultimediaBackend* backend = MultimediaBackend::shared();
+  if (!backend || !backend->defaultAudioOutput()) {
     core::Log::info(QStringLiteral("audio"),
                     QStringLiteral("no sound device; infrared output runs without one"));
     return createDevicelessAudioOutput();
   }
-  return std::make_unique<DeviceOutput>(device);
+  return std::make_unique<DeviceOutput>(*backend);
 }
 
 }  // namespace platform::media

@@ -4,17 +4,12 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPolygonF>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <mutex>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
+#include "platform/media/MultimediaBackend.h"
 
 namespace platform::media {
 
@@ -25,50 +20,44 @@ struct InstalledCaptureFactory {
 };
 
 // The machine's camera.
-class QtCameraDevice final : public CaptureDevice {
+class MachineCameraDevice final : public CaptureDevice {
  public:
-  explicit QtCameraDevice(const QCameraDevice& device)
-      : description_(device.description()), camera_(device) {
-    session_.setCamera(&camera_);
-    session_.setVideoSink(&sink_);
-    QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_,
-                     [this](const QVideoFrame& frame) {
-                       if (capturing_) deliverFrame(frame.toImage());
-                     });
+  explicit MachineCameraDevice(MultimediaBackend& backend)
+      : camera_(backend.openDefaultCamera([this](const QImage& frame) {
+          if (capturing_) deliverFrame(frame);
+        })) {}
+  ~MachineCameraDevice() override {
+    if (camera_) camera_->stop();
   }
-  ~QtCameraDevice() override { camera_.stop(); }
+  bool isOpen() const { return camera_ != nullptr; }
 
-  QString name() const override { return description_; }
-  bool hasFlash() const override { return camera_.isFlashModeSupported(QCamera::FlashOn); }
-  bool hasTorch() const override { return camera_.isTorchModeSupported(QCamera::TorchOn); }
+  QString name() const override { return camera_->description(); }
+  bool hasFlash() const override { return camera_->hasFlash(); }
+  bool hasTorch() const override { return camera_->hasTorch(); }
   void startCapture() override {
     capturing_ = true;
-    camera_.start();
+    camera_->start();
   }
   void stopCapture() override {
     capturing_ = false;
-    camera_.stop();
+    camera_->stop();
   }
   bool isCapturing() const override { return capturing_; }
 
  protected:
-  void applyFlashMode(FlashMode mode) override {
-    camera_.setFlashMode(mode == FlashMode::Auto ? QCamera::FlashAuto
-                         : mode == FlashMode::On ? QCamera::FlashOn
-                                                 : QCamera::FlashOff);
-  }
-  void applyTorchMode(TorchMode mode) override {
-    camera_.setTorchMode(mode == TorchMode::Auto ? QCamera::TorchAuto
-                         : mode == TorchMode::On ? QCamera::TorchOn
-                                                 : QCamera::TorchOff);
-  }
+  void applyFlashMode(FlashMode mode) override { camera_->setFlashMode(modeOf(mode)); }
+  void applyTorchMode(TorchMode mode) override { camera_->setTorchMode(modeOf(mode)); }
 
  private:
-  QString description_;
-  QCamera camera_;
-  QMediaCaptureSession session_;
-  QVideoSink sink_;
+  template <typename M>
+  static CameraStream::Mode modeOf(M mode) {
+    return mode == M::Auto ? CameraStream::Mode::Auto
+           : mode == M::On ? CameraStream::Mode::On
+                           : CameraStream::Mode::Off;
+  }
+
   bool capturing_ = false;
+  std::unique_ptr<CameraStream> camera_;
 };
 
 struct CodeType {
@@ -100,9 +89,11 @@ constexpr int kMaxReadSide = 4096;
 std::unique_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice() {
   const auto& f = core::AppContext::current().service<InstalledCaptureFactory>().factory;
   if (f) return f();
-  const QCameraDevice device = QMediaDevices::defaultVideoInput();
-  if (device.isNull()) return nullptr;
-  return std::make_unique<QtCameraDevice>(device);
+  MultimediaBackend* backend = MultimediaBackend::shared();
+  if (!backend) return nullptr;
+  auto device = std::make_unique<MachineCameraDevice>(*backend);
+  if (!device->isOpen()) return nullptr;
+  return device;
 }
 
 void CaptureDevice::setFactory(Factory factory) {

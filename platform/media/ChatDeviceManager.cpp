@@ -1,12 +1,8 @@
 #include "platform/media/ChatDeviceManager.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QUrl>
 #include <QtEndian>
 
@@ -14,43 +10,36 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Log.h"
 #include "platform/media/AmrDecoder.h"
+#include "platform/media/MultimediaBackend.h"
 
 namespace platform::media {
 
 namespace {
 
-// Qt Multimedia's player on the default audio output.
+// A player on the default audio output.
 class PlayerVoiceOutput : public VoiceOutput {
  public:
-  PlayerVoiceOutput() { player_.setAudioOutput(&audio_); }
+  explicit PlayerVoiceOutput(MultimediaBackend& backend) : player_(backend.createPlayback()) {}
   bool play(const QString& wavPath, std::function<void(bool ok)> finished) override {
-    QObject::disconnect(connection_);
-    QObject::disconnect(errorConnection_);
     auto done = std::make_shared<std::function<void(bool)>>(std::move(finished));
-    connection_ = QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged,
-                                   [done](QMediaPlayer::MediaStatus s) {
-                                     if (s == QMediaPlayer::EndOfMedia && *done)
-                                       std::exchange(*done, nullptr)(true);
-                                   });
-    errorConnection_ = QObject::connect(&player_, &QMediaPlayer::errorOccurred,
-                                        [done](QMediaPlayer::Error, const QString&) {
-                                          if (*done) std::exchange(*done, nullptr)(false);
-                                        });
-    player_.setSource(QUrl::fromLocalFile(wavPath));
-    player_.play();
+    player_->setHandlers(
+        [done] {
+          if (*done) std::exchange(*done, nullptr)(true);
+        },
+        [done] {
+          if (*done) std::exchange(*done, nullptr)(false);
+        });
+    player_->setSource(QUrl::fromLocalFile(wavPath));
+    player_->play();
     return true;
   }
   void stop() override {
-    QObject::disconnect(connection_);
-    QObject::disconnect(errorConnection_);
-    player_.stop();
+    player_->setHandlers(nullptr, nullptr);
+    player_->stop();
   }
 
  private:
-  QMediaPlayer player_;
-  QAudioOutput audio_;
-  QMetaObject::Connection connection_;
-  QMetaObject::Connection errorConnection_;
+  std::unique_ptr<MediaPlayback> player_;
 };
 
 }  // namespace
@@ -91,10 +80,11 @@ ChatDeviceManager& ChatDeviceManager::shared() {
 }
 
 ChatDeviceManager::ChatDeviceManager() {
-  if (QMediaDevices::defaultAudioOutput().isNull()) {
-    output_ = std::make_unique<ClockVoiceOutput>();
+  MultimediaBackend* backend = MultimediaBackend::shared();
+  if (backend && backend->defaultAudioOutput()) {
+    output_ = std::make_unique<PlayerVoiceOutput>(*backend);
   } else {
-    output_ = std::make_unique<PlayerVoiceOutput>();
+    output_ = std::make_unique<ClockVoiceOutput>();
   }
 }
 

@@ -1,13 +1,11 @@
 #include "platform/media/QueuePlayer.h"
 
-#include <QAudioOutput>
 #include <QLabel>
-#include <QMediaPlayer>
-#include <QVideoWidget>
 #include <cmath>
 
 #include "platform/core/Settings.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/media/MultimediaBackend.h"
 
 namespace platform::media {
 
@@ -16,13 +14,14 @@ bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayer
 }  // namespace
 
 QueuePlayer::QueuePlayer(QObject* parent) : QObject(parent), clockDriven_(clockPlayers()) {
-  if (!clockDriven_) {
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-      if (s == QMediaPlayer::EndOfMedia && state_ == State::Playing) next();
-    });
+  if (clockDriven_) return;
+  if (MultimediaBackend* backend = MultimediaBackend::shared()) {
+    player_ = backend->createPlayback();
+    player_->setHandlers(
+        [this] {
+          if (state_ == State::Playing) next();
+        },
+        nullptr);
   }
 }
 
@@ -43,7 +42,7 @@ std::shared_ptr<kits::MediaItem> QueuePlayer::nowPlayingItem() const {
 }
 
 double QueuePlayer::currentPlaybackTime() const {
-  if (!clockDriven_) return player_ ? double(player_->position()) / 1000.0 : 0;
+  if (!clockDriven_) return player_ ? double(player_->positionMs()) / 1000.0 : 0;
   if (state_ != State::Playing) return offset_;
   return offset_ + double(core::clock().nowMs() - startedMs_) / 1000.0;
 }
@@ -129,15 +128,18 @@ QWidget* MoviePlayer::view() {
     v->setPalette(p);
     view_ = v;
   } else {
-    auto* v = new QVideoWidget;
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    player_->setVideoOutput(v);
-    player_->setSource(url_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-      if (s == QMediaPlayer::EndOfMedia && playing_) emit playbackDidFinish();
-    });
+    QWidget* v = nullptr;
+    if (MultimediaBackend* backend = MultimediaBackend::shared()) {
+      player_ = backend->createPlayback(&v);
+      player_->setSource(url_);
+      player_->setHandlers(
+          [this] {
+            if (playing_) emit playbackDidFinish();
+          },
+          nullptr);
+    } else {
+      v = new QWidget;  // no player: an empty view
+    }
     view_ = v;
   }
   view_->setObjectName("moviePlayerView");

@@ -1,7 +1,7 @@
 #pragma once
 // The music player of the local music list: a queue of media-library items played in
 // order, repeating the whole queue, with the now-playing item announced by its persistent
-// id. Played through Qt Multimedia; with the setting "media.clockPlayers" on (tests) it
+// id. Played on the default sound output (MultimediaBackend); with the setting "media.clockPlayers" on (tests) it
 // plays nothing and runs its playing time on the platform clock instead, so a test moves
 // through songs with the virtual clock. Main thread.
 
@@ -15,10 +15,9 @@
 #include "platform/core/Clock.h"
 #include "platform/kits/MediaItem.h"
 
-class QMediaPlayer;
-class QAudioOutput;
-
 namespace platform::media {
+
+class MediaPlayback;
 
 class QueuePlayer : public QObject {
   Q_OBJECT
@@ -65,12 +64,11 @@ class QueuePlayer : public QObject {
   double offset_ = 0;
   qint64 startedMs_ = 0;
   core::Timer endTimer_;
-  QMediaPlayer* player_ = nullptr;
-  QAudioOutput* output_ = nullptr;
+  std::unique_ptr<MediaPlayback> player_;
 };
 
 // The full-screen movie player of the local video list: plays one file and reports its
-// end. Through Qt Multimedia into a video widget; clock-driven (a black view, the end
+// end. Through the multimedia backend into a video widget; clock-driven (a black view, the end
 // after the file's duration on the platform clock) with "media.clockPlayers" on.
 class MoviePlayer : public QObject {
   Q_OBJECT
@@ -96,8 +94,7 @@ class MoviePlayer : public QObject {
   bool clockDriven_;
   QPointer<QWidget> view_;
   core::Timer endTimer_;
-  QMediaPlayer* player_ = nullptr;
-  QAudioOutput* output_ = nullptr;
+  std::unique_ptr<MediaPlayback> player_;
 };
 
 }  // namespace platform::media

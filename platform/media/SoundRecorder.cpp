@@ -1,10 +1,7 @@
 #include "platform/media/SoundRecorder.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QFile>
 #include <QIODevice>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QTemporaryFile>
 #include <cmath>
@@ -14,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/MediaCodecs.h"
+#include "platform/media/MultimediaBackend.h"
 
 namespace platform::media {
 
@@ -32,36 +30,29 @@ class SilentSoundInput : public SoundInput {
   void stop() override {}
 };
 
-// The machine's default microphone through Qt Multimedia.
+// The machine's default microphone.
 class MicrophoneSoundInput : public SoundInput {
  public:
+  explicit MicrophoneSoundInput(MultimediaBackend& backend) : backend_(backend) {}
   bool start(int rate, int channels, Sink sink) override {
-    if (source_) {
-      source_->resume();
+    if (stream_) {
+      stream_->resume();
       return true;
     }
-    QAudioFormat format;
-    format.setSampleRate(rate);
-    format.setChannelCount(channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull() || !device.isFormatSupported(format)) return false;
-    source_ = std::make_unique<QAudioSource>(device, format);
-    QIODevice* io = source_->start();
-    if (!io) return false;
-    QObject::connect(io, &QIODevice::readyRead, io, [io, sink] { sink(io->readAll()); });
-    return true;
+    stream_ = backend_.recordAudio(rate, channels, [sink](const QByteArray& pcm) { sink(pcm); });
+    return stream_ != nullptr;
   }
   void pause() override {
-    if (source_) source_->suspend();
+    if (stream_) stream_->suspend();
   }
   void stop() override {
-    if (source_) source_->stop();
-    source_.reset();
+    if (stream_) stream_->stop();
+    stream_.reset();
   }
 
  private:
-  std::unique_ptr<QAudioSource> source_;
+  MultimediaBackend& backend_;
+  std::unique_ptr<AudioStream> stream_;
 };
 
 double levelOf(const QByteArray& pcm16) {
@@ -80,7 +71,8 @@ AudioSession& AudioSession::shared() { return core::AppContext::current().servic
 std::unique_ptr<SoundInput> SoundInput::create() {
   const Factory& factory = core::AppContext::current().service<InputFactorySlot>().factory;
   if (factory) return factory();
-  if (!QMediaDevices::defaultAudioInput().isNull()) return std::make_unique<MicrophoneSoundInput>();
+  MultimediaBackend* backend = MultimediaBackend::shared();
+  if (backend && backend->hasAudioInput()) return std::make_unique<MicrophoneSoundInput>(*backend);
   return std::make_unique<SilentSoundInput>();
 }
 

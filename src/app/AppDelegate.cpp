@@ -130,9 +130,13 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
 
   requestLoactionService();
   initUserDefaultValue();
-  auto& emitter = MixerHostAudio::sharedInstance();
-  emitter.setMixerOutputGain(1.0f);
-  emitter.startAUGraph();
+  // The infrared emitter's sound output (the sound devices' plugin and the sound
+  // server's client) starts once the first frame is up: the first screen sends nothing.
+  platform::ui::Window::shared().afterFirstFrame([] {
+    auto& emitter = MixerHostAudio::sharedInstance();
+    emitter.setMixerOutputGain(1.0f);
+    emitter.startAUGraph();
+  });
   addVolumNotification();
   if (app.bAppFirstLaunchOfTheDay()) checkVersion();
   initUM();

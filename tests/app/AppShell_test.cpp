@@ -98,8 +98,8 @@ TEST(AppDelegate, NewInstallCopiesTheDatabaseWritesDefaultsAndShowsTheLoginGuide
     EXPECT_TRUE(prefs.hasStoredValue(key));
     EXPECT_EQ(prefs.boolForKey(key), value);
   }
-  // The emitter runs at full gain.
-  EXPECT_TRUE(MixerHostAudio::sharedInstance().isGraphRunning());
+  // The emitter runs at full gain once the first frame is up.
+  EXPECT_TRUE(hc::test::waitUntil([] { return MixerHostAudio::sharedInstance().isGraphRunning(); }));
   EXPECT_FLOAT_EQ(MixerHostAudio::sharedInstance().mixerOutputGain(), 1.0f);
 }
 

@@ -18,14 +18,10 @@ MixerHostAudio& MixerHostAudio::sharedInstance() {
   return platform::core::AppContext::current().service<MixerHostAudio>();
 }
 
-MixerHostAudio::MixerHostAudio() : output_(platform::media::createDefaultAudioOutput()) {
+MixerHostAudio::MixerHostAudio() {
   graphSampleRate_ = 44100.0;
-  output_->setRequestedSampleRate(graphSampleRate_);
   platform::media::AudioRoute::shared().setRouteChangeListener(
       [this](int reason) { onRouteChange(reason); });
-  graphSampleRate_ = output_->sampleRate();
-  output_->setRenderCallback(
-      [this](int frames, std::int32_t* l, std::int32_t* r) { render(frames, l, r); });
   samples_.clear();
   playIndex_ = 0;
 }
@@ -34,22 +30,34 @@ MixerHostAudio::~MixerHostAudio() {
   if (auto* route = platform::core::AppContext::current().existing<platform::media::AudioRoute>()) {
     route->setRouteChangeListener(nullptr);
   }
-  if (output_->isRunning()) output_->stop();
+  if (output_ && output_->isRunning()) output_->stop();
+}
+
+platform::media::AudioOutput& MixerHostAudio::output() {
+  if (!output_) {
+    output_ = platform::media::createDefaultAudioOutput();
+    output_->setRequestedSampleRate(graphSampleRate_);
+    graphSampleRate_ = output_->sampleRate();
+    output_->setRenderCallback(
+        [this](int frames, std::int32_t* l, std::int32_t* r) { render(frames, l, r); });
+  }
+  return *output_;
 }
 
 void MixerHostAudio::startAUGraph() {
-  if (!output_->isRunning()) output_->start();
+  if (!output().isRunning()) output_->start();
 }
 
 void MixerHostAudio::stopAUGraph() {
-  if (output_->isRunning()) output_->stop();
+  if (output_ && output_->isRunning()) output_->stop();
 }
 
-bool MixerHostAudio::isGraphRunning() const { return output_->isRunning(); }
+bool MixerHostAudio::isGraphRunning() const { return output_ && output_->isRunning(); }
 
-void MixerHostAudio::setMixerOutputGain(float gain) { output_->setGain(gain); }
+void MixerHostAudio::setMixerOutputGain(float gain) { output().setGain(gain); }
 
-float MixerHostAudio::mixerOutputGain() const { return output_->gain(); }
+// An output not made yet plays at full level.
+float MixerHostAudio::mixerOutputGain() const { return output_ ? output_->gain() : 1.0f; }
 
 bool MixerHostAudio::hasHeadset() const {
   const QString route = platform::media::AudioRoute::shared().currentRouteName();

@@ -62,7 +62,9 @@ class MixerHostAudio {
   void render(int frames, std::int32_t* left, std::int32_t* right);
 
   double graphSampleRate() const { return graphSampleRate_; }
-  platform::media::AudioOutput& output() { return *output_; }
+  // The sound output, made on first use (the first start, gain or test look): the
+  // launch loads no sound device.
+  platform::media::AudioOutput& output();
 
   static constexpr double kAmplitude = 15000000.0;
   static constexpr std::uint64_t kToneFrequency = 19000;

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include <QWidget>
+#include <memory>
+
 #include "platform/media/MediaCodecs.h"
+#include "platform/media/MultimediaBackend.h"
 #include "platform/web/WebBackend.h"
 
 using platform::core::Plugins;
@@ -30,4 +34,18 @@ TEST(Plugins, LoadsOnceFromTheBuildFolderAndAnswersNullForAMissingOrMismatchedOn
   const auto first = log.find("no plugin hc_no_such_plugin");
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("no plugin hc_no_such_plugin", first + 1), std::string::npos) << log;
+}
+
+TEST(Plugins, TheSoundDevicesLoadAsTheirInterfaceAndMakePlayersWithAView) {
+  auto* backend = platform::media::MultimediaBackend::shared();
+  ASSERT_NE(backend, nullptr);
+  EXPECT_EQ(Plugins::shared().as<platform::media::MediaCodecs>(QStringLiteral("hc_multimedia")),
+            nullptr);
+  QWidget* view = nullptr;
+  auto player = backend->createPlayback(&view);
+  std::unique_ptr<QWidget> owned(view);
+  ASSERT_NE(player, nullptr);
+  EXPECT_NE(view, nullptr);
+  EXPECT_EQ(player->positionMs(), 0);
+  EXPECT_NE(backend->createPlayback(), nullptr);
 }
