@@ -223,7 +223,7 @@ struct XmppChatKit::Impl {
   QString ping(const QStringList& confirms) {
     const QString id =
         iq(QStringLiteral("get"), config.domain, QStringLiteral("<ping xmlns=\"urn:xmpp:ping\"/>"),
-           [this](const QByteArray&, bool) {});
+           [](const QByteArray&, bool) {});
     pings[id] = confirms;
     return id;
   }

@@ -94,43 +94,20 @@ DeviceCapabilities capabilitiesOf(const QAudioDevice& device) {
   return caps;
 }
 
-class OutputStream final : public AudioStream {
+// A sound output (QAudioSink) or input (QAudioSource) as a stream.
+template <typename Device>
+class DeviceStream final : public AudioStream {
  public:
-  explicit OutputStream(std::unique_ptr<QAudioSink> sink) : sink_(std::move(sink)) {}
-  ~OutputStream() override { stop(); }
-  bool isActive() const override { return sink_ && sink_->state() == QAudio::ActiveState; }
-  void suspend() override {
-    if (sink_) sink_->suspend();
-  }
-  void resume() override {
-    if (sink_) sink_->resume();
-  }
-  void stop() override {
-    if (sink_) sink_->stop();
-  }
+  explicit DeviceStream(std::unique_ptr<Device> device) : device_(std::move(device)) {}
+  ~DeviceStream() override { stop(); }
+  bool isActive() const override { return device_->state() == QAudio::ActiveState; }
+  void suspend() override { device_->suspend(); }
+  void resume() override { device_->resume(); }
+  void stop() override { device_->stop(); }
+  Device* device() const { return device_.get(); }
 
  private:
-  std::unique_ptr<QAudioSink> sink_;
-};
-
-class InputStream final : public AudioStream {
- public:
-  explicit InputStream(std::unique_ptr<QAudioSource> source) : source_(std::move(source)) {}
-  ~InputStream() override { stop(); }
-  bool isActive() const override { return source_ && source_->state() == QAudio::ActiveState; }
-  void suspend() override {
-    if (source_) source_->suspend();
-  }
-  void resume() override {
-    if (source_) source_->resume();
-  }
-  void stop() override {
-    if (source_) source_->stop();
-  }
-  QAudioSource* source() const { return source_.get(); }
-
- private:
-  std::unique_ptr<QAudioSource> source_;
+  std::unique_ptr<Device> device_;
 };
 
 class Playback final : public MediaPlayback {
@@ -236,7 +213,7 @@ class Backend : public QObject, public MultimediaBackend {
     sink->setBufferSize(bufferBytes);
     sink->start(source);
     if (sink->error() != QAudio::NoError) return nullptr;
-    return std::make_unique<OutputStream>(std::move(sink));
+    return std::make_unique<DeviceStream<QAudioSink>>(std::move(sink));
   }
 
   bool hasAudioInput() override { return !QMediaDevices::defaultAudioInput().isNull(); }
@@ -248,8 +225,9 @@ class Backend : public QObject, public MultimediaBackend {
     format.setSampleFormat(QAudioFormat::Int16);
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull() || !device.isFormatSupported(format)) return nullptr;
-    auto stream = std::make_unique<InputStream>(std::make_unique<QAudioSource>(device, format));
-    QIODevice* io = stream->source()->start();
+    auto stream = std::make_unique<DeviceStream<QAudioSource>>(
+        std::make_unique<QAudioSource>(device, format));
+    QIODevice* io = stream->device()->start();
     if (!io) return nullptr;
     QObject::connect(io, &QIODevice::readyRead, io,
                      [io, sink = std::move(sink)] { sink(io->readAll()); });
