@@ -87,18 +87,40 @@ QVariant Preferences::objectForKey(const QString& key) const {
 }
 
 bool Preferences::setObject(const QString& key, const QVariant& value) {
-  if (!value.isValid() || value.isNull()) {
-    removeObjectForKey(key);
-    return true;
+  return setObjects(QVariantMap{{key, value}});
+}
+
+bool Preferences::setObjects(const QVariantMap& values) {
+  // Each value as it is stored: invalid (removed) or normalised; refused ones left out.
+  QVariantMap stored;
+  bool allTaken = true;
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    if (!it.value().isValid() || it.value().isNull()) {
+      stored.insert(it.key(), QVariant());
+      continue;
+    }
+    bool ok = false;
+    const QVariant v = normalise(it.value(), &ok);
+    if (!ok) {
+      Log::error(QStringLiteral("prefs"),
+                 QStringLiteral("refused a value of type %1 for %2")
+                     .arg(QString::fromLatin1(it.value().typeName()), it.key()));
+      allTaken = false;
+      continue;
+    }
+    stored.insert(it.key(), v);
   }
-  bool ok = false;
-  const QVariant v = normalise(value, &ok);
-  if (!ok) {
-    Log::error(QStringLiteral("prefs"), QStringLiteral("refused a value of type %1 for %2")
-                                            .arg(QString::fromLatin1(value.typeName()), key));
-    return false;
-  }
-  return store_->update([&](QVariantMap& m) { m.insert(key, v); });
+  if (stored.isEmpty()) return allTaken;
+  const bool written = store_->update([&](QVariantMap& m) {
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+      if (it.value().isValid()) {
+        m.insert(it.key(), it.value());
+      } else {
+        m.remove(it.key());
+      }
+    }
+  });
+  return written && allTaken;
 }
 
 void Preferences::removeObjectForKey(const QString& key) {

@@ -32,6 +32,9 @@ class Preferences {
   // than those listed above are refused (logged) and nothing changes.
   bool setObject(const QString& key, const QVariant& value);
   void removeObjectForKey(const QString& key);
+  // Stores several values in one write, as setObject would one by one. A value of a
+  // refused type is left out (logged); false when any was.
+  bool setObjects(const QVariantMap& values);
   bool hasStoredValue(const QString& key) const;
 
   bool boolForKey(const QString& key) const;

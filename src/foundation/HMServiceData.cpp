@@ -73,14 +73,35 @@ QString HMServiceData::captionNameForAdPosition(int position) {
   return QString();
 }
 
-bool HMServiceData::setCaptionForAdPosition(int position, const QString& text) {
+namespace {
+// The caption index of an ad position, or -1.
+int captionIndexForAdPosition(int position) {
   for (int i = 0; i < 11; ++i) {
-    if (kCaptions[i].adPosition == position) {
-      setCaption(i, text);
-      return true;
+    if (kCaptions[i].adPosition == position) return i;
+  }
+  return -1;
+}
+}  // namespace
+
+bool HMServiceData::setCaptionForAdPosition(int position, const QString& text) {
+  const int i = captionIndexForAdPosition(position);
+  if (i < 0) return false;
+  setCaption(i, text);
+  return true;
+}
+
+void HMServiceData::setCaptionsForAdPositions(const QList<QPair<int, QString>>& captions) {
+  QVariantMap stored;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [position, text] : captions) {
+      const int i = captionIndexForAdPosition(position);
+      if (i < 0) continue;
+      captions_[i] = text;
+      stored.insert(QString::fromLatin1(kCaptions[i].key), text.isNull() ? QVariant() : QVariant(text));
     }
   }
-  return false;
+  if (!stored.isEmpty()) platform::core::Preferences::standard().setObjects(stored);
 }
 
 QVariantList HMServiceData::arrayBanner() const {

@@ -41,6 +41,9 @@ class HMServiceData {
   // the setter by that position: what the ad handler calls for a text record.
   static QString captionNameForAdPosition(int position);
   bool setCaptionForAdPosition(int position, const QString& text);
+  // Several of them in order (a later one for a position wins), stored in one write;
+  // positions without a caption are passed over.
+  void setCaptionsForAdPositions(const QList<QPair<int, QString>>& captions);
 
   // Banner objects of the ad data (the ad module's records, held as QVariant).
   QVariantList arrayBanner() const;

@@ -176,7 +176,7 @@ void HMAdHandler::handlerData(const QJsonArray& oplist) {
   auto& data = HMServiceData::sharedInstance();
   for (const HMBannerObj& web : pass.web) data.addWeb(QVariant::fromValue(web));
   for (const HMBannerObj& banner : pass.banners) data.addBanner(QVariant::fromValue(banner));
-  for (const auto& [position, text] : pass.captions) data.setCaptionForAdPosition(position, text);
+  data.setCaptionsForAdPositions(pass.captions);
   for (const QJsonObject& item : pass.redPackets) HMRedPacketHandler::hm_setRedpacketInfoWith(item);
   for (HMLaunchModel& m : pass.launch) {
     if (!m.imageURL.isEmpty() && !m.setImageWithData(adHandlerFetchPicture(m.imageURL))) {

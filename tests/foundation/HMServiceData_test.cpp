@@ -27,6 +27,14 @@ TEST(HMServiceData, CaptionsFallBackToDefaultsAndSurviveInTheStore) {
   EXPECT_EQ(data.dynBaoxiu(), "保修卡");
   EXPECT_EQ(HMServiceData::captionNameForAdPosition(10), "dynLeftLogin");
   EXPECT_FALSE(data.setCaptionForAdPosition(3, "x"));
+
+  // A reply's captions in one go: the later of two for a position wins, a null one
+  // removes what was stored, positions without a caption are passed over.
+  data.setCaptionsForAdPositions({{4, "积分一"}, {3, "x"}, {4, "积分二"}, {14, QString()}, {5, "秒杀"}});
+  EXPECT_EQ(HMServiceData().dynJifen(), "积分二");
+  EXPECT_EQ(data.dynBuy(), "秒杀");
+  EXPECT_FALSE(Preferences::standard().hasStoredValue("USERDEFAULT_SERVICEDATA_BAOXIU"));
+  EXPECT_EQ(data.dynBaoxiu(), "用户家电的电子保修卡、在线家电说明书");
 }
 
 TEST(HMServiceData, WebDialogNotificationCarriesTheFirstDialogEvenAfterMoreArrive) {

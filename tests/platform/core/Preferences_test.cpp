@@ -50,6 +50,13 @@ TEST(Preferences, TypedValuesRoundTrip) {
   // Types the store does not keep are refused and change nothing.
   EXPECT_FALSE(p.setObject("s", QVariant::fromValue(QSize(1, 2))));
   EXPECT_EQ(p.stringForKey("s"), QStringLiteral("中文"));
+  // Several at once: the refused one is left out, the rest are stored or removed.
+  EXPECT_FALSE(p.setObjects({{"s", QVariant::fromValue(QSize(1, 2))}, {"i", 7}, {"b", QVariant()}}));
+  EXPECT_EQ(p.stringForKey("s"), QStringLiteral("中文"));
+  EXPECT_EQ(p.integerForKey("i"), 7);
+  EXPECT_FALSE(p.hasStoredValue("b"));
+  EXPECT_TRUE(p.setObjects({{"i", 8}}));
+  EXPECT_EQ(p.integerForKey("i"), 8);
 }
 
 TEST(Preferences, StoringNoValueRemovesTheKeyAndDefaultsAnswerForAbsentKeys) {
