@@ -260,7 +260,7 @@ class DeviceOutput final : public AudioOutput {
     // when the combination is not taken.
     DeviceFormat format = chooseDeviceFormat(*device, requestedRate_);
     if (!backend_.audioOutputTakes(format)) {
-      if (device->preferred.sampleRate <= 0) {
+      if (!device->preferredReads) {
         core::Log::warn(QStringLiteral("audio"),
                         QStringLiteral("the sound device names no format it takes"));
         return false;

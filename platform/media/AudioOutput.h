@@ -119,6 +119,8 @@ struct DeviceCapabilities {
   int maximumChannelCount = 0;
   std::vector<DeviceFormat::Sample> sampleTypes;  // in no particular order
   DeviceFormat preferred;
+  // Whether `preferred` names a rate, a channel count and a sample type this side writes.
+  bool preferredReads = true;
 };
 
 // The format to open a device with for samples at `rate`: that rate when the device's

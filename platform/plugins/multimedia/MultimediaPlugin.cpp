@@ -86,11 +86,7 @@ DeviceCapabilities capabilitiesOf(const QAudioDevice& device) {
     const DeviceFormat::Sample s = sampleOf(f, &known);
     if (known) caps.sampleTypes.push_back(s);
   }
-  bool known = false;
-  caps.preferred = formatOf(device.preferredFormat(), &known);
-  // A preferred format that does not read is left out (no rate): the caller then has no
-  // whole format to fall back on.
-  if (!known) caps.preferred.sampleRate = 0;
+  caps.preferred = formatOf(device.preferredFormat(), &caps.preferredReads);
   return caps;
 }
 
