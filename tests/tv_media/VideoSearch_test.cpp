@@ -219,8 +219,15 @@ TEST_F(VideoSearchTest, FromTheHomesSearchRowToThePushOfTheFoundPage) {
       open(HMPageRegistry::sharedInstance().pageWithClassName("HMRoqHomeVC")));
   ASSERT_TRUE(home);
   drv::advance(400);
-  auto* row = home->view()->findChild<HMRoqHomeSearchView*>();
-  ASSERT_TRUE(row);
+  // The table makes its rows again when the home's lists arrive (the old row is hidden
+  // and goes later): the row to tap is the one on show.
+  HMRoqHomeSearchView* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (auto* r : home->view()->findChildren<HMRoqHomeSearchView*>()) {
+      if (r->isVisible()) row = r;
+    }
+    return row != nullptr;
+  }));
   ASSERT_TRUE(drv::tap(row->searchButton()));
   drv::advance(400);
   auto* vc = qobject_cast<ZEVSearchViewController*>(nav->topViewController());
