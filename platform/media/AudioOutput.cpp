@@ -328,7 +328,7 @@ std::unique_ptr<AudioOutput> createDefaultAudioOutput() {
     return std::make_unique<DevicelessOutput>(file);
   }
   MultimediaBackend* backend = MultimediaBackend::shared();
-  if (!backend || !backend->defaultAudioOutput()) {
+  if (!backend || !backend->hasAudioOutput()) {
     core::Log::info(QStringLiteral("audio"),
                     QStringLiteral("no sound device; infrared output runs without one"));
     return createDevicelessAudioOutput();

@@ -81,7 +81,7 @@ ChatDeviceManager& ChatDeviceManager::shared() {
 
 ChatDeviceManager::ChatDeviceManager() {
   MultimediaBackend* backend = MultimediaBackend::shared();
-  if (backend && backend->defaultAudioOutput()) {
+  if (backend && backend->hasAudioOutput()) {
     output_ = std::make_unique<PlayerVoiceOutput>(*backend);
   } else {
     output_ = std::make_unique<ClockVoiceOutput>();

@@ -70,6 +70,7 @@ class MultimediaBackend {
 
   virtual ~MultimediaBackend() = default;
 
+  virtual bool hasAudioOutput() = 0;
   // The default sound output; none when the machine has no sound device.
   virtual std::optional<DeviceCapabilities> defaultAudioOutput() = 0;
   // Whether the default output takes `format` as it is.

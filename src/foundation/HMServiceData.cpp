@@ -40,13 +40,19 @@ QString HMServiceData::caption(int index) const {
   return stored.isNull() ? QString::fromUtf8(kCaptions[index].fallback) : stored;
 }
 
-void HMServiceData::setCaption(int index, const QString& v) {
+void HMServiceData::setCaption(int index, const QString& v) { storeCaptions({{index, v}}); }
+
+void HMServiceData::storeCaptions(const QList<QPair<int, QString>>& byIndex) {
+  QVariantMap stored;
   {
     std::lock_guard lock(mutex_);
-    captions_[index] = v;
+    for (const auto& [index, text] : byIndex) {
+      captions_[index] = text;
+      stored.insert(QString::fromLatin1(kCaptions[index].key),
+                    text.isNull() ? QVariant() : QVariant(text));
+    }
   }
-  platform::core::Preferences::standard().setObject(QString::fromLatin1(kCaptions[index].key),
-                                                    v.isNull() ? QVariant() : QVariant(v));
+  if (!stored.isEmpty()) platform::core::Preferences::standard().setObjects(stored);
 }
 
 #define HM_CAPTION(getter, setter, index)                          \
@@ -91,17 +97,12 @@ bool HMServiceData::setCaptionForAdPosition(int position, const QString& text) {
 }
 
 void HMServiceData::setCaptionsForAdPositions(const QList<QPair<int, QString>>& captions) {
-  QVariantMap stored;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [position, text] : captions) {
-      const int i = captionIndexForAdPosition(position);
-      if (i < 0) continue;
-      captions_[i] = text;
-      stored.insert(QString::fromLatin1(kCaptions[i].key), text.isNull() ? QVariant() : QVariant(text));
-    }
+  QList<QPair<int, QString>> byIndex;
+  for (const auto& [position, text] : captions) {
+    const int i = captionIndexForAdPosition(position);
+    if (i >= 0) byIndex << qMakePair(i, text);
   }
-  if (!stored.isEmpty()) platform::core::Preferences::standard().setObjects(stored);
+  storeCaptions(byIndex);
 }
 
 QVariantList HMServiceData::arrayBanner() const {

@@ -61,6 +61,8 @@ class HMServiceData {
  private:
   QString caption(int index) const;
   void setCaption(int index, const QString& v);
+  // Captions by index, in order (a later one for an index wins), in one write.
+  void storeCaptions(const QList<QPair<int, QString>>& byIndex);
 
   mutable std::mutex mutex_;
   QVariantList arrayBanner_;

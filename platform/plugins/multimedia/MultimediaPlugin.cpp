@@ -192,6 +192,7 @@ class Backend : public QObject, public MultimediaBackend {
   Q_INTERFACES(platform::media::MultimediaBackend)
 
  public:
+  bool hasAudioOutput() override { return !QMediaDevices::defaultAudioOutput().isNull(); }
   std::optional<DeviceCapabilities> defaultAudioOutput() override {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return std::nullopt;
