@@ -36,6 +36,15 @@ bool openBounded(const QString& path, QImageReader& reader) {
          qint64(size.width()) * size.height() <= setting("imagePicker.maxImagePixels", 100'000'000);
 }
 
+// What a page answers for a picture: its centred square, at most
+// "imagePicker.maxEditedSide" pixels a side, as the edited image and the picture itself as
+// the original.
+PickedMedia pickedPicture(const QImage& image) {
+  return PickedMedia{QString::fromLatin1(PickedMedia::kImageType),
+                     ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640))),
+                     image};
+}
+
 // A small square of the picture, decoded at that size; none for a file the picker
 // would not read.
 Image thumbnail(const QString& path) {
@@ -83,9 +92,7 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
   void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
     const QImage image = ImagePicker::loadBounded(files_.value(p.row));
     if (image.isNull()) return;
-    finish(PickedMedia{
-        QString::fromLatin1(PickedMedia::kImageType),
-        ImagePicker::squareCrop(image, int(setting("imagePicker.maxEditedSide", 640))), image});
+    finish(pickedPicture(image));
   }
 
  protected:
@@ -123,7 +130,7 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
 };
 
 // The camera page: the device's frames full screen, a shutter that answers the frame on
-// show and "取消".
+// show (edited: its square, as the album's) and "取消".
 class CameraPage : public ViewController {
  public:
   CameraPage(std::unique_ptr<media::CaptureDevice> device, ImagePicker::Done done)
@@ -150,7 +157,7 @@ class CameraPage : public ViewController {
   }
   void shutter() {
     if (lastFrame_.isNull()) return;
-    finish(PickedMedia{QString::fromLatin1(PickedMedia::kImageType), lastFrame_, lastFrame_});
+    finish(pickedPicture(lastFrame_));
   }
 
  protected:

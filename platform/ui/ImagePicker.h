@@ -2,7 +2,9 @@
 // Picking a photo for an upload. The camera source is the machine's camera (or the device
 // a test installs) through platform::media::CaptureDevice; it is available when there is
 // one. Its page shows the camera's frames full screen with a shutter and "取消"; the
-// shutter answers the frame on show (edited and original image alike). The album is the folder
+// shutter answers the frame on show as the original image and its centred square, scaled
+// down to at most "imagePicker.maxEditedSide" pixels a side, as the edited image (a screen
+// that takes the picture unedited reads the original). The album is the folder
 // named by the "imagePicker.albumFolder" setting ("~" is the home folder); it is available when
 // that folder exists. The album page lists the folder's pictures (files of at most
 // "imagePicker.maxFileBytes" whose pixel count stays within "imagePicker.maxImagePixels", read only

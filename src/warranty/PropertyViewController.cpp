@@ -448,8 +448,7 @@ void PropertyViewController::productReply(const VSValue& raw) {
   QPointer<VSCreateZevCardViewController> create = new VSCreateZevCardViewController;
   create->setSanZevModel(product);
   create->setSavetype(VSCreateZevCardViewController::kScanType);
-  const bool askFirst =
-      product->hasValue(QStringLiteral("xinghao")) && product->xinghao().isEmpty();
+  const bool askFirst = product->lacksModel();
   vs_hideLoadingWithCompleteBlock([self, create, askFirst] {
     if (!self || !create) return;
     if (!askFirst) {

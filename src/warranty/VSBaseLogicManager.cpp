@@ -16,8 +16,9 @@ QString VSBaseLogicManager::vs_dialNumber(const QString& phone) {
 }
 
 void VSBaseLogicManager::vs_makeCallToTel(const QString& phone) {
-  const QString number = vs_dialNumber(phone);
-  if (number.isEmpty()) {
+  // The note shows the number as given; the dial characters are what is dialled.
+  const QString number = phone.section(QLatin1Char(','), 0, 0);
+  if (vs_dialNumber(number).isEmpty()) {
     platform::core::Log::info(QStringLiteral("warranty"), QStringLiteral("no number to call"));
     return;
   }

@@ -7,9 +7,9 @@
 
 class VSBaseLogicManager : public VSBaseHttpManager {
  public:
-  // Asks "确定要拨打%@吗？" and, on "确定", dials the first number of the text (what
-  // stands before the first ","), its dial characters only. A text without any dials
-  // nothing and asks nothing.
+  // Asks "确定要拨打%@吗？" with the first number of the text (what stands before the
+  // first ",") as given and, on "确定", dials that number's dial characters. A number
+  // without any dials nothing and asks nothing.
   static void vs_makeCallToTel(const QString& phone);
   // An alert titled "提示" with `note`, a cancel button and a confirm button that dials
   // `number` (its dial characters only, as a "tel:" address).

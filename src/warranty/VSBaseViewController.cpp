@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "HMAppShell.h"
 #include "VSCategories.h"
 #include "VSNetErrorView.h"
 #include "platform/ui/Label.h"
@@ -44,6 +45,13 @@ void VSBaseViewController::viewDidLoad() {
 }
 
 void VSBaseViewController::vs_leftButtonActon() { vs_back(); }
+
+bool VSBaseViewController::vs_leaveHandOverRoot() {
+  NavigationController* nav = navigationController();
+  if (nav && nav->viewControllers().size() >= 2) return false;
+  HMAppShell::initControllers();
+  return true;
+}
 
 int VSBaseViewController::vs_barInset(ViewController* screen) {
   NavigationController* nav = screen ? screen->navigationController() : nullptr;

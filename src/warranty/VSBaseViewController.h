@@ -28,6 +28,10 @@ class VSBaseViewController : public platform::ui::ViewController {
   virtual void vs_leftButtonActon();
   void back(QObject* sender);
   virtual void vs_rightButtonAction(QObject* sender);
+  // A screen that an outside address opened sits alone at the root of its own stack,
+  // with nothing to pop: leaving it brings the main screen back. Answers whether it did
+  // (false: the stack holds two screens or more).
+  bool vs_leaveHandOverRoot();
 
   // How far a screen's view lies under its navigation bar (a translucent bar on show
   // covers the view's top).

@@ -55,6 +55,10 @@ void VSCCZvLabel::placeStars() {
 
 void VSCCZvMesCell::styleValue(TextField* field, int tag, const QString& placeholder) {
   platform::ui::setBackgroundColor(field, kValueColor);
+  // A line edit fills itself with its palette's base (white) over the view's colour.
+  QPalette palette = field->palette();
+  palette.setColor(QPalette::Base, kValueColor);
+  field->setPalette(palette);
   field->setFrame(false);
   field->setFont(systemFont(14));
   field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

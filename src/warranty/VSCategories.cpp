@@ -12,17 +12,14 @@
 
 using namespace platform::ui;
 
-namespace {
-
-// An address of the text: none for text that is not one.
-QUrl addressOf(const QString& text) {
-  const QUrl url(text, QUrl::StrictMode);
-  return url.isValid() ? url : QUrl();
-}
-
-}  // namespace
-
 namespace UIImageView {
+
+QUrl vs_webImageAddress(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  const QString scheme = url.scheme();  // QUrl keeps schemes in lower case
+  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  return url.isValid() && web ? url : QUrl();
+}
 
 void sd_setImageWithString(ImageView* view, const QString& text) {
   sd_setImageWithString_placeholderImage_completed(view, text, {}, {});
@@ -39,7 +36,7 @@ void sd_setImageWithString_placeholderImage_completed(ImageView* view, const QSt
                                                       const Image& placeholder,
                                                       ImageCache::Completion completed) {
   if (!view) return;
-  const QUrl url = addressOf(text);
+  const QUrl url = UIImageView::vs_webImageAddress(text);
   addHeader(view);
   view->setImageWithURL(url, placeholder, 0, std::move(completed));
 }
@@ -64,7 +61,7 @@ void sd_setBackgroundImageWithURL_placeholderImage_completed(Button* button, con
                                                              const Image& placeholder,
                                                              ImageCache::Completion completed) {
   if (!button) return;
-  const QUrl url = addressOf(text);
+  const QUrl url = UIImageView::vs_webImageAddress(text);
   addHeader(button);
   setButtonBackgroundImageWithURL(button, url, StateNormal, placeholder, std::move(completed));
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 #include "UIImage.h"
@@ -22,8 +23,11 @@ class ViewController;
 }  // namespace platform::ui
 
 namespace UIImageView {
-// Each makes an address of the text (none when it is not one), runs addHeader and loads
-// the address into the view through the image cache.
+// The http(s) address in the text; none for text that is not one or names another scheme
+// (a card's picture addresses come from outside, and "file:" would show a local file).
+QUrl vs_webImageAddress(const QString& text);
+// Each makes an address of the text (vs_webImageAddress), runs addHeader and loads the
+// address into the view through the image cache.
 void sd_setImageWithString(platform::ui::ImageView* view, const QString& text);
 void sd_setImageWithString_placeholderImage(platform::ui::ImageView* view, const QString& text,
                                             const platform::ui::Image& placeholder);

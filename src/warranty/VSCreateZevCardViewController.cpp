@@ -6,7 +6,6 @@
 #include <QUrl>
 
 #include "ACLanguageUtil.h"
-#include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
 #include "HMNotificationNames.h"
 #include "HMPlugInBack.h"
@@ -140,8 +139,8 @@ void VSCreateZevCardViewController::viewDidLoad() {
       model->setFullgcode(PropModel_->fullgcode());
       model->setBxkid(PropModel_->bxkid());
       model->setIs_qrcode(PropModel_->is_qrcode());
-      const QUrl address(PropModel_->fapiao());
-      if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
+      const QUrl address = UIImageView::vs_webImageAddress(PropModel_->fapiao());
+      if (!address.isEmpty()) {
         QPointer<VSCreateZevCardViewController> self(this);
         ImageCache::shared().loadImage(address, ImageRefreshCached,
                                        [self](const QImage& image, const QString&, const QUrl&) {
@@ -219,7 +218,7 @@ void VSCreateZevCardViewController::viewDidAppear(bool animated) {
   plugInBack_ = new HMPlugInBack(this);
   QPointer<VSCreateZevCardViewController> self(this);
   plugInBack_->addBackGestureWithBlock([self] {
-    if (self) self->vs_back();
+    if (self) self->vs_leftButtonActon();
   });
 }
 
@@ -537,14 +536,14 @@ void VSCreateZevCardViewController::saveReply(const VSValue& raw) {
 
 void VSCreateZevCardViewController::backAction() {
   NotificationCenter::defaultCenter().post(kNotificationReloadBxk);
+  if (vs_leaveHandOverRoot()) return;
   NavigationController* nav = navigationController();
-  const QList<ViewController*> stack = nav ? nav->viewControllers() : QList<ViewController*>();
-  if (stack.size() < 2) {
-    // Opened as the root of its own stack (a hand-over): the main screen comes back.
-    HMAppShell::initControllers();
-    return;
-  }
+  const QList<ViewController*> stack = nav->viewControllers();
   if (stack.at(1) != this) nav->popToViewController(stack.at(1), true);
+}
+
+void VSCreateZevCardViewController::vs_leftButtonActon() {
+  if (!vs_leaveHandOverRoot()) vs_back();
 }
 
 void VSCreateZevCardViewController::DravellSaveYK_carMes(const QString& fullgcode,
@@ -598,7 +597,7 @@ void VSCreateZevCardViewController::lookupReply(const VSValue& raw) {
                            msg.isEmpty() ? QStringLiteral("没有获取到二维码信息！") : msg);
       return;
     }
-    if (product->xinghao().isEmpty()) {
+    if (product->lacksModel()) {
       UIView::showTipsView(self->view(), QStringLiteral("没有获取到设备信息，请手动填写！"));
     }
     auto model = self->CCInputModel();

@@ -68,6 +68,9 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   void CC_updateModel(const platform::core::Notification& n);
   void saveAddVEZAction();
   void backAction();
+  // The back button and the edge swipe: a pop, or the main screen again at the root of
+  // a hand-over's stack.
+  void vs_leftButtonActon() override;
   void DravellSaveYK_carMes(const QString& fullgcode, const VSPropertySaveModelPtr& card);
 
   // Form cell.

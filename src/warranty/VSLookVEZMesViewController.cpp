@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
-#include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
 #include "HMPageRegistry.h"
 #include "MEPopView.h"
@@ -155,13 +154,7 @@ void VSLookVEZMesViewController::viewDidDisappear(bool animated) {
 }
 
 void VSLookVEZMesViewController::vs_leftButtonActon() {
-  NavigationController* nav = navigationController();
-  if (!nav || nav->viewControllers().size() < 2) {
-    // The root of the hand-over's stack: nothing to pop, the main screen comes back.
-    HMAppShell::initControllers();
-    return;
-  }
-  vs_back();
+  if (!vs_leaveHandOverRoot()) vs_back();
 }
 
 void VSLookVEZMesViewController::pushScreen(ViewController* screen) {

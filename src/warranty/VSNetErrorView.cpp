@@ -1,5 +1,7 @@
 #include "VSNetErrorView.h"
 
+#include "VSCategories.h"
+
 using namespace platform::ui;
 
 VSNetErrorView::VSNetErrorView(std::function<void()> callBack, QWidget* parent)
@@ -21,6 +23,9 @@ VSNetErrorView::VSNetErrorView(std::function<void()> callBack, QWidget* parent)
   button_->setTitleFont(systemFont(14));
   button_->setBackgroundImage(
       Image::withColor(QColor::fromRgbF(0.39453125, 0.078125, 0.52734375), QSizeF(60, 25)));
+  // Corners of 2 points, the button clipped to them; its 1-point border is clear, so it
+  // draws nothing over the fill.
+  UIView::vs_setCornerRadius(button_, 2);
   connect(button_, &Control::touchUpInside, this, &VSNetErrorView::doRefreshClick);
 }
 

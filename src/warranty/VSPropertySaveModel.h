@@ -78,6 +78,9 @@ class VSSanZevModel : public VSBaseDataModel {
   VS_TEXT(wy, setWy)
   VS_TEXT(xinghao, setXinghao)
   VS_TEXT(after_salephone, setAfter_salephone)
+  // The service named the product's model, and named it empty: the user is asked to
+  // type it (a missing or null model asks nothing).
+  bool lacksModel() const { return hasValue(QStringLiteral("xinghao")) && xinghao().isEmpty(); }
 };
 
 // The local card list, newest first. It keeps the user id of the user it belongs to, so

@@ -23,6 +23,20 @@ int tagOf(const OptionalTimingList& t) {
   return int(std::lround((*t)[0] / at38k(1)));
 }
 
+// An air-conditioner code set keyed by state, each code tagged.
+QJsonObject stateKeyedSet() {
+  // mode wind swing temp → tag
+  return QJsonObject{
+      {"0", tagged(1)},      // power off
+      {"00125", tagged(2)},  // mode 0 wind 0 swing 1 25°
+      {"00026", tagged(3)},  // mode 0 wind 0 swing 0 26°
+      {"10125", tagged(4)},  // mode 1 wind 0 swing 1 25°
+      {"12026", tagged(5)},  // mode 1 wind 2 swing 0 26°
+      {"22026", tagged(6)},  // mode 2 wind 2 swing 0 26°
+      {"22030", tagged(7)},  // mode 2 wind 2 swing 0 30°
+  };
+}
+
 }  // namespace
 
 TEST(HMIControl, DecodesCodeObjects) {
@@ -131,15 +145,7 @@ TEST(HMIControl, PicksTheCodeForAnAirConditionerState) {
   // mode wind swing temp → tag
   HMIControl ac;
   ac.setProtocal(2);
-  ac.setDicCode(QJsonObject{
-      {"0", tagged(1)},      // power off
-      {"00125", tagged(2)},  // mode 0 wind 0 swing 1 25°
-      {"00026", tagged(3)},  // mode 0 wind 0 swing 0 26°
-      {"10125", tagged(4)},  // mode 1 wind 0 swing 1 25°
-      {"12026", tagged(5)},  // mode 1 wind 2 swing 0 26°
-      {"22026", tagged(6)},  // mode 2 wind 2 swing 0 26°
-      {"22030", tagged(7)},  // mode 2 wind 2 swing 0 30°
-  });
+  ac.setDicCode(stateKeyedSet());
   struct Case {
     std::vector<qint64> status;  // power, mode, wind, swing, temp
     qint64 feature;
@@ -176,4 +182,35 @@ TEST(HMIControl, PicksTheCodeForAnAirConditionerState) {
   ac.setDicCode(noOff);
   EXPECT_EQ(tagOf(ac.getArrayCodeWithStatusKey_feature({0, 1, 0, 1, 25}, 10)), 4);
   EXPECT_EQ(HMIControl::stateKey(0, 0, 1, 25), "00125");
+}
+
+TEST(HMIControl, TheShapeOfTheCodeNotTheProtocolChoosesBetweenStateAndKeyCodes) {
+  // A state-keyed set answers a state's code whatever its protocol ("0" stands for power
+  // off with protocol 2 only); a key whose code is one code object sends that code
+  // whatever the state.
+  const QJsonObject keyCode = tagged(9).toObject();
+  const struct {
+    const char* name;
+    qint64 protocol;
+    QJsonObject dic;
+    std::vector<qint64> status;  // power, mode, wind, swing, temp
+    qint64 feature;
+    int tag;  // -1: nothing
+  } cases[] = {
+      {"state set, protocol 0: exact", 0, stateKeyedSet(), {1, 0, 0, 1, 25}, 10, 2},
+      {"state set, protocol 0: fall-back", 0, stateKeyedSet(), {1, 2, 1, 0, 30}, 22, 7},
+      {"state set, protocol 0: off", 0, stateKeyedSet(), {0, 1, 0, 1, 25}, 41, 4},
+      {"state set, protocol 0: no 16°", 0, stateKeyedSet(), {1, 0, 0, 1, 16}, 21, -1},
+      {"state set, protocol 2: off", 2, stateKeyedSet(), {0, 1, 0, 1, 25}, 41, 1},
+      {"key code, protocol 0", 0, keyCode, {1, 3, 1, 0, 18}, 21, 9},
+      {"key code, protocol 2: off", 2, keyCode, {0, 0, 0, 1, 25}, 10, 9},
+      {"key code, protocol 5", 5, keyCode, {1, 1, 2, 0, 30}, 68, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HMIControl control;
+    control.setProtocal(c.protocol);
+    control.setDicCode(c.dic);
+    EXPECT_EQ(tagOf(control.getArrayCodeWithStatusKey_feature(c.status, c.feature)), c.tag);
+  }
 }

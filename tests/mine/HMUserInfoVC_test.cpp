@@ -16,6 +16,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/ShareKit.h"
+#include "platform/media/Capture.h"
 #include "platform/ui/ImagePicker.h"
 
 using namespace platform::ui;
@@ -134,6 +135,34 @@ TEST(HMUserInfoVC, AvatarUploadByResultFlag) {
     }
     clearToasts();
   }
+}
+
+TEST(HMUserInfoVC, TheAvatarIsTheSquareOfACameraShotAsOfAnAlbumPicture) {
+  logIn("shot", QString("13800000000"));
+  Profile p;
+  platform::media::ImageFeedDevice* device = nullptr;
+  platform::media::CaptureDevice::setFactory([&device] {
+    auto d = std::make_unique<platform::media::ImageFeedDevice>();
+    device = d.get();
+    return d;
+  });
+  p.services.fake.on(kAvatarPath, hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}));
+  p.page->actionSheet_clickedButtonAtIndex(0);  // the camera's own page
+  drv::advance(1000);
+  ASSERT_TRUE(device);
+  QImage frame(640, 480, QImage::Format_RGB32);
+  frame.fill(Qt::darkCyan);
+  device->feed(frame);
+  drv::processEvents();
+  ASSERT_TRUE(drv::tap("imagePickerShutter"));
+  drv::advance(1000);
+  ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
+  const QImage sent = QImage::fromData(QByteArray::fromBase64(
+      p.services.fake.last(kAvatarPath)->json().value("avatar").toString().toLatin1()));
+  EXPECT_EQ(sent.size(), QSize(480, 480));
+  ASSERT_TRUE(waitFor([&] { return !spinnerOn(p.page); }));
+  clearToasts();
+  platform::media::CaptureDevice::setFactory({});
 }
 
 TEST(HMUserInfoVC, NoCameraAndAPickedVideoOrCancelSendsNothing) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "MineTestSupport.h"
@@ -127,6 +128,7 @@ TEST(ImagePicker, TheCameraPageAnswersTheFrameOnShowOrNothingWhenCancelled) {
     ASSERT_TRUE(drv::find("imagePickerShutter"));
     QImage frame(640, 480, QImage::Format_RGB32);
     frame.fill(shoot ? Qt::darkCyan : Qt::darkYellow);
+    QPainter(&frame).fillRect(80, 0, 480, 480, Qt::magenta);  // the middle square
     device->feed(frame);
     drv::processEvents();
     if (shoot) drv::screenshot("image_picker_camera_375x667", s.window.get());
@@ -135,7 +137,13 @@ TEST(ImagePicker, TheCameraPageAnswersTheFrameOnShowOrNothingWhenCancelled) {
     ASSERT_EQ(answers, shoot ? 1 : 2);
     EXPECT_EQ(bool(picked), shoot);
     if (shoot) {
+      // The original is the whole frame; the edited image its middle square, as the
+      // album's.
+      EXPECT_EQ(picked->originalImage.size(), QSize(640, 480));
       EXPECT_EQ(picked->originalImage.pixelColor(0, 0), QColor(Qt::darkCyan));
+      EXPECT_EQ(picked->editedImage.size(), QSize(480, 480));
+      EXPECT_EQ(picked->editedImage.pixelColor(0, 0), QColor(Qt::magenta));
+      EXPECT_EQ(picked->editedImage.pixelColor(479, 479), QColor(Qt::magenta));
     }
     EXPECT_FALSE(drv::find("imagePickerShutter"));
   }

@@ -149,6 +149,41 @@ TEST(VSBaseViewController, NetErrorViewAndRetry) {
   lone.doRefreshClick();
 }
 
+TEST(VSBaseViewController, NetErrorViewDrawsTheWholeWifiPictureAndARoundedButton) {
+  // The picture paints nothing on its outermost rows and columns: no arc runs out of it.
+  const QImage wifi = Image::named("icon_wifi").pixmap().toImage();
+  ASSERT_FALSE(wifi.isNull());
+  for (int x = 0; x < wifi.width(); ++x) {
+    EXPECT_EQ(wifi.pixelColor(x, 0).alpha(), 0) << "top, x " << x;
+    EXPECT_EQ(wifi.pixelColor(x, wifi.height() - 1).alpha(), 0) << "bottom, x " << x;
+  }
+  for (int y = 0; y < wifi.height(); ++y) {
+    EXPECT_EQ(wifi.pixelColor(0, y).alpha(), 0) << "left, y " << y;
+    EXPECT_EQ(wifi.pixelColor(wifi.width() - 1, y).alpha(), 0) << "right, y " << y;
+  }
+  // The refresh button's corners are cut round: the corner pixel shows the screen.
+  const QColor fill = QColor::fromRgbF(0.39453125, 0.078125, 0.52734375);
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    auto* screen = new VSBaseViewController;
+    Shown s(screen, profile);
+    screen->vs_showNetErrorView(true);
+    drv::processEvents();
+    drv::screenshot("warranty_net_error_refresh_" + profile);
+    QWidget* button = screen->netErrorView()->vs_btnAction();
+    const QPixmap shot = s.window->grab();
+    const qreal scale = shot.devicePixelRatio();
+    const QImage image = shot.toImage();
+    auto at = [&](QPoint inButton) {
+      const QPointF p = QPointF(button->mapTo(s.window.get(), inButton)) * scale;
+      return QColor(image.pixel(p.toPoint()));
+    };
+    EXPECT_EQ(at(QPoint(0, 0)), QColor(Qt::white));
+    EXPECT_EQ(at(QPoint(button->width() - 1, button->height() - 1)), QColor(Qt::white));
+    EXPECT_EQ(at(QPoint(3, button->height() / 2)), QColor(fill.rgb()));
+  }
+}
+
 TEST(VSBaseViewController, PlainShowAfterAMessageIsSeen) {
   auto* screen = new VSBaseViewController;
   Shown s(screen);
@@ -377,9 +412,17 @@ TEST(VSWidgets, SetUpHookPicturesAndTint) {
   iv.setImageUrlString("local");
   EXPECT_EQ(iv.image().name(), "local_ad.jpg");
   EXPECT_TRUE(iv.imageURL().isEmpty());
-  for (const QString text : {"Local", "local_ad.jpg"}) {
-    iv.setImageUrlString(text);
-    EXPECT_EQ(iv.imageURL(), QUrl(text));
+  // Any other text is an address to load: a web address only.
+  const struct {
+    QString text;
+    QUrl loaded;
+  } addresses[] = {{"Local", QUrl()},
+                   {"local_ad.jpg", QUrl()},
+                   {"http://127.0.0.1:9/local", QUrl("http://127.0.0.1:9/local")}};
+  for (const auto& a : addresses) {
+    iv.setImageUrlString(a.text);
+    EXPECT_EQ(iv.imageURL(), a.loaded) << a.text.toStdString();
+    EXPECT_NE(iv.image().name(), "local_ad.jpg") << a.text.toStdString();
   }
 
   QImage img(4, 1, QImage::Format_ARGB32_Premultiplied);

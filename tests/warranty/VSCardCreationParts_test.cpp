@@ -270,7 +270,13 @@ TEST(CardEntryCell, ShowsTheEntryAndKeepsWhatAnEmptyValueWouldClear) {
   } tags[] = {{cell->pinpaiTF(), 1001},   {cell->leixingTF(), 1002},    {cell->xinghaoTF(), 1003},
               {cell->jibianmaTF(), 1004}, {cell->goumairiqiTF(), 1005}, {cell->baoxiuTF(), 1006},
               {cell->phoneTF(), 1007}};
-  for (const auto& t : tags) EXPECT_EQ(tag(t.field), t.tag);
+  for (const auto& t : tags) {
+    EXPECT_EQ(tag(t.field), t.tag);
+    // The field is drawn in its grey, not in a line edit's own white.
+    const QImage drawn = t.field->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() - 3, drawn.height() / 2), QColor(228, 230, 229))
+        << t.tag;
+  }
   // Stars on the required rows only.
   const struct {
     VSCCZvLabel* label;

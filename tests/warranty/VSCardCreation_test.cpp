@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -21,6 +22,7 @@
 #include "VEZApi.h"
 #include "VSCCScanCell.h"
 #include "VSCCZvMesCell.h"
+#include "VSCategories.h"
 #include "VSCreateZevCardViewController.h"
 #include "VSDravellCreatCardViewController.h"
 #include "VSFapiaoPhoto.h"
@@ -353,6 +355,60 @@ TEST_F(CardCreation, EditShowsTheCardReplacesItAndOffersNoRemote) {
   }
 }
 
+TEST_F(CardCreation, PicturesComeOnlyFromWebAddresses) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString local = dir.filePath("local.png");
+  ASSERT_TRUE(photo(40, 30).save(local));
+  const QByteArray jpeg = UIImage::jpegData(photo(300, 200), 0.8);
+  fake.on("/pic/a.jpg", FakeAnswer::text(jpeg, 200, "image/jpeg"));
+  fake.on("/pic/b.jpg", FakeAnswer::text(jpeg, 200, "image/jpeg"));
+  const struct {
+    QString address;
+    bool shown;
+  } cases[] = {{fake.baseUrl() + "/pic/a.jpg", true},
+               {"HTTP" + fake.baseUrl().mid(4) + "/pic/b.jpg", true},
+               {QUrl::fromLocalFile(local).toString(), false},
+               {"FILE://" + local, false},
+               {local, false}};
+  auto window = hc::test::shownWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    // A picture view and a button, as the card screens load a card's pictures.
+    auto* view = new VSImageView(window.get());
+    auto* button = new VSButton(window.get());
+    std::optional<bool> viewGot, buttonGot;
+    UIImageView::sd_setImageWithString_completed(
+        view, c.address,
+        [&](const QImage& image, const QString&, const QUrl&) { viewGot = !image.isNull(); });
+    UIButton::sd_setBackgroundImageWithURL_completed(
+        button, c.address,
+        [&](const QImage& image, const QString&, const QUrl&) { buttonGot = !image.isNull(); });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return viewGot && buttonGot; }));
+    EXPECT_EQ(*viewGot, c.shown);
+    EXPECT_EQ(*buttonGot, c.shown);
+    EXPECT_EQ(!view->image().isNull(), c.shown);
+    delete view;
+    delete button;
+  }
+  // The card being edited: its invoice picture, from the same addresses.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    auto card = VSPropertySaveModel::create();
+    card->setFapiao(c.address);
+    auto* screen = new VSCreateZevCardViewController;
+    screen->setSavetype(VSCreateZevCardViewController::kUpdateType);
+    screen->setPropModel(card);
+    show(screen);
+    if (c.shown) {
+      EXPECT_TRUE(hc::test::waitUntil([&] { return !screen->imgFaPiao().isNull(); }));
+    } else {
+      drv::advance(400);
+      EXPECT_TRUE(screen->imgFaPiao().isNull());
+    }
+  }
+}
+
 TEST_F(CardCreation, ARefusalOrATransportFailureKeepsTheScreenAndTheEntry) {
   const struct {
     const char* name;
@@ -423,6 +479,16 @@ TEST_F(CardCreation, AScannedProductLinkFillsTheEntry) {
 }
 
 TEST_F(CardCreation, ScanAnswersShowWhatCameBack) {
+  // The product the service holds, its model given as `xinghao` (undefined: left out).
+  auto product = [](const QJsonValue& xinghao) {
+    QJsonObject data{{"fullgcode", "1C123"},
+                     {"gcode", "123"},
+                     {"pinpai", "诺瓦"},
+                     {"leixing", "液晶拼接"},
+                     {"wy", "2"}};
+    if (!xinghao.isUndefined()) data.insert("xinghao", xinghao);
+    return data;
+  };
   const struct {
     const char* name;
     const char* text;
@@ -435,6 +501,19 @@ TEST_F(CardCreation, ScanAnswersShowWhatCameBack) {
        "http://qr.warranty.test/?g=1C123",
        std::nullopt,
        {"没有获取到设备信息，请手动填写！"},
+       "",
+       1},
+      // Only a model the service names empty asks for typing; a missing or null one not.
+      {"model missing",
+       "http://qr.warranty.test/?g=1C123",
+       FakeAnswer::json(QJsonObject{{"code", 1}, {"data", product(QJsonValue::Undefined)}}),
+       {},
+       "",
+       1},
+      {"model null",
+       "http://qr.warranty.test/?g=1C123",
+       FakeAnswer::json(QJsonObject{{"code", 1}, {"data", product(QJsonValue::Null)}}),
+       {},
        "",
        1},
       {"refused", "http://qr.warranty.test/?g=ZZ", std::nullopt, {"未找到该产品"}, "M0", 0},
@@ -603,6 +682,51 @@ TEST_F(CardCreation, BackingOutOfAHandOverRootBringsTheMainScreenBack) {
   again->backAction();
   drv::advance(400);
   EXPECT_EQ(nav->topViewController(), again);
+}
+
+TEST_F(CardCreation, BackAndTheEdgeSwipeAtAHandOverRootBringTheMainScreenBack) {
+  int rebuilt = 0;
+  HMAppShell::setInitControllersHandler([&] { ++rebuilt; });
+  const struct {
+    const char* way;
+    QString profile;
+  } cases[] = {{"back button", "375x667"}, {"edge swipe", "320x568"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    window = hc::test::shownWindow(c.profile);
+    HMAppShell::setReplaceRootHandler(
+        [this](ViewController* r) { window->setRootViewController(r); });
+    VEZApi::registerAppTransfer(QUrl("homecompanion://h/createVez.aspx?gcode=C1"));
+    auto* stack = qobject_cast<NavigationController*>(window->rootViewController());
+    ASSERT_TRUE(stack);
+    auto* screen = qobject_cast<VSCreateZevCardViewController*>(stack->topViewController());
+    ASSERT_TRUE(screen);
+    drv::advance(400);
+    drv::screenshot("warranty_create_handover_" + c.profile);
+    rebuilt = 0;
+    if (QByteArray(c.way) == "back button") {
+      ASSERT_TRUE(drv::tap(screen->navigationItem()->leftBarButtonItem()->customView()));
+    } else {
+      drv::swipe(screen->view(), QPoint(8, 300), 1, 0, 160);
+    }
+    drv::advance(400);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(reloads, 0);  // nothing was saved
+  }
+  HMAppShell::setInitControllersHandler({});
+  HMAppShell::setReplaceRootHandler({});
+
+  // Above another screen both pop it.
+  for (bool swipe : {false, true}) {
+    auto* pushed = show(new VSCreateZevCardViewController);
+    if (swipe) {
+      drv::swipe(pushed->view(), QPoint(8, 300), 1, 0, 160);
+    } else {
+      ASSERT_TRUE(drv::tap(pushed->navigationItem()->leftBarButtonItem()->customView()));
+    }
+    drv::advance(800);
+    EXPECT_EQ(nav->topViewController(), root) << swipe;
+  }
 }
 
 TEST_F(CardCreation, TheCardQueryEscapesEachValue) {

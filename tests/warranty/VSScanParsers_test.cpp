@@ -244,13 +244,14 @@ TEST(WarrantyCalls, ACallDialsTheFirstNumbersDialCharactersAfterConfirmation) {
   auto window = hc::test::shownWindow();
   const struct {
     QString text;
+    QString asked;    // the number in the note, as the text gives it
     QString dialled;  // empty: nothing is asked
   } cases[] = {
-      {"4008000000,4008000001", "4008000000"},
-      {"+86 138-0000-0000", "+8613800000000"},
-      {"10086?a=b&c", "10086"},
-      {"*#06#", "*#06#"},
-      {"no digits, 123", ""},
+      {"4008000000,4008000001", "4008000000", "4008000000"},
+      {"+86 138-0000-0000", "+86 138-0000-0000", "+8613800000000"},
+      {"10086?a=b&c", "10086?a=b&c", "10086"},
+      {"*#06#", "*#06#", "*#06#"},
+      {"no digits, 123", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -263,7 +264,7 @@ TEST(WarrantyCalls, ACallDialsTheFirstNumbersDialCharactersAfterConfirmation) {
     }
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0]->title(), "提示");
-    EXPECT_EQ(alerts[0]->message(), "确定要拨打" + c.dialled + "吗？");
+    EXPECT_EQ(alerts[0]->message(), "确定要拨打" + c.asked + "吗？");
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "取消");
     ASSERT_TRUE(platform::ui::testing::tap(alerts[0]->buttonAtIndex(1)));
     platform::ui::testing::processEvents();

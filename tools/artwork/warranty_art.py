@@ -3,6 +3,8 @@
 no-network picture, the index letter backdrop, the local advert, the drop-down triangle
 the page dots, and the pop-up card's title and button bars and buttons. Run from the repository root; the SVGs are committed."""
 
+import math
+
 from home_icons import write
 
 
@@ -14,9 +16,14 @@ def svg(w, h, body):
 def main():
     write("YK_DHback", svg(30, 30, '<path d="M19 6 L10 15 L19 24" fill="none" stroke="#ffffff" '
                                    'stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>'))
-    wifi = ''.join(f'<path d="M{40 - r} {52 - r * 0.55} A{r} {r} 0 0 1 {40 + r} {52 - r * 0.55}" '
-                   f'fill="none" stroke="#b4b4b4" stroke-width="5" stroke-linecap="round"/>'
-                   for r in (12, 24, 36))
+    # Three arcs of a quarter turn about the dot, the outer one's top (52 - 40 - 2.5)
+    # well inside the picture.
+    def arc(r):
+        d = r * math.sqrt(0.5)
+        left, right, top = round(40 - d, 2), round(40 + d, 2), round(52 - d, 2)
+        return (f'<path d="M{left} {top} A{r} {r} 0 0 1 {right} {top}" '
+                f'fill="none" stroke="#b4b4b4" stroke-width="5" stroke-linecap="round"/>')
+    wifi = ''.join(arc(r) for r in (14, 27, 40))
     write("icon_wifi", svg(80, 60, wifi + '<circle cx="40" cy="52" r="5" fill="#b4b4b4"/>'))
     write("bg_table_searchIndex", svg(100, 100, '<rect width="100" height="100" rx="12" '
                                                 'fill="#000000" fill-opacity="0.6"/>'))

@@ -129,7 +129,7 @@ QString HMIControl::stateKey(qint64 mode, qint64 wind, qint64 swing, qint64 temp
 OptionalTimingList HMIControl::getArrayCodeWithStatusKey_feature(const std::vector<qint64>& status,
                                                                  qint64 feature) const {
   // A key of a set with one code per key holds that code, not a table of states.
-  if (protocal_ != 2) return decodeData(dicCode_);
+  if (dicCode_.contains(QStringLiteral("codes"))) return decodeData(dicCode_);
   if (status.size() < 5) return std::nullopt;
   const qint64 power = status[0], mode = status[1], wind = status[2], swing = status[3],
                temp = status[4];

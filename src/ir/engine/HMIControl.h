@@ -58,8 +58,8 @@ class HMIControl {
                                                         qint64 frequency);
 
   // status: power, mode, wind, swing, temperature. The code of that state in a state-keyed
-  // set (protocol 2); a key of a set with one code per key (any other protocol) sends its
-  // own code, whatever the state.
+  // set ("0" when the power is off, with protocol 2 only); a key whose code is itself one
+  // code object (a set with one code per key) sends that code, whatever the state.
   OptionalTimingList getArrayCodeWithStatusKey_feature(const std::vector<qint64>& status,
                                                        qint64 feature) const;
   OptionalTimingList codeMatchingStrategyWithFeature_key_mode_fan_swing_temp(
