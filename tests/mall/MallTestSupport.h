@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the mall's screen tests: a window with a stack over a plain page, the
-// web-services fake serving the mall, the pages registered by name as at start-up, and
-// probes for the opened addresses and toasts.
+// web-services fake serving the mall, the pages registered by name as at start-up,
+// probes for the opened addresses and toasts, and a movie as the camera answers it.
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1011,7 +1011,8 @@ void LumoMessageViewController::sendTextMessage_withExt(const QString& text,
 LumoMessageProgressReceiver* LumoMessageViewController::progressReceiverFor(int bodyType) {
   LumoMessageProgressReceiver* receiver = nullptr;
   if (dataSource_) {
-    receiver = dataSource_->messageViewController_progressDelegateForMessageBodyType(this, bodyType);
+    receiver =
+        dataSource_->messageViewController_progressDelegateForMessageBodyType(this, bodyType);
   }
   return receiver ? receiver : this;
 }
@@ -1136,8 +1137,8 @@ QUrl LumoMessageViewController::_convert2Mp4(const QUrl& movie) {
   // Into the outbox, the one folder sent files are opened from, under a name of its own:
   // the picked file, which may be an MP4 already, is removed once converted.
   const QString dir = platform::core::paths::ensureDir(outboxDirectory(), true);
-  const QUrl out = QUrl::fromLocalFile(
-      dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mp4");
+  const QUrl out = QUrl::fromLocalFile(dir + QLatin1Char('/') +
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mp4");
   auto exporter = platform::media::MediaExporter::create(
       movie, platform::media::MediaExporter::Preset::MediumQuality);
   exporter->setOutputURL(out);
