@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,8 @@ struct PickedMedia {
   QImage editedImage;
   // The picture as chosen, before the square crop (within the reader's limits).
   QImage originalImage;
+  // A movie's file (movies only); the taker of the answer owns it.
+  QUrl mediaURL;
 };
 
 class ImagePicker {

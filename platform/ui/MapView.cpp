@@ -182,18 +182,28 @@ MapRect MapView::visibleMapRect() const {
   return MapRect{{center_.x - w / 2, center_.y - h / 2}, w, h};
 }
 
-void MapView::setVisibleMapRect(const MapRect& rect) {
-  const MapRect r = rect.normalized();
+void MapView::setVisibleMapRect(const MapRect& rect) { setVisibleMapRect(rect, EdgeInsets{}); }
+
+void MapView::setVisibleMapRect(const MapRect& box, const EdgeInsets& edgePadding) {
+  const MapRect r = box.normalized();
   if (!std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) || !std::isfinite(r.width) ||
       !std::isfinite(r.height)) {
     return;
   }
   stopCenterAnimation();
+  // Padding that leaves no room is dropped.
+  QRectF area = inset(QRectF(rect()), edgePadding);
+  if (area.width() < 1 || area.height() < 1) area = QRectF(rect());
   double fit = 0;
-  if (r.width > 0) fit = width() / r.width;
-  if (r.height > 0) fit = fit > 0 ? std::min(fit, height() / r.height) : height() / r.height;
+  if (r.width > 0) fit = area.width() / r.width;
+  if (r.height > 0)
+    fit = fit > 0 ? std::min(fit, area.height() / r.height) : area.height() / r.height;
   if (fit > 0) zoom_ = std::clamp(20.0 + std::log2(fit), kMinZoom, kMaxZoom);
-  setCenterMapPoint({r.origin.x + r.width / 2, r.origin.y + r.height / 2});
+  // The box's centre goes to the area's centre.
+  const double s = scale();
+  const QPointF shift = area.center() - QRectF(rect()).center();
+  setCenterMapPoint(
+      {r.origin.x + r.width / 2 - shift.x() / s, r.origin.y + r.height / 2 - shift.y() / s});
 }
 
 QPointF MapView::pointForMapPoint(const MapPoint& p) const {

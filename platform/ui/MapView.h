@@ -149,6 +149,9 @@ class MapView : public View {
   // Shows `rect` (taken as the box it spans) whole, centred, at the greatest zoom that
   // holds it; a rectangle of no size only centres.
   void setVisibleMapRect(const MapRect& rect);
+  // The same within the view less `edgePadding` (a strip under a bar, say): the box is
+  // centred in what is left.
+  void setVisibleMapRect(const MapRect& rect, const EdgeInsets& edgePadding);
 
   QPointF pointForMapPoint(const MapPoint& p) const;
   MapPoint mapPointForPoint(QPointF p) const;

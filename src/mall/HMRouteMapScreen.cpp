@@ -75,5 +75,5 @@ void HMRouteMapScreen::onWalkSearch() {
 
 void HMRouteMapScreen::onGetWalkingRouteResult(const platform::kits::WalkingRouteResult& result,
                                                int error) {
-  if (mapView_) HMRouteMarks::showWalkingRoute(mapView_, result, error);
+  if (mapView_) HMRouteMarks::showWalkingRoute(mapView_, result, error, coveredMapEdges());
 }

@@ -38,6 +38,8 @@ class HMRouteMapScreen : public platform::ui::ViewController, public HMRouteMapD
   platform::ui::MapView* makeMap(QWidget* parent, const QString& objectName);
   virtual void attachDelegates();
   virtual void detachDelegates();
+  // The part of the map that something over it hides (none here).
+  virtual platform::ui::EdgeInsets coveredMapEdges() const { return {}; }
   // The appearance hooks of the map, the handlers and the location updates.
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

@@ -2,6 +2,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMStoreScreens.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -47,6 +48,12 @@ void HMStoreMapVC::initViews() {
   }
   map->setCenterCoordinate(coordinateUser_, true);
   attachDelegates();
+}
+
+EdgeInsets HMStoreMapVC::coveredMapEdges() const {
+  NavigationController* nav = navigationController();
+  if (!nav || nav->isNavigationBarHidden() || !nav->navigationBar()->isTranslucent()) return {};
+  return EdgeInsets{qreal(NavigationBar::kHeight), 0, 0, 0};
 }
 
 void HMStoreMapVC::onBackBtnClicked() {

@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen walking route from the user's position to a store, presented over the
 // store detail in a navigation stack of its own. It asks for the route as it loads and
-// draws it as the detail does.
+// draws it as the detail does, fitted to the map below the translucent bar that lies
+// over the map's top.
 
 #include "HMRouteMapScreen.h"
 
@@ -22,11 +23,13 @@ class HMStoreMapVC : public HMRouteMapScreen {
     return HMRouteMarks::getRouteAnnotationView_viewForAnnotation(map, mark);
   }
   void mapViewFitPolyLine(const platform::ui::Polyline& line) {
-    HMRouteMarks::mapViewFitPolyLine(mapView_, line);
+    HMRouteMarks::mapViewFitPolyLine(mapView_, line, coveredMapEdges());
   }
 
  protected:
   void viewDidLoad() override;
+  // The bar's height while a translucent bar lies over the map.
+  platform::ui::EdgeInsets coveredMapEdges() const override;
 
  private:
   void initDatas();

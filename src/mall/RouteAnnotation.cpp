@@ -110,7 +110,7 @@ PolylineView HMRouteMarks::routeLineView() {
 }
 
 void HMRouteMarks::showWalkingRoute(MapView* map, const platform::kits::WalkingRouteResult& result,
-                                    int error) {
+                                    int error, const EdgeInsets& covered) {
   map->removeAnnotations(map->annotations());
   map->removeOverlays(map->overlays());
   if (error != 0 || result.routes.isEmpty()) return;
@@ -135,15 +135,17 @@ void HMRouteMarks::showWalkingRoute(MapView* map, const platform::kits::WalkingR
   }
   const auto polyline = Polyline::polylineWithPoints(points.constData(), points.size());
   map->addOverlay(polyline);
-  mapViewFitPolyLine(map, *polyline);
+  mapViewFitPolyLine(map, *polyline, covered);
 }
 
-void HMRouteMarks::mapViewFitPolyLine(MapView* map, const Polyline& line) {
+void HMRouteMarks::mapViewFitPolyLine(MapView* map, const Polyline& line,
+                                      const EdgeInsets& covered) {
   if (line.pointCount() < 1) return;
   const platform::kits::MapRect box = platform::kits::boundingRect(line.points());
   // Handed over as (least x, greatest y) with a negative height: the map takes the box.
   map->setVisibleMapRect(
-      platform::kits::MapRect{{box.origin.x, box.origin.y + box.height}, box.width, -box.height});
+      platform::kits::MapRect{{box.origin.x, box.origin.y + box.height}, box.width, -box.height},
+      covered);
   map->setZoomLevel(map->zoomLevel() - 0.3);
 }
 

@@ -35,12 +35,16 @@ class HMRouteMarks {
   static platform::ui::PolylineView routeLineView();
   // Clears the map's marks and lines; on success with a route draws the first route:
   // a start mark, a mark per step, an end mark at the last step (a single step too), and
-  // one line over every step's points; then fits the map to the line.
+  // one line over every step's points; then fits the map to the line within `covered`'s
+  // padding.
   static void showWalkingRoute(platform::ui::MapView* map,
-                               const platform::kits::WalkingRouteResult& result, int error);
+                               const platform::kits::WalkingRouteResult& result, int error,
+                               const platform::ui::EdgeInsets& covered = {});
   // Shows the box of the line's points (origin at the least x and greatest y, negative
-  // height) and zooms out 0.3; nothing for a line without points.
-  static void mapViewFitPolyLine(platform::ui::MapView* map, const platform::ui::Polyline& line);
+  // height) in the map less `covered` (the strip a translucent bar hides) and zooms out
+  // 0.3; nothing for a line without points.
+  static void mapViewFitPolyLine(platform::ui::MapView* map, const platform::ui::Polyline& line,
+                                 const platform::ui::EdgeInsets& covered = {});
 };
 
 // The map delegate both store maps share: route marks get their views, route lines

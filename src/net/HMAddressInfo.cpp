@@ -8,7 +8,7 @@ std::shared_ptr<HMAddressInfo> HMAddressInfo::initWithModel(const HMAddressInfo&
 
 bool HMAddressInfo::hasRequiredFields() const {
   for (const QString* f : {&provience_, &city_, &county_, &town_, &detail_, &userName_}) {
-    if (f->trimmed().isEmpty()) return false;
+    if (f->isEmpty()) return false;
   }
   return true;
 }

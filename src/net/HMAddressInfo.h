@@ -43,7 +43,7 @@ class HMAddressInfo {
   void setRegionID(const QString& v) { regionID_ = v; }
 
   // Whether the six fields every written item needs (province, city, county, town,
-  // detail, addressee) hold text.
+  // detail, addressee) hold text; a text of spaces counts and is written as it stands.
   bool hasRequiredFields() const;
   // The wire item with `action` in "action"; an unset marker is written as
   // `indexWhenUnset` (1 in the address book, 0 in the prize binding) and an unset id,

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "ACLanguageUtil.h"
 #include "HMHttpService.h"
@@ -23,6 +24,15 @@ bool HMApplianceCleanVC::isMakerWebPage(const QUrl& url, const QString& path) {
   return isPageOf(url, QStringLiteral("makerWeb"), path);
 }
 
+bool HMApplianceCleanVC::isPaidOrderPage(const QUrl& url) {
+  if (!isMakerWebPage(url, QStringLiteral("/order/detail"))) return false;
+  const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+  return std::any_of(items.begin(), items.end(), [](const auto& item) {
+    return item.first.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
+           item.second.compare(QLatin1String("pay"), Qt::CaseInsensitive) == 0;
+  });
+}
+
 QJsonObject HMApplianceCleanVC::paymentInfoFromQuery(const QString& encodedQuery) {
   QJsonObject info;
   for (const QString& piece : encodedQuery.split(QLatin1Char('&'))) {
@@ -38,8 +48,7 @@ bool HMApplianceCleanVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView&, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   const QUrl& url = request.url;
-  if (isMakerWebPage(url, QStringLiteral("/order/detail")) &&
-      QUrlQuery(url).queryItemValue(QStringLiteral("from")) == QLatin1String("pay")) {
+  if (isPaidOrderPage(url)) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kCleaningPaid});
   }
   if (isMakerWebPage(url, QStringLiteral("/order/apppay")) &&

@@ -3,8 +3,9 @@
 // no bridge: the page pays by navigating to "/order/apppay" on the maker's web host
 // ("servers.makerWeb"), which the page intercepts and pays; after any result the order's
 // detail page of the after-sales web host loads. A "/order/detail" page of the maker's
-// web host with the query item "from=pay" reports the cleaning paid (points 27).
-// Addresses match by scheme, host, port and path, not by substring.
+// web host with the query item "from=pay" (name and value in any case) reports the
+// cleaning paid (points 27). Addresses match by scheme, host, port, path and query item,
+// not by substring.
 
 #include <QJsonObject>
 
@@ -30,6 +31,9 @@ class HMApplianceCleanVC : public HMServiceBookingPage {
   static QJsonObject paymentInfoFromQuery(const QString& encodedQuery);
   // Whether `url` is on the maker's web host with a path starting with `path`.
   static bool isMakerWebPage(const QUrl& url, const QString& path);
+  // Whether `url` is a paid order's detail page: "/order/detail" on the maker's web host
+  // with a query item "from" of value "pay", both without regard to case.
+  static bool isPaidOrderPage(const QUrl& url);
 
   bool webView_shouldStartLoadWithRequest_navigationType(
       platform::web::WebView& view, const platform::web::NavigationRequest& request,

@@ -278,6 +278,27 @@ TEST(HMAddressPages, EditorDeletesAndGuardsTheOnlyDefault) {
             (QList<std::tuple<QString, int, QString>>{{"delete", 0, "1"}, {"update", 0, "2"}}));
 }
 
+TEST(HMAddressPages, EditorSendsANameAndDetailOfSpacesAsTyped) {
+  Pages p;
+  setOffline(false);
+  p.loadBook({entry("1", 0)});
+  const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+  HMAddressEditVC* editor = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[0]));
+  editor->nameField()->setText("  ");
+  editor->detailAddrField()->setText(" ");
+  editor->onSaveBtnClicked();
+  ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }));
+  EXPECT_FALSE(toasts().contains(QStringLiteral("修改地址失败")));
+  const QJsonObject sent = p.services.fake.last(AddressServicesFake::kSync)
+                               ->json()
+                               .value("data")
+                               .toArray()
+                               .at(0)
+                               .toObject();
+  EXPECT_EQ(sent.value("name").toString(), "  ");
+  EXPECT_EQ(sent.value("addr").toString(), " ");
+}
+
 TEST(HMAddressPages, EditorChecksInOrderRetriesWithANewIdAndGuardsRowTaps) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);

@@ -1,10 +1,12 @@
 #pragma once
 // Shared by the mall's screen tests: a window with a stack over a plain page, the
-// web-services fake serving the mall, the pages registered by name as at start-up, and
-// probes for the opened addresses and toasts.
+// web-services fake serving the mall, the pages registered by name as at start-up,
+// probes for the opened addresses and toasts, and a movie as the camera answers it.
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <optional>
 
 #include "AccountTestSupport.h"
 #include "ContentServicesFake.h"
@@ -12,6 +14,7 @@
 #include "HMMallPages.h"
 #include "HMWebPages.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ImagePicker.h"
 
 namespace malltest {
 
@@ -41,6 +44,18 @@ struct Opened {
   }
   ~Opened() { HMIRSharedFunction::setUrlOpener({}); }
 };
+
+// A movie as the camera answers it: a one-second clip that ffmpeg makes at `path`.
+inline std::optional<platform::ui::PickedMedia> cameraMovie(const QString& path) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=5",
+                          "-t", "1", "-c:v", "mpeg4", path});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return std::nullopt;
+  platform::ui::PickedMedia media;
+  media.mediaType = platform::ui::PickedMedia::kMovieType;
+  media.mediaURL = QUrl::fromLocalFile(path);
+  return media;
+}
 
 inline void setOffline(bool offline) {
   platform::net::Reachability::shared().simulate(

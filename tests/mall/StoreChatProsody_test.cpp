@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "../chat/ChatTestSupport.h"
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"
@@ -110,6 +112,32 @@ TEST_F(StoreChatServer, PagesTheStoresMessagesSendsAndHoldsReceiptsWhileCovered)
   ASSERT_TRUE(waitUntil([&] { return storeHeard->readAcks.size() == 26; }));
   // Nothing for the user's own messages.
   EXPECT_FALSE(storeHeard->readAcks.contains(vc->messsagesSource.at(25).messageId));
+}
+
+TEST_F(StoreChatServer, APickedMovieReachesTheStoreAsAVideoWithItsUploadOnTheRow) {
+  const HMStoreAttentionObj record("S1", "Store One", {}, store, {}, {});
+  auto* vc = ChatViewController::initWithAttentionObj_coordinate(record, {22.5, 113.9});
+  shell->push(vc);
+  settle(vc);
+
+  QTemporaryDir camera;
+  const auto movie = cameraMovie(camera.filePath("clip.mov"));
+  ASSERT_TRUE(movie);
+  vc->imagePickerController_didFinishPickingMediaWithInfo(*movie);
+  settle(vc);
+
+  ASSERT_TRUE(waitUntil([&] { return storeHeard->received.size() == 1; }))
+      << server->log().toStdString();
+  const auto& body = storeHeard->received[0].bodies[0];
+  EXPECT_EQ(body.type, platform::kits::ChatMessageBody::Video);
+  EXPECT_EQ(body.displayName, "video.mp4");
+  EXPECT_FALSE(body.remotePath.isEmpty());
+  ASSERT_TRUE(waitUntil([&] {
+    settle(vc);
+    return vc->dataArray.last().model->messageStatus() == ChatDeliveryState::Delivered;
+  }));
+  // The upload's progress reached the row.
+  EXPECT_FLOAT_EQ(vc->dataArray.last().model->progress, 1.0f);
 }
 
 }  // namespace

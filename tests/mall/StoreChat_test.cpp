@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Clock.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/media/ChatDeviceManager.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Navigation.h"
@@ -381,6 +383,73 @@ TEST_F(StoreChat, SendResultsOfThisChatOnlyAndRefusalsWithOrWithoutTheHint) {
   EXPECT_EQ(hints(), QStringList{"消息包含敏感词，无法发送"});
 }
 
+TEST_F(StoreChat, APickedMovieGoesOutAsAnMp4VideoAndVoiceAndVideoReportTheirUpload) {
+  auto* vc = openStore();
+  QTemporaryDir camera;
+  // A QuickTime movie, and one that is an MP4 already (its converted file must not be the
+  // one removed after).
+  for (const QString name : {"clip.mov", "clip.mp4"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString picked = camera.filePath(name);
+    const auto movie = cameraMovie(picked);
+    ASSERT_TRUE(movie);
+    const int before = int(kit->sent.size());
+    vc->setIsViewDidAppear(false);  // as the picker leaves it
+    vc->imagePickerController_didFinishPickingMediaWithInfo(*movie);
+    settle(vc);
+    ASSERT_EQ(kit->sent.size(), before + 1);
+    const ChatMessageBody& body = kit->sent.last().bodies[0];
+    EXPECT_EQ(body.type, ChatMessageBody::Video);
+    EXPECT_EQ(body.displayName, "video.mp4");
+    EXPECT_TRUE(body.localPath.endsWith(".mp4"));
+    // Where the screen opens sent files from, so the sender can play it.
+    EXPECT_TRUE(LumoMessageViewController::isKitAttachment(body.localPath));
+    QFile out(body.localPath);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.read(8).mid(4), "ftyp");
+    const auto info = platform::media::probeMediaFile(body.localPath);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->hasVideo());
+    EXPECT_FALSE(QFile::exists(picked));
+    EXPECT_EQ(rowKinds(vc).last(), kit->sent.last().messageId);
+    EXPECT_TRUE(vc->isViewDidAppear());
+  }
+
+  // A file that is no movie sends nothing.
+  const QString junk = camera.filePath("junk.mov");
+  QFile bad(junk);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a movie");
+  bad.close();
+  PickedMedia notAMovie;
+  notAMovie.mediaType = PickedMedia::kMovieType;
+  notAMovie.mediaURL = QUrl::fromLocalFile(junk);
+  const auto sent = kit->sent.size();
+  vc->imagePickerController_didFinishPickingMediaWithInfo(notAMovie);
+  settle(vc);
+  EXPECT_EQ(kit->sent.size(), sent);
+  EXPECT_TRUE(vc->isViewDidAppear());
+
+  // Voice and video hand the kit a progress receiver that moves their rows.
+  const auto again = cameraMovie(camera.filePath("again.mov"));
+  ASSERT_TRUE(again);
+  const struct {
+    const char* kind;
+    std::function<void()> send;
+  } sends[] = {
+      {"video", [&] { vc->imagePickerController_didFinishPickingMediaWithInfo(*again); }},
+      {"voice", [&] { vc->sendVoiceMessageWithLocalPath_duration(wavIn("note.wav"), 1); }},
+  };
+  for (const auto& s : sends) {
+    const auto hooks = kit->progressHooks.size();
+    s.send();
+    settle(vc);
+    ASSERT_EQ(kit->progressHooks.size(), hooks + 1) << s.kind;
+    kit->progressHooks.last()(0.25);
+    EXPECT_FLOAT_EQ(vc->dataArray.last().model->progress, 0.25f) << s.kind;
+  }
+}
+
 // --- Menu and taps ---------------------------------------------------------------------
 
 TEST_F(StoreChat, TheMenuOffersTheStoreTextsByKindAndDeletesOrphanedTimeRows) {
@@ -496,6 +565,39 @@ TEST_F(StoreChat, TapsFetchMissingPicturesPlayVoiceAndKeepTheNextAppearanceInPla
   drv::advance(NavigationController::kPushDurationMs + 50);
   EXPECT_EQ(vc->tableView()->contentOffset().y(), 0);
   EXPECT_TRUE(vc->scrollToBottomWhenAppear);
+}
+
+TEST_F(StoreChat, AVideoWithNothingToFetchShowsItsHintAndOneOnTheServerIsFetched) {
+  ChatMessage nowhere = message("d1", kT0, false, ChatMessageBody::Video);
+  ChatMessage remote = message("d2", kT0 + 1, false, ChatMessageBody::Video);
+  remote.bodies[0].remotePath = "http://127.0.0.1:9/v.mp4";
+  ChatMessage lost = message("d3", kT0 + 2, false, ChatMessageBody::Video);
+  lost.attachmentState = ChatAttachmentState::Downloaded;
+  kit->messages << nowhere << remote << lost;
+  auto* vc = openStore();
+  const QString fail = "视频获取失败";
+  const struct {
+    const char* id;
+    QStringList fetches;
+    QStringList hints;
+  } cases[] = {
+      {"d1", {}, {fail}},  // neither a file here nor one to fetch
+      {"d3", {}, {fail}},  // downloaded, yet no file
+      {"d2", {"d2:file"}, {}},
+  };
+  for (const auto& c : cases) {
+    kit->fetches.clear();
+    vc->scrollToBottomWhenAppear = true;
+    vc->messageCellSelected(vc->dataArray.at(vc->rowOfMessageId(c.id)).model);
+    EXPECT_EQ(kit->fetches, c.fetches) << c.id;
+    EXPECT_EQ(hints(), c.hints) << c.id;
+    EXPECT_FALSE(vc->scrollToBottomWhenAppear) << c.id;
+    drv::advance(ChatHud::kHintMs + 1000);
+  }
+  // The fetch failing shows the hint too.
+  ASSERT_FALSE(kit->fetchCompletions.isEmpty());
+  kit->fetchCompletions.last()(remote, ChatError{platform::kits::ChatErrorCode::General, {}});
+  EXPECT_EQ(hints(), QStringList{fail});
 }
 
 // --- The store chat --------------------------------------------------------------------

@@ -394,6 +394,30 @@ TEST_F(StoreScreens, FullMapDrawsEndMarksForOneStepKeepsTheViewForEmptyStepsAndC
   EXPECT_TRUE(toasts().contains("路线检索失败"));
 }
 
+TEST_F(StoreScreens, TheFullMapFitsTheRouteAndItsMarksBelowItsTranslucentBar) {
+  kits->routes->result = route({1, 2, 3});
+  auto* full = new HMStoreMapVC(kStore, kUser);
+  present(full);
+  drv::processEvents();
+  MapView* map = full->mapView();
+  ASSERT_EQ(map->overlays().size(), 1);
+  NavigationBar* bar = full->navigationController()->navigationBar();
+  ASSERT_TRUE(bar->isTranslucent());
+  ASSERT_EQ(bar->window(), map->window());
+  const int barBottom =
+      map->mapFrom(map->window(), bar->mapTo(bar->window(), QPoint(0, bar->height()))).y();
+  ASSERT_GT(barBottom, 0);  // the bar lies over the map's top
+  const QRectF below = QRectF(map->rect()).adjusted(0, barBottom, 0, 0);
+  for (const MapPoint& p : map->overlays().first()->points()) {
+    EXPECT_TRUE(below.contains(map->pointForMapPoint(p)));
+  }
+  for (const auto& m : marks(map)) {
+    const QRect shown = map->viewForAnnotation(m)->geometry();
+    EXPECT_GE(shown.top(), barBottom) << m->type;
+    EXPECT_TRUE(below.contains(shown)) << m->type;
+  }
+}
+
 TEST_F(StoreScreens, DetailViewsBannerPagesAndTheLocationBar) {
   auto* host = new QWidget(shell->window.get());
   host->setGeometry(0, 0, 375, 400);

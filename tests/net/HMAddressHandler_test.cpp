@@ -266,7 +266,7 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
             "delete");
 
   HMAddressInfo noName = address();
-  noName.setUserName("  ");
+  noName.setUserName(QString());
   const int sent = fake.count(kAddressHandlerSync);
   for (const auto& [actions, models] : std::vector<std::pair<QStringList, QList<HMAddressInfo>>>{
            {{"insert"}, {noName}}, {{"insert"}, {address(), address()}}}) {
@@ -310,6 +310,24 @@ TEST_F(Addresses, RecordsCopyAndWriteTheirWireItems) {
     HMAddressInfo a = address();
     clear(a);
     EXPECT_FALSE(a.wireItem("insert", 1).has_value());
+  }
+  // A field of spaces is text: both writers send it as it stands.
+  for (const auto& [key, blank] :
+       std::vector<std::pair<QString, std::function<void(HMAddressInfo&, const QString&)>>>{
+           {"province", &HMAddressInfo::setProvience},
+           {"city", &HMAddressInfo::setCity},
+           {"county", &HMAddressInfo::setCounty},
+           {"town", &HMAddressInfo::setTown},
+           {"addr", &HMAddressInfo::setDetail},
+           {"name", &HMAddressInfo::setUserName}}) {
+    HMAddressInfo a = address();
+    blank(a, "  ");
+    const auto written = HMHttpServiceAddress::dictionaryWithAddressModel_actionType(a, "update");
+    ASSERT_TRUE(written.has_value()) << key.toStdString();
+    EXPECT_EQ(written->value(key).toString(), "  ");
+    const auto bound = HMHttpServiceLottery::dictionaryWithAddressModel_actionType(a, "");
+    ASSERT_TRUE(bound.has_value()) << key.toStdString();
+    EXPECT_EQ(bound->value(key).toString(), "  ");
   }
 
   // Read back: ids keep the text of what came; "phonenum" and "action" are not read.

@@ -455,6 +455,29 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   }
 }
 
+TEST(BookingPages, APaidCleaningOrderIsKnownWhateverTheCaseOfItsAddress) {
+  platform::core::Settings::shared().override("servers.makerWeb", "https://m.example.test");
+  const struct {
+    const char* url;
+    bool paid;
+  } cases[] = {
+      {"https://m.example.test/order/detail/5?from=pay", true},
+      {"https://m.example.test/order/detail/5?FROM=PAY", true},
+      {"https://m.example.test/order/detail/5?a=1&From=Pay", true},
+      {"HTTPS://M.EXAMPLE.TEST/ORDER/DETAIL/5?from=pAy", true},
+      {"https://m.example.test/order/detail/5?from=%50ay", true},
+      {"https://m.example.test/order/detail/5?from=payment", false},
+      {"https://m.example.test/order/detail/5?x=from=pay", false},
+      {"https://m.example.test/order/detail/5", false},
+      {"https://m.example.test/order/list?from=pay", false},
+      {"https://other.example.test/order/detail/5?from=pay", false},
+      {"https://other.example.test/?u=https://m.example.test/order/detail/5&from=pay", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HMApplianceCleanVC::isPaidOrderPage(QUrl(c.url)), c.paid) << c.url;
+  }
+}
+
 TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
   for (const QString profile : {"375x667", "320x568"}) {
     BookingPagesStage s(profile);

@@ -879,11 +879,14 @@ void LumoMessageViewController::_videoMessageCellSelected(const Model& model) {
   QString path = model->fileLocalPath;
   if (path.isEmpty() && !m.bodies.isEmpty()) path = m.bodies.first().localPath;
   const bool downloaded = m.isSender || m.attachmentState == ChatAttachmentState::Downloaded;
+  // The kit names a received file's place on this device only once the file is here;
+  // until then the address it comes from stands for it. Without either there is nothing
+  // to play or to fetch.
+  if (path.isEmpty() && (downloaded || model->fileURLPath.isEmpty())) {
+    ChatHud::showHint(lumoMessageText(QStringLiteral("message.videoFail")));
+    return;
+  }
   if (downloaded) {
-    if (path.isEmpty()) {
-      ChatHud::showHint(lumoMessageText(QStringLiteral("message.videoFail")));
-      return;
-    }
     playVideo(model, path);
     return;
   }
@@ -1005,13 +1008,33 @@ void LumoMessageViewController::sendTextMessage_withExt(const QString& text,
   addMessageToDataSource_progress(sent, nullptr);
 }
 
-void LumoMessageViewController::sendImageMessage(const QImage& image) {
+LumoMessageProgressReceiver* LumoMessageViewController::progressReceiverFor(int bodyType) {
   LumoMessageProgressReceiver* receiver = nullptr;
   if (dataSource_) {
-    receiver = dataSource_->messageViewController_progressDelegateForMessageBodyType(
-        this, ChatMessageBody::Image);
+    receiver =
+        dataSource_->messageViewController_progressDelegateForMessageBodyType(this, bodyType);
   }
-  if (!receiver) receiver = this;
+  return receiver ? receiver : this;
+}
+
+void LumoMessageViewController::sendWithProgress(const ChatMessageBody& body) {
+  LumoMessageProgressReceiver* receiver = progressReceiverFor(body.type);
+  QPointer<LumoMessageViewController> self(this);
+  auto alive = alive_;
+  auto sentId = std::make_shared<ChatMessage>();
+  const ChatMessage sent =
+      kit_->asyncSendMessage(outgoing(chatter_, _messageTypeFromConversationType(), body, {}),
+                             [self, alive, receiver, sentId](double progress) {
+                               if (!self || !*alive || sentId->messageId.isEmpty()) return;
+                               receiver->setProgress_forMessage_forMessageBody(
+                                   float(progress), *sentId, sentId->bodies.value(0));
+                             },
+                             {});
+  *sentId = sent;
+  addMessageToDataSource_progress(sent, receiver);
+}
+
+void LumoMessageViewController::sendImageMessage(const QImage& image) {
   const QString dir = platform::core::paths::ensureDir(outboxDirectory(), true);
   const QString path =
       dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".jpg";
@@ -1028,53 +1051,26 @@ void LumoMessageViewController::sendImageMessage(const QImage& image) {
   body.width = image.width();
   body.height = image.height();
   body.fileLength = QFileInfo(path).size();
-  QPointer<LumoMessageViewController> self(this);
-  auto alive = alive_;
-  auto sentId = std::make_shared<ChatMessage>();
-  const ChatMessage sent =
-      kit_->asyncSendMessage(outgoing(chatter_, _messageTypeFromConversationType(), body, {}),
-                             [self, alive, receiver, sentId](double progress) {
-                               if (!self || !*alive || sentId->messageId.isEmpty()) return;
-                               receiver->setProgress_forMessage_forMessageBody(
-                                   float(progress), *sentId, sentId->bodies.value(0));
-                             },
-                             {});
-  *sentId = sent;
-  addMessageToDataSource_progress(sent, receiver);
+  sendWithProgress(body);
 }
 
 void LumoMessageViewController::sendVoiceMessageWithLocalPath_duration(const QString& path,
                                                                        int duration) {
-  LumoMessageProgressReceiver* receiver = nullptr;
-  if (dataSource_) {
-    receiver = dataSource_->messageViewController_progressDelegateForMessageBodyType(
-        this, ChatMessageBody::Voice);
-  }
-  if (!receiver) receiver = this;
   ChatMessageBody body;
   body.type = ChatMessageBody::Voice;
   body.localPath = path;
   body.displayName = QStringLiteral("audio");
   body.duration = duration;
-  const ChatMessage sent = kit_->asyncSendMessage(
-      outgoing(chatter_, _messageTypeFromConversationType(), body, {}), {}, {});
-  addMessageToDataSource_progress(sent, receiver);
+  sendWithProgress(body);
 }
 
 void LumoMessageViewController::sendVideoMessageWithURL(const QUrl& url) {
-  LumoMessageProgressReceiver* receiver = nullptr;
-  if (dataSource_) {
-    receiver = dataSource_->messageViewController_progressDelegateForMessageBodyType(
-        this, ChatMessageBody::Video);
-  }
-  if (!receiver) receiver = this;
   ChatMessageBody body;
   body.type = ChatMessageBody::Video;
   body.localPath = url.toLocalFile();
   body.displayName = QStringLiteral("video.mp4");
-  const ChatMessage sent = kit_->asyncSendMessage(
-      outgoing(chatter_, _messageTypeFromConversationType(), body, {}), {}, {});
-  addMessageToDataSource_progress(sent, receiver);
+  body.fileLength = QFileInfo(body.localPath).size();
+  sendWithProgress(body);
 }
 
 void LumoMessageViewController::sendLocationMessageLatitude_longitude_andAddress(
@@ -1115,7 +1111,16 @@ void LumoMessageViewController::presentPicker(ImagePicker::SourceType source) {
 void LumoMessageViewController::imagePickerController_didFinishPickingMediaWithInfo(
     const PickedMedia& media) {
   if (media.mediaType == QLatin1String(PickedMedia::kMovieType)) {
-    // The picker answers pictures only; a movie would come as a file to convert.
+    const QUrl mp4 = _convert2Mp4(media.mediaURL);
+    const QString picked = media.mediaURL.toLocalFile();
+    if (!picked.isEmpty() && QFileInfo::exists(picked)) {
+      QFile file(picked);
+      if (!file.remove()) {
+        logLine(QStringLiteral("failed to remove file, error:%1.").arg(file.errorString()));
+      }
+    }
+    // A movie that did not convert has no file to send.
+    if (!mp4.isEmpty()) sendVideoMessageWithURL(mp4);
   } else {
     sendImageMessage(media.originalImage.isNull() ? media.editedImage : media.originalImage);
   }
@@ -1125,10 +1130,15 @@ void LumoMessageViewController::imagePickerController_didFinishPickingMediaWithI
 void LumoMessageViewController::imagePickerControllerDidCancel() { setIsViewDidAppear(true); }
 
 QUrl LumoMessageViewController::_convert2Mp4(const QUrl& movie) {
-  QUrl out = movie;
-  const QString path = movie.toLocalFile();
-  out = QUrl::fromLocalFile(QFileInfo(path).path() + QLatin1Char('/') +
-                            QFileInfo(path).completeBaseName() + QStringLiteral(".mp4"));
+  if (!movie.isLocalFile()) {
+    logLine(QStringLiteral("others."));
+    return {};
+  }
+  // Into the outbox, the one folder sent files are opened from, under a name of its own:
+  // the picked file, which may be an MP4 already, is removed once converted.
+  const QString dir = platform::core::paths::ensureDir(outboxDirectory(), true);
+  const QUrl out = QUrl::fromLocalFile(dir + QLatin1Char('/') +
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mp4");
   auto exporter = platform::media::MediaExporter::create(
       movie, platform::media::MediaExporter::Preset::MediumQuality);
   exporter->setOutputURL(out);

@@ -286,8 +286,8 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   // A refused message (the kit reports the server's refusal as a failed send).
   void didReceiveMessageId_chatter_error(const QString& messageId, const QString& chatter,
                                          const platform::kits::ChatError& error);
-  // MP4 beside the movie (the exporter's best preset), waiting for the export; null when
-  // the export fails.
+  // The movie as MP4 in the outbox (the exporter's best preset, optimised for the
+  // network), waiting for the export; null when it is no local file or the export fails.
   static QUrl _convert2Mp4(const QUrl& movie);
 
   // --- The kit's input toolbar and panels (no screen attaches them)
@@ -336,7 +336,7 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
 
   // Whether a local file is one of the kit's (its downloads, the files written for it).
   static bool isKitAttachment(const QString& path);
-  // Where outgoing pictures are written for the kit.
+  // Where outgoing pictures and converted movies are written for the kit.
   static QString outboxDirectory();
 
  protected:
@@ -357,6 +357,10 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   void markAllRead();
   void playVoice(const Model& model);
   void presentPicker(platform::ui::ImagePicker::SourceType source);
+  // The data source's receiver of a body kind's upload progress, else the screen.
+  LumoMessageProgressReceiver* progressReceiverFor(int bodyType);
+  // Sends a picture, voice or video message with its receiver told of the upload.
+  void sendWithProgress(const platform::kits::ChatMessageBody& body);
   void showPicture(const Model& model, const QString& path);
   void playVideo(const Model& model, const QString& path);
   // Downloads a message's attachment under a progress text, then opens its local file.

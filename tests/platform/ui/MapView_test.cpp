@@ -99,6 +99,26 @@ TEST_F(MapViewTest, FittingARectangleShowsItWholeAndANegativeHeightCountsAsItsBo
     EXPECT_NEAR(map->centerMapPoint().x, (minX + maxX) / 2, 1e-6);
     EXPECT_NEAR(map->centerMapPoint().y, (minY + maxY) / 2, 1e-6);
   }
+  // With padding the box fills what the padding leaves, centred there; padding that leaves
+  // no room counts as none.
+  const MapRect box{{minX, minY}, maxX - minX, maxY - minY};
+  const QRectF whole(map->rect());
+  for (const auto& [padding, area] :
+       {std::pair{EdgeInsets{64, 0, 0, 0}, whole.adjusted(0, 64, 0, 0)},
+        std::pair{EdgeInsets{10, 20, 30, 40}, whole.adjusted(20, 10, -40, -30)},
+        std::pair{EdgeInsets{whole.height(), 0, 0, 0}, whole}}) {
+    map->setVisibleMapRect(box, padding);
+    const QPointF topLeft = map->pointForMapPoint(box.origin);
+    const QPointF bottomRight = map->pointForMapPoint({maxX, maxY});
+    EXPECT_TRUE(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(topLeft)) << padding.top;
+    EXPECT_TRUE(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(bottomRight)) << padding.top;
+    EXPECT_TRUE(std::fabs(bottomRight.x() - topLeft.x() - area.width()) < 0.5 ||
+                std::fabs(bottomRight.y() - topLeft.y() - area.height()) < 0.5);
+    const QPointF mid = (topLeft + bottomRight) / 2;
+    EXPECT_NEAR(mid.x(), area.center().x(), 0.5);
+    EXPECT_NEAR(mid.y(), area.center().y(), 0.5);
+  }
+
   // A box of no size only centres.
   const double zoom = map->zoomLevel();
   map->setVisibleMapRect(MapRect{a, 0, 0});
