@@ -77,6 +77,12 @@ struct AdStage {
     for (const HMLaunchModel& m : storedLaunchModels()) out << m.imageURL;
     return out;
   }
+  // The same as the pictures' paths, for messages that read.
+  static std::string storedLaunchPaths() {
+    QStringList out;
+    for (const QString& url : storedLaunchPictures()) out << QUrl(url).path();
+    return out.join(' ').toStdString();
+  }
   // One launch ad with the tall picture `picture` (below "/ad/") and a catalogue page
   // `page`, so that both the launch list and a cache show which pass stored them.
   QJsonArray launchAndPage(const QString& picture, const QString& page) const {
@@ -87,8 +93,10 @@ struct AdStage {
                  {"urls", QJsonArray{AdServicesFake::picture("640*1136", ad + picture)}}}),
             AdServicesFake::item(16, 3, {{"url", ad + page}})};
   }
-  static QString catalogueCache() {
-    return cache(HMAdHandler::kRoqBannerDirectory, HMAdHandler::kRoqBannerFile).value_or("");
+  static std::string catalogueCache() {
+    return cache(HMAdHandler::kRoqBannerDirectory, HMAdHandler::kRoqBannerFile)
+        .value_or("")
+        .toStdString();
   }
 
   WebServicesFake fake;
@@ -232,18 +240,18 @@ TEST(HMAdHandler, OnlyTheKeptLaunchAdsHaveTheirPicturesFetched) {
   s.request(AdServicesFake::reply(oplist));
   ASSERT_EQ(s.blocks(), QList<qint64>({0}));
 
-  QStringList kept, fetched;
+  QStringList kept, fetched, stored;
   for (int i = 0; i < HMLaunchHandler::maxLaunchAds(); ++i) {
-    kept << s.fake.baseUrl() + QString("/ad/many-%1.png").arg(i);
+    kept << QString("/ad/many-%1.png").arg(i);
   }
   for (const auto& r : s.fake.requests()) {
-    if (r.path.startsWith("/ad/")) fetched << s.fake.baseUrl() + r.path;
+    if (r.path.startsWith("/ad/")) fetched << r.path;
   }
+  for (const QString& url : AdStage::storedLaunchPictures()) stored << QUrl(url).path();
+  EXPECT_EQ(stored.join(' ').toStdString(), kept.join(' ').toStdString());
   fetched.sort();
-  QStringList keptSorted = kept;
-  keptSorted.sort();
-  EXPECT_EQ(fetched, keptSorted);
-  EXPECT_EQ(AdStage::storedLaunchPictures(), kept);
+  kept.sort();
+  EXPECT_EQ(fetched.join(' ').toStdString(), kept.join(' ').toStdString());
   for (const HMLaunchModel& m : AdStage::storedLaunchModels()) EXPECT_TRUE(m.hasPicture());
 }
 
@@ -253,14 +261,13 @@ TEST(HMAdHandler, OnlyTheKeptLaunchAdsHaveTheirPicturesFetched) {
 TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
   AdStage s;
   auto& handler = HMAdHandler::sharedInstance();
-  const QString ad = s.fake.baseUrl() + "/ad/";
 
   handler.handlerData(s.launchAndPage("launch-640x1136.png", "first.html"));
-  EXPECT_TRUE(AdStage::storedLaunchPictures().isEmpty()) << "stored before the picture came";
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "") << "stored before the picture came";
   EXPECT_EQ(AdStage::catalogueCache(), "");
   ASSERT_TRUE(hc::test::settleRequests());
-  EXPECT_EQ(AdStage::storedLaunchPictures(), QStringList({ad + "launch-640x1136.png"}));
-  EXPECT_TRUE(AdStage::catalogueCache().contains("first.html"));
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x1136.png");
+  EXPECT_NE(AdStage::catalogueCache().find("first.html"), std::string::npos);
 
   s.fake.on("/ad/slow.png",
             FakeAnswer::text(hc::test::adPicture(QSize(64, 114), Qt::blue), 200, "image/png")
@@ -268,16 +275,16 @@ TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
   handler.handlerData(s.launchAndPage("slow.png", "slow.html"));
   ASSERT_TRUE(s.fake.waitForCount("/ad/slow.png", 1));
   platform::core::waitForBackgroundWork();
-  EXPECT_EQ(AdStage::storedLaunchPictures(), QStringList({ad + "launch-640x1136.png"}));
-  EXPECT_TRUE(AdStage::catalogueCache().contains("first.html"));
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x1136.png");
+  EXPECT_NE(AdStage::catalogueCache().find("first.html"), std::string::npos);
 
   handler.handlerData(s.launchAndPage("launch-640x960.png", "newest.html"));
   ASSERT_TRUE(hc::test::settleRequests());
   hc::test::advance(3000);
   ASSERT_TRUE(hc::test::settleRequests());
-  EXPECT_EQ(AdStage::storedLaunchPictures(), QStringList({ad + "launch-640x960.png"}));
-  EXPECT_TRUE(AdStage::catalogueCache().contains("newest.html"));
-  EXPECT_FALSE(AdStage::catalogueCache().contains("slow.html"));
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x960.png");
+  EXPECT_NE(AdStage::catalogueCache().find("newest.html"), std::string::npos);
+  EXPECT_EQ(AdStage::catalogueCache().find("slow.html"), std::string::npos);
 }
 
 // What a launch picture's answer must be for its ad to keep it, and to be shown: the
