@@ -1,14 +1,21 @@
 // The ad list's pass: a reply of 500 items (launch ads, web dialogs, service and
 // catalogue banners, captions, red packets) read, distributed, stored (launch ads in the
 // preferences, both banner caches as files), and the two caches read back as records.
+// And a start's choice of its launch ad among five stored ones of the largest picture
+// size: it decodes only the one it shows, scaled to the screen.
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "HMAdHandler.h"
 #include "HMHttpAd.h"
+#include "HMLaunchHandler.h"
 #include "HMServiceData.h"
 #include "platform/core/Dispatch.h"
 
@@ -63,5 +70,36 @@ void BM_AdListPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAdItems);
 }
 BENCHMARK(BM_AdListPass)->Unit(benchmark::kMillisecond);
+
+void BM_LaunchAdChoice(benchmark::State& state) {
+  QList<HMLaunchModel> stored;
+  for (int i = 0; i < 5; ++i) {
+    QImage image(1242, 2208, QImage::Format_RGB32);
+    // Bands of colour, so that the decoder has rows to read.
+    for (int y = 0; y < image.height(); ++y) {
+      std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(),
+                  QColor::fromHsv((i * 60 + y / 10) % 360, 200, 180).rgb());
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    HMLaunchModel ad;
+    ad.startTime = -1;
+    ad.endTime = -1;
+    if (!ad.setImageWithData(png)) state.SkipWithError("picture refused");
+    stored << ad;
+  }
+  auto& handler = HMLaunchHandler::sharedInstance();
+  handler.saveLaunchArrayToUserDefault(stored);
+  for (auto _ : state) {
+    bool shown = false;
+    handler.getAvailableLaunchModelWithBlock(
+        [&](bool available, const std::optional<HMLaunchModel>&) { shown = available; });
+    if (!shown) state.SkipWithError("no launch ad shown");
+  }
+  handler.saveLaunchArrayToUserDefault({});
+}
+BENCHMARK(BM_LaunchAdChoice)->Unit(benchmark::kMillisecond);
 
 }  // namespace

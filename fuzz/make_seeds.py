@@ -613,8 +613,9 @@ def chat():
 # ---- the ad list --------------------------------------------------------------------------
 
 def web_ads():
-    """A reply with every kind of item, cache files of both kinds, and launch archives
-    (one with a small PNG); a limit of 60000 bytes."""
+    """A reply with every kind of item, one offering more launch ads than are kept, cache
+    files of both kinds, and launch archives (one with a small PNG); a limit of 60000
+    bytes (two launch ads kept)."""
     item = lambda position, type_, **more: dict({"position": position, "type": type_,
                                                  "start_tick": -1, "end_tick": -1}, **more)
     urls = [{"size": "640*960", "url": "http://127.0.0.1:9/a.png"},
@@ -624,7 +625,10 @@ def web_ads():
                                                   clickable=1, action=6, args={"clzName": "X"}),
               item(3, 3, url="http://h/s"), item(4, 1, text="caption"), item(10, 1),
               item(15, 3, url="http://h/r"), item(16, 2, urls=[{"size": "1*0"}]), item(1, 3)]
-    replies = [js({"code": 0, "oplist": oplist}), js({"code": "0", "oplist": []}),
+    many = [item(1, 2, urls=[{"size": "640*1136", "url": "http://127.0.0.1:9/%d.png" % i}],
+                 clickable=i % 2, action=i, weight=i) for i in range(12)] + [item(3, 3, url="x")]
+    replies = [js({"code": 0, "oplist": oplist}), js({"code": 0, "oplist": many}),
+               js({"code": "0", "oplist": []}),
                js({"code": 1}), js({"code": 0, "oplist": "x"}), "{\"code\": 0, \"oplist\": ["]
     caches = [js([o for o in oplist if o["position"] in (3, 16)]),
               js([{"type": 2, "start_tick": 10, "end_tick": 20}, {"type": "3", "url": 5}]), "[", ""]

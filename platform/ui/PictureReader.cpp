@@ -22,12 +22,10 @@ QImage readPicture(const QByteArray& bytes) {
   return readPicture(bytes, PictureLimits::fromSettings());
 }
 
-QImage readPicture(const QByteArray& bytes, const PictureLimits& limits) {
-  if (bytes.isEmpty() || bytes.size() > limits.maxBytes) return {};
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
+namespace {
+
+// The announced size, read from the header only; invalid past the limits.
+QSize announcedSize(QImageReader& reader, const PictureLimits& limits) {
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty() ||
       qint64(size.width()) * size.height() > limits.maxPixels) {
@@ -38,9 +36,43 @@ QImage readPicture(const QByteArray& bytes, const PictureLimits& limits) {
     }
     return {};
   }
+  return size;
+}
+
+QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize within) {
+  if (bytes.isEmpty() || bytes.size() > limits.maxBytes) return {};
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = announcedSize(reader, limits);
+  if (!size.isValid()) return {};
   // The decoder's own cap, in megabytes of 32-bit pixels.
   reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 4 >> 20, 1 << 30) + 1));
+  if (within.isValid() && !within.isEmpty()) {
+    const QSize scaled = size.boundedTo(within);
+    if (scaled != size) reader.setScaledSize(scaled);
+  }
   return reader.read();
+}
+
+}  // namespace
+
+QImage readPicture(const QByteArray& bytes, const PictureLimits& limits) {
+  return readWithin(bytes, limits, QSize());
+}
+
+QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& limits, QSize within) {
+  return readWithin(bytes, limits, within);
+}
+
+QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits) {
+  if (bytes.isEmpty() || bytes.size() > limits.maxBytes) return {};
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return announcedSize(reader, limits);
 }
 
 QImage readPictureFile(const QString& path) {

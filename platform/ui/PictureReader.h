@@ -23,6 +23,13 @@ struct PictureLimits {
 // The picture, or a null image for bytes that are no picture or pass the limits.
 QImage readPicture(const QByteArray& bytes);
 QImage readPicture(const QByteArray& bytes, const PictureLimits& limits);
+// The same, each side scaled down on its own to at most that side of `within` as it is
+// read (for a picture drawn stretched over an area of that many pixels): what stays in
+// memory is at most `within`, whatever the picture's own size.
+QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& limits, QSize within);
+// The size the picture's header announces, when the bytes and that size are within the
+// limits; an invalid size otherwise. Nothing is decoded.
+QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits);
 // The same for a file (a cached copy): a file larger than the byte limit is not read.
 QImage readPictureFile(const QString& path);
 

@@ -1,10 +1,8 @@
 #include "HMAdHandler.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
-#include <future>
 
 #include "HMFile.h"
 #include "HMHttpAd.h"
@@ -32,35 +30,17 @@ std::optional<qint64> adHandlerOptionalInteger(const QJsonValue& v) {
   return HMBannerObj::adInteger(v);
 }
 
-// The launch picture's bytes, fetched while the caller waits (http and https only, within
-// the picture limit); empty when the fetch fails.
-QByteArray adHandlerFetchPicture(const QString& address) {
+// A launch picture's address that may be fetched: http and https only.
+bool adHandlerFetchable(const QString& address) {
   const QUrl url(address);
-  if (!url.isValid() ||
-      (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https"))) {
-    return {};
-  }
-  platform::net::HttpRequest request;
-  request.url = url;
-  request.timeoutMs = 10000;
-  request.maxBytes = HMLaunchModel::pictureLimit();
-  auto promise = std::make_shared<std::promise<QByteArray>>();
-  std::future<QByteArray> result = promise->get_future();
-  platform::net::HttpClient::shared().send(
-      request, platform::core::mainQueue(), [promise](const platform::net::HttpResponse& r) {
-        promise->set_value(!r.failed() && r.status >= 200 && r.status < 300 ? r.body
-                                                                            : QByteArray());
-      });
-  if (platform::core::isMainThread()) {
-    while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-      platform::core::drainMainQueue();
-    }
-    return result.get();
-  }
-  // A client that goes away drops its requests unanswered: do not wait for ever then.
-  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return {};
-  return result.get();
+  return url.isValid() &&
+         (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+}
+
+void adHandlerLogUnusable(const HMLaunchModel& m) {
+  platform::core::Log::info(kAdHandlerLog,
+                            QStringLiteral("launch picture not usable: %1")
+                                .arg(platform::core::Log::oneLine(m.imageURL.left(200))));
 }
 
 bool adHandlerIsPictureSize(const QJsonValue& entry, const QString& size) {
@@ -68,6 +48,15 @@ bool adHandlerIsPictureSize(const QJsonValue& entry, const QString& size) {
 }
 
 }  // namespace
+
+struct HMAdHandler::Passes {
+  std::mutex mutex;
+  quint64 newest = 0;
+  QList<platform::net::HttpTaskPtr> fetches;
+  Block adDataBlock;
+  // One pass's later steps at a time, so that the newest pass's stores come last.
+  std::mutex storing;
+};
 
 struct HMAdHandler::Forwarder : HMHttpAdDelegate {
   HMAdHandler* handler = nullptr;
@@ -80,7 +69,8 @@ HMAdHandler& HMAdHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMAdHandler>();
 }
 
-HMAdHandler::HMAdHandler() : forwarder_(std::make_shared<Forwarder>()) {
+HMAdHandler::HMAdHandler()
+    : forwarder_(std::make_shared<Forwarder>()), passes_(std::make_shared<Passes>()) {
   forwarder_->handler = this;
 }
 
@@ -108,8 +98,8 @@ qint64 HMAdHandler::maxCacheBytes() {
 
 void HMAdHandler::requestAdDataWithBlock(Block block) {
   {
-    std::lock_guard lock(mutex_);
-    adDataBlock_ = std::move(block);
+    std::lock_guard lock(passes_->mutex);
+    passes_->adDataBlock = std::move(block);
   }
   httpAd()->requestADServiceData();
 }
@@ -118,17 +108,11 @@ void HMAdHandler::resultOfRequest_parameters(qint64 flag, const QJsonObject& par
   if (flag != 0) return;
   const QJsonValue oplist = parameters.value(QStringLiteral("oplist"));
   if (!oplist.isArray()) return;
-  handlerData(oplist.toArray());
-  Block block;
-  {
-    std::lock_guard lock(mutex_);
-    block = adDataBlock_;
-  }
-  if (block) block(0);
+  runPass(oplist.toArray(), true);
 }
 
 HMAdHandler::Pass HMAdHandler::distribute(const QJsonArray& oplist, double screenHeight,
-                                          int maxItems) {
+                                          int maxItems, int maxLaunchAds) {
   Pass pass;
   const QString wanted =
       screenHeight < 568 ? QStringLiteral("640*960") : QStringLiteral("640*1136");
@@ -140,6 +124,10 @@ HMAdHandler::Pass HMAdHandler::distribute(const QJsonArray& oplist, double scree
     const qint64 position = HMBannerObj::adInteger(item.value(QStringLiteral("position")), -1);
     const qint64 type = HMBannerObj::adInteger(item.value(QStringLiteral("type")), -1);
     if (position == 1 && type == 2) {
+      if (pass.launch.size() >= maxLaunchAds) {
+        ++pass.launchLeftOut;
+        continue;
+      }
       HMLaunchModel m;
       m.startTime = adHandlerOptionalInteger(item.value(QStringLiteral("start_tick")));
       m.endTime = adHandlerOptionalInteger(item.value(QStringLiteral("end_tick")));
@@ -170,24 +158,105 @@ HMAdHandler::Pass HMAdHandler::distribute(const QJsonArray& oplist, double scree
   return pass;
 }
 
-void HMAdHandler::handlerData(const QJsonArray& oplist) {
+void HMAdHandler::finishPass(const std::weak_ptr<Passes>& weak, quint64 id, const Pass& pass,
+                             bool thenBlock) {
+  const std::shared_ptr<Passes> passes = weak.lock();
+  if (!passes) return;
+  Block block;
+  {
+    std::lock_guard storing(passes->storing);
+    {
+      std::lock_guard lock(passes->mutex);
+      if (passes->newest != id) {
+        platform::core::Log::info(kAdHandlerLog,
+                                  QStringLiteral("a newer ad list came meanwhile: not stored"));
+        return;
+      }
+      passes->fetches.clear();
+      block = passes->adDataBlock;
+    }
+    auto& handler = HMAdHandler::sharedInstance();
+    HMLaunchHandler::sharedInstance().saveLaunchArrayToUserDefault(pass.launch);
+    handler.storeDataToFile(pass.service);
+    handler.storeRoqDataToFile(pass.roq);
+    HMServiceData::sharedInstance().postWebDialogIfAny();
+  }
+  if (thenBlock && block) block(0);
+}
+
+void HMAdHandler::handlerData(const QJsonArray& oplist) { runPass(oplist, false); }
+
+void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
   const double height = platform::core::DeviceInfo::shared().profile().size().height();
-  Pass pass = distribute(oplist, height, maxItems());
+  auto pass = std::make_shared<Pass>(
+      distribute(oplist, height, maxItems(), HMLaunchHandler::maxLaunchAds()));
   auto& data = HMServiceData::sharedInstance();
-  for (const HMBannerObj& web : pass.web) data.addWeb(QVariant::fromValue(web));
-  for (const HMBannerObj& banner : pass.banners) data.addBanner(QVariant::fromValue(banner));
-  data.setCaptionsForAdPositions(pass.captions);
-  for (const QJsonObject& item : pass.redPackets) HMRedPacketHandler::hm_setRedpacketInfoWith(item);
-  for (HMLaunchModel& m : pass.launch) {
-    if (!m.imageURL.isEmpty() && !m.setImageWithData(adHandlerFetchPicture(m.imageURL))) {
-      platform::core::Log::info(
-          kAdHandlerLog, QStringLiteral("launch picture not usable: %1").arg(m.imageURL.left(200)));
+  for (const HMBannerObj& web : pass->web) data.addWeb(QVariant::fromValue(web));
+  for (const HMBannerObj& banner : pass->banners) data.addBanner(QVariant::fromValue(banner));
+  data.setCaptionsForAdPositions(pass->captions);
+  for (const QJsonObject& item : pass->redPackets)
+    HMRedPacketHandler::hm_setRedpacketInfoWith(item);
+  if (pass->launchLeftOut > 0) {
+    platform::core::Log::info(kAdHandlerLog, QStringLiteral("%1 launch ads kept, %2 left out")
+                                                 .arg(pass->launch.size())
+                                                 .arg(pass->launchLeftOut));
+  }
+
+  // This pass is now the newest: the pictures an earlier one still waits for are not wanted.
+  quint64 id = 0;
+  QList<platform::net::HttpTaskPtr> stale;
+  {
+    std::lock_guard lock(passes_->mutex);
+    id = ++passes_->newest;
+    stale.swap(passes_->fetches);
+  }
+  for (const platform::net::HttpTaskPtr& task : stale) task->cancel();
+
+  QList<qsizetype> fetch;
+  for (qsizetype i = 0; i < pass->launch.size(); ++i) {
+    const HMLaunchModel& m = pass->launch.at(i);
+    if (adHandlerFetchable(m.imageURL)) {
+      fetch << i;
+    } else if (!m.imageURL.isEmpty()) {
+      adHandlerLogUnusable(m);
     }
   }
-  HMLaunchHandler::sharedInstance().saveLaunchArrayToUserDefault(pass.launch);
-  storeDataToFile(pass.service);
-  storeRoqDataToFile(pass.roq);
-  data.postWebDialogIfAny();
+  const std::weak_ptr<Passes> weak = passes_;
+  if (fetch.isEmpty()) {
+    finishPass(weak, id, *pass, thenBlock);
+    return;
+  }
+  // The answers come one at a time on this queue; the last one ends the pass. From here
+  // on only they touch the pass's launch models.
+  const platform::core::QueuePtr queue =
+      platform::core::makeSerialQueue(QStringLiteral("ad pictures"));
+  auto pending = std::make_shared<qsizetype>(fetch.size());
+  QList<platform::net::HttpRequest> requests;
+  for (qsizetype i : fetch) {
+    platform::net::HttpRequest request;
+    request.url = QUrl(pass->launch.at(i).imageURL);
+    request.timeoutMs = 10000;
+    request.maxBytes = HMLaunchModel::pictureLimit();
+    requests << request;
+  }
+  QList<platform::net::HttpTaskPtr> tasks;
+  for (qsizetype n = 0; n < fetch.size(); ++n) {
+    const qsizetype i = fetch.at(n);
+    tasks << platform::net::HttpClient::shared().send(
+        requests.at(n), queue,
+        [weak, id, pass, pending, i, thenBlock](const platform::net::HttpResponse& r) {
+          HMLaunchModel& m = pass->launch[i];
+          const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
+          if (!fetched || !m.setImageWithData(r.body)) adHandlerLogUnusable(m);
+          if (--*pending == 0) finishPass(weak, id, *pass, thenBlock);
+        });
+  }
+  std::lock_guard lock(passes_->mutex);
+  if (passes_->newest == id) {
+    passes_->fetches = tasks;
+  } else {
+    for (const platform::net::HttpTaskPtr& task : tasks) task->cancel();
+  }
 }
 
 bool HMAdHandler::storeDataToFile(const QJsonArray& items) const {

@@ -5,11 +5,15 @@
 // caches Documents/ad_banner/ad_banner.json (position 3) and
 // Documents/roq_ad_banner/roq_ad_banner.json (position 16, the TV-assistant home).
 //
-// The pass runs on the request's queue (launch pictures are fetched there, one after
-// another, before the launch list is stored); only the web-dialog notification goes to
-// the main queue. The reply, the items and the caches are read within limits
-// ("ads.maxReplyBytes", "ads.maxItems", "ads.maxCacheBytes"). A service of the
-// application context; any thread.
+// The pass runs on the request's queue. Of the reply's launch ads only the first
+// "ads.maxLaunchAds" are kept, and only their pictures are fetched: side by side, without
+// waiting. When the last one is in (or has failed) the pass's later steps follow on the
+// fetches' queue: the launch list is stored, then both caches, then the web-dialog
+// notification (posted to the main queue) and the block. A pass overtaken by a newer one
+// meanwhile stores none of these (the newer one does), and a pass whose pictures never
+// arrive (the app quit) leaves the stores as they were. The reply, the items and the
+// caches are read within limits ("ads.maxReplyBytes", "ads.maxItems",
+// "ads.maxCacheBytes"). A service of the application context; any thread.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -39,7 +43,8 @@ class HMAdHandler {
 
   using Block = std::function<void(qint64)>;
   // Keeps `block` (replacing an earlier one) and sends the request. The block gets 0,
-  // on the request's queue, once a usable reply has been processed; nothing else calls it.
+  // off the main thread, once a usable reply has been processed (its launch pictures
+  // included); nothing else calls it.
   void requestAdDataWithBlock(Block block);
 
   // The banner records of the position-3 and position-16 caches, in the file's order:
@@ -58,14 +63,17 @@ class HMAdHandler {
   bool storeDataToFile(const QJsonArray& items) const;
   bool storeRoqDataToFile(const QJsonArray& items) const;
 
-  // The pass over "oplist".
+  // The pass over "oplist" (the block is not called). Returns once the pictures of the
+  // kept launch ads are asked for; the pass ends when they are in.
   void handlerData(const QJsonArray& oplist);
 
-  // What the pass takes from "oplist" before anything is stored: launch models with
-  // their picture chosen (not fetched), web-dialog and banner records, raw cache items,
-  // captions by position (null: "text" missing) and the red-packet items, in order.
+  // What the pass takes from "oplist" before anything is stored: the launch models kept
+  // with their picture chosen (not fetched) and how many more the reply offered,
+  // web-dialog and banner records, raw cache items, captions by position (null: "text"
+  // missing) and the red-packet items, in order.
   struct Pass {
     QList<HMLaunchModel> launch;
+    int launchLeftOut = 0;
     QList<HMBannerObj> web;
     QList<HMBannerObj> banners;
     QJsonArray service;
@@ -74,8 +82,10 @@ class HMAdHandler {
     QList<QJsonObject> redPackets;
   };
   // `screenHeight` in points picks the launch picture: below 568 "640*960", else
-  // "640*1136". Items past `maxItems` are not read.
-  static Pass distribute(const QJsonArray& oplist, double screenHeight, int maxItems);
+  // "640*1136". Items past `maxItems` are not read; launch ads past the first
+  // `maxLaunchAds` are counted, not kept.
+  static Pass distribute(const QJsonArray& oplist, double screenHeight, int maxItems,
+                         int maxLaunchAds);
   static int maxItems();
   static qint64 maxCacheBytes();
 
@@ -86,8 +96,17 @@ class HMAdHandler {
 
  private:
   struct Forwarder;
+  struct Passes;
+  void runPass(const QJsonArray& oplist, bool thenBlock);
+  // The steps after the walk, for pass `id` when it is still the newest: the launch
+  // list, both caches, the web-dialog notification, then (`thenBlock`) the kept block.
+  static void finishPass(const std::weak_ptr<Passes>& passes, quint64 id, const Pass& pass,
+                         bool thenBlock);
+
   std::shared_ptr<Forwarder> forwarder_;
+  // Which pass is the newest, the fetches it has out and the kept block; the fetches
+  // hold it weakly.
+  std::shared_ptr<Passes> passes_;
   mutable std::mutex mutex_;
   std::shared_ptr<HMHttpAd> httpAd_;
-  Block adDataBlock_;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
@@ -39,7 +40,12 @@ void HMLaunchHandler::saveLaunchArrayToUserDefault(const QList<HMLaunchModel>& m
   }
 }
 
-void HMLaunchHandler::getAvailableLaunchModelWithBlock(const Block& block) const {
+QSize HMLaunchHandler::launchScreenPixels() {
+  const platform::core::DeviceProfile profile = platform::core::DeviceInfo::shared().profile();
+  return profile.size() * std::max(profile.scale, 1);
+}
+
+void HMLaunchHandler::getAvailableLaunchModelWithBlock(const Block& block) {
   if (!block) return;
   const QVariant stored = platform::core::Preferences::standard().objectForKey(kLaunchInfoKey);
   if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList) {
@@ -54,17 +60,25 @@ void HMLaunchHandler::getAvailableLaunchModelWithBlock(const Block& block) const
     if (entry.typeId() != QMetaType::QByteArray) continue;
     std::optional<HMLaunchModel> model = HMLaunchModel::unarchive(entry.toByteArray());
     const qint64 now = HMIRSharedFunction::getCurrentTimeSince1970();
-    if (!model || model->image.isNull()) continue;
+    if (!model || !model->hasPicture()) continue;
     const qint64 start = model->startTime.value_or(0);
     const qint64 end = model->endTime.value_or(0);
     if ((start <= now && now < end) || (start == -1 && end == -1)) candidates << *model;
   }
-  if (candidates.isEmpty()) {
-    block(false, std::nullopt);
-    return;
+  const QSize screen = launchScreenPixels();
+  while (!candidates.isEmpty()) {
+    const auto pick = platform::core::Random::shared().next() % quint32(candidates.size());
+    HMLaunchModel model = candidates.takeAt(int(pick));
+    ++decodedPictures_;
+    if (model.decodePictureWithin(screen)) {
+      block(true, model);
+      return;
+    }
+    platform::core::Log::info(QStringLiteral("ads"),
+                              QStringLiteral("launch picture unreadable: %1")
+                                  .arg(platform::core::Log::oneLine(model.imageURL.left(200))));
   }
-  const auto pick = platform::core::Random::shared().next() % quint32(candidates.size());
-  block(true, candidates.at(int(pick)));
+  block(false, std::nullopt);
 }
 
 QString HMLaunchHandler::launchInfoDirectory() const {

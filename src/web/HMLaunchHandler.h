@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -23,9 +24,16 @@ class HMLaunchHandler {
 
   using Block = std::function<void(bool available, const std::optional<HMLaunchModel>& model)>;
   // Calls `block` once, at once: YES with a stored ad that has a picture and whose window
-  // holds now (start <= now < end, or both -1), picked uniformly at random; else NO.
-  // Archives that do not decode are skipped.
-  void getAvailableLaunchModelWithBlock(const Block& block) const;
+  // holds now (start <= now < end, or both -1), picked uniformly at random, its picture
+  // decoded for the screen (launchScreenPixels); else NO. Archives that do not decode are
+  // skipped, and so is a picked ad whose picture proves unreadable: another is picked.
+  // Only the picture about to be shown is decoded.
+  void getAvailableLaunchModelWithBlock(const Block& block);
+
+  // The screen in pixels: the device profile's points at its scale.
+  static QSize launchScreenPixels();
+  // Pictures decoded by the choice so far.
+  int decodedPictures() const { return decodedPictures_; }
 
   // Documents/LaunchInfo, made when missing or not a folder; and its removal.
   QString launchInfoDirectory() const;
@@ -38,4 +46,5 @@ class HMLaunchHandler {
 
  private:
   QList<HMLaunchModel> launchArray_;
+  std::atomic<int> decodedPictures_{0};
 };

@@ -1,6 +1,7 @@
 #include "HMLaunchModel.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
@@ -35,17 +36,33 @@ qint64 HMLaunchModel::pictureLimit() {
 
 qint64 HMLaunchModel::archiveLimit() { return pictureLimit() / 3 * 4 + 8 + 64 * 1024; }
 
+qint64 HMLaunchModel::pictureMaxPixels() {
+  return platform::core::Settings::shared().integer(QStringLiteral("ads.launchPictureMaxPixels"),
+                                                    1242 * 2208);
+}
+
+namespace {
+
+platform::ui::PictureLimits launchPictureLimits() {
+  platform::ui::PictureLimits limits = platform::ui::PictureLimits::fromSettings();
+  limits.maxBytes = HMLaunchModel::pictureLimit();
+  limits.maxPixels = std::min(limits.maxPixels, HMLaunchModel::pictureMaxPixels());
+  return limits;
+}
+
+}  // namespace
+
 bool HMLaunchModel::setImageWithData(const QByteArray& bytes) {
   image = QImage();
   imageData.clear();
-  if (bytes.isEmpty() || bytes.size() > pictureLimit()) return false;
-  platform::ui::PictureLimits limits = platform::ui::PictureLimits::fromSettings();
-  limits.maxBytes = pictureLimit();
-  const QImage decoded = platform::ui::readPicture(bytes, limits);
-  if (decoded.isNull()) return false;
-  image = decoded;
+  if (!platform::ui::readPictureSize(bytes, launchPictureLimits()).isValid()) return false;
   imageData = bytes;
   return true;
+}
+
+bool HMLaunchModel::decodePictureWithin(QSize pixels) {
+  image = platform::ui::readPictureScaledWithin(imageData, launchPictureLimits(), pixels);
+  return !image.isNull();
 }
 
 QByteArray HMLaunchModel::archivedData() const {

@@ -8,6 +8,10 @@
 // "image" (the picture's bytes, base64). It decodes typed: a key holding another kind
 // of value, bytes that are not such an object or more than the limit, give no model; a
 // missing key leaves its field empty. Any thread.
+//
+// The picture is kept as its bytes; only their header is read as they arrive or are
+// read back. It is decoded once, for the ad about to be shown, scaled to the screen
+// (decodePictureWithin): a launch decodes one picture, not every stored one.
 
 #include <QByteArray>
 #include <QImage>
@@ -24,16 +28,23 @@ class HMLaunchModel {
   std::optional<qint64> action;     // what a tap does
   QJsonObject actionArgs;
   QString imageURL;
-  QImage image;
+  QImage image;          // the picture as shown, once decodePictureWithin has read it
   QByteArray imageData;  // the picture as it was downloaded (what the archive keeps)
 
-  // The picture from downloaded bytes, within the picture limits; false (no picture)
-  // for bytes that are no picture or too large.
+  // Keeps downloaded bytes as the ad's picture when they are within the byte limit and
+  // their header announces a picture within "ads.launchPictureMaxPixels"; false (no
+  // picture) otherwise. Nothing is decoded here.
   bool setImageWithData(const QByteArray& bytes);
+  bool hasPicture() const { return !imageData.isEmpty(); }
+  // Decodes the kept picture into `image`, each side scaled down to at most that of
+  // `pixels`; false (and no image) when it does not decode.
+  bool decodePictureWithin(QSize pixels);
 
   QByteArray archivedData() const;
   static std::optional<HMLaunchModel> unarchive(const QByteArray& data);
   // The largest archive read: "ads.maxLaunchPictureBytes" (1 MiB) in base64, plus 64 KiB.
   static qint64 archiveLimit();
   static qint64 pictureLimit();
+  // "ads.launchPictureMaxPixels": what the largest screen shows (1242 × 2208).
+  static qint64 pictureMaxPixels();
 };

@@ -17,13 +17,16 @@ namespace drv = platform::ui::testing;
 
 namespace {
 
-void storeLaunchAd() {
+// A stored ad with a picture of its own; `readable` false cuts the picture short as its
+// data begins: it reads as a picture until it is decoded.
+void storeLaunchAd(bool readable = true) {
   QImage image(64, 112, QImage::Format_RGB32);
   image.fill(QColor(182, 18, 26));
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
+  if (!readable) png.truncate(png.indexOf("IDAT") + 6);
   HMLaunchModel ad;
   ad.startTime = -1;
   ad.endTime = -1;
@@ -45,6 +48,17 @@ TEST(AppDelegate, ALaterLaunchShowsTheStoredLaunchAdThenTheMainScreen) {
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), nullptr);
   drv::advance(HMLaunchVC::kAutoEnterMs);
   ASSERT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
+  EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
+}
+
+TEST(AppDelegate, AStoredAdWhosePictureDoesNotDecodeGivesTheMainScreenAtOnce) {
+  apptest::Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  storeLaunchAd(false);
+  app.start();
+  EXPECT_FALSE(qobject_cast<HMLaunchVC*>(app.root()));
+  EXPECT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
   EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
 }
 

@@ -45,12 +45,22 @@ inline QMap<QString, QByteArray> sampleAdPictures() {
   return out;
 }
 
-// Waits until no request is in flight and the answers' handlers have run.
+// Waits until no request is in flight and the answers' handlers have run, again while
+// those handlers send further requests (the ad list's launch pictures).
 inline bool settleRequests() {
-  const bool idle = waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
-  platform::core::waitForBackgroundWork();
-  processEvents();
-  return idle;
+  auto& client = platform::net::HttpClient::shared();
+  do {
+    if (!waitUntil([&] { return client.inFlight() == 0; })) return false;
+    platform::core::waitForBackgroundWork();
+    processEvents();
+  } while (client.inFlight() != 0);
+  return true;
+}
+
+// A PNG of `size` cut short as its picture data begins: its size reads, it never decodes.
+inline QByteArray adPictureCutShort(QSize size) {
+  const QByteArray png = adPicture(size, Qt::black);
+  return png.left(png.indexOf("IDAT") + 6);
 }
 
 }  // namespace hc::test

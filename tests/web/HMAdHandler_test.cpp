@@ -63,10 +63,40 @@ struct AdStage {
         [&](bool available, const auto&) { due = available; });
     return due;
   }
-  static int storedLaunchAds() {
-    return int(platform::core::Preferences::standard()
-                   .arrayForKey(HMLaunchHandler::kLaunchInfoKey)
-                   .size());
+  static int storedLaunchAds() { return int(storedLaunchModels().size()); }
+  static QList<HMLaunchModel> storedLaunchModels() {
+    QList<HMLaunchModel> out;
+    for (const QVariant& archive :
+         platform::core::Preferences::standard().arrayForKey(HMLaunchHandler::kLaunchInfoKey)) {
+      out << HMLaunchModel::unarchive(archive.toByteArray()).value_or(HMLaunchModel());
+    }
+    return out;
+  }
+  static QStringList storedLaunchPictures() {
+    QStringList out;
+    for (const HMLaunchModel& m : storedLaunchModels()) out << m.imageURL;
+    return out;
+  }
+  // The same as the pictures' paths, for messages that read.
+  static std::string storedLaunchPaths() {
+    QStringList out;
+    for (const QString& url : storedLaunchPictures()) out << QUrl(url).path();
+    return out.join(' ').toStdString();
+  }
+  // One launch ad with the tall picture `picture` (below "/ad/") and a catalogue page
+  // `page`, so that both the launch list and a cache show which pass stored them.
+  QJsonArray launchAndPage(const QString& picture, const QString& page) const {
+    const QString ad = fake.baseUrl() + "/ad/";
+    return {AdServicesFake::item(
+                1, 2,
+                {{"clickable", 1},
+                 {"urls", QJsonArray{AdServicesFake::picture("640*1136", ad + picture)}}}),
+            AdServicesFake::item(16, 3, {{"url", ad + page}})};
+  }
+  static std::string catalogueCache() {
+    return cache(HMAdHandler::kRoqBannerDirectory, HMAdHandler::kRoqBannerFile)
+        .value_or("")
+        .toStdString();
   }
 
   WebServicesFake fake;
@@ -173,7 +203,7 @@ TEST(HMAdHandler, TheScreenHeightPicksTheLaunchPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
     const auto pass = HMAdHandler::distribute(
-        {AdServicesFake::item(1, 2, {{"urls", c.urls}, {"clickable", 1}})}, c.height, 100);
+        {AdServicesFake::item(1, 2, {{"urls", c.urls}, {"clickable", 1}})}, c.height, 100, 5);
     ASSERT_EQ(pass.launch.size(), 1);
     EXPECT_EQ(pass.launch.first().imageURL, c.expected);
   }
@@ -190,6 +220,105 @@ TEST(HMAdHandler, TheScreenHeightPicksTheLaunchPicture) {
   EXPECT_EQ(AdStage::storedLaunchAds(), 1);
   EXPECT_FALSE(AdStage::launchAdDue());
   EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 0);
+}
+
+// A reply may offer many launch ads; only the kept ones (the first "ads.maxLaunchAds")
+// have their pictures fetched.
+TEST(HMAdHandler, OnlyTheKeptLaunchAdsHaveTheirPicturesFetched) {
+  AdStage s;
+  QMap<QString, QByteArray> pictures = hc::test::sampleAdPictures();
+  QJsonArray oplist;
+  for (int i = 0; i < 80; ++i) {
+    const QString name = QString("many-%1.png").arg(i);
+    pictures.insert(name, hc::test::adPicture(QSize(64, 114), QColor::fromHsv(i * 4, 200, 180)));
+    oplist << AdServicesFake::item(1, 2,
+                                   {{"clickable", 1},
+                                    {"urls", QJsonArray{AdServicesFake::picture(
+                                                 "640*1136", s.fake.baseUrl() + "/ad/" + name)}}});
+  }
+  AdServicesFake::servePictures(s.fake, pictures);
+  s.request(AdServicesFake::reply(oplist));
+  ASSERT_EQ(s.blocks(), QList<qint64>({0}));
+
+  QStringList kept, fetched, stored;
+  for (int i = 0; i < HMLaunchHandler::maxLaunchAds(); ++i) {
+    kept << QString("/ad/many-%1.png").arg(i);
+  }
+  for (const auto& r : s.fake.requests()) {
+    if (r.path.startsWith("/ad/")) fetched << r.path;
+  }
+  for (const QString& url : AdStage::storedLaunchPictures()) stored << QUrl(url).path();
+  EXPECT_EQ(stored.join(' ').toStdString(), kept.join(' ').toStdString());
+  fetched.sort();
+  kept.sort();
+  EXPECT_EQ(fetched.join(' ').toStdString(), kept.join(' ').toStdString());
+  for (const HMLaunchModel& m : AdStage::storedLaunchModels()) EXPECT_TRUE(m.hasPicture());
+}
+
+// The launch pictures are asked for without holding the pass; until the last one is in,
+// the stores keep the earlier pass's launch list and caches whole (an app that quits
+// meanwhile starts with them), and a pass overtaken by a newer one stores nothing.
+TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
+  AdStage s;
+  auto& handler = HMAdHandler::sharedInstance();
+
+  handler.handlerData(s.launchAndPage("launch-640x1136.png", "first.html"));
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "") << "stored before the picture came";
+  EXPECT_EQ(AdStage::catalogueCache(), "");
+  ASSERT_TRUE(hc::test::settleRequests());
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x1136.png");
+  EXPECT_NE(AdStage::catalogueCache().find("first.html"), std::string::npos);
+
+  s.fake.on("/ad/slow.png",
+            FakeAnswer::text(hc::test::adPicture(QSize(64, 114), Qt::blue), 200, "image/png")
+                .after(3000));
+  handler.handlerData(s.launchAndPage("slow.png", "slow.html"));
+  ASSERT_TRUE(s.fake.waitForCount("/ad/slow.png", 1));
+  platform::core::waitForBackgroundWork();
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x1136.png");
+  EXPECT_NE(AdStage::catalogueCache().find("first.html"), std::string::npos);
+
+  handler.handlerData(s.launchAndPage("launch-640x960.png", "newest.html"));
+  ASSERT_TRUE(hc::test::settleRequests());
+  hc::test::advance(3000);
+  ASSERT_TRUE(hc::test::settleRequests());
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x960.png");
+  EXPECT_NE(AdStage::catalogueCache().find("newest.html"), std::string::npos);
+  EXPECT_EQ(AdStage::catalogueCache().find("slow.html"), std::string::npos);
+}
+
+// What a launch picture's answer must be for its ad to keep it, and to be shown: the
+// header is read as it arrives, the picture itself only when it is shown.
+TEST(HMAdHandler, ALaunchPictureIsKeptWhenItsHeadShowsAPictureWithinTheCaps) {
+  platform::core::Settings::shared().override("ads.launchPictureMaxPixels", 640 * 1136);
+  const QByteArray fits = hc::test::adPicture(QSize(640, 1136), Qt::darkGreen);
+  struct Case {
+    const char* name;
+    FakeAnswer answer;
+    bool kept;
+    bool shown;
+  } cases[] = {
+      {"within the caps", FakeAnswer::text(fits, 200, "image/png"), true, true},
+      {"more pixels than the cap",
+       FakeAnswer::text(hc::test::adPicture(QSize(641, 1136), Qt::darkGreen), 200, "image/png"),
+       false, false},
+      {"cut short in its picture data",
+       FakeAnswer::text(hc::test::adPictureCutShort(QSize(640, 1136)), 200, "image/png"), true,
+       false},
+      {"no picture", FakeAnswer::text("<html>offline</html>", 200, "text/html"), false, false},
+      {"not found", FakeAnswer::text(fits, 404, "image/png"), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdStage s;
+    s.fake.on("/ad/case.png", c.answer);
+    s.request(AdServicesFake::reply(s.launchAndPage("case.png", "page.html")));
+    const QList<HMLaunchModel> stored = AdStage::storedLaunchModels();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].hasPicture(), c.kept);
+    EXPECT_TRUE(stored[0].image.isNull()) << "decoded before it was shown";
+    EXPECT_EQ(AdStage::launchAdDue(), c.shown);
+  }
 }
 
 TEST(HMAdHandler, RepliesThatAreNotUsableChangeNothing) {

@@ -10,6 +10,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMLaunchHandler.h"
 #include "HMNotifyDetail.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Navigation.h"
@@ -32,6 +33,12 @@ HMLaunchModel launchAd(std::optional<qint64> start, std::optional<qint64> end,
   m.actionArgs = QJsonObject{{"open", "in"}, {"url", "http://127.0.0.1:9/notice"}};
   m.imageURL = "http://127.0.0.1:9/launch.png";
   if (withPicture) m.setImageWithData(hc::test::adPicture(QSize(160, 284), colour, "AD"));
+  return m;
+}
+
+// The same as it is shown: its picture decoded for the screen.
+HMLaunchModel shownAd(HMLaunchModel m) {
+  EXPECT_TRUE(m.decodePictureWithin(HMLaunchHandler::launchScreenPixels()));
   return m;
 }
 
@@ -140,6 +147,73 @@ TEST(HMLaunchHandler, ChoosesADueAdWithAPicture) {
   EXPECT_TRUE(handler.launchArray().isEmpty());
 }
 
+// A start reads the stored ads without decoding their pictures; it decodes the one it
+// shows, scaled to the screen, and no other.
+TEST(HMLaunchHandler, AStartDecodesOnlyThePictureItShowsScaledToTheScreen) {
+  auto& handler = HMLaunchHandler::sharedInstance();
+  const QSize large(1242, 2208);
+  QList<HMLaunchModel> stored;
+  for (int i = 0; i < 5; ++i) {
+    HMLaunchModel m = launchAd(-1, -1, false);
+    ASSERT_TRUE(m.setImageWithData(
+        hc::test::adPicture(large, QColor::fromHsv(i * 60, 200, 180), QString("AD %1").arg(i))));
+    stored << m;
+  }
+  handler.saveLaunchArrayToUserDefault(stored);
+  for (const QVariant& archive :
+       platform::core::Preferences::standard().arrayForKey(HMLaunchHandler::kLaunchInfoKey)) {
+    const auto read = HMLaunchModel::unarchive(archive.toByteArray());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->hasPicture());
+    EXPECT_TRUE(read->image.isNull()) << "decoded as it was read back";
+  }
+  EXPECT_EQ(handler.decodedPictures(), 0);
+
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    platform::core::DeviceInfo::shared().setProfile(
+        *platform::core::DeviceInfo::profileNamed(profile));
+    const int before = handler.decodedPictures();
+    const std::optional<HMLaunchModel> shown = chosen();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(handler.decodedPictures(), before + 1);
+    const QSize screen = HMLaunchHandler::launchScreenPixels();
+    EXPECT_EQ(screen, QSize(profile.section('x', 0, 0).toInt() * 2,
+                            profile.section('x', 1, 1).toInt() * 2));
+    EXPECT_EQ(shown->image.size(), screen);
+    LaunchScreen s(*shown, profile);
+    drv::screenshot("launch_ad_large_" + profile);
+  }
+}
+
+// A picture that proves unreadable as its ad is about to be shown counts as no picture:
+// another due ad is shown, else none.
+TEST(HMLaunchHandler, AnUnreadablePictureGivesWayToTheNextAd) {
+  auto& handler = HMLaunchHandler::sharedInstance();
+  HMLaunchModel broken = launchAd(-1, -1, false);
+  ASSERT_TRUE(broken.setImageWithData(hc::test::adPictureCutShort(QSize(160, 284))));
+  const HMLaunchModel good = launchAd(-1, -1, true, Qt::blue);
+  struct Case {
+    const char* name;
+    QList<HMLaunchModel> stored;
+    bool shown;
+  } cases[] = {
+      {"an unreadable one and a good one", {broken, good}, true},
+      {"a good one and an unreadable one", {good, broken}, true},
+      {"only unreadable ones", {broken, broken}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handler.saveLaunchArrayToUserDefault(c.stored);
+    // Whichever is drawn first, the good one is shown when there is one.
+    for (int round = 0; round < 8; ++round) {
+      const std::optional<HMLaunchModel> shown = chosen();
+      ASSERT_EQ(shown.has_value(), c.shown);
+      if (shown) EXPECT_EQ(shown->image.pixelColor(5, 5), QColor(Qt::blue));
+    }
+  }
+}
+
 TEST(HMLaunchModel, ArchivesRoundTripAndDecodeTyped) {
   const HMLaunchModel m = launchAd(100, 200);
   const auto back = HMLaunchModel::unarchive(m.archivedData());
@@ -151,7 +225,7 @@ TEST(HMLaunchModel, ArchivesRoundTripAndDecodeTyped) {
   EXPECT_EQ(back->action, 4);
   EXPECT_EQ(back->actionArgs, m.actionArgs);
   EXPECT_EQ(back->imageURL, m.imageURL);
-  EXPECT_EQ(back->image, m.image);
+  EXPECT_EQ(back->imageData, m.imageData);
 
   const auto empty = HMLaunchModel::unarchive("{}");
   ASSERT_TRUE(empty) << "missing keys leave their fields empty";
@@ -178,13 +252,13 @@ TEST(HMLaunchModel, ArchivesRoundTripAndDecodeTyped) {
   // Bytes that are no picture leave the ad without one.
   const auto noPicture = HMLaunchModel::unarchive(R"({"image": "bm90IGEgcGljdHVyZQ=="})");
   ASSERT_TRUE(noPicture);
-  EXPECT_TRUE(noPicture->image.isNull());
+  EXPECT_FALSE(noPicture->hasPicture());
 }
 
 TEST(HMLaunchVC, ShowsThePictureAndEndsAfterSixSecondsOnce) {
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());
-    HMLaunchModel model = launchAd(-1, -1);
+    HMLaunchModel model = shownAd(launchAd(-1, -1));
     model.clickable = 0;
     LaunchScreen s(model, profile);
     const QSize screen = s.window->rootWidget()->size();
@@ -211,7 +285,7 @@ TEST(HMLaunchVC, ShowsThePictureAndEndsAfterSixSecondsOnce) {
 }
 
 TEST(HMLaunchVC, SkipEndsWithoutAnEvent) {
-  LaunchScreen s(launchAd(-1, -1));
+  LaunchScreen s(shownAd(launchAd(-1, -1)));
   ASSERT_TRUE(drv::tap(s.vc->skipButton()));
   EXPECT_EQ(s.delegate.fromLaunch, 1);
   EXPECT_FALSE(s.vc && s.vc->isTimerRunning());
@@ -242,7 +316,7 @@ TEST(HMLaunchVC, ATapRunsTheAdsAction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HMLaunchModel model = launchAd(-1, -1);
+    HMLaunchModel model = shownAd(launchAd(-1, -1));
     model.action = c.action;
     model.actionArgs = c.args;
     LaunchScreen s(model);

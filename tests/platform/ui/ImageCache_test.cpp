@@ -49,6 +49,12 @@ QByteArray pngHeadOnly(quint32 w, quint32 h) {
   return out.left(33);
 }
 
+// A PNG cut short as its picture data begins: the head reads, the picture does not.
+QByteArray pngCutShort(int w, int h) {
+  const QByteArray whole = png(w, h);
+  return whole.left(whole.indexOf("IDAT") + 6);
+}
+
 FakeAnswer picture(int w, int h) {
   FakeAnswer a = FakeAnswer::text(png(w, h), 200, "image/png");
   return a;
@@ -237,6 +243,39 @@ TEST(PictureReader, DecodesOnlyWithinTheByteAndPixelCaps) {
   platform::core::Settings::shared().override("photos.maxImagePixels", 4);
   EXPECT_EQ(readPicture(png(2, 2)).size(), QSize(2, 2));
   EXPECT_TRUE(readPicture(png(3, 2)).isNull());
+}
+
+// A picture read for an area of known size keeps no more pixels than the area has; the
+// header alone tells its size, and a picture whose header reads but whose data does not
+// shows only when it is decoded.
+TEST(PictureReader, ScalesDownToTheAreaAndReadsTheSizeFromTheHeaderAlone) {
+  const PictureLimits limits{1'000'000, 100'000};
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QSize within;
+    QSize announced;  // invalid: refused
+    QSize read;       // empty: not read
+  } cases[] = {
+      {"larger both ways", png(1000, 800), {100, 200}, {1000, 800}, {100, 200}},
+      {"larger one way", png(300, 50), {100, 200}, {300, 50}, {100, 50}},
+      {"smaller: not enlarged", png(40, 60), {100, 200}, {40, 60}, {40, 60}},
+      {"no area: as it is", png(40, 60), {}, {40, 60}, {40, 60}},
+      {"past the pixel cap", png(1001, 1000), {100, 100}, {}, {}},
+      {"cut short in its picture data", pngCutShort(500, 500), {100, 100}, {500, 500}, {}},
+      {"no picture", "<html>not a picture</html>", {100, 100}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readPictureSize(c.bytes, limits), c.announced);
+    const QImage image = readPictureScaledWithin(c.bytes, limits, c.within);
+    if (c.read.isEmpty()) {
+      EXPECT_TRUE(image.isNull());
+    } else {
+      EXPECT_EQ(image.size(), c.read);
+      EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+    }
+  }
 }
 
 TEST_F(ImageFixture, AnOversizedNetworkPictureIsRefusedBeforeItIsDecoded) {
