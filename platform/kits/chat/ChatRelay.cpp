@@ -286,7 +286,7 @@ void ChatRelay::drainTls() {
 }
 
 void ChatRelay::flushTls() {
-  if (!tls_ || !server_) return;
+  if (!tls_ || !server_ || server_->state() != QAbstractSocket::ConnectedState) return;
   BIO* out = SSL_get_wbio(tls_->ssl.get());
   char buf[16 * 1024];
   while (BIO_ctrl_pending(out) > 0) {
@@ -297,7 +297,7 @@ void ChatRelay::flushTls() {
 }
 
 void ChatRelay::toServer(const QByteArray& bytes) {
-  if (!server_ || bytes.isEmpty()) return;
+  if (!server_ || bytes.isEmpty() || phase_ == Phase::Closed) return;
   if (!tls_) {
     server_->write(bytes);
     return;
@@ -402,11 +402,11 @@ void ChatRelay::libraryConnecting() {
     connect(library_, &QTcpSocket::disconnected, this, [this] {
       // The library ended its stream: so does the connection to the server.
       if (phase_ == Phase::Closed) return;
-      phase_ = Phase::Closed;
       if (tls_ && tls_->up) {
         SSL_shutdown(tls_->ssl.get());
         flushTls();
       }
+      phase_ = Phase::Closed;
       if (server_) server_->disconnectFromHost();
     });
     if (!pending_.isEmpty()) library_->write(std::exchange(pending_, {}));

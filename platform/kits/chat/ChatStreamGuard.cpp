@@ -12,6 +12,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+bool isNameChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 constexpr char kCData[] = "[CDATA[";
 
 }  // namespace
@@ -162,7 +164,9 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
 
     case State::Declaration:
       // "<?xml" and white space, up to "?>"; no other instruction.
-      if (scratchLength_ >= kMaxDeclarationBytes) return refuse(Refusal::Instruction);
+      if (scratchLength_ >= kMaxDeclarationBytes || c == '<' || c == '&') {
+        return refuse(Refusal::Instruction);
+      }
       scratch_[scratchLength_++] = c;
       if (scratchLength_ <= 3 && c != "xml"[scratchLength_ - 1]) {
         return refuse(Refusal::Instruction);
@@ -179,7 +183,7 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
       if (c == ';') {
         if (!referenceAllowed()) return refuse(Refusal::Entity);
         state_ = afterReference_;
-      } else if (scratchLength_ >= kMaxReferenceBytes) {
+      } else if (scratchLength_ >= kMaxReferenceBytes || !(isNameChar(c) || c == '#')) {
         return refuse(Refusal::Entity);
       } else {
         scratch_[scratchLength_++] = c;
