@@ -3,7 +3,7 @@
 // before the login, right behind it and while the kit is logged in; the kit ends the
 // connection with an error, in bounded memory, and logs in again afterwards. And the
 // texts of a login's end told apart: a refused login, a stream that cannot be secured,
-// a stream error of the server.
+// a stream error of the server; and a logoff while the stream opens.
 
 #include <gtest/gtest.h>
 
@@ -254,6 +254,28 @@ TEST(XmppChatKitStream, ARefusedLoginAStreamThatCannotBeSecuredAndAStreamErrorRe
     EXPECT_EQ(kit->lastError()->code, c.code);
     EXPECT_FALSE(kit->isLoggedIn());
   }
+}
+
+TEST(XmppChatKitStream, ALogoffWhileTheStreamOpensEndsTheLoginAndTheLogoff) {
+  ScriptedChatServer silent;  // answers the stream header with nothing
+  ASSERT_TRUE(silent.start());
+  silent.script.tls = true;
+  silent.script.stage = Stage::InsteadOfHeader;
+  auto kit = kitFor(silent.serverPort(), true, chatFixture(QStringLiteral("ca.pem")));
+  auto login = std::make_shared<std::optional<QString>>();
+  kit->asyncLoginWithUsername_password(
+      QStringLiteral("user"), QStringLiteral("pw"),
+      [login](const QVariantMap&, const std::optional<QString>& e) {
+        *login = e.value_or(QString());
+      });
+  ASSERT_TRUE(waitUntil([&] { return silent.connections() == 1; }));
+  auto logoff = std::make_shared<bool>(false);
+  kit->asyncLogoffWithUnbindDeviceToken(
+      true, [logoff](const std::optional<QString>&) { *logoff = true; });
+  ASSERT_TRUE(waitUntil([&] { return login->has_value() && *logoff; }));
+  EXPECT_FALSE(login->value().isEmpty());
+  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_TRUE(waitUntil([&] { return silent.clientGone(); }));
 }
 
 }  // namespace
