@@ -168,7 +168,7 @@ void ChatRelay::opening(const char* data, qsizetype size) {
       case ChatStreamGuard::Event::Refused:
         return fail(Failure::Refused, guard_.refusalText());
       case ChatStreamGuard::Event::StreamClosed:
-        return fail(Failure::StreamError, QStringLiteral("the chat server closed the stream"));
+        return fail(Failure::StreamError, QStringLiteral("closed"));
       case ChatStreamGuard::Event::StreamOpened:
         unit_.clear();
         break;
@@ -196,7 +196,8 @@ void ChatRelay::openingStanza(const QByteArray& xml) {
       if (child != "text") condition = child.left(64);
       r.skipCurrentElement();
     }
-    return fail(Failure::StreamError, QString::fromUtf8(condition));
+    return fail(Failure::StreamError, condition.isEmpty() ? QStringLiteral("undefined-condition")
+                                                          : QString::fromUtf8(condition));
   }
   if (phase_ == Phase::Opening && name == "features") {
     bool offered = false;
