@@ -608,6 +608,30 @@ def chat():
     ]
     for i, text in enumerate(stanzas):
         write("fuzz_chat_stanza", "seed_%02d" % i, text)
+    # The server's stream before the library: three bytes pick the depth, the stanza size
+    # and the read size; then a login's stream (the restart after the SASL success), the
+    # stanzas above, and what the guard refuses.
+    header = ("<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+              "xmlns:stream='http://etherx.jabber.org/streams' from='hc.test' id='s1' version='1.0'>")
+    login = (header + "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+             "<mechanism>SCRAM-SHA-1</mechanism></mechanisms></stream:features>"
+             "<challenge xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>cj1hYmM=</challenge>"
+             "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>dj1h</success>" + header +
+             "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/></stream:features>"
+             "<iq type='result' id='b1'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+             "<jid>u1@hc.test/app</jid></bind></iq>")
+    streams = [
+        login + "".join(stanzas[:3]) + "</stream:stream>",
+        header + "<message><body>a &amp; &#60; &#x3c; <![CDATA[<a>]]></body></message>",
+        header + "<message>" + "<a>" * 20 + "</a>" * 20 + "</message>",
+        header + "<message><body>" + "x" * 3000 + "</body></message>",
+        "<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY a 'aaaa'><!ENTITY b '&a;&a;'>]>"
+        + header + "<message><body>&b;</body></message>",
+        header + "<m><!-- c --><?pi x?></m>",
+        "<?xml version='1.0' encoding='UTF-16'?>" + header,
+    ]
+    for i, text in enumerate(streams):
+        write("fuzz_chat_stream", "seed_%02d" % i, bytes([15, 64, 7]) + text.encode())
 
 
 # ---- the ad list --------------------------------------------------------------------------

@@ -321,6 +321,9 @@ void AppDelegate::installChatKit() {
   chatConfig.domain = settings.value(QStringLiteral("chat.domain")).toString();
   chatConfig.maxAttachmentBytes =
       settings.value(QStringLiteral("chat.maxAttachmentBytes")).toInteger(chatConfig.maxAttachmentBytes);
+  chatConfig.maxMessagesPerConversation =
+      settings.value(QStringLiteral("chat.maxMessagesPerConversation"))
+          .toInt(chatConfig.maxMessagesPerConversation);
   chatConfig.storeDir = platform::core::paths::library() + QStringLiteral("/chat");
   if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
     platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));

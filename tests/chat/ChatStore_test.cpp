@@ -95,6 +95,31 @@ TEST(ChatStore, ConversationsUnreadCountsAndRemoval) {
   EXPECT_EQ(store->messageCount(), 1);
 }
 
+TEST(ChatStore, AConversationKeepsItsNewestMessagesUpToTheCap) {
+  auto store = openStore();
+  store->setMaxMessagesPerConversation(3);
+  // One at a time, a batch, and an old message arriving late (older than all kept).
+  for (int n = 1; n <= 4; ++n) ASSERT_TRUE(store->put(message(QStringLiteral("a"), n)));
+  ASSERT_TRUE(store->putAll({message(QStringLiteral("a"), 5), message(QStringLiteral("b"), 1),
+                             message(QStringLiteral("a"), 6), message(QStringLiteral("b"), 2)}));
+  ASSERT_TRUE(store->put(message(QStringLiteral("a"), 0)));
+  EXPECT_EQ(texts(store->messagesBefore(QStringLiteral("a"), 0, 0)).join(','),
+            QStringLiteral("4,5,6"));
+  EXPECT_EQ(texts(store->messagesBefore(QStringLiteral("b"), 0, 0)).join(','),
+            QStringLiteral("1,2"));
+  EXPECT_FALSE(store->message(QStringLiteral("a-1")).has_value());
+  EXPECT_EQ(store->unreadCount(QStringLiteral("a")), 3) << "the dropped ones count no more";
+  // Messages of one time keep in the order they came.
+  for (const char* id : {"t-1", "t-2", "t-3", "t-4"}) {
+    ChatMessage m = message(QStringLiteral("t"), 9);
+    m.messageId = QString::fromLatin1(id);
+    ASSERT_TRUE(store->put(m));
+  }
+  QStringList ids;
+  for (const auto& m : store->messagesBefore(QStringLiteral("t"), 0, 0)) ids << m.messageId;
+  EXPECT_EQ(ids.join(','), QStringLiteral("t-2,t-3,t-4"));
+}
+
 TEST(ChatStore, ReadsOffTheMainThreadWhileWriting) {
   auto store = openStore();
   std::atomic<bool> stop = false;

@@ -18,6 +18,8 @@ std::unique_ptr<platform::kits::XmppChatKit> makeChatKit(ProsodyServer& server,
   c.domain = QString::fromLatin1(ProsodyServer::kDomain);
   c.storeDir = home() + QStringLiteral("/chat-%1").arg(++n);
   c.resource = resource;
+  c.plainOnLoopback = false;
+  c.caFile = ProsodyServer::caFile();
   return std::make_unique<platform::kits::XmppChatKit>(c);
 }
 

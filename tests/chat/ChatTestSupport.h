@@ -40,11 +40,13 @@ class ChatRecorder : public QObject, public platform::kits::ChatManagerDelegate 
   }
   void didLoginFromOtherDevice() override { note(), ++otherDevice; }
   void didRemovedFromServer() override { note(), ++removed; }
+  void didConnectionStateChanged(bool connected) override { note(), connection << connected; }
 
   QList<ChatMessage> received, commands, sent, attachments;
   QList<QList<ChatMessage>> offlineBatches;
   QList<int> sendErrors, attachmentErrors;
   QList<double> progress;
+  QList<bool> connection;
   QStringList readAcks, deliveredAcks;
   int unreadChanged = 0, offlineFinished = 0, otherDevice = 0, removed = 0;
   bool offMainThread = false;
@@ -55,7 +57,8 @@ class ChatRecorder : public QObject, public platform::kits::ChatManagerDelegate 
   }
 };
 
-// A kit client of the test server, storing under the test's home.
+// A kit client of the test server over TLS (trusting the fixture authority), storing
+// under the test's home.
 std::unique_ptr<platform::kits::XmppChatKit> makeChatKit(
     ProsodyServer& server, const QString& resource = QStringLiteral("app"));
 // Logs in with the account's test password; answers the error text, empty on success.

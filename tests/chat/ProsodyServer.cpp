@@ -61,6 +61,15 @@ bool ProsodyServer::start(QString* why) {
   const QString d = dir_.path();
   QDir().mkpath(d + QStringLiteral("/data"));
   QDir().mkpath(d + QStringLiteral("/certs"));
+  // The domain's certificate, found by its name: the server offers STARTTLS with it.
+  for (const char* ext : {".crt", ".key"}) {
+    const QString name = QString::fromLatin1(kDomain) + QLatin1String(ext);
+    if (!QFile::copy(fixturesDir() + QStringLiteral("/chat/") + name,
+                     d + QStringLiteral("/certs/") + name)) {
+      *why = QStringLiteral("cannot copy the certificate %1").arg(name);
+      return false;
+    }
+  }
   QStringList words;
   for (const auto& w : blockedWords) words << luaString(w);
   QFile templ(sourceDir() + QStringLiteral("/tools/prosody/prosody.cfg.lua.in"));
@@ -145,6 +154,8 @@ QString ProsodyServer::newAccount(const QString& prefix) {
   addAccount(name, QStringLiteral("pw-") + name);
   return name;
 }
+
+QString ProsodyServer::caFile() { return fixturesDir() + QStringLiteral("/chat/ca.pem"); }
 
 QString ProsodyServer::log() const {
   QString out;

@@ -25,6 +25,8 @@ class ProsodyServer {
   quint16 port() const { return port_; }
   quint16 httpPort() const { return httpPort_; }
   QString dir() const { return dir_.path(); }
+  // The authority of the server's certificate (streams are plain or STARTTLS).
+  static QString caFile();
   // Words the filter refuses.
   QStringList blockedWords{QStringLiteral("forbidden")};
   qint64 fileShareLimit = 1024 * 1024;

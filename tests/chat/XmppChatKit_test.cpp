@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QUrl>
 
 #include "ChatTestSupport.h"
 #include "TestSupport.h"
@@ -338,18 +339,28 @@ TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
   elsewhere.messageId = QStringLiteral("elsewhere");
   elsewhere.bodies.first().remotePath =
       QString(url).replace(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2"));
+  // The chat host, another port: only the share's scheme, host and port are the share.
+  ChatMessage otherPort = real;
+  otherPort.messageId = QStringLiteral("otherPort");
+  QUrl otherPortUrl(url);
+  otherPortUrl.setPort(server->port());
+  otherPort.bodies.first().remotePath = otherPortUrl.toString();
   ChatMessage lying = real;
   lying.messageId = QStringLiteral("lying");
   lying.bodies.first().fileLength = 10;  // the share's answer is the judge
   ChatMessage declared = real;
   declared.messageId = QStringLiteral("declared");
   declared.bodies.first().fileLength = storeKit->config().maxAttachmentBytes + 1;
-  for (const auto& m : {elsewhere, lying, declared}) ASSERT_TRUE(storeKit->store()->put(m));
+  for (const auto& m : {elsewhere, otherPort, lying, declared})
+    ASSERT_TRUE(storeKit->store()->put(m));
 
-  storeKit->asyncFetchMessage(QStringLiteral("elsewhere"), false);
-  storeKit->asyncFetchMessage(QStringLiteral("declared"), false);
+  // The store's kit uploaded nothing: it learns the share's address from a slot first.
+  for (const char* id : {"elsewhere", "otherPort", "declared"})
+    storeKit->asyncFetchMessage(QString::fromLatin1(id), false);
+  ASSERT_TRUE(waitUntil([&] { return s->attachmentErrors.size() == 3; }));
   EXPECT_EQ(s->attachmentErrors,
-            (QList<int>{ErrorCode::AttachmentRefused, ErrorCode::FileTooLarge}));
+            (QList<int>{ErrorCode::AttachmentRefused, ErrorCode::AttachmentRefused,
+                        ErrorCode::FileTooLarge}));
 
   // A kit with a cap below the real file's size stops reading past the cap.
   platform::kits::XmppChatConfig capped = storeKit->config();

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "platform/kits/chat/ChatWire.h"
 
@@ -140,16 +141,46 @@ bool ChatStore::putLocked(const ChatMessage& m) {
   return s.run();
 }
 
+// Drops the conversation's messages beyond the newest `maxPerConversation_` (in the order
+// pages are read: time, then insertion).
+bool ChatStore::trimLocked(const QString& chatter) {
+  if (maxPerConversation_ <= 0) return true;
+  Statement edge(db_,
+                 "SELECT ts, rowid FROM messages WHERE chatter = ?"
+                 " ORDER BY ts DESC, rowid DESC LIMIT 1 OFFSET ?");
+  edge.bind(1, chatter).bind(2, qint64(maxPerConversation_));
+  if (!edge.step()) return true;
+  const qint64 ts = edge.integer(0);
+  const qint64 rowid = edge.integer(1);
+  Statement drop(db_,
+                 "DELETE FROM messages WHERE chatter = ? AND (ts < ? OR (ts = ? AND rowid <= ?))");
+  drop.bind(1, chatter).bind(2, ts).bind(3, ts).bind(4, rowid);
+  return drop.run();
+}
+
+void ChatStore::setMaxMessagesPerConversation(int max) {
+  std::lock_guard lock(mutex_);
+  maxPerConversation_ = std::max(0, max);
+}
+
 bool ChatStore::put(const ChatMessage& message) {
   std::lock_guard lock(mutex_);
-  return putLocked(message);
+  return putLocked(message) && trimLocked(message.conversationChatter);
 }
 
 bool ChatStore::putAll(const QList<ChatMessage>& messages) {
   std::lock_guard lock(mutex_);
   if (!exec(db_, "BEGIN")) return false;
+  QSet<QString> chatters;
   for (const auto& m : messages) {
+    chatters.insert(m.conversationChatter);
     if (!putLocked(m)) {
+      exec(db_, "ROLLBACK");
+      return false;
+    }
+  }
+  for (const auto& chatter : chatters) {
+    if (!trimLocked(chatter)) {
       exec(db_, "ROLLBACK");
       return false;
     }

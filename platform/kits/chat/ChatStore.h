@@ -1,7 +1,8 @@
 #pragma once
 // The chat kit's per-account store: conversations and their messages in one SQLite file
 // (every value a bound parameter). Every operation takes the store's lock, so screens may
-// read it off the main thread while the kit writes on it.
+// read it off the main thread while the kit writes on it. A conversation keeps its newest
+// messages up to a cap (none unless set).
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,8 @@ class ChatStore {
   ChatStore(const ChatStore&) = delete;
   ChatStore& operator=(const ChatStore&) = delete;
 
+  // The newest messages a conversation keeps (older ones go as new ones come); 0 keeps all.
+  void setMaxMessagesPerConversation(int max);
   // Adds or replaces a message (by id); its conversation comes with it.
   bool put(const ChatMessage& message);
   // Adds many in one transaction.
@@ -45,7 +48,9 @@ class ChatStore {
  private:
   explicit ChatStore(sqlite3* db);
   bool putLocked(const ChatMessage& message);
+  bool trimLocked(const QString& chatter);
   sqlite3* db_;
+  int maxPerConversation_ = 0;
   mutable std::mutex mutex_;
 };
 

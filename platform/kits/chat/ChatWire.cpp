@@ -8,11 +8,6 @@
 
 namespace platform::kits::chatwire {
 
-namespace {
-constexpr int kMaxStanzaBytes = 256 * 1024;
-constexpr int kMaxDepth = 16;
-}  // namespace
-
 QJsonObject bodyToJson(const ChatMessageBody& b) {
   QJsonObject o{{"type", b.type}};
   auto put = [&o](const char* key, const QString& v) {

@@ -23,6 +23,10 @@ inline constexpr const char* kPingNs = "urn:xmpp:ping";
 inline constexpr int kMaxBodies = 8;
 inline constexpr int kMaxPayloadBytes = 64 * 1024;
 inline constexpr int kMaxTextChars = 8 * 1024;
+// What one stanza may be: longer or deeper ones are not read (and the connection's guard,
+// ChatStreamGuard, ends a stream that sends one).
+inline constexpr int kMaxStanzaBytes = 256 * 1024;
+inline constexpr int kMaxDepth = 16;
 
 QJsonObject bodyToJson(const ChatMessageBody& body);
 ChatMessageBody bodyFromJson(const QJsonObject& object);

@@ -20,6 +20,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/kits/chat/ChatRelay.h"
 #include "platform/kits/chat/ChatStore.h"
 #include "platform/kits/chat/ChatWire.h"
 #include "platform/net/HttpClient.h"
@@ -40,7 +41,8 @@ void initializeLibrary() {
 }
 
 // Only the library's warnings and errors reach the log: its debug lines carry the
-// stream, the authentication exchange included.
+// stream, the authentication exchange included. (It renders every stanza it receives for
+// its debug line whatever the level: the relay's guard bounds what that costs.)
 void logHandler(void*, xmpp_log_level_t level, const char* area, const char* msg) {
   if (level < XMPP_LEVEL_WARN) return;
   core::Log::warn(kXmppChatKitLog,
@@ -67,6 +69,45 @@ bool isCommand(const ChatMessage& m) {
   return !m.bodies.isEmpty() && m.bodies.first().type == ChatMessageBody::Command;
 }
 
+// The names of the library's stream errors, for the texts of a connection's end.
+QString streamErrorName(int type) {
+  static const char* const kNames[] = {"bad-format",
+                                       "bad-namespace-prefix",
+                                       "conflict",
+                                       "connection-timeout",
+                                       "host-gone",
+                                       "host-unknown",
+                                       "improper-addressing",
+                                       "internal-server-error",
+                                       "invalid-from",
+                                       "invalid-id",
+                                       "invalid-namespace",
+                                       "invalid-xml",
+                                       "not-authorized",
+                                       "policy-violation",
+                                       "remote-connection-failed",
+                                       "resource-constraint",
+                                       "restricted-xml",
+                                       "see-other-host",
+                                       "system-shutdown",
+                                       "undefined-condition",
+                                       "unsupported-encoding",
+                                       "unsupported-stanza-type",
+                                       "unsupported-version",
+                                       "not-well-formed"};
+  if (type < 0 || type >= int(std::size(kNames))) return QStringLiteral("undefined-condition");
+  return QString::fromLatin1(kNames[type]);
+}
+
+// The scheme, host and port of an address (the port spelled out).
+QUrl originOf(const QUrl& url) {
+  QUrl origin;
+  origin.setScheme(url.scheme());
+  origin.setHost(url.host());
+  origin.setPort(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+  return origin;
+}
+
 QByteArray stanzaText(xmpp_stanza_t* stanza) {
   char* buf = nullptr;
   size_t len = 0;
@@ -84,6 +125,11 @@ struct XmppChatKit::Impl {
   xmpp_log_t logger{logHandler, nullptr};
   xmpp_ctx_t* ctx = nullptr;
   xmpp_conn_t* conn = nullptr;
+  // The connection to the server; the library speaks to it on loopback. A child of the
+  // kit, let go with deleteLater (its signals may be on the stack).
+  QPointer<ChatRelay> relay;
+  bool libraryStarted = false;
+  std::optional<ChatError> lastError;
   std::unique_ptr<QSocketNotifier> readNotifier;
   std::unique_ptr<QSocketNotifier> writeNotifier;
   core::TimerId pumpTimer = 0;
@@ -129,6 +175,12 @@ struct XmppChatKit::Impl {
   std::map<QString, net::HttpTaskPtr> transfers;
   // Who waits for a download (by message id, "#thumb" for a thumbnail).
   std::map<QString, std::vector<FetchCompletion>> fetchWaiters;
+  // The file share's origin as its upload slots name it (learned once per login), and the
+  // downloads that wait for it.
+  QUrl shareOrigin;
+  bool shareAsked = false;
+  std::vector<std::function<void()>> afterShareKnown;
+  std::set<QString> fetchesWaitingForShare;
 
   // ---- The socket on the main loop
 
@@ -139,7 +191,10 @@ struct XmppChatKit::Impl {
 
   static int onSocket(xmpp_conn_t* c, void* sock) {
     auto it = registry().find(c);
-    if (it != registry().end()) it->second->attachSocket(*static_cast<int*>(sock));
+    if (it == registry().end()) return 0;
+    const int fd = *static_cast<int*>(sock);
+    it->second->attachSocket(fd);
+    if (it->second->relay) it->second->relay->expectLibrarySocket(fd);
     return 0;
   }
 
@@ -168,7 +223,8 @@ struct XmppChatKit::Impl {
     pumping = false;
     // While the stream is negotiated (or closed), the library answers the server by
     // itself: it turns without pause until the session stands (or ends).
-    const bool negotiating = conn && (state == State::Connecting || state == State::LoggingOff);
+    const bool negotiating =
+        conn && libraryStarted && (state == State::Connecting || state == State::LoggingOff);
     if (negotiating && !negotiationTimer.isActive()) negotiationTimer.start();
     if (!negotiating) negotiationTimer.stop();
     if (conn && writeNotifier) {
@@ -315,7 +371,71 @@ struct XmppChatKit::Impl {
       xmpp_conn_release(conn);
       conn = nullptr;
     }
+    libraryStarted = false;
     detachSocket();
+    if (relay) {
+      relay->close();
+      relay->deleteLater();
+    }
+    relay = nullptr;
+  }
+
+  // The relay secured the server's stream: the library may open its own through it.
+  void relayReady(quint16 port) {
+    if (!conn || state != State::Connecting || libraryStarted) return;
+    libraryStarted = true;
+    const int rc = xmpp_connect_client(conn, "127.0.0.1", port, &Impl::onConnection, this);
+    if (rc != XMPP_EOK) {
+      libraryStarted = false;
+      if (relay) relay->close();
+      return disconnected(-1, -1);
+    }
+    startPumpTimer();
+    pump();
+  }
+
+  // The relay ended: the library hears it on its socket, or never started.
+  void relayFailed() {
+    if (!libraryStarted) {
+      if (state == State::Connecting || state == State::LoggingOff) disconnected(-1, -1);
+      return;
+    }
+    kick();
+  }
+
+  // Why a connection (or a login) ended, told apart: the relay's own failures, a
+  // refused authentication, the server's stream errors, a lost connection.
+  ChatError endOfConnection(State was, int error, int streamError) const {
+    Q_UNUSED(error);
+    const QString detail = relay ? relay->failureDetail() : QString();
+    switch (relay ? relay->failure() : ChatRelay::Failure::None) {
+      case ChatRelay::Failure::Tls:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat connection cannot be secured")};
+      case ChatRelay::Failure::Refused:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat server sent what the app does not read")};
+      case ChatRelay::Failure::StreamError:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat server ended the stream: %1").arg(detail)};
+      case ChatRelay::Failure::Unreachable:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat server cannot be reached")};
+      case ChatRelay::Failure::None:
+        break;
+    }
+    const bool refusedLogin = relay && relay->authenticationRefused();
+    if (was == State::Connecting && (refusedLogin || streamError == XMPP_SE_NOT_AUTHORIZED)) {
+      return {ChatErrorCode::AuthenticationFailed, QStringLiteral("invalid user name or password")};
+    }
+    if (streamError >= 0) {
+      return {
+          ChatErrorCode::ServerNotReachable,
+          QStringLiteral("the chat server ended the stream: %1").arg(streamErrorName(streamError))};
+    }
+    return {ChatErrorCode::ServerNotReachable,
+            was == State::Connecting ? QStringLiteral("the chat server cannot be reached")
+                                     : QStringLiteral("the connection ended")};
   }
 
   static void onConnection(xmpp_conn_t* c, xmpp_conn_event_t status, int error,
@@ -331,6 +451,8 @@ struct XmppChatKit::Impl {
 
   void connected() {
     state = State::Online;
+    lastError.reset();
+    shareOrigin.clear();
     xmpp_handler_add(conn, &Impl::onMessage, nullptr, "message", nullptr, this);
     xmpp_handler_add(conn, &Impl::onIq, nullptr, "iq", nullptr, this);
     xmpp_handler_add(conn, &Impl::onPresence, nullptr, "presence", nullptr, this);
@@ -359,9 +481,12 @@ struct XmppChatKit::Impl {
     state = State::Offline;
     detachSocket();
     stopPumpTimer();
-    failOutgoing(
-        ChatError{ChatErrorCode::ServerNotReachable, QStringLiteral("the connection ended")});
+    const ChatError why = endOfConnection(was, error, streamError);
+    if (was != State::LoggingOff) lastError = why;
+    failOutgoing(ChatError{ChatErrorCode::ServerNotReachable, why.description});
     offlinePingId.clear();
+    // Downloads waiting for the file share's answer hear that it will not come.
+    if (shareAsked) shareKnown();
     // The connection is released outside the library's turn.
     std::weak_ptr<int> guard = alive;
     QMetaObject::invokeMethod(
@@ -372,17 +497,16 @@ struct XmppChatKit::Impl {
         Qt::QueuedConnection);
 
     if (was == State::Connecting || loginCompletion) {
-      const bool auth =
-          was == State::Connecting && (streamError == XMPP_SE_NOT_AUTHORIZED || error == 0);
-      const ChatError e = auth ? ChatError{ChatErrorCode::AuthenticationFailed,
-                                           QStringLiteral("invalid user name or password")}
-                               : ChatError{ChatErrorCode::ServerNotReachable,
-                                           QStringLiteral("the chat server cannot be reached")};
-      core::Log::info(kXmppChatKitLog, QStringLiteral("login failed: %1").arg(e.description));
+      core::Log::info(kXmppChatKitLog, QStringLiteral("login failed: %1").arg(why.description));
       if (loginCompletion) {
         auto done = std::move(loginCompletion);
         loginCompletion = nullptr;
-        done({}, e.description);
+        done({}, why.description);
+      }
+      if (logoffCompletion) {
+        auto done = std::move(logoffCompletion);
+        logoffCompletion = nullptr;
+        done(std::nullopt);
       }
       return;
     }
@@ -395,6 +519,7 @@ struct XmppChatKit::Impl {
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
       return;
     }
+    core::Log::info(kXmppChatKitLog, QStringLiteral("disconnected: %1").arg(why.description));
     delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
     if (streamError == XMPP_SE_CONFLICT) {
       core::Log::info(kXmppChatKitLog, QStringLiteral("logged in on another device"));
@@ -491,12 +616,47 @@ struct XmppChatKit::Impl {
 
   // ---- Attachments
 
-  // An attachment address the kit may fetch: on the chat host, plain http only to a
-  // loopback host.
+  // An address the file share may name: on the chat host, plain http only to a loopback
+  // host.
   bool attachmentUrlAllowed(const QUrl& url) const {
     if (!url.isValid() || url.host() != config.host || !url.userInfo().isEmpty()) return false;
     if (url.scheme() == QLatin1String("https")) return true;
     return url.scheme() == QLatin1String("http") && isLoopback(config.host);
+  }
+
+  // An attachment the kit may fetch: at the scheme, host and port of the file share's
+  // slots.
+  bool attachmentFromShare(const QUrl& url) const {
+    return attachmentUrlAllowed(url) && !shareOrigin.isEmpty() && originOf(url) == shareOrigin;
+  }
+
+  // Runs `fn` once the file share's origin is known (asking the share for a slot when no
+  // upload named it yet), or cannot be known (logged off, no share).
+  void whenShareKnown(std::function<void()> fn) {
+    if (!shareOrigin.isEmpty() || state != State::Online) return fn();
+    afterShareKnown.push_back(std::move(fn));
+    if (shareAsked) return;
+    shareAsked = true;
+    whenDiscovered([this] {
+      if (uploadService.isEmpty() || state != State::Online) return shareKnown();
+      iq(QStringLiteral("get"), uploadService,
+         QStringLiteral(
+             "<request xmlns=\"urn:xmpp:http:upload:0\" filename=\"probe.bin\" size=\"1\"/>"),
+         [this](const QByteArray& reply, bool error) {
+           const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
+           if (slot && attachmentUrlAllowed(QUrl(slot->getUrl))) {
+             shareOrigin = originOf(QUrl(slot->getUrl));
+           }
+           shareKnown();
+         });
+    });
+  }
+
+  void shareKnown() {
+    shareAsked = false;
+    auto waiting = std::move(afterShareKnown);
+    afterShareKnown.clear();
+    for (auto& fn : waiting) fn();
   }
 
   QString attachmentPath(const QString& messageId, bool thumbnail) const {
@@ -562,6 +722,7 @@ struct XmppChatKit::Impl {
                                        : ChatErrorCode::General,
                                    QStringLiteral("the file share refused the attachment")});
            }
+           shareOrigin = originOf(QUrl(slot->getUrl));
            net::HttpRequest put;
            put.method = "PUT";
            put.url = QUrl(slot->putUrl);
@@ -633,6 +794,16 @@ struct XmppChatKit::Impl {
   void fetch(const QString& messageId, bool thumbnail, FetchCompletion completion = {}) {
     const QString key = messageId + (thumbnail ? QStringLiteral("#thumb") : QString());
     if (completion) fetchWaiters[key].push_back(std::move(completion));
+    if (!fetchesWaitingForShare.insert(key).second) return;  // its waiters hear when it ends
+    std::weak_ptr<int> guard = alive;
+    whenShareKnown([this, guard, messageId, thumbnail, key] {
+      if (guard.expired()) return;
+      fetchesWaitingForShare.erase(key);
+      fetchFromShare(messageId, thumbnail, key);
+    });
+  }
+
+  void fetchFromShare(const QString& messageId, bool thumbnail, const QString& key) {
     std::optional<ChatMessage> m = store ? store->message(messageId) : std::nullopt;
     if (!m || m->bodies.isEmpty()) {
       ChatMessage none;
@@ -659,8 +830,13 @@ struct XmppChatKit::Impl {
       attachmentStatus(*now, e);
       answerFetch(key, *now, e);
     };
-    if (!attachmentUrlAllowed(url)) {
-      core::Log::warn(kXmppChatKitLog, QStringLiteral("refused an attachment from another host"));
+    if (!attachmentFromShare(url)) {
+      if (shareOrigin.isEmpty() && state != State::Online) {
+        return finish(ChatAttachmentState::Failed, {},
+                      ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")});
+      }
+      core::Log::warn(kXmppChatKitLog,
+                      QStringLiteral("refused an attachment from outside the file share"));
       return finish(ChatAttachmentState::Failed, {},
                     ChatError{ChatErrorCode::AttachmentRefused,
                               QStringLiteral("the attachment is not on the chat server")});
@@ -826,6 +1002,7 @@ XmppChatKit::XmppChatKit(XmppChatConfig config) : d(std::make_unique<Impl>()) {
   d->config = std::move(config);
   if (d->config.storeDir.isEmpty()) d->config.storeDir = QDir::tempPath();
   d->ctx = xmpp_ctx_new(nullptr, &d->logger);
+  xmpp_ctx_set_verbosity(d->ctx, 0);
 }
 
 XmppChatKit::~XmppChatKit() {
@@ -872,14 +1049,13 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
     d->account = username;
   }
 
+  d->store->setMaxMessagesPerConversation(d->config.maxMessagesPerConversation);
+
+  // The library speaks plain to the relay on loopback; the relay secures the server's
+  // stream (unless the server is a loopback one allowed in plain).
   d->conn = xmpp_conn_new(d->ctx);
   Impl::registry()[d->conn] = d.get();
-  const bool plain = isLoopback(d->config.host);
-  xmpp_conn_set_flags(d->conn, (plain ? XMPP_CONN_FLAG_DISABLE_TLS : XMPP_CONN_FLAG_MANDATORY_TLS) |
-                                   XMPP_CONN_FLAG_DISABLE_SM);
-  if (!plain && !d->config.caFile.isEmpty()) {
-    xmpp_conn_set_cafile(d->conn, QFile::encodeName(d->config.caFile).constData());
-  }
+  xmpp_conn_set_flags(d->conn, XMPP_CONN_FLAG_DISABLE_TLS | XMPP_CONN_FLAG_DISABLE_SM);
   const QString jid =
       username + QLatin1Char('@') + d->config.domain + QLatin1Char('/') + d->config.resource;
   xmpp_conn_set_jid(d->conn, jid.toUtf8().constData());
@@ -887,20 +1063,18 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   xmpp_conn_set_sockopt_callback(d->conn, &Impl::onSocket);
   d->loginCompletion = std::move(completion);
   d->state = Impl::State::Connecting;
+  d->lastError.reset();
   core::Log::info(kXmppChatKitLog, QStringLiteral("logging in as %1").arg(username));
-  const int rc = xmpp_connect_client(d->conn, d->config.host.toUtf8().constData(),
-                                     static_cast<unsigned short>(d->config.port),
-                                     &Impl::onConnection, d.get());
-  if (rc != XMPP_EOK) {
-    d->state = Impl::State::Offline;
-    auto done = std::move(d->loginCompletion);
-    d->loginCompletion = nullptr;
-    d->release();
-    completion = std::move(done);
-    return fail(QStringLiteral("the chat server cannot be reached"));
-  }
-  d->startPumpTimer();
-  d->pump();
+  ChatRelay::Config relay;
+  relay.host = d->config.host;
+  relay.port = static_cast<quint16>(d->config.port);
+  relay.domain = d->config.domain;
+  relay.tls = !(d->config.plainOnLoopback && isLoopback(d->config.host));
+  relay.caFile = d->config.caFile;
+  d->relay = new ChatRelay(relay, this);
+  connect(d->relay, &ChatRelay::ready, this, [this](quint16 port) { d->relayReady(port); });
+  connect(d->relay, &ChatRelay::failed, this, [this] { d->relayFailed(); });
+  d->relay->start();
 }
 
 void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion completion) {
@@ -911,6 +1085,12 @@ void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion comple
     return;
   }
   d->logoffCompletion = std::move(completion);
+  if (!d->libraryStarted) {
+    // Still opening the server's stream: nothing of the library to end.
+    if (d->relay) d->relay->close();
+    d->disconnected(-1, -1);
+    return;
+  }
   if (d->state == Impl::State::Online) d->send("<presence type=\"unavailable\"/>");
   d->state = Impl::State::LoggingOff;
   xmpp_disconnect(d->conn);
@@ -1142,5 +1322,6 @@ QStringList XmppChatKit::joinedChatrooms() const {
 ChatStore* XmppChatKit::store() const { return d->store.get(); }
 QString XmppChatKit::account() const { return d->account; }
 const XmppChatConfig& XmppChatKit::config() const { return d->config; }
+std::optional<ChatError> XmppChatKit::lastError() const { return d->lastError; }
 
 }  // namespace platform::kits

@@ -7,8 +7,10 @@
 // live in a per-account SQLite store (ChatStore). An outgoing message counts as sent
 // once the server answered a ping that followed it; an error reply for it fails it
 // ("policy-violation" → error 1015). The delayed messages a login brings arrive as one
-// batch. Streams are TLS with certificate checks; a plain stream is allowed to a
-// loopback address only. Main thread.
+// batch. The library never reads the server's bytes itself: a ChatRelay in between
+// secures the stream and passes on only what its guard lets through (bounded depth and
+// size, no document type declaration). Streams are TLS with certificate checks; a plain
+// stream is allowed to a loopback address only. Main thread.
 
 #include <QObject>
 #include <QString>
@@ -27,7 +29,11 @@ struct XmppChatConfig {
   QString storeDir;  // folder of the per-account stores
   QString resource = QStringLiteral("app");
   QString caFile;  // extra trusted certificates (PEM), optional
+  // A loopback server is spoken to in plain (local runs); false secures that stream too.
+  bool plainOnLoopback = true;
   qint64 maxAttachmentBytes = 10 * 1024 * 1024;
+  // The newest messages kept per conversation (chat.maxMessagesPerConversation).
+  int maxMessagesPerConversation = 1000;
   int pumpIntervalMs = 1000;  // the library's timed work
 };
 
@@ -84,6 +90,8 @@ class XmppChatKit final : public QObject, public ChatKit {
   ChatStore* store() const;
   QString account() const;
   const XmppChatConfig& config() const;
+  // Why the last connection or login ended (none while it stands).
+  std::optional<ChatError> lastError() const;
 
   struct Impl;
 

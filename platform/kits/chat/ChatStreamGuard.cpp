@@ -1,0 +1,296 @@
+#include "platform/kits/chat/ChatStreamGuard.h"
+
+#include <cstring>
+
+namespace platform::kits {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool isNameChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+constexpr char kCData[] = "[CDATA[";
+
+}  // namespace
+
+ChatStreamGuard::ChatStreamGuard() : ChatStreamGuard(Limits{}) {}
+
+ChatStreamGuard::ChatStreamGuard(Limits limits) : limits_(limits) {}
+
+void ChatStreamGuard::restart() {
+  const Limits limits = limits_;
+  const Refusal refusal = refusal_;
+  *this = ChatStreamGuard(limits);
+  refusal_ = refusal;
+}
+
+ChatStreamGuard::Step ChatStreamGuard::feed(const char* data, qsizetype size) {
+  if (refused()) return {0, Event::Refused};
+  for (qsizetype i = 0; i < size; ++i) {
+    if (counting_ && ++unitBytes_ > limits_.maxStanzaBytes)
+      return {i + 1, refuse(Refusal::TooLarge)};
+    const Event e = step(data[i]);
+    if (e != Event::None) return {i + 1, e};
+  }
+  return {size, Event::None};
+}
+
+ChatStreamGuard::Event ChatStreamGuard::refuse(Refusal why) {
+  refusal_ = why;
+  return Event::Refused;
+}
+
+ChatStreamGuard::Event ChatStreamGuard::step(char c) {
+  // No control character is XML; a NUL starts UTF-16, which the library would take for
+  // what it is while this reader sees bytes.
+  if (static_cast<unsigned char>(c) < 0x20 && !isSpace(c)) return refuse(Refusal::Encoding);
+  switch (state_) {
+    case State::Text:
+      if (c == '<') {
+        state_ = State::Lt;
+        // A stanza, the stream header or the stream's end tag starts: count its bytes.
+        if (open_ <= 1) {
+          counting_ = true;
+          unitBytes_ = 1;
+        }
+      } else if (open_ < 2) {
+        if (!isSpace(c)) return refuse(Refusal::Text);
+      } else if (c == '&') {
+        afterReference_ = State::Text;
+        scratchLength_ = 0;
+        state_ = State::Reference;
+      }
+      return Event::None;
+
+    case State::Lt:
+      if (c == '/') {
+        if (open_ == 0) return refuse(rootClosed_ ? Refusal::AfterEnd : Refusal::Malformed);
+        state_ = State::EndName;
+      } else if (c == '!') {
+        scratchLength_ = 0;
+        state_ = State::Bang;
+      } else if (c == '?') {
+        if (rootClosed_) return refuse(Refusal::AfterEnd);
+        if (rootSeen_ || open_ > 0) return refuse(Refusal::Instruction);
+        scratchLength_ = 0;
+        state_ = State::Declaration;
+      } else if (isSpace(c) || c == '>' || c == '=' || c == '<' || c == '&') {
+        return refuse(Refusal::Malformed);
+      } else {
+        if (rootClosed_) return refuse(Refusal::AfterEnd);
+        level_ = open_;
+        if (level_ > limits_.maxDepth) return refuse(Refusal::TooDeep);
+        name_[0] = c;
+        nameLength_ = 1;
+        state_ = State::StartName;
+      }
+      return Event::None;
+
+    case State::StartName:
+      if (isSpace(c)) {
+        state_ = State::Attributes;
+      } else if (c == '/') {
+        state_ = State::SelfClose;
+      } else if (c == '>') {
+        return openElement();
+      } else if (c == '<' || c == '&' || c == '"' || c == '\'' || c == '=') {
+        return refuse(Refusal::Malformed);
+      } else if (nameLength_ < kNameBytes) {
+        name_[nameLength_++] = c;
+      }
+      return Event::None;
+
+    case State::Attributes:
+      if (c == '"' || c == '\'') {
+        quote_ = c;
+        state_ = State::AttributeValue;
+      } else if (c == '/') {
+        state_ = State::SelfClose;
+      } else if (c == '>') {
+        return openElement();
+      } else if (c == '<' || c == '&') {
+        return refuse(Refusal::Malformed);
+      }
+      return Event::None;
+
+    case State::AttributeValue:
+      if (c == quote_) {
+        state_ = State::Attributes;
+      } else if (c == '&') {
+        afterReference_ = State::AttributeValue;
+        scratchLength_ = 0;
+        state_ = State::Reference;
+      } else if (c == '<') {
+        return refuse(Refusal::Malformed);
+      }
+      return Event::None;
+
+    case State::SelfClose: {
+      if (c != '>') return refuse(Refusal::Malformed);
+      const Event opened = openElement();
+      const Event closed = closeElement();
+      return closed != Event::None ? closed : opened;
+    }
+
+    case State::EndName:
+      if (c == '>') return closeElement();
+      if (c == '<' || c == '&') return refuse(Refusal::Malformed);
+      return Event::None;
+
+    case State::Bang:
+      // Only CDATA may follow "<!", and only inside a stanza.
+      if (scratchLength_ == 0 && c == '-') return refuse(Refusal::Comment);
+      if (scratchLength_ == 0 && (c == 'D' || c == 'd')) return refuse(Refusal::Doctype);
+      if (c != kCData[scratchLength_]) return refuse(Refusal::Malformed);
+      if (++scratchLength_ == int(sizeof(kCData) - 1)) {
+        if (open_ < 2) return refuse(Refusal::Text);
+        brackets_ = 0;
+        state_ = State::CData;
+      }
+      return Event::None;
+
+    case State::CData:
+      if (c == '>' && brackets_ >= 2) {
+        state_ = State::Text;
+      } else {
+        brackets_ = c == ']' ? brackets_ + 1 : 0;
+      }
+      return Event::None;
+
+    case State::Declaration:
+      // "<?xml" and white space, up to "?>"; no other instruction.
+      if (scratchLength_ >= kMaxDeclarationBytes || c == '<' || c == '&') {
+        return refuse(Refusal::Instruction);
+      }
+      scratch_[scratchLength_++] = c;
+      if (scratchLength_ <= 3 && c != "xml"[scratchLength_ - 1]) {
+        return refuse(Refusal::Instruction);
+      }
+      if (scratchLength_ == 4 && !isSpace(c)) return refuse(Refusal::Instruction);
+      if (scratchLength_ > 4 && c == '>' && scratch_[scratchLength_ - 2] == '?') {
+        if (!declaresUtf8()) return refuse(Refusal::Encoding);
+        state_ = State::Text;
+        counting_ = false;
+      }
+      return Event::None;
+
+    case State::Reference:
+      if (c == ';') {
+        if (!referenceAllowed()) return refuse(Refusal::Entity);
+        state_ = afterReference_;
+      } else if (scratchLength_ >= kMaxReferenceBytes || !(isNameChar(c) || c == '#')) {
+        return refuse(Refusal::Entity);
+      } else {
+        scratch_[scratchLength_++] = c;
+      }
+      return Event::None;
+  }
+  return Event::None;
+}
+
+ChatStreamGuard::Event ChatStreamGuard::openElement() {
+  state_ = State::Text;
+  ++open_;
+  if (level_ == 0) {
+    rootSeen_ = true;
+    counting_ = false;
+    return Event::StreamOpened;
+  }
+  if (level_ == 1) {
+    std::memcpy(stanzaName_, name_, size_t(nameLength_));
+    stanzaNameLength_ = nameLength_;
+  }
+  return Event::None;
+}
+
+ChatStreamGuard::Event ChatStreamGuard::closeElement() {
+  state_ = State::Text;
+  --open_;
+  if (open_ == 0) {
+    rootClosed_ = true;
+    counting_ = false;
+    return Event::StreamClosed;
+  }
+  if (open_ == 1) {
+    counting_ = false;
+    return Event::StanzaEnded;
+  }
+  return Event::None;
+}
+
+bool ChatStreamGuard::referenceAllowed() const {
+  const QByteArray ref(scratch_, scratchLength_);
+  if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "quot" || ref == "apos") return true;
+  if (ref.size() >= 3 && ref.startsWith("#x")) {
+    for (qsizetype i = 2; i < ref.size(); ++i) {
+      if (!isHexDigit(ref[i])) return false;
+    }
+    return true;
+  }
+  if (ref.size() >= 2 && ref.startsWith('#')) {
+    for (qsizetype i = 1; i < ref.size(); ++i) {
+      if (!isDigit(ref[i])) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ChatStreamGuard::declaresUtf8() const {
+  // Any encoding named must be UTF-8: what the library would read in another one is not
+  // what this reader sees.
+  const QByteArray declaration(scratch_, scratchLength_);
+  const qsizetype at = declaration.indexOf("encoding");
+  if (at < 0) return true;
+  qsizetype i = at + 8;
+  while (i < declaration.size() && (isSpace(declaration[i]) || declaration[i] == '=')) ++i;
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return false;
+  const char quote = declaration[i];
+  const qsizetype end = declaration.indexOf(quote, i + 1);
+  return end > i && declaration.mid(i + 1, end - i - 1).toLower() == "utf-8";
+}
+
+QString ChatStreamGuard::refusalText() const {
+  switch (refusal_) {
+    case Refusal::None:
+      return {};
+    case Refusal::TooDeep:
+      return QStringLiteral("an element nested deeper than %1").arg(limits_.maxDepth);
+    case Refusal::TooLarge:
+      return QStringLiteral("a stanza longer than %1 bytes").arg(limits_.maxStanzaBytes);
+    case Refusal::Doctype:
+      return QStringLiteral("a document type declaration");
+    case Refusal::Comment:
+      return QStringLiteral("a comment");
+    case Refusal::Instruction:
+      return QStringLiteral("a processing instruction");
+    case Refusal::Entity:
+      return QStringLiteral("a reference to a declared entity");
+    case Refusal::Text:
+      return QStringLiteral("text outside a stanza");
+    case Refusal::AfterEnd:
+      return QStringLiteral("markup after the end of the stream");
+    case Refusal::Encoding:
+      return QStringLiteral("bytes or an encoding other than UTF-8");
+    case Refusal::Malformed:
+      return QStringLiteral("malformed markup");
+  }
+  return {};
+}
+
+QByteArray ChatStreamGuard::stanzaName() const {
+  return QByteArray(stanzaName_, stanzaNameLength_);
+}
+
+QByteArray ChatStreamGuard::stanzaLocalName() const {
+  const QByteArray name = stanzaName();
+  const qsizetype colon = name.lastIndexOf(':');
+  return colon >= 0 ? name.mid(colon + 1) : name;
+}
+
+}  // namespace platform::kits

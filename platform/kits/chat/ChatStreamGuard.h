@@ -1,0 +1,116 @@
+#pragma once
+// Reads the chat server's side of an XMPP stream ahead of the XML library, byte by byte in
+// fixed memory, and refuses what the library must never build: an element nested deeper
+// than `maxDepth` below the stream element, a stanza (or stream header) longer than
+// `maxStanzaBytes`, any document type declaration (and with it every entity but the five
+// predefined ones and character references), comments, processing instructions other
+// than the XML declaration before the stream header, CDATA or text other than white space
+// outside a stanza, markup after the stream's end, and anything but UTF-8 (the library
+// would read another encoding otherwise than these bytes show). It does not check the XML for
+// well-formedness beyond that: the library does. Once it refused, it refuses everything.
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/kits/chat/ChatWire.h"
+
+namespace platform::kits {
+
+class ChatStreamGuard {
+ public:
+  struct Limits {
+    int maxDepth = chatwire::kMaxDepth;                    // the stanza itself is depth 1
+    qsizetype maxStanzaBytes = chatwire::kMaxStanzaBytes;  // from its '<' to its last '>'
+  };
+  enum class Event {
+    None,          // every byte given was read
+    StreamOpened,  // the stream header's '>' was read
+    StanzaEnded,   // a stanza's last '>' was read
+    StreamClosed,  // the stream element ended
+    Refused,
+  };
+  enum class Refusal {
+    None,
+    TooDeep,
+    TooLarge,
+    Doctype,  // "<!D…": a document type declaration
+    Comment,
+    Instruction,  // a processing instruction, or an XML declaration out of place
+    Entity,       // a reference to an entity of a document type declaration
+    Text,         // text or CDATA outside a stanza
+    AfterEnd,     // markup after the stream's end
+    Encoding,     // a control character, or an encoding other than UTF-8 declared
+    Malformed,    // '<' where no markup may start, and the like
+  };
+  struct Step {
+    qsizetype used = 0;  // bytes read, up to and with the event's last byte
+    Event event = Event::None;
+  };
+
+  ChatStreamGuard();
+  explicit ChatStreamGuard(Limits limits);
+
+  // Reads on from `data` until an event (or to the end of `data`).
+  Step feed(const char* data, qsizetype size);
+  // A new document begins: the library starts a fresh parser (after authentication).
+  void restart();
+
+  bool refused() const { return refusal_ != Refusal::None; }
+  Refusal refusal() const { return refusal_; }
+  // Why it refused, for the log.
+  QString refusalText() const;
+  // The qualified name of the stanza that ended last (its first 32 bytes).
+  QByteArray stanzaName() const;
+  // The local part of that name ("failure" for "sasl:failure").
+  QByteArray stanzaLocalName() const;
+  // Elements open below the stream element.
+  int depth() const { return open_ > 0 ? open_ - 1 : 0; }
+
+ private:
+  enum class State : quint8 {
+    Text,
+    Lt,
+    StartName,
+    Attributes,
+    AttributeValue,
+    SelfClose,
+    EndName,
+    Bang,
+    CData,
+    Declaration,
+    Reference,
+  };
+  static constexpr int kNameBytes = 32;
+  static constexpr int kMaxReferenceBytes = 8;
+  static constexpr int kMaxDeclarationBytes = 256;
+
+  Event step(char c);
+  Event refuse(Refusal why);
+  Event openElement();
+  Event closeElement();
+  bool referenceAllowed() const;
+  bool declaresUtf8() const;
+
+  Limits limits_;
+  Refusal refusal_ = Refusal::None;
+  State state_ = State::Text;
+  State afterReference_ = State::Text;
+  char quote_ = 0;
+  int open_ = 0;  // open elements, the stream element included
+  bool rootSeen_ = false;
+  bool rootClosed_ = false;
+  // The element being started sits at this level (0 the stream element, 1 a stanza).
+  int level_ = 0;
+  // Bytes of the stanza or stream header being read; counted while `counting_`.
+  bool counting_ = false;
+  qsizetype unitBytes_ = 0;
+  char name_[kNameBytes] = {};
+  int nameLength_ = 0;
+  char stanzaName_[kNameBytes] = {};
+  int stanzaNameLength_ = 0;
+  char scratch_[kMaxDeclarationBytes] = {};  // "<!" markup, a reference, a declaration
+  int scratchLength_ = 0;
+  int brackets_ = 0;  // ']' seen in a row inside CDATA
+};
+
+}  // namespace platform::kits

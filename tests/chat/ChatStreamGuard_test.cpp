@@ -1,0 +1,151 @@
+// The guard in front of the XMPP library: what it lets through of a server's stream and
+// what it refuses, the same however the bytes are cut into reads.
+
+#include "platform/kits/chat/ChatStreamGuard.h"
+
+#include <gtest/gtest.h>
+
+using platform::kits::ChatStreamGuard;
+using Event = ChatStreamGuard::Event;
+using Refusal = ChatStreamGuard::Refusal;
+
+namespace {
+
+const QByteArray kHeader =
+    "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+    "xmlns:stream='http://etherx.jabber.org/streams' from='hc.test' id='s1' version='1.0'>";
+const QByteArray kShortHeader = "<stream:stream>";
+
+// The events of a stream fed in reads of `chunk` bytes: O opened, S a stanza ended,
+// C closed, ! refused.
+QString events(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk) {
+  QString out;
+  for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+    const qsizetype end = std::min(bytes.size(), at + chunk);
+    qsizetype pos = at;
+    while (pos < end) {
+      const auto step = guard.feed(bytes.constData() + pos, end - pos);
+      pos += step.used;
+      switch (step.event) {
+        case Event::StreamOpened:
+          out += QLatin1Char('O');
+          break;
+        case Event::StanzaEnded:
+          out += QLatin1Char('S');
+          break;
+        case Event::StreamClosed:
+          out += QLatin1Char('C');
+          break;
+        case Event::Refused:
+          return out + QLatin1Char('!');
+        case Event::None:
+          break;
+      }
+      if (step.used == 0) return out + QStringLiteral("?");
+    }
+  }
+  return out;
+}
+
+QByteArray nested(int depth) {
+  return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+
+TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
+  const ChatStreamGuard::Limits small{4, 64};
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString events;
+    Refusal refusal;
+    ChatStreamGuard::Limits limits = {};
+  } cases[] = {
+      {"a stream with stanzas, references and CDATA",
+       kHeader +
+           "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/></stream:features>"
+           "\n <message to=\"a@hc.test\" id='1'><body>a &amp; &lt;b&gt; &#60; &#x3C; "
+           "<![CDATA[<a><a><a>&e;]]]]></body></message><presence/>  </stream:stream>",
+       "OSSSC", Refusal::None},
+      {"a stanza as deep as allowed", kHeader + "<m>" + nested(15) + "</m>", "OS", Refusal::None},
+      {"one level deeper", kHeader + "<m>" + nested(16) + "</m>", "O!", Refusal::TooDeep},
+      {"a stanza of the largest size", kShortHeader + "<m>" + QByteArray(57, 'x') + "</m>", "OS",
+       Refusal::None, small},
+      {"one byte larger", kShortHeader + "<m>" + QByteArray(58, 'x') + "</m>", "O!",
+       Refusal::TooLarge, small},
+      {"a long text of many small elements",
+       kShortHeader + "<m>" + QByteArray("<b/>").repeated(20) + "</m>", "O!", Refusal::TooLarge,
+       small},
+      {"a stream header longer than a stanza may be",
+       "<stream:stream a='" + QByteArray(100, 'x') + "'>", "!", Refusal::TooLarge, small},
+      {"white space between stanzas is not counted",
+       kShortHeader + "<m/>" + QByteArray(200, ' ') + "<m/>", "OSS", Refusal::None, small},
+      {"a document type declaration before the stream",
+       "<?xml version='1.0'?><!DOCTYPE stream:stream [<!ENTITY a 'aa'>]>" + kHeader, "!",
+       Refusal::Doctype},
+      {"a document type declaration inside a stanza", kHeader + "<m><!DOCTYPE m></m>", "O!",
+       Refusal::Doctype},
+      {"a comment", kHeader + "<m><!-- x --></m>", "O!", Refusal::Comment},
+      {"a processing instruction", kHeader + "<m><?php x?></m>", "O!", Refusal::Instruction},
+      {"an XML declaration after the header", kHeader + "<?xml version='1.0'?>", "O!",
+       Refusal::Instruction},
+      {"an instruction named like the declaration", "<?xml-stylesheet href='a'?>", "!",
+       Refusal::Instruction},
+      {"a declared encoding other than UTF-8", "<?xml version='1.0' encoding='UTF-16'?>", "!",
+       Refusal::Encoding},
+      {"UTF-8 named in any case", "<?xml version='1.0' encoding=\"utf-8\"?>" + kHeader, "O",
+       Refusal::None},
+      {"UTF-16 without a declaration", QByteArray("<\0s\0>\0", 6), "!", Refusal::Encoding},
+      {"a control character", kHeader + "<m>\x01</m>", "O!", Refusal::Encoding},
+      {"an entity of a declaration", kHeader + "<m>&e1;</m>", "O!", Refusal::Entity},
+      {"an entity in an attribute", kHeader + "<m a='&e1;'/>", "O!", Refusal::Entity},
+      {"a reference without its end", kHeader + "<m>&ampampamp</m>", "O!", Refusal::Entity},
+      {"a character reference of letters", kHeader + "<m>&#xZZ;</m>", "O!", Refusal::Entity},
+      {"markup inside a reference", kHeader + "<m>&<!--", "O!", Refusal::Entity},
+      {"markup inside the XML declaration", "<?xml version='1.0' <!-- ?>", "!",
+       Refusal::Instruction},
+      {"markup characters inside attribute values", kHeader + "<m a='/>' b=\"'>\"/>", "OS",
+       Refusal::None},
+      {"'<' inside an attribute value", kHeader + "<m a='<'/>", "O!", Refusal::Malformed},
+      {"text outside a stanza", kHeader + "hello", "O!", Refusal::Text},
+      {"CDATA outside a stanza", kHeader + "<![CDATA[x]]>", "O!", Refusal::Text},
+      {"a reference outside a stanza", kHeader + "&amp;", "O!", Refusal::Text},
+      {"markup after the stream's end", kHeader + "</stream:stream><m/>", "OC!", Refusal::AfterEnd},
+      {"an end tag before any element", "</m>", "!", Refusal::Malformed},
+  };
+  for (const auto& c : cases) {
+    for (const qsizetype chunk : {qsizetype(1 << 20), qsizetype(1), qsizetype(7)}) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(chunk));
+      ChatStreamGuard guard(c.limits);
+      EXPECT_EQ(events(guard, c.bytes, chunk), c.events);
+      EXPECT_EQ(guard.refusal(), c.refusal);
+      EXPECT_EQ(guard.refusalText().isEmpty(), c.refusal == Refusal::None);
+    }
+  }
+}
+
+TEST(ChatStreamGuard, RefusesForGoodAndStartsANewDocumentWhenTold) {
+  ChatStreamGuard guard;
+  const QByteArray auth = kHeader +
+                          "<sasl:success xmlns:sasl='urn:ietf:params:xml:ns:xmpp-sasl'>"
+                          "dj1y</sasl:success>";
+  EXPECT_EQ(events(guard, auth, 1 << 20), QStringLiteral("OS"));
+  EXPECT_EQ(guard.stanzaName(), QByteArray("sasl:success"));
+  EXPECT_EQ(guard.stanzaLocalName(), QByteArray("success"));
+  // The library starts a new parser after the success: so does the guard, which then
+  // takes a new declaration and header (and before that would not).
+  ChatStreamGuard unrestarted = guard;
+  EXPECT_EQ(events(unrestarted, kHeader, 1 << 20), QStringLiteral("!"));
+  guard.restart();
+  EXPECT_EQ(events(guard, kHeader + "<iq/>", 1 << 20), QStringLiteral("OS"));
+  EXPECT_EQ(guard.depth(), 0);
+
+  EXPECT_EQ(events(guard, "<m>" + nested(20) + "</m>", 1 << 20), QStringLiteral("!"));
+  // Once refused, nothing reads again, a restart included.
+  const auto step = guard.feed("<m/>", 4);
+  EXPECT_EQ(step.used, 0);
+  EXPECT_EQ(step.event, Event::Refused);
+  guard.restart();
+  EXPECT_EQ(guard.refusal(), Refusal::TooDeep);
+}
+
+}  // namespace
