@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (message.size() > ScriptBridge::kMaxErrorChars) __builtin_trap();
     });
     QString ranScript;
-    bridge.setPageScriptRunner([&](const QString& script) { ranScript = script; });
+    bridge.setPageScriptRunner([&](const QString& script) { ranScript = script; },
+                               [&origin] { return origin; });
 
     const std::optional<QString> answer = bridge.answerPrompt(origin, request);
     if (answer) {
@@ -72,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!allowed && (calls != 0 || errors != 0)) __builtin_trap();
 
     // The request's text as a page function's name and its argument.
-    bridge.callPageFunction(request.left(64), QJsonArray{request});
+    // A page off the list is never called.
+    if (bridge.callPageFunction(request.left(64), QJsonArray{request}) && !allowed)
+      __builtin_trap();
     ScriptBridge::pageFunctionCallScript(QStringLiteral("pageCallback"), QJsonArray{request},
-                                         list.origins());
+                                         OriginAllowList::serialise(origin));
   }
   hc::fuzz::processEvents();
   return 0;

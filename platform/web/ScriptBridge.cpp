@@ -28,10 +28,6 @@ QString jsString(const QString& text) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QString jsStringList(const QStringList& list) {
-  return QString::fromUtf8(core::json::compact(QJsonArray::fromStringList(list)));
-}
-
 }  // namespace
 
 // --- OriginAllowList ------------------------------------------------------------
@@ -120,28 +116,40 @@ QJsonValue ScriptBridge::call(const QString& name, const QJsonArray& args) {
   return handler(args);
 }
 
-QString ScriptBridge::pageFunctionCallScript(const QString& name, const QJsonArray& args,
-                                             const QStringList& allowedOrigins) {
+QString ScriptBridge::scriptForOrigin(const QString& origin, const QString& script) {
   return QStringLiteral(
              "(function () {\n"
-             "  if (%1.indexOf(window.location.origin) < 0) return;\n"
-             "  var f = window[%2];\n"
-             "  if (typeof f !== 'function') return;\n"
-             "  f.apply(window, %3);\n"
+             "  if (location.origin !== %1) return;\n"
+             "%2\n"
              "})();")
-      .arg(jsStringList(allowedOrigins), jsString(name),
-           QString::fromUtf8(core::json::compact(args)));
+      .arg(jsString(origin), script);
+}
+
+QString ScriptBridge::pageFunctionCallScript(const QString& name, const QJsonArray& args,
+                                             const QString& origin) {
+  return scriptForOrigin(origin,
+                         QStringLiteral("  var f = window[%1];\n"
+                                        "  if (typeof f !== 'function') return;\n"
+                                        "  f.apply(window, %2);")
+                             .arg(jsString(name), QString::fromUtf8(core::json::compact(args))));
 }
 
 bool ScriptBridge::callPageFunction(const QString& name, const QJsonArray& args) {
-  if (!runner_ || !isIdentifier(name)) {
-    if (!isIdentifier(name)) {
-      core::Log::warn(kScriptBridgeCategory,
-                      QStringLiteral("refused page function name \"%1\"").arg(name));
-    }
+  if (!isIdentifier(name)) {
+    core::Log::warn(kScriptBridgeCategory,
+                    QStringLiteral("refused page function name \"%1\"").arg(name));
     return false;
   }
-  runner_(pageFunctionCallScript(name, args, OriginAllowList::fromSettings().origins()));
+  if (!runner_ || !address_) return false;
+  const QUrl page = address_();
+  const QString origin = OriginAllowList::serialise(page);
+  if (!OriginAllowList::fromSettings().allows(page)) {
+    core::Log::info(kScriptBridgeCategory,
+                    QStringLiteral("page function %1 not called: the page is of %2")
+                        .arg(name, origin.isEmpty() ? QStringLiteral("no web origin") : origin));
+    return false;
+  }
+  runner_(pageFunctionCallScript(name, args, origin));
   return true;
 }
 

@@ -61,6 +61,8 @@ class ScriptBridge : public QObject {
   using Handler = std::function<QJsonValue(const QJsonArray& args)>;
   // Runs script in the page's main frame.
   using PageScriptRunner = std::function<void(const QString& script)>;
+  // The address of the page the main frame shows now (empty when there is none).
+  using PageAddress = std::function<QUrl()>;
 
   static constexpr const char* kPromptMarker = "__hc_script_bridge__";
   // Requests longer than this many characters are refused.
@@ -83,14 +85,25 @@ class ScriptBridge : public QObject {
   QJsonValue call(const QString& name, const QJsonArray& args);
 
   // Calls the page's global function `name` with JSON-encoded `args` when the page
-  // defines it and the page's origin is on the allow-list; otherwise nothing happens.
-  // Answers false when nothing was sent (no page runner, or a name that is no script
-  // identifier).
+  // defines it and the main frame shows a page of an allowed origin; otherwise nothing
+  // happens. The origin is checked here, from the page's address as the call is made
+  // (whatever page asked for it earlier), and once more in the page as the script starts
+  // (scriptForOrigin: a navigation may commit in between). Answers false when nothing
+  // was sent (no page, a page off the allow-list, or a name that is no script identifier).
   bool callPageFunction(const QString& name, const QJsonArray& args);
-  // The script callPageFunction runs in the page.
+  // The script callPageFunction runs in a page of `origin` (serialised).
   static QString pageFunctionCallScript(const QString& name, const QJsonArray& args,
-                                        const QStringList& allowedOrigins);
-  void setPageScriptRunner(PageScriptRunner runner) { runner_ = std::move(runner); }
+                                        const QString& origin);
+  // `script` (statements) wrapped so that it runs only in a document of `origin`
+  // (serialised, as OriginAllowList::serialise gives it). The test reads the document's
+  // own location, which no page script can redefine, and compares it with an operator:
+  // nothing a page can replace (a prototype's method) takes part.
+  static QString scriptForOrigin(const QString& origin, const QString& script);
+  // Where callPageFunction finds the page; both or neither.
+  void setPageScriptRunner(PageScriptRunner runner, PageAddress address) {
+    runner_ = std::move(runner);
+    address_ = std::move(address);
+  }
 
   // A page's request (the prompt's default text) from a frame of `origin`. Answers the
   // text the page's prompt returns, or nothing when the request is refused.
@@ -115,6 +128,7 @@ class ScriptBridge : public QObject {
   QStringList objectNames_;
   QHash<QString, Function> functions_;
   PageScriptRunner runner_;
+  PageAddress address_;
 };
 
 }  // namespace platform::web

@@ -138,6 +138,12 @@ void WebView::evaluateScript(const QString& script, std::function<void(const QVa
   });
 }
 
+bool WebView::evaluateScriptInOrigin(const QString& origin, const QString& script) {
+  if (!page_ || origin.isEmpty() || OriginAllowList::serialise(url()) != origin) return false;
+  page_->runScript(ScriptBridge::scriptForOrigin(origin, script), false, nullptr);
+  return true;
+}
+
 void WebView::evaluateScriptInIsolatedWorld(const QString& script,
                                             std::function<void(const QVariant&)> done) {
   if (!page_) return;
@@ -174,13 +180,15 @@ void WebView::setUnknownSchemesReachDelegate(bool on) {
 
 void WebView::setScriptBridge(ScriptBridge* bridge) {
   if (bridge_ == bridge) return;
-  if (bridge_) bridge_->setPageScriptRunner(nullptr);
+  if (bridge_) bridge_->setPageScriptRunner(nullptr, nullptr);
   bridge_ = bridge;
   if (bridge) {
     QPointer<WebView> self(this);
-    bridge->setPageScriptRunner([self](const QString& script) {
-      if (self) self->evaluateScript(script);
-    });
+    bridge->setPageScriptRunner(
+        [self](const QString& script) {
+          if (self) self->evaluateScript(script);
+        },
+        [self] { return self ? self->url() : QUrl(); });
   }
   installBridgeScript(bridge != nullptr);
 }

@@ -93,6 +93,11 @@ class WebView : public QWidget, private WebPageHost {
   // undefined or anything else. Dropped when the view goes first.
   void evaluateScript(const QString& script,
                       std::function<void(const QVariant& result)> done = nullptr);
+  // Runs `script` (statements) in the main frame only while it shows a document of
+  // `origin` (serialised, as OriginAllowList::serialise gives it): checked here from the
+  // page's address, and again in the page as the script starts, since a navigation may
+  // commit in between (ScriptBridge::scriptForOrigin). Answers whether it was sent.
+  bool evaluateScriptInOrigin(const QString& origin, const QString& script);
   // The same in a world of its own: the script shares the page's document (it may read
   // and change it) but sees none of the page's script variables and none of a bridge's
   // objects, and the page sees none of its own.

@@ -17,11 +17,13 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/kits/WeChatApi.h"
 
 using platform::core::Log;
 using platform::core::Settings;
@@ -37,6 +39,16 @@ struct UrlOpenerSlot {
   std::function<void(const QString&)> opener;
 };
 std::mutex g_uuidMutex;
+
+// Whether the setting (a list of schemes) names `scheme` (lower case).
+bool schemeListed(const char* setting, const QString& scheme) {
+  for (const QJsonValue& known : Settings::shared().value(QLatin1String(setting)).toArray()) {
+    if (known.isString() && !known.toString().isEmpty() && known.toString().toLower() == scheme) {
+      return true;
+    }
+  }
+  return false;
+}
 
 QString zlibInitText(int r) {
   switch (r) {
@@ -184,20 +196,23 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
     return dial.match(url).hasMatch();
   }
   // The app's own schemes, and those of the apps installed here that it may hand over to.
-  for (const char* setting : {"app.urlSchemes", "app.installedAppSchemes"}) {
-    for (const QJsonValue& known : Settings::shared().value(QLatin1String(setting)).toArray()) {
-      if (known.isString() && !known.toString().isEmpty() && known.toString().toLower() == scheme) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return schemeListed("app.urlSchemes", scheme) || schemeListed("app.installedAppSchemes", scheme);
 }
 
 void HMIRSharedFunction::openUrl(const QString& url) {
   if (!isOpenableUrl(url)) {
     Log::warn(QStringLiteral("url"), QStringLiteral("refused to open an address of scheme \"%1\"")
                                          .arg(QUrl(url).scheme().left(32)));
+    return;
+  }
+  // The app's own addresses come back in through its URL entry (a hand-over), as the
+  // phone hands an address to the app that owns its scheme, on the next turn of the main
+  // queue; they never reach the desktop.
+  const QUrl address(url, QUrl::StrictMode);
+  if (schemeListed("app.urlSchemes", address.scheme().toLower())) {
+    platform::core::dispatchMain([address] {
+      if (platform::core::AppContext::exists()) platform::kits::WeChatApi::openAppUrl(address);
+    });
     return;
   }
   std::function<void(const QString&)> opener;

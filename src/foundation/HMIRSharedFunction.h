@@ -28,10 +28,12 @@ class HMIRSharedFunction {
   static QString getCurrentLanguage();
   // Asks the desktop to open the address: only http and https addresses, "tel:" numbers
   // of dial characters (digits, "+", "*", "#"), "tel://" numbers of digits, "+", "-" and
-  // spaces, the app's own schemes (setting
-  // "app.urlSchemes") and those of the apps installed here (setting
-  // "app.installedAppSchemes"); anything else is refused and logged. isOpenableUrl is
-  // the check: whether the system can open the address.
+  // spaces, and the schemes of the apps installed here (setting
+  // "app.installedAppSchemes"); anything else is refused and logged. An address of the
+  // app's own schemes (setting "app.urlSchemes") goes to the app's own URL entry
+  // (platform::kits::WeChatApi::openAppUrl, the hand-over) on the next turn of the main
+  // queue instead, as the phone would hand it back to the app. isOpenableUrl is the
+  // check: whether the system can open the address.
   static void openUrl(const QString& url);
   static bool isOpenableUrl(const QString& url);
   // A bundle JSON file (resources/bundle/<name>.json); fragments allowed.

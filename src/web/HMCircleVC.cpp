@@ -105,11 +105,14 @@ bool HMCircleVC::webView_shouldStartLoadWithRequest_navigationType(
   const HMWebCommand command = HMWebCommand::parsePageAddress(address, false);
   if (command.isCommand()) {
     if (command.form == HMWebCommand::Form::Unreadable ||
-        !HMWebPageAddress::commandsAllowed(view, url)) {
+        !HMWebPageAddress::commandsAllowed(view, request)) {
       platform::core::Log::warn(
           kCircleLog,
           QStringLiteral("command refused for %1").arg(view.url().toString(QUrl::RemoveQuery)));
-    } else if (command.name() == QLatin1String("getUserInfo")) {
+      return false;
+    }
+    commandPage_ = HMWebPageAddress::commandPage(view);
+    if (command.name() == QLatin1String("getUserInfo")) {
       js_getUserInfo();
     } else if (command.name() == QLatin1String("share")) {
       js_share(command);
@@ -144,8 +147,8 @@ void HMCircleVC::webViewDidFinishLoad(WebView& view) {
 }
 
 void HMCircleVC::js_getUserInfo() {
-  oc_callback_parameter(QStringLiteral("getUserInfoCallback"),
-                        HMWebPageAddress::userInfoText(true));
+  HMWebPageAddress::answerCommand(commandPage_, QStringLiteral("getUserInfoCallback"),
+                                  HMWebPageAddress::userInfoText(true));
 }
 
 void HMCircleVC::js_share(const HMWebCommand& command) {

@@ -6,8 +6,9 @@
 // collection page, the script bridge for the page on screen (made anew after every load)
 // and the "4AA" command addresses (HMWebCommand): "getUserInfo" answers
 // "getUserInfoCallback", "share" opens the share panel; "takePicture", "bindMobile" and
-// "toLogin" are refused and do nothing. Commands act only for pages of the bridge's
-// allowed origins ("web.bridgeOrigins"); only http and https addresses load.
+// "toLogin" are refused and do nothing. Commands act only when the main frame asks for
+// them, on a page of the bridge's allowed origins ("web.bridgeOrigins"), and answer only
+// the page that asked; only http and https addresses load.
 //
 // Opened by a push message (action 3, the main screen its delegate), by the action table
 // (action 1) and by its own collect button. A page opened on an article hands its back
@@ -61,10 +62,12 @@ class HMCircleVC : public HMMoreSecondBase, public platform::web::WebViewDelegat
 
   void onBackBtnClicked() override;
   void onCollectClicked();
+  // Runs "name('parameter');" in the page shown, whatever its origin: "setDeviceType"
+  // after each load. Answers to commands go to the page that asked instead.
   void oc_callback_parameter(const QString& name, const QString& parameter);
   void webViewProgress_updateProgress(double progress);
 
-  // Commands.
+  // Commands; the answers go to the page that asked for the last one.
   void js_takePicture() {}
   void js_getUserInfo();
   void js_bindUserMobile() {}
@@ -103,4 +106,5 @@ class HMCircleVC : public HMMoreSecondBase, public platform::web::WebViewDelegat
   QPointer<HMWebProgressLine> progressLine_;
   std::unique_ptr<HMPlugInJSNative> pluginJSNative_;
   QPointer<HMPlugInShare> pluginShare_;
+  HMWebPageAddress::CommandPage commandPage_;
 };

@@ -60,7 +60,7 @@ void HMDetailVC::initViews() {
   setNavTitle(detailText("MORE_ARTICLE_DETAILS"));
   progressLine_ = new HMWebProgressLine(this);
 
-  // The engine detects no telephone numbers, links or dates in pages' text.
+  // The engine has no data detectors: ours run after each load (webViewDidFinishLoad).
   auto* web = new WebView(view());
   web->setObjectName(QStringLiteral("webView"));
   web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
@@ -69,6 +69,9 @@ void HMDetailVC::initViews() {
   web->setScrollsToTop(true);
   // The page starts below the translucent bar that lies over the top of the view.
   web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
+  // "tel:" links reach the decision, which hands them to the app's opener; every other
+  // scheme that is no web address is refused there.
+  web->setUnknownSchemesReachDelegate(true);
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });
@@ -148,12 +151,20 @@ void HMDetailVC::runScript(const QString& script) {
 // ---- The page and its reports
 
 bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
-    WebView&, const platform::web::NavigationRequest& request, platform::web::NavigationType) {
+    WebView& view, const platform::web::NavigationRequest& request,
+    platform::web::NavigationType type) {
+  if (HMWebPageAddress::isTelephoneAddress(request.url)) {
+    // A number the reader taps (the detectors' links among them) is dialled as the store
+    // detail's phone key dials; openUrl takes dial characters only.
+    if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked)
+      HMIRSharedFunction::openUrl(request.url.toString(QUrl::FullyEncoded));
+    return false;
+  }
   const HMWebCommand command =
       HMWebCommand::parseArticleAddress(request.url.toString(QUrl::FullyEncoded));
   if (!command.isCommand()) return HMWebPageAddress::isWebAddress(request.url);
   const auto report = command.articleReport();
-  if (!report) return false;
+  if (!report || !HMWebPageAddress::commandsAllowed(view, request)) return false;
   QPointer<HMDetailVC> self(this);
   platform::core::mainQueue()->async([self, r = *report] {
     if (!self) return;
@@ -173,7 +184,10 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
   return false;
 }
 
-void HMDetailVC::webViewDidFinishLoad(WebView&) { runScript(QStringLiteral("btn_init();")); }
+void HMDetailVC::webViewDidFinishLoad(WebView& view) {
+  runScript(QStringLiteral("btn_init();"));
+  view.evaluateScriptInIsolatedWorld(HMWebPageAddress::dataDetectorScript());
+}
 
 void HMDetailVC::webView_didFailLoadWithError(WebView&, const platform::net::HttpError& error) {
   Toast::show(error.description, Toast::kDefaultDurationMs, Toast::Position::Center, {}, view());

@@ -5,12 +5,15 @@
 // "btn_share();", and it reports back by navigating to "…iOS4AAoc_good4AAliked4BBcount",
 // "…iOS4AAoc_share4AAcount" and "…iOS4AAoc_init4AAliked4BBgood4BBread4BBshare"
 // (HMWebCommand), never loaded; the counts go into the record shared with the list.
-// "btn_init();" runs after every load. The bar slides away while the reader scrolls down
-// and comes back on scrolling up or at the end.
+// Reports count only from the main frame of a page of the bridge's allowed origins
+// ("web.bridgeOrigins"). "btn_init();" runs after every load, and our data detectors
+// (HMWebPageAddress::dataDetectorScript) turn telephone numbers and web addresses in the
+// text into links: a number tapped goes to HMIRSharedFunction::openUrl, an address opens
+// as the page's links do. The bar slides away while the reader scrolls down and comes
+// back on scrolling up or at the end.
 //
 // The address is the record's article_url with "vuid" and "uid" appended, only for hosts
-// on the bridge's allowed origins ("web.bridgeOrigins"); only http and https load. The
-// engine detects no telephone numbers or addresses in pages. Main thread.
+// on the bridge's allowed origins; only http and https load. Main thread.
 
 #include <QPointer>
 #include <memory>

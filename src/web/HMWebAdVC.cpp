@@ -136,7 +136,8 @@ bool HMWebAdVC::webView_shouldStartLoadWithRequest_navigationType(
       HMWebCommand::parsePageAddress(url.toString(QUrl::FullyEncoded), true);
   if (command.isCommand()) {
     if (command.form != HMWebCommand::Form::Unreadable &&
-        HMWebPageAddress::commandsAllowed(view, url)) {
+        HMWebPageAddress::commandsAllowed(view, request)) {
+      commandPage_ = HMWebPageAddress::commandPage(view);
       runCommand(command);
     } else {
       platform::core::Log::warn(
@@ -183,6 +184,7 @@ void HMWebAdVC::runCommand(const HMWebCommand& command) {
 // ---- The picture flow
 
 void HMWebAdVC::takePicture() {
+  pictureAsker_ = commandPage_;
   auto* sheet = new ActionSheet(QString(), webAdText("MORE_CANCEL"), QString(),
                                 {webAdText("MORE_CAMERA"), webAdText("MORE_ALBUM")});
   sheet->setObjectName(QStringLiteral("webAdPictureSheet"));
@@ -217,10 +219,10 @@ void HMWebAdVC::imagePickerDidFinish(const std::optional<PickedMedia>& media) {
   progressHUD_->setObjectName(QStringLiteral("webAdUploadHud"));
   QPointer<HMWebAdVC> self(this);
   HMWebActivityHandler::sharedInstance().requestUpdatePicture_withBlock(
-      picture, [self](bool ok, const QString& url) {
+      picture, [self, asker = pictureAsker_](bool ok, const QString& url) {
         if (!self) return;
         if (ok) {
-          self->oc_callback_parameter(QStringLiteral("takePictureCallback"), url);
+          HMWebPageAddress::answerCommand(asker, QStringLiteral("takePictureCallback"), url);
         } else {
           Toast::show(url.isEmpty() ? QStringLiteral("上传照片失败！") : url, 1000,
                       Toast::Position::Center, {}, self->view());
@@ -232,8 +234,8 @@ void HMWebAdVC::imagePickerDidFinish(const std::optional<PickedMedia>& media) {
 // ---- The user's data and the mobile number
 
 void HMWebAdVC::getUserInfo() {
-  oc_callback_parameter(QStringLiteral("getUserInfoCallback"),
-                        HMWebPageAddress::userInfoText(false));
+  HMWebPageAddress::answerCommand(commandPage_, QStringLiteral("getUserInfoCallback"),
+                                  HMWebPageAddress::userInfoText(false));
 }
 
 void HMWebAdVC::bindMobile() {
@@ -243,11 +245,13 @@ void HMWebAdVC::bindMobile() {
   }
   NavigationController* nav = navigationController();
   if (!nav) return;
+  bindAsker_ = commandPage_;
   auto* bind = new HMBindMobileVC;
   bind->setDelegate(static_cast<HMBindMobileDelegate*>(this));
   nav->pushViewController(bind, true);
 }
 
 void HMWebAdVC::bindWithMobile(const QString& mobile) {
-  if (!mobile.isEmpty()) oc_callback_parameter(QStringLiteral("bindMobileCallback"), mobile);
+  if (!mobile.isEmpty())
+    HMWebPageAddress::answerCommand(bindAsker_, QStringLiteral("bindMobileCallback"), mobile);
 }

@@ -5,8 +5,10 @@
 // anew after every load, and through command addresses (HMWebCommand, both forms) that
 // are never loaded: "takePicture" (picture picked, uploaded, "takePictureCallback"),
 // "getUserInfo" ("getUserInfoCallback"), "bindMobile" ("bindMobileCallback"), "share"
-// (the share panel), "toLogin" (nothing). Commands act only for pages of the bridge's
-// allowed origins ("web.bridgeOrigins"); only http and https addresses load.
+// (the share panel), "toLogin" (nothing). Commands act only when the main frame asks
+// for them, on a page of the bridge's allowed origins ("web.bridgeOrigins"); their
+// answers go only to the page that asked, while it is there (HMWebPageAddress::
+// answerCommand). Only http and https addresses load.
 //
 // Registered by name ("HMWebAdVC", with the settable properties "web_url" and
 // "web_title") for the pages below this module. Main thread.
@@ -50,7 +52,9 @@ class HMWebAdVC : public HMMoreThirdBase,
   // Made on first use, with the page as host.
   HMPlugInShare* pluginShare();
 
-  // Runs "name('parameter');" in the page (the parameter escaped as a script string).
+  // Runs "name('parameter');" in the page shown, whatever its origin (the parameter
+  // escaped as a script string): "setDeviceType" after each load. Answers to commands
+  // go to the page that asked instead.
   void oc_callback_parameter(const QString& name, const QString& parameter);
   void webViewProgress_updateProgress(double progress);
   // The web view's edge pan, handed to the navigation controller's pop.
@@ -94,4 +98,9 @@ class HMWebAdVC : public HMMoreThirdBase,
   QPointer<HMPlugInShare> pluginShare_;
   std::unique_ptr<HMPlugInBack> edgePan_;
   QPointer<platform::ui::ProgressHud> progressHUD_;
+  // The page that asked for the command being answered, and for the picture and the
+  // mobile binding, whose answers come later.
+  HMWebPageAddress::CommandPage commandPage_;
+  HMWebPageAddress::CommandPage pictureAsker_;
+  HMWebPageAddress::CommandPage bindAsker_;
 };

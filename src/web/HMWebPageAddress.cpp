@@ -9,6 +9,7 @@
 
 #include "HMPlugInShare.h"
 #include "HMUserData.h"
+#include "platform/core/Log.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
@@ -22,10 +23,29 @@ bool isWebAddress(const QUrl& url) {
   return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool commandsAllowed(const platform::web::WebView& view, const QUrl& target) {
+bool commandsAllowed(const platform::web::WebView& view,
+                     const platform::web::NavigationRequest& request) {
+  if (!request.isMainFrame) return false;
   const platform::web::OriginAllowList allowed = platform::web::OriginAllowList::fromSettings();
   if (!allowed.allows(view.url())) return false;
-  return !isWebAddress(target) || allowed.allows(target);
+  return !isWebAddress(request.url) || allowed.allows(request.url);
+}
+
+CommandPage commandPage(platform::web::WebView& view) {
+  return CommandPage{&view, platform::web::OriginAllowList::serialise(view.url())};
+}
+
+bool answerCommand(const CommandPage& page, const QString& function, const QString& parameter) {
+  const QString script = HMWebCommand::callbackScript(function, parameter);
+  if (!page.view || script.isEmpty() ||
+      !platform::web::OriginAllowList::fromSettings().allows(QUrl(page.origin)) ||
+      !page.view->evaluateScriptInOrigin(page.origin, script)) {
+    platform::core::Log::info(
+        QStringLiteral("web"),
+        QStringLiteral("answer %1 dropped: the page that asked is gone").arg(function));
+    return false;
+  }
+  return true;
 }
 
 bool applyShareContent(const HMWebCommand& command, HMPlugInShare* share, bool textsOnly) {
@@ -111,6 +131,90 @@ platform::web::WebView* makePageWebView(QWidget* page, platform::web::WebViewDel
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(web);
   return web;
+}
+
+bool isTelephoneAddress(const QUrl& url) {
+  return url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0;
+}
+
+QString dataDetectorScript() {
+  // Runs in a world of its own: the page's scripts cannot change what it uses.
+  const QString detectors = QStringLiteral(R"JS((function (maxLinks) {
+  'use strict';
+  var root = document.body;
+  if (!root || root.isContentEditable) return 0;
+  var skipped = /^(?:A|BUTTON|IFRAME|INPUT|MATH|NOSCRIPT|OBJECT|OPTION|SCRIPT|SELECT|STYLE|SVG|TEMPLATE|TEXTAREA|TITLE)$/;
+  var phone = /(?<![\w+\-.\/])(?:\+\d{1,3}[ -]?)?(?:1[3-9]\d(?:[ -]?\d{4}){2}|\(0\d{2,3}\)[ -]?\d{7,8}|0\d{2,3}[ -]?\d{7,8}|[48]00[ -]?\d{3}[ -]?\d{4})(?![\w]|[\-.\/]\d)/g;
+  var web = /(?<![A-Za-z0-9])(?:https?:\/\/|www\.)[A-Za-z0-9\-._~:\/?#\[\]@!$&'()*+,;=%]+/gi;
+  function count(text, c) { return text.split(c).length - 1; }
+  // What ends a sentence rather than the address: trailing punctuation, and a closing
+  // bracket whose opening one is not in the link.
+  function trimmed(link) {
+    var n = link.length;
+    while (n > 0) {
+      var c = link.charAt(n - 1), head = link.slice(0, n);
+      if (".,;:!?'*".indexOf(c) >= 0) --n;
+      else if (c === ')' && count(head, '(') < count(head, ')')) --n;
+      else if (c === ']' && count(head, '[') < count(head, ']')) --n;
+      else break;
+    }
+    return n;
+  }
+  function webHref(written) {
+    var prefix = /^https:/i.test(written) ? 8 : /^http:/i.test(written) ? 7 : 4;
+    if (written.length <= prefix || written.length > 2048) return '';
+    try {
+      var u = new URL(prefix === 4 ? 'http://' + written : written);
+      return (u.protocol === 'http:' || u.protocol === 'https:') && u.hostname ? u.href : '';
+    } catch (e) {
+      return '';
+    }
+  }
+  // The links of one text, in order; a number inside a web address stays part of it.
+  function found(text) {
+    var webs = [], out = [], m;
+    web.lastIndex = 0;
+    while ((m = web.exec(text))) {
+      var n = trimmed(m[0]), href = webHref(m[0].slice(0, n));
+      if (href) webs.push({at: m.index, length: n, href: href});
+    }
+    phone.lastIndex = 0;
+    while ((m = phone.exec(text))) {
+      var at = m.index, end = at + m[0].length;
+      var inWeb = webs.some(function (w) { return at < w.at + w.length && w.at < end; });
+      if (!inWeb) out.push({at: at, length: m[0].length, href: 'tel:' + m[0].replace(/[^0-9+]/g, '')});
+    }
+    return out.concat(webs).sort(function (a, b) { return a.at - b.at; });
+  }
+  var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
+    acceptNode: function (node) {
+      if (node.nodeType !== Node.ELEMENT_NODE) return NodeFilter.FILTER_ACCEPT;
+      return skipped.test(node.tagName.toUpperCase()) || node.isContentEditable
+          ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
+    }
+  });
+  var texts = [];
+  while (walker.nextNode()) texts.push(walker.currentNode);
+  var made = 0;
+  for (var i = 0; i < texts.length && made < maxLinks; ++i) {
+    var node = texts[i], text = node.data, links = found(text);
+    if (!links.length) continue;
+    var part = document.createDocumentFragment(), from = 0;
+    for (var k = 0; k < links.length && made < maxLinks; ++k, ++made) {
+      var l = links[k];
+      if (l.at > from) part.appendChild(document.createTextNode(text.slice(from, l.at)));
+      var a = document.createElement('a');
+      a.href = l.href;
+      a.textContent = text.substr(l.at, l.length);
+      part.appendChild(a);
+      from = l.at + l.length;
+    }
+    if (from < text.length) part.appendChild(document.createTextNode(text.slice(from)));
+    node.parentNode.replaceChild(part, node);
+  }
+  return made;
+}))JS");
+  return detectors + QStringLiteral("(%1);").arg(kMaxDetectedLinks);
 }
 
 }  // namespace HMWebPageAddress

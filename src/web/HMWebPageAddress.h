@@ -2,6 +2,7 @@
 // What the older web pages (the ad page, the circle page, the article page) share about
 // addresses and commands (HMWebCommand). Main thread.
 
+#include <QPointer>
 #include <QString>
 
 #include "HMWebCommand.h"
@@ -10,6 +11,7 @@ class HMPlugInShare;
 class QUrl;
 class QWidget;
 namespace platform::web {
+struct NavigationRequest;
 class WebView;
 class WebViewDelegate;
 }  // namespace platform::web
@@ -17,9 +19,25 @@ class WebViewDelegate;
 namespace HMWebPageAddress {
 // Whether the address is http or https.
 bool isWebAddress(const QUrl& url);
-// Whether commands (and the user's data they carry) may act for the page `view` shows
-// (and for `target` when it is a web address): both on the bridge's allowed origins.
-bool commandsAllowed(const platform::web::WebView& view, const QUrl& target);
+// Whether a command address `request` asks for may act (commands hand over the user's
+// data): it comes from the main frame (a frame inside the page, of whatever origin,
+// never commands), the page `view` shows is on the bridge's allowed origins, and so is
+// the command's address when it is a web address.
+bool commandsAllowed(const platform::web::WebView& view,
+                     const platform::web::NavigationRequest& request);
+// The page a command came from: its view and the origin the view showed then.
+struct CommandPage {
+  QPointer<platform::web::WebView> view;
+  QString origin;
+};
+CommandPage commandPage(platform::web::WebView& view);
+// Calls "function('parameter');" (HMWebCommand::callbackScript) in the page that asked,
+// only while its view is there and shows a page of the same origin, still on the allowed
+// origins: checked as the answer goes, which may be long after the command (a picture
+// upload, a number bound on another screen), and again in the page as the call starts
+// (WebView::evaluateScriptInOrigin). Otherwise the answer is dropped. Answers whether it
+// was sent.
+bool answerCommand(const CommandPage& page, const QString& function, const QString& parameter);
 // The share command's content on `share` (title, description, address, picture address)
 // when the parameters are a JSON array of four (of four texts when textsOnly), the
 // picture fetched in the background; true when it was set.
@@ -31,6 +49,25 @@ bool applyShareContent(const HMWebCommand& command, HMPlugInShare* share, bool t
 QString userInfoText(bool idsAlways);
 // The page's web view ("webView"), filling `page` from just below the translucent bar
 // to its bottom (a pushed page already covers the hidden tab bar), transparent, with
-// `delegate`. The engine detects no telephone numbers or addresses: nothing to turn off.
+// `delegate`. The engine has no data detectors of its own, so there are none to turn off
+// on the ad and circle pages.
 platform::web::WebView* makePageWebView(QWidget* page, platform::web::WebViewDelegate* delegate);
+
+// The article page's data detectors, a script for the page's isolated world, run after
+// each load: in the body's text (not in links, form fields, buttons, scripts, styles or
+// editable parts) telephone numbers become "tel:" links of their dial characters, and
+// addresses of web pages ("http://", "https://", "www." at the start of a word, as
+// platform::ui::LinkLabel::detectLinks finds them; "www." ones over http) links to
+// them. Telephone numbers are those written here: mobile numbers (11 digits from 13 to
+// 19), numbers with an area code (0 and 2 or 3 digits, then 7 or 8; the code may stand
+// in brackets), 400 and 800 service numbers (10 digits), each with single blanks or
+// hyphens between its groups and an optional "+country" before it; digits run on by a
+// letter, a digit or a date's or decimal's separator are no number. Street addresses
+// and dates stay plain: there is no forward lookup of addresses and no calendar here.
+// The result is how many links were made. Bounded: at most kMaxDetectedLinks links.
+inline constexpr int kMaxDetectedLinks = 500;
+QString dataDetectorScript();
+// Whether `url` is a "tel:" address, which the article page hands to
+// HMIRSharedFunction::openUrl when its main frame follows one.
+bool isTelephoneAddress(const QUrl& url);
 }  // namespace HMWebPageAddress

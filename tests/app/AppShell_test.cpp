@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "ACLanguageUtil.h"
+#include "AppServices.h"
 #include "AppTestSupport.h"
 #include "HMCircleVC.h"
 #include "HMFile.h"
@@ -30,7 +31,10 @@
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
 #include "HMTolvekVC.h"
+#include "MEPopView.h"
 #include "MixerHostAudio.h"
+#include "VSCreateZevCardViewController.h"
+#include "VSNavigationViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/LocalNotifications.h"
@@ -202,6 +206,33 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   EXPECT_EQ(main->currentTab(), HMMainVC::kServiceTab);
   auto* notice = qobject_cast<HMNotifyDetail*>(main->currentNavigationController()->topViewController());
   ASSERT_TRUE(notice);
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+TEST(HMMainVC, ActionFourOutWithTheAppsOwnAddressOpensTheHandOver) {
+  Launch app;
+  hc::app::connectWeChatReturns();  // the app's URL entry, as start-up connects it
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  main->view();
+  HMPushModel push;
+  push.setPushAction(4);
+  push.setPushActionDicValue(QJsonObject{
+      {"target", 4},
+      {"args",
+       QJsonObject{{"url", "homecompanion://h/createVez.aspx?gcode=C1"}, {"open", "out"}}}});
+  main->handleRemoteNotificationWithPushModel(push);
+  hc::test::processEvents();
+  // Not the desktop's: the app's own URL entry takes it, and the hand-over opens the
+  // card creation screen with the address's card.
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+  auto* nav = qobject_cast<VSNavigationViewController*>(app.root());
+  ASSERT_TRUE(nav);
+  auto* create = qobject_cast<VSCreateZevCardViewController*>(nav->viewControllers().first());
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->PropModel()->gcode(), "C1");
   HMIRSharedFunction::setUrlOpener({});
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/kits/WeChatApi.h"
 
 using platform::core::DeviceInfo;
 
@@ -69,9 +70,14 @@ TEST(HMIRSharedFunction, ErrorTextsByServerCode) {
 TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   QStringList opened;
   HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  QList<QUrl> entered;
+  platform::kits::WeChatApi::setAppUrlOpener([&](const QUrl& url) {
+    entered << url;
+    return true;
+  });
   const QStringList allowed{"http://example.com/a",
                             "HTTPS://example.com/b?c=d",
-                            "homecompanion://open?page=1",
+                            "tmall://shop.example/item",
                             "tel:10086",
                             "tel:+86400*1#",
                             "tel://400-800 1234",
@@ -90,8 +96,16 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
                             "not a url",
                             "HomeCompanionX://x",
                             "data:text/html,<b>x</b>"};
-  for (const QString& url : allowed + refused) HMIRSharedFunction::openUrl(url);
+  // The app's own addresses never reach the desktop: they come back in through the
+  // app's URL entry (the hand-over), on the next turn of the main queue.
+  const QStringList own{"homecompanion://open?page=1", "HomeCompanion://h/createVez.aspx?gcode=C1"};
+  for (const QString& url : allowed + refused + own) HMIRSharedFunction::openUrl(url);
   EXPECT_EQ(opened, allowed);
+  EXPECT_TRUE(entered.isEmpty());
+  hc::test::processEvents();
+  EXPECT_EQ(entered, (QList<QUrl>{QUrl(own[0]), QUrl(own[1])}));
+  EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl(own[0]));
+  platform::kits::WeChatApi::setAppUrlOpener({});
 
   // The app's schemes and those of the apps installed here come from the settings (the
   // test settings list "tmall").

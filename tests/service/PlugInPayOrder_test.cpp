@@ -28,14 +28,14 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
   HMPlugInJSNative bridge(nullptr, nullptr, origin + "/page");
   // What the page is told: the page calls the bridge sends, read back as values.
   QStringList sent;
-  bridge.bridge()->setPageScriptRunner([&](const QString& script) { sent << script; });
+  bridge.bridge()->setPageScriptRunner([&](const QString& script) { sent << script; },
+                                       [&] { return QUrl(origin + "/page"); });
   const auto heardText = [&] {
     QStringList values;
     for (const QString& script : sent) {
       for (int v : {0, 1}) {
-        if (script == platform::web::ScriptBridge::pageFunctionCallScript(
-                          "callback_payOrder", QJsonArray{v},
-                          platform::web::OriginAllowList::fromSettings().origins())) {
+        if (script == platform::web::ScriptBridge::pageFunctionCallScript("callback_payOrder",
+                                                                          QJsonArray{v}, origin)) {
           values << QString::number(v);
         }
       }

@@ -30,6 +30,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
 #include "platform/docs/DocumentInteraction.h"
+#include "platform/kits/WeChatApi.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -564,10 +565,22 @@ TEST_F(CardDetail, LinkBuilderCodesAndEscapedValues) {
   EXPECT_EQ(query.queryItemValue("addressid"), "");
 
   auto* screen = show(card);
+  // An address of the app's own scheme comes back in through the app's URL entry; one
+  // of an app installed here goes to the desktop; a scheme nobody knows is dropped.
+  QList<QUrl> entered;
+  platform::kits::WeChatApi::setAppUrlOpener([&](const QUrl& url) {
+    entered << url;
+    return true;
+  });
   screen->tijiaoMessageURL("homecompanion://card?");
-  screen->tijiaoMessageURL("evil://card?");  // a scheme nobody knows: dropped
+  screen->tijiaoMessageURL("tmall://card?");
+  screen->tijiaoMessageURL("evil://card?");
+  drv::processEvents();
+  platform::kits::WeChatApi::setAppUrlOpener({});
+  ASSERT_EQ(entered.size(), 1);
+  EXPECT_TRUE(entered.first().toString().startsWith("homecompanion://card?useid="));
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened.first().startsWith("homecompanion://card?useid="));
+  EXPECT_TRUE(opened.first().startsWith("tmall://card?useid="));
 }
 
 // ---- the hand-over ----

@@ -205,3 +205,102 @@ TEST(HMDetailVC, SharingContentCopyLinkSuccessAndFailure) {
   EXPECT_EQ(reasons, (QStringList{"token expired", QString::fromUtf8("不明错误")}));
   EXPECT_EQ(moment->share(), 3);
 }
+
+TEST(HMDetailVC, DataDetectorsLinkNumbersAndAddresses) {
+  WebServicesFake server;
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  const QString next = server.baseUrl() + "/article/next.html";
+  server.on("/article/next.html",
+            FakeAnswer::text(hc::test::webFixture("plain.html"), 200, "text/html; charset=utf-8"));
+  // Each text, and the links made in it ("written text -> address").
+  const struct {
+    QString text;
+    QStringList links;
+  } cases[] = {
+      {"Call 400-800-1234 today.", {"400-800-1234 -> tel:4008001234"}},
+      {QString::fromUtf8("手机13800000000，座机(010) 12345678"),
+       {"13800000000 -> tel:13800000000", "(010) 12345678 -> tel:01012345678"}},
+      {"From abroad +86 138 0000 0001 or 0755-12345678 or 800 820 8820",
+       {"+86 138 0000 0001 -> tel:+8613800000001", "0755-12345678 -> tel:075512345678",
+        "800 820 8820 -> tel:8008208820"}},
+      // Dates, times, amounts and numbers run on by something else stay plain.
+      {"On 2026-12-01 at 10:30 the total was 1380.00 yuan", {}},
+      {"Order A13800000000, serial 138000000001, version 1.13800000000", {}},
+      // Street addresses stay plain.
+      {QString::fromUtf8("Room 5, 88 Garden Road; 北京市朝阳区建国路88号"), {}},
+      {"More at " + next + ".", {next + " -> " + next}},
+      {"See www.localhost/a?x=1, (or https://127.0.0.1:9/b)",
+       {"www.localhost/a?x=1 -> http://www.localhost/a?x=1",
+        "https://127.0.0.1:9/b -> https://127.0.0.1:9/b"}},
+      // A number inside an address belongs to the address; no link starts inside a word.
+      {"http://127.0.0.1:9/c?tel=13800000000 xhttp://127.0.0.1/ awww.localhost",
+       {"http://127.0.0.1:9/c?tel=13800000000 -> http://127.0.0.1:9/c?tel=13800000000"}},
+  };
+  QString page = QStringLiteral(
+      "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+      "<meta name='viewport' content='width=device-width'><title>Numbers</title>"
+      "<style>body { margin: 0; font: 16px sans-serif; } p { margin: 12px 16px; }"
+      "h1 { margin: 0; padding: 24px 16px; font-size: 22px; color: #fff; background: #8e24aa; }"
+      "</style></head><body><h1>Service numbers</h1>");
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    page += QStringLiteral("<p id='c%1'>%2</p>").arg(i).arg(cases[i].text.toHtmlEscaped());
+  // Text in links, buttons and form fields is left as it is.
+  page += QStringLiteral(
+      "<p id='kept'><a href='/article/next.html'>13900000000</a> <button>13700000000</button> "
+      "<textarea>13600000000</textarea></p></body></html>");
+  server.on("/article/detect.html",
+            FakeAnswer::text(page.toUtf8(), 200, "text/html; charset=utf-8"));
+  const auto moment = CLMoment::
+      initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
+          "2", "tips", "Numbers", "", "", "", "", "2026-12-01",
+          server.baseUrl() + "/article/detect.html", 0, 0, 0);
+
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    ArticleScreen s(detailPage(moment), profile);
+    // The detectors run once the page has loaded.
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      const auto made = hc::test::evaluate(s.web(), "document.querySelectorAll('#c0 a').length");
+      return made && made->toInt() == 1;
+    }));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+      SCOPED_TRACE(cases[i].text.toStdString());
+      const auto links = hc::test::evaluate(
+          s.web(), QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#c%1 a'),"
+                                  "  function (a) { return a.textContent + ' -> ' + "
+                                  "a.getAttribute('href'); }).join('\\n')")
+                       .arg(i));
+      ASSERT_TRUE(links);
+      EXPECT_EQ(links->toString(), cases[i].links.join('\n'));
+      // The text reads as before.
+      const auto text = hc::test::evaluate(
+          s.web(), QStringLiteral("document.getElementById('c%1').textContent").arg(i));
+      EXPECT_EQ(text.value_or(QVariant()).toString(), cases[i].text);
+    }
+    EXPECT_EQ(hc::test::evaluate(s.web(), "document.getElementById('kept').innerHTML")
+                  .value_or(QVariant())
+                  .toString(),
+              "<a href=\"/article/next.html\">13900000000</a> <button>13700000000</button> "
+              "<textarea>13600000000</textarea>");
+    ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
+    drv::screenshot("article_detectors_" + profile, s.window.get());
+
+    // A number tapped goes to the app's opener; an address tapped opens in the page.
+    opened.clear();
+    s.run("document.querySelector('#c0 a').id = 'number'");
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), "number"));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList{"tel:4008001234"});
+    const int loads = server.count("/article/next.html");
+    s.run("document.querySelector('#c6 a').id = 'address'");
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), "address"));
+    ASSERT_TRUE(
+        hc::test::waitUntil([&] { return server.count("/article/next.html") == loads + 1; }));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.web().title() == "Plain"; }));
+    s.page->onBackBtnClicked();
+    s.settle();
+  }
+  HMIRSharedFunction::setUrlOpener({});
+}

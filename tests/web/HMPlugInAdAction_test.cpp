@@ -20,6 +20,7 @@
 #include "HMUserData.h"
 #include "HMWebAdVC.h"
 #include "TestSupport.h"
+#include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
 #include "ui/TestDriver.h"
 
@@ -49,8 +50,15 @@ struct Stage {
     registry.registerActionPage(
         101, [](const QJsonObject&) -> ViewController* { return new PlugInAdActionPage; });
     HMIRSharedFunction::setUrlOpener([this](const QString& url) { opened << url; });
+    platform::kits::WeChatApi::setAppUrlOpener([this](const QUrl& url) {
+      entered << url;
+      return true;
+    });
   }
-  ~Stage() { HMIRSharedFunction::setUrlOpener({}); }
+  ~Stage() {
+    HMIRSharedFunction::setUrlOpener({});
+    platform::kits::WeChatApi::setAppUrlOpener({});
+  }
   // Runs the action; the page it pushed, none when nothing was pushed.
   ViewController* run(qint64 id, const QJsonValue& args) {
     const int before = nav->viewControllers().size();
@@ -65,7 +73,8 @@ struct Stage {
   std::unique_ptr<Window> window;
   HMMoreThirdBase* host;
   NavigationController* nav;
-  QStringList opened;
+  QStringList opened;   // by the desktop
+  QList<QUrl> entered;  // through the app's own URL entry
   QString prizeOrder;
   QList<QJsonArray> callbacks;
 };
@@ -86,6 +95,11 @@ TEST(HMPlugInAdAction, TheTable) {
   // 4: "out" goes to the system only; anything else is the web page, even without "url".
   EXPECT_FALSE(s.run(4, QJsonObject{{"url", "https://127.0.0.1/o"}, {"open", "out"}}));
   EXPECT_EQ(s.opened, QStringList{"https://127.0.0.1/o"});
+  // The app's own address is handed back to the app (the hand-over), never the desktop.
+  const QString own = "homecompanion://h/createVez.aspx?gcode=C1";
+  EXPECT_FALSE(s.run(4, QJsonObject{{"url", own}, {"open", "out"}}));
+  EXPECT_EQ(s.opened, QStringList{"https://127.0.0.1/o"});
+  EXPECT_EQ(s.entered, QList<QUrl>{QUrl(own)});
   auto* ad = dynamic_cast<HMWebAdVC*>(s.run(4, QJsonObject{{"open", "in"}, {"title", "T"}}));
   ASSERT_TRUE(ad);
   EXPECT_EQ(ad->web_url(), "");

@@ -76,8 +76,7 @@ struct PlugInJSNativePage {
     page.reset();
     bridge = std::make_unique<HMPlugInJSNative>(screens[2], nullptr, kPageUrl);
     page = std::make_unique<ScriptPage>(*bridge->bridge(), kOrigin);
-    ScriptPage* p = page.get();
-    bridge->bridge()->setPageScriptRunner([p](const QString& script) { p->run(script); });
+    page->attach();
     page->load();
     page->run(
         "window.calls = [];"

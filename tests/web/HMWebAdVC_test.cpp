@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AdTestSupport.h"
 #include "CommunityTestSupport.h"
 #include "ContentServicesFake.h"
 #include "HMBindMobileVC.h"
@@ -203,5 +204,77 @@ TEST(HMWebAdVC, TakePictureCropsAndUploads) {
   EXPECT_TRUE(s.page->isPictureCrop());
   EXPECT_TRUE(hc::test::waitUntil(
       [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("上传照片失败！")); }));
+  ImagePicker::shared().setPresenter({});
+}
+
+TEST(HMWebAdVC, LateAnswersReachOnlyThePageThatAsked) {
+  WebServicesFake server, other, offList;
+  for (WebServicesFake* s : {&server, &other, &offList}) serveAdPages(*s);
+  server.useForAllServers();
+  hc::fakes::serveFileUploads(server, platform::core::Settings::shared().string("keys.fileSuffix"));
+  hc::test::allowBridgeOrigins({server.baseUrl(), other.baseUrl()});
+  hc::test::signInUser("", "n");
+  QImage picture(10, 10, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ImagePicker::shared().setPresenter(
+      [&](ViewController*, ImagePicker::SourceType, const QString&, ImagePicker::Done done) {
+        done(PickedMedia{PickedMedia::kImageType, picture, picture});
+      });
+
+  // Each flow: the command the page asks for, then, once the page has gone where the
+  // row says, the answer's arrival; the page's answer function.
+  struct Flow {
+    const char* command;
+    std::function<void(AdScreen&)> answer;
+    const char* function;
+  };
+  const Flow flows[] = {
+      {"bindMobile", [](AdScreen& s) { s.page->bindWithMobile("13900000000"); },
+       "bindMobileCallback"},
+      {"takePicture",
+       [&](AdScreen& s) {
+         const int uploads = server.count("/v1/fileupload/file");
+         ActionSheet* sheet = drv::find<ActionSheet>("webAdPictureSheet");
+         ASSERT_TRUE(sheet);
+         ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(1)));
+         ASSERT_TRUE(hc::test::waitUntil(
+             [&] { return server.count("/v1/fileupload/file") == uploads + 1; }));
+         ASSERT_TRUE(hc::test::settleRequests());
+       },
+       "takePictureCallback"},
+  };
+  const struct {
+    const char* what;
+    const WebServicesFake* goesTo;  // none: the page stays
+    bool heard;
+  } moves[] = {{"the page stays", nullptr, true},
+               {"the page moved to another allowed origin", &other, false},
+               {"the page moved to an origin off the list", &offList, false}};
+  for (const Flow& flow : flows) {
+    for (const auto& move : moves) {
+      SCOPED_TRACE(std::string(flow.command) + ": " + move.what);
+      HMUserData::sharedInstance().setSh_Mobile("");
+      AdScreen s(adPage(server));
+      ASSERT_TRUE(s.callsContain("setDeviceType"));
+      s.run(QString("command('tessaly4AA%1')").arg(flow.command));
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        return drv::find<ActionSheet>("webAdPictureSheet") ||
+               qobject_cast<HMBindMobileVC*>(s.nav->topViewController());
+      }));
+      if (move.goesTo) {
+        s.run(QString("location.href = '%1/ad/two.html'").arg(move.goesTo->baseUrl()));
+        ASSERT_TRUE(hc::test::waitUntil([&] {
+          return s.web().url().port() == move.goesTo->port() && s.calls().contains("setDeviceType");
+        }));
+      }
+      flow.answer(s);
+      drv::advance(1000);
+      if (move.heard) {
+        EXPECT_TRUE(s.callsContain(flow.function));
+      } else {
+        EXPECT_FALSE(s.calls().contains(flow.function)) << s.calls().toStdString();
+      }
+    }
+  }
   ImagePicker::shared().setPresenter({});
 }

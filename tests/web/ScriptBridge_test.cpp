@@ -159,7 +159,9 @@ TEST(ScriptBridge, RefusesMalformedRequests) {
 TEST(ScriptBridge, CallsBackIntoAPageFunctionOnlyWhenThePageDefinesItAndIsAllowed) {
   Bridge b;
   QStringList sent;
-  b.bridge.setPageScriptRunner([&](const QString& script) { sent << script; });
+  QUrl shown(kAllowed + "/page");  // what the main frame shows when the call is made
+  b.bridge.setPageScriptRunner([&](const QString& script) { sent << script; },
+                               [&] { return shown; });
   ScriptPage page(b.bridge, kAllowed);
   page.run("function pageCallback() { window.got = Array.prototype.slice.call(arguments); }");
 
@@ -174,14 +176,36 @@ TEST(ScriptBridge, CallsBackIntoAPageFunctionOnlyWhenThePageDefinesItAndIsAllowe
   ASSERT_TRUE(b.bridge.callPageFunction("notDefined", {1}));
   EXPECT_FALSE(page.run(sent.takeFirst()).isError());
 
-  // A page that is no longer of an allowed origin is not called.
+  // The origin is tested natively as the call is made: once the main frame shows another
+  // page (or none), nothing is sent, whatever that page did to its own script world.
+  const char* elsewhere[] = {"http://127.0.0.1:9090/page", "https://127.0.0.1:8080/page",
+                             "file:///tmp/page.html", "data:text/html,x", ""};
+  for (const char* address : elsewhere) {
+    SCOPED_TRACE(address);
+    shown = QUrl(QString::fromLatin1(address));
+    EXPECT_FALSE(b.bridge.callPageFunction("pageCallback", {1}));
+    EXPECT_TRUE(sent.isEmpty());
+  }
+
+  // A navigation may commit between that test and the script's start: the script tests
+  // the page's origin again, with nothing the page can replace (a page of another origin
+  // that makes every indexOf find its origin is still not called).
+  shown = QUrl(kAllowed + "/page");
+  ASSERT_TRUE(b.bridge.callPageFunction("pageCallback", {"secret"}));
   ScriptPage offList(b.bridge, kOffList);
-  offList.run("function pageCallback() { window.got = 'called'; }");
-  ASSERT_TRUE(b.bridge.callPageFunction("pageCallback", {1}));
+  offList.run(
+      "Array.prototype.indexOf = String.prototype.indexOf = function () { return 0; };"
+      "function pageCallback() { window.got = 'called'; }");
   offList.run(sent.takeFirst());
   EXPECT_TRUE(offList.run("window.got").isUndefined());
 
+  // Without a page nothing is sent.
+  b.bridge.setPageScriptRunner(nullptr, nullptr);
+  EXPECT_FALSE(b.bridge.callPageFunction("pageCallback", {1}));
+
   // Names that are no script identifiers never reach the page.
+  b.bridge.setPageScriptRunner([&](const QString& script) { sent << script; },
+                               [&] { return shown; });
   EXPECT_FALSE(b.bridge.callPageFunction("pageCallback();evil", {}));
   EXPECT_FALSE(b.bridge.callPageFunction("", {}));
   EXPECT_TRUE(sent.isEmpty());

@@ -49,6 +49,11 @@ class ScriptPage : public QObject {
     return run(QStringLiteral("JSON.stringify(%1)").arg(expression)).toString();
   }
   void load() { run(platform::web::ScriptBridge::injectedScript()); }
+  // Makes this the page the bridge calls back into, at an address of its origin.
+  void attach() {
+    bridge_.setPageScriptRunner([this](const QString& script) { run(script); },
+                                [this] { return QUrl(origin_ + QStringLiteral("/page")); });
+  }
 
  private:
   QJSEngine engine_;

@@ -139,6 +139,12 @@ TEST(WebViewBridge, APageOffTheAllowListSeesNoBridgeAndLeavingAnAllowedOriginLos
   EXPECT_EQ(b.eval("typeof NativeEnvironment + typeof NativeBusiness"), "undefinedundefined");
   EXPECT_EQ(b.eval("String(window.syncResult)"), "null");
 
+  // An answer the allowed page asked for that comes now reaches nothing here, even when
+  // this page makes every indexOf find its origin.
+  b.eval("Array.prototype.indexOf = function () { return 0; }; 'replaced'");
+  bridge.bridge.callPageFunction("pageCallback", {"secret"});
+  EXPECT_EQ(b.eval("JSON.stringify(window.received)"), "null");
+
   // Requests the page forges reach nothing.
   const QString marker = QLatin1String(ScriptBridge::kPromptMarker);
   EXPECT_EQ(b.eval(QStringLiteral("String(prompt('%1', JSON.stringify({op: 'call', name: 'getOS', "
