@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/core/AppPaths.h"
 #include "platform/kits/chat/ChatWire.h"
 
 namespace platform::kits {
@@ -82,7 +82,11 @@ ChatMessage readMessage(const Statement& s) {
 }  // namespace
 
 std::unique_ptr<ChatStore> ChatStore::open(const QString& path, QString* error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  // The history is the user's alone; the journal and WAL files take the file's mode.
+  if (!core::paths::makePrivateFile(path)) {
+    if (error) *error = QStringLiteral("cannot make %1").arg(path);
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   const int rc =
       sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
