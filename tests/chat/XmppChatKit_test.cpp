@@ -303,7 +303,7 @@ TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
   const QString kept = storeKit->config().storeDir;
   EXPECT_TRUE(
       QDirIterator(kept, {"chat.db-wal"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
-  EXPECT_EQ(notPrivate(kept), QStringList());
+  EXPECT_EQ(notPrivate(kept).join(", ").toStdString(), "");
   // Opening the picture marks that one message read.
   EXPECT_EQ(storeKit->unreadMessagesCount(), 1);
   EXPECT_TRUE(storeKit->markMessageAsRead(user, got.messageId));

@@ -38,7 +38,7 @@ TEST(AppPaths, ANewHomeAndWhatIsMadeInItAreTheUsersAlone) {
   ASSERT_TRUE(paths::writePrivateFile(paths::library() + "/chat/a/attachments/p1", "picture"));
   EXPECT_EQ(QFileInfo(paths::library() + "/chat/a/attachments/p1").size(), 7);
   // The folders from the one holding the home down, and every file.
-  EXPECT_EQ(notPrivate(outer), QStringList());
+  EXPECT_EQ(notPrivate(outer).join(", ").toStdString(), "");
 }
 
 TEST(AppPaths, WhatAnEarlierVersionLeftReadableIsTightenedWhenUsed) {
