@@ -84,7 +84,7 @@ ChatMessage readMessage(const Statement& s) {
 std::unique_ptr<ChatStore> ChatStore::open(const QString& path, QString* error) {
   // The history is the user's alone; the journal and WAL files take the file's mode.
   if (!core::paths::makePrivateFile(path)) {
-    if (error) *error = QStringLiteral("cannot make %1").arg(path);
+    if (error) *error = QStringLiteral("the store file cannot be made");
     return nullptr;
   }
   sqlite3* db = nullptr;
