@@ -2,8 +2,9 @@
 // order's answer) read within limits the input chooses, the prepay id taken from an
 // answer, and the wallet's JSON replies through their readers. Whatever reads must hold
 // no more entries than the limit, write back and read again to the same map; a prepay id
-// comes only with a 2xx status and is never empty; a detail page never holds more entries
-// than "data".
+// comes only with a 2xx status, from an answer that reads and carries its own sign under
+// the merchant key, and is never empty; a detail page never holds more entries than
+// "data".
 //
 // Input: one byte for the kind (0 XML with limits, 1 unified-order answer, 2 wallet
 // reply), then for 0 two bytes of entry limit and two of size limit, for 1 one byte of
@@ -54,11 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (kind == 1) {
+    static const QString kMerchantKey = QStringLiteral("fuzzmerchantkey0123456789abcdef0");
     const int status = 150 + in.byte();
     const QByteArray body = in.rest();
-    const auto prepay = HMWXPaymentManager::prepayIdOfAnswer(status, body);
-    if (prepay &&
-        (prepay->isEmpty() || status < 200 || status > 299 || !body.contains("SUCCESS"))) {
+    const auto prepay = HMWXPaymentManager::prepayIdOfAnswer(status, body, kMerchantKey);
+    if (!prepay) return 0;
+    const auto answer = xd::read(body);
+    if (prepay->isEmpty() || status < 200 || status > 299 || !body.contains("SUCCESS") || !answer ||
+        answer->value(QStringLiteral("sign")) !=
+            HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(*answer, kMerchantKey)) {
       __builtin_trap();
     }
     return 0;

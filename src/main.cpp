@@ -10,6 +10,8 @@
 //   --query-socket <path> answer whole-app tests on a local socket: the page in front and
 //                         where a named control lies (platform/ui/QuerySocket.h)
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -32,6 +34,9 @@
 #include "platform/web/WebEngine.h"
 
 int main(int argc, char** argv) {
+  // What the app writes (its home, databases and their journals, caches, the browser
+  // engine's storage) is the user's alone, whoever makes the file.
+  ::umask(077);
   // The browser engine reads its switches (and the sandbox choice) only at its start.
   platform::web::prepareWebEngine();
   QApplication app(argc, argv);

@@ -1,14 +1,13 @@
 #include "platform/core/Json.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/core/AppPaths.h"
 
 namespace platform::core::json {
 
@@ -103,14 +102,7 @@ qint64 integerPart(double d) {
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return paths::writePrivateFile(path, bytes);
 }
 
 bool archive(const QString& path, const QJsonValue& value) {

@@ -37,8 +37,9 @@ std::optional<qint64> exactInteger(const QJsonValue& v);
 // end, NaN 0.
 qint64 integerPart(double d);
 
-// Writes `value` to `path` atomically (a temporary file renamed into place). Answers
-// false and leaves any old file untouched when writing fails.
+// Writes `value` to `path` atomically (a temporary file renamed into place), readable by
+// the user alone (paths::writePrivateFile). Answers false and leaves any old file
+// untouched when writing fails.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 bool archive(const QString& path, const QJsonValue& value);
 std::optional<QJsonValue> unarchive(const QString& path);

@@ -74,6 +74,8 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
       case QXmlStreamReader::EntityReference:
         return fail(error, QStringLiteral("unknown entity"));
       case QXmlStreamReader::StartElement:
+        // A name under a prefix may stand for one it is not ("<a:prepay_id>").
+        if (!reader.prefix().isEmpty()) return fail(error, QStringLiteral("a prefixed name"));
         if (depth == 0) {
           if (rootSeen) return fail(error, QStringLiteral("a second root"));
           rootSeen = true;
@@ -87,7 +89,11 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
         ++depth;
         break;
       case QXmlStreamReader::EndElement:
-        if (depth == 2) out.insert(name, text);
+        if (depth == 2) {
+          // Which of two values counts is the reader's guess: neither does.
+          if (out.contains(name)) return fail(error, QStringLiteral("an entry given twice"));
+          out.insert(name, text);
+        }
         --depth;
         break;
       case QXmlStreamReader::Characters:

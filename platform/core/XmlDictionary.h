@@ -9,8 +9,9 @@
 // Reading is a pure function of the bytes (a fuzzing driver calls it with bytes alone)
 // and bounded: the size is checked before parsing, the number of entries and the nesting
 // while parsing. A document type declaration is refused, so no entity expands beyond
-// what the bytes hold. A later element of the same name replaces an earlier one; text
-// and CDATA sections are joined; elements inside a child are refused.
+// what the bytes hold. An element given twice, a prefixed element name and elements
+// inside a child are refused (a reader and a signer must not be able to differ on what
+// an entry holds); text and CDATA sections are joined.
 
 #include <QByteArray>
 #include <QList>

@@ -71,9 +71,12 @@ bool RecordingWeChatApi::handleOpenURL_delegate(const QUrl& url, WeChatApiDelega
   }
   WeChatResponse response;
   response.kind = kind;
+  // Only a "ret" the WeChat app gave says how it went: none, one that does not read or two
+  // of them are a failure, never a success.
+  const QStringList rets = query.allQueryItemValues(QStringLiteral("ret"));
   bool ok = false;
-  const int code = query.queryItemValue(QStringLiteral("ret")).toInt(&ok);
-  response.errCode = ok ? code : 0;
+  const int code = rets.size() == 1 ? rets.first().toInt(&ok) : 0;
+  response.errCode = ok ? code : kWeChatErrorCommon;
   response.errStr = query.queryItemValue(QStringLiteral("errStr"), QUrl::FullyDecoded);
   core::Log::info(QStringLiteral("wechat"),
                   QStringLiteral("answer %1 %2").arg(response.kind).arg(response.errCode));

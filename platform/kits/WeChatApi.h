@@ -14,10 +14,14 @@
 
 namespace platform::kits {
 
+// WeChat's general failure code.
+constexpr int kWeChatErrorCommon = -1;
+
 // WeChat's answer carried by the URL.
 struct WeChatResponse {
   QString kind;     // the URL's host: "pay", "oauth", …
-  int errCode = 0;  // "ret" of the query: 0 success, -2 cancelled by the user
+  int errCode = 0;  // "ret" of the query: 0 success, -2 cancelled by the user; -1 (failed)
+                    // when the URL holds no single readable "ret"
   QString errStr;
 
   bool isPayResponse() const { return kind == QLatin1String("pay"); }

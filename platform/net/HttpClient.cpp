@@ -213,6 +213,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                      : keepLocal               ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                : QNetworkRequest::NoLessSafeRedirectPolicy);
     for (const auto& h : request_.headers) req.setRawHeader(h.first, h.second);
+    // The cap applies to the answer as it inflates, read a slice at a time (onData). The
+    // transfer layer's own check of compressed answers would inflate all that arrived to
+    // count it, then report an error the reply never finishes after: a small compressed
+    // answer that inflates past the cap would wait out the whole time-out.
+    req.setDecompressedSafetyCheckThreshold(-1);
     if (request_.body && request_.header("Content-Type").isEmpty()) {
       req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     }

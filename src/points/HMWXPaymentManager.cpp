@@ -202,18 +202,28 @@ void HMWXPaymentManager::getWechatPaymentPrepayIDWithParamDic_block(const Params
       [block](const platform::net::HttpResponse& r) {
         if (!block) return;
         const std::optional<QString> prepayId =
-            r.failed() ? std::nullopt : prepayIdOfAnswer(r.status, r.body);
+            r.failed() ? std::nullopt
+                       : prepayIdOfAnswer(r.status, r.body, secret(kMerchantKeyAccount));
         if (!prepayId)
           Log::warn(kCategory, QStringLiteral("no prepay id (status %1)").arg(r.status));
         block(prepayId.has_value(), prepayId);
       });
 }
 
-std::optional<QString> HMWXPaymentManager::prepayIdOfAnswer(int status, const QByteArray& body) {
-  if (status < 200 || status > 299) return std::nullopt;
+std::optional<QString> HMWXPaymentManager::prepayIdOfAnswer(int status, const QByteArray& body,
+                                                            const QString& merchantKey) {
+  if (status < 200 || status > 299 || merchantKey.isEmpty()) return std::nullopt;
   const auto answer = platform::core::xmldict::read(body);
   if (!answer || answer->value(QStringLiteral("result_code")) != QLatin1String("SUCCESS") ||
       answer->value(QStringLiteral("return_code")) != QLatin1String("SUCCESS")) {
+    return std::nullopt;
+  }
+  // WeChat Pay signs its answer as the order is signed, with the merchant key only it and
+  // this app hold: an answer without that sign is not WeChat Pay's.
+  const QString sign = answer->value(QStringLiteral("sign"));
+  if (sign.isEmpty() ||
+      sign != HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(*answer, merchantKey)) {
+    Log::warn(kCategory, QStringLiteral("a unified order's answer without a valid sign"));
     return std::nullopt;
   }
   const QString prepayId = answer->value(QStringLiteral("prepay_id"));

@@ -47,12 +47,15 @@ class HMWXPaymentManager : public platform::kits::WeChatApiDelegate {
   // The signed unified order; none without "orderNo", a notify URL or a merchant key.
   std::optional<Params> getPackageInfo_withNotifyURL(const QJsonObject& info,
                                                      const QString& notifyURL) const;
-  // Posts the unified order; the block gets (true, "prepay_id") when "result_code" and
-  // "return_code" are "SUCCESS", else (false, none).
+  // Posts the unified order; the block gets (true, "prepay_id") when the answer is signed
+  // and "result_code" and "return_code" are "SUCCESS", else (false, none).
   void getWechatPaymentPrepayIDWithParamDic_block(const Params& params, PrepayBlock block);
   // The "prepay_id" of a unified order's answer: a status in 200–299, an XML body that
-  // reads, "result_code" and "return_code" both "SUCCESS" and a non-empty id.
-  static std::optional<QString> prepayIdOfAnswer(int status, const QByteArray& body);
+  // reads (no entry twice, no prefixed names), "result_code" and "return_code" both
+  // "SUCCESS", a "sign" equal to the answer's own signature under `merchantKey` (signed
+  // as the order is) and a non-empty id.
+  static std::optional<QString> prepayIdOfAnswer(int status, const QByteArray& body,
+                                                 const QString& merchantKey);
   // GETs the merchant information (servers.payInfo); the block hears failures only.
   void getPaymentInfoWithBlock(PaymentInfoBlock block);
 

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "ChatTestSupport.h"
+#include "FileModes.h"
 #include "TestSupport.h"
 #include "platform/kits/chat/ChatStore.h"
 
@@ -250,6 +251,7 @@ ChatMessage pictureMessage(const QString& to, const QString& path) {
 }
 
 TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
+  UsualUmask usual;
   userAndStore();
   const QString path = xmppChatKitPicture(QStringLiteral("photo.png"), 64, 48);
 
@@ -298,6 +300,11 @@ TEST_F(XmppChatKitTest, APictureUploadsWithProgressAndTheStoreDownloadsIt) {
     EXPECT_FALSE(local.contains(QStringLiteral("photo")));
     EXPECT_EQ(bytesOf(local), bytesOf(path));
   }
+  // The history (its WAL and shared-memory files too) and the pictures are the user's alone.
+  const QString kept = storeKit->config().storeDir;
+  EXPECT_TRUE(
+      QDirIterator(kept, {"chat.db-wal"}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+  EXPECT_EQ(notPrivate(kept).join(", ").toStdString(), "");
   // Opening the picture marks that one message read.
   EXPECT_EQ(storeKit->unreadMessagesCount(), 1);
   EXPECT_TRUE(storeKit->markMessageAsRead(user, got.messageId));

@@ -121,24 +121,37 @@ FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
   const QMap<QString, QString> order = parse(r.body);
   orders << order;
   auto xml = [](const QList<QPair<QString, QString>>& items) {
-    QByteArray out = "<xml>";
-    for (const auto& [k, v] : items) {
-      out += "<" + k.toUtf8() + "><![CDATA[" + v.toUtf8() + "]]></" + k.toUtf8() + ">\n";
-    }
-    return FakeAnswer::text(out + "</xml>", 200, "text/plain");
+    return FakeAnswer::text(answerXml(items), 200, "text/plain");
   };
   if (order.isEmpty() || order.value("sign") != signOf(order, key_)) {
     return xml({{"return_code", "FAIL"}, {"return_msg", QStringLiteral("签名错误")}});
   }
   const QString prepay = QStringLiteral("wx%1").arg(next_++, 10, 10, QLatin1Char('0'));
-  return xml({{"return_code", "SUCCESS"},
-              {"return_msg", "OK"},
-              {"appid", order.value("appid")},
-              {"mch_id", order.value("mch_id")},
-              {"nonce_str", order.value("nonce_str")},
-              {"result_code", "SUCCESS"},
-              {"prepay_id", prepay},
-              {"trade_type", "APP"}});
+  return xml(signedAnswer({{"return_code", "SUCCESS"},
+                           {"return_msg", "OK"},
+                           {"appid", order.value("appid")},
+                           {"mch_id", order.value("mch_id")},
+                           {"nonce_str", order.value("nonce_str")},
+                           {"result_code", "SUCCESS"},
+                           {"prepay_id", prepay},
+                           {"trade_type", "APP"}},
+                          key_));
+}
+
+QByteArray WeChatPayFake::answerXml(const QList<QPair<QString, QString>>& items) {
+  QByteArray out = "<xml>";
+  for (const auto& [k, v] : items) {
+    out += "<" + k.toUtf8() + "><![CDATA[" + v.toUtf8() + "]]></" + k.toUtf8() + ">\n";
+  }
+  return out + "</xml>";
+}
+
+QList<QPair<QString, QString>> WeChatPayFake::signedAnswer(QList<QPair<QString, QString>> items,
+                                                           const QString& key) {
+  QMap<QString, QString> answer;
+  for (const auto& [k, v] : items) answer.insert(k, v);
+  items.append({"sign", signOf(answer, key)});
+  return items;
 }
 
 }  // namespace hc::fakes

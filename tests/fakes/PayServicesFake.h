@@ -16,7 +16,7 @@
 // WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
 // the merchant key, upper-case MD5): a good order answers SUCCESS with a new prepay id,
-// a bad one return_code "FAIL" and "签名错误"; every order is kept.
+// signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept.
 
 #include <QJsonObject>
 #include <QList>
@@ -50,6 +50,11 @@ class WeChatPayFake {
 
   // The sign of an order as WeChat Pay computes it.
   static QString signOf(const QMap<QString, QString>& order, const QString& key);
+  // The answer's entries with its "sign" appended, as WeChat Pay signs an answer.
+  static QList<QPair<QString, QString>> signedAnswer(QList<QPair<QString, QString>> items,
+                                                     const QString& key);
+  // An answer as WeChat Pay writes it: "<xml>", each entry as an element holding CDATA.
+  static QByteArray answerXml(const QList<QPair<QString, QString>>& items);
   // The root element's children of an XML order; empty when it does not read.
   static QMap<QString, QString> parse(const QByteArray& xml);
 

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "CLAir.h"
+#include "FileModes.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMIrDatabaseInstall.h"
@@ -96,6 +97,21 @@ TEST_F(RemoteList, RemotesAreStoredReadUpdatedAndDeletedByRemoteId) {
   EXPECT_TRUE(list.deleteDeciceWithRemoteId("no-such-id"));  // completes, nothing matched
   EXPECT_TRUE(list.updateShowNameWithRemoteId_showName("no-such-id", "x"));
   EXPECT_EQ(rows("select remote_id from device_list"), "r1\nr3");
+}
+
+// The user's remotes are theirs alone: the list is made 0600 in a folder others cannot
+// read, and a list an earlier version left readable is tightened when next opened.
+TEST_F(RemoteList, TheListIsReadableByTheUserAlone) {
+  hc::test::UsualUmask usual;
+  const QString path = HMDBListDao::getDBListPath();
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_1", "r1", "Sony TV")));
+  EXPECT_EQ(hc::test::permissionsOf(path), 0600);
+  EXPECT_EQ(hc::test::permissionsOf(platform::core::paths::documents()), 0700);
+  ASSERT_TRUE(QFile::setPermissions(
+      path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(list.insertToTableWith(*dbListDaoRemote(1, "1_2", "r2", "Samsung TV")));
+  EXPECT_EQ(hc::test::permissionsOf(path), 0600);
+  EXPECT_EQ(rows("select remote_id from device_list"), "r1\nr2");
 }
 
 TEST_F(RemoteList, ACodeSetSwitchWritesItsThreeColumnsOnly) {

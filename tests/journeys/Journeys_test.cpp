@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include "FileModes.h"
 #include "Journey.h"
 
 using journeys::Journey;
@@ -746,4 +747,8 @@ TEST(Journeys, StoreChat) {
   j.shot("a message to the store");
   j.tap("navBack");
   j.expectPage("HMStoreVC", "back from the chat");
+  // Started with a usual umask, the app keeps what it writes (the chat history, its
+  // journal files, the preferences, caches) from other users.
+  const QStringList open = hc::test::notPrivate(j.home() + "/app");
+  EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
 }

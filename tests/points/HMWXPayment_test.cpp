@@ -311,6 +311,31 @@ TEST(HMWXPaymentManager, ASecondPaymentTakesOverThePendingCompletion) {
   EXPECT_EQ(first.calls + second.calls, 1);
 }
 
+// The WeChat app's return address says how the payment went by its "ret" alone: without
+// a single readable one the payment failed.
+TEST(HMWXPaymentManager, OnlyTheReturnsRetSaysHowThePaymentWent) {
+  PayStage s;
+  kit().payAnswer.reset();  // the WeChat app comes back when the test opens its address
+  const struct {
+    const char* query;
+    int code;
+  } returns[] = {
+      {"returnKey=&ret=0", 0}, {"ret=-2", -2},       {"returnKey=", -1}, {"ret=", -1},
+      {"ret=paid", -1},        {"ret=-2&ret=0", -1},
+  };
+  for (const auto& r : returns) {
+    SCOPED_TRACE(r.query);
+    kit().payRequests.clear();
+    Paid paid;
+    HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(order("R"), s.notify,
+                                                                           wxPaymentRecorder(paid));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 1; }));
+    EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://pay/?" + r.query)));
+    EXPECT_EQ(paid.calls, 1);
+    EXPECT_EQ(paid.code, r.code);
+  }
+}
+
 TEST(HMWXPaymentManager, SecretsStayInTheKeychain) {
   const QByteArray secrets = R"({"merchantKey": "k1", "merchantInfoToken": "t1",
                                  "merchantInfoAesKey": "a1"})";

@@ -305,6 +305,81 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
   EXPECT_EQ(kit.payRequests.size(), 2);
 }
 
+// Only an answer WeChat Pay signed with the merchant key, and a WeChat app that comes
+// back saying it paid, make the page hear "paid". The answers that the reader must not
+// take are signed over what a lenient reader would see, so that only the reader's rule
+// refuses them.
+TEST(BookingPages, OnlyASignedAnswerAndAPaidReturnMakeAPayment) {
+  BookingPagesStage s;
+  const QString key = "sandboxmerchantkey0123456789abcd";
+  ASSERT_TRUE(
+      HMWXPaymentManager::storeSecrets(QJsonDocument(QJsonObject{{"merchantKey", key}}).toJson()));
+  platform::kits::WeChatApi::setAppUrlOpener([](const QUrl& url) {
+    return platform::kits::WeChatApi::shared().handleOpenURL_delegate(
+        url, &HMWXPaymentManager::sharedManager());
+  });
+  auto& kit = static_cast<platform::kits::RecordingWeChatApi&>(platform::kits::WeChatApi::shared());
+  kit.payAnswer.reset();  // the test opens the WeChat app's return address itself
+  auto* page = s.push(new HMMaintenceServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+
+  using Pay = hc::fakes::WeChatPayFake;
+  const QList<QPair<QString, QString>> entries = {{"return_code", "SUCCESS"},
+                                                  {"return_msg", "OK"},
+                                                  {"result_code", "SUCCESS"},
+                                                  {"nonce_str", "5K8264ILTKCH16CQ"},
+                                                  {"prepay_id", "wx201410272009395522657a690389"}};
+  QList<QPair<QString, QString>> earlierId = {{"prepay_id", "wx-another"}};
+  earlierId += Pay::signedAnswer(entries, key);
+  const struct {
+    const char* what;
+    QByteArray answer;
+    bool handedToWeChat;
+  } answers[] = {
+      {"signed", Pay::answerXml(Pay::signedAnswer(entries, key)), true},
+      {"unsigned",
+       "<xml><return_code>SUCCESS</return_code><result_code>SUCCESS</result_code>"
+       "<prepay_id>x</prepay_id></xml>",
+       false},
+      {"signed with another key", Pay::answerXml(Pay::signedAnswer(entries, "another key")), false},
+      {"an entry given twice", Pay::answerXml(earlierId), false},
+      {"a prefixed entry",
+       Pay::answerXml(Pay::signedAnswer(entries, key))
+           .replace("<xml>", "<xml xmlns:w=\"urn:w\">")
+           .replace("prepay_id>", "w:prepay_id>"),
+       false},
+  };
+  const struct {
+    const char* what;
+    QString query;
+  } returns[] = {{"paid", "returnKey=&ret=0"}, {"without ret", "returnKey="}};
+  for (const auto& a : answers) {
+    for (const auto& r : returns) {
+      SCOPED_TRACE(std::string(a.what) + ", return " + r.what);
+      s.fake.on("/pay/unifiedorder", FakeAnswer::text(a.answer, 200, "text/plain"));
+      kit.payRequests.clear();
+      s.eval(web, "window.calls = []");
+      s.eval(
+          web,
+          R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
+      ASSERT_TRUE(s.fake.waitForCount("/pay/unifiedorder", 1));
+      if (a.handedToWeChat) {
+        ASSERT_TRUE(hc::test::waitUntil([&] { return kit.payRequests.size() == 1; }));
+        EXPECT_TRUE(platform::kits::WeChatApi::openAppUrl(
+            QUrl(platform::core::Settings::shared().string("pay.appId") + "://pay/?" + r.query)));
+      }
+      ASSERT_TRUE(hc::test::waitUntil([&] { return s.calls(web) != "[]"; }));
+      const bool paid = a.handedToWeChat && QString(r.what) == "paid";
+      EXPECT_EQ(s.calls(web), paid ? R"([["pay",1]])" : R"([["pay",0]])");
+      EXPECT_EQ(alertTexts(), QStringList{paid ? "支付成功!" : "支付失败!"});
+      EXPECT_EQ(kit.payRequests.size(), a.handedToWeChat ? 1 : 0);
+      closeAlerts();
+      s.fake.clearRequests();
+    }
+  }
+}
+
 TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
   BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);

@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
+#include "platform/core/AppPaths.h"
 #include "platform/kits/chat/ChatWire.h"
 
 namespace platform::kits {
@@ -83,7 +83,11 @@ ChatMessage readMessage(const Statement& s) {
 }  // namespace
 
 std::unique_ptr<ChatStore> ChatStore::open(const QString& path, QString* error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  // The history is the user's alone; the journal and WAL files take the file's mode.
+  if (!core::paths::makePrivateFile(path)) {
+    if (error) *error = QStringLiteral("the store file cannot be made");
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   const int rc =
       sqlite3_open_v2(QFile::encodeName(path).constData(), &db,

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -868,10 +868,7 @@ struct XmppChatKit::Impl {
                           ChatError{tooLarge ? ChatErrorCode::FileTooLarge : ChatErrorCode::General,
                                     QStringLiteral("the attachment could not be downloaded")});
           }
-          QDir().mkpath(QFileInfo(path).absolutePath());
-          QSaveFile out(path);
-          if (!out.open(QIODevice::WriteOnly) || out.write(r.body) != r.body.size() ||
-              !out.commit()) {
+          if (!core::paths::writePrivateFile(path, r.body)) {
             return finish(ChatAttachmentState::Failed, {},
                           ChatError{ChatErrorCode::General,
                                     QStringLiteral("the attachment could not be stored")});

@@ -89,6 +89,10 @@ HMRoqSearchDB::Database::~Database() { close(); }
 bool HMRoqSearchDB::Database::open() {
   if (db_) return true;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  if (!platform::core::paths::makePrivateFile(path_)) {
+    roqSearchDBLog(QStringLiteral("cannot make the device history"));
+    return false;
+  }
   if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK) {
     roqSearchDBLog(QStringLiteral("cannot open the device history"));
     if (db_) sqlite3_close_v2(db_);

@@ -7,6 +7,7 @@
 
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
@@ -117,6 +118,8 @@ void HMDBDao::setDatabaseVersion(qint64 version) {
 bool HMDBDao::openFile(const QString& path, bool mustExist) {
   closeDB();
   if (mustExist && !QFile::exists(path)) return false;
+  // A file this store makes is the user's alone (its journal takes the file's mode).
+  if (!mustExist && !platform::core::paths::makePrivateFile(path)) return false;
   // Each store serialises its own connection under its lock, so the connection needs no
   // lock of its own (it would be taken for every column read).
   const int flags =

@@ -33,12 +33,10 @@ TEST(XmlDictionary, WritesEntriesInOrderWithEscapes) {
 TEST(XmlDictionary, ReadsAnswersAndRefusesWhatItDoesNotTake) {
   const auto answer = xd::read(
       "<?xml version=\"1.0\"?>\n<xml>\n  <return_code><![CDATA[SUCCESS]]></return_code>\n"
-      "  <prepay_id>wx<![CDATA[01]]>&amp;2</prepay_id>\n  <empty/>\n"
-      "  <dup>1</dup><dup>2</dup>\n</xml>\n");
+      "  <prepay_id>wx<![CDATA[01]]>&amp;2</prepay_id>\n  <empty/>\n</xml>\n");
   ASSERT_TRUE(answer);
-  EXPECT_EQ(*answer,
-            (QMap<QString, QString>{
-                {"return_code", "SUCCESS"}, {"prepay_id", "wx01&2"}, {"empty", ""}, {"dup", "2"}}));
+  EXPECT_EQ(*answer, (QMap<QString, QString>{
+                         {"return_code", "SUCCESS"}, {"prepay_id", "wx01&2"}, {"empty", ""}}));
 
   QByteArray many = "<xml>";
   for (int i = 0; i < 257; ++i)
@@ -61,6 +59,11 @@ TEST(XmlDictionary, ReadsAnswersAndRefusesWhatItDoesNotTake) {
       {"two roots", "<xml></xml><xml></xml>", {}},
       {"too many entries", many, {}},
       {"too large", "<xml><k>123456</k></xml>", {20, 256}},
+      // Where a reader and a signer could differ on what an entry holds.
+      {"an entry given twice", "<xml><dup>1</dup><dup>2</dup></xml>", {}},
+      {"a prefixed entry", "<xml xmlns:w=\"urn:w\"><w:prepay_id>x</w:prepay_id></xml>", {}},
+      {"a prefixed root", "<w:xml xmlns:w=\"urn:w\"><prepay_id>x</prepay_id></w:xml>", {}},
+      {"an undeclared prefix", "<xml><w:prepay_id>x</w:prepay_id></xml>", {}},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.what);

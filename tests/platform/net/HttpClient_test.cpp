@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QtEndian>
 #include <atomic>
 #include <mutex>
 
@@ -81,6 +83,35 @@ QByteArray chunked(const QList<int>& sizes) {
   QByteArray out;
   for (int n : sizes) out += QByteArray::number(n, 16) + "\r\n" + QByteArray(n, 'c') + "\r\n";
   return out + "0\r\n\r\n";
+}
+
+// A gzip stream of `mib` MiB of zeros. One MiB is compressed on its own (a full flush
+// ends it on a byte with nothing to refer back to), so its copies make one valid stream
+// without compressing the whole.
+QByteArray gzipOfZeros(int mib) {
+  const QByteArray zeros(1 << 20, '\0');
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  auto deflated = [&](const QByteArray& in, int flush) {
+    QByteArray out(int(deflateBound(&z, uLong(in.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, flush);
+    out.truncate(out.size() - int(z.avail_out));
+    return out;
+  };
+  QByteArray stream = deflated(zeros, Z_FULL_FLUSH);  // the gzip header and one MiB
+  const QByteArray mebibyte = deflated(zeros, Z_FULL_FLUSH);
+  for (int i = 1; i < mib; ++i) stream += mebibyte;
+  stream += deflated({}, Z_FINISH).chopped(8);  // the last block, without zlib's trailer
+  deflateEnd(&z);
+  const uLong one = crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+  uLong crc = one;
+  for (int i = 1; i < mib; ++i) crc = crc32_combine(crc, one, 1 << 20);
+  const quint32 trailer[] = {qToLittleEndian(quint32(crc)), qToLittleEndian(quint32(mib) << 20)};
+  return stream + QByteArray(reinterpret_cast<const char*>(trailer), sizeof trailer);
 }
 
 }  // namespace
@@ -491,6 +522,49 @@ TEST(HttpClient, AnswersOverTheirCapEndWithAnErrorAndNothingKept) {
       ASSERT_FALSE(out.response->failed()) << out.response->error->description.toStdString();
       EXPECT_EQ(out.response->body.size(), c.body);
     }
+  }
+  EXPECT_EQ(HttpClient::shared().inFlight(), 0);
+}
+
+// The cap holds for what an answer inflates to: a compressed answer that passes it ends
+// with the size error as soon as it does (the virtual clock never reaches the time-out
+// here), and one within it arrives inflated.
+TEST(HttpClient, ACompressedAnswerIsCappedAtWhatItInflatesTo) {
+  const struct {
+    const char* what;
+    int mib;
+    bool tooLarge;
+  } cases[] = {
+      {"1 MiB of gzip inflating to 1 GiB", 1024, true},
+      {"2 MiB inflated, within the cap", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray gzip = gzipOfZeros(c.mib);
+    RawAnswerServer server;
+    server.head =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+        "Content-Length: " +
+        QByteArray::number(gzip.size()) + "\r\n\r\n";
+    server.pieces = {gzip};
+    Outcome out;
+    ::testing::internal::CaptureStderr();
+    HttpClient::shared().send(request("GET", server.url()), platform::core::mainQueue(),
+                              out.completion());
+    const bool ended = out.wait();
+    hc::test::processEvents();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    if (c.tooLarge) {
+      ASSERT_TRUE(out.response->failed());
+      EXPECT_EQ(out.response->error->kind, HttpError::Kind::TooLarge);
+      EXPECT_TRUE(out.response->body.isEmpty());
+    } else {
+      ASSERT_FALSE(out.response->failed()) << out.response->error->description.toStdString();
+      EXPECT_EQ(out.response->body, QByteArray(c.mib << 20, '\0'));
+    }
+    // The transfer layer was not left to report an error of its own.
+    EXPECT_EQ(logged.find("Internal problem"), std::string::npos) << logged;
   }
   EXPECT_EQ(HttpClient::shared().inFlight(), 0);
 }
