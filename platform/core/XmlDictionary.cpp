@@ -79,7 +79,9 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
           rootSeen = true;
         } else if (depth == 1) {
           if (++entries > limits.maxEntries) return fail(error, QStringLiteral("too many entries"));
-          name = reader.name().toString();
+          // Only names the writer takes: the whole name, so a prefixed one is refused.
+          name = reader.qualifiedName().toString();
+          if (!isName(name)) return fail(error, QStringLiteral("a name the writer does not take"));
           text.clear();
         } else {
           return fail(error, QStringLiteral("an element inside an entry"));
@@ -87,7 +89,11 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
         ++depth;
         break;
       case QXmlStreamReader::EndElement:
-        if (depth == 2) out.insert(name, text);
+        if (depth == 2) {
+          // A document in another encoding can decode to text XML does not carry.
+          if (!isCarried(text)) return fail(error, QStringLiteral("text the writer cannot carry"));
+          out.insert(name, text);
+        }
         --depth;
         break;
       case QXmlStreamReader::Characters:

@@ -10,7 +10,8 @@
 // and bounded: the size is checked before parsing, the number of entries and the nesting
 // while parsing. A document type declaration is refused, so no entity expands beyond
 // what the bytes hold. A later element of the same name replaces an earlier one; text
-// and CDATA sections are joined; elements inside a child are refused.
+// and CDATA sections are joined; elements inside a child are refused. What reads, the
+// writer writes: a name or a text it would not take is refused.
 
 #include <QByteArray>
 #include <QList>
