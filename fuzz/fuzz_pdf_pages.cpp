@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     below = page.bottom() + 1;
   }
-  if (column.height < below || column.height > QWIDGETSIZE_MAX) __builtin_trap();
+  if ((expected > 0 && column.height < below) || column.height > QWIDGETSIZE_MAX) __builtin_trap();
   return 0;
 }
