@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xd::Entries entries;
     for (auto it = read->begin(); it != read->end(); ++it) entries.append({it.key(), it.value()});
     const auto written = xd::write(entries);
-    if (!written) return 0;  // a name or text the writer does not take
+    if (!written) __builtin_trap();  // whatever reads can be written
     const auto again = xd::read(*written, {written->size(), limits.maxEntries});
     // Carriage returns read back as line feeds.
     QMap<QString, QString> expected;

@@ -668,6 +668,21 @@ def web_ads():
             n += 1
 
 
+# ---- the page sizes of PDF files the document preview lays out -----------------------------
+
+def pdf_pages():
+    pages = {
+        "a4": [(595, 842), (595, 842)],
+        "long": [(10, 14400), (1, 14400), (1, 842)],
+        "wide": [(14400, 1), (842, 595)],
+        "odd": [(0, 842), (-595, 842), (float("nan"), 1), (float("inf"), 842), (5e-324, 5e-324)],
+    }
+    for n, (name, sizes) in enumerate(sorted(pages.items())):
+        width, cap = ((375, 4000000), (320, 100000), (16, 4000000), (65535, -1))[n % 4]
+        body = b"".join(struct.pack("<dd", w, h) for w, h in sizes)
+        write("fuzz_pdf_pages", "seed_" + name, struct.pack(">Hq", width, cap) + body)
+
+
 def main():
     irdb = None
     if "--irdb" in sys.argv:
@@ -689,6 +704,7 @@ def main():
     outside_inputs()
     chat()
     web_ads()
+    pdf_pages()
 
 
 if __name__ == "__main__":

@@ -14,9 +14,28 @@ namespace platform::core::plist {
 
 namespace {
 
+constexpr char kDateFormat[] = "yyyy-MM-ddTHH:mm:ssZ";
+
 constexpr char kDocType[] =
     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
+
+// XML 1.0 text: tab, line feed, carriage return and the characters from space on, with
+// surrogates only in pairs and without U+FFFE and U+FFFF.
+bool isXmlText(const QString& s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode())) return false;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class PropertyListReader {
  public:
@@ -107,6 +126,14 @@ class PropertyListReader {
     }
   }
 
+  // elementText() that the writer can write back: a document in another encoding can
+  // decode to characters XML does not carry.
+  std::optional<QString> writableText() {
+    std::optional<QString> text = elementText();
+    if (text && !isXmlText(*text)) return fail("text XML cannot carry");
+    return text;
+  }
+
   // The value whose start element is current, at nesting `depth`.
   std::optional<QVariant> value(int depth) {
     if (++values_ > limits_.maxValues) return fail("too many values");
@@ -116,7 +143,7 @@ class PropertyListReader {
       return name == QLatin1String("dict") ? dict(depth) : array(depth);
     }
     const QString tag = name.toString();
-    std::optional<QString> text = elementText();
+    std::optional<QString> text = writableText();
     if (!text) return std::nullopt;
     if (tag == QLatin1String("string")) return QVariant(*text);
     const QString t = text->trimmed();
@@ -144,9 +171,12 @@ class PropertyListReader {
       return QVariant(*decoded);
     }
     if (tag == QLatin1String("date")) {
-      QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-      if (!d.isValid() || !t.endsWith(QLatin1Char('Z'))) return fail("a date that does not read");
-      return QVariant(d.toUTC());
+      // Only the form the writer gives: whole seconds in UTC.
+      QDateTime d = QDateTime::fromString(t, Qt::ISODate).toUTC();
+      if (!d.isValid() || d.toString(QLatin1String(kDateFormat)) != t) {
+        return fail("a date that does not read");
+      }
+      return QVariant(d);
     }
     return fail("an unknown element");
   }
@@ -157,7 +187,7 @@ class PropertyListReader {
       if (!nextElement(false)) return std::nullopt;
       if (r_.isEndElement()) return QVariant(map);
       if (r_.name() != QLatin1String("key")) return fail("a dictionary entry without its key");
-      std::optional<QString> key = elementText();
+      std::optional<QString> key = writableText();
       if (!key) return std::nullopt;
       if (!nextElement(false) || !r_.isStartElement()) return fail("a key without its value");
       std::optional<QVariant> v = value(depth + 1);
@@ -183,23 +213,6 @@ class PropertyListReader {
   qint64 values_ = 0;
   QString error_;
 };
-
-// XML 1.0 text: tab, line feed, carriage return and the characters from space on, with
-// surrogates only in pairs and without U+FFFE and U+FFFF.
-bool isXmlText(const QString& s) {
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t c = s.at(i).unicode();
-    if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) return false;
-    if (c == 0xFFFE || c == 0xFFFF) return false;
-    if (QChar::isHighSurrogate(c)) {
-      if (i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode())) return false;
-      ++i;
-    } else if (QChar::isLowSurrogate(c)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void escapeInto(QByteArray& out, const QString& s) {
   QString e;
@@ -311,8 +324,7 @@ class PropertyListWriter {
       case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
         if (!d.isValid()) break;
-        return textElement("date", d.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")),
-                           depth);
+        return textElement("date", d.toUTC().toString(QLatin1String(kDateFormat)), depth);
       }
       default:
         break;

@@ -4,7 +4,9 @@
 // calls it with bytes alone) and bounded: the size is checked before parsing, nesting
 // and the number of values while parsing, and anything the reader does not fully
 // understand is refused. A document type declaration is allowed; entity declarations
-// are not, so no text expands beyond what the bytes hold.
+// are not, so no text expands beyond what the bytes hold. What reads, the writer writes
+// back and reads again equal: text XML cannot carry (a document in another encoding can
+// decode to it) and dates in any form but the writer's are refused.
 //
 // Values, as read and as the writer takes them: QVariantMap (dict), QVariantList (array),
 // QString (string), qint64 (integer), double (real), bool (true/false), QByteArray

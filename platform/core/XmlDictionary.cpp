@@ -81,7 +81,9 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
           rootSeen = true;
         } else if (depth == 1) {
           if (++entries > limits.maxEntries) return fail(error, QStringLiteral("too many entries"));
-          name = reader.name().toString();
+          // Only names the writer takes: the whole name, so a prefixed one is refused.
+          name = reader.qualifiedName().toString();
+          if (!isName(name)) return fail(error, QStringLiteral("a name the writer does not take"));
           text.clear();
         } else {
           return fail(error, QStringLiteral("an element inside an entry"));
@@ -92,6 +94,8 @@ std::optional<QMap<QString, QString>> read(const QByteArray& xml, const Limits& 
         if (depth == 2) {
           // Which of two values counts is the reader's guess: neither does.
           if (out.contains(name)) return fail(error, QStringLiteral("an entry given twice"));
+          // A document in another encoding can decode to text XML does not carry.
+          if (!isCarried(text)) return fail(error, QStringLiteral("text the writer cannot carry"));
           out.insert(name, text);
         }
         --depth;

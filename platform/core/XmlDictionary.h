@@ -11,7 +11,8 @@
 // while parsing. A document type declaration is refused, so no entity expands beyond
 // what the bytes hold. An element given twice, a prefixed element name and elements
 // inside a child are refused (a reader and a signer must not be able to differ on what
-// an entry holds); text and CDATA sections are joined.
+// an entry holds); text and CDATA sections are joined. What reads, the writer writes: a
+// name or a text it would not take is refused.
 
 #include <QByteArray>
 #include <QList>

@@ -5,11 +5,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/docs/PdfDocuments.h"
+#include "platform/docs/PdfPageLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -120,58 +124,111 @@ int DocumentPreviewController::pageCount() const { return document_ ? document_-
 
 namespace {
 
-// The pages of a document, rendered again whenever the width changes.
+// The pages of a document in a column (PdfPageColumn), laid out again whenever the width
+// changes. Only the pages in view hold a picture: each is rendered as it comes into view
+// and dropped as it leaves, so a screenful of pages, each within the pixel cap, is all
+// that is held. A page that cannot be drawn shows an error in its place.
 class PdfPagesView : public QScrollArea {
  public:
-  PdfPagesView(PdfFile* document, QWidget* parent) : QScrollArea(parent), document_(document) {
+  PdfPagesView(PdfFile* document, qint64 maxPagePixels, QWidget* parent)
+      : QScrollArea(parent), document_(document), maxPagePixels_(maxPagePixels) {
     setObjectName(QStringLiteral("documentPreviewPages"));
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    layout_ = new QVBoxLayout(content);
-    layout_->setContentsMargins(8, 8, 8, 8);
-    layout_->setSpacing(8);
-    const int pages = std::min(document->pageCount(), DocumentPreviewController::kMaxPages);
+    const int pages = std::min(document->pageCount(), PdfPageColumn::kMaxPages);
     for (int i = 0; i < pages; ++i) {
+      points_ << document->pagePointSize(i);
       auto* page = new QLabel(content);
       page->setObjectName(QStringLiteral("documentPage%1").arg(i));
-      page->setAlignment(Qt::AlignHCenter);
-      layout_->addWidget(page);
+      page->setAlignment(Qt::AlignCenter);
+      page->setWordWrap(true);
+      page->hide();
       pages_ << page;
     }
-    layout_->addStretch(1);
+    shown_.resize(pages, Shown::Nothing);
     setWidget(content);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showPagesInView(); });
   }
   QList<QImage> images() const {
     QList<QImage> out;
-    for (QLabel* page : pages_) out << page->pixmap().toImage();
+    for (int i = 0; i < pages_.size(); ++i) {
+      out << (shown_[i] == Shown::Picture ? pages_[i]->pixmap().toImage() : QImage());
+    }
     return out;
   }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QScrollArea::resizeEvent(e);
-    const int width = viewport()->width() - 16;
-    if (width <= 0 || width == renderedWidth_) return;
-    renderedWidth_ = width;
-    for (int i = 0; i < pages_.size(); ++i) {
-      const QSizeF points = document_->pagePointSize(i);
-      if (points.width() <= 0) continue;
-      const QSize size(width, int(width * points.height() / points.width()));
-      // The page's own background is transparent: paper is white.
-      QImage paper(size, QImage::Format_RGB32);
-      paper.fill(Qt::white);
-      QPainter(&paper).drawImage(0, 0, document_->render(i, size));
-      pages_[i]->setPixmap(QPixmap::fromImage(paper));
-      pages_[i]->setFixedHeight(size.height());
-    }
+    const int width = viewport()->width();
+    if (width != laidOutWidth_) layOut(width);
+    showPagesInView();
   }
 
  private:
+  enum class Shown { Nothing, Picture, Error };
+
+  void layOut(int width) {
+    laidOutWidth_ = width;
+    column_ = layOutPdfPages(points_, width, maxPagePixels_);
+    widget()->resize(width, column_.height);
+    for (int i = 0; i < pages_.size(); ++i) {
+      QLabel* page = pages_[i];
+      page->clear();
+      shown_[i] = Shown::Nothing;
+      if (i >= column_.pages.size()) {
+        page->hide();
+        continue;
+      }
+      page->setGeometry(column_.pages[i]);
+      page->show();
+      if (!column_.drawn[i]) showError(i);
+    }
+  }
+
+  // Renders the pages that meet the visible part of the column, drops the others.
+  void showPagesInView() {
+    const QRect view(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    for (int i = 0; i < column_.pages.size(); ++i) {
+      const bool inView = column_.pages[i].intersects(view);
+      if (inView && shown_[i] == Shown::Nothing) {
+        render(i);
+      } else if (!inView && shown_[i] == Shown::Picture) {
+        pages_[i]->clear();
+        shown_[i] = Shown::Nothing;
+      }
+    }
+  }
+
+  void render(int i) {
+    const QSize size = column_.pages[i].size();
+    const QImage drawn = document_->render(i, size);
+    if (drawn.isNull()) {
+      core::Log::warn(QStringLiteral("docs"), QStringLiteral("page %1 did not render").arg(i));
+      showError(i);
+      return;
+    }
+    // The page's own background is transparent: paper is white.
+    QImage paper(size, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, drawn);
+    pages_[i]->setPixmap(QPixmap::fromImage(std::move(paper)));
+    shown_[i] = Shown::Picture;
+  }
+
+  void showError(int i) {
+    pages_[i]->setText(DocumentPreviewController::kPageErrorText);
+    ui::setBackgroundColor(pages_[i], Qt::white);
+    shown_[i] = Shown::Error;
+  }
+
   PdfFile* document_;
-  QVBoxLayout* layout_ = nullptr;
+  qint64 maxPagePixels_;
+  QList<QSizeF> points_;
   QList<QLabel*> pages_;
-  int renderedWidth_ = 0;
+  QList<Shown> shown_;
+  PdfPageColumn column_;
+  int laidOutWidth_ = -1;
 };
 
 }  // namespace
@@ -192,7 +249,9 @@ void DocumentPreviewController::viewDidLoad() {
     if (PdfDocuments* pdf = PdfDocuments::shared()) document_ = pdf->open(path_);
   }
   if (document_) {
-    pagesView_ = new PdfPagesView(document_.get(), root);
+    const qint64 maxPagePixels =
+        core::Settings::shared().integer(QStringLiteral("docs.maxPagePixels"), 4'000'000);
+    pagesView_ = new PdfPagesView(document_.get(), maxPagePixels, root);
     layout->addWidget(pagesView_);
   } else {
     core::Log::info(QStringLiteral("docs"), QStringLiteral("the document cannot be shown"));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/docs/PdfPageLayout.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ViewController.h"
 
@@ -93,9 +94,11 @@ class DocumentInteractionController : public QObject {
   QPointer<ui::ActionSheet> menu_;
 };
 
-// A page that shows a document: every page of a PDF file (at most kMaxPages), rendered
-// at the page's width one under the other, under a bar with the file's name and "完成";
-// anything else says it cannot be shown.
+// A page that shows a document: the pages of a PDF file (at most kMaxPages) one under the
+// other at the page's width, each within the pixel cap of setting "docs.maxPagePixels"
+// (PdfPageLayout.h), under a bar with the file's name and "完成"; anything else says it
+// cannot be shown. Only the pages in view are rendered and held; a page that cannot be
+// drawn says so in its place.
 class DocumentPreviewController : public ui::ViewController {
   Q_OBJECT
  public:
@@ -106,10 +109,12 @@ class DocumentPreviewController : public ui::ViewController {
   QString path() const { return path_; }
   // The document's page count (0 when it did not load).
   int pageCount() const;
-  static constexpr int kMaxPages = 200;
-  // The scrolling list of rendered pages (none when the document did not load).
+  static constexpr int kMaxPages = PdfPageColumn::kMaxPages;
+  static inline const QString kPageErrorText = QStringLiteral("无法预览此页");
+  // The scrolling list of pages (none when the document did not load).
   QScrollArea* pagesView() const { return pagesView_; }
-  // The rendered pages, in order.
+  // One picture per page laid out, in order: the page as rendered while it is in view,
+  // a null image while it is not (or shows an error).
   QList<QImage> renderedPages() const;
 
  protected:

@@ -39,12 +39,30 @@ ViewController* frontViewController(ViewController* vc) {
   return vc;
 }
 
+namespace {
+
+QString fieldText(const QLineEdit& e) {
+  switch (e.echoMode()) {
+    case QLineEdit::Normal:
+      return e.text();
+    case QLineEdit::NoEcho:
+      return {};
+    default: {
+      // One mark per character as the user typed it, whatever the style draws.
+      const qsizetype characters = e.text().toUcs4().size();
+      return QString(characters, QChar(kMaskCharacter));
+    }
+  }
+}
+
+}  // namespace
+
 QString visibleText(const QWidget* w) {
   if (auto* l = qobject_cast<const Label*>(w)) return l->text();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
   if (auto* b = qobject_cast<const Button*>(w)) return b->currentTitle();
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return fieldText(*e);
   if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
   return {};
 }

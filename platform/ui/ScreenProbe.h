@@ -19,7 +19,9 @@ class ViewController;
 ViewController* frontViewController(ViewController* root);
 
 // The text a widget shows: a label's text, a button's current title, a field's text
-// (empty when none).
+// (empty when none). A field that hides what is typed shows it masked: one kMaskCharacter
+// per character (nothing for a field that shows no echo at all), never the text itself.
 QString visibleText(const QWidget* w);
+inline constexpr char16_t kMaskCharacter = u'\u25CF';
 
 }  // namespace platform::ui

@@ -123,14 +123,21 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
   ASSERT_TRUE(focusIs("loginUsername")) << "the first Tab lands elsewhere";
   j.key("Tab");
   ASSERT_TRUE(focusIs("loginPassword")) << "the second Tab lands elsewhere";
-  for (const auto& [field, text] :
-       {std::pair{"loginPassword", "123456"}, std::pair{"loginUsername", "13800000000"}}) {
+  // The password field shows (and the query socket tells) one mark per character.
+  const struct {
+    const char* field;
+    const char* typed;
+    QString shown;
+  } fields[] = {{"loginPassword", "123456", QStringLiteral("●●●●●●")},
+                {"loginUsername", "13800000000", QStringLiteral("13800000000")}};
+  for (const auto& [field, typed, shown] : fields) {
     j.tap(field);
     ASSERT_TRUE(focusIs(field)) << "a click does not give " << field << " the keys";
     j.key("ctrl+a");
-    j.type(text);
-    ASSERT_EQ(j.find(field).value("text").toString(), text);
+    j.type(typed);
+    ASSERT_EQ(j.find(field).value("text").toString(), shown);
   }
+  EXPECT_FALSE(j.find("123456").value("found").toBool()) << "the password found by its text";
   j.shot("login filled in");
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));

@@ -110,3 +110,56 @@ TEST(PropertyList, FilesAreWrittenAtomicallyAndReadWithinTheLimit) {
   tiny.maxBytes = 16;
   EXPECT_FALSE(plist::readFile(path, tiny));
 }
+
+// A stored record always saves back: whatever the reader takes, the writer writes and the
+// reader reads again equal; what the writer cannot write is refused on reading.
+TEST(PropertyList, WhatReadsSavesBackAndWhatCannotBeSavedIsRefused) {
+  QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+  const QString wide = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict><key>品牌</key>"
+      "<string>德澜 😀</string></dict></plist>");
+  utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+  const struct {
+    const char* what;
+    QByteArray xml;
+    QVariant value;
+  } reading[] = {
+      {"UTF-16", utf16, QVariantMap{{"品牌", QStringLiteral("德澜 😀")}}},
+      {"Latin-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xE9</string></plist>",
+       QStringLiteral("café")},
+      {"character references", doc("<string>a&#13;&#x1F600;&#9;</string>"),
+       QStringLiteral("a\r😀\t")},
+      {"a date", doc("<date> 2024-06-01T08:00:00Z </date>"),
+       QDateTime(QDate(2024, 6, 1), QTime(8, 0), Qt::UTC)},
+  };
+  for (const auto& c : reading) {
+    SCOPED_TRACE(c.what);
+    const auto value = plist::read(c.xml);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, c.value);
+    const auto saved = plist::write(*value);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(plist::read(*saved), *value);
+  }
+
+  // UTF-7 decodes "+2D0-" to a lone surrogate and "+AAE-" to U+0001: text XML cannot
+  // carry, so the writer would refuse it. A date with a fraction of a second or another
+  // spelling would save as a different date.
+  const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?><plist>";
+  const struct {
+    const char* what;
+    QByteArray xml;
+  } refused[] = {
+      {"a control character in a string", utf7 + "<string>a+AAE-b</string></plist>"},
+      {"a control character in a key", utf7 + "<dict><key>+AAE-</key><true/></dict></plist>"},
+      {"a lone surrogate", utf7 + "<string>+2D0-</string></plist>"},
+      {"a fraction of a second", doc("<date>2024-06-01T08:00:00.500Z</date>")},
+      {"a date spelt otherwise", doc("<date>2024-06-01T08:00Z</date>")},
+  };
+  for (const auto& c : refused) {
+    QString error;
+    EXPECT_FALSE(plist::read(c.xml, {}, &error)) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+  }
+}

@@ -72,3 +72,35 @@ TEST(XmlDictionary, ReadsAnswersAndRefusesWhatItDoesNotTake) {
     EXPECT_FALSE(error.isEmpty());
   }
 }
+
+// What reads, the writer writes back; a name or a text it would not take is refused on
+// reading.
+TEST(XmlDictionary, WhatReadsWritesBackAndWhatCannotBeWrittenIsRefused) {
+  const auto read = xd::read(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xml><caf\xE9>cr&#13;&#x1F600;</caf\xE9>"
+      "<a-b.c_1>x</a-b.c_1></xml>");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, (QMap<QString, QString>{{"café", "cr\r😀"}, {"a-b.c_1", "x"}}));
+  xd::Entries entries;
+  for (auto it = read->begin(); it != read->end(); ++it) entries.append({it.key(), it.value()});
+  const auto written = xd::write(entries);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(xd::read(*written)->value("a-b.c_1"), "x");
+
+  const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>";
+  const struct {
+    const char* what;
+    QByteArray xml;
+  } refused[] = {
+      {"a prefixed name", "<xml xmlns:p=\"urn:x\"><p:code>SUCCESS</p:code></xml>"},
+      {"a name with a middle dot", "<xml><a·b>1</a·b></xml>"},
+      {"a control character", utf7 + "<xml><k>a+AAE-b</k></xml>"},
+      {"a lone surrogate", utf7 + "<xml><k>+2D0-</k></xml>"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    QString error;
+    EXPECT_FALSE(xd::read(r.xml, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
