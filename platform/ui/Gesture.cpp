@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTouchEvent>
 #include <QWindow>
 #include <cmath>
@@ -365,8 +368,27 @@ void GestureRecognizer::fire() {
 
 // --- tap ---------------------------------------------------------------------
 
+namespace {
+// Whether a touch at `global` lands on an editable text input inside `view` (not the
+// view itself): that touch is the input's, so the user can place the caret and type.
+bool landsOnTextInput(const QWidget* view, const QPointF& global) {
+  if (!view) return false;
+  for (QWidget* w = view->childAt(view->mapFromGlobal(global).toPoint()); w && w != view;
+       w = w->parentWidget()) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return !text->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) return !rich->isReadOnly();
+  }
+  return false;
+}
+}  // namespace
+
 void TapGestureRecognizer::began() {
   gap_.stop();
+  if (landsOnTextInput(view(), startGlobal_)) {
+    setState(GestureState::Failed);
+    return;
+  }
   setProperty("hc_pending", true);
 }
 

@@ -399,6 +399,14 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   const QSize size(int(std::ceil(std::min(s.width(), room))) + kPadding,
                    int(std::ceil(s.height())) + 16);
   label->setGeometry(QRect(toastOrigin(host, size, pos, point), size));
+  // A new message replaces those it would lie over.
+  for (auto* shown : host->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
+    if (shown == label || !shown->property("hc_toast").toBool()) continue;
+    if (!shown->geometry().intersects(label->geometry())) continue;
+    shown->setProperty("hc_toast", false);
+    shown->hide();
+    shown->deleteLater();
+  }
   label->show();
   label->raise();
   QPointer<Label> l(label);

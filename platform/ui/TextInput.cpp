@@ -141,6 +141,7 @@ void TextField::resizeEvent(QResizeEvent* e) {
 
 TextView::TextView(QWidget* parent) : QPlainTextEdit(parent) {
   setFrameShape(QFrame::NoFrame);
+  setTabChangesFocus(true);  // a phone's text areas take no tab: Tab moves to the next field
   setFont(systemFont(12));
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (programmatic_) return;

@@ -1,5 +1,7 @@
 #include "platform/ui/ViewController.h"
 
+#include <deque>
+
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Navigation.h"
@@ -256,13 +258,70 @@ void ViewController::endAppearanceTransition() {
   for (auto* c : appearingChildren()) c->endAppearanceTransition();
 }
 
+namespace {
+// The presentations and dismissals of one window run one after another: one asked for
+// while another animates waits for its end. A dismissal in the middle of a presentation
+// would otherwise be undone when the presentation finished and hid its host.
+class ModalTransitions : public QObject {
+ public:
+  using QObject::QObject;
+  static ModalTransitions* of(QWidget* window) {
+    for (QObject* o : window->children()) {
+      if (auto* q = dynamic_cast<ModalTransitions*>(o)) return q;
+    }
+    return new ModalTransitions(window);
+  }
+  // Runs `step` now, or once the running transition and those waiting before it are done.
+  void run(std::function<void()> step) {
+    if (busy_) {
+      waiting_.push_back(std::move(step));
+      return;
+    }
+    step();
+  }
+  void begin() { busy_ = true; }
+  void end() {
+    busy_ = false;
+    while (!busy_ && !waiting_.empty()) {
+      auto next = std::move(waiting_.front());
+      waiting_.pop_front();
+      next();
+    }
+  }
+
+ private:
+  bool busy_ = false;
+  std::deque<std::function<void()>> waiting_;
+};
+
+// Runs `step` in the turn of the window showing `anchor`'s tree (at once when none shows it).
+void inTurn(ViewController* anchor, std::function<void()> step) {
+  if (!anchor->isViewLoaded()) return step();
+  ModalTransitions::of(anchor->view()->window())->run(std::move(step));
+}
+}  // namespace
+
 void ViewController::presentViewController(ViewController* vc, bool animated,
                                            std::function<void()> completion) {
   if (!vc) return;
+  QPointer<ViewController> self(this), next(vc);
+  inTurn(rootAncestor(), [self, next, animated, completion = std::move(completion)]() mutable {
+    if (!next) return;
+    if (!self) {
+      next->deleteLater();  // its presenter went while it waited
+      return;
+    }
+    self->startPresentation(next, animated, std::move(completion));
+  });
+}
+
+void ViewController::startPresentation(ViewController* vc, bool animated,
+                                       std::function<void()> completion) {
   ViewController* host = rootAncestor();
   while (host->presented_) host = host->presented_;
   host->presented_ = vc;
   vc->presenting_ = host;
+  vc->requester_ = this;
   vc->setParent(host);
   QWidget* win = host->view()->window();
   QWidget* v = vc->view();
@@ -277,7 +336,8 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
   if (hostVisible) host->beginAppearanceTransition(false, animated);
   if (win->isVisible()) vc->beginAppearanceTransition(true, animated);
   QPointer<ViewController> h(host), p(vc);
-  auto finish = [h, p, completion, hostVisible](bool) {
+  QPointer<ModalTransitions> queue(animated ? ModalTransitions::of(win) : nullptr);
+  auto finish = [h, p, completion, hostVisible, queue](bool) {
     if (p) p->endAppearanceTransition();
     if (h && hostVisible) {
       h->endAppearanceTransition();
@@ -285,8 +345,10 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
       if (p && p->view()) p->view()->show();
     }
     if (completion) completion();
+    if (queue) queue->end();
   };
   if (animated) {
+    queue->begin();
     v->move(0, win->height());
     Animator::animate(v, ViewTarget{.frame = win->rect()}, {kPresentDurationMs, 0, Curve::EaseOut},
                       finish);
@@ -297,7 +359,19 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
 
 void ViewController::dismissViewControllerAnimated(bool animated,
                                                    std::function<void()> completion) {
+  QPointer<ViewController> self(this);
+  inTurn(rootAncestor(), [self, animated, completion = std::move(completion)]() mutable {
+    if (self) self->startDismissal(animated, std::move(completion));
+  });
+}
+
+void ViewController::startDismissal(bool animated, std::function<void()> completion) {
   ViewController* target = presented_;
+  // A page inside a container presents from the root of its tree; dismissing from that
+  // page dismisses what it asked for.
+  for (ViewController* p = rootAncestor()->presented_; !target && p; p = p->presented_) {
+    if (p->requester_ == this) target = p;
+  }
   if (!target) {
     for (ViewController* a = this; a; a = a->parent_) {
       if (a->presenting_) {
@@ -323,7 +397,10 @@ void ViewController::dismissViewControllerAnimated(bool animated,
     host->beginAppearanceTransition(true, animated);
   }
   QPointer<ViewController> h(host), t(target), tp(top);
-  auto finish = [h, t, tp, visible, completion](bool) {
+  QWidget* v = top->view();
+  const bool animate = animated && v;
+  QPointer<ModalTransitions> queue(animate ? ModalTransitions::of(v->window()) : nullptr);
+  auto finish = [h, t, tp, visible, completion, queue](bool) {
     if (visible) {
       if (tp) tp->endAppearanceTransition();
       if (h) h->endAppearanceTransition();
@@ -335,9 +412,10 @@ void ViewController::dismissViewControllerAnimated(bool animated,
       t->deleteLater();
     }
     if (completion) completion();
+    if (queue) queue->end();
   };
-  QWidget* v = top->view();
-  if (animated && v) {
+  if (animate) {
+    queue->begin();
     QRect to = v->geometry();
     to.moveTop(v->parentWidget() ? v->parentWidget()->height() : to.height());
     Animator::animate(v, ViewTarget{.frame = to}, {kPresentDurationMs, 0, Curve::EaseIn}, finish);

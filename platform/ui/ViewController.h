@@ -129,8 +129,9 @@ class ViewController : public QObject {
   // presenter keeps it until it is dismissed.
   void presentViewController(ViewController* vc, bool animated,
                              std::function<void()> completion = {});
-  // Dismisses the controller this one presented, else the presented controller this one
-  // belongs to; the dismissed controller and everything it presented are deleted.
+  // Dismisses the controller this one presented (or asked its root to present), else the
+  // presented controller this one belongs to; the dismissed controller and everything it
+  // presented are deleted.
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
 
   Appearance appearance() const { return appearance_; }
@@ -159,6 +160,8 @@ class ViewController : public QObject {
 
  private:
   ViewController* rootAncestor();
+  void startPresentation(ViewController* vc, bool animated, std::function<void()> completion);
+  void startDismissal(bool animated, std::function<void()> completion);
   void finishDismiss(std::function<void()> completion);
   QPointer<QWidget> view_;
   QString title_;
@@ -168,6 +171,7 @@ class ViewController : public QObject {
   QList<QPointer<ViewController>> children_;
   QPointer<ViewController> presented_;
   QPointer<ViewController> presenting_;
+  QPointer<ViewController> requester_;  // the controller that asked for this presentation
   Appearance appearance_ = Appearance::Disappeared;
   bool transitionAnimated_ = false;
   bool loading_ = false;

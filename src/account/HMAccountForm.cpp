@@ -63,16 +63,6 @@ void dropView(QWidget* view) {
   view->setGeometry(0, 0, view->width(), view->height());
 }
 
-bool tapIsOnTextInput(const GestureRecognizer& tap) {
-  QWidget* view = tap.view();
-  if (!view) return false;
-  for (QWidget* w = view->childAt(tap.locationInView(view).toPoint()); w && w != view;
-       w = w->parentWidget()) {
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return true;
-  }
-  return false;
-}
-
 bool isPasswordLengthValid(const QString& password) {
   return password.size() > 5 && password.size() < 26;
 }

@@ -35,10 +35,6 @@ int keyboardLift(int fieldTop, int viewHeight);
 void liftViewForField(QWidget* view, QWidget* field);
 // Puts `view` back at the top at once.
 void dropView(QWidget* view);
-// Whether a tap landed on a text field (or inside one): the field takes it, so a tap that
-// dismisses the keyboard leaves it alone (a click into a field focuses that field).
-bool tapIsOnTextInput(const platform::ui::GestureRecognizer& tap);
-
 // Passwords are 6 to 25 UTF-16 code units long.
 bool isPasswordLengthValid(const QString& password);
 

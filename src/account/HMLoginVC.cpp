@@ -26,8 +26,8 @@ void HMLoginVC::viewDidLoad() {
   ViewController::viewDidLoad();
   initViews();
   QPointer<HMLoginVC> self(this);
-  (new TapGestureRecognizer([self](GestureRecognizer& tap) {
-    if (self && !HMAccountForm::tapIsOnTextInput(tap)) self->dismissKeyboard();
+  (new TapGestureRecognizer([self](GestureRecognizer&) {
+    if (self) self->dismissKeyboard();
   }))->addToView(view());
 }
 

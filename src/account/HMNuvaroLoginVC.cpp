@@ -46,8 +46,8 @@ void HMNuvaroLoginVC::viewDidLoad() {
   btnLogin_->setTitleColor(Qt::white);
   connect(btnLogin_, &Control::touchUpInside, this, &HMNuvaroLoginVC::loginOnClicked);
   QPointer<HMNuvaroLoginVC> self(this);
-  (new TapGestureRecognizer([self](GestureRecognizer& tap) {
-    if (self && !HMAccountForm::tapIsOnTextInput(tap)) self->dismissKeyboard();
+  (new TapGestureRecognizer([self](GestureRecognizer&) {
+    if (self) self->dismissKeyboard();
   }))->addToView(root);
 }
 

@@ -18,8 +18,8 @@ using namespace platform::ui;
 void HMSmsCodePage::viewDidLoad() {
   HMMoreThirdBase::viewDidLoad();
   QPointer<HMSmsCodePage> self(this);
-  auto* tap = new TapGestureRecognizer([self](GestureRecognizer& g) {
-    if (self && !HMAccountForm::tapIsOnTextInput(g)) self->dismissKeyboard();
+  auto* tap = new TapGestureRecognizer([self](GestureRecognizer&) {
+    if (self) self->dismissKeyboard();
   });
   tap->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   tap->addToView(view());

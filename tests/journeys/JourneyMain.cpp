@@ -56,6 +56,7 @@ XServer startXvfb() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // a listing needs no display
   const XServer x = startXvfb();
   if (x.pid < 0) {
     std::fprintf(stderr, "journeys: could not start Xvfb (scripts/setup installs it)\n");

@@ -440,6 +440,19 @@ TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
   }));
   EXPECT_EQ(s.calls(web), R"([["audio",1,"http://127.0.0.1:9/a.aac"]])");
   EXPECT_EQ(page->audioController(), nullptr);
+  // The audio page was presented over the whole stack: it is gone and the booking page shows.
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(s.nav->presentedViewController(), nullptr);
+  EXPECT_TRUE(page->view()->isVisible());
+
+  // Cancelled: the audio page goes too.
+  s.eval(web, "NativeMedia.startAudioRecordView(0, 30)");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.nav->presentedViewController() != nullptr; }));
+  drv::advance(ViewController::kPresentDurationMs);
+  page->audioController()->cancel();
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(s.nav->presentedViewController(), nullptr);
+  EXPECT_TRUE(page->view()->isVisible());
 }
 
 TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {

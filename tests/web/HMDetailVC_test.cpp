@@ -193,11 +193,14 @@ TEST(HMDetailVC, SharingContentCopyLinkSuccessAndFailure) {
   // Failures, with and without the kit's message; the counts stay.
   detailKit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
                                     {{ShareKit::ShareFail, {}}}};
+  // Each message replaces the one before it.
   s.page->handleShared(24);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return ToastTestApi::visibleTexts().contains("token expired"); }));
   s.page->handleShared(24);
   ASSERT_TRUE(hc::test::waitUntil(
       [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("分享失败")); }));
-  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
+  EXPECT_FALSE(ToastTestApi::visibleTexts().contains("token expired"));
   QStringList reasons;
   for (const auto& e : analytics.events()) {
     if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();

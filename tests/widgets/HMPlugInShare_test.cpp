@@ -187,11 +187,12 @@ TEST(HMPlugInShare, SuccessAndFailure) {
   kit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
                               {{ShareKit::ShareFail, {}}}};
   share.handleShared(24);
-  share.handleShared(24);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 1; }));
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
+  share.handleShared(24);  // its message replaces the one before
   ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 2; }));
   EXPECT_EQ(heard, (QList<unsigned>{2, 2}));
-  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
-  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("分享失败"));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"分享失败"}));
   QStringList reasons;
   for (const auto& e : analytics.events()) {
     if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();

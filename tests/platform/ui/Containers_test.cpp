@@ -170,6 +170,58 @@ TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithComple
   EXPECT_EQ(dismissed, 2);
 }
 
+// A screen that dismisses itself while it is still sliding in (a search that finds what
+// it looked for at once), and one presented while another slides out: each waits for the
+// transition under way, and the window ends showing the right screen.
+TEST(ModalPresentation, TransitionsAskedForDuringAnotherWaitForItsEnd) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  w->setRootViewController(root);
+  take(log);
+
+  QPointer<RecordingVC> search = new RecordingVC("Search", &log);
+  QStringList order;
+  root->presentViewController(search, true, [&] { order << "presented"; });
+  drv::advance(ViewController::kPresentDurationMs / 3);
+  root->dismissViewControllerAnimated(true, [&] { order << "dismissed"; });
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(order, QStringList({"presented"}));
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(order, QStringList({"presented", "dismissed"}));
+  EXPECT_TRUE(search.isNull());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_TRUE(root->view()->isVisible());
+  EXPECT_EQ(root->appearance(), ViewController::Appearance::Appeared);
+
+  QPointer<RecordingVC> first = new RecordingVC("First", &log);
+  root->presentViewController(first, false);
+  first->dismissViewControllerAnimated(true);
+  QPointer<RecordingVC> second = new RecordingVC("Second", &log);
+  root->presentViewController(second, true);
+  EXPECT_EQ(root->presentedViewController(), first);  // still sliding out
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(root->presentedViewController(), second);
+  drv::advance(ViewController::kPresentDurationMs);
+  ASSERT_FALSE(second.isNull());
+  EXPECT_TRUE(second->view()->isVisible());
+  EXPECT_EQ(second->appearance(), ViewController::Appearance::Appeared);
+  EXPECT_FALSE(root->view()->isVisible());
+
+  // A screen waiting to be presented whose presenter goes is freed with it.
+  QPointer<RecordingVC> host = new RecordingVC("Host", &log);
+  second->dismissViewControllerAnimated(true);
+  QPointer<RecordingVC> orphan = new RecordingVC("Orphan", &log);
+  ASSERT_FALSE(second.isNull());
+  second->presentViewController(orphan, true);
+  drv::advance(ViewController::kPresentDurationMs);
+  drv::advance(0);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_TRUE(orphan.isNull());
+  delete host.data();
+}
+
 TEST(TabBarController, SelectsSilentlyInCodeAndThroughTheHooksOnTapsAndShowsBadges) {
   auto w = hc::test::shownWindow();
   QStringList log;

@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/ViewController.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -134,4 +136,62 @@ TEST_F(GestureTest, RecognisersExcludeEachOtherUnlessSimultaneousIsAllowed) {
   drv::drag(child, QPoint(10, 10), QPoint(90, 10));
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 1);
+}
+
+// A form whose background tap ends editing: a click into one of its fields is the field's
+// (the caret goes there and the keys reach it), and Tab in a text area moves on.
+TEST_F(GestureTest, TapsOnEditableTextInputsAreTheInputs) {
+  auto* field = new TextField(view);
+  field->setGeometry(10, 10, 200, 30);
+  auto* area = new TextView(view);
+  area->setGeometry(10, 220, 200, 80);
+  auto* label = new QLineEdit(view);  // read-only text is the form's
+  label->setReadOnly(true);
+  label->setGeometry(220, 10, 100, 30);
+  for (QWidget* w : {static_cast<QWidget*>(field), static_cast<QWidget*>(area),
+                     static_cast<QWidget*>(label)}) {
+    w->show();
+  }
+  int endEditing = 0;
+  (new TapGestureRecognizer([&](GestureRecognizer&) {
+    ++endEditing;
+    view->setFocus();
+  }))->addToView(view);
+
+  struct Case {
+    QWidget* where;
+    int ends;
+  } cases[] = {{field, 0}, {area->viewport(), 0}, {label, 1}, {child, 1}};
+  for (const auto& c : cases) {
+    endEditing = 0;
+    drv::tap(c.where);
+    drv::advance(400);
+    EXPECT_EQ(endEditing, c.ends) << c.where->metaObject()->className();
+  }
+
+  drv::tap(field);
+  drv::advance(400);
+  ASSERT_TRUE(field->hasFocus());
+  QTest::keyClicks(field, "abc");
+  EXPECT_EQ(field->text(), "abc");
+  drv::tap(area->viewport());
+  drv::advance(400);
+  EXPECT_TRUE(area->hasFocus());
+}
+
+// Tab in a text area moves to the screen's next field instead of typing a tab.
+TEST(TextView, TabMovesToTheNextField) {
+  auto w = hc::test::shownWindow();
+  auto* page = new ViewController;
+  w->setRootViewController(page);
+  auto* area = new TextView(page->view());
+  area->setGeometry(10, 100, 200, 80);
+  auto* next = new TextField(page->view());
+  next->setGeometry(10, 200, 200, 30);
+  area->show();
+  next->show();
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Tab);
+  EXPECT_TRUE(next->hasFocus());
+  EXPECT_EQ(area->toPlainText(), "");
 }

@@ -93,6 +93,13 @@ TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
   EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"there", "low"}));
   drv::advance(1500);
   EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
+
+  // A second message where one is showing replaces it instead of lying over it.
+  Toast::show("first", 3000);
+  Toast::show("second, a longer one", 3000);
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"second, a longer one"}));
+  drv::advance(3000 + 200);
+  EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
 }
 
 TEST(Toast, TheActivityIndicatorIsOnePerViewInItsMiddleAndLetsTouchesThrough) {
