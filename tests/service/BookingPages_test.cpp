@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "HMApplianceCleanVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMInstallMaintenVC.h"
@@ -311,10 +312,23 @@ TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
 
-  // No camera here: an alert, no callback.
-  s.eval(web, "NativeMedia.startCameraPickerView()");
-  EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
-  closeAlerts();
+  // No camera here, and no album: an alert in the app's language, no callback.
+  ACLanguageUtil::sharedInstance().setLanguage("en");
+  platform::core::Settings::shared().override("imagePicker.albumFolder",
+                                              hc::test::home() + "/no-album");
+  const struct {
+    const char* call;
+    const char* alert;
+  } missing[] = {{"NativeMedia.startCameraPickerView()", "This device has no camera"},
+                 {"NativeMedia.startAlbumPickerView()", "No photo album is available"}};
+  for (const auto& m : missing) {
+    s.eval(web, "window.calls = []");
+    s.eval(web, m.call);
+    EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{m.alert});
+    closeAlerts();
+    EXPECT_EQ(s.calls(web), "[]");
+  }
 
   QString mediaType;
   platform::ui::ImagePicker::shared().setPresenter(
