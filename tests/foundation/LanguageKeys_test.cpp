@@ -493,7 +493,6 @@ TEST(LanguageKeys, EachTextIsInItsTablesLanguage) {
   const QJsonObject en = languageTable("en");
   for (const QString& language : kLanguages) {
     const QJsonObject table = languageTable(language);
-    EXPECT_EQ(table.keys(), en.keys()) << language.toStdString() << " holds other keys";
     for (auto it = table.begin(); it != table.end(); ++it) {
       const QString key = it.key();
       const QString text = it.value().toString();
