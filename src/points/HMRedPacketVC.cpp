@@ -74,7 +74,7 @@ void HMRedPacketVC::viewDidLoad() {
   const std::optional<QUrl> address = HMPointsUI::webAddress(url_);
   makeBridge();
   if (!address) {
-    Toast::show(QStringLiteral("暂无红包活动"), 1000);
+    Toast::show(HMPointsUI::L(QStringLiteral("TOAST_REDPACKET_NONE")), 1000);
     return;
   }
   web->loadRequest(*address);

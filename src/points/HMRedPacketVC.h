@@ -3,7 +3,7 @@
 // the navigation bar and the plug-in script bridge (HMPlugInJSNative), made again after
 // every finished load, when the page is also told "setDeviceType"("iOS"). Back goes
 // back in the page's history, and pops the page on its first page. Without an address
-// nothing loads and "暂无红包活动" shows for 1 s.
+// nothing loads and the text of "TOAST_REDPACKET_NONE" shows for 1 s.
 
 #include <QPointer>
 #include <QString>

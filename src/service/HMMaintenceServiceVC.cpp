@@ -48,10 +48,13 @@ void HMMaintenceServiceVC::presentPicker() {
   const auto source =
       imageFromCamera_ ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
   if (!picker.isSourceTypeAvailable(source)) {
+    const ACLanguageUtil& lang = ACLanguageUtil::sharedInstance();
     auto* alert = new platform::ui::AlertView(
         QString(),
-        imageFromCamera_ ? QString::fromUtf8(kNoCamera) : QStringLiteral("没有可用的相册"),
-        QStringLiteral("OK"), {});
+        lang.localizedStringForKey(imageFromCamera_
+                                       ? QStringLiteral("MORE_ALERT_CAMERA_NOT_SUPPORT")
+                                       : QStringLiteral("MORE_ALERT_ALBUM_NOT_SUPPORT")),
+        lang.localizedStringForKey(QStringLiteral("MORE_ALERT_OK")), {});
     alert->show();
     return;
   }

@@ -17,7 +17,6 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   Q_OBJECT
  public:
   static constexpr const char* kPath = "/v1/repair/visit";
-  static constexpr const char* kNoCamera = "此设备没有可用的相机";
 
   HMMaintenceServiceVC();
   explicit HMMaintenceServiceVC(const QUrl& url);

@@ -158,18 +158,30 @@ TEST(HMRedPacketVC, BridgeOnlyForAllowedOriginsAndArgumentsStayText) {
   }
 }
 
-TEST(HMRedPacketVC, NoAddressLoadsNothingAndSaysSo) {
-  Stage s;
-  auto* page = new HMRedPacketVC(QString());
-  s.push(page);
-  EXPECT_TRUE(toasts().contains("暂无红包活动"));
-  EXPECT_TRUE(page->webView()->url().isEmpty());
-  drv::screenshot("red_packet_no_address_375x667", s.window.get());
-  drv::advance(1500);
-  EXPECT_FALSE(toasts().contains("暂无红包活动"));
-  page->onBackBtnClicked();
-  s.settle();
-  EXPECT_NE(s.top(), page);
+TEST(HMRedPacketVC, NoAddressLoadsNothingAndSaysSoInTheAppsLanguage) {
+  const struct {
+    const char* language;
+    const char* toast;
+    const char* profile;
+  } cases[] = {{"en", "No red packet activity right now", "375x667"},
+               {"en", "No red packet activity right now", "320x568"},
+               {"zh-Hans", "暂无红包活动", "375x667"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ACLanguageUtil::sharedInstance().setLanguage(c.language);
+    Stage s(c.profile);
+    auto* page = new HMRedPacketVC(QString());
+    s.push(page);
+    EXPECT_TRUE(toasts().contains(c.toast));
+    EXPECT_TRUE(page->webView()->url().isEmpty());
+    drv::screenshot(QStringLiteral("red_packet_no_address_%1_%2").arg(c.language, c.profile),
+                    s.window.get());
+    drv::advance(1500);
+    EXPECT_FALSE(toasts().contains(c.toast));
+    page->onBackBtnClicked();
+    s.settle();
+    EXPECT_NE(s.top(), page);
+  }
 }
 
 // ---- Lottery

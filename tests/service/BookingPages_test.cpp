@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "HMApplianceCleanVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMInstallMaintenVC.h"
@@ -380,16 +381,40 @@ TEST(BookingPages, OnlyASignedAnswerAndAPaidReturnMakeAPayment) {
   }
 }
 
-TEST(BookingPages, PicturesAndRecordingsUploadAndTheCameraIsMissing) {
+TEST(BookingPages, NoCameraOrAlbumSaysSoInTheAppsLanguage) {
+  ACLanguageUtil::sharedInstance().setLanguage("en");
+  platform::core::Settings::shared().override("imagePicker.albumFolder",
+                                              hc::test::home() + "/no-album");
+  const struct {
+    const char* call;
+    const char* alert;
+    const char* shot;
+  } missing[] = {{"NativeMedia.startCameraPickerView()", "This device has no camera", "camera"},
+                 {"NativeMedia.startAlbumPickerView()", "No photo album is available", "album"}};
+  for (const char* profile : {"375x667", "320x568"}) {
+    BookingPagesStage s(profile);
+    auto* page = s.push(new HMMaintenceServiceVC);
+    auto* web = page->webView();
+    ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+    for (const auto& m : missing) {
+      SCOPED_TRACE(m.call);
+      s.eval(web, "window.calls = []");
+      s.eval(web, m.call);
+      EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
+      EXPECT_EQ(alertTexts(), QStringList{m.alert});
+      drv::screenshot(QStringLiteral("booking_no_%1_alert_%2").arg(m.shot, profile),
+                      s.window.get());
+      closeAlerts();
+      EXPECT_EQ(s.calls(web), "[]");
+    }
+  }
+}
+
+TEST(BookingPages, PicturesAndRecordingsUpload) {
   BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
   auto* web = page->webView();
   ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
-
-  // No camera here: an alert, no callback.
-  s.eval(web, "NativeMedia.startCameraPickerView()");
-  EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
-  closeAlerts();
 
   QString mediaType;
   platform::ui::ImagePicker::shared().setPresenter(
