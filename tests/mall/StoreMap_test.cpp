@@ -366,6 +366,15 @@ TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTh
   drv::tap(drv::find("storeShare"));
   ASSERT_TRUE(detail->pluginShare());
   EXPECT_TRUE(detail->pluginShare()->shareView()->isVisible());
+  // The plug-in and its panel go with the page.
+  const QPointer<HMPlugInShare> share = detail->pluginShare();
+  const QPointer<HMShareView> panel = share->shareView();
+  detail->dismissViewControllerAnimated(false);
+  drv::processEvents();
+  drv::processEvents();
+  EXPECT_FALSE(detail);
+  EXPECT_FALSE(share);
+  EXPECT_FALSE(panel);
 }
 
 TEST_F(StoreScreens, FullMapDrawsEndMarksForOneStepKeepsTheViewForEmptyStepsAndClearsOldRoutes) {
@@ -426,7 +435,7 @@ TEST_F(StoreScreens, DetailViewsBannerPagesAndTheLocationBar) {
     EXPECT_EQ(bar->address()->text(), "请选择您的地址");
     EXPECT_EQ(bar->address()->width(), width - 74);
   }
-  HMStoreInfoVC empty;  // an empty page nothing opens
+  HMStoreInfoVC empty;  // an empty page
   EXPECT_TRUE(empty.view());
 }
 

@@ -174,6 +174,24 @@ TEST(HMRedPacketVC, NoAddressLoadsNothingAndSaysSo) {
 
 // ---- Lottery
 
+// The share plug-in (and its panel) of the red-packet page and of the lottery view goes
+// with them.
+TEST(HMRedPacketVC, SharePlugInsGoWithTheirOwners) {
+  platform::ui::ViewController host;
+  const auto check = [](auto* owner) {
+    const QPointer<HMPlugInShare> share = owner->pluginShare();
+    ASSERT_TRUE(share);
+    const QPointer<HMShareView> panel = share->shareView();
+    ASSERT_TRUE(panel);
+    delete owner;
+    drv::processEvents();
+    EXPECT_FALSE(share);
+    EXPECT_FALSE(panel);
+  };
+  check(new HMRedPacketVC(QString()));
+  check(new HMLotteryView(QRect(0, 0, 300, 400), QString(), &host));
+}
+
 TEST(HMLotteryView, TimeJoinsTheAddress) {
   const struct {
     const char* url;

@@ -9,6 +9,7 @@
 #include "CommunityTestSupport.h"
 #include "ContentServicesFake.h"
 #include "HMBindMobileVC.h"
+#include "HMCircleVC.h"
 #include "HMPlugInJSNative.h"
 #include "HMPlugInShare.h"
 #include "HMWebProgressLine.h"
@@ -204,4 +205,20 @@ TEST(HMWebAdVC, TakePictureCropsAndUploads) {
   EXPECT_TRUE(hc::test::waitUntil(
       [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("上传照片失败！")); }));
   ImagePicker::shared().setPresenter({});
+}
+
+// A page's share plug-in and its panel go with the page.
+TEST(HMWebAdVC, SharePlugInsGoWithTheirPages) {
+  const auto check = [](auto* page) {
+    const QPointer<HMPlugInShare> share = page->pluginShare();
+    ASSERT_TRUE(share);
+    const QPointer<HMShareView> panel = share->shareView();
+    ASSERT_TRUE(panel);
+    delete page;
+    drv::processEvents();
+    EXPECT_FALSE(share);
+    EXPECT_FALSE(panel);
+  };
+  check(new HMWebAdVC);
+  check(new HMCircleVC);
 }
