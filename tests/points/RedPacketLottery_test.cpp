@@ -13,6 +13,7 @@
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
 #include "PointsTestSupport.h"
+#include "SharePlugInTestSupport.h"
 #include "WebTestSupport.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
@@ -178,18 +179,8 @@ TEST(HMRedPacketVC, NoAddressLoadsNothingAndSaysSo) {
 // with them.
 TEST(HMRedPacketVC, SharePlugInsGoWithTheirOwners) {
   platform::ui::ViewController host;
-  const auto check = [](auto* owner) {
-    const QPointer<HMPlugInShare> share = owner->pluginShare();
-    ASSERT_TRUE(share);
-    const QPointer<HMShareView> panel = share->shareView();
-    ASSERT_TRUE(panel);
-    delete owner;
-    drv::processEvents();
-    EXPECT_FALSE(share);
-    EXPECT_FALSE(panel);
-  };
-  check(new HMRedPacketVC(QString()));
-  check(new HMLotteryView(QRect(0, 0, 300, 400), QString(), &host));
+  hc::test::expectSharePlugInGoesWith(new HMRedPacketVC(QString()));
+  hc::test::expectSharePlugInGoesWith(new HMLotteryView(QRect(0, 0, 300, 400), QString(), &host));
 }
 
 TEST(HMLotteryView, TimeJoinsTheAddress) {

@@ -13,6 +13,7 @@
 #include "HMPlugInJSNative.h"
 #include "HMPlugInShare.h"
 #include "HMWebProgressLine.h"
+#include "SharePlugInTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/ImagePicker.h"
@@ -209,16 +210,6 @@ TEST(HMWebAdVC, TakePictureCropsAndUploads) {
 
 // A page's share plug-in and its panel go with the page.
 TEST(HMWebAdVC, SharePlugInsGoWithTheirPages) {
-  const auto check = [](auto* page) {
-    const QPointer<HMPlugInShare> share = page->pluginShare();
-    ASSERT_TRUE(share);
-    const QPointer<HMShareView> panel = share->shareView();
-    ASSERT_TRUE(panel);
-    delete page;
-    drv::processEvents();
-    EXPECT_FALSE(share);
-    EXPECT_FALSE(panel);
-  };
-  check(new HMWebAdVC);
-  check(new HMCircleVC);
+  hc::test::expectSharePlugInGoesWith(new HMWebAdVC);
+  hc::test::expectSharePlugInGoesWith(new HMCircleVC);
 }
