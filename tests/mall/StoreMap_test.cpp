@@ -210,7 +210,7 @@ TEST_F(StoreScreens, DetailDrawsTheWalkingRouteFittedWithTurnedStepMarks) {
     EXPECT_EQ(types(map), c.types);
     // One line over the points of every step, the map fitted to it and zoomed out 0.3.
     ASSERT_EQ(map->overlays().size(), 1);
-    const auto& line = map->overlays().first();
+    const auto line = map->overlays().first();  // overlays() answers a copy of the list
     EXPECT_EQ(line->pointCount(), 3 * c.directions.size());
     const double zoom = map->zoomLevel();
     const auto box = platform::kits::boundingRect(line->points());
