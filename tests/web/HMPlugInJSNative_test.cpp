@@ -378,6 +378,7 @@ TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
 // page function hears each state of the share. Arguments read as script values do (the
 // count as numeric text, the invite code as a number).
 TEST(HMPlugInJSNative, ShareFunctions) {
+  PlugInJSNativePage p;  // first: the drawn pictures follow the screen it sets
   QImage red(4, 4, QImage::Format_ARGB32);
   red.fill(Qt::red);
   QByteArray png;
@@ -444,7 +445,6 @@ TEST(HMPlugInJSNative, ShareFunctions) {
        {{}, {}, {}, "", invitation},
        "callback_inviteFriendByPic"},
   };
-  PlugInJSNativePage p;
   const HMPlugInShare fresh(p.screens[2]);
   const auto same = [](const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
