@@ -20,6 +20,7 @@
 #include "HMPlugInJSNative.h"
 #include "HMPromptBar.h"
 #include "HMPushHandler.h"
+#include "HMServerActionObj.h"
 #include "HMServiceData.h"
 #include "HMServiceVC.h"
 #include "HMStoreVC.h"
@@ -405,8 +406,9 @@ void HMMainVC::handleRemoteNotificationWithPushModel(const HMPushModel& model) {
       if (!dic || !dic->contains(QStringLiteral("target"))) break;
       NavigationController* nav = currentNavigationController();
       HMPlugInAdAction runner(nav ? nav->viewControllers().value(0) : nullptr);
+      // A payload without "args" (or with one that is no dictionary) has no arguments.
       runner.onAdActionWithId_args(dic->value("target").toVariant().toLongLong(),
-                                   dic->value("args").toObject());
+                                   HMServerActionObj::argsOf(dic->value("args")));
       break;
     }
     case 5: {

@@ -6,6 +6,8 @@
 #include "HMBuyAccessoryVC.h"
 #include "HMMallVC.h"
 #include "HMPageRegistry.h"
+#include "HMStoreInfoVC.h"
+#include "HMStoreMessageVC.h"
 #include "HMStoreVC.h"
 
 namespace HMMallPages {
@@ -28,6 +30,9 @@ void registerPages() {
       });
   // The service tab's stores tile.
   registry.registerPage(QStringLiteral("HMStoreVC"), [] { return new HMStoreVC; });
+  // Store pages that only server data opens, by name.
+  registry.registerPage(QStringLiteral("HMStoreInfoVC"), [] { return new HMStoreInfoVC; });
+  registry.registerPage(QStringLiteral("HMStoreMessageVC"), [] { return new HMStoreMessageVC; });
 }
 
 }  // namespace HMMallPages

@@ -192,7 +192,7 @@ void HMStoreDetailVC::onTelephoneClicked() {
 }
 
 void HMStoreDetailVC::onShareClicked() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(this);
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(this);
   pluginShare_->showSharedMenu();
 }
 

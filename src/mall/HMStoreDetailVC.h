@@ -31,7 +31,7 @@ class HMStoreDetailVC : public HMRouteMapScreen {
   HMStoreDetailInfoView* infoView() const { return infoView_; }
   HMStoreDetailBannerView* imageBanner() const { return imageBanner_; }
   platform::ui::Button* btnAttention() const { return btnAttention_; }
-  HMPlugInShare* pluginShare() const { return pluginShare_; }
+  HMPlugInShare* pluginShare() const { return pluginShare_.get(); }
 
   void onBackClicked();
   void onShareClicked();
@@ -65,6 +65,6 @@ class HMStoreDetailVC : public HMRouteMapScreen {
   QPointer<HMStoreDetailBannerView> imageBanner_;
   QPointer<platform::ui::Button> btnAttention_;
   QPointer<QWidget> bottomBar_;
-  QPointer<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;  // made on first use
   std::unique_ptr<platform::kits::ReverseGeocoder> geocodesearch_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// An empty third-level store page; nothing opens it yet.
+// An empty third-level store page; only the action table opens it, by name.
 
 #include "HMMoreChildBase.h"
 

@@ -53,8 +53,8 @@ void HMLotteryView::makeBridge() {
 }
 
 HMPlugInShare* HMLotteryView::pluginShare() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(currentVC_);
-  return pluginShare_;
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(currentVC_);
+  return pluginShare_.get();
 }
 
 void HMLotteryView::resizeEvent(QResizeEvent* e) {

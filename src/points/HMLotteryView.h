@@ -79,6 +79,6 @@ class HMLotteryView : public QWidget,
   QPointer<platform::ui::ViewController> currentVC_;
   QPointer<platform::web::WebView> webView_;
   std::unique_ptr<HMPlugInJSNative> pluginJSNative_;
-  QPointer<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;  // made on first use
   platform::core::WeakDelegate<HMLotteryViewDelegate> delegate_;
 };

@@ -87,8 +87,8 @@ void HMRedPacketVC::makeBridge() {
 }
 
 HMPlugInShare* HMRedPacketVC::pluginShare() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(this);
-  return pluginShare_;
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(this);
+  return pluginShare_.get();
 }
 
 void HMRedPacketVC::viewWillAppear(bool animated) {

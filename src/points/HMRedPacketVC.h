@@ -48,7 +48,7 @@ class HMRedPacketVC : public HMMoreSecondBase, public platform::web::WebViewDele
   QString url_;
   QPointer<platform::web::WebView> webView_;
   std::unique_ptr<HMPlugInJSNative> pluginJSNative_;
-  QPointer<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;  // made on first use
   QPointer<QWidget> progressView_;
   double progress_ = 0;
 };

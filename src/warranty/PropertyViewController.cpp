@@ -161,8 +161,7 @@ void PropertyViewController::viewWillAppear(bool animated) {
 void PropertyViewController::viewDidAppear(bool animated) {
   VSBaseTableViewController::viewDidAppear(animated);
   placeParts();
-  if (plugInBack_) plugInBack_->deleteLater();
-  plugInBack_ = new HMPlugInBack(this);
+  plugInBack_ = std::make_unique<HMPlugInBack>(this);
   QPointer<PropertyViewController> self(this);
   plugInBack_->addBackGestureWithBlock([self] {
     if (self) self->vs_back();

@@ -13,6 +13,7 @@
 // which opens no scheme it does not know: here they do nothing.
 
 #include <QPointer>
+#include <memory>
 
 #include "HMPlugInBack.h"
 #include "TempViewController.h"
@@ -78,7 +79,7 @@ class PropertyViewController : public VSBaseTableViewController,
   void setPageIndex(qint64 i) { pageIndex_ = i; }
   // The empty-list message, made on first read.
   VSLabel* tishilabel();
-  HMPlugInBack* plugInBack() const { return plugInBack_; }
+  HMPlugInBack* plugInBack() const { return plugInBack_.get(); }
   VSButton* addButton() const { return addButton_; }
 
   std::optional<VSClass> wy_cellClass() override;
@@ -147,5 +148,5 @@ class PropertyViewController : public VSBaseTableViewController,
   qint64 pageIndex_ = 0;
   QPointer<VSLabel> tishilabel_;
   QPointer<VSButton> addButton_;
-  QPointer<HMPlugInBack> plugInBack_;
+  std::unique_ptr<HMPlugInBack> plugInBack_;
 };

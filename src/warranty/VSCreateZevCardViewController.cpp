@@ -214,8 +214,7 @@ void VSCreateZevCardViewController::rebuildTable() {
 
 void VSCreateZevCardViewController::viewDidAppear(bool animated) {
   VSBaseTableViewController::viewDidAppear(animated);
-  if (plugInBack_) plugInBack_->deleteLater();
-  plugInBack_ = new HMPlugInBack(this);
+  plugInBack_ = std::make_unique<HMPlugInBack>(this);
   QPointer<VSCreateZevCardViewController> self(this);
   plugInBack_->addBackGestureWithBlock([self] {
     if (self) self->vs_leftButtonActon();

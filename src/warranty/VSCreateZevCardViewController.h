@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <memory>
 
 #include "HMPlugInBack.h"
 #include "PickerChoiceView.h"
@@ -57,7 +58,7 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QImage imgFaPiao() const { return imgFaPiao_; }
   QString imgstr() const { return imgstr_; }
   QString pictype() const { return pictype_; }
-  HMPlugInBack* plugInBack() const { return plugInBack_; }
+  HMPlugInBack* plugInBack() const { return plugInBack_.get(); }
 
   std::optional<QList<VSClass>> wy_mutCellClasses() override;
   qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
@@ -150,7 +151,7 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QImage imgFaPiao_;
   QString imgstr_;
   QString pictype_;
-  QPointer<HMPlugInBack> plugInBack_;
+  std::unique_ptr<HMPlugInBack> plugInBack_;
   QPointer<QWidget> bottomBar_;
   QPointer<VSButton> saveButton_;
   QPointer<MEPopView> dateSheet_;

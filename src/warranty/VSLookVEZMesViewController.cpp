@@ -140,8 +140,7 @@ bool VSLookVEZMesViewController::eventFilter(QObject* watched, QEvent* e) {
 void VSLookVEZMesViewController::viewDidAppear(bool animated) {
   VSBaseTableViewController::viewDidAppear(animated);
   placeParts();
-  if (plugInBack_) plugInBack_->deleteLater();
-  plugInBack_ = new HMPlugInBack(this);
+  plugInBack_ = std::make_unique<HMPlugInBack>(this);
   QPointer<VSLookVEZMesViewController> self(this);
   plugInBack_->addBackGestureWithBlock([self] {
     if (self) self->vs_leftButtonActon();

@@ -12,6 +12,7 @@
 // same file name at different addresses stay apart. A failed download leaves no file.
 
 #include <QPointer>
+#include <memory>
 
 #include "HMPlugInBack.h"
 #include "VSBaseTableViewController.h"
@@ -51,7 +52,7 @@ class VSLookVEZMesViewController : public VSBaseTableViewController,
   platform::docs::DocumentInteractionController* documentInteractionController() const {
     return documentInteractionController_;
   }
-  HMPlugInBack* plugInBack() const { return plugInBack_; }
+  HMPlugInBack* plugInBack() const { return plugInBack_.get(); }
 
   std::optional<QList<VSClass>> wy_mutCellClasses() override;
   qreal heightForRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
@@ -115,6 +116,6 @@ class VSLookVEZMesViewController : public VSBaseTableViewController,
   VSPropertySaveModelPtr PrModel_;
   platform::net::HttpTaskPtr sharedDownloadManager_;
   QPointer<platform::docs::DocumentInteractionController> documentInteractionController_;
-  QPointer<HMPlugInBack> plugInBack_;
+  std::unique_ptr<HMPlugInBack> plugInBack_;
   VSButton* buttons_[3] = {};
 };

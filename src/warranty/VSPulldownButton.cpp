@@ -43,9 +43,10 @@ QRect scaled(const QRect& frame, double s) {
 }  // namespace
 
 VSPulldownButton::~VSPulldownButton() {
-  // The layer lives on the window (or nowhere) and holds the list, whose data source
-  // this button is.
+  // The layer lives on the window (or nowhere) and holds the list while it shows; a
+  // closed list stands alone. The list's data source is this button.
   delete backControl_;
+  delete listTableView_;
 }
 
 void VSPulldownButton::wy_setInit() {

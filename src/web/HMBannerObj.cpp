@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "HMServerActionObj.h"
 #include "platform/core/Json.h"
 
 HMBannerObj
 HMBannerObj::initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
     qint64 type, const QJsonArray& imageUrls, const QString& webUrl, qint64 clickable,
-    qint64 action, const QJsonObject& args, qint64 startTick, qint64 endTick, qint64 weight) {
+    qint64 action, const std::optional<QJsonObject>& args, qint64 startTick, qint64 endTick,
+    qint64 weight) {
   HMBannerObj o;
   o.type = type;
   o.image_urls = imageUrls;
@@ -39,11 +41,11 @@ std::optional<HMBannerObj> HMBannerObj::fromAdItem(const QJsonObject& item) {
         2, item.value(QStringLiteral("urls")).toArray(), QString(),
         adInteger(item.value(QStringLiteral("clickable"))),
         adInteger(item.value(QStringLiteral("action"))),
-        item.value(QStringLiteral("args")).toObject(), start, end, weight);
+        HMServerActionObj::argsOf(item.value(QStringLiteral("args"))), start, end, weight);
   }
   if (type == 3) {
     return initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
-        3, QJsonArray(), item.value(QStringLiteral("url")).toString(), -1, -1, QJsonObject(), start,
+        3, QJsonArray(), item.value(QStringLiteral("url")).toString(), -1, -1, std::nullopt, start,
         end, weight);
   }
   return std::nullopt;
@@ -59,8 +61,9 @@ QJsonObject HMBannerObj::bannerItem() const {
     out.insert(QStringLiteral("type"), QStringLiteral("pic"));
     out.insert(QStringLiteral("url"), first.value(QStringLiteral("url")).toString());
     out.insert(QStringLiteral("clickable"), clickable);
-    out.insert(QStringLiteral("action"),
-               QJsonObject{{QStringLiteral("target"), action}, {QStringLiteral("args"), args}});
+    QJsonObject actionDic{{QStringLiteral("target"), action}};
+    if (args) actionDic.insert(QStringLiteral("args"), *args);
+    out.insert(QStringLiteral("action"), actionDic);
   } else if (type == 3) {
     out.insert(QStringLiteral("type"), QStringLiteral("web"));
     out.insert(QStringLiteral("url"), web_url);

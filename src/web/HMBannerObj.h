@@ -16,14 +16,16 @@ class HMBannerObj {
   QString web_url;         // page address (type 3)
   qint64 clickable = -1;   // 1 when the picture can be tapped; -1 when not given
   qint64 action = -1;      // action id of the action table; -1 when not given
-  QJsonObject args;        // the action's arguments; none for type 3
+  // The action's arguments: none when the item gave none (and for type 3).
+  std::optional<QJsonObject> args;
   qint64 start_tick = -1;  // window start, seconds since 1970; -1 = no window
   qint64 end_tick = -1;    // window end, seconds since 1970; -1 = no window
   qint64 weight = 0;       // carried, not used for any choice
 
   static HMBannerObj initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
       qint64 type, const QJsonArray& imageUrls, const QString& webUrl, qint64 clickable,
-      qint64 action, const QJsonObject& args, qint64 startTick, qint64 endTick, qint64 weight);
+      qint64 action, const std::optional<QJsonObject>& args, qint64 startTick, qint64 endTick,
+      qint64 weight);
 
   // The record of an ad item: type 2 takes "urls", "clickable", "action", "args" and the
   // ticks; type 3 takes "url", the ticks and "weight" (clickable and action -1, no args).
@@ -34,9 +36,9 @@ class HMBannerObj {
   static qint64 adInteger(const QJsonValue& value, qint64 fallback = 0);
 
   // The banner item (HMSevAdView) this record shows as: type 2 → "pic" with the first
-  // picture's "url", "clickable" and "action" {"target": action, "args": args}; type 3 →
-  // "web" with the page. "size" is the first picture's "a*b" turned round ("b*a"), else
-  // "1*2".
+  // picture's "url", "clickable" and "action" {"target": action, "args": args} ("args"
+  // left out when there are none); type 3 → "web" with the page. "size" is the first
+  // picture's "a*b" turned round ("b*a"), else "1*2".
   QJsonObject bannerItem() const;
 };
 

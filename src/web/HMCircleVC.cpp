@@ -43,8 +43,8 @@ QString HMCircleVC::collectionUrl() {
 }
 
 HMPlugInShare* HMCircleVC::pluginShare() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(this);
-  return pluginShare_;
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(this);
+  return pluginShare_.get();
 }
 
 void HMCircleVC::viewDidLoad() {

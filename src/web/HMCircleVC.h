@@ -105,6 +105,6 @@ class HMCircleVC : public HMMoreSecondBase, public platform::web::WebViewDelegat
   QPointer<platform::ui::Button> collectBtn_;
   QPointer<HMWebProgressLine> progressLine_;
   std::unique_ptr<HMPlugInJSNative> pluginJSNative_;
-  QPointer<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;  // made on first use
   HMWebPageAddress::CommandPage commandPage_;
 };

@@ -25,8 +25,10 @@ std::optional<QString> text(const QJsonObject& args, const char* key) {
 
 HMPlugInAdAction::HMPlugInAdAction(ViewController* host) : HMPlugInBase(host) {}
 
-void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId, const QJsonObject& args) {
-  onAdActionWithId_args_jsCallBack(actionId, args, {});
+void HMPlugInAdAction::onAdActionWithId_args(qint64 actionId,
+                                             const std::optional<QJsonObject>& args) {
+  onAdActionWithId_args_jsCallBack(
+      actionId, args ? QJsonValue(*args) : QJsonValue(QJsonValue::Undefined), {});
 }
 
 void HMPlugInAdAction::push(ViewController* page) {

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 #include "HMPageRegistry.h"
 #include "HMPlugInBase.h"
@@ -29,7 +30,8 @@ class HMPlugInAdAction : public HMPlugInBase {
   // initWithViewController
   explicit HMPlugInAdAction(platform::ui::ViewController* host);
 
-  void onAdActionWithId_args(qint64 actionId, const QJsonObject& args);
+  // `args` none: no arguments (an empty dictionary is arguments all the same).
+  void onAdActionWithId_args(qint64 actionId, const std::optional<QJsonObject>& args);
   // `args` undefined or null: no arguments. `jsCallBack` reaches the web page that asked
   // (only action 7 uses it); none for callers that are no page.
   void onAdActionWithId_args_jsCallBack(qint64 actionId, const QJsonValue& args,

@@ -60,8 +60,8 @@ bool HMWebAdVC::titleFollowsPage() const {
 }
 
 HMPlugInShare* HMWebAdVC::pluginShare() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(this);
-  return pluginShare_;
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(this);
+  return pluginShare_.get();
 }
 
 void HMWebAdVC::viewDidLoad() {

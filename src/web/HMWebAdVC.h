@@ -95,7 +95,7 @@ class HMWebAdVC : public HMMoreThirdBase,
   QPointer<platform::web::WebView> webView_;
   QPointer<HMWebProgressLine> progressLine_;
   std::unique_ptr<HMPlugInJSNative> pluginJSNative_;
-  QPointer<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;  // made on first use
   std::unique_ptr<HMPlugInBack> edgePan_;
   QPointer<platform::ui::ProgressHud> progressHUD_;
   // The page that asked for the command being answered, and for the picture and the

@@ -18,10 +18,11 @@ void registerPages() {
   HMPageRegistry::sharedInstance().registerPage(QStringLiteral("HMMomentsVC"),
                                                 [] { return new HMMomentsVC; });
   // The modules below this one run the action table through the registry.
-  HMPageRegistry::sharedInstance().setAdActionRunner(
-      [](platform::ui::ViewController* host, qint64 actionId, const QJsonObject& args) {
-        HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
-      });
+  HMPageRegistry::sharedInstance().setAdActionRunner([](platform::ui::ViewController* host,
+                                                        qint64 actionId,
+                                                        const std::optional<QJsonObject>& args) {
+    HMPlugInAdAction(host).onAdActionWithId_args(actionId, args);
+  });
   HMPageRegistry::sharedInstance().setAdActionCallbackRunner(
       [](platform::ui::ViewController* host, qint64 actionId, const QJsonValue& args,
          HMPageRegistry::ScriptCallback callback) {

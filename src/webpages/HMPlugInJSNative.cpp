@@ -27,6 +27,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/web/ScriptBridge.h"
+#include "platform/web/ScriptValues.h"
 #include "platform/web/WebView.h"
 
 using platform::ui::NavigationController;
@@ -41,15 +42,20 @@ qint64 whole(double v) {
   if (!std::isfinite(v) || std::fabs(v) > 9.0e15) return 0;
   return qint64(v);
 }
-qint64 intArg(const QJsonArray& a, int i) { return whole(a.at(i).toDouble()); }
+// Arguments are read as the page's script would convert them (numeric text is a number,
+// a number is text, any value is true or false); what converts to no number reads as 0.
+qint64 intArg(const QJsonArray& a, int i) {
+  return whole(platform::web::script::toNumber(a.at(i)).value_or(0));
+}
 double floatArg(const QJsonArray& a, int i) {
-  const double v = a.at(i).toDouble();
+  const double v = platform::web::script::toNumber(a.at(i)).value_or(0);
   return std::isfinite(v) ? double(float(v)) : 0.0;
 }
-// Text arguments: a script null or any other kind counts as absent (null text).
+// Text arguments: a script null, a list or an object counts as absent (null text).
 QString textArg(const QJsonArray& a, int i) {
-  return a.at(i).isString() ? a.at(i).toString() : QString();
+  return platform::web::script::toText(a.at(i)).value_or(QString());
 }
+bool boolArg(const QJsonArray& a, int i) { return platform::web::script::toBoolean(a.at(i)); }
 QJsonValue optionalText(const QString& text) {
   return text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text);
 }
@@ -73,10 +79,7 @@ HMPlugInJSNative::HMPlugInJSNative(ViewController* host, platform::web::WebView*
 
 // The web view holds the bridge weakly: it finds none once this one goes (and a newer
 // bridge set meanwhile stays). It is not touched here, as it may be going with its page.
-HMPlugInJSNative::~HMPlugInJSNative() {
-  if (pluginShare_) delete pluginShare_.data();
-  if (pluginShareLite_) delete pluginShareLite_.data();
-}
+HMPlugInJSNative::~HMPlugInJSNative() = default;
 
 void HMPlugInJSNative::registerFunctions() {
   QPointer<HMPlugInJSNative> self(this);
@@ -104,19 +107,21 @@ void HMPlugInJSNative::registerFunctions() {
   sync("getAccessToken", [](const QJsonArray&) { return QJsonValue(getAccessToken()); });
   sync("getUID", [](const QJsonArray&) { return QJsonValue(getUID()); });
   async("putValue", [](HMPlugInJSNative&, const QJsonArray& a) {
-    if (a.at(0).isString()) putValue(a.at(0).toString(), a.at(1));
+    if (const QString key = textArg(a, 0); !key.isNull()) putValue(key, a.at(1));
   });
   sync("getValue", [](const QJsonArray& a) {
-    return a.at(0).isString() ? getValue(a.at(0).toString()) : QJsonValue(QJsonValue::Undefined);
+    const QString key = textArg(a, 0);
+    return key.isNull() ? QJsonValue(QJsonValue::Undefined) : getValue(key);
   });
   async("setShowNext", [](HMPlugInJSNative& b, const QJsonArray& a) {
-    if (a.at(0).isDouble()) b.setShowNext(intArg(a, 0));
+    if (const auto n = platform::web::script::toNumber(a.at(0))) b.setShowNext(whole(*n));
   });
-  async("gotoSomeWhere",
-        [](HMPlugInJSNative& b, const QJsonArray& a) { b.gotoSomeWhere(intArg(a, 0), a.at(1)); });
+  async("gotoSomeWhere", [](HMPlugInJSNative& b, const QJsonArray& a) {
+    b.gotoSomeWhere(intArg(a, 0), optionalText(textArg(a, 1)));
+  });
   sync("calMD5", [](const QJsonArray& a) {
-    return a.at(0).isString() ? QJsonValue(calMD5(a.at(0).toString()))
-                              : QJsonValue(QJsonValue::Undefined);
+    const QString text = textArg(a, 0);
+    return text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(calMD5(text));
   });
   async("startShare", [](HMPlugInJSNative& b, const QJsonArray& a) {
     b.startShare(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3));
@@ -146,7 +151,7 @@ void HMPlugInJSNative::registerFunctions() {
   async("closeAndGoLayerNumber",
         [](HMPlugInJSNative& b, const QJsonArray& a) { b.closeAndGoLayerNumber(intArg(a, 0)); });
   async("startPickerView",
-        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startPickerView(a.at(0).toBool()); });
+        [](HMPlugInJSNative& b, const QJsonArray& a) { b.startPickerView(boolArg(a, 0)); });
   async("startAlbumPickerView",
         [](HMPlugInJSNative& b, const QJsonArray&) { b.startAlbumPickerView(); });
   async("startCameraPickerView",
@@ -185,13 +190,13 @@ QWidget* HMPlugInJSNative::hostView() const {
 }
 
 HMPlugInShare* HMPlugInJSNative::pluginShare() {
-  if (!pluginShare_) pluginShare_ = new HMPlugInShare(viewController());
-  return pluginShare_;
+  if (!pluginShare_) pluginShare_ = std::make_unique<HMPlugInShare>(viewController());
+  return pluginShare_.get();
 }
 
 HMPlugInShare* HMPlugInJSNative::pluginShareLite() {
-  if (!pluginShareLite_) pluginShareLite_ = new HMPlugInShare(viewController(), 1);
-  return pluginShareLite_;
+  if (!pluginShareLite_) pluginShareLite_ = std::make_unique<HMPlugInShare>(viewController(), 1);
+  return pluginShareLite_.get();
 }
 
 // ---- Environment

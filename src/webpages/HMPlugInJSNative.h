@@ -10,7 +10,9 @@
 // Functions answering a value run while the page waits: getOS, getDeviceWidth,
 // getDeviceHeight, getVersion, getVersionCode, getVUID, getAccessToken, getUID,
 // getValue, calMD5, getUserInfo, getInviteCode, getWidth, getHeight. Every other one is
-// posted to the main queue. A script null counts as an absent argument.
+// posted to the main queue. Arguments are converted as the page's script converts values
+// (numeric text to numbers, numbers to text, any value to true or false); a script null
+// counts as an absent argument.
 //
 // putValue / getValue / setShowNext keep the page's values in a namespace of their own in
 // the preferences (pageValueKey), so a page never reads or changes the app's settings;
@@ -176,7 +178,7 @@ class HMPlugInJSNative : public HMPlugInBase,
   std::unique_ptr<platform::web::ScriptBridge> bridge_;
   platform::core::WeakDelegate<HMPlugInJSNativeDelegate> delegate_;
   bool isPictureCrop_ = false;
-  QPointer<HMPlugInShare> pluginShare_;
-  QPointer<HMPlugInShare> pluginShareLite_;
+  std::unique_ptr<HMPlugInShare> pluginShare_;
+  std::unique_ptr<HMPlugInShare> pluginShareLite_;
   QPointer<platform::ui::ProgressHud> progressHUD_;
 };

@@ -70,7 +70,7 @@ platform::ui::ViewController* HMPageRegistry::pageForAction_callback(
 }
 
 bool HMPageRegistry::runAdAction(platform::ui::ViewController* host, qint64 actionId,
-                                 const QJsonObject& args) const {
+                                 const std::optional<QJsonObject>& args) const {
   if (!runner_) return false;
   runner_(host, actionId, args);
   return true;

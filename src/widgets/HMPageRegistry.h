@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/ViewController.h"
 
@@ -29,8 +30,9 @@ class HMPageRegistry {
   using ScriptCallback = std::function<void(const QJsonArray& args)>;
   using CallbackPageMaker = std::function<platform::ui::ViewController*(const QJsonObject& args,
                                                                         ScriptCallback callback)>;
+  // `args` none: the action came without arguments (which some actions need).
   using AdActionRunner = std::function<void(platform::ui::ViewController* host, qint64 actionId,
-                                            const QJsonObject& args)>;
+                                            const std::optional<QJsonObject>& args)>;
 
   static HMPageRegistry& sharedInstance();
 
@@ -77,7 +79,7 @@ class HMPageRegistry {
   void setAdActionRunner(AdActionRunner runner) { runner_ = std::move(runner); }
   // Runs it; answers false when no runner is set.
   bool runAdAction(platform::ui::ViewController* host, qint64 actionId,
-                   const QJsonObject& args) const;
+                   const std::optional<QJsonObject>& args) const;
   // The same for a web page: `args` may be absent (undefined), and `callback` reaches the
   // page that asked (action 7 calls it).
   using AdActionCallbackRunner =

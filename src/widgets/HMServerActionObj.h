@@ -5,18 +5,28 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <optional>
 
 #include "platform/core/Json.h"
 
 struct HMServerActionObj {
   QJsonValue target;  // as the document gave it; undefined when absent
-  QJsonObject args;
+  // None when the item gave no "args" (or one that is not a dictionary): the action
+  // table tells absent arguments from an empty dictionary.
+  std::optional<QJsonObject> args;
 
-  // From an item's "action" dictionary: its "target" and "args" (an "args" that is not a
-  // dictionary reads as an empty one).
+  // From an item's "action" dictionary: its "target" and "args".
   static HMServerActionObj fromActionDic(const QJsonObject& action) {
-    return {action.value(QStringLiteral("target")),
-            action.value(QStringLiteral("args")).toObject()};
+    return {action.value(QStringLiteral("target")), argsOf(action.value(QStringLiteral("args")))};
+  }
+  // Arguments as an item carries them: a dictionary, or none for anything else.
+  static std::optional<QJsonObject> argsOf(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    return value.toObject();
+  }
+  // One argument; undefined when there are no arguments or no such key.
+  QJsonValue arg(const QString& key) const {
+    return args ? args->value(key) : QJsonValue(QJsonValue::Undefined);
   }
   // The action id: "target" read as an integer (a decimal text reads as its number); 0
   // when absent or not a whole number, which no action answers.

@@ -174,7 +174,7 @@ void HMSevAdView::clickBanner(int index) {
   }
   const HMServerActionObj action =
       HMServerActionObj::fromActionDic(item.value(QStringLiteral("action")).toObject());
-  const QJsonValue url = action.args.value(QStringLiteral("url"));
+  const QJsonValue url = action.arg(QStringLiteral("url"));
   QPointer<HMSevAdView> self(this);
   // The host may open a page that takes this banner away.
   blockBannerClicked_(action);

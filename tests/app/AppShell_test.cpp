@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include "ACLanguageUtil.h"
 #include "AppServices.h"
 #include "AppTestSupport.h"
+#include "ContentServicesFake.h"
+#include "HMBuyAccessoryVC.h"
 #include "HMCircleVC.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
+#include "HMGoodsTable.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMIrHomePages.h"
@@ -16,21 +20,18 @@
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
 #include "HMMainVC.h"
-#include "HMNotificationNames.h"
-#include "HMNotifyDetail.h"
-#include "ContentServicesFake.h"
-#include "HMBuyAccessoryVC.h"
-#include "HMGoodsTable.h"
 #include "HMMallPages.h"
 #include "HMMallVC.h"
-#include "HMWebPages.h"
-#include "HMWebAdVC.h"
+#include "HMNotificationNames.h"
+#include "HMNotifyDetail.h"
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
 #include "HMRoqHomeVC.h"
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
 #include "HMTolvekVC.h"
+#include "HMWebAdVC.h"
+#include "HMWebPages.h"
 #include "MEPopView.h"
 #include "MixerHostAudio.h"
 #include "VSCreateZevCardViewController.h"
@@ -189,9 +190,22 @@ TEST(HMMainVC, EachPushActionReachesItsTarget) {
   auto* circle = qobject_cast<HMCircleVC*>(main->currentNavigationController()->topViewController());
   ASSERT_TRUE(circle);
   EXPECT_EQ(circle->web_url(), "https://127.0.0.1/circle");
-  // 4: the action table, hosted by the stack's root.
+  // 4: the action table, hosted by the stack's root. Its action 4 needs arguments: a
+  // payload without them (or with arguments that are no dictionary) opens nothing.
   main->handleRemoteNotificationWithPushModel(model(4, "", {}, QJsonObject{{"args", 1}}));
   EXPECT_EQ(main->currentNavigationController()->topViewController(), circle);
+  for (const QJsonObject& payload :
+       {QJsonObject{{"target", 4}}, QJsonObject{{"target", 4}, {"args", "x"}}}) {
+    main->handleRemoteNotificationWithPushModel(model(4, "", {}, payload));
+    EXPECT_EQ(main->currentNavigationController()->topViewController(), circle)
+        << QJsonDocument(payload).toJson().toStdString();
+  }
+  // Arguments without an address still open the page.
+  main->handleRemoteNotificationWithPushModel(
+      model(4, "", {}, QJsonObject{{"target", 4}, {"args", QJsonObject{}}}));
+  auto* blank = qobject_cast<HMWebAdVC*>(main->currentNavigationController()->topViewController());
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->web_url(), "");
   main->handleRemoteNotificationWithPushModel(model(
       4, "", {},
       QJsonObject{{"target", 4}, {"args", QJsonObject{{"url", "https://127.0.0.1/ad"}}}}));

@@ -13,6 +13,8 @@
 #include "HMMallHandler.h"
 #include "HMPageRegistry.h"
 #include "HMPlugInAdAction.h"
+#include "HMStoreInfoVC.h"
+#include "HMStoreMessageVC.h"
 #include "HMWebAdVC.h"
 #include "MallTestSupport.h"
 #include "platform/core/DeviceInfo.h"
@@ -267,5 +269,25 @@ TEST(HMMallVC, AGoodsRowOpensItsDetailPage) {
     web->onBackBtnClicked();
     drv::advance(NavigationController::kPushDurationMs);
     EXPECT_EQ(m.shell.top(), m.mall);
+  }
+}
+
+// Pages no other screen opens: server data opens them through the action table by name.
+TEST(HMMallPages, StorePagesOpenByName) {
+  const struct {
+    const char* name;
+    std::function<bool(ViewController*)> is;
+  } cases[] = {
+      {"HMMallVC", [](ViewController* v) { return qobject_cast<HMMallVC*>(v) != nullptr; }},
+      {"HMStoreInfoVC",
+       [](ViewController* v) { return qobject_cast<HMStoreInfoVC*>(v) != nullptr; }},
+      {"HMStoreMessageVC",
+       [](ViewController* v) { return qobject_cast<HMStoreMessageVC*>(v) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mall m;
+    m.open({{"clzName", c.name}});
+    EXPECT_TRUE(c.is(m.shell.top()));
   }
 }

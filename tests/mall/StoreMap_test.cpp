@@ -210,7 +210,7 @@ TEST_F(StoreScreens, DetailDrawsTheWalkingRouteFittedWithTurnedStepMarks) {
     EXPECT_EQ(types(map), c.types);
     // One line over the points of every step, the map fitted to it and zoomed out 0.3.
     ASSERT_EQ(map->overlays().size(), 1);
-    const auto& line = map->overlays().first();
+    const auto line = map->overlays().first();  // overlays() answers a copy of the list
     EXPECT_EQ(line->pointCount(), 3 * c.directions.size());
     const double zoom = map->zoomLevel();
     const auto box = platform::kits::boundingRect(line->points());
@@ -366,6 +366,15 @@ TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTh
   drv::tap(drv::find("storeShare"));
   ASSERT_TRUE(detail->pluginShare());
   EXPECT_TRUE(detail->pluginShare()->shareView()->isVisible());
+  // The plug-in and its panel go with the page.
+  const QPointer<HMPlugInShare> share = detail->pluginShare();
+  const QPointer<HMShareView> panel = share->shareView();
+  detail->dismissViewControllerAnimated(false);
+  drv::processEvents();
+  drv::processEvents();
+  EXPECT_FALSE(detail);
+  EXPECT_FALSE(share);
+  EXPECT_FALSE(panel);
 }
 
 TEST_F(StoreScreens, FullMapDrawsEndMarksForOneStepKeepsTheViewForEmptyStepsAndClearsOldRoutes) {
@@ -450,7 +459,7 @@ TEST_F(StoreScreens, DetailViewsBannerPagesAndTheLocationBar) {
     EXPECT_EQ(bar->address()->text(), "请选择您的地址");
     EXPECT_EQ(bar->address()->width(), width - 74);
   }
-  HMStoreInfoVC empty;  // an empty page nothing opens
+  HMStoreInfoVC empty;  // an empty page
   EXPECT_TRUE(empty.view());
 }
 

@@ -13,6 +13,7 @@
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
 #include "PointsTestSupport.h"
+#include "SharePlugInTestSupport.h"
 #include "WebTestSupport.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
@@ -185,6 +186,14 @@ TEST(HMRedPacketVC, NoAddressLoadsNothingAndSaysSoInTheAppsLanguage) {
 }
 
 // ---- Lottery
+
+// The share plug-in (and its panel) of the red-packet page and of the lottery view goes
+// with them.
+TEST(HMRedPacketVC, SharePlugInsGoWithTheirOwners) {
+  platform::ui::ViewController host;
+  hc::test::expectSharePlugInGoesWith(new HMRedPacketVC(QString()));
+  hc::test::expectSharePlugInGoesWith(new HMLotteryView(QRect(0, 0, 300, 400), QString(), &host));
+}
 
 TEST(HMLotteryView, TimeJoinsTheAddress) {
   const struct {

@@ -169,14 +169,14 @@ TEST(Rows, ATappedTileWithADotHandsItsActionOnceAndHidesTheDot) {
   drv::processEvents();
   ASSERT_EQ(r.actions.size(), 1);
   EXPECT_EQ(r.actions[0].targetId(), 101);
-  EXPECT_EQ(r.actions[0].args.value("clzName").toString(), "B");
+  EXPECT_EQ(r.actions[0].arg("clzName").toString(), "B");
   EXPECT_FALSE(row->hudAtIndex(1)->badgeView()->isVisible());
   EXPECT_EQ(tapped, QList<int>{1});
   // An item without an action: action id 0, no arguments.
   ASSERT_TRUE(drv::tap(row->hudAtIndex(2)));
   ASSERT_EQ(r.actions.size(), 2);
   EXPECT_EQ(r.actions[1].targetId(), 0);
-  EXPECT_TRUE(r.actions[1].args.isEmpty());
+  EXPECT_FALSE(r.actions[1].args);
 }
 
 TEST(Rows, SingleEntryRowsShowTheirFirstKeptItemOrNothing) {
@@ -197,7 +197,7 @@ TEST(Rows, SingleEntryRowsShowTheirFirstKeptItemOrNothing) {
   EXPECT_EQ(movie->huds()[0]->geometry(), movie->rect());
   ASSERT_TRUE(drv::tap(movie->huds()[0]));
   ASSERT_EQ(r.actions.size(), 1);
-  EXPECT_EQ(r.actions[0].args.value("clzName").toString(), "HMRoqHomeVC");
+  EXPECT_EQ(r.actions[0].arg("clzName").toString(), "HMRoqHomeVC");
 }
 
 TEST(Rows, VersionWindowsOfEntries) {

@@ -61,14 +61,15 @@ inline qint64 defaultVersion() {
 // The actions the page registry's runner is given while it lives, with their host.
 struct RanAction {
   qint64 id;
-  QJsonObject args;
+  std::optional<QJsonObject> args;
   platform::ui::ViewController* host;
 };
 struct ActionLog {
   ActionLog() {
     auto list = ran;
     HMPageRegistry::sharedInstance().setAdActionRunner(
-        [list](platform::ui::ViewController* host, qint64 id, const QJsonObject& args) {
+        [list](platform::ui::ViewController* host, qint64 id,
+               const std::optional<QJsonObject>& args) {
           list->append({id, args, host});
         });
   }

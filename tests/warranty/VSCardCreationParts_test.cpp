@@ -539,9 +539,9 @@ TEST_F(SecondScreen, TheInvoiceEditorRetakesSavesAndGivesUp) {
   picked = photo(300, 400);
   editor->chongPai();
   ASSERT_TRUE(drv::tap(editor->btnSave()));
+  EXPECT_EQ(editor->faPiaoImage2().size(), QSizeF(300, 400));  // before it pops and goes
   drv::advance(400);
   EXPECT_EQ(posted.last().value<Image>().size(), QSizeF(300, 400));
-  EXPECT_EQ(editor->faPiaoImage2().size(), QSizeF(300, 400));
 
   // Changes not allowed: the buttons hidden, retake and give-up inert, save still works.
   auto* fixed = new MEFapiaoViewController;

@@ -757,3 +757,41 @@ TEST(DemoUserList, GreyAndClearRowsWithTheirTexts) {
     drv::screenshot("warranty_demo_user_list_" + profile);
   }
 }
+
+// The edge-swipe plug-in a screen makes each time it appears goes with the screen (the
+// one it replaces at once).
+TEST_F(CardList, EdgeSwipePlugInsGoWithTheirScreens) {
+  const auto check = [&](auto* screen) {
+    show<VSBaseViewController>();
+    nav->pushViewController(screen, false);
+    drv::advance(400);
+    const QPointer<HMPlugInBack> first = screen->plugInBack();
+    ASSERT_TRUE(first);
+    nav->pushViewController(new VSBaseViewController, false);
+    nav->popViewControllerAnimated(false);
+    drv::advance(400);
+    const QPointer<HMPlugInBack> last = screen->plugInBack();
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(first);
+    nav->popViewControllerAnimated(false);
+    drv::advance(400);
+    drv::processEvents();
+    EXPECT_FALSE(last);
+  };
+  {
+    SCOPED_TRACE("card list");
+    check(new PropertyViewController);
+  }
+  {
+    SCOPED_TRACE("card creation");
+    check(new VSCreateZevCardViewController);
+  }
+  {
+    SCOPED_TRACE("card detail");
+    auto* detail = new VSLookVEZMesViewController;
+    auto card = VSPropertySaveModel::create();
+    card->setXinghao("NV-55U8");
+    detail->setPrModel(card);
+    check(detail);
+  }
+}

@@ -438,6 +438,13 @@ TEST(VSPulldownButton, OpensChoosesAndCloses) {
     EXPECT_FALSE(b->backControl()->parent());
     // The triangle has turned four half turns: pointing as at first.
     EXPECT_NEAR(std::remainder(rotation(b->arrowImageView()), 2 * M_PI), 0, 1e-6);
+
+    // The closed list and its dimming layer go with the button.
+    const QPointer<TableView> list = b->ListTableView();
+    const QPointer<Control> layer = b->backControl();
+    delete b;
+    EXPECT_FALSE(list);
+    EXPECT_FALSE(layer);
   }
 }
 

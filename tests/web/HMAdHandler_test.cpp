@@ -475,6 +475,14 @@ TEST(HMBannerObj, RecordsBecomeBannerItems) {
       {"no pictures",
        pic({}),
        {{"type", "pic"}, {"url", ""}, {"clickable", 1}, {"action", action}, {"size", "1*2"}}},
+      {"picture whose action has no arguments",
+       HMBannerObj::initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
+           2, {QJsonObject{{"url", "http://h/1"}}}, QString(), 1, 4, std::nullopt, -1, -1, 0),
+       {{"type", "pic"},
+        {"url", "http://h/1"},
+        {"clickable", 1},
+        {"action", QJsonObject{{"target", 4}}},
+        {"size", "1*2"}}},
       {"page",
        HMBannerObj::initWithType_imageUrls_webUrl_clickable_action_args_startTick_endTick_weight(
            3, {}, "http://h/p", -1, -1, {}, -1, -1, 0),

@@ -11,14 +11,17 @@
 #include "../platform/ui/UiTestSupport.h"
 #include "CreditWebViewController.h"
 #include "HMAppData.h"
+#include "HMBannerObj.h"
 #include "HMCircleVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralMallUrl.h"
 #include "HMMoreChildBase.h"
 #include "HMPageRegistry.h"
 #include "HMRedPacketVC.h"
+#include "HMServerActionObj.h"
 #include "HMUserData.h"
 #include "HMWebAdVC.h"
+#include "HMWebPages.h"
 #include "TestSupport.h"
 #include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
@@ -147,6 +150,58 @@ TEST(HMPlugInAdAction, TheTable) {
     EXPECT_FALSE(s.run(id, QJsonObject{{"url", "x"}, {"clzName", "HMMallVC"}})) << id;
   }
   EXPECT_EQ(s.opened.size(), 2);
+}
+
+// Arguments an item leaves out stay left out on each way an action reaches the table
+// (a service-tab item, an ad record shown as a banner, then the registry's runner), so
+// action 4 does nothing then, while an empty dictionary still opens the page.
+TEST(HMPlugInAdAction, ArgumentsLeftOutStayLeftOutOnTheWayToTheTable) {
+  Stage s;
+  HMWebPages::registerPages();
+  using Carry = std::function<std::optional<QJsonObject>(const QJsonValue& args)>;
+  const auto with = [](QJsonObject dic, const QJsonValue& args) {
+    if (!args.isUndefined()) dic.insert("args", args);
+    return dic;
+  };
+  const struct {
+    const char* name;
+    Carry carry;
+  } carriers[] = {
+      {"service item",
+       [&](const QJsonValue& args) {
+         return HMServerActionObj::fromActionDic(with({{"target", 4}}, args)).args;
+       }},
+      {"ad banner",
+       [&](const QJsonValue& args) {
+         const std::optional<HMBannerObj> record = HMBannerObj::fromAdItem(
+             with({{"type", 2}, {"clickable", 1}, {"action", 4}, {"urls", QJsonArray{}}}, args));
+         const QJsonObject item = record ? record->bannerItem() : QJsonObject();
+         return HMServerActionObj::fromActionDic(item.value("action").toObject()).args;
+       }},
+  };
+  const struct {
+    const char* name;
+    QJsonValue args;
+    std::optional<QString> page;  // the address of the page opened; none for no page
+  } cases[] = {
+      {"left out", QJsonValue::Undefined, std::nullopt},
+      {"no dictionary", "https://127.0.0.1/a", std::nullopt},
+      {"empty", QJsonObject{}, ""},
+      {"without an address", QJsonObject{{"title", "T"}}, ""},
+      {"with an address", QJsonObject{{"url", "https://127.0.0.1/a"}}, "https://127.0.0.1/a"},
+  };
+  for (const auto& carrier : carriers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(carrier.name) + ", " + c.name);
+      ASSERT_TRUE(HMPageRegistry::sharedInstance().runAdAction(s.host, 4, carrier.carry(c.args)));
+      drv::advance(NavigationController::kPushDurationMs + 100);
+      auto* page = dynamic_cast<HMWebAdVC*>(s.nav->topViewController());
+      ASSERT_EQ(page != nullptr, c.page.has_value());
+      if (page) EXPECT_EQ(page->web_url(), *c.page);
+      s.nav->popToRootViewControllerAnimated(false);
+    }
+  }
+  EXPECT_TRUE(s.opened.isEmpty());
 }
 
 TEST(HMPlugInAdAction, CreditUrlRedirect) {

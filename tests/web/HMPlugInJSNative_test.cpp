@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,14 +17,18 @@
 #include "HMAudioVC.h"
 #include "HMMoreChildBase.h"
 #include "HMPageRegistry.h"
+#include "HMPlugInShare.h"
 #include "HMUserData.h"
+#include "HMWebAdVC.h"
 #include "HMWebPages.h"
 #include "ScriptPage.h"
+#include "UIImage.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -81,7 +86,8 @@ struct PlugInJSNativePage {
     page->run(
         "window.calls = [];"
         "['ztolvek_gotoSomeWhereResult', 'ztolvek_startShareResult', 'callback_imageDidUploaded',"
-        " 'callback_audioDidUploaded', 'callback_payOrder', 'ztolvek_bindMobileResult']"
+        " 'callback_audioDidUploaded', 'callback_payOrder', 'ztolvek_bindMobileResult',"
+        " 'callback_shareAchievementByPic', 'callback_inviteFriendByPic']"
         ".forEach(function (n) { window[n] = function () {"
         "  calls.push([n].concat(Array.prototype.slice.call(arguments))); }; });");
   }
@@ -155,6 +161,8 @@ TEST(HMPlugInJSNative, PageValuesLiveInTheirOwnNamespace) {
   p.post("NativeContainer.setShowNext(1800000000)");
   EXPECT_EQ(prefs.objectForKey(HMPlugInJSNative::pageValueKey(kPageUrl)).toLongLong(), 1800000000);
   EXPECT_EQ(p.run(QString("NativeEnvironment.getValue('%1')").arg(kPageUrl)).toInt(), 1800000000);
+  p.post("NativeContainer.setShowNext('1800000001')");
+  EXPECT_EQ(prefs.objectForKey(HMPlugInJSNative::pageValueKey(kPageUrl)).toLongLong(), 1800000001);
 }
 
 TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {
@@ -220,6 +228,12 @@ TEST(HMPlugInJSNative, GotoSomeWhereRunsTheActionTableAndTheCallbackReachesOnlyT
   p.post("NativeContainer.gotoSomeWhere(2, '')");
   p.settle();
   EXPECT_TRUE(dynamic_cast<Shop*>(p.nav->topViewController()));
+  // The id as numeric text, as a script reads it.
+  p.post("NativeContainer.gotoSomeWhere('4', '{\"url\": \"http://127.0.0.1:9/a\"}')");
+  p.settle();
+  auto* ad = dynamic_cast<HMWebAdVC*>(p.nav->topViewController());
+  ASSERT_TRUE(ad);
+  EXPECT_EQ(ad->web_url(), "http://127.0.0.1:9/a");
   // Action 7 without arguments: the form without an order id; its callback reaches the page.
   p.post("NativeContainer.gotoSomeWhere(7, null)");
   p.settle();
@@ -249,10 +263,15 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   edited.fill(Qt::red);
   original.fill(Qt::blue);
 
-  // The crop flag: set by startPickerView only.
+  // The crop flag: set by startPickerView only, from any value as a script tests it.
   EXPECT_FALSE(p.bridge->isPictureCrop());
-  p.post("NativeMedia.startPickerView(true)");
-  EXPECT_TRUE(p.bridge->isPictureCrop());
+  for (const auto& [argument, crop] :
+       {std::pair{"1", true}, std::pair{"0", false}, std::pair{"'x'", true}, std::pair{"''", false},
+        std::pair{"undefined", false}, std::pair{"true", true}}) {
+    p.post(QString("NativeMedia.startPickerView(%1)").arg(argument));
+    EXPECT_EQ(p.bridge->isPictureCrop(), crop) << argument;
+    delete drv::find<ActionSheet>("jsNativePickerSheet");
+  }
   drv::processEvents();
   // A video: no upload, no call.
   answer = PickedMedia{PickedMedia::kMovieType, edited, original};
@@ -352,4 +371,101 @@ TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
   p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
   EXPECT_EQ(asked, (QList<QPair<qint64, QString>>{{0, "{\"orderNo\":\"N\"}"}}));
   EXPECT_EQ(p.calls(), R"([["callback_payOrder",1]])");
+}
+
+// The share functions: which plug-in (the full or the lite panel) shares what, and which
+// page function hears each state of the share. Arguments read as script values do (the
+// count as numeric text, the invite code as a number).
+TEST(HMPlugInJSNative, ShareFunctions) {
+  PlugInJSNativePage p;  // first: the drawn pictures follow the screen it sets
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  const QString base64 = QString::fromLatin1(png.toBase64());
+  const QImage base = Image::named("ouzhoubei_xuanyao").pixmap().toImage();
+  const QImage achievement = UIImage::watermarkImage(base, "A已累计猜中3场球赛，不服快来挑战！");
+  const QImage invitation = UIImage::watermarkImage2(
+      base, "A邀请你参加悦居通欧洲杯活动\n填写我的邀请码123456注册，一起竞猜赚足球币吧！");
+  const QString page = "http://127.0.0.1:9/s", picture = "http://127.0.0.1:9/p.png";
+
+  struct Content {
+    // None: as a new plug-in holds it.
+    std::optional<QString> title, desc, url, imageUrl;
+    std::optional<QImage> image;
+  };
+  const struct {
+    QString call;
+    bool lite;
+    unsigned contentType;
+    Content content;
+    const char* listener;
+  } cases[] = {
+      {"startShare('T', 'D', '" + page + "', '')",
+       false,
+       0,
+       {"T", "D", page, ""},
+       "ztolvek_startShareResult"},
+      {"startShareLite('T', 'D', '" + page + "', '')",
+       true,
+       0,
+       {"T", "D", page, ""},
+       "ztolvek_startShareResult"},
+      {"startSharePic('" + picture + "')",
+       false,
+       2,
+       {{}, {}, {}, picture},
+       "ztolvek_startShareResult"},
+      {"startSharePicLite('" + picture + "')",
+       true,
+       2,
+       {{}, {}, {}, picture},
+       "ztolvek_startShareResult"},
+      {"startSharePicBase64('" + base64 + "')",
+       false,
+       2,
+       {{}, {}, {}, "", red},
+       "ztolvek_startShareResult"},
+      {"startSharePicBase64Lite('" + base64 + "')",
+       true,
+       2,
+       {{}, {}, {}, "", red},
+       "ztolvek_startShareResult"},
+      {"shareAchievementByPic('A', '3')",
+       false,
+       2,
+       {{}, {}, {}, "", achievement},
+       "callback_shareAchievementByPic"},
+      {"inviteFriendByPic('A', 123456)",
+       false,
+       2,
+       {{}, {}, {}, "", invitation},
+       "callback_inviteFriendByPic"},
+  };
+  const HMPlugInShare fresh(p.screens[2]);
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.left(40).toStdString());
+    p.renew();
+    p.post("NativeBusiness." + c.call);
+    HMPlugInShare* share = c.lite ? p.bridge->pluginShareLite() : p.bridge->pluginShare();
+    HMPlugInShare* other = c.lite ? p.bridge->pluginShare() : p.bridge->pluginShareLite();
+    ASSERT_TRUE(share->isShowing());
+    EXPECT_FALSE(other->isShowing());
+    EXPECT_EQ(share->shareView()->shareGroup(), c.lite ? 1 : 0);
+    EXPECT_EQ(share->contentType(), c.contentType);
+    EXPECT_EQ(share->shareTitle(), c.content.title.value_or(fresh.shareTitle()));
+    EXPECT_EQ(share->shareDesc(), c.content.desc.value_or(fresh.shareDesc()));
+    EXPECT_EQ(share->shareUrl(), c.content.url.value_or(fresh.shareUrl()));
+    EXPECT_EQ(share->imageUrl(), c.content.imageUrl.value_or(fresh.imageUrl()));
+    const QImage image = c.content.image.value_or(fresh.shareImage());
+    EXPECT_TRUE(hc::test::waitUntil([&] { return same(share->shareImage(), image); }));
+    // The states the share kit reports reach the page; other numbers reach nothing.
+    for (unsigned state : {0u, 3u, 7u}) share->shareResultBlock()(state);
+    EXPECT_EQ(p.calls(), QString(R"([["%1","begin"],["%1","cancel"]])").arg(c.listener));
+  }
 }

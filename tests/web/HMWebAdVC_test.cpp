@@ -10,9 +10,11 @@
 #include "CommunityTestSupport.h"
 #include "ContentServicesFake.h"
 #include "HMBindMobileVC.h"
+#include "HMCircleVC.h"
 #include "HMPlugInJSNative.h"
 #include "HMPlugInShare.h"
 #include "HMWebProgressLine.h"
+#include "SharePlugInTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/ImagePicker.h"
@@ -277,4 +279,10 @@ TEST(HMWebAdVC, LateAnswersReachOnlyThePageThatAsked) {
     }
   }
   ImagePicker::shared().setPresenter({});
+}
+
+// A page's share plug-in and its panel go with the page.
+TEST(HMWebAdVC, SharePlugInsGoWithTheirPages) {
+  hc::test::expectSharePlugInGoesWith(new HMWebAdVC);
+  hc::test::expectSharePlugInGoesWith(new HMCircleVC);
 }
