@@ -335,10 +335,13 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
   QPointer<ViewController> f(from), t(to);
   QList<QPointer<ViewController>> gone;
   for (auto* r : removed) gone << r;
-  auto finish = [this, f, t, gone, visible](bool) {
-    transition_ = 0;
+  QPointer<NavigationController> self(this);
+  auto finish = [self, f, t, gone, visible](bool) {
+    if (!self) return;  // the stack went while its views slid: nothing is left to settle
+    NavigationController* nav = self.data();
+    nav->transition_ = 0;
     if (f && f != t && f->isViewLoaded()) f->view()->hide();
-    if (t) t->view()->setGeometry(contentRect());
+    if (t) t->view()->setGeometry(nav->contentRect());
     if (visible) {
       if (f) f->endAppearanceTransition();
       if (t) t->endAppearanceTransition();
@@ -348,7 +351,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
       r->removeFromParentViewController();
       r->deleteLater();
     }
-    if (didShowViewController && t) didShowViewController(t);
+    if (nav->didShowViewController && t) nav->didShowViewController(t);
   };
   bar_->raise();
   if (!animated) {

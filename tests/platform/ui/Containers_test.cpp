@@ -130,6 +130,24 @@ TEST(NavigationController, PlatformEdgeSwipePopsOnlyPagesShowingThePlatformBackB
   EXPECT_EQ(nav->viewControllers().size(), 1);
 }
 
+// A stack that goes while a page slides in (its screen closed mid-animation) leaves
+// nothing to run when the slide ends (under the address sanitizer this was a use after
+// free).
+TEST(NavigationController, GoingWhileAPageSlidesInEndsQuietly) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* nav = new NavigationController(new RecordingVC("A", &log));
+  w->setRootViewController(nav);
+  int shown = 0;
+  nav->didShowViewController = [&](ViewController*) { ++shown; };
+  nav->pushViewController(new RecordingVC("B", &log), true);
+  drv::advance(NavigationController::kPushDurationMs / 2);
+  w->setRootViewController(new RecordingVC("Other", &log));
+  delete nav;
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_EQ(shown, 0);
+}
+
 TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithCompletions) {
   auto w = hc::test::shownWindow();
   QStringList log;
