@@ -257,7 +257,10 @@ bool Window::goBack() {
   ViewController* front = frontViewController(rootVC_);
   NavigationController* nav = front ? front->navigationController() : nullptr;
   if (!nav || nav->topViewController() != front || nav->viewControllers().size() < 2) {
-    return false;
+    if (!front || !front->escapeAction) return false;
+    const std::function<void()> leave = front->escapeAction;  // it may delete the page
+    leave();
+    return true;
   }
   // The page's own back key when it has one (it may do more than pop), else a pop.
   if (BarButtonItem* left = front->navigationItem()->leftBarButtonItem()) {

@@ -206,6 +206,46 @@ TEST(Window, EscapeGoesBackFromThePageInFront) {
   EXPECT_EQ(nav->topViewController(), own);
 }
 
+// Where there is no page under the one in front (a page presented in a stack of its own,
+// a stack's root), Escape runs the page's own way out when it has one, and nothing when
+// it has none or an alert shows.
+TEST(Window, EscapeWithoutAPageUnderneathTakesThePagesOwnWayOut) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  auto* nav = new ui::NavigationController(root);
+  w->setRootViewController(nav);
+  auto* modal = new hc::test::RecordingVC("Modal", &log);
+  root->presentViewController(new ui::NavigationController(modal), false);
+  ui::testing::advance(400);
+  auto escape = [&] {
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ui::testing::advance(400);
+  };
+  escape();  // no way out of its own
+  EXPECT_NE(nav->presentedViewController(), nullptr);
+
+  int ways = 0;
+  modal->escapeAction = [&] {
+    ++ways;
+    modal->dismissViewControllerAnimated(true);
+  };
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  escape();
+  EXPECT_EQ(ways, 0);
+  alert->dismissWithClickedButtonIndex(0, false);
+  ui::testing::advance(400);
+  escape();
+  EXPECT_EQ(ways, 1);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+
+  // A stack's root with a way out of its own.
+  root->escapeAction = [&] { ++ways; };
+  escape();
+  EXPECT_EQ(ways, 2);
+}
+
 // Tab moves among the fields of the page in front in reading order, whatever order they
 // were made in, and round; a page below keeps its fields; the window activated gives the
 // keys to the first field; a shown alert takes the keys.
