@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryFile>
@@ -244,6 +245,53 @@ TEST(Window, EscapeWithoutAPageUnderneathTakesThePagesOwnWayOut) {
   root->escapeAction = [&] { ++ways; };
   escape();
   EXPECT_EQ(ways, 2);
+}
+
+namespace {
+// A widget that takes every key it gets, as the browser engine's view does.
+class KeyTaker : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QList<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    keys << e->key();
+    e->accept();
+  }
+};
+}  // namespace
+
+// A field of a page that a presented page covers keeps no keys: Escape takes the
+// presented page's way out, and nothing typed reaches the covered field.
+TEST(Window, ACoveredPagesFieldKeepsNoKeys) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  auto* nav = new ui::NavigationController(root);
+  w->setRootViewController(nav);
+  auto* field = new KeyTaker(root->view());
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->setGeometry(10, 100, 200, 40);
+  field->show();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A);
+  EXPECT_EQ(field->keys, QList<int>{Qt::Key_A});
+
+  auto* modal = new hc::test::RecordingVC("Modal", &log);
+  int ways = 0;
+  modal->escapeAction = [&] {
+    ++ways;
+    modal->dismissViewControllerAnimated(false);
+  };
+  root->presentViewController(new ui::NavigationController(modal), false);
+  ui::testing::advance(400);
+  QTest::keyClick(field, Qt::Key_B);
+  QTest::keyClick(field, Qt::Key_Escape);
+  ui::testing::advance(400);
+  EXPECT_EQ(field->keys, QList<int>{Qt::Key_A});
+  EXPECT_EQ(ways, 1);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
 // Tab moves among the fields of the page in front in reading order, whatever order they
