@@ -134,6 +134,11 @@ class ViewController : public QObject {
   // presented are deleted.
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
 
+  // What Escape does on this page when the window has no page under it to go back to (a
+  // page presented in a stack of its own, a stack's root): the page's own way out, as its
+  // edge swipe or cancel key takes it. None: Escape does nothing there.
+  std::function<void()> escapeAction;
+
   Appearance appearance() const { return appearance_; }
   bool isVisible() const { return appearance_ == Appearance::Appeared; }
 

@@ -24,6 +24,24 @@ namespace platform::ui {
 
 namespace {
 
+// Whether `w` lies in a page that a presented page covers: under the root's chain of
+// presentations, and not in the last one.
+bool inCoveredPage(ViewController* root, const QWidget* w) {
+  if (!root) return false;
+  ViewController* top = root;
+  for (int depth = 0; depth < 64 && top->presentedViewController(); ++depth) {
+    top = top->presentedViewController();
+  }
+  const auto holds = [w](ViewController* vc) {
+    return vc->isViewLoaded() && (vc->view() == w || vc->view()->isAncestorOf(w));
+  };
+  if (top == root || holds(top)) return false;
+  for (ViewController* vc = root; vc && vc != top; vc = vc->presentedViewController()) {
+    if (holds(vc)) return true;
+  }
+  return false;
+}
+
 QList<QPointer<Window>>& windows() { return ScreenState::shared().windows; }
 
 // The status-bar strip: the time, in black or white by the style in force.
@@ -200,7 +218,8 @@ void Window::postAfterFirstFrame(std::function<void()> task) {
   // Launch work is not started any more once the app quits (the context's close still
   // runs what is posted).
   QMetaObject::invokeMethod(
-      this, [this, task = std::move(task)] {
+      this,
+      [this, task = std::move(task)] {
         if (!quitting_) task();
       },
       Qt::QueuedConnection);
@@ -217,6 +236,18 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
       for (auto& task : std::exchange(afterFirstFrame_, {})) postAfterFirstFrame(std::move(task));
     }
     return false;
+  }
+  if (e->type() == QEvent::KeyPress) {
+    // A field of a page that a presented page covers (a web page's input clicked before
+    // the page was covered) keeps no keys: they go to the window, as if nothing had them
+    // (Escape and Tab as the window does them).
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == this || widget->window() != this || !inCoveredPage(rootVC_, widget)) {
+      return false;
+    }
+    widget->clearFocus();
+    QCoreApplication::sendEvent(this, e);
+    return true;
   }
   const bool press = e->type() == QEvent::MouseButtonPress;
   if (!press && e->type() != QEvent::MouseButtonRelease) return false;
@@ -257,7 +288,10 @@ bool Window::goBack() {
   ViewController* front = frontViewController(rootVC_);
   NavigationController* nav = front ? front->navigationController() : nullptr;
   if (!nav || nav->topViewController() != front || nav->viewControllers().size() < 2) {
-    return false;
+    if (!front || !front->escapeAction) return false;
+    const std::function<void()> leave = front->escapeAction;  // it may delete the page
+    leave();
+    return true;
   }
   // The page's own back key when it has one (it may do more than pop), else a pop.
   if (BarButtonItem* left = front->navigationItem()->leftBarButtonItem()) {

@@ -48,8 +48,9 @@ class Window : public QWidget {
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();
   // The way back from the page in front, as Escape takes it: the page's own back key
-  // (its bar's left key), else a pop of its navigation stack. Nothing (false) for a
-  // stack's root, a page without a stack, or while an alert shows.
+  // (its bar's left key), else a pop of its navigation stack; at a stack's root or on a
+  // page without a stack, the page's `escapeAction`. Nothing (false) where there is none,
+  // or while an alert shows.
   bool goBack();
 
   // Runs `task` once the window has painted its first frame, each task on a turn of the

@@ -53,8 +53,11 @@ void pickPhoto(platform::ui::ViewController* host, bool camera,
                std::function<void(const QImage& picture)> done) {
   using platform::ui::ImagePicker;
   auto& picker = ImagePicker::shared();
+  // A machine without a camera takes the photo from the album: the card cannot be saved
+  // without one.
+  const bool shoot = camera && picker.isSourceTypeAvailable(ImagePicker::SourceType::Camera);
   const auto source =
-      camera ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
+      shoot ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
   if (!host || !picker.isSourceTypeAvailable(source)) return;
   QPointer<platform::ui::ViewController> alive(host);
   picker.present(

@@ -32,7 +32,8 @@ QImage Base64StrToUIImage(const QString& text);
 
 // Presents the image picker over `host` with the camera (or the photo library) as
 // source; `done` gets the picture as taken after the picker has gone, or a null image
-// when the user cancelled. Nothing happens when the source is not available.
+// when the user cancelled. Without a camera the photo library stands in for it; nothing
+// happens when the source is not available.
 void pickPhoto(platform::ui::ViewController* host, bool camera,
                std::function<void(const QImage& picture)> done);
 

@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <cmath>
 
+#include "HMPlugInBack.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -88,6 +89,11 @@ void HMAudioVC::viewDidLoad() {
   make(Upload, "上传录音", &HMAudioVC::uploadRecording);
   space_ = ToolbarItem::flexibleSpace(this);
   space2_ = ToolbarItem::flexibleSpace(this);
+  // A desktop user's ways out of a page: the edge swipe and Escape cancel.
+  plugInBack_ = std::make_unique<HMPlugInBack>(this);
+  plugInBack_->addBackGestureWithBlock([self] {
+    if (self) self->cancel();
+  });
 
   auto* bar = new Toolbar(root);
   bar->setGeometry(0, root->height() - Toolbar::kHeight, root->width(), Toolbar::kHeight);

@@ -8,7 +8,8 @@
 // length asked for lies in (0, 120]). Playback: the recording, or in play mode the
 // address `playURL` (http or https), fetched in the background within a size limit.
 // While recording or playing the page keeps the screen awake and sets the audio
-// category, and restores both afterwards. Main thread.
+// category, and restores both afterwards. The edge swipe and Escape leave it as "取消"
+// does. Main thread.
 
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
+
+class HMPlugInBack;
 
 namespace platform::media {
 class SoundPlayer;
@@ -120,5 +123,7 @@ class HMAudioVC : public platform::ui::ViewController {
   bool fetching_ = false;
   platform::core::Timer meterLink_;
   platform::core::Timer progressLink_;
+  // The edge swipe (and Escape) that cancels, as "取消" does.
+  std::unique_ptr<HMPlugInBack> plugInBack_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -25,11 +25,16 @@ void HMPlugInBack::addBackGestureWithBlock(std::function<void()> block) {
   // The host's own gestures keep working beside the back swipe.
   r->shouldRecognizeSimultaneously = [](platform::ui::GestureRecognizer&) { return true; };
   swipeGestureRight_ = r;
-  if (viewController()) r->addToView(viewController()->view());
+  if (viewController()) {
+    r->addToView(viewController()->view());
+    // Escape takes the same way out where the window has no page under this one.
+    viewController()->escapeAction = backActionBlock_;
+  }
 }
 
 void HMPlugInBack::removeBackGesture() {
   if (!swipeGestureRight_) return;
+  if (viewController()) viewController()->escapeAction = nullptr;
   swipeGestureRight_->removeFromView();
   delete swipeGestureRight_.data();
   swipeGestureRight_ = nullptr;

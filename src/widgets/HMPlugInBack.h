@@ -1,6 +1,8 @@
 #pragma once
 // An edge swipe that runs the host screen's own back action: rightward from the left
-// tenth of the screen, or leftward from the right tenth when reversed.
+// tenth of the screen, or leftward from the right tenth when reversed. While the swipe is
+// on, Escape runs the same action where the window has no page under the host to go back
+// to (the host's `escapeAction`).
 
 #include <functional>
 

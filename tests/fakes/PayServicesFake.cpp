@@ -127,6 +127,7 @@ FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
     return xml({{"return_code", "FAIL"}, {"return_msg", QStringLiteral("签名错误")}});
   }
   const QString prepay = QStringLiteral("wx%1").arg(next_++, 10, 10, QLatin1Char('0'));
+  if (onPrepaid) onPrepaid(order);
   return xml(signedAnswer({{"return_code", "SUCCESS"},
                            {"return_msg", "OK"},
                            {"appid", order.value("appid")},

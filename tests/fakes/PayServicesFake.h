@@ -16,7 +16,8 @@
 // WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
 // the merchant key, upper-case MD5): a good order answers SUCCESS with a new prepay id,
-// signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept.
+// signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept,
+// and `onPrepaid` hears each good one as its prepay id goes out.
 
 #include <QJsonObject>
 #include <QList>
@@ -59,6 +60,7 @@ class WeChatPayFake {
   static QMap<QString, QString> parse(const QByteArray& xml);
 
   QList<QMap<QString, QString>> orders;  // every order received, signed or not
+  std::function<void(const QMap<QString, QString>& order)> onPrepaid;
 
  private:
   FakeAnswer answer(const RecordedRequest& r);

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ACLanguageUtil.h"
@@ -381,4 +383,39 @@ TEST_F(Form, SwipeAndBackFollowTheOpener) {
   drv::advance(NavigationController::kPushDurationMs);
   ASSERT_EQ(shell->nav->viewControllers().size(), 2);
   EXPECT_EQ(shell->nav->viewControllers().back(), opener);
+}
+
+// A click from one field into another, or Tab, leaves the keys in the field the user
+// went to (the field left ends the editing of the form's other fields only): what is
+// typed next arrives there.
+TEST_F(Form, AClickOrTabIntoAnotherFieldKeepsTheKeysThere) {
+  HMFeedbackApplianceInfo* f = open("375x667", true);
+  const struct {
+    QWidget* from;
+    QWidget* to;
+    bool tab;  // Tab from `from` in place of a click on `to`
+  } moves[] = {
+      {f->brandField(), f->modelField(), false}, {f->modelField(), f->phoneText(), false},
+      {f->phoneText(), f->brandField(), false},  {f->brandField(), f->contentText(), false},
+      {f->contentText(), f->modelField(), false}, {f->brandField(), f->modelField(), true},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(QStringLiteral("%1 to %2%3")
+                     .arg(m.from->objectName(), m.to->objectName(), m.tab ? " by Tab" : "")
+                     .toStdString());
+    ASSERT_TRUE(drv::tap(m.from));
+    ASSERT_TRUE(m.from->hasFocus());
+    if (m.tab) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      drv::processEvents();
+    } else {
+      ASSERT_TRUE(drv::tap(m.to));
+    }
+    ASSERT_TRUE(m.to->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "ok");
+    drv::processEvents();
+    const QString typed = drv::visibleText(m.to);
+    EXPECT_TRUE(typed.endsWith("ok")) << typed.toStdString();
+  }
+  EXPECT_EQ(f->view()->y(), 0);
 }

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUuid>
 #include <csignal>
 #include <stdexcept>
 
@@ -108,6 +109,24 @@ bool hasMoreThanOneColour(const QImage& image) {
   return false;
 }
 
+QString shown(Journey& j, const QStringList& texts) {
+  QString found;
+  if (!j.waitUntil([&] {
+        for (const QString& t : texts) {
+          if (j.find(t).value("hit").toBool()) {
+            found = t;
+            return true;
+          }
+        }
+        return false;
+      })) {
+    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
+  }
+  return found;
+}
+
+void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
+
 Journey::Journey(const QString& name) : Journey(name, Options()) {}
 
 Journey::Journey(const QString& name, Options options) : name_(name), options_(std::move(options)) {
@@ -157,7 +176,17 @@ void Journey::fail(const QString& why) {
 void Journey::startStandIns() {
   web_ = std::make_unique<QProcess>();
   web_->setProcessChannelMode(QProcess::SeparateChannels);
-  web_->start(webServicesFakePath(), {QStringLiteral("--port"), QStringLiteral("0")});
+  QStringList webArguments{QStringLiteral("--port"), QStringLiteral("0")};
+  if (options_.pay) {
+    QFile keys(payKeys());
+    if (!keys.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write the pay keys"));
+    keys.write(
+        QJsonDocument(QJsonObject{{"merchantKey", QUuid::createUuid().toString(QUuid::Id128)}})
+            .toJson());
+    keys.close();
+    webArguments << QStringLiteral("--pay-keys") << payKeys();
+  }
+  web_->start(webServicesFakePath(), webArguments);
   tv_ = std::make_unique<QProcess>();
   if (options_.tv) {
     tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
@@ -256,6 +285,7 @@ void Journey::writeSettings() {
                            "afterSalesWeb",
                            "installWeb",
                            "payNotify",
+                           "wechatPay",
                            "makerWeb",
                            "wallet",
                            "warranty"}) {
@@ -303,17 +333,23 @@ void Journey::launch() {
     startStandIns();
     if (options_.chat) startChat();
     writeSettings();
-    if (options_.signedIn) {
-      QProcess seed;
+    // The app's set-up steps, offscreen: the sample user, the payment keys.
+    const auto setUp = [&](const QStringList& arguments, const QString& what) {
+      QProcess step;
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
       env.insert(QStringLiteral("HC_HOME"), home() + QStringLiteral("/app"));
       env.insert(QStringLiteral("HC_CONFIG"), home() + QStringLiteral("/config.json"));
       env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-      seed.setProcessEnvironment(env);
-      seed.start(appPath(), {QStringLiteral("--seed-user")});
-      if (!seed.waitForFinished(kStartGuardMs) || seed.exitCode() != 0) {
-        fail(QStringLiteral("could not store the sample user"));
+      step.setProcessEnvironment(env);
+      step.start(appPath(), arguments);
+      if (!step.waitForFinished(kStartGuardMs) || step.exitCode() != 0) {
+        fail(QStringLiteral("could not store %1").arg(what));
       }
+    };
+    if (options_.signedIn)
+      setUp({QStringLiteral("--seed-user")}, QStringLiteral("the sample user"));
+    if (options_.pay) {
+      setUp({QStringLiteral("--store-pay-keys"), payKeys()}, QStringLiteral("the payment keys"));
     }
   }
   startApp();

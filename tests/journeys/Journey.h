@@ -37,6 +37,10 @@ class Journey {
     // The chat server (Prosody on loopback, as scripts/run starts it) with the sample
     // user's chat account and the sample store's ("store1").
     bool chat = false;
+    // A merchant key of WeChat Pay made for the journey, as scripts/run makes one: the
+    // stand-in checks the orders and signs its answers with it, the app holds it in its
+    // keychain, so a payment completes (and the stand-in shows the order paid).
+    bool pay = false;
     QJsonObject settings;  // merged over the journey's settings
     // More arguments for the app ("{web}" becomes the stand-in's address), such as an
     // address another app opens it with.
@@ -104,6 +108,7 @@ class Journey {
 
  private:
   void startStandIns();
+  QString payKeys() const { return home_.path() + QStringLiteral("/pay-keys.json"); }
   void startChat();
   void writeSettings();
   void startApp();
@@ -143,5 +148,10 @@ QString artifactsRoot();
 
 // Whether the picture holds more than one colour (ignoring the status-bar strip).
 bool hasMoreThanOneColour(const QImage& image);
+
+// The texts the app shows in its languages: the first of `texts` that shows where a
+// click reaches it (throws when none comes), and a tap on it.
+QString shown(Journey& j, const QStringList& texts);
+void tapShown(Journey& j, const QStringList& texts);
 
 }  // namespace journeys

@@ -20,24 +20,6 @@ enum Tab { kRemoteTab, kServiceTab, kMineTab };
 
 void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
 
-// The texts the app shows in its two languages: whichever is on the screen.
-QString shown(Journey& j, const QStringList& texts) {
-  QString found;
-  if (!j.waitUntil([&] {
-        for (const QString& t : texts) {
-          if (j.find(t).value("hit").toBool()) {
-            found = t;
-            return true;
-          }
-        }
-        return false;
-      })) {
-    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
-  }
-  return found;
-}
-void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
-
 QString imageOf(Journey& j, const QString& key) { return j.find(key).value("image").toString(); }
 
 // The emitter's output holds a burst of the 19 kHz carrier: loud samples whose two

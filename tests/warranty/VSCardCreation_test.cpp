@@ -35,6 +35,7 @@
 #include "WarrantyTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
@@ -633,13 +634,33 @@ TEST_F(CardCreation, ThePhotoIsShownSentReducedAndViewed) {
     EXPECT_EQ(look->image().size(), QSize(1200, 900));
     drv::screenshot("warranty_invoice_look_" + profile);
   }
-  // No camera and no picker stand-in: the button does nothing.
+  // No camera (and the built-in pages): the album stands in for it, where there is one; a
+  // picture picked there is the invoice. Without an album the button does nothing.
   ImagePicker::shared().setPresenter({});
   platform::media::CaptureDevice::setFactory([] { return nullptr; });
-  auto* screen = show(new VSCreateZevCardViewController);
-  ASSERT_TRUE(drv::tap(form(screen)->fpButton()));
-  EXPECT_EQ(nav->topViewController(), screen);
-  EXPECT_FALSE(screen->presentedViewController());
+  QTemporaryDir album;
+  ASSERT_TRUE(photo(640, 480).save(album.filePath("invoice.jpg")));
+  for (const bool hasAlbum : {true, false}) {
+    SCOPED_TRACE(hasAlbum ? "album" : "no album");
+    platform::core::Settings::shared().override(
+        "imagePicker.albumFolder", hasAlbum ? album.path() : album.filePath("missing"));
+    auto* screen = show(new VSCreateZevCardViewController);
+    ASSERT_TRUE(drv::tap(form(screen)->fpButton()));
+    drv::advance(ViewController::kPresentDurationMs);
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(drv::find("imagePickerTable") != nullptr, hasAlbum);
+    if (!hasAlbum) {
+      EXPECT_FALSE(nav->presentedViewController());
+      continue;
+    }
+    drv::screenshot("warranty_create_invoice_album_375x667");
+    ASSERT_TRUE(drv::tap("invoice.jpg"));
+    drv::advance(ViewController::kPresentDurationMs + 100);
+    EXPECT_FALSE(nav->presentedViewController());
+    EXPECT_EQ(screen->imgFaPiao().size(), QSize(640, 480));
+    EXPECT_FALSE(screen->CCInputModel()->imgstr().isEmpty());
+    EXPECT_TRUE(form(screen)->showsLookButton());
+  }
   platform::media::CaptureDevice::setFactory({});
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "HMMoreChildBase.h"
@@ -142,6 +143,31 @@ TEST(HMAudioVC, WithoutPermissionNothingRecordsAndCancelDeletesTheFile) {
   t.page->cancel();
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(t.delegate.heard, QStringList{"cancel"});
+}
+
+// The edge swipe and Escape leave the page as "取消" does: the delegate hears the cancel,
+// and without one the page dismisses itself and the screen below shows again.
+TEST(HMAudioVC, TheEdgeSwipeAndEscapeCancel) {
+  for (const bool swipe : {true, false}) {
+    SCOPED_TRACE(swipe ? "edge swipe" : "Escape");
+    const auto leave = [swipe](Stage& s) {
+      if (swipe) {
+        drv::swipe(s.page->view(), QPoint(5, 300), 1, 0, 150);
+      } else {
+        QTest::keyClick(s.window.get(), Qt::Key_Escape);
+      }
+      drv::advance(ViewController::kPresentDurationMs + 100);
+    };
+    Stage told(0, 30);
+    leave(told);
+    EXPECT_EQ(told.delegate.heard, QStringList{"cancel"});
+
+    Stage alone(0, 30);
+    alone.page->setAudioDelegate(nullptr);
+    leave(alone);
+    EXPECT_EQ(alone.host->presentedViewController(), nullptr);
+    EXPECT_TRUE(alone.host->view()->isVisible());
+  }
 }
 
 TEST(HMAudioVC, PlayModeFetchesInTheBackground) {

@@ -126,9 +126,23 @@ const char* kContactFields =
     "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
     "<option>后天 上午</option></select></section>";
 
+// An order's status, and what a page shows for its payment: the pay button while it is
+// unpaid, the paid status once the pay server took its payment.
+QString statusOf(const PaidOrders& paid, const QString& orderNo) {
+  return paid && paid->contains(orderNo) ? QStringLiteral("已支付") : QStringLiteral("待支付");
+}
+QString paySection(const PaidOrders& paid, const QString& orderNo, const QString& what,
+                   const QString& button) {
+  if (paid && paid->contains(orderNo)) {
+    return "<section><p class='paid' style='color:#2e7d32;font-weight:bold'>" + what +
+           "：已支付</p></section>";
+  }
+  return "<section>" + button + "</section>";
+}
+
 // Repair, installation and cleaning booking pages, the installation order pages and
-// the order detail that a paid cleaning order opens.
-void serveServicePages(hc::fakes::WebServicesFake& fake) {
+// the order detail that a paid cleaning order opens; paid orders show paid.
+void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const QString base = fake.baseUrl();
   const QString bridgeScript =
       "<script>"
@@ -143,23 +157,27 @@ void serveServicePages(hc::fakes::WebServicesFake& fake) {
       "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
       "<option>冰箱</option><option>洗衣机</option></select>"
       "<label>问题描述</label><textarea rows='2'></textarea></section>";
-  fake.on(
-      "/v1/repair/visit",
-      servicePageAnswer(
-          "家电维修预约",
-          product + kContactFields +
-              "<section><div class='row'><button class='light' "
-              "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
-              "添加照片</button><button class='light' "
-              "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
-              "语音描述</button></div>"
-              "<button onclick='pay(\"3001\",\"30\")'>支付上门费 ¥30</button></section>" +
-              bridgeScript));
-  fake.on("/v1/install/visit",
-          servicePageAnswer("家电安装预约", product + kContactFields +
-                                                "<section><button onclick='pay(\"4001\",\"50\")'>"
-                                                "支付安装费 ¥50</button></section>" +
-                                                bridgeScript));
+  fake.on("/v1/repair/visit", [=](const RecordedRequest&) {
+    return servicePageAnswer(
+        "家电维修预约",
+        product + kContactFields +
+            "<section><div class='row'><button class='light' "
+            "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
+            "添加照片</button><button class='light' "
+            "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
+            "语音描述</button></div></section>" +
+            paySection(paid, "N3001", "上门费 ¥30",
+                       "<button onclick='pay(\"3001\",\"30\")'>支付上门费 ¥30</button>") +
+            bridgeScript);
+  });
+  fake.on("/v1/install/visit", [=](const RecordedRequest&) {
+    return servicePageAnswer(
+        "家电安装预约",
+        product + kContactFields +
+            paySection(paid, "N4001", "安装费 ¥50",
+                       "<button onclick='pay(\"4001\",\"50\")'>支付安装费 ¥50</button>") +
+            bridgeScript);
+  });
   const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
   fake.on("/v1/ixi/visit",
           servicePageAnswer(
@@ -170,11 +188,12 @@ void serveServicePages(hc::fakes::WebServicesFake& fake) {
                   "<section><a class='button' href='/order/apppay?orderId=2001&orderNo=C2001"
                   "&totalPayment=99&notify_url=" +
                   notify + "'>微信支付 ¥99</a></section>"));
-  fake.onPrefix("/order/detail/", [](const RecordedRequest& r) {
-    const QString id = r.path.mid(QStringLiteral("/order/detail/").size()).toHtmlEscaped();
-    return servicePageAnswer("订单详情", "<section><p>订单号：" + id +
+  fake.onPrefix("/order/detail/", [paid](const RecordedRequest& r) {
+    const QString id = r.path.mid(QStringLiteral("/order/detail/").size());
+    return servicePageAnswer("订单详情", "<section><p>订单号：" + id.toHtmlEscaped() +
                                              "</p><p>服务：空调清洗</p><p>金额：¥99</p>"
-                                             "<p>状态：待支付</p></section>");
+                                             "<p>状态：" +
+                                             statusOf(paid, "C" + id) + "</p></section>");
   });
   fake.on(
       "/azwx_v5/order/showOrderPage.do",
@@ -202,8 +221,8 @@ void serveServicePages(hc::fakes::WebServicesFake& fake) {
 }
 // The user's orders: installation, cleaning and order-centre orders of every type (the
 // first page of the order centre; later pages are empty), orders to rate, and the detail
-// pages the order list opens.
-void serveOrders(hc::fakes::WebServicesFake& fake) {
+// pages the order list opens; paid orders show paid.
+void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const QString base = fake.baseUrl();
   fake.on("/azwx_v5/order/getOrders.do",
           FakeAnswer::json(QJsonObject{
@@ -221,18 +240,19 @@ void serveOrders(hc::fakes::WebServicesFake& fake) {
                                               {"orderStatus", 3},
                                               {"customerName", "张三"},
                                               {"customerPhone", "13800000000"}}}}}));
-  fake.on(
-      "/1.0/user/orderlist.json",
-      FakeAnswer::json(QJsonObject{
-          {"data", QJsonObject{{"order_list", QJsonArray{QJsonObject{
-                                                  {"id", 2001},
-                                                  {"order_no", "C2001"},
-                                                  {"order_detail_short_text", "空调清洗 × 1，挂机"},
-                                                  {"create_time", "2016-05-03 10:00:00"},
-                                                  {"booking_service_time", "2016-05-06 上午"},
-                                                  {"order_status_name_for_customer", "待支付"},
-                                                  {"contact_name", "张三"},
-                                                  {"contact_mobile", "13800000000"}}}}}}}));
+  fake.on("/1.0/user/orderlist.json", [paid](const RecordedRequest&) {
+    return FakeAnswer::json(QJsonObject{
+        {"data",
+         QJsonObject{{"order_list", QJsonArray{QJsonObject{
+                                        {"id", 2001},
+                                        {"order_no", "C2001"},
+                                        {"order_detail_short_text", "空调清洗 × 1，挂机"},
+                                        {"create_time", "2016-05-03 10:00:00"},
+                                        {"booking_service_time", "2016-05-06 上午"},
+                                        {"order_status_name_for_customer", statusOf(paid, "C2001")},
+                                        {"contact_name", "张三"},
+                                        {"contact_mobile", "13800000000"}}}}}}});
+  });
   fake.on("/v1/orderinfo/list", [](const RecordedRequest& r) {
     QJsonArray orders;
     if (r.query(QStringLiteral("start")).toInt() == 0) {
@@ -293,22 +313,23 @@ void serveOrders(hc::fakes::WebServicesFake& fake) {
                         "</p><ul><li>已受理</li><li>正在派工</li></ul></section>");
   });
   const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
-  fake.onPrefix("/app/order/detail/", [notify](const RecordedRequest& r) {
+  fake.onPrefix("/app/order/detail/", [notify, paid](const RecordedRequest& r) {
     const QString id = r.path.mid(QStringLiteral("/app/order/detail/").size()).toHtmlEscaped();
-    return servicePageAnswer("清洗订单",
-                             "<section><p>订单号：" + id +
-                                 "</p><p>服务：空调清洗</p><p>金额：¥99</p><p>状态：待支付</p>"
-                                 "<a class='button' href='/order/apppay?orderId=" +
-                                 id + "&orderNo=C" + id + "&totalPayment=99&notify_url=" + notify +
-                                 "'>微信支付 ¥99</a></section>");
+    return servicePageAnswer(
+        "清洗订单",
+        "<section><p>订单号：" + id + "</p><p>服务：空调清洗</p><p>金额：¥99</p>" + "<p>状态：" +
+            statusOf(paid, "C" + id) + "</p></section>" +
+            paySection(paid, "C" + id, "¥99",
+                       "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
+                           "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>"));
   });
-  fake.on("/v1/orderinfo/detail-view", [payScript](const RecordedRequest& r) {
-    return servicePageAnswer("订单详情", "<section><p>订单号：" +
-                                             r.query("orderid").toHtmlEscaped() + "</p><p>类型：" +
-                                             r.query("order_type").toHtmlEscaped() +
-                                             "</p><button onclick='pay()'>微信支付 ¥19.9</button>"
-                                             "</section>" +
-                                             payScript);
+  fake.on("/v1/orderinfo/detail-view", [payScript, paid](const RecordedRequest& r) {
+    return servicePageAnswer(
+        "订单详情",
+        "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>类型：" +
+            r.query("order_type").toHtmlEscaped() + "</p></section>" +
+            paySection(paid, "NM1", "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
+            payScript);
   });
 }
 }  // namespace
@@ -566,14 +587,14 @@ void serveManuals(hc::fakes::WebServicesFake& fake) {
   });
 }
 
-void serve(hc::fakes::WebServicesFake& fake) {
+void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   serveManuals(fake);
   serveCommunity(fake);
   const QString base = fake.baseUrl();
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
-  serveServicePages(fake);
-  serveOrders(fake);
+  serveServicePages(fake, paid);
+  serveOrders(fake, paid);
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base);
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
   // The home's list: the shipped categories.

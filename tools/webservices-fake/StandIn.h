@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <memory>
 
 #include "WebServicesFake.h"
 
@@ -55,8 +57,12 @@ QByteArray adPicturePng(const QString& name, QSize size);
 // The ad list (AdServicesFake::sampleReply) with its pictures and pages under "/ad/".
 void serveAds(hc::fakes::WebServicesFake& fake);
 
+// The order numbers ("out_trade_no") of the orders paid in this run.
+using PaidOrders = std::shared_ptr<QSet<QString>>;
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
-// TV-assistant home's list, the after-sales pages and the voice answers on `fake`.
-void serve(hc::fakes::WebServicesFake& fake);
+// TV-assistant home's list, the after-sales pages and the voice answers on `fake`. The
+// booking pages, the order details and the order list show the orders in `paid` paid.
+void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid);
 
 }  // namespace hc::standin

@@ -8,7 +8,9 @@
 // accounts it registers and the warranty cards made live as long as it runs). Beside the
 // answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
 // order of WeChat Pay is checked with the "merchantKey" of the --pay-keys file (the
-// sandbox key scripts/run makes); without one every order is refused.
+// sandbox key scripts/run makes); without one every order is refused. The local pay app
+// pays every order it is handed, so an order counts as paid once its prepay id went out
+// ("paid <order number>" is printed): the after-sales pages show it paid from then on.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
   }
   // Feedback, voice parsing and uploads answer by what they are sent; the catalogue,
   // its posters and the TV-assistant home answer from built-in tables.
-  hc::standin::serve(fake);
+  const hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
+  hc::standin::serve(fake, paid);
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   QFile f(answers);
   if (f.open(QIODevice::ReadOnly)) {
@@ -95,8 +98,14 @@ int main(int argc, char** argv) {
   if (QFile keys(payKeys); !payKeys.isEmpty() && keys.open(QIODevice::ReadOnly)) {
     merchantKey = QJsonDocument::fromJson(keys.readAll()).object().value("merchantKey").toString();
   }
-  hc::fakes::WeChatPayFake wechatPay(fake, merchantKey.isEmpty() ? QUuid::createUuid().toString()
-                                                                 : merchantKey);
+  hc::fakes::WeChatPayFake wechatPay(
+      fake, merchantKey.isEmpty() ? QUuid::createUuid().toString() : merchantKey);
+  wechatPay.onPrepaid = [&out, paid](const QMap<QString, QString>& order) {
+    const QString number = order.value("out_trade_no");
+    if (number.isEmpty()) return;
+    paid->insert(number);
+    out << "paid " << number << Qt::endl;
+  };
   fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
     out << r.method << ' ' << r.path << Qt::endl;
   });

@@ -1,5 +1,6 @@
 #include "HMFeedbackApplianceInfo.h"
 
+#include <QApplication>
 #include <QSysInfo>
 
 #include "ACLanguageUtil.h"
@@ -245,13 +246,17 @@ void HMFeedbackApplianceInfo::textFieldDidBeginEditing(TextField* field) {
 
 void HMFeedbackApplianceInfo::textFieldDidEndEditing() {
   view()->move(0, 0);
-  dismissKeyboard();
+  // The keys leave a field before it reports that its editing ended: a field the user
+  // clicked or tabbed into holds them already, and keeps them.
+  endEditingExcept(QApplication::focusWidget());
 }
 
-void HMFeedbackApplianceInfo::dismissKeyboard() {
+void HMFeedbackApplianceInfo::dismissKeyboard() { endEditingExcept(nullptr); }
+
+void HMFeedbackApplianceInfo::endEditingExcept(const QWidget* keep) {
   if (scrollView_) {
     for (QWidget* w : scrollView_->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (w->hasFocus()) w->clearFocus();
+      if (w != keep && w->hasFocus()) w->clearFocus();
     }
   }
   if (isPickerShow_) hidePickerView();

@@ -110,6 +110,8 @@ class HMFeedbackApplianceInfo : public HMMoreThirdBase,
   platform::ui::Label* addTitle(const QString& key, int top);
   void textFieldDidBeginEditing(platform::ui::TextField* field);
   void textFieldDidEndEditing();
+  // dismissKeyboard, leaving the keys with `keep`.
+  void endEditingExcept(const QWidget* keep);
   bool sourceIsHelpPage() const;
   void setSwipe(bool on);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryFile>
@@ -204,6 +205,93 @@ TEST(Window, EscapeGoesBackFromThePageInFront) {
   escape();
   EXPECT_EQ(backs, 1);  // the page's own key decides
   EXPECT_EQ(nav->topViewController(), own);
+}
+
+// Where there is no page under the one in front (a page presented in a stack of its own,
+// a stack's root), Escape runs the page's own way out when it has one, and nothing when
+// it has none or an alert shows.
+TEST(Window, EscapeWithoutAPageUnderneathTakesThePagesOwnWayOut) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  auto* nav = new ui::NavigationController(root);
+  w->setRootViewController(nav);
+  auto* modal = new hc::test::RecordingVC("Modal", &log);
+  root->presentViewController(new ui::NavigationController(modal), false);
+  ui::testing::advance(400);
+  auto escape = [&] {
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ui::testing::advance(400);
+  };
+  escape();  // no way out of its own
+  EXPECT_NE(nav->presentedViewController(), nullptr);
+
+  int ways = 0;
+  modal->escapeAction = [&] {
+    ++ways;
+    modal->dismissViewControllerAnimated(true);
+  };
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  escape();
+  EXPECT_EQ(ways, 0);
+  alert->dismissWithClickedButtonIndex(0, false);
+  ui::testing::advance(400);
+  escape();
+  EXPECT_EQ(ways, 1);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+
+  // A stack's root with a way out of its own.
+  root->escapeAction = [&] { ++ways; };
+  escape();
+  EXPECT_EQ(ways, 2);
+}
+
+namespace {
+// A widget that takes every key it gets, as the browser engine's view does.
+class KeyTaker : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QList<int> keys;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    keys << e->key();
+    e->accept();
+  }
+};
+}  // namespace
+
+// A field of a page that a presented page covers keeps no keys: Escape takes the
+// presented page's way out, and nothing typed reaches the covered field.
+TEST(Window, ACoveredPagesFieldKeepsNoKeys) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  auto* nav = new ui::NavigationController(root);
+  w->setRootViewController(nav);
+  auto* field = new KeyTaker(root->view());
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->setGeometry(10, 100, 200, 40);
+  field->show();
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A);
+  EXPECT_EQ(field->keys, QList<int>{Qt::Key_A});
+
+  auto* modal = new hc::test::RecordingVC("Modal", &log);
+  int ways = 0;
+  modal->escapeAction = [&] {
+    ++ways;
+    modal->dismissViewControllerAnimated(false);
+  };
+  root->presentViewController(new ui::NavigationController(modal), false);
+  ui::testing::advance(400);
+  QTest::keyClick(field, Qt::Key_B);
+  QTest::keyClick(field, Qt::Key_Escape);
+  ui::testing::advance(400);
+  EXPECT_EQ(field->keys, QList<int>{Qt::Key_A});
+  EXPECT_EQ(ways, 1);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
 // Tab moves among the fields of the page in front in reading order, whatever order they
