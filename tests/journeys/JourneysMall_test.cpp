@@ -277,6 +277,7 @@ TEST(Journeys, PrizeAddressFromAnActivityPage) {
   const QImage before = j.grab(answer);
   j.tapAt(QPoint(view.center().x(), pageTop + 215));
   j.expectPage("HMActivityAddressVC", "prize address form");
+  EXPECT_FALSE(j.find("tabBar").value("hit").toBool()) << "the tab bar shows under the form";
   ASSERT_NO_FATAL_FAILURE(fill(j, "activityNameField", "Wang Wu"));
   ASSERT_NO_FATAL_FAILURE(fill(j, "activityMobileField", "13800000000"));
   ASSERT_NO_FATAL_FAILURE(
