@@ -72,6 +72,8 @@ void MapViewDelegate::mapViewDidFinishLoading(MapView*) {}
 
 AnnotationView::AnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier)
     : annotation_(std::move(annotation)), reuseIdentifier_(reuseIdentifier) {
+  // Named by its kind, so a whole-app test finds the marks of a kind where they show.
+  setObjectName(reuseIdentifier);
   setAttribute(Qt::WA_TranslucentBackground);
   resize(1, 1);
 }

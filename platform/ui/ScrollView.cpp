@@ -225,9 +225,11 @@ void ScrollView::onPan(GestureRecognizer& g) {
         sideways_ = true;
         return;
       }
-      // A control under the finger loses its touch to the scroll.
-      if (auto* c = qobject_cast<Control*>(QWidget::mouseGrabber())) {
-        if (isAncestorOf(c)) c->cancelTracking();
+      // A control under the finger loses its touch to the scroll. The press's own grab
+      // is not the explicit one QWidget::mouseGrabber reports: it is the control inside
+      // that tracks a touch.
+      for (Control* c : findChildren<Control*>()) {
+        if (c->isTracking()) c->cancelTracking();
       }
       stopScrolling();
       panStartOffset_ = offset_;

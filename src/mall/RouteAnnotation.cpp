@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "UIImage.h"
 #include "platform/core/AppPaths.h"
@@ -138,14 +139,29 @@ void HMRouteMarks::showWalkingRoute(MapView* map, const platform::kits::WalkingR
   mapViewFitPolyLine(map, *polyline, covered);
 }
 
+EdgeInsets HMRouteMarks::markRoom() {
+  const auto size = [](int type) {
+    return bundleImage(getMyBundlePath1(iconName(type))).deviceIndependentSize();
+  };
+  const QSizeF pin = size(RouteAnnotation::kStart).expandedTo(size(RouteAnnotation::kEnd));
+  const QSizeF step = size(RouteAnnotation::kRouteNode);
+  const qreal side = std::max(pin.width(), step.width()) / 2;
+  return EdgeInsets{std::max(pin.height(), step.height() / 2), side, step.height() / 2, side};
+}
+
 void HMRouteMarks::mapViewFitPolyLine(MapView* map, const Polyline& line,
                                       const EdgeInsets& covered) {
   if (line.pointCount() < 1) return;
   const platform::kits::MapRect box = platform::kits::boundingRect(line.points());
+  // The start and end pins stand above their points and the step marks around theirs: a
+  // small map fitted to the bare line cut the pin of a mark at its edge in half.
+  const EdgeInsets room = markRoom();
+  const EdgeInsets padding{covered.top + room.top, covered.left + room.left,
+                           covered.bottom + room.bottom, covered.right + room.right};
   // Handed over as (least x, greatest y) with a negative height: the map takes the box.
   map->setVisibleMapRect(
       platform::kits::MapRect{{box.origin.x, box.origin.y + box.height}, box.width, -box.height},
-      covered);
+      padding);
   map->setZoomLevel(map->zoomLevel() - 0.3);
 }
 

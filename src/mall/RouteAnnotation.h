@@ -41,8 +41,10 @@ class HMRouteMarks {
                                const platform::kits::WalkingRouteResult& result, int error,
                                const platform::ui::EdgeInsets& covered = {});
   // Shows the box of the line's points (origin at the least x and greatest y, negative
-  // height) in the map less `covered` (the strip a translucent bar hides) and zooms out
-  // 0.3; nothing for a line without points.
+  // height) in the map less `covered` (the strip a translucent bar hides) and less the
+  // room the marks at its ends take (markRoom), and zooms out 0.3; nothing for a line
+  // without points.
+  static platform::ui::EdgeInsets markRoom();
   static void mapViewFitPolyLine(platform::ui::MapView* map, const platform::ui::Polyline& line,
                                  const platform::ui::EdgeInsets& covered = {});
 };

@@ -104,7 +104,12 @@ void HMWebAdVC::viewDidAppear(bool animated) {
 void HMWebAdVC::viewDidDisappear(bool animated) {
   HMMoreThirdBase::viewDidDisappear(animated);
   if (edgePan_) edgePan_->removeBackGesture();
-  hideMainTabBar(false);
+  // Not while a page it opened (the prize address, a binding) stands over it in its
+  // stack: that page goes without the tab bar too.
+  NavigationController* nav = navigationController();
+  const bool covered =
+      nav && nav->topViewController() != this && nav->viewControllers().contains(this);
+  if (!covered) hideMainTabBar(false);
 }
 
 void HMWebAdVC::handleNavigationTransition() {

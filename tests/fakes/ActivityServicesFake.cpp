@@ -21,15 +21,16 @@ void chunk(QByteArray& out, const char* type, const QByteArray& data) {
   out.append(crc, 4);
 }
 
+// `more`: markup after the page's text.
 QByteArray activityServicesFakePage(const QString& title, const QString& header,
-                                    const QString& body) {
+                                    const QString& body, const QString& more = QString()) {
   return QStringLiteral(
              "<!doctype html><html><head><meta charset='utf-8'>"
              "<meta name='viewport' content='width=device-width'><title>%1</title></head>"
              "<body style='margin:0;font-family:sans-serif'>"
              "<div style='background:%2;height:80px'></div><h2 style='margin:16px'>%1</h2>"
-             "<p style='margin:16px'>%3</p></body></html>")
-      .arg(title, header, body)
+             "<p style='margin:16px'>%3</p>%4</body></html>")
+      .arg(title, header, body, more)
       .toUtf8();
 }
 
@@ -41,6 +42,8 @@ int trailingNumber(const QString& path, const QString& prefix, const QString& su
 }
 
 }  // namespace
+
+QString ActivityServicesFake::claimOrder(int n) { return QStringLiteral("HOT%1").arg(n); }
 
 QString ActivityServicesFake::Rgb::name() const {
   return QStringLiteral("#%1%2%3")
@@ -135,9 +138,23 @@ void ActivityServicesFake::serve(WebServicesFake& fake) {
   fake.onPrefix("/hot/page/", [](const RecordedRequest& r) {
     const int n = trailingNumber(r.path, "/hot/page/", ".html");
     if (n < 0) return FakeAnswer::text("no such page", 404);
+    // The prize goes out to the address the app's prize-address form sends for the
+    // activity's order; the form answers through the page's result function.
+    const QString claim =
+        QStringLiteral(
+            "<p style='margin:16px'><button id='claim' onclick='claim()' style='display:block;"
+            "width:100%;height:56px;font-size:17px;color:#fff;background:#b6121a;border:0;"
+            "border-radius:6px'>%1</button></p><p id='result' style='margin:16px'></p>"
+            "<script>function say(t){document.getElementById('result').textContent=t;}"
+            "function claim(){var n=window.NativeContainer;if(!n){say('%2');return;}"
+            "n.gotoSomeWhere(7,JSON.stringify({orderId:'%3'}));}"
+            "function ztolvek_gotoSomeWhereResult(id,state){"
+            "if(id==7&&state=='success')say('%4');}</script>")
+            .arg(QString::fromUtf8(kClaimText), QStringLiteral("请在应用中打开"), claimOrder(n),
+                 QString::fromUtf8(kClaimedText));
     return FakeAnswer::text(
         activityServicesFakePage(QStringLiteral("活动 %1").arg(n), pictureColour(n).name(),
-                                 QStringLiteral("活动详情")),
+                                 QStringLiteral("活动详情"), claim),
         200, "text/html; charset=utf-8");
   });
   fake.on(kHardwarePath,

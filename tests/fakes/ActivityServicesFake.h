@@ -6,7 +6,10 @@
 //   "" active, "750*300" ended, and one without "size" and "status").
 // - "/hot/picture/<n>.png": a 750 × 300 picture of its own colour (pictureColour(n)), with
 //   a white band across its middle.
-// - "/hot/page/<n>.html": an activity's page, title "活动 <n>".
+// - "/hot/page/<n>.html": an activity's page, title "活动 <n>", with a button (kClaimText)
+//   that asks the app's script bridge for the prize-address form of the activity's order
+//   (action 7, "orderId" claimOrder(n)); the page shows kClaimedText when the form
+//   reports its success.
 // - "/zoduzavoradmin/activityschedule/hardwareactivity.php": the hardware activity page,
 //   title "硬件活动", opening with a header in kHardwareHeader.
 // - serveInvitations: "/v1/user/invitation-code/friends-query" by the asked "page":
@@ -29,6 +32,9 @@ struct ActivityServicesFake {
       "/zoduzavoradmin/activityschedule/hardwareactivity.php";
   static constexpr const char* kFriendsPath = "/v1/user/invitation-code/friends-query";
   static constexpr const char* kHardwareHeader = "#1e88e5";
+  static constexpr const char* kClaimText = "领取奖品";
+  static constexpr const char* kClaimedText = "收货地址已提交，奖品将尽快寄出";
+  static QString claimOrder(int n);
 
   // The list, with pictures and pages under `base`.
   static QJsonArray hotActivities(const QString& base);

@@ -184,19 +184,36 @@ void serveVideoPages(WebServicesFake& fake, const QString& contentHost) {
                                    "<input name='x' value='1'></form>"));
 }
 
+namespace {
+
+const char* const kGoodsNames[] = {"",         "智能电视", "风冷冰箱", "滚筒洗衣机",
+                                   "变频空调", "厨卫小电", "热销爆款"};
+const char* const kGoodsIntroductions[] = {
+    "",
+    "4K 超高清全面屏，远场语音，支持投屏与家庭影院。",
+    "一级能效，风冷无霜，大容量多门分区保鲜。",
+    "10 公斤大容量，除菌洗，变频静音，一键智能投放。",
+    "新一级能效，快速制冷热，静音睡眠模式，手机远程控制。",
+    "小巧实用，安全省电，厨房卫浴好帮手。",
+    "本周热销，限时特惠，下单即享延保服务。"};
+
+// Goods `n` of `type` (1 … 6, n from 1): its id, name, price in fen and introduction.
+struct Goods {
+  int id;
+  QString name;
+  int price;
+  QString introduction;
+};
+Goods goodsOf(int type, int n) {
+  return {type * 100 + n, QString::fromUtf8(kGoodsNames[type]) + QString(" %1").arg(n),
+          99900 + 10000 * type + 1000 * n, QString::fromUtf8(kGoodsIntroductions[type])};
+}
+
+}  // namespace
+
 void serveMall(WebServicesFake& fake) {
   const QString base = fake.baseUrl();
   fake.on("/mall/v1/goods/list", [base](const RecordedRequest& r) {
-    static const char* const kNames[] = {"",         "智能电视", "风冷冰箱", "滚筒洗衣机",
-                                         "变频空调", "厨卫小电", "热销爆款"};
-    static const char* const kIntroductions[] = {
-        "",
-        "4K 超高清全面屏，远场语音，支持投屏与家庭影院。",
-        "一级能效，风冷无霜，大容量多门分区保鲜。",
-        "10 公斤大容量，除菌洗，变频静音，一键智能投放。",
-        "新一级能效，快速制冷热，静音睡眠模式，手机远程控制。",
-        "小巧实用，安全省电，厨房卫浴好帮手。",
-        "本周热销，限时特惠，下单即享延保服务。"};
     bool ok = false;
     const int type = r.query("goods_type").toInt(&ok);
     if (!ok || type < 1 || type > 6) {
@@ -206,21 +223,40 @@ void serveMall(WebServicesFake& fake) {
     const int count = page == 0 ? 6 : page == 1 ? 3 : 0;
     QJsonArray goods;
     for (int i = 0; i < count; ++i) {
-      const int n = page * 6 + i + 1;
-      const int id = type * 100 + n;
-      goods.append(
-          QJsonObject{{"goodsid", id},
-                      {"goodsname", QString::fromUtf8(kNames[type]) + QString(" %1").arg(n)},
-                      {"price", 99900 + 10000 * type + 1000 * n},
-                      {"introduction", QString::fromUtf8(kIntroductions[type])},
-                      {"thumbnail", ""},
-                      {"detail_url", base + QString("/mall/goods/%1").arg(id)}});
+      const Goods g = goodsOf(type, page * 6 + i + 1);
+      goods.append(QJsonObject{{"goodsid", g.id},
+                               {"goodsname", g.name},
+                               {"price", g.price},
+                               {"introduction", g.introduction},
+                               {"thumbnail", ""},
+                               {"detail_url", base + QString("/mall/goods/%1").arg(g.id)}});
     }
     return FakeAnswer::json(QJsonObject{{"code", 0},
                                         {"goods_type", type},
                                         {"page_index", page},
                                         {"has_more", page == 0},
                                         {"data", goods}});
+  });
+  // A goods entry's page: its name, price and introduction.
+  fake.onPrefix("/mall/goods/", [](const RecordedRequest& r) {
+    bool ok = false;
+    const int id = r.path.mid(QStringLiteral("/mall/goods/").size()).toInt(&ok);
+    if (!ok || id / 100 < 1 || id / 100 > 6 || id % 100 < 1 || id % 100 > 9) {
+      return FakeAnswer::text("no such goods", 404);
+    }
+    const Goods g = goodsOf(id / 100, id % 100);
+    const QString name = g.name.toHtmlEscaped();
+    return FakeAnswer::text(
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' "
+                       "content='width=device-width'><title>%1</title></head>"
+                       "<body style='margin:0;font:15px sans-serif;background:#f4f4f4'>"
+                       "<div style='height:160px;background:#b6121a'></div>"
+                       "<h1 style='font-size:20px;margin:16px'>%1</h1>"
+                       "<p style='margin:16px;color:#b6121a;font-size:18px'>¥%2</p>"
+                       "<p style='margin:16px'>%3</p></body></html>")
+            .arg(name, QString::number(g.price / 100.0, 'f', 2), g.introduction.toHtmlEscaped())
+            .toUtf8(),
+        200, "text/html; charset=utf-8");
   });
 }
 

@@ -94,8 +94,8 @@ inline const QStringList kCatalogueBlackList = {"blocked.example.test", "ads.exa
 // holds six goods and has more, page 1 three and has no more, later pages none. A goods
 // entry: "goodsid" (type × 100 + number), "goodsname" (the category's name and the
 // number), "price" (in fen), "introduction", "thumbnail" (empty: the list's placeholder)
-// and "detail_url" (the fake's "/mall/goods/<id>"). A goods type outside 1…6 answers
-// {"code": 1, "msg": "goods_type"}.
+// and "detail_url" (the fake's "/mall/goods/<id>", a page with the entry's name, price
+// and introduction). A goods type outside 1…6 answers {"code": 1, "msg": "goods_type"}.
 void serveMall(WebServicesFake& fake);
 
 }  // namespace hc::fakes

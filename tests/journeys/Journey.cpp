@@ -484,9 +484,26 @@ void Journey::xdotool(const QStringList& args) {
   }
 }
 
+// The xdotool words that move the pointer to `at` and wait until it got there; none
+// when it stands there already (a synchronised move to where the pointer is waits for a
+// motion that never comes, some 15 seconds).
+QStringList Journey::moveTo(QPoint at) {
+  QProcess p;
+  p.start(QStringLiteral("xdotool"),
+          {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+  if (p.waitForFinished(5000) && p.exitCode() == 0) {
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    if (lines.contains(QStringLiteral("X=%1").arg(at.x())) &&
+        lines.contains(QStringLiteral("Y=%1").arg(at.y()))) {
+      return {};
+    }
+  }
+  return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+          QString::number(at.y())};
+}
+
 void Journey::tapAt(QPoint at) {
-  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+  xdotool(moveTo(at) << QStringLiteral("click") << QStringLiteral("1"));
 }
 
 void Journey::tap(const QString& key) { tapAt(waitFor(key).center()); }
@@ -503,16 +520,14 @@ void Journey::type(const QString& text) {
 void Journey::key(const QString& keysym) { xdotool({QStringLiteral("key"), keysym}); }
 
 void Journey::wheel(QPoint at, int clicks) {
-  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-           QString::number(std::abs(clicks)), QStringLiteral("--delay"), QStringLiteral("60"),
-           clicks > 0 ? QStringLiteral("5") : QStringLiteral("4")});
+  xdotool(moveTo(at) << QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                    QString::number(std::abs(clicks)), QStringLiteral("--delay"),
+                                    QStringLiteral("60"),
+                                    clicks > 0 ? QStringLiteral("5") : QStringLiteral("4")});
 }
 
 void Journey::drag(QPoint from, QPoint to, int steps) {
-  QStringList args{QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                   QString::number(from.x()),   QString::number(from.y()),
-                   QStringLiteral("mousedown"), QStringLiteral("1")};
+  QStringList args = moveTo(from) << QStringLiteral("mousedown") << QStringLiteral("1");
   for (int i = 1; i <= steps; ++i) {
     const QPoint p = from + (to - from) * i / steps;
     args << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mousemove")

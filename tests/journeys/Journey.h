@@ -116,6 +116,7 @@ class Journey {
   void connectQuery();
   QJsonObject ask(const QJsonObject& request);
   void xdotool(const QStringList& args);
+  static QStringList moveTo(QPoint at);
   void saveSheet();
   QString artifacts() const { return artifacts_; }
   [[noreturn]] void fail(const QString& why);

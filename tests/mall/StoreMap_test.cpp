@@ -208,7 +208,8 @@ TEST_F(StoreScreens, DetailDrawsTheWalkingRouteFittedWithTurnedStepMarks) {
     openDetail();
     MapView* map = detail->mapView();
     EXPECT_EQ(types(map), c.types);
-    // One line over the points of every step, the map fitted to it and zoomed out 0.3.
+    // One line over the points of every step, the map fitted to it with room for the
+    // marks at its ends and zoomed out 0.3: every mark shows whole.
     ASSERT_EQ(map->overlays().size(), 1);
     const auto line = map->overlays().first();  // overlays() answers a copy of the list
     EXPECT_EQ(line->pointCount(), 3 * c.directions.size());
@@ -219,8 +220,11 @@ TEST_F(StoreScreens, DetailDrawsTheWalkingRouteFittedWithTurnedStepMarks) {
       const QPointF p = map->pointForMapPoint(corner);
       EXPECT_TRUE(QRectF(map->rect()).adjusted(-1, -1, 1, 1).contains(p));
     }
+    for (const auto& m : marks(map)) {
+      EXPECT_TRUE(map->rect().contains(map->viewForAnnotation(m)->geometry())) << m->type;
+    }
     map->setVisibleMapRect(box);
-    EXPECT_NEAR(map->zoomLevel() - 0.3, zoom, 1e-9);
+    EXPECT_LE(zoom, map->zoomLevel() - 0.3 + 1e-9);
 
     // A direction of 3 turns the step's icon by 90°: its arrow points east.
     for (const auto& m : marks(map)) {

@@ -16,6 +16,7 @@
 #include "HMWebProgressLine.h"
 #include "SharePlugInTestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Overlay.h"
@@ -285,4 +286,30 @@ TEST(HMWebAdVC, LateAnswersReachOnlyThePageThatAsked) {
 TEST(HMWebAdVC, SharePlugInsGoWithTheirPages) {
   hc::test::expectSharePlugInGoesWith(new HMWebAdVC);
   hc::test::expectSharePlugInGoesWith(new HMCircleVC);
+}
+
+// The main tab bar stays hidden while a page the web page opened (the prize address,
+// say) stands over it, and shows again once the web page itself has left.
+TEST(HMWebAdVC, TheTabBarShowsAgainOnlyWhenThePageLeaves) {
+  WebServicesFake server;
+  serveAdPages(server);
+  QList<bool> hidden;
+  const auto observation = platform::core::NotificationCenter::defaultCenter().observe(
+      QStringLiteral("NOTIFICATION_HIDE_MAIN_TAB_BAR"),
+      [&](const platform::core::Notification& n) { hidden << n.object.toBool(); });
+  AdScreen s(adPage(server));
+  s.settle();
+  ASSERT_FALSE(hidden.isEmpty());
+  EXPECT_TRUE(hidden.last()) << "hidden while the page shows";
+
+  s.nav->pushViewController(new ViewController, true);
+  s.settle();
+  EXPECT_TRUE(hidden.last()) << "shown under the page pushed over the web page";
+  s.nav->popViewControllerAnimated(true);
+  s.settle();
+  EXPECT_TRUE(hidden.last()) << "shown back on the web page";
+
+  s.nav->popViewControllerAnimated(true);
+  s.settle();
+  EXPECT_FALSE(hidden.last()) << "still hidden after the web page left";
 }

@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cmath>
+#include <numbers>
 
 #include "AdServicesFake.h"
 #include "ContentServicesFake.h"
@@ -448,6 +450,26 @@ const SampleStore kStores[] = {
 };
 constexpr int kStoresPerPage = 6;
 
+// A store's own label: the branch in its name's brackets ("科技园店").
+QString branchOf(int i) {
+  const QString name = QString::fromUtf8(kStores[i].name);
+  const qsizetype open = name.indexOf(QChar(0xFF08)), close = name.indexOf(QChar(0xFF09));
+  return open >= 0 && close > open ? name.mid(open + 1, close - open - 1) : name.left(2);
+}
+constexpr double kSampleLatitude = 22.53, kSampleLongitude = 113.93;
+
+// Where store `i` stands: its distance from the sample place, in a direction of its own
+// (a tenth of a turn from the last one's).
+std::pair<double, double> storePosition(int i) {
+  constexpr double kMetresPerDegree = 111320.0;
+  const double bearing = i * 36.0 * std::numbers::pi / 180.0;
+  const double metres = kStores[i].metres;
+  return {kSampleLatitude + metres * std::cos(bearing) / kMetresPerDegree,
+          kSampleLongitude +
+              metres * std::sin(bearing) /
+                  (kMetresPerDegree * std::cos(kSampleLatitude * std::numbers::pi / 180.0))};
+}
+
 struct SampleMessage {
   int store;
   const char* summary;
@@ -520,16 +542,63 @@ void serveStores(hc::fakes::WebServicesFake& fake) {
     }
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
   });
+  // Each store's own record: the name, street and distance of the lists, a number, a
+  // position and pictures of its own. "local", the followed store of the sample user,
+  // is the one with a chat account on the local chat server.
+  fake.on("/v1/shopinfo/detail", [base](const RecordedRequest& r) {
+    const QString code = r.query("shop_code");
+    QJsonObject info;
+    if (code == QLatin1String("local")) {
+      info = {{"shop_name", "Local store"},
+              {"address", "深圳市南山区科苑路 15 号"},
+              {"contact_tel", "0755-8600 1000"},
+              {"lat", 22.536},
+              {"lng", 113.934},
+              {"im_account", "store1"},
+              {"pics", QJsonArray{base + "/store/picture/Local%20store.png"}}};
+    } else {
+      bool number = false;
+      const int i = code.startsWith(QLatin1String("local-")) ? code.mid(6).toInt(&number) : -1;
+      if (!number || i < 0 || i >= int(std::size(kStores))) {
+        return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "no such store"}});
+      }
+      const auto [lat, lng] = storePosition(i);
+      QJsonArray pictures;
+      for (int k = 1; k <= 1 + i % 3; ++k) {
+        pictures.append(base + QStringLiteral("/store/front/%1-%2.png").arg(i).arg(k));
+      }
+      info = {{"shop_name", QString::fromUtf8(kStores[i].name)},
+              {"address", QString::fromUtf8(kStores[i].address)},
+              {"contact_tel", QStringLiteral("0755-8600 %1").arg(1001 + i)},
+              {"lat", lat},
+              {"lng", lng},
+              {"im_account", ""},
+              {"pics", pictures}};
+    }
+    info.insert("shop_code", code);
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"shop_info", info}});
+  });
   const auto named = [](const QString& prefix, const RecordedRequest& r) {
     QString name = r.path.mid(prefix.size());
     return name.left(name.lastIndexOf(QLatin1Char('.')));
   };
-  fake.onPrefix("/store/avatar/", [named](const RecordedRequest& r) {
-    const int store = named("/store/avatar/", r).toInt();
-    const QString name = store >= 0 && store < int(std::size(kStores))
-                             ? QString::fromUtf8(kStores[store].name).left(2)
-                             : QStringLiteral("店");
-    return FakeAnswer::text(storePicturePng(name), 200, "image/png");
+  const auto storeIndex = [](const QString& text) {
+    bool number = false;
+    const int i = text.toInt(&number);
+    return number && i >= 0 && i < int(std::size(kStores)) ? i : -1;
+  };
+  fake.onPrefix("/store/avatar/", [named, storeIndex](const RecordedRequest& r) {
+    const int store = storeIndex(named("/store/avatar/", r));
+    return FakeAnswer::text(storePicturePng(store < 0 ? QStringLiteral("店") : branchOf(store)),
+                            200, "image/png");
+  });
+  // A store's own pictures, "<store>-<n>.png": its branch and the number.
+  fake.onPrefix("/store/front/", [named, storeIndex](const RecordedRequest& r) {
+    const QStringList parts = named("/store/front/", r).split(QLatin1Char('-'));
+    const int store = storeIndex(parts.value(0));
+    if (store < 0 || parts.size() != 2) return FakeAnswer::text("no such picture", 404);
+    return FakeAnswer::text(storePicturePng(branchOf(store) + QLatin1Char(' ') + parts[1]), 200,
+                            "image/png");
   });
   fake.onPrefix("/store/picture/", [named](const RecordedRequest& r) {
     return FakeAnswer::text(storePicturePng(named("/store/picture/", r)), 200, "image/png");
@@ -585,6 +654,26 @@ void serveManuals(hc::fakes::WebServicesFake& fake) {
                                            "<p><a id='more' href='more.html'>More</a></p>"),
                             200, "text/html; charset=utf-8");
   });
+}
+
+void serveAccessoryShops(hc::fakes::WebServicesFake& fake) {
+  const auto shopPage = [](const QString& shop) {
+    return FakeAnswer::text(
+        servicePage(shop + " · 红外发射器",
+                    "<section><p>家电伴侣红外发射器：插入耳机孔，手机即可遥控电视、空调等家电。</p>"
+                    "<p>颜色：白色　包装：发射器 × 1，收纳袋 × 1</p>"
+                    "<button onclick='show(\"已加入购物车\")'>加入购物车</button></section>"),
+        200, "text/html; charset=utf-8");
+  };
+  const struct {
+    const char* path;
+    const char* name;
+  } shops[] = {{"official", "官方商城"}, {"tmall", "天猫旗舰店"}, {"jd", "京东自营"}};
+  for (const auto& [path, name] : shops) {
+    fake.on(QStringLiteral("/shop/%1/emitter").arg(QLatin1String(path)),
+            shopPage(QString::fromUtf8(name)));
+  }
+  fake.on("/buy", shopPage(QString::fromUtf8(shops[0].name)));
 }
 
 void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
@@ -646,6 +735,7 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
         200, "text/html; charset=utf-8");
   });
   serveAds(fake);
+  serveAccessoryShops(fake);
 }
 
 QByteArray adPicturePng(const QString& name, QSize size) {

@@ -34,8 +34,11 @@ QByteArray storePicturePng(const QString& name);
 // nearby-store list (six a page: ten stores, distances from 0 m to 12 km, every fourth
 // without an avatar), the nearby-message list (by "page_index" and "page_size": twelve
 // messages with up to nine pictures, some with links to "/store/offer/<n>.html", some
-// without a "thumbnail" list), the avatars under "/store/avatar/", the pictures under
-// "/store/picture/" and the offer pages.
+// without a "thumbnail" list), each store's record ("/v1/shopinfo/detail" by
+// "shop_code": the lists' name and street, a number, a position at its distance and
+// pictures of its own under "/store/front/"; "local", the followed store, with the
+// local chat server's "store1"), the avatars under "/store/avatar/", the pictures
+// under "/store/picture/" and the offer pages.
 void serveStores(hc::fakes::WebServicesFake& fake);
 
 // A small PDF manual (A4, two pages) titled `title`.
@@ -56,6 +59,11 @@ void serveCommunity(hc::fakes::WebServicesFake& fake);
 QByteArray adPicturePng(const QString& name, QSize size);
 // The ad list (AdServicesFake::sampleReply) with its pictures and pages under "/ad/".
 void serveAds(hc::fakes::WebServicesFake& fake);
+
+// The accessory shops' pages: "/shop/<official|tmall|jd>/emitter" (the offers of
+// "/appconf/purchase/irmall.js") and "/buy" (the emitter's buy address of
+// "/appconf/purchase/apple.js").
+void serveAccessoryShops(hc::fakes::WebServicesFake& fake);
 
 // The order numbers ("out_trade_no") of the orders paid in this run.
 using PaidOrders = std::shared_ptr<QSet<QString>>;

@@ -14,6 +14,7 @@
 #include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
 namespace platform::ui {
@@ -71,6 +72,27 @@ TEST(Button, ReportsTouchEventsAndTracksHighlight) {
   drv::tap(b);
   EXPECT_EQ(eventsOf(b), QStringList({"down", "cancel"}));
   delete &eventsOf(b);
+}
+
+// A row of a list that is a button, with its text on it: a drag that starts on it moves
+// the list, and the row, carried along under the finger, is not pressed by the release.
+TEST(Button, ADragThatScrollsItsListCancelsTheTouch) {
+  auto w = hc::test::shownWindow("320x568");
+  auto* list = new ScrollView;
+  w->setRootWidget(list);
+  drv::processEvents();
+  list->setContentSize(QSizeF(list->width(), 1500));
+  auto* row = new Button(list->contentView());
+  row->setGeometry(0, 300, list->width(), 60);
+  (new Label(QStringLiteral("用户协议"), row))->setGeometry(60, 10, 200, 40);
+  row->show();
+  recordEvents(row);
+
+  drv::drag(list, QPoint(160, 330), QPoint(160, 100));
+  EXPECT_GT(list->contentOffset().y(), 150);
+  EXPECT_EQ(eventsOf(row), QStringList({"down", "cancel"}));
+  EXPECT_FALSE(row->isHighlighted());
+  delete &eventsOf(row);
 }
 
 TEST(Button, PicksPerStateContentAndAppliesInsets) {
