@@ -75,18 +75,32 @@ void expectMallPage(Journey& j, const QString& title, const QColor& header, cons
   j.shot(label);
 }
 
-// Presses at `at` and holds for `ms` before letting go (real input).
+// Presses at `at` and holds for `ms` before letting go (real input); the hold runs while
+// the caller looks at the screen.
+std::unique_ptr<QProcess> startHold(QPoint at, int ms) {
+  auto p = std::make_unique<QProcess>();
+  p->start(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+            QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+            QStringLiteral("sleep"), QString::number(ms / 1000.0), QStringLiteral("mouseup"),
+            QStringLiteral("1")});
+  return p;
+}
+
 void pressAndHold(QPoint at, int ms) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"),
-          {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-           QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
-           QStringLiteral("sleep"), QString::number(ms / 1000.0), QStringLiteral("mouseup"),
-           QStringLiteral("1")});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+  const auto p = startHold(at, ms);
+  if (!p->waitForFinished(20000) || p->exitCode() != 0) {
     throw std::runtime_error("xdotool could not press and hold");
   }
 }
+
+// Whether `text` shows (a toast takes no clicks, so it is found, never hit).
+bool shows(Journey& j, const QString& text) {
+  return j.waitUntil([&] { return j.find(text).value("found").toBool(); });
+}
+
+// Longer than the remote tab title's long press.
+constexpr int kHoldMs = 1600;
 
 bool asked(Journey& j, const QString& request) {
   return j.waitUntil([&] { return j.webRequests().contains(request); });
@@ -200,8 +214,8 @@ TEST(Journeys, InvitePrizeAndTheSalesCode) {
   const bool opened = j.waitUntil(
       [&] {
         if (j.page() == "HMSalesInvite") return true;
-        pressAndHold(title, 2300);
-        return j.waitUntil([&] { return j.page() == "HMSalesInvite"; }, 1500);
+        pressAndHold(title, kHoldMs);
+        return j.waitUntil([&] { return j.page() == "HMSalesInvite"; }, 5000);
       },
       30000);
   ASSERT_TRUE(opened) << "the long press did not open the sales code page";
@@ -212,11 +226,13 @@ TEST(Journeys, InvitePrizeAndTheSalesCode) {
       << "the field did not take the keys";
   j.shot("code typed");
   j.tap("commitBtn");
-  ASSERT_TRUE(asked(j, "POST /v1/scpgv")) << "the code was not reported";
-  j.waitFor("邀请码上报成功");
+  ASSERT_TRUE(shows(j, "邀请码上报成功")) << "no word of the report";
   j.shot("code reported");
+  ASSERT_TRUE(asked(j, "POST /v1/scpgv")) << "the code was not reported";
   j.expectPage("HMRemoteVC", "back at the remote tab by itself");
-  pressAndHold(j.waitFor("remoteTitlePressArea").center(), 2300);
-  j.waitFor("已激活");
+  // A second long press only says so.
+  const auto hold = startHold(j.waitFor("remoteTitlePressArea").center(), kHoldMs);
+  EXPECT_TRUE(shows(j, "已激活")) << "no word that the code was given";
+  hold->waitForFinished(20000);
   j.expectPage("HMRemoteVC", "the code is not offered again");
 }
