@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QProcess>
 #include <QRegularExpression>
+#include <memory>
+#include <stdexcept>
 
 #include "Journey.h"
 
