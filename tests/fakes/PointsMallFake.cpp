@@ -1,5 +1,7 @@
 #include "PointsMallFake.h"
 
+#include <QUrl>
+
 namespace hc::fakes {
 
 namespace {
@@ -40,23 +42,38 @@ void PointsMallFake::serve(WebServicesFake& fake) {
       link("goods", "/mall/goods?id=1&dbnewopen", QStringLiteral("遥控器电池 · 30 积分")) +
           link("login", "objc://duiba/login", QStringLiteral("登录后兑换")) +
           link("autologin", "/mall/autoLogin/autologin?uid=1", QStringLiteral("自动登录")));
-  fake.on(QString::fromLatin1(kLoginPath), html(home));
+  // The login lands on the page named by "redirect" (kept on this server: only its path
+  // and query are used), as the points service's login does; without one, on the home.
+  fake.on(QString::fromLatin1(kLoginPath), [home](const RecordedRequest& r) {
+    const QUrl to(r.query(QStringLiteral("redirect")));
+    if (to.path().isEmpty()) return html(home);
+    const QByteArray target = to.path(QUrl::FullyEncoded).toUtf8() +
+                              (to.hasQuery() ? "?" + to.query(QUrl::FullyEncoded).toUtf8() : "");
+    return FakeAnswer::text(QByteArray(), 302).withHeader("Location", target);
+  });
   fake.on(QStringLiteral("/mall/home"), html(home));
-  fake.on(QStringLiteral("/mall/goods"),
-          html(pointsMallFakePage(
-              QStringLiteral("商品详情"), kGoodsHeader, QString(),
-              link("back", "/mall/home?dbback", QStringLiteral("返回")) +
-                  link("backRefresh", "/mall/home?dbbackrefresh", QStringLiteral("返回并刷新")) +
-                  link("backRoot", "/mall/home?dbbackroot", QStringLiteral("回到首页")) +
-                  link("backRootRefresh", "/mall/home?dbbackrootrefresh",
-                       QStringLiteral("回到首页并刷新")) +
-                  link("more", "/mall/goods?id=2&dbnewopen", QStringLiteral("更多好礼")))));
+  fake.on(QStringLiteral("/mall/goods"), [](const RecordedRequest& r) {
+    const bool second = r.query(QStringLiteral("id")) == QLatin1String("2");
+    const QString goods =
+        second ? QStringLiteral("家电清洗券 · 200 积分") : QStringLiteral("遥控器电池 · 30 积分");
+    return html(pointsMallFakePage(
+        QStringLiteral("商品详情"), kGoodsHeader, QString(),
+        QStringLiteral("<p id=\"goodsName\" style=\"margin:16px;font-size:18px\">%1</p>")
+                .arg(goods) +
+            link("back", "/mall/home?dbback", QStringLiteral("返回")) +
+            link("backRefresh", "/mall/home?dbbackrefresh", QStringLiteral("返回并刷新")) +
+            link("backRoot", "/mall/home?dbbackroot", QStringLiteral("回到首页")) +
+            link("backRootRefresh", "/mall/home?dbbackrootrefresh",
+                 QStringLiteral("回到首页并刷新")) +
+            link("more", "/mall/goods?id=2&dbnewopen", QStringLiteral("更多好礼"))));
+  });
   fake.on(
       QStringLiteral("/mall/share3"),
       html(pointsMallFakePage(QStringLiteral("三段分享"), kOtherHeader,
                               QStringLiteral("/mall/home|/mall/thumb.png|积分商城"), QString())));
   fake.on(QStringLiteral("/mall/autoLogin/autologin"),
-          html(pointsMallFakePage(QStringLiteral("已登录"), kOtherHeader, QString(), QString())));
+          html(pointsMallFakePage(QStringLiteral("已登录"), kOtherHeader, QString(),
+                                  link("home", "/mall/home", QStringLiteral("回到商城")))));
   fake.on(
       QStringLiteral("/"),
       html(pointsMallFakePage(QStringLiteral("登录"), kOtherHeader, QString(),

@@ -7,12 +7,15 @@
 // - "/v1/integralmall/login" (the points service's login address) and "/mall/home": the
 //   home page, title "积分商城", a share element of four pieces, links "goods" (a
 //   "dbnewopen" command for "/mall/goods?id=1"), "login" ("objc://duiba/login") and
-//   "autologin" ("/mall/autoLogin/autologin?uid=1").
-// - "/mall/goods": a goods page without a share element, title "商品详情", links "back",
-//   "backRefresh", "backRoot", "backRootRefresh" (those commands for "/mall/home") and
-//   "more" (a "dbnewopen" command for "/mall/goods?id=2").
+//   "autologin" ("/mall/autoLogin/autologin?uid=1"). The login address with "redirect"
+//   answers a redirect to that page's path and query on this server instead.
+// - "/mall/goods": a goods page without a share element, title "商品详情", the goods of
+//   its "id" ("goodsName"), links "back", "backRefresh", "backRoot", "backRootRefresh"
+//   (those commands for "/mall/home") and "more" (a "dbnewopen" command for
+//   "/mall/goods?id=2").
 // - "/mall/share3": a page whose share element has three pieces.
-// - "/mall/autoLogin/autologin": the page an auto-login lands on.
+// - "/mall/autoLogin/autologin": the page an auto-login lands on, with a link "home" to
+//   the mall's home.
 // - "/": the placeholder page the mall's login alert loads.
 // - "/appconf/credit/rule.html": the points rules of the product's web site.
 // Every page opens with a coloured header (kHomeHeader, kGoodsHeader, kOtherHeader) for

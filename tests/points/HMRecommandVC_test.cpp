@@ -275,6 +275,12 @@ TEST(HMRecommandVC, PrizeOpensTheMallOnTheRedirectAddressAndShareOpensThePanel) 
   ASSERT_TRUE(mall);
   EXPECT_EQ(mall->request(),
             QUrl(HMIntegralMallUrl::loginUrlWithRedirect(s.url("/mall/goods?id=1"))));
+  // The login lands on the prize page.
+  EXPECT_TRUE(hc::test::waitUntil([&] { return mall->labNavTitle()->text() == "商品详情"; }))
+      << mall->labNavTitle()->text().toStdString();
+  const auto prize = s.fake.last("/mall/goods");
+  ASSERT_TRUE(prize) << "the prize page was not asked";
+  EXPECT_EQ(prize->query("id"), "1");
   EXPECT_EQ(recommandEventCount("id_integral_mall_clicked", "邀请码领奖"), 1);
   s.nav->popViewControllerAnimated(false);
   s.settle();
