@@ -141,7 +141,6 @@ TextEntrySpeechRecognizer::TextEntrySpeechRecognizer(Asker asker) : asker_(std::
 bool TextEntrySpeechRecognizer::startListening() {
   if (listening_ || !asker_) return false;
   listening_ = true;
-  stopped_ = false;
   answer_.reset();
   const int session = ++session_;
   deliverBegin();
@@ -159,11 +158,8 @@ bool TextEntrySpeechRecognizer::startListening() {
   return true;
 }
 
-void TextEntrySpeechRecognizer::stopListening() {
-  if (!listening_) return;
-  stopped_ = true;
-  finishIfReady();
-}
+// The words follow once the user has typed them (or dismissed the entry).
+void TextEntrySpeechRecognizer::stopListening() {}
 
 void TextEntrySpeechRecognizer::cancel() {
   if (!listening_) return;
@@ -178,7 +174,8 @@ void TextEntrySpeechRecognizer::finishIfReady() {
     cancel();
     return;
   }
-  if (!stopped_) return;
+  // The typed words are the whole utterance: listening ends with them, stopped or not,
+  // as a recogniser ends at the silence after speech.
   listening_ = false;
   deliverEnd();
   const QString words = (*answer_)->trimmed();

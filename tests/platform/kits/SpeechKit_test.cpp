@@ -102,7 +102,10 @@ TEST(SpeechKit, ADelegateThatWentAwayHearsNothing) {
   SUCCEED();
 }
 
-TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceStopped) {
+// The typed words come as soon as the user answers: a screen that stops listening
+// first gets them then, and one that waits for text before it stops (the TV's voice
+// overlay) gets them without a stop.
+TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceAnswered) {
   std::function<void(std::optional<QString>)> answer;
   int asked = 0;
   SpeechKit::shared().setRecognizerFactory([&] {
@@ -132,16 +135,21 @@ TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceStopped) {
     ASSERT_TRUE(rec.startListening());
     hc::test::processEvents();
     ASSERT_TRUE(answer);
-    if (c.stopFirst) rec.stopListening();
+    if (c.stopFirst) {
+      rec.stopListening();
+      hc::test::processEvents();
+      EXPECT_TRUE(rec.isListening());  // stopped, but nothing typed yet
+    }
     answer(c.typed);
     hc::test::processEvents();
-    if (!c.stopFirst) {
-      EXPECT_TRUE(rec.isListening());  // typed, but the button is still held
-      rec.stopListening();
-    }
     EXPECT_FALSE(rec.isListening());
     hc::test::waitUntil([&] { return r.lines.size() >= c.expected.size(); });
     EXPECT_EQ(r.lines, c.expected);
+    if (!c.stopFirst) {
+      rec.stopListening();  // the button let go after the answer: nothing more
+      hc::test::processEvents();
+      EXPECT_EQ(r.lines, c.expected);
+    }
   }
   EXPECT_EQ(asked, 4);
   SpeechKit::shared().setRecognizerFactory({});
