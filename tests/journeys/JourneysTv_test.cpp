@@ -1,0 +1,217 @@
+// Journeys of the TV side and the account: a push after the TV went off (the search
+// screen reconnects on its own and the window lives on), the TV remote's voice text, a
+// logout and a login that restore the whole session, and the nickname changed by a click
+// into its field.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+
+#include "Journey.h"
+
+using journeys::Journey;
+
+namespace {
+
+enum Tab { kRemoteTab, kServiceTab, kMineTab };
+
+void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
+
+// Whichever of the texts (the app's two languages) shows first.
+QString shown(Journey& j, const QStringList& texts) {
+  QString found;
+  if (!j.waitUntil([&] {
+        for (const QString& t : texts) {
+          if (j.find(t).value("hit").toBool()) {
+            found = t;
+            return true;
+          }
+        }
+        return false;
+      })) {
+    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
+  }
+  return found;
+}
+
+int tvLinesWith(Journey& j, const QString& text) { return int(j.tvLines().filter(text).size()); }
+
+// The TV assistant from the service tab: the simulated TV found and connected, then its
+// remote.
+void connectToTheTv(Journey& j) {
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("电视助手");
+  j.expectPage("HMRoqHomeVC", "TV assistant");
+  const QString unconnected = j.find("roqRButton").value("text").toString();
+  j.tap("roqRButton");
+  j.expectPage("HMRoqSearchVC", "searching");
+  j.tap("Living room");
+  ASSERT_TRUE(j.waitForTvLine("got CONNECTSP")) << "no connect request reached the TV";
+  j.expectPage("HMRoqHomeVC", "connected");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("roqRButton").value("text").toString() != unconnected; }));
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
+}
+
+// Lines of the app's output (all its launches so far) that hold `text`.
+QStringList appLogLines(const QString& journey, const QString& text) {
+  QStringList found;
+  for (int launch = 1;; ++launch) {
+    QFile log(journeys::artifactsRoot() +
+              QStringLiteral("/journeys/%1/app-%2.log").arg(journey).arg(launch));
+    if (!log.open(QIODevice::ReadOnly)) break;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
+      if (line.contains(text)) found << line;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// The TV turned off from its remote; then, not connected, a picture of the album: the
+// search screen opens, connects to the TV it knew by itself and goes, the picture
+// reaches the TV, and the album stays in front and answers (a second picture, back).
+TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
+  Journey j("tv_reconnect_push");
+  j.launch();
+  connectToTheTv(j);
+  j.tap("remoteBarBtn10019");
+  j.waitFor("powerOffSheet");
+  j.shot("power off?");
+  j.tap("关机");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_POWER")) << "the TV did not hear the power key";
+  j.expectPage("HMRoqHomeVC", "the TV went off");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab again");
+  j.tap("手机媒体");
+  j.expectPage("HMLocalMediaMainVC", "phone media");
+  j.tap("localMediaRow0");
+  j.expectPage("ZEVLocalViewController", "album");
+  // Not connected: the picture opens the search screen, which connects to the TV it knew
+  // by itself and goes; the album is in front again and a picture goes to the TV.
+  const int connects = tvLinesWith(j, "got CONNECTSP");
+  j.tapIn("photoGrid", 0.15, 0.08);
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "got CONNECTSP") > connects; }))
+      << "the search screen did not connect";
+  j.expectPage("ZEVLocalViewController", "the album after the reconnect");
+  j.waitFor("photoGrid");
+  j.tapIn("photoGrid", 0.15, 0.08);
+  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  j.shot("the picture pushed after the reconnect");
+  // The window still answers: another picture goes to the TV, the bar's key goes back.
+  const int fetches = tvLinesWith(j, "fetched ");
+  j.tapIn("photoGrid", 0.45, 0.08);
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "fetched ") > fetches; }))
+      << "the second picture did not reach the TV";
+  j.shot("a second picture pushed");
+  j.tap("nav_left_return");
+  j.expectPage("HMLocalMediaMainVC", "back at phone media");
+}
+
+// The TV remote's voice key: the phrase typed in the entry reaches the TV, the overlay
+// closes with a tap, and its fade paints the window with one painter at a time.
+TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
+  Journey j("tv_voice_text");
+  j.launch();
+  connectToTheTv(j);
+  j.tap("remoteBarBtn10001");
+  // The overlay listens under the entry the desktop recogniser shows for the words.
+  j.waitFor("alertTextField");
+  ASSERT_TRUE(j.find("remoteVoice").value("found").toBool()) << "no voice overlay";
+  j.type("next channel");
+  j.shot("the phrase typed");
+  j.tap(shown(j, {"OK", "确定"}));
+  ASSERT_TRUE(j.waitForTvLine("next channel")) << "the phrase did not reach the TV";
+  EXPECT_EQ(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").size(), 1)
+      << j.tvLines().join('\n').toStdString();
+  j.shot("the phrase sent");
+  j.tap("remoteVoice");
+  j.waitGone("remoteVoice");
+  j.expectPage("ZEVTVRqRemoteViewController", "the overlay closed");
+  j.tap("remoteMenuHome");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_HOME")) << "the remote does not answer after the overlay";
+  const QStringList painters = appLogLines("tv_voice_text", "QPainter::begin");
+  EXPECT_TRUE(painters.isEmpty()) << painters.join('\n').toStdString();
+}
+
+// Logged out and in again on the login page: the mine tab shows the user's points and the
+// sign-in works, as after the first login.
+TEST(Journeys, ALoginAfterALogoutRestoresPointsAndSignIn) {
+  Journey j("relogin_points");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  // "<total> Points" (or 积分).
+  const auto points = [&] {
+    return j.find("lbMyIntegral").value("text").toString().section(' ', 0, 0).toInt();
+  };
+  ASSERT_TRUE(j.waitUntil([&] { return points() > 0; })) << "no points at start";
+  const int total = points();
+  j.shot("the points at start");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  const int statusAsked = int(j.webRequests().filter("/v1/action/signinstatus").size());
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("loginPassword");
+  j.key("ctrl+a");
+  j.type("123456");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "logged in again");
+  ASSERT_TRUE(j.waitUntil([&] { return points() >= total; }))
+      << "the mine tab shows " << points() << " points, not " << total;
+  EXPECT_TRUE(j.waitUntil([&] {
+    return j.webRequests().filter("/v1/action/signinstatus").size() > statusAsked;
+  })) << "the sign-in state was not asked again";
+  j.shot("the points after the login");
+  const int before = points();
+  j.tap("btnSignUp");
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("lbSignCount").value("hit").toBool(); }))
+      << "the sign-in did not take";
+  EXPECT_FALSE(j.find("签到失败，请稍后再试").value("found").toBool());
+  EXPECT_TRUE(j.waitUntil([&] { return points() > before; })) << "no points for the sign-in";
+  j.expectPage("HMMoreVC", "signed in");
+}
+
+// The nickname page: a click into its field (after a tap beside it took the keys away)
+// lets the user type; the saved nickname shows on the profile and the mine tab.
+TEST(Journeys, TheNicknameChangedByAClickIntoItsField) {
+  Journey j("nickname");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  // The nickname row (its value label lets clicks through to the row).
+  const QJsonObject row = j.find("nickLabel");
+  ASSERT_TRUE(row.value("found").toBool());
+  const QJsonArray r = row.value("rect").toArray();
+  j.tapAt(QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center());
+  j.expectPage("HMChangeNicknameVC", "nickname page");
+  const auto focus = [&] { return j.state().value("focus").toString(); };
+  const QRect w = j.window();
+  j.tapAt(QPoint(w.center().x(), w.top() + w.height() * 2 / 3));
+  ASSERT_TRUE(j.waitUntil([&] { return focus() != "nicknameField"; }))
+      << "a tap beside the field left it the keys";
+  j.tap("nicknameField");
+  ASSERT_TRUE(j.waitUntil([&] { return focus() == "nicknameField"; }))
+      << "a click into the field does not give it the keys";
+  j.key("ctrl+a");
+  j.type("Sunny Day");
+  ASSERT_EQ(j.find("nicknameField").value("text").toString(), "Sunny Day");
+  j.shot("the new nickname typed");
+  j.tap("nicknameSave");
+  j.expectPage("HMUserInfoVC", "profile with the new nickname");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("nickLabel").value("text").toString() == "Sunny Day"; }));
+  j.tap("nav_left_return");
+  j.expectPage("HMMoreVC", "mine tab with the new nickname");
+  EXPECT_EQ(j.find("mineNickname").value("text").toString(), "Sunny Day");
+}
