@@ -112,8 +112,9 @@ TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
   j.expectPage("HMLocalMediaMainVC", "back at phone media");
 }
 
-// The TV remote's voice key: the phrase typed in the entry reaches the TV, the overlay
-// closes with a tap, and its fade paints the window with one painter at a time.
+// The TV remote's voice key: the phrase typed in the entry reaches the TV and the overlay
+// closes with a tap; then the motion remote opens and closes. The fades paint the window
+// with one painter at a time.
 TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   Journey j("tv_voice_text");
   j.launch();
@@ -134,6 +135,14 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   j.expectPage("ZEVTVRqRemoteViewController", "the overlay closed");
   j.tap("remoteMenuHome");
   ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_HOME")) << "the remote does not answer after the overlay";
+  // The motion remote (its wheel turned inside it) opened and closed by its back key.
+  j.tap("remoteBarBtn10002");
+  j.tap("重力感应");
+  j.waitFor("remoteMotionView");
+  j.shot("the motion remote");
+  j.tap("tvMotionBack");
+  j.waitGone("remoteMotionView");
+  j.expectPage("ZEVTVRqRemoteViewController", "the motion remote closed");
   const QStringList painters = appLogLines("tv_voice_text", "QPainter::begin");
   EXPECT_TRUE(painters.isEmpty()) << painters.join('\n').toStdString();
 }
