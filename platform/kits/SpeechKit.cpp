@@ -136,7 +136,8 @@ void ScriptedSpeechRecognizer::emitCancel() {
 
 // ---- TextEntrySpeechRecognizer
 
-TextEntrySpeechRecognizer::TextEntrySpeechRecognizer(Asker asker) : asker_(std::move(asker)) {}
+TextEntrySpeechRecognizer::TextEntrySpeechRecognizer(Asker asker, Withdraw withdraw)
+    : asker_(std::move(asker)), withdraw_(std::move(withdraw)) {}
 
 bool TextEntrySpeechRecognizer::startListening() {
   if (listening_ || !asker_) return false;
@@ -146,10 +147,12 @@ bool TextEntrySpeechRecognizer::startListening() {
   deliverBegin();
   std::weak_ptr<int> alive = alive_;
   core::runOnMain([this, session, alive] {
-    if (alive.expired()) return;
+    if (alive.expired() || session != session_ || !listening_) return;  // cancelled first
+    entryOpen_ = true;
     asker_([this, session, alive](std::optional<QString> words) {
       core::runOnMain([this, session, alive, words] {
         if (alive.expired() || session != session_ || !listening_) return;
+        entryOpen_ = false;
         answer_ = words;
         finishIfReady();
       });
@@ -166,6 +169,13 @@ void TextEntrySpeechRecognizer::cancel() {
   listening_ = false;
   ++session_;
   deliverCancel();
+  if (!entryOpen_) return;
+  entryOpen_ = false;
+  if (!withdraw_) return;
+  std::weak_ptr<int> alive = alive_;
+  core::runOnMain([this, alive] {
+    if (!alive.expired()) withdraw_();
+  });
 }
 
 void TextEntrySpeechRecognizer::finishIfReady() {

@@ -14,33 +14,15 @@ using journeys::Journey;
 
 namespace {
 
+// Tab bar items, left to right.
 enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
-
-// Whichever of the texts (the app's two languages) shows first.
-QString shown(Journey& j, const QStringList& texts) {
-  QString found;
-  if (!j.waitUntil([&] {
-        for (const QString& t : texts) {
-          if (j.find(t).value("hit").toBool()) {
-            found = t;
-            return true;
-          }
-        }
-        return false;
-      })) {
-    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
-  }
-  return found;
-}
 
 int tvLinesWith(Journey& j, const QString& text) { return int(j.tvLines().filter(text).size()); }
 
 // The TV assistant from the service tab: the simulated TV found and connected, then its
 // remote.
 void connectToTheTv(Journey& j) {
-  openTab(j, kServiceTab);
+  j.openTab(kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
   j.tap("电视助手");
   j.expectPage("HMRoqHomeVC", "TV assistant");
@@ -112,20 +94,32 @@ TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
   j.expectPage("HMLocalMediaMainVC", "back at phone media");
 }
 
-// The TV remote's voice key: the phrase typed in the entry reaches the TV and the overlay
-// closes with a tap; then the motion remote opens and closes. The fades paint the window
+// The TV remote's voice key: with nothing typed the overlay ends by itself and takes its
+// entry along; the phrase typed the next time reaches the TV and the overlay closes with
+// a tap; then the motion remote opens and closes. The fades paint the window
 // with one painter at a time.
 TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   Journey j("tv_voice_text");
   j.launch();
   connectToTheTv(j);
+  // Nothing typed: the overlay ends listening by itself and takes the entry with it.
+  j.tap("remoteBarBtn10001");
+  j.waitFor("alertTextField");
+  j.shot("the entry over the overlay");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.find("remoteVoice").value("found").toBool(); }, 30000))
+      << "the overlay stays";
+  j.waitGone("alertTextField");
+  j.expectPage("ZEVTVRqRemoteViewController", "nothing typed: the overlay and the entry gone");
+  EXPECT_TRUE(j.state().value("alerts").toArray().isEmpty());
+  EXPECT_TRUE(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").isEmpty());
+  // Typed: the phrase reaches the TV.
   j.tap("remoteBarBtn10001");
   // The overlay listens under the entry the desktop recogniser shows for the words.
   j.waitFor("alertTextField");
   ASSERT_TRUE(j.find("remoteVoice").value("found").toBool()) << "no voice overlay";
   j.type("next channel");
   j.shot("the phrase typed");
-  j.tap(shown(j, {"OK", "确定"}));
+  j.tap(j.shownOf({"OK", "确定"}));
   ASSERT_TRUE(j.waitForTvLine("next channel")) << "the phrase did not reach the TV";
   EXPECT_EQ(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").size(), 1)
       << j.tvLines().join('\n').toStdString();
@@ -152,7 +146,7 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
 TEST(Journeys, ALoginAfterALogoutRestoresPointsAndSignIn) {
   Journey j("relogin_points");
   j.launch();
-  openTab(j, kMineTab);
+  j.openTab(kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   // "<total> Points" (or 积分).
   const auto points = [&] {
@@ -194,7 +188,7 @@ TEST(Journeys, ALoginAfterALogoutRestoresPointsAndSignIn) {
 TEST(Journeys, TheNicknameChangedByAClickIntoItsField) {
   Journey j("nickname");
   j.launch();
-  openTab(j, kMineTab);
+  j.openTab(kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   j.tap("mineAvatar");
   j.expectPage("HMUserInfoVC", "profile");
