@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <stdexcept>
 
 #include "Journey.h"
 
@@ -38,6 +39,20 @@ void connectToTheTv(Journey& j) {
   j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
 }
 
+// The remote's power key, confirmed on its sheet: the TV hears the power key and the
+// remote leaves for the page it was opened from.
+void powerOff(Journey& j, const QString& backTo, const QString& label) {
+  j.tap("remoteBarBtn10019");
+  j.waitFor("powerOffSheet");
+  j.shot("power off?");
+  const int powers = tvLinesWith(j, "ZEV_KEY_POWER");
+  j.tap("关机");
+  if (!j.waitUntil([&] { return tvLinesWith(j, "ZEV_KEY_POWER") > powers; })) {
+    throw std::runtime_error("the TV did not hear the power key");
+  }
+  j.expectPage(backTo, label);
+}
+
 // Lines of the app's output (all its launches so far) that hold `text`.
 QStringList appLogLines(const QString& journey, const QString& text) {
   QStringList found;
@@ -55,18 +70,14 @@ QStringList appLogLines(const QString& journey, const QString& text) {
 }  // namespace
 
 // The TV turned off from its remote; then, not connected, a picture of the album: the
-// search screen opens, connects to the TV it knew by itself and goes, the picture
-// reaches the TV, and the album stays in front and answers (a second picture, back).
+// search screen opens, connects to the TV it knew by itself and goes, and the album is in
+// front and answers (pictures reach the TV, back). The same for a catalogue title's push
+// after the TV went off again: the title plays and its page answers.
 TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
   Journey j("tv_reconnect_push");
   j.launch();
   connectToTheTv(j);
-  j.tap("remoteBarBtn10019");
-  j.waitFor("powerOffSheet");
-  j.shot("power off?");
-  j.tap("关机");
-  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_POWER")) << "the TV did not hear the power key";
-  j.expectPage("HMRoqHomeVC", "the TV went off");
+  powerOff(j, "HMRoqHomeVC", "the TV went off");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
   j.tap("手机媒体");
@@ -92,6 +103,28 @@ TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
   j.shot("a second picture pushed");
   j.tap("nav_left_return");
   j.expectPage("HMLocalMediaMainVC", "back at phone media");
+
+  // Off again from the remote; then a catalogue title's push: the search screen
+  // reconnects by itself and goes, the title plays on the TV, and its page answers.
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote again");
+  powerOff(j, "HMLocalMediaMainVC", "the TV went off again");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab for the catalogue");
+  j.tap("电影");
+  j.expectPage("HMRoqMediaVC", "film category");
+  j.tap("second");
+  j.expectPage("HMRoqMediaDetailVC", "title page");
+  j.waitFor("pushBtn");
+  j.waitGone("toastActivity");
+  const int reconnects = tvLinesWith(j, "got CONNECTSP");
+  j.tap("pushBtn");
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "got CONNECTSP") > reconnects; }))
+      << "the search screen did not connect";
+  ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  j.expectPage("HMRoqMediaDetailVC", "playing on the TV after the reconnect");
+  j.tap("nav_left_close");
+  j.expectPage("HMRoqMediaVC", "back at the film category");
 }
 
 // The TV remote's voice key: with nothing typed the overlay ends by itself and takes its
