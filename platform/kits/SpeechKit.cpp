@@ -136,21 +136,23 @@ void ScriptedSpeechRecognizer::emitCancel() {
 
 // ---- TextEntrySpeechRecognizer
 
-TextEntrySpeechRecognizer::TextEntrySpeechRecognizer(Asker asker) : asker_(std::move(asker)) {}
+TextEntrySpeechRecognizer::TextEntrySpeechRecognizer(Asker asker, Withdraw withdraw)
+    : asker_(std::move(asker)), withdraw_(std::move(withdraw)) {}
 
 bool TextEntrySpeechRecognizer::startListening() {
   if (listening_ || !asker_) return false;
   listening_ = true;
-  stopped_ = false;
   answer_.reset();
   const int session = ++session_;
   deliverBegin();
   std::weak_ptr<int> alive = alive_;
   core::runOnMain([this, session, alive] {
-    if (alive.expired()) return;
+    if (alive.expired() || session != session_ || !listening_) return;  // cancelled first
+    entryOpen_ = true;
     asker_([this, session, alive](std::optional<QString> words) {
       core::runOnMain([this, session, alive, words] {
         if (alive.expired() || session != session_ || !listening_) return;
+        entryOpen_ = false;
         answer_ = words;
         finishIfReady();
       });
@@ -159,17 +161,21 @@ bool TextEntrySpeechRecognizer::startListening() {
   return true;
 }
 
-void TextEntrySpeechRecognizer::stopListening() {
-  if (!listening_) return;
-  stopped_ = true;
-  finishIfReady();
-}
+// The words follow once the user has typed them (or dismissed the entry).
+void TextEntrySpeechRecognizer::stopListening() {}
 
 void TextEntrySpeechRecognizer::cancel() {
   if (!listening_) return;
   listening_ = false;
   ++session_;
   deliverCancel();
+  if (!entryOpen_) return;
+  entryOpen_ = false;
+  if (!withdraw_) return;
+  std::weak_ptr<int> alive = alive_;
+  core::runOnMain([this, alive] {
+    if (!alive.expired()) withdraw_();
+  });
 }
 
 void TextEntrySpeechRecognizer::finishIfReady() {
@@ -178,7 +184,8 @@ void TextEntrySpeechRecognizer::finishIfReady() {
     cancel();
     return;
   }
-  if (!stopped_) return;
+  // The typed words are the whole utterance: listening ends with them, stopped or not,
+  // as a recogniser ends at the silence after speech.
   listening_ = false;
   deliverEnd();
   const QString words = (*answer_)->trimmed();

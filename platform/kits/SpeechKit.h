@@ -155,15 +155,21 @@ class ScriptedSpeechRecognizer : public SpeechRecognizer {
 
 // The desktop recogniser: at the start of listening it asks the user for the words
 // through the asker the app installs (a text field on screen); the words typed become
-// one piece of confidence 100, delivered once both the asker has answered and
-// listening was stopped. An empty answer or a refused asker (nothing typed) gives an
-// empty last result; a dismissed asker cancels.
+// one piece of confidence 100, delivered as the utterance's last result as soon as the
+// asker answers, whether listening was stopped by then or not (a stop only waits for
+// the answer). A screen that leaves listening on until text comes (the TV's voice
+// overlay) thus gets what was typed. An empty answer or a refused asker (nothing typed)
+// gives an empty last result; a dismissed asker cancels. Listening cancelled while the
+// entry is open (the screen that listened went) takes the entry away through `withdraw`:
+// no entry stays on the screen that nothing hears.
 class TextEntrySpeechRecognizer : public SpeechRecognizer {
  public:
   // Called on the main thread with a completion that takes the words, or nullopt when
   // the user dismissed the entry.
   using Asker = std::function<void(std::function<void(std::optional<QString>)> done)>;
-  explicit TextEntrySpeechRecognizer(Asker asker);
+  // Called on the main thread to take away the entry the asker last put up.
+  using Withdraw = std::function<void()>;
+  explicit TextEntrySpeechRecognizer(Asker asker, Withdraw withdraw = {});
 
   bool isListening() const override { return listening_; }
   bool startListening() override;
@@ -173,8 +179,9 @@ class TextEntrySpeechRecognizer : public SpeechRecognizer {
  private:
   void finishIfReady();
   Asker asker_;
+  Withdraw withdraw_;
+  bool entryOpen_ = false;  // asked and not answered (main thread)
   std::atomic<bool> listening_{false};
-  bool stopped_ = false;
   std::optional<std::optional<QString>> answer_;
   int session_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // callbacks check it

@@ -40,17 +40,23 @@ class ViewEffect : public QGraphicsEffect {
     if (opacity <= 0) return;
     p->save();
     p->setOpacity(p->opacity() * opacity);
-    if (radians == 0) {
+    if (radians == 0 && !nested()) {
       drawSource(p);
       p->restore();
       return;
     }
+    // Drawn into a picture of its own when turned, and when another view's effect lies
+    // inside or around this one: Qt draws a subview's effect with a painter of its own
+    // on the device the view is drawn on, which must not be the one a painter holds
+    // already (the warnings of a device painted by two painters, and a blank view).
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
-    if (drawsIntoWindow(p)) followChanges(picture, offset);
-    p->setRenderHint(QPainter::SmoothPixmapTransform);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setTransform(turn(), true);
+    if (radians != 0) {
+      if (drawsIntoWindow(p)) followChanges(picture, offset);
+      p->setRenderHint(QPainter::SmoothPixmapTransform);
+      p->setRenderHint(QPainter::Antialiasing);
+      p->setTransform(turn(), true);
+    }
     p->drawPixmap(offset, picture);
     p->restore();
   }
@@ -64,6 +70,15 @@ class ViewEffect : public QGraphicsEffect {
     return t;
   }
   QTransform turn() const { return turnAbout(QRectF(view_->rect()).center()); }
+
+  bool nested() const {
+    for (const QWidget* w = view_->parentWidget(); w; w = w->parentWidget()) {
+      if (w->graphicsEffect()) return true;
+    }
+    const QList<QWidget*> inside = view_->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(),
+                       [](const QWidget* w) { return w->graphicsEffect() != nullptr; });
+  }
 
   bool drawsIntoWindow(const QPainter* p) const {
     QBackingStore* store = view_->window()->backingStore();

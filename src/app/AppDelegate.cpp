@@ -365,6 +365,7 @@ void AppDelegate::showMainController() {
   keepMainVC();
   if (mainVC_) {
     mainVC_->goToMainCurrentRootVC();
+    mainVC_->resumeUserSession();
   } else {
     mainVC_ = new HMMainVC(this);
   }

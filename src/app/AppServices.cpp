@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include <QPointer>
+
 #include "HMAdHandler.h"
 #include "HMRoqHomeBanner.h"
 
@@ -128,7 +130,13 @@ void buildServices(platform::core::AppContext& c) {
   // Speech: this machine has no speech service, so the voice screen asks the user to
   // type what they would have said.
   platform::kits::SpeechKit::shared().setRecognizerFactory([] {
-    return std::make_unique<platform::kits::TextEntrySpeechRecognizer>([](auto done) {
+    // The entry on the screen, which the recogniser takes away when listening is
+    // cancelled before the user answered.
+    auto entry = std::make_shared<QPointer<platform::ui::AlertView>>();
+    auto withdraw = [entry] {
+      if (*entry) (*entry)->cancel();
+    };
+    return std::make_unique<platform::kits::TextEntrySpeechRecognizer>([entry](auto done) {
       auto& lang = ACLanguageUtil::sharedInstance();
       auto* alert = new platform::ui::AlertView(
           lang.localizedStringForKey(QStringLiteral("TAB_VOICE")),
@@ -143,8 +151,9 @@ void buildServices(platform::core::AppContext& c) {
           done(alert->textFieldAtIndex(0) ? alert->textFieldAtIndex(0)->text() : QString());
       };
       alert->onCancel = [done] { done(std::nullopt); };
+      *entry = alert;
       alert->show();
-    });
+    }, withdraw);
   });
   // Pages outside data may open: the action table runs the actions of the screens
   // below it.

@@ -57,10 +57,11 @@ void toastCentre(const QString& text, qint64 ms) {
 }  // namespace
 
 HMMainVC::HMMainVC(QObject* parent) : TabBarController(parent) {
+  connect(&HMUserData::sharedInstance(), &HMUserData::shUserStateChanged, this, [this](int state) {
+    if (state != HMUserData::kStateLoggedIn) sessionStarted_ = false;
+  });
   if (HMUserData::sharedInstance().shUserState() == 2) {
-    huanxinLogin();
-    baoxiukaLogin();
-    requestUserData();
+    startUserSession();
   } else {
     autoLogin();
   }
@@ -266,9 +267,7 @@ void HMMainVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
   if (flag == 0) {
     user.setBNeedAutoLogin(true);
     user.setShUserState(2);
-    huanxinLogin();
-    baoxiukaLogin();
-    requestUserData();
+    startUserSession();
     NotificationCenter::defaultCenter().post(NOTIFICATION_AUTO_LOGIN_COMPLETE);
     return;
   }
@@ -279,6 +278,23 @@ void HMMainVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
   const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultDic);
   if (!error.isEmpty()) toastCentre(error, 1000);
   onQuitLogin();
+}
+
+void HMMainVC::startUserSession() {
+  sessionStarted_ = true;
+  huanxinLogin();
+  baoxiukaLogin();
+  requestUserData();
+}
+
+// The one controller is kept through every rebuild of the root, so its construction-time
+// logins do not run for a later login (after a logout, an account clash, a failed
+// automatic login): they run here when it comes back logged in.
+void HMMainVC::resumeUserSession() {
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn &&
+      !sessionStarted_) {
+    startUserSession();
+  }
 }
 
 void HMMainVC::onQuitLogin() {

@@ -46,6 +46,10 @@ class HMMainVC : public platform::ui::TabBarController,
   ~HMMainVC() override;
 
   void goToMainCurrentRootVC();
+  // The kept controller back in front after a login (by whichever road): the session's
+  // start runs for the new login as at the first (chat and warranty logins, the user's
+  // points total and sign-in state); a rebuild within the same session starts nothing.
+  void resumeUserSession();
   // The notice page's and the circle page's back button: pops the page.
   void showMainVCNotifyDetail() override;
   qint64 selectedTabItemTag() const override;
@@ -114,6 +118,8 @@ class HMMainVC : public platform::ui::TabBarController,
   void onQuitLogin();
   void logOutAfterClash();
   void startPresenceTimer();
+  // The chat and warranty logins and the user's data, once per login.
+  void startUserSession();
 
   QPointer<HMRemoteVC> remoteView_;
   QPointer<HMServiceVC> serviceView_;
@@ -128,6 +134,9 @@ class HMMainVC : public platform::ui::TabBarController,
   std::unique_ptr<HMPlugInAdAction> pluginAdAction_;
   QPointer<platform::ui::AlertView> clashAlert_;
   bool clashShowing_ = false;
+  // The session's start ran for the login in force (cleared when the user leaves the
+  // logged-in state).
+  bool sessionStarted_ = false;
   // One entry per started presence timer (each with its own count).
   std::vector<std::unique_ptr<platform::core::Timer>> presenceTimers_;
 };

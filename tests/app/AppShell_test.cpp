@@ -30,14 +30,18 @@
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
 #include "HMTolvekVC.h"
+#include "HMUserLogout.h"
 #include "HMWebAdVC.h"
 #include "HMWebPages.h"
 #include "MEPopView.h"
 #include "MixerHostAudio.h"
+#include "PointsServicesFake.h"
+#include "VEZApi.h"
 #include "VSCreateZevCardViewController.h"
 #include "VSNavigationViewController.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/ChatKit.h"
 #include "platform/kits/LocalNotifications.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -538,6 +542,63 @@ TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
     EXPECT_TRUE(main->view()->isVisible()) << c.name;
     EXPECT_EQ(main->view()->geometry(), Window::shared().rect()) << c.name;
   }
+}
+
+// A login after a logout does what the first login of the process does, whichever road
+// the login took (the one kept main controller's construction-time logins do not run
+// again): the chat and warranty logins for the new account, the points total and the
+// sign-in state. A rebuild of the root in the same session (a language change) starts
+// none of them again.
+TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
+  Launch app;
+  hc::fakes::PointsServicesFake points(app.fake);
+  HMMainVC* main = launchSignedIn(app);
+  ASSERT_TRUE(main);
+  auto& user = HMUserData::sharedInstance();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return user.shUserState() == 2; }));
+  auto* chat = dynamic_cast<platform::kits::RecordingChatKit*>(&platform::kits::ChatKit::shared());
+  ASSERT_TRUE(chat);
+  ASSERT_TRUE(app.fake.waitForCount("/v1/point/number", 1));
+  ASSERT_TRUE(app.fake.waitForCount("/v1/action/signinstatus", 1));
+  auto& integral = HMIntegralHandler::sharedInstance();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return integral.integralModel().currentIntegral() > 0; }));
+
+  HMUserLogout::logout();
+  hc::test::processEvents();
+  ASSERT_EQ(user.shUserState(), 0);
+  EXPECT_FALSE(chat->isLoggedIn());
+  // Another account logs in on the password page.
+  app.fake.on("/v1/account/login/mobile",
+              hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0},
+                                                      {"access_token", "second-token"},
+                                                      {"user_id", "2"},
+                                                      {"hx_account", "user2"},
+                                                      {"hx_passwd", "chat-user2"}}));
+  auto* nav = qobject_cast<NavigationController*>(app.root());
+  ASSERT_TRUE(nav);
+  QWidget* page = nav->topViewController()->view();
+  ASSERT_TRUE(qobject_cast<HMLoginVC*>(nav->topViewController()));
+  drv::type(drv::find("loginUsername", page), "13800000001");
+  drv::type(drv::find("loginPassword", page), "123456");
+  ASSERT_TRUE(drv::tap("loginButton", page));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<SlideMenuController*>(app.root()); }));
+  EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
+  EXPECT_EQ(user.shUserState(), 2);
+  EXPECT_TRUE(hc::test::waitUntil([&] { return chat->isLoggedIn(); }));
+  EXPECT_TRUE(chat->calls.contains("login:user2")) << chat->calls.join(' ').toStdString();
+  EXPECT_EQ(VEZApi::userID(), "2");
+  EXPECT_TRUE(app.fake.waitForCount("/v1/point/number", 2));
+  EXPECT_TRUE(app.fake.waitForCount("/v1/action/signinstatus", 2));
+  EXPECT_TRUE(hc::test::waitUntil(
+      [&] { return integral.integralModel().currentIntegral() > 0; }));
+
+  // The same session through a language rebuild: nothing starts again.
+  const QStringList calls = chat->calls;
+  AppDelegate::sharedAppDelegate().reDrawAllUIForLanguage("en");
+  drv::advance(400);
+  EXPECT_EQ(chat->calls, calls);
+  EXPECT_EQ(app.fake.count("/v1/point/number"), 2);
+  EXPECT_EQ(app.fake.count("/v1/action/signinstatus"), 2);
 }
 
 // The shell's screens draw these pictures and texts; a missing one shows as a pink box or

@@ -82,6 +82,13 @@ class Journey {
   void drag(QPoint from, QPoint to, int steps = 12);
   QRect window();
 
+  // ---- common steps ----
+  // Taps item `index` (from the left) of the main screen's tab bar of `count` items.
+  void openTab(int index, int count = 3);
+  // Waits until one of `texts` (a text in each of the app's languages) can be clicked;
+  // the one found.
+  QString shownOf(const QStringList& texts);
+
   // ---- checks ----
   // Waits until `page` (class or object name) is in front and settled, then checks the
   // window and keeps a screenshot labelled `label`.

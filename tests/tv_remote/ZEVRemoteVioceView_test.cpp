@@ -115,3 +115,57 @@ TEST(VoiceOverlay, ListeningEndsTenAndAHalfSecondsAfterOpening) {
     EXPECT_TRUE(tv.take().isEmpty());  // nothing was said
   }
 }
+
+// On the desktop the user types the phrase while the overlay listens. The overlay stops
+// listening only once text came, so the typed phrase must come without a stop; it
+// reaches the TV once, whether typed before the overlay closes or while it fades.
+TEST(VoiceOverlay, APhraseTypedOnTheDesktopReachesTheTv) {
+  struct Case {
+    const char* name;
+    qint64 typedAfterMs;  // from the tap that ends listening
+  };
+  const Case cases[] = {{"typed while listening", -1},
+                        {"typed while the overlay fades",
+                         ZEVRemoteVioceView::kRecognisingMs + ZEVRemoteVioceView::kFadeMs / 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectedTv tv(1);
+    Host host;
+    // What reaches the TV once the words went through the kit's queue and the overlay.
+    const auto sent = [&] {
+      QStringList lines;
+      hc::test::waitUntil([&] {
+        lines << tv.take();
+        return !lines.isEmpty();
+      });
+      return str(lines);
+    };
+    std::function<void(std::optional<QString>)> answer;
+    SpeechKit::shared().setRecognizerFactory([&] {
+      return std::make_unique<platform::kits::TextEntrySpeechRecognizer>(
+          [&](auto done) { answer = std::move(done); });
+    });
+    QPointer<ZEVRemoteVioceView> view = new ZEVRemoteVioceView(host.view()->rect(), host.view());
+    view->show();
+    drv::processEvents();
+    ASSERT_TRUE(answer);  // the entry is on the screen
+    if (c.typedAfterMs < 0) {
+      answer(QString("打开电视"));
+      EXPECT_EQ(sent(), str(QStringList({kVoice + "打开电视"})));
+      drv::tap(view, QPoint(40, 300));
+      drv::advance(ZEVRemoteVioceView::kRecognisingMs + ZEVRemoteVioceView::kFadeMs);
+    } else {
+      drv::tap(view, QPoint(40, 300));
+      drv::advance(c.typedAfterMs);
+      ASSERT_FALSE(view.isNull());
+      EXPECT_TRUE(view->shouldDelay());
+      answer(QString("打开电视"));
+      EXPECT_EQ(sent(), str(QStringList({kVoice + "打开电视"})));
+      drv::advance(ZEVRemoteVioceView::kFadeMs);
+    }
+    hc::test::processEvents();
+    EXPECT_TRUE(view.isNull());
+    EXPECT_TRUE(tv.take().isEmpty());  // once
+    SpeechKit::shared().setRecognizerFactory({});
+  }
+}

@@ -102,7 +102,10 @@ TEST(SpeechKit, ADelegateThatWentAwayHearsNothing) {
   SUCCEED();
 }
 
-TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceStopped) {
+// The typed words come as soon as the user answers: a screen that stops listening
+// first gets them then, and one that waits for text before it stops (the TV's voice
+// overlay) gets them without a stop.
+TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceAnswered) {
   std::function<void(std::optional<QString>)> answer;
   int asked = 0;
   SpeechKit::shared().setRecognizerFactory([&] {
@@ -132,18 +135,72 @@ TEST(SpeechKit, TextEntryRecognizerDeliversTheTypedWordsOnceStopped) {
     ASSERT_TRUE(rec.startListening());
     hc::test::processEvents();
     ASSERT_TRUE(answer);
-    if (c.stopFirst) rec.stopListening();
+    if (c.stopFirst) {
+      rec.stopListening();
+      hc::test::processEvents();
+      EXPECT_TRUE(rec.isListening());  // stopped, but nothing typed yet
+    }
     answer(c.typed);
     hc::test::processEvents();
-    if (!c.stopFirst) {
-      EXPECT_TRUE(rec.isListening());  // typed, but the button is still held
-      rec.stopListening();
-    }
     EXPECT_FALSE(rec.isListening());
     hc::test::waitUntil([&] { return r.lines.size() >= c.expected.size(); });
     EXPECT_EQ(r.lines, c.expected);
+    if (!c.stopFirst) {
+      rec.stopListening();  // the button let go after the answer: nothing more
+      hc::test::processEvents();
+      EXPECT_EQ(r.lines, c.expected);
+    }
   }
   EXPECT_EQ(asked, 4);
   SpeechKit::shared().setRecognizerFactory({});
   EXPECT_NE(SpeechKit::shared().scripted(), nullptr);
+}
+
+// Listening cancelled while the entry is open (the screen that listened went) takes the
+// entry away, and what is typed into it later is not heard; an answered entry is left
+// alone.
+TEST(SpeechKit, TextEntryRecognizerTakesItsOpenEntryAwayWhenCancelled) {
+  struct Case {
+    const char* name;
+    bool answerFirst;  // the user answered before the cancel
+    int withdrawn;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"open entry", false, 1, {"begin", "cancel"}},
+      {"answered entry", true, 0, {"begin", "end", "results[好/100] last"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::function<void(std::optional<QString>)> answer;
+    int asked = 0, withdrawn = 0;
+    SpeechKit::shared().setRecognizerFactory([&] {
+      return std::make_unique<platform::kits::TextEntrySpeechRecognizer>(
+          [&](auto done) {
+            ++asked;
+            answer = std::move(done);
+          },
+          [&] { ++withdrawn; });
+    });
+    platform::kits::SpeechRecognizer& rec = SpeechKit::shared().sharedRecognizer();
+    SpeechKitRecorder r;
+    rec.setDelegate(&r);
+    ASSERT_TRUE(rec.startListening());
+    hc::test::processEvents();
+    if (c.answerFirst) {
+      answer(QString("好"));
+      hc::test::processEvents();
+    }
+    rec.cancel();
+    hc::test::processEvents();
+    ASSERT_TRUE(answer);
+    answer(QString("太晚了"));  // typed after the screen went: not heard
+    hc::test::processEvents();
+    hc::test::waitUntil([&] { return r.lines.size() >= c.expected.size(); });
+    EXPECT_EQ(r.lines, c.expected);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(withdrawn, c.withdrawn);
+    rec.setDelegate(nullptr);
+  }
+  SpeechKit::shared().setRecognizerFactory({});
 }

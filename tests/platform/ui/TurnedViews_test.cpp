@@ -39,6 +39,27 @@ QColor shown(QWidget* window, QPoint at) {
       .pixelColor(0, 0);
 }
 
+// The painter warnings Qt prints while it lives.
+class PainterWarnings {
+ public:
+  PainterWarnings() {
+    lines_ = &seen_;
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+      if (m.startsWith(QLatin1String("QPainter"))) *lines_ << m;
+    });
+  }
+  ~PainterWarnings() {
+    qInstallMessageHandler(previous_);
+    lines_ = nullptr;
+  }
+  const QStringList& lines() const { return seen_; }
+
+ private:
+  static inline QStringList* lines_ = nullptr;
+  QStringList seen_;
+  QtMessageHandler previous_;
+};
+
 // Counts the events of one type that reach the objects it watches.
 class EventCounter : public QObject {
  public:
@@ -204,6 +225,39 @@ TEST(TurnedView, AnImageTurnsMidwayAndBeyondItsFrame) {
     setRotation(image, M_PI / 4);
     drv::screenshot("turned_image_midway_" + profile, w.get());
   }
+}
+
+// A view that fades (a sheet closing) while a subview of it is turned or faded itself:
+// both show, at the alphas multiplied, and the window is painted by one painter.
+TEST(TurnedView, InsideAFadingViewShowsFadedWithIt) {
+  auto w = hc::test::shownWindow();
+  filled(w.get(), Qt::black, QRect(0, 0, w->width(), w->height()));
+  auto* sheet = filled(w.get(), Qt::white, QRect(0, 100, w->width(), 300));
+  auto* turned = filled(sheet, Qt::red, QRect(20, 60, 100, 20));  // stands 20 × 100 turned
+  auto* faded = filled(sheet, Qt::blue, QRect(200, 20, 100, 100));
+  setRotation(turned, M_PI / 2);
+  setAlpha(faded, 0.5);
+  drv::processEvents();
+  PainterWarnings warnings;
+  setAlpha(sheet, 0.5);
+  drv::processEvents();
+  w->repaint();
+  const struct {
+    QPoint at;
+    QColor expected;
+  } points[] = {
+      {{70, 100 + 60}, QColor(128, 0, 0)},      // the red bar, turned upright, half shown
+      {{30, 100 + 70}, QColor(128, 128, 128)},  // where it lay before it turned: the sheet
+      {{250, 100 + 70}, QColor(64, 64, 128)},   // blue at a half over white, then halved
+  };
+  for (const auto& [at, expected] : points) {
+    const QColor c = shown(w.get(), at);
+    EXPECT_NEAR(c.red(), expected.red(), 3) << at.x() << "," << at.y();
+    EXPECT_NEAR(c.green(), expected.green(), 3) << at.x() << "," << at.y();
+    EXPECT_NEAR(c.blue(), expected.blue(), 3) << at.x() << "," << at.y();
+  }
+  EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
+  drv::screenshot("faded_sheet_with_turned_and_faded_subviews", w.get());
 }
 
 TEST(HitTestHook, HandsAnEdgeTouchToTheViewItNames) {

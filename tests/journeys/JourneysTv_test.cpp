@@ -1,0 +1,253 @@
+// Journeys of the TV side and the account: a push after the TV went off (the search
+// screen reconnects on its own and the window lives on), the TV remote's voice text, a
+// logout and a login that restore the whole session, and the nickname changed by a click
+// into its field.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <stdexcept>
+
+#include "Journey.h"
+
+using journeys::Journey;
+
+namespace {
+
+// Tab bar items, left to right.
+enum Tab { kRemoteTab, kServiceTab, kMineTab };
+
+int tvLinesWith(Journey& j, const QString& text) { return int(j.tvLines().filter(text).size()); }
+
+// The TV assistant from the service tab: the simulated TV found and connected, then its
+// remote.
+void connectToTheTv(Journey& j) {
+  j.openTab(kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("电视助手");
+  j.expectPage("HMRoqHomeVC", "TV assistant");
+  const QString unconnected = j.find("roqRButton").value("text").toString();
+  j.tap("roqRButton");
+  j.expectPage("HMRoqSearchVC", "searching");
+  j.tap("Living room");
+  ASSERT_TRUE(j.waitForTvLine("got CONNECTSP")) << "no connect request reached the TV";
+  j.expectPage("HMRoqHomeVC", "connected");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("roqRButton").value("text").toString() != unconnected; }));
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
+}
+
+// The remote's power key, confirmed on its sheet: the TV hears the power key and the
+// remote leaves for the page it was opened from.
+void powerOff(Journey& j, const QString& backTo, const QString& label) {
+  j.tap("remoteBarBtn10019");
+  j.waitFor("powerOffSheet");
+  j.shot("power off?");
+  const int powers = tvLinesWith(j, "ZEV_KEY_POWER");
+  j.tap("关机");
+  if (!j.waitUntil([&] { return tvLinesWith(j, "ZEV_KEY_POWER") > powers; })) {
+    throw std::runtime_error("the TV did not hear the power key");
+  }
+  j.expectPage(backTo, label);
+}
+
+// Lines of the app's output (all its launches so far) that hold `text`.
+QStringList appLogLines(const QString& journey, const QString& text) {
+  QStringList found;
+  for (int launch = 1;; ++launch) {
+    QFile log(journeys::artifactsRoot() +
+              QStringLiteral("/journeys/%1/app-%2.log").arg(journey).arg(launch));
+    if (!log.open(QIODevice::ReadOnly)) break;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
+      if (line.contains(text)) found << line;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// The TV turned off from its remote; then, not connected, a picture of the album: the
+// search screen opens, connects to the TV it knew by itself and goes, and the album is in
+// front and answers (pictures reach the TV, back). The same for a catalogue title's push
+// after the TV went off again: the title plays and its page answers.
+TEST(Journeys, APushAfterTheTvWentOffReconnectsAndTheWindowLivesOn) {
+  Journey j("tv_reconnect_push");
+  j.launch();
+  connectToTheTv(j);
+  powerOff(j, "HMRoqHomeVC", "the TV went off");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab again");
+  j.tap("手机媒体");
+  j.expectPage("HMLocalMediaMainVC", "phone media");
+  j.tap("localMediaRow0");
+  j.expectPage("ZEVLocalViewController", "album");
+  // Not connected: the picture opens the search screen, which connects to the TV it knew
+  // by itself and goes; the album is in front again and a picture goes to the TV.
+  const int connects = tvLinesWith(j, "got CONNECTSP");
+  j.tapIn("photoGrid", 0.15, 0.08);
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "got CONNECTSP") > connects; }))
+      << "the search screen did not connect";
+  j.expectPage("ZEVLocalViewController", "the album after the reconnect");
+  j.waitFor("photoGrid");
+  j.tapIn("photoGrid", 0.15, 0.08);
+  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  j.shot("the picture pushed after the reconnect");
+  // The window still answers: another picture goes to the TV, the bar's key goes back.
+  const int fetches = tvLinesWith(j, "fetched ");
+  j.tapIn("photoGrid", 0.45, 0.08);
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "fetched ") > fetches; }))
+      << "the second picture did not reach the TV";
+  j.shot("a second picture pushed");
+  j.tap("nav_left_return");
+  j.expectPage("HMLocalMediaMainVC", "back at phone media");
+
+  // Off again from the remote; then a catalogue title's push: the search screen
+  // reconnects by itself and goes, the title plays on the TV, and its page answers.
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote again");
+  powerOff(j, "HMLocalMediaMainVC", "the TV went off again");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab for the catalogue");
+  j.tap("电影");
+  j.expectPage("HMRoqMediaVC", "film category");
+  j.tap("second");
+  j.expectPage("HMRoqMediaDetailVC", "title page");
+  j.waitFor("pushBtn");
+  j.waitGone("toastActivity");
+  const int reconnects = tvLinesWith(j, "got CONNECTSP");
+  j.tap("pushBtn");
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "got CONNECTSP") > reconnects; }))
+      << "the search screen did not connect";
+  ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  j.expectPage("HMRoqMediaDetailVC", "playing on the TV after the reconnect");
+  j.tap("nav_left_close");
+  j.expectPage("HMRoqMediaVC", "back at the film category");
+}
+
+// The TV remote's voice key: with nothing typed the overlay ends by itself and takes its
+// entry along; the phrase typed the next time reaches the TV and the overlay closes with
+// a tap; then the motion remote opens and closes. The fades paint the window
+// with one painter at a time.
+TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
+  Journey j("tv_voice_text");
+  j.launch();
+  connectToTheTv(j);
+  // Nothing typed: the overlay ends listening by itself and takes the entry with it.
+  j.tap("remoteBarBtn10001");
+  j.waitFor("alertTextField");
+  j.shot("the entry over the overlay");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.find("remoteVoice").value("found").toBool(); }, 30000))
+      << "the overlay stays";
+  j.waitGone("alertTextField");
+  j.expectPage("ZEVTVRqRemoteViewController", "nothing typed: the overlay and the entry gone");
+  EXPECT_TRUE(j.state().value("alerts").toArray().isEmpty());
+  EXPECT_TRUE(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").isEmpty());
+  // Typed: the phrase reaches the TV.
+  j.tap("remoteBarBtn10001");
+  // The overlay listens under the entry the desktop recogniser shows for the words.
+  j.waitFor("alertTextField");
+  ASSERT_TRUE(j.find("remoteVoice").value("found").toBool()) << "no voice overlay";
+  j.type("next channel");
+  j.shot("the phrase typed");
+  j.tap(j.shownOf({"OK", "确定"}));
+  ASSERT_TRUE(j.waitForTvLine("next channel")) << "the phrase did not reach the TV";
+  EXPECT_EQ(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").size(), 1)
+      << j.tvLines().join('\n').toStdString();
+  j.shot("the phrase sent");
+  j.tap("remoteVoice");
+  j.waitGone("remoteVoice");
+  j.expectPage("ZEVTVRqRemoteViewController", "the overlay closed");
+  j.tap("remoteMenuHome");
+  ASSERT_TRUE(j.waitForTvLine("ZEV_KEY_HOME")) << "the remote does not answer after the overlay";
+  // The motion remote (its wheel turned inside it) opened and closed by its back key.
+  j.tap("remoteBarBtn10002");
+  j.tap("重力感应");
+  j.waitFor("remoteMotionView");
+  j.shot("the motion remote");
+  j.tap("tvMotionBack");
+  j.waitGone("remoteMotionView");
+  j.expectPage("ZEVTVRqRemoteViewController", "the motion remote closed");
+  const QStringList painters = appLogLines("tv_voice_text", "QPainter::begin");
+  EXPECT_TRUE(painters.isEmpty()) << painters.join('\n').toStdString();
+}
+
+// Logged out and in again on the login page: the mine tab shows the user's points and the
+// sign-in works, as after the first login.
+TEST(Journeys, ALoginAfterALogoutRestoresPointsAndSignIn) {
+  Journey j("relogin_points");
+  j.launch();
+  j.openTab(kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  // "<total> Points" (or 积分).
+  const auto points = [&] {
+    return j.find("lbMyIntegral").value("text").toString().section(' ', 0, 0).toInt();
+  };
+  ASSERT_TRUE(j.waitUntil([&] { return points() > 0; })) << "no points at start";
+  const int total = points();
+  j.shot("the points at start");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  const int statusAsked = int(j.webRequests().filter("/v1/action/signinstatus").size());
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("loginPassword");
+  j.key("ctrl+a");
+  j.type("123456");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "logged in again");
+  ASSERT_TRUE(j.waitUntil([&] { return points() >= total; }))
+      << "the mine tab shows " << points() << " points, not " << total;
+  EXPECT_TRUE(j.waitUntil([&] {
+    return j.webRequests().filter("/v1/action/signinstatus").size() > statusAsked;
+  })) << "the sign-in state was not asked again";
+  j.shot("the points after the login");
+  const int before = points();
+  j.tap("btnSignUp");
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("lbSignCount").value("hit").toBool(); }))
+      << "the sign-in did not take";
+  EXPECT_FALSE(j.find("签到失败，请稍后再试").value("found").toBool());
+  EXPECT_TRUE(j.waitUntil([&] { return points() > before; })) << "no points for the sign-in";
+  j.expectPage("HMMoreVC", "signed in");
+}
+
+// The nickname page: a click into its field (after a tap beside it took the keys away)
+// lets the user type; the saved nickname shows on the profile and the mine tab.
+TEST(Journeys, TheNicknameChangedByAClickIntoItsField) {
+  Journey j("nickname");
+  j.launch();
+  j.openTab(kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  // The nickname row (its value label lets clicks through to the row).
+  const QJsonObject row = j.find("nickLabel");
+  ASSERT_TRUE(row.value("found").toBool());
+  const QJsonArray r = row.value("rect").toArray();
+  j.tapAt(QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()).center());
+  j.expectPage("HMChangeNicknameVC", "nickname page");
+  const auto focus = [&] { return j.state().value("focus").toString(); };
+  const QRect w = j.window();
+  j.tapAt(QPoint(w.center().x(), w.top() + w.height() * 2 / 3));
+  ASSERT_TRUE(j.waitUntil([&] { return focus() != "nicknameField"; }))
+      << "a tap beside the field left it the keys";
+  j.tap("nicknameField");
+  ASSERT_TRUE(j.waitUntil([&] { return focus() == "nicknameField"; }))
+      << "a click into the field does not give it the keys";
+  j.key("ctrl+a");
+  j.type("Sunny Day");
+  ASSERT_EQ(j.find("nicknameField").value("text").toString(), "Sunny Day");
+  j.shot("the new nickname typed");
+  j.tap("nicknameSave");
+  j.expectPage("HMUserInfoVC", "profile with the new nickname");
+  ASSERT_TRUE(
+      j.waitUntil([&] { return j.find("nickLabel").value("text").toString() == "Sunny Day"; }));
+  j.tap("nav_left_return");
+  j.expectPage("HMMoreVC", "mine tab with the new nickname");
+  EXPECT_EQ(j.find("mineNickname").value("text").toString(), "Sunny Day");
+}
