@@ -23,7 +23,7 @@ namespace {
 
 struct StandIn {
   StandIn() {
-    hc::standin::serve(fake);
+    hc::standin::serve(fake, std::make_shared<QSet<QString>>());
     QFile answers(hc::test::sourceDir() + "/tools/webservices-fake/answers.json");
     EXPECT_TRUE(answers.open(QIODevice::ReadOnly));
     fake.loadAnswers(QJsonDocument::fromJson(answers.readAll()).object());
