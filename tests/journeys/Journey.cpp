@@ -157,7 +157,9 @@ void Journey::fail(const QString& why) {
 void Journey::startStandIns() {
   web_ = std::make_unique<QProcess>();
   web_->setProcessChannelMode(QProcess::SeparateChannels);
-  web_->start(webServicesFakePath(), {QStringLiteral("--port"), QStringLiteral("0")});
+  web_->start(webServicesFakePath(),
+              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--offers"),
+               options_.offers ? QStringLiteral("on") : QStringLiteral("off")});
   tv_ = std::make_unique<QProcess>();
   if (options_.tv) {
     tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
@@ -403,6 +405,7 @@ QJsonObject Journey::state() { return ask({{"op", "state"}}); }
 QJsonObject Journey::find(const QString& key) { return ask({{"op", "find"}, {"key", key}}); }
 QString Journey::page() { return state().value("page").toString(); }
 QRect Journey::window() { return rectOf(state().value("window")); }
+QJsonArray Journey::windows() { return ask({{"op", "windows"}}).value("windows").toArray(); }
 
 bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
   for (int waited = 0; waited <= guardMs; waited += kPollMs) {
@@ -485,6 +488,14 @@ void Journey::drag(QPoint from, QPoint to, int steps) {
   args << QStringLiteral("sleep") << QStringLiteral("0.02") << QStringLiteral("mouseup")
        << QStringLiteral("1");
   xdotool(args);
+}
+
+void Journey::press(const QString& key, int holdMs) {
+  const QPoint at = waitFor(key).center();
+  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+           QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+           QStringLiteral("sleep"), QString::number(holdMs / 1000.0), QStringLiteral("mouseup"),
+           QStringLiteral("1")});
 }
 
 // ---- checks ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 //   j.expectPage("HMAboutVC", "about");
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
@@ -37,6 +38,9 @@ class Journey {
     // The chat server (Prosody on loopback, as scripts/run starts it) with the sample
     // user's chat account and the sample store's ("store1").
     bool chat = false;
+    // The stand-in's ad list offers a red packet and the lottery overlay (as in a local
+    // run); off, the overlay stands over no journey that walks other screens.
+    bool offers = false;
     QJsonObject settings;  // merged over the journey's settings
     // More arguments for the app ("{web}" becomes the stand-in's address), such as an
     // address another app opens it with.
@@ -57,6 +61,9 @@ class Journey {
   QJsonObject state();
   QJsonObject find(const QString& key);
   QString page();
+  // The top-level windows on show ({"class", "rect"}), the app's window first: pop-ups
+  // such as a web page's select list among them.
+  QJsonArray windows();
   // Waits until `key` shows where a click reaches it; its rect on the screen.
   QRect waitFor(const QString& key);
   // Waits until nothing named `key` shows.
@@ -76,6 +83,8 @@ class Journey {
   void wheel(QPoint screen, int clicks);
   // A drag through `steps` moves, each after a short pause.
   void drag(QPoint from, QPoint to, int steps = 12);
+  // Presses the control's centre and lets go after `holdMs` (a long press).
+  void press(const QString& key, int holdMs);
   QRect window();
 
   // ---- checks ----
