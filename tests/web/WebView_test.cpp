@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTcpServer>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -317,4 +318,40 @@ TEST(WebView, PageAlertsAndConfirmationsAreLoggedOnOneLine) {
       << log.toStdString();
   for (const QString& line : log.split('\n'))
     EXPECT_FALSE(line.startsWith("[error] web: forged")) << line.toStdString();
+}
+
+// The engine draws nothing where its page is translucent once another engine view has
+// shown in the window: a translucent page background is given to it made opaque over what
+// lies behind the view (the nearest holder that fills its background, colour or picture).
+TEST(WebView, ATranslucentPageBackgroundBecomesWhatLiesBehind) {
+  QImage stripes(2, 2, QImage::Format_RGB32);
+  stripes.fill(QColor(200, 0, 0));
+  stripes.setPixelColor(0, 0, QColor(0, 0, 200));
+  stripes.setPixelColor(1, 1, QColor(0, 0, 200));
+  const struct {
+    const char* name;
+    QColor requested;
+    QBrush behind;  // of the holder two levels up; the one between fills nothing
+    QColor given;
+  } cases[] = {
+      {"opaque stays", QColor(10, 20, 30), QBrush(Qt::white), QColor(10, 20, 30)},
+      {"clear over a colour", Qt::transparent, QBrush(QColor(240, 240, 240)), QColor(240, 240, 240)},
+      {"half over a colour", QColor(0, 0, 0, 128), QBrush(Qt::white), QColor(127, 127, 127)},
+      {"clear over a picture", Qt::transparent, QBrush(stripes), QColor(100, 0, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    holder.setAutoFillBackground(true);
+    QPalette palette = holder.palette();
+    palette.setBrush(QPalette::Window, c.behind);
+    holder.setPalette(palette);
+    auto* between = new QWidget(&holder);
+    auto* view = new QWidget(between);
+    const QColor given = WebView::opaquePageBackground(c.requested, view);
+    EXPECT_EQ(given.alpha(), 255);
+    EXPECT_NEAR(given.red(), c.given.red(), 2);
+    EXPECT_NEAR(given.green(), c.given.green(), 2);
+    EXPECT_NEAR(given.blue(), c.given.blue(), 2);
+  }
 }
