@@ -355,3 +355,48 @@ TEST(WebView, ATranslucentPageBackgroundBecomesWhatLiesBehind) {
     EXPECT_NEAR(given.blue(), c.given.blue(), 2);
   }
 }
+
+// A page's select list opens under its field, where the view stands once a view above it
+// moved (a page sliding in from the right as a stack pushes it), not where the view stood
+// when the engine last heard of it.
+TEST(WebView, ASelectListOpensUnderItsFieldAfterTheViewsHolderMoved) {
+  const std::unique_ptr<platform::ui::Window> window = hc::test::shownWindow();
+  auto* root = new QWidget;
+  window->setRootWidget(root);
+  auto* holder = new QWidget(root);
+  holder->setGeometry(root->width(), 0, root->width(), root->height());
+  holder->show();
+  auto* view = new WebView(holder);
+  view->setGeometry(holder->rect());
+  view->show();
+  hc::test::RecordingWebDelegate delegate;
+  view->setDelegate(&delegate);
+  WebServicesFake server;
+  server.on("/select.html",
+            html("<!DOCTYPE html><html><body style='margin:0'>"
+                 "<select id='kind' style='margin:40px 16px;width:200px;height:30px'>"
+                 "<option>TV</option><option>Air conditioner</option><option>Fridge</option>"
+                 "</select></body></html>"));
+  view->loadRequest(QUrl(server.baseUrl() + "/select.html"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return delegate.log.contains("finish"); }));
+  // The holder slides into the window, as a pushed page does.
+  for (int x = root->width(); x >= 0; x -= root->width() / 8) {
+    holder->move(std::max(x, 0), 0);
+    drv::processEvents();
+  }
+  holder->move(0, 0);
+  drv::processEvents();
+  const auto popup = [&]() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != window.get() && w->isVisible()) return w;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(hc::test::tapPageElement(*view, "kind"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return popup() != nullptr; }));
+  const QRect field(view->mapToGlobal(QPoint(16, 40)), QSize(200, 30));
+  const QRect list = popup()->geometry();
+  EXPECT_NEAR(list.left(), field.left(), 2) << list.left() << " " << field.left();
+  EXPECT_NEAR(list.top(), field.bottom() + 1, 4) << list.top() << " " << field.bottom();
+  EXPECT_TRUE(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(list));
+}
