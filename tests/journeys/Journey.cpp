@@ -490,14 +490,6 @@ void Journey::drag(QPoint from, QPoint to, int steps) {
   xdotool(args);
 }
 
-void Journey::press(const QString& key, int holdMs) {
-  const QPoint at = waitFor(key).center();
-  xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-           QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
-           QStringLiteral("sleep"), QString::number(holdMs / 1000.0), QStringLiteral("mouseup"),
-           QStringLiteral("1")});
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 void Journey::expectPage(const QString& expected, const QString& label) {

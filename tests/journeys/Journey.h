@@ -83,8 +83,6 @@ class Journey {
   void wheel(QPoint screen, int clicks);
   // A drag through `steps` moves, each after a short pause.
   void drag(QPoint from, QPoint to, int steps = 12);
-  // Presses the control's centre and lets go after `holdMs` (a long press).
-  void press(const QString& key, int holdMs);
   QRect window();
 
   // ---- checks ----

@@ -1,7 +1,7 @@
 // The app's web pages as a user meets them: pages opened again and again draw each time,
 // the offers a local run makes (the lottery overlay, the red packet), the community's
-// article list and an article, and the launch ad's notice page
-// at a later start. Each step checks the page in front and what its web view drew.
+// article list and an article, the launch ad's notice page at a later start and the ad
+// page behind a banner. Each step checks the page in front and what its web view drew.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,11 @@ void back(Journey& j, const QString& page, const QString& label) {
 
 // The points rules, a goods page of the points mall and the invite page's "get prize" each
 // open three times and draw each time (they stayed blank after another web page had shown).
+// On the small screen; the other journeys here walk the large one.
 TEST(Journeys, WebPagesDrawEachTimeTheyOpen) {
-  Journey j("web_pages_draw");
+  Journey::Options o;
+  o.profile = "320x568";
+  Journey j("web_pages_draw", o);
   j.launch();
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
@@ -130,8 +133,8 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page); the launch ad's notice page at later starts.
-TEST(Journeys, ArticlesAndTheLaunchAd) {
+// (a web page); the launch ad's notice page at later starts; the ad page behind a banner.
+TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
   j.launch();
   openTab(j, kServiceTab);
@@ -166,4 +169,22 @@ TEST(Journeys, ArticlesAndTheLaunchAd) {
     ASSERT_TRUE(j.waitUntil(
         [&] { return j.state().value("pages").toArray().contains(QStringLiteral("HMMainVC")); }));
   }
+
+  // The service tab's second banner opens its ad page (the banners turn by themselves:
+  // a tap that caught the first, the TV assistant's, goes back and waits for the second).
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab with the stand-in's layout");
+  for (int attempt = 0; attempt < 3 && j.page() != "HMWebAdVC"; ++attempt) {
+    j.tap("sevAdPage1");
+    ASSERT_TRUE(j.waitUntil([&] { return j.page() != "HMServiceVC"; })) << "the banner opens nothing";
+    if (j.page() != "HMWebAdVC") {
+      j.shot("the other banner's page");
+      j.tap("nav_left_return");
+      j.expectPage("HMServiceVC", "back from the other banner");
+    }
+  }
+  j.expectPage("HMWebAdVC", "ad page from the banner");
+  expectDrawn(j, kAdRed, "ad page drawn");
+  j.tap("nav_left_return");
+  j.expectPage("HMServiceVC", "service tab at last");
 }
