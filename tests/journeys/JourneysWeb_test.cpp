@@ -48,6 +48,9 @@ void expectDrawn(Journey& j, const QColor& colour, const QString& label, QRect a
 const QColor kMallHome(0xf5, 0xb8, 0x1c), kMallGoods(0x1e, 0x88, 0xe5), kMallOther(0x27, 0xae, 0x60),
     kText(0x22, 0x22, 0x22), kAdRed(0xb6, 0x12, 0x1a), kOfferYellow(0xff, 0xd8, 0x66);
 
+// The height of the stand-in's page titles (the red band of the offers' pages).
+constexpr int kTitleHeight = 56;
+
 // Back by the navigation bar's key to `page`.
 void back(Journey& j, const QString& page, const QString& label) {
   j.tap("nav_left_return");
@@ -129,6 +132,22 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   j.tap("redPacketButton");
   j.expectPage("HMRedPacketVC", "red packet");
   expectDrawn(j, kOfferYellow, "red packet page drawn");
+  // The page slid in from the right: its choice list opens under its field, inside the
+  // window, and a click on an option closes it.
+  const QRect w = j.window();
+  const QRect field(w.left() + 16, w.top() + 64 + kTitleHeight + 16, w.width() - 32, 40);
+  ASSERT_EQ(j.windows().size(), 1);
+  j.tapAt(field.center());
+  ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 2; })) << "no choice list";
+  const QJsonArray at = j.windows()[1].toObject().value("rect").toArray();
+  const QRect list(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
+  j.shot("choice list open");
+  EXPECT_NEAR(list.left(), field.left(), 4) << "the list opens at x " << list.left();
+  EXPECT_NEAR(list.top(), field.bottom() + 1, 12) << "the list opens at y " << list.top();
+  EXPECT_TRUE(w.contains(list)) << "the list stands outside the window";
+  j.tapAt(QPoint(list.center().x(), list.top() + list.height() / 4));
+  ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 1; })) << "the list stays open";
+  j.expectPage("HMRedPacketVC", "choice made");
   back(j, "HMServiceVC", "service tab again");
 }
 

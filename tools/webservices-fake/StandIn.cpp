@@ -765,7 +765,10 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                   "'result').textContent='恭喜获得 50 积分';}</script>")));
   fake.on("/ad/redpacket.html",
           localPageAnswer(QStringLiteral("红包活动"),
-                          QStringLiteral("<p>邀请好友、每日签到都能领红包。</p>"
+                          QStringLiteral("<select id='to' style='display:block;height:40px;"
+                                         "margin:16px;width:calc(100% - 32px);font-size:16px'>"
+                                         "<option>存入钱包</option><option>换成积分</option>"
+                                         "</select><p>邀请好友、每日签到都能领红包。</p>"
                                          "<button id='open' onclick='open1()'>拆红包</button>"
                                          "<div id='result'></div><script>function open1(){"
                                          "document.getElementById('result').textContent="

@@ -61,7 +61,8 @@ void serveAds(hc::fakes::WebServicesFake& fake);
 void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
 // The ad list's offers for a local run: the sample reply with its web dialog on now
 // (the lottery page "/ad/lottery.html", so the main screen shows the lottery overlay) and
-// a red packet (its page "/ad/redpacket.html"), both pages served.
+// a red packet (its page "/ad/redpacket.html", a choice list first under its title), both
+// pages served.
 void serveOffers(hc::fakes::WebServicesFake& fake);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
