@@ -180,6 +180,16 @@ QJsonObject QuerySocket::answer(const QJsonObject& request) {
   const QString op = request.value("op").toString();
   if (op == QLatin1String("state")) return state();
   if (op == QLatin1String("find")) return find(request.value("key").toString());
+  if (op == QLatin1String("windows")) {
+    // Every top-level window on show (pop-ups such as a web page's select list among
+    // them), where it stands on the screen.
+    QJsonArray windows;
+    for (QWidget* w : shownWindows()) {
+      windows.append(QJsonObject{{"class", QString::fromLatin1(w->metaObject()->className())},
+                                 {"rect", rectArray(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))}});
+    }
+    return {{"windows", windows}};
+  }
   if (op == QLatin1String("names")) {
     QJsonArray names;
     for (QWidget* w : visibleWidgets()) {

@@ -17,6 +17,8 @@
 //                        "matches": how many visible widgets match}
 //   {"op": "names"}  -> {"names": [{"name", "text", "class", "rect"} of every visible
 //                        widget with a name or a text, front-most last]}
+//   {"op": "windows"} -> {"windows": [{"class", "rect"} of every top-level window on show,
+//                        the app's window first]} (a web page's select list among them)
 // Anything else answers {"error": "..."}.
 
 #include <QJsonObject>

@@ -1,5 +1,8 @@
 #include "platform/web/WebView.h"
 
+#include <QImage>
+#include <QPixmap>
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
@@ -78,6 +81,8 @@ void WebView::attachEngineView() {
   if (!page_ || destroying_) return;
   page_->attachView();
   layoutEngineView();
+  // What lies behind may have been given its background after the colour was set.
+  applyPageBackground();
 }
 
 void WebView::loadRequest(const QUrl& url) {
@@ -169,7 +174,42 @@ void WebView::setContentInset(const ui::EdgeInsets& inset) {
 }
 
 void WebView::setPageBackgroundColor(const QColor& color) {
-  if (page_) page_->setBackgroundColor(color);
+  pageBackground_ = color;
+  applyPageBackground();
+}
+
+void WebView::applyPageBackground() {
+  if (page_ && pageBackground_.isValid()) {
+    page_->setBackgroundColor(opaquePageBackground(pageBackground_, this));
+  }
+}
+
+QColor WebView::opaquePageBackground(const QColor& requested, const QWidget* view) {
+  if (requested.alpha() == 255) return requested;
+  // The nearest view behind that fills its background: its colour, or its picture's
+  // average colour; the window's colour when none does.
+  QColor behind = view->palette().color(QPalette::Window);
+  for (const QWidget* w = view->parentWidget(); w; w = w->parentWidget()) {
+    if (!w->autoFillBackground()) continue;
+    const QBrush brush = w->palette().brush(QPalette::Window);
+    if (brush.style() == Qt::TexturePattern) {
+      const QImage picture = brush.textureImage().isNull() ? brush.texture().toImage()
+                                                           : brush.textureImage();
+      if (!picture.isNull()) {
+        behind = picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .pixelColor(0, 0);
+        break;
+      }
+    } else if (brush.color().alpha() > 0) {
+      behind = brush.color();
+      break;
+    }
+  }
+  behind.setAlpha(255);
+  const double a = requested.alphaF();
+  return QColor::fromRgbF(float(requested.redF() * a + behind.redF() * (1 - a)),
+                          float(requested.greenF() * a + behind.greenF() * (1 - a)),
+                          float(requested.blueF() * a + behind.blueF() * (1 - a)));
 }
 
 QString WebView::userAgent() const { return page_ ? page_->userAgent() : QString(); }

@@ -117,8 +117,14 @@ class WebView : public QWidget, private WebPageHost {
   ui::EdgeInsets contentInset() const { return inset_; }
   void setContentInset(const ui::EdgeInsets& inset);
 
-  // The page's own background behind transparent content; clear shows this view's.
+  // The page's own background behind transparent content. A translucent colour (clear)
+  // shows what lies behind this view: the engine is given that colour made opaque (the
+  // colour, or the picture, of the nearest view behind with a background, averaged), as
+  // the engine's view, once another has shown in the window, draws nothing at all where
+  // its page is translucent.
   void setPageBackgroundColor(const QColor& color);
+  // The colour the engine is given for `requested` over what lies behind `view`.
+  static QColor opaquePageBackground(const QColor& requested, const QWidget* view);
 
   // The user agent the pages of this view send (the profile's).
   QString userAgent() const;
@@ -172,6 +178,7 @@ class WebView : public QWidget, private WebPageHost {
   void installBridgeScript(bool on);
   void layoutEngineView();
   void attachEngineView();
+  void applyPageBackground();
   // Reports a load as failed where the engine may not start.
   void failWithoutEngine();
 
@@ -190,6 +197,7 @@ class WebView : public QWidget, private WebPageHost {
   int progress_ = 0;
   bool scrollsToTop_ = true;
   ui::EdgeInsets inset_;
+  QColor pageBackground_;
 };
 
 // The phone platform's error for an engine load error (code and domain as the engine

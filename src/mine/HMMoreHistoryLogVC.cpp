@@ -8,6 +8,7 @@
 #include "HMLogCell.h"
 #include "HMNetworkUpdateInfo.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
@@ -34,7 +35,13 @@ HMMoreHistoryLogVC::HMMoreHistoryLogVC(QObject* parent) : HMMoreThirdBase(parent
 void HMMoreHistoryLogVC::viewDidLoad() {
   HMMoreThirdBase::viewDidLoad();
   initViews();
-  // Fetched for the next opening; this one shows the file as it is now.
+  // The file as it is now, and the server's log once it is stored: a first opening
+  // would otherwise show an empty page.
+  platform::core::NotificationCenter::defaultCenter().addObserver(
+      this, QLatin1String(HMNetworkUpdateInfo::kLogStored), [this](const auto&) {
+        arrayData_.reset();
+        if (tableView_) tableView_->reloadData();
+      });
   HMNetworkUpdateInfo::sharedInstance()->requestUpdateDBInfo();
 }
 

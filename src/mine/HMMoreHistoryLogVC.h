@@ -3,8 +3,9 @@
 // order, each with its date, what changed and a line thanking the users whose reports led
 // to it; a bar button opens the form for an appliance no code set controls. The page asks
 // the upgrade server for the log when it opens (HMNetworkUpdateInfo); what that writes
-// shows on the next opening. A missing or unreadable file shows an empty list. The ad
-// action that opens pages by class name reaches it.
+// replaces the list while the page shows (a first opening shows the entries once they
+// arrive). A missing or unreadable file shows an empty list. The ad action that opens
+// pages by class name reaches it.
 
 #include <QList>
 #include <QPointer>

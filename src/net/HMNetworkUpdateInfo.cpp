@@ -7,6 +7,8 @@
 #include "HMHistoryLog.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
 namespace {
@@ -39,4 +41,12 @@ bool HMNetworkUpdateInfo::storeReply(const QByteArray& body) {
   const QString text = QString::fromUtf8(QJsonDocument(*items).toJson(QJsonDocument::Indented));
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(text, HMHistoryLog::kFolder,
                                                                        HMHistoryLog::kFileName);
+}
+
+void HMNetworkUpdateInfo::responseSuccess(const QByteArray& data) {
+  if (!storeReply(data)) return;
+  platform::core::mainQueue()->async([] {
+    if (!platform::core::AppContext::exists()) return;
+    platform::core::NotificationCenter::defaultCenter().post(QLatin1String(kLogStored));
+  });
 }

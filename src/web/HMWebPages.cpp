@@ -1,5 +1,6 @@
 #include "HMWebPages.h"
 
+#include "HMCircleVC.h"
 #include "HMMomentsVC.h"
 #include "platform/web/WebView.h"
 
@@ -14,6 +15,10 @@ void registerPages() {
       QStringLiteral("HMWebAdVC"), [] { return new HMWebAdVC; },
       {{QStringLiteral("web_url"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_url)},
        {QStringLiteral("web_title"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_title)}});
+  // The appliance circle's home on the product web site (the shipped layout's community
+  // entry: the site's address comes from the settings, so it is no address of the layout).
+  HMPageRegistry::sharedInstance().registerPage(QStringLiteral("HMCircleVC"),
+                                                [] { return new HMCircleVC; });
   // The community list, opened by action 6 only.
   HMPageRegistry::sharedInstance().registerPage(QStringLiteral("HMMomentsVC"),
                                                 [] { return new HMMomentsVC; });

@@ -186,6 +186,8 @@ void Journey::startStandIns() {
     keys.close();
     webArguments << QStringLiteral("--pay-keys") << payKeys();
   }
+  webArguments << QStringLiteral("--offers")
+               << (options_.offers ? QStringLiteral("on") : QStringLiteral("off"));
   web_->start(webServicesFakePath(), webArguments);
   tv_ = std::make_unique<QProcess>();
   if (options_.tv) {
@@ -439,6 +441,7 @@ QJsonObject Journey::state() { return ask({{"op", "state"}}); }
 QJsonObject Journey::find(const QString& key) { return ask({{"op", "find"}, {"key", key}}); }
 QString Journey::page() { return state().value("page").toString(); }
 QRect Journey::window() { return rectOf(state().value("window")); }
+QJsonArray Journey::windows() { return ask({{"op", "windows"}}).value("windows").toArray(); }
 
 bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
   for (int waited = 0; waited <= guardMs; waited += kPollMs) {

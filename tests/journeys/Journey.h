@@ -14,6 +14,7 @@
 //   j.expectPage("HMAboutVC", "about");
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
@@ -41,6 +42,9 @@ class Journey {
     // stand-in checks the orders and signs its answers with it, the app holds it in its
     // keychain, so a payment completes (and the stand-in shows the order paid).
     bool pay = false;
+    // The stand-in's ad list offers a red packet and the lottery overlay (as in a local
+    // run); off, the overlay stands over no journey that walks other screens.
+    bool offers = false;
     QJsonObject settings;  // merged over the journey's settings
     // More arguments for the app ("{web}" becomes the stand-in's address), such as an
     // address another app opens it with.
@@ -61,6 +65,9 @@ class Journey {
   QJsonObject state();
   QJsonObject find(const QString& key);
   QString page();
+  // The top-level windows on show ({"class", "rect"}), the app's window first: pop-ups
+  // such as a web page's select list among them.
+  QJsonArray windows();
   // Waits until `key` shows where a click reaches it; its rect on the screen.
   QRect waitFor(const QString& key);
   // Waits until nothing named `key` shows.

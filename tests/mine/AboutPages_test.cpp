@@ -226,6 +226,29 @@ TEST(HMMoreHistoryLogVC, EntriesThanksLinesAndTheFetchOnOpening) {
   }
 }
 
+// A first opening finds no file: the log the opening fetches shows as soon as it is
+// stored, not only at the next opening.
+TEST(HMMoreHistoryLogVC, AFirstOpeningShowsTheLogOnceItIsStored) {
+  Services services;
+  QFile::remove(HMFile::sharedInstance().getDocumentDirectoryPath() +
+                "/historyLogs/historyLogs.json");
+  services.fake.on("/historylog",
+                   FakeAnswer::json(QJsonObject{
+                       {"code", 0},
+                       {"items", QJsonArray{QJsonObject{{"date", "2026-12-10"},
+                                                        {"content", "New air conditioners"},
+                                                        {"provider", QJsonArray{"A"}}}}}}));
+  Shell shell("375x667");
+  shell.stackOverHome();
+  auto* log = new HMMoreHistoryLogVC;
+  shell.push(log);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return log->tableView()->numberOfRowsInSection(0) == 1; }));
+  drv::processEvents();
+  auto* cell = qobject_cast<HMLogCell*>(log->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->content()->text(), "New air conditioners");
+}
+
 TEST(HMMoreHistoryLogVC, AFileThatIsNoArrayShowsNoRows) {
   for (const QByteArray& text :
        {QByteArray("[]"), QByteArray(R"({"items": []})"), QByteArray("not json"), QByteArray()}) {

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "ACLanguageUtil.h"
 #include "CommunityTestSupport.h"
+#include "HMPlugInAdAction.h"
 #include "HMPlugInShare.h"
+#include "HMWebPages.h"
 #include "HMWebProgressLine.h"
 #include "WebServicesFake.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
@@ -191,4 +196,30 @@ TEST(HMCircleVC, AddressesKeepTheirEscapesAndOnlyWebAddressesLoad) {
   CircleScreen f(file);
   drv::processEvents();
   EXPECT_TRUE(f.page->webView()->url().isEmpty());
+}
+
+// The service tab's shipped layout (shown until the server sends one) opens the circle
+// home on the product site of the settings, as a local run's stand-in serves it: no
+// address of its own, whose host a local run cannot reach.
+TEST(HMCircleVC, TheShippedLayoutsCommunityEntryOpensTheHomeOfTheSettings) {
+  QFile file(platform::core::paths::resource("bundle/server_dynamic.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QJsonObject action;
+  for (const QJsonValue& row : QJsonDocument::fromJson(file.readAll())["items"].toArray()) {
+    for (const QJsonValue& entry : row["items"].toArray()) {
+      if (entry["title"].toString() == QStringLiteral("社区")) action = entry["action"].toObject();
+    }
+  }
+  ASSERT_FALSE(action.isEmpty());
+  WebServicesFake server;
+  serveCircle(server);
+  HMWebPages::registerPages();
+  CircleScreen s(new HMCircleVC);
+  HMPlugInAdAction(s.page).onAdActionWithId_args(action["target"].toInteger(),
+                                                 action["args"].toObject());
+  s.settle();
+  auto* circle = qobject_cast<HMCircleVC*>(s.nav->topViewController());
+  ASSERT_TRUE(circle && circle != s.page);
+  EXPECT_EQ(circle->web_url(), server.baseUrl() + "/activity/vizovurevev/article.html");
+  EXPECT_TRUE(server.waitForCount("/activity/vizovurevev/article.html", 2));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTcpServer>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -317,4 +319,99 @@ TEST(WebView, PageAlertsAndConfirmationsAreLoggedOnOneLine) {
       << log.toStdString();
   for (const QString& line : log.split('\n'))
     EXPECT_FALSE(line.startsWith("[error] web: forged")) << line.toStdString();
+}
+
+// The engine draws nothing where its page is translucent once another engine view has
+// shown in the window: a translucent page background is given to it made opaque over what
+// lies behind the view (the nearest holder that fills its background, colour or picture).
+TEST(WebView, ATranslucentPageBackgroundBecomesWhatLiesBehind) {
+  QImage stripes(2, 2, QImage::Format_RGB32);
+  stripes.fill(QColor(200, 0, 0));
+  stripes.setPixelColor(0, 0, QColor(0, 0, 200));
+  stripes.setPixelColor(1, 1, QColor(0, 0, 200));
+  const struct {
+    const char* name;
+    QColor requested;
+    QBrush behind;  // of the holder two levels up; the one between fills nothing
+    QColor given;
+  } cases[] = {
+      {"opaque stays", QColor(10, 20, 30), QBrush(Qt::white), QColor(10, 20, 30)},
+      {"clear over a colour", Qt::transparent, QBrush(QColor(240, 240, 240)), QColor(240, 240, 240)},
+      {"half over a colour", QColor(0, 0, 0, 128), QBrush(Qt::white), QColor(127, 127, 127)},
+      {"clear over a picture", Qt::transparent, QBrush(stripes), QColor(100, 0, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget holder;
+    holder.setAutoFillBackground(true);
+    QPalette palette = holder.palette();
+    palette.setBrush(QPalette::Window, c.behind);
+    holder.setPalette(palette);
+    auto* between = new QWidget(&holder);
+    auto* view = new QWidget(between);
+    const QColor given = WebView::opaquePageBackground(c.requested, view);
+    EXPECT_EQ(given.alpha(), 255);
+    EXPECT_NEAR(given.red(), c.given.red(), 2);
+    EXPECT_NEAR(given.green(), c.given.green(), 2);
+    EXPECT_NEAR(given.blue(), c.given.blue(), 2);
+  }
+}
+
+// A page's select list opens under its field, where the view stands once a view above it
+// moved (a page sliding in from the right as a stack pushes it), not where the view stood
+// when the engine last heard of it.
+TEST(WebView, ASelectListOpensUnderItsFieldAfterTheViewsHolderMoved) {
+  const std::unique_ptr<platform::ui::Window> window = hc::test::shownWindow();
+  auto* root = new QWidget;
+  window->setRootWidget(root);
+  auto* holder = new QWidget(root);
+  holder->setGeometry(root->width(), 0, root->width(), root->height());
+  holder->show();
+  auto* view = new WebView(holder);
+  view->setGeometry(holder->rect());
+  view->show();
+  hc::test::RecordingWebDelegate delegate;
+  view->setDelegate(&delegate);
+  WebServicesFake server;
+  server.on("/select.html",
+            html("<!DOCTYPE html><html><body style='margin:0'>"
+                 "<select id='kind' style='margin:40px 16px;width:200px;height:30px'>"
+                 "<option>TV</option><option>Air conditioner</option><option>Fridge</option>"
+                 "</select></body></html>"));
+  view->loadRequest(QUrl(server.baseUrl() + "/select.html"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return delegate.log.contains("finish"); }));
+  // The holder slides into the window, as a pushed page does.
+  for (int x = root->width(); x >= 0; x -= root->width() / 8) {
+    holder->move(std::max(x, 0), 0);
+    drv::processEvents();
+  }
+  holder->move(0, 0);
+  drv::processEvents();
+  const auto popup = [&]() -> QWidget* {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != window.get() && w->isVisible()) return w;
+    }
+    return nullptr;
+  };
+  // The engine takes a new place in turns (one at a time, the next once the page has it):
+  // a list opened at once may still see an earlier place, the next ones see the last.
+  const QRect field(view->mapToGlobal(QPoint(16, 40)), QSize(200, 30));
+  QRect list;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_TRUE(hc::test::tapPageElement(*view, "kind"));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return popup() != nullptr; }));
+    list = popup()->geometry();
+    if (std::abs(list.left() - field.left()) <= 2) break;
+    for (QWidget* target : {static_cast<QWidget*>(popup()), QApplication::focusWidget()}) {
+      if (!target) continue;
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(target, &press);
+      QApplication::sendEvent(target, &release);
+    }
+    ASSERT_TRUE(hc::test::waitUntil([&] { return popup() == nullptr; }));
+  }
+  EXPECT_NEAR(list.left(), field.left(), 2) << list.left() << " " << field.left();
+  EXPECT_NEAR(list.top(), field.bottom() + 1, 4) << list.top() << " " << field.bottom();
+  EXPECT_TRUE(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(list));
 }

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QLinearGradient>
@@ -736,6 +737,7 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   });
   serveAds(fake);
   serveAccessoryShops(fake);
+  serveLocalRunPages(fake);
 }
 
 QByteArray adPicturePng(const QString& name, QSize size) {
@@ -771,6 +773,117 @@ void serveAds(hc::fakes::WebServicesFake& fake) {
   }
   AdServicesFake::servePictures(fake, pictures);
   AdServicesFake::serve(fake, AdServicesFake::sampleReply(fake.baseUrl()));
+}
+
+// ---- What a local run opens beyond the tests' fakes
+
+namespace {
+
+// A light page with the app's red: the service terms, the video search's results, the
+// offers' pages.
+QByteArray localPage(const QString& title, const QString& body) {
+  return ("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' "
+          "content='width=device-width'><title>" +
+          title.toHtmlEscaped() +
+          "</title><style>body{margin:0;font:16px sans-serif;background:#fff;color:#222}"
+          "h1{margin:0;padding:16px;font-size:20px;color:#fff;background:#b6121a}"
+          "p{margin:16px;line-height:1.6}"
+          "a.item{display:flex;align-items:center;gap:12px;margin:10px 16px;padding:8px;"
+          "border-radius:6px;background:#f4f4f4;color:#222;text-decoration:none}"
+          "a.item img{width:60px;height:84px;border-radius:4px}"
+          "button{display:block;width:calc(100% - 32px);margin:16px;padding:12px;"
+          "font-size:18px;color:#b6121a;background:#ffd866;border:0;border-radius:24px}"
+          "#result{margin:16px;text-align:center;font-size:20px;color:#b6121a;min-height:1.4em}"
+          ".wheel{width:180px;height:180px;margin:16px auto;border-radius:50%;"
+          "background:conic-gradient(#ffd866 0 60deg,#b6121a 0 120deg,#ffd866 0 180deg,"
+          "#b6121a 0 240deg,#ffd866 0 300deg,#b6121a 0)}"
+          "</style></head><body><h1>" +
+          title.toHtmlEscaped() + "</h1>" + body + "</body></html>")
+      .toUtf8();
+}
+
+FakeAnswer localPageAnswer(const QString& title, const QString& body) {
+  return FakeAnswer::text(localPage(title, body), 200, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+void serveLocalRunPages(hc::fakes::WebServicesFake& fake) {
+  const QString base = fake.baseUrl();
+  // The service terms (the service tab's "用户协议" row and the registration's link).
+  fake.on("/service_agreement.html",
+          localPageAnswer(QStringLiteral("服务条款"),
+                          QStringLiteral("<p>这是本地替身的服务条款。</p>"
+                                         "<p>账号、遥控器和设置保存在本机，只把服务需要的内容"
+                                         "发给服务器。</p><p>示例页面，仅供本地运行。</p>")));
+  // The video search site's results: the words, then titles of the stand-in's episodes.
+  fake.on("/m/y/video", [base](const RecordedRequest& r) {
+    const QString words = r.query("q");
+    QString list;
+    for (int i = 1; i <= 4; ++i) {
+      const int id = 900 + i;
+      list += QStringLiteral("<a class='item' href='%1/play/%2.html'><img src='%1/poster/%2.jpg'>"
+                             "<span>%3 · 第 %4 集</span></a>")
+                  .arg(base)
+                  .arg(id)
+                  .arg(words.toHtmlEscaped())
+                  .arg(i);
+    }
+    return localPageAnswer(QStringLiteral("搜索：%1").arg(words), list);
+  });
+  // The code database's update log.
+  fake.on("/historylog",
+          FakeAnswer::json(QJsonObject{
+              {"code", 0},
+              {"items",
+               QJsonArray{QJsonObject{{"date", "2026-12-10"},
+                                      {"content", "新增 36 个空调品牌的遥控码，修正部分电视的音量键。"},
+                                      {"provider", QJsonArray{"小王", "阿杰", "Lily"}}},
+                          QJsonObject{{"date", "2026-11-02"},
+                                      {"content", "机顶盒遥控码更新，新增投影仪分类。"},
+                                      {"provider", QJsonArray{"老张"}}},
+                          QJsonObject{{"date", "2026-09-18"},
+                                      {"content", "风扇与空气净化器遥控码整理。"},
+                                      {"provider", QJsonArray()}}}}}));
+}
+
+void serveOffers(hc::fakes::WebServicesFake& fake) {
+  using hc::fakes::AdServicesFake;
+  const QString ad = fake.baseUrl() + "/ad/";
+  // The ad list with its web dialog on now (the lottery overlay) and a red packet: the
+  // window is worked out at each request, so a stand-in that runs for days still offers.
+  fake.on("/advertoper/get", [ad, base = fake.baseUrl()](const RecordedRequest&) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QJsonArray oplist;
+    for (const QJsonValue& v : AdServicesFake::sampleReply(base).value("oplist").toArray()) {
+      QJsonObject item = v.toObject();
+      if (item.value("position").toInt() == 2 && item.value("type").toInt() == 3) {
+        item.insert("url", ad + "lottery.html");
+        item.insert("start_tick", now - 3600);
+        item.insert("end_tick", now + 30 * 24 * 3600);
+      }
+      oplist.append(item);
+    }
+    oplist.append(AdServicesFake::item(15, 3, {{"url", ad + "redpacket.html"}}));
+    return FakeAnswer::json(AdServicesFake::reply(oplist));
+  });
+  fake.on("/ad/lottery.html",
+          localPageAnswer(
+              QStringLiteral("幸运抽奖"),
+              QStringLiteral(
+                  "<div class='wheel'></div><button id='draw' onclick='draw()'>抽奖</button>"
+                  "<div id='result'></div><script>function draw(){document.getElementById("
+                  "'result').textContent='恭喜获得 50 积分';}</script>")));
+  fake.on("/ad/redpacket.html",
+          localPageAnswer(QStringLiteral("红包活动"),
+                          QStringLiteral("<select id='to' style='display:block;height:40px;"
+                                         "margin:16px;width:calc(100% - 32px);font-size:16px'>"
+                                         "<option>存入钱包</option><option>换成积分</option>"
+                                         "</select><p>邀请好友、每日签到都能领红包。</p>"
+                                         "<button id='open' onclick='open1()'>拆红包</button>"
+                                         "<div id='result'></div><script>function open1(){"
+                                         "document.getElementById('result').textContent="
+                                         "'获得红包 ¥1.88，已存入钱包';}</script>")));
 }
 
 // ---- The community

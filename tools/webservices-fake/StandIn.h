@@ -68,6 +68,16 @@ void serveAccessoryShops(hc::fakes::WebServicesFake& fake);
 // The order numbers ("out_trade_no") of the orders paid in this run.
 using PaidOrders = std::shared_ptr<QSet<QString>>;
 
+// What a local run opens beyond the tests' fakes: the service terms
+// ("/service_agreement.html"), the video search site's results ("/m/y/video?q=…", links to
+// the episode pages) and the code database's update log ("/historylog", three entries).
+void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
+// The ad list's offers for a local run: the sample reply with its web dialog on now
+// (the lottery page "/ad/lottery.html", so the main screen shows the lottery overlay) and
+// a red packet (its page "/ad/redpacket.html", a choice list first under its title), both
+// pages served.
+void serveOffers(hc::fakes::WebServicesFake& fake);
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`. The
 // booking pages, the order details and the order list show the orders in `paid` paid.

@@ -1,6 +1,7 @@
 // Runs the web-services fake as a local stand-in for every server role.
 //
 //   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
+//                    [--offers on|off]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
@@ -11,6 +12,9 @@
 // sandbox key scripts/run makes); without one every order is refused. The local pay app
 // pays every order it is handed, so an order counts as paid once its prepay id went out
 // ("paid <order number>" is printed): the after-sales pages show it paid from then on.
+// The ad list offers a red packet and the lottery overlay unless --offers is off
+// (journeys of other screens turn them off: the overlay would stand over the screen
+// they walk).
 
 #include <QFile>
 #include <QGuiApplication>
@@ -41,10 +45,12 @@ int main(int argc, char** argv) {
   quint16 port = 8090;
   QString answers = QGuiApplication::applicationDirPath() + "/webservices-fake-answers.json";
   QString payKeys;
+  bool offers = true;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
     if (args[i] == "--pay-keys") payKeys = args[i + 1];
+    if (args[i] == "--offers") offers = args[i + 1] != "off";
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
   // its posters and the TV-assistant home answer from built-in tables.
   const hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
   hc::standin::serve(fake, paid);
+  if (offers) hc::standin::serveOffers(fake);
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   QFile f(answers);
   if (f.open(QIODevice::ReadOnly)) {

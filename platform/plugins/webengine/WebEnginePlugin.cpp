@@ -1,6 +1,9 @@
 // The browser engine plugin: WebEngineFactory on Qt WebEngine. Loaded by the first web
 // profile (platform/web/WebProfile.cpp); links Qt alone (platform/web/WebBackend.h).
 
+#include <QCoreApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -92,6 +95,61 @@ class EnginePage : public QWebEnginePage {
   WebPageHost& host_;
 };
 
+// Tells the engine where its view stands on the screen after a widget above it moved (a
+// page sliding in, a stack laid out again). The engine hears only of moves of its own
+// widget and places a page's pop-ups (a select's list) from where it last heard the view
+// was: for a page that slid in from the right, a screen's width off.
+class PlacementWatcher : public QObject {
+ public:
+  PlacementWatcher(QWidget* view) : view_(view) { watch(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ParentChange) watch();
+    if (e->type() == QEvent::Move || e->type() == QEvent::ParentChange) tellSoon();
+    return false;
+  }
+
+ private:
+  // Every widget from the view up to its window, the view's own moves aside.
+  void watch() {
+    for (const QPointer<QWidget>& w : std::as_const(watched_)) {
+      if (w) w->removeEventFilter(this);
+    }
+    watched_.clear();
+    if (!view_) return;
+    for (QWidget* w = view_->parentWidget(); w; w = w->parentWidget()) {
+      w->installEventFilter(this);
+      watched_ << w;
+      if (w->isWindow()) break;
+    }
+  }
+
+  // Once the moves of this turn are done, the engine's widgets hear that they moved and
+  // were laid out (the same size): it is on those that they read their place again.
+  void tellSoon() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pending_ = false;
+          if (!view_) return;
+          for (QWidget* w : view_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QMoveEvent moved(w->pos(), w->pos());
+            QCoreApplication::sendEvent(w, &moved);
+            QResizeEvent resized(w->size(), w->size());
+            QCoreApplication::sendEvent(w, &resized);
+          }
+        },
+        Qt::QueuedConnection);
+  }
+
+  QPointer<QWidget> view_;
+  QList<QPointer<QWidget>> watched_;
+  bool pending_ = false;
+};
+
 class Page : public WebPageBackend {
  public:
   Page(QWebEngineProfile* profile, WebPageHost& host, QWidget* hostWidget)
@@ -121,6 +179,7 @@ class Page : public WebPageBackend {
     // No report reaches the host while the page goes; the view goes before its page.
     relay_.reset();
     *alive_ = false;
+    placement_.reset();
     delete view_;
     delete page_;
   }
@@ -132,6 +191,7 @@ class Page : public WebPageBackend {
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->setGeometry(geometry_);
     view_->show();
+    placement_ = std::make_unique<PlacementWatcher>(view_);
   }
 
   void setViewGeometry(const QRect& rect) override {
@@ -208,6 +268,7 @@ class Page : public WebPageBackend {
   EnginePage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
   QRect geometry_;
+  std::unique_ptr<PlacementWatcher> placement_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The context of the connections to the host: gone first, so the host hears nothing more.
   std::unique_ptr<QObject> relay_ = std::make_unique<QObject>();

@@ -1,0 +1,209 @@
+// The app's web pages as a user meets them: pages opened again and again draw each time,
+// the offers a local run makes (the lottery overlay, the red packet), the community's
+// article list and an article, the launch ad's notice page at a later start and the ad
+// page behind a banner. Each step checks the page in front and what its web view drew.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "Journey.h"
+
+using journeys::Journey;
+
+namespace {
+
+enum Tab { kRemoteTab, kServiceTab, kMineTab };
+
+void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
+
+bool near(QRgb pixel, const QColor& colour) {
+  return std::abs(qRed(pixel) - colour.red()) < 12 && std::abs(qGreen(pixel) - colour.green()) < 12 &&
+         std::abs(qBlue(pixel) - colour.blue()) < 12;
+}
+
+// How many pixels of `image` are (nearly) `colour`.
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += near(image.pixel(x, y), colour) ? 1 : 0;
+  }
+  return n;
+}
+
+// Waits until the page's web content drew `colour` (its header, its text) somewhere in
+// `area` (the window below the navigation bar when empty), and keeps a screenshot. A page
+// left blank shows only the background behind the web view.
+void expectDrawn(Journey& j, const QColor& colour, const QString& label, QRect area = {}) {
+  if (area.isEmpty()) area = j.window().adjusted(0, 70, 0, -4);
+  if (!j.waitUntil([&] { return pixelsOf(j.grab(area), colour) > 300; })) {
+    j.shot(QStringLiteral("%1 (blank)").arg(label));
+    throw std::runtime_error(("the web page stayed blank: " + label).toStdString());
+  }
+  j.shot(label);
+}
+
+// The stand-in's pages: the points mall's headers, the text of the community's pages, the
+// ad pages' red and the offers' yellow.
+const QColor kMallHome(0xf5, 0xb8, 0x1c), kMallGoods(0x1e, 0x88, 0xe5), kMallOther(0x27, 0xae, 0x60),
+    kText(0x22, 0x22, 0x22), kAdRed(0xb6, 0x12, 0x1a), kOfferYellow(0xff, 0xd8, 0x66);
+
+// The height of the stand-in's page titles (the red band of the offers' pages).
+constexpr int kTitleHeight = 56;
+
+// Back by the navigation bar's key to `page`.
+void back(Journey& j, const QString& page, const QString& label) {
+  j.tap("nav_left_return");
+  j.expectPage(page, label);
+}
+
+}  // namespace
+
+// The points rules, a goods page of the points mall and the invite page's "get prize" each
+// open three times and draw each time (they stayed blank after another web page had shown).
+// On the small screen; the other journeys here walk the large one.
+TEST(Journeys, WebPagesDrawEachTimeTheyOpen) {
+  Journey::Options o;
+  o.profile = "320x568";
+  Journey j("web_pages_draw", o);
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  // The points row (its value lets clicks through to the row).
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("integralLabel").value("found").toBool(); }));
+  const QJsonArray points = j.find("integralLabel").value("rect").toArray();
+  j.tapAt(QPoint(points[0].toInt() + points[2].toInt() / 2, points[1].toInt() + points[3].toInt() / 2));
+  j.expectPage("HMMyIntegralVC", "my points");
+  for (int round = 1; round <= 3; ++round) {
+    j.tap("integralRules");
+    j.expectPage("HMIntegralRuleVC", QStringLiteral("rules %1").arg(round));
+    expectDrawn(j, kMallOther, QStringLiteral("rules %1 drawn").arg(round));
+    back(j, "HMMyIntegralVC", QStringLiteral("back from the rules %1").arg(round));
+  }
+  for (int round = 1; round <= 3; ++round) {
+    j.tap("btnMall");
+    j.expectPage("CreditWebViewController", QStringLiteral("points mall %1").arg(round));
+    expectDrawn(j, kMallHome, QStringLiteral("points mall %1 drawn").arg(round));
+    // The mall's first goods link, under its header.
+    const QRect w = j.window();
+    j.tapAt(QPoint(w.center().x(), w.top() + 64 + 60 + 28));
+    // The goods page, on a page of its own.
+    j.expectPage("CreditWebViewController", QStringLiteral("goods page %1").arg(round));
+    expectDrawn(j, kMallGoods, QStringLiteral("goods page %1 drawn").arg(round));
+    back(j, "CreditWebViewController", QStringLiteral("back to the mall %1").arg(round));
+    back(j, "HMMyIntegralVC", QStringLiteral("back from the mall %1").arg(round));
+  }
+  back(j, "HMUserInfoVC", "profile again");
+  back(j, "HMMoreVC", "mine tab again");
+  j.tap("mineRow0_3");
+  j.expectPage("HMRecommandVC", "invite friends");
+  j.waitFor("好友1");
+  for (int round = 1; round <= 3; ++round) {
+    j.tap("giftBtn");
+    j.expectPage("CreditWebViewController", QStringLiteral("prize %1").arg(round));
+    expectDrawn(j, kMallHome, QStringLiteral("prize %1 drawn").arg(round));
+    back(j, "HMRecommandVC", QStringLiteral("back from the prize %1").arg(round));
+  }
+}
+
+// A local run's offers: the lottery overlay over the service tab (its page draws and
+// answers a click), then the red packet's page from its button.
+TEST(Journeys, LotteryOverlayAndRedPacket) {
+  Journey::Options o;
+  o.offers = true;
+  Journey j("offers", o);
+  j.launch();
+  // The offers arrive with the ad list; they stand from the next start.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  j.relaunch();
+  const QRect overlay = j.waitFor("lotteryWebView");
+  j.shot("lottery overlay");
+  expectDrawn(j, kOfferYellow, "lottery page drawn", overlay);
+  // The draw button under the wheel.
+  const QImage before = j.grab(overlay);
+  j.tapAt(QPoint(overlay.center().x(), overlay.top() + 60 + 16 + 180 + 16 + 24));
+  ASSERT_TRUE(j.waitUntil([&] { return j.grab(overlay) != before; })) << "the draw shows nothing";
+  j.shot("lottery drawn");
+  j.tap("lotteryClose");
+  j.waitGone("lotteryWebView");
+  j.expectPage("HMServiceVC", "overlay closed");
+  j.tap("redPacketButton");
+  j.expectPage("HMRedPacketVC", "red packet");
+  expectDrawn(j, kOfferYellow, "red packet page drawn");
+  // The page slid in from the right: its choice list opens under its field, inside the
+  // window, and a click on an option closes it.
+  const QRect w = j.window();
+  const QRect field(w.left() + 16, w.top() + 64 + kTitleHeight + 16, w.width() - 32, 40);
+  ASSERT_EQ(j.windows().size(), 1);
+  j.tapAt(field.center());
+  ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 2; })) << "no choice list";
+  const QJsonArray at = j.windows()[1].toObject().value("rect").toArray();
+  const QRect list(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
+  j.shot("choice list open");
+  EXPECT_NEAR(list.left(), field.left(), 4) << "the list opens at x " << list.left();
+  EXPECT_NEAR(list.top(), field.bottom() + 1, 12) << "the list opens at y " << list.top();
+  EXPECT_TRUE(w.contains(list)) << "the list stands outside the window";
+  j.tapAt(QPoint(list.center().x(), list.top() + list.height() / 4));
+  ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 1; })) << "the list stays open";
+  j.expectPage("HMRedPacketVC", "choice made");
+  back(j, "HMServiceVC", "service tab again");
+}
+
+// The community's circle home, its "全部文章" (the article list, native) and an article
+// (a web page); the launch ad's notice page at later starts; the ad page behind a banner.
+TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
+  Journey j("articles_and_ads");
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("社区");
+  j.expectPage("HMCircleVC", "appliance circle");
+  const QRect web = j.waitFor("webView");
+  expectDrawn(j, kAdRed, "appliance circle drawn");
+  // "全部文章", the first thing on the page.
+  j.tapAt(QPoint(web.center().x(), web.top() + 64 + 8 + 32));
+  j.expectPage("HMMomentsVC", "article list");
+  j.waitFor("momentsTable");
+  j.waitGone("toastActivity");
+  j.shot("article list loaded");
+  j.tapIn("momentsTable", 0.5, 0.1);
+  j.expectPage("HMDetailVC", "article");
+  expectDrawn(j, kText, "article drawn");
+  back(j, "HMMomentsVC", "article list again");
+  // The list is a page of the tab's second level: its back goes to the tab.
+  back(j, "HMServiceVC", "service tab again");
+
+  // The ad list's launch ad shows from the next start (its picture is fetched at this
+  // one); a tap opens its notice page.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("launch-640x").isEmpty(); }));
+  for (int start = 2; start <= 4; ++start) {
+    j.relaunch();
+    // The ad stands for a few seconds: a tap on it at once.
+    j.tap("launchPicture");
+    j.expectPage("HMNotifyDetail", QStringLiteral("notice page, start %1").arg(start));
+    expectDrawn(j, kAdRed, QStringLiteral("notice page drawn, start %1").arg(start));
+    j.tap("nav_left_return");
+    ASSERT_TRUE(j.waitUntil(
+        [&] { return j.state().value("pages").toArray().contains(QStringLiteral("HMMainVC")); }));
+  }
+
+  // The service tab's second banner opens its ad page (the banners turn by themselves:
+  // a tap that caught the first, the TV assistant's, goes back and waits for the second).
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab with the stand-in's layout");
+  for (int attempt = 0; attempt < 3 && j.page() != "HMWebAdVC"; ++attempt) {
+    j.tap("sevAdPage1");
+    ASSERT_TRUE(j.waitUntil([&] { return j.page() != "HMServiceVC"; })) << "the banner opens nothing";
+    if (j.page() != "HMWebAdVC") {
+      j.shot("the other banner's page");
+      j.tap("nav_left_return");
+      j.expectPage("HMServiceVC", "back from the other banner");
+    }
+  }
+  j.expectPage("HMWebAdVC", "ad page from the banner");
+  expectDrawn(j, kAdRed, "ad page drawn");
+  j.tap("nav_left_return");
+  j.expectPage("HMServiceVC", "service tab at last");
+}
