@@ -57,7 +57,8 @@ class Journey {
   QJsonObject state();
   QJsonObject find(const QString& key);
   QString page();
-  // Waits until `key` shows where a click reaches it; its rect on the screen.
+  // Waits until `key` shows where a click reaches it, with nothing moving it (no slide or
+  // turn of it or of what holds it under way or still to come); its rect on the screen.
   QRect waitFor(const QString& key);
   // Waits until nothing named `key` shows.
   void waitGone(const QString& key);
