@@ -425,7 +425,6 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   void finish(HttpResponse r) {  // main thread
     if (finished_.exchange(true)) return;
-    if (auto c = client_.lock()) --c->inFlight;
     stopTimer();
     dropReply(false);
     file_.reset();
@@ -433,9 +432,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                                 .arg(QString::fromLatin1(request_.method), request_.url.host(),
                                      request_.url.path(),
                                      r.error ? r.error->description : QString::number(r.status)));
+    // The request stays in flight until its completion has run, on whatever queue: whoever
+    // waits for none in flight then sees all that the completions did.
     auto done = std::move(done_);
-    queue_->async([done, r] {
+    queue_->async([done, r, client = client_] {
       if (done) done(r);
+      if (auto c = client.lock()) --c->inFlight;
     });
     self_.reset();  // may release this object: nothing after this line
   }

@@ -128,7 +128,7 @@ class HttpClient {
   HttpTaskPtr download(HttpRequest request, const QString& folder, const QString& fileName,
                        core::QueuePtr queue, HttpCompletion done);
 
-  // Requests not finished yet (for tests and diagnostics).
+  // Requests whose completion has not run yet (for tests and diagnostics).
   int inFlight() const;
 
   // The file name a server suggests for an answer: the Content-Disposition file name,

@@ -183,6 +183,16 @@ bool Animator::isRunning(AnimationId id) {
   auto* kept = runningIfKept();
   return kept && kept->count(id) > 0;
 }
+bool Animator::isMoving(const QWidget* view) {
+  auto* kept = runningIfKept();
+  if (!kept || !view) return false;
+  for (const auto& [id, r] : *kept) {
+    if (!r.view || (!r.to.frame && !r.to.rotation)) continue;
+    if (r.view == view || r.view->isAncestorOf(view)) return true;
+  }
+  return false;
+}
+
 int Animator::runningCount() {
   auto* kept = runningIfKept();
   return kept ? static_cast<int>(kept->size()) : 0;

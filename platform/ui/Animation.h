@@ -49,6 +49,9 @@ class Animator {
   static void stop(AnimationId id, bool finish = false);
   static void stopAll(QWidget* view, bool finish = false);
   static bool isRunning(AnimationId id);
+  // Whether `view` or a view that holds it has a frame or rotation animation under way,
+  // one still waiting out its delay included: where `view` shows may still change.
+  static bool isMoving(const QWidget* view);
   // Applies `to` at once.
   static void apply(QWidget* view, const ViewTarget& to);
   // Builds the context's record of the animations under way now, should it not have it

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QPolygonF>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Overlay.h"
@@ -137,6 +138,9 @@ QJsonObject find(const QString& key) {
   out["found"] = true;
   out["hit"] = bestHit;
   out["enabled"] = best->isEnabled();
+  // Still to move (a slide or a turn under way, or waiting out its delay): a click aimed
+  // at where it shows now may land elsewhere.
+  out["moving"] = Animator::isMoving(best);
   out["matches"] = matches;
   return out;
 }

@@ -452,14 +452,15 @@ bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
 }
 
 QRect Journey::waitFor(const QString& key) {
-  // Reachable, and in the same place twice in a row (not sliding in).
+  // Reachable, with no animation of it or of what holds it under way or still to come
+  // (a screen may turn after a delay), and in the same place twice in a row.
   QJsonObject found;
   QRect last;
   const bool ok = waitUntil([&] {
     found = find(key);
     const QRect r = rectOf(found.value("rect"));
-    const bool settled =
-        found.value("found").toBool() && found.value("hit").toBool() && r == last && !r.isEmpty();
+    const bool settled = found.value("found").toBool() && found.value("hit").toBool() &&
+                         !found.value("moving").toBool() && r == last && !r.isEmpty();
     last = r;
     return settled;
   });

@@ -68,7 +68,8 @@ class Journey {
   // The top-level windows on show ({"class", "rect"}), the app's window first: pop-ups
   // such as a web page's select list among them.
   QJsonArray windows();
-  // Waits until `key` shows where a click reaches it; its rect on the screen.
+  // Waits until `key` shows where a click reaches it, with nothing moving it (no slide or
+  // turn of it or of what holds it under way or still to come); its rect on the screen.
   QRect waitFor(const QString& key);
   // Waits until nothing named `key` shows.
   void waitGone(const QString& key);

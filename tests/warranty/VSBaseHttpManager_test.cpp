@@ -594,19 +594,23 @@ TEST(WarrantySingleInstances, ASecondAllocationYieldsNothingAndCopiesAreTheInsta
 }
 
 TEST(WarrantyPackets, TheCompletionIsLetGoOnTheMainThread) {
-  // Where the completion's last reference went: 1 on the main thread, 2 elsewhere.
-  std::atomic<int> where{0};
+  // Where the completion's last reference went: 1 on the main thread, 2 elsewhere. The
+  // record is shared, so a guard that goes late never writes into a finished test.
+  auto where = std::make_shared<std::atomic<int>>(0);
   struct Guard {
-    std::atomic<int>* where;
+    explicit Guard(std::shared_ptr<std::atomic<int>> w) : where(std::move(w)) {}
+    Guard(const Guard&) = delete;
     ~Guard() { *where = platform::core::isMainThread() ? 1 : 2; }
+    std::shared_ptr<std::atomic<int>> where;
   };
-  auto guard = std::make_shared<Guard>(Guard{&where});
+  auto guard = std::make_shared<Guard>(where);
   auto packet = VSBasePacket::createPacketUrl_parm_callBack(
       "http://127.0.0.1:9/", VSParm(), [guard](const auto&, const VSValue&) {});
   guard.reset();
+  EXPECT_EQ(*where, 0) << "the packet holds the completion";
   platform::core::makeSerialQueue("packet-test")->sync([&packet] { packet.reset(); });
-  ASSERT_TRUE(hc::test::waitUntil([&] { return where != 0; }));
-  EXPECT_EQ(where, 1);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return *where != 0; }));
+  EXPECT_EQ(*where, 1);
 }
 
 TEST(WarrantyQueues, TheCurrentQueueIsTheCallersOrANewOneOnMain) {

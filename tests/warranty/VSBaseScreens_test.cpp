@@ -284,7 +284,9 @@ TEST(VSBaseTableViewController, RowsFromARegisteredBuilder) {
   });
   auto* t = new Table;
   t->single = VS_CLASS(RowCell);
-  t->dataSource = {QVariantList{"x"}};
+  // One section of one row. (Braces around a lone list would copy that list instead with
+  // some compilers: one section "x", no rows.)
+  t->dataSource = QVariantList{QVariant(QVariantList{"x"})};
   Shown s(t);
   t->vs_reloadData();
   drv::processEvents();

@@ -168,7 +168,7 @@ TEST(WebView, ReportsLoadsAndLetsTheDelegateRefuseNavigations) {
   b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
   b.server.on("/form.html", html(hc::test::webFixture("plain.html")));
 
-  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html")) << b.delegate.take();
   EXPECT_EQ(b.delegate.take(), "decide:other:/nav.html, start, finish");
   EXPECT_EQ(b.view->title(), "Navigation");
   EXPECT_FALSE(b.view->isLoading());

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "TestSupport.h"
 #include "WebServicesFake.h"
@@ -331,6 +332,37 @@ TEST(HttpClient, CancelReportsCancelledOnce) {
   EXPECT_EQ(out.calls.load(), 1);
   EXPECT_EQ(out.response->error->kind, HttpError::Kind::Cancelled);
   EXPECT_TRUE(task->isFinished());
+}
+
+// A request is in flight until its completion has run, on whatever queue that runs: a
+// wait for none in flight then sees everything the completions did.
+TEST(HttpClient, ARequestIsInFlightUntilItsCompletionHasRun) {
+  // Keeps its tasks until told to run them.
+  struct HeldQueue : platform::core::DispatchQueue {
+    std::mutex mutex;
+    std::vector<platform::core::Task> tasks;
+    void async(platform::core::Task task) override {
+      std::lock_guard lock(mutex);
+      tasks.push_back(std::move(task));
+    }
+    QString label() const override { return QStringLiteral("held"); }
+    size_t held() {
+      std::lock_guard lock(mutex);
+      return tasks.size();
+    }
+  };
+  WebServicesFake fake;
+  fake.on("/a", FakeAnswer::json(QJsonObject{{"code", 0}}));
+  auto queue = std::make_shared<HeldQueue>();
+  Outcome out;
+  HttpClient::shared().send(request("GET", fake.baseUrl() + "/a"), queue, out.completion());
+  EXPECT_EQ(HttpClient::shared().inFlight(), 1);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return queue->held() == 1; }));
+  hc::test::processEvents();
+  EXPECT_EQ(HttpClient::shared().inFlight(), 1) << "answered, its completion not run yet";
+  for (const platform::core::Task& task : queue->tasks) task();
+  EXPECT_EQ(out.calls.load(), 1);
+  EXPECT_EQ(HttpClient::shared().inFlight(), 0);
 }
 
 TEST(HttpClient, RequestsFromWorkerThreadsComplete) {

@@ -4,8 +4,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ScreenProbe.h"
 #include "platform/ui/TextInput.h"
 
@@ -65,4 +67,45 @@ TEST(QuerySocket, FieldsThatHideWhatIsTypedAreReportedMasked) {
     }
   }
   EXPECT_EQ(carrying, 1);
+}
+
+// A view that a slide or a turn is still to move, one waiting out its delay too, is
+// reported moving (a click aimed at where it shows now would land elsewhere); a fade
+// moves nothing.
+TEST(QuerySocket, AViewStillToMoveIsReportedMoving) {
+  auto* root = new QWidget;
+  auto* screen = new QWidget(root);
+  screen->setGeometry(0, 0, 375, 667);
+  auto* key = new QWidget(screen);
+  key->setObjectName("key");
+  key->setGeometry(150, 600, 75, 50);
+  Window& window = Window::shared();
+  window.setRootWidget(root);
+  window.show();
+  drv::processEvents();
+  const auto found = [] { return QuerySocket::answer({{"op", "find"}, {"key", "key"}}); };
+  const auto top = [&] { return found().value("rect").toArray().at(1).toInt(); };
+  EXPECT_FALSE(found().value("moving").toBool());
+  const int before = top();
+
+  // The screen turns upside down after a delay, as the voice screen does.
+  ViewTarget turn;
+  turn.rotation = M_PI;
+  Animator::animate(screen, turn, {300, 500, Curve::EaseInOut});
+  EXPECT_TRUE(found().value("moving").toBool()) << "waiting out its delay";
+  EXPECT_EQ(top(), before);
+  drv::advance(600);
+  EXPECT_TRUE(found().value("moving").toBool()) << "turning";
+  drv::advance(300);
+  EXPECT_FALSE(found().value("moving").toBool());
+  EXPECT_LT(top(), before - 500) << "the key shows near the top now";
+
+  ViewTarget fade;
+  fade.alpha = 0.5;
+  Animator::animate(key, fade);
+  EXPECT_FALSE(found().value("moving").toBool());
+  ViewTarget slide;
+  slide.frame = key->geometry().translated(0, -100);
+  Animator::animate(key, slide);
+  EXPECT_TRUE(found().value("moving").toBool());
 }
