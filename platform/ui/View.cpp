@@ -38,19 +38,22 @@ class ViewEffect : public QGraphicsEffect {
   }
   void draw(QPainter* p) override {
     if (opacity <= 0) return;
-    p->save();
-    p->setOpacity(p->opacity() * opacity);
-    if (radians == 0) {
+    if (opacity >= 1 && radians == 0) {
       drawSource(p);
-      p->restore();
       return;
     }
+    // A widget drawn straight into the window's painter paints at full strength whatever
+    // the painter's opacity: a picture of it is laid over what lies below instead.
+    p->save();
+    p->setOpacity(p->opacity() * opacity);
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
-    if (drawsIntoWindow(p)) followChanges(picture, offset);
-    p->setRenderHint(QPainter::SmoothPixmapTransform);
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setTransform(turn(), true);
+    if (radians != 0) {
+      if (drawsIntoWindow(p)) followChanges(picture, offset);
+      p->setRenderHint(QPainter::SmoothPixmapTransform);
+      p->setRenderHint(QPainter::Antialiasing);
+      p->setTransform(turn(), true);
+    }
     p->drawPixmap(offset, picture);
     p->restore();
   }

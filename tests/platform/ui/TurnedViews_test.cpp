@@ -1,5 +1,5 @@
-// Views drawn turned by their rotation, touches that reach what is drawn under the
-// finger, and the views' hit-test hook.
+// Views drawn turned by their rotation or at their alpha, touches that reach what is
+// drawn under the finger, and the views' hit-test hook.
 
 #include <gtest/gtest.h>
 
@@ -203,6 +203,43 @@ TEST(TurnedView, AnImageTurnsMidwayAndBeyondItsFrame) {
     EXPECT_EQ(pixel(w.get(), QPoint(110, 210)), QColor(Qt::white));  // its old left end
     setRotation(image, M_PI / 4);
     drv::screenshot("turned_image_midway_" + profile, w.get());
+  }
+}
+
+// A view at an alpha below 1 is laid over what lies beneath it, its subviews with it, in
+// the window as the screen has it (a mask that dims a page, a fading toast).
+TEST(ViewAlpha, LaysTheViewAndItsSubviewsOverWhatLiesBelow) {
+  struct Case {
+    double alpha;
+    double turn;
+    int ground;  // what the black view leaves of the white ground
+    QColor subview;
+  };
+  const Case cases[] = {
+      {1.0, 0, 0, QColor(255, 0, 0)},
+      {0.7, 0, 77, QColor(255, 77, 77)},
+      {0.7, M_PI, 77, QColor(255, 77, 77)},
+      {0.0, 0, 255, QColor(Qt::white)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << " turn " << c.turn);
+    auto w = hc::test::shownWindow();
+    filled(w.get(), Qt::white, QRect(0, 0, w->width(), w->height()));
+    QWidget* mask = filled(w.get(), Qt::black, QRect(0, 100, w->width(), 400));
+    filled(mask, Qt::red, QRect(100, 100, 100, 100));
+    setAlpha(mask, c.alpha);
+    setRotation(mask, c.turn);
+    drv::processEvents();
+    const auto near = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6 &&
+             std::abs(a.blue() - b.blue()) < 6;
+    };
+    const QColor ground = shown(w.get(), QPoint(20, 120));
+    EXPECT_TRUE(near(ground, QColor(c.ground, c.ground, c.ground))) << ground.name().toStdString();
+    // The subview's centre stands at the same point turned by half a turn about the mask's.
+    const QColor sub =
+        shown(w.get(), c.turn == 0 ? QPoint(150, 250) : QPoint(w->width() - 150, 350));
+    EXPECT_TRUE(near(sub, c.subview)) << sub.name().toStdString();
   }
 }
 
