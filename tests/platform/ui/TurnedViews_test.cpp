@@ -12,6 +12,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -271,4 +273,56 @@ TEST(HitTestHook, HandsAnEdgeTouchToTheViewItNames) {
   drv::drag(screen, QPoint(200, 300), QPoint(60, 300));
   EXPECT_EQ(edgePans, 1);
   EXPECT_GT(scrollPans, 0);
+}
+
+// An alert's card hides the page below it: where the page has text, the card shows its
+// own plain ground, also when the page draws anew under the open alert (a text that
+// changes, a view at an alpha, a turned view).
+TEST(AlertOverPage, TheCardHidesTheTextBelowIt) {
+  struct Case {
+    const char* name;
+    double alpha;
+    double turn;
+  };
+  const Case cases[] = {{"plain page", 1, 0}, {"page at an alpha", 0.9, 0}, {"turned page", 1, M_PI}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = hc::test::shownWindow();
+    QWidget* page = filled(w.get(), Qt::white, QRect(0, 0, w->width(), w->height()));
+    QList<Label*> lines;
+    for (int y = 0; y < w->height(); y += 24) {
+      auto* line = new Label(QString("WWWWWWWWWWWWWWWWWWWWWWWWWWWW %1").arg(y), page);
+      line->setFont(systemFont(20, true));
+      line->setTextColor(Qt::black);
+      line->setGeometry(0, y, w->width(), 24);
+      line->show();
+      lines << line;
+    }
+    if (c.alpha < 1) setAlpha(page, c.alpha);
+    if (c.turn != 0) setRotation(page, c.turn);
+    drv::processEvents();
+    auto* alert = new AlertView("Title", "A message", "OK", {});
+    alert->show();
+    drv::processEvents();
+    for (Label* line : lines) line->setText(line->text() + "W");
+    drv::processEvents();
+    QWidget* card = alert->findChild<QWidget*>("alertCard");
+    ASSERT_TRUE(card);
+    // The card's plain ground above its title, away from its rounded corners: one colour
+    // wherever the page's text lies below.
+    const QRect plain = QRect(card->mapTo(w.get(), QPoint(14, 3)), QSize(card->width() - 28, 14));
+    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    int lightest = 0, darkest = 255;
+    for (int y = plain.top(); y <= plain.bottom(); ++y) {
+      for (int x = plain.left(); x <= plain.right(); ++x) {
+        const int v = qGray(shot.pixel(x, y));
+        lightest = std::max(lightest, v);
+        darkest = std::min(darkest, v);
+      }
+    }
+    const int worst = lightest - darkest;
+    EXPECT_LE(worst, 1) << "the page shows through the card";
+    shot.save(drv::artifactsDir() + QString("/alert_over_text_%1.png").arg(c.name));
+    alert->cancel();
+  }
 }
