@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -317,6 +318,9 @@ void Slider::setFromX(qreal x) {
 }
 
 void Slider::mousePressEvent(QMouseEvent* e) { Control::mousePressEvent(e); }
+bool Slider::followsDrag(QPointF t) const {
+  return isTracking() && std::abs(t.x()) >= std::abs(t.y());
+}
 void Slider::trackingMoved(QPointF p) { setFromX(p.x()); }
 void Slider::trackingEnded(bool) {
   if (!continuous) emit valueChanged();

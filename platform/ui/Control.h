@@ -34,6 +34,13 @@ class Control : public QWidget {
   unsigned state() const;
   // Ends a touch in progress with touchCancel.
   void cancelTracking();
+  // Whether the control follows the touch it tracks, now that the touch has moved by
+  // `translation` (a slider's thumb along its track): such a drag is the control's, not
+  // a swipe of a view around it. Taps and plain presses follow nothing.
+  virtual bool followsDrag(QPointF translation) const {
+    Q_UNUSED(translation);
+    return false;
+  }
 
  signals:
   void touchDown();
@@ -149,6 +156,8 @@ class Slider : public Control {
   Image currentThumbImage() const;
   // Where the thumb is drawn for the current value.
   QRectF thumbRect() const;
+  // A tracked drag along the track moves the thumb.
+  bool followsDrag(QPointF translation) const override;
 
  protected:
   void paintEvent(QPaintEvent*) override;

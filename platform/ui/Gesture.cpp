@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/core/AppContext.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -30,6 +31,8 @@ class GestureRouter : public QObject {
 
   QHash<const QWidget*, std::vector<QPointer<GestureRecognizer>>> attached;
   std::vector<QPointer<GestureRecognizer>> active;
+  // The view the touch in progress went to.
+  QPointer<QWidget> touched;
 
   void recognized(GestureRecognizer* r);
   void failed(GestureRecognizer* r);
@@ -163,6 +166,7 @@ void GestureRouter::begin(QWindow* window, QPointF local,
   QWidget* target = hitTest(top, local);
   if (!target) target = top;
   active.clear();
+  touched = target;
   for (QWidget* w = target; w; w = w->parentWidget()) {
     auto it = attached.find(w);
     if (it != attached.end()) {
@@ -322,7 +326,7 @@ void GestureRecognizer::setState(GestureState s) {
   const bool recognizes =
       s == GestureState::Began || (s == GestureState::Ended && state_ == GestureState::Possible);
   if (recognizes) {
-    if (shouldBegin && !shouldBegin()) {
+    if ((shouldBegin && !shouldBegin()) || (yieldsToDragsInside && dragTakenInside())) {
       s = GestureState::Failed;
     } else {
       for (auto& o : GestureRouter::shared().active) {
@@ -356,6 +360,25 @@ void GestureRecognizer::setState(GestureState s) {
     GestureRouter::shared().failed(this);
   }
   if (isTerminal(state_) && !tracking_) reset();
+}
+
+bool GestureRecognizer::dragTakenInside() const {
+  const QWidget* own = view_;
+  if (!own) return false;
+  // A switched-off view (a disabled dial) follows nothing.
+  const auto inside = [own](const QWidget* w) {
+    return w && w != own && own->isAncestorOf(w) && w->isEnabled();
+  };
+  GestureRouter& router = GestureRouter::shared();
+  for (const auto& o : router.active) {
+    const auto* pan = qobject_cast<const PanGestureRecognizer*>(o.data());
+    if (pan && inside(pan->view()) && pan->followsDragNow()) return true;
+  }
+  const QPointF moved = currentGlobal_ - startGlobal_;
+  for (QWidget* w = router.touched; inside(w); w = w->parentWidget()) {
+    if (const auto* c = qobject_cast<const Control*>(w); c && c->followsDrag(moved)) return true;
+  }
+  return false;
 }
 
 void GestureRecognizer::fire() {
@@ -481,6 +504,11 @@ QPointF PanGestureRecognizer::translationInView(const QWidget* in) const {
 void PanGestureRecognizer::setTranslation(const QPointF& t, const QWidget* in) {
   Q_UNUSED(in);
   origin_ = toGlobal(view(), inView(view(), currentGlobal_) - t);
+}
+
+bool PanGestureRecognizer::followsDragNow() const {
+  if (state() != GestureState::Began && state() != GestureState::Changed) return false;
+  return !followsDrag || followsDrag(translationInView());
 }
 
 void PanGestureRecognizer::began() {

@@ -48,6 +48,11 @@ class GestureRecognizer : public QObject {
   std::function<bool()> shouldBegin;
   // This recogniser waits until `other` failed before it recognises.
   void requireToFail(GestureRecognizer* other) { requiredToFail_ = other; }
+  // A recogniser that yields to drags inside its view (a slide-out menu's swipe) does not
+  // recognise a touch whose drag something inside the view follows: a pan recogniser on
+  // a view inside it that recognised the touch and follows that drag (a dial, a pager
+  // that scrolls that way), or a control under the finger that tracks it (a slider).
+  bool yieldsToDragsInside = false;
 
   // Input, in global coordinates (called by the router).
   struct Touch {
@@ -83,6 +88,7 @@ class GestureRecognizer : public QObject {
   friend class GestureRouter;
   void fire();
   void pendUntilOtherFails();
+  bool dragTakenInside() const;
   QPointer<QWidget> view_;
   Action action_;
   GestureState state_ = GestureState::Possible;
@@ -141,6 +147,12 @@ class PanGestureRecognizer : public GestureRecognizer {
   QPointF translationInView(const QWidget* in = nullptr) const;
   void setTranslation(const QPointF& t, const QWidget* in = nullptr);
   QPointF velocityInView() const { return velocity_; }
+  // Whether the pan, once recognised, follows a drag that went `translation` in its
+  // view; without an answer it follows every drag it recognises. A scroll view answers by
+  // the ways it scrolls, so a sideways drag over a list that scrolls only up and down is
+  // left to whoever else wants it.
+  std::function<bool(QPointF translation)> followsDrag;
+  bool followsDragNow() const;
 
  protected:
   void began() override;

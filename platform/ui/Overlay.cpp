@@ -53,7 +53,8 @@ class AlertCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    drawPlate(this, p, rgb(248, 248, 248, 0.97), kRadius);
+    // Opaque: the page's text must not show through the card.
+    drawPlate(this, p, rgb(248, 248, 248), kRadius);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(rgb(0, 0, 0, 0.2), 0));
     for (const QObject* o : children()) {

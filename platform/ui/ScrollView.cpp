@@ -74,6 +74,10 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   indicator_->hide();
   pan_ = new PanGestureRecognizer([this](GestureRecognizer& g) { onPan(g); }, this);
   pan_->shouldBegin = [this] { return scrollEnabled_ && panShouldBegin(); };
+  pan_->followsDrag = [this](QPointF t) {
+    if (sideways_) return true;
+    return std::abs(t.x()) > std::abs(t.y()) ? canScrollHorizontally() : canScrollVertically();
+  };
   pan_->addToView(this);
   pinch_ = new PinchGestureRecognizer([this](GestureRecognizer& g) { onPinch(g); }, this);
   pinch_->shouldBegin = [this] {

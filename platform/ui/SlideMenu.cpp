@@ -35,6 +35,9 @@ void SlideMenuController::loadView() {
   });
   swipe_->direction = SwipeRight | SwipeLeft;
   swipe_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
+  // A drag that a control in the page follows (a dial, a slider, a sideways pager) is the
+  // control's.
+  swipe_->yieldsToDragsInside = true;
   // Only a rightward swipe opens and only a leftward one closes.
   swipe_->shouldBegin = [this] {
     const QPointF d = swipe_->locationInView(view()) - swipe_->startPoint(view());

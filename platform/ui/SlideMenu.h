@@ -1,7 +1,8 @@
 #pragma once
 // The slide-out container: a main controller over a left menu. Opening slides the main
 // view right by the menu's visible width; a swipe on the main view opens and closes it
-// (switchable), and a tap on the uncovered main view closes it.
+// (switchable; a drag that a control in the page follows is the control's), and a tap on
+// the uncovered main view closes it.
 
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ViewController.h"

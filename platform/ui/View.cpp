@@ -38,17 +38,18 @@ class ViewEffect : public QGraphicsEffect {
   }
   void draw(QPainter* p) override {
     if (opacity <= 0) return;
-    p->save();
-    p->setOpacity(p->opacity() * opacity);
-    if (radians == 0 && !nested()) {
+    if (opacity >= 1 && radians == 0 && !nested()) {
       drawSource(p);
-      p->restore();
       return;
     }
-    // Drawn into a picture of its own when turned, and when another view's effect lies
-    // inside or around this one: Qt draws a subview's effect with a painter of its own
-    // on the device the view is drawn on, which must not be the one a painter holds
-    // already (the warnings of a device painted by two painters, and a blank view).
+    // Drawn as a picture of its own laid over what lies below when faded, turned, or when
+    // another view's effect lies inside or around this one. A widget drawn straight into
+    // the window's painter paints at full strength whatever the painter's opacity; and Qt
+    // draws a subview's effect with a painter of its own on the device the view is drawn
+    // on, which must not be the one a painter holds already (the warnings of a device
+    // painted by two painters, and a blank view).
+    p->save();
+    p->setOpacity(p->opacity() * opacity);
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
     if (radians != 0) {

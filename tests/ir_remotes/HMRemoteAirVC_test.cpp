@@ -20,6 +20,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioRoute.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/SlideMenu.h"
+#include "platform/ui/View.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -508,4 +511,41 @@ TEST_F(AirScreen, TheScreenShowsTheRemotesOneStateWhateverChangedIt) {
   voice(same);
   EXPECT_EQ(fresh->device(), same);
   EXPECT_TRUE(showsTemperature(fresh->airCircle(), 18));
+}
+
+// In the app the screen lies in the slide-out menu's page: a sideways drag over the ring
+// turns the ring and leaves the menu closed; while the ring is off, the same drag is the
+// menu's.
+TEST_F(AirScreen, ASidewaysDragOnTheRingIsTheRingsNotTheMenus) {
+  device = airDevice(stateSet());
+  auto window = hc::test::shownWindow("375x667");
+  auto* nav = new NavigationController(new ViewController);
+  auto* slide = new SlideMenuController(nav, new ViewController);
+  window->setRootViewController(slide);
+  drv::processEvents();
+  auto* screen = dynamic_cast<HMRemoteAirVC*>(
+      HMRemoteScreenRegistry::sharedInstance().screenForDevice(device));
+  ASSERT_TRUE(screen);
+  nav->pushViewController(screen, false);
+  drv::advance(1000);
+  HMAirCircle* ring = screen->airCircle();
+  const double r = 100 * HMAirCircle::screenScale();
+  // Rightward on the screen, across the ring's top sectors wherever the page is turned.
+  const auto dragRight = [&] {
+    const QPoint top =
+        mapToDrawn(ring, QPointF(sectorPoint(23, ring->width(), r)), window.get()).toPoint();
+    drv::drag(window.get(), top - QPoint(60, 0), top + QPoint(60, 0), 8, 160);
+    drv::advance(SlideMenuController::kSlideDurationMs);
+  };
+  dragRight();
+  EXPECT_TRUE(slide->isOpen()) << "the switched-off ring kept the menu's swipe";
+  slide->closeLeftMenu(false);
+
+  ASSERT_TRUE(drv::tap(screen->power()));
+  ASSERT_TRUE(ring->isEnabled());
+  const int before = emitter.sent();
+  dragRight();
+  EXPECT_FALSE(slide->isOpen()) << "the drag on the ring opened the menu";
+  EXPECT_GT(emitter.sent(), before + 1) << "the ring did not follow the drag";
+  drv::screenshot("air_screen_dragged_375x667", window.get());
 }

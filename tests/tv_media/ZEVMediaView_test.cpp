@@ -271,3 +271,47 @@ TEST(ZEVMediaView, TheFilterPanelKeepsPendingChoicesUntilDone) {
   // Other pages keep what they had.
   EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 30);
 }
+
+// The open filter panel's mask dims the page below it: the titles show through, darker
+// (the window as the screen has it, at both phone sizes).
+TEST(ZEVMediaView, TheOpenFilterPanelDimsThePageBelowIt) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    auto window = hc::test::shownWindow(profile);
+    const int w = window->width();
+    MediaViewRecorder rec;
+    auto* view = new ZEVMediaView(QRect(0, 64, w, window->height() - 64), window.get());
+    view->setDelegate(&rec);
+    view->show();
+    view->loadMediaCategory_withCateName({sub("year", kYears), sub("area", {"大陆", "美国"})},
+                                         "电影");
+    view->loadMediaViewSuccessWithList_withCateDict_withPage(videos(30, "t"), rec.asks[0].filters,
+                                                             1);
+    drv::processEvents();
+    const auto shown = [&](QPoint at) {
+      return window->screen()
+          ->grabWindow(window->winId(), at.x(), at.y(), 1, 1)
+          .toImage()
+          .pixelColor(0, 0);
+    };
+    // A point low on the page, on its white ground between the posters' rows.
+    const QPoint low(w / 2, window->height() - 8);
+    const QColor before = shown(low);
+    ASSERT_GT(before.lightness(), 200) << "the page is not drawn";
+
+    ASSERT_TRUE(drv::tap(view->filterButton()));
+    drv::advance(300);
+    drv::processEvents();
+    window->screen()
+        ->grabWindow(window->winId())
+        .save(drv::artifactsDir() + QStringLiteral("/catalogue_filter_open_%1.png").arg(profile));
+    // Black at 0.7 over white: a dark grey, not black.
+    const QColor dimmed = shown(low);
+    EXPECT_NEAR(dimmed.red(), 0.3 * before.red(), 12);
+    EXPECT_NEAR(dimmed.green(), 0.3 * before.green(), 12);
+    EXPECT_NEAR(dimmed.blue(), 0.3 * before.blue(), 12);
+    // The panel itself is not dimmed.
+    const QRect panel = view->filterView()->geometry().translated(view->pos());
+    EXPECT_GT(shown(QPoint(w / 2, panel.bottom() - 20)).lightness(), 200);
+  }
+}

@@ -91,3 +91,46 @@ TEST(HomeGifHeader, LoopsTwelveFramesAndHidesItsTexts) {
   header->endRefreshing();
   EXPECT_FALSE(header->isAnimating());
 }
+
+// The guide pages (the first-launch guide's and the login guide's) carry their words
+// below the picture: a caption row crosses many letters, where a placeholder bar is one
+// run of colour.
+TEST(GuidePages, ShowTheirWordsBelowThePicture) {
+  QStringList names;
+  for (const char* page : {"appstore_one", "appstore_two", "appstore_three"}) {
+    names << QString("%1.png").arg(page) << QString("%1_4.png").arg(page);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    names << QString("login_0%1@3x.png").arg(i) << QString("login_0%1@2x.png").arg(i);
+  }
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const Image picture = Image::named(name);
+    ASSERT_FALSE(picture.isNull());
+    const QImage shown = picture.pixmap().toImage();
+    // The most changes between ground and ink along one row of the lower part.
+    int most = 0;
+    for (int y = shown.height() * 55 / 100; y < shown.height() * 85 / 100; ++y) {
+      const QColor ground = shown.pixelColor(2, y);
+      bool ink = false;
+      int changes = 0;
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        const bool now = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                             std::abs(c.blue() - ground.blue()) >
+                         120;
+        if (now != ink) ++changes;
+        ink = now;
+      }
+      most = std::max(most, changes);
+    }
+    EXPECT_GE(most, 16) << "no caption below the picture";
+  }
+  for (const char* profile : {"375x667", "320x568"}) {
+    auto window = hc::test::shownWindow(profile);
+    auto* guide = new HMIndicatorVC;
+    window->setRootViewController(guide);
+    drv::processEvents();
+    drv::screenshot(QString("first_launch_guide_%1").arg(profile));
+  }
+}

@@ -2,8 +2,11 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/TabBar.h"
 
@@ -318,6 +321,66 @@ TEST(SlideMenuController, OpensAndClosesBySwipeAndCallsWhileSwipesAreOn) {
   drv::swipe(main->view(), QPoint(100, 300), 1, 0);
   drv::advance(SlideMenuController::kSlideDurationMs);
   EXPECT_FALSE(slide->isOpen());
+}
+
+// A rightward drag that something inside the main view follows as its own (a dial's
+// pan, a slider's thumb, a pager that scrolls sideways) leaves the menu closed; one
+// that nothing there takes sideways (a list that scrolls only up and down, a dial that
+// is switched off) opens it.
+TEST(SlideMenuController, LeavesASidewaysDragThatAControlInsideFollows) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget* main, int* followed)> make;
+    bool opens;
+  };
+  const auto dial = [](bool enabled) {
+    return [enabled](QWidget* main, int* followed) -> QWidget* {
+      auto* v = new QWidget(main);
+      auto* pan = new PanGestureRecognizer([followed](GestureRecognizer&) { ++*followed; });
+      pan->addToView(v);
+      v->setEnabled(enabled);
+      return v;
+    };
+  };
+  const auto pager = [](QSizeF content) {
+    return [content](QWidget* main, int* followed) -> QWidget* {
+      auto* s = new ScrollView(main);
+      s->resize(300, 300);
+      s->setContentSize(content);
+      QObject::connect(s, &ScrollView::contentOffsetChanged, [followed] { ++*followed; });
+      return s;
+    };
+  };
+  const Case cases[] = {
+      {"dial", dial(true), false},
+      {"switched-off dial", dial(false), true},
+      {"slider",
+       [](QWidget* main, int* followed) -> QWidget* {
+         auto* s = new Slider(main);
+         QObject::connect(s, &Control::valueChanged, [followed] { ++*followed; });
+         return s;
+       },
+       false},
+      {"sideways pager", pager(QSizeF(900, 300)), false},
+      {"list that scrolls down", pager(QSizeF(300, 900)), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = hc::test::shownWindow("320x568");
+    QStringList log;
+    auto* main = new RecordingVC("Main", &log);
+    auto* slide = new SlideMenuController(main, new RecordingVC("Left", &log));
+    w->setRootViewController(slide);
+    int followed = 0;
+    QWidget* inner = c.make(main->view(), &followed);
+    inner->setGeometry(10, 100, 300, 300);
+    inner->show();
+    drv::drag(inner, QPoint(40, 150), QPoint(200, 150), 8, 160);
+    drv::advance(SlideMenuController::kSlideDurationMs);
+    EXPECT_EQ(slide->isOpen(), c.opens);
+    EXPECT_EQ(main->view()->x(), c.opens ? slide->leftVisibleWidth() : 0);
+    if (!c.opens) EXPECT_GT(followed, 0) << "the control inside lost its drag";
+  }
 }
 
 // A page kept across containers: its view was hidden and taken out of the old one; the

@@ -1,5 +1,5 @@
-// Views drawn turned by their rotation, touches that reach what is drawn under the
-// finger, and the views' hit-test hook.
+// Views drawn turned by their rotation or at their alpha, touches that reach what is
+// drawn under the finger, and the views' hit-test hook.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -260,6 +262,43 @@ TEST(TurnedView, InsideAFadingViewShowsFadedWithIt) {
   drv::screenshot("faded_sheet_with_turned_and_faded_subviews", w.get());
 }
 
+// A view at an alpha below 1 is laid over what lies beneath it, its subviews with it, in
+// the window as the screen has it (a mask that dims a page, a fading toast).
+TEST(ViewAlpha, LaysTheViewAndItsSubviewsOverWhatLiesBelow) {
+  struct Case {
+    double alpha;
+    double turn;
+    int ground;  // what the black view leaves of the white ground
+    QColor subview;
+  };
+  const Case cases[] = {
+      {1.0, 0, 0, QColor(255, 0, 0)},
+      {0.7, 0, 77, QColor(255, 77, 77)},
+      {0.7, M_PI, 77, QColor(255, 77, 77)},
+      {0.0, 0, 255, QColor(Qt::white)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << " turn " << c.turn);
+    auto w = hc::test::shownWindow();
+    filled(w.get(), Qt::white, QRect(0, 0, w->width(), w->height()));
+    QWidget* mask = filled(w.get(), Qt::black, QRect(0, 100, w->width(), 400));
+    filled(mask, Qt::red, QRect(100, 100, 100, 100));
+    setAlpha(mask, c.alpha);
+    setRotation(mask, c.turn);
+    drv::processEvents();
+    const auto near = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6 &&
+             std::abs(a.blue() - b.blue()) < 6;
+    };
+    const QColor ground = shown(w.get(), QPoint(20, 120));
+    EXPECT_TRUE(near(ground, QColor(c.ground, c.ground, c.ground))) << ground.name().toStdString();
+    // The subview's centre stands at the same point turned by half a turn about the mask's.
+    const QColor sub =
+        shown(w.get(), c.turn == 0 ? QPoint(150, 250) : QPoint(w->width() - 150, 350));
+    EXPECT_TRUE(near(sub, c.subview)) << sub.name().toStdString();
+  }
+}
+
 TEST(HitTestHook, HandsAnEdgeTouchToTheViewItNames) {
   auto w = hc::test::shownWindow();
   auto* screen = filled(w.get(), Qt::white, QRect(0, 0, 375, 667));
@@ -288,4 +327,56 @@ TEST(HitTestHook, HandsAnEdgeTouchToTheViewItNames) {
   drv::drag(screen, QPoint(200, 300), QPoint(60, 300));
   EXPECT_EQ(edgePans, 1);
   EXPECT_GT(scrollPans, 0);
+}
+
+// An alert's card hides the page below it: where the page has text, the card shows its
+// own plain ground, also when the page draws anew under the open alert (a text that
+// changes, a view at an alpha, a turned view).
+TEST(AlertOverPage, TheCardHidesTheTextBelowIt) {
+  struct Case {
+    const char* name;
+    double alpha;
+    double turn;
+  };
+  const Case cases[] = {{"plain page", 1, 0}, {"page at an alpha", 0.9, 0}, {"turned page", 1, M_PI}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = hc::test::shownWindow();
+    QWidget* page = filled(w.get(), Qt::white, QRect(0, 0, w->width(), w->height()));
+    QList<Label*> lines;
+    for (int y = 0; y < w->height(); y += 24) {
+      auto* line = new Label(QString("WWWWWWWWWWWWWWWWWWWWWWWWWWWW %1").arg(y), page);
+      line->setFont(systemFont(20, true));
+      line->setTextColor(Qt::black);
+      line->setGeometry(0, y, w->width(), 24);
+      line->show();
+      lines << line;
+    }
+    if (c.alpha < 1) setAlpha(page, c.alpha);
+    if (c.turn != 0) setRotation(page, c.turn);
+    drv::processEvents();
+    auto* alert = new AlertView("Title", "A message", "OK", {});
+    alert->show();
+    drv::processEvents();
+    for (Label* line : lines) line->setText(line->text() + "W");
+    drv::processEvents();
+    QWidget* card = alert->findChild<QWidget*>("alertCard");
+    ASSERT_TRUE(card);
+    // The card's plain ground above its title, away from its rounded corners: one colour
+    // wherever the page's text lies below.
+    const QRect plain = QRect(card->mapTo(w.get(), QPoint(14, 3)), QSize(card->width() - 28, 14));
+    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    int lightest = 0, darkest = 255;
+    for (int y = plain.top(); y <= plain.bottom(); ++y) {
+      for (int x = plain.left(); x <= plain.right(); ++x) {
+        const int v = qGray(shot.pixel(x, y));
+        lightest = std::max(lightest, v);
+        darkest = std::min(darkest, v);
+      }
+    }
+    const int worst = lightest - darkest;
+    EXPECT_LE(worst, 1) << "the page shows through the card";
+    shot.save(drv::artifactsDir() + QString("/alert_over_text_%1.png").arg(c.name));
+    alert->cancel();
+  }
 }
