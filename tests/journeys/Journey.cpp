@@ -548,21 +548,6 @@ void Journey::openTab(int index, int count) {
   tapIn(QStringLiteral("tabBar"), (index + 0.5) / count, 0.5);
 }
 
-QString Journey::shownOf(const QStringList& texts) {
-  QString found;
-  const bool ok = waitUntil([&] {
-    for (const QString& t : texts) {
-      if (find(t).value("hit").toBool()) {
-        found = t;
-        return true;
-      }
-    }
-    return false;
-  });
-  if (!ok) fail(QStringLiteral("none of %1 is on the screen").arg(texts.join(", ")));
-  return found;
-}
-
 // ---- checks ------------------------------------------------------------------------------
 
 void Journey::expectPage(const QString& expected, const QString& label) {

@@ -93,9 +93,6 @@ class Journey {
   // ---- common steps ----
   // Taps item `index` (from the left) of the main screen's tab bar of `count` items.
   void openTab(int index, int count = 3);
-  // Waits until one of `texts` (a text in each of the app's languages) can be clicked;
-  // the one found.
-  QString shownOf(const QStringList& texts);
 
   // ---- checks ----
   // Waits until `page` (class or object name) is in front and settled, then checks the
@@ -169,5 +166,9 @@ bool hasMoreThanOneColour(const QImage& image);
 // click reaches it (throws when none comes), and a tap on it.
 QString shown(Journey& j, const QStringList& texts);
 void tapShown(Journey& j, const QStringList& texts);
+
+// Tab bar items, left to right.
+enum Tab { kRemoteTab, kServiceTab, kMineTab };
+inline void openTab(Journey& j, Tab tab) { j.openTab(int(tab)); }
 
 }  // namespace journeys

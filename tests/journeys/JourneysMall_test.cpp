@@ -11,34 +11,14 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
 
 // The start and end marks of a route: pins of 25 × 34 points.
 const QSize kPinSize(25, 34);
 
-// Tab bar items, left to right.
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
-
 QJsonArray alerts(Journey& j) { return j.state().value("alerts").toArray(); }
-
-// Taps whichever of the texts (the app's languages) is on the screen.
-void tapShown(Journey& j, const QStringList& texts) {
-  QString found;
-  const bool shown = j.waitUntil([&] {
-    for (const QString& t : texts) {
-      if (j.find(t).value("hit").toBool()) {
-        found = t;
-        return true;
-      }
-    }
-    return false;
-  });
-  if (!shown) throw std::runtime_error(("none of " + texts.join(", ") + " shows").toStdString());
-  j.tap(found);
-}
 
 // A tap beside the service tab's first-use alert about the city closes it.
 void closeCityAlert(Journey& j) {

@@ -15,29 +15,9 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
-
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
-
-// The texts the app shows in its two languages: whichever is on the screen.
-void tapShown(Journey& j, const QStringList& texts) {
-  QString found;
-  if (!j.waitUntil([&] {
-        for (const QString& t : texts) {
-          if (j.find(t).value("hit").toBool()) {
-            found = t;
-            return true;
-          }
-        }
-        return false;
-      })) {
-    throw std::runtime_error(("none of " + texts.join(", ") + " is on the screen").toStdString());
-  }
-  j.tap(found);
-}
 
 QString textOf(Journey& j, const QString& key) { return j.find(key).value("text").toString(); }
 

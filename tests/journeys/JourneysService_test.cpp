@@ -11,12 +11,9 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
-
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
 
 bool near(QRgb p, const QColor& c) {
   return std::abs(qRed(p) - c.red()) < 24 && std::abs(qGreen(p) - c.green()) < 24 &&

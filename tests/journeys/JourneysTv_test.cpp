@@ -12,11 +12,9 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
-
-// Tab bar items, left to right.
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
 
 int tvLinesWith(Journey& j, const QString& text) { return int(j.tvLines().filter(text).size()); }
 
@@ -152,7 +150,7 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   ASSERT_TRUE(j.find("remoteVoice").value("found").toBool()) << "no voice overlay";
   j.type("next channel");
   j.shot("the phrase typed");
-  j.tap(j.shownOf({"OK", "确定"}));
+  tapShown(j, {"OK", "确定"});
   ASSERT_TRUE(j.waitForTvLine("next channel")) << "the phrase did not reach the TV";
   EXPECT_EQ(j.tvLines().filter("ZEV_COMMAND_VOICE_TEXT").size(), 1)
       << j.tvLines().join('\n').toStdString();

@@ -10,12 +10,9 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
-
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
 
 bool near(QRgb pixel, const QColor& colour) {
   return std::abs(qRed(pixel) - colour.red()) < 12 && std::abs(qGreen(pixel) - colour.green()) < 12 &&

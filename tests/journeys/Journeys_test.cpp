@@ -12,13 +12,9 @@
 #include "Journey.h"
 
 using journeys::Journey;
+using enum journeys::Tab;
 
 namespace {
-
-// Tab bar items, left to right.
-enum Tab { kRemoteTab, kServiceTab, kMineTab };
-
-void openTab(Journey& j, Tab tab) { j.tapIn("tabBar", (int(tab) + 0.5) / 3.0, 0.5); }
 
 QString imageOf(Journey& j, const QString& key) { return j.find(key).value("image").toString(); }
 
