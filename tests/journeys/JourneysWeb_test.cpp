@@ -100,7 +100,8 @@ TEST(Journeys, WebPagesDrawEachTimeTheyOpen) {
   for (int round = 1; round <= 3; ++round) {
     j.tap("giftBtn");
     j.expectPage("CreditWebViewController", QStringLiteral("prize %1").arg(round));
-    expectDrawn(j, kMallHome, QStringLiteral("prize %1 drawn").arg(round));
+    // The mall's login hands over to the prize page: a goods page.
+    expectDrawn(j, kMallGoods, QStringLiteral("prize %1 drawn").arg(round));
     back(j, "HMRecommandVC", QStringLiteral("back from the prize %1").arg(round));
   }
 }
