@@ -10,9 +10,20 @@
 // - Python's http.server with curl as the client: the video whole (curl's own transfer
 //   time) and 300 pictures of 60 KB in one curl run (the media server keeps the
 //   connection, the reference closes it after each file, as HTTP/1.0 servers do).
+//
+// Every server and client it starts runs in a process group of its own and is told to
+// stop when the benchmark dies: however the run ends (its end, an exit, a signal, a
+// crash, or a kill that leaves no handler a chance), no nginx worker or server is left.
 
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +61,74 @@ int envInt(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
+// ---- Processes the benchmark starts ---------------------------------------------------
+
+// The process groups of the servers still running: what a signal or an exit stops.
+std::array<std::atomic<pid_t>, 8> gGroups{};
+
+// Kills what is left of a group and reaps it: the benchmark is the subreaper of what it
+// starts, so a worker whose master is gone is its child to wait for.
+void killAndReap(pid_t group) {
+  ::kill(-group, SIGKILL);
+  while (::waitpid(-group, nullptr, 0) > 0) {
+  }
+}
+
+void killGroups() {
+  for (auto& g : gGroups) {
+    const pid_t group = g.exchange(0);
+    if (group > 0) killAndReap(group);
+  }
+}
+
+void onFatalSignal(int signal) {
+  killGroups();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void stopGroupsAtEnd() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::atexit(killGroups);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+    std::signal(s, onFatalSignal);
+  }
+}
+
+// Starts `p` as the leader of a process group of its own (nginx's workers join it), which
+// gets SIGTERM should the benchmark die first.
+void startOwned(QProcess& p, const QString& program, const QStringList& args) {
+  stopGroupsAtEnd();
+  p.setChildProcessModifier([] {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
+  p.start(program, args);
+  if (!p.waitForStarted(10000)) return;
+  for (auto& g : gGroups) {
+    pid_t none = 0;
+    if (g.compare_exchange_strong(none, static_cast<pid_t>(p.processId()))) break;
+  }
+}
+
+// Stops `p` and everything in its group: SIGTERM first (nginx stops its workers), then
+// SIGKILL for whatever is left, orphaned workers included.
+void stopOwned(QProcess& p) {
+  const pid_t group = static_cast<pid_t>(p.processId());
+  if (group <= 0) return;
+  ::kill(-group, SIGTERM);
+  if (!p.waitForFinished(5000)) p.kill();
+  p.waitForFinished(1000);
+  killAndReap(group);
+  for (auto& g : gGroups) {
+    pid_t mine = group;
+    g.compare_exchange_strong(mine, 0);
+  }
+}
+
 QByteArray patterned(qint64 size, quint32 seed) {
   QByteArray out(size, Qt::Uninitialized);
   quint32 x = seed;
@@ -85,10 +164,7 @@ struct World {
     startNginx();
   }
   ~World() {
-    for (QProcess* p : {&reference, &nginx}) {
-      p->kill();
-      p->waitForFinished();
-    }
+    for (QProcess* p : {&reference, &nginx}) stopOwned(*p);
   }
 
   bool writeFiles() {
@@ -144,8 +220,8 @@ struct World {
     out.flush();
     conf.close();
     nginx.setProcessChannelMode(QProcess::MergedChannels);
-    nginx.start(QStringLiteral("nginx"),
-                {"-p", dir, "-c", conf.fileName(), "-e", dir + "/error.log"});
+    startOwned(nginx, QStringLiteral("nginx"),
+               {"-p", dir, "-c", conf.fileName(), "-e", dir + "/error.log"});
     QElapsedTimer guard;
     guard.start();
     while (guard.elapsed() < 10000 && nginx.state() != QProcess::NotRunning) {
@@ -160,8 +236,9 @@ struct World {
 
   void startReference() {
     reference.setProcessChannelMode(QProcess::MergedChannels);
-    reference.start(QStringLiteral("python3"), {"-u", "-m", "http.server", "0", "--bind",
-                                                "127.0.0.1", "--directory", folder.path()});
+    startOwned(reference, QStringLiteral("python3"),
+               {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                folder.path()});
     static const QRegularExpression portLine(QStringLiteral("port (\\d+)"));
     QElapsedTimer guard;
     guard.start();
@@ -191,8 +268,10 @@ World* gWorld = nullptr;
 // Runs curl; answers its standard output, empty when it failed.
 QByteArray runCurl(const QStringList& args) {
   QProcess curl;
-  curl.start(QStringLiteral("curl"), QStringList{"-sS", "--noproxy", "*"} << args);
-  if (!curl.waitForFinished(120000) || curl.exitCode() != 0) return QByteArray();
+  startOwned(curl, QStringLiteral("curl"), QStringList{"-sS", "--noproxy", "*"} << args);
+  const bool finished = curl.waitForFinished(120000);
+  stopOwned(curl);
+  if (!finished || curl.exitCode() != 0) return QByteArray();
   return curl.readAllStandardOutput();
 }
 
@@ -300,16 +379,14 @@ WrkResult runWrk(const QString& base, Load load, int connections) {
   script.close();
   const int seconds = envInt("HC_BENCH_SECONDS", 3);
   QProcess wrk;
-  wrk.start(QStringLiteral("wrk"),
-            {"-t", QString::number(std::min(connections, 2)), "-c", QString::number(connections),
-             "-d", QStringLiteral("%1s").arg(seconds), "--timeout", "5s", "-s", script.fileName(),
-             base + (load == Load::Photos ? QString() : kBig)});
+  startOwned(wrk, QStringLiteral("wrk"),
+             {"-t", QString::number(std::min(connections, 2)), "-c",
+              QString::number(connections), "-d", QStringLiteral("%1s").arg(seconds), "--timeout",
+              "5s", "-s", script.fileName(), base + (load == Load::Photos ? QString() : kBig)});
   WrkResult r;
-  if (!wrk.waitForFinished(seconds * 1000 + 60000)) {
-    wrk.kill();
-    wrk.waitForFinished();
-    return r;
-  }
+  const bool finished = wrk.waitForFinished(seconds * 1000 + 60000);
+  stopOwned(wrk);
+  if (!finished) return r;
   for (const QByteArray& line : wrk.readAllStandardOutput().split('\n')) {
     if (!line.startsWith("HCRESULT ")) continue;
     const QList<QByteArray> f = line.split(' ');

@@ -28,6 +28,7 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
   route("/v1/user/profile/get", &AccountServicesFake::profile);
   route("/v1/user/password-reset/mobile", &AccountServicesFake::resetPassword);
   route("/v1/account/bind/mobile", &AccountServicesFake::bindMobile);
+  route("/v1/user/profile/update", &AccountServicesFake::updateProfile);
   fake.on("/v1/user/invitation-code/validate", [](const RecordedRequest& r) {
     return r.query("invitation").isEmpty() ? accountServicesFakeRefused(400) : ok();
   });
@@ -70,7 +71,9 @@ AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
                                                           const QString& nickname) {
   Account a{QString::number(nextUserId_++), mobile, password, nickname, QString(), QString()};
   accounts_.insert(mobile, a);
-  return accounts_[mobile];
+  Account& created = accounts_[mobile];
+  if (onRegistered) onRegistered(created);
+  return created;
 }
 
 FakeAnswer AccountServicesFake::loginAnswer(Account& account) {
@@ -112,6 +115,8 @@ FakeAnswer AccountServicesFake::registerAccount(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
   if (accounts_.contains(mobile)) return accountServicesFakeRefused(100002);
+  if (body.value("nick_name").toString().trimmed().isEmpty())
+    return accountServicesFakeRefused(100006);
   if (!takeCode(mobile, 1, body.value("captcha").toString()))
     return accountServicesFakeRefused(100004);
   Account& a = create(mobile, body.value("password").toString(), body.value("nick_name").toString());
@@ -181,6 +186,15 @@ FakeAnswer AccountServicesFake::bindMobile(const RecordedRequest& r) {
     return accountServicesFakeRefused(100004);
   a->boundMobile = mobile;
   if (!body.value("password").toString().isEmpty()) a->password = body.value("password").toString();
+  return ok();
+}
+
+FakeAnswer AccountServicesFake::updateProfile(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return accountServicesFakeRefused(403002);
+  const QString nickname = r.json().value("nick_name").toString();
+  if (nickname.trimmed().isEmpty()) return accountServicesFakeRefused(100006);
+  a->nickname = nickname;
   return ok();
 }
 

@@ -2,13 +2,14 @@
 // The passport's account endpoints with state, on a WebServicesFake: SMS codes (sent,
 // checked, used up by the request they serve), registration, password and SMS-code login
 // (a new number is registered on the fly), automatic login and the profile by token,
-// password reset, mobile binding and the invitation check. It keeps the accounts it has
+// password reset, mobile binding, the nickname change and the invitation check. It keeps
+// the accounts it has
 // registered and tells `onCodeSent` every code it sends (the local stand-in prints them),
 // so a newcomer can register, log out and log in again against it.
 //
 // Refusals carry the response-code table's codes: 100001 wrong number or password,
 // 100002 number already registered, 100003 number not registered, 100004 wrong code,
-// 403002 unknown token.
+// 100006 a nickname that is empty or blank, 403002 unknown token.
 
 #include <QHash>
 #include <QJsonObject>
@@ -48,6 +49,9 @@ class AccountServicesFake {
   const Account* account(const QString& mobile) const;
 
   std::function<void(const QString& line)> onCodeSent;
+  // Hears every account the fake registers (by registration or a first SMS-code login)
+  // before its login answer goes out: the local stand-in gives it a chat account here.
+  std::function<void(Account& account)> onRegistered;
 
  private:
   FakeAnswer sendCode(const RecordedRequest& r);
@@ -59,6 +63,7 @@ class AccountServicesFake {
   FakeAnswer profile(const RecordedRequest& r);
   FakeAnswer resetPassword(const RecordedRequest& r);
   FakeAnswer bindMobile(const RecordedRequest& r);
+  FakeAnswer updateProfile(const RecordedRequest& r);
   bool takeCode(const QString& mobile, qint64 bid, const QString& code);
   Account* byToken(const RecordedRequest& r);
   Account& create(const QString& mobile, const QString& password, const QString& nickname);

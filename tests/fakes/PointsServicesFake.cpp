@@ -51,6 +51,10 @@ PointsServicesFake::PointsServicesFake(WebServicesFake& fake) {
   });
 }
 
+void PointsServicesFake::award(qint64 credit, const QString& reason) {
+  add(0, 0, credit, reason, nowText());
+}
+
 qint64 PointsServicesFake::creditFor(qint64 actionId) {
   switch (actionId) {
     case 1:

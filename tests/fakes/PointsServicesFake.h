@@ -38,6 +38,9 @@ class PointsServicesFake {
   // 19 (lottery prize) 20, every other id 5.
   static qint64 creditFor(qint64 actionId);
   qint64 total() const { return total_; }
+  // Credits points gained outside the reports (a prize of a server page), with a history
+  // entry of kind 0 at the clock's now.
+  void award(qint64 credit, const QString& reason);
   // Entries of one kind, newest first.
   QList<QJsonObject> history(qint64 kind) const;
 

@@ -1,7 +1,8 @@
 // The local stand-in's mall and store answers as tools/webservices-fake serves them (its
 // built-in routes, then its answer table, then the stores and the mall's goods): each
 // store of the nearby lists has a record of its own, and what the accessory shops and
-// the goods lists link to is a page of the stand-in.
+// the goods lists link to is a page of the stand-in; the offers' prizes are paid out once
+// a run, and blank bookings and nicknames are refused as the service refuses them.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include <QNetworkReply>
 #include <QSet>
 
+#include "AccountServicesFake.h"
 #include "ContentServicesFake.h"
+#include "PayServicesFake.h"
+#include "PointsServicesFake.h"
 #include "MallTestSupport.h"
 #include "StandIn.h"
 #include "TestSupport.h"
@@ -42,6 +46,13 @@ struct StandIn {
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
   }
   Reply ask(const QString& pathAndQuery) { return get(fake.baseUrl() + pathAndQuery); }
+  Reply post(const QString& pathAndQuery, const QJsonObject& body) {
+    QNetworkRequest request(QUrl(fake.baseUrl() + pathAndQuery));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(net.post(request, QJsonDocument(body).toJson()));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); })) << pathAndQuery.toStdString();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+  }
 
   hc::fakes::WebServicesFake fake;
   QNetworkAccessManager net;
@@ -119,5 +130,66 @@ TEST(LocalStandIn, TheShopsAndGoodsTheMallListsOpenArePagesOfTheStandIn) {
     const StandIn::Reply page = s.get(link);
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("<html")) << page.body.left(200).toStdString();
+  }
+}
+
+TEST(LocalStandIn, TheLotteryAndTheRedPacketPayOutOnceARun) {
+  struct Case {
+    const char* to;
+    qint64 points;  // credited by the draw and the packet together
+    qint64 fen;     // into the wallet
+  };
+  for (const Case& c : {Case{"points", hc::standin::kLotteryCredit + hc::standin::kRedPacketCredit, 0},
+                        Case{"wallet", hc::standin::kLotteryCredit, hc::standin::kRedPacketFen}}) {
+    SCOPED_TRACE(c.to);
+    StandIn s;
+    hc::fakes::PointsServicesFake points(s.fake);
+    hc::fakes::WalletServicesFake wallet(s.fake, "suffix");
+    hc::standin::serveOfferPrizes(s.fake, points, wallet);
+    const qint64 total = points.total();
+    const qint64 balance = wallet.balance;
+    for (int n = 0; n < 2; ++n) {
+      EXPECT_EQ(s.post("/ad/lottery/draw", {}).json()["code"].toInt(-1), n == 0 ? 0 : 1);
+      EXPECT_EQ(s.post("/ad/redpacket/open", {{"to", c.to}}).json()["code"].toInt(-1),
+                n == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(points.total() - total, c.points);
+    EXPECT_EQ(wallet.balance - balance, c.fen);
+    // What the points page lists: the prize is the newest entry gained.
+    EXPECT_EQ(points.history(0).first()["credit"].toInteger(),
+              c.fen ? hc::standin::kLotteryCredit : hc::standin::kRedPacketCredit);
+  }
+}
+
+TEST(LocalStandIn, RefusesBlankBookingsAndNicknames) {
+  StandIn s;
+  hc::fakes::AccountServicesFake accounts(s.fake);
+  accounts.seedSampleAccount();
+  const auto* user = accounts.account("13800000000");
+  ASSERT_NE(user, nullptr);
+  const QString who = "?ak=" + user->token + "&uid=" + user->userId;
+  struct Nickname {
+    QString name;
+    int code;
+  };
+  for (const Nickname& n : {Nickname{"", 100006}, Nickname{"   ", 100006}, Nickname{"小王", 0}}) {
+    SCOPED_TRACE(n.name.toStdString());
+    EXPECT_EQ(s.post("/v1/user/profile/update" + who, {{"nick_name", n.name}}).json()["code"].toInt(-1),
+              n.code);
+  }
+  EXPECT_EQ(s.ask("/v1/user/profile/get" + who).json()["nick_name"].toString(), "小王");
+
+  const QString booking = "/azwx_v5/order/showOrderSuccessPage.do?type=%E5%AE%89%E8%A3%85";
+  struct Booking {
+    const char* fields;
+    int status;
+  };
+  for (const Booking& b : {Booking{"", 400}, Booking{"&fname=&phone=&addr=", 400},
+                           Booking{"&fname=Li&phone=%20&addr=X", 400},
+                           Booking{"&fname=Li&phone=138&addr=X", 200}}) {
+    SCOPED_TRACE(b.fields);
+    const StandIn::Reply page = s.ask(booking + b.fields);
+    EXPECT_EQ(page.status, b.status);
+    EXPECT_EQ(page.body.contains("预约成功"), b.status == 200);
   }
 }

@@ -14,6 +14,9 @@
 #include <numbers>
 
 #include "AdServicesFake.h"
+#include "PayServicesFake.h"
+#include "PointsServicesFake.h"
+#include "platform/core/Clock.h"
 #include "ContentServicesFake.h"
 #include "platform/core/Settings.h"
 
@@ -123,9 +126,9 @@ FakeAnswer servicePageAnswer(const QString& title, const QString& body) {
 }
 
 const char* kContactFields =
-    "<section><label>联系人</label><input id='fname' value=''>"
-    "<label>手机号码</label><input id='phone' type='tel'>"
-    "<label>上门地址</label><input id='addr' placeholder='省市区 街道 门牌号'>"
+    "<section><label>联系人</label><input id='fname' name='fname' value=''>"
+    "<label>手机号码</label><input id='phone' name='phone' type='tel'>"
+    "<label>上门地址</label><input id='addr' name='addr' placeholder='省市区 街道 门牌号'>"
     "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
     "<option>后天 上午</option></select></section>";
 
@@ -198,19 +201,38 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
                                              "<p>状态：" +
                                              statusOf(paid, "C" + id) + "</p></section>");
   });
+  // A booking needs a contact, a number and an address: the form says so before it is
+  // sent, and the service refuses one without them as it refuses any request that lacks
+  // a parameter (400, "请求参数有误").
   fake.on(
       "/azwx_v5/order/showOrderPage.do",
       servicePageAnswer("安装维修",
-                        "<form action='/azwx_v5/order/showOrderSuccessPage.do'>"
+                        "<form action='/azwx_v5/order/showOrderSuccessPage.do' "
+                        "onsubmit='return complete()'>"
                         "<section><label>服务类型</label><select name='type'><option>安装</option>"
                         "<option>维修</option></select></section>" +
                             QString::fromUtf8(kContactFields) +
-                            "<section><button type='submit'>提交预约</button></section></form>"));
-  fake.on("/azwx_v5/order/showOrderSuccessPage.do",
-          servicePageAnswer("预约成功",
-                            "<section><p>预约已提交，师傅将在 24 小时内与您联系。</p>"
-                            "<a class='button light' href='/azwx_v5/order/queryOrderPage.do'>"
-                            "查询进度</a></section>"));
+                            "<section><button type='submit'>提交预约</button></section></form>"
+                            "<script>function complete(){var ok=['fname','phone','addr']."
+                            "every(function(n){return document.getElementById(n).value.trim();});"
+                            "if(!ok)show('请填写联系人、手机号码和上门地址');return ok;}</script>"));
+  fake.on("/azwx_v5/order/showOrderSuccessPage.do", [](const RecordedRequest& r) {
+    const bool complete = !r.query("fname").trimmed().isEmpty() &&
+                          !r.query("phone").trimmed().isEmpty() &&
+                          !r.query("addr").trimmed().isEmpty();
+    if (!complete) {
+      return FakeAnswer::text(
+          servicePage("预约失败",
+                      "<section><p>请求参数有误：请填写联系人、手机号码和上门地址。</p>"
+                      "<a class='button light' href='/azwx_v5/order/showOrderPage.do'>"
+                      "返回填写</a></section>"),
+          400, "text/html; charset=utf-8");
+    }
+    return servicePageAnswer("预约成功",
+                             "<section><p>预约已提交，师傅将在 24 小时内与您联系。</p>"
+                             "<a class='button light' href='/azwx_v5/order/queryOrderPage.do'>"
+                             "查询进度</a></section>");
+  });
   fake.on("/azwx_v5/order/queryOrderPage.do", [](const RecordedRequest& r) {
     const QString phone = r.query(QStringLiteral("phone")).toHtmlEscaped();
     const QString list = phone.isEmpty() ? QStringLiteral(
@@ -872,8 +894,11 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
               QStringLiteral("幸运抽奖"),
               QStringLiteral(
                   "<div class='wheel'></div><button id='draw' onclick='draw()'>抽奖</button>"
-                  "<div id='result'></div><script>function draw(){document.getElementById("
-                  "'result').textContent='恭喜获得 50 积分';}</script>")));
+                  "<div id='result'></div><script>function say(t){document.getElementById("
+                  "'result').textContent=t;}function draw(){fetch('/ad/lottery/draw',"
+                  "{method:'POST'}).then(function(r){return r.json();}).then(function(a){"
+                  "say(a.code===0?'恭喜获得 '+a.credit+' 积分':'今天已经抽过了');},"
+                  "function(){say('网络不给力，请稍后再试');});}</script>")));
   fake.on("/ad/redpacket.html",
           localPageAnswer(QStringLiteral("红包活动"),
                           QStringLiteral("<select id='to' style='display:block;height:40px;"
@@ -881,9 +906,47 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                                          "<option>存入钱包</option><option>换成积分</option>"
                                          "</select><p>邀请好友、每日签到都能领红包。</p>"
                                          "<button id='open' onclick='open1()'>拆红包</button>"
-                                         "<div id='result'></div><script>function open1(){"
-                                         "document.getElementById('result').textContent="
-                                         "'获得红包 ¥1.88，已存入钱包';}</script>")));
+                                         "<div id='result'></div><script>function say(t){"
+                                         "document.getElementById('result').textContent=t;}"
+                                         "function open1(){var to=document.getElementById("
+                                         "'to').selectedIndex===1?'points':'wallet';"
+                                         "fetch('/ad/redpacket/open',{method:'POST',body:"
+                                         "JSON.stringify({to:to})}).then(function(r){return "
+                                         "r.json();}).then(function(a){say(a.code!==0?"
+                                         "'红包已经拆过了':a.to==='points'?'获得红包，已换成 '+"
+                                         "a.credit+' 积分':'获得红包 ¥1.88，已存入钱包');},"
+                                         "function(){say('网络不给力，请稍后再试');});}"
+                                         "</script>")));
+}
+
+void serveOfferPrizes(hc::fakes::WebServicesFake& fake, hc::fakes::PointsServicesFake& points,
+                      hc::fakes::WalletServicesFake& wallet) {
+  auto drawn = std::make_shared<bool>(false);
+  fake.on("/ad/lottery/draw", [&points, drawn](const RecordedRequest& r) {
+    if (r.method != "POST") return FakeAnswer::text("", 405);
+    if (*drawn) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    *drawn = true;
+    points.award(kLotteryCredit, QStringLiteral("幸运抽奖"));
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", kLotteryCredit}});
+  });
+  auto opened = std::make_shared<bool>(false);
+  fake.on("/ad/redpacket/open", [&points, &wallet, opened](const RecordedRequest& r) {
+    if (r.method != "POST") return FakeAnswer::text("", 405);
+    if (*opened) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    *opened = true;
+    if (r.json().value("to").toString() == QLatin1String("points")) {
+      points.award(kRedPacketCredit, QStringLiteral("红包换成积分"));
+      return FakeAnswer::json(
+          QJsonObject{{"code", 0}, {"to", "points"}, {"credit", kRedPacketCredit}});
+    }
+    wallet.balance += kRedPacketFen;
+    wallet.entries.prepend(QJsonObject{
+        {"money", kRedPacketFen},
+        {"detail", QStringLiteral("红包")},
+        {"time", QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs())
+                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"to", "wallet"}, {"credit", 0}});
+  });
 }
 
 // ---- The community

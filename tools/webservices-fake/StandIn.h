@@ -14,6 +14,11 @@
 
 #include "WebServicesFake.h"
 
+namespace hc::fakes {
+class PointsServicesFake;
+class WalletServicesFake;
+}  // namespace hc::fakes
+
 namespace hc::standin {
 
 // The voice service's answer to a request's "phonekeyword" object: for a phrase of the
@@ -77,6 +82,17 @@ void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
 // a red packet (its page "/ad/redpacket.html", a choice list first under its title), both
 // pages served.
 void serveOffers(hc::fakes::WebServicesFake& fake);
+
+// What the offers' pages hand out, once a run each: the lottery's draw
+// (POST "/ad/lottery/draw": kLotteryCredit points into `points`, {"code": 0, "credit"})
+// and the red packet (POST "/ad/redpacket/open" {"to": "wallet" | "points"}:
+// kRedPacketFen into the wallet's balance, or kRedPacketCredit points, {"code": 0, "to",
+// "credit"}); a second draw or opening answers {"code": 1}.
+inline constexpr qint64 kLotteryCredit = 50;
+inline constexpr qint64 kRedPacketFen = 188;
+inline constexpr qint64 kRedPacketCredit = 188;
+void serveOfferPrizes(hc::fakes::WebServicesFake& fake, hc::fakes::PointsServicesFake& points,
+                      hc::fakes::WalletServicesFake& wallet);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`. The

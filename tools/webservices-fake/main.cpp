@@ -1,7 +1,7 @@
 // Runs the web-services fake as a local stand-in for every server role.
 //
 //   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
-//                    [--offers on|off]
+//                    [--offers on|off] [--chat-config prosody.cfg.lua --chat-domain D]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
@@ -14,7 +14,10 @@
 // ("paid <order number>" is printed): the after-sales pages show it paid from then on.
 // The ad list offers a red packet and the lottery overlay unless --offers is off
 // (journeys of other screens turn them off: the overlay would stand over the screen
-// they walk).
+// they walk); with them on, the lottery's draw and the red packet credit points (or the
+// wallet) once a run. With --chat-config (the local chat server's configuration file)
+// and --chat-domain, every user it registers gets a chat account of its own on that
+// server ("u<user id>", a random password), named in its login answers.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +27,7 @@
 #include <QUuid>
 
 #include "AccountServicesFake.h"
+#include "ChatAccounts.h"
 #include "ActivityServicesFake.h"
 #include "AddressServicesFake.h"
 #include "PayServicesFake.h"
@@ -46,11 +50,15 @@ int main(int argc, char** argv) {
   QString answers = QGuiApplication::applicationDirPath() + "/webservices-fake-answers.json";
   QString payKeys;
   bool offers = true;
+  QString chatConfig;
+  QString chatDomain;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
     if (args[i] == "--pay-keys") payKeys = args[i + 1];
     if (args[i] == "--offers") offers = args[i + 1] != "off";
+    if (args[i] == "--chat-config") chatConfig = args[i + 1];
+    if (args[i] == "--chat-domain") chatDomain = args[i + 1];
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -91,6 +99,21 @@ int main(int argc, char** argv) {
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
   accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
+  if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
+    accounts.onRegistered = [&out, chatConfig, chatDomain](
+                                hc::fakes::AccountServicesFake::Account& account) {
+      const QString user = QStringLiteral("u") + account.userId;
+      const QString password = hc::standin::newChatPassword();
+      QString why;
+      if (hc::standin::addChatAccount(chatConfig, user, chatDomain, password, &why)) {
+        account.chatAccount = user;
+        account.chatPassword = password;
+        out << "chat account " << user << " for " << account.mobile << Qt::endl;
+      } else {
+        out << "no chat account for " << account.mobile << ": " << why << Qt::endl;
+      }
+    };
+  }
   // The warranty service: the sample user "1" with two cards (token given for the
   // settings' warranty app key).
   hc::fakes::WarrantyServicesFake warranty(
@@ -101,6 +124,7 @@ int main(int argc, char** argv) {
   hc::fakes::WalletServicesFake wallet(fake,
                                        platform::core::Settings::shared().string("keys.mallSuffix"));
   wallet.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
+  if (offers) hc::standin::serveOfferPrizes(fake, points, wallet);
   QString merchantKey;
   if (QFile keys(payKeys); !payKeys.isEmpty() && keys.open(QIODevice::ReadOnly)) {
     merchantKey = QJsonDocument::fromJson(keys.readAll()).object().value("merchantKey").toString();

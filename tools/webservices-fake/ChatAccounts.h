@@ -1,0 +1,22 @@
+#pragma once
+// Chat accounts for the users the stand-in registers: each new user gets an account of
+// its own on the local chat server (Prosody), made with the server's own account command,
+// so a user registered in a local run chats as the sample user does.
+
+#include <QString>
+
+namespace hc::standin {
+
+// Makes `user`@`domain` with `password` on the chat server whose configuration file is
+// `config`, running "prosodyctl --config <config> adduser <user>@<domain>" (no shell; the
+// password goes on the command's standard input, never on its command line, where any
+// local user could read it). Waits for the command (a few tens of milliseconds) so the
+// account exists before the login answer that names it goes out. False, with the reason
+// in `why`, when the command is missing, fails or takes longer than five seconds.
+bool addChatAccount(const QString& config, const QString& user, const QString& domain,
+                    const QString& password, QString* why);
+
+// A password for a new chat account: 16 random bytes as hexadecimal text.
+QString newChatPassword();
+
+}  // namespace hc::standin
