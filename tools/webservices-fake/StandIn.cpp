@@ -872,7 +872,9 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
               QStringLiteral("幸运抽奖"),
               QStringLiteral(
                   "<div class='wheel'></div><button id='draw' onclick='draw()'>抽奖</button>"
-                  "<div id='result'></div><script>function draw(){document.getElementById("
+                  "<div id='result'></div><p style='text-align:center'><a id='full' href='#' "
+                  "onclick='NativeContainer.setFullScreen();return false'>全屏查看</a></p>"
+                  "<script>function draw(){document.getElementById("
                   "'result').textContent='恭喜获得 50 积分';}</script>")));
   fake.on("/ad/redpacket.html",
           localPageAnswer(QStringLiteral("红包活动"),
