@@ -12,8 +12,10 @@ namespace platform::web::script {
 
 // A number as the script reads one: numbers as they are; true 1, false 0; text by the
 // script's numeric grammar (blanks around it ignored; blank text 0; "0x1f", "0o17",
-// "0b101", "Infinity", "1e3", ".5" and "5." read; anything else none). None where the
-// script would read NaN: null, lists and objects included.
+// "0b101", "Infinity", "1e3", ".5" and "5." read; anything else none). None for text the
+// script would read as NaN, and for null (an absent argument), lists and objects: unlike
+// the script, which reads null and [] as 0 and a one-element list as its element ([5] as
+// 5, ["7"] as 7), a native function given one gets no number.
 std::optional<double> toNumber(const QJsonValue& value);
 
 // Text as the script writes it: text as it is; numbers in the script's shortest form

@@ -85,6 +85,12 @@ class WebPageBackend {
   // Whether navigations to schemes the engine does not know reach pageNavigation (and,
   // allowed there, the desktop's opener); off by default.
   virtual void setUnknownSchemesAllowed(bool on) = 0;
+  // The scale pages are shown at (1 as laid out; the engine takes 0.25 to 5), kept
+  // across navigations.
+  virtual void setZoomFactor(double factor) = 0;
+  // Whether a page that does not fit shows scroll bars (on by default); it scrolls either
+  // way.
+  virtual void setScrollBarsShown(bool on) = 0;
 };
 
 // What a profile reports: its cookie store's changes. Main thread.

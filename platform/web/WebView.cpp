@@ -1,8 +1,13 @@
 #include "platform/web/WebView.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Window.h"
@@ -68,12 +73,14 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
   // still being delivered to it. The page loads meanwhile.
   QMetaObject::invokeMethod(this, &WebView::attachEngineView, Qt::QueuedConnection);
   layoutEngineView();
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 WebView::~WebView() {
   // The page goes before this view's members, so no late report reaches a half-gone view;
   // script answers the engine hands back while the page goes are dropped.
   destroying_ = true;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
   page_.reset();
 }
 
@@ -213,6 +220,15 @@ QColor WebView::opaquePageBackground(const QColor& requested, const QWidget* vie
 }
 
 QString WebView::userAgent() const { return page_ ? page_->userAgent() : QString(); }
+
+void WebView::setZoomFactor(double factor) {
+  zoom_ = std::clamp(std::isfinite(factor) ? factor : 1.0, 0.25, 5.0);
+  if (page_) page_->setZoomFactor(zoom_);
+}
+
+void WebView::setShowsScrollBars(bool on) {
+  if (page_) page_->setScrollBarsShown(on);
+}
 
 void WebView::setUnknownSchemesReachDelegate(bool on) {
   if (page_) page_->setUnknownSchemesAllowed(on);
@@ -361,6 +377,43 @@ void WebView::showEvent(QShowEvent* e) {
   if (auto* w = qobject_cast<ui::Window*>(window())) {
     connect(w, &ui::Window::statusBarTapped, this, &WebView::statusBarTapped, Qt::UniqueConnection);
   }
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* e) {
+  bool press = false;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::KeyPress:
+      press = true;
+      break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+    case QEvent::KeyRelease:
+      break;
+    default:
+      return false;
+  }
+  // Only what the window system delivered (a test's input goes the same way), and only
+  // to this view or inside it.
+  if (!e->spontaneous() || !watched->isWidgetType()) return false;
+  auto* target = static_cast<QWidget*>(watched);
+  if (target != this && !isAncestorOf(target)) return false;
+  if (press) {
+    ++presses_;
+  } else if (presses_ == pressesTaken_) {
+    return false;  // letting go of a press already taken
+  }
+  lastPressMs_ = core::clock().nowMs();
+  return false;
+}
+
+bool WebView::takeUserPress(qint64 withinMs) {
+  const qint64 since = core::clock().nowMs() - lastPressMs_;
+  if (presses_ == pressesTaken_ || since < 0 || since > withinMs) return false;
+  pressesTaken_ = presses_;
+  return true;
 }
 
 void WebView::statusBarTapped() {

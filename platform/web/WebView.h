@@ -139,8 +139,26 @@ class WebView : public QWidget, private WebPageHost {
   // desktop's URL opener, so a delegate that turns this on refuses every scheme it does
   // not handle itself.
   void setUnknownSchemesReachDelegate(bool on);
+  // The scale the pages are shown at: a page is laid out for the view's size divided by
+  // it and drawn at that scale (1 by default; 0.25 to 5). Kept across loads.
+  double zoomFactor() const { return zoom_; }
+  void setZoomFactor(double factor);
+  // Whether a page taller or wider than the view shows the desktop's scroll bars (on by
+  // default). Off, it still scrolls by wheel, keys and drags, as on a phone.
+  void setShowsScrollBars(bool on);
+
   // Whether the browser engine shows this view's pages.
   bool hasEngine() const { return page_ != nullptr; }
+
+  // The user's own input: a press of a mouse button, a finger or a key that the window
+  // delivered to this view or to what lies inside it. A page's script cannot make one
+  // (its a.click() and made-up events never reach the window). Answers whether such a
+  // press came, or was let go, within the last `withinMs` on the platform clock and was
+  // not taken yet, and takes it: each press answers true once. What acts outside the page
+  // on a navigation it starts (a number dialled) asks this first, so a page acts only
+  // right after the user touched it, and once per touch.
+  static constexpr qint64 kUserPressMs = 1000;
+  bool takeUserPress(qint64 withinMs = kUserPressMs);
 
  signals:
   void loadProgress(int percent);
@@ -154,6 +172,9 @@ class WebView : public QWidget, private WebPageHost {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // Notes the user's presses (takeUserPress); watches the whole application, as the
+  // engine's widgets inside come and go.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private slots:
   void statusBarTapped();
@@ -198,6 +219,12 @@ class WebView : public QWidget, private WebPageHost {
   bool scrollsToTop_ = true;
   ui::EdgeInsets inset_;
   QColor pageBackground_;
+  // The user's presses: how many came, how many were taken, when the last came or was
+  // let go (platform clock).
+  double zoom_ = 1;
+  quint64 presses_ = 0;
+  quint64 pressesTaken_ = 0;
+  qint64 lastPressMs_ = 0;
 };
 
 // The phone platform's error for an engine load error (code and domain as the engine

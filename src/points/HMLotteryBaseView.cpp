@@ -1,5 +1,6 @@
 #include "HMLotteryBaseView.h"
 
+#include <QShortcut>
 #include <cmath>
 
 #include "platform/core/DeviceInfo.h"
@@ -31,6 +32,11 @@ HMLotteryBaseView::HMLotteryBaseView(const QRect& frame, const QString& url,
   connect(btnCancel_, &Control::touchUpInside, this, &HMLotteryBaseView::onCancelClicked);
   placeCancel();
   btnCancel_->show();
+  // Escape closes the overlay as the close key does, wherever the focus is in the window
+  // (the page's own keys included): the page cannot keep it open.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &HMLotteryBaseView::onCancelClicked);
   // No delegate is set yet: the first notice comes after the page's first resize.
   delegate_.with([](HMLotteryBaseViewDelegate& d) { d.onLotteryShowed(); });
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The lottery overlay over the main screen: a dimmed layer (black at 0.4) holding the
 // lottery web view (HMLotteryView, 0.7 of the screen's width wide and 1.5 times that
-// high, centred, until the page asks for another size) and a close key centred on the web
-// view's top-left corner. Closing hides the layer (it is kept), tells the delegate
-// onLotteryCancelClicked and logs "id_lottory_enter_clicked". The delegate hears
-// onLotteryShowed after each resize the page asks for.
+// high, centred, until the page asks for another size, always inside the screen) and a
+// close key centred on the web view's top-left corner, so always on the screen. The close
+// key and Escape close the overlay whatever the page does. Closing hides the layer (it is
+// kept), tells the delegate onLotteryCancelClicked and logs "id_lottory_enter_clicked".
+// The delegate hears onLotteryShowed after each resize the page asks for.
 
 #include <QPointer>
 #include <QWidget>

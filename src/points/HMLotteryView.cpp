@@ -19,9 +19,11 @@ HMLotteryView::HMLotteryView(const QRect& frame, const QString& url,
   setGeometry(frame);
   auto* web = new platform::web::WebView(this);
   web->setObjectName(QStringLiteral("lotteryWebView"));
-  web->setGeometry(rect());
   web->setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
+  // A phone's dialog shows no scroll bars; a page taller than the dialog still scrolls.
+  web->setShowsScrollBars(false);
   webView_ = web;
+  fitPage();
   makeBridge();
   const qint64 seconds = platform::core::clock().nowMs() / 1000;
   // Only web addresses load; another leaves the view empty (the close key still works).
@@ -59,14 +61,29 @@ HMPlugInShare* HMLotteryView::pluginShare() {
 
 void HMLotteryView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (webView_) webView_->setGeometry(rect());
+  fitPage();
+}
+
+void HMLotteryView::fitPage() {
+  if (!webView_) return;
+  webView_->setGeometry(rect());
+  // The page is laid out for the screen's width and scaled to fit the view, as the
+  // dialog's pages expect: at 0.7 of the screen a page of the screen's width shows whole.
+  const int screen = platform::core::DeviceInfo::shared().profile().size().width();
+  if (width() > 0 && screen > 0) webView_->setZoomFactor(double(width()) / screen);
+}
+
+QSize HMLotteryView::fittedSize(qint64 width, qint64 height, const QSize& screen) {
+  const int w = int(std::clamp<qint64>(width, 0, std::max(0, screen.width() - 2 * kSideMargin)));
+  const int h = int(std::clamp<qint64>(height, 0, std::max(0, screen.height() - 2 * kTopMargin)));
+  return QSize(w, h);
 }
 
 void HMLotteryView::resetScreenWidth_Height(qint64 width, qint64 height) {
   const QSize screen = platform::core::DeviceInfo::shared().profile().size();
-  const int w = int(std::clamp<qint64>(width, 0, 10000));
-  const int h = int(std::clamp<qint64>(height, 0, 10000));
-  setGeometry((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+  const QSize size = fittedSize(width, height, screen);
+  setGeometry((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2,
+              size.width(), size.height());
 }
 
 void HMLotteryView::oc_callback_parameter(const QString& name, const QString& argument) {

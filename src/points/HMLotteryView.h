@@ -2,9 +2,10 @@
 // The web view inside the lottery overlay: loads the page address with the time in
 // seconds appended (lotteryAddress), carries the plug-in script bridge (made again after
 // every finished load, when the page is also told "setDeviceType"("iOS")) and answers
-// the bridge's host calls: setSize resizes the view, centred on the screen, and tells
-// the delegate; getWidth / getHeight answer the view's size; close and gotoSomeWhere
-// tell the delegate lotteryClosed.
+// the bridge's host calls: setSize resizes the view, centred on the screen and kept
+// inside it, and tells the delegate; getWidth / getHeight answer the view's size; close
+// and gotoSomeWhere tell the delegate lotteryClosed. The page is laid out for the
+// screen's width and scaled to the view's (its zoom), without scroll bars.
 
 #include <QPointer>
 #include <QWidget>
@@ -53,8 +54,18 @@ class HMLotteryView : public QWidget,
   HMPlugInJSNative* pluginJSNative() const { return pluginJSNative_.get(); }
   HMPlugInShare* pluginShare();
 
-  // Takes `width` × `height`, centred on the screen; the web view fills it.
+  // Takes `width` × `height`, centred on the screen and within it (fittedSize); the web
+  // view fills it.
   void resetScreenWidth_Height(qint64 width, qint64 height);
+  // The size a page's request comes to: each side between 0 and the screen's less twice
+  // its margin. A page asking for more (setSize(10000, 10000), or the full screen) would
+  // put the overlay's close key, centred on the view's top-left corner, off the screen (or
+  // under the status strip, which takes the taps there) and leave nothing outside the
+  // page to close it with. The side margin holds half the key; the top one the 20-point
+  // strip as well (the view is centred, so the bottom keeps as much).
+  static constexpr int kSideMargin = 12;
+  static constexpr int kTopMargin = 32;
+  static QSize fittedSize(qint64 width, qint64 height, const QSize& screen);
   // Runs the page's function `name` with `argument` (JSON-encoded).
   void oc_callback_parameter(const QString& name, const QString& argument);
 
@@ -75,6 +86,8 @@ class HMLotteryView : public QWidget,
 
  private:
   void makeBridge();
+  // The web view fills the view, its page scaled from the screen's width to the view's.
+  void fitPage();
   QString url_;
   QPointer<platform::ui::ViewController> currentVC_;
   QPointer<platform::web::WebView> webView_;

@@ -154,10 +154,11 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType type) {
   if (HMWebPageAddress::isTelephoneAddress(request.url)) {
-    // A number the reader taps (the detectors' links among them) is dialled as the store
-    // detail's phone key dials; openUrl takes dial characters only.
-    if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked)
-      HMIRSharedFunction::openUrl(request.url.toString(QUrl::FullyEncoded));
+    // Never loaded; dialled only when the reader tapped it (dialTapped).
+    if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked &&
+        view.takeUserPress()) {
+      dialTapped(view, request.url);
+    }
     return false;
   }
   const HMWebCommand command =
@@ -182,6 +183,23 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     }
   });
   return false;
+}
+
+void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
+  // Dialled as the store detail's phone key dials; openUrl takes dial characters only.
+  const QString address = number.toString(QUrl::FullyEncoded);
+  if (platform::web::OriginAllowList::fromSettings().allows(view.url())) {
+    HMIRSharedFunction::openUrl(address);
+    return;
+  }
+  // A page of another origin: only a number our detectors linked, and only when the
+  // click on that link was the reader's own.
+  view.evaluateScriptInIsolatedWorld(HMWebPageAddress::tappedLinkScript(),
+                                     [number](const QVariant& tapped) {
+                                       if (QUrl(tapped.toString()) == number)
+                                         HMIRSharedFunction::openUrl(
+                                             number.toString(QUrl::FullyEncoded));
+                                     });
 }
 
 void HMDetailVC::webViewDidFinishLoad(WebView& view) {

@@ -146,23 +146,31 @@ QString dataDetectorScript() {
   var skipped = /^(?:A|BUTTON|IFRAME|INPUT|MATH|NOSCRIPT|OBJECT|OPTION|SCRIPT|SELECT|STYLE|SVG|TEMPLATE|TEXTAREA|TITLE)$/;
   var phone = /(?<![\w+\-.\/])(?:\+\d{1,3}[ -]?)?(?:1[3-9]\d(?:[ -]?\d{4}){2}|\(0\d{2,3}\)[ -]?\d{7,8}|0\d{2,3}[ -]?\d{7,8}|[48]00[ -]?\d{3}[ -]?\d{4})(?![\w]|[\-.\/]\d)/g;
   var web = /(?<![A-Za-z0-9])(?:https?:\/\/|www\.)[A-Za-z0-9\-._~:\/?#\[\]@!$&'()*+,;=%]+/gi;
-  function count(text, c) { return text.split(c).length - 1; }
+  var maxAddress = 2048;
   // What ends a sentence rather than the address: trailing punctuation, and a closing
-  // bracket whose opening one is not in the link.
+  // bracket whose opening one is not in the link. One pass: the brackets are counted
+  // once and each character dropped from the end takes its own off the counts.
   function trimmed(link) {
-    var n = link.length;
+    var open = 0, close = 0, openSquare = 0, closeSquare = 0, n = link.length, i;
+    for (i = 0; i < n; ++i) {
+      var b = link.charCodeAt(i);
+      if (b === 40) ++open;
+      else if (b === 41) ++close;
+      else if (b === 91) ++openSquare;
+      else if (b === 93) ++closeSquare;
+    }
     while (n > 0) {
-      var c = link.charAt(n - 1), head = link.slice(0, n);
+      var c = link.charAt(n - 1);
       if (".,;:!?'*".indexOf(c) >= 0) --n;
-      else if (c === ')' && count(head, '(') < count(head, ')')) --n;
-      else if (c === ']' && count(head, '[') < count(head, ']')) --n;
+      else if (c === ')' && open < close) { --n; --close; }
+      else if (c === ']' && openSquare < closeSquare) { --n; --closeSquare; }
       else break;
     }
     return n;
   }
   function webHref(written) {
     var prefix = /^https:/i.test(written) ? 8 : /^http:/i.test(written) ? 7 : 4;
-    if (written.length <= prefix || written.length > 2048) return '';
+    if (written.length <= prefix || written.length > maxAddress) return '';
     try {
       var u = new URL(prefix === 4 ? 'http://' + written : written);
       return (u.protocol === 'http:' || u.protocol === 'https:') && u.hostname ? u.href : '';
@@ -170,21 +178,44 @@ QString dataDetectorScript() {
       return '';
     }
   }
-  // The links of one text, in order; a number inside a web address stays part of it.
+  // The links of one text, in order; a number inside a web address stays part of it,
+  // also inside one too long to link. Addresses and numbers each come in order, so one
+  // walk over both finds the numbers inside addresses.
   function found(text) {
     var webs = [], out = [], m;
     web.lastIndex = 0;
     while ((m = web.exec(text))) {
-      var n = trimmed(m[0]), href = webHref(m[0].slice(0, n));
-      if (href) webs.push({at: m.index, length: n, href: href});
+      // The length limit first: an address too long to link is not trimmed either.
+      var n = m[0].length > maxAddress ? m[0].length : trimmed(m[0]);
+      webs.push({at: m.index, length: n, href: n > maxAddress ? '' : webHref(m[0].slice(0, n))});
     }
     phone.lastIndex = 0;
+    var w = 0;
     while ((m = phone.exec(text))) {
       var at = m.index, end = at + m[0].length;
-      var inWeb = webs.some(function (w) { return at < w.at + w.length && w.at < end; });
-      if (!inWeb) out.push({at: at, length: m[0].length, href: 'tel:' + m[0].replace(/[^0-9+]/g, '')});
+      while (w < webs.length && webs[w].at + webs[w].length <= at) ++w;
+      if (w < webs.length && webs[w].at < end) continue;
+      out.push({at: at, length: m[0].length, href: 'tel:' + m[0].replace(/[^0-9+]/g, '')});
     }
-    return out.concat(webs).sort(function (a, b) { return a.at - b.at; });
+    for (var k = 0; k < webs.length; ++k) {
+      if (webs[k].href) out.push(webs[k]);
+    }
+    return out.sort(function (a, b) { return a.at - b.at; });
+  }
+  // The links made here, each with the address it was given, and the one the user last
+  // clicked: a click the browser reports as the user's own (a page's a.click() is not),
+  // forgotten at the next press of a button, a finger or a key. Once per document.
+  var own = window.hcDetectorLinks;
+  if (!own) {
+    own = window.hcDetectorLinks = {links: new WeakMap(), tapped: ''};
+    var forget = function () { own.tapped = ''; };
+    ['pointerdown', 'mousedown', 'touchstart', 'keydown'].forEach(function (type) {
+      document.addEventListener(type, forget, true);
+    });
+    document.addEventListener('click', function (e) {
+      var a = e.target instanceof Element ? e.target.closest('a') : null;
+      own.tapped = e.isTrusted && a && own.links.get(a) === a.href ? a.href : '';
+    }, true);
   }
   var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
     acceptNode: function (node) {
@@ -205,6 +236,7 @@ QString dataDetectorScript() {
       if (l.at > from) part.appendChild(document.createTextNode(text.slice(from, l.at)));
       var a = document.createElement('a');
       a.href = l.href;
+      own.links.set(a, a.href);
       a.textContent = text.substr(l.at, l.length);
       part.appendChild(a);
       from = l.at + l.length;
@@ -215,6 +247,15 @@ QString dataDetectorScript() {
   return made;
 }))JS");
   return detectors + QStringLiteral("(%1);").arg(kMaxDetectedLinks);
+}
+
+QString tappedLinkScript() {
+  return QStringLiteral(
+      "(function () {"
+      "  var own = window.hcDetectorLinks, tapped = own ? own.tapped : '';"
+      "  if (own) own.tapped = '';"
+      "  return tapped;"
+      "})()");
 }
 
 }  // namespace HMWebPageAddress

@@ -65,9 +65,16 @@ platform::web::WebView* makePageWebView(QWidget* page, platform::web::WebViewDel
 // letter, a digit or a date's or decimal's separator are no number. Street addresses
 // and dates stay plain: there is no forward lookup of addresses and no calendar here.
 // The result is how many links were made. Bounded: at most kMaxDetectedLinks links.
+// An address longer than 2048 characters is not linked (nor trimmed: the limit applies
+// first, so a long run of brackets costs one pass). The script also keeps the links it
+// made and which of them the user clicked last (tappedLinkScript).
 inline constexpr int kMaxDetectedLinks = 500;
 QString dataDetectorScript();
+// A script for the same isolated world that answers the address of the detectors' link
+// the user clicked last ("" for none: no click, a page script's click, a click on
+// another link, or a press since) and forgets it, so it answers once.
+QString tappedLinkScript();
 // Whether `url` is a "tel:" address, which the article page hands to
-// HMIRSharedFunction::openUrl when its main frame follows one.
+// HMIRSharedFunction::openUrl when the reader taps it (HMDetailVC).
 bool isTelephoneAddress(const QUrl& url);
 }  // namespace HMWebPageAddress

@@ -48,6 +48,45 @@ const QColor kMallHome(0xf5, 0xb8, 0x1c), kMallGoods(0x1e, 0x88, 0xe5), kMallOth
 // The height of the stand-in's page titles (the red band of the offers' pages).
 constexpr int kTitleHeight = 56;
 
+// Whether a pixel is the page's link blue.
+bool linkBlue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 90 && qGreen(p) < 90; }
+
+// The lottery dialog's page fits the dialog: laid out for the window's width and scaled
+// down to the dialog's, it shows no scroll bar at its right edge (below its title), and
+// its last line (the "全屏查看" link) shows above the dialog's bottom. Answers where that
+// link is on the screen.
+QPoint expectLotteryPageFits(Journey& j, const QRect& dialog, const QString& label) {
+  expectDrawn(j, kOfferYellow, label, dialog);
+  const QImage page = j.grab(dialog);
+  const double scale = double(dialog.width()) / j.window().width();
+  int bar = 0;
+  for (int y = int(kTitleHeight * scale) + 4; y < page.height() - 2; ++y) {
+    for (int x = page.width() - 10; x < page.width() - 1; ++x) bar += qGray(page.pixel(x, y)) < 245;
+  }
+  EXPECT_EQ(bar, 0) << label.toStdString() << ": a scroll bar over the page's right edge";
+  QRect link;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (linkBlue(page.pixel(x, y))) link |= QRect(x, y, 1, 1);
+    }
+  }
+  if (link.height() < 6) {
+    j.shot(label + " (cut off)");
+    throw std::runtime_error(("the page's last line is cut off: " + label).toStdString());
+  }
+  return dialog.topLeft() + link.center();
+}
+
+// The lottery dialog's close key shows whole, inside the window and below its status
+// strip (which takes the taps on it).
+void expectCloseKeyShown(Journey& j) {
+  const QRect close = j.waitFor("lotteryClose");
+  const QRect w = j.window();
+  EXPECT_EQ(close.size(), QSize(22, 22)) << "the close key is cut by the window's edge";
+  EXPECT_TRUE(w.contains(close) && close.top() >= w.top() + 20)
+      << "the close key stands at " << close.x() << "," << close.y();
+}
+
 // Back by the navigation bar's key to `page`.
 void back(Journey& j, const QString& page, const QString& label) {
   j.tap("nav_left_return");
@@ -106,8 +145,9 @@ TEST(Journeys, WebPagesDrawEachTimeTheyOpen) {
   }
 }
 
-// A local run's offers: the lottery overlay over the service tab (its page draws and
-// answers a click), then the red packet's page from its button.
+// A local run's offers: the lottery overlay over the service tab (its page fits the
+// dialog, draws and answers a click; asked for the whole screen, the dialog stays inside
+// the window and Escape closes it), then the red packet's page from its button.
 TEST(Journeys, LotteryOverlayAndRedPacket) {
   Journey::Options o;
   o.offers = true;
@@ -118,15 +158,24 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   j.relaunch();
   const QRect overlay = j.waitFor("lotteryWebView");
   j.shot("lottery overlay");
-  expectDrawn(j, kOfferYellow, "lottery page drawn", overlay);
-  // The draw button under the wheel.
+  const QPoint full = expectLotteryPageFits(j, overlay, "lottery page drawn");
+  // The draw button under the wheel, on the page scaled to the dialog.
+  const double scale = double(overlay.width()) / j.window().width();
   const QImage before = j.grab(overlay);
-  j.tapAt(QPoint(overlay.center().x(), overlay.top() + 60 + 16 + 180 + 16 + 24));
+  j.tapAt(QPoint(overlay.center().x(),
+                 overlay.top() + int(scale * (kTitleHeight + 16 + 180 + 16 + 24))));
   ASSERT_TRUE(j.waitUntil([&] { return j.grab(overlay) != before; })) << "the draw shows nothing";
   j.shot("lottery drawn");
-  j.tap("lotteryClose");
+  // The page asks for the whole screen: the dialog keeps inside the window with its
+  // close key on the screen, and Escape closes it.
+  j.tapAt(full);
+  ASSERT_TRUE(j.waitUntil([&] { return j.waitFor("lotteryWebView") != overlay; }))
+      << "the page's request for the whole screen changed nothing";
+  expectCloseKeyShown(j);
+  j.shot("lottery full screen");
+  j.key("Escape");
   j.waitGone("lotteryWebView");
-  j.expectPage("HMServiceVC", "overlay closed");
+  j.expectPage("HMServiceVC", "overlay closed by Escape");
   j.tap("redPacketButton");
   j.expectPage("HMRedPacketVC", "red packet");
   expectDrawn(j, kOfferYellow, "red packet page drawn");
@@ -147,6 +196,29 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 1; })) << "the list stays open";
   j.expectPage("HMRedPacketVC", "choice made");
   back(j, "HMServiceVC", "service tab again");
+}
+
+// The lottery overlay on the small screen: its page fits the dialog (no scroll bar,
+// nothing cut off), and after the page asked for the whole screen the close key stands
+// on the screen and closes the overlay.
+TEST(Journeys, LotteryOverlayOnTheSmallScreen) {
+  Journey::Options o;
+  o.offers = true;
+  o.profile = "320x568";
+  Journey j("offers_small", o);
+  j.launch();
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  j.relaunch();
+  const QRect overlay = j.waitFor("lotteryWebView");
+  const QPoint full = expectLotteryPageFits(j, overlay, "lottery page drawn");
+  j.tapAt(full);
+  ASSERT_TRUE(j.waitUntil([&] { return j.waitFor("lotteryWebView") != overlay; }))
+      << "the page's request for the whole screen changed nothing";
+  expectCloseKeyShown(j);
+  j.shot("lottery full screen");
+  j.tap("lotteryClose");
+  j.waitGone("lotteryWebView");
+  j.expectPage("HMServiceVC", "overlay closed by its key");
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QTest>
 #include <QJsonDocument>
 
 #include "HMLotteryBaseView.h"
@@ -237,16 +238,18 @@ TEST(HMLotteryBaseView, PageResizesAndClosesTheOverlay) {
     drv::screenshot(QString("lottery_overlay_%1").arg(profile), s.window.get());
     EXPECT_TRUE(delegate->heard.isEmpty());
 
-    // The page asks for 450 by 300 (height, width): 300 wide, 450 high, centred.
+    // The page asks for 450 by 300 (height, width): 300 wide, 450 high, centred (on the
+    // small screen only as wide as leaves room for the close key: 296).
     eval(web, "NativeContainer.setSize(450, 300)");
     ASSERT_TRUE(hc::test::waitUntil([&] { return delegate->heard.contains("showed"); }));
+    const int asked = std::min(300, screen.width() - 24);
     EXPECT_EQ(lottery->geometry(),
-              QRect((screen.width() - 300) / 2, (screen.height() - 450) / 2, 300, 450));
-    EXPECT_EQ(web->size(), QSize(300, 450));
+              QRect((screen.width() - asked) / 2, (screen.height() - 450) / 2, asked, 450));
+    EXPECT_EQ(web->size(), QSize(asked, 450));
     EXPECT_EQ(QRectF(overlay->btnCancel()->geometry()).center(),
               QPointF(lottery->geometry().topLeft()));
     EXPECT_EQ(eval(web, "String(NativeEnvironment.getWidth()) + 'x' + NativeMedia.getHeight()"),
-              "300x450");
+              QString("%1x450").arg(asked));
     hc::test::waitUntilPainted(s.window.get(), lottery->geometry().adjusted(8, 8, -8, -8));
     drv::screenshot(QString("lottery_overlay_resized_%1").arg(profile), s.window.get());
 
@@ -260,6 +263,67 @@ TEST(HMLotteryBaseView, PageResizesAndClosesTheOverlay) {
     EXPECT_EQ(platform::kits::Analytics::shared().count("id_lottory_enter_clicked"), before + 1);
     EXPECT_EQ(s.top(), s.nav->viewControllers().first()) << "closing pops nothing";
     delete overlay;
+  }
+}
+
+// A page cannot trap the user: whatever size it asks for (more than the screen, the whole
+// screen), the dialog stays inside the screen with its close key whole and below the
+// status strip, and the close key and Escape (the focus in the page) close it. The page is
+// laid out for the screen's width, scaled to the dialog's, and shows no scroll bar.
+TEST(HMLotteryBaseView, APageCannotPushTheCloseKeyOffTheScreen) {
+  const struct {
+    const char* request;
+    const char* name;
+    bool byEscape;
+  } cases[] = {
+      {"NativeContainer.setSize(10000, 10000)", "too_large", false},
+      {"NativeContainer.setFullScreen()", "full_screen", true},
+  };
+  for (const char* profile : {"375x667", "320x568"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(profile) + " " + c.request);
+      Stage s(profile);
+      hc::test::allowBridgeOrigins({s.fake.baseUrl()});
+      servePages(s.fake, {"/draw"});
+      const QRect screen(QPoint(0, 0), s.window->size());
+      auto delegate = std::make_shared<RecordingOverlayDelegate>();
+      auto* overlay = new HMLotteryBaseView(screen, s.url("/draw"), s.top(), s.nav->view());
+      overlay->setDelegate(delegate);
+      overlay->show();
+      overlay->raise();
+      HMLotteryView* lottery = overlay->lotteryView();
+      platform::web::WebView* web = lottery->webView();
+      ASSERT_TRUE(loaded(web, "/draw"));
+      // Laid out for the screen's width; a page taller than the dialog has no scroll bar.
+      eval(web, "document.body.style.height = '3000px'");
+      EXPECT_NEAR(eval(web, "String(innerWidth)").toInt(), screen.width(), 1);
+      EXPECT_EQ(eval(web, "String(innerWidth - document.documentElement.clientWidth)"), "0");
+
+      eval(web, c.request);
+      ASSERT_TRUE(hc::test::waitUntil([&] { return delegate->heard.contains("showed"); }));
+      EXPECT_TRUE(screen.adjusted(12, 32, -12, -32).contains(lottery->geometry()))
+          << lottery->geometry().x() << "," << lottery->geometry().y() << " "
+          << lottery->width() << "x" << lottery->height();
+      const QRect key = overlay->btnCancel()->geometry();
+      EXPECT_TRUE(screen.contains(key) && key.top() >= 20) << key.x() << "," << key.y();
+      // The page is laid out anew for the screen's width at the dialog's new scale.
+      EXPECT_TRUE(hc::test::waitUntil([&] {
+        return std::abs(eval(web, "String(innerWidth)").toInt() - screen.width()) <= 1;
+      })) << eval(web, "String(innerWidth)").toStdString();
+      hc::test::waitUntilPainted(s.window.get(), lottery->geometry().adjusted(8, 8, -8, -8));
+      drv::screenshot(QString("lottery_overlay_%1_%2").arg(c.name, profile), s.window.get());
+
+      ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() / 2)));
+      if (c.byEscape) {
+        QTest::keyClick(s.window->windowHandle(), Qt::Key_Escape);
+        drv::processEvents();
+      } else {
+        ASSERT_TRUE(drv::tap(overlay->btnCancel()));
+      }
+      EXPECT_TRUE(overlay->isHidden());
+      EXPECT_EQ(delegate->heard.last(), "cancel");
+      delete overlay;
+    }
   }
 }
 

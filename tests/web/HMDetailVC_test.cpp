@@ -307,3 +307,91 @@ TEST(HMDetailVC, DataDetectorsLinkNumbersAndAddresses) {
   }
   HMIRSharedFunction::setUrlOpener({});
 }
+
+// A number is dialled only when the reader taps it: never for a page's script clicking
+// "tel:" links (ten at once, before or right after a tap), at most once per tap, and on a
+// page of another origin only for a number our detectors linked.
+TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
+  WebServicesFake server;
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  QStringList dialled;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { dialled << url; });
+  server.on(
+      "/article/call.html",
+      FakeAnswer::text(
+          "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Call</title></head>"
+          "<body style='margin:0;font:18px sans-serif'>"
+          "<p id='text' style='margin:24px 16px'>Service 13800000000</p>"
+          "<p style='margin:24px 16px'><a id='own' href='tel:4008001234'>400-800-1234</a></p>"
+          "<p id='plain' style='margin:24px 16px;height:80px'>Nothing to call here</p>"
+          "<script>function burst() { for (var i = 0; i < 10; ++i) {"
+          "  var a = document.createElement('a'); a.href = 'tel:1390000000' + i;"
+          "  document.body.appendChild(a); a.click(); } }</script></body></html>",
+          200, "text/html; charset=utf-8"));
+  const auto moment = CLMoment::
+      initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
+          "3", "tips", "Call", "", "", "", "", "2026-12-01", server.baseUrl() + "/article/call.html",
+          0, 0, 0);
+  ArticleScreen s(detailPage(moment));
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    const auto made = hc::test::evaluate(s.web(), "document.querySelectorAll('#text a').length");
+    return made && made->toInt() == 1;
+  }));
+  s.run("document.querySelector('#text a').id = 'number'");
+  // Each tap below dials what it should; the clicks before it have been decided by then.
+  const auto tapAndDial = [&](const char* id, const QStringList& expected) {
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), id));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return dialled.size() >= expected.size(); }));
+    EXPECT_EQ(dialled.join(' ').toStdString(), expected.join(' ').toStdString()) << id;
+  };
+
+  // A page of the allowed origins: its own number and ours, each on a tap only.
+  s.run("document.getElementById('own').click()");
+  s.run("burst()");
+  tapAndDial("own", {"tel:4008001234"});
+  s.run("burst()");
+  tapAndDial("number", {"tel:4008001234", "tel:13800000000"});
+
+  // The same page once its origin is off the list: only the number our detectors linked.
+  hc::test::allowBridgeOrigins({"http://127.0.0.1:9"});
+  ASSERT_TRUE(hc::test::tapPageElement(s.web(), "own"));
+  ASSERT_TRUE(hc::test::tapPageElement(s.web(), "plain"));
+  s.run("burst()");
+  s.run("document.getElementById('number').click()");
+  tapAndDial("number", {"tel:4008001234", "tel:13800000000", "tel:13800000000"});
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+// An address too long to link (60 KB, ending in a run of closing brackets) is left as
+// text without trimming it, numbers inside it stay plain, and what follows it is linked.
+TEST(HMDetailVC, DataDetectorsLeaveOverLongAddressesPlain) {
+  WebServicesFake server;
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  const QString brackets = "http://127.0.0.1:9/a" + QString(61440, QLatin1Char(')'));
+  const QString numbers = "http://127.0.0.1:9/?q=" + QString("13800000000,").repeated(200);
+  server.on("/article/long.html",
+            FakeAnswer::text(QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                                            "<title>Long</title></head><body>"
+                                            "<p id='brackets'>See %1 or call 13900000000.</p>"
+                                            "<p id='numbers'>%2 then www.localhost/x.</p>"
+                                            "</body></html>")
+                                 .arg(brackets, numbers)
+                                 .toUtf8(),
+                             200, "text/html; charset=utf-8"));
+  const auto moment = CLMoment::
+      initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
+          "4", "tips", "Long", "", "", "", "", "2026-12-01", server.baseUrl() + "/article/long.html",
+          0, 0, 0);
+  ArticleScreen s(detailPage(moment));
+  const auto links = [&](const char* id) {
+    const auto v = hc::test::evaluate(
+        s.web(), QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#%1 a'),"
+                                "  function (a) { return a.getAttribute('href'); }).join(' ')")
+                     .arg(id));
+    return (v ? v->toString() : QStringLiteral("<no answer>")).toStdString();
+  };
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !links("brackets").empty(); }))
+      << "the detectors made no link";
+  EXPECT_EQ(links("brackets"), "tel:13900000000");
+  EXPECT_EQ(links("numbers"), "http://www.localhost/x");
+}

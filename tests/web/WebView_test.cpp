@@ -204,6 +204,48 @@ TEST(WebView, ReportsLoadsAndLetsTheDelegateRefuseNavigations) {
   EXPECT_EQ(b.view->title(), "Given");
 }
 
+// The user's presses: only what the window delivered into the view counts (neither a
+// page's a.click() nor a tap on something else in the window), each press once, and only
+// within a second of the platform clock.
+TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
+  Browser b;
+  QStringList pressed;
+  b.delegate.refuse = [&](const QUrl& url) {
+    if (url.path() != "/next.html") return false;
+    pressed << (b.view->takeUserPress() ? "press" : "none");
+    return true;
+  };
+  b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  const auto scriptClick = [&] { b.eval("document.getElementById('next').click(); 1"); };
+  const auto decided = [&](int n) {
+    return hc::test::waitUntil([&] { return pressed.size() == n; });
+  };
+  const QPoint blank(b.view->width() / 2, b.view->height() / 2);
+
+  scriptClick();
+  ASSERT_TRUE(decided(1));
+  ASSERT_TRUE(b.tapElement("next"));
+  ASSERT_TRUE(decided(2));
+  scriptClick();  // the tap was taken by its own link
+  ASSERT_TRUE(decided(3));
+  auto* beside = new QWidget(b.window.get());  // a key over the window, not the page
+  beside->setGeometry(0, b.window->height() - 60, 120, 60);
+  beside->show();
+  drv::tap(beside);
+  scriptClick();
+  ASSERT_TRUE(decided(4));
+  drv::tap(b.view, blank);
+  drv::advance(1500);
+  scriptClick();
+  ASSERT_TRUE(decided(5));
+  drv::tap(b.view, blank);
+  drv::advance(500);
+  scriptClick();
+  ASSERT_TRUE(decided(6));
+  EXPECT_EQ(pressed.join(' ').toStdString(), "none press none none none press");
+}
+
 TEST(WebView, LoadOutcomes) {
   Browser b;
   const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());

@@ -894,7 +894,9 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
               QStringLiteral("幸运抽奖"),
               QStringLiteral(
                   "<div class='wheel'></div><button id='draw' onclick='draw()'>抽奖</button>"
-                  "<div id='result'></div><script>function say(t){document.getElementById("
+                  "<div id='result'></div><p style='text-align:center'><a id='full' href='#' "
+                  "onclick='NativeContainer.setFullScreen();return false'>全屏查看</a></p>"
+                  "<script>function say(t){document.getElementById("
                   "'result').textContent=t;}function draw(){fetch('/ad/lottery/draw',"
                   "{method:'POST'}).then(function(r){return r.json();}).then(function(a){"
                   "say(a.code===0?'恭喜获得 '+a.credit+' 积分':'今天已经抽过了');},"

@@ -243,6 +243,11 @@ class Page : public WebPageBackend {
     scripts.insert(script);
   }
 
+  void setZoomFactor(double factor) override { page_->setZoomFactor(factor); }
+  void setScrollBarsShown(bool on) override {
+    page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
+  }
+
   void setUnknownSchemesAllowed(bool on) override {
     page_->settings()->setUnknownUrlSchemePolicy(
         on ? QWebEngineSettings::AllowAllUnknownUrlSchemes
