@@ -12,6 +12,7 @@
 
 #include "HMNearbyMsgCell.h"
 #include "platform/core/AppContext.h"
+#include "platform/ui/LinkLabel.h"
 
 using namespace platform::ui;
 
@@ -79,5 +80,15 @@ void BM_LayOutMessageCells(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LayOutMessageCells)->Unit(benchmark::kMillisecond);
+
+// A message whose link is followed by a run of closing brackets as long as a message
+// may be: the link finder trims the run in one pass.
+void BM_FindLinksBeforeALongBracketRun(benchmark::State& state) {
+  const QString text = QStringLiteral("http://j.cn/x") + QString(state.range(0), u')');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::ui::LinkLabel::detectLinks(text));
+  }
+}
+BENCHMARK(BM_FindLinksBeforeALongBracketRun)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

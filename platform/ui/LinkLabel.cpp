@@ -57,16 +57,27 @@ bool startsWithAt(const QString& text, int at, QLatin1StringView prefix) {
 }
 
 // Drops what ends a sentence rather than the address: trailing punctuation, and a
-// closing bracket whose opening one is not in the link.
+// closing bracket whose opening one is not in the link. The brackets are counted once and
+// kept up to date as the end moves back, so a long run of ")" costs one pass, not one
+// recount of the whole link per character.
 int trimmedLength(QStringView link) {
   int n = int(link.size());
+  qsizetype open = 0, close = 0, openSquare = 0, closeSquare = 0;
+  for (QChar c : link) {
+    open += c == u'(';
+    close += c == u')';
+    openSquare += c == u'[';
+    closeSquare += c == u']';
+  }
   while (n > 0) {
     const QChar c = link[n - 1];
     if (QStringView(u".,;:!?'*").contains(c)) {
       --n;
-    } else if (c == u')' && link.left(n).count(u'(') < link.left(n).count(u')')) {
+    } else if (c == u')' && open < close) {
+      --close;
       --n;
-    } else if (c == u']' && link.left(n).count(u'[') < link.left(n).count(u']')) {
+    } else if (c == u']' && openSquare < closeSquare) {
+      --closeSquare;
       --n;
     } else {
       break;

@@ -26,6 +26,9 @@ TEST(LinkLabel, FindsWebLinksAndLeavesTheSentenceAroundThem) {
     QStringList opens;    // what they open
   };
   const QString tooLong = "http://a.cn/" + QString(LinkLabel::kMaxLinkLength, 'x');
+  // A sentence-ending run of brackets as long as a message may be: trimmed in one pass
+  // (recounting the brackets per character held the main thread for minutes).
+  const QString bracketRun = "http://j.cn/x" + QString(200'000, ')');
   const Case cases[] = {
       {"see http://a.com/x.", {"http://a.com/x"}, {"http://a.com/x"}},
       {"go www.b.cn/p?q=1, now", {"www.b.cn/p?q=1"}, {"http://www.b.cn/p?q=1"}},
@@ -38,6 +41,8 @@ TEST(LinkLabel, FindsWebLinksAndLeavesTheSentenceAroundThem) {
       {"http:// only, https://, ftp://i.com, javascript:alert(1), tel:10086", {}, {}},
       {"http://[::1/bad and www.", {}, {}},
       {tooLong, {}, {}},
+      {"((see http://a.com/(x)]))).", {"http://a.com/(x)"}, {"http://a.com/(x)"}},
+      {bracketRun, {"http://j.cn/x"}, {"http://j.cn/x"}},
       {"", {}, {}},
   };
   for (const Case& c : cases) {
