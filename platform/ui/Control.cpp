@@ -318,9 +318,9 @@ void Slider::setFromX(qreal x) {
 }
 
 void Slider::mousePressEvent(QMouseEvent* e) { Control::mousePressEvent(e); }
-bool Slider::followsDrag(QPointF t) const {
-  return isTracking() && std::abs(t.x()) >= std::abs(t.y());
-}
+// The thumb follows every drag of the touch it tracks (across the track it follows the
+// finger's position along it): the drag is the slider's whichever way it went.
+bool Slider::followsDrag(QPointF) const { return isTracking(); }
 void Slider::trackingMoved(QPointF p) { setFromX(p.x()); }
 void Slider::trackingEnded(bool) {
   if (!continuous) emit valueChanged();

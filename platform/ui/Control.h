@@ -36,7 +36,8 @@ class Control : public QWidget {
   void cancelTracking();
   // Whether the control follows the touch it tracks, now that the touch has moved by
   // `translation` (a slider's thumb along its track): such a drag is the control's, not
-  // a swipe of a view around it. Taps and plain presses follow nothing.
+  // a swipe of a view around it nor a scroll of a list around it. Taps and plain presses
+  // follow nothing.
   virtual bool followsDrag(QPointF translation) const {
     Q_UNUSED(translation);
     return false;
@@ -156,7 +157,7 @@ class Slider : public Control {
   Image currentThumbImage() const;
   // Where the thumb is drawn for the current value.
   QRectF thumbRect() const;
-  // A tracked drag along the track moves the thumb.
+  // A tracked drag moves the thumb: the drag is the slider's.
   bool followsDrag(QPointF translation) const override;
 
  protected:

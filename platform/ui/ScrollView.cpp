@@ -73,7 +73,12 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   indicator_ = new Indicator(this);
   indicator_->hide();
   pan_ = new PanGestureRecognizer([this](GestureRecognizer& g) { onPan(g); }, this);
-  pan_->shouldBegin = [this] { return scrollEnabled_ && panShouldBegin(); };
+  // A drag that a control inside follows (a slider's thumb) is the control's: the list
+  // scrolls only from elsewhere. Controls that follow no drag (a button, a row) lose
+  // their touch to the scroll when it begins.
+  pan_->shouldBegin = [this] {
+    return scrollEnabled_ && !controlFollowsDrag(pan_->translationInView()) && panShouldBegin();
+  };
   pan_->followsDrag = [this](QPointF t) {
     if (sideways_) return true;
     return std::abs(t.x()) > std::abs(t.y()) ? canScrollHorizontally() : canScrollVertically();
@@ -122,6 +127,13 @@ void PinchGestureRecognizer::ended() {
 ScrollView::~ScrollView() {
   Animator::stop(offsetAnim_);
   Animator::stop(zoomAnim_);
+}
+
+bool ScrollView::controlFollowsDrag(QPointF translation) const {
+  for (const Control* c : findChildren<Control*>()) {
+    if (c->isTracking() && c->isEnabled() && c->followsDrag(translation)) return true;
+  }
+  return false;
 }
 
 void ScrollView::setScrollEnabled(bool e) {

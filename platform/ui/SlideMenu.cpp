@@ -1,5 +1,7 @@
 #include "platform/ui/SlideMenu.h"
 
+#include <QMouseEvent>
+
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
@@ -11,6 +13,22 @@ SlideMenuController::SlideMenuController(ViewController* main, ViewController* l
   if (left) addChildViewController(left);
   if (main) addChildViewController(main);
 }
+
+namespace {
+// Lies over the main view while the menu is open and keeps every press there from the
+// page under it: the closing tap is the cover's alone.
+class MenuCover : public QWidget {
+ public:
+  explicit MenuCover(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("slideMenuCover"));
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+};
+}  // namespace
 
 void SlideMenuController::loadView() {
   auto* v = new View;
@@ -25,29 +43,33 @@ void SlideMenuController::loadView() {
     main_->view()->setParent(v);
     main_->view()->show();
   }
-  swipe_ = new SwipeGestureRecognizer([this](GestureRecognizer&) {
-    if (!panEnabled_) return;
-    if (open_) {
-      closeLeftMenu(true);
-    } else {
-      openLeftMenu(true);
-    }
-  });
-  swipe_->direction = SwipeRight | SwipeLeft;
+  cover_ = new MenuCover(v);
+  cover_->hide();
+  // The recognisers are this container's (their parent), not the views': a view they
+  // are attached to may outlive the container.
+  swipe_ = new SwipeGestureRecognizer(
+      [this](GestureRecognizer&) {
+        if (panEnabled_ && !open_) openLeftMenu(true);
+      },
+      this);
+  swipe_->direction = SwipeRight;
   swipe_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   // A drag that a control in the page follows (a dial, a slider, a sideways pager) is the
   // control's.
   swipe_->yieldsToDragsInside = true;
-  // Only a rightward swipe opens and only a leftward one closes.
-  swipe_->shouldBegin = [this] {
-    const QPointF d = swipe_->locationInView(view()) - swipe_->startPoint(view());
-    return panEnabled_ && (open_ ? d.x() < 0 : d.x() > 0);
-  };
+  swipe_->shouldBegin = [this] { return panEnabled_ && !open_; };
   if (main_) swipe_->addToView(main_->view());
-  tap_ = new TapGestureRecognizer([this](GestureRecognizer&) { closeLeftMenu(true); });
-  tap_->setEnabled(false);
+  closeSwipe_ = new SwipeGestureRecognizer(
+      [this](GestureRecognizer&) {
+        if (panEnabled_ && open_) closeLeftMenu(true);
+      },
+      this);
+  closeSwipe_->direction = SwipeLeft;
+  closeSwipe_->shouldBegin = [this] { return panEnabled_ && open_; };
+  closeSwipe_->addToView(cover_);
+  tap_ = new TapGestureRecognizer([this](GestureRecognizer&) { closeLeftMenu(true); }, this);
   tap_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
-  if (main_) tap_->addToView(main_->view());
+  tap_->addToView(cover_);
 }
 
 int SlideMenuController::leftVisibleWidth() const {
@@ -59,17 +81,12 @@ void SlideMenuController::setMainViewController(ViewController* vc) {
   if (vc == main_) return;
   const bool visible = appearance() == Appearance::Appeared;
   ViewController* old = main_;
-  if (old) {
-    if (visible) old->beginAppearanceTransition(false, false);
-    if (swipe_) swipe_->removeFromView();
-    if (tap_) tap_->removeFromView();
-  }
+  if (old && visible) old->beginAppearanceTransition(false, false);
   main_ = vc;
   addChildViewController(vc);
   vc->view()->setParent(view());
   vc->view()->show();
   swipe_->addToView(vc->view());
-  tap_->addToView(vc->view());
   if (visible) vc->beginAppearanceTransition(true, false);
   layout();
   if (old) {
@@ -97,7 +114,6 @@ void SlideMenuController::slide(bool open, bool animated, std::function<void()> 
     return;
   }
   open_ = open;
-  tap_->setEnabled(open);
   const bool visible = appearance() == Appearance::Appeared;
   if (left_ && visible) left_->beginAppearanceTransition(open, animated);
   if (left_) left_->view()->show();
@@ -125,6 +141,18 @@ void SlideMenuController::slide(bool open, bool animated, std::function<void()> 
       finish);
 }
 
+void SlideMenuController::childWillLeave(ViewController* child) {
+  if (child == main_) {
+    // The page may outlive this container (the app keeps its main page across rebuilds of
+    // the root): nothing of the container stays on its view.
+    if (swipe_) swipe_->removeFromView();
+    main_ = nullptr;
+    if (cover_) cover_->hide();
+  } else if (child == left_) {
+    left_ = nullptr;
+  }
+}
+
 QList<ViewController*> SlideMenuController::appearingChildren() const {
   QList<ViewController*> out;
   if (main_) out << main_;
@@ -139,8 +167,14 @@ void SlideMenuController::layout() {
     left_->view()->setVisible(progress_ > 0);
   }
   if (main_) {
-    main_->view()->setGeometry(v->rect().translated(int(leftVisibleWidth() * progress_), 0));
+    const QRect frame = v->rect().translated(int(leftVisibleWidth() * progress_), 0);
+    main_->view()->setGeometry(frame);
     main_->view()->raise();
+    if (cover_) {
+      cover_->setGeometry(frame);
+      cover_->setVisible(open_ || progress_ > 0);
+      cover_->raise();
+    }
   }
 }
 

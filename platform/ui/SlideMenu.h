@@ -1,8 +1,13 @@
 #pragma once
 // The slide-out container: a main controller over a left menu. Opening slides the main
-// view right by the menu's visible width; a swipe on the main view opens and closes it
-// (switchable; a drag that a control in the page follows is the control's), and a tap on
-// the uncovered main view closes it.
+// view right by the menu's visible width; a swipe on the main view opens it (switchable;
+// a drag that a control in the page follows is the control's). While the menu is open
+// the strip of the main view it leaves is covered: a tap there closes the menu and a
+// leftward swipe there too, and neither reaches the page under the cover.
+//
+// The container's recognisers capture it: they are its own, so they go with it, and they
+// leave a main page's view when that page leaves the container (a page kept across
+// rebuilds of the root outlives every container it was shown in).
 
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ViewController.h"
@@ -31,6 +36,7 @@ class SlideMenuController : public ViewController {
  protected:
   void loadView() override;
   QList<ViewController*> appearingChildren() const override;
+  void childWillLeave(ViewController* child) override;
 
  private:
   void layout();
@@ -40,7 +46,11 @@ class SlideMenuController : public ViewController {
   bool panEnabled_ = true;
   int width_ = -1;
   double progress_ = 0;
+  // On the main view: the swipe that opens. On the cover over the main view while the
+  // menu is open: the swipe and the tap that close.
   SwipeGestureRecognizer* swipe_ = nullptr;
+  QWidget* cover_ = nullptr;
+  SwipeGestureRecognizer* closeSwipe_ = nullptr;
   TapGestureRecognizer* tap_ = nullptr;
 };
 

@@ -219,6 +219,7 @@ void ViewController::addChildViewController(ViewController* child) {
 
 void ViewController::removeFromParentViewController() {
   if (!parent_) return;
+  parent_->childWillLeave(this);
   parent_->children_.removeAll(this);
   parent_ = nullptr;
   setParent(nullptr);

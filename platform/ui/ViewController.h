@@ -161,6 +161,10 @@ class ViewController : public QObject {
   virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
   // Children that appear and disappear with this controller (containers override).
   virtual QList<ViewController*> appearingChildren() const { return {}; }
+  // `child` is leaving this controller (removeFromParentViewController, or added to
+  // another): a container takes back what it attached to the child's view, whose owner
+  // may keep it after the container is gone.
+  virtual void childWillLeave(ViewController* child) { Q_UNUSED(child); }
   void setView(QWidget* v);
 
  private:

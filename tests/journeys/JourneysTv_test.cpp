@@ -1,12 +1,13 @@
 // Journeys of the TV side and the account: a push after the TV went off (the search
 // screen reconnects on its own and the window lives on), the TV remote's voice text, a
-// logout and a login that restore the whole session, and the nickname changed by a click
-// into its field.
+// logout and a login that restore the whole session, the nickname changed by a click
+// into its field, and the menu and the volume slider after rebuilds of the root.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <stdexcept>
 
 #include "Journey.h"
@@ -63,6 +64,92 @@ QStringList appLogLines(const QString& journey, const QString& text) {
     }
   }
   return found;
+}
+
+// The volumes the simulated TV was given, in order.
+QList<int> tvVolumes(Journey& j) {
+  QList<int> out;
+  for (const QString& line : j.tvLines().filter(QRegularExpression("^volume \\d+$"))) {
+    out << line.section(' ', 1).toInt();
+  }
+  return out;
+}
+
+// A rightward drag from the window's left edge at height `y` (the menu's edge swipe).
+void edgeSwipe(Journey& j, int y) {
+  const QRect w = j.window();
+  j.drag(QPoint(w.left() + 4, y), QPoint(w.left() + w.width() * 2 / 3, y));
+}
+
+// Turns the wheel over the page until `key` can be clicked (the small screen shows less).
+void scrollTo(Journey& j, const QString& key) {
+  for (int turn = 0; turn < 2 && !j.find(key).value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), turn == 0 ? 6 : -12);
+  }
+  j.waitFor(key);
+}
+
+// The steps of TheMenuAndTheVolumeSliderAfterTheRootWasRebuilt.
+void menuAndVolumeSliderAfterRebuilds(Journey& j) {
+  j.launch();
+  j.openTab(kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  scrollTo(j, "btnQuitLogin");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("loginPassword");
+  j.key("ctrl+a");
+  j.type("123456");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "logged in again");
+  for (const char* language : {"简体中文", "English"}) {
+    scrollTo(j, "mineRow1_0");
+    j.tap("mineRow1_0");
+    j.expectPage("HMSettingsVC", "settings");
+    tapShown(j, {"Language", "语言选择"});
+    j.expectPage("HMLanguageVC", "languages");
+    j.tap(language);
+    j.tap("languageSave");
+    j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
+  }
+  const QRect w = j.window();
+  edgeSwipe(j, w.center().y());
+  j.expectPage("HMLeftMenuVC", "the menu opened by the edge swipe");
+  // The strip of the main screen the open menu leaves.
+  const int strip = w.left() + w.width() - 30;
+  j.tapAt(QPoint(strip, w.center().y()));
+  j.expectPage("HMMoreVC", "the menu closed by a tap on the strip");
+
+  // A tap on the strip over a service tile closes the menu and presses nothing.
+  j.openTab(kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  const QRect tile = j.waitFor("家电清洗");
+  ASSERT_LT(tile.left(), w.left() + 30) << "the tile does not lie where the strip shows";
+  edgeSwipe(j, w.center().y());
+  j.expectPage("HMLeftMenuVC", "the menu over the service tab");
+  j.tapAt(QPoint(strip, tile.center().y()));
+  j.expectPage("HMServiceVC", "the menu closed over the cleaning tile");
+  j.waitFor("家电清洗");
+  EXPECT_EQ(j.page(), "HMServiceVC") << "the tap that closed the menu opened a page";
+  j.shot("no page opened by the closing tap");
+
+  // The volume slider follows a drag along it; the TV is given where the finger lifted.
+  connectToTheTv(j);
+  j.tap("remoteBarBtn10000");
+  const QRect slider = j.waitFor("remoteVolumeSlider");
+  const qsizetype volumesBefore = tvVolumes(j).size();
+  j.drag(QPoint(slider.left() + slider.width() / 4, slider.center().y()),
+         QPoint(slider.left() + slider.width() * 3 / 4, slider.center().y()));
+  ASSERT_TRUE(j.waitUntil([&] { return tvVolumes(j).size() > volumesBefore; }))
+      << "the volume did not reach the TV";
+  const int volume = tvVolumes(j).last();
+  EXPECT_TRUE(volume >= 65 && volume <= 85) << "the TV was given " << volume;
+  j.expectPage("ZEVTVRqRemoteViewController", "the volume dragged to three quarters");
 }
 
 }  // namespace
@@ -170,6 +257,24 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   j.expectPage("ZEVTVRqRemoteViewController", "the motion remote closed");
   const QStringList painters = appLogLines("tv_voice_text", "QPainter::begin");
   EXPECT_TRUE(painters.isEmpty()) << painters.join('\n').toStdString();
+}
+
+// Each rebuild of the root (a logout and login, two language changes) puts the kept
+// main screen into a new menu container: the edge swipe then opens the menu and the app
+// lives on; a tap on the main screen's strip beside the open menu only closes it (the
+// tile under it opens nothing); and the TV remote's volume slider, inside its bar's
+// scroll view, follows a drag to where the finger lifts, which the TV is given. On both
+// screen sizes.
+TEST(Journeys, TheMenuAndTheVolumeSliderAfterTheRootWasRebuilt) {
+  for (const auto& [name, profile] : {std::pair{"rebuilt_root_gestures", "375x667"},
+                                      std::pair{"rebuilt_root_gestures_small", "320x568"}}) {
+    SCOPED_TRACE(profile);
+    Journey::Options o;
+    o.profile = profile;
+    Journey j(name, o);
+    menuAndVolumeSliderAfterRebuilds(j);
+    if (HasFatalFailure()) return;
+  }
 }
 
 // Logged out and in again on the login page: the mine tab shows the user's points and the

@@ -401,3 +401,97 @@ TEST(SlideMenuController, ShowsAMainPageThatLeftAnotherContainer) {
   EXPECT_TRUE(main->view()->isVisible());
   EXPECT_EQ(main->view()->geometry(), w->rect());
 }
+
+// The app keeps its main page across rebuilds of the root, each putting it into a new menu
+// container. A container that let the page go, whether it lives on or is gone, does
+// nothing on the page's drags and taps (its recognisers capture it: one left behind on
+// the page ran a freed container); the container holding the page answers them.
+TEST(SlideMenuController, RunsNothingOnAMainPageItLetGo) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* main = new RecordingVC("Main", &log);
+  QPointer<SlideMenuController> first = new SlideMenuController(main, new RecordingVC("L1", &log));
+  w->setRootViewController(first);
+  // The page leaves the container, which stays the window's root: a swipe on the page
+  // (still where it showed) opens nothing.
+  main->removeFromParentViewController();
+  drv::swipe(main->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(first->isOpen());
+
+  // As the app rebuilds its root: the page goes into a new container and the old one is
+  // deleted with the old root. The new one opens and closes; the old one runs nothing.
+  main->setParent(w.get());
+  main->view()->hide();
+  main->view()->setParent(nullptr);
+  auto* second = new SlideMenuController(main, new RecordingVC("L2", &log));
+  w->setRootViewController(second);
+  drv::advance(0);
+  ASSERT_TRUE(first.isNull());
+  drv::swipe(main->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_TRUE(second->isOpen());
+  drv::tap(main->view(), QPoint(20, 200));
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(second->isOpen());
+}
+
+// A page that replaced the main page: swipes and taps work on it after the page it
+// replaced is gone.
+TEST(SlideMenuController, OpensAndClosesOnAMainPageThatReplacedAnother) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  QPointer<RecordingVC> first = new RecordingVC("First", &log);
+  auto* slide = new SlideMenuController(first, new RecordingVC("Left", &log));
+  w->setRootViewController(slide);
+  auto* next = new RecordingVC("Next", &log);
+  slide->setMainViewController(next);
+  drv::advance(0);
+  ASSERT_TRUE(first.isNull());
+  drv::swipe(next->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_TRUE(slide->isOpen());
+  drv::tap(next->view(), QPoint(20, 200));
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_FALSE(slide->isOpen());
+}
+
+// With the menu open, the tap on the main page's strip that closes it, and the swipe that
+// closes it, press nothing on the page under them; once closed the page answers again.
+TEST(SlideMenuController, TheTouchThatClosesTheMenuReachesNothingUnderIt) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* main = new RecordingVC("Main", &log);
+  auto* slide = new SlideMenuController(main, new RecordingVC("Left", &log));
+  w->setRootViewController(slide);
+  auto* tile = new Button(main->view());
+  tile->setGeometry(0, 150, 160, 120);
+  tile->show();
+  int pressed = 0, touched = 0;
+  QObject::connect(tile, &Control::touchDown, [&] { ++touched; });
+  QObject::connect(tile, &Control::touchUpInside, [&] { ++pressed; });
+  auto* picture = new QWidget(main->view());
+  picture->setGeometry(0, 300, 160, 120);
+  picture->show();
+  int pictureTaps = 0;
+  (new TapGestureRecognizer([&](GestureRecognizer&) { ++pictureTaps; }))->addToView(picture);
+
+  for (const char* way : {"tap on the tile", "tap on the picture", "swipe over the tile"}) {
+    SCOPED_TRACE(way);
+    slide->openLeftMenu(false);
+    if (QString(way) == "swipe over the tile") {
+      drv::swipe(tile, QPoint(40, 60), -1, 0, 40);
+    } else {
+      drv::tap(QString(way).endsWith("tile") ? tile : picture, QPoint(20, 60));
+    }
+    drv::advance(SlideMenuController::kSlideDurationMs);
+    EXPECT_FALSE(slide->isOpen());
+    EXPECT_EQ(touched, 0);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(pictureTaps, 0);
+  }
+  drv::tap(tile, QPoint(20, 60));
+  drv::tap(picture, QPoint(20, 60));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(pictureTaps, 1);
+}

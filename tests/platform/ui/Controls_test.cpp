@@ -254,6 +254,42 @@ TEST(Slider, DrawsItsThumbPictureAndTracksBetweenItsEnds) {
   }
 }
 
+// A drag that begins on a slider inside a list is the slider's, whichever way the list
+// scrolls: the thumb follows the finger to where it lifts and the list stays. A button
+// there follows no drag: the list scrolls and the button's touch is cancelled.
+TEST(Slider, ADragAlongItInsideAListIsTheSlidersNotTheLists) {
+  struct Case {
+    const char* name;
+    QSizeF content;
+    bool slider;
+  } cases[] = {{"slider in a sideways list", {900, 60}, true},
+               {"slider in an up-and-down list", {320, 1500}, true},
+               {"button in a sideways list", {900, 60}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = hc::test::shownWindow("320x568");
+    auto* list = new ScrollView(w.get());
+    list->setGeometry(0, 400, 320, 60);
+    list->setContentSize(c.content);
+    Control* control = c.slider ? static_cast<Control*>(new Slider(list->contentView()))
+                                : new Button(list->contentView());
+    control->setGeometry(20, 0, 280, 60);
+    if (auto* slider = qobject_cast<Slider*>(control)) slider->maximumValue = 100;
+    list->show();
+    recordEvents(control);
+    drv::drag(control, QPoint(210, 30), QPoint(70, 30));
+    if (auto* slider = qobject_cast<Slider*>(control)) {
+      EXPECT_NEAR(slider->thumbRect().center().x(), 70, 1);
+      EXPECT_EQ(list->contentOffset(), QPointF(0, 0));
+      EXPECT_EQ(eventsOf(control), QStringList({"down", "upInside"}));
+    } else {
+      EXPECT_GT(list->contentOffset().x(), 50);
+      EXPECT_EQ(eventsOf(control), QStringList({"down", "cancel"}));
+    }
+    delete &eventsOf(control);
+  }
+}
+
 TEST(TextField, ReportsEditsClearReturnAndComposition) {
   auto w = hc::test::shownWindow();
   auto* field = new TextField(w.get());
