@@ -208,9 +208,11 @@ TEST_F(VideoSearchTest, FromTheHomesSearchRowToThePushOfTheFoundPage) {
   connectTv(3);
   hc::fakes::serveRoqHome(web, "points.example.test", QJsonArray{});
   platform::core::Settings::shared().override("videoBrowser.videoSearchSite", web.baseUrl());
+  // The page's own title and the parse answer's both become the pushed name, whichever
+  // comes last: they agree here, so the name does not depend on which wins.
   web.on("/m/y/video", [&](const RecordedRequest&) {
     return FakeAnswer::text(
-        "<html><head><title>Results</title></head><body>"
+        "<html><head><title>Parsed</title></head><body>"
         "<video width='160' height='90'></video></body></html>",
         200, "text/html; charset=utf-8");
   });
