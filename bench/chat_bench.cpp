@@ -2,9 +2,10 @@
 // and decoding a minute of AMR-NB voice to WAV. And what a hostile server's stanzas cost
 // the main thread: a logged-in kit on loopback (the tests' scripted server, a plain
 // stream) gets a message whose child carries 25,000 attributes, one of 60,000 sibling
-// elements, one of 250,000 line ends, eight such stanzas followed by a plain message, and
-// stream features of 25,000 attributes before STARTTLS; each row reports the longest the main thread was
-// held at once (held_ms) and busy in all (busy_ms), how long until the script's last
+// elements, one of 250,000 line ends, one with bytes that are not UTF-8, one the library
+// cannot parse, eight such stanzas followed by a plain message, and stream features of
+// 25,000 attributes before STARTTLS; each row reports the longest the main thread was
+// held at once (held_ms) and busy in all (busy_ms, passes of 1 ms or more), how long until the script's last
 // message arrived or the connection ended (done_ms), and which of the two it was
 // (arrived, ended).
 #include <benchmark/benchmark.h>
@@ -128,7 +129,8 @@ double msSince(Steady::time_point t) {
 }
 
 // How long the main loop's passes took: the longest (the main thread held at once) and
-// all of them together (the main thread busy).
+// those of a millisecond or more together (the main thread busy; the shorter ones are this
+// loop's own spinning while it waits).
 struct Held {
   double longestMs = 0;
   double busyMs = 0;
@@ -145,7 +147,7 @@ Held spinHeld(F done) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const double ms = msSince(t);
     held.longestMs = std::max(held.longestMs, ms);
-    held.busyMs += ms;
+    if (ms >= 1) held.busyMs += ms;
   }
   return held;
 }
@@ -249,6 +251,23 @@ void BM_HostileMessageOfTextPieces(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostileMessageOfTextPieces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the library's parser would stop at for good: bytes that are not UTF-8, and an end
+// tag of another element (the guard lets that through; the library's stream error ends the
+// connection).
+void BM_HostileMessageNotUtf8(benchmark::State& state) {
+  for (auto _ : state) {
+    report(state, hostileOnline(message("h1", "<x>\xff\xfe</x>"), QStringLiteral("h1"), state));
+  }
+}
+BENCHMARK(BM_HostileMessageNotUtf8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HostileMessageTheLibraryCannotParse(benchmark::State& state) {
+  for (auto _ : state) {
+    report(state, hostileOnline(message("h1", "<x></y>"), QStringLiteral("h1"), state));
+  }
+}
+BENCHMARK(BM_HostileMessageTheLibraryCannotParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Eight hostile stanzas in a row, then a plain message.
 void BM_EightHostileStanzasThenAPlainMessage(benchmark::State& state) {
