@@ -1,14 +1,31 @@
 // The chat's store and voice: storing 10,000 messages and paging through them by ten,
-// and decoding a minute of AMR-NB voice to WAV.
+// and decoding a minute of AMR-NB voice to WAV. And what a hostile server's stanzas cost
+// the main thread: a logged-in kit on loopback (the tests' scripted server, a plain
+// stream) gets a message whose child carries 25,000 attributes, one of 60,000 sibling
+// elements, one of 250,000 line ends, one with bytes that are not UTF-8, one the library
+// cannot parse, eight such stanzas followed by a plain message, and stream features of
+// 25,000 attributes before STARTTLS; each row reports the longest the main thread was
+// held at once (held_ms) and busy in all (busy_ms, passes of 1 ms or more), how long until the script's last
+// message arrived or the connection ended (done_ms), and which of the two it was
+// (arrived, ended).
 #include <benchmark/benchmark.h>
 #include <opencore-amrnb/interf_enc.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 
+#include "ScriptedChatServer.h"
 #include "platform/kits/chat/ChatStore.h"
+#include "platform/kits/chat/XmppChatKit.h"
 #include "platform/media/AmrDecoder.h"
+
+// The scripted server finds its TLS certificates here.
+namespace hc::test {
+QString fixturesDir() { return QStringLiteral(HC_FIXTURES_DIR); }
+}  // namespace hc::test
 
 using platform::kits::ChatMessage;
 using platform::kits::ChatMessageBody;
@@ -101,11 +118,199 @@ void BM_DecodeAMinuteOfAmr(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAMinuteOfAmr)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// ---- A hostile server
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+using hc::test::ScriptedChatServer;
+using platform::kits::XmppChatKit;
+using Steady = std::chrono::steady_clock;
+
+double msSince(Steady::time_point t) {
+  return std::chrono::duration<double, std::milli>(Steady::now() - t).count();
 }
+
+// How long the main loop's passes took: the longest (the main thread held at once) and
+// those of a millisecond or more together (the main thread busy; the shorter ones are this
+// loop's own spinning while it waits).
+struct Held {
+  double longestMs = 0;
+  double busyMs = 0;
+};
+
+// Runs the main loop until `done` (or 60 s of real time), one pass of events at a time.
+template <typename F>
+Held spinHeld(F done) {
+  QElapsedTimer guard;
+  guard.start();
+  Held held;
+  while (!done() && guard.elapsed() < 60000) {
+    const auto t = Steady::now();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const double ms = msSince(t);
+    held.longestMs = std::max(held.longestMs, ms);
+    if (ms >= 1) held.busyMs += ms;
+  }
+  return held;
+}
+
+class Listener : public QObject, public platform::kits::ChatManagerDelegate {
+ public:
+  void didReceiveMessage(const ChatMessage& m) override { received << m.messageId; }
+  void didConnectionStateChanged(bool connected) override { online = connected; }
+  QStringList received;
+  bool online = false;
+};
+
+QByteArray message(const QByteArray& id, const QByteArray& inside) {
+  return "<message type='chat' from='store1@hc.test/app' id='" + id + "'><body>hi</body>" +
+         inside + "</message>";
+}
+
+// A message whose child carries 25,000 empty attributes (239 KB).
+QByteArray manyAttributes(const QByteArray& id) {
+  QByteArray x = "<x";
+  for (int i = 0; i < 25000; ++i) x += " a" + QByteArray::number(i) + "=''";
+  return message(id, x + "/>");
+}
+
+// A message of 60,000 sibling elements (240 KB).
+QByteArray manySiblings(const QByteArray& id) { return message(id, QByteArray("<x/>").repeated(60000)); }
+
+struct Outcome {
+  Held held;
+  double doneMs = 0;
+  bool arrived = false;
+  bool ended = false;
+};
+
+// Logs a kit in to the scripted server, sends `script` and runs the loop until the message
+// `last` arrived or the connection ended.
+Outcome hostileOnline(const QByteArray& script, const QString& last, benchmark::State& state) {
+  static int n = 0;
+  ScriptedChatServer server;
+  QTemporaryDir dir;
+  Outcome out;
+  if (!server.start()) {
+    state.SkipWithError("no loopback port");
+    return out;
+  }
+  server.script.head = script;
+  platform::kits::XmppChatConfig c;
+  c.host = QStringLiteral("127.0.0.1");
+  c.port = server.serverPort();
+  c.domain = QStringLiteral("hc.test");
+  c.storeDir = dir.path() + QStringLiteral("/%1").arg(++n);
+  XmppChatKit kit(c);
+  Listener listener;
+  kit.addDelegate(&listener);
+  bool loggedIn = false;
+  kit.asyncLoginWithUsername_password(
+      QStringLiteral("user"), QStringLiteral("pw"),
+      [&](const QVariantMap&, const std::optional<QString>& e) { loggedIn = !e; });
+  spinHeld([&] { return loggedIn; });
+  if (!loggedIn) {
+    state.SkipWithError("the kit did not log in");
+    return out;
+  }
+  const auto start = Steady::now();
+  server.sendScript();
+  out.held = spinHeld([&] { return !listener.online || listener.received.contains(last); });
+  out.doneMs = msSince(start);
+  out.arrived = listener.received.contains(last);
+  out.ended = !listener.online;
+  kit.removeDelegate(&listener);
+  return out;
+}
+
+void report(benchmark::State& state, const Outcome& o) {
+  state.SetIterationTime(o.held.longestMs / 1000.0);
+  state.counters["held_ms"] = o.held.longestMs;
+  state.counters["busy_ms"] = o.held.busyMs;
+  state.counters["done_ms"] = o.doneMs;
+  state.counters["arrived"] = o.arrived ? 1 : 0;
+  state.counters["ended"] = o.ended ? 1 : 0;
+}
+
+void BM_HostileMessageOf25000Attributes(benchmark::State& state) {
+  for (auto _ : state) report(state, hostileOnline(manyAttributes("h1"), QStringLiteral("h1"), state));
+}
+BENCHMARK(BM_HostileMessageOf25000Attributes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HostileMessageOf60000Siblings(benchmark::State& state) {
+  for (auto _ : state) report(state, hostileOnline(manySiblings("h1"), QStringLiteral("h1"), state));
+}
+BENCHMARK(BM_HostileMessageOf60000Siblings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A body of 250,000 line ends: the library's parser hears each as a piece of text of its
+// own and joins them one at a time (no limit of the guard's bounds them: the cost stays in
+// slices of one read each).
+void BM_HostileMessageOfTextPieces(benchmark::State& state) {
+  const QByteArray pieces = QByteArray("\n").repeated(250000);
+  for (auto _ : state) {
+    report(state, hostileOnline(message("h1", "<body>" + pieces + "</body>"), QStringLiteral("h1"),
+                                state));
+  }
+}
+BENCHMARK(BM_HostileMessageOfTextPieces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the library's parser would stop at for good: bytes that are not UTF-8, and an end
+// tag of another element (the guard lets that through; the library's stream error ends the
+// connection).
+void BM_HostileMessageNotUtf8(benchmark::State& state) {
+  for (auto _ : state) {
+    report(state, hostileOnline(message("h1", "<x>\xff\xfe</x>"), QStringLiteral("h1"), state));
+  }
+}
+BENCHMARK(BM_HostileMessageNotUtf8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HostileMessageTheLibraryCannotParse(benchmark::State& state) {
+  for (auto _ : state) {
+    report(state, hostileOnline(message("h1", "<x></y>"), QStringLiteral("h1"), state));
+  }
+}
+BENCHMARK(BM_HostileMessageTheLibraryCannotParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Eight hostile stanzas in a row, then a plain message.
+void BM_EightHostileStanzasThenAPlainMessage(benchmark::State& state) {
+  QByteArray script;
+  for (int i = 0; i < 8; ++i) {
+    const QByteArray id = "h" + QByteArray::number(i);
+    script += i % 2 ? manySiblings(id) : manyAttributes(id);
+  }
+  script += message("plain", {});
+  for (auto _ : state) report(state, hostileOnline(script, QStringLiteral("plain"), state));
+}
+BENCHMARK(BM_EightHostileStanzasThenAPlainMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Stream features of 25,000 attributes before STARTTLS: the login ends.
+void BM_HostileFeaturesBeforeStartTls(benchmark::State& state) {
+  for (auto _ : state) {
+    ScriptedChatServer server;
+    QTemporaryDir dir;
+    if (!server.start()) return state.SkipWithError("no loopback port");
+    QByteArray x = "<stream:features><x";
+    for (int i = 0; i < 25000; ++i) x += " a" + QByteArray::number(i) + "=''";
+    server.script.tls = true;
+    server.script.stage = ScriptedChatServer::Stage::AfterHeader;
+    server.script.head = x + "/></stream:features>";
+    platform::kits::XmppChatConfig c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = server.serverPort();
+    c.domain = QStringLiteral("hc.test");
+    c.storeDir = dir.path();
+    c.plainOnLoopback = false;
+    XmppChatKit kit(c);
+    bool answered = false;
+    const auto start = Steady::now();
+    kit.asyncLoginWithUsername_password(
+        QStringLiteral("user"), QStringLiteral("pw"),
+        [&](const QVariantMap&, const std::optional<QString>&) { answered = true; });
+    Outcome o;
+    o.held = spinHeld([&] { return answered; });
+    o.doneMs = msSince(start);
+    o.ended = !kit.isLoggedIn();
+    report(state, o);
+  }
+}
+BENCHMARK(BM_HostileFeaturesBeforeStartTls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,10 +1,13 @@
 // The chat server's stream as the guard in front of the XMPP library reads it: any bytes,
-// with limits and a read size the first three bytes pick. Whatever the input: every read
-// makes progress, nothing deeper than the limit stands open, the events and the verdict
-// are the same whether the stream comes whole or in reads, and a stream let through holds
-// no document type declaration or comment (outside CDATA). A SASL success starts a new document, as
-// the relay does once the library restarts.
+// with a read size and limits the first six bytes pick (depth, stanza size, read size,
+// attributes per element, elements per stanza, attribute value length). Whatever the
+// input: every read makes progress, nothing deeper than the limit stands open, the events
+// and the verdict are the same whether the stream comes whole or in reads, and a stream
+// let through holds no document type declaration or comment (outside CDATA) and is UTF-8
+// (as Qt's decoder reads it). A SASL success starts a new document, as the relay does once
+// the library restarts.
 #include <QByteArray>
+#include <QString>
 
 #include "platform/kits/chat/ChatStreamGuard.h"
 
@@ -47,12 +50,15 @@ Outcome run(const QByteArray& stream, ChatStreamGuard::Limits limits, qsizetype 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
+  if (size < 6) return 0;
   ChatStreamGuard::Limits limits;
   limits.maxDepth = 1 + data[0] % 20;
   limits.maxStanzaBytes = 8 + qsizetype(data[1]) * 64;
   const qsizetype chunk = 1 + data[2];
-  const QByteArray stream(reinterpret_cast<const char*>(data) + 3, qsizetype(size) - 3);
+  limits.maxAttributes = data[3] % 48;
+  limits.maxChildren = data[4] * 8;
+  limits.maxAttributeBytes = qsizetype(data[5]) * 256;
+  const QByteArray stream(reinterpret_cast<const char*>(data) + 6, qsizetype(size) - 6);
 
   const Outcome whole = run(stream, limits, stream.size() + 1);
   const Outcome pieces = run(stream, limits, chunk);
@@ -63,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (a != b || whole.refusal != pieces.refusal) __builtin_trap();
   if (whole.refusal == ChatStreamGuard::Refusal::None && !stream.contains("<![CDATA[") &&
       (stream.contains("<!DOCTYPE") || stream.contains("<!--"))) {
+    __builtin_trap();
+  }
+  // What passed is UTF-8 without overlong forms or surrogates (a sequence the input cuts
+  // off at its end aside).
+  if (whole.refusal == ChatStreamGuard::Refusal::None && !stream.isEmpty() &&
+      static_cast<unsigned char>(stream.back()) < 0x80 &&
+      QString::fromUtf8(stream).toUtf8() != stream) {
     __builtin_trap();
   }
   return 0;

@@ -608,9 +608,10 @@ def chat():
     ]
     for i, text in enumerate(stanzas):
         write("fuzz_chat_stanza", "seed_%02d" % i, text)
-    # The server's stream before the library: three bytes pick the depth, the stanza size
-    # and the read size; then a login's stream (the restart after the SASL success), the
-    # stanzas above, and what the guard refuses.
+    # The server's stream before the library: six bytes pick the depth, the stanza size,
+    # the read size, the attributes per element, the elements per stanza (times 8) and the
+    # length of an attribute value (times 256); then a login's stream (the restart after
+    # the SASL success), the stanzas above, and what the guard refuses.
     header = ("<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
               "xmlns:stream='http://etherx.jabber.org/streams' from='hc.test' id='s1' version='1.0'>")
     login = (header + "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
@@ -629,9 +630,33 @@ def chat():
         + header + "<message><body>&b;</body></message>",
         header + "<m><!-- c --><?pi x?></m>",
         "<?xml version='1.0' encoding='UTF-16'?>" + header,
+        header + "<message><body>\u00e9\u4e2d\U0001F600 &#x10FFFF; &#9;</body></message>",
     ]
+    limits = bytes([15, 64, 7, 32, 128, 255])
     for i, text in enumerate(streams):
-        write("fuzz_chat_stream", "seed_%02d" % i, bytes([15, 64, 7]) + text.encode())
+        write("fuzz_chat_stream", "seed_%02d" % i, limits + text.encode())
+    # At and one over each limit: three attributes an element, eight elements a stanza,
+    # 256 bytes an attribute value; then bytes that are not UTF-8 and references to
+    # characters XML does not allow.
+    narrow = bytes([15, 255, 7, 3, 1, 1])
+    edges = [
+        "<m a='' b='' c=''/>",
+        "<m a='' b='' c='' d=''/>",
+        "<m>" + "<a/>" * 4 + "<b>" + "<c/>" * 3 + "</b></m>",
+        "<m>" + "<a/>" * 4 + "<b>" + "<c/>" * 4 + "</b></m>",
+        "<m a='" + "x" * 256 + "'/>",
+        "<m a='" + "x" * 255 + "&amp;'/>",
+    ]
+    n = len(streams)
+    for text in edges:
+        write("fuzz_chat_stream", "seed_%02d" % n, narrow + ("<stream:stream>" + text).encode())
+        n += 1
+    for raw in [b"\xff\xfe", b"\xc0\xaf", b"\xe0\x80\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80",
+                b"\xe4\xb8", b"\xef\xbf\xbe", b"&#1;", b"&#0;", b"&#xFFFE;", b"&#xD800;",
+                b"&#x110000;"]:
+        write("fuzz_chat_stream", "seed_%02d" % n,
+              limits + header.encode() + b"<message><body>" + raw + b"</body></message>")
+        n += 1
 
 
 # ---- the ad list --------------------------------------------------------------------------

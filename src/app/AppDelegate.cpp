@@ -324,6 +324,13 @@ void AppDelegate::installChatKit() {
   chatConfig.maxMessagesPerConversation =
       settings.value(QStringLiteral("chat.maxMessagesPerConversation"))
           .toInt(chatConfig.maxMessagesPerConversation);
+  auto& limits = chatConfig.streamLimits;
+  limits.maxAttributes = settings.value(QStringLiteral("chat.maxAttributesPerElement"))
+                             .toInt(limits.maxAttributes);
+  limits.maxChildren =
+      settings.value(QStringLiteral("chat.maxChildrenPerStanza")).toInt(limits.maxChildren);
+  limits.maxAttributeBytes = settings.value(QStringLiteral("chat.maxAttributeValueBytes"))
+                                 .toInteger(limits.maxAttributeBytes);
   chatConfig.storeDir = platform::core::paths::library() + QStringLiteral("/chat");
   if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
     platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));

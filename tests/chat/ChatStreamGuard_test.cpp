@@ -53,6 +53,8 @@ QByteArray nested(int depth) {
 
 TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
   const ChatStreamGuard::Limits small{4, 64};
+  // Three attributes an element, four elements a stanza, eight bytes an attribute value.
+  const ChatStreamGuard::Limits narrow{16, 1 << 20, 3, 4, 8};
   const struct {
     const char* name;
     QByteArray bytes;
@@ -111,6 +113,46 @@ TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
       {"a reference outside a stanza", kHeader + "&amp;", "O!", Refusal::Text},
       {"markup after the stream's end", kHeader + "</stream:stream><m/>", "OC!", Refusal::AfterEnd},
       {"an end tag before any element", "</m>", "!", Refusal::Malformed},
+      {"as many attributes as allowed", kShortHeader + "<m a='' b=\"\" c=''/>", "OS",
+       Refusal::None, narrow},
+      {"one attribute more", kShortHeader + "<m a='' b='' c='' d=''/>", "O!",
+       Refusal::TooManyAttributes, narrow},
+      {"one attribute more in the stream header", "<stream:stream a='' b='' c='' d=''>", "!",
+       Refusal::TooManyAttributes, narrow},
+      {"as many elements in a stanza as allowed, and as many in the next",
+       kShortHeader + "<m><a/><b><c/></b><d/></m><m><a/><a/><a/><a/></m>", "OSS", Refusal::None,
+       narrow},
+      {"one element more, deeper down", kShortHeader + "<m><a/><b><c/></b><d><e/></d></m>", "O!",
+       Refusal::TooManyChildren, narrow},
+      {"an attribute value as long as allowed", kShortHeader + "<m a='12345678'/>", "OS",
+       Refusal::None, narrow},
+      {"one byte longer", kShortHeader + "<m a='123456789'/>", "O!", Refusal::AttributeTooLong,
+       narrow},
+      {"references in a value count as written", kShortHeader + "<m a='&amp;&amp;'/>", "O!",
+       Refusal::AttributeTooLong, narrow},
+      {"UTF-8 of two, three and four bytes", kHeader + "<m a='\xc3\xa9'>\xe4\xb8\xad \xf0\x9f\x98\x80</m>",
+       "OS", Refusal::None},
+      {"bytes that never start UTF-8", kHeader + "<m>\xff\xfe</m>", "O!", Refusal::NotUtf8},
+      {"a stray continuation byte", kHeader + "<m>\x80</m>", "O!", Refusal::NotUtf8},
+      {"an overlong form of two bytes", kHeader + "<m>\xc0\xaf</m>", "O!", Refusal::NotUtf8},
+      {"an overlong form of three bytes", kHeader + "<m>\xe0\x80\xaf</m>", "O!",
+       Refusal::NotUtf8},
+      {"a surrogate", kHeader + "<m>\xed\xa0\x80</m>", "O!", Refusal::NotUtf8},
+      {"a code point past U+10FFFF", kHeader + "<m>\xf4\x90\x80\x80</m>", "O!",
+       Refusal::NotUtf8},
+      {"a sequence cut short", kHeader + "<m>\xe4\xb8</m>", "O!", Refusal::NotUtf8},
+      {"not UTF-8 in a name", kHeader + "<m\xff/>", "O!", Refusal::NotUtf8},
+      {"U+FFFE written out", kHeader + "<m>\xef\xbf\xbe</m>", "O!", Refusal::Character},
+      {"references to characters XML allows",
+       kHeader + "<m a='&#9;'>&#xA;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#1114111;</m>",
+       "OS", Refusal::None},
+      {"a reference to a control character", kHeader + "<m>&#1;</m>", "O!", Refusal::Character},
+      {"a reference to NUL", kHeader + "<m>&#0;</m>", "O!", Refusal::Character},
+      {"a reference to U+FFFE", kHeader + "<m>&#xFFFE;</m>", "O!", Refusal::Character},
+      {"a reference to a surrogate", kHeader + "<m>&#xD800;</m>", "O!", Refusal::Character},
+      {"a reference past U+10FFFF", kHeader + "<m>&#x110000;</m>", "O!", Refusal::Character},
+      {"a reference to a control character in a value", kHeader + "<m a='&#x1f;'/>", "O!",
+       Refusal::Character},
   };
   for (const auto& c : cases) {
     for (const qsizetype chunk : {qsizetype(1 << 20), qsizetype(1), qsizetype(7)}) {

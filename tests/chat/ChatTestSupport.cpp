@@ -82,33 +82,33 @@ QByteArray toneAmr(int frames) {
 }
 
 namespace {
-struct RemoveSession {
+// A session of the test's own through the library: on connecting it sends its bytes as
+// they stand, then ends (or, when an IQ `answerId` is named, leaves the end to the server).
+struct RawSession {
+  QByteArray bytes;
+  QByteArray answerId;
   bool done = false;
   bool answered = false;
 };
 
-int onRemoved(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
-  static_cast<RemoveSession*>(userdata)->answered = true;
+int onAnswer(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
+  static_cast<RawSession*>(userdata)->answered = true;
   return 0;
 }
 
-void onRemoveConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_stream_error_t*,
-                        void* userdata) {
-  auto* s = static_cast<RemoveSession*>(userdata);
+void onRawConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_stream_error_t*,
+                     void* userdata) {
+  auto* s = static_cast<RawSession*>(userdata);
   if (status == XMPP_CONN_CONNECT) {
-    xmpp_id_handler_add(conn, onRemoved, "remove1", s);
-    xmpp_stanza_t* iq = xmpp_stanza_new_from_string(
-        xmpp_conn_get_context(conn),
-        "<iq type='set' id='remove1'><query xmlns='jabber:iq:register'><remove/></query></iq>");
-    xmpp_send(conn, iq);
-    xmpp_stanza_release(iq);
+    if (!s->answerId.isEmpty()) xmpp_id_handler_add(conn, onAnswer, s->answerId.constData(), s);
+    xmpp_send_raw(conn, s->bytes.constData(), size_t(s->bytes.size()));
+    if (s->answerId.isEmpty()) xmpp_disconnect(conn);
   } else {
     s->done = true;
   }
 }
-}  // namespace
 
-bool removeAccount(ProsodyServer& server, const QString& user) {
+bool rawSession(ProsodyServer& server, const QString& user, RawSession& session) {
   xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
   xmpp_conn_t* conn = xmpp_conn_new(ctx);
   xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
@@ -118,8 +118,7 @@ bool removeAccount(ProsodyServer& server, const QString& user) {
   const QByteArray pass = (QStringLiteral("pw-") + user).toUtf8();
   xmpp_conn_set_jid(conn, jid.constData());
   xmpp_conn_set_pass(conn, pass.constData());
-  RemoveSession session;
-  bool ok = xmpp_connect_client(conn, "127.0.0.1", server.port(), onRemoveConnection, &session) ==
+  bool ok = xmpp_connect_client(conn, "127.0.0.1", server.port(), onRawConnection, &session) ==
             XMPP_EOK;
   ok = ok && waitUntil([&] {
          xmpp_run_once(ctx, 10);
@@ -128,6 +127,21 @@ bool removeAccount(ProsodyServer& server, const QString& user) {
   xmpp_conn_release(conn);
   xmpp_ctx_free(ctx);
   return ok;
+}
+}  // namespace
+
+bool removeAccount(ProsodyServer& server, const QString& user) {
+  RawSession session;
+  session.bytes =
+      "<iq type='set' id='remove1'><query xmlns='jabber:iq:register'><remove/></query></iq>";
+  session.answerId = "remove1";
+  return rawSession(server, user, session);
+}
+
+bool sendRaw(ProsodyServer& server, const QString& user, const QByteArray& xml) {
+  RawSession session;
+  session.bytes = xml;
+  return rawSession(server, user, session);
 }
 
 }  // namespace hc::test

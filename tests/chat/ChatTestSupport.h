@@ -73,5 +73,8 @@ ChatMessage textMessage(const QString& to, const QString& text);
 QByteArray toneAmr(int frames);
 // Removes an account through a session of its own (in-band registration's "remove").
 bool removeAccount(ProsodyServer& server, const QString& user);
+// Sends bytes as they stand through a session of `user`'s own (a contact writing what it
+// likes), then ends the session.
+bool sendRaw(ProsodyServer& server, const QString& user, const QByteArray& xml);
 
 }  // namespace hc::test

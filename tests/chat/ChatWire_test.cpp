@@ -4,9 +4,32 @@
 #include "platform/kits/chat/ChatWire.h"
 
 #include <gtest/gtest.h>
+#include <strophe.h>
 
 namespace wire = platform::kits::chatwire;
 using Kind = wire::Incoming::Kind;
+
+namespace {
+
+// Message stanzas as the XMPP library builds them from their text, read as the kit reads
+// them (rooms at rooms.hc.test).
+class Reader {
+ public:
+  Reader() : ctx_(xmpp_ctx_new(nullptr, nullptr)) {}
+  ~Reader() { xmpp_ctx_free(ctx_); }
+  wire::Incoming operator()(const QByteArray& xml) const {
+    xmpp_stanza_t* stanza = xmpp_stanza_new_from_string(ctx_, xml.constData());
+    const auto in = wire::readMessageStanza(stanza, QStringLiteral("hc.test"),
+                                            QStringLiteral("rooms.hc.test"), 5);
+    if (stanza) xmpp_stanza_release(stanza);
+    return in;
+  }
+
+ private:
+  xmpp_ctx_t* ctx_;
+};
+
+}  // namespace
 
 TEST(ChatWire, ReadsMessagesMarkersAndRefusalsFromTheirSendersOnly) {
   const struct {
@@ -36,14 +59,21 @@ TEST(ChatWire, ReadsMessagesMarkersAndRefusalsFromTheirSendersOnly) {
       {"a headline",
        R"(<message type="headline" from="u1@hc.test" id="h"><body>ad</body></message>)",
        Kind::Ignored},
+      {"a room's message",
+       R"(<message type="groupchat" from="r1@rooms.hc.test/s1" id="g1"><body>hi</body></message>)",
+       Kind::Message},
+      {"a room message from another service",
+       R"(<message type="groupchat" from="r1@rooms.evil.test/s1" id="g1"><body>hi</body></message>)",
+       Kind::Ignored},
       {"broken XML", R"(<message type="chat" from="u1@hc.test" id="m1"><body>hi</message>)",
        Kind::Ignored},
   };
+  const Reader read;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(wire::readMessageStanza(c.xml, QStringLiteral("hc.test"), 5).kind, c.kind);
+    EXPECT_EQ(read(c.xml).kind, c.kind);
   }
-  const auto refusal = wire::readMessageStanza(cases[6].xml, QStringLiteral("hc.test"), 5);
+  const auto refusal = read(cases[6].xml);
   EXPECT_EQ(refusal.errorCondition, QStringLiteral("policy-violation"));
 }
 
@@ -61,7 +91,8 @@ TEST(ChatWire, AMessageRoundTripsAndKeepsTheSendersTimeOrTheOfflineStamp) {
   QByteArray xml = wire::messageStanza(m, QStringLiteral("s1@hc.test"));
   EXPECT_FALSE(xml.contains("secret.jpg")) << "the sender's paths do not leave the device";
   xml.replace("<message ", "<message from=\"u1@hc.test/app\" ");
-  auto in = wire::readMessageStanza(xml, QStringLiteral("hc.test"), 5);
+  const Reader read;
+  auto in = read(xml);
   ASSERT_EQ(in.kind, Kind::Message);
   EXPECT_EQ(in.message.timestamp, 1700000000123);
   ASSERT_EQ(in.message.bodies.size(), 1);
@@ -73,7 +104,7 @@ TEST(ChatWire, AMessageRoundTripsAndKeepsTheSendersTimeOrTheOfflineStamp) {
 
   const QByteArray kept =
       R"(<message type="chat" from="u1@hc.test/app" id="m2"><body>old</body><delay xmlns="urn:xmpp:delay" stamp="2026-01-02T03:04:05Z"/></message>)";
-  in = wire::readMessageStanza(kept, QStringLiteral("hc.test"), 5);
+  in = read(kept);
   EXPECT_TRUE(in.delayed);
   EXPECT_EQ(in.message.timestamp,
             QDateTime::fromString("2026-01-02T03:04:05Z", Qt::ISODate).toMSecsSinceEpoch());

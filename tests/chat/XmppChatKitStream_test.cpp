@@ -1,9 +1,11 @@
-// The XMPP chat kit against servers that misbehave: a scripted server on loopback sends
-// stanzas nested deeper or longer than the kit takes and document type declarations,
-// before the login, right behind it and while the kit is logged in; the kit ends the
-// connection with an error, in bounded memory, and logs in again afterwards. And the
-// texts of a login's end told apart: a refused login, a stream that cannot be secured,
-// a stream error of the server; and a logoff while the stream opens.
+// The XMPP chat kit against servers and contacts that misbehave: a scripted server on
+// loopback sends stanzas nested deeper, longer or wider (attributes, elements, attribute
+// values) than the kit takes, document type declarations, bytes that are not UTF-8 and XML
+// the library cannot parse, before the login, right behind it and while the kit is logged
+// in; a contact sends a message of 25,000 attributes through Prosody. The kit ends the
+// connection with an error that says which, in bounded memory, and logs in again
+// afterwards. And the texts of a login's end told apart: a refused login, a stream that
+// cannot be secured, a stream error of the server; and a logoff while the stream opens.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@ namespace ErrorCode = platform::kits::ChatErrorCode;
 namespace {
 
 const QString kRefusedStream = QStringLiteral("the chat server sent what the app does not read");
+const QString kOverLimit = QStringLiteral("the chat server sent a stanza beyond the app's limits");
+const QString kNotXml = QStringLiteral("the chat server sent characters that are not UTF-8 XML");
+const QString kUnparsed = QStringLiteral("the chat server's stream could not be parsed");
 const QString kRefusedLogin = QStringLiteral("invalid user name or password");
 const QString kInsecure = QStringLiteral("the chat connection cannot be secured");
 
@@ -71,6 +76,13 @@ QByteArray entityDoctype() {
 const QByteArray kMessageHead = "<message type='chat' from='store1@hc.test/app' id='x1'><body>";
 const QByteArray kMessageTail = "</body></message>";
 
+// An element of 25,000 empty attributes (239 KB), open or closed.
+QByteArray manyAttributes(const QByteArray& name, const char* end = "/>") {
+  QByteArray x = "<" + name;
+  for (int i = 0; i < 25000; ++i) x += " a" + QByteArray::number(i) + "=''";
+  return x + end;
+}
+
 TEST(XmppChatKitStream, AHostileServerEndsTheConnectionWithAnErrorInBoundedMemory) {
   const int depth = 150000;
   const struct {
@@ -80,17 +92,36 @@ TEST(XmppChatKitStream, AHostileServerEndsTheConnectionWithAnErrorInBoundedMemor
     QByteArray head, fill, tail;
     qint64 repeat;
     bool cutShort;  // the kit stops reading long before the script's end
+    QString text = kRefusedStream;
   } cases[] = {
       {"a stanza nested 150,000 deep", false, Stage::Online, kMessageHead, "<a>",
-       QByteArray("</a>").repeated(depth) + kMessageTail, depth, false},
+       QByteArray("</a>").repeated(depth) + kMessageTail, depth, false, kOverLimit},
       {"a stanza nested 150,000 deep over TLS", true, Stage::Online, kMessageHead, "<a>",
-       QByteArray("</a>").repeated(depth) + kMessageTail, depth, false},
+       QByteArray("</a>").repeated(depth) + kMessageTail, depth, false, kOverLimit},
       {"a deep stream feature before the login", false, Stage::AfterHeader, "<stream:features>",
-       "<a>", QByteArray("</a>").repeated(depth) + "</stream:features>", depth, false},
+       "<a>", QByteArray("</a>").repeated(depth) + "</stream:features>", depth, false,
+       kOverLimit},
       {"a 64 MiB body", false, Stage::Online, kMessageHead, QByteArray(1024, 'x'), kMessageTail,
-       64 * 1024, true},
+       64 * 1024, true, kOverLimit},
       {"a 64 MiB body over TLS", true, Stage::Online, kMessageHead, QByteArray(1024, 'x'),
-       kMessageTail, 64 * 1024, true},
+       kMessageTail, 64 * 1024, true, kOverLimit},
+      {"a message whose child carries 25,000 attributes", false, Stage::Online,
+       kMessageHead + "hi</body>" + manyAttributes("x") + "</message>", {}, {}, 0, false,
+       kOverLimit},
+      {"a message of 60,000 sibling elements", false, Stage::Online, kMessageHead + "hi</body>",
+       "<x/>", "</message>", 60000, false, kOverLimit},
+      {"an attribute value of 65 KiB", false, Stage::Online, kMessageHead + "hi</body><x a='",
+       QByteArray(1024, 'x'), "'/></message>", 65, false, kOverLimit},
+      {"stream features of 25,000 attributes before STARTTLS", true, Stage::AfterHeader,
+       "<stream:features>" + manyAttributes("starttls", "></starttls></stream:features>"),
+       {}, {}, 0, false, kOverLimit},
+      {"bytes that are not UTF-8", false, Stage::Online, kMessageHead + "\xff\xfe" + kMessageTail,
+       {}, {}, 0, false, kNotXml},
+      {"a reference to a character XML does not allow", false, Stage::Online,
+       kMessageHead + "&#1;" + kMessageTail, {}, {}, 0, false, kNotXml},
+      {"an end tag of another element", false, Stage::Online,
+       "<message type='chat' from='store1@hc.test/app' id='x1'><body>hi</bod></message>", {},
+       {}, 0, false, kUnparsed},
       {"nested entities in the stream header",
        false,
        Stage::InsteadOfHeader,
@@ -145,11 +176,11 @@ TEST(XmppChatKitStream, AHostileServerEndsTheConnectionWithAnErrorInBoundedMemor
         ASSERT_TRUE(waitUntil([&] { return !kit->isLoggedIn(); }));
         EXPECT_EQ(recorder->connection, (QList<bool>{true, false}));
       } else {
-        EXPECT_EQ(loginChat(*kit, QStringLiteral("user")), kRefusedStream);
+        EXPECT_EQ(loginChat(*kit, QStringLiteral("user")).toStdString(), c.text.toStdString());
       }
     });
     ASSERT_TRUE(kit->lastError().has_value());
-    EXPECT_EQ(kit->lastError()->description, kRefusedStream);
+    EXPECT_EQ(kit->lastError()->description.toStdString(), c.text.toStdString());
     EXPECT_TRUE(recorder->received.isEmpty());
     EXPECT_LT(growth, 48) << "MiB";
     EXPECT_TRUE(waitUntil([&] { return server.clientGone(); }));
@@ -164,6 +195,36 @@ TEST(XmppChatKitStream, AHostileServerEndsTheConnectionWithAnErrorInBoundedMemor
     EXPECT_TRUE(kit->isLoggedIn());
     EXPECT_EQ(server.connections(), 2);
   }
+}
+
+// A contact's message through the real server: one of 25,000 attributes ends the
+// connection at once (and a message pending fails with it); one waiting offline ends the
+// login that brings it, and the server does not keep it for the next one.
+TEST(XmppChatKitStream, AContactsHostileMessageEndsTheConnectionAndTheNextLoginGoesOn) {
+  QString why;
+  ProsodyServer* prosodyServer = prosody(&why);
+  ASSERT_NE(prosodyServer, nullptr) << why.toStdString();
+  const QString user = prosodyServer->newAccount(QStringLiteral("target"));
+  const QString contact = prosodyServer->newAccount(QStringLiteral("contact"));
+  const QByteArray hostile = "<message type='chat' to='" + user.toUtf8() +
+                             "@hc.test' id='h1'><body>hi</body>" + manyAttributes("x") +
+                             "</message>";
+  auto kit = makeChatKit(*prosodyServer);
+  auto recorder = std::make_shared<ChatRecorder>();
+  kit->addDelegate(recorder.get());
+  ASSERT_EQ(loginChat(*kit, user), QString());
+
+  ASSERT_TRUE(sendRaw(*prosodyServer, contact, hostile));
+  ASSERT_TRUE(waitUntil([&] { return !kit->isLoggedIn(); })) << prosodyServer->log().toStdString();
+  ASSERT_TRUE(kit->lastError().has_value());
+  EXPECT_EQ(kit->lastError()->description.toStdString(), kOverLimit.toStdString());
+  EXPECT_TRUE(recorder->received.isEmpty());
+
+  ASSERT_TRUE(sendRaw(*prosodyServer, contact, hostile));  // kept offline
+  EXPECT_EQ(loginChat(*kit, user).toStdString(), kOverLimit.toStdString());
+  EXPECT_EQ(loginChat(*kit, user), QString());
+  EXPECT_TRUE(kit->isLoggedIn());
+  EXPECT_TRUE(recorder->received.isEmpty());
 }
 
 TEST(XmppChatKitStream, ARefusedLoginAStreamThatCannotBeSecuredAndAStreamErrorReadDifferently) {

@@ -11,7 +11,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QXmlStreamReader>
 
 #include "platform/core/Log.h"
 
@@ -36,9 +35,53 @@ QString sslErrors() {
   return out.join(QStringLiteral("; "));
 }
 
-QByteArray localName(QStringView qualified) {
-  const qsizetype colon = qualified.lastIndexOf(QLatin1Char(':'));
-  return (colon >= 0 ? qualified.mid(colon + 1) : qualified).toUtf8();
+QByteArray localName(const QByteArray& qualified) {
+  const qsizetype colon = qualified.lastIndexOf(':');
+  return colon >= 0 ? qualified.mid(colon + 1) : qualified;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The local names of a stanza's child elements, in order. The stanza passed the guard, so
+// its markup is start and end tags with quoted attribute values, text, references and
+// CDATA; one pass over its bytes, no XML reader (the server's stream before TLS needs no
+// more than these names).
+QList<QByteArray> childNames(const QByteArray& xml) {
+  QList<QByteArray> names;
+  const qsizetype n = xml.size();
+  int depth = 0;  // elements open; the stanza's children are read at 1
+  qsizetype i = xml.indexOf('<');
+  while (i >= 0 && i + 1 < n) {
+    if (xml.at(i + 1) == '!') {  // CDATA
+      const qsizetype end = xml.indexOf("]]>", i);
+      if (end < 0) break;
+      i = xml.indexOf('<', end + 3);
+      continue;
+    }
+    if (xml.at(i + 1) == '/') {
+      --depth;
+      i = xml.indexOf('<', i + 1);
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < n && !isSpace(xml.at(j)) && xml.at(j) != '/' && xml.at(j) != '>') ++j;
+    if (depth == 1) names << localName(xml.mid(i + 1, j - i - 1));
+    char quote = 0;
+    for (; j < n; ++j) {
+      const char c = xml.at(j);
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (j >= n) break;
+    if (xml.at(j - 1) != '/') ++depth;
+    i = xml.indexOf('<', j + 1);
+  }
+  return names;
 }
 
 }  // namespace
@@ -184,28 +227,25 @@ void ChatRelay::opening(const char* data, qsizetype size) {
   }
 }
 
+// What opening the stream needs of a stanza: its name and the names of its children (a
+// stream error's condition, STARTTLS among the features).
 void ChatRelay::openingStanza(const QByteArray& xml) {
-  QXmlStreamReader r(xml);
-  r.setNamespaceProcessing(false);
-  if (!r.readNextStartElement()) return;
-  const QByteArray name = localName(r.qualifiedName());
+  const QByteArray name = guard_.stanzaLocalName();
   if (name == "error") {
     QByteArray condition;
-    while (condition.isEmpty() && r.readNextStartElement()) {
-      const QByteArray child = localName(r.qualifiedName());
-      if (child != "text") condition = child.left(64);
-      r.skipCurrentElement();
+    for (const QByteArray& child : childNames(xml)) {
+      if (child != "text") {
+        condition = child.left(64);
+        break;
+      }
     }
     return fail(Failure::StreamError, condition.isEmpty() ? QStringLiteral("undefined-condition")
                                                           : QString::fromUtf8(condition));
   }
   if (phase_ == Phase::Opening && name == "features") {
-    bool offered = false;
-    while (!offered && r.readNextStartElement()) {
-      offered = localName(r.qualifiedName()) == "starttls";
-      r.skipCurrentElement();
+    if (!childNames(xml).contains("starttls")) {
+      return fail(Failure::Tls, QStringLiteral("the chat server offers no TLS"));
     }
-    if (!offered) return fail(Failure::Tls, QStringLiteral("the chat server offers no TLS"));
     phase_ = Phase::StartingTls;
     toServer(QByteArray("<starttls xmlns='") + kTlsNs + "'/>");
   } else if (phase_ == Phase::StartingTls && name == "proceed") {
@@ -423,13 +463,15 @@ void ChatRelay::libraryReadable() {
   if (library_ && library_->bytesAvailable() > 0) {
     QMetaObject::invokeMethod(this, &ChatRelay::libraryReadable, Qt::QueuedConnection);
   }
-  if (!holding_) {
-    libraryTail_ = (libraryTail_ + bytes).right(16);
-    return;
-  }
-  // The library's new stream header: its parser starts over, and so does the guard.
   const QByteArray seen = libraryTail_ + bytes;
   libraryTail_ = seen.right(16);
+  // A stream error of the library's own: its parser stopped (at XML it could not read) and
+  // reads nothing more, though it keeps the connection. It ends here, and says why.
+  if (seen.contains("<stream:error")) {
+    return fail(Failure::Unreadable, QStringLiteral("the XMPP library could not read the stream"));
+  }
+  if (!holding_) return;
+  // The library's new stream header: its parser starts over, and so does the guard.
   if (!seen.contains("<stream:stream")) return;
   holding_ = false;
   restarted_ = true;

@@ -6,7 +6,9 @@
 // the chat domain's name, no partial wildcards), then passes the library's bytes to the
 // server and the server's to the library through a ChatStreamGuard, so that the library
 // never builds a stanza deeper or longer than the guard lets through, nor reads a
-// document type declaration. A refusal ends both sides and tells why. The loopback port
+// document type declaration. A refusal ends both sides and tells why; so does a stream
+// error of the library's own (its parser stopped at XML it could not read, and it would
+// keep the connection without reading any more). The loopback port
 // takes one connection: the library's own socket's (checked by its address), and stops
 // listening then. Between a SASL success and the library's new stream header the
 // server's bytes wait, so that the guard starts its new document where the library
@@ -43,7 +45,8 @@ class ChatRelay final : public QObject {
     Unreachable,  // no connection, a broken one, or no answer in time
     Tls,          // no STARTTLS offered, refused, or the handshake or certificate failed
     StreamError,  // the server ended the stream while it was opened
-    Refused,      // the guard refused the server's stream
+    Refused,      // the guard refused the server's stream (refusal() says why)
+    Unreadable,   // the library could not read what passed the guard (it sent a stream error)
   };
 
   explicit ChatRelay(Config config, QObject* parent = nullptr);
@@ -58,6 +61,8 @@ class ChatRelay final : public QObject {
   void close();
 
   Failure failure() const { return failure_; }
+  // The guard's verdict on the server's stream (for Failure::Refused).
+  const ChatStreamGuard& guard() const { return guard_; }
   QString failureDetail() const { return detail_; }
   // The server answered the library's authentication with a SASL failure (and no success
   // followed).

@@ -16,6 +16,12 @@ bool isNameChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= '
 
 constexpr char kCData[] = "[CDATA[";
 
+// The characters XML 1.0 allows.
+bool isXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 }  // namespace
 
 ChatStreamGuard::ChatStreamGuard() : ChatStreamGuard(Limits{}) {}
@@ -45,10 +51,47 @@ ChatStreamGuard::Event ChatStreamGuard::refuse(Refusal why) {
   return Event::Refused;
 }
 
+// Reads one byte of UTF-8 (Unicode's well-formed sequences only); answers why it is
+// refused, or None.
+ChatStreamGuard::Refusal ChatStreamGuard::utf8(unsigned char b) {
+  if (utf8Due_ > 0) {
+    if (b < utf8Low_ || b > utf8High_) return Refusal::NotUtf8;
+    utf8Point_ = (utf8Point_ << 6) | (b & 0x3F);
+    utf8Low_ = 0x80;
+    utf8High_ = 0xBF;
+    if (--utf8Due_ == 0 && !isXmlChar(utf8Point_)) return Refusal::Character;
+    return Refusal::None;
+  }
+  if (b < 0x80) return Refusal::None;
+  if (b >= 0xC2 && b <= 0xDF) {
+    utf8Due_ = 1;
+    utf8Point_ = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    utf8Due_ = 2;
+    utf8Point_ = b & 0x0F;
+    utf8Low_ = b == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+    utf8High_ = b == 0xED ? 0x9F : 0xBF;  // no surrogate
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    utf8Due_ = 3;
+    utf8Point_ = b & 0x07;
+    utf8Low_ = b == 0xF0 ? 0x90 : 0x80;   // no overlong form
+    utf8High_ = b == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
+  } else {
+    return Refusal::NotUtf8;  // a continuation byte first, C0, C1 or F5–FF
+  }
+  return Refusal::None;
+}
+
 ChatStreamGuard::Event ChatStreamGuard::step(char c) {
+  const auto byte = static_cast<unsigned char>(c);
   // No control character is XML; a NUL starts UTF-16, which the library would take for
   // what it is while this reader sees bytes.
-  if (static_cast<unsigned char>(c) < 0x20 && !isSpace(c)) return refuse(Refusal::Encoding);
+  if (byte < 0x20 && !isSpace(c)) return refuse(Refusal::Encoding);
+  // The library's parser stops for good at bytes that are not UTF-8 or at a character XML
+  // does not allow: such a stream ends here instead.
+  if (byte >= 0x80 || utf8Due_ > 0) {
+    if (const Refusal why = utf8(byte); why != Refusal::None) return refuse(why);
+  }
   switch (state_) {
     case State::Text:
       if (c == '<') {
@@ -85,6 +128,11 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
         if (rootClosed_) return refuse(Refusal::AfterEnd);
         level_ = open_;
         if (level_ > limits_.maxDepth) return refuse(Refusal::TooDeep);
+        if (level_ == 1) children_ = 0;
+        if (level_ >= 2 && ++children_ > limits_.maxChildren) {
+          return refuse(Refusal::TooManyChildren);
+        }
+        attributes_ = 0;
         name_[0] = c;
         nameLength_ = 1;
         state_ = State::StartName;
@@ -107,7 +155,9 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
 
     case State::Attributes:
       if (c == '"' || c == '\'') {
+        if (++attributes_ > limits_.maxAttributes) return refuse(Refusal::TooManyAttributes);
         quote_ = c;
+        attributeBytes_ = 0;
         state_ = State::AttributeValue;
       } else if (c == '/') {
         state_ = State::SelfClose;
@@ -121,7 +171,10 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
     case State::AttributeValue:
       if (c == quote_) {
         state_ = State::Attributes;
-      } else if (c == '&') {
+        return Event::None;
+      }
+      if (++attributeBytes_ > limits_.maxAttributeBytes) return refuse(Refusal::AttributeTooLong);
+      if (c == '&') {
         afterReference_ = State::AttributeValue;
         scratchLength_ = 0;
         state_ = State::Reference;
@@ -180,8 +233,12 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
       return Event::None;
 
     case State::Reference:
+      if (afterReference_ == State::AttributeValue &&
+          ++attributeBytes_ > limits_.maxAttributeBytes) {
+        return refuse(Refusal::AttributeTooLong);
+      }
       if (c == ';') {
-        if (!referenceAllowed()) return refuse(Refusal::Entity);
+        if (const Refusal why = referenceRefusal(); why != Refusal::None) return refuse(why);
         state_ = afterReference_;
       } else if (scratchLength_ >= kMaxReferenceBytes || !(isNameChar(c) || c == '#')) {
         return refuse(Refusal::Entity);
@@ -223,22 +280,24 @@ ChatStreamGuard::Event ChatStreamGuard::closeElement() {
   return Event::None;
 }
 
-bool ChatStreamGuard::referenceAllowed() const {
+ChatStreamGuard::Refusal ChatStreamGuard::referenceRefusal() const {
   const QByteArray ref(scratch_, scratchLength_);
-  if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "quot" || ref == "apos") return true;
-  if (ref.size() >= 3 && ref.startsWith("#x")) {
-    for (qsizetype i = 2; i < ref.size(); ++i) {
-      if (!isHexDigit(ref[i])) return false;
-    }
-    return true;
+  if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "quot" || ref == "apos") {
+    return Refusal::None;
   }
-  if (ref.size() >= 2 && ref.startsWith('#')) {
-    for (qsizetype i = 1; i < ref.size(); ++i) {
-      if (!isDigit(ref[i])) return false;
-    }
-    return true;
+  // A character reference: "#" and decimal digits or "#x" and hexadecimal ones (at most
+  // seven digits: the value cannot overflow), naming a character XML allows.
+  const bool hex = ref.startsWith("#x");
+  const qsizetype first = hex ? 2 : 1;
+  if (!ref.startsWith('#') || ref.size() <= first) return Refusal::Entity;
+  char32_t value = 0;
+  for (qsizetype i = first; i < ref.size(); ++i) {
+    const char d = ref[i];
+    if (hex ? !isHexDigit(d) : !isDigit(d)) return Refusal::Entity;
+    const int digit = isDigit(d) ? d - '0' : (d | 0x20) - 'a' + 10;
+    value = value * (hex ? 16 : 10) + char32_t(digit);
   }
-  return false;
+  return isXmlChar(value) ? Refusal::None : Refusal::Character;
 }
 
 bool ChatStreamGuard::declaresUtf8() const {
@@ -279,8 +338,30 @@ QString ChatStreamGuard::refusalText() const {
       return QStringLiteral("bytes or an encoding other than UTF-8");
     case Refusal::Malformed:
       return QStringLiteral("malformed markup");
+    case Refusal::TooManyAttributes:
+      return QStringLiteral("an element with more than %1 attributes").arg(limits_.maxAttributes);
+    case Refusal::TooManyChildren:
+      return QStringLiteral("a stanza holding more than %1 elements").arg(limits_.maxChildren);
+    case Refusal::AttributeTooLong:
+      return QStringLiteral("an attribute value longer than %1 bytes")
+          .arg(limits_.maxAttributeBytes);
+    case Refusal::NotUtf8:
+      return QStringLiteral("bytes that are not UTF-8");
+    case Refusal::Character:
+      return QStringLiteral("a character XML does not allow");
   }
   return {};
+}
+
+bool ChatStreamGuard::refusedOverLimit() const {
+  return refusal_ == Refusal::TooDeep || refusal_ == Refusal::TooLarge ||
+         refusal_ == Refusal::TooManyAttributes || refusal_ == Refusal::TooManyChildren ||
+         refusal_ == Refusal::AttributeTooLong;
+}
+
+bool ChatStreamGuard::refusedCharacters() const {
+  return refusal_ == Refusal::Encoding || refusal_ == Refusal::NotUtf8 ||
+         refusal_ == Refusal::Character;
 }
 
 QByteArray ChatStreamGuard::stanzaName() const {

@@ -2,11 +2,17 @@
 // Reads the chat server's side of an XMPP stream ahead of the XML library, byte by byte in
 // fixed memory, and refuses what the library must never build: an element nested deeper
 // than `maxDepth` below the stream element, a stanza (or stream header) longer than
-// `maxStanzaBytes`, any document type declaration (and with it every entity but the five
-// predefined ones and character references), comments, processing instructions other
-// than the XML declaration before the stream header, CDATA or text other than white space
-// outside a stanza, markup after the stream's end, and anything but UTF-8 (the library
-// would read another encoding otherwise than these bytes show). It does not check the XML for
+// `maxStanzaBytes`, an element with more than `maxAttributes` attributes, a stanza holding
+// more than `maxChildren` elements, an attribute value longer than `maxAttributeBytes`
+// (the XML readers after it spend time on these that grows faster than the bytes: the
+// library's children are a list it walks to its end for each new one, Qt's reader compares
+// each attribute with every one before it), any document type declaration (and with it
+// every entity but the five predefined ones and character references), comments,
+// processing instructions other than the XML declaration before the stream header, CDATA
+// or text other than white space outside a stanza, markup after the stream's end, bytes
+// that are not UTF-8 and characters XML does not allow, raw or referenced (the library's
+// parser stops at them for good), and any declared encoding but UTF-8 (the library would
+// read another encoding otherwise than these bytes show). It does not check the XML for
 // well-formedness beyond that: the library does. Once it refused, it refuses everything.
 
 #include <QByteArray>
@@ -21,6 +27,10 @@ class ChatStreamGuard {
   struct Limits {
     int maxDepth = chatwire::kMaxDepth;                    // the stanza itself is depth 1
     qsizetype maxStanzaBytes = chatwire::kMaxStanzaBytes;  // from its '<' to its last '>'
+    int maxAttributes = chatwire::kMaxAttributes;          // on one element
+    int maxChildren = chatwire::kMaxChildren;  // elements inside one stanza, at any depth
+    // One attribute value between its quotes, as written (references unexpanded).
+    qsizetype maxAttributeBytes = chatwire::kMaxAttributeBytes;
   };
   enum class Event {
     None,          // every byte given was read
@@ -41,6 +51,11 @@ class ChatStreamGuard {
     AfterEnd,     // markup after the stream's end
     Encoding,     // a control character, or an encoding other than UTF-8 declared
     Malformed,    // '<' where no markup may start, and the like
+    TooManyAttributes,
+    TooManyChildren,
+    AttributeTooLong,
+    NotUtf8,    // a byte sequence that is not UTF-8 (overlong, a surrogate, cut short, …)
+    Character,  // a character XML does not allow, raw (U+FFFE, U+FFFF) or referenced
   };
   struct Step {
     qsizetype used = 0;  // bytes read, up to and with the event's last byte
@@ -57,6 +72,10 @@ class ChatStreamGuard {
 
   bool refused() const { return refusal_ != Refusal::None; }
   Refusal refusal() const { return refusal_; }
+  // The refusal is of a limit (depth, size, attributes, children, an attribute's length).
+  bool refusedOverLimit() const;
+  // The refusal is of bytes or characters (not UTF-8, a character XML does not allow).
+  bool refusedCharacters() const;
   // Why it refused, for the log.
   QString refusalText() const;
   // The qualified name of the stanza that ended last (its first 32 bytes).
@@ -85,10 +104,11 @@ class ChatStreamGuard {
   static constexpr int kMaxDeclarationBytes = 256;
 
   Event step(char c);
+  Refusal utf8(unsigned char b);
   Event refuse(Refusal why);
   Event openElement();
   Event closeElement();
-  bool referenceAllowed() const;
+  Refusal referenceRefusal() const;
   bool declaresUtf8() const;
 
   Limits limits_;
@@ -111,6 +131,16 @@ class ChatStreamGuard {
   char scratch_[kMaxDeclarationBytes] = {};  // "<!" markup, a reference, a declaration
   int scratchLength_ = 0;
   int brackets_ = 0;  // ']' seen in a row inside CDATA
+  int attributes_ = 0;             // on the element being started
+  int children_ = 0;               // elements inside the stanza being read
+  qsizetype attributeBytes_ = 0;   // of the attribute value being read
+  // A UTF-8 sequence under way: continuation bytes still due, the range the next one must
+  // be in (which rules out overlong forms, surrogates and code points past U+10FFFF), and
+  // the code point so far.
+  int utf8Due_ = 0;
+  unsigned char utf8Low_ = 0x80;
+  unsigned char utf8High_ = 0xBF;
+  char32_t utf8Point_ = 0;
 };
 
 }  // namespace platform::kits

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <strophe.h>
+
 namespace platform::kits::chatwire {
 
 QJsonObject bodyToJson(const ChatMessageBody& b) {
@@ -149,83 +151,100 @@ QString jidResource(const QString& jid) {
   return slash >= 0 ? jid.mid(slash + 1) : QString();
 }
 
-Incoming readMessageStanza(const QByteArray& xml, const QString& ownDomain, qint64 nowMs) {
+namespace {
+
+bool same(const char* a, const char* b) { return a && b && qstrcmp(a, b) == 0; }
+
+QString attribute(xmpp_stanza_t* element, const char* name) {
+  return QString::fromUtf8(xmpp_stanza_get_attribute(element, name));
+}
+
+// The text directly inside an element (what its child elements hold left out).
+QByteArray textOf(xmpp_stanza_t* element) {
+  QByteArray text;
+  for (xmpp_stanza_t* c = xmpp_stanza_get_children(element); c; c = xmpp_stanza_get_next(c)) {
+    if (xmpp_stanza_is_text(c)) text += xmpp_stanza_get_text_ptr(c);
+  }
+  return text;
+}
+
+constexpr const char* kStanzaErrorsNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
+
+}  // namespace
+
+Incoming readMessageStanza(xmpp_stanza_t* stanza, const QString& ownDomain,
+                           const QString& roomDomain, qint64 nowMs) {
   Incoming in;
-  if (xml.size() > kMaxStanzaBytes) return in;
-  QXmlStreamReader r(xml);
-  if (!r.readNextStartElement() || r.name() != QLatin1String("message")) return in;
-  const auto attrs = r.attributes();
-  const QString type = attrs.value("type").toString();
-  const QString from = attrs.value("from").toString().left(512);
+  if (!stanza || !same(xmpp_stanza_get_name(stanza), "message")) return in;
+  const QString type = attribute(stanza, "type");
+  const QString from = attribute(stanza, "from").left(512);
   in.fromJid = from;
   ChatMessage& m = in.message;
-  m.messageId = attrs.value("id").toString().left(128);
+  m.messageId = attribute(stanza, "id").left(128);
+  const bool error = type == QLatin1String("error");
+  const bool room = type == QLatin1String("groupchat");
+  // The sender before anything else: what nobody we talk to sent is not read further.
+  if (!error) {
+    const bool known = room ? !roomDomain.isEmpty() && jidDomain(from) == roomDomain
+                            : jidDomain(from) == ownDomain && !jidNode(from).isEmpty();
+    if (!known) return in;
+  }
+
   QString plain;
   QByteArray payload;
   QString payloadTs;
   QString payloadExt;
   QString delayStamp;
   bool sawPayload = false;
-  int depth = 1;
-  QString parent;
-  while (!r.atEnd() && depth > 0) {
-    const auto token = r.readNext();
-    if (token == QXmlStreamReader::StartElement) {
-      ++depth;
-      if (depth > kMaxDepth) return Incoming{};
-      const auto name = r.name();
-      const auto ns = r.namespaceUri();
-      if (depth == 2) parent = name.toString();
-      if (depth == 2 && name == QLatin1String("body")) {
-        plain = r.readElementText(QXmlStreamReader::SkipChildElements).left(kMaxTextChars);
-        --depth;
-      } else if (depth == 2 && name == QLatin1String("payload") && ns == QLatin1String(kNs)) {
-        payloadTs = r.attributes().value("ts").toString();
-        payloadExt = r.attributes().value("ext").toString();
-        const QString text = r.readElementText(QXmlStreamReader::SkipChildElements);
-        if (text.size() <= kMaxPayloadBytes) payload = text.toUtf8();
-        sawPayload = true;
-        --depth;
-      } else if (depth == 2 && ns == QLatin1String(kMarkersNs) &&
-                 (name == QLatin1String("received") || name == QLatin1String("displayed"))) {
-        in.marker = name.toString();
-        in.markedId = r.attributes().value("id").toString().left(128);
-      } else if (depth == 2 && name == QLatin1String("delay") && ns == QLatin1String(kDelayNs)) {
-        delayStamp = r.attributes().value("stamp").toString();
-      } else if (depth == 3 && parent == QLatin1String("error") && in.errorCondition.isEmpty() &&
-                 ns == QLatin1String("urn:ietf:params:xml:ns:xmpp-stanzas") &&
-                 name != QLatin1String("text")) {
-        in.errorCondition = name.toString().left(64);
+  for (xmpp_stanza_t* c = xmpp_stanza_get_children(stanza); c; c = xmpp_stanza_get_next(c)) {
+    if (!xmpp_stanza_is_tag(c)) continue;
+    const char* name = xmpp_stanza_get_name(c);
+    const char* ns = xmpp_stanza_get_ns(c);
+    if (error) {
+      // The condition: the error's first child of the stanza errors' namespace but its text.
+      if (!same(name, "error") || !in.errorCondition.isEmpty()) continue;
+      for (xmpp_stanza_t* e = xmpp_stanza_get_children(c); e; e = xmpp_stanza_get_next(e)) {
+        if (xmpp_stanza_is_tag(e) && same(xmpp_stanza_get_ns(e), kStanzaErrorsNs) &&
+            !same(xmpp_stanza_get_name(e), "text")) {
+          in.errorCondition = QString::fromUtf8(xmpp_stanza_get_name(e)).left(64);
+          break;
+        }
       }
-    } else if (token == QXmlStreamReader::EndElement) {
-      --depth;
+    } else if (same(name, "body")) {
+      plain = QString::fromUtf8(textOf(c)).left(kMaxTextChars);
+    } else if (same(name, "payload") && same(ns, kNs)) {
+      payloadTs = attribute(c, "ts");
+      payloadExt = attribute(c, "ext");
+      const QByteArray text = textOf(c);
+      if (text.size() <= kMaxPayloadBytes) payload = text;
+      sawPayload = true;
+    } else if (same(ns, kMarkersNs) && (same(name, "received") || same(name, "displayed"))) {
+      in.marker = QString::fromUtf8(name);
+      in.markedId = attribute(c, "id").left(128);
+    } else if (same(name, "delay") && same(ns, kDelayNs)) {
+      delayStamp = attribute(c, "stamp");
     }
   }
-  if (r.hasError() && r.error() != QXmlStreamReader::PrematureEndOfDocumentError) return Incoming{};
 
-  if (type == QLatin1String("error")) {
+  if (error) {
     in.kind = Incoming::Error;
     if (in.errorCondition.isEmpty()) in.errorCondition = QStringLiteral("undefined-condition");
     return in;
   }
   if (!in.marker.isEmpty()) {
-    const bool ours = jidDomain(from) == ownDomain && !jidNode(from).isEmpty();
+    const bool ours = !room;  // only an account of our own domain acknowledges
     in.kind = in.markedId.isEmpty() || !ours ? Incoming::Ignored : Incoming::Marker;
     m.from = jidNode(from);
     return in;
   }
-  if (type != QLatin1String("chat") && type != QLatin1String("groupchat") &&
-      type != QLatin1String("normal") && !type.isEmpty()) {
+  if (type != QLatin1String("chat") && !room && type != QLatin1String("normal") &&
+      !type.isEmpty()) {
     return in;
   }
-  if (type == QLatin1String("groupchat")) {
+  m.from = jidNode(from);
+  if (room) {
     m.messageType = 2;
-    m.from = jidNode(from);
     m.groupSenderName = jidResource(from).left(128);
-  } else {
-    // Only accounts of our own domain talk to us.
-    if (jidDomain(from) != ownDomain || jidNode(from).isEmpty()) return in;
-    m.from = jidNode(from);
   }
   m.conversationChatter = m.from;
   if (sawPayload) m.bodies = bodiesFromJson(payload);

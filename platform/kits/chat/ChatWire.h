@@ -12,6 +12,9 @@
 
 #include "platform/kits/ChatKit.h"
 
+// A stanza as the XMPP library (libstrophe) holds it.
+typedef struct _xmpp_stanza_t xmpp_stanza_t;
+
 namespace platform::kits::chatwire {
 
 inline constexpr const char* kNs = "urn:hc:chat:0";
@@ -27,6 +30,12 @@ inline constexpr int kMaxTextChars = 8 * 1024;
 // ChatStreamGuard, ends a stream that sends one).
 inline constexpr int kMaxStanzaBytes = 256 * 1024;
 inline constexpr int kMaxDepth = 16;
+// What one element and one stanza may hold (the guard ends a stream that sends more):
+// XMPP's elements carry a handful of attributes and its stanzas a few dozen elements; the
+// longest attribute the kit reads (a payload's ext) is bounded like a payload.
+inline constexpr int kMaxAttributes = 32;
+inline constexpr int kMaxChildren = 1024;
+inline constexpr int kMaxAttributeBytes = kMaxPayloadBytes;
 
 QJsonObject bodyToJson(const ChatMessageBody& body);
 ChatMessageBody bodyFromJson(const QJsonObject& object);
@@ -39,7 +48,7 @@ QByteArray messageStanza(const ChatMessage& message, const QString& toJid);
 QByteArray markerStanza(const QString& toJid, const QString& marker, const QString& messageId,
                         const QString& stanzaId);
 
-// An incoming message stanza, read from its parts (the kit hands the element's fields).
+// An incoming message stanza, as the kit takes it.
 struct Incoming {
   enum Kind { Message, Marker, Error, Ignored };
   Kind kind = Ignored;
@@ -50,9 +59,12 @@ struct Incoming {
   bool delayed = false;    // the server kept it while this account was offline
   QString fromJid;         // the stanza's sender as written
 };
-// Reads the XML text of a message stanza; `ownDomain` names the chat domain, `nowMs`
-// stands for a missing time.
-Incoming readMessageStanza(const QByteArray& xml, const QString& ownDomain, qint64 nowMs);
+// Reads a message stanza as the library built it, in one pass over its children, and its
+// sender first: a message (or marker) only from an account of `ownDomain`, a room's only
+// from `roomDomain` (none while it is empty), an error reply from anyone (it fails only a
+// message of ours waiting by its id). `nowMs` stands for a missing time.
+Incoming readMessageStanza(xmpp_stanza_t* stanza, const QString& ownDomain,
+                           const QString& roomDomain, qint64 nowMs);
 
 // The local part and the domain of a JID ("node@domain/resource").
 QString jidNode(const QString& jid);

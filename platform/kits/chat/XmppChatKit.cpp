@@ -220,6 +220,10 @@ struct XmppChatKit::Impl {
     if (!ctx || pumping) return;
     pumping = true;
     xmpp_run_once(ctx, waitMs);
+    // What the library queues of its own in a turn (its stream error when its parser
+    // stopped, among others) is not in the send count the write notifier follows; it
+    // leaves on the next turn, so that turn comes now.
+    if (conn) xmpp_run_once(ctx, 0);
     pumping = false;
     // While the stream is negotiated (or closed), the library answers the server by
     // itself: it turns without pause until the session stands (or ends).
@@ -413,8 +417,19 @@ struct XmppChatKit::Impl {
         return {ChatErrorCode::ServerNotReachable,
                 QStringLiteral("the chat connection cannot be secured")};
       case ChatRelay::Failure::Refused:
+        if (relay->guard().refusedOverLimit()) {
+          return {ChatErrorCode::ServerNotReachable,
+                  QStringLiteral("the chat server sent a stanza beyond the app's limits")};
+        }
+        if (relay->guard().refusedCharacters()) {
+          return {ChatErrorCode::ServerNotReachable,
+                  QStringLiteral("the chat server sent characters that are not UTF-8 XML")};
+        }
         return {ChatErrorCode::ServerNotReachable,
                 QStringLiteral("the chat server sent what the app does not read")};
+      case ChatRelay::Failure::Unreadable:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat server's stream could not be parsed")};
       case ChatRelay::Failure::StreamError:
         return {ChatErrorCode::ServerNotReachable,
                 QStringLiteral("the chat server ended the stream: %1").arg(detail)};
@@ -589,6 +604,12 @@ struct XmppChatKit::Impl {
 
   static int onPresence(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
     auto* d = static_cast<Impl*>(userdata);
+    // Only the rooms' presences matter: anyone else's is not read at all.
+    const char* from = xmpp_stanza_get_from(stanza);
+    if (d->roomService.isEmpty() || !from ||
+        chatwire::jidDomain(QString::fromUtf8(from)) != d->roomService) {
+      return 1;
+    }
     const auto p = chatwire::readPresence(stanzaText(stanza));
     if (d->roomService.isEmpty() || chatwire::jidDomain(p.from) != d->roomService) return 1;
     const QString room = chatwire::jidNode(p.from);
@@ -881,7 +902,7 @@ struct XmppChatKit::Impl {
 
   static int onMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
     auto* d = static_cast<Impl*>(userdata);
-    d->received(stanzaText(stanza));
+    d->received(stanza);
     return 1;
   }
 
@@ -898,9 +919,11 @@ struct XmppChatKit::Impl {
     return 1;
   }
 
-  void received(const QByteArray& xml) {
+  // A message as the library built it, read once (never written out and read again).
+  void received(xmpp_stanza_t* stanza) {
     if (!store) return;
-    const auto in = chatwire::readMessageStanza(xml, config.domain, core::clock().nowMs());
+    const auto in =
+        chatwire::readMessageStanza(stanza, config.domain, roomService, core::clock().nowMs());
     switch (in.kind) {
       case chatwire::Incoming::Error: {
         auto o = outgoing.find(in.message.messageId);
@@ -928,11 +951,8 @@ struct XmppChatKit::Impl {
         return;
     }
     ChatMessage m = in.message;
-    if (m.messageType == 2) {
-      // Room messages come from the room service; our own come back to us and are known.
-      if (roomService.isEmpty() || chatwire::jidDomain(in.fromJid) != roomService) return;
-      if (m.groupSenderName == account) return;
-    }
+    // Our own room messages come back to us and are known.
+    if (m.messageType == 2 && m.groupSenderName == account) return;
     m.to = account;
     // Command messages go to the listeners and nowhere else: no conversation, no unread
     // count, no receipt.
@@ -1068,6 +1088,7 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   relay.domain = d->config.domain;
   relay.tls = !(d->config.plainOnLoopback && isLoopback(d->config.host));
   relay.caFile = d->config.caFile;
+  relay.limits = d->config.streamLimits;
   d->relay = new ChatRelay(relay, this);
   connect(d->relay, &ChatRelay::ready, this, [this](quint16 port) { d->relayReady(port); });
   connect(d->relay, &ChatRelay::failed, this, [this] { d->relayFailed(); });

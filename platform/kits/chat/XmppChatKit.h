@@ -8,15 +8,17 @@
 // once the server answered a ping that followed it; an error reply for it fails it
 // ("policy-violation" → error 1015). The delayed messages a login brings arrive as one
 // batch. The library never reads the server's bytes itself: a ChatRelay in between
-// secures the stream and passes on only what its guard lets through (bounded depth and
-// size, no document type declaration). Streams are TLS with certificate checks; a plain
-// stream is allowed to a loopback address only. Main thread.
+// secures the stream and passes on only what its guard lets through (bounded depth, size,
+// attributes and elements, UTF-8, no document type declaration). Each message is read once,
+// from the library's tree, its sender checked first. Streams are TLS with certificate
+// checks; a plain stream is allowed to a loopback address only. Main thread.
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
 #include "platform/kits/ChatKit.h"
+#include "platform/kits/chat/ChatStreamGuard.h"
 
 namespace platform::kits {
 
@@ -35,6 +37,10 @@ struct XmppChatConfig {
   // The newest messages kept per conversation (chat.maxMessagesPerConversation).
   int maxMessagesPerConversation = 1000;
   int pumpIntervalMs = 1000;  // the library's timed work
+  // What the server's stream may hold (chat.maxAttributesPerElement,
+  // chat.maxChildrenPerStanza, chat.maxAttributeValueBytes; depth and stanza size fixed):
+  // past it the connection ends.
+  ChatStreamGuard::Limits streamLimits;
 };
 
 class XmppChatKit final : public QObject, public ChatKit {
