@@ -270,6 +270,9 @@ void Journey::writeSettings() {
   const QString photos = home() + QStringLiteral("/Photos/Camera");
   QDir().mkpath(photos);
   writeAlbumPicture(album + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
+  // Albums keep pictures in folders of their own too.
+  QDir().mkpath(album + QStringLiteral("/Trip"));
+  writeAlbumPicture(album + QStringLiteral("/Trip/beach.jpg"), QColor(90, 200, 220));
   writeAlbumPicture(photos + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
   writeAlbumPicture(photos + QStringLiteral("/dusk.jpg"), QColor(230, 140, 110));
   // The phone's videos and songs: a movie as phones record them (H.264 and AAC in a

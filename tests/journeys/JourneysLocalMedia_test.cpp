@@ -1,16 +1,18 @@
-// Journeys of the phone's own media played on the phone: a video full screen and left by
-// its close key, by Escape and by the edge swipe; a song that plays; a video that cannot
-// be played closes its player and says so.
+// Journeys of the phone's own media: a video full screen and left by its close key, by
+// Escape and by the edge swipe; a song that plays; a video that cannot be played closes
+// its player and says so; a picture kept in a folder of the album becomes the avatar.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
 
 #include "Journey.h"
 
 using journeys::Journey;
+using journeys::tapShown;
 using enum journeys::Tab;
 
 namespace {
@@ -116,4 +118,27 @@ TEST(Journeys, ALocalVideoThatCannotBePlayedClosesItsPlayerWithAToast) {
   j.shot("the next video plays");
   j.tap("moviePlayerClose");
   j.waitGone("moviePlayerView");
+}
+
+// The avatar from the album: the picker lists the pictures of the album's folders too (a
+// trip's folder beside the loose pictures), and one of them is picked.
+TEST(Journeys, APictureInAFolderOfTheAlbumIsPickedAsTheAvatar) {
+  Journey j("album_folders");
+  j.launch();
+  j.openTab(kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  // The avatar row (its picture lets clicks through to the row).
+  const QJsonArray pic = j.find("userPic").value("rect").toArray();
+  ASSERT_EQ(pic.size(), 4);
+  j.tapAt(QRect(pic[0].toInt(), pic[1].toInt(), pic[2].toInt(), pic[3].toInt()).center());
+  tapShown(j, {"从相册选择", "Choose from album"});
+  j.waitFor("imagePickerTable");
+  j.waitFor("hills.jpg");
+  j.waitFor("Trip");
+  j.shot("the album with its folder");
+  j.tap("beach.jpg");
+  j.expectPage("HMUserInfoVC", "the picture picked");
+  j.waitGone("imagePickerTable");
 }
