@@ -217,7 +217,7 @@ PhotoEnumerationPtr PhotoLibrary::enumerateAssets(const PhotoAlbum& album,
   const PhotoAlbum copy = album;
   // The listing reads the settings of the context in force; take the list here so
   // the worker does not reach for a context a test may have replaced.
-  core::dispatchGlobal(priority, [this, walk, copy, each = std::move(each),
+  core::dispatchGlobal(priority, [walk, copy, each = std::move(each),
                                   end = std::move(end)]() {
     const QList<PhotoAsset> list = copy.isValid() ? listAssets(copy.path) : QList<PhotoAsset>{};
     bool completed = true;
