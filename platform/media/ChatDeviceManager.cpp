@@ -26,7 +26,7 @@ class PlayerVoiceOutput : public VoiceOutput {
         [done] {
           if (*done) std::exchange(*done, nullptr)(true);
         },
-        [done] {
+        [done](const QString&) {
           if (*done) std::exchange(*done, nullptr)(false);
         });
     player_->setSource(QUrl::fromLocalFile(wavPath));

@@ -43,8 +43,10 @@ class MediaPlayback {
   virtual void pause() = 0;
   virtual void stop() = 0;
   virtual qint64 positionMs() const = 0;
-  // The source played to its end; it could not be played.
-  virtual void setHandlers(std::function<void()> ended, std::function<void()> failed) = 0;
+  // The source played to its end; it could not be played (the player's words for why:
+  // no decoder for its type, a file cut short, a device that does not open).
+  virtual void setHandlers(std::function<void()> ended,
+                           std::function<void(const QString& error)> failed) = 0;
 };
 
 // The machine's camera. Frames go to the handler given when it was opened, on the main
@@ -98,5 +100,5 @@ class MultimediaBackend {
 
 }  // namespace platform::media
 
-#define HC_MULTIMEDIA_BACKEND_IID "home.companion.platform.MultimediaBackend/1"
+#define HC_MULTIMEDIA_BACKEND_IID "home.companion.platform.MultimediaBackend/2"
 Q_DECLARE_INTERFACE(platform::media::MultimediaBackend, HC_MULTIMEDIA_BACKEND_IID)

@@ -124,13 +124,14 @@ bool PhotoLibrary::accessAllowed() const {
   return core::Settings::shared().boolean(QStringLiteral("photos.accessAllowed"), true);
 }
 
-QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder, AssetKind kind) const {
+QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder, AssetKind kind) {
   QDir dir(folder);
   QStringList filters;
   for (const QString& s : kind == AssetKind::Photo ? photoSuffixes() : videoSuffixes())
     filters << QStringLiteral("*.") + s;
   dir.setNameFilters(filters);
-  dir.setFilter(QDir::Files | QDir::Readable);
+  // A link may lead anywhere on the machine: only the files the folder holds count.
+  dir.setFilter(QDir::Files | QDir::Readable | QDir::NoSymLinks);
   QFileInfoList files = dir.entryInfoList();
   sortByName(files);
   QList<PhotoAsset> out;
@@ -153,32 +154,39 @@ QList<PhotoAsset> PhotoLibrary::listAssets(const QString& folder, AssetKind kind
   return out;
 }
 
+QList<PhotoAlbum> PhotoLibrary::albumFolders(const QString& folder) {
+  const QFileInfo top(folder);
+  // The folder itself may be a link (the settings name it); what lies in it may not.
+  if (folder.isEmpty() || !top.isDir()) return {};
+  QList<PhotoAlbum> out{PhotoAlbum{top.fileName(), top.absoluteFilePath(), 0}};
+  QFileInfoList folders = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot |
+                                                     QDir::Readable | QDir::NoSymLinks);
+  sortByName(folders);
+  for (const QFileInfo& f : folders) out.append(PhotoAlbum{f.fileName(), f.absoluteFilePath(), 0});
+  return out;
+}
+
+QList<PhotoAlbum> PhotoLibrary::albumsIn(const QString& folder) {
+  QList<PhotoAlbum> out;
+  for (PhotoAlbum album : albumFolders(folder)) {
+    album.count = static_cast<int>(listAssets(album.path).size());
+    if (album.count > 0) out.append(album);
+  }
+  return out;
+}
+
+QList<PhotoAsset> PhotoLibrary::photosIn(const QString& folder) { return listAssets(folder); }
+
 QList<PhotoAlbum> PhotoLibrary::allAlbums() const {
   if (!accessAllowed()) return {};
-  QDir root(rootPath());
-  QFileInfoList folders = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
-  sortByName(folders);
-  QList<PhotoAlbum> out;
-  for (const QFileInfo& f : folders) {
-    PhotoAlbum album{f.fileName(), f.absoluteFilePath(), 0};
-    album.count = static_cast<int>(listAssets(album.path).size());
-    out.append(album);
-  }
+  QList<PhotoAlbum> out = albumFolders(rootPath());
+  for (PhotoAlbum& album : out) album.count = static_cast<int>(listAssets(album.path).size());
   return out;
 }
 
 QList<PhotoAlbum> PhotoLibrary::albums() const {
   if (!accessAllowed()) return {};
-  QDir root(rootPath());
-  QFileInfoList folders = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
-  sortByName(folders);
-  QList<PhotoAlbum> out;
-  for (const QFileInfo& f : folders) {
-    PhotoAlbum album{f.fileName(), f.absoluteFilePath(), 0};
-    album.count = static_cast<int>(listAssets(album.path).size());
-    if (album.count > 0) out.append(album);
-  }
-  return out;
+  return albumsIn(rootPath());
 }
 
 PhotoAlbum PhotoLibrary::albumNamed(const QString& name) const {
@@ -209,7 +217,7 @@ PhotoEnumerationPtr PhotoLibrary::enumerateAssets(const PhotoAlbum& album,
   const PhotoAlbum copy = album;
   // The listing reads the settings of the context in force; take the list here so
   // the worker does not reach for a context a test may have replaced.
-  core::dispatchGlobal(priority, [this, walk, copy, each = std::move(each),
+  core::dispatchGlobal(priority, [walk, copy, each = std::move(each),
                                   end = std::move(end)]() {
     const QList<PhotoAsset> list = copy.isValid() ? listAssets(copy.path) : QList<PhotoAsset>{};
     bool completed = true;

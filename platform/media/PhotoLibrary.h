@@ -1,7 +1,8 @@
 #pragma once
-// The photo library: albums are the folders directly under a root folder, their photos
-// the picture files inside (not in sub-folders); videos of an album are the movie files
-// beside its photos.
+// The photo library: albums are the root folder itself and the folders directly under it,
+// their photos the picture files inside (not in deeper folders; symbolic links left out);
+// videos of an album are the movie files beside its photos. The image picker reads its
+// album folder the same way (albumsIn, photosIn).
 //
 // Root: the setting "photos.root" (a relative path is taken from the app home; empty
 // means the user's pictures folder). Albums are ordered by folder name and photos by
@@ -81,10 +82,19 @@ class PhotoLibrary {
   // False when the user refused the app the library (the setting "photos.accessAllowed").
   bool accessAllowed() const;
 
-  // Albums holding at least one photo, in order.
+  // Albums holding at least one photo, in order (albumsIn the root).
   QList<PhotoAlbum> albums() const;
-  // Every album folder, whatever it holds (videos are looked for in all of them).
+  // Every album folder, whatever it holds (videos are looked for in all of them): the
+  // root, then the folders in it.
   QList<PhotoAlbum> allAlbums() const;
+
+  // The albums of `folder` that hold at least one photo: the folder itself (named after
+  // it) when photos lie directly in it, then each folder directly inside it, by name.
+  // Folders and files in it that are symbolic links are left out (they may lead anywhere
+  // on the machine). Whatever the user's refusal.
+  static QList<PhotoAlbum> albumsIn(const QString& folder);
+  // The photos directly in `folder`, in order (links left out).
+  static QList<PhotoAsset> photosIn(const QString& folder);
   // The album of that folder name (invalid when there is no such folder).
   PhotoAlbum albumNamed(const QString& name) const;
   // Files of that kind now in the album, in order (videos with their duration); the
@@ -117,7 +127,9 @@ class PhotoLibrary {
   void saveImage(const QImage& image, SaveCompletion completion);
 
  private:
-  QList<PhotoAsset> listAssets(const QString& folder, AssetKind kind = AssetKind::Photo) const;
+  static QList<PhotoAsset> listAssets(const QString& folder, AssetKind kind = AssetKind::Photo);
+  // `folder` and the folders directly in it (links left out), in order.
+  static QList<PhotoAlbum> albumFolders(const QString& folder);
 };
 
 }  // namespace platform::media

@@ -1,8 +1,12 @@
 #include "platform/media/QueuePlayer.h"
 
-#include <QLabel>
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/media/MultimediaBackend.h"
@@ -10,7 +14,101 @@
 namespace platform::media {
 
 namespace {
+
 bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayers", false); }
+
+// Why a clock-driven player cannot play `url`, as the backend would find: a local file
+// FFmpeg does not read (gone, not media). A source that names no file plays its time.
+QString clockError(const QUrl& url) {
+  if (!url.isLocalFile() || probeMediaFile(url.toLocalFile())) return {};
+  return QStringLiteral("the file cannot be read");
+}
+
+QString playerError(const QString& error) {
+  return error.isEmpty() ? QStringLiteral("the source cannot be played") : error;
+}
+
+// The movie view's close key: a white cross on a dark disc, drawn (no font needed).
+class CloseKey : public QAbstractButton {
+ public:
+  explicit CloseKey(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("moviePlayerClose"));
+    setAccessibleName(QStringLiteral("close"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  QSize sizeHint() const override { return {36, 36}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(2, 2, -2, -2);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+    p.setBrush(isDown() ? QColor(90, 90, 90) : QColor(45, 45, 45));
+    p.drawEllipse(disc);
+    const QPointF c = disc.center();
+    const qreal arm = disc.width() * 0.2;
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
+    p.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
+  }
+};
+
+// The full-screen view: black, the close key on a bar at the top, the movie below it. A
+// swipe from the left edge and Escape (whatever has the keyboard focus in the window)
+// close it too. `close` runs last in the event that asked, so the owner may drop the view.
+class MovieView : public QWidget {
+ public:
+  explicit MovieView(std::function<void()> close) : close_(std::move(close)) {
+    setObjectName(QStringLiteral("moviePlayerView"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    key_ = new CloseKey(this);
+    QObject::connect(key_, &QAbstractButton::clicked, this, [this] { close_(); });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, this, [this] { close_(); });
+  }
+  void setMovie(QWidget* movie) {
+    movie_ = movie;
+    movie->setParent(this);
+    layOut();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { layOut(); }
+  void mousePressEvent(QMouseEvent* e) override {
+    swiping_ = e->button() == Qt::LeftButton && e->position().x() < MoviePlayer::kEdgeWidth;
+    from_ = e->position();
+    e->accept();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    if (!swiping_ || e->button() != Qt::LeftButton) return;
+    swiping_ = false;
+    const QPointF d = e->position() - from_;
+    if (d.x() >= MoviePlayer::kSwipeDistance && d.x() > std::abs(d.y())) close_();
+  }
+
+ private:
+  void layOut() {
+    const int bar = MoviePlayer::kBarHeight;
+    const QSize key = key_->sizeHint();
+    // Below the status strip (20 points), in the middle of the 44 under it.
+    key_->setGeometry(8, 20 + (44 - key.height()) / 2, key.width(), key.height());
+    if (movie_) movie_->setGeometry(0, bar, width(), std::max(0, height() - bar));
+  }
+
+  std::function<void()> close_;
+  QAbstractButton* key_ = nullptr;
+  QPointer<QWidget> movie_;
+  bool swiping_ = false;
+  QPointF from_;
+};
+
 }  // namespace
 
 QueuePlayer::QueuePlayer(QObject* parent) : QObject(parent), clockDriven_(clockPlayers()) {
@@ -21,7 +119,10 @@ QueuePlayer::QueuePlayer(QObject* parent) : QObject(parent), clockDriven_(clockP
         [this] {
           if (state_ == State::Playing) next();
         },
-        nullptr);
+        [this](const QString& error) {
+          error_ = playerError(error);
+          if (state_ == State::Playing) fail();
+        });
   }
 }
 
@@ -48,9 +149,30 @@ double QueuePlayer::currentPlaybackTime() const {
 }
 
 void QueuePlayer::loadCurrent() {
-  if (clockDriven_ || !player_) return;
+  error_.clear();
   auto item = nowPlayingItem();
-  player_->setSource(item ? item->assetURL : QUrl());
+  if (clockDriven_) {
+    if (item) error_ = clockError(item->assetURL);
+    return;
+  }
+  if (player_) player_->setSource(item ? item->assetURL : QUrl());
+}
+
+void QueuePlayer::failIfUnplayable() {
+  if (error_.isEmpty() || state_ != State::Playing) return;
+  // After the call that asked to play, as a player's own report comes.
+  endTimer_.startOnce(0, [this] {
+    if (state_ == State::Playing && !error_.isEmpty()) fail();
+  });
+}
+
+void QueuePlayer::fail() {
+  const auto item = nowPlayingItem();
+  const QString error = error_;
+  core::Log::info("media", QStringLiteral("cannot play %1: %2")
+                               .arg(item ? item->assetURL.fileName() : QString(), error));
+  stop();
+  emit playbackFailed(item ? item->persistentID : 0, error);
 }
 
 void QueuePlayer::armEnd() {
@@ -70,6 +192,7 @@ void QueuePlayer::play() {
   if (player_) player_->play();
   armEnd();
   emit playbackStateChanged();
+  failIfUnplayable();
 }
 
 void QueuePlayer::pause() {
@@ -98,6 +221,7 @@ void QueuePlayer::moveTo(int index) {
   if (player_ && state_ == State::Playing) player_->play();
   armEnd();
   if (auto item = nowPlayingItem()) emit nowPlayingItemChanged(item->persistentID);
+  failIfUnplayable();
 }
 
 void QueuePlayer::next() {
@@ -120,43 +244,51 @@ MoviePlayer::~MoviePlayer() = default;
 
 QWidget* MoviePlayer::view() {
   if (view_) return view_;
-  if (clockDriven_) {
-    auto* v = new QWidget;
-    v->setAutoFillBackground(true);
-    QPalette p = v->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    v->setPalette(p);
-    view_ = v;
-  } else {
-    QWidget* v = nullptr;
-    if (MultimediaBackend* backend = MultimediaBackend::shared()) {
-      player_ = backend->createPlayback(&v);
-      player_->setSource(url_);
-      player_->setHandlers(
-          [this] {
-            if (playing_) emit playbackDidFinish();
-          },
-          nullptr);
-    } else {
-      v = new QWidget;  // no player: an empty view
-    }
-    view_ = v;
+  QPointer<MoviePlayer> self(this);
+  auto* v = new MovieView([self] {
+    if (self) self->close();
+  });
+  view_ = v;
+  if (clockDriven_) return view_;
+  if (MultimediaBackend* backend = MultimediaBackend::shared()) {
+    QWidget* movie = nullptr;
+    player_ = backend->createPlayback(&movie);
+    if (movie) v->setMovie(movie);
+    player_->setHandlers(
+        [this] {
+          if (playing_) finish(FinishReason::PlaybackEnded);
+        },
+        [this](const QString& error) {
+          error_ = playerError(error);
+          if (playing_) finish(FinishReason::PlaybackError);
+        });
   }
-  view_->setObjectName("moviePlayerView");
   return view_;
 }
 
 void MoviePlayer::play() {
   view();
+  if (playing_) return;
   playing_ = true;
+  error_.clear();
   if (player_) {
+    player_->setSource(url_);
     player_->play();
     return;
   }
-  const auto info = probeMediaFile(url_.toLocalFile());
+  if (!clockDriven_) {
+    // No multimedia backend: nothing can play.
+    error_ = playerError({});
+    endTimer_.startOnce(0, [this] {
+      if (playing_) finish(FinishReason::PlaybackError);
+    });
+    return;
+  }
+  const auto info = url_.isLocalFile() ? probeMediaFile(url_.toLocalFile()) : std::nullopt;
+  if (!info) error_ = clockError(url_);
   const qint64 ms = info ? qint64(info->duration * 1000) : 0;
   endTimer_.startOnce(ms, [this] {
-    if (playing_) emit playbackDidFinish();
+    if (playing_) finish(error_.isEmpty() ? FinishReason::PlaybackEnded : FinishReason::PlaybackError);
   });
 }
 
@@ -164,6 +296,19 @@ void MoviePlayer::stop() {
   playing_ = false;
   endTimer_.stop();
   if (player_) player_->stop();
+}
+
+void MoviePlayer::close() {
+  // Also when the movie is over: a view still on show after its end leaves by its key.
+  finish(FinishReason::UserExited);
+}
+
+void MoviePlayer::finish(FinishReason reason) {
+  if (reason == FinishReason::PlaybackError) {
+    core::Log::info("media", QStringLiteral("cannot play %1: %2").arg(url_.fileName(), error_));
+  }
+  stop();
+  emit playbackDidFinish(reason);
 }
 
 }  // namespace platform::media

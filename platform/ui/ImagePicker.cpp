@@ -9,6 +9,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Settings.h"
 #include "platform/media/Capture.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -57,13 +58,14 @@ Image thumbnail(const QString& path) {
   return Image::fromPixmap(QPixmap::fromImage(square), 2);
 }
 
-// The album page: one row per picture, a tap answers its square.
+// The album page: one section per album under its name, one row per picture; a tap
+// answers its square. Without pictures, a line says where they come from.
 class AlbumPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
   AlbumPage(const QString& title, ImagePicker::Done done) : done_(std::move(done)) {
     setObjectName(QStringLiteral("imagePickerAlbum"));
     setTitle(title);
-    files_ = ImagePicker::albumFiles();
+    albums_ = ImagePicker::albums();
   }
   void finish(const std::optional<PickedMedia>& media) {
     if (finished_) return;
@@ -79,18 +81,28 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
       if (done) done(media);
     });
   }
-  int numberOfRowsInSection(TableView&, int) override { return int(files_.size()); }
+  int numberOfSectionsInTableView(TableView&) override { return int(albums_.size()); }
+  int numberOfRowsInSection(TableView&, int section) override {
+    return section >= 0 && section < albums_.size() ? int(albums_[section].files.size()) : 0;
+  }
+  QString titleForHeaderInSection(TableView&, int section) override {
+    return section >= 0 && section < albums_.size() ? albums_[section].name : QString();
+  }
+  QString fileAt(IndexPath p) const {
+    return p.section >= 0 && p.section < albums_.size() ? albums_[p.section].files.value(p.row)
+                                                        : QString();
+  }
   TableViewCell* cellForRowAtIndexPath(TableView& t, IndexPath p) override {
     TableViewCell* cell = t.dequeueReusableCellWithIdentifier(QStringLiteral("albumCell"));
     if (!cell) cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("albumCell"));
-    const QString path = files_.value(p.row);
+    const QString path = fileAt(p);
     cell->textLabel()->setText(QFileInfo(path).fileName());
     cell->imageView()->setImage(thumbnail(path));
     return cell;
   }
   qreal heightForRowAtIndexPath(TableView&, IndexPath) override { return 55; }
   void didSelectRowAtIndexPath(TableView&, IndexPath p) override {
-    const QImage image = ImagePicker::loadBounded(files_.value(p.row));
+    const QImage image = ImagePicker::loadBounded(fileAt(p));
     if (image.isNull()) return;
     finish(pickedPicture(image));
   }
@@ -106,6 +118,16 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
     table->setDataSource(this);
     table->setDelegate(this);
     table->reloadData();
+    if (albums_.isEmpty()) {
+      auto* empty = new Label(root);
+      empty->setObjectName(QStringLiteral("imagePickerEmpty"));
+      empty->setText(ImagePicker::emptyAlbumText());
+      empty->setFont(font(QStringLiteral("Helvetica"), 15));
+      empty->setTextColor(QColor(120, 120, 120));
+      empty->setTextAlignment(Qt::AlignCenter);
+      empty->setNumberOfLines(0);
+      empty->setGeometry(24, 64 + 60, root->width() - 48, 160);
+    }
     auto* titleLabel = new Label;
     titleLabel->setText(title());
     titleLabel->setTextColor(Qt::white);
@@ -124,7 +146,7 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
   }
 
  private:
-  QStringList files_;
+  QList<ImagePicker::Album> albums_;
   ImagePicker::Done done_;
   bool finished_ = false;
 };
@@ -217,18 +239,35 @@ bool ImagePicker::isSourceTypeAvailable(SourceType source) const {
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-QStringList ImagePicker::albumFiles() {
-  const QString folder = albumFolder();
-  if (folder.isEmpty()) return {};
-  QStringList files;
-  const QFileInfoList entries = QDir(folder).entryInfoList(
-      {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")},
-      QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& info : entries) {
-    if (info.isSymLink()) continue;
-    files << info.absoluteFilePath();
+QList<ImagePicker::Album> ImagePicker::albums() {
+  QList<Album> out;
+  for (const media::PhotoAlbum& album : media::PhotoLibrary::albumsIn(albumFolder())) {
+    Album a{album.name, {}};
+    for (const media::PhotoAsset& photo : media::PhotoLibrary::photosIn(album.path)) {
+      a.files << photo.path;
+    }
+    if (!a.files.isEmpty()) out << a;
   }
+  return out;
+}
+
+QStringList ImagePicker::albumFiles() {
+  QStringList files;
+  for (const Album& a : albums()) files << a.files;
   return files;
+}
+
+QString ImagePicker::emptyAlbumText() {
+  const QString folder = QDir::toNativeSeparators(albumFolder());
+  const QStringList languages = core::DeviceInfo::shared().preferredLanguages();
+  if (!languages.isEmpty() && languages.first().startsWith(QLatin1String("zh"))) {
+    return QStringLiteral("还没有图片。图片来自文件夹 %1 及其中的文件夹（设置 imagePicker.albumFolder）。")
+        .arg(folder);
+  }
+  return QStringLiteral(
+             "No pictures yet. Pictures come from the folder %1 and the folders in it (the "
+             "setting imagePicker.albumFolder).")
+      .arg(folder);
 }
 
 QImage ImagePicker::loadBounded(const QString& path) {

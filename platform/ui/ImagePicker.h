@@ -6,7 +6,11 @@
 // down to at most "imagePicker.maxEditedSide" pixels a side, as the edited image (a screen
 // that takes the picture unedited reads the original). The album is the folder
 // named by the "imagePicker.albumFolder" setting ("~" is the home folder); it is available when
-// that folder exists. The album page lists the folder's pictures (files of at most
+// that folder exists. Its albums are read as the photo library reads its own: the folder's
+// own pictures, then each folder in it that holds pictures
+// (platform::media::PhotoLibrary::albumsIn). The album page lists them album by album
+// under the album's name, or, with none, a line saying where pictures come from (the
+// folder and the setting). Pictures are read only as they are shown (files of at most
 // "imagePicker.maxFileBytes" whose pixel count stays within "imagePicker.maxImagePixels", read only
 // after their header was checked); a tap answers the picture cropped to its centred square (the
 // edited image), scaled down to at most "imagePicker.maxEditedSide" pixels a side, together with
@@ -54,8 +58,16 @@ class ImagePicker {
   void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 
   static QString albumFolder();
-  // The album's picture files, by name.
+  struct Album {
+    QString name;
+    QStringList files;  // the picture files, by name
+  };
+  // The album folder's albums that hold pictures, in order.
+  static QList<Album> albums();
+  // Every picture file of the albums, album by album.
   static QStringList albumFiles();
+  // The line an album page without pictures shows: where pictures come from.
+  static QString emptyAlbumText();
   // A picture file read within the limits; a null image for anything else.
   static QImage loadBounded(const QString& path);
   // The centred square of `image`, at most `maxSide` pixels a side.

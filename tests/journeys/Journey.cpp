@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -71,6 +72,19 @@ void writeAlbumPicture(const QString& file, const QColor& sky) {
                           QPoint(640, 260), QPoint(640, 480)}));
   p.end();
   image.save(file, "JPG", 90);
+}
+
+// A short movie or song for the phone's media, made by ffmpeg from its test sources.
+void writeMedia(const QString& file, const QStringList& inputs, const QStringList& output) {
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               QStringList{"-v", "error", "-y"} + inputs + output + QStringList{file});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    throw std::runtime_error(("ffmpeg could not make " + file + ": " +
+                              QString::fromUtf8(ffmpeg.readAllStandardError()))
+                                 .toStdString());
+  }
 }
 
 QStringList takeLines(QProcess& process, QByteArray& pending) {
@@ -155,7 +169,10 @@ Journey::~Journey() {
 
 void Journey::fail(const QString& why) {
   const QString message = name_ + QStringLiteral(": ") + why;
-  if (app_ && query_) {
+  // The picture of the failure is checked like any other; a window of one colour must not
+  // take a picture of itself again and again.
+  if (app_ && query_ && !failing_) {
+    failing_ = true;
     // What the app showed, for the report.
     QFile f(artifacts_ + QStringLiteral("/failure-state.json"));
     if (f.open(QIODevice::WriteOnly)) {
@@ -253,8 +270,21 @@ void Journey::writeSettings() {
   const QString photos = home() + QStringLiteral("/Photos/Camera");
   QDir().mkpath(photos);
   writeAlbumPicture(album + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
+  // Albums keep pictures in folders of their own too.
+  QDir().mkpath(album + QStringLiteral("/Trip"));
+  writeAlbumPicture(album + QStringLiteral("/Trip/beach.jpg"), QColor(90, 200, 220));
   writeAlbumPicture(photos + QStringLiteral("/hills.jpg"), QColor(120, 180, 230));
   writeAlbumPicture(photos + QStringLiteral("/dusk.jpg"), QColor(230, 140, 110));
+  // The phone's videos and songs: a movie as phones record them (H.264 and AAC in a
+  // QuickTime file) and a song with its tags.
+  writeMedia(home() + QStringLiteral("/Videos/Garden.mov"),
+             {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15", "-f", "lavfi", "-i",
+              "sine=frequency=440:sample_rate=22050"},
+             {"-t", "3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+  writeMedia(home() + QStringLiteral("/Music/Morning.mp3"),
+             {"-f", "lavfi", "-i", "sine=frequency=330:sample_rate=22050"},
+             {"-t", "4", "-c:a", "libmp3lame", "-metadata", "title=Morning", "-metadata",
+              "artist=Sample Band"});
 
   QJsonObject servers;
   for (const char* role : {"passport",

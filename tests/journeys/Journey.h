@@ -146,6 +146,7 @@ class Journey {
   QStringList tvOut_, webOut_;
   QByteArray webPending_, tvPending_;
   int launches_ = 0;
+  bool failing_ = false;
   struct Shot {
     QString label;
     QImage image;

@@ -299,3 +299,39 @@ TEST(QueuePlayer, PlaysTheQueueOnTheClockAndRepeatsIt) {
   hc::test::advance(10000);
   EXPECT_EQ(announced.size(), 3u);
 }
+
+// The local run's sample media (tools/media-samples/make-samples): what it makes is what
+// the phone-media screen and the pickers read, and a folder that holds a user's file
+// gets nothing, then or on a later run.
+TEST(MediaSamples, SamplesFillOnlyEmptyFoldersAndTheLibrariesReadThem) {
+  const QString script = QDir(hc::test::sourceDir()).filePath("tools/media-samples/make-samples");
+  const QString media = homePath("run-media");
+  QDir().mkpath(media + "/Music");
+  QFile mine(media + "/Music/mine.txt");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("the user's own");
+  mine.close();
+  // Twice: a later run adds nothing (a failing run is reported by `run`).
+  for (int i = 0; i < 2; ++i) localmedia::run(script, {media});
+
+  QStringList music = QDir(media + "/Music").entryList(QDir::Files);
+  EXPECT_EQ(music, QStringList{"mine.txt"});
+  auto& settings = platform::core::Settings::shared();
+  settings.override("photos.root", media + "/Pictures");
+  settings.override("media.movieFolders", QJsonArray{media + "/Videos"});
+  QStringList albums;
+  for (const auto& a : media::PhotoLibrary::shared().albums())
+    albums << QString("%1 %2").arg(a.name).arg(a.count);
+  EXPECT_EQ(albums, (QStringList{"Camera 3", "Garden 2"}));
+  const auto movies = media::DeviceMediaLibrary::shared().items(media::DeviceMediaLibrary::Movie);
+  ASSERT_EQ(movies.size(), 1u);
+  EXPECT_GT(movies[0]->playbackDuration, 5);
+
+  // Into empty folders the songs come too, tagged.
+  settings.override("media.musicFolders", QJsonArray{homePath("fresh/Music")});
+  localmedia::run(script, {homePath("fresh")});
+  QStringList songs;
+  for (const auto& s : media::DeviceMediaLibrary::shared().items(media::DeviceMediaLibrary::Music))
+    songs << s->title + " / " + s->artist;
+  EXPECT_EQ(songs, (QStringList{"Evening Tune / Sample Band", "Morning Walk / Sample Band"}));
+}

@@ -118,8 +118,8 @@ class Playback final : public MediaPlayback {
                        if (auto ended = ended_) ended();
                      });
     QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_,
-                     [this](QMediaPlayer::Error, const QString&) {
-                       if (auto failed = failed_) failed();
+                     [this](QMediaPlayer::Error, const QString& error) {
+                       if (auto failed = failed_) failed(error);
                      });
   }
   void setSource(const QUrl& url) override { player_.setSource(url); }
@@ -127,7 +127,8 @@ class Playback final : public MediaPlayback {
   void pause() override { player_.pause(); }
   void stop() override { player_.stop(); }
   qint64 positionMs() const override { return player_.position(); }
-  void setHandlers(std::function<void()> ended, std::function<void()> failed) override {
+  void setHandlers(std::function<void()> ended,
+                   std::function<void(const QString&)> failed) override {
     ended_ = std::move(ended);
     failed_ = std::move(failed);
   }
@@ -136,7 +137,8 @@ class Playback final : public MediaPlayback {
   // The output is made first: the player, which refers to it, goes first.
   QAudioOutput audio_;
   QMediaPlayer player_;
-  std::function<void()> ended_, failed_;
+  std::function<void()> ended_;
+  std::function<void(const QString&)> failed_;
 };
 
 QCamera::FlashMode flashOf(CameraStream::Mode m) {

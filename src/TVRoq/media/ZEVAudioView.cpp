@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include "ACLanguageUtil.h"
 #include "ZEVCurState.h"
 #include "ZEVLocalLibrary.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,7 @@ ZEVAudioView::ZEVAudioView(QWidget* parent) : QWidget(parent) {
   ZEVCurState::sharedManager().setM_isPlayingMusic(false);
   audioPlayer_ = new QueuePlayer(this);
   audioPlayer_->setRepeatMode(QueuePlayer::RepeatMode::All);
+  connect(audioPlayer_, &QueuePlayer::playbackFailed, this, [this] { playbackFailed(); });
 }
 
 ZEVAudioView::~ZEVAudioView() {
@@ -200,6 +202,17 @@ void ZEVAudioView::nowPlayingItemIsChanged(const QString& persistentId) {
   }
   setPlaying(false);
   tableView_->reloadData();
+}
+
+void ZEVAudioView::playbackFailed() {
+  disconnect(nowPlaying_);
+  setPlaying(false);
+  timer_.stop();
+  playback_.clear();
+  lastIndex_ = ui::IndexPath{2000, 2000};
+  tableView_->reloadData();
+  ui::Toast::show(ACLanguageUtil::sharedInstance().localizedStringForKey("LOCAL_MEDIA_CANNOT_PLAY"),
+                  2000, ui::Toast::Position::Center, {}, window());
 }
 
 void ZEVAudioView::pushButtonClick_cell(ZEVPushButton&, ZEVAudioCell& cell) {

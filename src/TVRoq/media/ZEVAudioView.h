@@ -3,6 +3,7 @@
 // it plays). A row plays the list on the phone from that song (one queue player,
 // repeating the whole queue); a tap on the playing row pauses and a second resumes. The
 // push button exports the song into the media server's folder and pushes it to the TV.
+// A song the player cannot play stops the list and says so in a toast.
 
 #include <QWidget>
 #include <memory>
@@ -62,6 +63,9 @@ class ZEVAudioView : public QWidget,
   void ZEVStopPlayMusic();
   void updatePlayback();
   void nowPlayingItemIsChanged(const QString& persistentId);
+  // The player could not play the current song: playing stops (a tap on any row starts
+  // the queue anew) and a toast says the file cannot be played.
+  void playbackFailed();
   static QString dateToString(qint64 seconds);
 
   void pushButtonClick_cell(ZEVPushButton& button, ZEVAudioCell& cell) override;

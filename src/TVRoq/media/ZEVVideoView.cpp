@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 
+#include "ACLanguageUtil.h"
 #include "ZEVCurState.h"
 #include "platform/media/QueuePlayer.h"
 #include "platform/ui/Image.h"
@@ -105,13 +106,17 @@ void ZEVVideoView::didSelectRowAtIndexPath(ui::TableView& t, ui::IndexPath p) {
   player->play();
 }
 
-void ZEVVideoView::moviePlayerPreloadFinish() {
+void ZEVVideoView::moviePlayerPreloadFinish(platform::media::MoviePlayer::FinishReason reason) {
   if (!movieView_) return;
   movieView_->stop();
   disconnect(movieView_, nullptr, this, nullptr);
   if (QWidget* v = movieView_->view()) v->deleteLater();
   movieView_->deleteLater();
   movieView_ = nullptr;
+  if (reason == platform::media::MoviePlayer::FinishReason::PlaybackError) {
+    ui::Toast::show(ACLanguageUtil::sharedInstance().localizedStringForKey("LOCAL_MEDIA_CANNOT_PLAY"),
+                    2000, ui::Toast::Position::Center, {}, window());
+  }
 }
 
 void ZEVVideoView::pushButtonClick_cell(ZEVPushButton&, ZEVVideoCell& cell) {

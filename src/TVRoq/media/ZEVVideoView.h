@@ -1,6 +1,8 @@
 #pragma once
 // The local video list: one row per video of the library (thumbnail, name, size, duration
-// and a push button). A row plays its video on the phone; the push button exports it into
+// and a push button). A row plays its video on the phone, full screen until it ends or the
+// user closes the player (a video that cannot be played closes it with a toast saying
+// so); the push button exports it into
 // the media server's folder and pushes it to the connected TV (ZEVLocalManager), the
 // row's ring following the export; without a TV it asks its delegate to connect one.
 
@@ -57,7 +59,10 @@ class ZEVVideoView : public QWidget,
                                                            platform::ui::IndexPath) override;
   void zevLocalManager_updateProgress(ZEVLocalManager&, double) override;
   static void setupLabelFrame_duration(platform::ui::Label* label, const QString& text);
-  void moviePlayerPreloadFinish();
+  // Playback finished (ended, could not be played, closed by the user): the player and its
+  // view go; a movie that could not be played says so in a toast.
+  void moviePlayerPreloadFinish(platform::media::MoviePlayer::FinishReason reason =
+                                    platform::media::MoviePlayer::FinishReason::UserExited);
 
  protected:
   void resizeEvent(QResizeEvent*) override;

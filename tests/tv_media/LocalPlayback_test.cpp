@@ -1,0 +1,102 @@
+// The phone's videos and songs played on the phone, with the clock-driven players: the
+// full-screen player closed by its key gives the list back, and a video or a song that
+// cannot be played (its file gone since the list was read) says so instead of leaving a
+// black screen or a song standing at 00:00. Screenshots at 375×667 and 320×568.
+
+#include <QFile>
+
+#include "ACLanguageUtil.h"
+#include "LocalMediaFixture.h"
+#include "ZEVAudioView.h"
+#include "ZEVLocalViewController.h"
+#include "ZEVVideoView.h"
+
+using namespace localmedia;
+namespace ui = platform::ui;
+
+namespace {
+
+const QStringList kPlaybackProfiles{"375x667", "320x568"};
+
+QString cannotPlay() {
+  return ACLanguageUtil::sharedInstance().localizedStringForKey("LOCAL_MEDIA_CANNOT_PLAY");
+}
+
+class PlaybackTest : public LocalMediaTest {
+ protected:
+  ZEVLocalViewController* openKind(qint64 kind, const QString& profile) {
+    auto* page = open(new ZEVLocalViewController(kind), profile);
+    EXPECT_TRUE(waitUntil([&] { return page->isLoaded(); }));
+    drv::advance(300);
+    settle();
+    return page;
+  }
+  bool tapRow(ui::TableView* table, int row) {
+    return drv::tap(table->cellForRowAtIndexPath({0, row}));
+  }
+  QString shot(const QString& name, const QString& profile) {
+    return drv::screenshot(QString("local_media_%1_%2").arg(name, profile), window.get());
+  }
+};
+
+}  // namespace
+
+TEST_F(PlaybackTest, TheVideoPlayerCoversTheWindowAndItsCloseKeyGivesTheListBack) {
+  makeMovie(homePath("Media/Movies/trip.mp4"), 30);
+  for (const QString& profile : kPlaybackProfiles) {
+    SCOPED_TRACE(profile.toStdString());
+    ZEVVideoView* videos = openKind(10001, profile)->videoView();
+    ASSERT_TRUE(tapRow(videos->m_tableView(), 0));
+    QWidget* view = drv::find("moviePlayerView");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->geometry(), window->rect());
+    ASSERT_TRUE(drv::find("moviePlayerClose"));
+    EXPECT_FALSE(shot("video_player", profile).isEmpty());
+    ASSERT_TRUE(drv::tap("moviePlayerClose"));
+    drv::advance(0);
+    EXPECT_FALSE(drv::find("moviePlayerView"));
+    EXPECT_FALSE(videos->movieView());
+    // The list answers again: the row plays once more.
+    ASSERT_TRUE(tapRow(videos->m_tableView(), 0));
+    EXPECT_TRUE(drv::find("moviePlayerView"));
+    window.reset();
+  }
+}
+
+TEST_F(PlaybackTest, AVideoOrASongThatCannotBePlayedSaysSoAndStops) {
+  makeMovie(homePath("Media/Movies/trip.mp4"), 30);
+  makeSong(homePath("Media/Music/tune.mp3"), 30, "Tune", "Singer");
+  for (const QString& profile : kPlaybackProfiles) {
+    SCOPED_TRACE(profile.toStdString());
+    ZEVVideoView* videos = openKind(10001, profile)->videoView();
+    ASSERT_TRUE(QFile::remove(homePath("Media/Movies/trip.mp4")));
+    ASSERT_TRUE(tapRow(videos->m_tableView(), 0));
+    drv::advance(100);
+    EXPECT_FALSE(drv::find("moviePlayerView"));
+    EXPECT_EQ(ui::ToastTestApi::visibleTexts(), QStringList{cannotPlay()});
+    EXPECT_FALSE(shot("video_cannot_play", profile).isEmpty());
+    window.reset();
+    drv::advance(3000);
+    makeMovie(homePath("Media/Movies/trip.mp4"), 30);
+
+    ZEVAudioView* songs = openKind(10002, profile)->audioView();
+    ASSERT_TRUE(QFile::remove(homePath("Media/Music/tune.mp3")));
+    ASSERT_TRUE(tapRow(songs->m_tableView(), 0));
+    drv::advance(100);
+    EXPECT_FALSE(state().m_isPlayingMusic());
+    EXPECT_FALSE(songs->isTimerRunning());
+    EXPECT_EQ(songs->audioPlayer().playbackState(), platform::media::QueuePlayer::State::Stopped);
+    EXPECT_EQ(ui::ToastTestApi::visibleTexts(), QStringList{cannotPlay()});
+    auto* cell = static_cast<ZEVAudioCell*>(songs->m_tableView()->cellForRowAtIndexPath({0, 0}));
+    EXPECT_FALSE(cell->m_playback()->isVisible());  // no time standing at 00:00
+    EXPECT_FALSE(shot("music_cannot_play", profile).isEmpty());
+    // A second tap tries again (and says so again), not a resume of the failed song.
+    drv::advance(3000);
+    ASSERT_TRUE(tapRow(songs->m_tableView(), 0));
+    drv::advance(100);
+    EXPECT_EQ(ui::ToastTestApi::visibleTexts(), QStringList{cannotPlay()});
+    window.reset();
+    drv::advance(3000);
+    makeSong(homePath("Media/Music/tune.mp3"), 30, "Tune", "Singer");
+  }
+}
