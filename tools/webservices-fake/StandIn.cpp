@@ -699,6 +699,10 @@ void serveAccessoryShops(hc::fakes::WebServicesFake& fake) {
   fake.on("/buy", shopPage(QString::fromUtf8(shops[0].name)));
 }
 
+void serveFilm(hc::fakes::WebServicesFake& fake, const QByteArray& webm) {
+  fake.on("/film.webm", FakeAnswer::text(webm, 200, "video/webm"));
+}
+
 void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   serveManuals(fake);
   serveCommunity(fake);
@@ -753,8 +757,9 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
     const QString poster = base + "/poster/" + id + ".jpg";
     return FakeAnswer::text(
         html("Episode " + id, "<h1>Episode " + id.toHtmlEscaped() +
-                                  "</h1><video id='v' controls poster='" + poster +
-                                  "'></video><p>A film of the local stand-in.</p>"),
+                                  "</h1><video id='v' controls playsinline poster='" + poster +
+                                  "' src='" + base +
+                                  "/film.webm'></video><p>A film of the local stand-in.</p>"),
         200, "text/html; charset=utf-8");
   });
   serveAds(fake);

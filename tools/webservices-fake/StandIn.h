@@ -94,6 +94,11 @@ inline constexpr qint64 kRedPacketCredit = 188;
 void serveOfferPrizes(hc::fakes::WebServicesFake& fake, hc::fakes::PointsServicesFake& points,
                       hc::fakes::WalletServicesFake& wallet);
 
+// The film the catalogue's episode pages play ("/film.webm"): a short WebM the browser
+// engine plays itself. Without one (serveFilm not called) the pages show the player with
+// its poster only.
+void serveFilm(hc::fakes::WebServicesFake& fake, const QByteArray& webm);
+
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
 // TV-assistant home's list, the after-sales pages and the voice answers on `fake`. The
 // booking pages, the order details and the order list show the orders in `paid` paid.

@@ -2,6 +2,7 @@
 //
 //   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
 //                    [--offers on|off] [--chat-config prosody.cfg.lua --chat-domain D]
+//                    [--film film.webm]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
@@ -17,7 +18,8 @@
 // they walk); with them on, the lottery's draw and the red packet credit points (or the
 // wallet) once a run. With --chat-config (the local chat server's configuration file)
 // and --chat-domain, every user it registers gets a chat account of its own on that
-// server ("u<user id>", a random password), named in its login answers.
+// server ("u<user id>", a random password), named in its login answers. --film names the
+// WebM the catalogue's episode pages play.
 
 #include <QFile>
 #include <QGuiApplication>
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   bool offers = true;
   QString chatConfig;
   QString chatDomain;
+  QString film;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     if (args[i] == "--offers") offers = args[i + 1] != "off";
     if (args[i] == "--chat-config") chatConfig = args[i + 1];
     if (args[i] == "--chat-domain") chatDomain = args[i + 1];
+    if (args[i] == "--film") film = args[i + 1];
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -71,6 +75,9 @@ int main(int argc, char** argv) {
   const hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
   hc::standin::serve(fake, paid);
   if (offers) hc::standin::serveOffers(fake);
+  if (QFile filmFile(film); !film.isEmpty() && filmFile.open(QIODevice::ReadOnly)) {
+    hc::standin::serveFilm(fake, filmFile.read(64 << 20));
+  }
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   QFile f(answers);
   if (f.open(QIODevice::ReadOnly)) {
