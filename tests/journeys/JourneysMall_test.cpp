@@ -259,6 +259,35 @@ TEST(Journeys, AddressEditorRegionPicker) {
   }
 }
 
+// The stand-in's sample book holds 李四 without a street: opened from the list, the
+// address is deleted (the delete row, then the alert's 删除), the list comes back
+// without it. On both screen sizes.
+TEST(Journeys, AddressWithoutAStreetIsDeleted) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Journey::Options o;
+    o.profile = profile;
+    Journey j("address_delete_" + profile, o);
+    j.launch();
+    openTab(j, kMineTab);
+    j.expectPage("HMMoreVC", "mine tab");
+    j.tap("mineRow0_2");
+    j.expectPage("HMAddressManagerVC", "addresses");
+    j.waitFor("李四");
+    j.tap("李四");
+    j.expectPage("HMAddressEditVC", "the address without a street");
+    j.tap("addressRowDelete");
+    j.waitFor("确定要删除这个地址?");
+    j.shot("asked to delete");
+    j.tap("删除");
+    j.expectPage("HMAddressManagerVC", "deleted");
+    j.waitGone("李四");
+    j.waitFor("张三");
+    EXPECT_FALSE(j.webRequests().filter("POST /v1/sync").isEmpty());
+    j.shot("the book without it");
+  }
+}
+
 // An activity page of the stand-in's hot activities asks for the prize-address form
 // through the script bridge; filled in with a region from the picker and sent, the form
 // closes and the page says the address arrived.

@@ -239,7 +239,7 @@ void HMAddressEditVC::onSaveBtnClicked() {
   if (sending_) return;
   dismissKeyboard();
   const QString missing =
-      HMAddressForm::firstMissing(nameField_->text(), QString(), regionLabel_->text(),
+      HMAddressForm::firstMissing(nameField_->text(), QString(), addressModel_,
                                   townLabel_->text(), detailAddrField_->text());
   if (!missing.isEmpty()) {
     Toast::show(missing, kToastMs, Toast::Position::Center, {}, view());
