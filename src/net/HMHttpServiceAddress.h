@@ -38,8 +38,8 @@ class HMHttpServiceAddress : public HMHttpService {
   void setDelegate(HMHttpServiceAddressDelegate* d) { delegate_.set(d); }  // a QObject
 
   // The address-book item; an unset marker is sent as 1.
-  static QJsonObject dictionaryWithAddressModel_actionType(
-      const HMAddressInfo& address, const QString& actionType);
+  static QJsonObject dictionaryWithAddressModel_actionType(const HMAddressInfo& address,
+                                                           const QString& actionType);
 
   void requestProvinceData();
   // The region id of the chosen entry one level up.

@@ -29,8 +29,8 @@ class HMHttpServiceLottery : public HMHttpService {
   void setDelegate(HMHttpServiceLotteryDelegate* d) { delegate_.set(d); }  // a QObject
 
   // The address item of the prize order; an unset marker is sent as 0.
-  static QJsonObject dictionaryWithAddressModel_actionType(
-      const HMAddressInfo& address, const QString& actionType);
+  static QJsonObject dictionaryWithAddressModel_actionType(const HMAddressInfo& address,
+                                                           const QString& actionType);
 
   void requestLotteryInfo();
   // `orderId`: the lottery record's "bizid". The address goes as it is (the prize page

@@ -27,7 +27,8 @@ void HMHttpServiceMoments::analysisWithResponseCode_ResponseString_requestName(
     // Not JSON: a failure like any other the list hears of (its spinner stops and it
     // says why), never silence that leaves the list waiting.
     using platform::net::HttpError;
-    resultOfMoments_parameters(2, HMHttpAnswer::errorDic(HttpError::make(HttpError::Kind::Unreadable)));
+    resultOfMoments_parameters(
+        2, HMHttpAnswer::errorDic(HttpError::make(HttpError::Kind::Unreadable)));
     return;
   }
   const auto readInt = [](const QJsonObject& o, const QString& key) {

@@ -150,7 +150,8 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page), the list's end without "load more"; the launch ad's notice page at later starts; the ad page behind a banner.
+// (a web page), the list's end without "load more"; the launch ad's notice page at later
+// starts; the ad page behind a banner.
 TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
   j.launch();

@@ -319,10 +319,12 @@ TEST(HMAddressPages, AnEntryWithoutAStreetIsDeletedAndPassesTheMark) {
       editor->checkBox()->checkBtnOnClick();
       editor->onSaveBtnClicked();
     }
-    ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; })) << toasts().join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }))
+        << toasts().join(", ").toStdString();
     EXPECT_EQ(p.lastBatch(), c.sent);
     QStringList left;
-    for (const QJsonValue& v : p.addresses.book()) left << v.toObject().value("remote_id").toString();
+    for (const QJsonValue& v : p.addresses.book())
+      left << v.toObject().value("remote_id").toString();
     EXPECT_EQ(left, c.left);
     if (!c.remove) {
       // The entry without a street went as it is: its empty town included.

@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
-
 #include <QDir>
-
-#include <QTimer>
-
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"

@@ -169,7 +169,8 @@ TEST(HMMomentsVC, AnAnswerThatIsNotJsonStopsTheLoadAndSaysWhy) {
       loading->beginRefreshing();
       drv::advance(1000);
     }
-    ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(kMomentsFeed) == (pullUp ? 2 : 1); }));
+    ASSERT_TRUE(
+        hc::test::waitUntil([&] { return server.count(kMomentsFeed) == (pullUp ? 2 : 1); }));
     EXPECT_TRUE(hc::test::waitUntil([&] { return loading->state() == RefreshState::Idle; }))
         << "still loading";
     EXPECT_TRUE(ToastTestApi::visibleTexts().contains(

@@ -495,8 +495,9 @@ TEST(HMPlugInJSNative, ShareFunctions) {
     } else {
       hc::test::processEvents();
       EXPECT_FALSE(same(share->shareImage(), red));
-      EXPECT_TRUE(
-          ImageCache::shared().imageFromMemoryCacheForKey(ImageCache::keyForURL(QUrl(logo))).isNull())
+      EXPECT_TRUE(ImageCache::shared()
+                      .imageFromMemoryCacheForKey(ImageCache::keyForURL(QUrl(logo)))
+                      .isNull())
           << "the file was read";
     }
   }

@@ -359,8 +359,8 @@ TEST(PickerView, ATappedColumnLandsWhileTheColumnItSetsTurnsToo) {
   const qreal rowHeight = picker.rowHeightForComponent(0);
   // A tap two rows below the band in the first column.
   const QRectF first = picker.rectForComponent(0);
-  ASSERT_TRUE(drv::tap(&picker, QPoint(int(first.center().x()),
-                                       int(picker.height() / 2 + 2 * rowHeight))));
+  ASSERT_TRUE(
+      drv::tap(&picker, QPoint(int(first.center().x()), int(picker.height() / 2 + 2 * rowHeight))));
   drv::advance(400);
   EXPECT_EQ(picker.selectedRowInComponent(0), 2);
   EXPECT_EQ(picker.selectedRowInComponent(1), 2);
