@@ -286,26 +286,29 @@ TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
 }
 
 TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
-  Stage s;
-  // A chain opened from elsewhere: the link is not loaded and nothing else happens.
-  CreditWebViewController* page = openChain(s, kMall, "积分商城");
-  const QString before = page->webView()->currentUrl();
-  // The link loads nothing: the indicator its reported start set going stops.
-  int clicks = 0;
-  QObject watcher;
-  NotificationCenter::defaultCenter().addObserver(
-      &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !page->activity()->isAnimating(); }));
-  click(page, "login");
-  ASSERT_TRUE(hc::test::waitUntil([&] { return clicks == 1; }));
-  drv::advance(200);
-  hc::test::processEvents();
-  EXPECT_FALSE(page->activity()->isAnimating()) << "spins for the refused link";
-  EXPECT_TRUE(alerts().isEmpty());
-  EXPECT_EQ(page->webView()->currentUrl(), before);
-  s.nav->popToRootViewControllerAnimated(false);
-  s.settle();
+  // A chain opened from elsewhere: the link is not loaded and nothing else happens; the
+  // indicator its reported start set going stops.
+  for (const QString profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Stage elsewhere(profile);
+    CreditWebViewController* page = openChain(elsewhere, kMall, "积分商城");
+    const QString before = page->webView()->currentUrl();
+    int clicks = 0;
+    QObject watcher;
+    NotificationCenter::defaultCenter().addObserver(
+        &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !page->activity()->isAnimating(); }));
+    click(page, "login");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return clicks == 1; }));
+    drv::advance(200);
+    hc::test::processEvents();
+    EXPECT_FALSE(page->activity()->isAnimating()) << "spins for the refused link";
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(page->webView()->currentUrl(), before);
+    drv::screenshot("points_mall_login_link_" + profile, elsewhere.window.get());
+  }
 
+  Stage s;
   // From the entry page: the login address opens, and the link brings the login alert,
   // whose "登陆" loads the placeholder in the page that raised it.
   logIn();
