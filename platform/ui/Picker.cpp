@@ -14,7 +14,9 @@ PickerView::PickerView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pickerView"));
 }
 
-PickerView::~PickerView() { Animator::stop(anim_); }
+PickerView::~PickerView() {
+  for (const Column& col : columns_) Animator::stop(col.anim);
+}
 
 int PickerView::numberOfRowsInComponent(int c) const {
   return c >= 0 && c < int(columns_.size()) ? columns_[c].rows : 0;
@@ -66,6 +68,7 @@ QRectF PickerView::rectForComponent(int c) const {
 void PickerView::reloadAllComponents() {
   const int n = dataSource_ ? std::max(0, dataSource_->numberOfComponentsInPickerView(*this)) : 0;
   while (int(columns_.size()) > n) {
+    Animator::stop(columns_.back().anim);
     delete columns_.back().holder;
     columns_.pop_back();
   }
@@ -88,6 +91,7 @@ void PickerView::reloadComponent(int c) {
 
 void PickerView::loadColumn(int c) {
   Column& col = columns_[c];
+  Animator::stop(col.anim);  // the rows it turned through are gone
   col.rows = dataSource_ ? std::max(0, dataSource_->numberOfRowsInComponent(*this, c)) : 0;
   col.titles.clear();
   std::vector<QPointer<QWidget>> old = std::move(col.views);
@@ -134,7 +138,7 @@ void PickerView::selectRow(int row, int c, bool animated) {
   Column& col = columns_[c];
   if (col.rows == 0) return;
   col.selected = std::clamp(row, 0, col.rows - 1);
-  Animator::stop(anim_);
+  Animator::stop(col.anim);
   if (!animated) {
     col.position = col.selected;
     placeViews(c);
@@ -142,7 +146,7 @@ void PickerView::selectRow(int row, int c, bool animated) {
     return;
   }
   const qreal from = col.position, to = col.selected;
-  anim_ = Animator::animateValue(this, {200, 0, Curve::EaseOut}, [this, c, from, to](double t) {
+  col.anim = Animator::animateValue(this, {200, 0, Curve::EaseOut}, [this, c, from, to](double t) {
     if (c >= int(columns_.size())) return;
     columns_[c].position = from + (to - from) * t;
     placeViews(c);
@@ -173,7 +177,7 @@ void PickerView::mousePressEvent(QMouseEvent* e) {
   tracking_ = columnAt(e->position().x());
   pressY_ = e->position().y();
   if (tracking_ >= 0) {
-    Animator::stop(anim_);
+    Animator::stop(columns_[tracking_].anim);
     pressPos_ = columns_[tracking_].position;
   }
 }

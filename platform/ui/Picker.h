@@ -1,7 +1,8 @@
 #pragma once
 // A picker wheel: several columns of rows, each with a selected row under the
 // selection band. Rows show a title or a view from the delegate. A drag in a column
-// turns it; on release it settles on the nearest row and tells the delegate.
+// turns it; on release it settles on the nearest row and tells the delegate. Each
+// column turns on its own: columns selected at the same time all land.
 
 #include <QPointer>
 #include <QWidget>
@@ -98,6 +99,9 @@ class PickerView : public QWidget {
     QStringList titles;
     std::vector<QPointer<QWidget>> views;
     QWidget* holder = nullptr;
+    // The column's own turn: a turn of one column never stops another's (a tap on one
+    // wheel turns it while the wheels after it are set anew).
+    quint64 anim = 0;
   };
   void loadColumn(int c);
   void placeViews(int c);
@@ -108,7 +112,6 @@ class PickerView : public QWidget {
   std::vector<Column> columns_;
   int tracking_ = -1;
   qreal pressY_ = 0, pressPos_ = 0;
-  quint64 anim_ = 0;
 };
 
 }  // namespace platform::ui

@@ -6,26 +6,17 @@ std::shared_ptr<HMAddressInfo> HMAddressInfo::initWithModel(const HMAddressInfo&
   return std::make_shared<HMAddressInfo>(model);
 }
 
-bool HMAddressInfo::hasRequiredFields() const {
-  for (const QString* f : {&provience_, &city_, &county_, &town_, &detail_, &userName_}) {
-    if (f->isEmpty()) return false;
-  }
-  return true;
-}
-
-std::optional<QJsonObject> HMAddressInfo::wireItem(const QString& action,
-                                                   qint64 indexWhenUnset) const {
-  if (!hasRequiredFields()) return std::nullopt;
+QJsonObject HMAddressInfo::wireItem(const QString& action, qint64 indexWhenUnset) const {
   auto orEmpty = [](const QString& v) { return v.isNull() ? QString("") : v; };
   return QJsonObject{{"remote_id", orEmpty(addressID_)},
-                     {"province", provience_},
-                     {"city", city_},
-                     {"county", county_},
-                     {"town", town_},
-                     {"addr", detail_},
+                     {"province", orEmpty(provience_)},
+                     {"city", orEmpty(city_)},
+                     {"county", orEmpty(county_)},
+                     {"town", orEmpty(town_)},
+                     {"addr", orEmpty(detail_)},
                      {"index", index_.value_or(indexWhenUnset)},
                      {"action", orEmpty(action)},
-                     {"name", userName_},
+                     {"name", orEmpty(userName_)},
                      {"region_id", orEmpty(regionID_)},
                      {"phonenum", orEmpty(userMobile_)}};
 }

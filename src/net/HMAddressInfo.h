@@ -7,6 +7,11 @@
 // "remote_id", "province", "city", "county", "town", "addr", "index", "action", "name",
 // "region_id", "phonenum". The address book never sends "phonenum" back, so an address
 // read from it has no mobile number.
+//
+// The writer sends the fields as they are, empty ones included: which fields an address
+// needs is the forms' rule (the editor and the prize page refuse to submit without
+// them), and a book entry the server holds without a street must still be updated (as
+// the old default when another address takes the mark) and deleted by its id.
 
 #include <QJsonObject>
 #include <QString>
@@ -42,13 +47,10 @@ class HMAddressInfo {
   QString regionID() const { return regionID_; }
   void setRegionID(const QString& v) { regionID_ = v; }
 
-  // Whether the six fields every written item needs (province, city, county, town,
-  // detail, addressee) hold text; a text of spaces counts and is written as it stands.
-  bool hasRequiredFields() const;
   // The wire item with `action` in "action"; an unset marker is written as
-  // `indexWhenUnset` (1 in the address book, 0 in the prize binding) and an unset id,
-  // region id or mobile as empty text. No value when a required field is missing.
-  std::optional<QJsonObject> wireItem(const QString& action, qint64 indexWhenUnset) const;
+  // `indexWhenUnset` (1 in the address book, 0 in the prize binding) and every unset
+  // text as empty text; a text of spaces is written as it stands.
+  QJsonObject wireItem(const QString& action, qint64 indexWhenUnset) const;
   // A record from an address-book item: every key but "action" and "phonenum"; a
   // missing key leaves its field unset; ids keep the text form of what came.
   static HMAddressInfo fromWireItem(const QJsonObject& item);

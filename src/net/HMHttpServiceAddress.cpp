@@ -26,7 +26,7 @@ QJsonObject userBody() {
 }
 }  // namespace
 
-std::optional<QJsonObject> HMHttpServiceAddress::dictionaryWithAddressModel_actionType(
+QJsonObject HMHttpServiceAddress::dictionaryWithAddressModel_actionType(
     const HMAddressInfo& address, const QString& actionType) {
   return address.wireItem(actionType, 1);
 }
@@ -74,20 +74,14 @@ void HMHttpServiceAddress::requestAllAddressInfo() {
 
 void HMHttpServiceAddress::addressOperationByActionTypeArray_addressModelArray(
     const QStringList& actionTypes, const QList<HMAddressInfo>& addresses) {
-  QJsonArray data;
-  bool complete = actionTypes.size() == addresses.size();
-  for (qsizetype i = 0; complete && i < addresses.size(); ++i) {
-    const auto item = dictionaryWithAddressModel_actionType(addresses[i], actionTypes[i]);
-    if (item) {
-      data.append(*item);
-    } else {
-      complete = false;
-    }
-  }
-  if (!complete) {
-    platform::core::Log::warn("net", "address book change not sent: an entry is incomplete");
+  if (actionTypes.size() != addresses.size()) {
+    platform::core::Log::warn("net", "address book change not sent: actions and entries differ");
     reportRefused(kOperation);
     return;
+  }
+  QJsonArray data;
+  for (qsizetype i = 0; i < addresses.size(); ++i) {
+    data.append(dictionaryWithAddressModel_actionType(addresses[i], actionTypes[i]));
   }
   QJsonObject body = userBody();
   body.insert("data", data);
@@ -97,11 +91,11 @@ void HMHttpServiceAddress::addressOperationByActionTypeArray_addressModelArray(
 
 void HMHttpServiceAddress::bindAddress_toActivityOrder(const HMAddressInfo& address,
                                                        const QString& orderId) {
-  const std::optional<QJsonObject> item = address.wireItem("", 1);
-  if (!item || orderId.trimmed().isEmpty()) {
-    platform::core::Log::warn("net", "prize address not sent: a required field is missing");
+  if (orderId.trimmed().isEmpty()) {
+    platform::core::Log::warn("net", "prize address not sent: no order");
     return;
   }
+  const QJsonObject item = address.wireItem("", 1);
   const QJsonObject common = HMHttpServiceIntegral::urlParamDic();
   const QJsonObject table{{"appkey", common.value("appkey")},
                           {"ak", common.value("ak")},
@@ -109,7 +103,7 @@ void HMHttpServiceAddress::bindAddress_toActivityOrder(const HMAddressInfo& addr
                           {"bizid", orderId},
                           {"time", common.value("time")}};
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      httpBodyJSONWithParameters(*item), "POST",
+      httpBodyJSONWithParameters(item), "POST",
       signedUrl(serverAddress("points") + "/v1/springfestival/fillinto", table,
                 key("pointsSuffix")),
       kActivity);

@@ -37,10 +37,9 @@ class HMHttpServiceAddress : public HMHttpService {
   void setDelegate(const std::shared_ptr<HMHttpServiceAddressDelegate>& d) { delegate_.set(d); }
   void setDelegate(HMHttpServiceAddressDelegate* d) { delegate_.set(d); }  // a QObject
 
-  // The address-book item; an unset marker is sent as 1. No value when the address
-  // lacks one of province, city, county, town, detail or addressee.
-  static std::optional<QJsonObject> dictionaryWithAddressModel_actionType(
-      const HMAddressInfo& address, const QString& actionType);
+  // The address-book item; an unset marker is sent as 1.
+  static QJsonObject dictionaryWithAddressModel_actionType(const HMAddressInfo& address,
+                                                           const QString& actionType);
 
   void requestProvinceData();
   // The region id of the chosen entry one level up.
@@ -49,11 +48,12 @@ class HMHttpServiceAddress : public HMHttpService {
   void requestTownDataByTownID(const QString& regionID);
   void requestAllAddressInfo();
   // Pairs each address with the action text ("insert", "update", "delete") at the same
-  // position. Lists of different lengths, or an address without its required fields,
-  // are not sent: the delegate hears flag 1 with no answer.
+  // position, each written as it is. Lists of different lengths are not sent: the
+  // delegate hears flag 1 with no answer.
   void addressOperationByActionTypeArray_addressModelArray(const QStringList& actionTypes,
                                                            const QList<HMAddressInfo>& addresses);
-  // The prize-address binding on the points server; its answer is not examined.
+  // The prize-address binding on the points server; its answer is not examined. An
+  // empty order id is not sent.
   void bindAddress_toActivityOrder(const HMAddressInfo& address, const QString& orderId);
 
  protected:

@@ -10,7 +10,7 @@ const QString kHttpServiceLotteryInfo = "REQUEST_LOTTERY_INFO";
 const QString kBind = "REQUEST_LOTTERY_BIND_ADDRESS";
 }  // namespace
 
-std::optional<QJsonObject> HMHttpServiceLottery::dictionaryWithAddressModel_actionType(
+QJsonObject HMHttpServiceLottery::dictionaryWithAddressModel_actionType(
     const HMAddressInfo& address, const QString& actionType) {
   return address.wireItem(actionType, 0);
 }
@@ -29,9 +29,8 @@ void HMHttpServiceLottery::requestLotteryInfo() {
 
 void HMHttpServiceLottery::bindAddress_toActivityOrder(const HMAddressInfo& address,
                                                        const QString& orderId) {
-  const std::optional<QJsonObject> item = dictionaryWithAddressModel_actionType(address, "");
-  if (!item || orderId.trimmed().isEmpty()) {
-    platform::core::Log::warn("net", "prize address not sent: a required field is missing");
+  if (orderId.trimmed().isEmpty()) {
+    platform::core::Log::warn("net", "prize address not sent: no order");
     std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
     platform::core::makeSerialQueue("request " + kBind)->async([this, keep] {
       delegate_.with([](HMHttpServiceLotteryDelegate& d) {
@@ -40,6 +39,7 @@ void HMHttpServiceLottery::bindAddress_toActivityOrder(const HMAddressInfo& addr
     });
     return;
   }
+  const QJsonObject item = dictionaryWithAddressModel_actionType(address, "");
   const QJsonObject common = HMHttpServiceIntegral::urlParamDic();
   const QJsonObject table{{"appkey", common.value("appkey")},
                           {"ak", common.value("ak")},
@@ -47,7 +47,7 @@ void HMHttpServiceLottery::bindAddress_toActivityOrder(const HMAddressInfo& addr
                           {"bizid", orderId},
                           {"time", common.value("time")}};
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
-      httpBodyJSONWithParameters(*item), "POST",
+      httpBodyJSONWithParameters(item), "POST",
       signedUrl(serverAddress("points") + "/v1/springfestival/fillinto", table,
                 key("pointsSuffix")),
       kBind);

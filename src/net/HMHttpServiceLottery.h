@@ -28,14 +28,14 @@ class HMHttpServiceLottery : public HMHttpService {
   void setDelegate(const std::shared_ptr<HMHttpServiceLotteryDelegate>& d) { delegate_.set(d); }
   void setDelegate(HMHttpServiceLotteryDelegate* d) { delegate_.set(d); }  // a QObject
 
-  // The address item of the prize order; an unset marker is sent as 0. No value when
-  // the address lacks one of province, city, county, town, detail or addressee.
-  static std::optional<QJsonObject> dictionaryWithAddressModel_actionType(
-      const HMAddressInfo& address, const QString& actionType);
+  // The address item of the prize order; an unset marker is sent as 0.
+  static QJsonObject dictionaryWithAddressModel_actionType(const HMAddressInfo& address,
+                                                           const QString& actionType);
 
   void requestLotteryInfo();
-  // `orderId`: the lottery record's "bizid". An address without its required fields, or
-  // an empty order id, is not sent: the delegate hears flag 1 with no answer.
+  // `orderId`: the lottery record's "bizid". The address goes as it is (the prize page
+  // checks its fields); an empty order id is not sent: the delegate hears flag 1 with no
+  // answer.
   void bindAddress_toActivityOrder(const HMAddressInfo& address, const QString& orderId);
 
  protected:

@@ -5,7 +5,7 @@ void HMHttpServiceMoments::requestMoments(const QJsonObject& info) {
                                       {"aid", HMHttpAnswer::text(info.value("aid"))},
                                       {"action", HMHttpAnswer::text(info.value("action"))},
                                       {"func", "list"},
-                                      {"num", "20"}});
+                                      {"num", QString::number(kArticlesPerPage)}});
   const QString url = serverAddress("voiceContent") + "/NewZoduzAvor/Public/Open/?" + query;
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(
       QString(), "GET", url, HMHttpAnswer::text(info.value("type")));
@@ -23,7 +23,14 @@ void HMHttpServiceMoments::analysisWithResponseCode_ResponseString_requestName(
     return;
   }
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  if (!answer) return;  // not JSON: nobody hears of it
+  if (!answer) {
+    // Not JSON: a failure like any other the list hears of (its spinner stops and it
+    // says why), never silence that leaves the list waiting.
+    using platform::net::HttpError;
+    resultOfMoments_parameters(
+        2, HMHttpAnswer::errorDic(HttpError::make(HttpError::Kind::Unreadable)));
+    return;
+  }
   const auto readInt = [](const QJsonObject& o, const QString& key) {
     QJsonObject probe{{"code", o.value(key)}};
     return HMHttpAnswer::code(probe).value_or(0);

@@ -1,7 +1,8 @@
 #pragma once
 // Pages of community articles from the voice-and-content server. Results reach the
 // delegate on the request's own queue (flag 0 with the "data" object and its "type",
-// 1 refused with {"error", "type"}, 2 failed with {"error"} or nothing).
+// 1 refused with {"error", "type"}, 2 failed with {"error"} or nothing). An answer of
+// status 200 that is not JSON is a failure (2, with the unreadable-data error's text).
 //
 // Make objects with std::make_shared.
 
@@ -19,6 +20,9 @@ class HMHttpServiceMomentsDelegate {
 
 class HMHttpServiceMoments : public HMHttpService {
  public:
+  // Articles a request asks for; a page with fewer is the list's end.
+  static constexpr int kArticlesPerPage = 20;
+
   void setDelegate(const std::shared_ptr<HMHttpServiceMomentsDelegate>& d) { delegate_.set(d); }
   void setDelegate(HMHttpServiceMomentsDelegate* d) { delegate_.set(d); }  // a QObject
 

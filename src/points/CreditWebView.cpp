@@ -78,6 +78,9 @@ bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
   if (decision.autoLoginVisit) {
     center.post(QLatin1String(kAutoLoginVisit), QVariant(), {{QStringLiteral("webView"), self}});
   }
+  if (decision.kind != LoadDecision::Kind::Load && request.isMainFrame) {
+    emit mainFrameLoadRefused();
+  }
   switch (decision.kind) {
     case LoadDecision::Kind::Load:
       return true;

@@ -12,7 +12,10 @@
 //    replaced by "none", under "url";
 //  - anything else loads, when it is http or https (sub-frames may also show about:,
 //    data: and blob: documents); a mall page opens nothing of another scheme.
-// Start, finish and failure of each load go on to webDelegate (not owned).
+// Start, finish and failure of each load go on to webDelegate (not owned). A page-level
+// navigation the filter refuses is told by `mainFrameLoadRefused`: the engine reports the
+// start of an address of a scheme of its own (the login link) before it is filtered, and
+// nothing ends that start, so whoever shows it as loading hears here that it is over.
 
 #include <QPointer>
 #include <QString>
@@ -65,6 +68,9 @@ class CreditWebView : public platform::web::WebView, public platform::web::WebVi
   void webViewDidFinishLoad(platform::web::WebView& view) override;
   void webView_didFailLoadWithError(platform::web::WebView& view,
                                     const platform::net::HttpError& error) override;
+
+ signals:
+  void mainFrameLoadRefused();
 
  private:
   QString url_;

@@ -117,6 +117,11 @@ void CreditWebViewController::viewDidLoad() {
   // The web view fills the page; pages start below the translucent bar.
   auto* web = new CreditWebView(view()->rect(), request_.toString(), view());
   web->setWebDelegate(this);
+  // A link the view refuses (the login link, a page command) loads nothing: the
+  // indicator its reported start set going stops.
+  connect(web, &CreditWebView::mainFrameLoadRefused, this, [this] {
+    if (activity_) activity_->stopAnimating();
+  });
   HMPointsUI::fillPageWithWebView(view(), web);
   webView_ = web;
 

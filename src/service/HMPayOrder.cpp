@@ -75,10 +75,9 @@ void payOrder(qint64 type, const QString& text, Callback callback, Busy busy) {
   HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(
       info, notifyURL(), [callback, busy](int code, const QString&) {
         if (busy) busy(false);
-        if (callback) {
-          if (code == 0) callback(1);
-          if (code == -1 || code == -2) callback(0);
-        }
+        // Every code but 0 is "not paid": a code WeChat Pay adds later (or an error of
+        // its own) still answers the page, which otherwise waits for ever.
+        if (callback) callback(code == 0 ? 1 : 0);
         showResultAlert(code);
       });
 }

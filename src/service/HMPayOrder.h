@@ -24,9 +24,9 @@ bool isAllowedNotifyURL(const QString& url);
 // The page asked to pay (type 0 is WeChat Pay; `text` the order as JSON with "orderNo"
 // and "totalPayment"). No text, or text that is no JSON object or lacks one of those:
 // callback 0 at once, no alert. Another type: nothing at all. Else the payment; code 0
-// calls back 1, -1 and -2 call back 0, other codes call back nothing; the result alert
-// follows every code. `busy`, when given, hears true as the payment is sent to WeChat Pay
-// and false as its result arrives (before the callback and the alert).
+// calls back 1, every other code (-1 failed, -2 cancelled, and any other) calls back 0;
+// the result alert follows every code. `busy`, when given, hears true as the payment is
+// sent to WeChat Pay and false as its result arrives (before the callback and the alert).
 using Busy = std::function<void(bool busy)>;
 void payOrder(qint64 type, const QString& text, Callback callback, Busy busy = {});
 

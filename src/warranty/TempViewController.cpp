@@ -1,7 +1,10 @@
 #include "TempViewController.h"
 
+#include "ACLanguageUtil.h"
 #include "VSBaseWidgets.h"
+#include "platform/media/Capture.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
 
 using namespace platform::ui;
 
@@ -26,6 +29,23 @@ void TempViewController::viewDidLoad() {
   label->setFont(systemFont(13));
   label->setGeometry(0, qrView_->height() - 50 - 50, qrView_->width(), 50);
   qrView_->show();
+  if (!qrView_->session() || !qrView_->session()->input()) tellNoCamera();
+}
+
+// Without a camera the scanner is a black box that never reads anything: the user hears
+// why, in the words the booking pages use, and goes back.
+void TempViewController::tellNoCamera() {
+  const ACLanguageUtil& lang = ACLanguageUtil::sharedInstance();
+  auto* alert = new AlertView(
+      QString(), lang.localizedStringForKey(QStringLiteral("MORE_ALERT_CAMERA_NOT_SUPPORT")),
+      lang.localizedStringForKey(QStringLiteral("MORE_ALERT_OK")), {});
+  QPointer<TempViewController> self(this);
+  alert->onClickedButtonAtIndex = [self](int) {
+    if (!self) return;
+    NavigationController* nav = self->navigationController();
+    if (nav && nav->topViewController() == self) nav->popViewControllerAnimated(true);
+  };
+  alert->show();
 }
 
 // The scanner reports the same code with every frame that holds it; only the first

@@ -1,7 +1,9 @@
 #pragma once
 // The warranty scanning screen: the shell's camera scanner full screen under the title
 // "扫描". It hands the first code it reads to its delegate and leaves the stack; the
-// codes the scanner keeps reporting after that are ignored.
+// codes the scanner keeps reporting after that are ignored. On a machine without a
+// camera it says so ("MORE_ALERT_CAMERA_NOT_SUPPORT", as the booking pages do) and its
+// OK leaves the screen.
 
 #include "SHBQRView.h"
 #include "VSBaseViewController.h"
@@ -31,6 +33,7 @@ class TempViewController : public VSBaseViewController, public SHBQRViewDelegate
   void viewDidLoad() override;
 
  private:
+  void tellNoCamera();
   platform::core::WeakDelegate<TempViewControllerDelegate> delegate_;
   QPointer<SHBQRView> qrView_;
   bool handled_ = false;

@@ -94,6 +94,8 @@ void HMMomentsVC::responseForRequestType_data(qint64 type, const CLMomentList& d
     case 2:
       arrayData_ = data;
       if (header_) header_->endRefreshing();
+      // A first page shorter than a request's count holds every article there is.
+      if (footer_) footer_->setHidden(data.size() < HMHttpServiceMoments::kArticlesPerPage);
       break;
     case 0:
       for (auto it = data.crbegin(); it != data.crend(); ++it) arrayData_.prepend(*it);
@@ -101,7 +103,12 @@ void HMMomentsVC::responseForRequestType_data(qint64 type, const CLMomentList& d
       break;
     case 1:
       arrayData_.append(data);
-      if (footer_) footer_->endRefreshing();
+      if (footer_) {
+        footer_->endRefreshing();
+        // A shorter page ends the list: "load more" goes rather than stand under the last
+        // article and ask again at every scroll to the end.
+        if (data.size() < HMHttpServiceMoments::kArticlesPerPage) footer_->hide();
+      }
       break;
     default:
       return;

@@ -11,6 +11,7 @@
 #include "HMRedPacketVC.h"
 #include "HMWebAdVC.h"
 #include "platform/ui/Navigation.h"
+#include "platform/web/ScriptValues.h"
 
 using platform::ui::ViewController;
 
@@ -105,11 +106,20 @@ void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const Q
                               : CreditWebViewController::initWithUrl(creditUrlRedirect(redirect)));
       break;
     }
-    case 101:
-      if (hasArgs && text(args, "categoryId") && text(args, "categoryName")) {
-        push(registry.pageForAction(actionId, args));
+    case 101: {
+      // The category's id and name as text, read the way the script bridge reads its
+      // arguments: servers send the id as a number as often as as text.
+      namespace script = platform::web::script;
+      const auto id = script::toText(args.value(QLatin1String("categoryId")));
+      const auto name = script::toText(args.value(QLatin1String("categoryName")));
+      if (hasArgs && id && name) {
+        QJsonObject category = args;
+        category.insert(QLatin1String("categoryId"), *id);
+        category.insert(QLatin1String("categoryName"), *name);
+        push(registry.pageForAction(actionId, category));
       }
       break;
+    }
     case 201:
       push(new HMRedPacketVC(HMRedPacketHandler::hm_redpacketUrl()));
       break;

@@ -527,8 +527,13 @@ void HMPlugInJSNative::handlerShareWithCallback(HMPlugInShare* share, const QStr
 
 void HMPlugInJSNative::downloadShareLogo(HMPlugInShare* share, const QString& imageUrl) {
   if (imageUrl.isEmpty()) return;
+  // A web address only: the page is from outside, and the image cache would read a file
+  // of this machine that a file address names.
   const QUrl url(imageUrl);
-  if (!url.isValid()) return;
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    return;
+  }
   QPointer<HMPlugInShare> target(share);
   platform::ui::ImageCache::shared().loadImage(
       url, 0, [target](const QImage& image, const QString&, const QUrl&) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "Journey.h"
@@ -210,27 +211,81 @@ TEST(Journeys, StoreDetailWithItsMapAndTheFullRoute) {
 }
 
 // Mine tab → delivery addresses → add: the name, the region from the picker's wheels
-// (the street follows), the detail; saved, the address is in the book.
+// (the street follows), the detail; saved, the address is in the book. The picker opened
+// again: a tap on another province turns the province wheel to it (the wheels after it
+// follow), and Done takes what the wheels show. On both screen sizes.
 TEST(Journeys, AddressEditorRegionPicker) {
-  Journey j("address_editor");
-  j.launch();
-  openTab(j, kMineTab);
-  j.expectPage("HMMoreVC", "mine tab");
-  j.tap("mineRow0_2");
-  j.expectPage("HMAddressManagerVC", "addresses");
-  j.waitFor("张三");
-  j.tap("btnAddNew");
-  j.expectPage("HMAddressEditVC", "new address");
-  ASSERT_NO_FATAL_FAILURE(fill(j, "addressNameField", "Wang Wu"));
-  ASSERT_NO_FATAL_FAILURE(
-      pickRegion(j, "addressRowRegion", "addressRegionLabel", "addressTownLabel"));
-  ASSERT_NO_FATAL_FAILURE(fill(j, "addressDetailField", "Keji Road 1"));
-  j.shot("address filled in");
-  j.tap("addressSave");
-  j.expectPage("HMAddressManagerVC", "saved");
-  j.waitFor("Wang Wu");
-  j.waitFor("广东省广州市天河区天河区Keji Road 1");
-  j.shot("the new address in the book");
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Journey::Options o;
+    o.profile = profile;
+    Journey j(profile == "375x667" ? "address_editor" : "address_editor_" + profile, o);
+    j.launch();
+    openTab(j, kMineTab);
+    j.expectPage("HMMoreVC", "mine tab");
+    j.tap("mineRow0_2");
+    j.expectPage("HMAddressManagerVC", "addresses");
+    j.waitFor("张三");
+    j.tap("btnAddNew");
+    j.expectPage("HMAddressEditVC", "new address");
+    ASSERT_NO_FATAL_FAILURE(fill(j, "addressNameField", "Wang Wu"));
+    ASSERT_NO_FATAL_FAILURE(
+        pickRegion(j, "addressRowRegion", "addressRegionLabel", "addressTownLabel"));
+    // Again, and a tap on the row below the province in the band.
+    j.tap("addressRowRegion");
+    const QRect sheet = j.waitFor("regionPicker");
+    const int middle = sheet.top() + 44 + (sheet.height() - 44) / 2;
+    EXPECT_LE(std::abs(j.waitFor("广东省").center().y() - middle), 2) << "the remembered province";
+    j.tap("北京市");
+    j.waitFor("朝阳区");
+    // The province wheel stands on the tapped province: the one it left is a row above.
+    EXPECT_LE(std::abs(j.waitFor("北京市").center().y() - middle), 2);
+    EXPECT_LT(j.waitFor("广东省").center().y(), middle - 20)
+        << "the province wheel still shows the province it left";
+    j.shot("another province tapped");
+    j.tap("Done");
+    j.waitGone("regionPicker");
+    ASSERT_TRUE(j.waitUntil([&] {
+      return j.find("addressRegionLabel").value("text").toString() ==
+             QStringLiteral("北京市 北京市 朝阳区");
+    })) << j.find("addressRegionLabel").value("text").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(fill(j, "addressDetailField", "Keji Road 1"));
+    j.shot("address filled in");
+    j.tap("addressSave");
+    j.expectPage("HMAddressManagerVC", "saved");
+    j.waitFor("Wang Wu");
+    j.waitFor("北京市北京市朝阳区朝阳区Keji Road 1");
+    j.shot("the new address in the book");
+  }
+}
+
+// The stand-in's sample book holds 李四 without a street: opened from the list, the
+// address is deleted (the delete row, then the alert's 删除), the list comes back
+// without it. On both screen sizes.
+TEST(Journeys, AddressWithoutAStreetIsDeleted) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Journey::Options o;
+    o.profile = profile;
+    Journey j("address_delete_" + profile, o);
+    j.launch();
+    openTab(j, kMineTab);
+    j.expectPage("HMMoreVC", "mine tab");
+    j.tap("mineRow0_2");
+    j.expectPage("HMAddressManagerVC", "addresses");
+    j.waitFor("李四");
+    j.tap("李四");
+    j.expectPage("HMAddressEditVC", "the address without a street");
+    j.tap("addressRowDelete");
+    j.waitFor("确定要删除这个地址?");
+    j.shot("asked to delete");
+    j.tap("删除");
+    j.expectPage("HMAddressManagerVC", "deleted");
+    j.waitGone("李四");
+    j.waitFor("张三");
+    EXPECT_FALSE(j.webRequests().filter("POST /v1/sync").isEmpty());
+    j.shot("the book without it");
+  }
 }
 
 // An activity page of the stand-in's hot activities asks for the prize-address form

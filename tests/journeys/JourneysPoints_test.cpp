@@ -26,6 +26,7 @@ QString textOf(Journey& j, const QString& key) { return j.find(key).value("text"
 constexpr int kBarHeight = 64;
 constexpr int kHeaderProbe = 24;
 constexpr int kFirstLink = 100;
+constexpr int kSecondLink = 157;
 const QColor kMallHomeHeader(0xf5, 0xb8, 0x1c);
 const QColor kMallGoodsHeader(0x1e, 0x88, 0xe5);
 
@@ -91,7 +92,8 @@ bool asked(Journey& j, const QString& request) {
 }  // namespace
 
 // The my-points page from the profile: the total and the history; its mall tile opens the
-// points mall, whose first goods opens a goods page of its own; back twice to the points.
+// points mall (its login link loads nothing and leaves no spinner), whose first goods
+// opens a goods page of its own; back twice to the points.
 TEST(Journeys, PointsMallAndAGoodsPage) {
   Journey j("points_mall");
   j.launch();
@@ -112,6 +114,16 @@ TEST(Journeys, PointsMallAndAGoodsPage) {
   expectMallPage(j, "积分商城", kMallHomeHeader, "points mall");
   // The mall's share element puts its key on the bar.
   j.waitFor("分享");
+  // "登录后兑换", the vendor's login link, loads nothing in a mall opened from the points
+  // page: the page stays, and the indicator its start set going stops.
+  {
+    const QRect w = j.window();
+    j.tapAt(QPoint(w.center().x(), w.top() + kBarHeight + kSecondLink));
+    j.waitUntil([&] { return j.find("creditActivity").value("found").toBool(); }, 3000);
+    j.waitGone("creditActivity");
+    EXPECT_EQ(textOf(j, "labNavTitle"), QStringLiteral("积分商城"));
+    j.shot("the login link tapped");
+  }
 
   const QRect w = j.window();
   j.tapAt(QPoint(w.center().x(), w.top() + kBarHeight + kFirstLink));

@@ -219,7 +219,7 @@ TEST(Journeys, BookingPagePaymentAndVoiceNote) {
 }
 
 // The warranty cards from the service tab: a new card (the scanner opens without a
-// camera and goes back; the fields take clicks, typing and Tab; the invoice comes from
+// camera, says so and goes back; the fields take clicks, typing and Tab; the invoice comes from
 // the album), saved to the stand-in and shown in the list; then edited from its detail.
 TEST(Journeys, WarrantyCardAddScanAndEdit) {
   Journey j("warranty_card_add_edit");
@@ -228,11 +228,12 @@ TEST(Journeys, WarrantyCardAddScanAndEdit) {
   j.tap("addVEZButton");
   j.expectPage("VSCreateZevCardViewController", "new card");
 
-  // The scanner, on a machine without a camera: its frame and hint, and back.
+  // The scanner, on a machine without a camera: it says so, and its OK goes back.
   j.tap("scanButton");
   j.expectPage("TempViewController", "scanner without a camera");
-  j.waitFor("vsQrHint");
-  j.tap("vsBackButton");
+  shown(j, {"该设备没有摄像头", "This device has no camera"});
+  j.shot("no camera said");
+  tapShown(j, {"确定", "OK"});
   j.expectPage("VSCreateZevCardViewController", "back from the scanner");
 
   typeInto(j, "xinghaoTF", "NV-65U9");

@@ -222,7 +222,8 @@ TEST(Journeys, LotteryOverlayOnTheSmallScreen) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page); the launch ad's notice page at later starts; the ad page behind a banner.
+// (a web page), the list's end without "load more"; the launch ad's notice page at later
+// starts; the ad page behind a banner.
 TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
   j.launch();
@@ -242,6 +243,15 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   j.expectPage("HMDetailVC", "article");
   expectDrawn(j, kText, "article drawn");
   back(j, "HMMomentsVC", "article list again");
+  // To the list's end: the older articles load once, and "load more" goes (the
+  // stand-in's 26 articles are a page of 20 and one of 6).
+  const QRect table = j.waitFor("momentsTable");
+  for (int turn = 0; turn < 40 && !j.find("空调清洗小窍门").value("hit").toBool(); ++turn) {
+    j.wheel(table.center(), 6);
+  }
+  j.waitFor("空调清洗小窍门");
+  j.waitGone("Load more");
+  j.shot("the list's end");
   // The list is a page of the tab's second level: its back goes to the tab.
   back(j, "HMServiceVC", "service tab again");
 

@@ -278,6 +278,146 @@ TEST(HMAddressPages, EditorDeletesAndGuardsTheOnlyDefault) {
             (QList<std::tuple<QString, int, QString>>{{"delete", 0, "1"}, {"update", 0, "2"}}));
 }
 
+// A book entry the server holds without a street (its town) is still the user's to
+// delete and to pass the default mark: each goes by its id, the entry's fields as they
+// are, and the page closes.
+TEST(HMAddressPages, AnEntryWithoutAStreetIsDeletedAndPassesTheMark) {
+  const QString noStreet;
+  const struct {
+    const char* what;
+    QJsonArray book;
+    int edit;
+    bool remove;  // the delete row; else the tick and save
+    QList<std::tuple<QString, int, QString>> sent;
+    QStringList left;  // the ids the book holds afterwards
+  } cases[] = {
+      {"deleted", {entry("1", 0), entry("2", 1, noStreet)}, 1, true, {{"delete", 1, "2"}}, {"1"}},
+      {"the default deleted, the mark to it",
+       {entry("1", 0), entry("2", 1, noStreet)},
+       0,
+       true,
+       {{"delete", 0, "1"}, {"update", 0, "2"}},
+       {"2"}},
+      {"the mark taken from it",
+       {entry("1", 0, noStreet), entry("2", 1)},
+       1,
+       false,
+       {{"update", 0, "2"}, {"update", 1, "1"}},
+       {"1", "2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pages p;
+    setOffline(false);
+    p.loadBook(c.book);
+    const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+    HMAddressEditVC* editor = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[c.edit]));
+    if (c.remove) {
+      editor->didSelectRowAtIndexPath(*editor->tableView(), {1, 0});
+      ASSERT_TRUE(drv::tap(alerts().value(0)->buttonAtIndex(1)));
+    } else {
+      editor->checkBox()->checkBtnOnClick();
+      editor->onSaveBtnClicked();
+    }
+    ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }))
+        << toasts().join(", ").toStdString();
+    EXPECT_EQ(p.lastBatch(), c.sent);
+    QStringList left;
+    for (const QJsonValue& v : p.addresses.book())
+      left << v.toObject().value("remote_id").toString();
+    EXPECT_EQ(left, c.left);
+    if (!c.remove) {
+      // The entry without a street went as it is: its empty town included.
+      const QJsonArray data =
+          p.services.fake.last(AddressServicesFake::kSync)->json().value("data").toArray();
+      EXPECT_EQ(data.at(1).toObject().value("town"), QJsonValue(""));
+    }
+    clearToasts();
+  }
+}
+
+// What each form refuses to send: the toast of the first thing it lacks, nothing sent
+// and the form stays. A stored address missing a region name is refused by the form
+// itself (its region row still shows the other names).
+TEST(HMAddressPages, FormsRefuseAnIncompleteAddressAndSendNothing) {
+  const auto stored = [](const char* blank) {
+    QJsonObject o = entry("1", 0);
+    o.insert(QLatin1String(blank), "");
+    return o;
+  };
+  enum Form { Add, Edit, Prize };
+  const struct {
+    const char* what;
+    Form form;
+    QJsonObject book;  // the address edited
+    bool name, mobile, region, detail;
+    QString toast;
+  } cases[] = {
+      {"add without a region", Add, {}, true, false, false, true, "请选择所在地区"},
+      {"add without a detail", Add, {}, true, false, true, false, "请输入详细地址"},
+      {"stored without a province", Edit, stored("province"), false, false, false, false,
+       "请选择所在地区"},
+      {"stored without a county", Edit, stored("county"), false, false, false, false,
+       "请选择所在地区"},
+      {"stored without a street", Edit, stored("town"), false, false, false, false,
+       "请选择所在街道"},
+      {"stored without a detail", Edit, stored("addr"), false, false, false, false,
+       "请输入详细地址"},
+      {"stored without a name", Edit, stored("name"), false, false, false, false, "请输入姓名"},
+      {"prize without a mobile", Prize, {}, true, false, true, true, "手机号码格式错误"},
+      {"prize without a region", Prize, {}, true, true, false, true, "请选择所在地区"},
+      {"prize without a detail", Prize, {}, true, true, true, false, "请输入详细地址"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pages p;
+    setOffline(false);
+    p.loadBook(c.form == Edit ? QJsonArray{c.book} : QJsonArray{entry("9", 0)});
+    const int before = p.batches();
+    ViewController* form = nullptr;
+    std::function<void()> save;
+    if (c.form == Prize) {
+      HMPlugInAdAction(p.shell.top())
+          .onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-9"}}, {});
+      drv::advance(NavigationController::kPushDurationMs);
+      auto* page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
+      ASSERT_TRUE(page);
+      if (c.name) page->nameField()->setText(QStringLiteral("王五"));
+      if (c.mobile) page->mobileField()->setText("13912345678");
+      if (c.region) {
+        p.openPicker(page->regionPicker(), [&] { page->showAddressPickerView(); });
+        page->regionPicker()->m_pickerView()->pickerDoneClicked();
+        drv::advance(500);
+      }
+      if (c.detail) page->detailAddrField()->setText("No. 8");
+      form = page;
+      save = [page] { page->onSaveBtnClicked(); };
+    } else {
+      const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+      HMAddressEditVC* editor = p.openEditor(
+          c.form == Add ? new HMAddressEditVC : HMAddressEditVC::initWithUpdateByModel(*book[0]));
+      if (c.name) editor->nameField()->setText(QStringLiteral("王五"));
+      if (c.region) {
+        p.openPicker(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+        editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+        drv::advance(500);
+      }
+      if (c.detail) editor->detailAddrField()->setText("No. 8");
+      form = editor;
+      save = [editor] { editor->onSaveBtnClicked(); };
+    }
+    clearToasts();
+    save();
+    ASSERT_TRUE(waitFor([] { return !toasts().isEmpty(); }));
+    drv::processEvents();
+    EXPECT_EQ(toasts().value(0).toStdString(), c.toast.toStdString());
+    EXPECT_EQ(p.batches(), before);
+    EXPECT_EQ(p.services.fake.count(kFillInto), 0);
+    EXPECT_EQ(p.shell.top(), form);
+    clearToasts();
+  }
+}
+
 TEST(HMAddressPages, EditorSendsANameAndDetailOfSpacesAsTyped) {
   Pages p;
   setOffline(false);

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"
@@ -448,6 +451,25 @@ TEST_F(StoreChat, APickedMovieGoesOutAsAnMp4VideoAndVoiceAndVideoReportTheirUplo
     kit->progressHooks.last()(0.25);
     EXPECT_FLOAT_EQ(vc->dataArray.last().model->progress, 0.25f) << s.kind;
   }
+}
+
+// The user leaves while a picked movie converts: the screen goes during the conversion's
+// wait, and nothing is sent for it (nor does anything touch it).
+TEST_F(StoreChat, AScreenGoneDuringAMoviesConversionGetsNothing) {
+  auto* vc = openStore();
+  QTemporaryDir camera;
+  const auto movie = cameraMovie(camera.filePath("gone.mov"));
+  ASSERT_TRUE(movie);
+  const auto sent = kit->sent.size();
+  QPointer<LumoMessageViewController> screen(vc);
+  QTimer::singleShot(0, [this] { shell->nav->popViewControllerAnimated(false); });
+  vc->imagePickerController_didFinishPickingMediaWithInfo(*movie);
+  EXPECT_TRUE(screen.isNull()) << "the screen outlived the conversion's wait";
+  drv::processEvents();
+  EXPECT_EQ(kit->sent.size(), sent);
+  // No converted file is left behind for a screen that is gone.
+  const QDir outbox(LumoMessageViewController::outboxDirectory());
+  EXPECT_TRUE(outbox.entryList({"*.mp4"}, QDir::Files).isEmpty()) << outbox.path().toStdString();
 }
 
 // --- Menu and taps ---------------------------------------------------------------------

@@ -265,20 +265,30 @@ TEST_F(Addresses, OperationsPairEachAddressWithItsActionAndRefuseIncompleteOnes)
                 .toString(),
             "delete");
 
-  HMAddressInfo noName = address();
-  noName.setUserName(QString());
+  // A delete needs only the entry's id: a record holding nothing else is sent.
+  fake.on(kAddressHandlerSync, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  HMAddressInfo idOnly;
+  idOnly.setAddressID("5");
+  ok.reset();
+  handler.addressOperationByActionType_addressModel_withBlock(
+      "delete", idOnly, [&](bool o, const std::optional<QJsonObject>&) { ok = o; });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
+  EXPECT_TRUE(*ok);
+  const QJsonObject deleted =
+      fake.last(kAddressHandlerSync)->json().value("data").toArray()[0].toObject();
+  EXPECT_EQ(deleted.value("action").toString(), "delete");
+  EXPECT_EQ(deleted.value("remote_id").toString(), "5");
+
+  // Unpaired lists send nothing.
   const int sent = fake.count(kAddressHandlerSync);
-  for (const auto& [actions, models] : std::vector<std::pair<QStringList, QList<HMAddressInfo>>>{
-           {{"insert"}, {noName}}, {{"insert"}, {address(), address()}}}) {
-    ok.reset();
-    handler.addressOperationByActionTypeArray_modelArray_withBlock(
-        actions, models, [&](bool o, const std::optional<QJsonObject>& a) {
-          ok = o;
-          EXPECT_FALSE(a.has_value());
-        });
-    ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
-    EXPECT_FALSE(*ok);
-  }
+  ok.reset();
+  handler.addressOperationByActionTypeArray_modelArray_withBlock(
+      {"insert"}, {address(), address()}, [&](bool o, const std::optional<QJsonObject>& a) {
+        ok = o;
+        EXPECT_FALSE(a.has_value());
+      });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return ok.has_value(); }));
+  EXPECT_FALSE(*ok);
   EXPECT_EQ(fake.count(kAddressHandlerSync), sent);
 }
 
@@ -294,40 +304,36 @@ TEST_F(Addresses, RecordsCopyAndWriteTheirWireItems) {
   EXPECT_EQ(full.detail(), "No. 1");
 
   // The prize binding writes an unset marker as 0 and an empty action.
-  const auto prize = HMHttpServiceLottery::dictionaryWithAddressModel_actionType(address(), "");
-  ASSERT_TRUE(prize.has_value());
-  EXPECT_EQ(prize->value("index").toInt(), 0);
-  EXPECT_EQ(prize->value("action").toString(), "");
-  EXPECT_EQ(prize->value("remote_id").toString(), "");
-  const auto book =
+  const QJsonObject prize =
+      HMHttpServiceLottery::dictionaryWithAddressModel_actionType(address(), "");
+  EXPECT_EQ(prize.value("index").toInt(), 0);
+  EXPECT_EQ(prize.value("action").toString(), "");
+  EXPECT_EQ(prize.value("remote_id").toString(), "");
+  const QJsonObject book =
       HMHttpServiceAddress::dictionaryWithAddressModel_actionType(address(), "insert");
-  EXPECT_EQ(book->value("index").toInt(), 1);
+  EXPECT_EQ(book.value("index").toInt(), 1);
 
-  for (auto clear : std::vector<std::function<void(HMAddressInfo&)>>{
-           [](auto& a) { a.setProvience(QString()); }, [](auto& a) { a.setCity(""); },
-           [](auto& a) { a.setCounty(QString()); }, [](auto& a) { a.setTown(QString()); },
-           [](auto& a) { a.setDetail(QString()); }, [](auto& a) { a.setUserName(QString()); }}) {
-    HMAddressInfo a = address();
-    clear(a);
-    EXPECT_FALSE(a.wireItem("insert", 1).has_value());
-  }
-  // A field of spaces is text: both writers send it as it stands.
-  for (const auto& [key, blank] :
-       std::vector<std::pair<QString, std::function<void(HMAddressInfo&, const QString&)>>>{
-           {"province", &HMAddressInfo::setProvience},
-           {"city", &HMAddressInfo::setCity},
-           {"county", &HMAddressInfo::setCounty},
-           {"town", &HMAddressInfo::setTown},
-           {"addr", &HMAddressInfo::setDetail},
-           {"name", &HMAddressInfo::setUserName}}) {
-    HMAddressInfo a = address();
-    blank(a, "  ");
-    const auto written = HMHttpServiceAddress::dictionaryWithAddressModel_actionType(a, "update");
-    ASSERT_TRUE(written.has_value()) << key.toStdString();
-    EXPECT_EQ(written->value(key).toString(), "  ");
-    const auto bound = HMHttpServiceLottery::dictionaryWithAddressModel_actionType(a, "");
-    ASSERT_TRUE(bound.has_value()) << key.toStdString();
-    EXPECT_EQ(bound->value(key).toString(), "  ");
+  // Fields go as they are: unset as empty text, spaces as they stand, in both writers
+  // (which fields an address needs is the forms' rule).
+  for (const QString& value : {QString(), QString(""), QString("  ")}) {
+    for (const auto& [key, set] :
+         std::vector<std::pair<QString, std::function<void(HMAddressInfo&, const QString&)>>>{
+             {"province", &HMAddressInfo::setProvience},
+             {"city", &HMAddressInfo::setCity},
+             {"county", &HMAddressInfo::setCounty},
+             {"town", &HMAddressInfo::setTown},
+             {"addr", &HMAddressInfo::setDetail},
+             {"name", &HMAddressInfo::setUserName}}) {
+      HMAddressInfo a = address();
+      set(a, value);
+      const QString expected = value.isNull() ? QString("") : value;
+      EXPECT_EQ(HMHttpServiceAddress::dictionaryWithAddressModel_actionType(a, "update").value(key),
+                QJsonValue(expected))
+          << key.toStdString();
+      EXPECT_EQ(HMHttpServiceLottery::dictionaryWithAddressModel_actionType(a, "").value(key),
+                QJsonValue(expected))
+          << key.toStdString();
+    }
   }
 
   // Read back: ids keep the text of what came; "phonenum" and "action" are not read.

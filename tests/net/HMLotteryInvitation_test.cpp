@@ -128,20 +128,22 @@ TEST_F(Lottery, LotteryRecordAndPrizeAddressAreSignedAndKeepAnAnswerWithoutCode)
   EXPECT_EQ(item.value("phonenum").toString(), "13900000000");
   EXPECT_EQ(item.value("addr").toString(), "No. 2");
 
-  // An address without a town, or no order id, is not sent: flag 1 without an answer.
+  // No order id: not sent, flag 1 without an answer. An address without a town goes as
+  // it is (the prize page checks its fields).
   HMAddressInfo noTown = prizeAddress();
   noTown.setTown(QString());
   probe->heard.clear();
-  lottery->bindAddress_toActivityOrder(noTown, "B-1");
   lottery->bindAddress_toActivityOrder(prizeAddress(), "");
-  heard = waitHeard(2);
-  ASSERT_EQ(heard.size(), 2u);
-  for (const LotteryInvitationHeard& h : heard) {
-    EXPECT_EQ(h.name, "bind");
-    EXPECT_EQ(h.flag, 1);
-    EXPECT_FALSE(h.dic.has_value());
-  }
+  heard = waitHeard(1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].name, "bind");
+  EXPECT_EQ(heard[0].flag, 1);
+  EXPECT_FALSE(heard[0].dic.has_value());
   EXPECT_EQ(fake.count(kFillInto), 1);
+  lottery->bindAddress_toActivityOrder(noTown, "B-1");
+  ASSERT_EQ(waitHeard(2).size(), 2u);
+  EXPECT_EQ(fake.count(kFillInto), 2);
+  EXPECT_EQ(fake.last(kFillInto)->json().value("town"), QJsonValue(""));
 }
 
 TEST_F(Lottery, InvitedFriendsResultsReachTheDelegateOnMain) {

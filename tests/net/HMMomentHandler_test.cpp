@@ -198,6 +198,9 @@ TEST_F(Feed, RefusalsAndFailuresReachTheirOwnCallbacks) {
        [&] { handler->requestBegin(); }, "error", -1, QString()},
       {"dropped", FakeAnswer::dropped(), [&] { handler->requestBegin(); }, "error", -1,
        "The network connection was lost."},
+      {"status 200, not JSON", FakeAnswer::text("<html>busy</html>", 200, "text/html"),
+       [&] { handler->requestPullUp(4); }, "error", -1,
+       "The data couldn't be read because it isn't in the correct format."},
   };
   std::size_t n = 0;
   for (const Case& c : cases) {

@@ -286,18 +286,29 @@ TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
 }
 
 TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
-  Stage s;
-  // A chain opened from elsewhere: the link is not loaded and nothing else happens.
-  CreditWebViewController* page = openChain(s, kMall, "积分商城");
-  const QString before = page->webView()->currentUrl();
-  click(page, "login");
-  drv::advance(200);
-  hc::test::processEvents();
-  EXPECT_TRUE(alerts().isEmpty());
-  EXPECT_EQ(page->webView()->currentUrl(), before);
-  s.nav->popToRootViewControllerAnimated(false);
-  s.settle();
+  // A chain opened from elsewhere: the link is not loaded and nothing else happens; the
+  // indicator its reported start set going stops.
+  for (const QString profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Stage elsewhere(profile);
+    CreditWebViewController* page = openChain(elsewhere, kMall, "积分商城");
+    const QString before = page->webView()->currentUrl();
+    int clicks = 0;
+    QObject watcher;
+    NotificationCenter::defaultCenter().addObserver(
+        &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !page->activity()->isAnimating(); }));
+    click(page, "login");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return clicks == 1; }));
+    drv::advance(200);
+    hc::test::processEvents();
+    EXPECT_FALSE(page->activity()->isAnimating()) << "spins for the refused link";
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(page->webView()->currentUrl(), before);
+    drv::screenshot("points_mall_login_link_" + profile, elsewhere.window.get());
+  }
 
+  Stage s;
   // From the entry page: the login address opens, and the link brings the login alert,
   // whose "登陆" loads the placeholder in the page that raised it.
   logIn();
@@ -311,8 +322,10 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   const auto login = s.fake.last(PointsMallFake::kLoginPath);
   ASSERT_TRUE(login);
   EXPECT_EQ(login->query("uid"), "u1");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !mall->activity()->isAnimating(); }));
   click(mall, "login");
   ASSERT_TRUE(hc::test::waitUntil([&] { return !alerts().isEmpty(); }));
+  EXPECT_FALSE(mall->activity()->isAnimating()) << "spins under the login alert";
   platform::ui::AlertView* alert = alerts().first();
   EXPECT_EQ(alert->title(), "请登陆");
   EXPECT_EQ(alert->message(), "登陆可以用积分换取礼品");

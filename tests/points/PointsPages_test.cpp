@@ -44,7 +44,7 @@ TEST_F(PointsPages, LotteryHandlerHandsBothResultsToItsListenersOnMain) {
     bound = flag;
   });
   handler->requestLotteryInfo();
-  handler->bindAddress_toActivityOrder(HMAddressInfo(), "B-9");  // incomplete: refused here
+  handler->bindAddress_toActivityOrder(HMAddressInfo(), "");  // no order: refused here
   ASSERT_TRUE(hc::test::waitUntil([&] { return info && bound; }));
   EXPECT_EQ(info->value("bizid").toString(), "B-9");
   EXPECT_EQ(*bound, 1);

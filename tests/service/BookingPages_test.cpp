@@ -230,7 +230,8 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
       {0, order, 0, R"([["pay",1]])", "支付成功!", 1},
       {0, order, -1, R"([["pay",0]])", "支付失败!", 1},
       {0, order, -2, R"([["pay",0]])", "支付失败!", 1},
-      {0, order, -3, "[]", "支付失败!", 1},
+      {0, order, -3, R"([["pay",0]])", "支付失败!", 1},  // any other code is not paid
+      {0, order, 7, R"([["pay",0]])", "支付失败!", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.code));

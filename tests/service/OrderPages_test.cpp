@@ -467,6 +467,17 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
   EXPECT_EQ(alertTexts(), QStringList{"支付成功!"});
   closeAlerts();
   EXPECT_EQ(notified.value(0), s.fake.baseUrl() + "/payback/order");
+  // A code WeChat Pay gives besides 0, -1 and -2: not paid, and the page hears so.
+  hc::test::evaluate(*web,
+                     "window.calls = []; NativeEnvironment.payOrder(0, "
+                     "JSON.stringify({orderId:'9',orderNo:'N9',totalPayment:'1'}))");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return asked == 2; }));
+  pending(-5);
+  EXPECT_FALSE(platform::ui::Toast::activityFor(page->view()));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return calls(web) != "[]"; }));
+  EXPECT_EQ(calls(web), R"([["pay",0]])");
+  EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
+  closeAlerts();
 
   // An intercepted payment address: the indicator, then only the alert; no reload, no
   // callback. Its notification address is decoded as the booking pages decode it, and

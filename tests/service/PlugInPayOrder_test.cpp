@@ -56,7 +56,8 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
       {0, order, 0, "[1]", "支付成功!", 1},
       {0, order, -1, "[0]", "支付失败!", 1},
       {0, order, -2, "[0]", "支付失败!", 1},
-      {0, order, -3, "[]", "支付失败!", 1},
+      {0, order, -3, "[0]", "支付失败!", 1},  // any other code is not paid
+      {0, order, 7, "[0]", "支付失败!", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.code));

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "SmallCategories.h"
 #include "TempViewController.h"
 #include "TestSupport.h"
@@ -388,6 +389,29 @@ TEST(TempViewController, ActsOnTheFirstCodeOnly) {
     drv::advance(400);
     EXPECT_EQ(s.nav->viewControllers(), QList<ViewController*>{opener});
     EXPECT_EQ(opener->codes, withDelegate ? QStringList{"CODE-1"} : QStringList{});
+  }
+  platform::media::CaptureDevice::setFactory({});
+}
+
+// Without a camera the scanner says so in the app's language and its OK goes back;
+// nothing is left to scan.
+TEST(TempViewController, WithoutACameraSaysSoAndGoesBack) {
+  platform::media::CaptureDevice::setFactory([] { return nullptr; });
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+    auto* opener = new Opener;
+    Shown s(opener, profile);
+    auto* scan = new TempViewController;
+    s.nav->pushViewController(scan, false);
+    drv::advance(400);
+    const QList<AlertView*> alerts = AlertViewTestApi::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->message(), "该设备没有摄像头");
+    drv::screenshot("warranty_scan_no_camera_" + profile);
+    ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(0)));
+    drv::advance(1000);
+    EXPECT_EQ(s.nav->viewControllers(), QList<ViewController*>{opener});
   }
   platform::media::CaptureDevice::setFactory({});
 }

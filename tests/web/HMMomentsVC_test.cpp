@@ -141,6 +141,79 @@ TEST(HMMomentsVC, PagesInOrderAndARefusedPullUpEndsPaging) {
   EXPECT_EQ(momentTitles(s.page), QStringList({"C", "B", "A", "Z", "Y"}));
 }
 
+// Articles `from` down to `from - count + 1`, newest first.
+QJsonArray momentPage(int from, int count) {
+  QJsonArray out;
+  for (int aid = from; aid > from - count; --aid) {
+    out.append(momentArticle(aid, "Article " + QString::number(aid), ""));
+  }
+  return out;
+}
+
+// An answer of status 200 that is not JSON is a failure the list shows as it shows a
+// network failure: the control that was loading stops and a toast says why.
+TEST(HMMomentsVC, AnAnswerThatIsNotJsonStopsTheLoadAndSaysWhy) {
+  const FakeAnswer garbage = FakeAnswer::text("<html>busy</html>", 200, "text/html");
+  for (const bool pullUp : {false, true}) {
+    SCOPED_TRACE(pullUp ? "pull-up" : "first load");
+    WebServicesFake server;
+    server.useForAllServers();
+    if (pullUp) server.queue(kMomentsFeed, momentFeed(momentPage(40, 20)));
+    server.queue(kMomentsFeed, garbage);
+    ListScreen s(new HMMomentsVC);
+    drv::advance(1000);
+    RefreshComponent* loading = s.page->refreshHeader();
+    if (pullUp) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 20; }));
+      loading = s.page->refreshFooter();
+      loading->beginRefreshing();
+      drv::advance(1000);
+    }
+    ASSERT_TRUE(
+        hc::test::waitUntil([&] { return server.count(kMomentsFeed) == (pullUp ? 2 : 1); }));
+    EXPECT_TRUE(hc::test::waitUntil([&] { return loading->state() == RefreshState::Idle; }))
+        << "still loading";
+    EXPECT_TRUE(ToastTestApi::visibleTexts().contains(
+        "The data couldn't be read because it isn't in the correct format."))
+        << ToastTestApi::visibleTexts().join(", ").toStdString();
+    EXPECT_EQ(s.page->arrayData().size(), pullUp ? 20 : 0);
+  }
+}
+
+// "Load more" stands under the list only while there may be more: a page shorter than
+// a request's twenty is the end.
+TEST(HMMomentsVC, LoadMoreGoesAfterTheLastArticle) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    WebServicesFake server;
+    server.useForAllServers();
+    server.queue(kMomentsFeed, momentFeed(momentPage(26, 20)));
+    ListScreen s(new HMMomentsVC, profile);
+    drv::advance(1000);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 20; }));
+    EXPECT_FALSE(s.page->refreshFooter()->isHidden());
+    server.queue(kMomentsFeed, momentFeed(momentPage(6, 6)));
+    TableView* table = s.page->tableView();
+    table->setContentOffset(QPointF(0, table->contentSize().height() - table->height() + 44));
+    drv::advance(1000);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 26; }));
+    drv::advance(1000);
+    EXPECT_TRUE(s.page->refreshFooter()->isHidden()) << "load more after the last article";
+    table->setContentOffset(QPointF(0, table->contentSize().height() - table->height() + 44));
+    drv::advance(1000);
+    EXPECT_EQ(server.count(kMomentsFeed), 2) << "asked again past the end";
+    drv::screenshot("moments_list_end_" + profile, s.window.get());
+  }
+  // A first page short of twenty is the whole list.
+  WebServicesFake server;
+  server.useForAllServers();
+  server.queue(kMomentsFeed, momentFeed(momentPage(3, 3)));
+  ListScreen s(new HMMomentsVC);
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 3; }));
+  EXPECT_TRUE(s.page->refreshFooter()->isHidden());
+}
+
 TEST(HMMomentsVC, TheCacheShowsFirstAndTheFirstPageReplacesIt) {
   WebServicesFake server;
   server.useForAllServers();

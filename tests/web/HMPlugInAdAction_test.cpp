@@ -50,8 +50,11 @@ struct Stage {
           cb({7, "success"});
           return new PlugInAdActionPage;
         });
-    registry.registerActionPage(
-        101, [](const QJsonObject&) -> ViewController* { return new PlugInAdActionPage; });
+    registry.registerActionPage(101, [this](const QJsonObject& args) -> ViewController* {
+      category = {args.value("categoryId").toString("none"),
+                  args.value("categoryName").toString("none")};
+      return new PlugInAdActionPage;
+    });
     HMIRSharedFunction::setUrlOpener([this](const QString& url) { opened << url; });
     platform::kits::WeChatApi::setAppUrlOpener([this](const QUrl& url) {
       entered << url;
@@ -79,6 +82,7 @@ struct Stage {
   QStringList opened;   // by the desktop
   QList<QUrl> entered;  // through the app's own URL entry
   QString prizeOrder;
+  QStringList category;  // the id and name page 101 was made with, as text
   QList<QJsonArray> callbacks;
 };
 
@@ -140,9 +144,19 @@ TEST(HMPlugInAdAction, TheTable) {
   EXPECT_EQ(QUrlQuery(credit->request()).queryItemValue("redirect", QUrl::FullyDecoded),
             "http://127.0.0.1/r");
   EXPECT_TRUE(dynamic_cast<CreditWebViewController*>(s.run(8, none)));
-  // 101: both values needed.
+  // 101: both values needed, each read as text the way the script bridge reads it (a
+  // server's numeric id included).
   EXPECT_FALSE(s.run(101, QJsonObject{{"categoryId", "7"}}));
-  EXPECT_TRUE(s.run(101, QJsonObject{{"categoryId", "7"}, {"categoryName", "Films"}}));
+  EXPECT_FALSE(s.run(101, QJsonObject{{"categoryId", QJsonValue::Null}, {"categoryName", "F"}}));
+  for (const auto& [id, name, expected] :
+       std::vector<std::tuple<QJsonValue, QJsonValue, QStringList>>{
+           {"7", "Films", {"7", "Films"}},
+           {7, "Films", {"7", "Films"}},
+           {12.5, 2024, {"12.5", "2024"}}}) {
+    s.category.clear();
+    EXPECT_TRUE(s.run(101, QJsonObject{{"categoryId", id}, {"categoryName", name}}));
+    EXPECT_EQ(s.category, expected);
+  }
   // 201: the red-packet page.
   EXPECT_TRUE(dynamic_cast<HMRedPacketVC*>(s.run(201, none)));
   // Ids outside the table.

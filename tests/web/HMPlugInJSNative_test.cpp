@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ContentServicesFake.h"
@@ -29,6 +30,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -467,5 +469,36 @@ TEST(HMPlugInJSNative, ShareFunctions) {
     // The states the share kit reports reach the page; other numbers reach nothing.
     for (unsigned state : {0u, 3u, 7u}) share->shareResultBlock()(state);
     EXPECT_EQ(p.calls(), QString(R"([["%1","begin"],["%1","cancel"]])").arg(c.listener));
+  }
+
+  // The logo comes from a web address only: a file of this machine that a page names is
+  // never read.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("logo.png");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+  }
+  hc::fakes::WebServicesFake server;
+  server.on("/logo.png", hc::fakes::FakeAnswer::text(png, 200, "image/png"));
+  for (const auto& [logo, loaded] : std::vector<std::pair<QString, bool>>{
+           {QUrl::fromLocalFile(file).toString(), false}, {server.baseUrl() + "/logo.png", true}}) {
+    SCOPED_TRACE(logo.toStdString());
+    p.renew();
+    p.post("NativeBusiness.startShare('T', 'D', '" + page + "', '" + logo + "')");
+    HMPlugInShare* share = p.bridge->pluginShare();
+    ASSERT_TRUE(share->isShowing());
+    EXPECT_EQ(share->imageUrl(), logo);
+    if (loaded) {
+      EXPECT_TRUE(hc::test::waitUntil([&] { return same(share->shareImage(), red); }));
+    } else {
+      hc::test::processEvents();
+      EXPECT_FALSE(same(share->shareImage(), red));
+      EXPECT_TRUE(ImageCache::shared()
+                      .imageFromMemoryCacheForKey(ImageCache::keyForURL(QUrl(logo)))
+                      .isNull())
+          << "the file was read";
+    }
   }
 }

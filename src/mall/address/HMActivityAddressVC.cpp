@@ -160,7 +160,7 @@ void HMActivityAddressVC::onSaveBtnClicked() {
       nameField_->text(),
       HMText::isValidateMobileNumber(mobileField_->text()) ? QString()
                                                            : QStringLiteral("手机号码格式错误"),
-      regionLabel_->text(), townLabel_->text(), detailAddrField_->text());
+      addressModel_, townLabel_->text(), detailAddrField_->text());
   if (!missing.isEmpty()) {
     Toast::show(missing, kToastMs, Toast::Position::Center, {}, view());
     return;

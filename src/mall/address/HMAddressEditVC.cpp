@@ -238,9 +238,8 @@ void HMAddressEditVC::checkBoxSelected_status(CLCheckbox* box, bool checked) {
 void HMAddressEditVC::onSaveBtnClicked() {
   if (sending_) return;
   dismissKeyboard();
-  const QString missing =
-      HMAddressForm::firstMissing(nameField_->text(), QString(), regionLabel_->text(),
-                                  townLabel_->text(), detailAddrField_->text());
+  const QString missing = HMAddressForm::firstMissing(nameField_->text(), QString(), addressModel_,
+                                                      townLabel_->text(), detailAddrField_->text());
   if (!missing.isEmpty()) {
     Toast::show(missing, kToastMs, Toast::Position::Center, {}, view());
     return;

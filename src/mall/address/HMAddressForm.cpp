@@ -135,11 +135,13 @@ void applyRegionChoice(const HMRegionPicker::Choice& choice, HMAddressInfo& addr
   address.setRegionID(choice.town.regionID);
 }
 
-QString firstMissing(const QString& name, const QString& mobileFault, const QString& region,
+QString firstMissing(const QString& name, const QString& mobileFault, const HMAddressInfo& region,
                      const QString& town, const QString& detail) {
   if (name.isEmpty()) return QStringLiteral("请输入姓名");
   if (!mobileFault.isEmpty()) return mobileFault;
-  if (region.isEmpty()) return QStringLiteral("请选择所在地区");
+  if (region.provience().isEmpty() || region.city().isEmpty() || region.county().isEmpty()) {
+    return QStringLiteral("请选择所在地区");
+  }
   if (town.isEmpty()) return QStringLiteral("请选择所在街道");
   if (detail.isEmpty()) return QStringLiteral("请输入详细地址");
   return QString();

@@ -39,8 +39,11 @@ QWidget* makeFooter(int width, const QString& buttonName, const QString& title,
 void applyRegionChoice(const HMRegionPicker::Choice& choice, HMAddressInfo& address,
                        platform::ui::Label* region, platform::ui::Label* town);
 // The toast for the first field a form still lacks, in the rows' order ("" when none);
-// a `mobileFault` that is not empty stands right after the name.
-QString firstMissing(const QString& name, const QString& mobileFault, const QString& region,
+// a `mobileFault` that is not empty stands right after the name. The region is the
+// address's own province, city and county (all three needed; a stored address may lack
+// one while its row still shows the others), never the row's text. The address writer
+// sends what it is given, so this is the one place a form's incomplete address stops.
+QString firstMissing(const QString& name, const QString& mobileFault, const HMAddressInfo& region,
                      const QString& town, const QString& detail);
 // A clear section header of `height` whose tap runs `onTap`.
 QWidget* makeClearHeader(int height, std::function<void()> onTap);

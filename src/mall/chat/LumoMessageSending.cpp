@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUuid>
 #include <cmath>
@@ -163,6 +164,9 @@ void LumoMessageViewController::presentPicker(ImagePicker::SourceType source) {
 void LumoMessageViewController::imagePickerController_didFinishPickingMediaWithInfo(
     const PickedMedia& media) {
   if (media.mediaType == QLatin1String(PickedMedia::kMovieType)) {
+    // The conversion waits in an event loop of its own, in which the user may leave and
+    // the screen go: after it, only a screen that is still there sends the movie.
+    QPointer<LumoMessageViewController> self(this);
     const QUrl mp4 = _convert2Mp4(media.mediaURL);
     const QString picked = media.mediaURL.toLocalFile();
     if (!picked.isEmpty() && QFileInfo::exists(picked)) {
@@ -170,6 +174,10 @@ void LumoMessageViewController::imagePickerController_didFinishPickingMediaWithI
       if (!file.remove()) {
         logLine(QStringLiteral("failed to remove file, error:%1.").arg(file.errorString()));
       }
+    }
+    if (!self) {
+      if (!mp4.isEmpty()) QFile::remove(mp4.toLocalFile());  // nobody sends it
+      return;
     }
     // A movie that did not convert has no file to send.
     if (!mp4.isEmpty()) sendVideoMessageWithURL(mp4);

@@ -14,6 +14,7 @@
 #include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Picker.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 
@@ -358,6 +359,55 @@ TEST(Animator, MovesFadesAndTurnsViewsOnTheClockWithCompletion) {
   EXPECT_EQ(done, QList<bool>({true, false, true}));
   EXPECT_EQ(alpha(v), 0.5);
   EXPECT_EQ(AnimatorTestApi::runningCount(), 0);
+}
+
+namespace {
+// Two wheels where a turn of the first sets the second anew, turned as well, as a chain
+// of dependent lists does.
+struct ChainedWheels : QObject, PickerViewDataSource, PickerViewDelegate {
+  int numberOfComponentsInPickerView(PickerView&) override { return 2; }
+  int numberOfRowsInComponent(PickerView&, int) override { return 5; }
+  QWidget* viewForRow(PickerView&, int, int, QWidget* reusing) override {
+    return reusing ? reusing : new QWidget;
+  }
+  void didSelectRow(PickerView& p, int row, int component) override {
+    if (component == 0) p.selectRow(4 - row, 1, true);
+  }
+};
+// The row a column shows under the band (the one whose view is centred there).
+int rowUnderBand(const PickerView& p, int component) {
+  for (int row = 0; row < p.numberOfRowsInComponent(component); ++row) {
+    QWidget* v = p.viewForRow(row, component);
+    if (v && std::abs(v->geometry().center().y() - p.height() / 2) <= 1) return row;
+  }
+  return -1;
+}
+}  // namespace
+
+TEST(PickerView, ATappedColumnLandsWhileTheColumnItSetsTurnsToo) {
+  ChainedWheels chain;
+  PickerView picker;
+  picker.resize(320, 216);
+  picker.setDataSource(&chain);
+  picker.setDelegate(&chain);
+  picker.reloadAllComponents();
+  picker.show();
+  const qreal rowHeight = picker.rowHeightForComponent(0);
+  // A tap two rows below the band in the first column.
+  const QRectF first = picker.rectForComponent(0);
+  ASSERT_TRUE(
+      drv::tap(&picker, QPoint(int(first.center().x()), int(picker.height() / 2 + 2 * rowHeight))));
+  drv::advance(400);
+  EXPECT_EQ(picker.selectedRowInComponent(0), 2);
+  EXPECT_EQ(picker.selectedRowInComponent(1), 2);
+  EXPECT_EQ(rowUnderBand(picker, 0), 2) << "the tapped column stopped on its way";
+  EXPECT_EQ(rowUnderBand(picker, 1), 2);
+  // Both at once by code, each from where the other left it.
+  picker.selectRow(4, 0, true);
+  picker.selectRow(0, 1, true);
+  drv::advance(400);
+  EXPECT_EQ(rowUnderBand(picker, 0), 4);
+  EXPECT_EQ(rowUnderBand(picker, 1), 0);
 }
 
 TEST(Image, NamedImagesResolveAndMissingOnesDrawAPlaceholder) {
