@@ -32,5 +32,6 @@ QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& lim
 QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits);
 // The same for a file (a cached copy): a file larger than the byte limit is not read.
 QImage readPictureFile(const QString& path);
+QImage readPictureFile(const QString& path, const PictureLimits& limits);
 
 }  // namespace platform::ui
