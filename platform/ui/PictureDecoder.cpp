@@ -21,6 +21,10 @@ void PictureDecoder::run(std::weak_ptr<void> alive, Read read, Done done) {
   start([alive = std::move(alive)] { return !alive.expired(); }, std::move(read), std::move(done));
 }
 
+void PictureDecoder::run(Read read, Done done) {
+  start([] { return true; }, std::move(read), std::move(done));
+}
+
 void PictureDecoder::decode(const QObject* owner, QByteArray bytes, PictureLimits limits,
                             QSize within, Done done) {
   run(

@@ -32,6 +32,8 @@ class PictureDecoder {
   void run(const QObject* owner, Read read, Done done);
   // The same for an owner that is no QObject: `done` runs only while `alive` holds.
   void run(std::weak_ptr<void> alive, Read read, Done done);
+  // The same for a `done` that guards what it captures itself: it always runs.
+  void run(Read read, Done done);
   // readPictureScaledWithin(bytes, limits, within) that way (an invalid `within`: as it is).
   void decode(const QObject* owner, QByteArray bytes, PictureLimits limits, QSize within,
               Done done);
