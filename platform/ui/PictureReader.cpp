@@ -57,9 +57,18 @@ bool openRaster(const QByteArray& bytes, QBuffer& buffer, QImageReader& reader) 
   return true;
 }
 
+// The logical screen a GIF's head names: Qt's reader announces the first frame's size
+// (one row for some frames) but draws the picture on the whole screen.
+QSize gifScreen(const QByteArray& bytes) {
+  if (bytes.size() < 10) return {};
+  const auto le16 = [&](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+  return {le16(6), le16(8)};
+}
+
 // The announced size, read from the header only; invalid past the limits.
-QSize announcedSize(QImageReader& reader, const PictureLimits& limits) {
-  const QSize size = reader.size();
+QSize announcedSize(QImageReader& reader, const QByteArray& bytes, const PictureLimits& limits) {
+  QSize size = reader.size();
+  if (size.isValid() && reader.format() == "gif") size = size.expandedTo(gifScreen(bytes));
   if (!size.isValid() || size.isEmpty() ||
       qint64(size.width()) * size.height() > limits.maxPixels) {
     if (size.isValid()) {
@@ -77,7 +86,7 @@ QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize wi
   QBuffer buffer;
   QImageReader reader;
   if (!openRaster(bytes, buffer, reader)) return {};
-  const QSize size = announcedSize(reader, limits);
+  const QSize size = announcedSize(reader, bytes, limits);
   if (!size.isValid()) return {};
   // The decoder's own cap, in megabytes of 32-bit pixels.
   reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 4 >> 20, 1 << 30) + 1));
@@ -85,7 +94,18 @@ QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize wi
     const QSize scaled = size.boundedTo(within);
     if (scaled != size) reader.setScaledSize(scaled);
   }
-  return reader.read();
+  QImage image = reader.read();
+  // Whatever a plug-in's header said, no picture larger than it announced is kept.
+  if (image.width() > size.width() || image.height() > size.height()) {
+    core::Log::warn(QStringLiteral("images"),
+                    QStringLiteral("refused a picture of %1×%2 pixels read from a header of %3×%4")
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(size.width())
+                        .arg(size.height()));
+    return {};
+  }
+  return image;
 }
 
 }  // namespace
@@ -103,7 +123,7 @@ QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits) {
   QBuffer buffer;
   QImageReader reader;
   if (!openRaster(bytes, buffer, reader)) return {};
-  return announcedSize(reader, limits);
+  return announcedSize(reader, bytes, limits);
 }
 
 QImage readPictureFile(const QString& path) {

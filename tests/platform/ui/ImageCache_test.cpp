@@ -136,8 +136,9 @@ TEST_F(ImageFixture, ALateLoadIsDroppedWhenTheViewWantsAnotherURL) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return !view.image().isNull(); }));
   ASSERT_TRUE(hc::test::waitUntil([&] { return !button.image().isNull(); }));
   drv::advance(1000);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return ImageCache::shared().diskImageExistsWithKey(url("/slow.png").toString()); }));
+  // The late picture is read off the main thread and handed back on it.
+  ASSERT_TRUE(hc::test::waitUntil([] { return ImageCache::shared().downloadsInFlight() == 0; }));
+  EXPECT_TRUE(ImageCache::shared().diskImageExistsWithKey(url("/slow.png").toString()));
   drv::processEvents();
   EXPECT_EQ(view.image().size(), QSizeF(10, 10));
   EXPECT_EQ(button.image().size(), QSizeF(10, 10));
@@ -272,6 +273,9 @@ TEST(PictureReader, DecodesOnlyWithinTheByteAndPixelCaps) {
       {"a picture within the caps", png(1000, 1000), {1000, 1000}},
       {"more pixels than the cap", png(1001, 1000), {}},
       {"a head announcing a huge picture", pngHeadOnly(60000, 60000), {}},
+      {"a GIF within the cap", hc::test::gifOnScreen({1000, 1000}), {1000, 1000}},
+      {"a GIF whose frame announces less than its screen, past the cap",
+       hc::test::gifWithEmptyFrame({55, 18770}), {}},
       {"more bytes than the cap", png(10, 10) + QByteArray(100'000, '\0'), {}},
       {"no picture", "<html>not a picture</html>", {}},
       {"nothing", QByteArray(), {}},

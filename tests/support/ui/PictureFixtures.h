@@ -98,6 +98,26 @@ inline QByteArray redPixelGif() {
   return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// The same pixel as the first frame of a GIF whose logical screen is `screen`: the
+// picture read is the whole screen.
+inline QByteArray gifOnScreen(QSize screen) {
+  QByteArray gif = redPixelGif();
+  const quint16 w = quint16(screen.width()), h = quint16(screen.height());
+  gif[6] = char(w & 0xff);
+  gif[7] = char(w >> 8);
+  gif[8] = char(h & 0xff);
+  gif[9] = char(h >> 8);
+  return gif;
+}
+
+// A GIF whose logical screen is `screen` (tall) and whose one frame is empty: Qt's
+// reader announces one row, and reads the whole screen.
+inline QByteArray gifWithEmptyFrame(QSize screen) {
+  QByteArray gif = gifOnScreen(screen).left(10);
+  static const char rest[] = "\x46\x46\x04!\xf9\x04\x01\x00\x00\x31\x00,\x39\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00";
+  return gif + QByteArray(rest, sizeof rest - 1);
+}
+
 // An SVG announcing `announced` pixels and drawing `shapes` translucent rectangles over
 // the whole of it: a few kilobytes that take seconds and hundreds of megabytes to draw
 // when the announced size is large.
