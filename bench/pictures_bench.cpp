@@ -2,7 +2,7 @@
 // (the longest stretch between two turns of its loop, seen by a 1 ms probe timer on the
 // platform clock), how long until the screen has its answer, and the peak memory above
 // what the process held before (VmHWM after resetting it). Each path takes the hostile
-// SVG (66 KB announcing 10000 × 10000 with 1,000 translucent rectangles; 1 MiB announcing
+// SVG (70 KB announcing 10000 × 10000 with 1,000 translucent rectangles; 1 MiB announcing
 // the largest screen for a launch ad) and, beside it, a large raster picture that does
 // decode:
 // - a banner through the image cache, served by the web-services fake on loopback;
@@ -39,7 +39,8 @@ QByteArray hostileSvg(QSize announced, int shapes) {
                    QByteArray::number(announced.width()) + "\" height=\"" +
                    QByteArray::number(announced.height()) + "\">\n";
   for (int i = 0; i < shapes; ++i) {
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#" +
+    out += "<rect width=\"" + QByteArray::number(announced.width()) + "\" height=\"" +
+           QByteArray::number(announced.height()) + "\" fill=\"#" +
            QByteArray::number(0x100000 + (i * 2654435761u) % 0xefffff, 16) +
            "\" fill-opacity=\".5\"/>\n";
   }
@@ -47,7 +48,7 @@ QByteArray hostileSvg(QSize announced, int shapes) {
 }
 
 // The launch ad's SVG: as many shapes as fit in 1 MiB.
-QByteArray hostileLaunchSvg() { return hostileSvg({1242, 2208}, (1 << 20) / 68); }
+QByteArray hostileLaunchSvg() { return hostileSvg({1242, 2208}, ((1 << 20) - 256) / 68); }
 
 QByteArray png(QSize size) {
   QImage image(size, QImage::Format_RGB32);

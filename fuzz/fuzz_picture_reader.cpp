@@ -1,8 +1,8 @@
 // Pictures from outside through the one reader of them (platform/ui/PictureReader):
 // bytes and a file under a picture's name, read whole and scaled within an area, with
 // limits the input picks. Whatever the bytes: nothing is read past the byte limit, a
-// picture read has at most the pixels the limit allows and its header announced that
-// size, a scaled one fits its area, the file reads as its bytes do, and only PNG, JPEG,
+// picture read has at most the pixels the limit allows and is no larger than its header
+// announced, a scaled one fits its area, the file reads as its bytes do, and only PNG, JPEG,
 // GIF, WebP and BMP bytes ever give a picture (an SVG never does).
 //
 // Input: one byte of choices (bit 0: a file named ".svg" rather than ".png"), two words
@@ -50,8 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        bytes.size() > limits.maxBytes || !startsAsRaster(bytes))) {
     __builtin_trap();
   }
-  // A picture read is one whose header was within the limits, at that size.
-  if (!image.isNull() && image.size() != announced) __builtin_trap();
+  // A picture read is one whose header was within the limits, no larger than it said
+  // (a GIF's frames may cover less than its screen).
+  if (!image.isNull() && (!announced.isValid() || image.width() > announced.width() ||
+                          image.height() > announced.height())) {
+    __builtin_trap();
+  }
 
   const QImage scaled = platform::ui::readPictureScaledWithin(bytes, limits, area);
   if (!scaled.isNull()) {

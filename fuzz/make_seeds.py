@@ -691,8 +691,8 @@ def bmp_bytes(width, height):
 
 def hostile_svg(width, height, shapes):
     """A few kilobytes announcing a large picture of many translucent shapes."""
-    rects = "".join('<rect x="%d" y="%d" width="100%%" height="100%%" fill="#%06x" fill-opacity="0.5"/>'
-                    % (i % 7, i % 5, (i * 2654435761) % 0xffffff) for i in range(shapes))
+    rects = "".join('<rect x="%d" y="%d" width="%d" height="%d" fill="#%06x" fill-opacity="0.5"/>'
+                    % (i % 7, i % 5, width, height, (i * 2654435761) % 0xffffff) for i in range(shapes))
     return ('<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>'
             % (width, height, rects)).encode()
 

@@ -172,9 +172,9 @@ TEST(ScreenShotSheet, APictureFromTheTvShowsWithShareRowAndSave) {
 // and an SVG is no picture: the failure picture shows.
 TEST(ScreenShotSheet, ThePictureIsDecodedOffTheMainThreadForASheetStillOpen) {
   ConnectedTv tv(4);
-  Host host;
   {
     SCOPED_TRACE("shown");
+    Host host;
     hc::test::HeldPictureReads held;
     auto* sheet = new ZEVScreenShotView(host.view());
     sheet->startScreenShot();
@@ -191,6 +191,7 @@ TEST(ScreenShotSheet, ThePictureIsDecodedOffTheMainThreadForASheetStillOpen) {
   }
   {
     SCOPED_TRACE("closed first");
+    Host host;
     hc::test::HeldPictureReads held;
     auto* sheet = new ZEVScreenShotView(host.view());
     sheet->startScreenShot();
@@ -206,14 +207,17 @@ TEST(ScreenShotSheet, ThePictureIsDecodedOffTheMainThreadForASheetStillOpen) {
         hc::test::waitUntil([] { return platform::ui::PictureDecoder::shared().inFlight() == 0; }));
     hc::test::processEvents();
   }
-  {
-    SCOPED_TRACE("an SVG");
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE("an SVG at " + profile.toStdString());
+    Host host(profile);
     auto* sheet = new ZEVScreenShotView(host.view());
     sheet->startScreenShot();
     sheet->zevTCPSocket_screenShot(nullptr, hc::test::hostileSvg({640, 480}, 40));
     ASSERT_TRUE(hc::test::waitUntil([&] { return sheet->isFailed(); }));
     EXPECT_TRUE(sheet->screenImage().isNull());
     EXPECT_FALSE(sheet->setImageDone());
+    drv::advance(600);
+    drv::screenshot("tv_screenshot_svg_refused_" + profile, host.window.get());
     delete sheet;
   }
 }

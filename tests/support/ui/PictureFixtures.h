@@ -127,7 +127,8 @@ inline QByteArray hostileSvg(QSize announced, int shapes) {
                    QByteArray::number(announced.height()) + "\">\n";
   for (int i = 0; i < shapes; ++i) {
     out += "<rect x=\"" + QByteArray::number(i % 7) + "\" y=\"" + QByteArray::number(i % 5) +
-           "\" width=\"100%\" height=\"100%\" fill=\"#" +
+           "\" width=\"" + QByteArray::number(announced.width()) + "\" height=\"" +
+           QByteArray::number(announced.height()) + "\" fill=\"#" +
            QByteArray::number(0x100000 + (i * 2654435761u) % 0xefffff, 16) +
            "\" fill-opacity=\"0.5\"/>\n";
   }
