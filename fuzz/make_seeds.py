@@ -693,6 +693,71 @@ def web_ads():
             n += 1
 
 
+# ---- pictures from outside ------------------------------------------------------------------
+
+def png_bytes(width, height, rgb=(255, 0, 0)):
+    """A PNG of one colour, written here (8-bit RGB, no filter)."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def bmp_bytes(width, height):
+    """A 24-bit BMP of one colour."""
+    stride = (width * 3 + 3) // 4 * 4
+    pixels = (b"\0\0\xff" * width + b"\0" * (stride - width * 3)) * height
+    return (b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) +
+            pixels)
+
+
+def hostile_svg(width, height, shapes):
+    """A few kilobytes announcing a large picture of many translucent shapes."""
+    rects = "".join('<rect x="%d" y="%d" width="%d" height="%d" fill="#%06x" fill-opacity="0.5"/>'
+                    % (i % 7, i % 5, width, height, (i * 2654435761) % 0xffffff) for i in range(shapes))
+    return ('<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>'
+            % (width, height, rects)).encode()
+
+
+# 8 × 8 red pictures made once by an encoder (this script writes neither format).
+JPEG_8X8 = base64.b64decode(
+    "/9j/4AAQSkZJRgABAgAAAQABAAD//gAQTGF2YzU5LjM3LjEwMAD/2wBDAAgoKC8oLzc3Nzc3N0E8QUNDQ0FBQUFDQ0NISEhVVVVISEhDQ0hIUFBVVVxfXFdXVVdfX2RkZHh4c3OMjJGsrM//xABMAAEBAAAAAAAAAAAAAAAAAAAABgEBAQAAAAAAAAAAAAAAAAAABgcQAQAAAAAAAAAAAAAAAAAAAAARAQAAAAAAAAAAAAAAAAAAAAD/wAARCAAIAAgDASIAAhEAAxEA/9oADAMBAAIRAxEAPwCLAFF/f//Z")
+WEBP_8X8 = base64.b64decode("UklGRhwAAABXRUJQVlA4TA8AAAAvB8ABAAcQ9Y/+ByKi/wEA")
+GIF_1X1 = base64.b64decode("R0lGODlhAQABAIAAAP8AAAAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==")
+
+
+def pictures():
+    """The picture reader's seeds: each raster format within its limits; a PNG at, and
+    one over, the pixel and the byte limit; a head announcing a huge picture; SVG as it
+    is, under a ".png" name and without its XML line."""
+    def seed(name, data, max_pixels=65535, max_bytes=65535, area=(0, 0), svg_name=False):
+        write("fuzz_picture_reader", name,
+              struct.pack(">BHHBB", int(svg_name), max_pixels, max_bytes, *area) + data)
+    png = png_bytes(16, 16)
+    seed("png", png)
+    seed("png_scaled", png, area=(5, 9))
+    seed("png_at_pixel_limit", png, max_pixels=256)
+    seed("png_over_pixel_limit", png, max_pixels=255)
+    seed("png_at_byte_limit", png, max_bytes=len(png))
+    seed("png_over_byte_limit", png, max_bytes=len(png) - 1)
+    head = bytearray(png[:33])
+    head[16:24] = struct.pack(">II", 60000, 60000)
+    seed("png_huge_head", bytes(head))
+    seed("png_cut_short", png[:png.index(b"IDAT") + 6])
+    seed("jpeg", JPEG_8X8, area=(4, 4))
+    seed("webp", WEBP_8X8)
+    seed("gif", GIF_1X1)
+    seed("bmp", bmp_bytes(6, 4))
+    svg = hostile_svg(240, 240, 30)
+    seed("svg", svg)
+    seed("svg_named_png", svg, svg_name=False, area=(32, 32))
+    seed("svg_named_svg", svg, svg_name=True)
+    seed("svg_without_xml_line", svg[svg.index(b"<svg"):])
+
+
 # ---- the page sizes of PDF files the document preview lays out -----------------------------
 
 def pdf_pages():
@@ -729,6 +794,7 @@ def main():
     outside_inputs()
     chat()
     web_ads()
+    pictures()
     pdf_pages()
 
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/PictureReader.h"
 
 namespace platform::ui {
@@ -58,17 +60,22 @@ void ImageCache::remember(const QString& key, const QImage& image) {
 void ImageCache::storeImage(const QImage& image, const QByteArray& data, const QString& key) {
   if (key.isEmpty() || image.isNull()) return;
   remember(key, image);
-  QDir().mkpath(folder());
-  QSaveFile f(defaultCachePathForKey(key));
-  if (!f.open(QIODevice::WriteOnly)) return;
-  if (data.isEmpty()) {
-    image.save(&f, "PNG");
-  } else {
-    f.write(data);
+  QByteArray bytes = data;
+  if (bytes.isEmpty()) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
   }
+  writeCacheFile(folder(), defaultCachePathForKey(key), bytes);
+}
+
+void ImageCache::writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(folder);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(bytes);
   if (!f.commit())
-    core::Log::warn(QStringLiteral("ui"),
-                    QStringLiteral("image cache: could not store %1").arg(key));
+    core::Log::warn(QStringLiteral("ui"), QStringLiteral("image cache: could not store a picture"));
 }
 
 void ImageCache::removeImageForKey(const QString& key) {
@@ -123,7 +130,7 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
     return 0;
   }
   if (!(options & ImageRefreshCached)) {
-    const QImage cached = imageFromDiskCacheForKey(key);
+    const QImage cached = imageFromMemoryCacheForKey(key);
     if (!cached.isNull()) {
       if (done) done(cached, {}, url);
       return 0;
@@ -133,37 +140,80 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
   const bool started = pending_.contains(key);
   pending_[key].push_back({token, std::move(done)});
   if (started) return token;
+  if (!(options & ImageRefreshCached) && diskImageExistsWithKey(key)) {
+    readFromDisk(key, url);
+  } else {
+    fetch(key, url);
+  }
+  return token;
+}
 
+void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
+  // The cached bytes came from the network: the same size-checked reader, off the main
+  // thread. A copy that no longer reads is fetched again.
+  PictureDecoder::shared().run(
+      life_,
+      [path = defaultCachePathForKey(key), limits = PictureLimits::fromSettings()] {
+        return readPictureFile(path, limits);
+      },
+      [this, key, url](const QImage& image) {
+        if (image.isNull()) {
+          fetch(key, url);
+          return;
+        }
+        remember(key, image);
+        finish(key, image, {});
+      });
+}
+
+void ImageCache::readAndStore(const QString& key, const QByteArray& bytes, const QString& error) {
+  PictureDecoder::shared().run(
+      life_,
+      [bytes, path = defaultCachePathForKey(key), folder = folder(),
+       limits = PictureLimits::fromSettings()] {
+        QImage image = readPicture(bytes, limits);
+        if (!image.isNull()) writeCacheFile(folder, path, bytes);
+        return image;
+      },
+      [this, key, error](const QImage& image) {
+        if (!image.isNull()) remember(key, image);
+        finish(key, image, image.isNull() ? error : QString());
+      });
+}
+
+void ImageCache::fetch(const QString& key, const QUrl& url) {
   if (url.isLocalFile()) {
-    // Read on the next pass of the run loop, as a download would answer.
-    core::dispatchMain([this, key, path = url.toLocalFile()] {
-      QFile f(path);
-      QByteArray data;
-      if (f.open(QIODevice::ReadOnly)) data = f.read(PictureLimits::fromSettings().maxBytes + 1);
-      QImage img = readPicture(data);
-      if (!img.isNull()) storeImage(img, data, key);
-      finish(key, img, img.isNull() ? QStringLiteral("unreadable file") : QString());
-    });
-    return token;
+    PictureDecoder::shared().run(
+        life_,
+        [path = url.toLocalFile(), cached = defaultCachePathForKey(key), folder = folder(),
+         limits = PictureLimits::fromSettings()] {
+          QFile f(path);
+          QByteArray data;
+          if (f.open(QIODevice::ReadOnly)) data = f.read(limits.maxBytes + 1);
+          QImage image = readPicture(data, limits);
+          if (!image.isNull()) writeCacheFile(folder, cached, data);
+          return image;
+        },
+        [this, key](const QImage& image) {
+          if (!image.isNull()) remember(key, image);
+          finish(key, image, image.isNull() ? QStringLiteral("unreadable file") : QString());
+        });
+    return;
   }
   net::HttpRequest req;
   req.url = url;
   req.timeoutMs = 15000;
-  net::HttpClient::shared().send(req, core::mainQueue(), [this, key](const net::HttpResponse& r) {
-    QImage img;
-    QString error;
+  std::weak_ptr<void> alive = life_;
+  net::HttpClient::shared().send(req, core::mainQueue(), [this, alive, key](const net::HttpResponse& r) {
+    if (alive.expired()) return;
     if (r.failed()) {
-      error = r.error->description;
+      finish(key, {}, r.error->description);
     } else if (r.status < 200 || r.status > 299) {
-      error = QStringLiteral("HTTP %1").arg(r.status);
+      finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
     } else {
-      img = readPicture(r.body);
-      if (img.isNull()) error = QStringLiteral("not a picture");
+      readAndStore(key, r.body, QStringLiteral("not a picture"));
     }
-    if (!img.isNull()) storeImage(img, r.body, key);
-    finish(key, img, error);
   });
-  return token;
 }
 
 void ImageCache::finish(const QString& key, const QImage& image, const QString& error) {

@@ -3,6 +3,8 @@
 // (Library/Caches/ImageCache/<md5 of the URL>), downloaded through the platform HTTP
 // client (http and https) or read from file URLs. Concurrent loads of one URL share one
 // download. A URL that failed is not asked again unless the load says RetryFailed.
+// Pictures downloaded, read from file URLs or from the disk cache are decoded (and
+// written to the disk cache) off the main thread, through PictureDecoder. Main thread.
 
 #include <QHash>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform::ui {
@@ -22,7 +25,8 @@ enum ImageLoadOption : int {
 class ImageCache {
  public:
   // image null with a non-empty error on failure; runs on the main thread, at once when
-  // the picture is in memory or on disk, else when the download ends.
+  // the picture is in memory, else when it has been read (from disk, a file URL or the
+  // download) off the main thread.
   using Completion =
       std::function<void(const QImage& image, const QString& error, const QUrl& url)>;
   using Token = quint64;
@@ -33,7 +37,8 @@ class ImageCache {
 
   // Look-up by URL text.
   QImage imageFromMemoryCacheForKey(const QString& key) const;
-  QImage imageFromDiskCacheForKey(const QString& key);  // memory first, then disk
+  // Memory first, then disk, read on the calling thread (loadImage reads disk off it).
+  QImage imageFromDiskCacheForKey(const QString& key);
   bool diskImageExistsWithKey(const QString& key) const;
   QString defaultCachePathForKey(const QString& key) const;
   static QString keyForURL(const QUrl& url) { return url.toString(); }
@@ -62,6 +67,10 @@ class ImageCache {
  private:
   friend struct ImageCacheTestApi;
   bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
+  void readFromDisk(const QString& key, const QUrl& url);
+  void fetch(const QString& key, const QUrl& url);
+  void readAndStore(const QString& key, const QByteArray& bytes, const QString& error);
+  static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);
   struct Waiter {
@@ -73,6 +82,8 @@ class ImageCache {
   QHash<QString, std::vector<Waiter>> pending_;
   QSet<QString> failed_;
   Token next_ = 1;
+  // Reads off the main thread hand their picture back only while the cache lives.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform::ui

@@ -3,7 +3,10 @@
 // cached from them, page data): bytes are decoded only when they are few enough and the
 // picture's header announces a pixel count within the cap, so a small file that claims
 // a huge picture is refused before anything is allocated for it. The decoder's own
-// allocation limit is kept in step. Any thread.
+// allocation limit is kept in step. Only PNG, JPEG, GIF, WebP and BMP are read, told by
+// their first bytes (never by a name or a served type): an SVG from outside is no
+// picture, as a few kilobytes of it can take seconds and hundreds of megabytes to draw.
+// Any thread; screens that wait for a picture read it through PictureDecoder.
 
 #include <QByteArray>
 #include <QImage>
@@ -32,5 +35,6 @@ QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& lim
 QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits);
 // The same for a file (a cached copy): a file larger than the byte limit is not read.
 QImage readPictureFile(const QString& path);
+QImage readPictureFile(const QString& path, const PictureLimits& limits);
 
 }  // namespace platform::ui

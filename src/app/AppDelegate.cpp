@@ -116,8 +116,10 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
     HMUserData::sharedInstance().setBNeedAutoLogin(false);
     initIndicator();
   } else {
-    HMLaunchHandler::sharedInstance().getAvailableLaunchModelWithBlock(
-        [this](bool available, const std::optional<HMLaunchModel>& model) {
+    // The ad's picture is decoded off the main thread; the window stays empty until it
+    // answers (at most "ads.launchPictureWaitMs").
+    HMLaunchHandler::sharedInstance().getAvailableLaunchModelOffMain(
+        this, [this](bool available, const std::optional<HMLaunchModel>& model) {
           if (available && model) {
             auto* launch = new HMLaunchVC(*model);
             launch->setDelegate(static_cast<HMLaunchVCDelegate*>(this));

@@ -19,6 +19,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/PictureReader.h"
 
 namespace UIImage {
@@ -273,8 +274,12 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   // A text without a scheme is a file path; it is never guessed into a web address.
   const QUrl parsed(text);
   const QUrl url = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(text) : parsed;
+  // Pictures are read off the main thread, one at a time (PictureDecoder).
+  const platform::ui::PictureLimits limits = platform::ui::PictureLimits::fromSettings();
   if (url.isLocalFile()) {
-    deliver(platform::ui::readPictureFile(url.toLocalFile()));
+    platform::ui::PictureDecoder::shared().run(
+        [path = url.toLocalFile(), limits] { return platform::ui::readPictureFile(path, limits); },
+        deliver);
     return;
   }
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
@@ -285,10 +290,15 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   request.url = url;
   request.timeoutMs = kImageLoadTimeoutMs;
   platform::net::HttpClient::shared().send(
-      std::move(request), platform::core::globalQueue(),
-      [deliver = std::move(deliver)](const platform::net::HttpResponse& response) {
-        const bool ok = !response.failed() && response.status >= 200 && response.status < 300;
-        deliver(ok ? platform::ui::readPicture(response.body) : QImage());
+      std::move(request), platform::core::mainQueue(),
+      [deliver = std::move(deliver), limits](const platform::net::HttpResponse& response) {
+        if (response.failed() || response.status < 200 || response.status >= 300) {
+          deliver(QImage());
+          return;
+        }
+        platform::ui::PictureDecoder::shared().run(
+            [body = response.body, limits] { return platform::ui::readPicture(body, limits); },
+            deliver);
       });
 }
 

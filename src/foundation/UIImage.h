@@ -79,7 +79,9 @@ QImage createImageWithColor(const QColor& color);
 // and on the main thread (never before this returns): the image, or no value when
 // nothing loads or the data is no image. Web addresses go through the platform HTTP
 // client (given up after 15 s without progress on the platform clock; only a 2xx answer
-// is decoded); files are read directly. Callers guard what `done` captures.
+// is decoded). Files and answers are read off the main thread through PictureDecoder, as
+// the raster pictures readPicture takes (an SVG is no picture). Callers guard what `done`
+// captures.
 void loadImageFromUrl(const QString& url, std::function<void(std::optional<QImage>)> done);
 
 // Three passes of a box blur with the edges extended; `blur` from 0 to 1 (outside it

@@ -6,9 +6,12 @@
 // limit). A service of the application context; any thread.
 
 #include <QList>
+#include <QObject>
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "HMLaunchModel.h"
@@ -29,11 +32,19 @@ class HMLaunchHandler {
   // skipped, and so is a picked ad whose picture proves unreadable: another is picked.
   // Only the picture about to be shown is decoded.
   void getAvailableLaunchModelWithBlock(const Block& block);
+  // The same choice for the start-up, from the main thread, with the picture decoded off
+  // it (PictureDecoder): the stored ads are read here and, with none due, `block` runs at
+  // once; else it runs on the main thread once the decode has answered, unless `owner`
+  // went meanwhile. A decode still under way after "ads.launchPictureWaitMs" (platform
+  // clock) gives NO then, and its late picture is dropped: the main screen never waits
+  // longer than that for an ad.
+  void getAvailableLaunchModelOffMain(const QObject* owner, Block block);
+  static qint64 launchPictureWaitMs();
 
   // The screen in pixels: the device profile's points at its scale.
   static QSize launchScreenPixels();
   // Pictures decoded by the choice so far.
-  int decodedPictures() const { return decodedPictures_; }
+  int decodedPictures() const { return *decodedPictures_; }
 
   // Documents/LaunchInfo, made when missing or not a folder; and its removal.
   QString launchInfoDirectory() const;
@@ -45,6 +56,13 @@ class HMLaunchHandler {
   static int maxLaunchAds();
 
  private:
+  // The due ads with a picture, in the order they are drawn (uniformly at random).
+  QList<HMLaunchModel> dueAdsInDrawnOrder() const;
+  // The first of `ads` whose picture decodes for `screen`, its picture decoded.
+  static std::optional<HMLaunchModel> firstReadable(const QList<HMLaunchModel>& ads, QSize screen,
+                                                    std::atomic<int>& decoded);
+
   QList<HMLaunchModel> launchArray_;
-  std::atomic<int> decodedPictures_{0};
+  // Shared with decodes under way off the main thread.
+  std::shared_ptr<std::atomic<int>> decodedPictures_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -11,6 +11,7 @@
 #include "HMLaunchVC.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/SlideMenu.h"
+#include "ui/PictureFixtures.h"
 #include "ui/TestDriver.h"
 
 namespace drv = platform::ui::testing;
@@ -43,23 +44,41 @@ TEST(AppDelegate, ALaterLaunchShowsTheStoredLaunchAdThenTheMainScreen) {
   apptest::seedUser();
   storeLaunchAd();
   app.start();
-  auto* launch = qobject_cast<HMLaunchVC*>(app.root());
-  ASSERT_TRUE(launch);
+  // The picture is decoded off the main thread.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<HMLaunchVC*>(app.root()); }));
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), nullptr);
   drv::advance(HMLaunchVC::kAutoEnterMs);
   ASSERT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
   EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
 }
 
-TEST(AppDelegate, AStoredAdWhosePictureDoesNotDecodeGivesTheMainScreenAtOnce) {
+TEST(AppDelegate, AStoredAdWhosePictureDoesNotDecodeGivesTheMainScreen) {
   apptest::Launch app;
   apptest::seedEarlierLaunch();
   apptest::seedUser();
   storeLaunchAd(false);
   app.start();
-  EXPECT_FALSE(qobject_cast<HMLaunchVC*>(app.root()));
-  EXPECT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return qobject_cast<platform::ui::SlideMenuController*>(app.root()); }));
   EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
+}
+
+// A launch ad an earlier version kept with an SVG picture (a small file that took
+// seconds to draw at every start) is no ad: the main screen comes at once, nothing
+// decoded.
+TEST(AppDelegate, AStoredSvgLaunchPictureGivesTheMainScreenAtOnce) {
+  apptest::Launch app;
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  const QByteArray svg = hc::test::hostileSvg({1242, 2208}, 40);
+  const QJsonObject archive{{"startTime", -1}, {"endTime", -1}, {"clickable", 1},
+                            {"image", QString::fromLatin1(svg.toBase64())}};
+  platform::core::Preferences::standard().setObject(
+      HMLaunchHandler::kLaunchInfoKey,
+      QVariantList{QJsonDocument(archive).toJson(QJsonDocument::Compact)});
+  app.start();
+  EXPECT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
+  EXPECT_EQ(HMLaunchHandler::sharedInstance().decodedPictures(), 0);
 }
 
 // A stored ad and a signed-in user, launched after `lastRun` (none: a new install).

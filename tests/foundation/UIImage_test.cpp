@@ -14,6 +14,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
+#include "ui/PictureFixtures.h"
 
 using hc::fakes::FakeAnswer;
 using namespace imgtest;
@@ -265,6 +266,8 @@ TEST(UIImageTest, ScreenPictureHasTheScreensSizeAtDeviceScale) {
   EXPECT_EQ(at(shot, 600, 1100), QColor(Qt::red));
 }
 
+// Pictures are read off the main thread and answered later on it; an SVG, named or
+// served as a PNG, is no picture.
 TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
   QByteArray png;
   {
@@ -286,22 +289,36 @@ TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
   fake.on("/big.png", FakeAnswer::text(big, 200, "image/png"));
   fake.on("/garbage.png", FakeAnswer::text("not a picture", 200, "image/png"));
   fake.on("/error.png", FakeAnswer::text(png, 404, "image/png"));
+  const QByteArray svg = hc::test::hostileSvg({1000, 1000}, 40);
+  fake.on("/drawing.png", FakeAnswer::text(svg, 200, "image/png"));
+  const QString svgPath = hc::test::home() + "/drawing.png";
+  {
+    QFile f(svgPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(svg);
+  }
 
   struct Case {
     QString url;
     bool loads;
+    bool read;  // its bytes reach the picture reader (off the main thread)
   };
   const std::vector<Case> cases = {
-      {path, true},
-      {QUrl::fromLocalFile(path).toString(), true},
-      {hc::test::home() + "/missing.png", false},
-      {fake.baseUrl() + "/pic.png", true},
-      {fake.baseUrl() + "/big.png", false},
-      {fake.baseUrl() + "/garbage.png", false},
-      {fake.baseUrl() + "/error.png", false},  // an error answer is not decoded
-      {"ftp://127.0.0.1/pic.png", false},
+      {path, true, true},
+      {QUrl::fromLocalFile(path).toString(), true, true},
+      {hc::test::home() + "/missing.png", false, true},
+      {svgPath, false, true},
+      {fake.baseUrl() + "/pic.png", true, true},
+      {fake.baseUrl() + "/big.png", false, true},
+      {fake.baseUrl() + "/garbage.png", false, true},
+      {fake.baseUrl() + "/drawing.png", false, true},
+      {fake.baseUrl() + "/error.png", false, false},  // an error answer is not decoded
+      {"ftp://127.0.0.1/pic.png", false, false},
   };
+  hc::test::HeldPictureReads reads;
+  reads.release();  // counted, not held
   for (const auto& c : cases) {
+    const int readsBefore = reads.started();
     int calls = 0;
     bool onMain = false;
     std::optional<QImage> image;
@@ -316,10 +333,12 @@ TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
     EXPECT_EQ(calls, 1) << c.url.toStdString();
     EXPECT_TRUE(onMain) << c.url.toStdString();
     EXPECT_EQ(image.has_value(), c.loads) << c.url.toStdString();
+    EXPECT_EQ(reads.started() - readsBefore, c.read ? 1 : 0) << c.url.toStdString();
     if (image) {
       EXPECT_EQ(at(*image, 4, 3), QColor(Qt::green)) << c.url.toStdString();
     }
   }
+  EXPECT_FALSE(reads.anyOnMain());
 }
 
 TEST(UIImageTest, StalledImageServerIsGivenUpOnThePlatformClock) {

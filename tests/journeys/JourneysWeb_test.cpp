@@ -260,7 +260,10 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("launch-640x").isEmpty(); }));
   for (int start = 2; start <= 4; ++start) {
     j.relaunch();
-    // The ad stands for a few seconds: a tap on it at once.
+    // The ad's picture is decoded off the main thread; the ad then stands for a few
+    // seconds: a tap on it at once.
+    j.waitFor("launchPicture");
+    if (start == 2) j.shot("launch ad");
     j.tap("launchPicture");
     j.expectPage("HMNotifyDetail", QStringLiteral("notice page, start %1").arg(start));
     expectDrawn(j, kAdRed, QStringLiteral("notice page drawn, start %1").arg(start));

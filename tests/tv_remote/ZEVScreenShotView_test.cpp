@@ -12,6 +12,7 @@
 #include "ZEVTCPSocket.h"
 #include "platform/core/Settings.h"
 #include "platform/media/PhotoLibrary.h"
+#include "ui/PictureFixtures.h"
 
 using namespace tvpads;
 
@@ -163,6 +164,61 @@ TEST(ScreenShotSheet, APictureFromTheTvShowsWithShareRowAndSave) {
     ASSERT_TRUE(hc::test::waitUntil([] { return visibleToasts().contains("保存失败"); }));
     platform::core::Settings::shared().override("photos.root", "Photos");
     drv::advance(2000);
+  }
+}
+
+// The TV's picture is decoded off the main thread, which keeps turning meanwhile; the
+// sheet shows it on the main thread, a sheet closed before the decode ends gets nothing,
+// and an SVG is no picture: the failure picture shows.
+TEST(ScreenShotSheet, ThePictureIsDecodedOffTheMainThreadForASheetStillOpen) {
+  ConnectedTv tv(4);
+  {
+    SCOPED_TRACE("shown");
+    Host host;
+    hc::test::HeldPictureReads held;
+    auto* sheet = new ZEVScreenShotView(host.view());
+    sheet->startScreenShot();
+    sheet->zevTCPSocket_screenShot(nullptr, pngOf({640, 360}, QColor(30, 90, 200)));
+    ASSERT_TRUE(held.waitStarted(1));
+    drv::advance(300);  // the box slides in meanwhile
+    EXPECT_TRUE(sheet->upcontentViewShow());
+    EXPECT_FALSE(sheet->setImageDone());
+    held.release();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return sheet->setImageDone(); }));
+    EXPECT_EQ(sheet->screenImage().size(), QSize(640, 360));
+    EXPECT_FALSE(held.anyOnMain());
+    delete sheet;
+  }
+  {
+    SCOPED_TRACE("closed first");
+    Host host;
+    hc::test::HeldPictureReads held;
+    auto* sheet = new ZEVScreenShotView(host.view());
+    sheet->startScreenShot();
+    sheet->zevTCPSocket_screenShot(nullptr, pngOf({640, 360}, QColor(30, 90, 200)));
+    ASSERT_TRUE(held.waitStarted(1));
+    QPointer<ZEVScreenShotView> alive(sheet);
+    drv::advance(600);  // the close button shows once the box is in
+    drv::tap(sheet->closeBtn());
+    drv::advance(300);
+    ASSERT_TRUE(alive.isNull());
+    held.release();
+    EXPECT_TRUE(
+        hc::test::waitUntil([] { return platform::ui::PictureDecoder::shared().inFlight() == 0; }));
+    hc::test::processEvents();
+  }
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE("an SVG at " + profile.toStdString());
+    Host host(profile);
+    auto* sheet = new ZEVScreenShotView(host.view());
+    sheet->startScreenShot();
+    sheet->zevTCPSocket_screenShot(nullptr, hc::test::hostileSvg({640, 480}, 40));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return sheet->isFailed(); }));
+    EXPECT_TRUE(sheet->screenImage().isNull());
+    EXPECT_FALSE(sheet->setImageDone());
+    drv::advance(600);
+    drv::screenshot("tv_screenshot_svg_refused_" + profile, host.window.get());
+    delete sheet;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Window.h"
+#include "ui/PictureFixtures.h"
 #include "ui/TestDriver.h"
 
 using namespace platform::ui;
@@ -212,6 +213,113 @@ TEST(HMLaunchHandler, AnUnreadablePictureGivesWayToTheNextAd) {
       if (shown) EXPECT_EQ(shown->image.pixelColor(5, 5), QColor(Qt::blue));
     }
   }
+}
+
+// At start-up the ad's picture is decoded off the main thread: the ad reaches the start
+// on the main thread, a start whose owner went first gets nothing, a decode slower than
+// the wait gives no ad at the wait's end (its late picture dropped), and with no ad due
+// the answer comes at once.
+TEST(HMLaunchHandler, AStartDecodesItsPictureOffTheMainThread) {
+  auto& handler = HMLaunchHandler::sharedInstance();
+  const qint64 wait = HMLaunchHandler::launchPictureWaitMs();
+  struct Got {
+    int calls = 0;
+    bool available = false;
+    bool onMain = false;
+    std::optional<HMLaunchModel> model;
+  };
+  const auto ask = [&](const QObject* owner, Got& got) {
+    handler.getAvailableLaunchModelOffMain(
+        owner, [&got](bool available, const std::optional<HMLaunchModel>& m) {
+          ++got.calls;
+          got.available = available;
+          got.onMain = platform::core::isMainThread();
+          got.model = m;
+        });
+  };
+  const auto settled = [] {
+    return hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; });
+  };
+  {
+    SCOPED_TRACE("no ad due");
+    handler.saveLaunchArrayToUserDefault({launchAd(-1, -1, false)});
+    QObject owner;
+    Got got;
+    ask(&owner, got);
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.available);
+  }
+  handler.saveLaunchArrayToUserDefault({launchAd(-1, -1, true, Qt::blue)});
+  {
+    SCOPED_TRACE("an ad");
+    hc::test::HeldPictureReads held;
+    QObject owner;
+    Got got;
+    ask(&owner, got);
+    ASSERT_TRUE(held.waitStarted(1));
+    drv::advance(wait - 1);  // the main thread turns meanwhile
+    EXPECT_EQ(got.calls, 0);
+    held.release();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return got.calls == 1; }));
+    EXPECT_TRUE(got.available);
+    EXPECT_TRUE(got.onMain);
+    ASSERT_TRUE(got.model);
+    EXPECT_EQ(got.model->image.size(), QSize(160, 284));
+    EXPECT_EQ(got.model->image.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_FALSE(held.anyOnMain());
+    drv::advance(wait);
+    EXPECT_EQ(got.calls, 1);
+  }
+  {
+    SCOPED_TRACE("the owner gone first");
+    hc::test::HeldPictureReads held;
+    auto owner = std::make_unique<QObject>();
+    Got got;
+    ask(owner.get(), got);
+    ASSERT_TRUE(held.waitStarted(1));
+    owner.reset();
+    held.release();
+    ASSERT_TRUE(settled());
+    drv::advance(wait);
+    EXPECT_EQ(got.calls, 0);
+  }
+  {
+    SCOPED_TRACE("slower than the wait");
+    hc::test::HeldPictureReads held;
+    QObject owner;
+    Got got;
+    ask(&owner, got);
+    ASSERT_TRUE(held.waitStarted(1));
+    drv::advance(wait);
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.available);
+    held.release();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(got.calls, 1);
+  }
+}
+
+// A launch picture is a raster picture: an SVG (a small file that takes seconds to draw
+// at the size it announces) is never kept, and one an earlier version kept reads back as
+// no picture, so a start shows no ad and decodes nothing.
+TEST(HMLaunchModel, AnSvgPictureIsNeitherKeptNorShown) {
+  auto& handler = HMLaunchHandler::sharedInstance();
+  const QByteArray svg = hc::test::hostileSvg({1242, 2208}, 40);
+  HMLaunchModel fresh = launchAd(-1, -1, false);
+  EXPECT_FALSE(fresh.setImageWithData(svg));
+  EXPECT_FALSE(fresh.hasPicture());
+
+  QJsonObject archive = QJsonDocument::fromJson(launchAd(-1, -1, false).archivedData()).object();
+  archive.insert("image", QString::fromLatin1(svg.toBase64()));
+  const QByteArray kept = QJsonDocument(archive).toJson(QJsonDocument::Compact);
+  const auto read = HMLaunchModel::unarchive(kept);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->hasPicture());
+  platform::core::Preferences::standard().setObject(HMLaunchHandler::kLaunchInfoKey,
+                                                    QVariantList{kept});
+  const int before = handler.decodedPictures();
+  EXPECT_FALSE(chosen());
+  EXPECT_EQ(handler.decodedPictures(), before);
 }
 
 TEST(HMLaunchModel, ArchivesRoundTripAndDecodeTyped) {

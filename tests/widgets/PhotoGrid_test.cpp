@@ -110,8 +110,8 @@ TEST(PhotoGrid, APictureArrivingAfterTheListChangedStaysOutOfTheSlot) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return !slot0->image().isNull(); }));
   EXPECT_EQ(slot0->image().size(), QSizeF(10, 10));
   drv::advance(1000);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return ImageCache::shared().diskImageExistsWithKey(fake.baseUrl() + "/slow.png"); }));
+  // The late picture is read off the main thread and handed back on it.
+  ASSERT_TRUE(hc::test::waitUntil([] { return ImageCache::shared().downloadsInFlight() == 0; }));
   drv::processEvents();
   EXPECT_EQ(slot0->image().size(), QSizeF(10, 10));
   EXPECT_TRUE(slot1->image().isNull());

@@ -14,7 +14,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PictureReader.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
@@ -157,11 +157,16 @@ void ZEVScreenShotView::setScreenShotFail() {
 
 void ZEVScreenShotView::zevTCPSocket_screenShot(ZEVTCPSocket*, const QByteArray& bytes) {
   deConnectTimer_.stop();
-  const QImage picture = platform::ui::readPicture(bytes);
-  if (picture.isNull())
-    setScreenShotFail();
-  else
-    setScreenShotImage(picture);
+  // Decoded off the main thread (the animations and the close button go on meanwhile);
+  // a sheet closed before the decode ends gets nothing.
+  platform::ui::PictureDecoder::shared().decode(
+      this, bytes, platform::ui::PictureLimits::fromSettings(), QSize(),
+      [this](const QImage& picture) {
+        if (picture.isNull())
+          setScreenShotFail();
+        else
+          setScreenShotImage(picture);
+      });
   // Called from inside the client: it goes once its call returned.
   if (tcpSocket_) tcpSocket_.release()->deleteLater();
 }

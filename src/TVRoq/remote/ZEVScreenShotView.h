@@ -5,7 +5,9 @@
 // share row and a save button that stores it in the photo library. Device types other
 // than 4 and 6 fail at once. The TV's screenshot answer names no address or port the
 // sheet could fetch from, so a TV that answers still ends in the failure picture after
-// 15 s unless a download client was given the address and port by other means.
+// 15 s unless a download client was given the address and port by other means. The
+// picture's bytes are decoded off the main thread (PictureDecoder) and shown only while
+// the sheet is still there.
 
 #include <QImage>
 #include <QWidget>

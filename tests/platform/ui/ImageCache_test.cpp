@@ -12,7 +12,9 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
+#include "ui/PictureFixtures.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PictureReader.h"
 
@@ -134,8 +136,9 @@ TEST_F(ImageFixture, ALateLoadIsDroppedWhenTheViewWantsAnotherURL) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return !view.image().isNull(); }));
   ASSERT_TRUE(hc::test::waitUntil([&] { return !button.image().isNull(); }));
   drv::advance(1000);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return ImageCache::shared().diskImageExistsWithKey(url("/slow.png").toString()); }));
+  // The late picture is read off the main thread and handed back on it.
+  ASSERT_TRUE(hc::test::waitUntil([] { return ImageCache::shared().downloadsInFlight() == 0; }));
+  EXPECT_TRUE(ImageCache::shared().diskImageExistsWithKey(url("/slow.png").toString()));
   drv::processEvents();
   EXPECT_EQ(view.image().size(), QSizeF(10, 10));
   EXPECT_EQ(button.image().size(), QSizeF(10, 10));
@@ -143,7 +146,7 @@ TEST_F(ImageFixture, ALateLoadIsDroppedWhenTheViewWantsAnotherURL) {
   EXPECT_FALSE(slowDone);
 }
 
-TEST_F(ImageFixture, FileURLsLoadOnTheNextPass) {
+TEST_F(ImageFixture, FileURLsLoadLikeDownloads) {
   const QString path = hc::test::home() + "/pic.png";
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -152,8 +155,51 @@ TEST_F(ImageFixture, FileURLsLoadOnTheNextPass) {
   ImageView view;
   view.setImageWithURL(QUrl::fromLocalFile(path));
   EXPECT_TRUE(view.image().isNull());
-  drv::processEvents();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !view.image().isNull(); }));
   EXPECT_EQ(view.image().size(), QSizeF(7, 9));
+}
+
+// Downloaded and disk-cached pictures are read off the main thread, which keeps turning
+// meanwhile; the picture reaches its view on the main thread, and a view gone before the
+// read ends gets nothing.
+TEST_F(ImageFixture, PicturesAreReadOffTheMainThreadAndReachOnlyViewsStillThere) {
+  fake.on("/kept.png", picture(30, 20));
+  fake.on("/gone.png", picture(8, 8));
+  hc::test::HeldPictureReads held;
+  auto kept = std::make_unique<ImageView>();
+  auto gone = std::make_unique<ImageView>();
+  std::optional<bool> keptOnMain;
+  int goneCalls = 0;
+  kept->setImageWithURL(url("/kept.png"), {}, 0, [&](const QImage&, const QString&, const QUrl&) {
+    keptOnMain = platform::core::isMainThread();
+  });
+  gone->setImageWithURL(url("/gone.png"), {}, 0,
+                        [&](const QImage&, const QString&, const QUrl&) { ++goneCalls; });
+  ASSERT_TRUE(held.waitStarted(1));
+  // The main thread turns while a read is held: a timer on the clock fires.
+  bool ticked = false;
+  platform::core::afterDelay(10, [&] { ticked = true; });
+  drv::advance(10);
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(kept->image().isNull());
+  gone.reset();
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !kept->image().isNull(); }));
+  ASSERT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+  EXPECT_EQ(keptOnMain, true);
+  EXPECT_EQ(goneCalls, 0);
+  EXPECT_EQ(held.started(), 2);
+
+  // From the disk cache the same way.
+  ImageCache::shared().clearMemory();
+  ImageView again;
+  again.setImageWithURL(url("/kept.png"));
+  EXPECT_TRUE(again.image().isNull());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !again.image().isNull(); }));
+  EXPECT_EQ(again.image().size(), QSizeF(30, 20));
+  EXPECT_EQ(held.started(), 3);
+  EXPECT_FALSE(held.anyOnMain());
+  EXPECT_EQ(fake.count("/kept.png"), 1);
 }
 
 // Each caches an image after checking that the other's is gone: whichever runs second
@@ -227,6 +273,9 @@ TEST(PictureReader, DecodesOnlyWithinTheByteAndPixelCaps) {
       {"a picture within the caps", png(1000, 1000), {1000, 1000}},
       {"more pixels than the cap", png(1001, 1000), {}},
       {"a head announcing a huge picture", pngHeadOnly(60000, 60000), {}},
+      {"a GIF within the cap", hc::test::gifOnScreen({1000, 1000}), {1000, 1000}},
+      {"a GIF whose frame announces less than its screen, past the cap",
+       hc::test::gifWithEmptyFrame({55, 18770}), {}},
       {"more bytes than the cap", png(10, 10) + QByteArray(100'000, '\0'), {}},
       {"no picture", "<html>not a picture</html>", {}},
       {"nothing", QByteArray(), {}},
@@ -278,11 +327,15 @@ TEST(PictureReader, ScalesDownToTheAreaAndReadsTheSizeFromTheHeaderAlone) {
   }
 }
 
-TEST_F(ImageFixture, AnOversizedNetworkPictureIsRefusedBeforeItIsDecoded) {
+// A network picture past the pixel cap, or an SVG served as a PNG, is refused before it
+// is drawn; a picture within the cap loads.
+TEST_F(ImageFixture, AnOversizedOrVectorNetworkPictureIsRefusedBeforeItIsDecoded) {
   platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
   fake.on("/big.png", picture(1200, 1000));
   fake.on("/fine.png", picture(1000, 1000));
-  for (const char* path : {"/big.png", "/fine.png"}) {
+  fake.on("/drawing.png",
+          FakeAnswer::text(hc::test::hostileSvg({1000, 1000}, 40), 200, "image/png"));
+  for (const char* path : {"/big.png", "/fine.png", "/drawing.png"}) {
     SCOPED_TRACE(path);
     std::optional<QString> error;
     QImage got;
@@ -292,6 +345,53 @@ TEST_F(ImageFixture, AnOversizedNetworkPictureIsRefusedBeforeItIsDecoded) {
                                      error = e;
                                    });
     ASSERT_TRUE(hc::test::waitUntil([&] { return error.has_value(); }));
-    EXPECT_EQ(got.isNull(), QString(path) == "/big.png");
+    EXPECT_EQ(got.isNull(), QString(path) != "/fine.png");
   }
+}
+
+// Pictures from outside are read only as the raster formats the app meets. An SVG, however
+// it is named, is refused before anything is drawn (a small file announcing a large
+// picture of many translucent shapes held the reader for seconds and hundreds of
+// megabytes); the app's own SVG artwork still loads by name.
+TEST(PictureReader, ReadsEachRasterFormatAndRefusesSvg) {
+  using hc::test::encodedPicture;
+  const PictureLimits limits{100'000'000, 1 << 20};
+  const QSize size(6, 4);
+  const QByteArray svg = hc::test::hostileSvg({2000, 2000}, 40);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QSize read;  // invalid: refused
+  } cases[] = {
+      {"PNG", encodedPicture(size, Qt::red, "PNG"), size},
+      {"JPEG", encodedPicture(size, Qt::red, "JPEG"), size},
+      {"WebP", encodedPicture(size, Qt::red, "WEBP"), size},
+      {"BMP", encodedPicture(size, Qt::red, "BMP"), size},
+      {"GIF", hc::test::redPixelGif(), {1, 1}},
+      {"an SVG announcing a large picture", svg, {}},
+      {"the SVG after blank lines", "\n \t\n" + svg, {}},
+      {"the SVG without its XML line", svg.mid(svg.indexOf("<svg")), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readPictureSize(c.bytes, limits), c.read);
+    const QImage image = readPicture(c.bytes, limits);
+    EXPECT_EQ(image.size(), c.read.isValid() ? c.read : QSize(0, 0));
+    if (!image.isNull()) {
+      EXPECT_NEAR(image.pixelColor(0, 0).red(), 255, 8);
+      EXPECT_LT(image.pixelColor(0, 0).green(), 8);
+    }
+    EXPECT_EQ(readPictureScaledWithin(c.bytes, limits, {3, 2}).isNull(), !c.read.isValid());
+  }
+  // A file's name says nothing: the SVG under a picture's name is refused too.
+  const QString named = hc::test::home() + "/banner.png";
+  QFile f(named);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(svg);
+  f.close();
+  EXPECT_TRUE(readPictureFile(named).isNull());
+  // The app's own artwork keeps its SVG pictures.
+  const Image ok = Image::named("OK");
+  EXPECT_FALSE(ImageTestApi::isPlaceholder(ok));
+  EXPECT_FALSE(ok.size().isEmpty());
 }
