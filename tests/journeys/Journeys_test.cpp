@@ -66,7 +66,7 @@ void reach(Journey& j, const QString& key) {
 
 // The mapped libraries of the engines that load on first use: the browser engine's
 // plugin and what it brings (Qt WebEngine, Qt Quick, QML), the media codecs' plugin
-// with FFmpeg, and the PDF reader's plugin with Qt PDF.
+// with FFmpeg, and Qt PDF (which only the PDF reading program maps, never the app).
 QStringList engineLibraries(Journey& j) {
   static const QRegularExpression engine(
       QStringLiteral("^(hc_webengine|hc_ffmpeg|hc_pdf|libQt6WebEngine|libQt6Quick|libQt6Qml|"
