@@ -102,12 +102,14 @@ qint64 PdfJob::processId() const { return process_ ? process_->processId() : 0; 
 void PdfJob::start(qint64 timeoutMs) {
   // A job that cannot start still answers later, as any other does.
   const auto failLater = [this](const QString& why) {
-    QMetaObject::invokeMethod(this, [this, why] { finish(false, why); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, why] { finish(false, why); }, Qt::QueuedConnection);
   };
   const QString program = programPath();
   if (program.isEmpty()) {
-    core::Log::error(kLog, QStringLiteral("no %1 in %2").arg(pdfreader::kProgramName,
-                                                              core::Plugins::searchPath().join(':')));
+    core::Log::error(kLog,
+                     QStringLiteral("no %1 in %2")
+                         .arg(pdfreader::kProgramName, core::Plugins::searchPath().join(':')));
     return failLater(QStringLiteral("no reader"));
   }
   if (!request_.valid()) return failLater(QStringLiteral("not a job"));
@@ -170,8 +172,8 @@ void PdfJob::finish(bool ok, const QString& why) {
     core::AppContext::current().service<EndingReaders>().take(process);
   }
   const bool page = request_.kind == pdfreader::Request::Kind::Page;
-  const QString what = page ? QStringLiteral("page %1").arg(request_.index + 1)
-                            : QStringLiteral("page sizes");
+  const QString what =
+      page ? QStringLiteral("page %1").arg(request_.index + 1) : QStringLiteral("page sizes");
   if (!ok) core::Log::warn(kLog, QStringLiteral("%1 not read: %2").arg(what, why));
   // The owner may destroy the job from its answer: nothing here is touched after it.
   if (page) {

@@ -58,7 +58,7 @@ class PdfJob : public QObject {
   // never after the job is destroyed (destroying it kills the program).
   static std::unique_ptr<PdfJob> readSizes(const QString& path, const PdfLimits& limits,
                                            SizesDone done);
-  // Draws page `index` of the file at `size` pixels (within pdfreader::kMaxSide).
+  // Draws page `index` of the file at `size` pixels (within pdfreader::kMaxPageBytes).
   static std::unique_ptr<PdfJob> renderPage(const QString& path, int index, const QSize& size,
                                             const PdfLimits& limits, PageDone done);
   ~PdfJob() override;

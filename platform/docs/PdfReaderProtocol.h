@@ -19,6 +19,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 #include "platform/docs/PdfPageLayout.h"
@@ -30,8 +31,11 @@ inline constexpr int kMaxPages = PdfPageColumn::kMaxPages;
 // The longest answer about sizes: a count and kMaxPages lines of two numbers in full
 // precision ("-1.2345678901234567e-308" is 24 characters).
 inline constexpr qsizetype kMaxSizesReplyBytes = 24 + kMaxPages * (2 * 24 + 2);
-// The largest page side asked for (QImage's own bound is higher).
-inline constexpr int kMaxSide = 32767;
+// The largest picture of a page asked for, in bytes: what one image can hold.
+inline constexpr qint64 kMaxPageBytes = std::numeric_limits<int>::max();
+
+// The size of a Page run's answer in bytes.
+inline qint64 pageBytes(const QSize& size) { return qint64(size.width()) * size.height() * 4; }
 
 // One run of the program.
 struct Request {
@@ -44,12 +48,12 @@ struct Request {
   QString path;
 
   // Whether the program can be started with it: limits positive, one of the first
-  // kMaxPages pages at a size within kMaxSide, a path.
+  // kMaxPages pages at a size of at least a pixel a side within kMaxPageBytes, a path.
   bool valid() const {
     if (memoryBytes <= 0 || cpuSeconds <= 0 || path.isEmpty()) return false;
     if (kind == Kind::Sizes) return true;
-    return index >= 0 && index < kMaxPages && size.width() >= 1 && size.height() >= 1 && size.width() <= kMaxSide &&
-           size.height() <= kMaxSide;
+    return index >= 0 && index < kMaxPages && size.width() >= 1 && size.height() >= 1 &&
+           pageBytes(size) <= kMaxPageBytes;
   }
   bool operator==(const Request&) const = default;
 };
@@ -71,13 +75,13 @@ inline QStringList arguments(const Request& r) {
 // they are exactly what `arguments` writes for a valid request.
 inline std::optional<Request> parseArguments(const QStringList& args) {
   const auto number = [](const QString& text, qint64* out) {
-    // Digits only: no sign, no spaces, no base prefix.
-    if (text.isEmpty() || text.size() > 18) return false;
+    // Decimal digits only (no sign, spaces or base prefix), within 64 bits.
     for (const QChar c : text) {
       if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     }
-    *out = text.toLongLong();
-    return true;
+    bool ok = false;
+    *out = text.toLongLong(&ok);
+    return ok && !text.isEmpty();
   };
   Request r;
   qsizetype at = 0;
@@ -95,8 +99,8 @@ inline std::optional<Request> parseArguments(const QStringList& args) {
   if (r.kind == Request::Kind::Page) {
     qint64 index = 0, width = 0, height = 0;
     if (!number(args[at++], &index) || !number(args[at++], &width) ||
-        !number(args[at++], &height) || index >= kMaxPages || width > kMaxSide ||
-        height > kMaxSide) {
+        !number(args[at++], &height) || index >= kMaxPages || width > kMaxPageBytes ||
+        height > kMaxPageBytes) {
       return std::nullopt;
     }
     r.index = int(index);
@@ -146,8 +150,5 @@ inline std::optional<PageSizes> readSizes(const QByteArray& reply) {
   }
   return out;
 }
-
-// The size of a Page run's answer in bytes.
-inline qint64 pageBytes(const QSize& size) { return qint64(size.width()) * size.height() * 4; }
 
 }  // namespace platform::docs::pdfreader

@@ -488,8 +488,7 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     ASSERT_TRUE(preview);
     // The pages come from the PDF reading program, each page once it is drawn.
     ASSERT_TRUE(hc::test::waitUntil([&] {
-      return preview->pageCount() == 2 && !preview->isPageLoading(0) &&
-             !preview->isPageLoading(1);
+      return preview->pageCount() == 2 && !preview->isPageLoading(0) && !preview->isPageLoading(1);
     }));
     ASSERT_TRUE(preview->pagesView());
     // Both pages rendered at the page's width, the first with its red heading bar.

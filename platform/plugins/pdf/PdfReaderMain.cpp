@@ -11,16 +11,17 @@
 // time-out on its clock), no core file and no file written; it dies with the app. Its
 // standard output is kept for the answer alone: what a library prints goes nowhere.
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "platform/docs/PdfReaderProtocol.h"
 
@@ -59,8 +60,7 @@ int main(int argc, char** argv) {
 
   const rlim_t cpu = rlim_t(request->cpuSeconds);
   if (!limit(RLIMIT_AS, rlim_t(request->memoryBytes), rlim_t(request->memoryBytes)) ||
-      !limit(RLIMIT_CPU, cpu, cpu + 1) || !limit(RLIMIT_CORE, 0, 0) ||
-      !limit(RLIMIT_FSIZE, 0, 0)) {
+      !limit(RLIMIT_CPU, cpu, cpu + 1) || !limit(RLIMIT_CORE, 0, 0) || !limit(RLIMIT_FSIZE, 0, 0)) {
     return kLimits;
   }
   // The answer goes to the standard output as it was; the descriptor 1 itself now

@@ -5,6 +5,7 @@
 // the screen gives up what is under way, and an ordinary manual shows as it always did.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QScrollArea>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
-#include <unistd.h>
 
 #include "../ui/UiTestSupport.h"
 #include "SamplePdf.h"
@@ -350,7 +350,9 @@ TEST(PdfReader, RequestsAndAnswersReadBackOnlyWhenWhole) {
   sizes.kind = proto::Request::Kind::Sizes;
   sizes.index = 0;
   sizes.size = QSize();
-  for (const proto::Request& r : {page, sizes}) {
+  proto::Request unbounded = sizes;  // a memory setting of any size
+  unbounded.memoryBytes = std::numeric_limits<qint64>::max();
+  for (const proto::Request& r : {page, sizes, unbounded}) {
     EXPECT_EQ(proto::parseArguments(proto::arguments(r)), r);
   }
   // Arguments not written by `arguments` are refused.
@@ -359,8 +361,9 @@ TEST(PdfReader, RequestsAndAnswersReadBackOnlyWhenWhole) {
       {"page", "268435456", "-6", "3", "343", "485", "--", "/a.pdf"},
       {"page", "268435456", "6", "200", "343", "485", "--", "/a.pdf"},
       {"page", "268435456", "6", "3", "0", "485", "--", "/a.pdf"},
-      {"page", "268435456", "6", "3", "343", "40000", "--", "/a.pdf"},
+      {"page", "268435456", "6", "3", "46341", "46341", "--", "/a.pdf"},
       {"page", "0x10", "6", "3", "343", "485", "--", "/a.pdf"},
+      {"sizes", "99999999999999999999", "6", "--", "/a.pdf"},
       {"sizes", "268435456", "6", "--", ""},
       {"sizes", "268435456", "6", "--", "/a.pdf", "more"},
       {"draw", "268435456", "6", "--", "/a.pdf"},
@@ -380,12 +383,19 @@ TEST(PdfReader, RequestsAndAnswersReadBackOnlyWhenWhole) {
   EXPECT_EQ(back->sizes[1], odd[1]);
   EXPECT_TRUE(std::isnan(back->sizes[2].width()) && std::isinf(back->sizes[2].height()));
   const QList<QSizeF> many(proto::kMaxPages, QSizeF(595.123456789, 842.987654321));
-  EXPECT_EQ(proto::readSizes(proto::writeSizes(5000, many)),
-            (proto::PageSizes{5000, many}));
+  EXPECT_EQ(proto::readSizes(proto::writeSizes(5000, many)), (proto::PageSizes{5000, many}));
   const QByteArray answers[] = {
-      "", "0\n", "-1\n", "2\n595 842\n", "1\n595 842", "1\n595 842 1\n", "1\n595 x\n",
-      "01\n595 842\n", "1\n595 842\n595 842\n",
-      QByteArray::number(proto::kMaxPages + 1) + "\n" + QByteArray("595 842\n").repeated(proto::kMaxPages + 1),
+      "",
+      "0\n",
+      "-1\n",
+      "2\n595 842\n",
+      "1\n595 842",
+      "1\n595 842 1\n",
+      "1\n595 x\n",
+      "01\n595 842\n",
+      "1\n595 842\n595 842\n",
+      QByteArray::number(proto::kMaxPages + 1) + "\n" +
+          QByteArray("595 842\n").repeated(proto::kMaxPages + 1),
       "1\n" + QByteArray(proto::kMaxSizesReplyBytes, '5') + " 842\n",
   };
   for (const QByteArray& answer : answers) {
