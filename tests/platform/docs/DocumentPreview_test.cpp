@@ -305,6 +305,17 @@ TEST_F(DocumentPreview, PagesBeyondTheReadersLimitsShowAnErrorWhileTheOthersShow
   }
 }
 
+TEST_F(DocumentPreview, AFileTheReaderCannotOpenSaysSo) {
+  // Not a PDF at all, and a PDF cut short before its page list.
+  for (const QByteArray& bytes : {QByteArray("PK\x03\x04 not a manual"), a4Manual(1).left(60)}) {
+    auto* preview = show(bytes);
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_FALSE(preview->pagesView());
+    EXPECT_EQ(drv::visibleText(preview->view()->findChild<QWidget*>("documentPreviewEmpty")),
+              DocumentPreviewController::kFileErrorText);
+  }
+}
+
 TEST_F(DocumentPreview, LeavingThePreviewGivesUpItsWork) {
   // A page that would take minutes, and the ways the preview leaves the screen: "完成"
   // (the presented page is dismissed) and the window showing something else (the page
