@@ -767,10 +767,19 @@ def pdf_pages():
         "wide": [(14400, 1), (842, 595)],
         "odd": [(0, 842), (-595, 842), (float("nan"), 1), (float("inf"), 842), (5e-324, 5e-324)],
     }
+    # The reader's limits (memory, time-out) as the settings give them, and odd ones.
+    limits = ((268435456, 5000), (0, -1), (1, 1), (-1, 9223372036854775807))
     for n, (name, sizes) in enumerate(sorted(pages.items())):
         width, cap = ((375, 4000000), (320, 100000), (16, 4000000), (65535, -1))[n % 4]
+        head = struct.pack(">Hqqq", width, cap, *limits[n % 4])
         body = b"".join(struct.pack("<dd", w, h) for w, h in sizes)
-        write("fuzz_pdf_pages", "seed_" + name, struct.pack(">Hq", width, cap) + body)
+        write("fuzz_pdf_pages", "seed_" + name, head + body)
+        # The same pages as the reading program answers them.
+        answer = b"%d\n" % len(sizes) + b"".join(
+            b"%s %s\n" % (repr(float(w)).encode(), repr(float(h)).encode()) for w, h in sizes)
+        write("fuzz_pdf_pages", "seed_answer_" + name, head + answer)
+    write("fuzz_pdf_pages", "seed_answer_many",
+          struct.pack(">Hqqq", 375, 4000000, 268435456, 5000) + b"5000\n" + b"595 842\n" * 200)
 
 
 def main():

@@ -8,12 +8,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "platform/docs/PdfDocuments.h"
 #include "platform/docs/PdfPageLayout.h"
+#include "platform/docs/PdfReader.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -120,24 +122,30 @@ DocumentPreviewController::DocumentPreviewController(const QString& path, const 
 
 DocumentPreviewController::~DocumentPreviewController() = default;
 
-int DocumentPreviewController::pageCount() const { return document_ ? document_->pageCount() : 0; }
-
 namespace {
 
 // The pages of a document in a column (PdfPageColumn), laid out again whenever the width
-// changes. Only the pages in view hold a picture: each is rendered as it comes into view
-// and dropped as it leaves, so a screenful of pages, each within the pixel cap, is all
-// that is held. A page that cannot be drawn shows an error in its place.
+// changes. Only the pages in view hold a picture: each is asked of the PDF reader as it
+// comes into view (a spinner shows in its place meanwhile; at most kMaxRunning pages are
+// read at once, the others wait their turn) and dropped as it leaves, together with its
+// job when it has not come yet. So a screenful of pages, each within the pixel cap, is
+// all that is held, and a page that takes too long or too much shows an error in its
+// place while the others still come.
 class PdfPagesView : public QScrollArea {
  public:
-  PdfPagesView(PdfFile* document, qint64 maxPagePixels, QWidget* parent)
-      : QScrollArea(parent), document_(document), maxPagePixels_(maxPagePixels) {
+  static constexpr int kMaxRunning = 2;
+
+  PdfPagesView(const QString& path, const QList<QSizeF>& points, qint64 maxPagePixels,
+               const PdfLimits& limits, QWidget* parent)
+      : QScrollArea(parent),
+        path_(path),
+        maxPagePixels_(maxPagePixels),
+        limits_(limits),
+        points_(points.mid(0, PdfPageColumn::kMaxPages)) {
     setObjectName(QStringLiteral("documentPreviewPages"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    const int pages = std::min(document->pageCount(), PdfPageColumn::kMaxPages);
-    for (int i = 0; i < pages; ++i) {
-      points_ << document->pagePointSize(i);
+    for (int i = 0; i < points_.size(); ++i) {
       auto* page = new QLabel(content);
       page->setObjectName(QStringLiteral("documentPage%1").arg(i));
       page->setAlignment(Qt::AlignCenter);
@@ -145,16 +153,31 @@ class PdfPagesView : public QScrollArea {
       page->hide();
       pages_ << page;
     }
-    shown_.resize(pages, Shown::Nothing);
+    shown_.resize(pages_.size(), Shown::Nothing);
     setWidget(content);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showPagesInView(); });
   }
+
   QList<QImage> images() const {
     QList<QImage> out;
     for (int i = 0; i < pages_.size(); ++i) {
       out << (shown_[i] == Shown::Picture ? pages_[i]->pixmap().toImage() : QImage());
     }
     return out;
+  }
+  bool isLoading(int i) const { return i >= 0 && i < shown_.size() && shown_[i] == Shown::Loading; }
+
+  // Gives up every page that has not come (the screen is leaving); pictures stay.
+  void abandon() {
+    active_ = false;
+    for (int i = 0; i < pages_.size(); ++i) {
+      if (shown_[i] == Shown::Loading) clearPage(i);
+    }
+  }
+  // Asks again for the pages in view (the screen is back).
+  void resume() {
+    active_ = true;
+    showPagesInView();
   }
 
  protected:
@@ -166,16 +189,15 @@ class PdfPagesView : public QScrollArea {
   }
 
  private:
-  enum class Shown { Nothing, Picture, Error };
+  enum class Shown { Nothing, Loading, Picture, Error };
 
   void layOut(int width) {
     laidOutWidth_ = width;
+    for (int i = 0; i < pages_.size(); ++i) clearPage(i);
     column_ = layOutPdfPages(points_, width, maxPagePixels_);
     widget()->resize(width, column_.height);
     for (int i = 0; i < pages_.size(); ++i) {
       QLabel* page = pages_[i];
-      page->clear();
-      shown_[i] = Shown::Nothing;
       if (i >= column_.pages.size()) {
         page->hide();
         continue;
@@ -186,34 +208,70 @@ class PdfPagesView : public QScrollArea {
     }
   }
 
-  // Renders the pages that meet the visible part of the column, drops the others.
+  // Asks for the pages that meet the visible part of the column, drops the others.
   void showPagesInView() {
+    if (!active_) return;
     const QRect view(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
     for (int i = 0; i < column_.pages.size(); ++i) {
       const bool inView = column_.pages[i].intersects(view);
       if (inView && shown_[i] == Shown::Nothing) {
-        render(i);
-      } else if (!inView && shown_[i] == Shown::Picture) {
-        pages_[i]->clear();
-        shown_[i] = Shown::Nothing;
+        showLoading(i);
+      } else if (!inView && (shown_[i] == Shown::Picture || shown_[i] == Shown::Loading)) {
+        clearPage(i);
       }
+    }
+    startWaiting();
+  }
+
+  void startWaiting() {
+    while (running_.size() < std::size_t(kMaxRunning) && !waiting_.isEmpty()) {
+      const int i = waiting_.takeFirst();
+      running_[i] = PdfJob::renderPage(path_, i, column_.pages[i].size(), limits_,
+                                       [this, i](const QImage& page) { rendered(i, page); });
     }
   }
 
-  void render(int i) {
-    const QSize size = column_.pages[i].size();
-    const QImage drawn = document_->render(i, size);
-    if (drawn.isNull()) {
-      core::Log::warn(QStringLiteral("docs"), QStringLiteral("page %1 did not render").arg(i));
-      showError(i);
-      return;
+  void rendered(int i, const QImage& page) {
+    // The job answers from inside itself: it goes once this turn of the loop is over.
+    if (auto it = running_.find(i); it != running_.end()) {
+      it->second.release()->deleteLater();
+      running_.erase(it);
     }
-    // The page's own background is transparent: paper is white.
-    QImage paper(size, QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter(&paper).drawImage(0, 0, drawn);
-    pages_[i]->setPixmap(QPixmap::fromImage(std::move(paper)));
-    shown_[i] = Shown::Picture;
+    stopSpinner(i);
+    if (page.isNull()) {
+      showError(i);
+    } else {
+      pages_[i]->setPixmap(QPixmap::fromImage(page));
+      shown_[i] = Shown::Picture;
+    }
+    startWaiting();
+  }
+
+  void showLoading(int i) {
+    QLabel* page = pages_[i];
+    ui::setBackgroundColor(page, Qt::white);
+    auto* spinner = new ui::ActivityIndicatorView(ui::ActivityIndicatorView::Style::Gray, page);
+    spinner->setObjectName(QStringLiteral("documentPageLoading"));
+    spinner->adjustSize();
+    spinner->move((page->width() - spinner->width()) / 2,
+                  std::min(page->height() / 2, 120) - spinner->height() / 2);
+    spinner->startAnimating();
+    spinner->show();
+    shown_[i] = Shown::Loading;
+    waiting_ << i;
+  }
+
+  void stopSpinner(int i) {
+    for (auto* spinner : pages_[i]->findChildren<ui::ActivityIndicatorView*>()) delete spinner;
+  }
+
+  // The page back to nothing: its picture, spinner, job or place in the queue go.
+  void clearPage(int i) {
+    running_.erase(i);
+    waiting_.removeAll(i);
+    stopSpinner(i);
+    pages_[i]->clear();
+    shown_[i] = Shown::Nothing;
   }
 
   void showError(int i) {
@@ -222,13 +280,17 @@ class PdfPagesView : public QScrollArea {
     shown_[i] = Shown::Error;
   }
 
-  PdfFile* document_;
+  QString path_;
   qint64 maxPagePixels_;
+  PdfLimits limits_;
   QList<QSizeF> points_;
   QList<QLabel*> pages_;
   QList<Shown> shown_;
   PdfPageColumn column_;
   int laidOutWidth_ = -1;
+  bool active_ = true;
+  QList<int> waiting_;
+  std::map<int, std::unique_ptr<PdfJob>> running_;
 };
 
 }  // namespace
@@ -238,6 +300,11 @@ QList<QImage> DocumentPreviewController::renderedPages() const {
   return pages ? pages->images() : QList<QImage>();
 }
 
+bool DocumentPreviewController::isPageLoading(int i) const {
+  auto* pages = dynamic_cast<PdfPagesView*>(pagesView_);
+  return pages && pages->isLoading(i);
+}
+
 void DocumentPreviewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   navigationItem()->setTitle(title_.isEmpty() ? QFileInfo(path_).fileName() : title_);
@@ -245,22 +312,61 @@ void DocumentPreviewController::viewDidLoad() {
   ui::setBackgroundColor(root, QColor(230, 230, 230));
   auto* layout = new QVBoxLayout(root);
   layout->setContentsMargins(0, 0, 0, 0);
-  if (QFileInfo(path_).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-    if (PdfDocuments* pdf = PdfDocuments::shared()) document_ = pdf->open(path_);
+  if (QFileInfo(path_).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+    showFileError();
+    return;
   }
-  if (document_) {
-    const qint64 maxPagePixels =
-        core::Settings::shared().integer(QStringLiteral("docs.maxPagePixels"), 4'000'000);
-    pagesView_ = new PdfPagesView(document_.get(), maxPagePixels, root);
-    layout->addWidget(pagesView_);
-  } else {
-    core::Log::info(QStringLiteral("docs"), QStringLiteral("the document cannot be shown"));
-    auto* label = new ui::Label(root);
-    label->setObjectName(QStringLiteral("documentPreviewEmpty"));
-    label->setText(QStringLiteral("无法预览此文件"));
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
+  auto* spinner = new ui::ActivityIndicatorView(ui::ActivityIndicatorView::Style::Gray);
+  spinner->setObjectName(QStringLiteral("documentPreviewLoading"));
+  spinner->startAnimating();
+  layout->addWidget(spinner, 0, Qt::AlignCenter);
+  opening_ = spinner;
+  open();
+}
+
+void DocumentPreviewController::open() {
+  if (sizesJob_ || pagesView_ || !opening_) return;
+  sizesJob_ = PdfJob::readSizes(path_, PdfLimits::fromSettings(),
+                                [this](const std::optional<PdfJob::Sizes>& sizes) {
+                                  // The job answers from inside itself.
+                                  sizesJob_.release()->deleteLater();
+                                  opened(sizes);
+                                });
+}
+
+void DocumentPreviewController::opened(const std::optional<PdfJob::Sizes>& sizes) {
+  delete opening_;
+  if (!sizes) {
+    showFileError();
+    return;
   }
+  pageCount_ = sizes->pageCount;
+  const qint64 maxPagePixels =
+      core::Settings::shared().integer(QStringLiteral("docs.maxPagePixels"), 4'000'000);
+  pagesView_ =
+      new PdfPagesView(path_, sizes->sizes, maxPagePixels, PdfLimits::fromSettings(), view());
+  view()->layout()->addWidget(pagesView_);
+}
+
+void DocumentPreviewController::showFileError() {
+  core::Log::info(QStringLiteral("docs"), QStringLiteral("the document cannot be shown"));
+  auto* label = new ui::Label(view());
+  label->setObjectName(QStringLiteral("documentPreviewEmpty"));
+  label->setText(kFileErrorText);
+  label->setAlignment(Qt::AlignCenter);
+  view()->layout()->addWidget(label);
+}
+
+void DocumentPreviewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  open();
+  if (auto* pages = dynamic_cast<PdfPagesView*>(pagesView_)) pages->resume();
+}
+
+void DocumentPreviewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  sizesJob_.reset();
+  if (auto* pages = dynamic_cast<PdfPagesView*>(pagesView_)) pages->abandon();
 }
 
 }  // namespace platform::docs

@@ -1,6 +1,6 @@
 #pragma once
 // The open-in menu of a stored file, inside the app's window: a sheet from the bottom
-// with the file's name, "预览" (a preview page; PDF files through the PDF plugin), "用其他应用打开"
+// with the file's name, "预览" (a preview page; PDF files through the PDF reader), "用其他应用打开"
 // (hands the file to the desktop's viewer through the document opener) and "取消".
 // Main thread.
 //
@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/docs/PdfPageLayout.h"
+#include "platform/docs/PdfReader.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ViewController.h"
 
@@ -25,7 +26,6 @@ class QScrollArea;
 namespace platform::docs {
 
 class DocumentInteractionController;
-class PdfFile;
 
 // Hands a stored file to the desktop's viewer. The default opener asks the desktop
 // (QDesktopServices) to open the local file; tests install their own. A service of the
@@ -97,8 +97,12 @@ class DocumentInteractionController : public QObject {
 // A page that shows a document: the pages of a PDF file (at most kMaxPages) one under the
 // other at the page's width, each within the pixel cap of setting "docs.maxPagePixels"
 // (PdfPageLayout.h), under a bar with the file's name and "完成"; anything else says it
-// cannot be shown. Only the pages in view are rendered and held; a page that cannot be
-// drawn says so in its place.
+// cannot be shown. The file is read by the PDF reading program (PdfReader.h), never in
+// this process: a spinner shows until its page sizes are known, then each page in view
+// shows a spinner until its picture comes. Only the pages in view are rendered and held;
+// a page that cannot be drawn (refused by the reader's limits, or failed) says so in its
+// place while the others still show. Work under way is given up when the page leaves the
+// screen.
 class DocumentPreviewController : public ui::ViewController {
   Q_OBJECT
  public:
@@ -107,22 +111,36 @@ class DocumentPreviewController : public ui::ViewController {
                                      QObject* parent = nullptr);
   ~DocumentPreviewController() override;
   QString path() const { return path_; }
-  // The document's page count (0 when it did not load).
-  int pageCount() const;
+  // The document's page count (0 until it is known, or when it did not load).
+  int pageCount() const { return pageCount_; }
   static constexpr int kMaxPages = PdfPageColumn::kMaxPages;
   static inline const QString kPageErrorText = QStringLiteral("无法预览此页");
-  // The scrolling list of pages (none when the document did not load).
+  static inline const QString kFileErrorText = QStringLiteral("无法预览此文件");
+  // The scrolling list of pages (none until the page sizes are known, or when the
+  // document did not load).
   QScrollArea* pagesView() const { return pagesView_; }
+  // Whether the document is still being opened (its page sizes not yet known).
+  bool isOpening() const { return sizesJob_ != nullptr; }
   // One picture per page laid out, in order: the page as rendered while it is in view,
-  // a null image while it is not (or shows an error).
+  // a null image while it is not (or is loading, or shows an error).
   QList<QImage> renderedPages() const;
+  // Whether page `i` is waiting for its picture (a spinner in its place).
+  bool isPageLoading(int i) const;
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
  private:
+  void open();
+  void opened(const std::optional<PdfJob::Sizes>& sizes);
+  void showFileError();
+
   QString path_, title_;
-  std::unique_ptr<PdfFile> document_;
+  int pageCount_ = 0;
+  std::unique_ptr<PdfJob> sizesJob_;
+  QPointer<QWidget> opening_;
   QScrollArea* pagesView_ = nullptr;
 };
 

@@ -66,7 +66,7 @@ void reach(Journey& j, const QString& key) {
 
 // The mapped libraries of the engines that load on first use: the browser engine's
 // plugin and what it brings (Qt WebEngine, Qt Quick, QML), the media codecs' plugin
-// with FFmpeg, and the PDF reader's plugin with Qt PDF.
+// with FFmpeg, and Qt PDF (which only the PDF reading program maps, never the app).
 QStringList engineLibraries(Journey& j) {
   static const QRegularExpression engine(
       QStringLiteral("^(hc_webengine|hc_ffmpeg|hc_pdf|libQt6WebEngine|libQt6Quick|libQt6Qml|"
@@ -699,6 +699,70 @@ TEST(Journeys, WarrantyCardHandOver) {
   j.tap("vsBackButton");
   j.waitFor("tabBar");
   j.shot("the main screen is back");
+}
+
+// A PDF manual from a card handed over by another app, at both phone sizes: the manual
+// downloads, the open-in menu offers "预览", and the preview shows its pages; "完成" brings
+// the card back. An ordinary manual shows every page; a manual whose second page holds
+// 5,000,000 filled rectangles (a 300 KB file that once held the app for most of a minute
+// and took gigabytes) shows "无法预览此页" for that page alone, the pages around it show,
+// and the app answers throughout.
+TEST(Journeys, WarrantyManualPreview) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    for (const bool hostile : {false, true}) {
+      SCOPED_TRACE((hostile ? "hostile at " : "ordinary at ") + profile.toStdString());
+      Journey::Options o;
+      o.profile = profile;
+      o.tv = false;
+      const QString handOver = QStringLiteral(
+          "homecompanion://vez/viewVez.aspx?usrid=1&gcode=A5512345&pinpaiStr=%E8%AF%BA%E7%93%A6&"
+          "leixingStr=%E7%94%B5%E8%A7%86&xinghao=NV-55U8&wy=3&fullgcode=11A5512345&"
+          "after_salephone=400-888-1234&manual={web}/manual/");
+      o.arguments = {handOver + (hostile ? "stress/more-shapes.pdf" : "NV-55U8.pdf")};
+      Journey j(QStringLiteral("warranty_manual_%1_%2")
+                    .arg(hostile ? QStringLiteral("hostile") : QStringLiteral("ordinary"), profile),
+                o);
+      j.launch();
+      j.expectPage("VSLookVEZMesViewController", "card detail");
+      j.waitFor("诺瓦");
+      j.tap("explainButton");
+      j.tap("预览");
+      j.expectPage("platform::docs::DocumentPreviewController", "manual preview");
+      j.waitFor("documentPage0");
+      j.waitGone("documentPageLoading");
+      j.shot("first page");
+      // Scrolls the pages with the wheel until page `i` covers the middle of the view (a
+      // found widget's rect is the part of it that shows).
+      const QRect view = j.waitFor("documentPreviewPages");
+      const auto scrollTo = [&](int i) {
+        const QString key = QStringLiteral("documentPage%1").arg(i);
+        const auto inMiddle = [&] {
+          const QJsonArray r = j.find(key).value("rect").toArray();
+          const QRect shown = r.size() == 4
+                                  ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt())
+                                  : QRect();
+          return shown.contains(view.center());
+        };
+        for (int turn = 0; turn < 30 && !inMiddle(); ++turn) j.wheel(view.center(), 1);
+        j.waitFor(key);
+        j.waitGone("documentPageLoading");
+      };
+      if (hostile) {
+        // The second page says it cannot be shown; the third still shows.
+        scrollTo(1);
+        j.waitFor("无法预览此页");
+        j.shot("the second page refused");
+        scrollTo(2);
+        j.shot("the third page");
+      } else {
+        scrollTo(1);
+        EXPECT_FALSE(j.find("无法预览此页").value("found").toBool());
+        j.shot("the second page");
+      }
+      j.tap("完成");
+      j.expectPage("VSLookVEZMesViewController", "card detail after the preview");
+    }
+  }
 }
 
 // The stores page's followed store opens its chat on the local chat server: the user

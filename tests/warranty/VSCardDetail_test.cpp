@@ -486,7 +486,10 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     ASSERT_TRUE(presented);
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->pageCount(), 2);
+    // The pages come from the PDF reading program, each page once it is drawn.
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      return preview->pageCount() == 2 && !preview->isPageLoading(0) && !preview->isPageLoading(1);
+    }));
     ASSERT_TRUE(preview->pagesView());
     // Both pages rendered at the page's width, the first with its red heading bar.
     const QList<QImage> pages = preview->renderedPages();

@@ -18,6 +18,7 @@
 #include "PointsServicesFake.h"
 #include "platform/core/Clock.h"
 #include "ContentServicesFake.h"
+#include "SamplePdf.h"
 #include "platform/core/Settings.h"
 
 namespace hc::standin {
@@ -665,7 +666,31 @@ QByteArray manualPdf(const QString& title) {
   return bytes;
 }
 
+QByteArray stressManualPdf(const QString& kind) {
+  using namespace hc::fakes;
+  PdfPage hostile;
+  if (kind == QLatin1String("shapes")) {
+    hostile = manyShapesPage(1'000'000);
+  } else if (kind == QLatin1String("more-shapes")) {
+    hostile = manyShapesPage(5'000'000);
+  } else if (kind == QLatin1String("blanks")) {
+    hostile = inflatingPage(qint64(2) << 30);
+  } else if (kind == QLatin1String("slow")) {
+    hostile = slowPage(1000);
+  } else {
+    return {};
+  }
+  return pdfOf({manualPage("NV-55U8 Manual"), hostile, manualPage("NV-55U8 Manual")});
+}
+
 void serveManuals(hc::fakes::WebServicesFake& fake) {
+  fake.onPrefix("/manual/stress/", [](const RecordedRequest& r) {
+    const QString file = r.path.mid(QStringLiteral("/manual/stress/").size());
+    const QByteArray pdf =
+        file.endsWith(QLatin1String(".pdf")) ? stressManualPdf(file.chopped(4)) : QByteArray();
+    if (pdf.isEmpty()) return FakeAnswer::text("no such manual", 404);
+    return FakeAnswer::text(pdf, 200, "application/pdf");
+  });
   fake.onPrefix("/manual/", [](const RecordedRequest& r) {
     const QString file = r.path.mid(QStringLiteral("/manual/").size());
     const QString name = file.left(file.lastIndexOf(QLatin1Char('.')));

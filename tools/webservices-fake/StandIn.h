@@ -48,8 +48,14 @@ void serveStores(hc::fakes::WebServicesFake& fake);
 
 // A small PDF manual (A4, two pages) titled `title`.
 QByteArray manualPdf(const QString& title);
+// A manual as a hostile server might send it, a small file: an ordinary first page,
+// then "shapes" a page of 1,000,000 filled rectangles, "more-shapes" 5,000,000,
+// "blanks" a page whose stream inflates to 2 GiB of blanks, "slow" a page that takes
+// minutes to draw, then an ordinary last page. Empty for any other kind.
+QByteArray stressManualPdf(const QString& kind);
 // Product manuals: "/manual/<name>.pdf" a PDF of that name, "/manual/<name>.html" a
-// page of it (a warranty card's electronic manual).
+// page of it (a warranty card's electronic manual), "/manual/stress/<kind>.pdf" a
+// hostile one (for trying the preview's limits).
 void serveManuals(hc::fakes::WebServicesFake& fake);
 
 // The community: the article list ("/NewZoduzAvor/Public/Open/" with service

@@ -1,9 +1,13 @@
-// The document preview of a PDF file whose page sizes come from outside: every page it
-// draws stays within the pixel cap, only the pages in view are held, a page that cannot
-// be drawn says so in its place, and an ordinary manual shows as it always did.
+// The document preview of a PDF file from outside: every page it draws stays within the
+// pixel cap, only the pages in view are held, pages are read by the PDF reading program
+// under its limits (a page of endless shapes, an endlessly inflating stream or a page
+// that takes minutes shows an error in its place while the other pages show), leaving
+// the screen gives up what is under way, and an ordinary manual shows as it always did.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -11,78 +15,80 @@
 #include <limits>
 
 #include "../ui/UiTestSupport.h"
+#include "SamplePdf.h"
 #include "TestSupport.h"
 #include "platform/core/Settings.h"
 #include "platform/docs/DocumentInteraction.h"
 #include "platform/docs/PdfPageLayout.h"
+#include "platform/docs/PdfReader.h"
 #include "platform/ui/Navigation.h"
 
+using hc::fakes::pdfOf;
+using hc::fakes::PdfPage;
 using platform::docs::DocumentPreviewController;
 using platform::docs::layOutPdfPages;
+using platform::docs::PdfLimits;
 using platform::docs::PdfPageColumn;
 namespace drv = platform::ui::testing;
 
 namespace {
 
-constexpr char kRedPage[] = "1 0 0 rg 0 0 %1 %2 re f";
-
-// A PDF file written out by hand: one page per size (in points), each page drawn by
-// `content` (a content stream, "%1" and "%2" standing for the page's width and height).
-QByteArray pdfOf(const QList<QSizeF>& sizes, const QByteArray& content) {
-  QByteArray out = "%PDF-1.4\n";
-  QList<qsizetype> offsets;
-  const auto object = [&](const QByteArray& body) {
-    offsets << out.size();
-    out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  QByteArray kids;
-  for (int i = 0; i < sizes.size(); ++i) kids += QByteArray::number(4 + 2 * i) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(sizes.size()) + " >>");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  for (const QSizeF& size : sizes) {
-    const QByteArray w = QByteArray::number(size.width()), h = QByteArray::number(size.height());
-    const QByteArray stream = QByteArray(content).replace("%1", w).replace("%2", h);
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
-           "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-           QByteArray::number(offsets.size() + 2) + " 0 R >>");
-    object("<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream +
-           "\nendstream");
-  }
-  const qsizetype xref = out.size();
-  out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const qsizetype at : offsets)
-    out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
-  out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-  return out;
-}
-
 // An A4 manual: a red bar and a title at the top of each page, a few lines below.
 QByteArray a4Manual(int pages) {
-  return pdfOf(QList<QSizeF>(pages, QSizeF(595, 842)),
-               "0.776 0.153 0.137 rg 40 796 515 6 re f "
-               "0 0 0 rg BT /F1 28 Tf 40 740 Td (NV-55U8 Manual) Tj ET "
-               "BT /F1 14 Tf 40 700 Td (Safety, installing and connecting.) Tj "
-               "0 -24 Td (Use, care and questions.) Tj ET");
+  return pdfOf(QList<PdfPage>(pages, hc::fakes::manualPage("NV-55U8 Manual")));
+}
+
+// Pages of the same size, each filled red.
+QByteArray redPages(int pages, const QSizeF& points) {
+  PdfPage page = hc::fakes::redPage();
+  page.points = points;
+  return pdfOf(QList<PdfPage>(pages, page));
+}
+
+// The PDF reading programs this process runs now (zombies included).
+QList<int> readersRunning() {
+  QList<int> out;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (line.contains("(hc_pdf_reader)") && fields.size() > 1 && fields[1].toInt() == getpid()) {
+      out << entry.toInt();
+    }
+  }
+  return out;
 }
 
 class DocumentPreview : public ::testing::Test {
  protected:
-  // The preview of `pdf` shown in a window at `profile`.
+  // The preview of `pdf` shown in a window at `profile`, its page sizes read.
   DocumentPreviewController* show(const QByteArray& pdf, const QString& profile = "375x667") {
-    const QString path = dir_.filePath(QStringLiteral("manual%1.pdf").arg(files_++));
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdf);
-    f.close();
     window_ = hc::test::shownWindow(profile);
-    auto* preview = new DocumentPreviewController(path, "manual.pdf");
+    auto* preview = new DocumentPreviewController(write(pdf), "manual.pdf");
     auto* nav = new platform::ui::NavigationController(preview);
     nav->navigationBar()->setTranslucent(false);  // as the open-in menu presents it
     window_->setRootViewController(nav);
     drv::processEvents();
+    EXPECT_TRUE(hc::test::waitUntil([&] { return !preview->isOpening(); }));
     return preview;
+  }
+  QString write(const QByteArray& pdf) {
+    const QString path = dir_.filePath(QStringLiteral("manual%1.pdf").arg(files_++));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    return path;
+  }
+  // Waits until no page of `preview` waits for its picture.
+  static void settle(DocumentPreviewController* preview) {
+    EXPECT_TRUE(hc::test::waitUntil([&] {
+      for (int i = 0; i < preview->pageCount(); ++i) {
+        if (preview->isPageLoading(i)) return false;
+      }
+      return true;
+    }));
   }
   static QString pageText(DocumentPreviewController* preview, int i) {
     return drv::visibleText(
@@ -163,7 +169,8 @@ TEST_F(DocumentPreview, LongAndNarrowPagesPreviewWithinThePixelCap) {
   for (const QString profile : {"375x667", "320x568"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what + (" at " + profile.toStdString()));
-      auto* preview = show(pdfOf(QList<QSizeF>(6, c.points), kRedPage), profile);
+      auto* preview = show(redPages(6, c.points), profile);
+      settle(preview);
       drv::screenshot(QStringLiteral("document_preview_%1_%2").arg(c.shot, profile));
       ASSERT_EQ(preview->pageCount(), 6);
       ASSERT_TRUE(preview->pagesView());
@@ -171,6 +178,7 @@ TEST_F(DocumentPreview, LongAndNarrowPagesPreviewWithinThePixelCap) {
       for (const int at : {scroll->minimum(), scroll->maximum()}) {
         scroll->setValue(at);
         drv::processEvents();
+        settle(preview);
         const QList<QImage> pages = preview->renderedPages();
         ASSERT_EQ(pages.size(), 6);
         // The first page is in view at the top, the last at the bottom; the other end's
@@ -198,6 +206,7 @@ TEST_F(DocumentPreview, OnlyThePagesInViewAreHeld) {
   auto* preview = show(a4Manual(20));
   QScrollArea* view = preview->pagesView();
   ASSERT_TRUE(view);
+  settle(preview);
   const auto held = [&] {
     QList<int> out;
     const QList<QImage> pages = preview->renderedPages();
@@ -213,9 +222,11 @@ TEST_F(DocumentPreview, OnlyThePagesInViewAreHeld) {
   };
   view->verticalScrollBar()->setValue(pageAt(10)->y());
   drv::processEvents();
+  settle(preview);
   EXPECT_EQ(held(), QList<int>({10, 11}));
   view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
   drv::processEvents();
+  settle(preview);
   EXPECT_EQ(held(), QList<int>({18, 19}));
   EXPECT_EQ(pageText(preview, 0), QString());
 }
@@ -226,6 +237,7 @@ TEST_F(DocumentPreview, AnA4ManualShowsEachPageAtTheFullWidth) {
     auto* preview = show(a4Manual(2), profile);
     QScrollArea* view = preview->pagesView();
     ASSERT_TRUE(view);
+    settle(preview);
     const int width = view->viewport()->width() - 2 * PdfPageColumn::kMargin;
     const QImage first = preview->renderedPages().value(0);
     ASSERT_FALSE(first.isNull());
@@ -243,5 +255,161 @@ TEST_F(DocumentPreview, AnA4ManualShowsEachPageAtTheFullWidth) {
     EXPECT_TRUE(dark);
     EXPECT_NE(pageText(preview, 0), DocumentPreviewController::kPageErrorText);
     drv::screenshot("document_preview_a4_" + profile);
+  }
+}
+
+TEST_F(DocumentPreview, PagesBeyondTheReadersLimitsShowAnErrorWhileTheOthersShow) {
+  // Each page 595 x 200 pt, so that the three show at once: the hostile one between two
+  // red ones. A page of endless shapes or an endlessly inflating stream runs out of the
+  // reader's memory by itself; a page that takes minutes meets the time-out on the
+  // platform clock.
+  const struct {
+    const char* what;
+    PdfPage page;
+    bool timesOut;
+    const char* shot;
+  } cases[] = {
+      {"a million filled rectangles", hc::fakes::manyShapesPage(1'000'000), false, "shapes"},
+      {"a stream inflating to 1 GiB of blanks", hc::fakes::inflatingPage(qint64(1) << 30), false,
+       "inflating"},
+      {"a page that takes minutes", hc::fakes::slowPage(1000), true, "slow"},
+  };
+  const qint64 timeoutMs = PdfLimits::fromSettings().timeoutMs;
+  for (const QString profile : {"375x667", "320x568"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what + (" at " + profile.toStdString()));
+      PdfPage red = hc::fakes::redPage(), hostile = c.page;
+      red.points = hostile.points = QSizeF(595, 200);
+      auto* preview = show(pdfOf({red, hostile, red}), profile);
+      ASSERT_EQ(preview->pageCount(), 3);
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        const QList<QImage> pages = preview->renderedPages();
+        return !pages[0].isNull() && !pages[2].isNull();
+      }));
+      if (c.timesOut) {
+        EXPECT_TRUE(preview->isPageLoading(1));
+        drv::screenshot(QStringLiteral("document_preview_loading_%1").arg(profile));
+        drv::advance(timeoutMs);
+      }
+      settle(preview);
+      const QList<QImage> pages = preview->renderedPages();
+      EXPECT_TRUE(pages[1].isNull());
+      EXPECT_EQ(pageText(preview, 1), DocumentPreviewController::kPageErrorText);
+      for (const int i : {0, 2}) {
+        EXPECT_EQ(pages[i].pixelColor(pages[i].width() / 2, pages[i].height() / 2),
+                  QColor(Qt::red));
+      }
+      drv::screenshot(QStringLiteral("document_preview_refused_%1_%2").arg(c.shot, profile));
+      EXPECT_TRUE(hc::test::waitUntil([] { return readersRunning().isEmpty(); }));
+    }
+  }
+}
+
+TEST_F(DocumentPreview, AFileTheReaderCannotOpenSaysSo) {
+  // Not a PDF at all, and a PDF cut short before its page list.
+  for (const QByteArray& bytes : {QByteArray("PK\x03\x04 not a manual"), a4Manual(1).left(60)}) {
+    auto* preview = show(bytes);
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_FALSE(preview->pagesView());
+    EXPECT_EQ(drv::visibleText(preview->view()->findChild<QWidget*>("documentPreviewEmpty")),
+              DocumentPreviewController::kFileErrorText);
+  }
+}
+
+TEST_F(DocumentPreview, LeavingThePreviewGivesUpItsWork) {
+  // A page that would take minutes, and the ways the preview leaves the screen: "完成"
+  // (the presented page is dismissed) and the window showing something else (the page
+  // is destroyed at once).
+  const QByteArray pdf = pdfOf({hc::fakes::slowPage(1000)});
+  for (const bool dismissed : {true, false}) {
+    SCOPED_TRACE(dismissed ? "dismissed" : "destroyed");
+    window_ = hc::test::shownWindow();
+    auto* host = new platform::ui::ViewController;
+    window_->setRootViewController(host);
+    QPointer<DocumentPreviewController> preview = new DocumentPreviewController(write(pdf));
+    QPointer<platform::ui::NavigationController> nav =
+        new platform::ui::NavigationController(preview);
+    host->presentViewController(nav, false);
+    drv::processEvents();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return preview->isPageLoading(0); }));
+    ASSERT_TRUE(hc::test::waitUntil([] { return !readersRunning().isEmpty(); }));
+    if (dismissed) {
+      nav->dismissViewControllerAnimated(false);
+    } else {
+      window_->setRootViewController(new platform::ui::ViewController);
+    }
+    drv::processEvents();
+    // The reader is stopped long before the page would have been drawn, and nothing
+    // comes to the page afterwards, also once its time-out would have passed.
+    EXPECT_TRUE(hc::test::waitUntil([] { return readersRunning().isEmpty(); }));
+    drv::advance(PdfLimits::fromSettings().timeoutMs * 2);
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_TRUE(nav.isNull());
+  }
+}
+
+TEST(PdfReader, RequestsAndAnswersReadBackOnlyWhenWhole) {
+  namespace proto = platform::docs::pdfreader;
+  proto::Request page;
+  page.kind = proto::Request::Kind::Page;
+  page.memoryBytes = 268435456;
+  page.cpuSeconds = 6;
+  page.index = 3;
+  page.size = QSize(343, 485);
+  page.path = QStringLiteral("-rf /tmp/a b.pdf");
+  proto::Request sizes = page;
+  sizes.kind = proto::Request::Kind::Sizes;
+  sizes.index = 0;
+  sizes.size = QSize();
+  proto::Request unbounded = sizes;  // a memory setting of any size
+  unbounded.memoryBytes = std::numeric_limits<qint64>::max();
+  for (const proto::Request& r : {page, sizes, unbounded}) {
+    EXPECT_EQ(proto::parseArguments(proto::arguments(r)), r);
+  }
+  // Arguments not written by `arguments` are refused.
+  const QStringList refused[] = {
+      {"page", "268435456", "6", "3", "343", "485", "/a.pdf"},
+      {"page", "268435456", "-6", "3", "343", "485", "--", "/a.pdf"},
+      {"page", "268435456", "6", "200", "343", "485", "--", "/a.pdf"},
+      {"page", "268435456", "6", "3", "0", "485", "--", "/a.pdf"},
+      {"page", "268435456", "6", "3", "46341", "46341", "--", "/a.pdf"},
+      {"page", "0x10", "6", "3", "343", "485", "--", "/a.pdf"},
+      {"sizes", "99999999999999999999", "6", "--", "/a.pdf"},
+      {"sizes", "268435456", "6", "--", ""},
+      {"sizes", "268435456", "6", "--", "/a.pdf", "more"},
+      {"draw", "268435456", "6", "--", "/a.pdf"},
+  };
+  for (const QStringList& args : refused) {
+    EXPECT_FALSE(proto::parseArguments(args)) << args.join(' ').toStdString();
+  }
+
+  // Sizes read back as written (any number, the layout judges them); a count past the
+  // most pages lists only those; anything else is no answer.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const QList<QSizeF> odd{{595, 842}, {-1, 1e-300}, {nan, std::numeric_limits<double>::infinity()}};
+  const auto back = proto::readSizes(proto::writeSizes(3, odd));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pageCount, 3);
+  ASSERT_EQ(back->sizes.size(), 3);
+  EXPECT_EQ(back->sizes[1], odd[1]);
+  EXPECT_TRUE(std::isnan(back->sizes[2].width()) && std::isinf(back->sizes[2].height()));
+  const QList<QSizeF> many(proto::kMaxPages, QSizeF(595.123456789, 842.987654321));
+  EXPECT_EQ(proto::readSizes(proto::writeSizes(5000, many)), (proto::PageSizes{5000, many}));
+  const QByteArray answers[] = {
+      "",
+      "0\n",
+      "-1\n",
+      "2\n595 842\n",
+      "1\n595 842",
+      "1\n595 842 1\n",
+      "1\n595 x\n",
+      "01\n595 842\n",
+      "1\n595 842\n595 842\n",
+      QByteArray::number(proto::kMaxPages + 1) + "\n" +
+          QByteArray("595 842\n").repeated(proto::kMaxPages + 1),
+      "1\n" + QByteArray(proto::kMaxSizesReplyBytes, '5') + " 842\n",
+  };
+  for (const QByteArray& answer : answers) {
+    EXPECT_FALSE(proto::readSizes(answer)) << answer.left(40).toStdString();
   }
 }
