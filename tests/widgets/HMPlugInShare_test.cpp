@@ -182,17 +182,22 @@ TEST(HMPlugInShare, SuccessAndFailure) {
   share.handleShared(23);
   ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/v1/point/actionrpt") == 1; }));
   EXPECT_EQ(fake.requests().size(), 1);
-  // Failures: the kit's message, else "分享失败".
+  // Failures: the kit's message, else "分享失败", each read whole in turn.
+  ToastTestApi::runOut();
   heard.clear();
   kit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
                               {{ShareKit::ShareFail, {}}}};
   share.handleShared(24);
   ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 1; }));
-  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
-  share.handleShared(24);  // its message replaces the one before
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"token expired"}));
+  share.handleShared(24);  // its message waits for the one before
   ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 2; }));
   EXPECT_EQ(heard, (QList<unsigned>{2, 2}));
-  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"分享失败"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"token expired"}));
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    drv::advance(100);
+    return ToastTestApi::visibleTexts() == QStringList({"分享失败"});
+  }));
   QStringList reasons;
   for (const auto& e : analytics.events()) {
     if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();
