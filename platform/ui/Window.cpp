@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimeZone>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,7 @@ class StatusBar : public QWidget {
     setObjectName(QStringLiteral("statusBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     markOverlay(this);
+    tickAtNextMinute();
   }
 
  protected:
@@ -62,6 +64,26 @@ class StatusBar : public QWidget {
         QDateTime::fromMSecsSinceEpoch(core::clock().nowMs(), core::clock().timeZone());
     p.drawText(rect(), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
   }
+
+ private:
+  // The time shows hours and minutes, so the strip repaints when the minute turns in the
+  // clock's time zone; the timer is set again at each turn, so a wall clock that was set
+  // meanwhile is followed from the next minute on.
+  void tickAtNextMinute() {
+    const core::Clock& c = core::clock();
+    const qint64 now = c.nowMs();
+    const qint64 offsetMs =
+        qint64(c.timeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()))) *
+        1000;
+    constexpr qint64 kMinuteMs = 60'000;
+    const qint64 intoMinute = ((now + offsetMs) % kMinuteMs + kMinuteMs) % kMinuteMs;
+    tick_.startOnce(kMinuteMs - intoMinute, [this] {
+      update();
+      tickAtNextMinute();
+    });
+  }
+
+  core::Timer tick_;
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimeZone>
+#include <QDateTime>
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
@@ -146,6 +149,38 @@ TEST(Window, ReportsTapsOnTheStatusBarAndLetsThemThrough) {
   EXPECT_EQ(statusTaps, 1);
   ui::testing::drag(w.get(), QPoint(100, 10), QPoint(100, 200));  // left the strip
   EXPECT_EQ(statusTaps, 1);
+}
+
+// The strip's clock turns with the minute on its own, with nothing else on the screen
+// changing: what the screen shows of the strip is what it would draw now, just after a
+// minute turned and again a minute later (and it did change).
+TEST(Window, TheStatusBarClockTurnsWithTheMinute) {
+  hc::test::clock().setNowMs(QDateTime(QDate(2024, 6, 1), QTime(11, 1, 50), QTimeZone::utc())
+                                 .toMSecsSinceEpoch());
+  auto w = hc::test::shownWindow();
+  auto* root = new QWidget;
+  QPalette white = root->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  root->setPalette(white);
+  root->setAutoFillBackground(true);
+  w->setRootWidget(root);
+  const QRect strip(0, 0, w->width(), 20);
+  const auto onScreen = [&] {
+    hc::test::processEvents();
+    return w->screen()->grabWindow(w->winId(), 0, 0, strip.width(), strip.height()).toImage();
+  };
+  const auto drawnNow = [&] { return w->grab(strip).toImage(); };
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_TRUE(same(onScreen(), drawnNow()));
+  for (const qint64 step : {10'000, 60'000}) {
+    const QImage before = onScreen();
+    hc::test::advance(step);
+    const QImage after = onScreen();
+    EXPECT_FALSE(same(after, before)) << "the clock did not turn";
+    EXPECT_TRUE(same(after, drawnNow())) << "the screen shows another time than the clock's";
+  }
 }
 
 // A press may reach the window's filter after its receiver is gone (the browser engine
