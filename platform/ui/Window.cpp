@@ -86,9 +86,47 @@ class StatusBar : public QWidget {
   core::Timer tick_;
 };
 
+// A sheet's way out by Escape, kept as a child of the sheet.
+class EscapeAction : public QObject {
+ public:
+  EscapeAction(QWidget* sheet, std::function<void()> action)
+      : QObject(sheet), action(std::move(action)) {}
+  std::function<void()> action;
+};
+
+EscapeAction* escapeActionOf(QObject* o) {
+  for (QObject* child : o->children()) {
+    if (auto* a = dynamic_cast<EscapeAction*>(child)) return a;
+  }
+  return nullptr;
+}
+
+// The way out of the front-most sheet on show in `window` with one: the last such sheet
+// in painting order (children paint over their parents and later siblings over earlier
+// ones).
+std::function<void()> frontSheetEscape(QWidget* window) {
+  std::function<void()> found;
+  const std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    for (QObject* o : w->children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (!child || !child->isVisible()) continue;
+      if (EscapeAction* a = escapeActionOf(child)) found = a->action;
+      walk(child);
+    }
+  };
+  walk(window);
+  return found;
+}
+
 }  // namespace
 
 void markOverlay(QWidget* w) { w->setProperty("hc_overlay", true); }
+
+void setEscapeAction(QWidget* sheet, std::function<void()> action) {
+  if (!sheet) return;
+  delete escapeActionOf(sheet);
+  if (action) new EscapeAction(sheet, std::move(action));
+}
 
 Window& Window::shared() {
   // Deleted when closed (WA_DeleteOnClose) or when the context's screens go.
@@ -306,6 +344,11 @@ bool Window::goBack() {
   // An alert on show keeps the keys.
   for (const auto& a : ScreenState::shared().alerts) {
     if (a && a->isShown() && a->window() == this) return false;
+  }
+  // A sheet over the pages closes before any page goes back under it.
+  if (const std::function<void()> close = frontSheetEscape(this)) {
+    close();  // it may delete the sheet
+    return true;
   }
   ViewController* front = frontViewController(rootVC_);
   NavigationController* nav = front ? front->navigationController() : nullptr;

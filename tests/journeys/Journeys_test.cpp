@@ -436,7 +436,7 @@ TEST(Journeys, OrdersDetailAndRatings) {
 
 // The mine tab on the small screen: it scrolls to its last rows, every row opens a page
 // and comes back (the bar's key, Escape, the edge swipe; the invite page shows the
-// stand-in's friends), the language goes to English,
+// stand-in's friends and its share sheet closes by Escape), the language goes to English,
 // Chinese and English again, and the about page's web pages open and close.
 TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   Journey::Options o;
@@ -489,6 +489,13 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
       j.waitFor("好友1");
       j.waitFor("friendsTable");
       j.shot("invited friends");
+      // The share sheet closes by Escape, as a tap beside it does; the page stays.
+      j.tap("shareBtn");
+      j.waitFor("sharePanel");
+      j.shot("share sheet");
+      j.key("Escape");
+      j.waitGone("sharePanel");
+      j.expectPage("HMRecommandVC", "share sheet closed by Escape");
     }
     const QString way = r.way;
     if (way == "key") {

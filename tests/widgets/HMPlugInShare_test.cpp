@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -34,12 +35,16 @@ RecordingShareKit& kit() { return static_cast<RecordingShareKit&>(ShareKit::shar
 struct PlugInShareHost {
   explicit PlugInShareHost(const QString& profile = "375x667")
       : window(hc::test::shownWindow(profile)) {
+    // The screen is a pushed page, as share screens are: Escape could take it back.
+    nav = new NavigationController(new ViewController);
+    window->setRootViewController(nav);
     screen = new HMMoreThirdBase;
-    window->setRootViewController(new NavigationController(screen));
+    nav->pushViewController(screen, false);
     screen->view();
   }
   void settle() { drv::advance(HMShareView::kAnimationMs + 100); }
   std::unique_ptr<Window> window;
+  NavigationController* nav;
   HMMoreThirdBase* screen;
 };
 
@@ -117,7 +122,7 @@ TEST(HMPlugInShare, ContentPerPlatform) {
   }
 }
 
-TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
+TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOrEscapeOnlyLogs) {
   PlugInShareHost h;
   HMPlugInShare share(h.screen);
   QStringList heard;
@@ -142,6 +147,18 @@ TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
   EXPECT_TRUE(heard.isEmpty());
   ASSERT_EQ(analytics.count("id_share_hud_click"), 1);
   EXPECT_EQ(analytics.events().back().attributes.value("type"), "取消");
+
+  // Escape closes it the same way; the page under it stays.
+  share.showSharedMenu();
+  h.settle();
+  ASSERT_TRUE(share.isShowing());
+  QTest::keyClick(h.window.get(), Qt::Key_Escape);
+  h.settle();
+  EXPECT_FALSE(share.isShowing());
+  EXPECT_FALSE(share.shareView()->isVisible());
+  EXPECT_TRUE(heard.isEmpty());
+  EXPECT_EQ(analytics.count("id_share_hud_click"), 2);
+  EXPECT_EQ(h.nav->topViewController(), h.screen);
 
   // Shown again; the kit reports begun and cancelled from a worker.
   kit().reportFromWorker = true;

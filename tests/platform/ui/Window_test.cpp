@@ -282,6 +282,45 @@ TEST(Window, EscapeWithoutAPageUnderneathTakesThePagesOwnWayOut) {
   EXPECT_EQ(ways, 2);
 }
 
+// A sheet with a way out of its own (a share sheet) closes by Escape before the page
+// under it goes back; the front-most of two closes first; an alert over it keeps the keys;
+// once it is hidden, Escape goes back from the page again.
+TEST(Window, EscapeClosesASheetBeforeThePageUnderItGoesBack) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* nav = new ui::NavigationController(new hc::test::RecordingVC("Root", &log));
+  w->setRootViewController(nav);
+  nav->pushViewController(new hc::test::RecordingVC("Pushed", &log), false);
+  QStringList closed;
+  const auto sheet = [&](const QString& name, QWidget* parent) {
+    auto* s = new QWidget(parent);
+    s->setGeometry(parent->rect());
+    s->show();
+    ui::setEscapeAction(s, [&closed, s, name] {
+      closed << name;
+      s->hide();
+    });
+    return s;
+  };
+  QWidget* under = sheet("under", w.get());
+  sheet("inner", under);
+  auto escape = [&] {
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ui::testing::advance(400);
+  };
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  escape();
+  EXPECT_TRUE(closed.isEmpty());
+  alert->dismissWithClickedButtonIndex(0, false);
+  escape();
+  escape();
+  EXPECT_EQ(closed, QStringList({"inner", "under"}));
+  EXPECT_EQ(nav->viewControllers().size(), 2) << "the page under the sheets went back";
+  escape();
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
 namespace {
 // A widget that takes every key it gets, as the browser engine's view does.
 class KeyTaker : public QWidget {
