@@ -8,15 +8,18 @@
 
 #include <cmath>
 
+#include "ACLanguageUtil.h"
 #include "CLAir.h"
 #include "HMGainIrData.h"
 #include "HMLiveRemotes.h"
+#include "HMNotificationNames.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "MixerHostAudio.h"
 #include "RemoteTestSupport.h"
 #include "TestSupport.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioRoute.h"
@@ -308,6 +311,41 @@ TEST(HMAirCircle, ButtonsAskForTheNextValueOfTheirSetting) {
   EXPECT_FALSE(wind->isAnimating());
   EXPECT_EQ(wind->image(), ring->windSpeed()->images()[0]);
   drv::screenshot("air_ring_buttons_375x667", r.window.get());
+}
+
+// A language chosen while the ring shows: its three buttons take the new language's
+// titles and title size (larger for Simplified Chinese), at both phone sizes.
+TEST(HMAirCircle, ItsTitlesFollowALanguageChange) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  const QString before = lang.currentLanguage();
+  for (const QString profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile.toStdString());
+    lang.setLanguage("en");
+    const auto p = platform::core::DeviceInfo::profileNamed(profile);
+    platform::core::DeviceInfo::shared().setProfile(*p);  // the frame follows the profile
+    RingInWindow r(profile, HMRemoteAirVC::circleFrame(QSizeF(p->width, p->height)));
+    const double scale = HMAirCircle::screenScale();
+    for (const char* language : {"zh-Hans", "en", "zh-Hant"}) {
+      SCOPED_TRACE(language);
+      lang.setLanguage(language);
+      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LANGUAGE_CHANGED);
+      const struct {
+        HMAirInnerButton* button;
+        const char* key;
+      } buttons[] = {{r.ring->windSpeed(), "AIR_WINSPEED"},
+                     {r.ring->mode(), "AIR_MODE"},
+                     {r.ring->windDirection(), "AIR_WINDIRECTION"}};
+      const double size = QString(language) == "zh-Hans" ? (scale > 1.1 ? 22 : 20)
+                                                         : (scale > 1.1 ? 18 : 16);
+      for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->underButton()->title(), lang.localizedStringForKey(b.key)) << b.key;
+        EXPECT_EQ(b.button->underButton()->titleFont().pixelSize(), size) << b.key;
+      }
+      drv::processEvents();
+      drv::screenshot(QString("air_ring_titles_%1_%2").arg(language, profile), r.window.get());
+    }
+  }
+  lang.setLanguage(before);
 }
 
 TEST(HMAirCircle, OnTheLargerScreensTouchesNearTheRimUseTheExactCentre) {

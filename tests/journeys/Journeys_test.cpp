@@ -176,7 +176,8 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   j.expectPage("HMLeftMenuVC", "the remote in the menu");
 }
 
-// An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
+// An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26;
+// then the language changes and the remote's titles follow.
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   Journey j("air_conditioner");
   j.launch();
@@ -224,6 +225,23 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   j.tap("nav_left_return");
   j.expectPage("HMRemoteVC", "26 degrees");
   EXPECT_EQ(temperature(), "air_2air_6");
+
+  // Another language, chosen on the mine tab: the remote, kept, speaks it too.
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  reach(j, "mineRow1_0");
+  j.tap("mineRow1_0");
+  j.expectPage("HMSettingsVC", "settings");
+  tapShown(j, {"Language", "语言选择"});
+  j.expectPage("HMLanguageVC", "languages");
+  j.tap("简体中文");
+  j.tap("languageSave");
+  j.expectPage("HMMoreVC", "in Chinese");
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "the remote in Chinese");
+  for (const char* title : {"风速", "模式", "扫风"}) {
+    EXPECT_TRUE(j.find(title).value("found").toBool()) << title << " not shown";
+  }
 }
 
 // The TV side from the service tab: the TV assistant finds the simulated TV and
