@@ -11,8 +11,10 @@
 #include "ACLanguageUtil.h"
 #include "CLAir.h"
 #include "HMGainIrData.h"
+#include "HMLearnView.h"
 #include "HMLiveRemotes.h"
 #include "HMNotificationNames.h"
+#include "HMPromptBar.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
@@ -401,15 +403,34 @@ TEST(HMRemoteAirVC, FramesFollowTheScreenHeight) {
     QSizeF size;
     QRectF ring, power;
   } cases[] = {
-      {"320x568", {320, 568}, {14, 140.5, 292, 335}, {247.5, 94, 62.5, 62.5}},
+      {"320x568", {320, 568}, {14, 168.5, 292, 335}, {247.5, 102, 62.5, 62.5}},
       {"320x480", {320, 480}, {14, 96, 292, 335}, {247.5, 79, 62.5, 62.5}},
-      {"375x667", {375, 667}, {(375 - 341.64) / 2, (667 - 391.95) / 2 + 24, 341.64, 391.95},
-       {292, 94, 73, 73}},
+      {"375x667", {375, 667}, {(375 - 341.64) / 2, 179, 341.64, 391.95}, {292, 102, 73, 73}},
   };
   for (const auto& c : cases) {
     auto window = hc::test::shownWindow(c.profile);
     EXPECT_EQ(HMRemoteAirVC::circleFrame(c.size), c.ring) << c.profile;
     EXPECT_EQ(HMRemoteAirVC::powerFrame(c.size), c.power) << c.profile;
+  }
+}
+
+// Nothing on the screen covers another part of it, at both phone sizes: the power key
+// and the ring leave each other free, the key stays below the band the emitter banner
+// takes under the bar (upright, without the emitter), and the ring stays above the trial
+// panel at the page's foot (so above the tab bar too). The page turns as a whole for the
+// jack, so what is free upright is free turned; turned, the ring stays below the bar.
+TEST_F(AirScreen, ThePowerKeyTheRingAndTheBannersBandLeaveEachOtherFree) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    HMRemoteAirVC* s = show(airDevice(stateSet()), profile);
+    const QRect key = s->power()->geometry(), ring = s->airCircle()->geometry();
+    const int H = s->view()->height();
+    EXPECT_FALSE(key.intersects(ring)) << "key bottom " << key.bottom() << ", ring top "
+                                       << ring.top();
+    EXPECT_GE(key.top(), platform::ui::NavigationBar::kHeight + HMPromptBar::kHeight);
+    EXPECT_LE(ring.bottom(), H - HMLearnView::kHeight);
+    EXPECT_GE(HMRemoteDevice::kReverseShift + H - 1 - ring.bottom(),
+              platform::ui::NavigationBar::kHeight);
   }
 }
 

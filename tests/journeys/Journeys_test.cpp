@@ -244,6 +244,52 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   }
 }
 
+// Without the emitter in the jack, at both phone sizes: a key pressed brings the emitter
+// banner under the bar; it lies over neither the air conditioner's power key nor its
+// ring, nor, after a voice command, the voice screen's conversation.
+TEST(Journeys, TheEmitterBannerCoversNothing) {
+  for (const char* profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile);
+    Journey::Options o;
+    o.profile = profile;
+    o.settings = QJsonObject{{"audio", QJsonObject{{"headsetPresent", false}}}};
+    Journey j(QStringLiteral("emitter_banner_%1").arg(profile), o);
+    j.launch();
+    openTab(j, kRemoteTab);
+    j.tap("remoteAddButton");
+    j.expectPage("HMAddTypeVC", "types");
+    j.tap("typeButton_3");
+    j.expectPage("HMAddBrandVC", "air conditioner brands");
+    j.tap("Gree");
+    j.expectPage("HMRemoteVC", "Gree air conditioner");
+    const auto rectOf = [&](const QString& key) {
+      const QJsonArray r = j.find(key).value("rect").toArray();
+      return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    };
+    j.tap("power");
+    j.waitFor("promptBar");
+    j.shot("power pressed: the banner");
+    const QRect banner = rectOf("promptBar");
+    EXPECT_FALSE(banner.intersects(rectOf("power"))) << "the banner lies over the power key";
+    EXPECT_FALSE(rectOf("power").intersects(rectOf("airCircle"))) << "the key lies over the ring";
+    EXPECT_TRUE(j.find("power").value("hit").toBool());
+
+    j.tap("remoteMenuButton");
+    j.expectPage("HMLeftMenuVC", "menu");
+    j.tap("leftVoice");
+    j.expectPage("HMVoiceVC", "voice screen");
+    j.tap("voiceRecordButton");
+    j.waitFor("alertTextField");
+    j.type("air conditioner 26 degrees");
+    tapShown(j, {"OK", "确定"});
+    j.waitFor("promptBar");
+    j.waitGone("voiceRecognizing");
+    j.shot("voice answered: the banner");
+    EXPECT_FALSE(rectOf("promptBar").intersects(rectOf("voiceChatTable")))
+        << "the banner lies over the conversation";
+  }
+}
+
 // The TV side from the service tab: the TV assistant finds the simulated TV and
 // connects; keys and volume reach it; a picture of the album is pushed to it.
 TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
