@@ -378,10 +378,10 @@ class ToastLine : public QObject {
   }
 
   // Starts `view` (a hidden toast already in its host and placed) now when it lies over
-  // nothing on show and nothing waits, else when its turn comes.
+  // no toast on show nor any waiting before it, else when its turn comes.
   void add(QWidget* view, std::function<void()> start) {
     const QString text = view->property("hc_toast").toBool() ? toastText(view) : QString();
-    if (!text.isNull()) {
+    if (!text.isEmpty()) {
       for (QWidget* shown : onShow()) {
         if (toastText(shown) == text) return drop(view);
       }

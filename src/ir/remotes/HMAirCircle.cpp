@@ -5,8 +5,8 @@
 
 #include "ACLanguageUtil.h"
 #include "HMNotificationNames.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/NotificationCenter.h"
 
 using namespace platform::ui;
 
