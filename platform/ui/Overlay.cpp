@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "platform/core/AppContext.h"
 #include "platform/ui/Animation.h"
@@ -349,6 +352,121 @@ QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point
   return QPoint(x, y);
 }
 
+// Toasts take their turns: one that would lie over a toast on show waits until that one
+// has gone, so every message stays readable (a form's thanks and the points it earned
+// come one after the other). The line is one per window, in arrival order; a message
+// already on show or waiting is not added again, and at most kMaxWaiting wait (the
+// oldest waiting one gives way to a newer one: a long line would show stale news).
+class ToastLine : public QObject {
+ public:
+  static constexpr int kMaxWaiting = 3;
+
+  explicit ToastLine(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("hc_toastLine"));
+  }
+
+  // The line of `host`'s window, when it has one.
+  static ToastLine* find(QWidget* host) {
+    for (QObject* o : host->window()->children()) {
+      if (auto* line = dynamic_cast<ToastLine*>(o)) return line;
+    }
+    return nullptr;
+  }
+  static ToastLine& of(QWidget* host) {
+    ToastLine* line = find(host);
+    return line ? *line : *new ToastLine(host->window());
+  }
+
+  // Starts `view` (a hidden toast already in its host and placed) now when it lies over
+  // no toast on show nor any waiting before it, else when its turn comes.
+  void add(QWidget* view, std::function<void()> start) {
+    const QString text = view->property("hc_toast").toBool() ? toastText(view) : QString();
+    if (!text.isEmpty()) {
+      for (QWidget* shown : onShow()) {
+        if (toastText(shown) == text) return drop(view);
+      }
+      for (const Waiting& w : waiting_) {
+        if (w.view && toastText(w.view) == text) return drop(view);
+      }
+    }
+    // A toast deleted by other hands (its host went) frees its place too; the line looks
+    // once the deletion is over.
+    connect(view, &QObject::destroyed, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { pump(); }, Qt::QueuedConnection); });
+    waiting_.push_back({QPointer<QWidget>(view), std::move(start)});
+    while (waiting_.size() > std::size_t(kMaxWaiting)) {
+      Waiting oldest = std::move(waiting_.front());
+      waiting_.pop_front();
+      if (oldest.view) drop(oldest.view);
+    }
+    pump();
+  }
+
+  // A toast went: those waiting whose place is free start, in arrival order (one waits
+  // behind an earlier waiting one it would lie over).
+  void pump() {
+    QList<QRect> taken;
+    for (QWidget* shown : onShow()) taken << inWindow(shown);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if (!it->view) {
+        it = waiting_.erase(it);
+        continue;
+      }
+      const QRect at = inWindow(it->view);
+      const bool free = std::none_of(taken.begin(), taken.end(),
+                                     [&](const QRect& r) { return r.intersects(at); });
+      taken << at;
+      if (!free) {
+        ++it;
+        continue;
+      }
+      const std::function<void()> start = std::move(it->start);
+      it = waiting_.erase(it);
+      start();
+    }
+  }
+
+ private:
+  struct Waiting {
+    QPointer<QWidget> view;
+    std::function<void()> start;
+  };
+
+  static QString toastText(QWidget* view) {
+    auto* label = qobject_cast<Label*>(view);
+    return label ? label->text() : QString();
+  }
+  static void drop(QWidget* view) {
+    view->setProperty("hc_toast", false);
+    view->hide();
+    view->deleteLater();
+  }
+  QRect inWindow(QWidget* view) const {
+    return QRect(view->mapTo(window_, QPoint(0, 0)), view->size());
+  }
+  // The toasts of the window on show (a fading one included).
+  QList<QWidget*> onShow() const {
+    QList<QWidget*> out;
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+      if ((w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
+          w->isVisible()) {
+        out << w;
+      }
+    }
+    return out;
+  }
+
+  QWidget* window_;
+  std::deque<Waiting> waiting_;
+};
+
+// Hides a toast that has ended and deletes it; the next in line may start.
+void toastGone(QWidget* view) {
+  view->hide();
+  view->deleteLater();
+  if (ToastLine* line = ToastLine::find(view)) line->pump();
+}
+
 // Fades a shown view out and deletes it; only the first call does anything.
 void endToastView(QWidget* view) {
   if (!view || view->property("hc_toast_ending").toBool()) return;
@@ -356,10 +474,7 @@ void endToastView(QWidget* view) {
   QPointer<QWidget> v(view);
   Animator::animate(view, ViewTarget{.alpha = 0.0}, {Toast::kViewFadeMs, 0, Curve::EaseOut},
                     [v](bool) {
-                      if (v) {
-                        v->hide();
-                        v->deleteLater();
-                      }
+                      if (v) toastGone(v);
                     });
 }
 
@@ -391,6 +506,7 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   label->setTextAlignment(Qt::AlignCenter);
   label->setNumberOfLines(0);
   label->setParent(host);
+  label->hide();
   markOverlay(label);
   // At most 70 % of the width, and always a margin on both sides of a narrow screen.
   constexpr int kPadding = 20;
@@ -400,24 +516,15 @@ QWidget* Toast::show(const QString& text, qint64 durationMs, Position pos, QPoin
   const QSize size(int(std::ceil(std::min(s.width(), room))) + kPadding,
                    int(std::ceil(s.height())) + 16);
   label->setGeometry(QRect(toastOrigin(host, size, pos, point), size));
-  // A new message replaces those it would lie over.
-  for (auto* shown : host->findChildren<Label*>(Qt::FindDirectChildrenOnly)) {
-    if (shown == label || !shown->property("hc_toast").toBool()) continue;
-    if (!shown->geometry().intersects(label->geometry())) continue;
-    shown->setProperty("hc_toast", false);
-    shown->hide();
-    shown->deleteLater();
-  }
-  label->show();
-  label->raise();
   QPointer<Label> l(label);
-  core::afterDelay(durationMs, [l] {
-    if (!l) return;
-    Animator::animate(l, ViewTarget{.alpha = 0.0}, {200, 0, Curve::EaseOut}, [l](bool) {
-      if (l) {
-        l->hide();
-        l->deleteLater();
-      }
+  ToastLine::of(host).add(label, [l, durationMs] {
+    l->show();
+    l->raise();
+    core::afterDelay(durationMs, [l] {
+      if (!l) return;
+      Animator::animate(l, ViewTarget{.alpha = 0.0}, {200, 0, Curve::EaseOut}, [l](bool) {
+        if (l) toastGone(l);
+      });
     });
   });
   return label;
@@ -432,6 +539,7 @@ QWidget* Toast::showView(QWidget* view, QWidget* host, qint64 durationMs, Positi
     return nullptr;
   }
   view->setParent(host);
+  view->hide();
   view->setProperty("hc_toast_view", true);
   markOverlay(view);
   // The view takes the taps for itself: its parts let them through to it.
@@ -440,12 +548,14 @@ QWidget* Toast::showView(QWidget* view, QWidget* host, qint64 durationMs, Positi
   }
   view->installEventFilter(new ToastTapEnds(view));
   view->move(toastOrigin(host, view->size(), pos, point));
-  setAlpha(view, 0.0);
-  view->show();
-  view->raise();
-  Animator::animate(view, ViewTarget{.alpha = 1.0}, {kViewFadeMs, 0, Curve::EaseOut});
   QPointer<QWidget> v(view);
-  core::afterDelay(durationMs, [v] { endToastView(v); });
+  ToastLine::of(host).add(view, [v, durationMs] {
+    setAlpha(v, 0.0);
+    v->show();
+    v->raise();
+    Animator::animate(v, ViewTarget{.alpha = 1.0}, {kViewFadeMs, 0, Curve::EaseOut});
+    core::afterDelay(durationMs, [v] { endToastView(v); });
+  });
   return view;
 }
 
@@ -460,6 +570,18 @@ QList<QWidget*> Toast::visibleViews() {
     }
   }
   return out;
+}
+
+bool Toast::anyOnScreen() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if ((w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
+          w->isVisible()) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 QStringList Toast::visibleTexts() {

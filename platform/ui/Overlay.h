@@ -103,7 +103,9 @@ class ActionSheet : public QWidget {
   QWidget* sheet_;
 };
 
-// Short messages that vanish after their duration.
+// Short messages that vanish after their duration. A toast (text or view) that would lie
+// over one on show waits until that one has gone, and its duration starts when it shows:
+// every message is read whole, one after the other.
 class Toast {
  public:
   enum class Position { Center, Bottom, Point };
@@ -115,7 +117,7 @@ class Toast {
   // Shows `view` (any widget, already sized) inside `host` (the key window when null) for
   // `durationMs`: centred on the host's bounds (or at the position), added at opacity 0,
   // faded in over kViewFadeMs, and after the duration faded out and deleted. A tap on it
-  // ends it at once the same way. Each call adds its own view, over the earlier ones.
+  // ends it at once the same way. Each call adds its own view.
   // Answers the view (none when there is no host; `view` is then deleted).
   static constexpr qint64 kViewDurationMs = 3000;
   static constexpr qint64 kViewFadeMs = 200;
@@ -136,6 +138,8 @@ class Toast {
   static QStringList visibleTexts();
   // Views shown by showView that are on screen and not ending, oldest first.
   static QList<QWidget*> visibleViews();
+  // Whether any toast is on screen, a fading one included (while one is, others may wait).
+  static bool anyOnScreen();
 };
 
 // A progress HUD over a view: spinner, text and optional progress, or a custom view.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimeZone>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,7 @@ class StatusBar : public QWidget {
     setObjectName(QStringLiteral("statusBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     markOverlay(this);
+    tickAtNextMinute();
   }
 
  protected:
@@ -62,11 +64,69 @@ class StatusBar : public QWidget {
         QDateTime::fromMSecsSinceEpoch(core::clock().nowMs(), core::clock().timeZone());
     p.drawText(rect(), Qt::AlignCenter, now.toString(QStringLiteral("HH:mm")));
   }
+
+ private:
+  // The time shows hours and minutes, so the strip repaints when the minute turns in the
+  // clock's time zone; the timer is set again at each turn, so a wall clock that was set
+  // meanwhile is followed from the next minute on.
+  void tickAtNextMinute() {
+    const core::Clock& c = core::clock();
+    const qint64 now = c.nowMs();
+    const qint64 offsetMs =
+        qint64(c.timeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(now, QTimeZone::utc()))) *
+        1000;
+    constexpr qint64 kMinuteMs = 60'000;
+    const qint64 intoMinute = ((now + offsetMs) % kMinuteMs + kMinuteMs) % kMinuteMs;
+    tick_.startOnce(kMinuteMs - intoMinute, [this] {
+      update();
+      tickAtNextMinute();
+    });
+  }
+
+  core::Timer tick_;
 };
+
+// A sheet's way out by Escape, kept as a child of the sheet.
+class EscapeAction : public QObject {
+ public:
+  EscapeAction(QWidget* sheet, std::function<void()> action)
+      : QObject(sheet), action(std::move(action)) {}
+  std::function<void()> action;
+};
+
+EscapeAction* escapeActionOf(QObject* o) {
+  for (QObject* child : o->children()) {
+    if (auto* a = dynamic_cast<EscapeAction*>(child)) return a;
+  }
+  return nullptr;
+}
+
+// The way out of the front-most sheet on show in `window` with one: the last such sheet
+// in painting order (children paint over their parents and later siblings over earlier
+// ones).
+std::function<void()> frontSheetEscape(QWidget* window) {
+  std::function<void()> found;
+  const std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    for (QObject* o : w->children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (!child || !child->isVisible()) continue;
+      if (EscapeAction* a = escapeActionOf(child)) found = a->action;
+      walk(child);
+    }
+  };
+  walk(window);
+  return found;
+}
 
 }  // namespace
 
 void markOverlay(QWidget* w) { w->setProperty("hc_overlay", true); }
+
+void setEscapeAction(QWidget* sheet, std::function<void()> action) {
+  if (!sheet) return;
+  delete escapeActionOf(sheet);
+  if (action) new EscapeAction(sheet, std::move(action));
+}
 
 Window& Window::shared() {
   // Deleted when closed (WA_DeleteOnClose) or when the context's screens go.
@@ -284,6 +344,11 @@ bool Window::goBack() {
   // An alert on show keeps the keys.
   for (const auto& a : ScreenState::shared().alerts) {
     if (a && a->isShown() && a->window() == this) return false;
+  }
+  // A sheet over the pages closes before any page goes back under it.
+  if (const std::function<void()> close = frontSheetEscape(this)) {
+    close();  // it may delete the sheet
+    return true;
   }
   ViewController* front = frontViewController(rootVC_);
   NavigationController* nav = front ? front->navigationController() : nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 // The app's one top-level window, sized by the device profile, with a replaceable root
 // (a widget or a view controller), the status-bar strip on top, and the layer that
-// alerts, toasts and the HUD are shown in. Escape goes back from a pushed page; Tab moves
-// among the fields of what is in front.
+// alerts, toasts and the HUD are shown in. Escape closes a sheet in front or goes back
+// from a pushed page; Tab moves among the fields of what is in front.
 
 #include <QColor>
 #include <QPointer>
@@ -13,6 +13,12 @@
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
+
+// What Escape does while `sheet` (an overlay over the pages: a share sheet, a picker)
+// shows in its window: its own way out, as a tap beside it takes it. The window runs it
+// before going back from the page under the sheet; the front-most sheet's runs when
+// several show. An empty action removes it. The action lives as long as the sheet.
+void setEscapeAction(QWidget* sheet, std::function<void()> action);
 
 class Window : public QWidget {
   Q_OBJECT
@@ -47,7 +53,8 @@ class Window : public QWidget {
   QWidget* statusBar() const { return statusBar_; }
   // Puts overlays (alerts, toasts, HUD, status bar) above everything else.
   void raiseOverlays();
-  // The way back from the page in front, as Escape takes it: the page's own back key
+  // The way back from what is in front, as Escape takes it: first a sheet over the pages
+  // that has a way out of its own (setEscapeAction, below); else the page's own back key
   // (its bar's left key), else a pop of its navigation stack; at a stack's root or on a
   // page without a stack, the page's `escapeAction`. Nothing (false) where there is none,
   // or while an alert shows.

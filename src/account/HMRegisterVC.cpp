@@ -52,7 +52,9 @@ void HMRegisterVC::initViews() {
   const int w = int(std::ceil(QFontMetricsF(linkFont).horizontalAdvance(linkText)));
   const QString agree = L(QStringLiteral("MORE_AGREE"));
   const int boxW = 30 + int(std::ceil(QFontMetricsF(linkFont).horizontalAdvance(agree))) + 4;
-  const int boxX = (W - w - 30) / 2;
+  // The row (box, its text and the link) is centred as a whole: centring the box and the
+  // link alone put it off centre, and a longer text of another language off the screen.
+  const int boxX = (W - boxW - w) / 2;
   agreeZEVProtocol_ = new CLCheckbox(QRect(boxX, 310, boxW, 30), Image::named("login_checkbox_n"),
                                      Image::named("login_checkbox_h"), agree, view());
   agreeZEVProtocol_->setObjectName(QStringLiteral("agreeCheckbox"));

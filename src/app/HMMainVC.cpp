@@ -151,7 +151,7 @@ void HMMainVC::applyTabTitles() {
 
 void HMMainVC::initViews() {
   promptBar_ = new HMPromptBar(view());
-  promptBar_->setGeometry(0, 64, mainScreen().width(), 34);
+  promptBar_->setGeometry(0, 64, mainScreen().width(), HMPromptBar::kHeight);
   promptBar_->hide();
   promptBar_->onTouchBar([this] { showTolvekView(); });
   promptView_ = new HMPromptView(QRect(QPoint(0, 0), mainScreen()), view());

@@ -163,12 +163,18 @@ void HMServiceVC::initViews() {
   header->attachTo(tableView_);
   tableView_->show();
 
+  // The red packet stands at the left end of the bar, across from the city. Floating over
+  // the list it lay on the tiles' texts wherever it was put (the list fills the screen on
+  // every phone size, and scrolls); the bar's left end holds nothing else on this tab.
+  // The picture is scaled to the bar's height.
   redPacket_ = new Button(root);
   redPacket_->setObjectName(QStringLiteral("redPacketButton"));
   redPacket_->setImage(Image::named(QStringLiteral("red_packet")));
-  redPacket_->setGeometry(screen.width() - 10 - 48, (screen.height() - 60) / 2, 48, 60);
-  redPacket_->setVisible(!HMRedPacketHandler::hm_redpacketShouldHidden());
-  redPacket_->raise();
+  redPacket_->resize(36, NavigationBar::kBarHeight);
+  redPacket_->setContentEdgeInsets(EdgeInsets{2, 2, 2, 2});
+  const bool hidden = HMRedPacketHandler::hm_redpacketShouldHidden();
+  redPacket_->setVisible(!hidden);
+  if (!hidden) hmNavigation()->setNavBarButton_Position(redPacket_, 0);
   connect(redPacket_, &Control::touchUpInside, this, [this] { btnRedPacketPressed(); });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -75,6 +76,10 @@ void HMShareView::initBase() {
     if (self) self->onTapAction();
   }))->addToView(backdrop);
   backgroundView_ = backdrop;
+  // Escape closes the sheet as a tap beside the panel does (cancel).
+  setEscapeAction(this, [self] {
+    if (self) self->onTapAction();
+  });
 
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("sharePanel"));

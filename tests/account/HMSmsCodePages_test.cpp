@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ACLanguageUtil.h"
 #include "AccountTestSupport.h"
+#include "CLCheckbox.h"
 #include "HMAccountForm.h"
 #include "HMBindMobileVC.h"
 #include "HMCaptchaLoginVC.h"
@@ -155,6 +157,35 @@ TEST(HMSmsCodePages, ScreensAtTheSmallPhone) {
     s.push(c.make());
     drv::screenshot(QString("%1_320x568").arg(c.name), s.window.get());
   }
+}
+
+// The registration's terms row ("I agree to" and the link to the terms) reads whole in
+// every language at both phone sizes: the checkbox's text uncut, the link right after it,
+// the row inside the window and centred as a whole.
+TEST(HMRegisterVC, TheTermsRowReadsWholeAndCentredInEveryLanguage) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  const QString before = lang.currentLanguage();
+  for (const QString profile : {"375x667", "320x568"}) {
+    for (const QString language : {"en", "zh-Hans", "zh-Hant"}) {
+      SCOPED_TRACE((profile + " " + language).toStdString());
+      lang.setLanguage(language);
+      Shell s(profile);
+      s.stackOverHome();
+      auto* page = new HMRegisterVC;
+      s.push(page);
+      CLCheckbox* box = page->agreeZEVProtocol();
+      auto* link = page->view()->findChild<Button*>("protocolLink");
+      ASSERT_TRUE(box && link);
+      EXPECT_EQ(box->titleLabel()->displayedText(), L("MORE_AGREE"));
+      EXPECT_EQ(link->title(), L("MORE_TESSALY_PROTOCOL"));
+      EXPECT_EQ(link->x(), box->geometry().right() + 1);
+      const int left = box->x(), right = page->view()->width() - 1 - link->geometry().right();
+      EXPECT_GE(std::min(left, right), 10) << "left " << left << ", right " << right;
+      EXPECT_LE(std::abs(left - right), 1) << "left " << left << ", right " << right;
+      drv::screenshot(QString("register_terms_%1_%2").arg(language, profile), s.window.get());
+    }
+  }
+  lang.setLanguage(before);
 }
 
 TEST(HMRegisterVC, NextStepChecksInOrderAndTheMobileRuleRefusesAComma) {

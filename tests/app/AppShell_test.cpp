@@ -373,6 +373,7 @@ TEST(HMMainVC, WarrantyCardAddsItsRemoteOnceAndOnlyForKnownTypesAndBrands) {
   EXPECT_TRUE(HMGainListData::sharedInstance().getDeviceWithRemoteID(added.first()->remoteID()));
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains(
       QStringLiteral("已经为您添加了%1电视遥控器，请在遥控器列表查看！").arg(brand)));
+  ToastTestApi::runOut();  // the next message would wait its turn
 
   // The same card again: told so, nothing added.
   main->notificationForVEZAddRemote({{"pinpai", brand}, {"leixing", "电视"}});

@@ -12,12 +12,14 @@
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
+#include "HMPromptBar.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/kits/SpeechKit.h"
 #include "platform/media/AudioRoute.h"
+#include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
 
@@ -183,6 +185,24 @@ TEST_F(VoiceScreen, ASureCommandAddsTheQuestionAndItsAnswer) {
   EXPECT_EQ(vc->arrayTable().size(), 1);
   EXPECT_EQ(fake.count("/redozoviru/index.php"), asked);
   EXPECT_FALSE(vc->isToastActivityExist());
+}
+
+// Upright (no emitter plugged in), the emitter banner may show in the band under the bar
+// (the main screen shows it after a send without an emitter): the conversation starts
+// below that band, so its first bubble is never under the banner, and it ends above the
+// record button. At both phone sizes.
+TEST_F(VoiceScreen, TheConversationLiesBetweenTheBannersBandAndTheRecordButton) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    HMVoiceVC* vc = open(profile);
+    const QRect table = vc->chatTableView()->geometry();
+    const int band = NavigationBar::kHeight + HMPromptBar::kHeight;
+    EXPECT_GE(table.top(), band);
+    EXPECT_LT(table.bottom(), vc->recordButton()->geometry().top());
+    QWidget* first = vc->arrayTable().value(0).view;
+    ASSERT_TRUE(first && first->isVisible());
+    EXPECT_GE(first->mapTo(vc->view(), QPoint(0, 0)).y(), band);
+  }
 }
 
 TEST_F(VoiceScreen, ErrorsBecomeGreyLinesAndTheNoNetworkTextStopsTheOverlay) {

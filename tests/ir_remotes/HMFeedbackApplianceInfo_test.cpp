@@ -196,7 +196,7 @@ TEST_F(Form, ChecksRunInOrderAndSpacesCount) {
     fill(f, c.brand, c.contact, c.description);
     f->onCommitBtnClicked();
     EXPECT_TRUE(ToastTestApi::visibleTexts().contains(text(c.toast))) << c.toast;
-    drv::advance(HMFeedbackApplianceInfo::kCheckToastMs + 100);
+    ToastTestApi::runOut();  // the next check's toast would wait its turn
   }
   EXPECT_EQ(scriptPosts(), 0);
   drv::screenshot("feedback_form_375x667", shell->window);

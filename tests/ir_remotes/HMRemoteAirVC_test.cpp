@@ -8,15 +8,20 @@
 
 #include <cmath>
 
+#include "ACLanguageUtil.h"
 #include "CLAir.h"
 #include "HMGainIrData.h"
+#include "HMLearnView.h"
 #include "HMLiveRemotes.h"
+#include "HMNotificationNames.h"
+#include "HMPromptBar.h"
 #include "HMRemoteScreenRegistry.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "MixerHostAudio.h"
 #include "RemoteTestSupport.h"
 #include "TestSupport.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioRoute.h"
@@ -310,6 +315,41 @@ TEST(HMAirCircle, ButtonsAskForTheNextValueOfTheirSetting) {
   drv::screenshot("air_ring_buttons_375x667", r.window.get());
 }
 
+// A language chosen while the ring shows: its three buttons take the new language's
+// titles and title size (larger for Simplified Chinese), at both phone sizes.
+TEST(HMAirCircle, ItsTitlesFollowALanguageChange) {
+  auto& lang = ACLanguageUtil::sharedInstance();
+  const QString before = lang.currentLanguage();
+  for (const QString profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile.toStdString());
+    lang.setLanguage("en");
+    const auto p = platform::core::DeviceInfo::profileNamed(profile);
+    platform::core::DeviceInfo::shared().setProfile(*p);  // the frame follows the profile
+    RingInWindow r(profile, HMRemoteAirVC::circleFrame(QSizeF(p->width, p->height)));
+    const double scale = HMAirCircle::screenScale();
+    for (const char* language : {"zh-Hans", "en", "zh-Hant"}) {
+      SCOPED_TRACE(language);
+      lang.setLanguage(language);
+      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LANGUAGE_CHANGED);
+      const struct {
+        HMAirInnerButton* button;
+        const char* key;
+      } buttons[] = {{r.ring->windSpeed(), "AIR_WINSPEED"},
+                     {r.ring->mode(), "AIR_MODE"},
+                     {r.ring->windDirection(), "AIR_WINDIRECTION"}};
+      const double size = QString(language) == "zh-Hans" ? (scale > 1.1 ? 22 : 20)
+                                                         : (scale > 1.1 ? 18 : 16);
+      for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->underButton()->title(), lang.localizedStringForKey(b.key)) << b.key;
+        EXPECT_EQ(b.button->underButton()->titleFont().pixelSize(), size) << b.key;
+      }
+      drv::processEvents();
+      drv::screenshot(QString("air_ring_titles_%1_%2").arg(language, profile), r.window.get());
+    }
+  }
+  lang.setLanguage(before);
+}
+
 TEST(HMAirCircle, OnTheLargerScreensTouchesNearTheRimUseTheExactCentre) {
   // The ring's frame is fractional there (341.64 and 376.68 points wide); its widget is
   // rounded to whole pixels, its touch geometry is not.
@@ -363,15 +403,34 @@ TEST(HMRemoteAirVC, FramesFollowTheScreenHeight) {
     QSizeF size;
     QRectF ring, power;
   } cases[] = {
-      {"320x568", {320, 568}, {14, 140.5, 292, 335}, {247.5, 94, 62.5, 62.5}},
+      {"320x568", {320, 568}, {14, 168.5, 292, 335}, {247.5, 102, 62.5, 62.5}},
       {"320x480", {320, 480}, {14, 96, 292, 335}, {247.5, 79, 62.5, 62.5}},
-      {"375x667", {375, 667}, {(375 - 341.64) / 2, (667 - 391.95) / 2 + 24, 341.64, 391.95},
-       {292, 94, 73, 73}},
+      {"375x667", {375, 667}, {(375 - 341.64) / 2, 179, 341.64, 391.95}, {292, 102, 73, 73}},
   };
   for (const auto& c : cases) {
     auto window = hc::test::shownWindow(c.profile);
     EXPECT_EQ(HMRemoteAirVC::circleFrame(c.size), c.ring) << c.profile;
     EXPECT_EQ(HMRemoteAirVC::powerFrame(c.size), c.power) << c.profile;
+  }
+}
+
+// Nothing on the screen covers another part of it, at both phone sizes: the power key
+// and the ring leave each other free, the key stays below the band the emitter banner
+// takes under the bar (upright, without the emitter), and the ring stays above the trial
+// panel at the page's foot (so above the tab bar too). The page turns as a whole for the
+// jack, so what is free upright is free turned; turned, the ring stays below the bar.
+TEST_F(AirScreen, ThePowerKeyTheRingAndTheBannersBandLeaveEachOtherFree) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    HMRemoteAirVC* s = show(airDevice(stateSet()), profile);
+    const QRect key = s->power()->geometry(), ring = s->airCircle()->geometry();
+    const int H = s->view()->height();
+    EXPECT_FALSE(key.intersects(ring)) << "key bottom " << key.bottom() << ", ring top "
+                                       << ring.top();
+    EXPECT_GE(key.top(), platform::ui::NavigationBar::kHeight + HMPromptBar::kHeight);
+    EXPECT_LE(ring.bottom(), H - HMLearnView::kHeight);
+    EXPECT_GE(HMRemoteDevice::kReverseShift + H - 1 - ring.bottom(),
+              platform::ui::NavigationBar::kHeight);
   }
 }
 

@@ -217,6 +217,7 @@ TEST_F(Trial, ASingleSetBrandOffersOnlySaveAndFeedback) {
   HMRemoteDevice* s = enter("1_3", 0);
   s->onSwipeAction(*s->swipeGestureRight());
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("已经是第一套遥控器了，您可以尝试下一个"));
+  ToastTestApi::runOut();  // the next message would wait its turn
   s->onSwipeAction(*s->swipeGestureLeft());
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("已经是最后一套遥控器了，您可以尝试码值反馈"));
   EXPECT_FALSE(previousEnabled(s));

@@ -472,6 +472,7 @@ QJsonObject Journey::find(const QString& key) { return ask({{"op", "find"}, {"ke
 QString Journey::page() { return state().value("page").toString(); }
 QRect Journey::window() { return rectOf(state().value("window")); }
 QJsonArray Journey::windows() { return ask({{"op", "windows"}}).value("windows").toArray(); }
+QJsonArray Journey::names() { return ask({{"op", "names"}}).value("names").toArray(); }
 
 bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
   for (int waited = 0; waited <= guardMs; waited += kPollMs) {

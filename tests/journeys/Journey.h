@@ -68,6 +68,9 @@ class Journey {
   // The top-level windows on show ({"class", "rect"}), the app's window first: pop-ups
   // such as a web page's select list among them.
   QJsonArray windows();
+  // Every widget on show with a name or a text ({"name", "text", "class", "rect" on the
+  // screen as its holders leave it, "image" when it shows a picture}).
+  QJsonArray names();
   // Waits until `key` shows where a click reaches it, with nothing moving it (no slide or
   // turn of it or of what holds it under way or still to come); its rect on the screen.
   QRect waitFor(const QString& key);

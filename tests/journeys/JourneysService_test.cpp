@@ -321,8 +321,27 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
   j.tap("contentText");
   ASSERT_TRUE(focusComesTo(j, "contentText"));
   j.shot("suggestions filled");
-  j.tap("nav_left_return");
-  j.expectPage("HMHelpAndFeedbackVC", "back from the suggestions");
+  // Sent: the thanks and the points it earned each show whole, neither over the other.
+  j.tap("commitBtn");
+  const auto rectOf = [](const QJsonObject& found) {
+    const QJsonArray r = found.value("rect").toArray();
+    return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+  };
+  bool thanksSeen = false, pointsSeen = false;
+  ASSERT_TRUE(j.waitUntil([&] {
+    const QJsonObject thanks = j.find("toast"), points = j.find("integralToast");
+    const bool both = thanks.value("found").toBool() && points.value("found").toBool();
+    if (both && rectOf(thanks).intersects(rectOf(points))) {
+      j.shot("thanks under the points");
+      throw std::runtime_error("the points toast lies over the thanks");
+    }
+    if (thanks.value("found").toBool() && !thanksSeen) j.shot("thanks");
+    if (points.value("found").toBool() && !pointsSeen) j.shot("points earned");
+    thanksSeen = thanksSeen || thanks.value("found").toBool();
+    pointsSeen = pointsSeen || points.value("found").toBool();
+    return thanksSeen && pointsSeen && !both;
+  })) << "thanks seen " << thanksSeen << ", points seen " << pointsSeen;
+  j.expectPage("HMHelpAndFeedbackVC", "back after sending the suggestions");
 
   // "Can't control it".
   tapShown(j, {"无法遥控", "Can't control it"});

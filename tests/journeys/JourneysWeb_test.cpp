@@ -221,6 +221,41 @@ TEST(Journeys, LotteryOverlayOnTheSmallScreen) {
   j.expectPage("HMServiceVC", "overlay closed by its key");
 }
 
+// The red packet the stand-in offers lies over no text of the service tab at either
+// phone size (it lay over the tiles' names), and still opens its page.
+TEST(Journeys, TheRedPacketLiesOverNoText) {
+  for (const char* profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile);
+    Journey::Options o;
+    o.offers = true;
+    o.profile = profile;
+    Journey j(QStringLiteral("red_packet_%1").arg(profile), o);
+    j.launch();
+    // The offers arrive with the ad list; they stand from the next start.
+    ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+    j.relaunch();
+    j.waitFor("lotteryWebView");
+    j.tap("lotteryClose");
+    j.waitGone("lotteryWebView");
+    j.expectPage("HMServiceVC", "the service tab with the red packet");
+    const QRect packet = j.waitFor("redPacketButton");
+    const auto rectOf = [](const QJsonValue& v) {
+      const QJsonArray r = v.toArray();
+      return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    };
+    for (const QJsonValue& v : j.names()) {
+      const QJsonObject o = v.toObject();
+      const QString text = o.value("text").toString();
+      if (text.isEmpty() || o.value("name").toString() == "redPacketButton") continue;
+      EXPECT_FALSE(rectOf(o.value("rect")).intersects(packet))
+          << "the red packet lies over \"" << text.toStdString() << '"';
+    }
+    j.tap("redPacketButton");
+    j.expectPage("HMRedPacketVC", "red packet");
+    back(j, "HMServiceVC", "back from the red packet");
+  }
+}
+
 // The community's circle home, its "全部文章" (the article list, native) and an article
 // (a web page), the list's end without "load more"; the launch ad's notice page at later
 // starts; the ad page behind a banner.

@@ -176,7 +176,8 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   j.expectPage("HMLeftMenuVC", "the remote in the menu");
 }
 
-// An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26.
+// An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26;
+// then the language changes and the remote's titles follow.
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   Journey j("air_conditioner");
   j.launch();
@@ -224,6 +225,69 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   j.tap("nav_left_return");
   j.expectPage("HMRemoteVC", "26 degrees");
   EXPECT_EQ(temperature(), "air_2air_6");
+
+  // Another language, chosen on the mine tab: the remote, kept, speaks it too.
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  reach(j, "mineRow1_0");
+  j.tap("mineRow1_0");
+  j.expectPage("HMSettingsVC", "settings");
+  tapShown(j, {"Language", "语言选择"});
+  j.expectPage("HMLanguageVC", "languages");
+  j.tap("简体中文");
+  j.tap("languageSave");
+  j.expectPage("HMMoreVC", "in Chinese");
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "the remote in Chinese");
+  for (const char* title : {"风速", "模式", "扫风"}) {
+    EXPECT_TRUE(j.find(title).value("found").toBool()) << title << " not shown";
+  }
+}
+
+// Without the emitter in the jack, at both phone sizes: a key pressed brings the emitter
+// banner under the bar; it lies over neither the air conditioner's power key nor its
+// ring, nor, after a voice command, the voice screen's conversation.
+TEST(Journeys, TheEmitterBannerCoversNothing) {
+  for (const char* profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile);
+    Journey::Options o;
+    o.profile = profile;
+    o.settings = QJsonObject{{"audio", QJsonObject{{"headsetPresent", false}}}};
+    Journey j(QStringLiteral("emitter_banner_%1").arg(profile), o);
+    j.launch();
+    openTab(j, kRemoteTab);
+    j.tap("remoteAddButton");
+    j.expectPage("HMAddTypeVC", "types");
+    j.tap("typeButton_3");
+    j.expectPage("HMAddBrandVC", "air conditioner brands");
+    j.tap("Gree");
+    j.expectPage("HMRemoteVC", "Gree air conditioner");
+    const auto rectOf = [&](const QString& key) {
+      const QJsonArray r = j.find(key).value("rect").toArray();
+      return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+    };
+    j.tap("power");
+    j.waitFor("promptBar");
+    j.shot("power pressed: the banner");
+    const QRect banner = rectOf("promptBar");
+    EXPECT_FALSE(banner.intersects(rectOf("power"))) << "the banner lies over the power key";
+    EXPECT_FALSE(rectOf("power").intersects(rectOf("airCircle"))) << "the key lies over the ring";
+    EXPECT_TRUE(j.find("power").value("hit").toBool());
+
+    j.tap("remoteMenuButton");
+    j.expectPage("HMLeftMenuVC", "menu");
+    j.tap("leftVoice");
+    j.expectPage("HMVoiceVC", "voice screen");
+    j.tap("voiceRecordButton");
+    j.waitFor("alertTextField");
+    j.type("air conditioner 26 degrees");
+    tapShown(j, {"OK", "确定"});
+    j.waitFor("promptBar");
+    j.waitGone("voiceRecognizing");
+    j.shot("voice answered: the banner");
+    EXPECT_FALSE(rectOf("promptBar").intersects(rectOf("voiceChatTable")))
+        << "the banner lies over the conversation";
+  }
 }
 
 // The TV side from the service tab: the TV assistant finds the simulated TV and
@@ -436,7 +500,7 @@ TEST(Journeys, OrdersDetailAndRatings) {
 
 // The mine tab on the small screen: it scrolls to its last rows, every row opens a page
 // and comes back (the bar's key, Escape, the edge swipe; the invite page shows the
-// stand-in's friends), the language goes to English,
+// stand-in's friends and its share sheet closes by Escape), the language goes to English,
 // Chinese and English again, and the about page's web pages open and close.
 TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   Journey::Options o;
@@ -489,6 +553,13 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
       j.waitFor("好友1");
       j.waitFor("friendsTable");
       j.shot("invited friends");
+      // The share sheet closes by Escape, as a tap beside it does; the page stays.
+      j.tap("shareBtn");
+      j.waitFor("sharePanel");
+      j.shot("share sheet");
+      j.key("Escape");
+      j.waitGone("sharePanel");
+      j.expectPage("HMRecommandVC", "share sheet closed by Escape");
     }
     const QString way = r.way;
     if (way == "key") {

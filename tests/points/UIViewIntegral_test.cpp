@@ -1,4 +1,4 @@
-// The points toast: the tile's layout at both phone sizes, and how it is shown, stacked,
+// The points toast: the tile's layout at both phone sizes, and how it is shown in turn,
 // faded and ended.
 
 #include "UIViewIntegral.h"
@@ -79,7 +79,9 @@ TEST(IntegralToast, TheTileWrapsItsCaptionUnderThePicture) {
   }
 }
 
-TEST(IntegralToast, ToastsStackInTheMiddleFadeAndEndByTimeOrTap) {
+// Points toasts show in the middle one after the other: the later waits until the earlier
+// has gone (by its time or a tap), so neither lies over the other.
+TEST(IntegralToast, ToastsShowInTheMiddleInTurnFadeAndEndByTimeOrTap) {
   for (const QString& profile : kProfiles) {
     SCOPED_TRACE(profile.toStdString());
     auto w = screenAt(profile);
@@ -87,32 +89,35 @@ TEST(IntegralToast, ToastsStackInTheMiddleFadeAndEndByTimeOrTap) {
         w.get(), "连续使用语音遥控打开客厅电视机和卧室空调获得额外奖励", 5);
     UIView::makeIntegralToastWith_deltaIntegral(w.get(), "绑定手机号", 20);
     UIView::makeIntegralToastWith_deltaIntegral(w.get(), QString(), 0);  // shows nothing
-    const QList<QWidget*> shown = ToastTestApi::visibleViews();
-    ASSERT_EQ(shown.size(), 2);
-    for (QWidget* tile : shown) {
+    const auto expectCentred = [&](QWidget* tile) {
       EXPECT_EQ(tile->parentWidget(), w.get());
       EXPECT_NEAR(QRectF(tile->geometry()).center().x(), w->width() / 2.0, 1);
       EXPECT_NEAR(QRectF(tile->geometry()).center().y(), w->height() / 2.0, 1);
-      EXPECT_EQ(alpha(tile), 0.0);
-    }
-    // The later one lies over the earlier one.
-    EXPECT_LT(w->children().indexOf(shown[0]), w->children().indexOf(shown[1]));
+    };
+    const QList<QWidget*> first = ToastTestApi::visibleViews();
+    ASSERT_EQ(first.size(), 1);
+    expectCentred(first[0]);
+    EXPECT_EQ(alpha(first[0]), 0.0);
     drv::advance(200);
-    for (QWidget* tile : shown) EXPECT_EQ(alpha(tile), 1.0);
+    EXPECT_EQ(alpha(first[0]), 1.0);
     drv::screenshot("points_toast_" + profile, w.get());
 
-    // A tap ends the top one at once, fading; the other stays its time.
-    QPointer<QWidget> top = shown[1], under = shown[0];
-    ASSERT_TRUE(drv::tap(top));
-    EXPECT_EQ(ToastTestApi::visibleViews(), QList<QWidget*>{under});
+    // A tap ends it at once, fading; then the second fades in and stays its time.
+    QPointer<QWidget> earlier = first[0];
+    ASSERT_TRUE(drv::tap(earlier));
+    EXPECT_TRUE(ToastTestApi::visibleViews().isEmpty());
     drv::advance(200);
-    EXPECT_FALSE(top);
-    drv::advance(3000 - 400 - 1);
-    EXPECT_EQ(ToastTestApi::visibleViews(), QList<QWidget*>{under});
+    EXPECT_FALSE(earlier);
+    const QList<QWidget*> second = ToastTestApi::visibleViews();
+    ASSERT_EQ(second.size(), 1);
+    expectCentred(second[0]);
+    QPointer<QWidget> later = second[0];
+    drv::advance(3000 - 1);
+    EXPECT_EQ(ToastTestApi::visibleViews(), QList<QWidget*>{later.data()});
     drv::advance(1);
     EXPECT_TRUE(ToastTestApi::visibleViews().isEmpty());
-    EXPECT_TRUE(under);  // fading out
+    EXPECT_TRUE(later);  // fading out
     drv::advance(200);
-    EXPECT_FALSE(under);
+    EXPECT_FALSE(later);
   }
 }

@@ -257,6 +257,7 @@ TEST(HMWithdrawVC, ChecksRunInOrderAndTheAlertShowsWhatWasTyped) {
     if (c.toast) {
       EXPECT_EQ(toasts().value(toasts().size() - 1), c.toast);
       EXPECT_TRUE(alerts().isEmpty());
+      platform::ui::ToastTestApi::runOut();  // the next check's toast would wait its turn
       continue;
     }
     ASSERT_EQ(alerts().size(), 1);
@@ -423,6 +424,7 @@ TEST(HMWalletCaptchaVC, CashRefusalsShowTheirTexts) {
     EXPECT_TRUE(toasts().contains(c.toast));
     EXPECT_EQ(s.captcha(), page);
     drv::advance(1100);
+    platform::ui::ToastTestApi::runOut();
   }
 }
 
@@ -554,6 +556,7 @@ TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   s.fake.queue(kWalletPagesDetail, FakeAnswer::text("busy", 503));
   page->loadMoreIntegralDetails();
   ASSERT_TRUE(hc::test::waitUntil([] { return toasts().contains("加载失败,请检查您的网络"); }));
+  platform::ui::ToastTestApi::runOut();
   EXPECT_EQ(page->currentIndex(), 0);
   EXPECT_EQ(page->dataArray().size(), 20);
   page->loadMoreIntegralDetails();

@@ -26,7 +26,10 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
 
 namespace drv = platform::ui::testing;
@@ -466,6 +469,52 @@ TEST_F(ServiceTab, TheRedPacketButtonShowsWhileItsRecordIsCurrent) {
   auto* page = qobject_cast<HMRedPacketVC*>(nav->topViewController());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->url(), "https://a.example/r");
+}
+
+// The red packet, when offered, lies over nothing the tab shows (texts, pictures,
+// controls, the bar's title and city) at both phone sizes; a tap on it still opens the
+// red-packet page.
+TEST_F(ServiceTab, TheRedPacketLiesOverNothing) {
+  HMRedPacketHandler::hm_setRedpacketInfoWith(
+      QJsonObject{{"url", "https://a.example/r"}, {"start_tick", -1}, {"end_tick", -1}});
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    HMAppData::sharedInstance().setCurrentCity(HMRegionInfo{"330100", "杭州市"});
+    open(std::nullopt, profile);
+    drv::advance(300);
+    platform::ui::Button* packet = screen->redPacket();
+    ASSERT_TRUE(packet && packet->isVisible());
+    QWidget* top = window.get();
+    const auto inWindow = [top](const QWidget* w) {
+      QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+      for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());  // what its holders clip away
+      }
+      return r;
+    };
+    const QRect at = inWindow(packet);
+    EXPECT_TRUE(top->rect().contains(at));
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w == packet || packet->isAncestorOf(w) || w->isAncestorOf(packet)) {
+        continue;
+      }
+      auto* label = qobject_cast<platform::ui::Label*>(w);
+      auto* picture = qobject_cast<platform::ui::ImageView*>(w);
+      const bool content = (label && !label->text().isEmpty()) ||
+                           (picture && !picture->image().isNull()) ||
+                           qobject_cast<platform::ui::Control*>(w);
+      if (content && inWindow(w).intersects(at)) {
+        ADD_FAILURE() << "over " << w->metaObject()->className() << " "
+                      << w->objectName().toStdString() << " "
+                      << (label ? label->text().toStdString() : std::string());
+      }
+    }
+    drv::screenshot("service_tab_red_packet_" + profile);
+    ASSERT_TRUE(drv::tap(packet));
+    drv::advance(platform::ui::NavigationController::kPushDurationMs + 50);
+    EXPECT_TRUE(qobject_cast<HMRedPacketVC*>(nav->topViewController()));
+    window.reset();
+  }
 }
 
 // The default document as the tab shows it, every row type, at both phone sizes.

@@ -655,6 +655,7 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
   drv::tap(rating->submitButton());
   EXPECT_TRUE(toasts().contains("请选择评价"));
   EXPECT_EQ(s.fake.count(kRate), 0);
+  platform::ui::ToastTestApi::runOut();  // the next message would wait its turn
 
   // Good, then bad: only bad is chosen.
   const auto buttons = rating->levelButtons();
@@ -676,6 +677,7 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
                                {"customer_phone", "13700000000"}}));
   EXPECT_EQ(s.top(), rating);
   EXPECT_EQ(rating->currentComment(), 102);
+  platform::ui::ToastTestApi::runOut();
 
   // Very bad, accepted: the toast, the row rated, the page gone.
   ASSERT_TRUE(drv::tap(buttons[3]));

@@ -234,15 +234,15 @@ TEST(HMRoqHomeVC, ConnectionToastsAndOneAutomaticConnectionPerRun) {
   EXPECT_FALSE(ToastTestApi::visibleTexts().contains("设备已断开连接"));
   drv::advance(500);
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("设备已断开连接"));
-  drv::advance(2100);
+  ToastTestApi::runOut();  // the next toast would wait its turn
   // Every change while shown makes a toast and refreshes the TV button.
   ZEVCurState::sharedManager().setM_isConnected(true);
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("设备已连接"));
   EXPECT_EQ(home->rightBtn()->title(), "操控板");
-  drv::advance(2100);
+  ToastTestApi::runOut();
   ZEVCurState::sharedManager().setM_isConnected(true);
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("设备已连接"));
-  drv::advance(2100);
+  ToastTestApi::runOut();
   // A second home in the same run starts no automatic connection; while it covers the
   // first, only it makes toasts.
   auto* second = qobject_cast<HMRoqHomeVC*>(s.open("HMRoqHomeVC"));

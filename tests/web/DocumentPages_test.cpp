@@ -39,7 +39,8 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
     bool statement;
   };
   for (const Case& c : {Case{"en", "375x667", true}, Case{"zh-Hans", "320x568", true},
-                        Case{"en", "375x667", false}, Case{"zh-Hant", "320x568", false}}) {
+                        Case{"en", "375x667", false}, Case{"en", "320x568", false},
+                        Case{"zh-Hant", "320x568", false}}) {
     SCOPED_TRACE(QString("%1 %2").arg(c.language).arg(c.statement).toStdString());
     ACLanguageUtil::sharedInstance().setLanguage(c.language);
     auto window = hc::test::shownWindow(c.profile);
@@ -52,6 +53,8 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
     drv::processEvents();
     EXPECT_EQ(page->labNavTitle()->text(),
               L(c.statement ? "MORE_STATEMENT" : "MORE_TESSALY_PROTOCOL"));
+    // An English title is written as the others are: it begins with a capital.
+    if (QString(c.language) == "en") EXPECT_TRUE(page->labNavTitle()->text().front().isUpper());
     ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(path) > before; }));
     if (c.statement) {
       EXPECT_EQ(QString::fromLatin1(server.last(path)->rawQuery), L("MORE_URL_PARAM"));
@@ -66,7 +69,8 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
              QColor(0x1e, 0x88, 0xe5);
     }));
     drv::screenshot(
-        QString("%1_%2").arg(c.statement ? "statement" : "service_agreement", c.profile),
+        QString("%1_%2_%3").arg(c.statement ? "statement" : "service_agreement", c.language,
+                                c.profile),
         window.get());
   }
 }

@@ -182,6 +182,7 @@ TEST(HMDetailVC, SharingContentCopyLinkSuccessAndFailure) {
   EXPECT_EQ(Pasteboard::general().string(), url);
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains(detailKey("SHARE_ALREADY_COPY")));
   EXPECT_EQ(analytics.events().back().attributes.value("type"), QString::fromUtf8("复制链接"));
+  ToastTestApi::runOut();  // the next message would wait its turn
 
   // Logged out success: the toast and "btn_share();", no points report.
   s.page->onHudClickedWithShareType(22);
@@ -189,18 +190,20 @@ TEST(HMDetailVC, SharingContentCopyLinkSuccessAndFailure) {
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains(detailKey("SHARE_SUCCESS")));
   ASSERT_TRUE(hc::test::waitUntil([&] { return moment->share() == 3; }));
   EXPECT_EQ(server.count("/v1/point/actionrpt"), 0);
+  ToastTestApi::runOut();
 
   // Failures, with and without the kit's message; the counts stay.
   detailKit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
                                     {{ShareKit::ShareFail, {}}}};
-  // Each message replaces the one before it.
+  // Each message is read whole, one after the other.
   s.page->handleShared(24);
   ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return ToastTestApi::visibleTexts().contains("token expired"); }));
+      [&] { return ToastTestApi::visibleTexts() == QStringList({"token expired"}); }));
   s.page->handleShared(24);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("分享失败")); }));
-  EXPECT_FALSE(ToastTestApi::visibleTexts().contains("token expired"));
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    drv::advance(100);
+    return ToastTestApi::visibleTexts() == QStringList({QString::fromUtf8("分享失败")});
+  }));
   QStringList reasons;
   for (const auto& e : analytics.events()) {
     if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();

@@ -284,6 +284,7 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
   p.post("NativeMedia.startCameraPickerView()");
   EXPECT_TRUE(ToastTestApi::visibleTexts().size() == 1);
+  ToastTestApi::runOut();  // a later message would wait its turn
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
   EXPECT_EQ(fake.requests().size(), 0);
   EXPECT_EQ(p.calls(), "[]");

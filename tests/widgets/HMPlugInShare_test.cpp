@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -34,12 +35,16 @@ RecordingShareKit& kit() { return static_cast<RecordingShareKit&>(ShareKit::shar
 struct PlugInShareHost {
   explicit PlugInShareHost(const QString& profile = "375x667")
       : window(hc::test::shownWindow(profile)) {
+    // The screen is a pushed page, as share screens are: Escape could take it back.
+    nav = new NavigationController(new ViewController);
+    window->setRootViewController(nav);
     screen = new HMMoreThirdBase;
-    window->setRootViewController(new NavigationController(screen));
+    nav->pushViewController(screen, false);
     screen->view();
   }
   void settle() { drv::advance(HMShareView::kAnimationMs + 100); }
   std::unique_ptr<Window> window;
+  NavigationController* nav;
   HMMoreThirdBase* screen;
 };
 
@@ -117,7 +122,7 @@ TEST(HMPlugInShare, ContentPerPlatform) {
   }
 }
 
-TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
+TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOrEscapeOnlyLogs) {
   PlugInShareHost h;
   HMPlugInShare share(h.screen);
   QStringList heard;
@@ -142,6 +147,18 @@ TEST(HMPlugInShare, StatesFromAWorkerArriveOnMainAndTheBackdropOnlyLogs) {
   EXPECT_TRUE(heard.isEmpty());
   ASSERT_EQ(analytics.count("id_share_hud_click"), 1);
   EXPECT_EQ(analytics.events().back().attributes.value("type"), "取消");
+
+  // Escape closes it the same way; the page under it stays.
+  share.showSharedMenu();
+  h.settle();
+  ASSERT_TRUE(share.isShowing());
+  QTest::keyClick(h.window.get(), Qt::Key_Escape);
+  h.settle();
+  EXPECT_FALSE(share.isShowing());
+  EXPECT_FALSE(share.shareView()->isVisible());
+  EXPECT_TRUE(heard.isEmpty());
+  EXPECT_EQ(analytics.count("id_share_hud_click"), 2);
+  EXPECT_EQ(h.nav->topViewController(), h.screen);
 
   // Shown again; the kit reports begun and cancelled from a worker.
   kit().reportFromWorker = true;
@@ -182,17 +199,22 @@ TEST(HMPlugInShare, SuccessAndFailure) {
   share.handleShared(23);
   ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/v1/point/actionrpt") == 1; }));
   EXPECT_EQ(fake.requests().size(), 1);
-  // Failures: the kit's message, else "分享失败".
+  // Failures: the kit's message, else "分享失败", each read whole in turn.
+  ToastTestApi::runOut();
   heard.clear();
   kit().scriptedShares[24] = {{{ShareKit::ShareFail, "token expired"}},
                               {{ShareKit::ShareFail, {}}}};
   share.handleShared(24);
   ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 1; }));
-  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("token expired"));
-  share.handleShared(24);  // its message replaces the one before
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"token expired"}));
+  share.handleShared(24);  // its message waits for the one before
   ASSERT_TRUE(hc::test::waitUntil([&] { return heard.size() == 2; }));
   EXPECT_EQ(heard, (QList<unsigned>{2, 2}));
-  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"分享失败"}));
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"token expired"}));
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    drv::advance(100);
+    return ToastTestApi::visibleTexts() == QStringList({"分享失败"});
+  }));
   QStringList reasons;
   for (const auto& e : analytics.events()) {
     if (e.id == "id_article_share_failed") reasons << e.attributes.value("error_reason").toString();

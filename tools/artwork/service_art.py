@@ -2,7 +2,7 @@
 """Writes the service tab's artwork into resources/images/: the tile icons the default
 layout document names (sev_*), the banner placeholder (serv_ad1), the accessories of the
 single-entry and movie rows, the "new" corner mark, the bar's positioning icon and the
-floating red-packet button. Run from the repository root; the SVGs are committed."""
+red-packet button of the bar. Run from the repository root; the SVGs are committed."""
 
 import os
 
@@ -93,9 +93,11 @@ def main():
     write("navibar_icon_positioning", svg(14, 18,
         '  <path d="M7 1 A6 6 0 0 1 13 7 C13 11 7 17 7 17 C7 17 1 11 1 7 A6 6 0 0 1 7 1 Z" fill="none" stroke="white" stroke-width="1.8" stroke-linejoin="round"/>\n'
         '  <circle cx="7" cy="7" r="2.2" fill="white"/>'))
+    # Outlined in gold: it stands on the red navigation bar.
     write("red_packet", svg(48, 60,
         '  <rect x="2" y="2" width="44" height="56" rx="6" fill="#d32f2f"/>\n'
         '  <path d="M2 20 Q24 34 46 20 L46 8 Q46 2 40 2 L8 2 Q2 2 2 8 Z" fill="#b71c1c"/>\n'
+        '  <rect x="2" y="2" width="44" height="56" rx="6" fill="none" stroke="#ffe082" stroke-width="2.5"/>\n'
         '  <circle cx="24" cy="27" r="8" fill="#ffca28"/>\n'
         '  <text x="24" y="31" font-family="Noto Sans CJK SC, sans-serif" font-size="10" font-weight="bold" fill="#b71c1c" text-anchor="middle">開</text>'))
     write("serv_ad1", svg(750, 300,

@@ -14,6 +14,8 @@ class HMPromptBar : public platform::ui::Button {
   Q_OBJECT
  public:
   static constexpr int kButtonWidth = 150;
+  // Its height: it lies in a band this high right under the navigation bar.
+  static constexpr int kHeight = 34;
   explicit HMPromptBar(QWidget* parent = nullptr);
   // Keeps the block run by a tap (touch up inside).
   void onTouchBar(std::function<void()> block);

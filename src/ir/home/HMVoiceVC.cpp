@@ -6,6 +6,7 @@
 #include "ACLanguageUtil.h"
 #include "HMIRSharedFunction.h"
 #include "HMNotificationNames.h"
+#include "HMPromptBar.h"
 #include "HMSendIrData.h"
 #include "HMUIFunction.h"
 #include "MixerHostAudio.h"
@@ -117,8 +118,11 @@ void HMVoiceVC::viewDidLoad() {
 
   chatTableView_ = new TableView(TableViewStyle::Plain, v);
   chatTableView_->setObjectName(QStringLiteral("voiceChatTable"));
+  // The conversation starts below the band under the bar where the main screen shows the
+  // emitter banner after a send without an emitter, so the banner covers no bubble.
+  const qreal top = 64 + HMPromptBar::kHeight;
   chatTableView_->setGeometry(
-      HMUIFunction::changeRectForAutoResizeForTable(QRectF(0, 64, W, H - 80.5 - 29 - 64)).toRect());
+      HMUIFunction::changeRectForAutoResizeForTable(QRectF(0, top, W, H - 80.5 - 29 - top)).toRect());
   chatTableView_->setSeparatorStyle(SeparatorStyle::None);
   setBackgroundColor(chatTableView_, Qt::transparent);
   chatTableView_->registerCellClass(kVoiceCellId,

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "ACLanguageUtil.h"
+#include "HMNotificationNames.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/NotificationCenter.h"
 
 using namespace platform::ui;
 
@@ -130,14 +132,25 @@ void HMAirCircle::initViews() {
       rect(198.5 * s, 240, 75, 75), {"remote_air_windswing_close", "remote_air_windswing_open"},
       smallN, smallH, this);
   windDirection_->setObjectName(QStringLiteral("windDirection"));
+  for (HMAirInnerButton* button : {windSpeed_.data(), mode_.data(), windDirection_.data()}) {
+    button->setDelegate(this);
+  }
+  applyTexts();
+  // The screen is kept across a language change: its titles follow it.
+  platform::core::NotificationCenter::defaultCenter().addObserver(
+      this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
+  updateShowStatus();
+}
+
+void HMAirCircle::applyTexts() {
   auto& lang = ACLanguageUtil::sharedInstance();
   const std::pair<HMAirInnerButton*, const char*> titles[] = {
       {windSpeed_, "AIR_WINSPEED"}, {mode_, "AIR_MODE"}, {windDirection_, "AIR_WINDIRECTION"}};
   for (const auto& [button, key] : titles) {
-    button->setDelegate(this);
+    if (!button) continue;
     button->setTitle(lang.localizedStringForKey(QString::fromLatin1(key)));
+    button->applyTitleFont();
   }
-  updateShowStatus();
 }
 
 void HMAirCircle::initGesture() {

@@ -48,6 +48,9 @@ class HMAirCircle : public platform::ui::ImageView, public HMAirInnerButtonDeleg
 
   // Redraws everything from the model (the off look without one).
   void updateShowStatus();
+  // The buttons' titles (and their size) in the app's language in force; also run on
+  // every language change.
+  void applyTexts();
   // Places the light, the mark and the digits for 16..30; other values change nothing.
   void updateTrackCenter(qint64 temperature);
 

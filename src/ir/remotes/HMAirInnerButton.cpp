@@ -29,10 +29,7 @@ HMAirInnerButton::HMAirInnerButton(const QRectF& frame, const QStringList& image
   underButton_->setTitleColor(normal, StateNormal);
   underButton_->setTitleColor(normal, StateDisabled);  // off looks like on, only inert
   underButton_->setTitleColor(rgb(153, 48, 44, 1.0), StateHighlighted);
-  const double s = HMAirCircle::screenScale();
-  const bool zh = HMIRSharedFunction::getCurrentLanguage() == QLatin1String("zh-Hans");
-  const double size = s > 1.2 ? (zh ? 24 : 20) : s > 1.1 ? (zh ? 22 : 18) : (zh ? 20 : 16);
-  underButton_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), size));
+  applyTitleFont();
   underButton_->setTitleEdgeInsets(EdgeInsets{0, 0, 12, 0});
   connect(underButton_, &Control::touchUpInside, this, &HMAirInnerButton::onBtnClicked);
 }
@@ -45,6 +42,13 @@ const QList<Image>& HMAirInnerButton::images() {
 }
 
 void HMAirInnerButton::setTitle(const QString& title) { underButton_->setTitle(title); }
+
+void HMAirInnerButton::applyTitleFont() {
+  const double s = HMAirCircle::screenScale();
+  const bool zh = HMIRSharedFunction::getCurrentLanguage() == QLatin1String("zh-Hans");
+  const double size = s > 1.2 ? (zh ? 24 : 20) : s > 1.1 ? (zh ? 22 : 18) : (zh ? 20 : 16);
+  underButton_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), size));
+}
 
 void HMAirInnerButton::onBtnClicked() {
   delegate_.with([this](HMAirInnerButtonDelegate& d) { d.onInnerButtonClicked(this); });

@@ -36,6 +36,8 @@ class HMAirInnerButton : public QWidget {
   const QList<platform::ui::Image>& images();
 
   void setTitle(const QString& title);
+  // The title's size for the app's language in force (Simplified Chinese is set larger).
+  void applyTitleFont();
   void onBtnClicked();
 
  protected:

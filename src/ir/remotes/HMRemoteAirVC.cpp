@@ -1,5 +1,8 @@
 #include "HMRemoteAirVC.h"
 
+#include <algorithm>
+
+#include "HMPromptBar.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Image.h"
 
@@ -16,18 +19,28 @@ std::shared_ptr<CLAir> HMRemoteAirVC::airModel() const {
   return device() ? std::dynamic_pointer_cast<CLAir>(device()->model()) : nullptr;
 }
 
+namespace {
+// Room left between the power key and what lies next to it.
+constexpr double kGap = 4;
+}  // namespace
+
 QRectF HMRemoteAirVC::circleFrame(QSizeF size) {
   const double s = HMAirCircle::screenScale();
   const double w = 292 * s, h = 335 * s;
   double y = (size.height() - h) / 2 - 40 + 64;
   if (size.height() < 568) y = 32 + 64;
+  // From 568 points up the ring stands below the power key rather than under its corner
+  // (the key covered the ring's rim); there is room for both above the trial panel.
+  if (size.height() >= 568) y = std::max(y, powerFrame(size).bottom() + kGap);
   return QRectF((size.width() - w) / 2, y, w, h);
 }
 
 QRectF HMRemoteAirVC::powerFrame(QSizeF size) {
   const double s = HMAirCircle::screenScale();
   const double side = s > 1.2 ? 80 : s > 1.1 ? 73 : 62.5;
-  const double y = size.height() < 568 ? 15 + 64 : 30 + 64;
+  // From 568 points up the key stands below the band under the bar where the emitter
+  // banner shows (without the emitter), which would otherwise lie over it.
+  const double y = size.height() < 568 ? 15 + 64 : 64 + HMPromptBar::kHeight + kGap;
   return QRectF(size.width() - side - 10, y, side, side);
 }
 

@@ -93,13 +93,39 @@ TEST(Toast, ShowsForItsDurationAtTheChosenPlace) {
   EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"there", "low"}));
   drv::advance(1500);
   EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
+}
 
-  // A second message where one is showing replaces it instead of lying over it.
-  Toast::show("first", 3000);
-  Toast::show("second, a longer one", 3000);
-  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"second, a longer one"}));
-  drv::advance(3000 + 200);
+// A toast that would lie over one on show waits until that one has gone, so each is read
+// whole (a form's thanks, then the points it earned); one elsewhere on the screen shows at
+// once. A message already on show or waiting is not added again, and at most three wait:
+// the oldest waiting gives way to a newer one.
+TEST(Toast, OneThatWouldLieOverAnotherWaitsItsTurn) {
+  auto w = hc::test::shownWindow("320x568");
+  const auto views = [] { return ToastTestApi::visibleViews().size(); };
+  Toast::show("Thank you", 1000);
+  auto* tile = new QWidget;
+  tile->resize(120, 80);
+  QPointer<QWidget> points = Toast::showView(tile, w.get());
+  Toast::show("Thank you", 1000);
+  Toast::show("low", 1000, Toast::Position::Bottom);
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList({"Thank you", "low"}));
+  EXPECT_EQ(views(), 0);
+  drv::advance(1000 + 200);
+  EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty()) << "the thanks came twice";
+  ASSERT_EQ(views(), 1);
+
+  // Six more while the points show; a tap ends the points at once.
+  for (int i = 1; i <= 6; ++i) Toast::show(QString("m%1").arg(i), 1000);
   EXPECT_TRUE(ToastTestApi::visibleTexts().isEmpty());
+  ASSERT_TRUE(drv::tap(points));
+  QStringList seen;
+  for (int step = 0; step < 80; ++step) {
+    drv::advance(100);
+    const QStringList now = ToastTestApi::visibleTexts();
+    ASSERT_LE(now.size() + views(), 1) << now.join(", ").toStdString();
+    if (!now.isEmpty() && !seen.contains(now[0])) seen << now[0];
+  }
+  EXPECT_EQ(seen, QStringList({"m4", "m5", "m6"}));
 }
 
 TEST(Toast, TheActivityIndicatorIsOnePerViewInItsMiddleAndLetsTouchesThrough) {

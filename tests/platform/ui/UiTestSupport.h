@@ -23,6 +23,10 @@ struct AlertViewTestApi {
 struct ToastTestApi {
   static QStringList visibleTexts() { return Toast::visibleTexts(); }
   static QList<QWidget*> visibleViews() { return Toast::visibleViews(); }
+  // Moves the virtual clock on until no toast shows (and so none waits its turn).
+  static void runOut() {
+    for (int step = 0; step < 600 && Toast::anyOnScreen(); ++step) testing::advance(50);
+  }
 };
 
 }  // namespace platform::ui

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimeZone>
+#include <QDateTime>
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
@@ -148,6 +151,38 @@ TEST(Window, ReportsTapsOnTheStatusBarAndLetsThemThrough) {
   EXPECT_EQ(statusTaps, 1);
 }
 
+// The strip's clock turns with the minute on its own, with nothing else on the screen
+// changing: what the screen shows of the strip is what it would draw now, just after a
+// minute turned and again a minute later (and it did change).
+TEST(Window, TheStatusBarClockTurnsWithTheMinute) {
+  hc::test::clock().setNowMs(QDateTime(QDate(2024, 6, 1), QTime(11, 1, 50), QTimeZone::utc())
+                                 .toMSecsSinceEpoch());
+  auto w = hc::test::shownWindow();
+  auto* root = new QWidget;
+  QPalette white = root->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  root->setPalette(white);
+  root->setAutoFillBackground(true);
+  w->setRootWidget(root);
+  const QRect strip(0, 0, w->width(), 20);
+  const auto onScreen = [&] {
+    hc::test::processEvents();
+    return w->screen()->grabWindow(w->winId(), 0, 0, strip.width(), strip.height()).toImage();
+  };
+  const auto drawnNow = [&] { return w->grab(strip).toImage(); };
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_TRUE(same(onScreen(), drawnNow()));
+  for (const qint64 step : {10'000, 60'000}) {
+    const QImage before = onScreen();
+    hc::test::advance(step);
+    const QImage after = onScreen();
+    EXPECT_FALSE(same(after, before)) << "the clock did not turn";
+    EXPECT_TRUE(same(after, drawnNow())) << "the screen shows another time than the clock's";
+  }
+}
+
 // A press may reach the window's filter after its receiver is gone (the browser engine
 // re-creates the native window under the click): the filter decides from the event and
 // the window alone, so a tap on the strip counts even without a receiver to look at.
@@ -245,6 +280,45 @@ TEST(Window, EscapeWithoutAPageUnderneathTakesThePagesOwnWayOut) {
   root->escapeAction = [&] { ++ways; };
   escape();
   EXPECT_EQ(ways, 2);
+}
+
+// A sheet with a way out of its own (a share sheet) closes by Escape before the page
+// under it goes back; the front-most of two closes first; an alert over it keeps the keys;
+// once it is hidden, Escape goes back from the page again.
+TEST(Window, EscapeClosesASheetBeforeThePageUnderItGoesBack) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* nav = new ui::NavigationController(new hc::test::RecordingVC("Root", &log));
+  w->setRootViewController(nav);
+  nav->pushViewController(new hc::test::RecordingVC("Pushed", &log), false);
+  QStringList closed;
+  const auto sheet = [&](const QString& name, QWidget* parent) {
+    auto* s = new QWidget(parent);
+    s->setGeometry(parent->rect());
+    s->show();
+    ui::setEscapeAction(s, [&closed, s, name] {
+      closed << name;
+      s->hide();
+    });
+    return s;
+  };
+  QWidget* under = sheet("under", w.get());
+  sheet("inner", under);
+  auto escape = [&] {
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    ui::testing::advance(400);
+  };
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  escape();
+  EXPECT_TRUE(closed.isEmpty());
+  alert->dismissWithClickedButtonIndex(0, false);
+  escape();
+  escape();
+  EXPECT_EQ(closed, QStringList({"inner", "under"}));
+  EXPECT_EQ(nav->viewControllers().size(), 2) << "the page under the sheets went back";
+  escape();
+  EXPECT_EQ(nav->viewControllers().size(), 1);
 }
 
 namespace {
