@@ -43,10 +43,6 @@ quint16 freePort() {
   return s.serverPort();
 }
 
-QRect rectOf(const QJsonValue& v) {
-  const QJsonArray a = v.toArray();
-  return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
-}
 
 QJsonObject merged(QJsonObject base, const QJsonObject& over) {
   for (auto it = over.begin(); it != over.end(); ++it) {
@@ -140,6 +136,32 @@ QString shown(Journey& j, const QStringList& texts) {
 }
 
 void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
+
+QRect rectOf(const QJsonValue& v) {
+  const QJsonArray a = v.toArray();
+  return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+void logInAsTheSampleUser(Journey& j) {
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("loginPassword");
+  j.key("ctrl+a");
+  j.type("123456");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "logged in again");
+}
+
+void addGreeAirConditioner(Journey& j) {
+  openTab(j, kRemoteTab);
+  j.tap("remoteAddButton");
+  j.expectPage("HMAddTypeVC", "types");
+  j.tap("typeButton_3");
+  j.expectPage("HMAddBrandVC", "air conditioner brands");
+  j.tap("Gree");
+  j.expectPage("HMRemoteVC", "Gree air conditioner");
+}
 
 Journey::Journey(const QString& name) : Journey(name, Options()) {}
 

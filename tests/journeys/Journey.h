@@ -175,4 +175,13 @@ void tapShown(Journey& j, const QStringList& texts);
 enum Tab { kRemoteTab, kServiceTab, kMineTab };
 inline void openTab(Journey& j, Tab tab) { j.openTab(int(tab)); }
 
+// The rectangle of a query answer's "rect" ([x, y, width, height]); empty otherwise.
+QRect rectOf(const QJsonValue& v);
+
+// Steps journeys share: the login page filled in with the sample user (13800000000,
+// 123456) and sent, ending on the mine tab; and a Gree air conditioner added from the
+// remote tab, ending on its remote.
+void logInAsTheSampleUser(Journey& j);
+void addGreeAirConditioner(Journey& j);
+
 }  // namespace journeys

@@ -12,6 +12,7 @@
 
 using journeys::Journey;
 using enum journeys::Tab;
+using journeys::rectOf;
 
 namespace {
 
@@ -323,15 +324,11 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
   j.shot("suggestions filled");
   // Sent: the thanks and the points it earned each show whole, neither over the other.
   j.tap("commitBtn");
-  const auto rectOf = [](const QJsonObject& found) {
-    const QJsonArray r = found.value("rect").toArray();
-    return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-  };
   bool thanksSeen = false, pointsSeen = false;
   ASSERT_TRUE(j.waitUntil([&] {
     const QJsonObject thanks = j.find("toast"), points = j.find("integralToast");
     const bool both = thanks.value("found").toBool() && points.value("found").toBool();
-    if (both && rectOf(thanks).intersects(rectOf(points))) {
+    if (both && rectOf(thanks.value("rect")).intersects(rectOf(points.value("rect")))) {
       j.shot("thanks under the points");
       throw std::runtime_error("the points toast lies over the thanks");
     }

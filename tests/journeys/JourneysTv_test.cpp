@@ -99,14 +99,7 @@ void menuAndVolumeSliderAfterRebuilds(Journey& j) {
   scrollTo(j, "btnQuitLogin");
   j.tap("btnQuitLogin");
   j.expectPage("HMLoginVC", "logged out");
-  j.tap("loginUsername");
-  j.key("ctrl+a");
-  j.type("13800000000");
-  j.tap("loginPassword");
-  j.key("ctrl+a");
-  j.type("123456");
-  j.tap("loginButton");
-  j.expectPage("HMMoreVC", "logged in again");
+  logInAsTheSampleUser(j);
   for (const char* language : {"简体中文", "English"}) {
     scrollTo(j, "mineRow1_0");
     j.tap("mineRow1_0");
@@ -296,14 +289,7 @@ TEST(Journeys, ALoginAfterALogoutRestoresPointsAndSignIn) {
   j.tap("btnQuitLogin");
   j.expectPage("HMLoginVC", "logged out");
   const int statusAsked = int(j.webRequests().filter("/v1/action/signinstatus").size());
-  j.tap("loginUsername");
-  j.key("ctrl+a");
-  j.type("13800000000");
-  j.tap("loginPassword");
-  j.key("ctrl+a");
-  j.type("123456");
-  j.tap("loginButton");
-  j.expectPage("HMMoreVC", "logged in again");
+  logInAsTheSampleUser(j);
   ASSERT_TRUE(j.waitUntil([&] { return points() >= total; }))
       << "the mine tab shows " << points() << " points, not " << total;
   EXPECT_TRUE(j.waitUntil([&] {

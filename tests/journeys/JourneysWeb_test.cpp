@@ -11,6 +11,7 @@
 
 using journeys::Journey;
 using enum journeys::Tab;
+using journeys::rectOf;
 
 namespace {
 
@@ -239,10 +240,6 @@ TEST(Journeys, TheRedPacketLiesOverNoText) {
     j.waitGone("lotteryWebView");
     j.expectPage("HMServiceVC", "the service tab with the red packet");
     const QRect packet = j.waitFor("redPacketButton");
-    const auto rectOf = [](const QJsonValue& v) {
-      const QJsonArray r = v.toArray();
-      return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-    };
     for (const QJsonValue& v : j.names()) {
       const QJsonObject o = v.toObject();
       const QString text = o.value("text").toString();

@@ -13,6 +13,7 @@
 
 using journeys::Journey;
 using enum journeys::Tab;
+using journeys::rectOf;
 
 namespace {
 
@@ -181,13 +182,7 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
 TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   Journey j("air_conditioner");
   j.launch();
-  openTab(j, kRemoteTab);
-  j.tap("remoteAddButton");
-  j.expectPage("HMAddTypeVC", "types");
-  j.tap("typeButton_3");
-  j.expectPage("HMAddBrandVC", "air conditioner brands");
-  j.tap("Gree");
-  j.expectPage("HMRemoteVC", "Gree air conditioner");
+  addGreeAirConditioner(j);
   const QString closed = imageOf(j, "huanCircel");
   pressIrKey(j, "power", "power on");
   ASSERT_NE(imageOf(j, "huanCircel"), closed) << "the ring did not open";
@@ -255,23 +250,14 @@ TEST(Journeys, TheEmitterBannerCoversNothing) {
     o.settings = QJsonObject{{"audio", QJsonObject{{"headsetPresent", false}}}};
     Journey j(QStringLiteral("emitter_banner_%1").arg(profile), o);
     j.launch();
-    openTab(j, kRemoteTab);
-    j.tap("remoteAddButton");
-    j.expectPage("HMAddTypeVC", "types");
-    j.tap("typeButton_3");
-    j.expectPage("HMAddBrandVC", "air conditioner brands");
-    j.tap("Gree");
-    j.expectPage("HMRemoteVC", "Gree air conditioner");
-    const auto rectOf = [&](const QString& key) {
-      const QJsonArray r = j.find(key).value("rect").toArray();
-      return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-    };
+    addGreeAirConditioner(j);
+    const auto rectOfKey = [&](const QString& key) { return rectOf(j.find(key).value("rect")); };
     j.tap("power");
     j.waitFor("promptBar");
     j.shot("power pressed: the banner");
-    const QRect banner = rectOf("promptBar");
-    EXPECT_FALSE(banner.intersects(rectOf("power"))) << "the banner lies over the power key";
-    EXPECT_FALSE(rectOf("power").intersects(rectOf("airCircle"))) << "the key lies over the ring";
+    const QRect banner = rectOfKey("promptBar");
+    EXPECT_FALSE(banner.intersects(rectOfKey("power"))) << "the banner lies over the power key";
+    EXPECT_FALSE(rectOfKey("power").intersects(rectOfKey("airCircle"))) << "the key lies over the ring";
     EXPECT_TRUE(j.find("power").value("hit").toBool());
 
     j.tap("remoteMenuButton");
@@ -285,7 +271,7 @@ TEST(Journeys, TheEmitterBannerCoversNothing) {
     j.waitFor("promptBar");
     j.waitGone("voiceRecognizing");
     j.shot("voice answered: the banner");
-    EXPECT_FALSE(rectOf("promptBar").intersects(rectOf("voiceChatTable")))
+    EXPECT_FALSE(rectOfKey("promptBar").intersects(rectOfKey("voiceChatTable")))
         << "the banner lies over the conversation";
   }
 }
@@ -670,13 +656,7 @@ TEST(Journeys, LogOutAndLogInAgain) {
   j.expectPage("HMUserInfoVC", "back from points");
   j.tap("btnQuitLogin");
   j.expectPage("HMLoginVC", "logged out");
-  j.tap("loginUsername");
-  j.key("ctrl+a");
-  j.type("13800000000");
-  j.tap("loginPassword");
-  j.type("123456");
-  j.tap("loginButton");
-  j.expectPage("HMMoreVC", "logged in again");
+  logInAsTheSampleUser(j);
   j.waitFor("mineAvatar");
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "remote tab");
