@@ -66,6 +66,11 @@ TEST(Journeys, LocalVideoAndSongPlayAndThePlayerCloses) {
   j.launch();
   openLocalList(j, 1, "videos");
   j.tap("Garden.mp4");
+  // The first player of a machine may wait for the media framework to list its plug-ins
+  // (seconds on a loaded two-core machine): a longer guard for this one.
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("moviePlayerView").value("found").toBool(); },
+                          60000))
+      << "no player after the video's tap";
   j.waitFor("moviePlayerView");
   j.waitFor("moviePlayerClose");
   j.shot("the video plays");
@@ -105,11 +110,15 @@ TEST(Journeys, ALocalVideoThatCannotBePlayedClosesItsPlayerWithAToast) {
   writeBrokenMovie(j.home() + "/Videos/Broken.mov");
   openLocalList(j, 1, "videos with a broken one");
   j.tap("Broken.mp4");
-  // A toast takes no clicks: it is found, never hit.
-  ASSERT_TRUE(j.waitUntil([&] {
-    return j.find("无法播放此文件").value("found").toBool() ||
-           j.find("This file cannot be played").value("found").toBool();
-  })) << "no toast says the video cannot be played";
+  // A toast takes no clicks: it is found, never hit. (A longer guard: the first player of a
+  // machine may wait for the media framework to list its plug-ins.)
+  ASSERT_TRUE(j.waitUntil(
+      [&] {
+        return j.find("无法播放此文件").value("found").toBool() ||
+               j.find("This file cannot be played").value("found").toBool();
+      },
+      60000))
+      << "no toast says the video cannot be played";
   j.shot("the toast");
   j.waitGone("moviePlayerView");
   j.expectPage("ZEVLocalViewController", "the player closed");
