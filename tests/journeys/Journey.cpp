@@ -153,6 +153,24 @@ void logInAsTheSampleUser(Journey& j) {
   j.expectPage("HMMoreVC", "logged in again");
 }
 
+void reachMineRow(Journey& j, const QString& key) {
+  for (int turn = 0; turn < 2 && !j.find(key).value("hit").toBool(); ++turn) {
+    j.wheel(j.waitFor("mineTable").center(), turn == 0 ? 6 : -12);
+  }
+  j.waitFor(key);
+}
+
+void chooseLanguage(Journey& j, const QString& language) {
+  reachMineRow(j, "mineRow1_0");
+  j.tap("mineRow1_0");
+  j.expectPage("HMSettingsVC", "settings");
+  tapShown(j, {"Language", "语言选择"});
+  j.expectPage("HMLanguageVC", "languages");
+  j.tap(language);
+  j.tap("languageSave");
+  j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
+}
+
 void addGreeAirConditioner(Journey& j) {
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");

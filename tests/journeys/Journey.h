@@ -183,5 +183,9 @@ QRect rectOf(const QJsonValue& v);
 // remote tab, ending on its remote.
 void logInAsTheSampleUser(Journey& j);
 void addGreeAirConditioner(Journey& j);
+// On the mine tab: the row `key` scrolled to where a click reaches it; and the language
+// chosen in the settings (the rebuilt main screen shows the mine tab again).
+void reachMineRow(Journey& j, const QString& key);
+void chooseLanguage(Journey& j, const QString& language);
 
 }  // namespace journeys

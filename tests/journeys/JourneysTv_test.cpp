@@ -100,16 +100,7 @@ void menuAndVolumeSliderAfterRebuilds(Journey& j) {
   j.tap("btnQuitLogin");
   j.expectPage("HMLoginVC", "logged out");
   logInAsTheSampleUser(j);
-  for (const char* language : {"简体中文", "English"}) {
-    scrollTo(j, "mineRow1_0");
-    j.tap("mineRow1_0");
-    j.expectPage("HMSettingsVC", "settings");
-    tapShown(j, {"Language", "语言选择"});
-    j.expectPage("HMLanguageVC", "languages");
-    j.tap(language);
-    j.tap("languageSave");
-    j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
-  }
+  for (const char* language : {"简体中文", "English"}) chooseLanguage(j, language);
   const QRect w = j.window();
   edgeSwipe(j, w.center().y());
   j.expectPage("HMLeftMenuVC", "the menu opened by the edge swipe");

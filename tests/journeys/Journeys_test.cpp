@@ -57,14 +57,6 @@ void pressIrKey(Journey& j, const QString& key, const QString& label) {
   dismissGuide(j);
 }
 
-// Scrolls the mine tab's list with the wheel until `key` can be clicked.
-void reach(Journey& j, const QString& key) {
-  for (int turn = 0; turn < 2 && !j.find(key).value("hit").toBool(); ++turn) {
-    j.wheel(j.waitFor("mineTable").center(), turn == 0 ? 6 : -12);
-  }
-  j.waitFor(key);
-}
-
 // The mapped libraries of the engines that load on first use: the browser engine's
 // plugin and what it brings (Qt WebEngine, Qt Quick, QML), the media codecs' plugin
 // with FFmpeg, and Qt PDF (which only the PDF reading program maps, never the app).
@@ -224,14 +216,7 @@ TEST(Journeys, AirConditionerAndItsVoiceCommand) {
   // Another language, chosen on the mine tab: the remote, kept, speaks it too.
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
-  reach(j, "mineRow1_0");
-  j.tap("mineRow1_0");
-  j.expectPage("HMSettingsVC", "settings");
-  tapShown(j, {"Language", "语言选择"});
-  j.expectPage("HMLanguageVC", "languages");
-  j.tap("简体中文");
-  j.tap("languageSave");
-  j.expectPage("HMMoreVC", "in Chinese");
+  chooseLanguage(j, "简体中文");
   openTab(j, kRemoteTab);
   j.expectPage("HMRemoteVC", "the remote in Chinese");
   for (const char* title : {"风速", "模式", "扫风"}) {
@@ -522,7 +507,7 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
       {"mineRow1_1", "HMHelpAndFeedbackVC", "swipe"}, {"mineRow1_2", "HMAboutVC", "key"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
-    reach(j, r.row);
+    reachMineRow(j, r.row);
     j.tap(r.row);
     j.expectPage(r.page, r.page);
     if (QString(r.page) == "HMAddressManagerVC") {
@@ -561,19 +546,10 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
   }
 
   // Language: English, Chinese, English (each rebuild shows the main screen again).
-  for (const char* language : {"简体中文", "English"}) {
-    reach(j, "mineRow1_0");
-    j.tap("mineRow1_0");
-    j.expectPage("HMSettingsVC", "settings");
-    tapShown(j, {"Language", "语言选择"});
-    j.expectPage("HMLanguageVC", "languages");
-    j.tap(language);
-    j.tap("languageSave");
-    j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
-  }
+  for (const char* language : {"简体中文", "English"}) chooseLanguage(j, language);
 
   // About: the agreement and the disclaimer are web pages.
-  reach(j, "mineRow1_2");
+  reachMineRow(j, "mineRow1_2");
   j.tap("mineRow1_2");
   j.expectPage("HMAboutVC", "about");
   for (const auto& [texts, page] :
