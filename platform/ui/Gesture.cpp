@@ -374,8 +374,15 @@ bool GestureRecognizer::dragTakenInside() const {
     const auto* pan = qobject_cast<const PanGestureRecognizer*>(o.data());
     if (pan && inside(pan->view()) && pan->followsDragNow()) return true;
   }
+  return controlFollowsDragInside();
+}
+
+bool GestureRecognizer::controlFollowsDragInside() const {
+  const QWidget* own = view_;
+  if (!own) return false;
   const QPointF moved = currentGlobal_ - startGlobal_;
-  for (QWidget* w = router.touched; inside(w); w = w->parentWidget()) {
+  for (QWidget* w = GestureRouter::shared().touched;
+       w && w != own && own->isAncestorOf(w) && w->isEnabled(); w = w->parentWidget()) {
     if (const auto* c = qobject_cast<const Control*>(w); c && c->followsDrag(moved)) return true;
   }
   return false;

@@ -65,6 +65,10 @@ class GestureRecognizer : public QObject {
   void touchesCancelled();
   void reset();
 
+  // Whether the control the touch started on (or one holding it, inside this view)
+  // follows the drag so far (a slider's thumb): such a drag is the control's.
+  bool controlFollowsDragInside() const;
+
  signals:
   void stateChanged(platform::ui::GestureState state);
 

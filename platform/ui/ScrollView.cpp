@@ -77,7 +77,7 @@ ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   // scrolls only from elsewhere. Controls that follow no drag (a button, a row) lose
   // their touch to the scroll when it begins.
   pan_->shouldBegin = [this] {
-    return scrollEnabled_ && !controlFollowsDrag(pan_->translationInView()) && panShouldBegin();
+    return scrollEnabled_ && !pan_->controlFollowsDragInside() && panShouldBegin();
   };
   pan_->followsDrag = [this](QPointF t) {
     if (sideways_) return true;
@@ -127,13 +127,6 @@ void PinchGestureRecognizer::ended() {
 ScrollView::~ScrollView() {
   Animator::stop(offsetAnim_);
   Animator::stop(zoomAnim_);
-}
-
-bool ScrollView::controlFollowsDrag(QPointF translation) const {
-  for (const Control* c : findChildren<Control*>()) {
-    if (c->isTracking() && c->isEnabled() && c->followsDrag(translation)) return true;
-  }
-  return false;
 }
 
 void ScrollView::setScrollEnabled(bool e) {

@@ -168,8 +168,6 @@ class ScrollView : public QWidget {
   QPointF clamp(QPointF p) const;
   bool canScrollHorizontally() const;
   bool canScrollVertically() const;
-  // Whether a control inside tracks the touch and follows its drag.
-  bool controlFollowsDrag(QPointF translation) const;
   QPointF rubberBand(QPointF p) const;
   void applyZoom(double s, QPointF offset);
 
