@@ -166,11 +166,13 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
       });
 }
 
-void ImageCache::readAndStore(const QString& key, const QByteArray& bytes, const QString& error) {
+void ImageCache::readAndStore(const QString& key, std::function<QByteArray(qint64)> load,
+                              const QString& error) {
   PictureDecoder::shared().run(
       life_,
-      [bytes, path = defaultCachePathForKey(key), folder = folder(),
+      [load = std::move(load), path = defaultCachePathForKey(key), folder = folder(),
        limits = PictureLimits::fromSettings()] {
+        const QByteArray bytes = load(limits.maxBytes);
         QImage image = readPicture(bytes, limits);
         if (!image.isNull()) writeCacheFile(folder, path, bytes);
         return image;
@@ -183,21 +185,14 @@ void ImageCache::readAndStore(const QString& key, const QByteArray& bytes, const
 
 void ImageCache::fetch(const QString& key, const QUrl& url) {
   if (url.isLocalFile()) {
-    PictureDecoder::shared().run(
-        life_,
-        [path = url.toLocalFile(), cached = defaultCachePathForKey(key), folder = folder(),
-         limits = PictureLimits::fromSettings()] {
+    // Read on the decoder's queue, never more than the byte cap and one byte.
+    readAndStore(
+        key,
+        [path = url.toLocalFile()](qint64 maxBytes) {
           QFile f(path);
-          QByteArray data;
-          if (f.open(QIODevice::ReadOnly)) data = f.read(limits.maxBytes + 1);
-          QImage image = readPicture(data, limits);
-          if (!image.isNull()) writeCacheFile(folder, cached, data);
-          return image;
+          return f.open(QIODevice::ReadOnly) ? f.read(maxBytes + 1) : QByteArray();
         },
-        [this, key](const QImage& image) {
-          if (!image.isNull()) remember(key, image);
-          finish(key, image, image.isNull() ? QStringLiteral("unreadable file") : QString());
-        });
+        QStringLiteral("unreadable file"));
     return;
   }
   net::HttpRequest req;
@@ -211,7 +206,7 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
     } else if (r.status < 200 || r.status > 299) {
       finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
     } else {
-      readAndStore(key, r.body, QStringLiteral("not a picture"));
+      readAndStore(key, [body = r.body](qint64) { return body; }, QStringLiteral("not a picture"));
     }
   });
 }

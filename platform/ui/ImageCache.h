@@ -69,7 +69,10 @@ class ImageCache {
   bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   void readFromDisk(const QString& key, const QUrl& url);
   void fetch(const QString& key, const QUrl& url);
-  void readAndStore(const QString& key, const QByteArray& bytes, const QString& error);
+  // Decodes the bytes `load` gives (it is handed the byte cap) on the decoder's queue,
+  // stores them when they are a picture, and finishes the key on the main thread.
+  void readAndStore(const QString& key, std::function<QByteArray(qint64 maxBytes)> load,
+                    const QString& error);
   static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);
