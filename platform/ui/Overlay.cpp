@@ -357,6 +357,12 @@ QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point
 // come one after the other). The line is one per window, in arrival order; a message
 // already on show or waiting is not added again, and at most kMaxWaiting wait (the
 // oldest waiting one gives way to a newer one: a long line would show stale news).
+// Whether `w` is a toast (text or picture) on show, a fading one included.
+bool isToastOnShow(const QWidget* w) {
+  return (w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
+         w->isVisible();
+}
+
 class ToastLine : public QObject {
  public:
   static constexpr int kMaxWaiting = 3;
@@ -367,10 +373,8 @@ class ToastLine : public QObject {
 
   // The line of `host`'s window, when it has one.
   static ToastLine* find(QWidget* host) {
-    for (QObject* o : host->window()->children()) {
-      if (auto* line = dynamic_cast<ToastLine*>(o)) return line;
-    }
-    return nullptr;
+    return static_cast<ToastLine*>(host->window()->findChild<QObject*>(
+        QStringLiteral("hc_toastLine"), Qt::FindDirectChildrenOnly));
   }
   static ToastLine& of(QWidget* host) {
     ToastLine* line = find(host);
@@ -448,10 +452,7 @@ class ToastLine : public QObject {
   QList<QWidget*> onShow() const {
     QList<QWidget*> out;
     for (QWidget* w : window_->findChildren<QWidget*>()) {
-      if ((w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
-          w->isVisible()) {
-        out << w;
-      }
+      if (isToastOnShow(w)) out << w;
     }
     return out;
   }
@@ -575,10 +576,7 @@ QList<QWidget*> Toast::visibleViews() {
 bool Toast::anyOnScreen() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     for (QWidget* w : top->findChildren<QWidget*>()) {
-      if ((w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
-          w->isVisible()) {
-        return true;
-      }
+      if (isToastOnShow(w)) return true;
     }
   }
   return false;
