@@ -168,7 +168,8 @@ QByteArray textOf(xmpp_stanza_t* element) {
   return text;
 }
 
-constexpr const char* kStanzaErrorsNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
+// The namespace of a stanza error's condition.
+constexpr const char* kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
 
 }  // namespace
 
@@ -204,7 +205,7 @@ Incoming readMessageStanza(xmpp_stanza_t* stanza, const QString& ownDomain,
       // The condition: the error's first child of the stanza errors' namespace but its text.
       if (!same(name, "error") || !in.errorCondition.isEmpty()) continue;
       for (xmpp_stanza_t* e = xmpp_stanza_get_children(c); e; e = xmpp_stanza_get_next(e)) {
-        if (xmpp_stanza_is_tag(e) && same(xmpp_stanza_get_ns(e), kStanzaErrorsNs) &&
+        if (xmpp_stanza_is_tag(e) && same(xmpp_stanza_get_ns(e), kStanzasNs) &&
             !same(xmpp_stanza_get_name(e), "text")) {
           in.errorCondition = QString::fromUtf8(xmpp_stanza_get_name(e)).left(64);
           break;
@@ -302,8 +303,6 @@ void walk(const QByteArray& xml, F&& fn) {
     }
   }
 }
-
-constexpr const char* kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
 
 }  // namespace
 
