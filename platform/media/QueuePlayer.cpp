@@ -19,9 +19,12 @@ bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayer
 
 // Why a clock-driven player cannot play `url`, as the backend would find: a local file
 // FFmpeg does not read (gone, not media). A source that names no file plays its time.
+// What a clock-driven player reports for a local file its probe could not read.
+QString unreadableError() { return QStringLiteral("the file cannot be read"); }
+
 QString clockError(const QUrl& url) {
   if (!url.isLocalFile() || probeMediaFile(url.toLocalFile())) return {};
-  return QStringLiteral("the file cannot be read");
+  return unreadableError();
 }
 
 QString playerError(const QString& error) {
@@ -285,7 +288,7 @@ void MoviePlayer::play() {
     return;
   }
   const auto info = url_.isLocalFile() ? probeMediaFile(url_.toLocalFile()) : std::nullopt;
-  if (!info) error_ = clockError(url_);
+  if (!info && url_.isLocalFile()) error_ = unreadableError();
   const qint64 ms = info ? qint64(info->duration * 1000) : 0;
   endTimer_.startOnce(ms, [this] {
     if (playing_) finish(error_.isEmpty() ? FinishReason::PlaybackEnded : FinishReason::PlaybackError);
