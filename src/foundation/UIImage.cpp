@@ -265,11 +265,13 @@ QImage createImageWithColor(const QColor& color) {
 }
 
 void loadImageFromUrl(const QString& text, std::function<void(std::optional<QImage>)> done) {
-  // Answers on the main thread, posted even when the caller is there already.
-  auto deliver = [done = std::move(done)](QImage image) {
-    std::optional<QImage> result;
-    if (!image.isNull()) result = std::move(image);
-    platform::core::dispatchMain([done, result] { done(result); });
+  // Answers on the main thread, never within the call: the decoder's answers come there
+  // on a later turn already; the others are posted.
+  auto answer = [done = std::move(done)](const QImage& image) {
+    done(image.isNull() ? std::nullopt : std::optional<QImage>(image));
+  };
+  auto deliver = [answer](QImage image) {
+    platform::core::dispatchMain([answer, image = std::move(image)] { answer(image); });
   };
   // A text without a scheme is a file path; it is never guessed into a web address.
   const QUrl parsed(text);
@@ -279,7 +281,7 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   if (url.isLocalFile()) {
     platform::ui::PictureDecoder::shared().run(
         [path = url.toLocalFile(), limits] { return platform::ui::readPictureFile(path, limits); },
-        deliver);
+        answer);
     return;
   }
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
@@ -291,14 +293,15 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   request.timeoutMs = kImageLoadTimeoutMs;
   platform::net::HttpClient::shared().send(
       std::move(request), platform::core::mainQueue(),
-      [deliver = std::move(deliver), limits](const platform::net::HttpResponse& response) {
+      [answer, limits](const platform::net::HttpResponse& response) {
+        // The client's answer is a turn of its own already.
         if (response.failed() || response.status < 200 || response.status >= 300) {
-          deliver(QImage());
+          answer(QImage());
           return;
         }
         platform::ui::PictureDecoder::shared().run(
             [body = response.body, limits] { return platform::ui::readPicture(body, limits); },
-            deliver);
+            answer);
       });
 }
 
