@@ -47,7 +47,15 @@ AppContext::AppContext(std::unique_ptr<Clock> clock)
 }
 
 AppContext::~AppContext() {
-  // Background work may still reach for services: let it finish first.
+  // Work that would come back later stops first; background work under way may still
+  // reach for services: let it finish.
+  std::vector<std::function<void()>> stops;
+  {
+    std::lock_guard lock(stopsMutex_);
+    closeBegun_ = true;
+    stops.swap(stops_);
+  }
+  for (auto it = stops.rbegin(); it != stops.rend(); ++it) (*it)();
   waitForBackgroundWork();
   {
     std::lock_guard lock(buildMutex_);
@@ -114,6 +122,17 @@ Preferences& AppContext::preferences() {
   auto& slot = preferences_[file];
   if (!slot) slot = std::make_unique<Preferences>(file, storeLimits(*settings_));
   return *slot;
+}
+
+void AppContext::whenClosing(std::function<void()> stop) {
+  {
+    std::lock_guard lock(stopsMutex_);
+    if (!closeBegun_) {
+      stops_.push_back(std::move(stop));
+      return;
+    }
+  }
+  stop();
 }
 
 std::size_t AppContext::nextSlotId() {

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,14 @@ class AppContext {
   // The service of type T when it has been built, else null. Never builds.
   template <typename T>
   T* existing() const;
+
+  // Registers `stop` to run when the close begins (on the main thread, newest first),
+  // before background work is waited for and before any service goes. A service that
+  // starts work whose end comes back later (requests, transfers) stops it there, so that
+  // no completion runs, asks for services or starts more work while the context closes.
+  // `stop` holds no pointer to a service that may go before the context (a weak one).
+  // Registered once the close has begun, `stop` runs at once, on the caller's thread.
+  void whenClosing(std::function<void()> stop);
 
   // How many slot services are alive (diagnostics and tests).
   std::size_t serviceCount() const;
@@ -130,6 +139,9 @@ class AppContext {
   std::vector<Built> built_;
   std::vector<std::size_t> building_;
   bool closing_ = false;
+  std::mutex stopsMutex_;
+  bool closeBegun_ = false;  // under stopsMutex_
+  std::vector<std::function<void()>> stops_;
 };
 
 template <typename T>

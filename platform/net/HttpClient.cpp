@@ -52,11 +52,15 @@ bool isLoopbackHost(const QUrl& url) {
 }  // namespace
 
 // What the client's requests share: the transfer manager (main thread) and the
-// requests still running, so that a client going away can drop them.
+// requests still running, so that a client going away, or its context closing, can drop
+// them.
 struct HttpClient::State {
   std::atomic<int> inFlight{0};
   std::mutex mutex;
   std::vector<std::weak_ptr<Task>> live;
+  // Set when the context begins to close (under `mutex`): no request starts and no
+  // completion runs from then on.
+  std::atomic<bool> closed{false};
   std::unique_ptr<QNetworkAccessManager> nam;  // main thread
 
   QNetworkAccessManager* manager() {
@@ -159,12 +163,23 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         fileName_(std::move(fileName)) {}
 
   void begin() {
-    self_ = shared_from_this();
     if (auto c = client_.lock()) {
-      ++c->inFlight;
       std::lock_guard lock(c->mutex);
+      if (c->closed) {
+        // Nothing starts once the context closes: the completion never runs, as for a
+        // request the closing dropped.
+        finished_ = true;
+        core::Log::debug("net", QStringLiteral("%1 %2%3 refused: the context closes")
+                                    .arg(QString::fromLatin1(request_.method),
+                                         request_.url.host(), request_.url.path()));
+        return;
+      }
+      self_ = shared_from_this();
+      ++c->inFlight;
       std::erase_if(c->live, [](const std::weak_ptr<Task>& w) { return w.expired(); });
       c->live.push_back(self_);
+    } else {
+      self_ = shared_from_this();
     }
     if (!isHttpUrl(request_.url)) {
       auto t = self_;
@@ -192,9 +207,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   bool isFinished() const override { return finished_.load(); }
 
-  // The client is going away (main thread): stop without running the completion.
+  // The client is going away or its context closes (main thread): stop without running
+  // the completion.
   void abandon() {
     if (finished_.exchange(true)) return;
+    if (auto c = client_.lock()) --c->inFlight;
     stopTimer();
     dropReply(true);
     file_.reset();
@@ -434,10 +451,13 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                                      r.error ? r.error->description : QString::number(r.status)));
     // The request stays in flight until its completion has run, on whatever queue: whoever
     // waits for none in flight then sees all that the completions did.
+    // A completion still waiting for its queue when the context begins to close (or the
+    // client has gone) is dropped too: none runs, asks for services or sends again then.
     auto done = std::move(done_);
     queue_->async([done, r, client = client_] {
-      if (done) done(r);
-      if (auto c = client.lock()) --c->inFlight;
+      const auto c = client.lock();
+      if (done && c && !c->closed) done(r);
+      if (c) --c->inFlight;
     });
     self_.reset();  // may release this object: nothing after this line
   }
@@ -562,18 +582,32 @@ QByteArray HttpResponse::header(const QByteArray& name) const { return findHeade
 
 HttpClient& HttpClient::shared() { return core::AppContext::current().service<HttpClient>(); }
 
-HttpClient::HttpClient() : state_(std::make_shared<State>()) {}
+namespace {
 
-HttpClient::~HttpClient() {
+// Drops every request still running (main thread); with `close`, refuses any later one.
+void dropRequests(HttpClient::State& state, bool close) {
   std::vector<std::shared_ptr<Task>> live;
   {
-    std::lock_guard lock(state_->mutex);
-    for (const auto& w : state_->live) {
+    std::lock_guard lock(state.mutex);
+    if (close) state.closed = true;
+    for (const auto& w : state.live) {
       if (auto t = w.lock()) live.push_back(std::move(t));
     }
-    state_->live.clear();
+    state.live.clear();
   }
   for (const auto& t : live) t->abandon();
+}
+
+}  // namespace
+
+HttpClient::HttpClient(core::AppContext& context) : state_(std::make_shared<State>()) {
+  context.whenClosing([weak = std::weak_ptr<State>(state_)] {
+    if (auto s = weak.lock()) dropRequests(*s, true);
+  });
+}
+
+HttpClient::~HttpClient() {
+  dropRequests(*state_, false);
   state_->nam.reset();
 }
 

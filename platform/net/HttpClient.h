@@ -17,6 +17,10 @@
 
 #include "platform/core/Dispatch.h"
 
+namespace platform::core {
+class AppContext;
+}
+
 namespace platform::net {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -108,7 +112,10 @@ class HttpClient {
  public:
   // The context's client.
   static HttpClient& shared();
-  HttpClient();
+  // Once `context` begins to close, requests still running are dropped, as are
+  // completions not yet run, and later requests are refused: no completion runs from
+  // then on (nothing it does can ask for a service or send again while services go).
+  explicit HttpClient(core::AppContext& context);
   // Requests still running are dropped: their completions never run.
   ~HttpClient();
 

@@ -14,6 +14,8 @@
 #include "HMUserData.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
@@ -172,6 +174,45 @@ TEST_F(AppReports, SixFailingReportsMakeSixAttemptsAndNoMore) {
   ASSERT_TRUE(hc::test::waitUntil([] { return HMAppData::sharedInstance().bAppActivition(); }));
   settle();
   EXPECT_EQ(fake.count(kStatistic), 8);
+}
+
+// The app quits while a failed report is about to start again: the failure (a time-out
+// on the context's clock) comes while the context closes, after the services the retry
+// asks for have gone. A service made before them (so gone after them) lets the clock run
+// out there. Nothing answers, starts again or is made anew once the close has begun.
+TEST_F(AppReports, AReportFailingWhileTheContextClosesIsNotRetried) {
+  struct AtClose {
+    std::function<void()> run;
+    ~AtClose() {
+      if (run) run();
+    }
+  };
+  auto owned = std::make_unique<platform::core::VirtualClock>();
+  platform::core::VirtualClock* clock = owned.get();
+  auto context = std::make_unique<platform::core::AppContext>(std::move(owned));
+  platform::core::AppContext* closing = context.get();
+  fake.useForAllServers();
+  fake.queue(kStatistic, FakeAnswer::stalled());
+  fake.on(kStatistic, FakeAnswer::text("", 500));
+  platform::net::HttpClient& client = platform::net::HttpClient::shared();
+  int inFlightAfter = -1;
+  QStringList madeAgain;
+  context->service<AtClose>().run = [&] {
+    clock->advance(10000);  // the report's wait runs out
+    platform::core::waitForBackgroundWork();
+    inFlightAfter = client.inFlight();
+    if (closing->existing<HMUserData>()) madeAgain << "HMUserData";
+    if (closing->existing<HMAppData>()) madeAgain << "HMAppData";
+    if (closing->existing<HMLocationData>()) madeAgain << "HMLocationData";
+  };
+  HMHttpServiceStatistic::sharedInstance().startStatistic();
+  ASSERT_TRUE(fake.waitForCount(kStatistic, 1));
+  ASSERT_EQ(client.inFlight(), 1);
+  context.reset();
+  EXPECT_EQ(inFlightAfter, 0) << "a retry started while the context closed";
+  EXPECT_EQ(madeAgain.join(", ").toStdString(), "") << "made again while the context closed";
+  hc::test::processEvents();
+  EXPECT_EQ(fake.count(kStatistic), 1);
 }
 
 TEST_F(AppReports, StoreLookupReportsTheFirstResultOnMain) {

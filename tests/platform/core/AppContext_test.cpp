@@ -49,7 +49,7 @@ class AppContextWatcher : public QObject {
 
 }  // namespace
 
-TEST(AppContext, BuildsDependenciesFirstAndDestroysInReverse) {
+TEST(AppContext, BuildsDependenciesFirstStopsWorkAndDestroysInReverse) {
   std::vector<QString> log;
   g_log = &log;
   {
@@ -60,11 +60,17 @@ TEST(AppContext, BuildsDependenciesFirstAndDestroysInReverse) {
     EXPECT_EQ(&context.service<AppContextScreen>(), &screen);  // one per context
     EXPECT_EQ(&screen.cache.store, &context.service<Store>());
     EXPECT_EQ(context.serviceCount(), 3u);
+    // What stops at the close runs first, newest first; one registered then, at once.
+    context.whenClosing([&context] {
+      note("stop 1");
+      context.whenClosing([] { note("stop late"); });
+    });
+    context.whenClosing([] { note("stop 2"); });
     log.push_back("closing");
   }
   g_log = nullptr;
-  EXPECT_EQ(log, (std::vector<QString>{"+store", "+cache", "+screen", "closing", "-screen",
-                                       "-cache 7", "-store"}));
+  EXPECT_EQ(log, (std::vector<QString>{"+store", "+cache", "+screen", "closing", "stop 2",
+                                       "stop 1", "stop late", "-screen", "-cache 7", "-store"}));
 }
 
 TEST(AppContext, ANewContextStartsAfreshAndTheOldOneReturnsWhenItGoes) {
