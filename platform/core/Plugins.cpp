@@ -34,6 +34,13 @@ QString Plugins::locate(const QString& name) {
   return {};
 }
 
+QObject* Plugins::install(const QString& name, QObject* root) {
+  QObject* old = instance(name);
+  std::lock_guard lock(mutex_);
+  loaded_.insert(name, root);
+  return old;
+}
+
 QObject* Plugins::instance(const QString& name) {
   std::lock_guard lock(mutex_);
   const auto it = loaded_.constFind(name);

@@ -33,6 +33,11 @@ class Plugins {
     return qobject_cast<T*>(instance(name));
   }
 
+  // Stands `root` in for plugin `name` from now on (tests: an engine whose work they
+  // hold); answers the root object it replaces, loading the plugin first if it was not.
+  // The caller keeps `root` alive while it stands in, and puts the old one back.
+  QObject* install(const QString& name, QObject* root);
+
   // The folders searched, in order.
   static QStringList searchPath();
   // The file of plugin `name` in the first folder that holds it; empty when none does.

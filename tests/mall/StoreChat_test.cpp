@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"
@@ -20,9 +19,11 @@
 #include "HMEmotionSet.h"
 #include "HMProfilePageMaker.h"
 #include "HMStoreDetailVC.h"
+#include "HeldMediaExports.h"
 #include "MallTestSupport.h"
 #include "ScriptedChatKit.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Dispatch.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/media/ChatDeviceManager.h"
 #include "platform/media/MediaProbe.h"
@@ -453,23 +454,55 @@ TEST_F(StoreChat, APickedMovieGoesOutAsAnMp4VideoAndVoiceAndVideoReportTheirUplo
   }
 }
 
-// The user leaves while a picked movie converts: the screen goes during the conversion's
-// wait, and nothing is sent for it (nor does anything touch it).
+// The user leaves while a picked movie converts. The test holds the conversion and
+// decides which comes first, the screen's going or the conversion's end: a screen gone
+// during the conversion's wait gets nothing sent (nor is anything of it touched) and
+// leaves no converted file; one still there when the conversion ends (its slide out of
+// the stack is on the virtual clock) sends the movie and then goes.
 TEST_F(StoreChat, AScreenGoneDuringAMoviesConversionGetsNothing) {
-  auto* vc = openStore();
+  const struct {
+    const char* order;
+    bool goneFirst;
+  } orders[] = {{"the screen goes, then the conversion ends", true},
+                {"the conversion ends, then the screen goes", false}};
   QTemporaryDir camera;
-  const auto movie = cameraMovie(camera.filePath("gone.mov"));
-  ASSERT_TRUE(movie);
-  const auto sent = kit->sent.size();
-  QPointer<LumoMessageViewController> screen(vc);
-  QTimer::singleShot(0, [this] { shell->nav->popViewControllerAnimated(false); });
-  vc->imagePickerController_didFinishPickingMediaWithInfo(*movie);
-  EXPECT_TRUE(screen.isNull()) << "the screen outlived the conversion's wait";
-  drv::processEvents();
-  EXPECT_EQ(kit->sent.size(), sent);
-  // No converted file is left behind for a screen that is gone.
   const QDir outbox(LumoMessageViewController::outboxDirectory());
-  EXPECT_TRUE(outbox.entryList({"*.mp4"}, QDir::Files).isEmpty()) << outbox.path().toStdString();
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.order);
+    auto* vc = openStore();
+    const auto movie = cameraMovie(camera.filePath(QString("%1.mov").arg(o.goneFirst)));
+    ASSERT_TRUE(movie);
+    const auto sent = kit->sent.size();
+    QPointer<LumoMessageViewController> screen(vc);
+    HeldMediaExports held;
+    ASSERT_TRUE(held.hasCodecs());
+    // In the conversion's wait, once the conversion has begun. Posted work runs in turn,
+    // so the release comes after the deletion the pop posts.
+    platform::core::mainQueue()->async([&] {
+      EXPECT_TRUE(held.waitStarted(1));
+      shell->nav->popViewControllerAnimated(!o.goneFirst);
+      platform::core::mainQueue()->async([&] {
+        EXPECT_EQ(screen.isNull(), o.goneFirst);
+        held.release();
+      });
+    });
+    vc->imagePickerController_didFinishPickingMediaWithInfo(*movie);
+    EXPECT_EQ(screen.isNull(), o.goneFirst);
+    drv::processEvents();
+    const QStringList converted = outbox.entryList({"*.mp4"}, QDir::Files);
+    if (o.goneFirst) {
+      EXPECT_EQ(kit->sent.size(), sent);
+      EXPECT_TRUE(converted.isEmpty()) << converted.join(' ').toStdString();
+      continue;
+    }
+    ASSERT_EQ(kit->sent.size(), sent + 1);
+    EXPECT_EQ(kit->sent.last().bodies[0].type, ChatMessageBody::Video);
+    drv::advance(1000);  // the slide ends: the screen goes
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(kit->sent.size(), sent + 1);
+    // The sent file stays for the kit.
+    EXPECT_TRUE(QFile::exists(kit->sent.last().bodies[0].localPath));
+  }
 }
 
 // --- Menu and taps ---------------------------------------------------------------------
