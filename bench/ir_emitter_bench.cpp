@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -68,7 +69,15 @@ void BM_SynthesisReferenceLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesisReferenceLoop);
 
-// Key press to first sample: queue the code and render the first slice.
+// Key press to first sample: queue the code and render the first slice. Both rows time
+// that span alike, by hand (steady clock), so neither pays for pausing Google Benchmark's
+// timer; the mixer's rest of the frame is played out after it, untimed.
+using Steady = std::chrono::steady_clock;
+
+double secondsSince(Steady::time_point start) {
+  return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
 void BM_KeyPressToFirstSample(benchmark::State& state) {
   platform::media::setAudioOutputFactory(
       [] { return std::make_unique<platform::media::CaptureAudioOutput>(); });
@@ -76,28 +85,30 @@ void BM_KeyPressToFirstSample(benchmark::State& state) {
   const IrTimingList t = typicalFrame();
   std::vector<std::int32_t> l(512), r(512);
   for (auto _ : state) {
+    const Steady::time_point start = Steady::now();
     mixer.sendIrData(t);
     mixer.render(512, l.data(), r.data());
     benchmark::DoNotOptimize(l.data());
-    state.PauseTiming();
+    state.SetIterationTime(secondsSince(start));
     while (mixer.isPlaying()) mixer.render(512, l.data(), r.data());
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_KeyPressToFirstSample);
+BENCHMARK(BM_KeyPressToFirstSample)->UseManualTime();
 
 void BM_KeyPressToFirstSampleReferenceLoop(benchmark::State& state) {
   const IrTimingList t = typicalFrame();
   std::vector<std::int32_t> l(512), r(512);
   for (auto _ : state) {
+    const Steady::time_point start = Steady::now();
     auto s = referenceSamples(t);
     for (std::size_t k = 0; k < 512; ++k) {
       l[k] = std::int32_t(s[k]);
       r[k] = -l[k];
     }
     benchmark::DoNotOptimize(l.data());
+    state.SetIterationTime(secondsSince(start));
   }
 }
-BENCHMARK(BM_KeyPressToFirstSampleReferenceLoop);
+BENCHMARK(BM_KeyPressToFirstSampleReferenceLoop)->UseManualTime();
 
 }  // namespace

@@ -14,6 +14,9 @@
 // Every server and client it starts runs in a process group of its own and is told to
 // stop when the benchmark dies: however the run ends (its end, an exit, a signal, a
 // crash, or a kill that leaves no handler a chance), no nginx worker or server is left.
+// Its temporary folders (the app home, the served files, nginx's) go at an exit, a signal
+// or a crash as at the end. The sizes of the served files are printed with the run's
+// context, and each wrk row prints what one of its requests asks for.
 
 #include <benchmark/benchmark.h>
 #include <sys/prctl.h>
@@ -23,12 +26,15 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -47,13 +53,18 @@ constexpr int kPictures = 300;
 constexpr qint64 kPictureBytes = 60 * 1024;
 const QString kBig = QStringLiteral("local_video.mp4");
 
-// The pictures wrk asks for: JPEG-sized, 20–200 KB.
+// The pictures wrk asks for: JPEG-sized, 20–200 KB, in 1 KB steps spread over the names.
 constexpr int kPhotos = 2000;
+constexpr qint64 kMinPhotoBytes = 20 * 1024;
+constexpr qint64 kMaxPhotoBytes = 200 * 1024;
 constexpr qint64 kRangeBytes = 1024 * 1024;
 
 QString pictureName(int i) { return QStringLiteral("IMG_%1_tvrq.jpg").arg(i, 4, 10, QChar('0')); }
 QString photoName(int i) { return QStringLiteral("DSC_%1.jpg").arg(i, 4, 10, QChar('0')); }
-qint64 photoBytes(int i) { return 20 * 1024 + (static_cast<qint64>(i) * 7919 % 181) * 1024; }
+qint64 photoBytes(int i) {
+  constexpr qint64 steps = (kMaxPhotoBytes - kMinPhotoBytes) / 1024 + 1;  // 181, a prime
+  return kMinPhotoBytes + (static_cast<qint64>(i) * 7919 % steps) * 1024;
+}
 
 int envInt(const char* name, int fallback) {
   bool ok = false;
@@ -61,10 +72,48 @@ int envInt(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
-// ---- Processes the benchmark starts ---------------------------------------------------
+// ---- Processes the benchmark starts and folders it makes ------------------------------
 
 // The process groups of the servers still running: what a signal or an exit stops.
 std::array<std::atomic<pid_t>, 8> gGroups{};
+
+// The temporary folders of the run. Their owners remove them at the end; a signal's
+// handler or an exit skips those destructors, and removing a tree is no work for a
+// handler, so the paths are kept ready here for an `rm -rf` the handler starts (fork and
+// exec are safe there).
+constexpr int kMaxFolders = 4;
+std::array<std::array<char, 4096>, kMaxFolders> gFolders{};
+std::atomic<int> gFolderCount{0};
+
+void removeAtExit(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  const int i = gFolderCount.load();
+  if (i >= kMaxFolders || bytes.isEmpty() || bytes.size() >= int(gFolders[i].size())) return;
+  std::memcpy(gFolders[i].data(), bytes.constData(), size_t(bytes.size()) + 1);
+  gFolderCount.store(i + 1);
+}
+
+// Removes the folders still there (from a handler too): one rm for all, waited for.
+void removeFolders() {
+  char* argv[kMaxFolders + 4];
+  int n = 0;
+  argv[n++] = const_cast<char*>("rm");
+  argv[n++] = const_cast<char*>("-rf");
+  argv[n++] = const_cast<char*>("--");
+  const int count = gFolderCount.load();
+  for (int i = 0; i < count; ++i) {
+    if (::access(gFolders[i].data(), F_OK) == 0) argv[n++] = gFolders[i].data();
+  }
+  if (n == 3) return;
+  argv[n] = nullptr;
+  const pid_t rm = ::fork();
+  if (rm == 0) {
+    ::execv("/bin/rm", argv);
+    ::_exit(127);
+  }
+  while (rm > 0 && ::waitpid(rm, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
 
 // Kills what is left of a group and reaps it: the benchmark is the subreaper of what it
 // starts, so a worker whose master is gone is its child to wait for.
@@ -81,18 +130,24 @@ void killGroups() {
   }
 }
 
-void onFatalSignal(int signal) {
+void cleanUp() {
   killGroups();
+  removeFolders();
+}
+
+void onFatalSignal(int signal) {
+  cleanUp();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
-void stopGroupsAtEnd() {
+// Before anything is made or started: what is left at an exit, a signal or a crash goes.
+void cleanUpAtEnd() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-  std::atexit(killGroups);
+  std::atexit(cleanUp);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
     std::signal(s, onFatalSignal);
   }
@@ -101,7 +156,7 @@ void stopGroupsAtEnd() {
 // Starts `p` as the leader of a process group of its own (nginx's workers join it), which
 // gets SIGTERM should the benchmark die first.
 void startOwned(QProcess& p, const QString& program, const QStringList& args) {
-  stopGroupsAtEnd();
+  cleanUpAtEnd();
   p.setChildProcessModifier([] {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -152,6 +207,7 @@ struct World {
   QString nginxError;
 
   World() {
+    for (const QTemporaryDir* d : {&folder, &nginxFolder}) removeAtExit(d->path());
     if (!writeFiles()) return;
     media.setDocumentRoot(folder.path());
     media.setBindAddress(QStringLiteral("127.0.0.1"));
@@ -183,13 +239,41 @@ struct World {
       if (!p.open(QIODevice::WriteOnly)) return fail("cannot write a picture");
       p.write(QByteArray("\x89PNG\r\n\x1A\n", 8) + patterned(kPictureBytes - 8, 100 + i));
     }
-    const QByteArray photoBlock = patterned(photoBytes(180) + 1024, 5);
+    // Each photo a slice of one block, starting at one of 1,000 places.
+    const QByteArray photoBlock = patterned(kMaxPhotoBytes + 1000, 5);
     for (int i = 0; i < kPhotos; ++i) {
       QFile p(folder.filePath(photoName(i)));
       if (!p.open(QIODevice::WriteOnly)) return fail("cannot write a photo");
       p.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + photoBlock.mid(i % 1000, photoBytes(i) - 4));
     }
     return true;
+  }
+
+  // The sizes of the files as they lie in the served folder, printed with the run's
+  // context; the wrk rows print what one of their requests asks for.
+  qint64 videoBytes = 0;
+  qint64 photoMeanBytes = 0;
+  void reportSizes() {
+    const auto sizes = [&](auto name, int count, qint64* mean) {
+      qint64 least = -1, most = 0, total = 0;
+      for (int i = 0; i < count; ++i) {
+        const qint64 n = QFileInfo(folder.filePath(name(i))).size();
+        least = least < 0 ? n : std::min(least, n);
+        most = std::max(most, n);
+        total += n;
+      }
+      if (mean) *mean = total / std::max(count, 1);
+      return QStringLiteral("%1 files, %2–%3 bytes, %4 bytes on average")
+          .arg(count)
+          .arg(least)
+          .arg(most)
+          .arg(total / std::max(count, 1))
+          .toStdString();
+    };
+    videoBytes = QFileInfo(folder.filePath(kBig)).size();
+    benchmark::AddCustomContext("video", QStringLiteral("%1 bytes").arg(videoBytes).toStdString());
+    benchmark::AddCustomContext("pictures (curl)", sizes(pictureName, kPictures, nullptr));
+    benchmark::AddCustomContext("photos (wrk)", sizes(photoName, kPhotos, &photoMeanBytes));
   }
 
   // nginx on a free loopback port, with a configuration of its own: the served folder,
@@ -234,8 +318,11 @@ struct World {
     nginxPort = 0;
   }
 
+  // Its port is read from the line it prints first; its access log (standard error, a
+  // line a request) is thrown away, so it never fills a pipe nobody reads and stalls.
   void startReference() {
-    reference.setProcessChannelMode(QProcess::MergedChannels);
+    reference.setProcessChannelMode(QProcess::SeparateChannels);
+    reference.setStandardErrorFile(QProcess::nullDevice());
     startOwned(reference, QStringLiteral("python3"),
                {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
                 folder.path()});
@@ -249,7 +336,13 @@ struct World {
       const auto m = portLine.match(QString::fromLatin1(said));
       if (m.hasMatch()) referencePort = static_cast<quint16>(m.captured(1).toUInt());
     }
-    if (referencePort == 0) error = "the reference server did not start: " + said;
+    if (referencePort == 0) {
+      error = QStringLiteral("the reference server did not start (%1): %2")
+                  .arg(reference.state() == QProcess::NotRunning
+                           ? QStringLiteral("exit %1").arg(reference.exitCode())
+                           : QStringLiteral("no port line"),
+                       QString::fromLocal8Bit(said));
+    }
   }
 
   bool fail(const char* why) {
@@ -422,6 +515,11 @@ void BM_BesideNginx(benchmark::State& state, Load load) {
     state.counters["ratio"] = byRequests ? media.requestsPerSecond / nginx.requestsPerSecond
                                          : media.bytesPerSecond / nginx.bytesPerSecond;
     state.counters["media_errors"] = static_cast<double>(media.errors);
+    // What one request asks for (the photos: their mean size).
+    const qint64 asked = load == Load::WholeVideo  ? gWorld->videoBytes
+                         : load == Load::Ranges1MB ? kRangeBytes
+                                                   : gWorld->photoMeanBytes;
+    state.counters["request_KB"] = static_cast<double>(asked) / 1024;
     state.counters["nginx_errors"] = static_cast<double>(nginx.errors);
   }
 }
@@ -437,12 +535,15 @@ BENCHMARK_CAPTURE(BM_BesideNginx, photos_20_200KB, Load::Photos)->Apply(connecti
 }  // namespace
 
 int main(int argc, char** argv) {
+  cleanUpAtEnd();
   QTemporaryDir home;
+  removeAtExit(home.path());
   qputenv("HC_HOME", home.path().toLocal8Bit());
   QCoreApplication app(argc, argv);
   platform::core::AppContext context;
   auto world = std::make_unique<World>();
   gWorld = world.get();
+  if (world->error.isEmpty()) world->reportSizes();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   gWorld = nullptr;
