@@ -170,8 +170,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         // request the closing dropped.
         finished_ = true;
         core::Log::debug("net", QStringLiteral("%1 %2%3 refused: the context closes")
-                                    .arg(QString::fromLatin1(request_.method),
-                                         request_.url.host(), request_.url.path()));
+                                    .arg(QString::fromLatin1(request_.method), request_.url.host(),
+                                         request_.url.path()));
         return;
       }
       self_ = shared_from_this();

@@ -70,8 +70,8 @@ class HeldMediaExports : public QObject, public platform::media::MediaCodecs {
     changed_.notify_all();
     return outcome;
   }
-  bool encodeAac(const QByteArray& pcm16, int rate, int channels, int bitRate,
-                 const QString& path, QString* error) override {
+  bool encodeAac(const QByteArray& pcm16, int rate, int channels, int bitRate, const QString& path,
+                 QString* error) override {
     return codecs_->encodeAac(pcm16, rate, channels, bitRate, path, error);
   }
   std::optional<QByteArray> decodeAudio(const QString& path, int rate, double maxSeconds,

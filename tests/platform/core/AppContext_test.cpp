@@ -69,8 +69,8 @@ TEST(AppContext, BuildsDependenciesFirstStopsWorkAndDestroysInReverse) {
     log.push_back("closing");
   }
   g_log = nullptr;
-  EXPECT_EQ(log, (std::vector<QString>{"+store", "+cache", "+screen", "closing", "stop 2",
-                                       "stop 1", "stop late", "-screen", "-cache 7", "-store"}));
+  EXPECT_EQ(log, (std::vector<QString>{"+store", "+cache", "+screen", "closing", "stop 2", "stop 1",
+                                       "stop late", "-screen", "-cache 7", "-store"}));
 }
 
 TEST(AppContext, ANewContextStartsAfreshAndTheOldOneReturnsWhenItGoes) {
