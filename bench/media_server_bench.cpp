@@ -19,6 +19,7 @@
 // context, and each wrk row prints what one of its requests asks for.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,17 +136,28 @@ void cleanUp() {
   removeFolders();
 }
 
+pthread_t gMainThread;
+
 void onFatalSignal(int signal) {
+  // A stop asked from outside may land on any thread; the main thread, the one that
+  // writes into the folders, takes it, so that nothing is written there while they go.
+  const bool asked = signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+  if (asked && !::pthread_equal(::pthread_self(), gMainThread)) {
+    ::pthread_kill(gMainThread, signal);
+    return;
+  }
   cleanUp();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
-// Before anything is made or started: what is left at an exit, a signal or a crash goes.
+// Before anything is made or started (first called on the main thread): what is left at
+// an exit, a signal or a crash goes.
 void cleanUpAtEnd() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  gMainThread = ::pthread_self();
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::atexit(cleanUp);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
