@@ -46,17 +46,7 @@ struct Browser {
         [&] { return delegate.log.contains("finish") || !delegate.log.filter("fail:").isEmpty(); });
   }
   // Taps the middle of the page's element with this id, as a finger would.
-  bool tapElement(const QString& id) {
-    const QString box =
-        eval(QStringLiteral("(function () {"
-                            "  var r = document.getElementById('%1').getBoundingClientRect();"
-                            "  return (r.left + r.width / 2) + ',' + (r.top + r.height / 2);"
-                            "})()")
-                 .arg(id));
-    const QStringList xy = box.split(',');
-    if (xy.size() != 2) return false;
-    return drv::tap(view, QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
-  }
+  bool tapElement(const QString& id) { return hc::test::tapPageElement(*view, id); }
   QString eval(const QString& script) {
     const auto v = hc::test::evaluate(*view, script);
     return v ? v->toString() : QStringLiteral("<no result>");
