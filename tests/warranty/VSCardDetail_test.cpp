@@ -436,8 +436,12 @@ TEST_F(CardDetail, ManualsWithoutAddressOrNotPdfOpenNoDownload) {
       EXPECT_EQ(page->webUrl(), QUrl(c.manual));
     }
   }
-  EXPECT_EQ(server.requests().size(),
-            0 + server.count("/manual/NV-55U8.PDF") + server.count("/manual/guide.html"));
+  // Only the pages opened asked for themselves (and, when its turn came, the browser engine
+  // for a page's icon): nothing was fetched besides, and no manual stored.
+  const QStringList asked = {"/manual/NV-55U8.PDF", "/manual/guide.html", "/favicon.ico"};
+  for (const auto& r : server.requests()) {
+    EXPECT_TRUE(asked.contains(r.path)) << r.path.toStdString();
+  }
   EXPECT_FALSE(QFileInfo::exists(manualPath(server.baseUrl() + "/manual/NV-55U8.PDF")));
 }
 
