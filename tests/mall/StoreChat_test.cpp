@@ -474,7 +474,7 @@ TEST_F(StoreChat, AScreenGoneDuringAMoviesConversionGetsNothing) {
     ASSERT_TRUE(movie);
     const auto sent = kit->sent.size();
     QPointer<LumoMessageViewController> screen(vc);
-    HeldMediaExports held;
+    hc::test::HeldMediaExports held;
     ASSERT_TRUE(held.hasCodecs());
     // In the conversion's wait, once the conversion has begun. Posted work runs in turn,
     // so the release comes after the deletion the pop posts.

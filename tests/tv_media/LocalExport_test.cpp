@@ -2,6 +2,7 @@
 // the TV fake gets and the bytes it fetches (with the container the file must have), the
 // row's ring and "已推送", another row taking over, stop, and a failed export.
 
+#include "HeldMediaExports.h"
 #include "LocalMediaFixture.h"
 #include "ZEVAudioView.h"
 #include "ZEVLocalViewController.h"
@@ -57,9 +58,13 @@ TEST_F(ExportTest, AVideoIsExportedPushedAndFetchedAsMpeg4) {
   auto* cell = rowCell<ZEVVideoCell>(page->videoView()->m_tableView(), 0);
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->m_title()->text(), "Holiday trip.mp4");
+  hc::test::HeldMediaExports held;  // exporting until the test lets it end
   ASSERT_TRUE(drv::tap(cell->m_pushButton()));
+  ASSERT_TRUE(held.waitStarted(1));
   EXPECT_TRUE(page->videoView()->localManager().isSaveing());
   EXPECT_TRUE(cell->m_pushButton()->isSelected());  // loading
+  EXPECT_TRUE(plays(fake).empty());
+  held.release();
   ASSERT_TRUE(exportUntilPushed(1));
   const auto push = plays(fake)[0];
   EXPECT_EQ(push.value("url").toString(), base + "local_video.mp4");
@@ -89,12 +94,13 @@ TEST_F(ExportTest, ASongIsServedAsMp3WithQuickTimeBytesAndStopKeepsIt) {
   ASSERT_TRUE(cell);
   auto& idle = platform::kits::IdleTimer::shared();
   ASSERT_FALSE(idle.isIdleTimerDisabled());
+  hc::test::HeldMediaExports held;
   ASSERT_TRUE(drv::tap(cell->m_pushButton()));
-  // Exporting, nothing pushed yet (the export runs on its own thread: it may be done
-  // and pushed by the time the tap returns).
-  if (page->audioView()->localManager().progress() < 1.0) {
-    EXPECT_FALSE(idle.isIdleTimerDisabled());
-  }
+  // Exporting, nothing pushed yet.
+  ASSERT_TRUE(held.waitStarted(1));
+  EXPECT_FALSE(idle.isIdleTimerDisabled());
+  EXPECT_TRUE(plays(fake).empty());
+  held.release();
   ASSERT_TRUE(exportUntilPushed(1));
   EXPECT_TRUE(idle.isIdleTimerDisabled());  // the TV may fetch the song: stay awake
   const auto push = plays(fake)[0];

@@ -1,7 +1,7 @@
 #pragma once
 // A hold on the media codecs' exports: while it lives, every export (a movie converted
-// for sending) waits at its start until release(), so a test decides what happens
-// before a conversion ends. It stands in for the codecs' plugin (Plugins::install) and
+// for a chat, a video or song copied for the TV) waits at its start until release(), so
+// a test decides what happens before an export ends. It stands in for the codecs' plugin (Plugins::install) and
 // hands everything to the real codecs, the export once released.
 
 #include <QObject>
@@ -12,7 +12,7 @@
 #include "platform/core/Plugins.h"
 #include "platform/media/MediaCodecs.h"
 
-namespace malltest {
+namespace hc::test {
 
 class HeldMediaExports : public QObject, public platform::media::MediaCodecs {
   Q_OBJECT
@@ -90,4 +90,4 @@ class HeldMediaExports : public QObject, public platform::media::MediaCodecs {
   int running_ = 0;
 };
 
-}  // namespace malltest
+}  // namespace hc::test
