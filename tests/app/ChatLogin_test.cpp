@@ -97,55 +97,67 @@ TEST(AppChat, TheSignedInUserLogsInToTheChatServerAfterTheAutoLoginAndHearsTheSt
 
 // A user registered in a local run: the stand-in makes the user's chat account with the
 // chat server's own account command before the login answer names it, and the account
-// logs in.
+// logs in. The stand-in starts its user ids anew each time while the chat server keeps its
+// accounts: a user registered after a restart gets the account of the same name, with its
+// own password.
 TEST(AppChat, AUserTheStandInRegistersGetsAChatAccountThatLogsIn) {
   QString why;
   ProsodyServer* server = hc::test::prosody(&why);
   ASSERT_NE(server, nullptr) << why.toStdString();
-  hc::fakes::WebServicesFake fake;
-  hc::fakes::AccountServicesFake accounts(fake);
   const QString config = server->dir() + QStringLiteral("/prosody.cfg.lua");
-  accounts.onRegistered = [&](hc::fakes::AccountServicesFake::Account& a) {
-    const QString user = "u" + a.userId;
-    const QString password = hc::standin::newChatPassword();
-    QString failed;
-    if (hc::standin::addChatAccount(config, user, ProsodyServer::kDomain, password, &failed)) {
-      a.chatAccount = user;
-      a.chatPassword = password;
+  QString first;
+  for (const char* start : {"a first start", "a start after a restart"}) {
+    SCOPED_TRACE(start);
+    hc::fakes::WebServicesFake fake;
+    hc::fakes::AccountServicesFake accounts(fake);
+    accounts.onRegistered = [&](hc::fakes::AccountServicesFake::Account& a) {
+      const QString user = "u" + a.userId;
+      const QString password = hc::standin::newChatPassword();
+      QString failed;
+      if (hc::standin::addChatAccount(config, user, ProsodyServer::kDomain, password, &failed)) {
+        a.chatAccount = user;
+        a.chatPassword = password;
+      } else {
+        ADD_FAILURE() << failed.toStdString();
+      }
+    };
+    QNetworkAccessManager net;
+    const auto post = [&](const QString& path, const QJsonObject& body) {
+      QNetworkRequest request(QUrl(fake.baseUrl() + path));
+      request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+      std::unique_ptr<QNetworkReply> reply(net.post(request, QJsonDocument(body).toJson()));
+      EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+      return QJsonDocument::fromJson(reply->readAll()).object();
+    };
+    const QString mobile = QStringLiteral("13900000001");
+    ASSERT_EQ(post("/v1/captcha/mobile/send", {{"mobile", mobile}, {"bid", 1}})["code"].toInt(-1),
+              0);
+    const QJsonObject answer =
+        post("/v1/user/register/mobile", {{"mobile", mobile},
+                                          {"captcha", accounts.lastCode(mobile, 1)},
+                                          {"nick_name", "New user"},
+                                          {"password", "secret1"}});
+    ASSERT_EQ(answer["code"].toInt(-1), 0);
+    const QString account = answer["hx_account"].toString();
+    ASSERT_FALSE(account.isEmpty());
+    EXPECT_NE(account, QStringLiteral("user1"));
+    if (first.isEmpty()) {
+      first = account;
     } else {
-      ADD_FAILURE() << failed.toStdString();
+      EXPECT_EQ(account, first);  // the same name as the first start's user
     }
-  };
-  QNetworkAccessManager net;
-  const auto post = [&](const QString& path, const QJsonObject& body) {
-    QNetworkRequest request(QUrl(fake.baseUrl() + path));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    std::unique_ptr<QNetworkReply> reply(net.post(request, QJsonDocument(body).toJson()));
-    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-    return QJsonDocument::fromJson(reply->readAll()).object();
-  };
-  const QString mobile = QStringLiteral("13900000001");
-  ASSERT_EQ(post("/v1/captcha/mobile/send", {{"mobile", mobile}, {"bid", 1}})["code"].toInt(-1), 0);
-  const QJsonObject answer = post("/v1/user/register/mobile",
-                                  {{"mobile", mobile},
-                                   {"captcha", accounts.lastCode(mobile, 1)},
-                                   {"nick_name", "New user"},
-                                   {"password", "secret1"}});
-  ASSERT_EQ(answer["code"].toInt(-1), 0);
-  const QString account = answer["hx_account"].toString();
-  ASSERT_FALSE(account.isEmpty());
-  EXPECT_NE(account, QStringLiteral("user1"));
 
-  kits::XmppChatConfig c;
-  c.host = QStringLiteral("127.0.0.1");
-  c.port = server->port();
-  c.domain = QString::fromLatin1(ProsodyServer::kDomain);
-  c.storeDir = hc::test::home() + QStringLiteral("/registered-chat");
-  kits::XmppChatKit kit(c);
-  auto result = std::make_shared<std::optional<std::optional<QString>>>();
-  kit.asyncLoginWithUsername_password(
-      account, answer["hx_passwd"].toString(),
-      [result](const QVariantMap&, const std::optional<QString>& e) { *result = e; });
-  ASSERT_TRUE(waitUntil([&] { return result->has_value(); })) << server->log().toStdString();
-  EXPECT_FALSE(result->value().has_value()) << result->value().value_or("").toStdString();
+    kits::XmppChatConfig c;
+    c.host = QStringLiteral("127.0.0.1");
+    c.port = server->port();
+    c.domain = QString::fromLatin1(ProsodyServer::kDomain);
+    c.storeDir = hc::test::home() + QStringLiteral("/registered-chat");
+    kits::XmppChatKit kit(c);
+    auto result = std::make_shared<std::optional<std::optional<QString>>>();
+    kit.asyncLoginWithUsername_password(
+        account, answer["hx_passwd"].toString(),
+        [result](const QVariantMap&, const std::optional<QString>& e) { *result = e; });
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); })) << server->log().toStdString();
+    EXPECT_FALSE(result->value().has_value()) << result->value().value_or("").toStdString();
+  }
 }

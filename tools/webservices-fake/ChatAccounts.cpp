@@ -6,25 +6,19 @@
 
 namespace hc::standin {
 
-bool addChatAccount(const QString& config, const QString& user, const QString& domain,
+namespace {
+
+// Runs "prosodyctl --config <config> <verb> <account>", giving it `password` twice on its
+// standard input (the new password and its repetition). False with the reason in `why`.
+bool accountCommand(const QString& config, const QString& verb, const QString& account,
                     const QString& password, QString* why) {
-  // Names we make ourselves; anything else is refused rather than handed to the command.
-  static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9._-]{0,63}$"));
-  if (!plain.match(user).hasMatch() || !plain.match(domain).hasMatch() || password.isEmpty() ||
-      password.contains(QLatin1Char('\n'))) {
-    if (why) *why = QStringLiteral("not a plain account name, domain or password");
-    return false;
-  }
   QProcess command;
   command.setProcessChannelMode(QProcess::MergedChannels);
-  command.start(QStringLiteral("prosodyctl"),
-                {QStringLiteral("--config"), config, QStringLiteral("adduser"),
-                 user + QLatin1Char('@') + domain});
+  command.start(QStringLiteral("prosodyctl"), {QStringLiteral("--config"), config, verb, account});
   if (!command.waitForStarted(5000)) {
     if (why) *why = QStringLiteral("prosodyctl cannot be started (scripts/setup installs it)");
     return false;
   }
-  // Asked twice: the new password and its repetition.
   const QByteArray line = password.toUtf8() + '\n';
   command.write(line + line);
   command.closeWriteChannel();
@@ -42,6 +36,29 @@ bool addChatAccount(const QString& config, const QString& user, const QString& d
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool addChatAccount(const QString& config, const QString& user, const QString& domain,
+                    const QString& password, QString* why) {
+  // Names we make ourselves; anything else is refused rather than handed to the command.
+  static const QRegularExpression plain(QStringLiteral("^[a-z0-9][a-z0-9._-]{0,63}$"));
+  if (!plain.match(user).hasMatch() || !plain.match(domain).hasMatch() || password.isEmpty() ||
+      password.contains(QLatin1Char('\n'))) {
+    if (why) *why = QStringLiteral("not a plain account name, domain or password");
+    return false;
+  }
+  const QString account = user + QLatin1Char('@') + domain;
+  QString failed;
+  if (accountCommand(config, QStringLiteral("adduser"), account, password, &failed)) return true;
+  // The chat server keeps its accounts while the stand-in's user ids start again at each
+  // start: an account of this name left from an earlier start is this user's now.
+  if (!failed.contains(QLatin1String("already exists"))) {
+    if (why) *why = failed;
+    return false;
+  }
+  return accountCommand(config, QStringLiteral("passwd"), account, password, why);
 }
 
 QString newChatPassword() {

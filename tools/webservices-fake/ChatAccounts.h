@@ -10,9 +10,12 @@ namespace hc::standin {
 // Makes `user`@`domain` with `password` on the chat server whose configuration file is
 // `config`, running "prosodyctl --config <config> adduser <user>@<domain>" (no shell; the
 // password goes on the command's standard input, never on its command line, where any
-// local user could read it). Waits for the command (a few tens of milliseconds) so the
-// account exists before the login answer that names it goes out. False, with the reason
-// in `why`, when the command is missing, fails or takes longer than five seconds.
+// local user could read it). An account of that name the server already has (left by an
+// earlier start of the stand-in, whose user ids start again while the server keeps its
+// accounts) is given the password instead ("prosodyctl passwd"). Waits for the command
+// (a few tens of milliseconds) so the account is ready before the login answer that names
+// it goes out. False, with the reason in `why`, when the command is missing, fails or
+// takes longer than five seconds.
 bool addChatAccount(const QString& config, const QString& user, const QString& domain,
                     const QString& password, QString* why);
 
