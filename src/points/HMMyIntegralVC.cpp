@@ -67,6 +67,11 @@ void HMMyIntegralVC::initViews() {
   showIntegral();
 }
 
+void HMMyIntegralVC::viewWillAppear(bool animated) {
+  HMIntegralHistoryVC::viewWillAppear(animated);
+  showIntegral();
+}
+
 void HMMyIntegralVC::showIntegral() {
   if (integralLabel_) {
     integralLabel_->setText(

@@ -1,6 +1,7 @@
 // The wallet page, the withdrawal and SMS code pages and the income detail against the
 // wallet service's fake: the balance in yuan, the low-balance offer, the withdrawal's
-// checks and countdown, the cash answers, and the detail's paging.
+// checks and countdown, the cash answers, and the detail's paging; the totals the pages
+// below a red packet show once it went.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include "HMIncomeDetailCell.h"
 #include "HMIncomeDetailVC.h"
+#include "HMIntegralHandler.h"
+#include "HMMyIntegralVC.h"
 #include "HMRedPacketVC.h"
 #include "HMWalletCaptchaVC.h"
 #include "HMWalletVC.h"
@@ -157,6 +160,69 @@ TEST(HMWalletVC, WithdrawKeyByBalance) {
     ASSERT_TRUE(chooseAlertButton(0));
     s.settle();
     EXPECT_TRUE(qobject_cast<HMRedPacketVC*>(s.top()));
+  }
+}
+
+// What an offer credits shows on the pages below it once they are in front again (they
+// kept the old totals): the red packet's page asks for the points total as it goes, the
+// wallet asks for its balance each time it appears, and My points shows the total it
+// finds when it appears.
+TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
+  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  struct Case {
+    const char* what;
+    std::function<ViewController*()> below;  // the page under the red packet; none: the home
+    std::function<void(WalletStage&)> credit;  // what changes while the red packet shows
+    std::function<QString(ViewController*)> shown;
+    std::function<QString(WalletStage&)> expected;
+  };
+  const auto awardPoints = [](WalletStage& s) { s.points.award(188, QStringLiteral("红包")); };
+  const Case cases[] = {
+      {"the points total, when the red packet goes", nullptr, awardPoints,
+       [&](ViewController*) { return QString::number(model.currentIntegral()); },
+       [](WalletStage& s) { return QString::number(s.points.total()); }},
+      {"the wallet's balance, when the wallet appears again", [] { return new HMWalletVC; },
+       [](WalletStage& s) { s.wallet.balance += 188; },
+       [](ViewController* page) { return chargeText(qobject_cast<HMWalletVC*>(page)); },
+       [](WalletStage& s) {
+         return QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(s.wallet.balance);
+       }},
+      {"My points, when it appears again after the total changed",
+       [] { return new HMMyIntegralVC; },
+       [&](WalletStage& s) {
+         awardPoints(s);
+         HMIntegralHandler::sharedInstance().requestUserIntegral();
+         ASSERT_TRUE(hc::test::waitUntil([&] { return model.currentIntegral() == s.points.total(); }));
+       },
+       [](ViewController* page) {
+         return qobject_cast<HMMyIntegralVC*>(page)->integralLabel()->text();
+       },
+       [](WalletStage& s) { return QString::number(s.points.total()); }},
+  };
+  LocaleScope scope{QLocale("zh_CN")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalletStage s;
+    s.wallet.balance = 0;
+    model.setCurrentIntegral(s.points.total());
+    ViewController* page = s.top();
+    if (c.below) {
+      page = c.below();
+      s.push(page);
+    }
+    if (auto* wallet = qobject_cast<HMWalletVC*>(page)) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return wallet->myBalance() == 0; }));
+    }
+    if (auto* points = qobject_cast<HMMyIntegralVC*>(page)) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return !points->dataArray().isEmpty(); }));
+    }
+    s.push(new HMRedPacketVC(QString()));
+    c.credit(s);
+    s.nav->popViewControllerAnimated(false);
+    s.settle();
+    EXPECT_EQ(s.top(), page);
+    EXPECT_TRUE(hc::test::waitUntil([&] { return c.shown(page) == c.expected(s); }))
+        << c.shown(page).toStdString();
   }
 }
 
