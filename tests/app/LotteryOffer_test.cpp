@@ -95,7 +95,7 @@ TEST(HMMainVC, OneOverlayAtATimeAndNoneOnceClosed) {
 // the total, so the mine tab and My points show it (they kept the total from before).
 TEST(HMMainVC, ClosingTheOverlayAsksForThePointsTotal) {
   apptest::Launch app;
-  hc::fakes::PointsServicesFake points(app.fake);
+  hc::fakes::PointsServicesFake points(app.fake, "1");
   HMMainVC* main = app.startSignedIn();
   ASSERT_TRUE(main);
   ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));

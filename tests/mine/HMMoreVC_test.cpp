@@ -259,7 +259,7 @@ TEST(HMMoreVC, TheProfileOpensThePointsPages) {
   HMPointsPages::registerPages();
   MineTab tab;
   Services services;
-  hc::fakes::PointsServicesFake points(services.fake);
+  hc::fakes::PointsServicesFake points(services.fake, "u1");
   tab.more->userButtonAction();
   drv::advance(NavigationController::kPushDurationMs);
   auto* profile = qobject_cast<HMUserInfoVC*>(tab.s.top());

@@ -36,7 +36,8 @@ const QString kCash = "/wallet/v1/alipay/get-cash";
 // The stage with the wallet's fake and a logged-in user with a bound mobile number.
 struct WalletStage : Stage {
   explicit WalletStage(const QString& profile = "375x667")
-      : Stage(profile), wallet(fake, platform::core::Settings::shared().string("keys.mallSuffix")) {
+      : Stage(profile),
+        wallet(fake, platform::core::Settings::shared().string("keys.mallSuffix"), "u1") {
     logIn();
     HMUserData::sharedInstance().setSh_Mobile("13812345678");
   }
@@ -84,7 +85,7 @@ TEST(HMWalletVC, BalanceShowsInYuanWhateverTheLocale) {
     SCOPED_TRACE(locale);
     LocaleScope scope{QLocale(QString::fromLatin1(locale))};
     WalletStage s;
-    s.wallet.balance = 1234567;
+    s.wallet.sample().balance = 1234567;
     HMWalletVC* page = s.openWallet();
     EXPECT_EQ(chargeText(page), "我的零钱\n¥12,345.67");
     EXPECT_EQ(page->myBalance(), 1234567);
@@ -105,7 +106,7 @@ TEST(HMWalletVC, PageAndLowBalanceAlertScreenshots) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     WalletStage s(profile);
-    s.wallet.balance = 999;
+    s.wallet.sample().balance = 999;
     HMWalletVC* page = s.openWallet();
     EXPECT_EQ(page->labNavTitle()->text(), L("MORE_MYWALLET"));
     drv::screenshot(QString("wallet_page_%1").arg(profile), s.window.get());
@@ -129,7 +130,7 @@ TEST(HMWalletVC, WithdrawKeyByBalance) {
     SCOPED_TRACE(c.what);
     WalletStage s;
     if (c.balance) {
-      s.wallet.balance = *c.balance;
+      s.wallet.sample().balance = *c.balance;
     } else {
       s.fake.queue(kBalance, FakeAnswer::stalled());
     }
@@ -182,10 +183,10 @@ TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
        [&](ViewController*) { return QString::number(model.currentIntegral()); },
        [](WalletStage& s) { return QString::number(s.points.total()); }},
       {"the wallet's balance, when the wallet appears again", [] { return new HMWalletVC; },
-       [](WalletStage& s) { s.wallet.balance += 188; },
+       [](WalletStage& s) { s.wallet.sample().balance += 188; },
        [](ViewController* page) { return chargeText(qobject_cast<HMWalletVC*>(page)); },
        [](WalletStage& s) {
-         return QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(s.wallet.balance);
+         return QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(s.wallet.sample().balance);
        }},
       {"My points, when it appears again after the total changed",
        [] { return new HMMyIntegralVC; },
@@ -203,7 +204,7 @@ TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WalletStage s;
-    s.wallet.balance = 0;
+    s.wallet.sample().balance = 0;
     model.setCurrentIntegral(s.points.total());
     ViewController* page = s.top();
     if (c.below) {
@@ -230,7 +231,7 @@ TEST(HMWalletVC, BalanceAnswers) {
   {
     SCOPED_TRACE("an equal balance leaves the label");
     WalletStage s;
-    s.wallet.balance = 500;
+    s.wallet.sample().balance = 500;
     HMWalletVC* page = s.openWallet();
     page->myCharge()->setText("untouched");
     page->setMyBalance(500);
@@ -266,8 +267,8 @@ TEST(HMWalletVC, BindingAnswerOpensTheFormOrToasts) {
   {
     SCOPED_TRACE("a bound account fills the form");
     WalletStage s;
-    s.wallet.boundName = "张三";
-    s.wallet.boundAccount = "zs@example.com";
+    s.wallet.sample().boundName = "张三";
+    s.wallet.sample().boundAccount = "zs@example.com";
     HMWalletVC* page = s.openWallet();
     page->btnCashDidPressed();
     ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<HMWithdrawVC*>(s.top()); }));
@@ -392,7 +393,7 @@ TEST(HMWalletCaptchaVC, MobileNumberMasking) {
 
 // Opens the SMS code page through the withdrawal page, as a user gets there.
 HMWalletCaptchaVC* openCaptcha(WalletStage& s, HMWithdrawVC** formOut = nullptr) {
-  s.wallet.balance = 5000;
+  s.wallet.sample().balance = 5000;
   HMWalletVC* wallet = s.openWallet();
   wallet->btnCashDidPressed();
   if (!hc::test::waitUntil([&] { return qobject_cast<HMWithdrawVC*>(s.top()); })) return nullptr;
@@ -510,7 +511,7 @@ TEST(HMWalletCaptchaVC, AcceptedCashLeavesTheUserOnTheWalletAtZero) {
   ASSERT_TRUE(wallet);
   EXPECT_EQ(wallet->myBalance(), 0);
   EXPECT_FALSE(formGuard);
-  EXPECT_EQ(s.wallet.balance, 0);
+  EXPECT_EQ(s.wallet.sample().balance, 0);
   EXPECT_TRUE(toasts().contains(
       "提现成功!审核通过后48小时内到账,请耐心等候,提现进程可在钱包明细中查看,谢谢!"));
   drv::screenshot("wallet_cash_accepted_375x667", s.window.get());
@@ -571,7 +572,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     WalletStage s(profile);
-    s.wallet.entries = entries(25);
+    s.wallet.sample().entries = entries(25);
     HMIncomeDetailVC* page = openDetail(s);
     EXPECT_EQ(page->labNavTitle()->text(), "明细");
     ASSERT_EQ(page->dataArray().size(), 20);
@@ -600,7 +601,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
     EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "0");
 
     // No entries: the empty text and no header.
-    s.wallet.entries.clear();
+    s.wallet.sample().entries.clear();
     page->refreshIntegralDetails();
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().isEmpty(); }));
     auto* empty = qobject_cast<platform::ui::Label*>(page->tableView()->tableFooterView());
@@ -614,7 +615,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
 
 TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   WalletStage s;
-  s.wallet.entries = entries(45);
+  s.wallet.sample().entries = entries(45);
   HMIncomeDetailVC* page = openDetail(s);
   ASSERT_EQ(page->dataArray().size(), 20);
 
