@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -140,6 +142,20 @@ void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
 QRect rectOf(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
   return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+void openTheStandInsRedPacket(Journey& j) {
+  // The page's title band, its choice list and its line of text, each with its margin.
+  const QRect w = j.window();
+  const int top = w.top() + 64 + 56 + 16 + 40 + 16 + 26 + 16;
+  const QRect result(w.left(), top + 46 + 16, w.width(), 40);
+  const QImage before = j.grab(result);
+  j.tapAt(QPoint(w.center().x(), top + 23));
+  if (!j.waitUntil([&] { return j.grab(result) != before; })) {
+    j.shot("the red packet says nothing");
+    throw std::runtime_error("the red packet's page answered nothing");
+  }
+  j.shot("red packet opened");
 }
 
 void logInAsTheSampleUser(Journey& j) {
@@ -721,6 +737,16 @@ bool Journey::waitForTvLine(const QString& text, int guardMs) {
 QStringList Journey::webRequests() {
   if (web_) webOut_ << takeLines(*web_, webPending_);
   return webOut_;
+}
+
+QJsonObject Journey::askStandIn(const QString& pathAndQuery) {
+  QNetworkAccessManager net;
+  std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(webBase_ + pathAndQuery))));
+  QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kStartGuardMs, &loop, &QEventLoop::quit);  // a guard, not a timing
+  if (!reply->isFinished()) loop.exec();
+  return reply->isFinished() ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
 }
 
 QByteArray Journey::audioSamples() const {
