@@ -313,7 +313,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
 }
 
 // The catalogue: a category with the stand-in's posters, a title's page, played on the
-// TV (the search connects on the way).
+// TV under its own id (the search connects on the way).
 TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   Journey j("catalogue");
   j.launch();
@@ -334,6 +334,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   j.expectPage("HMRoqSearchVC", "search to play");
   j.tap("Living room");
   ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  // The title's own id (its episode page "/play/1002.html"), not one every page was given.
+  EXPECT_TRUE(j.waitForTvLine("\"mediaID\":\"1002\"")) << "the TV got another title's id";
   j.expectPage("HMRoqMediaDetailVC", "playing on the TV");
 }
 
