@@ -16,6 +16,9 @@ class HMMyIntegralVC : public HMIntegralHistoryVC, public HMHudViewDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelHeight = 244;
+  // The tiles' width, and the least room between the tiles, the picture and the edges.
+  static constexpr int kTileWidth = 100;
+  static constexpr int kMinGap = 8;
 
   // init
   explicit HMMyIntegralVC(QObject* parent = nullptr);
