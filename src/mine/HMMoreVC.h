@@ -79,6 +79,7 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<platform::ui::Label> nickLabel_;
   QPointer<HMIntegralInfoView> integralView_;
   QPointer<QWidget> cover_;
+  QPointer<QWidget> statusBand_;  // under the status strip, over the rows
   int coverHeight_ = 0;
   bool ordersMarker_ = false;
 };
