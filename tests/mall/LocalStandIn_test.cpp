@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -16,6 +17,7 @@
 #include <QSet>
 
 #include "AccountServicesFake.h"
+#include "AdServicesFake.h"
 #include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
 #include "MallTestSupport.h"
@@ -348,6 +350,34 @@ TEST(LocalStandIn, OnlyEpisodePagesParseAsVideos) {
     EXPECT_EQ(answer["htmlUrl"].toString(), p.page);
     EXPECT_EQ(answer.contains("videoToken"), p.video.has_value());
     if (p.video) EXPECT_EQ(answer["zevRsId"].toInteger(), *p.video);
+  }
+}
+
+// The banners' pictures as a banner shows them (stretched to the screen's width and the
+// banner's height, its "size" a*b, page dots of 100 × 30 centred on its foot): nothing of
+// the caption ("service-1.png") lies on the dots.
+TEST(LocalStandIn, TheBannersCaptionsLieClearOfThePageDots) {
+  const QMap<QString, QSize> sizes = hc::fakes::AdServicesFake::samplePictureSizes();
+  for (const QString& name : sizes.keys()) {
+    if (name.startsWith("launch")) continue;
+    const QImage picture = QImage::fromData(hc::standin::adPicturePng(name, sizes[name]));
+    ASSERT_FALSE(picture.isNull());
+    for (const int width : {320, 375}) {
+      for (const double ratio : {2.0 / 5.0, 1.0 / 2.0}) {
+        SCOPED_TRACE(QString("%1 at %2, height %3 of the width").arg(name).arg(width).arg(ratio)
+                         .toStdString());
+        const int height = int(width * ratio);
+        const QImage shown = picture.scaled(width, height, Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+        int white = 0;
+        for (int y = height - 30; y < height; ++y) {
+          for (int x = (width - 100) / 2; x < (width + 100) / 2; ++x) {
+            white += qGray(shown.pixel(x, y)) > 220 ? 1 : 0;
+          }
+        }
+        EXPECT_EQ(white, 0);
+      }
+    }
   }
 }
 

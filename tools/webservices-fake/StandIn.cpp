@@ -823,8 +823,11 @@ QByteArray adPicturePng(const QString& name, QSize size) {
   f.setPixelSize(launch ? 32 : 24);
   f.setBold(false);
   p.setFont(f);
-  p.drawText(QRectF(0, size.height() - (launch ? 260 : 60), size.width(), 40), Qt::AlignCenter,
-             name);
+  // A banner's name stands under its title, clear of the page dots the banner lays over
+  // its foot (within the lowest quarter of the picture however the banner stretches it).
+  const QRectF caption = launch ? QRectF(0, size.height() - 260, size.width(), 40)
+                                : QRectF(0, size.height() * 0.62, size.width(), size.height() * 0.12);
+  p.drawText(caption, Qt::AlignCenter, name);
   p.end();
   return pngOf(image);
 }

@@ -67,7 +67,9 @@ void serveManuals(hc::fakes::WebServicesFake& fake);
 // (home, article, topic and collection pages, asking for the user's data and sharing
 // through "tessaly4AA…" addresses; the home page opens the article list).
 void serveCommunity(hc::fakes::WebServicesFake& fake);
-// A picture of the ad list's samples (a launch ad or a banner) of `size` pixels.
+// A picture of the ad list's samples (a launch ad or a banner) of `size` pixels: a title
+// and the file's name (a banner's under its title, above the lowest quarter, where the
+// banner shows its page dots).
 QByteArray adPicturePng(const QString& name, QSize size);
 // The ad list (AdServicesFake::sampleReply) with its pictures and pages under "/ad/".
 void serveAds(hc::fakes::WebServicesFake& fake);
