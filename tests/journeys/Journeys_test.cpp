@@ -713,7 +713,7 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("nearby stores");
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby stores");
-  tapShown(j, {"Nearby store messages", "附近门店消息"});
+  tapShown(j, {"Nearby messages", "附近门店消息"});
   j.expectPage("HMStoreMsgNearVC", "nearby messages");
   j.waitFor("storeName");
   j.shot("nearby messages");
