@@ -217,16 +217,18 @@ TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
       read("/resources/bundle/server_dynamic.json"),
       standIn["/servicepage/get"]["json"]["data"].toObject()};
   int rows = 0;
-  for (const QJsonObject& document : documents) {
-    for (const QJsonValue& v : document["items"].toArray()) {
+  for (int d = 0; d < 2; ++d) {
+    Row r;
+    int shown = 0;
+    for (const QJsonValue& v : documents[d]["items"].toArray()) {
       const QString type = v["type"].toString();
       const QJsonArray items = v["items"].toArray();
       if (type != "QXSingleEntryLine" && type != "QXSingleEntryLineMovie") continue;
       SCOPED_TRACE(items[0]["title"].toString().toStdString());
-      Row r;
       HMSevBanner3* row = type == "QXSingleEntryLine" ? new HMSevBanner3(items)
                                                        : new HMSevBanner4(items);
       r.show(row, HMSevBanner3::kHeight);
+      row->move(0, 20 + shown++ * (HMSevBanner3::kHeight + 2));
       ASSERT_EQ(row->huds().size(), 1);
       platform::ui::ImageView* picture = row->huds()[0]->imageV();
       ASSERT_TRUE(picture);
@@ -234,6 +236,9 @@ TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
           << items[0]["icon"].toString().toStdString();
       ++rows;
     }
+    drv::processEvents();
+    drv::screenshot(d == 0 ? "service_single_entry_rows_default" : "service_single_entry_rows_stand_in",
+                    r.window.get());
   }
   EXPECT_GE(rows, 7);
 }
