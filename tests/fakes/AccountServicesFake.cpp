@@ -165,13 +165,14 @@ FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
 FakeAnswer AccountServicesFake::profile(const RecordedRequest& r) {
   Account* a = byToken(r);
   if (!a) return accountServicesFakeRefused(403002);
-  return FakeAnswer::json(QJsonObject{{"code", 0},
-                                      {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
-                                      {"nick_name", a->nickname},
-                                      {"gender", 0},
-                                      {"avatar", a->avatarUrl},
-                                      {"slogan", ""},
-                                      {"invite_code", "INV" + a->userId}});
+  return FakeAnswer::json(
+      QJsonObject{{"code", 0},
+                  {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
+                  {"nick_name", a->nickname},
+                  {"gender", 0},
+                  {"avatar", a->avatarUrl},
+                  {"slogan", ""},
+                  {"invite_code", "INV" + a->userId}});
 }
 
 FakeAnswer AccountServicesFake::resetPassword(const RecordedRequest& r) {

@@ -364,11 +364,14 @@ TEST(LocalStandIn, TheBannersCaptionsLieClearOfThePageDots) {
     ASSERT_FALSE(picture.isNull());
     for (const int width : {320, 375}) {
       for (const double ratio : {2.0 / 5.0, 1.0 / 2.0}) {
-        SCOPED_TRACE(QString("%1 at %2, height %3 of the width").arg(name).arg(width).arg(ratio)
+        SCOPED_TRACE(QString("%1 at %2, height %3 of the width")
+                         .arg(name)
+                         .arg(width)
+                         .arg(ratio)
                          .toStdString());
         const int height = int(width * ratio);
-        const QImage shown = picture.scaled(width, height, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
+        const QImage shown =
+            picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int white = 0;
         for (int y = height - 30; y < height; ++y) {
           for (int x = (width - 100) / 2; x < (width + 100) / 2; ++x) {

@@ -172,7 +172,7 @@ TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
   struct Case {
     const char* what;
-    std::function<ViewController*()> below;  // the page under the red packet; none: the home
+    std::function<ViewController*()> below;    // the page under the red packet; none: the home
     std::function<void(WalletStage&)> credit;  // what changes while the red packet shows
     std::function<QString(ViewController*)> shown;
     std::function<QString(WalletStage&)> expected;
@@ -186,14 +186,16 @@ TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
        [](WalletStage& s) { s.wallet.sample().balance += 188; },
        [](ViewController* page) { return chargeText(qobject_cast<HMWalletVC*>(page)); },
        [](WalletStage& s) {
-         return QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(s.wallet.sample().balance);
+         return QString("我的零钱\n") +
+                HMWalletVC::formatterStringFromNumber(s.wallet.sample().balance);
        }},
       {"My points, when it appears again after the total changed",
        [] { return new HMMyIntegralVC; },
        [&](WalletStage& s) {
          awardPoints(s);
          HMIntegralHandler::sharedInstance().requestUserIntegral();
-         ASSERT_TRUE(hc::test::waitUntil([&] { return model.currentIntegral() == s.points.total(); }));
+         ASSERT_TRUE(
+             hc::test::waitUntil([&] { return model.currentIntegral() == s.points.total(); }));
        },
        [](ViewController* page) {
          return qobject_cast<HMMyIntegralVC*>(page)->integralLabel()->text();

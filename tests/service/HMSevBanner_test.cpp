@@ -213,9 +213,8 @@ TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
     return QJsonDocument::fromJson(f.readAll()).object();
   };
   const QJsonObject standIn = read("/tools/webservices-fake/answers.json");
-  const QJsonObject documents[] = {
-      read("/resources/bundle/server_dynamic.json"),
-      standIn["/servicepage/get"]["json"]["data"].toObject()};
+  const QJsonObject documents[] = {read("/resources/bundle/server_dynamic.json"),
+                                   standIn["/servicepage/get"]["json"]["data"].toObject()};
   int rows = 0;
   for (int d = 0; d < 2; ++d) {
     Row r;
@@ -225,8 +224,8 @@ TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
       const QJsonArray items = v["items"].toArray();
       if (type != "QXSingleEntryLine" && type != "QXSingleEntryLineMovie") continue;
       SCOPED_TRACE(items[0]["title"].toString().toStdString());
-      HMSevBanner3* row = type == "QXSingleEntryLine" ? new HMSevBanner3(items)
-                                                       : new HMSevBanner4(items);
+      HMSevBanner3* row =
+          type == "QXSingleEntryLine" ? new HMSevBanner3(items) : new HMSevBanner4(items);
       r.show(row, HMSevBanner3::kHeight);
       row->move(0, 20 + shown++ * (HMSevBanner3::kHeight + 2));
       ASSERT_EQ(row->huds().size(), 1);
@@ -237,8 +236,9 @@ TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
       ++rows;
     }
     drv::processEvents();
-    drv::screenshot(d == 0 ? "service_single_entry_rows_default" : "service_single_entry_rows_stand_in",
-                    r.window.get());
+    drv::screenshot(
+        d == 0 ? "service_single_entry_rows_default" : "service_single_entry_rows_stand_in",
+        r.window.get());
   }
   EXPECT_GE(rows, 7);
 }

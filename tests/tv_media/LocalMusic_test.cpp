@@ -16,8 +16,7 @@ namespace {
 
 class MusicTest : public LocalMediaTest {
  protected:
-  ZEVAudioView* openSongs(const std::vector<double>& seconds,
-                          const QString& profile = "375x667") {
+  ZEVAudioView* openSongs(const std::vector<double>& seconds, const QString& profile = "375x667") {
     for (size_t i = 0; i < seconds.size(); ++i)
       makeSong(homePath(QString("Media/Music/%1.mp3").arg(i)), seconds[i],
                QString("Song %1").arg(i), "Singer");

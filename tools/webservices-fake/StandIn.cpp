@@ -15,11 +15,11 @@
 
 #include "AccountServicesFake.h"
 #include "AdServicesFake.h"
+#include "ContentServicesFake.h"
 #include "PayServicesFake.h"
 #include "PointsServicesFake.h"
-#include "platform/core/Clock.h"
-#include "ContentServicesFake.h"
 #include "SamplePdf.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 
 namespace hc::standin {
@@ -825,8 +825,9 @@ QByteArray adPicturePng(const QString& name, QSize size) {
   p.setFont(f);
   // A banner's name stands under its title, clear of the page dots the banner lays over
   // its foot (within the lowest quarter of the picture however the banner stretches it).
-  const QRectF caption = launch ? QRectF(0, size.height() - 260, size.width(), 40)
-                                : QRectF(0, size.height() * 0.62, size.width(), size.height() * 0.12);
+  const QRectF caption = launch
+                             ? QRectF(0, size.height() - 260, size.width(), 40)
+                             : QRectF(0, size.height() * 0.62, size.width(), size.height() * 0.12);
   p.drawText(caption, Qt::AlignCenter, name);
   p.end();
   return pngOf(image);

@@ -102,8 +102,8 @@ ImageView* HMAirCircle::addImageView(const QRectF& frame, const Image& image) {
 void HMAirCircle::initViews() {
   const double s = scale_ = screenScale();
   const double w = width();
-  background_ = addImageView(QRectF(0, 0, w, ringHeight_),
-                             Image::named(QStringLiteral("remote_air_pan_bg")));
+  background_ =
+      addImageView(QRectF(0, 0, w, ringHeight_), Image::named(QStringLiteral("remote_air_pan_bg")));
   background_->setObjectName(QStringLiteral("airRingBackground"));
   centerPoint_ = QPointF(frameWidth_ / 2, frameWidth_ / 2);
   outerRadio_ = s > 1.2 ? 181.09 : s > 1.1 ? 166.57 : 146;
