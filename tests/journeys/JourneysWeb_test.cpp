@@ -254,7 +254,8 @@ TEST(Journeys, TheRedPacketLiesOverNoText) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page), the list's end without "load more"; the launch ad's notice page at later
+// (a web page) whose service number asks before it is dialled, the list's end without
+// "load more"; the launch ad's notice page at later
 // starts; the ad page behind a banner.
 TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
@@ -274,6 +275,19 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   j.tapIn("momentsTable", 0.5, 0.1);
   j.expectPage("HMDetailVC", "article");
   expectDrawn(j, kText, "article drawn");
+  // The service number at the article's top (written text our detectors link): a tap
+  // shows the call prompt, which dials only on 确定; 取消 leaves the article as it was.
+  const QString prompt = QString::fromUtf8("确定要拨打4008001234吗？");
+  const QRect article = j.waitFor("webView");
+  for (int attempt = 0; attempt < 3 && !j.find(prompt).value("found").toBool(); ++attempt) {
+    j.tapAt(QPoint(article.center().x(), article.top() + 64 + 68));
+    j.waitUntil([&] { return j.find(prompt).value("found").toBool(); }, 3000);
+  }
+  j.waitFor(prompt);
+  j.shot("the call prompt of the article's number");
+  j.tap(QString::fromUtf8("取消"));
+  j.waitGone(prompt);
+  j.expectPage("HMDetailVC", "the article after 取消");
   back(j, "HMMomentsVC", "article list again");
   // To the list's end: the older articles load once, and "load more" goes (the
   // stand-in's 26 articles are a page of 20 and one of 6).
