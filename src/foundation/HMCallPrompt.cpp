@@ -24,8 +24,8 @@ bool HMCallPrompt::askToCall(const QString& phone, const QString& logTag) {
     return false;
   }
   if (dial.size() > kMaxDialCharacters || number.size() > kMaxShownCharacters) {
-    platform::core::Log::warn(logTag, QStringLiteral("refused to call a number of %1 characters")
-                                          .arg(number.size()));
+    platform::core::Log::warn(
+        logTag, QStringLiteral("refused to call a number of %1 characters").arg(number.size()));
     return false;
   }
   askToCall_note_okTitle_cancelTitle(number, QStringLiteral("确定要拨打%1吗？").arg(number),

@@ -194,7 +194,8 @@ void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
   // characters, which are what is dialled; an address with anything else (parameters, an
   // extension) is refused as the app's opener refuses it.
   if (!HMIRSharedFunction::isOpenableUrl(number.toString(QUrl::FullyEncoded))) return;
-  const QString dial = HMCallPrompt::dialNumber(QUrl::fromPercentEncoding(number.toEncoded().mid(4)));
+  const QString dial =
+      HMCallPrompt::dialNumber(QUrl::fromPercentEncoding(number.toEncoded().mid(4)));
   if (platform::web::OriginAllowList::fromSettings().allows(view.url())) {
     HMCallPrompt::askToCall(dial, QStringLiteral("web"));
     return;
@@ -202,11 +203,11 @@ void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
   // A page of another origin: only a number our detectors linked, and only when the
   // click on that link was the reader's own.
   QPointer<HMDetailVC> self(this);
-  view.evaluateScriptInIsolatedWorld(HMWebPageAddress::tappedLinkScript(),
-                                     [self, number, dial](const QVariant& tapped) {
-                                       if (self && self->webView_ && QUrl(tapped.toString()) == number)
-                                         HMCallPrompt::askToCall(dial, QStringLiteral("web"));
-                                     });
+  view.evaluateScriptInIsolatedWorld(
+      HMWebPageAddress::tappedLinkScript(), [self, number, dial](const QVariant& tapped) {
+        if (self && self->webView_ && QUrl(tapped.toString()) == number)
+          HMCallPrompt::askToCall(dial, QStringLiteral("web"));
+      });
 }
 
 void HMDetailVC::webViewDidFinishLoad(WebView& view) {

@@ -11,8 +11,9 @@
 // text into links: a number the reader taps is shown in the app's call prompt
 // (HMCallPrompt: "确定要拨打<number>吗？") and dialled only on 确定 (asked only right after a
 // press of the reader's in the view, once per press, and from a page of another origin
-// only for a number our detectors linked), an address opens as the page's links do. The bar slides away while the reader scrolls down and comes
-// back on scrolling up or at the end.
+// only for a number our detectors linked), an address opens as the page's links do. The
+// bar slides away while the reader scrolls down and comes back on scrolling up or at the
+// end.
 //
 // The address is the record's article_url with "vuid" and "uid" appended, only for hosts
 // on the bridge's allowed origins; only http and https load. Main thread.

@@ -32,18 +32,19 @@ TEST(PushReception, AMessageWhileTheAppRunsIsAskedAboutOrDispatched) {
 
   const struct {
     const char* what;
-    const char* file;     // its name's ending gives the state: 0, ".inactive" 1, ".background" 2
+    const char* file;  // its name's ending gives the state: 0, ".inactive" 1, ".background" 2
     const char* payload;
-    const char* alert;    // the foreground alert's message; null: no alert shows
-    int button;           // the alert's button tapped: 0 取消, 1 确定
-    QStringList opened;   // what the dispatch opened (action 2 opens its address)
-    const char* page;     // the page the dispatch pushed (action 3); null: none
+    const char* alert;   // the foreground alert's message; null: no alert shows
+    int button;          // the alert's button tapped: 0 取消, 1 确定
+    QStringList opened;  // what the dispatch opened (action 2 opens its address)
+    const char* page;    // the page the dispatch pushed (action 3); null: none
   } cases[] = {
       {"in the foreground with an alert text, 确定", "a.json",
        R"({"aps":{"alert":"新版本已发布"},"update":"https://127.0.0.1/v1"})", "新版本已发布", 1,
        {"https://127.0.0.1/v1"}, nullptr},
       {"in the foreground with an alert text, 取消", "b.json",
-       R"({"aps":{"alert":"新版本已发布"},"update":"https://127.0.0.1/v2"})", "新版本已发布", 0, {}, nullptr},
+       R"({"aps":{"alert":"新版本已发布"},"update":"https://127.0.0.1/v2"})", "新版本已发布", 0, {},
+       nullptr},
       {"in the foreground without an alert text", "c.json",
        R"({"aps":{"badge":1},"update":"https://127.0.0.1/v3"})", nullptr, 0, {}, nullptr},
       {"in the foreground with an empty alert text", "d.json",

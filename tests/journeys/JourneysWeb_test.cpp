@@ -356,9 +356,10 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   ASSERT_TRUE(QDir().mkpath(inbox));
   QFile message(inbox + "/1.json");
   ASSERT_TRUE(message.open(QIODevice::WriteOnly));
-  message.write(QJsonDocument(QJsonObject{{"aps", QJsonObject{{"alert", QString::fromUtf8("社区有新文章")}}},
-                                          {"article_url", site + "/activity/vizovurevev/article.html"}})
-                    .toJson());
+  message.write(
+      QJsonDocument(QJsonObject{{"aps", QJsonObject{{"alert", QString::fromUtf8("社区有新文章")}}},
+                                {"article_url", site + "/activity/vizovurevev/article.html"}})
+          .toJson());
   message.close();
   j.waitFor(QString::fromUtf8("推送消息"));
   j.waitFor(QString::fromUtf8("社区有新文章"));

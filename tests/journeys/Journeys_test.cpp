@@ -184,7 +184,8 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   j.type("Living room air conditioner by the big window");
   const auto fieldText = [&] {
     for (const QJsonValue& v : j.names()) {
-      if (v.toObject().value("name") == "alertTextField") return v.toObject().value("text").toString();
+      if (v.toObject().value("name") == "alertTextField")
+        return v.toObject().value("text").toString();
     }
     return QString();
   };

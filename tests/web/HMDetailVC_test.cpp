@@ -374,7 +374,8 @@ TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
   // have been decided by then.
   const auto tapAndDial = [&](const char* id, const QStringList& expected) {
     ASSERT_TRUE(hc::test::tapPageElement(s.web(), id));
-    ASSERT_TRUE(answerCallPrompt(expected.last().mid(4), 1)) << id << ": " << callPrompt().toStdString();
+    ASSERT_TRUE(answerCallPrompt(expected.last().mid(4), 1))
+        << id << ": " << callPrompt().toStdString();
     EXPECT_EQ(dialled.join(' ').toStdString(), expected.join(' ').toStdString()) << id;
   };
 

@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTest>
 #include <QInputMethodEvent>
+#include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
@@ -72,8 +72,7 @@ TEST_F(NameAlert, KeepsTheLongestStartWithinTheLimit) {
       {"a pair that fits exactly", "", "中文中文中文中😊", "中文中文中文中😊", 0},
       {"a pair past the limit goes whole", "", "中文中文中文中文😊", "中文中文中文中文", 1},
       {"letters before a pair", "", "abcdefghijklmnop😊", "abcdefghijklmnop", 1},
-      {"a pair kept, the letter after it dropped", "", "abcdefghijklmn😊x",
-       "abcdefghijklmn😊", 1},
+      {"a pair kept, the letter after it dropped", "", "abcdefghijklmn😊x", "abcdefghijklmn😊", 1},
       {"a paste over the limit", "", "Living room air conditioner", "Living room air co", 1},
       {"a paste after typed text", "Bedroom ", "air conditioner by the window",
        "Bedroom air condit", 1},

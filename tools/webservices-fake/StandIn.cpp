@@ -1135,8 +1135,8 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
         "<p style='margin:16px 16px 0;text-align:center;color:#666'>服务热线</p>"
         "<p id='hotline' style='margin:4px 16px 16px;text-align:center;font-size:28px;"
         "font-weight:bold'>400-800-1234</p>");
-    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script, hotline),
-                            200, "text/html; charset=utf-8");
+    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script, hotline), 200,
+                            "text/html; charset=utf-8");
   });
   fake.onPrefix("/activity/vizovurevev/", [](const RecordedRequest& r) {
     const QString page = r.path.section('/', -1);
