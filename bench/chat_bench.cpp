@@ -4,7 +4,8 @@
 // stream) gets a message whose child carries 25,000 attributes, one of 60,000 sibling
 // elements, one with a 4 MiB body, one of 250,000 line ends, one with bytes that are not
 // UTF-8, one the library cannot parse, or eight stanzas over the limits, each followed by
-// a plain message; and stream features of 25,000 attributes before STARTTLS. Each row
+// a plain message (and the plain message alone); and stream features of 25,000 attributes
+// before STARTTLS. Each row
 // reports the longest the main thread was held at once (held_ms) and busy in all
 // (busy_ms, passes of 1 ms or more), how long until the plain message arrived or the
 // connection ended (done_ms), and which of the two it was (arrived, ended).
@@ -237,6 +238,10 @@ void report(benchmark::State& state, const Outcome& o) {
 void hostileThenPlain(benchmark::State& state, const QByteArray& hostile) {
   for (auto _ : state) report(state, hostileOnline(hostile + kPlain, QStringLiteral("plain"), state));
 }
+
+// The baseline: the plain message alone.
+void BM_PlainMessageAlone(benchmark::State& state) { hostileThenPlain(state, {}); }
+BENCHMARK(BM_PlainMessageAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostileMessageOf25000Attributes(benchmark::State& state) {
   hostileThenPlain(state, manyAttributes("h1"));

@@ -8,6 +8,7 @@
 
 #include <QJsonValue>
 #include <QVariant>
+#include <utility>
 
 #include "platform/core/Settings.h"
 
@@ -51,6 +52,29 @@ QString events(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk)
           break;
       }
       if (step.used == 0) return out + QStringLiteral("?");
+    }
+  }
+  return out;
+}
+
+// What a reader that passes the stream on a stanza at a time hands on (as the relay does):
+// each stanza whole once its end was read, nothing of a skipped one.
+QByteArray passed(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk) {
+  QByteArray out, unit;
+  for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+    const qsizetype end = std::min(bytes.size(), at + chunk);
+    for (qsizetype pos = at; pos < end;) {
+      const auto step = guard.feed(bytes.constData() + pos, end - pos);
+      const QByteArray read = bytes.mid(pos, step.used);
+      pos += step.used;
+      if (step.event == Event::Refused) return out;
+      if (guard.skipping() || step.event == Event::StanzaSkipped) {
+        unit.clear();
+        continue;
+      }
+      unit += read;
+      if (guard.insideMarkup()) continue;
+      out += std::exchange(unit, {});
     }
   }
   return out;
@@ -231,6 +255,20 @@ TEST(ChatStreamGuard, RefusesForGoodAndStartsANewDocumentWhenTold) {
 }  // namespace
 
 namespace {
+
+// However the reads fall, a stanza over a limit is held back whole (its '<' included, a
+// read ending right after it) and the stanzas around it pass as they came.
+TEST(ChatStreamGuard, PassesTheSameStanzasHoweverTheReadsFall) {
+  const ChatStreamGuard::Limits narrow{16, 1 << 20, 3, 4, 8};
+  const QByteArray head = "<?xml version='1.0'?>" + kShortHeader + "\n<m a='1'><b>x</b></m>";
+  const QByteArray tail = " <n/></stream:stream>";
+  const QByteArray over = "<m a='' b='' c='' d=''><b/></m>";
+  for (qsizetype chunk = 1; chunk <= head.size() + over.size() + tail.size(); ++chunk) {
+    SCOPED_TRACE(chunk);
+    ChatStreamGuard guard(narrow);
+    EXPECT_EQ(passed(guard, head + over + tail, chunk), head + tail);
+  }
+}
 
 // The limits from the settings: a value that is not positive (0 would skip every stanza)
 // or not a number takes its default, an attribute value at most a stanza's size.

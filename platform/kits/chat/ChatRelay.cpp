@@ -398,7 +398,7 @@ void ChatRelay::fromServer(const char* data, qsizetype size) {
     }
     // A stanza passes whole, once its end was read (white space between stanzas at once).
     unit_.append(at, step.used);
-    if (guard_.inStanza()) continue;
+    if (guard_.insideMarkup()) continue;
     toLibrary(unit_.constData(), unit_.size());
     unit_.clear();
     if (step.event != ChatStreamGuard::Event::StanzaEnded || restarted_) continue;

@@ -99,8 +99,9 @@ class ChatStreamGuard {
   // Why the stanza being skipped, or the last one skipped, is; for the log.
   Refusal skipReason() const { return lastSkip_; }
   QString skipText() const { return textOf(lastSkip_); }
-  // The bytes read so far end inside a stanza (from its '<' on).
-  bool inStanza() const { return inStanza_; }
+  // The bytes read so far end inside markup: a stanza (from its '<' on), the stream header
+  // or its end tag. A reader that passes the stream on a stanza at a time holds them.
+  bool insideMarkup() const { return inStanza_ || (open_ <= 1 && state_ != State::Text); }
   // The qualified name of the stanza that ended last (its first 32 bytes).
   QByteArray stanzaName() const;
   // The local part of that name ("failure" for "sasl:failure").
