@@ -46,6 +46,27 @@ std::unique_ptr<platform::kits::XmppChatKit> kitFor(quint16 port, bool tls, cons
   return std::make_unique<platform::kits::XmppChatKit>(c);
 }
 
+// A script of the server: `head`, then `fill` `repeat` times, then `tail`, at `stage`.
+ScriptedChatServer::Script scriptOf(bool tls, Stage stage, const QByteArray& head,
+                                    const QByteArray& fill = {}, const QByteArray& tail = {},
+                                    qint64 repeat = 0) {
+  return {.tls = tls, .stage = stage, .head = head, .fill = fill, .tail = tail, .repeat = repeat};
+}
+
+// A scripted server and a kit of it (over TLS when the script asks, trusting the fixture
+// authority), with the kit's recorder; `kit` is null when the server could not listen.
+struct Scripted {
+  explicit Scripted(const ScriptedChatServer::Script& script) {
+    if (!server.start()) return;
+    server.script = script;
+    kit = kitFor(server.serverPort(), script.tls, chatFixture(QStringLiteral("ca.pem")));
+    kit->addDelegate(recorder.get());
+  }
+  ScriptedChatServer server;
+  std::unique_ptr<platform::kits::XmppChatKit> kit;
+  std::shared_ptr<ChatRecorder> recorder = std::make_shared<ChatRecorder>();
+};
+
 // The process's resident memory (KiB) from /proc: now, or its peak since the last reset.
 qint64 residentKiB(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
@@ -159,30 +180,24 @@ TEST(XmppChatKitStream, AStanzaOverALimitIsSkippedAloneInBoundedMemory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedChatServer server;
-    ASSERT_TRUE(server.start());
-    server.script.tls = c.tls;
-    server.script.head = plainMessage("before") + c.head;
-    server.script.fill = c.fill;
-    server.script.tail = c.tail + plainMessage("after");
-    server.script.repeat = c.repeat;
-    auto kit = kitFor(server.serverPort(), c.tls, chatFixture(QStringLiteral("ca.pem")));
-    auto recorder = std::make_shared<ChatRecorder>();
-    kit->addDelegate(recorder.get());
+    Scripted s(scriptOf(c.tls, Stage::Online, plainMessage("before") + c.head, c.fill,
+                        c.tail + plainMessage("after"), c.repeat));
+    ASSERT_TRUE(s.kit);
 
     const qint64 growth = peakGrowthMiB([&] {
-      ASSERT_EQ(loginChat(*kit, QStringLiteral("user")), QString());
-      server.sendScript();
-      ASSERT_TRUE(waitUntil([&] { return recorder->received.size() == 2 || !kit->isConnected(); }));
+      ASSERT_EQ(loginChat(*s.kit, QStringLiteral("user")), QString());
+      s.server.sendScript();
+      ASSERT_TRUE(
+          waitUntil([&] { return s.recorder->received.size() == 2 || !s.kit->isConnected(); }));
     });
-    EXPECT_EQ(idsOf(recorder->received), (QStringList{"before", "after"}));
-    EXPECT_EQ(storedIds(*kit, QStringLiteral("store1")), (QStringList{"before", "after"}));
-    EXPECT_TRUE(kit->isConnected());
-    EXPECT_FALSE(kit->lastError().has_value());
-    EXPECT_EQ(recorder->connection, QList<bool>{true});
-    EXPECT_EQ(server.scriptWritten(), server.scriptBytes());
+    EXPECT_EQ(idsOf(s.recorder->received), (QStringList{"before", "after"}));
+    EXPECT_EQ(storedIds(*s.kit, QStringLiteral("store1")), (QStringList{"before", "after"}));
+    EXPECT_TRUE(s.kit->isConnected());
+    EXPECT_FALSE(s.kit->lastError().has_value());
+    EXPECT_EQ(s.recorder->connection, QList<bool>{true});
+    EXPECT_EQ(s.server.scriptWritten(), s.server.scriptBytes());
     EXPECT_LT(growth, 48) << "MiB";
-    EXPECT_EQ(server.connections(), 1);
+    EXPECT_EQ(s.server.connections(), 1);
   }
 }
 
@@ -271,40 +286,31 @@ TEST(XmppChatKitStream, AStreamThatCannotBeReadEndsTheConnectionWithAnErrorInBou
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedChatServer server;
-    ASSERT_TRUE(server.start());
-    server.script.tls = c.tls;
-    server.script.stage = c.stage;
-    server.script.head = c.head;
-    server.script.fill = c.fill;
-    server.script.tail = c.tail;
-    server.script.repeat = c.repeat;
-    auto kit = kitFor(server.serverPort(), c.tls, chatFixture(QStringLiteral("ca.pem")));
-    auto recorder = std::make_shared<ChatRecorder>();
-    kit->addDelegate(recorder.get());
+    Scripted s(scriptOf(c.tls, c.stage, c.head, c.fill, c.tail, c.repeat));
+    ASSERT_TRUE(s.kit);
 
     const qint64 growth = peakGrowthMiB([&] {
       if (c.stage == Stage::Online) {
-        ASSERT_EQ(loginChat(*kit, QStringLiteral("user")), QString());
-        server.sendScript();
-        ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
-        EXPECT_EQ(recorder->connection, (QList<bool>{true, false}));
+        ASSERT_EQ(loginChat(*s.kit, QStringLiteral("user")), QString());
+        s.server.sendScript();
+        ASSERT_TRUE(waitUntil([&] { return !s.kit->isConnected(); }));
+        EXPECT_EQ(s.recorder->connection, (QList<bool>{true, false}));
       } else {
-        EXPECT_EQ(loginChat(*kit, QStringLiteral("user")).toStdString(), c.text.toStdString());
+        EXPECT_EQ(loginChat(*s.kit, QStringLiteral("user")).toStdString(), c.text.toStdString());
       }
     });
-    ASSERT_TRUE(kit->lastError().has_value());
-    EXPECT_EQ(kit->lastError()->description.toStdString(), c.text.toStdString());
-    EXPECT_TRUE(recorder->received.isEmpty());
+    ASSERT_TRUE(s.kit->lastError().has_value());
+    EXPECT_EQ(s.kit->lastError()->description.toStdString(), c.text.toStdString());
+    EXPECT_TRUE(s.recorder->received.isEmpty());
     EXPECT_LT(growth, 48) << "MiB";
-    EXPECT_TRUE(waitUntil([&] { return server.clientGone(); }));
+    EXPECT_TRUE(waitUntil([&] { return s.server.clientGone(); }));
 
     // The kit (and the app) goes on: a well-behaved server takes the next login.
-    server.script = {};
-    server.script.tls = c.tls;
-    EXPECT_EQ(loginChat(*kit, QStringLiteral("user")), QString());
-    EXPECT_TRUE(kit->isConnected());
-    EXPECT_EQ(server.connections(), 2);
+    s.server.script = {};
+    s.server.script.tls = c.tls;
+    EXPECT_EQ(loginChat(*s.kit, QStringLiteral("user")), QString());
+    EXPECT_TRUE(s.kit->isConnected());
+    EXPECT_EQ(s.server.connections(), 2);
   }
 }
 
@@ -326,23 +332,20 @@ TEST(XmppChatKitStream, AConnectionCutWhileOfflineMessagesComeLosesNoneOfThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedChatServer server;
-    ASSERT_TRUE(server.start());
-    server.script.stage = Stage::OnPresence;
-    server.script.head = delayedMessage("m1") + delayedMessage("m2") + c.end;
-    server.script.closeAfter = c.closeAfter;
-    auto kit = kitFor(server.serverPort(), false, {});
-    auto recorder = std::make_shared<ChatRecorder>();
-    kit->addDelegate(recorder.get());
+    auto script =
+        scriptOf(false, Stage::OnPresence, delayedMessage("m1") + delayedMessage("m2") + c.end);
+    script.closeAfter = c.closeAfter;
+    Scripted s(script);
+    ASSERT_TRUE(s.kit);
 
-    EXPECT_EQ(loginChat(*kit, QStringLiteral("user")).toStdString(), c.text.toStdString());
-    EXPECT_EQ(storedIds(*kit, QStringLiteral("store1")), (QStringList{"m1", "m2"}));
+    EXPECT_EQ(loginChat(*s.kit, QStringLiteral("user")).toStdString(), c.text.toStdString());
+    EXPECT_EQ(storedIds(*s.kit, QStringLiteral("store1")), (QStringList{"m1", "m2"}));
     QList<QStringList> batches;
-    for (const auto& batch : recorder->offlineBatches) batches << idsOf(batch);
+    for (const auto& batch : s.recorder->offlineBatches) batches << idsOf(batch);
     EXPECT_EQ(batches, QList<QStringList>{(QStringList{"m1", "m2"})});
-    EXPECT_EQ(recorder->offlineFinished, 1);
-    EXPECT_EQ(kit->unreadMessagesCount(), 2);
-    EXPECT_EQ(recorder->connection, (QList<bool>{true, false}));
+    EXPECT_EQ(s.recorder->offlineFinished, 1);
+    EXPECT_EQ(s.kit->unreadMessagesCount(), 2);
+    EXPECT_EQ(s.recorder->connection, (QList<bool>{true, false}));
   }
 }
 
@@ -350,39 +353,36 @@ TEST(XmppChatKitStream, AConnectionCutWhileOfflineMessagesComeLosesNoneOfThem) {
 // after 1 s, then 2 s, 4 s … at most a minute on the platform clock, or at once when the
 // network comes back; the listeners hear it as they do a first login. A log-out stops it.
 TEST(XmppChatKitStream, ADroppedConnectionComesBackByItself) {
-  ScriptedChatServer server;
-  ASSERT_TRUE(server.start());
-  auto kit = kitFor(server.serverPort(), false, {});
-  auto recorder = std::make_shared<ChatRecorder>();
-  kit->addDelegate(recorder.get());
-  ASSERT_EQ(loginChat(*kit, QStringLiteral("user")), QString());
-  ASSERT_TRUE(waitUntil([&] { return recorder->offlineFinished == 1; }));
+  Scripted s({});
+  ASSERT_TRUE(s.kit);
+  ASSERT_EQ(loginChat(*s.kit, QStringLiteral("user")), QString());
+  ASSERT_TRUE(waitUntil([&] { return s.recorder->offlineFinished == 1; }));
 
   // Waits out `pauseMs` on the clock: nothing before its end, a login at its end; answers
   // whether that login came.
   const auto nextLoginAfter = [&](qint64 pauseMs) {
     advance(pauseMs - 1);
     processEvents();
-    if (!kit->lastError().has_value()) return false;  // a login started early
+    if (!s.kit->lastError().has_value()) return false;  // a login started early
     advance(1);
-    return !kit->lastError().has_value();
+    return !s.kit->lastError().has_value();
   };
   const auto drop = [&] {
-    server.dropClient();
-    return waitUntil([&] { return !kit->isConnected() && kit->lastError().has_value(); });
+    s.server.dropClient();
+    return waitUntil([&] { return !s.kit->isConnected() && s.kit->lastError().has_value(); });
   };
 
   int logins = 1;
   for (const qint64 pause : {1000, 2000}) {
     SCOPED_TRACE(pause);
     ASSERT_TRUE(drop());
-    EXPECT_TRUE(kit->isLoggedIn()) << "logged in still, and logging in again";
+    EXPECT_TRUE(s.kit->isLoggedIn()) << "logged in still, and logging in again";
     ASSERT_TRUE(nextLoginAfter(pause));
-    ASSERT_TRUE(waitUntil([&] { return kit->isConnected(); }));
-    EXPECT_EQ(server.connections(), ++logins);
-    EXPECT_TRUE(waitUntil([&] { return recorder->offlineFinished == logins; }));
+    ASSERT_TRUE(waitUntil([&] { return s.kit->isConnected(); }));
+    EXPECT_EQ(s.server.connections(), ++logins);
+    EXPECT_TRUE(waitUntil([&] { return s.recorder->offlineFinished == logins; }));
   }
-  EXPECT_EQ(recorder->connection, (QList<bool>{true, false, true, false, true}));
+  EXPECT_EQ(s.recorder->connection, (QList<bool>{true, false, true, false, true}));
 
   // The network comes back in the middle of the 4 s pause: the login comes at once.
   auto& reach = platform::net::Reachability::shared();
@@ -390,30 +390,30 @@ TEST(XmppChatKitStream, ADroppedConnectionComesBackByItself) {
   reach.simulate(platform::net::Reachability::Status::NotReachable);
   ASSERT_TRUE(drop());
   advance(1000);
-  EXPECT_TRUE(kit->lastError().has_value());
+  EXPECT_TRUE(s.kit->lastError().has_value());
   reach.simulate(platform::net::Reachability::Status::ViaWiFi);
-  EXPECT_FALSE(kit->lastError().has_value());
-  ASSERT_TRUE(waitUntil([&] { return kit->isConnected(); }));
-  EXPECT_EQ(server.connections(), ++logins);
+  EXPECT_FALSE(s.kit->lastError().has_value());
+  ASSERT_TRUE(waitUntil([&] { return s.kit->isConnected(); }));
+  EXPECT_EQ(s.server.connections(), ++logins);
 
   // The server hangs up on every login: the pauses grow to a minute and stay there.
-  server.script.hangUp = true;
+  s.server.script.hangUp = true;
   ASSERT_TRUE(drop());
   for (const qint64 pause : {8000, 16000, 32000, 60000, 60000}) {
     SCOPED_TRACE(pause);
     ASSERT_TRUE(nextLoginAfter(pause));
-    ASSERT_TRUE(waitUntil([&] { return kit->lastError().has_value(); }));
-    EXPECT_EQ(server.connections(), ++logins);
-    EXPECT_TRUE(kit->isLoggedIn());
-    EXPECT_FALSE(kit->isConnected());
+    ASSERT_TRUE(waitUntil([&] { return s.kit->lastError().has_value(); }));
+    EXPECT_EQ(s.server.connections(), ++logins);
+    EXPECT_TRUE(s.kit->isLoggedIn());
+    EXPECT_FALSE(s.kit->isConnected());
   }
 
   // Logged out while it waits: it does not come back.
-  ASSERT_TRUE(logoffChat(*kit));
+  ASSERT_TRUE(logoffChat(*s.kit));
   advance(120000);
   processEvents();
-  EXPECT_EQ(server.connections(), logins);
-  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_EQ(s.server.connections(), logins);
+  EXPECT_FALSE(s.kit->isLoggedIn());
   reach.clearSimulation();
 }
 

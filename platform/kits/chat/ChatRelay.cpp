@@ -388,7 +388,6 @@ void ChatRelay::fromServer(const char* data, qsizetype size) {
       unit_.clear();
       if (!skipsStanzas_) return fail(Failure::OverLimit, guard_.skipText());
       if (skipped) {
-        ++skipped_;
         core::Log::warn(kChatRelayLog,
                         QStringLiteral("skipped a stanza <%1>: %2")
                             .arg(core::Log::oneLine(QString::fromUtf8(guard_.stanzaName())),

@@ -65,8 +65,6 @@ class ChatRelay final : public QObject {
   void close();
   // The library's session stands: from now on a stanza over a limit is dropped alone.
   void sessionStarted() { skipsStanzas_ = true; }
-  // Stanzas dropped for a limit on this connection.
-  int skippedStanzas() const { return skipped_; }
 
   Failure failure() const { return failure_; }
   // The guard's verdict on the server's stream (for Failure::Refused).
@@ -122,7 +120,6 @@ class ChatRelay final : public QObject {
   bool authRefused_ = false;
   bool serverGone_ = false;
   bool skipsStanzas_ = false;
-  int skipped_ = 0;
   Failure failure_ = Failure::None;
   QString detail_;
   core::TimerId openTimer_ = 0;
