@@ -542,7 +542,7 @@ struct XmppChatKit::Impl {
     const bool removed = was == State::Online && streamError == XMPP_SE_NOT_AUTHORIZED;
     if (was == State::LoggingOff || otherDevice || removed ||
         why.code == ChatErrorCode::AuthenticationFailed) {
-      keepOnline = false;
+      stayOut();
     }
     // A connection that stood a minute starts the pauses again from the first.
     if (was == State::Online && core::clock().nowMs() - onlineSinceMs >= kLongestPauseMs) {
@@ -598,6 +598,13 @@ struct XmppChatKit::Impl {
     retryTimer = 0;
   }
 
+  // Logged out, or no longer able to log in: nothing brings the kit back by itself.
+  void stayOut() {
+    keepOnline = false;
+    password.clear();
+    cancelLoginAgain();
+  }
+
   // The network came back: a login waiting for its pause starts now.
   void networkChanged(net::Reachability::Status status) {
     const bool reachable = status == net::Reachability::Status::ViaWiFi ||
@@ -611,7 +618,7 @@ struct XmppChatKit::Impl {
     if (!keepOnline || state != State::Offline) return;
     if (const auto error = startLogin(account, password, nullptr)) {
       core::Log::warn(kXmppChatKitLog, QStringLiteral("cannot log in again: %1").arg(*error));
-      keepOnline = false;
+      stayOut();
     }
   }
 
@@ -1104,8 +1111,7 @@ XmppChatKit::XmppChatKit(XmppChatConfig config) : d(std::make_unique<Impl>()) {
 }
 
 XmppChatKit::~XmppChatKit() {
-  d->keepOnline = false;
-  d->cancelLoginAgain();
+  d->stayOut();
   d->alive.reset();
   d->release();
   if (d->ctx) xmpp_ctx_free(d->ctx);
@@ -1141,8 +1147,9 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   if (d->config.host.isEmpty() || d->config.domain.isEmpty())
     return fail(QStringLiteral("no chat server"));
   // Another account's login leaves the last one's for good.
-  if (username != d->account) d->keepOnline = false;
+  if (username != d->account) d->stayOut();
   if (const auto error = d->startLogin(username, password, std::move(completion))) {
+    d->stayOut();
     return fail(*error);
   }
 }
@@ -1194,8 +1201,7 @@ std::optional<QString> XmppChatKit::Impl::startLogin(const QString& username, co
 
 void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion completion) {
   // Logged out: the kit does not log in again by itself.
-  d->keepOnline = false;
-  d->cancelLoginAgain();
+  d->stayOut();
   if (d->state == Impl::State::Offline || !d->conn) {
     if (completion) {
       core::mainQueue()->async([completion = std::move(completion)] { completion(std::nullopt); });
