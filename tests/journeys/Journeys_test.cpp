@@ -829,8 +829,9 @@ TEST(Journeys, WarrantyManualPreview) {
 }
 
 // The stores page's followed store opens its chat on the local chat server: the user
-// writes to the stand-in's store ("store1"); the message shows and leaves; back returns
-// to the stores page.
+// writes to the stand-in's store ("store1"); the message shows and leaves; the store's
+// message over the limits is skipped and its next message shows; back returns to the
+// stores page.
 TEST(Journeys, StoreChat) {
   Journey::Options o;
   o.chat = true;
@@ -857,6 +858,21 @@ TEST(Journeys, StoreChat) {
   j.tap("btnSend");
   j.waitFor("Hello store");
   j.shot("a message to the store");
+  // The store answers with a message whose child carries 33 attributes, then a plain one:
+  // the first is skipped alone, the second shows, and the chat goes on.
+  QByteArray wide =
+      "<message type='chat' to='user1@hc.local' id='wide'><body>Not for the screen</body><x";
+  for (int i = 0; i < 33; ++i) wide += " a" + QByteArray::number(i) + "=''";
+  ASSERT_TRUE(j.sendChatAs("store1", wide + "/></message><message type='chat' "
+                                            "to='user1@hc.local' id='next'><body>Welcome back"
+                                            "</body></message>"));
+  j.waitFor("Welcome back");
+  EXPECT_FALSE(j.find("Not for the screen").value("found").toBool());
+  j.shot("the store's answer after a message over the limits");
+  j.tap("inputText");
+  j.type("Still here");
+  j.tap("btnSend");
+  j.waitFor("Still here");
   j.tap("navBack");
   j.expectPage("HMStoreVC", "back from the chat");
   // Started with a usual umask, the app keeps what it writes (the chat history, its
