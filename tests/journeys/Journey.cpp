@@ -24,6 +24,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "../chat/RawXmppSession.h"
+
 namespace journeys {
 
 namespace {
@@ -318,6 +320,12 @@ void Journey::startChat() {
       },
       kStartGuardMs);
   if (!listening) fail(QStringLiteral("the chat server does not listen"));
+}
+
+bool Journey::sendChatAs(const QString& user, const QByteArray& xml) {
+  return chatPort_ != 0 && hc::test::rawXmppSession(QStringLiteral("127.0.0.1"), chatPort_,
+                                                    user + QStringLiteral("@hc.local/contact"),
+                                                    QStringLiteral("local-chat-") + user, xml);
 }
 
 void Journey::writeSettings() {

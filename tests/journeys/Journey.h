@@ -118,6 +118,9 @@ class Journey {
   QJsonObject askStandIn(const QString& pathAndQuery);
   // The emitter's samples written so far (16-bit stereo).
   QByteArray audioSamples() const;
+  // Sends `xml` as it stands from a session of `user`'s own on the chat server
+  // (Options::chat: "user1" or "store1"), as a contact writing what it likes.
+  bool sendChatAs(const QString& user, const QByteArray& xml);
 
   // ---- the app's process ----
   // The file names of the shared libraries mapped in the app's process now

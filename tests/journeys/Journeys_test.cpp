@@ -167,6 +167,42 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   pressIrKey(j, "home", "saved remote: home");
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "the remote in the menu");
+
+  // A long name typed into the rename alert (a long press on the remote's row) keeps its
+  // first 18 letters, after a restart too.
+  QRect row;
+  for (const QJsonValue& v : j.names()) {
+    const QJsonObject o = v.toObject();
+    const QString text = o.value("text").toString();
+    if (text.contains("Hisense", Qt::CaseInsensitive) || text.contains(QString::fromUtf8("海信")))
+      row = rectOf(o.value("rect"));
+  }
+  ASSERT_FALSE(row.isEmpty()) << "the remote's row is not in the menu";
+  j.drag(row.center(), row.center(), 50);  // held for a second
+  j.tap("alertTextField");
+  j.key("ctrl+a");
+  j.type("Living room air conditioner by the big window");
+  const auto fieldText = [&] {
+    for (const QJsonValue& v : j.names()) {
+      if (v.toObject().value("name") == "alertTextField")
+        return v.toObject().value("text").toString();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(j.waitUntil([&] { return fieldText() == "Living room air co"; }))
+      << "the field holds \"" << fieldText().toStdString() << '"';
+  j.waitGone("toast");
+  j.shot("a long name typed");
+  tapShown(j, {QString::fromUtf8("确定"), "OK"});
+  j.waitGone("alertView");
+  j.waitFor("Living room air co");
+  j.shot("the remote renamed");
+  j.relaunch();
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "the remote after a restart");
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "the menu after a restart");
+  j.waitFor("Living room air co");
 }
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26;
@@ -817,8 +853,9 @@ TEST(Journeys, WarrantyManualPreview) {
 }
 
 // The stores page's followed store opens its chat on the local chat server: the user
-// writes to the stand-in's store ("store1"); the message shows and leaves; back returns
-// to the stores page.
+// writes to the stand-in's store ("store1"); the message shows and leaves; the store's
+// message over the limits is skipped and its next message shows; back returns to the
+// stores page.
 TEST(Journeys, StoreChat) {
   Journey::Options o;
   o.chat = true;
@@ -845,6 +882,21 @@ TEST(Journeys, StoreChat) {
   j.tap("btnSend");
   j.waitFor("Hello store");
   j.shot("a message to the store");
+  // The store answers with a message whose child carries 33 attributes, then a plain one:
+  // the first is skipped alone, the second shows, and the chat goes on.
+  QByteArray wide =
+      "<message type='chat' to='user1@hc.local' id='wide'><body>Not for the screen</body><x";
+  for (int i = 0; i < 33; ++i) wide += " a" + QByteArray::number(i) + "=''";
+  ASSERT_TRUE(j.sendChatAs("store1", wide + "/></message><message type='chat' "
+                                            "to='user1@hc.local' id='next'><body>Welcome back"
+                                            "</body></message>"));
+  j.waitFor("Welcome back");
+  EXPECT_FALSE(j.find("Not for the screen").value("found").toBool());
+  j.shot("the store's answer after a message over the limits");
+  j.tap("inputText");
+  j.type("Still here");
+  j.tap("btnSend");
+  j.waitFor("Still here");
   j.tap("navBack");
   j.expectPage("HMStoreVC", "back from the chat");
   // Started with a usual umask, the app keeps what it writes (the chat history, its
