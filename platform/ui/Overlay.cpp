@@ -292,6 +292,11 @@ ActionSheet::ActionSheet(const QString& title, const QString& cancelTitle,
 void ActionSheet::show() {
   QWidget* host = hostWindow(nullptr);
   attach(this, host);
+  // Escape is the tap beside the sheet: cancel; a sheet without one stays (and keeps the
+  // page under it where it is).
+  setEscapeAction(this, [this] {
+    if (cancel_ >= 0) clicked(cancel_);
+  });
   const int w = width();
   int y = 0;
   for (QObject* o : sheet_->children()) {

@@ -77,7 +77,7 @@ class AlertView : public QWidget {
 };
 
 // A sheet of buttons from the bottom: the destructive button (index 0 when given), the
-// others, then the cancel button last.
+// others, then the cancel button last. A tap beside the sheet and Escape cancel.
 class ActionSheet : public QWidget {
   Q_OBJECT
  public:

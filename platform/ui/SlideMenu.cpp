@@ -49,7 +49,7 @@ void SlideMenuController::loadView() {
   // are attached to may outlive the container.
   swipe_ = new SwipeGestureRecognizer(
       [this](GestureRecognizer&) {
-        if (panEnabled_ && !open_) openLeftMenu(true);
+        if (swipeMayOpen()) openLeftMenu(true);
       },
       this);
   swipe_->direction = SwipeRight;
@@ -57,7 +57,7 @@ void SlideMenuController::loadView() {
   // A drag that a control in the page follows (a dial, a slider, a sideways pager) is the
   // control's.
   swipe_->yieldsToDragsInside = true;
-  swipe_->shouldBegin = [this] { return panEnabled_ && !open_; };
+  swipe_->shouldBegin = [this] { return swipeMayOpen(); };
   if (main_) swipe_->addToView(main_->view());
   closeSwipe_ = new SwipeGestureRecognizer(
       [this](GestureRecognizer&) {
@@ -98,6 +98,12 @@ void SlideMenuController::setMainViewController(ViewController* vc) {
 }
 
 void SlideMenuController::setPanEnabled(bool on) { panEnabled_ = on; }
+
+bool SlideMenuController::swipeMayOpen() {
+  if (!panEnabled_ || open_) return false;
+  SlideMenuDelegate* d = delegate_.get();
+  return !d || d->slideMenuShouldOpenLeftMenu(*this);
+}
 
 void SlideMenuController::openLeftMenu(bool animated, std::function<void()> completion) {
   slide(true, animated, std::move(completion));
