@@ -920,6 +920,11 @@ void EditMenu::setMenuVisible(bool visible, bool) {
   const int y = r.top() >= 46 ? r.top() - 40 : r.bottom() + 4;
   menu->setGeometry(std::clamp(r.center().x() - x / 2, 0, std::max(0, host->width() - x)), y, x,
                     36);
+  // Escape puts the menu away (the page under it stays).
+  setEscapeAction(menu, [menu] {
+    menu->hide();
+    menu->deleteLater();
+  });
   menu->show();
   menu->raise();
   menu_ = menu;

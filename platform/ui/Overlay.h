@@ -212,7 +212,8 @@ struct EditMenuItem {
 };
 
 // The shared edit menu. It offers the actions the focused widget (the first responder)
-// can perform, then the menu's own items, pointing at the target rectangle.
+// can perform, then the menu's own items, pointing at the target rectangle. Escape puts
+// it away.
 class EditMenu {
  public:
   static EditMenu& shared();

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -70,6 +71,9 @@ void SlideMenuController::loadView() {
   tap_ = new TapGestureRecognizer([this](GestureRecognizer&) { closeLeftMenu(true); }, this);
   tap_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   tap_->addToView(cover_);
+  // Escape closes the open menu as the tap on the strip does (the cover shows while the
+  // menu is open).
+  setEscapeAction(cover_, [this] { closeLeftMenu(true); });
 }
 
 int SlideMenuController::leftVisibleWidth() const {

@@ -3,7 +3,8 @@
 // view right by the menu's visible width; a swipe on the main view opens it (switchable;
 // a drag that a control in the page follows is the control's). While the menu is open
 // the strip of the main view it leaves is covered: a tap there closes the menu and a
-// leftward swipe there too, and neither reaches the page under the cover.
+// leftward swipe there too, and neither reaches the page under the cover; Escape closes
+// it as well.
 //
 // Before a swipe opens the menu the container asks its delegate (held weakly; none: the
 // menu opens); the menu key of a page opens it by `openLeftMenu` and asks no one.

@@ -31,6 +31,7 @@
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/ScreenProbe.h"
+#include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/chat/ChatScreens.h"
 #include "ui/TestDriver.h"
@@ -204,6 +205,22 @@ TEST(EscapeSheets, EscapeClosesOnlyTheSheetInFrontWhereverTheKeysAre) {
          pop->setSaveblock_cancelBlock([](MEPopView*) {}, [](MEPopView* p) { p->hide(true); });
          pop->show(true);
          return [pop = QPointer<MEPopView>(pop)] { return pop && pop->isVisible(); };
+       }},
+      {"a message's copy menu",
+       [](PageUnder& page) {
+         EditMenu::shared().setMenuItems({{QStringLiteral("转发"), [] {}}});
+         EditMenu::shared().setTargetRect(QRect(20, 200, 100, 40), page.view());
+         EditMenu::shared().setMenuVisible(true);
+         return [] { return shows(QStringLiteral("editMenu")); };
+       }},
+      {"the left menu",
+       [](PageUnder&) {
+         qobject_cast<SlideMenuController*>(Window::shared().rootViewController())
+             ->openLeftMenu(false);
+         return [] {
+           return qobject_cast<SlideMenuController*>(Window::shared().rootViewController())
+               ->isOpen();
+         };
        }},
       {"the warranty card's choice sheet",
        [](PageUnder& page) {
