@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -356,6 +358,39 @@ TEST(ChatScreenKit, TheHintLetsTouchesThroughAndGoesAfterTwoSeconds) {
   ChatHud::hideHud(view);
   drv::advance(1000);
   EXPECT_TRUE(stays.isNull());
+}
+
+// The picture viewer shows a way out a person sees, at the top left under the status
+// strip, clear of the index; the key closes it, and so does Escape.
+TEST(ChatScreenKit, ThePictureViewersCloseKeyAndEscapeCloseIt) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    auto window = hc::test::shownWindow(profile);
+    const auto open = [] {
+      PhotoBrowser* b = ChatImageBrowser::showImages(
+          {chatScreenKitPicture(300, 200, Qt::red), chatScreenKitPicture(200, 300, Qt::blue)});
+      drv::processEvents();
+      return QPointer<PhotoBrowser>(b);
+    };
+    QPointer<PhotoBrowser> browser = open();
+    ASSERT_TRUE(browser);
+    QWidget* close = drv::find("photoBrowserClose");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->isVisible());
+    const QRect key(close->mapTo(window.get(), QPoint(0, 0)), close->size());
+    EXPECT_GE(key.top(), 20);
+    EXPECT_GE(key.width(), 44);
+    const int index = QFontMetrics(browser->indexLabel()->font()).horizontalAdvance("1/2");
+    EXPECT_LT(key.right(), (browser->width() - index) / 2);
+    drv::screenshot(QStringLiteral("photo_browser_%1").arg(profile), window.get());
+    ASSERT_TRUE(drv::tap(close));
+    drv::processEvents();
+    EXPECT_FALSE(browser);
+    browser = open();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    drv::processEvents();
+    EXPECT_FALSE(browser);
+  }
 }
 
 TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
