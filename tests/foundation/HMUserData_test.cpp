@@ -290,7 +290,7 @@ TEST(HMUserDataIsolation, SecondLogsIn) {
 }
 
 TEST_F(UserDataTest, TheAvatarDownloadRefusesAnOversizedPicture) {
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   hc::fakes::WebServicesFake fake;
   fake.on("/big.png", FakeAnswer::text(imgtest::pngData(imgtest::solid(Qt::cyan, 1200, 1000)), 200,
                                        "image/png"));

@@ -145,7 +145,7 @@ TEST(ZEVFileManger, DownloadsWriteTheBytesAndDecodeThem) {
 
   // A picture over the pixel cap is refused before it is decoded: on arrival, and again
   // when read back from its cached copy.
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   server.on("/huge.png", hc::fakes::FakeAnswer::text(png(Qt::green, 1001), 200, "image/png"));
   ImageResult huge;
   ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(server.baseUrl() + "/huge.png", "14",
