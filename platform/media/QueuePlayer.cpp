@@ -17,11 +17,11 @@ namespace {
 
 bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayers", false); }
 
-// Why a clock-driven player cannot play `url`, as the backend would find: a local file
-// FFmpeg does not read (gone, not media). A source that names no file plays its time.
 // What a clock-driven player reports for a local file its probe could not read.
 QString unreadableError() { return QStringLiteral("the file cannot be read"); }
 
+// Why a clock-driven player cannot play `url`, as the backend would find: a local file
+// FFmpeg does not read (gone, not media). A source that names no file plays its time.
 QString clockError(const QUrl& url) {
   if (!url.isLocalFile() || probeMediaFile(url.toLocalFile())) return {};
   return unreadableError();

@@ -352,17 +352,17 @@ QPoint toastOrigin(QWidget* host, QSize size, Toast::Position pos, QPointF point
   return QPoint(x, y);
 }
 
-// Toasts take their turns: one that would lie over a toast on show waits until that one
-// has gone, so every message stays readable (a form's thanks and the points it earned
-// come one after the other). The line is one per window, in arrival order; a message
-// already on show or waiting is not added again, and at most kMaxWaiting wait (the
-// oldest waiting one gives way to a newer one: a long line would show stale news).
 // Whether `w` is a toast (text or picture) on show, a fading one included.
 bool isToastOnShow(const QWidget* w) {
   return (w->property("hc_toast").toBool() || w->property("hc_toast_view").toBool()) &&
          w->isVisible();
 }
 
+// Toasts take their turns: one that would lie over a toast on show waits until that one
+// has gone, so every message stays readable (a form's thanks and the points it earned
+// come one after the other). The line is one per window, in arrival order; a message
+// already on show or waiting is not added again, and at most kMaxWaiting wait (the
+// oldest waiting one gives way to a newer one: a long line would show stale news).
 class ToastLine : public QObject {
  public:
   static constexpr int kMaxWaiting = 3;

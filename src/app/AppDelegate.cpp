@@ -260,6 +260,12 @@ void AppDelegate::initUMessage(const QVariantMap& options) {
   push.setPayloadHandler([this](const QJsonObject& payload, int state) {
     application_didReceiveRemoteNotification(payload, state);
   });
+  // Messages reach this machine through the kit's inbox folder (no push service here): the
+  // app reads it while it runs, as the phone delivers a message to a running app.
+  if (!push.watchInbox(platform::kits::PushKit::defaultInbox())) {
+    platform::core::Log::warn(QStringLiteral("push"),
+                              QStringLiteral("the push inbox cannot be watched"));
+  }
 }
 
 void AppDelegate::initMob() { initializeShareSimple(); }

@@ -191,10 +191,12 @@ void HMMoreVC::signUpButtonDidclicked() {
     Toast::show(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")), 1000);
     return;
   }
+  if (!signUpHold_.hold(integralView_ ? integralView_->btnSignUp() : nullptr)) return;
   Toast::makeActivity(view());
   QPointer<HMMoreVC> self(this);
   HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self](bool ok) {
     if (!self) return;
+    self->signUpHold_.release();
     Toast::hideActivity(self->view());
     if (self->integralView_) self->integralView_->updateStatus();
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);

@@ -78,6 +78,7 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<platform::ui::Button> userPic_;
   QPointer<platform::ui::Label> nickLabel_;
   QPointer<HMIntegralInfoView> integralView_;
+  platform::ui::SendHold signUpHold_;
   QPointer<QWidget> cover_;
   int coverHeight_ = 0;
   bool ordersMarker_ = false;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "Journey.h"
 
@@ -254,8 +258,9 @@ TEST(Journeys, TheRedPacketLiesOverNoText) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page), the list's end without "load more"; the launch ad's notice page at later
-// starts; the ad page behind a banner.
+// (a web page) whose service number asks before it is dialled, the list's end without
+// "load more"; the launch ad's notice page at later
+// starts; the ad page behind a banner; a push message while the app runs.
 TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
   j.launch();
@@ -274,6 +279,19 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   j.tapIn("momentsTable", 0.5, 0.1);
   j.expectPage("HMDetailVC", "article");
   expectDrawn(j, kText, "article drawn");
+  // The service number at the article's top (written text our detectors link): a tap
+  // shows the call prompt, which dials only on 确定; 取消 leaves the article as it was.
+  const QString prompt = QString::fromUtf8("确定要拨打4008001234吗？");
+  const QRect article = j.waitFor("webView");
+  for (int attempt = 0; attempt < 3 && !j.find(prompt).value("found").toBool(); ++attempt) {
+    j.tapAt(QPoint(article.center().x(), article.top() + 64 + 68));
+    j.waitUntil([&] { return j.find(prompt).value("found").toBool(); }, 3000);
+  }
+  j.waitFor(prompt);
+  j.shot("the call prompt of the article's number");
+  j.tap(QString::fromUtf8("取消"));
+  j.waitGone(prompt);
+  j.expectPage("HMDetailVC", "the article after 取消");
   back(j, "HMMomentsVC", "article list again");
   // To the list's end: the older articles load once, and "load more" goes (the
   // stand-in's 26 articles are a page of 20 and one of 6).
@@ -321,4 +339,32 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   expectDrawn(j, kAdRed, "ad page drawn");
   j.tap("nav_left_return");
   j.expectPage("HMServiceVC", "service tab at last");
+
+  // A push message while the app runs (dropped into the app's push inbox, as messages
+  // reach this machine): the foreground alert "推送消息" with its text; 确定 opens the
+  // community page it names.
+  QFile config(j.home() + "/config.json");
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  const QString site = QJsonDocument::fromJson(config.readAll())
+                           .object()
+                           .value("servers")
+                           .toObject()
+                           .value("productWeb")
+                           .toString();
+  ASSERT_FALSE(site.isEmpty());
+  const QString inbox = j.home() + "/app/tmp/push-inbox";
+  ASSERT_TRUE(QDir().mkpath(inbox));
+  QFile message(inbox + "/1.json");
+  ASSERT_TRUE(message.open(QIODevice::WriteOnly));
+  message.write(
+      QJsonDocument(QJsonObject{{"aps", QJsonObject{{"alert", QString::fromUtf8("社区有新文章")}}},
+                                {"article_url", site + "/activity/vizovurevev/article.html"}})
+          .toJson());
+  message.close();
+  j.waitFor(QString::fromUtf8("推送消息"));
+  j.waitFor(QString::fromUtf8("社区有新文章"));
+  j.shot("a push message while the app runs");
+  j.tap(QString::fromUtf8("确定"));
+  j.expectPage("HMCircleVC", "the community page of the push message");
+  expectDrawn(j, kAdRed, "the community page of the push message drawn");
 }

@@ -167,6 +167,42 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   pressIrKey(j, "home", "saved remote: home");
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "the remote in the menu");
+
+  // A long name typed into the rename alert (a long press on the remote's row) keeps its
+  // first 18 letters, after a restart too.
+  QRect row;
+  for (const QJsonValue& v : j.names()) {
+    const QJsonObject o = v.toObject();
+    const QString text = o.value("text").toString();
+    if (text.contains("Hisense", Qt::CaseInsensitive) || text.contains(QString::fromUtf8("海信")))
+      row = rectOf(o.value("rect"));
+  }
+  ASSERT_FALSE(row.isEmpty()) << "the remote's row is not in the menu";
+  j.drag(row.center(), row.center(), 50);  // held for a second
+  j.tap("alertTextField");
+  j.key("ctrl+a");
+  j.type("Living room air conditioner by the big window");
+  const auto fieldText = [&] {
+    for (const QJsonValue& v : j.names()) {
+      if (v.toObject().value("name") == "alertTextField")
+        return v.toObject().value("text").toString();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(j.waitUntil([&] { return fieldText() == "Living room air co"; }))
+      << "the field holds \"" << fieldText().toStdString() << '"';
+  j.waitGone("toast");
+  j.shot("a long name typed");
+  tapShown(j, {QString::fromUtf8("确定"), "OK"});
+  j.waitGone("alertView");
+  j.waitFor("Living room air co");
+  j.shot("the remote renamed");
+  j.relaunch();
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "the remote after a restart");
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "the menu after a restart");
+  j.waitFor("Living room air co");
 }
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26;

@@ -304,7 +304,8 @@ TEST_F(StoreChat, TheSendKeySendsWhatIsTypedAndEmptiesTheField) {
   ASSERT_EQ(kit->sent.size(), 1);
   EXPECT_EQ(kit->sent[0].bodies[0].text, "   ");
   field->setText("Is the emitter in stock?");
-  drv::tap(vc->bottomBar()->btnSend());
+  // Three quick taps send it once: the first empties the field.
+  for (int i = 0; i < 3; ++i) drv::tap(vc->bottomBar()->btnSend());
   ASSERT_EQ(kit->sent.size(), 2);
   EXPECT_EQ(kit->sent[1].bodies[0].text, "Is the emitter in stock?");
   EXPECT_EQ(kit->sent[1].to, "store1");

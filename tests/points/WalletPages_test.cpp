@@ -9,6 +9,7 @@
 #include "HMIncomeDetailCell.h"
 #include "HMIncomeDetailVC.h"
 #include "HMRedPacketVC.h"
+#include "HMSalesInvite.h"
 #include "HMWalletCaptchaVC.h"
 #include "HMWalletVC.h"
 #include "HMWithdrawVC.h"
@@ -16,6 +17,7 @@
 #include "PointsTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "ui/QuickTaps.h"
 
 using namespace pointstest;
 using hc::fakes::FakeAnswer;
@@ -492,6 +494,49 @@ HMIncomeDetailVC* openDetail(WalletStage& s) {
 }
 
 }  // namespace
+
+// The points pages' keys that send: three quick taps send once and a refusal gives the
+// key back.
+TEST(PointsSendKeys, QuickTapsSendOnceAndARefusalGivesTheKeyBack) {
+  struct Case {
+    const char* screen;
+    QString path;
+    FakeAnswer answer;
+    std::function<QWidget*(WalletStage&)> open;  // the key, on its screen filled in
+  };
+  const std::vector<Case> cases = {
+      {"sales invitation code", "/v1/scpgv", FakeAnswer::json(QJsonObject{{"code", 3}}),
+       [](WalletStage& s) -> QWidget* {
+         auto* page = new HMSalesInvite;
+         s.push(page);
+         page->inputText()->textField()->setText("AB12");
+         return page->commitBtn();
+       }},
+      {"withdrawal code key", kCode, FakeAnswer::json(QJsonObject{{"code", 9}}),
+       [](WalletStage& s) -> QWidget* {
+         HMWalletCaptchaVC* page = openCaptcha(s);
+         return page ? page->sendButton() : nullptr;
+       }},
+      {"withdrawal", kCash, FakeAnswer::json(QJsonObject{{"code", 7}}),
+       [](WalletStage& s) -> QWidget* {
+         HMWalletCaptchaVC* page = openCaptcha(s);
+         if (!page) return nullptr;
+         page->captchaField()->setText("1");
+         return drv::find("captchaConfirm", page->view());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    WalletStage s;
+    s.fake.on(c.path, c.answer);
+    QPointer<QWidget> key = c.open(s);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(hc::test::requestsOfQuickTaps(s.fake, key, 3, {c.path}), 1);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->isEnabled());
+    platform::ui::ToastTestApi::runOut();
+  }
+}
 
 TEST(HMIncomeDetailCell, AmountsInYuanWithTheirSigns) {
   const struct {

@@ -1129,7 +1129,13 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
                   "按说明书定期清洁、检查电源线和插头，发现异常及时报修。</p>")
                   .arg(i + 1);
     }
-    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script), 200,
+    // The service line first, as written text: the article page's detectors make it a
+    // number the reader can tap.
+    const QString hotline = QStringLiteral(
+        "<p style='margin:16px 16px 0;text-align:center;color:#666'>服务热线</p>"
+        "<p id='hotline' style='margin:4px 16px 16px;text-align:center;font-size:28px;"
+        "font-weight:bold'>400-800-1234</p>");
+    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script, hotline), 200,
                             "text/html; charset=utf-8");
   });
   fake.onPrefix("/activity/vizovurevev/", [](const RecordedRequest& r) {
