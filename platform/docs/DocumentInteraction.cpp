@@ -344,10 +344,8 @@ void DocumentPreviewController::opened(const std::optional<PdfJob::Sizes>& sizes
     return;
   }
   pageCount_ = sizes->pageCount;
-  const qint64 maxPagePixels =
-      core::Settings::shared().integer(QStringLiteral("docs.maxPagePixels"), 4'000'000);
-  pagesView_ =
-      new PdfPagesView(path_, sizes->sizes, maxPagePixels, PdfLimits::fromSettings(), view());
+  const PdfLimits limits = PdfLimits::fromSettings();
+  pagesView_ = new PdfPagesView(path_, sizes->sizes, limits.maxPagePixels, limits, view());
   view()->layout()->addWidget(pagesView_);
 }
 

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
+#include "ui/PictureFixtures.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/MapView.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/chat/ChatScreens.h"
 
 using namespace platform::ui;
@@ -403,4 +406,47 @@ TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
   EXPECT_EQ(browser->imageCount, 2);
   EXPECT_EQ(browser->pageIndex(), 1);
   EXPECT_FALSE(browser->imageViewAtIndex(1)->image().isNull());
+}
+
+// A row's picture is read from its file by the picture decoder, off the main thread,
+// scaled to its bubble: the model reads only the file's header (for the bubble's size),
+// the row shows nothing until the picture comes, then keeps it in the model; a file that
+// is no picture shows the fail picture.
+TEST(ChatScreenKit, ARowsPictureIsReadOffTheMainThreadAtTheBubblesSize) {
+  const QString photo = hc::test::home() + "/photo.png";
+  ASSERT_TRUE(chatScreenKitPicture(1600, 1200, Qt::darkGreen).save(photo));
+  const QString broken = hc::test::home() + "/broken.png";
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<html>not a picture</html>");
+  f.close();
+  ChatMessageBody withPhoto = ofType(ChatMessageBody::Image);
+  withPhoto.thumbnailLocalPath = photo;
+  ChatMessageBody withBroken = ofType(ChatMessageBody::Image);
+  withBroken.localPath = broken;
+  auto pic = model("p1", false, withPhoto);
+  auto bad = model("p2", false, withBroken);
+  EXPECT_EQ(pic->imageSize, QSizeF(1600, 1200));
+  EXPECT_TRUE(pic->thumbnailImage.isNull());
+
+  Chat chat("375x667");
+  hc::test::HeldPictureReads held;
+  chat.list->dataArray = {ChatRow::messageRow(pic), ChatRow::messageRow(bad)};
+  chat.list->tableView()->reloadData();
+  ChatMessageCell* cell = chat.cell(0);
+  ASSERT_TRUE(cell);
+  auto* bubble = cell->findChild<ImageView*>("chatBubbleImage");
+  ASSERT_TRUE(bubble);
+  ASSERT_TRUE(held.waitStarted(1));
+  EXPECT_TRUE(bubble->image().isNull());
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !bubble->image().isNull(); }));
+  // The bubble's box is 120 points; the picture keeps its shape.
+  EXPECT_EQ(pic->thumbnailImage.size(), QSize(120, 90) * bubble->devicePixelRatioF());
+  ASSERT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+  EXPECT_FALSE(held.anyOnMain());
+  EXPECT_EQ(held.sources(), QStringList(held.started(), "chat"));
+  ChatMessageCell* badCell = chat.cell(1);
+  auto* badBubble = badCell->findChild<ImageView*>("chatBubbleImage");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return badBubble->image().name() == "userpic_default"; }));
 }
