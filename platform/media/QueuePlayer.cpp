@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <cmath>
 
+#include "platform/core/EscapeAction.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaProbe.h"
@@ -71,9 +71,8 @@ class MovieView : public QWidget {
     setPalette(palette);
     key_ = new CloseKey(this);
     QObject::connect(key_, &QAbstractButton::clicked, this, [this] { close_(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, this, [this] { close_(); });
+    // The window runs it on Escape, wherever the keys are.
+    core::setEscapeAction(this, [this] { close_(); });
   }
   void setMovie(QWidget* movie) {
     movie_ = movie;

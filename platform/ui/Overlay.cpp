@@ -292,6 +292,11 @@ ActionSheet::ActionSheet(const QString& title, const QString& cancelTitle,
 void ActionSheet::show() {
   QWidget* host = hostWindow(nullptr);
   attach(this, host);
+  // Escape is the tap beside the sheet: cancel; a sheet without one stays (and keeps the
+  // page under it where it is).
+  setEscapeAction(this, [this] {
+    if (cancel_ >= 0) clicked(cancel_);
+  });
   const int w = width();
   int y = 0;
   for (QObject* o : sheet_->children()) {
@@ -915,6 +920,11 @@ void EditMenu::setMenuVisible(bool visible, bool) {
   const int y = r.top() >= 46 ? r.top() - 40 : r.bottom() + 4;
   menu->setGeometry(std::clamp(r.center().x() - x / 2, 0, std::max(0, host->width() - x)), y, x,
                     36);
+  // Escape puts the menu away (the page under it stays).
+  setEscapeAction(menu, [menu] {
+    menu->hide();
+    menu->deleteLater();
+  });
   menu->show();
   menu->raise();
   menu_ = menu;

@@ -384,6 +384,9 @@ void AppDelegate::showMainController() {
   auto* container = new platform::ui::SlideMenuController(mainVC_, left);
   container->setLeftVisibleWidth(W - 60);
   platform::ui::Window::shared().setRootViewController(container);
+  // The kept remote tab's root answers whether a swipe may open the menu, in every new
+  // container (it registers itself only when its view first loads).
+  container->setDelegate(mainVC_->remoteView());
 }
 
 void AppDelegate::showLoginController() {

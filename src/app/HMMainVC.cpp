@@ -225,6 +225,12 @@ qint64 HMMainVC::selectedTabItemTag() const {
   return vc ? const_cast<ViewController*>(vc)->tabBarItem()->tag() : 0;
 }
 
+void HMMainVC::selectRemoteTab() {
+  if (!remoteNav_ || selectedViewController() == remoteNav_) return;
+  setSelectedViewController(remoteNav_);
+  tabBarController_didSelectViewController(remoteNav_);
+}
+
 NavigationController* HMMainVC::currentNavigationController() const {
   switch (currentTab_) {
     case kRemoteTab: return remoteNav_;

@@ -322,10 +322,10 @@ void HMDetailVC::onHudClickedWithShareType(unsigned shareType) {
     handleShared(shareType);
 }
 
-ShareContent HMDetailVC::createSharedContent(unsigned platform) const {
+ShareContent HMDetailVC::createSharedContent(unsigned platform, const QImage& picture) const {
   ShareContent content;
   if (!moment_) return content;
-  QImage image = ImageCache::shared().imageFromDiskCacheForKey(moment_->img_url());
+  QImage image = picture;
   if (image.isNull()) {
     image = Image::named(QStringLiteral("more_share_content")).pixmap(QSizeF(), 2).toImage();
   }
@@ -346,14 +346,21 @@ void HMDetailVC::onCopyLinkClicked() {
 }
 
 void HMDetailVC::handleShared(unsigned platform) {
-  const ShareContent content = createSharedContent(platform);
   QPointer<HMDetailVC> self(this);
-  ShareKit::shared().share(int(platform), content, [self](int state, const QVariantMap& errorInfo) {
-    // The kit may report from a worker.
-    platform::core::dispatchMain([self, state, errorInfo] {
-      if (self) self->onShareState(state, errorInfo);
-    });
-  });
+  // The article's picture as the image cache holds it (a copy only on disk is read off
+  // the main thread first).
+  ImageCache::shared().imageFromDiskCacheForKey(
+      moment_ ? moment_->img_url() : QString(), [self, platform](const QImage& picture) {
+        if (!self) return;
+        const ShareContent content = self->createSharedContent(platform, picture);
+        ShareKit::shared().share(int(platform), content,
+                                 [self](int state, const QVariantMap& errorInfo) {
+                                   // The kit may report from a worker.
+                                   platform::core::dispatchMain([self, state, errorInfo] {
+                                     if (self) self->onShareState(state, errorInfo);
+                                   });
+                                 });
+      });
   ProgressHud::showHUDAddedTo(view(), true);
 }
 

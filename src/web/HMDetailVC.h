@@ -74,7 +74,9 @@ class HMDetailVC : public HMMoreThirdBase,
   void showSharedMenu();
   void hideSharedMenu();
   void handleShared(unsigned platform);
-  platform::kits::ShareContent createSharedContent(unsigned platform) const;
+  // The share of the article for `platform` with `picture` (null: the app's own).
+  platform::kits::ShareContent createSharedContent(unsigned platform,
+                                                   const QImage& picture = QImage()) const;
   void onCopyLinkClicked();
   // The analytics label of a tile; empty for ids without one.
   static QString shareTypeLabel(unsigned platform);

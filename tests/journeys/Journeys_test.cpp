@@ -70,7 +70,8 @@ QStringList engineLibraries(Journey& j) {
 }  // namespace
 
 // A new install: the guide, the login with the sample account (Tab goes through the
-// fields in order, a click puts the keys into the field clicked), each tab and the menu.
+// fields in order, a click puts the keys into the field clicked; Escape closes the other
+// ways' sheet and leaves the login page), each tab and the menu.
 // The phone stands in Shenzhen: the service tab, in front on a new install, finds the
 // city and says so once, and a tap beside the alert closes it.
 TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
@@ -109,6 +110,15 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
     ASSERT_EQ(j.find(field).value("text").toString(), shown);
   }
   EXPECT_FALSE(j.find("123456").value("found").toBool()) << "the password found by its text";
+  // "⋯" opens the other ways to log in; Escape (the keys in the name field) closes only
+  // that sheet: the login page stays, filled in.
+  j.tap("thirdLoginShow");
+  j.waitFor("thirdLoginView");
+  j.shot("the other ways to log in");
+  j.key("Escape");
+  j.waitGone("thirdLoginView");
+  j.expectPage("HMLoginVC", "the other ways closed by Escape");
+  ASSERT_EQ(j.find("loginUsername").value("text").toString(), "13800000000");
   j.shot("login filled in");
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
@@ -700,7 +710,8 @@ TEST(Journeys, LogOutAndLogInAgain) {
 
 // The stores page from the service tab's tile: its location bar opens the place picker;
 // a tap on the map and OK bring the chosen place's address back to the bar; its rows
-// open the nearby stores and the nearby messages.
+// open the nearby stores and the nearby messages, whose pictures open the picture viewer
+// (closed by its key and by Escape).
 TEST(Journeys, StoresPlacePicker) {
   // The phone stands in Shenzhen, near the sample store: the picker's first fix and the
   // tapped place both have addresses. The first-use city alert comes first.
@@ -753,6 +764,20 @@ TEST(Journeys, StoresPlacePicker) {
   j.expectPage("HMStoreMsgNearVC", "nearby messages");
   j.waitFor("storeName");
   j.shot("nearby messages");
+  // A message's picture opens the picture viewer: its close key, and Escape, close it and
+  // leave the messages in front.
+  for (const char* way : {"key", "Escape"}) {
+    j.tap("photoSlot0");
+    j.waitFor("photoBrowserClose");
+    j.shot(QStringLiteral("a message picture, then %1").arg(way));
+    if (QLatin1String(way) == "key") {
+      j.tap("photoBrowserClose");
+    } else {
+      j.key("Escape");
+    }
+    j.waitGone("photoBrowserClose");
+    j.expectPage("HMStoreMsgNearVC", QStringLiteral("the picture closed by %1").arg(way));
+  }
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby messages");
 }
