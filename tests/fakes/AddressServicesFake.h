@@ -32,8 +32,9 @@ class AddressServicesFake {
   static inline const QString kTown = "/region/china/town";
   static inline const QString kSync = "/v1/sync";
 
-  // `user`: whose book book() and setBook() read and write.
-  AddressServicesFake(WebServicesFake& fake, const QString& user);
+  // `user`: whose book book() and setBook() read and write (none: the book of requests
+  // without a user, as a test that only needs the regions leaves it).
+  explicit AddressServicesFake(WebServicesFake& fake, const QString& user = QString());
 
   // The children of `regionId` (empty text: the provinces), as (id, name).
   QList<QPair<QString, QString>> children(const QString& regionId) const;
