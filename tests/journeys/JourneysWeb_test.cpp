@@ -92,6 +92,17 @@ void expectCloseKeyShown(Journey& j) {
       << "the close key stands at " << close.x() << "," << close.y();
 }
 
+// The stand-in credited the sample user's points for `reason` (its newest entry gained).
+void expectCredited(Journey& j, const QString& reason) {
+  EXPECT_TRUE(j.waitUntil([&] {
+    const QJsonArray gained =
+        j.askStandIn("/v1/point/detail?kind=0&detail_id=0&uid=1&ak=local-token")
+            .value("data")
+            .toArray();
+    return !gained.isEmpty() && gained.first().toObject().value("msg").toString() == reason;
+  })) << "no points for " << reason.toStdString();
+}
+
 // The mine tab shows the points total the stand-in holds for the sample user now (it kept
 // the total from before a draw or a red packet until something else reported points).
 void expectPointsShown(Journey& j, const QString& label) {
@@ -190,6 +201,7 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
                  overlay.top() + int(scale * (kTitleHeight + 16 + 180 + 16 + 24))));
   ASSERT_TRUE(j.waitUntil([&] { return j.grab(overlay) != before; })) << "the draw shows nothing";
   j.shot("lottery drawn");
+  expectCredited(j, QStringLiteral("幸运抽奖"));
   // The page asks for the whole screen: the dialog keeps inside the window with its
   // close key on the screen, and Escape closes it.
   j.tapAt(full);
@@ -224,6 +236,7 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 1; })) << "the list stays open";
   j.expectPage("HMRedPacketVC", "choice made");
   openTheStandInsRedPacket(j);
+  expectCredited(j, QStringLiteral("红包换成积分"));
   back(j, "HMServiceVC", "service tab again");
   expectPointsShown(j, "mine tab after the red packet");
 }
