@@ -100,7 +100,8 @@ void expectCredited(Journey& j, const QString& reason) {
             .value("data")
             .toArray();
     return !gained.isEmpty() && gained.first().toObject().value("msg").toString() == reason;
-  })) << "no points for " << reason.toStdString();
+  })) << "no points for "
+      << reason.toStdString();
 }
 
 // The mine tab shows the points total the stand-in holds for the sample user now (it kept
