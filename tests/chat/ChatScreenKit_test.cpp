@@ -450,3 +450,33 @@ TEST(ChatScreenKit, ARowsPictureIsReadOffTheMainThreadAtTheBubblesSize) {
   auto* badBubble = badCell->findChild<ImageView*>("chatBubbleImage");
   ASSERT_TRUE(hc::test::waitUntil([&] { return badBubble->image().name() == "userpic_default"; }));
 }
+
+TEST(ChatScreenKit, AShortTextShowsWholeInItsBubble) {
+  // Texts whose width lies near a whole number of points, the way a contact writes them.
+  const QStringList texts = {
+      QStringLiteral("Welcome back"), QStringLiteral("Hello store"), QStringLiteral("Still here"),
+      QStringLiteral("OK"),           QStringLiteral("您好"),        QStringLiteral("Thanks, see you"),
+      QStringLiteral("Is the remote in stock?"),
+      QStringLiteral("A longer message that runs over more than one line of the bubble")};
+  for (const char* profile : {"375x667", "320x568"}) {
+    Chat chat{QString::fromLatin1(profile)};
+    for (int i = 0; i < texts.size(); ++i) {
+      for (bool sender : {false, true}) {
+        chat.list->dataArray << ChatRow::messageRow(
+            model(QStringLiteral("%1-%2").arg(i).arg(sender), sender, text(texts[i])));
+      }
+    }
+    chat.list->tableView()->reloadData();
+    drv::processEvents();
+    for (int row = 0; row < chat.list->dataArray.size(); ++row) {
+      ChatMessageCell* cell = chat.cell(row);
+      ASSERT_NE(cell, nullptr) << row;
+      Label* label = cell->bubbleView()->textLabel;
+      ASSERT_NE(label, nullptr) << row;
+      // What the label draws at its width must fit its height: no line cut off.
+      EXPECT_LE(label->heightForWidth(label->width()), label->height())
+          << profile << " row " << row << " \"" << label->text().toStdString() << "\" in "
+          << label->width() << " points";
+    }
+  }
+}
