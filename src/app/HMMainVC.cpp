@@ -524,7 +524,14 @@ void HMMainVC::onLotteryShowed() {
   setSwipe(false);
 }
 
-void HMMainVC::onLotteryCancelClicked() { setSwipe(true); }
+void HMMainVC::onLotteryCancelClicked() {
+  setSwipe(true);
+  // The page may have credited points (a draw): the mine tab and My points show the
+  // total the service holds now, not the one from before the overlay.
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+    HMIntegralHandler::sharedInstance().requestUserIntegral();
+  }
+}
 
 void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
                                                                      const QString& jsCallBack) {

@@ -118,6 +118,14 @@ void HMMoreVC::initViews() {
   // The page lies under the tab bar: the last rows scroll up above it.
   tableView_->setContentInset({0, 0, TabBar::kHeight, 0});
 
+  // The status strip lies over the page (the bar is hidden here): rows scrolled up pass
+  // under a band of the cover's red, not under the clock (the avatar lay beneath it).
+  statusBand_ = new QWidget(root);
+  statusBand_->setObjectName(QStringLiteral("mineStatusBand"));
+  statusBand_->setGeometry(0, 0, w, NavigationBar::kStatusHeight);
+  setBackgroundColor(statusBand_, kThemeRed);
+  statusBand_->raise();
+
   auto* header = new QWidget;
   header->resize(w, coverHeight_);
   userPic_ = new Button(header);

@@ -80,6 +80,7 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<HMIntegralInfoView> integralView_;
   platform::ui::SendHold signUpHold_;
   QPointer<QWidget> cover_;
+  QPointer<QWidget> statusBand_;  // under the status strip, over the rows
   int coverHeight_ = 0;
   bool ordersMarker_ = false;
 };

@@ -631,7 +631,7 @@ TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
 // none of them again.
 TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
   Launch app;
-  hc::fakes::PointsServicesFake points(app.fake);
+  hc::fakes::PointsServicesFake points(app.fake, "1");
   HMMainVC* main = launchSignedIn(app);
   ASSERT_TRUE(main);
   auto& user = HMUserData::sharedInstance();

@@ -359,7 +359,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
 }
 
 // The catalogue: a category with the stand-in's posters, a title's page, played on the
-// TV (the search connects on the way).
+// TV under its own id (the search connects on the way).
 TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   Journey j("catalogue");
   j.launch();
@@ -380,6 +380,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   j.expectPage("HMRoqSearchVC", "search to play");
   j.tap("Living room");
   ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  // The title's own id (its episode page "/play/1002.html"), not one every page was given.
+  EXPECT_TRUE(j.waitForTvLine("\"mediaID\":\"1002\"")) << "the TV got another title's id";
   j.expectPage("HMRoqMediaDetailVC", "playing on the TV");
 }
 
@@ -616,10 +618,20 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
 }
 
 // The wallet from the mine tab's wallet row: the balance, the detail, then a withdrawal of
-// the whole balance with the SMS code the stand-in sends: back on the wallet at 0.
+// the whole balance with the SMS code the stand-in sends: back on the wallet at 0; then
+// the low-balance offer's red packet paid into the wallet, which the wallet shows.
 TEST(Journeys, WalletWithdrawal) {
-  Journey j("wallet");
+  Journey::Options o;
+  o.offers = true;
+  Journey j("wallet", o);
   j.launch();
+  // The offers arrive with the ad list; from the next start the lottery overlay stands
+  // over the service tab until closed.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  j.relaunch();
+  j.waitFor("lotteryWebView");
+  j.tap("lotteryClose");
+  j.waitGone("lotteryWebView");
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   j.tap("mineRow0_0");
@@ -657,6 +669,18 @@ TEST(Journeys, WalletWithdrawal) {
   j.expectPage("HMWalletVC", "wallet after the withdrawal");
   ASSERT_TRUE(j.waitUntil([&] { return charge().contains("¥0.00"); })) << charge().toStdString();
   j.shot("paid out");
+  // Below 10 yuan the withdraw key offers the red packets; one paid into the wallet shows
+  // on the wallet once back (it stayed at ¥0.00 and offered the red packets again).
+  j.tap("walletCash");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.state().value("alerts").toArray().isEmpty(); }));
+  j.shot("low balance");
+  j.tap("抽奖");
+  j.expectPage("HMRedPacketVC", "red packet from the wallet");
+  openTheStandInsRedPacket(j);
+  j.tap("nav_left_return");
+  j.expectPage("HMWalletVC", "wallet after the red packet");
+  EXPECT_TRUE(j.waitUntil([&] { return charge().contains("¥1.88"); })) << charge().toStdString();
+  j.shot("the red packet in the wallet");
   j.tap("nav_left_return");
   j.expectPage("HMMoreVC", "mine tab at last");
 }
@@ -736,7 +760,7 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("nearby stores");
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby stores");
-  tapShown(j, {"Nearby store messages", "附近门店消息"});
+  tapShown(j, {"Nearby messages", "附近门店消息"});
   j.expectPage("HMStoreMsgNearVC", "nearby messages");
   j.waitFor("storeName");
   j.shot("nearby messages");

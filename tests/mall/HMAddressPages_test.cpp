@@ -41,7 +41,9 @@ void closeAlerts() {
 }
 
 struct Pages {
-  explicit Pages(const QString& profile = "375x667") : addresses(services.fake), shell(profile) {
+  // No user signed in: the book is the one of the empty user id.
+  explicit Pages(const QString& profile = "375x667")
+      : addresses(services.fake, QString()), shell(profile) {
     ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
     shell.stackOverHome();
   }
