@@ -2,12 +2,13 @@
 // and decoding a minute of AMR-NB voice to WAV. And what a hostile server's stanzas cost
 // the main thread: a logged-in kit on loopback (the tests' scripted server, a plain
 // stream) gets a message whose child carries 25,000 attributes, one of 60,000 sibling
-// elements, one of 250,000 line ends, one with bytes that are not UTF-8, one the library
-// cannot parse, eight such stanzas followed by a plain message, and stream features of
-// 25,000 attributes before STARTTLS; each row reports the longest the main thread was
-// held at once (held_ms) and busy in all (busy_ms, passes of 1 ms or more), how long until the script's last
-// message arrived or the connection ended (done_ms), and which of the two it was
-// (arrived, ended).
+// elements, one with a 4 MiB body, one of 250,000 line ends, one with bytes that are not
+// UTF-8, one the library cannot parse, or eight stanzas over the limits, each followed by
+// a plain message (and the plain message alone); and stream features of 25,000 attributes
+// before STARTTLS. Each row
+// reports the longest the main thread was held at once (held_ms) and busy in all
+// (busy_ms, passes of 1 ms or more), how long until the plain message arrived or the
+// connection ended (done_ms), and which of the two it was (arrived, ended).
 #include <benchmark/benchmark.h>
 #include <opencore-amrnb/interf_enc.h>
 
@@ -175,6 +176,9 @@ QByteArray manyAttributes(const QByteArray& id) {
 // A message of 60,000 sibling elements (240 KB).
 QByteArray manySiblings(const QByteArray& id) { return message(id, QByteArray("<x/>").repeated(60000)); }
 
+// The plain message that follows a hostile one.
+const QByteArray kPlain = message("plain", {});
+
 struct Outcome {
   Held held;
   double doneMs = 0;
@@ -230,25 +234,37 @@ void report(benchmark::State& state, const Outcome& o) {
   state.counters["ended"] = o.ended ? 1 : 0;
 }
 
+// A hostile message, then a plain one: the row waits for the plain one.
+void hostileThenPlain(benchmark::State& state, const QByteArray& hostile) {
+  for (auto _ : state) report(state, hostileOnline(hostile + kPlain, QStringLiteral("plain"), state));
+}
+
+// The baseline: the plain message alone.
+void BM_PlainMessageAlone(benchmark::State& state) { hostileThenPlain(state, {}); }
+BENCHMARK(BM_PlainMessageAlone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_HostileMessageOf25000Attributes(benchmark::State& state) {
-  for (auto _ : state) report(state, hostileOnline(manyAttributes("h1"), QStringLiteral("h1"), state));
+  hostileThenPlain(state, manyAttributes("h1"));
 }
 BENCHMARK(BM_HostileMessageOf25000Attributes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostileMessageOf60000Siblings(benchmark::State& state) {
-  for (auto _ : state) report(state, hostileOnline(manySiblings("h1"), QStringLiteral("h1"), state));
+  hostileThenPlain(state, manySiblings("h1"));
 }
 BENCHMARK(BM_HostileMessageOf60000Siblings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A body of 4 MiB: far over the stanza's size, read to its end and dropped as it comes.
+void BM_HostileMessageOf4MiB(benchmark::State& state) {
+  hostileThenPlain(state, message("h1", "<body>" + QByteArray(4 << 20, 'x') + "</body>"));
+}
+BENCHMARK(BM_HostileMessageOf4MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A body of 250,000 line ends: the library's parser hears each as a piece of text of its
 // own and joins them one at a time (no limit of the guard's bounds them: the cost stays in
 // slices of one read each).
 void BM_HostileMessageOfTextPieces(benchmark::State& state) {
   const QByteArray pieces = QByteArray("\n").repeated(250000);
-  for (auto _ : state) {
-    report(state, hostileOnline(message("h1", "<body>" + pieces + "</body>"), QStringLiteral("h1"),
-                                state));
-  }
+  hostileThenPlain(state, message("h1", "<body>" + pieces + "</body>"));
 }
 BENCHMARK(BM_HostileMessageOfTextPieces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -256,16 +272,12 @@ BENCHMARK(BM_HostileMessageOfTextPieces)->UseManualTime()->Unit(benchmark::kMill
 // tag of another element (the guard lets that through; the library's stream error ends the
 // connection).
 void BM_HostileMessageNotUtf8(benchmark::State& state) {
-  for (auto _ : state) {
-    report(state, hostileOnline(message("h1", "<x>\xff\xfe</x>"), QStringLiteral("h1"), state));
-  }
+  hostileThenPlain(state, message("h1", "<x>\xff\xfe</x>"));
 }
 BENCHMARK(BM_HostileMessageNotUtf8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostileMessageTheLibraryCannotParse(benchmark::State& state) {
-  for (auto _ : state) {
-    report(state, hostileOnline(message("h1", "<x></y>"), QStringLiteral("h1"), state));
-  }
+  hostileThenPlain(state, message("h1", "<x></y>"));
 }
 BENCHMARK(BM_HostileMessageTheLibraryCannotParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -276,8 +288,7 @@ void BM_EightHostileStanzasThenAPlainMessage(benchmark::State& state) {
     const QByteArray id = "h" + QByteArray::number(i);
     script += i % 2 ? manySiblings(id) : manyAttributes(id);
   }
-  script += message("plain", {});
-  for (auto _ : state) report(state, hostileOnline(script, QStringLiteral("plain"), state));
+  hostileThenPlain(state, script);
 }
 BENCHMARK(BM_EightHostileStanzasThenAPlainMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

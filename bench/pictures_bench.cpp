@@ -8,6 +8,12 @@
 // - a banner through the image cache, served by the web-services fake on loopback;
 // - the launch ad a start picks from the stored ads;
 // - the TV screenshot handed to its sheet.
+// And floods of pictures through the image cache from two hosts (two fakes on loopback
+// ports): a 1 × 1 PNG from one asked for behind eight large ones from the other (how
+// many of those are answered before it, and when it is), 300 downloads of 8 MB bodies
+// (how many bytes wait for their decode at most: reads in flight × the body, and the
+// decoder's own count where it keeps one; the peak memory), six GIFs whose 44 bytes
+// announce a 10000 × 10000 screen (the peak memory, what the memory cache keeps).
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,8 @@
 #include <QPainter>
 #include <QWidget>
 #include <functional>
+#include <random>
+#include <zlib.h>
 
 #include "HMLaunchHandler.h"
 #include "WebServicesFake.h"
@@ -64,6 +72,95 @@ QByteArray png(QSize size) {
   return bytes;
 }
 
+// A PNG of one colour, `size` pixels of 8-bit RGBA, written row by row (each row after
+// the first the same as the one above): ten thousand pixels square take 390 KB and are
+// never held as a picture here.
+QByteArray solidPng(QSize size) {
+  const auto chunk = [](const char* type, const QByteArray& data) {
+    QByteArray out;
+    const auto be32 = [&out](quint32 v) {
+      for (int s = 24; s >= 0; s -= 8) out += char((v >> s) & 0xff);
+    };
+    be32(quint32(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    be32(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    return out;
+  };
+  QByteArray ihdr;
+  for (int v : {size.width(), size.height()}) {
+    for (int s = 24; s >= 0; s -= 8) ihdr += char((v >> s) & 0xff);
+  }
+  ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no interlace
+  z_stream z{};
+  // Runs of one byte: the run-length strategy finds the longest matches at once.
+  deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE);
+  QByteArray compressed;
+  std::vector<unsigned char> row(size_t(size.width()) * 4 + 1, 0);
+  std::vector<unsigned char> out(1 << 16);
+  for (int y = 0; y < size.height(); ++y) {
+    if (y == 0) {
+      for (int x = 0; x < size.width(); ++x) {
+        row[1 + x * 4] = 0x30;
+        row[2 + x * 4] = 0x90;
+        row[3 + x * 4] = 0xc0;
+        row[4 + x * 4] = 0xff;
+      }
+    } else {
+      std::fill(row.begin(), row.end(), 0);
+      row[0] = 2;  // "up": the row above
+    }
+    z.next_in = row.data();
+    z.avail_in = uInt(row.size());
+    const int flush = y + 1 == size.height() ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      deflate(&z, flush);
+      compressed.append(reinterpret_cast<const char*>(out.data()), int(out.size() - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", compressed) +
+         chunk("IEND", {});
+}
+
+// A PNG of noise that compresses to nothing: `side` × `side` RGBA, about side² × 4 bytes.
+QByteArray noisePng(int side) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) line[x] = random();
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG", 0);
+  return bytes;
+}
+
+// The flood's body: 1440 × 1440 pixels of noise, a little under 8 MiB (the HTTP client's
+// cap of an answer).
+const QByteArray& noiseBody() {
+  static const QByteArray body = noisePng(1440);
+  return body;
+}
+
+// A GIF of one pixel drawn on a logical screen of `screen` (44 bytes).
+QByteArray gifOnScreen(QSize screen) {
+  static const unsigned char bytes[] = {
+      'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+  QByteArray gif(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  gif[6] = char(screen.width() & 0xff);
+  gif[7] = char(screen.width() >> 8);
+  gif[8] = char(screen.height() & 0xff);
+  gif[9] = char(screen.height() >> 8);
+  return gif;
+}
+
 qint64 statusKb(const char* field) {
   QFile f("/proc/self/status");
   if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -71,6 +168,17 @@ qint64 statusKb(const char* field) {
     if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
   }
   return 0;
+}
+
+// The most bytes the decoder held for reads at once, where it counts them (-1 where it
+// does not).
+template <typename Decoder>
+auto decoderPeakBytes(Decoder& d, int) -> decltype(d.peakHeldBytes()) {
+  return d.peakHeldBytes();
+}
+template <typename Decoder>
+qint64 decoderPeakBytes(Decoder&, long) {
+  return -1;
 }
 
 // Starts `work`, which calls its argument once the screen has its answer, and turns the
@@ -133,6 +241,36 @@ hc::fakes::WebServicesFake& server() {
     f->on("/banner-drawing.png",
           hc::fakes::FakeAnswer::text(hostileSvg({10000, 10000}, 1000), 200, "image/png"));
     f->on("/banner-raster.png", hc::fakes::FakeAnswer::text(png({4000, 4000}), 200, "image/png"));
+    // Any path under these answers the same picture (each a URL of its own).
+    const QByteArray huge = solidPng({10000, 10000});
+    f->onPrefix("/huge/", [huge](const hc::fakes::RecordedRequest&) {
+      return hc::fakes::FakeAnswer::text(huge, 200, "image/png");
+    });
+    const QByteArray atCap = solidPng({4000, 4000});
+    f->onPrefix("/at-cap/", [atCap](const hc::fakes::RecordedRequest&) {
+      return hc::fakes::FakeAnswer::text(atCap, 200, "image/png");
+    });
+    const QByteArray noise = noiseBody();
+    f->onPrefix("/noise/", [noise](const hc::fakes::RecordedRequest&) {
+      return hc::fakes::FakeAnswer::text(noise, 200, "image/png");
+    });
+    const QByteArray gif = gifOnScreen({10000, 10000});
+    f->onPrefix("/screen/", [gif](const hc::fakes::RecordedRequest&) {
+      return hc::fakes::FakeAnswer::text(gif, 200, "image/gif");
+    });
+    return f;
+  }();
+  return *fake;
+}
+
+// The second host: a 62-byte picture.
+hc::fakes::WebServicesFake& otherServer() {
+  static auto* fake = [] {
+    auto* f = new hc::fakes::WebServicesFake;
+    QByteArray small = solidPng({1, 1});
+    f->onPrefix("/small/", [small](const hc::fakes::RecordedRequest&) {
+      return hc::fakes::FakeAnswer::text(small, 200, "image/png");
+    });
     return f;
   }();
   return *fake;
@@ -158,6 +296,117 @@ void BM_ImageCacheBannerSvg(benchmark::State& state) {
 void BM_ImageCacheBannerRaster4000(benchmark::State& state) {
   imageCacheBanner(state, "/banner-raster.png");
 }
+// Eight pictures from one host are asked for and handed to the decoder, then a 62-byte
+// one from another host: when it is answered, and how many of the eight are answered
+// before it (`small_rank`).
+void smallBehindLarge(benchmark::State& state, const char* prefix) {
+  auto& cache = platform::ui::ImageCache::shared();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  Held worst;
+  double worstRank = 0;
+  int round = 0;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    int largeAnswered = 0;
+    int rank = -1;
+    QElapsedTimer sinceSmall;
+    server();  // the fakes and their pictures are made before anything is measured
+    otherServer();
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      for (int i = 0; i < 8; ++i) {
+        cache.loadImage(QUrl(server().baseUrl() + prefix + QString::number(round * 100 + i)),
+                        platform::ui::ImageRetryFailed,
+                        [&](const QImage&, const QString&, const QUrl&) { ++largeAnswered; });
+      }
+      // Every large one has come and waits for its decode (or was answered already).
+      while (largeAnswered + decoder.inFlight() < 8) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      }
+      sinceSmall.start();
+      cache.loadImage(QUrl(otherServer().baseUrl() + "/small/" + QString::number(round)),
+                      platform::ui::ImageRetryFailed,
+                      [&, answered](const QImage& image, const QString&, const QUrl&) {
+                        if (image.isNull()) state.SkipWithError("the small picture failed");
+                        rank = largeAnswered;
+                        state.counters["small_answered_ms"] =
+                            std::max(double(state.counters["small_answered_ms"]),
+                                     double(sinceSmall.nsecsElapsed()) / 1e6);
+                        answered();
+                      });
+    }));
+    worstRank = std::max(worstRank, double(rank));
+    while (largeAnswered < 8 || decoder.inFlight() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+  }
+  report(state, worst);
+  state.counters["small_rank"] = worstRank;
+}
+void BM_SmallBehindEight100MpPngs(benchmark::State& state) { smallBehindLarge(state, "/huge/"); }
+void BM_SmallBehindEight16MpPngs(benchmark::State& state) { smallBehindLarge(state, "/at-cap/"); }
+BENCHMARK(BM_SmallBehindEight100MpPngs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SmallBehindEight16MpPngs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// `count` URLs of one path asked for at once: the peak of the bodies handed over and not
+// yet answered (`peak_waiting_mb`: reads in flight × the body's size, seen at every turn
+// of the loop), the peak memory, how many came as pictures and how many failed.
+void flood(benchmark::State& state, const char* prefix, int count, qint64 bodyBytes) {
+  auto& cache = platform::ui::ImageCache::shared();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  Held worst;
+  double peakWaiting = 0, pictures = 0, failures = 0, keptMb = 0;
+  int round = 0;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    int answers = 0, read = 0;
+    QStringList keys;
+    server();
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      for (int i = 0; i < count; ++i) {
+        const QUrl url(server().baseUrl() + prefix + QString::number(round * 1000 + i));
+        keys << platform::ui::ImageCache::keyForURL(url);
+        cache.loadImage(url, platform::ui::ImageRetryFailed,
+                        [&, answered](const QImage& image, const QString&, const QUrl&) {
+                          if (!image.isNull()) ++read;
+                          if (++answers == count) answered();
+                        });
+      }
+      auto* sample = new platform::core::Timer;
+      sample->startRepeating(1, [&, sample] {
+        peakWaiting = std::max(peakWaiting, double(decoder.inFlight()) * bodyBytes / 1048576.0);
+        if (answers == count) {
+          sample->stop();
+          platform::core::dispatchMain([sample] { delete sample; });
+        }
+      });
+    }));
+    pictures = read;
+    failures = count - read;
+    qint64 kept = 0;
+    for (const QString& key : keys) kept += cache.imageFromMemoryCacheForKey(key).sizeInBytes();
+    keptMb = std::max(keptMb, double(kept) / 1048576.0);
+  }
+  report(state, worst);
+  state.counters["peak_waiting_mb"] = peakWaiting;
+  const qint64 held = decoderPeakBytes(decoder, 0);
+  state.counters["decoder_peak_held_mb"] = held < 0 ? -1.0 : double(held) / 1048576.0;
+  state.counters["pictures"] = pictures;
+  state.counters["failed"] = failures;
+  state.counters["cache_kept_mb"] = keptMb;
+}
+void BM_Flood300Bodies8MB(benchmark::State& state) {
+  flood(state, "/noise/", 300, noiseBody().size());
+}
+void BM_SixGifs10000Screen(benchmark::State& state) {
+  flood(state, "/screen/", 6, gifOnScreen({10000, 10000}).size());
+}
+BENCHMARK(BM_Flood300Bodies8MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SixGifs10000Screen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 BENCHMARK(BM_ImageCacheBannerSvg)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImageCacheBannerRaster4000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -1,9 +1,10 @@
 // Pictures from outside through the one reader of them (platform/ui/PictureReader):
 // bytes and a file under a picture's name, read whole and scaled within an area, with
 // limits the input picks. Whatever the bytes: nothing is read past the byte limit, a
-// picture read has at most the pixels the limit allows and is no larger than its header
-// announced, a scaled one fits its area, the file reads as its bytes do, and only PNG, JPEG,
-// GIF, WebP and BMP bytes ever give a picture (an SVG never does).
+// picture read has at most the pixels the limit allows and is no larger than the size
+// its header gave (a JPEG over the limit: the scaled size it is read at), a scaled one
+// fits its area, the file reads as its bytes do, and only PNG, JPEG, GIF, WebP and BMP
+// bytes ever give a picture (an SVG never does).
 //
 // Input: one byte of choices (bit 0: a file named ".svg" rather than ".png"), two words
 // of limits (the most pixels, the most bytes), one byte for each side of the area (0:
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A picture read is one whose header was within the limits, no larger than it said
   // (a GIF's frames may cover less than its screen).
   if (!image.isNull() && (!announced.isValid() || image.width() > announced.width() ||
-                          image.height() > announced.height())) {
+                          image.height() > announced.height() ||
+                          qint64(image.width()) * image.height() > limits.maxPixels)) {
     __builtin_trap();
   }
 
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const QImage fromFile = platform::ui::readPictureFile(path, limits);
   if (fromFile.isNull() != image.isNull() || fromFile.size() != image.size()) __builtin_trap();
+  if (platform::ui::readPictureFileSize(path, limits) != announced) __builtin_trap();
+  const QImage scaledFromFile = platform::ui::readPictureFileScaledWithin(path, limits, area);
+  if (scaledFromFile.size() != scaled.size()) __builtin_trap();
   QFile::remove(path);
   return 0;
 }

@@ -635,11 +635,17 @@ def chat():
     limits = bytes([15, 64, 7, 32, 128, 255])
     for i, text in enumerate(streams):
         write("fuzz_chat_stream", "seed_%02d" % i, limits + text.encode())
-    # At and one over each limit: three attributes an element, eight elements a stanza,
-    # 256 bytes an attribute value; then bytes that are not UTF-8 and references to
-    # characters XML does not allow.
+    # At and one over each limit (depth 16, a stanza of 16,328 bytes, three attributes an
+    # element, eight elements a stanza, 256 bytes an attribute value), each followed by a
+    # plain message that must still pass: a stanza over a limit is skipped alone; then
+    # bytes that are not UTF-8 and references to characters XML does not allow.
     narrow = bytes([15, 255, 7, 3, 1, 1])
+    plain = "<message><body>plain</body></message>"
     edges = [
+        "<m>" + "<a>" * 15 + "</a>" * 15 + "</m>",
+        "<m>" + "<a>" * 16 + "</a>" * 16 + "</m>",
+        "<m>" + "x" * (16328 - 7) + "</m>",
+        "<m>" + "x" * (16328 - 6) + "</m>",
         "<m a='' b='' c=''/>",
         "<m a='' b='' c='' d=''/>",
         "<m>" + "<a/>" * 4 + "<b>" + "<c/>" * 3 + "</b></m>",
@@ -649,7 +655,8 @@ def chat():
     ]
     n = len(streams)
     for text in edges:
-        write("fuzz_chat_stream", "seed_%02d" % n, narrow + ("<stream:stream>" + text).encode())
+        write("fuzz_chat_stream", "seed_%02d" % n,
+              narrow + ("<stream:stream>" + text + plain).encode())
         n += 1
     for raw in [b"\xff\xfe", b"\xc0\xaf", b"\xe0\x80\xaf", b"\xed\xa0\x80", b"\xf4\x90\x80\x80",
                 b"\xe4\xb8", b"\xef\xbf\xbe", b"&#1;", b"&#0;", b"&#xFFFE;", b"&#xD800;",

@@ -20,6 +20,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::docs {
 
@@ -102,11 +103,13 @@ bool DocumentInteractionController::presentPreviewAnimated(bool animated) {
   auto* nav = new ui::NavigationController(preview);
   nav->navigationBar()->setTranslucent(false);
   QPointer<ui::NavigationController> weakNav(nav);
+  const auto done = [weakNav] {
+    if (weakNav) weakNav->dismissViewControllerAnimated(true);
+  };
   preview->navigationItem()->setRightBarButtonItem(
-      new ui::BarButtonItem(QStringLiteral("完成"), [weakNav] {
-        if (weakNav) weakNav->dismissViewControllerAnimated(true);
-      }));
+      new ui::BarButtonItem(QStringLiteral("完成"), done));
   host->presentViewController(nav, animated);
+  ui::setEscapeAction(preview->view(), done);  // as 完成
   return true;
 }
 
@@ -341,10 +344,8 @@ void DocumentPreviewController::opened(const std::optional<PdfJob::Sizes>& sizes
     return;
   }
   pageCount_ = sizes->pageCount;
-  const qint64 maxPagePixels =
-      core::Settings::shared().integer(QStringLiteral("docs.maxPagePixels"), 4'000'000);
-  pagesView_ =
-      new PdfPagesView(path_, sizes->sizes, maxPagePixels, PdfLimits::fromSettings(), view());
+  const PdfLimits limits = PdfLimits::fromSettings();
+  pagesView_ = new PdfPagesView(path_, sizes->sizes, limits.maxPagePixels, limits, view());
   view()->layout()->addWidget(pagesView_);
 }
 

@@ -40,17 +40,19 @@ class EndingReaders : public QObject {
 
 // ---- PdfLimits ----
 
-PdfLimits PdfLimits::of(qint64 memoryBytes, qint64 timeoutMs) {
+PdfLimits PdfLimits::of(qint64 memoryBytes, qint64 timeoutMs, qint64 maxPagePixels) {
   PdfLimits limits;
   if (memoryBytes > 0) limits.memoryBytes = memoryBytes;
   if (timeoutMs > 0) limits.timeoutMs = std::min(timeoutMs, kMaxTimeoutMs);
+  if (maxPagePixels > 0) limits.maxPagePixels = maxPagePixels;
   return limits;
 }
 
 PdfLimits PdfLimits::fromSettings() {
   const auto& settings = core::Settings::shared();
   return of(settings.integer(QStringLiteral("docs.maxReaderMemoryBytes"), kDefaultMemoryBytes),
-            settings.integer(QStringLiteral("docs.readerTimeoutMs"), kDefaultTimeoutMs));
+            settings.integer(QStringLiteral("docs.readerTimeoutMs"), kDefaultTimeoutMs),
+            settings.integer(QStringLiteral("docs.maxPagePixels"), kDefaultMaxPagePixels));
 }
 
 // ---- PdfJob ----
@@ -78,7 +80,7 @@ std::unique_ptr<PdfJob> PdfJob::readSizes(const QString& path, const PdfLimits& 
   request.path = path;
   std::unique_ptr<PdfJob> job(new PdfJob(request));
   job->sizesDone_ = std::move(done);
-  job->start(limits.timeoutMs);
+  job->start(limits);
   return job;
 }
 
@@ -93,13 +95,13 @@ std::unique_ptr<PdfJob> PdfJob::renderPage(const QString& path, int index, const
   request.path = path;
   std::unique_ptr<PdfJob> job(new PdfJob(request));
   job->pageDone_ = std::move(done);
-  job->start(limits.timeoutMs);
+  job->start(limits);
   return job;
 }
 
 qint64 PdfJob::processId() const { return process_ ? process_->processId() : 0; }
 
-void PdfJob::start(qint64 timeoutMs) {
+void PdfJob::start(const PdfLimits& limits) {
   // A job that cannot start still answers later, as any other does.
   const auto failLater = [this](const QString& why) {
     QMetaObject::invokeMethod(
@@ -114,6 +116,11 @@ void PdfJob::start(qint64 timeoutMs) {
   }
   if (!request_.valid()) return failLater(QStringLiteral("not a job"));
   if (request_.kind == pdfreader::Request::Kind::Page) {
+    // The picture is made here, on the main thread, before the answer comes: a page
+    // over the cap is refused first.
+    if (qint64(request_.size.width()) * request_.size.height() > limits.maxPagePixels) {
+      return failLater(QStringLiteral("larger than %1 pixels").arg(limits.maxPagePixels));
+    }
     page_ = QImage(request_.size, QImage::Format_RGB32);
     if (page_.isNull()) return failLater(QStringLiteral("no room for the page"));
   }
@@ -128,7 +135,7 @@ void PdfJob::start(qint64 timeoutMs) {
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) finish(false, QStringLiteral("did not start"));
   });
-  deadline_.startOnce(timeoutMs, [this] { finish(false, QStringLiteral("took too long")); });
+  deadline_.startOnce(limits.timeoutMs, [this] { finish(false, QStringLiteral("took too long")); });
   process->start(QIODevice::ReadOnly);
 }
 

@@ -28,21 +28,27 @@ class QProcess;
 
 namespace platform::docs {
 
-// What one run may take (settings "docs.maxReaderMemoryBytes", "docs.readerTimeoutMs").
+// What one run may take (settings "docs.maxReaderMemoryBytes", "docs.readerTimeoutMs",
+// "docs.maxPagePixels").
 struct PdfLimits {
   static constexpr qint64 kDefaultMemoryBytes = qint64(256) << 20;
   static constexpr qint64 kDefaultTimeoutMs = 5000;
   static constexpr qint64 kMaxTimeoutMs = 600'000;
+  static constexpr qint64 kDefaultMaxPagePixels = 4'000'000;
 
   qint64 memoryBytes = kDefaultMemoryBytes;  // the program's address space
   qint64 timeoutMs = kDefaultTimeoutMs;      // from its start, on the platform clock
+  // The most pixels a page is drawn at: a larger page is refused before its picture is
+  // made (the app holds it while the program's answer comes in).
+  qint64 maxPagePixels = kDefaultMaxPagePixels;
   // The program's processor time: the time-out in whole seconds, rounded up, and one
   // more, so the app's own time-out comes first whenever its loop runs.
   qint64 cpuSeconds() const { return (timeoutMs + 999) / 1000 + 1; }
 
   // The limits of these values; one that is not positive takes its default, a time-out
   // is at most kMaxTimeoutMs.
-  static PdfLimits of(qint64 memoryBytes, qint64 timeoutMs);
+  static PdfLimits of(qint64 memoryBytes, qint64 timeoutMs,
+                      qint64 maxPagePixels = kDefaultMaxPagePixels);
   static PdfLimits fromSettings();
 };
 
@@ -58,7 +64,9 @@ class PdfJob : public QObject {
   // never after the job is destroyed (destroying it kills the program).
   static std::unique_ptr<PdfJob> readSizes(const QString& path, const PdfLimits& limits,
                                            SizesDone done);
-  // Draws page `index` of the file at `size` pixels (within pdfreader::kMaxPageBytes).
+  // Draws page `index` of the file at `size` pixels. More pixels than
+  // `limits.maxPagePixels` fail as any other failure does (`done` later, with a null
+  // page), before the page's picture is made or the program started.
   static std::unique_ptr<PdfJob> renderPage(const QString& path, int index, const QSize& size,
                                             const PdfLimits& limits, PageDone done);
   ~PdfJob() override;
@@ -70,7 +78,7 @@ class PdfJob : public QObject {
 
  private:
   explicit PdfJob(const pdfreader::Request& request);
-  void start(qint64 timeoutMs);
+  void start(const PdfLimits& limits);
   void readAnswer();
   void ended();
   // Ends the job: stops the program if it still runs and hands on the answer, once.

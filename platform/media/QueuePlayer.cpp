@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <cmath>
 
+#include "platform/core/EscapeAction.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/media/MediaProbe.h"
@@ -17,11 +17,11 @@ namespace {
 
 bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayers", false); }
 
-// Why a clock-driven player cannot play `url`, as the backend would find: a local file
-// FFmpeg does not read (gone, not media). A source that names no file plays its time.
 // What a clock-driven player reports for a local file its probe could not read.
 QString unreadableError() { return QStringLiteral("the file cannot be read"); }
 
+// Why a clock-driven player cannot play `url`, as the backend would find: a local file
+// FFmpeg does not read (gone, not media). A source that names no file plays its time.
 QString clockError(const QUrl& url) {
   if (!url.isLocalFile() || probeMediaFile(url.toLocalFile())) return {};
   return unreadableError();
@@ -71,9 +71,8 @@ class MovieView : public QWidget {
     setPalette(palette);
     key_ = new CloseKey(this);
     QObject::connect(key_, &QAbstractButton::clicked, this, [this] { close_(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, this, [this] { close_(); });
+    // The window runs it on Escape, wherever the keys are.
+    core::setEscapeAction(this, [this] { close_(); });
   }
   void setMovie(QWidget* movie) {
     movie_ = movie;

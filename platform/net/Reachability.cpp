@@ -43,6 +43,10 @@ bool Reachability::isReachable() const {
 
 void Reachability::setChangeHandler(ChangeHandler handler) { handler_ = std::move(handler); }
 
+void Reachability::addObserver(QObject* context, ChangeHandler handler) {
+  observers_.emplace_back(context, std::move(handler));
+}
+
 void Reachability::startMonitoring() {
   if (!backendTried_) {
     backendTried_ = true;
@@ -78,6 +82,11 @@ void Reachability::changed() {
   if (now == lastReported_) return;
   lastReported_ = now;
   if (handler_) handler_(now);
+  std::erase_if(observers_, [](const auto& o) { return !o.first; });
+  const auto observers = observers_;  // a handler may add another
+  for (const auto& [context, handler] : observers) {
+    if (context) handler(now);
+  }
 }
 
 }  // namespace platform::net

@@ -5,9 +5,12 @@
 // the system's with simulate(). Main thread.
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::net {
 
@@ -29,6 +32,9 @@ class Reachability {
   // One handler, replaced by the next call; runs on the main thread on every change
   // while monitoring.
   void setChangeHandler(ChangeHandler handler);
+  // Also runs `handler` on every change while monitoring (after the one handler), until
+  // `context` is destroyed.
+  void addObserver(QObject* context, ChangeHandler handler);
   void startMonitoring();
   void stopMonitoring();
   bool isMonitoring() const { return monitoring_; }
@@ -43,6 +49,7 @@ class Reachability {
   void changed();
 
   ChangeHandler handler_;
+  std::vector<std::pair<QPointer<QObject>, ChangeHandler>> observers_;
   // Context of the system's change signals: they stop when this monitor goes.
   std::unique_ptr<QObject> guard_;
   bool monitoring_ = false;

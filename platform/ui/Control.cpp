@@ -89,6 +89,26 @@ void Control::changeEvent(QEvent* e) {
   }
 }
 
+// --- SendHold ----------------------------------------------------------------
+
+bool SendHold::hold(QWidget* control) {
+  if (held_) return false;
+  held_ = true;
+  control_ = control;
+  if (control) {
+    wasEnabled_ = !control->testAttribute(Qt::WA_Disabled);  // its own flag, not its parents'
+    control->setEnabled(false);
+  }
+  return true;
+}
+
+void SendHold::release() {
+  if (!held_) return;
+  held_ = false;
+  if (control_) control_->setEnabled(wasEnabled_);
+  control_ = nullptr;
+}
+
 // --- Button ------------------------------------------------------------------
 
 Button::Button(QWidget* parent, Type type) : Control(parent), type_(type) {

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/Image.h"
@@ -120,6 +121,24 @@ class Button : public Control {
   QMap<unsigned, Image> images_, backgrounds_;
   QFont titleFont_;
   EdgeInsets contentInsets_, imageInsets_, titleInsets_;
+};
+
+// A control that sends a request stays disabled from the tap until the answer, so quick
+// taps send once. `hold` disables the control that sends (none: only the guard) and
+// answers false while an earlier request is still out, when the caller sends nothing;
+// `release` gives the control back the state it had: on a refusal or a failure, and on
+// an acceptance that leaves the page open (one that closes the page keeps it off). One
+// hold per action: a page with two sending keys keeps two.
+class SendHold {
+ public:
+  bool hold(QWidget* control);
+  void release();
+  bool isHeld() const { return held_; }
+
+ private:
+  QPointer<QWidget> control_;
+  bool held_ = false;
+  bool wasEnabled_ = true;
 };
 
 class Switch : public Control {

@@ -35,14 +35,24 @@ QImage ImageCache::imageFromMemoryCacheForKey(const QString& key) const {
   return memory_.value(key);
 }
 
-QImage ImageCache::imageFromDiskCacheForKey(const QString& key) {
-  if (key.isEmpty()) return {};
+void ImageCache::imageFromDiskCacheForKey(const QString& key,
+                                          std::function<void(const QImage&)> done) {
+  if (!done) return;
+  if (key.isEmpty()) return done({});
   auto it = memory_.constFind(key);
-  if (it != memory_.constEnd()) return *it;
-  // The cached bytes came from the network: the same size-checked reader.
-  QImage img = readPictureFile(defaultCachePathForKey(key));
-  if (!img.isNull()) remember(key, img);
-  return img;
+  if (it != memory_.constEnd()) return done(*it);
+  // The cached bytes came from the network: the same size-checked reader, off the main
+  // thread.
+  PictureDecoder::shared().run(
+      life_,
+      [path = defaultCachePathForKey(key), limits = PictureLimits::fromSettings()] {
+        return readPictureFile(path, limits);
+      },
+      [this, key, done](const QImage& image) {
+        if (!image.isNull()) remember(key, image);
+        done(image);
+      },
+      PictureDecoder::sourceOf(QUrl(key)));
 }
 
 bool ImageCache::diskImageExistsWithKey(const QString& key) const {
@@ -50,7 +60,10 @@ bool ImageCache::diskImageExistsWithKey(const QString& key) const {
 }
 
 void ImageCache::remember(const QString& key, const QImage& image) {
-  // The memory cache is dropped whole when it grows past its budget; disk keeps all.
+  // The memory cache is dropped whole when it would grow past its budget; disk keeps
+  // all. A picture larger than the budget is not kept at all.
+  memory_.remove(key);
+  if (image.sizeInBytes() > kMemoryBudgetBytes) return;
   qint64 bytes = 0;
   for (const QImage& i : std::as_const(memory_)) bytes += i.sizeInBytes();
   if (bytes + image.sizeInBytes() > kMemoryBudgetBytes) memory_.clear();
@@ -163,16 +176,17 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
         }
         remember(key, image);
         finish(key, image, {});
-      });
+      },
+      PictureDecoder::sourceOf(url));
 }
 
-void ImageCache::readAndStore(const QString& key, std::function<QByteArray(qint64)> load,
-                              const QString& error) {
-  PictureDecoder::shared().run(
-      life_,
+void ImageCache::readAndStore(const QString& key, const QUrl& url, QByteArray body,
+                              std::function<QByteArray(qint64)> load, const QString& error) {
+  PictureDecoder::shared().runWithBytes(
+      PictureDecoder::whileAlive(life_), PictureDecoder::sourceOf(url), std::move(body),
       [load = std::move(load), path = defaultCachePathForKey(key), folder = folder(),
-       limits = PictureLimits::fromSettings()] {
-        const QByteArray bytes = load(limits.maxBytes);
+       limits = PictureLimits::fromSettings()](const QByteArray& held) {
+        const QByteArray bytes = load ? load(limits.maxBytes) : held;
         QImage image = readPicture(bytes, limits);
         if (!image.isNull()) writeCacheFile(folder, path, bytes);
         return image;
@@ -180,14 +194,15 @@ void ImageCache::readAndStore(const QString& key, std::function<QByteArray(qint6
       [this, key, error](const QImage& image) {
         if (!image.isNull()) remember(key, image);
         finish(key, image, image.isNull() ? error : QString());
-      });
+      },
+      [this, key] { finish(key, {}, QStringLiteral("too many pictures wait for decoding")); });
 }
 
 void ImageCache::fetch(const QString& key, const QUrl& url) {
   if (url.isLocalFile()) {
     // Read on the decoder's queue, never more than the byte cap and one byte.
     readAndStore(
-        key,
+        key, url, {},
         [path = url.toLocalFile()](qint64 maxBytes) {
           QFile f(path);
           return f.open(QIODevice::ReadOnly) ? f.read(maxBytes + 1) : QByteArray();
@@ -206,7 +221,7 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
     } else if (r.status < 200 || r.status > 299) {
       finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
     } else {
-      readAndStore(key, [body = r.body](qint64) { return body; }, QStringLiteral("not a picture"));
+      readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"));
     }
   });
 }

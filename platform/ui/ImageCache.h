@@ -4,7 +4,9 @@
 // client (http and https) or read from file URLs. Concurrent loads of one URL share one
 // download. A URL that failed is not asked again unless the load says RetryFailed.
 // Pictures downloaded, read from file URLs or from the disk cache are decoded (and
-// written to the disk cache) off the main thread, through PictureDecoder. Main thread.
+// written to the disk cache) off the main thread, through PictureDecoder, with the URL's
+// origin as their source; nothing here reads a picture on the main thread. The memory
+// cache keeps at most kMemoryBudgetBytes. Main thread.
 
 #include <QHash>
 #include <QImage>
@@ -37,8 +39,9 @@ class ImageCache {
 
   // Look-up by URL text.
   QImage imageFromMemoryCacheForKey(const QString& key) const;
-  // Memory first, then disk, read on the calling thread (loadImage reads disk off it).
-  QImage imageFromDiskCacheForKey(const QString& key);
+  // Memory first (`done` at once), then the disk cache's copy read off the main thread
+  // (`done` on the main thread while the cache lives; a null picture when there is none).
+  void imageFromDiskCacheForKey(const QString& key, std::function<void(const QImage&)> done);
   bool diskImageExistsWithKey(const QString& key) const;
   QString defaultCachePathForKey(const QString& key) const;
   static QString keyForURL(const QUrl& url) { return url.toString(); }
@@ -62,6 +65,8 @@ class ImageCache {
   // The completion of a cancelled load never runs; the download goes on for others.
   void cancel(Token token);
   int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
+  // The most the memory cache keeps: a picture larger than this is handed to its
+  // callers and not kept.
   static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
  private:
@@ -69,10 +74,11 @@ class ImageCache {
   bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
   void readFromDisk(const QString& key, const QUrl& url);
   void fetch(const QString& key, const QUrl& url);
-  // Decodes the bytes `load` gives (it is handed the byte cap) on the decoder's queue,
-  // stores them when they are a picture, and finishes the key on the main thread.
-  void readAndStore(const QString& key, std::function<QByteArray(qint64 maxBytes)> load,
-                    const QString& error);
+  // Decodes `body` (or, when it is empty, the bytes `load` gives, handed the byte cap)
+  // on the decoder's queue, stores them when they are a picture, and finishes the key on
+  // the main thread. A body is held against the decoder's bound.
+  void readAndStore(const QString& key, const QUrl& url, QByteArray body,
+                    std::function<QByteArray(qint64 maxBytes)> load, const QString& error);
   static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
   void finish(const QString& key, const QImage& image, const QString& error);
   void remember(const QString& key, const QImage& image);

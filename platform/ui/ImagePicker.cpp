@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -143,6 +144,7 @@ class AlbumPage : public ViewController, public TableViewDataSource, public Tabl
     cancel->setTitleFont(font(QStringLiteral("Helvetica"), 18));
     QObject::connect(cancel, &Control::touchUpInside, this, [this] { finish(std::nullopt); });
     navigationItem()->setLeftBarButtonItem(new BarButtonItem(cancel, navigationItem()));
+    setEscapeAction(root, [this] { finish(std::nullopt); });  // as ✕
   }
 
  private:
@@ -200,6 +202,7 @@ class CameraPage : public ViewController {
     cancel->setTitle(QStringLiteral("取消"));
     cancel->setTitleColor(Qt::white);
     QObject::connect(cancel, &Control::touchUpInside, this, [this] { finish(std::nullopt); });
+    setEscapeAction(v, [this] { finish(std::nullopt); });  // as 取消
     auto* shutter = new Button(v);
     shutter->setObjectName(QStringLiteral("imagePickerShutter"));
     shutter->setGeometry((w - 60) / 2, h - 70, 60, 60);

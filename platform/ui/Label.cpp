@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
@@ -148,7 +149,18 @@ AttributedString Label::attributedText() const {
 
 QSizeF Label::sizeThatFits(QSizeF size) const {
   if (size.isEmpty()) size = QSizeF(1e6, 1e6);
-  const QSizeF s = attributedText().boundingSize(size, font(), lines_ != 1);
+  QSizeF s = attributedText().boundingSize(size, font(), lines_ != 1);
+  if (lines_ != 1 && !attributed_ && !plain_.isEmpty()) {
+    // A wrapping label draws its plain text with whole-point glyph advances, which can add
+    // up to more than the exact sum: measured at the exact width, "Welcome back" broke
+    // after its first word and the label, one line high, showed half of each line. Take
+    // the room the drawing itself needs.
+    const int w = int(std::min(size.width(), qreal(1e6)));
+    const QRect drawn = QFontMetrics(font()).boundingRect(QRect(0, 0, w, 1000000),
+                                                          int(Qt::TextWordWrap), plain_);
+    s = QSizeF(std::min(std::max(s.width(), qreal(drawn.width())), size.width()),
+               std::min(std::max(s.height(), qreal(drawn.height())), size.height()));
+  }
   if (lines_ > 1) {
     return {s.width(), std::min(s.height(), lines_ * QFontMetricsF(font()).height())};
   }

@@ -77,7 +77,7 @@ class AlertView : public QWidget {
 };
 
 // A sheet of buttons from the bottom: the destructive button (index 0 when given), the
-// others, then the cancel button last.
+// others, then the cancel button last. A tap beside the sheet and Escape cancel.
 class ActionSheet : public QWidget {
   Q_OBJECT
  public:
@@ -212,7 +212,8 @@ struct EditMenuItem {
 };
 
 // The shared edit menu. It offers the actions the focused widget (the first responder)
-// can perform, then the menu's own items, pointing at the target rectangle.
+// can perform, then the menu's own items, pointing at the target rectangle. Escape puts
+// it away.
 class EditMenu {
  public:
   static EditMenu& shared();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cmath>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenState.h"
@@ -48,6 +49,12 @@ void PhotoBrowser::show() {
     if (g.state() == GestureState::Ended) dismiss();
   });
   tap->addToView(this);
+  // A way out a person sees, and Escape.
+  close_ = new Button(this);
+  close_->setObjectName(QStringLiteral("photoBrowserClose"));
+  close_->setImage(Image::named(QStringLiteral("close")));
+  connect(close_, &Control::touchUpInside, this, &PhotoBrowser::dismiss);
+  setEscapeAction(this, [this] { dismiss(); });
   if (win) setGeometry(win->rect());
   layoutPages();
   currentImageIndex = std::clamp(currentImageIndex, 0, std::max(0, imageCount - 1));
@@ -87,6 +94,9 @@ void PhotoBrowser::layoutPages() {
   }
   scroll_->setContentSize(QSizeF(double(width()) * imageCount, height()));
   label_->setGeometry(0, 30, width(), 30);
+  // Under the status strip, at the left of the index.
+  close_->setGeometry(kCloseMargin, 20, kCloseSide, kCloseSide);
+  close_->raise();
 }
 
 void PhotoBrowser::resizeEvent(QResizeEvent* e) {

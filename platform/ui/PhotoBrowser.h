@@ -1,7 +1,7 @@
 #pragma once
 // A full-screen photo browser: one page per picture, swiped sideways, each showing the
 // delegate's placeholder until its high-quality URL has loaded through the image cache.
-// A tap closes it.
+// A tap, its close key at the top left ("photoBrowserClose") and Escape close it.
 
 #include <QPointer>
 #include <QUrl>
@@ -16,6 +16,7 @@ class PhotoBrowser;
 class ScrollView;
 class ImageView;
 class Label;
+class Button;
 
 class PhotoBrowserDelegate {
  public:
@@ -48,6 +49,9 @@ class PhotoBrowser : public QWidget {
   int pageIndex() const;
   ImageView* imageViewAtIndex(int i) const;
   Label* indexLabel() const { return label_; }
+  Button* closeButton() const { return close_; }
+  static constexpr int kCloseSide = 44;
+  static constexpr int kCloseMargin = 6;
   void dismiss();
 
   // Browsers on screen (tests).
@@ -62,6 +66,7 @@ class PhotoBrowser : public QWidget {
   core::WeakDelegate<PhotoBrowserDelegate> delegate_;
   ScrollView* scroll_ = nullptr;
   Label* label_ = nullptr;
+  Button* close_ = nullptr;
   QList<ImageView*> pages_;
   QList<bool> loaded_;
 };

@@ -1,53 +1,270 @@
 #include "platform/ui/PictureDecoder.h"
 
 #include <QPointer>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/core/AppContext.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 namespace platform::ui {
+
+namespace {
+struct Job {
+  quint64 order = 0;  // when it came
+  QString source;
+  QByteArray bytes;  // held against the bound while the job lives
+  PictureDecoder::ReadBytes read;
+  // Run on the main thread with the picture read, or with `refused` set.
+  std::function<void(const QImage& image, bool refused)> answer;
+};
+}  // namespace
+
+// Shared with the workers: the context (and the decoder) may go while one reads.
+struct PictureDecoder::State {
+  std::mutex mutex;
+  std::map<QString, std::deque<Job>> waiting;  // by source, oldest first
+  std::map<QString, quint64> lastServed;       // the turn a source was last served in
+  std::map<QString, qint64> heldBySource;
+  quint64 turn = 0;
+  quint64 arrivals = 0;
+  qint64 held = 0;
+  qint64 peak = 0;
+  std::vector<core::QueuePtr> workers;
+  std::vector<int> idle;  // workers with no drain under way
+  bool closed = false;
+  std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
+  std::function<void(const QString& source)> beforeRead;
+
+  void hold(const QString& source, qint64 bytes) {
+    held += bytes;
+    heldBySource[source] += bytes;
+    peak = std::max(peak, held);
+  }
+  void release(const QString& source, qint64 bytes) {
+    held -= bytes;
+    if ((heldBySource[source] -= bytes) <= 0) heldBySource.erase(source);
+  }
+  // The oldest job of the source served least recently (a source never served first,
+  // then the one whose oldest job came first).
+  std::optional<Job> take() {
+    auto pick = waiting.end();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+      if (pick == waiting.end()) {
+        pick = it;
+        continue;
+      }
+      const quint64 served = lastServed[it->first], best = lastServed[pick->first];
+      if (served < best ||
+          (served == best && it->second.front().order < pick->second.front().order)) {
+        pick = it;
+      }
+    }
+    if (pick == waiting.end()) return std::nullopt;
+    Job job = std::move(pick->second.front());
+    pick->second.pop_front();
+    lastServed[pick->first] = ++turn;
+    if (pick->second.empty()) waiting.erase(pick);
+    return job;
+  }
+  // Makes room for `bytes` from `source` within `bound`: the newest waiting job of the
+  // source that holds the most gives way while it holds more than `source` would.
+  // Answers whether the bytes fit; the jobs that gave way are appended to `refused`.
+  bool makeRoom(const QString& source, qint64 bytes, qint64 bound, std::vector<Job>& refused) {
+    while (held + bytes > bound) {
+      const qint64 mine = heldBySource.count(source) ? heldBySource[source] : 0;
+      QString hog;
+      qint64 most = mine + bytes;
+      for (const auto& [other, amount] : heldBySource) {
+        if (other == source || amount <= most || !waiting.count(other)) continue;
+        for (const Job& job : waiting[other]) {
+          if (!job.bytes.isEmpty()) {
+            hog = other;
+            most = amount;
+            break;
+          }
+        }
+      }
+      if (hog.isNull()) return false;
+      auto& queue = waiting[hog];
+      for (auto it = queue.end(); it != queue.begin();) {
+        --it;
+        if (it->bytes.isEmpty()) continue;
+        release(hog, it->bytes.size());
+        refused.push_back(std::move(*it));
+        queue.erase(it);
+        break;
+      }
+      if (queue.empty()) waiting.erase(hog);
+    }
+    return true;
+  }
+};
+
+namespace {
+
+void answerRefused(Job job) {
+  core::dispatchMain([answer = std::move(job.answer)] { answer(QImage(), true); });
+}
+
+}  // namespace
+
+// A worker's turn: reads until no job waits.
+void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
+  for (;;) {
+    std::optional<Job> job;
+    std::function<void(const QString&)> before;
+    {
+      std::lock_guard lock(state->mutex);
+      if (!state->closed) job = state->take();
+      if (!job) {
+        state->idle.push_back(worker);
+        return;
+      }
+      before = state->beforeRead;
+    }
+    if (before) before(job->source);
+    QImage image = job->read(job->bytes);
+    job->read = nullptr;
+    const qint64 bytes = job->bytes.size();
+    job->bytes = QByteArray();
+    {
+      std::lock_guard lock(state->mutex);
+      state->release(job->source, bytes);
+    }
+    core::dispatchMain(
+        [answer = std::move(job->answer), image = std::move(image)] { answer(image, false); });
+  }
+}
 
 PictureDecoder& PictureDecoder::shared() {
   return core::AppContext::current().service<PictureDecoder>();
 }
 
-PictureDecoder::PictureDecoder() : queue_(core::makeSerialQueue(QStringLiteral("pictures"))) {}
+PictureDecoder::PictureDecoder() : state_(std::make_shared<State>()) {
+  for (int i = 0; i < kWorkers; ++i) {
+    state_->workers.push_back(core::makeSerialQueue(QStringLiteral("pictures %1").arg(i + 1)));
+    state_->idle.push_back(i);
+  }
+}
 
-void PictureDecoder::run(const QObject* owner, Read read, Done done) {
+PictureDecoder::~PictureDecoder() {
+  // Reads not begun are dropped: whoever waited for them goes with the context.
+  std::lock_guard lock(state_->mutex);
+  state_->closed = true;
+  state_->waiting.clear();
+}
+
+QString PictureDecoder::sourceOf(const QUrl& url) {
+  return url
+      .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+      .toString();
+}
+
+void PictureDecoder::run(const QObject* owner, Read read, Done done, const QString& source) {
   QPointer<QObject> guard(const_cast<QObject*>(owner));
-  start([guard] { return !guard.isNull(); }, std::move(read), std::move(done));
+  start([guard] { return !guard.isNull(); }, source, {},
+        [read = std::move(read)](const QByteArray&) { return read(); }, std::move(done), {});
 }
 
-void PictureDecoder::run(std::weak_ptr<void> alive, Read read, Done done) {
-  start([alive = std::move(alive)] { return !alive.expired(); }, std::move(read), std::move(done));
+void PictureDecoder::run(std::weak_ptr<void> alive, Read read, Done done, const QString& source) {
+  start(whileAlive(std::move(alive)), source, {},
+        [read = std::move(read)](const QByteArray&) { return read(); }, std::move(done), {});
 }
 
-void PictureDecoder::run(Read read, Done done) {
-  start([] { return true; }, std::move(read), std::move(done));
+void PictureDecoder::run(Read read, Done done, const QString& source) {
+  start([] { return true; }, source, {},
+        [read = std::move(read)](const QByteArray&) { return read(); }, std::move(done), {});
 }
 
 void PictureDecoder::decode(const QObject* owner, QByteArray bytes, PictureLimits limits,
-                            QSize within, Done done) {
-  run(
-      owner,
-      [bytes = std::move(bytes), limits, within] {
-        return readPictureScaledWithin(bytes, limits, within);
-      },
-      std::move(done));
+                            QSize within, Done done, const QString& source) {
+  QPointer<QObject> guard(const_cast<QObject*>(owner));
+  start(
+      [guard] { return !guard.isNull(); }, source, std::move(bytes),
+      [limits, within](const QByteArray& b) { return readPictureScaledWithin(b, limits, within); },
+      std::move(done), {});
 }
 
-void PictureDecoder::start(std::function<bool()> alive, Read read, Done done) {
-  ++*inFlight_;
-  // The job holds no pointer to the decoder: the context may go while it runs.
-  queue_->async([alive = std::move(alive), read = std::move(read), done = std::move(done),
-                 before = beforeRead_, count = inFlight_]() mutable {
-    if (before) before();
-    QImage image = read();
-    core::dispatchMain([alive = std::move(alive), done = std::move(done), count,
-                        image = std::move(image)] {
-      --*count;
-      if (alive() && done) done(image);
-    });
-  });
+void PictureDecoder::runWithBytes(std::function<bool()> alive, const QString& source,
+                                  QByteArray bytes, ReadBytes read, Done done, Refused refused) {
+  if (!alive) alive = [] { return true; };
+  start(std::move(alive), source, std::move(bytes), std::move(read), std::move(done),
+        std::move(refused));
+}
+
+int PictureDecoder::inFlight() const { return *state_->inFlight; }
+
+void PictureDecoder::setBeforeRead(std::function<void(const QString& source)> hook) {
+  std::lock_guard lock(state_->mutex);
+  state_->beforeRead = std::move(hook);
+}
+
+qint64 PictureDecoder::heldBytes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->held;
+}
+
+qint64 PictureDecoder::peakHeldBytes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->peak;
+}
+
+void PictureDecoder::start(std::function<bool()> alive, const QString& source, QByteArray bytes,
+                           ReadBytes read, Done done, Refused refused) {
+  auto count = state_->inFlight;
+  ++*count;
+  Job job;
+  job.source = source;
+  job.bytes = std::move(bytes);
+  job.read = std::move(read);
+  job.answer = [count, alive = std::move(alive), done = std::move(done),
+                refused = std::move(refused)](const QImage& image, bool wasRefused) {
+    --*count;
+    if (!alive()) return;
+    if (wasRefused && refused) {
+      refused();
+    } else if (done) {
+      done(image);
+    }
+  };
+  qint64 bound = 0;
+  if (!job.bytes.isEmpty()) {
+    const auto& settings = core::Settings::shared();
+    bound = std::max(
+        settings.integer(QStringLiteral("images.maxWaitingBytes"), kDefaultMaxWaitingBytes),
+        PictureLimits::fromSettings().maxBytes);
+  }
+  std::vector<Job> refusedJobs;
+  std::optional<int> worker;
+  {
+    std::lock_guard lock(state_->mutex);
+    job.order = ++state_->arrivals;
+    if (!job.bytes.isEmpty() && !state_->makeRoom(source, job.bytes.size(), bound, refusedJobs)) {
+      refusedJobs.push_back(std::move(job));
+    } else {
+      if (!job.bytes.isEmpty()) state_->hold(source, job.bytes.size());
+      state_->waiting[source].push_back(std::move(job));
+      if (!state_->idle.empty()) {
+        worker = state_->idle.back();
+        state_->idle.pop_back();
+      }
+    }
+  }
+  for (Job& r : refusedJobs) {
+    core::Log::warn(QStringLiteral("images"),
+                    QStringLiteral("refused a picture from %1: too many bytes wait for decoding")
+                        .arg(r.source.isEmpty() ? QStringLiteral("the app") : r.source));
+    answerRefused(std::move(r));
+  }
+  if (worker) {
+    state_->workers[size_t(*worker)]->async([state = state_, w = *worker] { drain(state, w); });
+  }
 }
 
 }  // namespace platform::ui

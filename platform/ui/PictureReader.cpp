@@ -13,8 +13,10 @@ namespace platform::ui {
 PictureLimits PictureLimits::fromSettings() {
   const auto& settings = core::Settings::shared();
   PictureLimits limits;
-  limits.maxPixels = settings.integer(QStringLiteral("photos.maxImagePixels"), limits.maxPixels);
-  limits.maxBytes = settings.integer(QStringLiteral("images.maxPictureBytes"), limits.maxBytes);
+  const qint64 pixels = settings.integer(QStringLiteral("images.maxPicturePixels"), 0);
+  const qint64 bytes = settings.integer(QStringLiteral("images.maxPictureBytes"), 0);
+  if (pixels > 0) limits.maxPixels = pixels;
+  if (bytes > 0) limits.maxBytes = bytes;
   return limits;
 }
 
@@ -65,20 +67,77 @@ QSize gifScreen(const QByteArray& bytes) {
   return {le16(6), le16(8)};
 }
 
-// The announced size, read from the header only; invalid past the limits.
-QSize announcedSize(QImageReader& reader, const QByteArray& bytes, const PictureLimits& limits) {
+// Whether a JPEG is read in one scan: sequential (baseline or extended, Huffman coded)
+// with every component in its first scan. Only then does the decoder hold a few rows of
+// the picture at a time; a progressive or multi-scan JPEG keeps the coefficients of the
+// whole picture (two bytes a sample) while it is read, at whatever scale. Reads the
+// markers up to the first scan's header, nothing of the scan.
+bool jpegInOneScan(const QByteArray& b) {
+  int frame = 0, components = 0;
+  qsizetype at = 2;
+  while (at + 4 <= b.size()) {
+    if (quint8(b[at]) != 0xff) return false;
+    const int marker = quint8(b[at + 1]);
+    if (marker == 0xff) {  // a fill byte before a marker
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {  // markers without length
+      at += 2;
+      continue;
+    }
+    const int length = quint8(b[at + 2]) << 8 | quint8(b[at + 3]);
+    if (length < 2 || at + 2 + length > b.size()) return false;
+    const char* segment = b.constData() + at + 4;
+    if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+      if (length < 8) return false;
+      frame = marker;
+      components = quint8(segment[5]);
+    } else if (marker == 0xda) {
+      return length >= 3 && (frame == 0xc0 || frame == 0xc1) && components > 0 &&
+             quint8(segment[0]) == components;
+    } else if (marker == 0xd9) {
+      return false;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
+// The size a JPEG of `size` over the cap is read at: the largest of the decoder's own
+// steps (7/8, 6/8 ... 1/8 a side) whose picture is within the cap, as Qt's reader picks
+// the step from the size asked for (each side at most the step's, so it picks that step,
+// and its decode is within the cap too). Invalid when even 1/8 is over the cap.
+QSize jpegScaledWithin(QSize size, qint64 maxPixels) {
+  for (int eighths = 7; eighths >= 1; --eighths) {
+    const qint64 w = (qint64(size.width()) * eighths + 7) / 8;
+    const qint64 h = (qint64(size.height()) * eighths + 7) / 8;
+    if (w * h <= maxPixels) {
+      return {std::max(1, size.width() * eighths / 8), std::max(1, size.height() * eighths / 8)};
+    }
+  }
+  return {};
+}
+
+void refusedSize(QSize size) {
+  core::Log::warn(
+      QStringLiteral("images"),
+      QStringLiteral("refused a picture of %1×%2 pixels").arg(size.width()).arg(size.height()));
+}
+
+// The size the picture is read at, from the header only: the announced size within the
+// cap, a one-scan JPEG's scaled size over it; invalid past the limits.
+QSize readSize(QImageReader& reader, const QByteArray& bytes, const PictureLimits& limits) {
   QSize size = reader.size();
   if (size.isValid() && reader.format() == "gif") size = size.expandedTo(gifScreen(bytes));
-  if (!size.isValid() || size.isEmpty() ||
-      qint64(size.width()) * size.height() > limits.maxPixels) {
-    if (size.isValid()) {
-      core::Log::warn(
-          QStringLiteral("images"),
-          QStringLiteral("refused a picture of %1×%2 pixels").arg(size.width()).arg(size.height()));
-    }
-    return {};
+  if (!size.isValid() || size.isEmpty()) return {};
+  if (qint64(size.width()) * size.height() <= limits.maxPixels) return size;
+  if (reader.format() == "jpeg" && jpegInOneScan(bytes)) {
+    const QSize scaled = jpegScaledWithin(size, limits.maxPixels);
+    if (scaled.isValid()) return scaled;
   }
-  return size;
+  refusedSize(size);
+  return {};
 }
 
 QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize within) {
@@ -86,14 +145,14 @@ QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize wi
   QBuffer buffer;
   QImageReader reader;
   if (!openRaster(bytes, buffer, reader)) return {};
-  const QSize size = announcedSize(reader, bytes, limits);
-  if (!size.isValid()) return {};
+  const QSize full = readSize(reader, bytes, limits);
+  if (!full.isValid()) return {};
   // The decoder's own cap, in megabytes of 32-bit pixels.
   reader.setAllocationLimit(int(std::min<qint64>(limits.maxPixels * 4 >> 20, 1 << 30) + 1));
-  if (within.isValid() && !within.isEmpty()) {
-    const QSize scaled = size.boundedTo(within);
-    if (scaled != size) reader.setScaledSize(scaled);
-  }
+  QSize size = full;
+  if (within.isValid() && !within.isEmpty()) size = size.boundedTo(within);
+  const bool jpegScaled = reader.format() == "jpeg" && full != reader.size();
+  if (size != full || jpegScaled) reader.setScaledSize(size);
   QImage image = reader.read();
   // Whatever a plug-in's header said, no picture larger than it announced is kept.
   if (image.width() > size.width() || image.height() > size.height()) {
@@ -106,6 +165,13 @@ QImage readWithin(const QByteArray& bytes, const PictureLimits& limits, QSize wi
     return {};
   }
   return image;
+}
+
+// A file's bytes up to the byte limit; none for a larger file or one that does not read.
+QByteArray fileBytes(const QString& path, const PictureLimits& limits) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > limits.maxBytes) return {};
+  return file.read(limits.maxBytes + 1);
 }
 
 }  // namespace
@@ -123,7 +189,7 @@ QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits) {
   QBuffer buffer;
   QImageReader reader;
   if (!openRaster(bytes, buffer, reader)) return {};
-  return announcedSize(reader, bytes, limits);
+  return readSize(reader, bytes, limits);
 }
 
 QImage readPictureFile(const QString& path) {
@@ -131,9 +197,15 @@ QImage readPictureFile(const QString& path) {
 }
 
 QImage readPictureFile(const QString& path, const PictureLimits& limits) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > limits.maxBytes) return {};
-  return readPicture(file.read(limits.maxBytes + 1), limits);
+  return readPicture(fileBytes(path, limits), limits);
+}
+
+QImage readPictureFileScaledWithin(const QString& path, const PictureLimits& limits, QSize within) {
+  return readPictureScaledWithin(fileBytes(path, limits), limits, within);
+}
+
+QSize readPictureFileSize(const QString& path, const PictureLimits& limits) {
+  return readPictureSize(fileBytes(path, limits), limits);
 }
 
 }  // namespace platform::ui

@@ -1,12 +1,18 @@
 #pragma once
 // The one reader of pictures that come from outside the app (network answers, the files
 // cached from them, page data): bytes are decoded only when they are few enough and the
-// picture's header announces a pixel count within the cap, so a small file that claims
-// a huge picture is refused before anything is allocated for it. The decoder's own
-// allocation limit is kept in step. Only PNG, JPEG, GIF, WebP and BMP are read, told by
-// their first bytes (never by a name or a served type): an SVG from outside is no
-// picture, as a few kilobytes of it can take seconds and hundreds of megabytes to draw.
-// Any thread; screens that wait for a picture read it through PictureDecoder.
+// picture's header announces a pixel count within the cap (about a screen's worth), so a
+// small file that claims a huge picture is refused before anything is allocated for it
+// (a GIF by its logical screen, on which every frame is drawn). A JPEG over the cap is
+// read scaled down instead, by the decoder's own 1/8 steps, to the largest size within
+// the cap, when it is one scan (a progressive or multi-scan JPEG keeps every
+// coefficient of the whole picture while it is read, so the cap is its bound too); the
+// GIF, BMP and WebP readers cannot read scaled. The decoder's own allocation limit is
+// kept in step. Only PNG, JPEG, GIF, WebP and BMP are read, told by their first bytes
+// (never by a name or a served type): an SVG from outside is no picture, as a few
+// kilobytes of it can take seconds and hundreds of megabytes to draw.
+// Any thread; screens read pictures from outside through PictureDecoder, off the main
+// thread.
 
 #include <QByteArray>
 #include <QImage>
@@ -15,11 +21,11 @@
 namespace platform::ui {
 
 struct PictureLimits {
-  qint64 maxPixels = 100'000'000;  // width × height the header announces
-  qint64 maxBytes = 16 << 20;      // encoded bytes
+  qint64 maxPixels = 16'000'000;  // width × height of the picture read
+  qint64 maxBytes = 16 << 20;     // encoded bytes
 
-  // "photos.maxImagePixels" (the cap of every picture the app decodes) and
-  // "images.maxPictureBytes".
+  // "images.maxPicturePixels" and "images.maxPictureBytes"; a value that is not
+  // positive takes the default.
   static PictureLimits fromSettings();
 };
 
@@ -30,11 +36,14 @@ QImage readPicture(const QByteArray& bytes, const PictureLimits& limits);
 // read (for a picture drawn stretched over an area of that many pixels): what stays in
 // memory is at most `within`, whatever the picture's own size.
 QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& limits, QSize within);
-// The size the picture's header announces, when the bytes and that size are within the
-// limits; an invalid size otherwise. Nothing is decoded.
+// The size the picture will be read at (the header's, or a large JPEG's scaled size),
+// when the bytes and that size are within the limits; an invalid size otherwise.
+// Nothing is decoded.
 QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits);
 // The same for a file (a cached copy): a file larger than the byte limit is not read.
 QImage readPictureFile(const QString& path);
 QImage readPictureFile(const QString& path, const PictureLimits& limits);
+QImage readPictureFileScaledWithin(const QString& path, const PictureLimits& limits, QSize within);
+QSize readPictureFileSize(const QString& path, const PictureLimits& limits);
 
 }  // namespace platform::ui

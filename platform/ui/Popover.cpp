@@ -121,6 +121,11 @@ void PopoverController::presentPopoverFromRect(const QRect& rect, QWidget* view,
     v->show();
   }
   layoutBox();
+  // Escape is the tap outside.
+  QPointer<PopoverController> self(this);
+  setEscapeAction(overlay, [self] {
+    if (self) self->outsideTap();
+  });
   overlay->show();
   overlay->raise();
   if (animated) {

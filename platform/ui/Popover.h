@@ -1,6 +1,6 @@
 #pragma once
 // A popover: a content controller's view in a box with an arrow pointing at an anchor
-// rectangle, kept inside the window, dismissed by a tap outside it.
+// rectangle, kept inside the window, dismissed by a tap outside it or by Escape.
 
 #include <QPointer>
 #include <QWidget>

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace platform::ui {
 
@@ -49,7 +50,7 @@ void SlideMenuController::loadView() {
   // are attached to may outlive the container.
   swipe_ = new SwipeGestureRecognizer(
       [this](GestureRecognizer&) {
-        if (panEnabled_ && !open_) openLeftMenu(true);
+        if (swipeMayOpen()) openLeftMenu(true);
       },
       this);
   swipe_->direction = SwipeRight;
@@ -57,7 +58,7 @@ void SlideMenuController::loadView() {
   // A drag that a control in the page follows (a dial, a slider, a sideways pager) is the
   // control's.
   swipe_->yieldsToDragsInside = true;
-  swipe_->shouldBegin = [this] { return panEnabled_ && !open_; };
+  swipe_->shouldBegin = [this] { return swipeMayOpen(); };
   if (main_) swipe_->addToView(main_->view());
   closeSwipe_ = new SwipeGestureRecognizer(
       [this](GestureRecognizer&) {
@@ -70,6 +71,9 @@ void SlideMenuController::loadView() {
   tap_ = new TapGestureRecognizer([this](GestureRecognizer&) { closeLeftMenu(true); }, this);
   tap_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   tap_->addToView(cover_);
+  // Escape closes the open menu as the tap on the strip does (the cover shows while the
+  // menu is open).
+  setEscapeAction(cover_, [this] { closeLeftMenu(true); });
 }
 
 int SlideMenuController::leftVisibleWidth() const {
@@ -98,6 +102,12 @@ void SlideMenuController::setMainViewController(ViewController* vc) {
 }
 
 void SlideMenuController::setPanEnabled(bool on) { panEnabled_ = on; }
+
+bool SlideMenuController::swipeMayOpen() {
+  if (!panEnabled_ || open_) return false;
+  SlideMenuDelegate* d = delegate_.get();
+  return !d || d->slideMenuShouldOpenLeftMenu(*this);
+}
 
 void SlideMenuController::openLeftMenu(bool animated, std::function<void()> completion) {
   slide(true, animated, std::move(completion));

@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/EscapeAction.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/AnimationDriver.h"
 #include "platform/ui/Control.h"
@@ -86,21 +87,6 @@ class StatusBar : public QWidget {
   core::Timer tick_;
 };
 
-// A sheet's way out by Escape, kept as a child of the sheet.
-class EscapeAction : public QObject {
- public:
-  EscapeAction(QWidget* sheet, std::function<void()> action)
-      : QObject(sheet), action(std::move(action)) {}
-  std::function<void()> action;
-};
-
-EscapeAction* escapeActionOf(QObject* o) {
-  for (QObject* child : o->children()) {
-    if (auto* a = dynamic_cast<EscapeAction*>(child)) return a;
-  }
-  return nullptr;
-}
-
 // The way out of the front-most sheet on show in `window` with one: the last such sheet
 // in painting order (children paint over their parents and later siblings over earlier
 // ones).
@@ -110,7 +96,7 @@ std::function<void()> frontSheetEscape(QWidget* window) {
     for (QObject* o : w->children()) {
       auto* child = qobject_cast<QWidget*>(o);
       if (!child || !child->isVisible()) continue;
-      if (EscapeAction* a = escapeActionOf(child)) found = a->action;
+      if (std::function<void()> a = core::escapeActionOf(child)) found = std::move(a);
       walk(child);
     }
   };
@@ -118,14 +104,20 @@ std::function<void()> frontSheetEscape(QWidget* window) {
   return found;
 }
 
+// Whether an alert shows in `window` (it keeps the keys).
+bool alertShownIn(const QWidget* window) {
+  for (const auto& a : ScreenState::shared().alerts) {
+    if (a && a->isShown() && a->window() == window) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void markOverlay(QWidget* w) { w->setProperty("hc_overlay", true); }
 
 void setEscapeAction(QWidget* sheet, std::function<void()> action) {
-  if (!sheet) return;
-  delete escapeActionOf(sheet);
-  if (action) new EscapeAction(sheet, std::move(action));
+  core::setEscapeAction(sheet, std::move(action));
 }
 
 Window& Window::shared() {
@@ -298,13 +290,21 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
     return false;
   }
   if (e->type() == QEvent::KeyPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == this || widget->window() != this) return false;
+    // Escape closes a sheet in front wherever the keys are: a field or a web page under
+    // it (the browser engine's view keeps every key it is given) does not keep it open.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !alertShownIn(this)) {
+      if (const std::function<void()> close = frontSheetEscape(this)) {
+        close();  // it may delete the sheet
+        return true;
+      }
+    }
     // A field of a page that a presented page covers (a web page's input clicked before
     // the page was covered) keeps no keys: they go to the window, as if nothing had them
     // (Escape and Tab as the window does them).
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == this || widget->window() != this || !inCoveredPage(rootVC_, widget)) {
-      return false;
-    }
+    if (!inCoveredPage(rootVC_, widget)) return false;
     widget->clearFocus();
     QCoreApplication::sendEvent(this, e);
     return true;
@@ -342,9 +342,7 @@ void Window::keyPressEvent(QKeyEvent* e) {
 
 bool Window::goBack() {
   // An alert on show keeps the keys.
-  for (const auto& a : ScreenState::shared().alerts) {
-    if (a && a->isShown() && a->window() == this) return false;
-  }
+  if (alertShownIn(this)) return false;
   // A sheet over the pages closes before any page goes back under it.
   if (const std::function<void()> close = frontSheetEscape(this)) {
     close();  // it may delete the sheet

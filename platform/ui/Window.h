@@ -14,10 +14,13 @@
 
 namespace platform::ui {
 
-// What Escape does while `sheet` (an overlay over the pages: a share sheet, a picker)
-// shows in its window: its own way out, as a tap beside it takes it. The window runs it
-// before going back from the page under the sheet; the front-most sheet's runs when
-// several show. An empty action removes it. The action lives as long as the sheet.
+// What Escape does while `sheet` (an overlay over the pages: a share sheet, a picker, a
+// preview, a picture viewer) shows in its window: its own way out, as a tap beside it,
+// its close key or its cancel takes it. Every such view registers one when it shows.
+// The window runs it before going back from the page under the sheet, wherever the keys
+// are (a field, a web page); the front-most sheet's runs when several show; an alert on
+// show keeps the key. An empty action removes it. The action lives as long as the sheet
+// (platform/core/EscapeAction.h, where views of lower modules register theirs).
 void setEscapeAction(QWidget* sheet, std::function<void()> action);
 
 class Window : public QWidget {

@@ -36,6 +36,7 @@ void HMBindMobileVC::sendCaptchaAgain() {
     HMAccountForm::toast(QStringLiteral("手机号码格式不正确"));
     return;
   }
+  if (!reSendCaptcha_->holdForSend()) return;
   httpMessage()->sendCaptchaToPhone_withBid(mobile_->text(), kBid);
 }
 
@@ -57,6 +58,7 @@ void HMBindMobileVC::bindOnClicked() {
     return;
   }
   dismissKeyboard();
+  if (!bindHold_.hold(bindBtn_)) return;
   if (!httpBind_) {
     httpBind_ = std::make_shared<HMHttpServiceBind>();
     httpBind_->setDelegate(static_cast<HMHttpServiceBindDelegate*>(this));
@@ -78,9 +80,11 @@ void HMBindMobileVC::resultOfBindMobile_resultInfo(int flag, const QJsonObject& 
 void HMBindMobileVC::handleBind(int flag, const QJsonObject& resultInfo) {
   hideToastActivity();
   if (flag != 0) {
+    bindHold_.release();
     HMAccountForm::showRefusal(resultInfo);
     return;
   }
+  // The key stays off: the page closes with the number bound.
   HMUserData::sharedInstance().setSh_Mobile(mobileSent_);
   delegate_.with([&](HMBindMobileDelegate& d) { d.bindWithMobile(mobileSent_); });
   if (NavigationController* nav = navigationController()) {

@@ -56,6 +56,7 @@ class HMBindMobileVC : public HMSmsCodePage,
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> bindBtn_;
+  platform::ui::SendHold bindHold_;
   std::shared_ptr<HMHttpServiceBind> httpBind_;
   QString mobileSent_;
 };

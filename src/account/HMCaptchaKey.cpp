@@ -65,6 +65,16 @@ void HMCaptchaKey::startTimer() {
   timer_.start(1000, 1000, [this] { tick(); });
 }
 
+bool HMCaptchaKey::holdForSend() {
+  if (isCounting()) return false;
+  return sendHold_.hold(button_);
+}
+
+void HMCaptchaKey::sendAnswered(bool accepted) {
+  sendHold_.release();
+  if (accepted) startTimer();
+}
+
 void HMCaptchaKey::reset() {
   timer_.stop();
   counter_ = 0;

@@ -5,7 +5,8 @@
 // title, black, taps on) 59 s after the send; taps are ignored meanwhile. One countdown
 // per key: every successful send restarts it. The countdown ends with the key (its page).
 // Ticks run on the platform clock, on the main thread. A page may give the key its own
-// titles, colours and corners (Style); the account pages keep the default.
+// titles, colours and corners (Style); the account pages keep the default. While a send
+// is out (from the tap to its answer) the key is disabled, so quick taps send one code.
 
 #include <QColor>
 #include <QObject>
@@ -39,6 +40,12 @@ class HMCaptchaKey : public QObject {
   bool isCounting() const { return timer_.isActive(); }
   // Back at rest at once (the language changed, or a page wants it).
   void reset();
+  // A tap sends a code: the key stays disabled until `sendAnswered`. False while a send
+  // is out already or the countdown runs, when the page sends nothing.
+  bool holdForSend();
+  // The send's answer came: the key is free again, and an accepted send counts down.
+  void sendAnswered(bool accepted);
+  bool isSending() const { return sendHold_.isHeld(); }
 
  private:
   void tick();
@@ -46,5 +53,6 @@ class HMCaptchaKey : public QObject {
   Style style_;
   QPointer<platform::ui::Button> button_;
   platform::core::Timer timer_;
+  platform::ui::SendHold sendHold_;
   int counter_ = 0;
 };

@@ -37,6 +37,7 @@ void HMCaptchaLoginVC::startTimer() { sendCaptchaBtn_->startTimer(); }
 
 void HMCaptchaLoginVC::sendCaptchaAgain() {
   if (!checkNetworkAndMobile(phoneNum_->text())) return;
+  if (!sendCaptchaBtn_->holdForSend()) return;
   showToastActivity();
   httpMessage()->sendCaptchaToPhone_withBid(phoneNum_->text(), kBid);
 }
@@ -52,6 +53,7 @@ void HMCaptchaLoginVC::loginButtonPressed() {
     HMAccountForm::toast(QStringLiteral("请输入短信验证码"));
     return;
   }
+  if (!loginHold_.hold(loginBtn_)) return;
   httpMessage()->checkTheCaptchaLegal_ofThePhone_withBid(captcha_->text(), phoneNum_->text(), kBid);
   showToastActivity();
 }
@@ -59,10 +61,12 @@ void HMCaptchaLoginVC::loginButtonPressed() {
 void HMCaptchaLoginVC::resultOfCheckCaptcha_resultInfo(int flag, const QJsonObject&) {
   if (flag == 2) {  // not answered: the spinner goes, silently
     hideToastActivity();
+    loginHold_.release();
     return;
   }
   if (flag != 0) {
     hideToastActivity();
+    loginHold_.release();
     HMAccountForm::toast(QStringLiteral("验证码错误！"));
     return;
   }
@@ -71,6 +75,7 @@ void HMCaptchaLoginVC::resultOfCheckCaptcha_resultInfo(int flag, const QJsonObje
 
 void HMCaptchaLoginVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
   hideToastActivity();
+  loginHold_.release();
   HMUserData& user = HMUserData::sharedInstance();
   if (flag == 0) {
     user.setBNeedAutoLogin(true);

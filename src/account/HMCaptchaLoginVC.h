@@ -41,5 +41,6 @@ class HMCaptchaLoginVC : public HMSmsCodePage,
   QPointer<HMFieldRow> phoneNum_, captcha_;
   QPointer<HMCaptchaKey> sendCaptchaBtn_;
   QPointer<platform::ui::Button> loginBtn_;
+  platform::ui::SendHold loginHold_;
   std::shared_ptr<HMHttpServiceLogin> httpLogin_;
 };

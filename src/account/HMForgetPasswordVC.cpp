@@ -32,6 +32,7 @@ void HMForgetPasswordVC::startTimer() { reSendCaptcha_->startTimer(); }
 
 void HMForgetPasswordVC::sendCaptchaAgain() {
   if (!checkNetworkAndMobile(mobile_->text())) return;
+  if (!reSendCaptcha_->holdForSend()) return;
   httpMessage()->sendCaptchaToPhone_withBid(mobile_->text(), kBid);
 }
 
@@ -53,6 +54,7 @@ void HMForgetPasswordVC::retrieveBtnClicked() {
     HMAccountForm::toast(QStringLiteral("密码不一致，请重新设置"));
     return;
   }
+  if (!retrieveHold_.hold(retrieveBtn_)) return;
   showToastActivity();
   if (!httpRetrievePassword_) {
     httpRetrievePassword_ = std::make_shared<HMHttpServiceRetrievePassword>();
@@ -73,9 +75,11 @@ void HMForgetPasswordVC::resultOfRetrievepassword_resultInfo(int flag,
 void HMForgetPasswordVC::handleRetrieve(int flag, const QJsonObject& resultInfo) {
   hideToastActivity();
   if (flag != 0) {
+    retrieveHold_.release();
     HMAccountForm::showRefusal(resultInfo);
     return;
   }
+  // The key stays off: the page closes with the new password set.
   HMAccountForm::toastBottom(QStringLiteral("已设置新密码,前往登陆"));
   // Closes this page only, and only while it is on top; the timer goes with the page.
   closeTimer_.startOnce(1000, [this] {

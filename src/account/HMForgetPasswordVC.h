@@ -42,6 +42,7 @@ class HMForgetPasswordVC : public HMSmsCodePage,
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> retrieveBtn_;
+  platform::ui::SendHold retrieveHold_;
   std::shared_ptr<HMHttpServiceRetrievePassword> httpRetrievePassword_;
   platform::core::Timer closeTimer_;
 };

@@ -78,6 +78,7 @@ void HMLoginVC::initViews() {
   login->setTitle(L(QStringLiteral("MORE_LOGIN")));
   login->setTitleColor(Qt::white);
   connect(login, &Control::touchUpInside, this, &HMLoginVC::loginOnClicked);
+  loginButton_ = login;
 
   auto* forget = new Button(root);
   forget->setObjectName(QStringLiteral("forgetLink"));
@@ -175,6 +176,7 @@ void HMLoginVC::loginOnClicked() {
   const QString username = username_->text();
   const QString password = password_->text();
   if (!checkInputWithUsername_Password(username, password)) return;
+  if (!loginHold_.hold(loginButton_)) return;
   showToastActivity();
   if (!httpLogin_) {
     httpLogin_ = std::make_shared<HMHttpServiceLogin>();
@@ -185,6 +187,7 @@ void HMLoginVC::loginOnClicked() {
 
 void HMLoginVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
   hideToastActivity();
+  loginHold_.release();
   HMUserData& user = HMUserData::sharedInstance();
   if (flag == 0) {
     user.setBNeedAutoLogin(true);

@@ -3,7 +3,8 @@
 // the panel of the TV-brand and social logins. Pushed on the login guide's stack; it
 // hides the navigation bar and draws its own back button. A successful login sets the
 // auto-login flag and has the app rebuild its root (the main screen); a failed one
-// leaves the user logged out with nothing of the attempt stored.
+// leaves the user logged out with nothing of the attempt stored. The login key stays
+// disabled from the tap until the answer (one login per tap, however quick the taps).
 
 #include <QJsonObject>
 #include <QPointer>
@@ -53,6 +54,7 @@ class HMLoginVC : public platform::ui::ViewController,
 
   HMFieldRow* username() const { return username_; }
   HMFieldRow* password() const { return password_; }
+  platform::ui::Button* loginButton() const { return loginButton_; }
   HMThirdLoginView* thirdLoginView() const { return thirdLoginView_; }
   HMAuthorizationView* authorizationView();
 
@@ -71,5 +73,7 @@ class HMLoginVC : public platform::ui::ViewController,
   QPointer<HMAuthorizationView> authorizationView_;
   QPointer<HMThirdLoginView> thirdLoginView_;
   QPointer<HMFieldRow> username_, password_;
+  QPointer<platform::ui::Button> loginButton_;
+  platform::ui::SendHold loginHold_;
   bool isShowingToastActivity_ = false;
 };

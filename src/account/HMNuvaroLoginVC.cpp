@@ -83,6 +83,7 @@ void HMNuvaroLoginVC::loginOnClicked() {
   const QString account = username_->textField()->text();
   const QString password = password_->textField()->text();
   if (!checkInputWithUsername_Password(account, password)) return;
+  if (!loginHold_.hold(btnLogin_)) return;
   httpLogin()->loginNuvaroWithUsername_password(account, password);
   Toast::makeActivity(view());
 }
@@ -91,6 +92,7 @@ void HMNuvaroLoginVC::resultOfLoginNuvaro_withResultInfo(int flag, const QJsonOb
   QPointer<HMNuvaroLoginVC> self(this);
   platform::core::dispatchMain([self, flag, info] {
     if (!self) return;
+    self->loginHold_.release();
     Toast::hideActivity(self->view());
     if (NavigationController* nav = self->navigationController()) {
       if (nav->topViewController() == self) nav->popViewControllerAnimated(true);

@@ -55,5 +55,6 @@ class HMNuvaroLoginVC : public HMMoreThirdBase,
   QPointer<platform::ui::ImageView> nuvaroLogo_;
   QPointer<CLInputText> username_, password_;
   QPointer<platform::ui::Button> btnLogin_;
+  platform::ui::SendHold loginHold_;
   bool reported_ = false;
 };

@@ -60,6 +60,7 @@ void HMRegisterSecondStepVC::registerOnClicked() {
     HMAccountForm::toast(QStringLiteral("昵称为空，请重新设置"));
     return;
   }
+  if (!registerHold_.hold(registerBtn_)) return;
   showToastActivity();
   if (!httpRegister_) {
     httpRegister_ = std::make_shared<HMHttpServiceRegister>();
@@ -72,6 +73,7 @@ void HMRegisterSecondStepVC::registerOnClicked() {
 void HMRegisterSecondStepVC::resultOfRegister_resultInfo(int flag, const QJsonObject& resultInfo) {
   hideToastActivity();
   if (flag != 0) {
+    registerHold_.release();
     HMAccountForm::loginFailed();
     HMAccountForm::showRefusal(resultInfo);
     return;

@@ -37,5 +37,6 @@ class HMRegisterSecondStepVC : public HMSmsCodePage, public HMHttpServiceRegiste
   QString mobile_, captcha_, invite_;
   QPointer<HMFieldRow> password_, passwordConfirm_, nickName_;
   QPointer<platform::ui::Button> registerBtn_;
+  platform::ui::SendHold registerHold_;
   std::shared_ptr<HMHttpServiceRegister> httpRegister_;
 };

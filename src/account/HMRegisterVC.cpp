@@ -88,6 +88,7 @@ void HMRegisterVC::startTimer() { reSendCaptcha_->startTimer(); }
 
 void HMRegisterVC::sendCaptchaAgain() {
   if (!checkNetworkAndMobile(phoneNum_->text())) return;
+  if (!reSendCaptcha_->holdForSend()) return;
   httpMessage()->sendCaptchaToPhone_withBid(phoneNum_->text(), kBid);
 }
 
@@ -112,18 +113,21 @@ void HMRegisterVC::nextStepAction() {
     HMAccountForm::toast(QStringLiteral("请仔细阅读悦居通服务条款"));
     return;
   }
+  if (!nextHold_.hold(nextStepBtn_)) return;
   showToastActivity();
   httpMessage()->checkTheCaptchaLegal_ofThePhone_withBid(captcha_->text(), phoneNum_->text(), kBid);
 }
 
 void HMRegisterVC::resultOfCheckCaptcha_resultInfo(int flag, const QJsonObject&) {
   hideToastActivity();
-  if (flag == 2) return;  // not answered: the spinner goes, silently
   if (flag != 0) {
-    HMAccountForm::toast(QStringLiteral("验证码错误！"));
+    nextHold_.release();
+    // Not answered (2): the spinner goes, silently.
+    if (flag != 2) HMAccountForm::toast(QStringLiteral("验证码错误！"));
     return;
   }
   if (inviteNum_->text().isEmpty()) {
+    nextHold_.release();
     goToSecondStep();
     return;
   }
@@ -132,6 +136,7 @@ void HMRegisterVC::resultOfCheckCaptcha_resultInfo(int flag, const QJsonObject&)
 
 void HMRegisterVC::resultOfCheckInvite_resultInfo(int flag, const QJsonObject&) {
   hideToastActivity();
+  nextHold_.release();
   if (flag != 0) {
     HMAccountForm::toast(QStringLiteral("邀请码错误！"));
     return;

@@ -52,6 +52,7 @@ class HMRegisterVC : public HMSmsCodePage,
   QPointer<CLCheckbox> agreeZEVProtocol_;
   QPointer<HMHyperlinkButton> protocolLink_;
   QPointer<platform::ui::Button> nextStepBtn_;
+  platform::ui::SendHold nextHold_;
   std::shared_ptr<HMHttpServiceRegister> httpRegister_;
   bool isAgreeZEVProtocol_ = true;
 };

@@ -112,11 +112,8 @@ bool HMSmsCodePage::checkNetworkAndMobile(const QString& mobile) {
 
 void HMSmsCodePage::captchaSendAnswered(HMCaptchaKey* key, int flag,
                                         const QJsonObject& resultInfo) {
-  if (flag == 0) {
-    key->startTimer();
-    return;
-  }
-  HMAccountForm::showRefusal(resultInfo);
+  if (key) key->sendAnswered(flag == 0);
+  if (flag != 0) HMAccountForm::showRefusal(resultInfo);
 }
 
 void HMSmsCodePage::textFieldDidBeginEditing(HMFieldRow* field) {

@@ -62,7 +62,8 @@ class HMSmsCodePage : public HMMoreThirdBase {
   PasswordRows addPasswordRows();
   // True when the network is up and `mobile` is a valid number; otherwise says which not.
   static bool checkNetworkAndMobile(const QString& mobile);
-  // The answer to a code send: the key counts down, or the refusal is shown.
+  // The answer to a code send: the key is free again and counts down, or the refusal is
+  // shown. A page sends a code only when `HMCaptchaKey::holdForSend` lets it.
   static void captchaSendAnswered(HMCaptchaKey* key, int flag, const QJsonObject& resultInfo);
 
  private:

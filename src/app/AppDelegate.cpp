@@ -260,6 +260,12 @@ void AppDelegate::initUMessage(const QVariantMap& options) {
   push.setPayloadHandler([this](const QJsonObject& payload, int state) {
     application_didReceiveRemoteNotification(payload, state);
   });
+  // Messages reach this machine through the kit's inbox folder (no push service here): the
+  // app reads it while it runs, as the phone delivers a message to a running app.
+  if (!push.watchInbox(platform::kits::PushKit::defaultInbox())) {
+    platform::core::Log::warn(QStringLiteral("push"),
+                              QStringLiteral("the push inbox cannot be watched"));
+  }
 }
 
 void AppDelegate::initMob() { initializeShareSimple(); }
@@ -326,13 +332,8 @@ void AppDelegate::installChatKit() {
   chatConfig.maxMessagesPerConversation =
       settings.value(QStringLiteral("chat.maxMessagesPerConversation"))
           .toInt(chatConfig.maxMessagesPerConversation);
-  auto& limits = chatConfig.streamLimits;
-  limits.maxAttributes = settings.value(QStringLiteral("chat.maxAttributesPerElement"))
-                             .toInt(limits.maxAttributes);
-  limits.maxChildren =
-      settings.value(QStringLiteral("chat.maxChildrenPerStanza")).toInt(limits.maxChildren);
-  limits.maxAttributeBytes = settings.value(QStringLiteral("chat.maxAttributeValueBytes"))
-                                 .toInteger(limits.maxAttributeBytes);
+  // What a stanza from the server may hold: sensible values only, else the defaults.
+  chatConfig.streamLimits = platform::kits::ChatStreamGuard::Limits::fromSettings();
   chatConfig.storeDir = platform::core::paths::library() + QStringLiteral("/chat");
   if (!chatConfig.host.isEmpty() && !chatConfig.domain.isEmpty() && chatConfig.port > 0) {
     platform::kits::ChatKit::install(std::make_unique<platform::kits::XmppChatKit>(chatConfig));
@@ -383,6 +384,9 @@ void AppDelegate::showMainController() {
   auto* container = new platform::ui::SlideMenuController(mainVC_, left);
   container->setLeftVisibleWidth(W - 60);
   platform::ui::Window::shared().setRootViewController(container);
+  // The kept remote tab's root answers whether a swipe may open the menu, in every new
+  // container (it registers itself only when its view first loads).
+  container->setDelegate(mainVC_->remoteView());
 }
 
 void AppDelegate::showLoginController() {

@@ -225,6 +225,12 @@ qint64 HMMainVC::selectedTabItemTag() const {
   return vc ? const_cast<ViewController*>(vc)->tabBarItem()->tag() : 0;
 }
 
+void HMMainVC::selectRemoteTab() {
+  if (!remoteNav_ || selectedViewController() == remoteNav_) return;
+  setSelectedViewController(remoteNav_);
+  tabBarController_didSelectViewController(remoteNav_);
+}
+
 NavigationController* HMMainVC::currentNavigationController() const {
   switch (currentTab_) {
     case kRemoteTab: return remoteNav_;
@@ -518,7 +524,14 @@ void HMMainVC::onLotteryShowed() {
   setSwipe(false);
 }
 
-void HMMainVC::onLotteryCancelClicked() { setSwipe(true); }
+void HMMainVC::onLotteryCancelClicked() {
+  setSwipe(true);
+  // The page may have credited points (a draw): the mine tab and My points show the
+  // total the service holds now, not the one from before the overlay.
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+    HMIntegralHandler::sharedInstance().requestUserIntegral();
+  }
+}
 
 void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
                                                                      const QString& jsCallBack) {

@@ -53,6 +53,8 @@ class HMMainVC : public platform::ui::TabBarController,
   // The notice page's and the circle page's back button: pops the page.
   void showMainVCNotifyDetail() override;
   qint64 selectedTabItemTag() const override;
+  // The remote tab selected as a tap on its item selects it (the tab-change handler runs).
+  void selectRemoteTab() override;
   platform::ui::NavigationController* currentNavigationController() const;
   void handleRemoteNotificationWithPushModel(const HMPushModel& model);
   void notificationHandleNotificationAppOnActive(int state, const QJsonObject& payload);

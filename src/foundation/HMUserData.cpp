@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/PictureReader.h"
 
 using platform::core::Keychain;
@@ -75,10 +76,14 @@ HMUserData::AvatarLoader& loaderSlot() {
 // Gives up when nothing arrives for this long (platform clock), as image loads do.
 constexpr qint64 kAvatarTimeoutMs = 15000;
 
+// Read by the picture decoder off the main thread (the origin its source, a body held
+// against its bound): `done` runs on the main thread.
 void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   const QUrl u(url);
+  const QString source = platform::ui::PictureDecoder::sourceOf(u);
   if (u.isLocalFile()) {
-    done(platform::ui::readPictureFile(u.toLocalFile()));
+    platform::ui::PictureDecoder::shared().run(
+        [path = u.toLocalFile()] { return platform::ui::readPictureFile(path); }, done, source);
     return;
   }
   if (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) {
@@ -90,12 +95,14 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   request.timeoutMs = kAvatarTimeoutMs;
   platform::net::HttpClient::shared().send(
       std::move(request), platform::core::globalQueue(),
-      [done](const platform::net::HttpResponse& response) {
-        QImage image;
-        if (!response.failed() && response.status >= 200 && response.status < 300) {
-          image = platform::ui::readPicture(response.body);
+      [done, source](const platform::net::HttpResponse& response) {
+        if (response.failed() || response.status < 200 || response.status >= 300) {
+          done(QImage());
+          return;
         }
-        done(image);
+        platform::ui::PictureDecoder::shared().runWithBytes(
+            {}, source, response.body,
+            [](const QByteArray& body) { return platform::ui::readPicture(body); }, done, {});
       });
 }
 

@@ -276,12 +276,15 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   // A text without a scheme is a file path; it is never guessed into a web address.
   const QUrl parsed(text);
   const QUrl url = parsed.scheme().isEmpty() ? QUrl::fromLocalFile(text) : parsed;
-  // Pictures are read off the main thread, one at a time (PictureDecoder).
+  // Pictures are read off the main thread by PictureDecoder, the URL's origin as their
+  // source; a body the decoder's bound turns away fails as a failed download does.
   const platform::ui::PictureLimits limits = platform::ui::PictureLimits::fromSettings();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  const QString source = platform::ui::PictureDecoder::sourceOf(url);
   if (url.isLocalFile()) {
-    platform::ui::PictureDecoder::shared().run(
+    decoder.run(
         [path = url.toLocalFile(), limits] { return platform::ui::readPictureFile(path, limits); },
-        answer);
+        answer, source);
     return;
   }
   if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
@@ -293,15 +296,16 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   request.timeoutMs = kImageLoadTimeoutMs;
   platform::net::HttpClient::shared().send(
       std::move(request), platform::core::mainQueue(),
-      [answer, limits](const platform::net::HttpResponse& response) {
+      [answer, limits, source](const platform::net::HttpResponse& response) {
         // The client's answer is a turn of its own already.
         if (response.failed() || response.status < 200 || response.status >= 300) {
           answer(QImage());
           return;
         }
-        platform::ui::PictureDecoder::shared().run(
-            [body = response.body, limits] { return platform::ui::readPicture(body, limits); },
-            answer);
+        platform::ui::PictureDecoder::shared().runWithBytes(
+            {}, source, response.body,
+            [limits](const QByteArray& body) { return platform::ui::readPicture(body, limits); },
+            answer, {});
       });
 }
 

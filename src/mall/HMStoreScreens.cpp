@@ -39,6 +39,10 @@ Label* setUpNavigation(ViewController* vc, const QString& title, std::function<v
     if (back) back();
   });
   vc->navigationItem()->setLeftBarButtonItem(new BarButtonItem(button, vc->navigationItem()));
+  // The screens are presented in stacks of their own: Escape is the return key there too.
+  setEscapeAction(vc->view(), [back] {
+    if (back) back();
+  });
   return label;
 }
 

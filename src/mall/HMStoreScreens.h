@@ -15,7 +15,8 @@ namespace HMStoreScreens {
 
 // The bar of `vc`'s navigation stack: theme red, clear tint, translucent; a 200 × 40
 // title label (white, centred, Helvetica 20) and a 10 × 19 return button (tag 101)
-// running `back`. Answers the title label.
+// running `back`, which Escape runs too (the screens are presented). Answers the title
+// label.
 platform::ui::Label* setUpNavigation(platform::ui::ViewController* vc, const QString& title,
                                      std::function<void()> back);
 // Applies the bar's colours again (the stack may have changed them).

@@ -116,9 +116,17 @@ void HMBindAccountVC::endOperation() {
   if (pending_ > 0 && --pending_ == 0 && isViewLoaded()) Toast::hideActivity(view());
 }
 
+void HMBindAccountVC::rowAnswered(int row) {
+  if (row >= 0 && row < int(rowHolds_.size())) rowHolds_[row].release();
+}
+
 void HMBindAccountVC::bindStatusDidChangedTo_OfCell(bool on, HMBindCell* cell) {
   const int row = int(platformArray().indexOf(cell->platType()));
-  if (row < 0) return;
+  if (row < 0 || row >= int(rowHolds_.size())) return;
+  if (!rowHolds_[row].hold(cell->bindSwitcher())) {
+    cell->setSwitcherStatus(!on);  // the row's operation is still under way
+    return;
+  }
   currentOperationCellIndex_ = row;
   const QString word = platformArray().value(row);
   beginOperation();
@@ -181,6 +189,7 @@ void HMBindAccountVC::authorizationEnded(int row, int code, const QString& accou
   platform::core::runOnMain([self, row, code, accountId, nickname] {
     if (!self) return;
     if (code != 0) {
+      self->rowAnswered(row);
       if (HMBindCell* cell = self->cellAtRow(row)) cell->setSwitcherStatus(false);
       self->endOperation();
       Toast::show(QStringLiteral("绑定失败!"), 1000, Toast::Position::Bottom);
@@ -197,6 +206,7 @@ void HMBindAccountVC::authorizationEnded(int row, int code, const QString& accou
 
 void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& account,
                                                           int flag, const QJsonObject& resultInfo) {
+  rowAnswered(row);
   endOperation();
   HMBindCell* cell = cellAtRow(row);
   if (flag != 0) {
@@ -215,6 +225,7 @@ void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row, const HMBindA
 
 void HMBindAccountVC::resultOfUnbindThirdAccount_resultInfo(int row, int flag,
                                                             const QJsonObject& resultInfo) {
+  rowAnswered(row);
   endOperation();
   HMBindCell* cell = cellAtRow(row);
   if (flag != 0) {

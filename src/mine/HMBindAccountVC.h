@@ -4,9 +4,12 @@
 // the unbind of the last bound account of that kind. Every result goes to the row whose
 // switch asked for it (the operations of several rows may be under way at once), and a
 // failure of any kind (refusal, transport, cancelled authorisation) returns that row's
-// switch to where it was. The spinner stays while any operation is under way.
+// switch to where it was. The spinner stays while any operation is under way, and a
+// row's switch stays disabled while its own operation is (a quick second toggle would
+// start the opposite operation on top of the first).
 
 #include <QPointer>
+#include <array>
 #include <memory>
 
 #include "HMAuthorizationView.h"
@@ -14,6 +17,7 @@
 #include "HMBindCell.h"
 #include "HMHttpServiceBind.h"
 #include "HMMoreChildBase.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 
 class HMBindAccountVC : public HMMoreThirdBase,
@@ -62,10 +66,13 @@ class HMBindAccountVC : public HMMoreThirdBase,
                                                    bool bind);
   void beginOperation();
   void endOperation();
+  // The operation of `row` has its answer: its switch is free again.
+  void rowAnswered(int row);
   QPointer<platform::ui::TableView> tableView_;
   std::unique_ptr<HMAuthorizationView> authorizationView_;
   int currentOperationCellIndex_ = -1;
   int pending_ = 0;
+  std::array<platform::ui::SendHold, 4> rowHolds_;
   // Each operation's request and the answer hearing it, kept while the page lives.
   QList<std::pair<std::shared_ptr<HMHttpServiceBind>, std::shared_ptr<HMHttpServiceBindDelegate>>>
       requests_;

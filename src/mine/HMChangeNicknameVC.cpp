@@ -59,6 +59,7 @@ void HMChangeNicknameVC::onSaveBtnClicked() {
   dismissKeyboard();
   const QString text = textField_ ? textField_->text() : QString();
   if (text == HMUserData::sharedInstance().sh_Nickname()) return;
+  if (!saveHold_.hold(saveButton_)) return;
   sentNickname_ = text;
   httpService().updateUserNicknameWithString(text);
 }
@@ -73,6 +74,7 @@ void HMChangeNicknameVC::resultOfUpdateUserinfo_resultInfo(int flag,
     if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
     return;
   }
+  saveHold_.release();
   const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultInfo);
   if (!error.isEmpty()) Toast::show(error, 1000);
 }

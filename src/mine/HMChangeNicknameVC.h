@@ -3,6 +3,7 @@
 // nickname sends nothing; otherwise the text goes to the passport unchanged (the server
 // decides). On acceptance the text that was sent is stored and handed to the delegate,
 // and the page pops; a refusal shows the response-code table's text and keeps the page.
+// The save key stays disabled from the tap until a refusal: one request per save.
 
 #include <QPointer>
 
@@ -44,4 +45,5 @@ class HMChangeNicknameVC : public HMMoreThirdBase, public HMHttpServiceUserinfoD
   std::shared_ptr<HMHttpServiceUserinfo> httpService_;
   platform::core::WeakDelegate<HMChangeNicknameVCDelegate> delegate_;
   QString sentNickname_;  // the text of the request in flight
+  platform::ui::SendHold saveHold_;
 };

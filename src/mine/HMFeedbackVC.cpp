@@ -120,6 +120,7 @@ void HMFeedbackVC::onCommitBtnClicked() {
                 screenCentre());
     return;
   }
+  if (!commitHold_.hold(commitBtn_)) return;
   updateFeedbackMessage();
   Toast::makeActivity(view());
 }
@@ -153,6 +154,7 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
   Toast::hideActivity(view());
   auto& analytics = platform::kits::Analytics::shared();
   if (!accepted) {
+    commitHold_.release();  // the texts stay for another try
     Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_FAILED"), kResultToastMs,
                 Toast::Position::Point, screenCentre());
     analytics.event(QStringLiteral("id_feedback_tucao_submit"),
@@ -162,6 +164,7 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
   if (HMUserData::sharedInstance().shUserState() == 2) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
   }
+  // Submit stays off: the page closes with the complaint sent.
   Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Point,
               screenCentre());
   QPointer<HMFeedbackVC> self(this);

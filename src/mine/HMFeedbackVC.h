@@ -3,7 +3,8 @@
 // (optional) and a description of the phone and the app go to the feedback script as a
 // form post. An accepted complaint earns a logged-in user points (behaviour 15) and
 // closes the page a second later, if it is still the page on top; a refused one keeps
-// both texts for another try.
+// both texts for another try. Submit stays disabled from the tap until a refusal, so
+// quick taps send one complaint (and earn its points once).
 
 #include <QPointer>
 
@@ -49,4 +50,5 @@ class HMFeedbackVC : public HMMoreThirdBase, public HMHttpServiceFeedbackDelegat
   QPointer<platform::ui::TextField> phoneText_;
   QPointer<HMPlaceholderTextView> contentText_;
   QPointer<platform::ui::Button> commitBtn_;
+  platform::ui::SendHold commitHold_;
 };

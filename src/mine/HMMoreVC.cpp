@@ -118,6 +118,14 @@ void HMMoreVC::initViews() {
   // The page lies under the tab bar: the last rows scroll up above it.
   tableView_->setContentInset({0, 0, TabBar::kHeight, 0});
 
+  // The status strip lies over the page (the bar is hidden here): rows scrolled up pass
+  // under a band of the cover's red, not under the clock (the avatar lay beneath it).
+  statusBand_ = new QWidget(root);
+  statusBand_->setObjectName(QStringLiteral("mineStatusBand"));
+  statusBand_->setGeometry(0, 0, w, NavigationBar::kStatusHeight);
+  setBackgroundColor(statusBand_, kThemeRed);
+  statusBand_->raise();
+
   auto* header = new QWidget;
   header->resize(w, coverHeight_);
   userPic_ = new Button(header);
@@ -191,10 +199,12 @@ void HMMoreVC::signUpButtonDidclicked() {
     Toast::show(L(QStringLiteral("TOAST_NETWORK_CANNOT_WORK")), 1000);
     return;
   }
+  if (!signUpHold_.hold(integralView_ ? integralView_->btnSignUp() : nullptr)) return;
   Toast::makeActivity(view());
   QPointer<HMMoreVC> self(this);
   HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self](bool ok) {
     if (!self) return;
+    self->signUpHold_.release();
     Toast::hideActivity(self->view());
     if (self->integralView_) self->integralView_->updateStatus();
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);

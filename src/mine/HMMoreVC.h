@@ -78,7 +78,9 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<platform::ui::Button> userPic_;
   QPointer<platform::ui::Label> nickLabel_;
   QPointer<HMIntegralInfoView> integralView_;
+  platform::ui::SendHold signUpHold_;
   QPointer<QWidget> cover_;
+  QPointer<QWidget> statusBand_;  // under the status strip, over the rows
   int coverHeight_ = 0;
   bool ordersMarker_ = false;
 };

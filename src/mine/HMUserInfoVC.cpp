@@ -324,10 +324,12 @@ void HMUserInfoVC::onSignUpClick() {
     Toast::show(L("TOAST_NETWORK_CANNOT_WORK"), 1000);
     return;
   }
+  if (!signUpHold_.hold(btnSignUp_)) return;
   Toast::makeActivity(view());
   QPointer<HMUserInfoVC> self(this);
   HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self](bool ok) {
     if (!self) return;
+    self->signUpHold_.release();
     Toast::hideActivity(self->view());
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);
   });

@@ -80,6 +80,7 @@ class HMUserInfoVC : public HMMoreSecondBase,
   QPointer<platform::ui::ImageView> userPic_;
   QPointer<platform::ui::Label> nickLabel_, mobileLabel_, integralLabel_, lbSignStatus_;
   QPointer<platform::ui::Button> btnSignUp_, btnQuitLogin_;
+  platform::ui::SendHold signUpHold_;
   QImage selectedImage_;
   std::shared_ptr<HMHttpServiceUserinfo> httpUserinfo_;
 };

@@ -1,6 +1,5 @@
 #include "HMLotteryBaseView.h"
 
-#include <QShortcut>
 #include <cmath>
 
 #include "platform/core/DeviceInfo.h"
@@ -8,6 +7,7 @@
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -34,9 +34,7 @@ HMLotteryBaseView::HMLotteryBaseView(const QRect& frame, const QString& url,
   btnCancel_->show();
   // Escape closes the overlay as the close key does, wherever the focus is in the window
   // (the page's own keys included): the page cannot keep it open.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &HMLotteryBaseView::onCancelClicked);
+  setEscapeAction(this, [this] { onCancelClicked(); });
   // No delegate is set yet: the first notice comes after the page's first resize.
   delegate_.with([](HMLotteryBaseViewDelegate& d) { d.onLotteryShowed(); });
 }

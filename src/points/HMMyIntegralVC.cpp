@@ -1,5 +1,7 @@
 #include "HMMyIntegralVC.h"
 
+#include <algorithm>
+
 #include "HMIntegralRecordVC.h"
 #include "HMIntegralRuleVC.h"
 #include "HMPointsUI.h"
@@ -57,13 +59,22 @@ void HMMyIntegralVC::initViews() {
                              QStringLiteral("兑换记录"), panel);
   btnMall_->setObjectName(QStringLiteral("btnMall"));
   btnRecord_->setObjectName(QStringLiteral("btnRecord"));
+  // 100 points wide where the three fit with room between them and at the screen's
+  // edges; on a narrower screen (320 points for 326) the two tiles narrow, whose circles
+  // touched or left the edges.
+  const int tileW = std::min(kTileWidth, (w - picture->width() - 4 * kMinGap) / 2);
   for (HMHudView* tile : {btnMall_.data(), btnRecord_.data()}) {
-    tile->setGeometry(0, centreY - 65, 100, 130);
+    tile->setGeometry(0, centreY - 65, tileW, 130);
     tile->setDelegate(this);
   }
   UIView::distributeSpacingHorizontallyWith(panel, {btnMall_, picture, btnRecord_});
 
   setupHistoryTable(QRect(0, kPanelHeight, w, root->height() - kPanelHeight));
+  showIntegral();
+}
+
+void HMMyIntegralVC::viewWillAppear(bool animated) {
+  HMIntegralHistoryVC::viewWillAppear(animated);
   showIntegral();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // My points: the points total in a red panel between two tiles (the points mall and the
 // exchange record), the points history of kind 0 below it, and a rules button in the
-// navigation bar. The total is written when the page is built and after each history
-// page; the page does not watch it otherwise.
+// navigation bar. The total is written when the page is built, each time it appears (a
+// draw or a red packet may have changed it meanwhile) and after each history page; the
+// page does not watch it otherwise.
 
 #include <QPointer>
 
@@ -15,6 +16,9 @@ class HMMyIntegralVC : public HMIntegralHistoryVC, public HMHudViewDelegate {
   Q_OBJECT
  public:
   static constexpr int kPanelHeight = 244;
+  // The tiles' width, and the least room between the tiles, the picture and the edges.
+  static constexpr int kTileWidth = 100;
+  static constexpr int kMinGap = 8;
 
   // init
   explicit HMMyIntegralVC(QObject* parent = nullptr);
@@ -31,6 +35,7 @@ class HMMyIntegralVC : public HMIntegralHistoryVC, public HMHudViewDelegate {
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void historyApplied() override;
 
  private:

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "HMIntegralHandler.h"
 #include "HMPointsUI.h"
+#include "HMUserData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -107,6 +109,10 @@ void HMRedPacketVC::viewWillDisappear(bool animated) {
   if (progressView_) {
     progressView_->hide();
     progressView_->setParent(nullptr);
+  }
+  // A packet opened into points changed the total: the pages below show the new one.
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+    HMIntegralHandler::sharedInstance().requestUserIntegral();
   }
 }
 

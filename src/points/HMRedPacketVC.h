@@ -3,7 +3,9 @@
 // the navigation bar and the plug-in script bridge (HMPlugInJSNative), made again after
 // every finished load, when the page is also told "setDeviceType"("iOS"). Back goes
 // back in the page's history, and pops the page on its first page. Without an address
-// nothing loads and the text of "TOAST_REDPACKET_NONE" shows for 1 s.
+// nothing loads and the text of "TOAST_REDPACKET_NONE" shows for 1 s. When the page goes
+// (or is covered) a signed-in user's points total is asked for again: a packet opened into
+// points changed it.
 
 #include <QPointer>
 #include <QString>

@@ -49,6 +49,7 @@ void HMSalesInvite::onCommitClicked() {
   dismissKeyboard();
   const QString code =
       inputText_ && inputText_->textField() ? inputText_->textField()->text() : QString();
+  if (!commitHold_.hold(commitBtn_)) return;
   salesInvite_->requestSalesInvitedCode(code);
   Toast::makeActivity(view());
 }
@@ -58,6 +59,8 @@ void HMSalesInvite::toast(const QString& text) {
 }
 
 void HMSalesInvite::resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) {
+  // The key stays off after an acceptance: the page closes.
+  if (flag != 0) commitHold_.release();
   switch (flag) {
     case 0: {
       toast(QString::fromUtf8(kAccepted));

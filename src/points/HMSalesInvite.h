@@ -4,7 +4,8 @@
 // An accepted report toasts "邀请码上报成功", remembers that a code was submitted
 // (HMAppData::bSalesInviteCode, so the remote tab stops offering the page) and goes back
 // 1.5 s later; a refusal or failure toasts and keeps the text for another try. Opened by
-// name from the remote tab's title long press.
+// name from the remote tab's title long press. "提交" stays disabled from the tap until a
+// refusal or failure, so quick taps report once.
 
 #include <QPointer>
 #include <memory>
@@ -45,5 +46,6 @@ class HMSalesInvite : public HMMoreSecondBase, public HMHttpServiceSalesInvitedC
   std::shared_ptr<HMHttpServiceSalesInvitedCode> salesInvite_;
   QPointer<CLInputText> inputText_;
   QPointer<platform::ui::Button> commitBtn_;
+  platform::ui::SendHold commitHold_;
   platform::core::Timer backTimer_;
 };

@@ -82,21 +82,17 @@ void HMWalletCaptchaVC::initViews() {
   confirm->setObjectName(QStringLiteral("captchaConfirm"));
   confirm->setGeometry(20, fieldY + 30 + 5 + 1 + 30, w - 40, 30);
   connect(confirm, &Control::touchUpInside, this, &HMWalletCaptchaVC::btnConfirmPressed);
+  confirm_ = confirm;
 }
 
 void HMWalletCaptchaVC::sendCaptcha() {
-  if (sending_) return;
-  sending_ = true;
+  if (!key_ || !key_->holdForSend()) return;
   QPointer<HMWalletCaptchaVC> self(this);
   HMWalletHandler::hm_sendCaptchaToMobile_withBlock(
       HMUserData::sharedInstance().sh_Mobile(), [self](bool ok, const HMWalletResult&) {
         if (!self) return;
-        self->sending_ = false;
-        if (ok) {
-          self->startTimer();
-        } else {
-          Toast::show(QStringLiteral("短信发送失败,请检查网络"), 1000);
-        }
+        if (self->key_) self->key_->sendAnswered(ok);
+        if (!ok) Toast::show(QStringLiteral("短信发送失败,请检查网络"), 1000);
       });
 }
 
@@ -105,14 +101,13 @@ void HMWalletCaptchaVC::startTimer() {
 }
 
 void HMWalletCaptchaVC::btnConfirmPressed() {
-  if (cashing_ || !captchaField_) return;
-  cashing_ = true;
+  if (!captchaField_ || !cashHold_.hold(confirm_)) return;
   Toast::makeActivity(view());
   QPointer<HMWalletCaptchaVC> self(this);
   HMWalletHandler::hm_getCashWithCaptcha_block(
       captchaField_->text(), [self](bool ok, const HMWalletResult& result) {
         if (!self) return;
-        self->cashing_ = false;
+        self->cashHold_.release();
         Toast::hideActivity(self->view());
         if (ok) {
           platform::core::NotificationCenter::defaultCenter().post(

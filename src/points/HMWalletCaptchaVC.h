@@ -37,8 +37,8 @@ class HMWalletCaptchaVC : public HMModalBaseVC {
   void sendCaptcha();
   void startTimer();
   void btnConfirmPressed();
-  bool isSending() const { return sending_; }
-  bool isCashing() const { return cashing_; }
+  bool isSending() const { return key_ && key_->isSending(); }
+  bool isCashing() const { return cashHold_.isHeld(); }
 
  protected:
   void viewDidLoad() override;
@@ -48,6 +48,8 @@ class HMWalletCaptchaVC : public HMModalBaseVC {
   QPointer<platform::ui::Label> prompt_;
   QPointer<platform::ui::TextField> captchaField_;
   QPointer<HMCaptchaKey> key_;
-  bool sending_ = false;
-  bool cashing_ = false;
+  QPointer<platform::ui::Button> confirm_;
+  // The confirm key stays disabled while the withdrawal is out (the code key while its
+  // send is, see HMCaptchaKey).
+  platform::ui::SendHold cashHold_;
 };

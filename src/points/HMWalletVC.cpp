@@ -84,7 +84,14 @@ void HMWalletVC::initViews() {
       root);
   const int rulesTop = heading->geometry().bottom() + 1;
   rules->setGeometry(20, rulesTop, w - 40, std::max(0, root->height() - rulesTop));
+}
 
+void HMWalletVC::viewWillAppear(bool animated) {
+  HMMoreSecondBase::viewWillAppear(animated);
+  requestBalance();
+}
+
+void HMWalletVC::requestBalance() {
   QPointer<HMWalletVC> self(this);
   HMWalletHandler::hm_checkBalanceWithBlock([self](bool ok, const HMWalletResult& result) {
     if (!self) return;

@@ -1,8 +1,9 @@
 #pragma once
 // The wallet page: the cash balance on a card with the withdraw ("提现") and detail
-// ("明细") keys, and the withdrawal rules. The balance is asked for once, when the page
-// is built; a withdrawal the service accepted ("NOTIFICATION_WALLET_GET_CASH_SUCCEED")
-// sets it to 0. Below 10 yuan the withdraw key offers the red-packet page instead.
+// ("明细") keys, and the withdrawal rules. The balance is asked for each time the page
+// appears (a red packet opened from its low-balance offer pays into it); a withdrawal the
+// service accepted ("NOTIFICATION_WALLET_GET_CASH_SUCCEED") sets it to 0. Below 10 yuan
+// the withdraw key offers the red-packet page instead.
 //
 // Amounts are whole fen and show as yuan with the locale's grouping and two decimals
 // (HMWalletUI::yuanText), never in the locale's own currency.
@@ -33,9 +34,11 @@ class HMWalletVC : public HMMoreSecondBase {
 
  protected:
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
  private:
   void initViews();
+  void requestBalance();
   void push(platform::ui::ViewController* page);
   QPointer<platform::ui::Label> myCharge_;
   std::optional<qint64> myBalance_;

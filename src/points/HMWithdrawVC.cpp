@@ -76,6 +76,7 @@ void HMWithdrawVC::initViews() {
   confirm->setObjectName(QStringLiteral("withdrawConfirm"));
   confirm->setGeometry(w - 20 - 80, 150 - 10 - 30, 80, 30);
   connect(confirm, &Control::touchUpInside, this, &HMWithdrawVC::btnConfirmPressed);
+  confirm_ = confirm;
 
   auto* notes = new QWidget(root);
   notes->setObjectName(QStringLiteral("withdrawNotes"));
@@ -99,7 +100,7 @@ void HMWithdrawVC::onBackBtnClicked() {
 }
 
 void HMWithdrawVC::btnConfirmPressed() {
-  if (binding_ || !tf_name_ || !tf_account_) return;
+  if (isBinding() || !tf_name_ || !tf_account_) return;
   // Compared as typed: a name of spaces passes.
   const QString name = tf_name_->text(), account = tf_account_->text();
   if (name.isEmpty()) {
@@ -122,14 +123,13 @@ void HMWithdrawVC::btnConfirmPressed() {
 }
 
 void HMWithdrawVC::bind(const QString& name, const QString& account) {
-  if (binding_) return;
-  binding_ = true;
+  if (!bindHold_.hold(confirm_)) return;
   Toast::makeActivity(view());
   QPointer<HMWithdrawVC> self(this);
   HMWalletHandler::hm_bindAliPayAccountWithName_account_block(
       name, account, [self](bool ok, const HMWalletResult&) {
         if (!self) return;
-        self->binding_ = false;
+        self->bindHold_.release();
         Toast::hideActivity(self->view());
         if (!ok) {
           Toast::show(QStringLiteral("提现失败，请检查网络并从重试"), 1000);

@@ -27,7 +27,7 @@ class HMWithdrawVC : public HMMoreSecondBase {
   void btnConfirmPressed();
   void hm_notificationForGetCashSucceed();
   // Whether the binding request is out.
-  bool isBinding() const { return binding_; }
+  bool isBinding() const { return bindHold_.isHeld(); }
 
  protected:
   void viewDidLoad() override;
@@ -37,5 +37,7 @@ class HMWithdrawVC : public HMMoreSecondBase {
   void bind(const QString& name, const QString& account);
   QPointer<platform::ui::TextField> tf_name_, tf_account_;
   QString alipay_name_, alipay_account_;
-  bool binding_ = false;
+  QPointer<platform::ui::Button> confirm_;
+  // The confirm key stays disabled while the binding request is out.
+  platform::ui::SendHold bindHold_;
 };

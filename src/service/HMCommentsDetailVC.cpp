@@ -141,12 +141,14 @@ void HMCommentsDetailVC::submitBtnPressed() {
   const QJsonObject info{{"serial_number", model_.orderSerialNo},
                          {"satisfaction", satisfactionWithCurrentButtonTag(currentComment_)},
                          {"customer_phone", mobile_}};
+  if (!submitHold_.hold(submitButton_)) return;
   Toast::makeActivity(view());
   QPointer<HMCommentsDetailVC> self(this);
   HMOrderHandler::sharedInstance().requestCommentOrderWithInfo_block(info, [self](bool ok) {
     if (!self) return;
     Toast::hideActivity(self->view());
     if (!ok) {
+      self->submitHold_.release();
       Toast::show(QString::fromUtf8(kFailed));
       return;
     }

@@ -2,7 +2,8 @@
 // The rating screen of one service order: the order, a word about the engineer, four
 // levels (good, acceptable, bad, very bad) and "提交评价", which sends the level as
 // "satisfaction" "0" to "3" with the order's serial number and the phone number. A record
-// without a serial number sends nothing and fails.
+// without a serial number sends nothing and fails. "提交评价" stays disabled from the
+// press until a failure (the screen closes on success): one rating per press.
 
 #include <QList>
 #include <QPointer>
@@ -54,5 +55,6 @@ class HMCommentsDetailVC : public HMMoreThirdBase {
   int currentComment_ = 0;
   SuccessHandler block_;
   QPointer<platform::ui::Button> submitButton_;
+  platform::ui::SendHold submitHold_;
   QPointer<QWidget> levelRow_;
 };

@@ -107,11 +107,13 @@ void HMOrderCommentsVC::searchButtonPressed() {
     Toast::show(QString::fromUtf8(kBadMobile), 1000, Toast::Position::Center, {}, view());
     return;
   }
+  if (!searchHold_.hold(searchButton_)) return;
   Toast::makeActivity(view());
   QPointer<HMOrderCommentsVC> self(this);
   HMOrderHandler::sharedInstance().requestInstallOrdersNeedCommentsWithMobile_block(
       mobile, [self](bool, const QList<HMOrderCommentsModel>* list) {
         if (!self) return;
+        self->searchHold_.release();
         Toast::hideActivity(self->view());
         self->reloadTableDataWithArray(list ? *list : QList<HMOrderCommentsModel>());
       });

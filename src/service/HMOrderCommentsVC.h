@@ -65,6 +65,7 @@ class HMOrderCommentsVC : public HMMoreThirdBase,
   QPointer<platform::ui::TableView> tableView_;
   QPointer<platform::ui::TextField> mobileField_;
   QPointer<platform::ui::Button> searchButton_;
+  platform::ui::SendHold searchHold_;
   QPointer<platform::ui::Label> footerLabel_;
   QList<HMOrderCommentsModel> dataArray_;
 };

@@ -313,6 +313,16 @@ void MEPopView::show(bool animated) {
                                       kBottomHeight);
 
   if (!popSubView_) return;
+  // Escape is the cancel key where the card has one, else the tap beside the card where
+  // that hides it; a card with neither keeps the key (the page under it stays), as an
+  // alert does.
+  setEscapeAction(this, [this] {
+    if (cancelBtn()->isVisibleTo(bottomBackgroundView())) {
+      cancelAction();
+    } else if (touchOtherHide_) {
+      hide(animated_);
+    }
+  });
   if (animated) setAlpha(this, 0);
   setParent(popSubView_);
   if (qobject_cast<Window*>(popSubView_.data())) markOverlay(this);

@@ -3,7 +3,9 @@
 // given) with a card in the middle: a title bar, the caller's content view and a bottom
 // bar with up to two buttons. Buttons only call the caller's blocks (with the pop-up);
 // the pop-up stays until `hide`, which releases both blocks, so a screen may capture
-// itself in them. Fades run on the platform clock.
+// itself in them. Escape runs the cancel button's block when the card shows that button,
+// else hides the card where a tap beside it does (else it keeps the key, as an alert
+// does). Fades run on the platform clock.
 //
 // Made like the module's other views, construction first and then an initialiser:
 //   auto* pop = (new MEPopView)->initWithTitle_saveTitle_cancelTitle_height(…);

@@ -5,6 +5,7 @@
 #include "VSUIProtocols.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -39,6 +40,7 @@ PickerChoiceView::PickerChoiceView(const QRect&, QWidget* parent) : View(parent)
   cancelBtn_ = sheetButton(QStringLiteral("取消"), bgV_);
   cancelBtn_->setGeometry(5, 0, 80, 44);
   connect(cancelBtn_, &Control::touchUpInside, this, [this] { cancelBtnClick(); });
+  setEscapeAction(this, [this] { cancelBtnClick(); });  // as 取消
   conpleteBtn_ = sheetButton(QStringLiteral("完成"), bgV_);
   conpleteBtn_->setGeometry(w - 5 - 80, 0, 80, 44);
   connect(conpleteBtn_, &Control::touchUpInside, this, [this] { completeBtnClick(); });

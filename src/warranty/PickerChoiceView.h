@@ -3,7 +3,7 @@
 // bottom (0.5 s) holding "取消", a title, "完成" and a picker wheel of one or more text
 // columns. Done hands the selected texts of all columns, joined with nothing between,
 // to the delegate and slides the panel away; cancel, or a touch on the sheet itself (the
-// dimmed layer, the panel's background, the title), slides it away without a word. The
+// dimmed layer, the panel's background, the title), or Escape, slides it away without a word. The
 // sheet removes and deletes itself once the panel has gone; it serves one choice.
 
 #include <QPointer>

@@ -1,5 +1,6 @@
 #pragma once
-// The warranty module's logic managers' base: a phone call after a confirmation.
+// The warranty module's logic managers' base: a phone call after a confirmation (the
+// app's call prompt, HMCallPrompt, which the article page's numbers use too).
 
 #include <QString>
 

@@ -62,6 +62,11 @@ Control* makeDimmingLayer(const QString& name, QObject* context, std::function<v
   auto* layer = new Control;
   layer->setObjectName(name);
   setBackgroundColor(layer, QColor::fromRgbF(0.16, 0.17, 0.21, 0.5));
+  // Escape closes the list as a tap on the layer does.
+  QPointer<QObject> guard(context);
+  setEscapeAction(layer, [guard, onTap] {
+    if (guard) onTap();
+  });
   QObject::connect(layer, &Control::touchUpInside, context, std::move(onTap));
   return layer;
 }

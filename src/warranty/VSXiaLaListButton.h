@@ -3,8 +3,8 @@
 // (buttonShowSettingtext_withFont) it shows the caption, the value "请 选 择" and a
 // triangle; a tap drops a list of 35-point rows (at most 150 high) down from under the
 // caption, on a dimmed layer over the key window. Choosing a row shows the choice after
-// two blanks, tells the delegate and closes the list; a tap on the dimmed layer closes
-// it. Each opening builds a fresh list table.
+// two blanks, tells the delegate and closes the list; a tap on the dimmed layer, or
+// Escape, closes it. Each opening builds a fresh list table.
 
 #include <QPointer>
 #include <QStringList>

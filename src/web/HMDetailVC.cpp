@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ACLanguageUtil.h"
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMNotifyDetail.h"
@@ -154,7 +155,7 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType type) {
   if (HMWebPageAddress::isTelephoneAddress(request.url)) {
-    // Never loaded; dialled only when the reader tapped it (dialTapped).
+    // Never loaded; offered for dialling only when the reader tapped it (dialTapped).
     if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked &&
         view.takeUserPress()) {
       dialTapped(view, request.url);
@@ -186,20 +187,27 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
 }
 
 void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
-  // Dialled as the store detail's phone key dials; openUrl takes dial characters only.
-  const QString address = number.toString(QUrl::FullyEncoded);
+  // The reader sees the number and dials it with 确定, as a warranty card's after-sales
+  // number: the engine does not say which frame started a navigation of the whole page, nor
+  // what a link looked like where the reader clicked, so neither an allowed origin nor our
+  // own detectors' link proves that the reader meant to call. The alert shows the dial
+  // characters, which are what is dialled; an address with anything else (parameters, an
+  // extension) is refused as the app's opener refuses it.
+  if (!HMIRSharedFunction::isOpenableUrl(number.toString(QUrl::FullyEncoded))) return;
+  const QString dial =
+      HMCallPrompt::dialNumber(QUrl::fromPercentEncoding(number.toEncoded().mid(4)));
   if (platform::web::OriginAllowList::fromSettings().allows(view.url())) {
-    HMIRSharedFunction::openUrl(address);
+    HMCallPrompt::askToCall(dial, QStringLiteral("web"));
     return;
   }
   // A page of another origin: only a number our detectors linked, and only when the
   // click on that link was the reader's own.
-  view.evaluateScriptInIsolatedWorld(HMWebPageAddress::tappedLinkScript(),
-                                     [number](const QVariant& tapped) {
-                                       if (QUrl(tapped.toString()) == number)
-                                         HMIRSharedFunction::openUrl(
-                                             number.toString(QUrl::FullyEncoded));
-                                     });
+  QPointer<HMDetailVC> self(this);
+  view.evaluateScriptInIsolatedWorld(
+      HMWebPageAddress::tappedLinkScript(), [self, number, dial](const QVariant& tapped) {
+        if (self && self->webView_ && QUrl(tapped.toString()) == number)
+          HMCallPrompt::askToCall(dial, QStringLiteral("web"));
+      });
 }
 
 void HMDetailVC::webViewDidFinishLoad(WebView& view) {
@@ -314,10 +322,10 @@ void HMDetailVC::onHudClickedWithShareType(unsigned shareType) {
     handleShared(shareType);
 }
 
-ShareContent HMDetailVC::createSharedContent(unsigned platform) const {
+ShareContent HMDetailVC::createSharedContent(unsigned platform, const QImage& picture) const {
   ShareContent content;
   if (!moment_) return content;
-  QImage image = ImageCache::shared().imageFromDiskCacheForKey(moment_->img_url());
+  QImage image = picture;
   if (image.isNull()) {
     image = Image::named(QStringLiteral("more_share_content")).pixmap(QSizeF(), 2).toImage();
   }
@@ -338,14 +346,21 @@ void HMDetailVC::onCopyLinkClicked() {
 }
 
 void HMDetailVC::handleShared(unsigned platform) {
-  const ShareContent content = createSharedContent(platform);
   QPointer<HMDetailVC> self(this);
-  ShareKit::shared().share(int(platform), content, [self](int state, const QVariantMap& errorInfo) {
-    // The kit may report from a worker.
-    platform::core::dispatchMain([self, state, errorInfo] {
-      if (self) self->onShareState(state, errorInfo);
-    });
-  });
+  // The article's picture as the image cache holds it (a copy only on disk is read off
+  // the main thread first).
+  ImageCache::shared().imageFromDiskCacheForKey(
+      moment_ ? moment_->img_url() : QString(), [self, platform](const QImage& picture) {
+        if (!self) return;
+        const ShareContent content = self->createSharedContent(platform, picture);
+        ShareKit::shared().share(int(platform), content,
+                                 [self](int state, const QVariantMap& errorInfo) {
+                                   // The kit may report from a worker.
+                                   platform::core::dispatchMain([self, state, errorInfo] {
+                                     if (self) self->onShareState(state, errorInfo);
+                                   });
+                                 });
+      });
   ProgressHud::showHUDAddedTo(view(), true);
 }
 

@@ -8,11 +8,12 @@
 // Reports count only from the main frame of a page of the bridge's allowed origins
 // ("web.bridgeOrigins"). "btn_init();" runs after every load, and our data detectors
 // (HMWebPageAddress::dataDetectorScript) turn telephone numbers and web addresses in the
-// text into links: a number the reader taps goes to HMIRSharedFunction::openUrl (only
-// right after a press of the reader's in the view, once per press, and from a page of
-// another origin only a number our detectors linked), an address opens as the page's
-// links do. The bar slides away while the reader scrolls down and comes
-// back on scrolling up or at the end.
+// text into links: a number the reader taps is shown in the app's call prompt
+// (HMCallPrompt: "确定要拨打<number>吗？") and dialled only on 确定 (asked only right after a
+// press of the reader's in the view, once per press, and from a page of another origin
+// only for a number our detectors linked), an address opens as the page's links do. The
+// bar slides away while the reader scrolls down and comes back on scrolling up or at the
+// end.
 //
 // The address is the record's article_url with "vuid" and "uid" appended, only for hosts
 // on the bridge's allowed origins; only http and https load. Main thread.
@@ -73,7 +74,9 @@ class HMDetailVC : public HMMoreThirdBase,
   void showSharedMenu();
   void hideSharedMenu();
   void handleShared(unsigned platform);
-  platform::kits::ShareContent createSharedContent(unsigned platform) const;
+  // The share of the article for `platform` with `picture` (null: the app's own).
+  platform::kits::ShareContent createSharedContent(unsigned platform,
+                                                   const QImage& picture = QImage()) const;
   void onCopyLinkClicked();
   // The analytics label of a tile; empty for ids without one.
   static QString shareTypeLabel(unsigned platform);
@@ -114,9 +117,9 @@ class HMDetailVC : public HMMoreThirdBase,
   void layoutPage();
   void onShareState(int state, const QVariantMap& errorInfo);
   void runScript(const QString& script);
-  // Dials a "tel:" address the main frame follows right after the reader's press in the
-  // view (WebView::takeUserPress): from a page of the allowed origins, or a link of our
-  // detectors that the reader clicked on a page of another origin.
+  // Asks whether to dial a "tel:" address the main frame follows right after the reader's
+  // press in the view (WebView::takeUserPress): from a page of the allowed origins, or a
+  // link of our detectors that the reader clicked on a page of another origin.
   void dialTapped(platform::web::WebView& view, const QUrl& number);
 
   std::shared_ptr<CLMoment> moment_;

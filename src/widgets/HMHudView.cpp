@@ -75,7 +75,9 @@ void HMHudView::layoutConstrained() {
   const int w = width();
   icon_->setGeometry(0, 0, w, w);
   caption_->setGeometry(0, w, w, std::max(0, height() - w));
-  if (badge_) badge_->setGeometry(QRect(0, 0, w, w).adjusted(30, 30, -30, -30));
+  // The badge keeps 30 % of the circle free around it (30 points on a 100-point tile).
+  const int inset = w * 3 / 10;
+  if (badge_) badge_->setGeometry(QRect(0, 0, w, w).adjusted(inset, inset, -inset, -inset));
 }
 
 void HMHudView::resizeEvent(QResizeEvent* e) {

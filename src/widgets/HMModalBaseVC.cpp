@@ -1,5 +1,7 @@
 #include "HMModalBaseVC.h"
 
+#include "platform/ui/Window.h"
+
 using namespace platform::ui;
 
 void HMModalBaseVC::viewDidLoad() {
@@ -12,6 +14,8 @@ void HMModalBaseVC::viewDidLoad() {
   connect(btn, &Control::touchUpInside, this, [this] { onNavBackClicked(); });
   closeButton_ = btn;
   hmNavigation()->setNavBarButton_Position(btn, 0);
+  // Escape closes the presented page as its close key does, wherever the keys are.
+  setEscapeAction(view(), [this] { onNavBackClicked(); });
 }
 
 void HMModalBaseVC::onNavBackClicked() {

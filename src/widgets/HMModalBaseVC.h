@@ -1,6 +1,6 @@
 #pragma once
 // The base of screens shown modally in their own navigation stack: a close button on
-// the left that dismisses the whole stack.
+// the left that dismisses the whole stack, and Escape does the same.
 
 #include "HMBaseVC.h"
 #include "platform/ui/Control.h"

@@ -75,6 +75,11 @@ void HMPickerView::showWithCompletion(std::function<void()> completion) {
   picker_->reloadAllComponents();
   dropController(pickViewController_);
   pickViewController_ = new HMPickerViewController;
+  // Escape cancels, as the Cancel key does.
+  QPointer<HMPickerView> self(this);
+  pickViewController_->escapeAction = [self] {
+    if (self) self->pickerCancelClicked();
+  };
   pickViewController_->showPickerView_completion(this, std::move(completion));
   // Follow the host's width.
   if (QWidget* host = pickViewController_->view()) {

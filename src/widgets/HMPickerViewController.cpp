@@ -37,6 +37,16 @@ void HMPickerViewController::showPickerView_completion(QWidget* shown,
   pickerViewOwner_ = shown->parentWidget();
   QWidget* v = view();
   if (!tap_) {
+    QPointer<HMPickerViewController> self(this);
+    setEscapeAction(v, [self] {
+      if (!self) return;
+      if (self->escapeAction) {
+        const std::function<void()> out = self->escapeAction;  // it may end the sheet
+        out();
+      } else {
+        self->backgroundTapped();
+      }
+    });
     tap_ = new TapGestureRecognizer([this](GestureRecognizer& g) {
       if (g.state() == GestureState::Ended) backgroundTapped();
     });

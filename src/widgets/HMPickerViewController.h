@@ -1,6 +1,8 @@
 #pragma once
 // Covers the top-most screen with a dimming layer and slides a given view up from the
-// bottom edge; slides it out again on dismissal.
+// bottom edge; slides it out again on dismissal. While it shows, Escape takes the sheet's
+// way out (the window's escape action on the dimming layer): `escapeAction` when the
+// shown view sets one (a picker's cancel), else what a tap on the dimming layer does.
 
 #include <QPointer>
 #include <functional>

@@ -109,6 +109,8 @@ QUrl SDWeiXinPhotoContainerView::photoBrowser_highQualityImageURLForIndex(PhotoB
 Image SDWeiXinPhotoContainerView::photoBrowser_placeholderImageForIndex(PhotoBrowser&, int index) {
   const QString text = paths_.value(index);
   if (text.isEmpty()) return {};
+  // The picture the grid shows, as the memory cache holds it: the page loads its URL
+  // through the cache next, reading a copy on disk off the main thread.
   return imageFromQImage(
-      ImageCache::shared().imageFromDiskCacheForKey(ImageCache::keyForURL(QUrl(text))));
+      ImageCache::shared().imageFromMemoryCacheForKey(ImageCache::keyForURL(QUrl(text))));
 }

@@ -5,13 +5,30 @@
 using namespace platform::ui;
 
 namespace {
-// The first `n` UTF-16 code units of `text`, one less when the cut would split a
-// surrogate pair: whole characters only (for text without such pairs, the first `n`
-// characters).
-QString firstUnits(const QString& text, int n) {
-  if (text.size() <= n) return text;
-  if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate()) --n;
-  return text.left(n);
+// The counted units one UTF-16 code unit adds, doubled: its non-zero bytes.
+int nonZeroBytes(QChar c) {
+  const ushort u = c.unicode();
+  return ((u & 0x00ff) ? 1 : 0) + ((u & 0xff00) ? 1 : 0);
+}
+
+// The longest start of `text` whose counted length is at most `limit`, made of whole
+// characters (a surrogate pair is kept or dropped whole).
+QString longestPrefixWithin(const QString& text, int limit) {
+  int bytes = 0;
+  qsizetype end = 0;
+  while (end < text.size()) {
+    const qsizetype next = end + (text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                                          text.at(end + 1).isLowSurrogate()
+                                      ? 2
+                                      : 1);
+    int add = 0;
+    for (qsizetype i = end; i < next; ++i) add += nonZeroBytes(text.at(i));
+    // (bytes + 1) / 2 <= limit
+    if (bytes + add > 2 * limit) break;
+    bytes += add;
+    end = next;
+  }
+  return text.left(end);
 }
 }  // namespace
 
@@ -79,11 +96,7 @@ void STAlertView::alertViewCancel() {
 
 int STAlertView::calculateStringLength(const QString& text) {
   int count = 0;
-  for (QChar c : text) {
-    const ushort u = c.unicode();
-    if (u & 0x00ff) ++count;
-    if (u & 0xff00) ++count;
-  }
+  for (QChar c : text) count += nonZeroBytes(c);
   return (count + 1) / 2;
 }
 
@@ -91,7 +104,9 @@ void STAlertView::textFieldDidChanged() {
   if (!textField_ || textField_->hasMarkedText()) return;
   const QString text = textField_->text();
   if (calculateStringLength(text) <= kMaxCountedLength) return;
-  textField_->setText(firstUnits(text, kMaxCountedLength));
+  // What fits stays: the text is cut at its end, to the longest start within the limit,
+  // so letters already accepted are never thrown away.
+  textField_->setText(longestPrefixWithin(text, kMaxCountedLength));
   platform::core::NotificationCenter::defaultCenter().post(
       QStringLiteral("NOTIFICATION_CHANGE_NAME_TOO_LONG"));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A platform alert whose buttons run callbacks: a plain two-button form, and a form
 // with one text field that limits the typed text to 9 counted units (a Chinese
-// character one unit, a Latin letter or digit half a unit) and announces each cut with
+// character one unit, a Latin letter or digit half a unit): a text over the limit is cut
+// to its longest start within it (18 Latin letters, 9 Chinese characters; a surrogate
+// pair kept or dropped whole), and each cut is announced with
 // "NOTIFICATION_CHANGE_NAME_TOO_LONG". The caller keeps the object until a button is
 // chosen.
 

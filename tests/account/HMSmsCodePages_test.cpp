@@ -60,20 +60,18 @@ TEST(HMCaptchaKey, OneCountdownPerKeyRestartedByEachSuccessfulSend) {
   EXPECT_EQ(key->title(), sendTitle());  // 59 s: at rest, taps on
   EXPECT_EQ(key->titleColor(StateNormal), QColor(Qt::black));
 
-  // Two sends before their answers: the later answer restarts the one countdown.
-  services.fake.queue(kSend, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  // While a send is out the key is off and a second send sends nothing; the answer
+  // starts the countdown.
   services.fake.queue(kSend, FakeAnswer::json(QJsonObject{{"code", 0}}).after(3000));
   page->sendCaptchaAgain();
+  EXPECT_FALSE(key->isEnabled());
   page->sendCaptchaAgain();
-  ASSERT_TRUE(services.fake.waitForCount(kSend, 3));
-  ASSERT_TRUE(waitFor([&] { return key->title() == counting(59); }));
+  ASSERT_TRUE(services.fake.waitForCount(kSend, 2));
   hc::test::advance(3000);
   ASSERT_TRUE(waitFor([&] { return key->title() == counting(59); }));
-  hc::test::advance(56000);  // 59 s after the first answer: still counting, once a second
-  EXPECT_EQ(key->title(), counting(3));
-  hc::test::advance(1000);
-  EXPECT_EQ(key->title(), counting(2));
-  hc::test::advance(3000);
+  EXPECT_TRUE(key->isEnabled());
+  EXPECT_EQ(services.fake.count(kSend), 2);
+  hc::test::advance(59000);
   EXPECT_EQ(key->title(), sendTitle());
 
   // A refused send leaves the key usable and shows the table's text.
@@ -83,8 +81,9 @@ TEST(HMCaptchaKey, OneCountdownPerKeyRestartedByEachSuccessfulSend) {
   ASSERT_TRUE(waitFor([&] { return !toasts().isEmpty(); }));
   EXPECT_EQ(toasts(), QStringList{"验证码发送过于频繁，请稍后再试"});
   EXPECT_EQ(key->title(), sendTitle());
+  EXPECT_TRUE(key->isEnabled());
   ASSERT_TRUE(drv::tap(key));
-  ASSERT_TRUE(services.fake.waitForCount(kSend, 5));
+  ASSERT_TRUE(services.fake.waitForCount(kSend, 4));
 }
 
 TEST(HMSmsCodePages, EachPageSendsItsOwnPurpose) {

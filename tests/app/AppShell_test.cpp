@@ -7,6 +7,7 @@
 #include "AppServices.h"
 #include "AppTestSupport.h"
 #include "ContentServicesFake.h"
+#include "HMAddTypeVC.h"
 #include "HMBuyAccessoryVC.h"
 #include "HMCircleVC.h"
 #include "HMFile.h"
@@ -512,6 +513,84 @@ TEST(HMMainVC, PushedPagesDoNotOpenTheMenuBySwipe) {
   EXPECT_TRUE(container->isPanEnabled());
 }
 
+// The menu belongs to the remote tab: a swipe over the service or mine tab's root opens
+// nothing (it opened the menu, whose add key then pushed onto the remote tab's hidden
+// stack and hid the tab bar, leaving the user on the service tab with no way back), in
+// every container the kept main screen is shown in. On the remote tab the swipe opens it
+// and its add key opens the add flow there.
+TEST(HMMainVC, OnlyTheRemoteTabsSwipeOpensTheMenu) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  const auto swipeOn = [&](int index) {
+    auto* container = qobject_cast<SlideMenuController*>(app.root());
+    main->setSelectedIndex(index);
+    main->tabBarController_didSelectViewController(main->selectedViewController());
+    drv::advance(100);
+    drv::swipe(main->currentNavigationController()->topViewController()->view(), QPoint(60, 300),
+               1, 0);
+    drv::advance(SlideMenuController::kSlideDurationMs + 50);
+    const bool open = container->isOpen();
+    container->closeLeftMenu(false);
+    return open;
+  };
+  for (const char* root : {"first", "after a language change"}) {
+    SCOPED_TRACE(root);
+    EXPECT_FALSE(swipeOn(1)) << "service";
+    EXPECT_FALSE(swipeOn(2)) << "mine";
+    EXPECT_TRUE(swipeOn(0)) << "remote";
+    AppDelegate::sharedAppDelegate().reDrawAllUIForLanguage("zh-Hans");
+    drv::advance(400);
+  }
+  // The remote tab's menu and its add key.
+  auto* container = qobject_cast<SlideMenuController*>(app.root());
+  main->setSelectedIndex(0);
+  main->tabBarController_didSelectViewController(main->selectedViewController());
+  drv::swipe(main->remoteNavController()->topViewController()->view(), QPoint(60, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs + 50);
+  ASSERT_TRUE(container->isOpen());
+  auto* menu = qobject_cast<HMLeftMenuVC*>(container->leftViewController());
+  ASSERT_TRUE(menu);
+  menu->onAddClicked();
+  drv::advance(SlideMenuController::kSlideDurationMs + 50);
+  EXPECT_FALSE(container->isOpen());
+  EXPECT_EQ(main->currentTab(), HMMainVC::kRemoteTab);
+  EXPECT_TRUE(qobject_cast<HMAddTypeVC*>(main->remoteNavController()->topViewController()));
+  EXPECT_TRUE(main->remoteNavController()->view()->isVisible());
+}
+
+// The menu's keys push onto a stack that shows: a menu left open while a push message
+// changed the tab brings the remote tab forward before the add flow, the voice screen or
+// the profile page opens on it.
+TEST(HMMainVC, TheMenusPagesOpenOnTheRemoteTabWhicheverTabShows) {
+  Launch app;
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  struct Case {
+    const char* name;
+    std::function<void(HMLeftMenuVC&)> use;
+  } cases[] = {
+      {"add", [](HMLeftMenuVC& m) { m.onAddClicked(); }},
+      {"voice", [](HMLeftMenuVC& m) { m.onBtnVoiceClicked(); }},
+      {"login header", [](HMLeftMenuVC& m) { m.onLoginClicked(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* container = qobject_cast<SlideMenuController*>(app.root());
+    main->remoteNavController()->popToRootViewControllerAnimated(false);
+    NotificationCenter::defaultCenter().post(NOTIFICATION_ADD_BACK_OR_COMPLETE);
+    main->setSelectedIndex(1);
+    main->tabBarController_didSelectViewController(main->selectedViewController());
+    container->openLeftMenu(false);
+    c.use(*qobject_cast<HMLeftMenuVC*>(container->leftViewController()));
+    drv::advance(SlideMenuController::kSlideDurationMs + 50);
+    EXPECT_EQ(main->currentTab(), HMMainVC::kRemoteTab);
+    EXPECT_EQ(main->selectedViewController(), main->remoteNavController());
+    EXPECT_EQ(main->remoteNavController()->viewControllers().size(), 2);
+    EXPECT_TRUE(main->remoteNavController()->topViewController()->view()->isVisible());
+  }
+}
+
 // The kept main controller leaves the old root and comes back in a new container: its
 // page shows again, whichever way the root was rebuilt.
 TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
@@ -552,7 +631,7 @@ TEST(HMMainVC, TheKeptMainScreenShowsAgainAfterEachRootRebuild) {
 // none of them again.
 TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
   Launch app;
-  hc::fakes::PointsServicesFake points(app.fake);
+  hc::fakes::PointsServicesFake points(app.fake, "1");
   HMMainVC* main = launchSignedIn(app);
   ASSERT_TRUE(main);
   auto& user = HMUserData::sharedInstance();

@@ -161,3 +161,24 @@ TEST(AppChat, AUserTheStandInRegistersGetsAChatAccountThatLogsIn) {
     EXPECT_FALSE(result->value().has_value()) << result->value().value_or("").toStdString();
   }
 }
+
+// The stream limits of the settings: a limit of 0 would skip every stanza the server sends
+// (and one below 0 the same): such values give way to the defaults.
+TEST(AppChat, TheChatKitTakesOnlySensibleStreamLimitsFromTheSettings) {
+  Launch launch;
+  auto& settings = platform::core::Settings::shared();
+  settings.override("chat.host", QStringLiteral("127.0.0.1"));
+  settings.override("chat.port", 5222);
+  settings.override("chat.domain", QString::fromLatin1(ProsodyServer::kDomain));
+  settings.override("chat.maxAttributesPerElement", 0);
+  settings.override("chat.maxChildrenPerStanza", -1);
+  settings.override("chat.maxAttributeValueBytes", 0);
+  launch.start();
+  auto* kit = dynamic_cast<kits::XmppChatKit*>(&kits::ChatKit::shared());
+  ASSERT_NE(kit, nullptr) << "the XMPP kit is in force";
+  const kits::ChatStreamGuard::Limits defaults;
+  const auto& limits = kit->config().streamLimits;
+  EXPECT_EQ(limits.maxAttributes, defaults.maxAttributes);
+  EXPECT_EQ(limits.maxChildren, defaults.maxChildren);
+  EXPECT_EQ(limits.maxAttributeBytes, defaults.maxAttributeBytes);
+}

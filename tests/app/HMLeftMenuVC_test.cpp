@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ACLanguageUtil.h"
 #include "AppTestSupport.h"
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
@@ -137,6 +138,32 @@ TEST(HMLeftMenuVC, RenameRules) {
       EXPECT_EQ(m.chosen(), "a");
     }
     hc::test::processEvents();
+  }
+}
+
+// A long name typed into the rename alert is saved as its first 18 letters; the letters
+// cut are told by one toast, not by one per letter shown one after the other.
+TEST(HMLeftMenuVC, ALongNameTypedIsSavedAsItsFirstEighteenLetters) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    Menu m("a", 4, profile);
+    m.menu->view();
+    m.menu->startRenameAtRow(1);
+    ASSERT_TRUE(m.menu->alertView());
+    platform::ui::TextField* field = m.menu->alertView()->textField();
+    field->clear();
+    platform::ui::testing::type(field, "Living room air conditioner by the big window");
+    EXPECT_EQ(field->text(), "Living room air co");
+    const QString cut =
+        ACLanguageUtil::sharedInstance().localizedStringForKey("TOAST_LEFT_CHANGE_NAME");
+    EXPECT_EQ(platform::ui::ToastTestApi::visibleTexts(), QStringList{cut});
+    platform::ui::testing::advance(1500 + 400);
+    EXPECT_TRUE(platform::ui::ToastTestApi::visibleTexts().isEmpty());
+    platform::ui::testing::screenshot("left_menu_rename_long_" + profile, m.window.get());
+    platform::ui::testing::tap(m.menu->alertView()->alertView()->buttonAtIndex(1));
+    hc::test::processEvents();
+    EXPECT_EQ(HMGainListData::sharedInstance().getDeviceWithRemoteID("b")->showName(),
+              "Living room air co");
   }
 }
 

@@ -1,14 +1,16 @@
 // The main screen's lottery offers: the item's window, the page's next-show time, one
-// overlay at a time, and none again once closed.
+// overlay at a time, none again once closed, and the points total asked for as it closes.
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "HMBannerObj.h"
+#include "HMIntegralHandler.h"
 #include "HMLotteryBaseView.h"
 #include "HMMainVC.h"
-#include "HMPlugInJSNative.h"
 #include "HMNotificationNames.h"
+#include "HMPlugInJSNative.h"
+#include "PointsServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 
@@ -86,5 +88,26 @@ TEST(HMMainVC, OneOverlayAtATimeAndNoneOnceClosed) {
   EXPECT_EQ(overlays(main), 1);
   EXPECT_TRUE(overlay->isHidden());
   // Web views go before the test's browser profile.
+  delete overlay;
+}
+
+// A draw on the overlay's page credits points on the service: closing the overlay asks for
+// the total, so the mine tab and My points show it (they kept the total from before).
+TEST(HMMainVC, ClosingTheOverlayAsksForThePointsTotal) {
+  apptest::Launch app;
+  hc::fakes::PointsServicesFake points(app.fake, "1");
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(hc::test::waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return model.currentIntegral() == points.total(); }));
+  hc::test::clock().setNowMs(kNow * 1000);
+  offer(app.fake.baseUrl() + "/draw", kNow - 10, kNow + 10);
+  HMLotteryBaseView* overlay = main->lottoryView();
+  ASSERT_TRUE(overlay && overlay->isVisible());
+  points.award(50, QStringLiteral("抽奖"));
+  ASSERT_TRUE(drv::tap(overlay->btnCancel()));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return model.currentIntegral() == points.total(); }))
+      << model.currentIntegral() << " of " << points.total();
   delete overlay;
 }

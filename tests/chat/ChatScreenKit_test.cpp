@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTest>
+
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
+#include "ui/PictureFixtures.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/MapView.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/chat/ChatScreens.h"
 
 using namespace platform::ui;
@@ -358,6 +363,39 @@ TEST(ChatScreenKit, TheHintLetsTouchesThroughAndGoesAfterTwoSeconds) {
   EXPECT_TRUE(stays.isNull());
 }
 
+// The picture viewer shows a way out a person sees, at the top left under the status
+// strip, clear of the index; the key closes it, and so does Escape.
+TEST(ChatScreenKit, ThePictureViewersCloseKeyAndEscapeCloseIt) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    auto window = hc::test::shownWindow(profile);
+    const auto open = [] {
+      PhotoBrowser* b = ChatImageBrowser::showImages(
+          {chatScreenKitPicture(300, 200, Qt::red), chatScreenKitPicture(200, 300, Qt::blue)});
+      drv::processEvents();
+      return QPointer<PhotoBrowser>(b);
+    };
+    QPointer<PhotoBrowser> browser = open();
+    ASSERT_TRUE(browser);
+    QWidget* close = drv::find("photoBrowserClose");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->isVisible());
+    const QRect key(close->mapTo(window.get(), QPoint(0, 0)), close->size());
+    EXPECT_GE(key.top(), 20);
+    EXPECT_GE(key.width(), 44);
+    const int index = QFontMetrics(browser->indexLabel()->font()).horizontalAdvance("1/2");
+    EXPECT_LT(key.right(), (browser->width() - index) / 2);
+    drv::screenshot(QStringLiteral("photo_browser_%1").arg(profile), window.get());
+    ASSERT_TRUE(drv::tap(close));
+    drv::processEvents();
+    EXPECT_FALSE(browser);
+    browser = open();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    drv::processEvents();
+    EXPECT_FALSE(browser);
+  }
+}
+
 TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
   auto window = hc::test::shownWindow("320x568");
   EXPECT_EQ(ChatImageBrowser::showImages({}), nullptr);
@@ -368,4 +406,77 @@ TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
   EXPECT_EQ(browser->imageCount, 2);
   EXPECT_EQ(browser->pageIndex(), 1);
   EXPECT_FALSE(browser->imageViewAtIndex(1)->image().isNull());
+}
+
+// A row's picture is read from its file by the picture decoder, off the main thread,
+// scaled to its bubble: the model reads only the file's header (for the bubble's size),
+// the row shows nothing until the picture comes, then keeps it in the model; a file that
+// is no picture shows the fail picture.
+TEST(ChatScreenKit, ARowsPictureIsReadOffTheMainThreadAtTheBubblesSize) {
+  const QString photo = hc::test::home() + "/photo.png";
+  ASSERT_TRUE(chatScreenKitPicture(1600, 1200, Qt::darkGreen).save(photo));
+  const QString broken = hc::test::home() + "/broken.png";
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<html>not a picture</html>");
+  f.close();
+  ChatMessageBody withPhoto = ofType(ChatMessageBody::Image);
+  withPhoto.thumbnailLocalPath = photo;
+  ChatMessageBody withBroken = ofType(ChatMessageBody::Image);
+  withBroken.localPath = broken;
+  auto pic = model("p1", false, withPhoto);
+  auto bad = model("p2", false, withBroken);
+  EXPECT_EQ(pic->imageSize, QSizeF(1600, 1200));
+  EXPECT_TRUE(pic->thumbnailImage.isNull());
+
+  Chat chat("375x667");
+  hc::test::HeldPictureReads held;
+  chat.list->dataArray = {ChatRow::messageRow(pic), ChatRow::messageRow(bad)};
+  chat.list->tableView()->reloadData();
+  ChatMessageCell* cell = chat.cell(0);
+  ASSERT_TRUE(cell);
+  auto* bubble = cell->findChild<ImageView*>("chatBubbleImage");
+  ASSERT_TRUE(bubble);
+  ASSERT_TRUE(held.waitStarted(1));
+  EXPECT_TRUE(bubble->image().isNull());
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !bubble->image().isNull(); }));
+  // The bubble's box is 120 points; the picture keeps its shape.
+  EXPECT_EQ(pic->thumbnailImage.size(), QSize(120, 90) * bubble->devicePixelRatioF());
+  ASSERT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+  EXPECT_FALSE(held.anyOnMain());
+  EXPECT_EQ(held.sources(), QStringList(held.started(), "chat"));
+  ChatMessageCell* badCell = chat.cell(1);
+  auto* badBubble = badCell->findChild<ImageView*>("chatBubbleImage");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return badBubble->image().name() == "userpic_default"; }));
+}
+
+TEST(ChatScreenKit, AShortTextShowsWholeInItsBubble) {
+  // Texts whose width lies near a whole number of points, the way a contact writes them.
+  const QStringList texts = {
+      QStringLiteral("Welcome back"), QStringLiteral("Hello store"), QStringLiteral("Still here"),
+      QStringLiteral("OK"),           QStringLiteral("您好"),        QStringLiteral("Thanks, see you"),
+      QStringLiteral("Is the remote in stock?"),
+      QStringLiteral("A longer message that runs over more than one line of the bubble")};
+  for (const char* profile : {"375x667", "320x568"}) {
+    Chat chat{QString::fromLatin1(profile)};
+    for (int i = 0; i < texts.size(); ++i) {
+      for (bool sender : {false, true}) {
+        chat.list->dataArray << ChatRow::messageRow(
+            model(QStringLiteral("%1-%2").arg(i).arg(sender), sender, text(texts[i])));
+      }
+    }
+    chat.list->tableView()->reloadData();
+    drv::processEvents();
+    for (int row = 0; row < chat.list->dataArray.size(); ++row) {
+      ChatMessageCell* cell = chat.cell(row);
+      ASSERT_NE(cell, nullptr) << row;
+      Label* label = cell->bubbleView()->textLabel;
+      ASSERT_NE(label, nullptr) << row;
+      // What the label draws at its width must fit its height: no line cut off.
+      EXPECT_LE(label->heightForWidth(label->width()), label->height())
+          << profile << " row " << row << " \"" << label->text().toStdString() << "\" in "
+          << label->width() << " points";
+    }
+  }
 }

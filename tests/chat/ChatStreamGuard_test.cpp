@@ -1,9 +1,16 @@
-// The guard in front of the XMPP library: what it lets through of a server's stream and
-// what it refuses, the same however the bytes are cut into reads.
+// The guard in front of the XMPP library: what it lets through of a server's stream, the
+// stanzas over a limit it skips whole, what it refuses, the same however the bytes are cut
+// into reads; and the limits it takes from the settings.
 
 #include "platform/kits/chat/ChatStreamGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonValue>
+#include <QVariant>
+#include <utility>
+
+#include "platform/core/Settings.h"
 
 using platform::kits::ChatStreamGuard;
 using Event = ChatStreamGuard::Event;
@@ -17,7 +24,7 @@ const QByteArray kHeader =
 const QByteArray kShortHeader = "<stream:stream>";
 
 // The events of a stream fed in reads of `chunk` bytes: O opened, S a stanza ended,
-// C closed, ! refused.
+// K a stanza skipped, C closed, ! refused.
 QString events(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk) {
   QString out;
   for (qsizetype at = 0; at < bytes.size(); at += chunk) {
@@ -33,6 +40,9 @@ QString events(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk)
         case Event::StanzaEnded:
           out += QLatin1Char('S');
           break;
+        case Event::StanzaSkipped:
+          out += QLatin1Char('K');
+          break;
         case Event::StreamClosed:
           out += QLatin1Char('C');
           break;
@@ -47,11 +57,34 @@ QString events(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk)
   return out;
 }
 
+// What a reader that passes the stream on a stanza at a time hands on (as the relay does):
+// each stanza whole once its end was read, nothing of a skipped one.
+QByteArray passed(ChatStreamGuard& guard, const QByteArray& bytes, qsizetype chunk) {
+  QByteArray out, unit;
+  for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+    const qsizetype end = std::min(bytes.size(), at + chunk);
+    for (qsizetype pos = at; pos < end;) {
+      const auto step = guard.feed(bytes.constData() + pos, end - pos);
+      const QByteArray read = bytes.mid(pos, step.used);
+      pos += step.used;
+      if (step.event == Event::Refused) return out;
+      if (guard.skipping() || step.event == Event::StanzaSkipped) {
+        unit.clear();
+        continue;
+      }
+      unit += read;
+      if (guard.insideMarkup()) continue;
+      out += std::exchange(unit, {});
+    }
+  }
+  return out;
+}
+
 QByteArray nested(int depth) {
   return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
 
-TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
+TEST(ChatStreamGuard, LetsAStreamThroughSkipsAStanzaOverALimitAndRefusesAnUnreadableStream) {
   const ChatStreamGuard::Limits small{4, 64};
   // Three attributes an element, four elements a stanza, eight bytes an attribute value.
   const ChatStreamGuard::Limits narrow{16, 1 << 20, 3, 4, 8};
@@ -61,6 +94,7 @@ TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
     QString events;
     Refusal refusal;
     ChatStreamGuard::Limits limits = {};
+    Refusal skip = Refusal::None;  // why the last stanza skipped was
   } cases[] = {
       {"a stream with stanzas, references and CDATA",
        kHeader +
@@ -69,14 +103,27 @@ TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
            "<![CDATA[<a><a><a>&e;]]]]></body></message><presence/>  </stream:stream>",
        "OSSSC", Refusal::None},
       {"a stanza as deep as allowed", kHeader + "<m>" + nested(15) + "</m>", "OS", Refusal::None},
-      {"one level deeper", kHeader + "<m>" + nested(16) + "</m>", "O!", Refusal::TooDeep},
+      {"one level deeper, then a stanza",
+       kHeader + "<m>" + nested(16) + "</m><n/>",
+       "OKS",
+       Refusal::None,
+       {},
+       Refusal::TooDeep},
+      {"150,000 levels deeper",
+       kHeader + "<m>" + nested(150000) + "</m><n/>",
+       "OKS",
+       Refusal::None,
+       {},
+       Refusal::TooDeep},
       {"a stanza of the largest size", kShortHeader + "<m>" + QByteArray(57, 'x') + "</m>", "OS",
        Refusal::None, small},
-      {"one byte larger", kShortHeader + "<m>" + QByteArray(58, 'x') + "</m>", "O!",
-       Refusal::TooLarge, small},
+      {"one byte larger", kShortHeader + "<m>" + QByteArray(58, 'x') + "</m><n/>", "OKS",
+       Refusal::None, small, Refusal::TooLarge},
       {"a long text of many small elements",
-       kShortHeader + "<m>" + QByteArray("<b/>").repeated(20) + "</m>", "O!", Refusal::TooLarge,
-       small},
+       kShortHeader + "<m>" + QByteArray("<b/>").repeated(20) + "</m><n/>", "OKS", Refusal::None,
+       small, Refusal::TooLarge},
+      {"a megabyte over the size", kShortHeader + "<m>" + QByteArray(1 << 20, 'x') + "</m><n/>",
+       "OKS", Refusal::None, small, Refusal::TooLarge},
       {"a stream header longer than a stanza may be",
        "<stream:stream a='" + QByteArray(100, 'x') + "'>", "!", Refusal::TooLarge, small},
       {"white space between stanzas is not counted",
@@ -113,33 +160,46 @@ TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
       {"a reference outside a stanza", kHeader + "&amp;", "O!", Refusal::Text},
       {"markup after the stream's end", kHeader + "</stream:stream><m/>", "OC!", Refusal::AfterEnd},
       {"an end tag before any element", "</m>", "!", Refusal::Malformed},
-      {"as many attributes as allowed", kShortHeader + "<m a='' b=\"\" c=''/>", "OS",
-       Refusal::None, narrow},
-      {"one attribute more", kShortHeader + "<m a='' b='' c='' d=''/>", "O!",
-       Refusal::TooManyAttributes, narrow},
+      {"as many attributes as allowed", kShortHeader + "<m a='' b=\"\" c=''/>", "OS", Refusal::None,
+       narrow},
+      {"one attribute more", kShortHeader + "<m a='' b='' c='' d=''/><n/>", "OKS", Refusal::None,
+       narrow, Refusal::TooManyAttributes},
+      {"one attribute more on a child", kShortHeader + "<m><x a='' b='' c='' d=''/></m><n/>", "OKS",
+       Refusal::None, narrow, Refusal::TooManyAttributes},
       {"one attribute more in the stream header", "<stream:stream a='' b='' c='' d=''>", "!",
        Refusal::TooManyAttributes, narrow},
       {"as many elements in a stanza as allowed, and as many in the next",
        kShortHeader + "<m><a/><b><c/></b><d/></m><m><a/><a/><a/><a/></m>", "OSS", Refusal::None,
        narrow},
-      {"one element more, deeper down", kShortHeader + "<m><a/><b><c/></b><d><e/></d></m>", "O!",
-       Refusal::TooManyChildren, narrow},
+      {"one element more, deeper down", kShortHeader + "<m><a/><b><c/></b><d><e/></d></m><n/>",
+       "OKS", Refusal::None, narrow, Refusal::TooManyChildren},
       {"an attribute value as long as allowed", kShortHeader + "<m a='12345678'/>", "OS",
        Refusal::None, narrow},
-      {"one byte longer", kShortHeader + "<m a='123456789'/>", "O!", Refusal::AttributeTooLong,
-       narrow},
-      {"references in a value count as written", kShortHeader + "<m a='&amp;&amp;'/>", "O!",
+      {"one byte longer", kShortHeader + "<m a='123456789'/><n/>", "OKS", Refusal::None, narrow,
+       Refusal::AttributeTooLong},
+      {"references in a value count as written", kShortHeader + "<m a='&amp;&amp;'/><n/>", "OKS",
+       Refusal::None, narrow, Refusal::AttributeTooLong},
+      {"a skipped stanza ends at its own end, not at a '>' in a value or its name in CDATA",
+       kShortHeader + "<m a='' b='' c='' d='/>'><m><![CDATA[</m>]]></m></m><n/>", "OKS",
+       Refusal::None, narrow, Refusal::TooManyAttributes},
+      {"stanzas skipped one after another",
+       kShortHeader + "<m a='123456789'/><m><a b='' c='' "
+                      "d='' e=''/></m><n/>",
+       "OKKS", Refusal::None, narrow, Refusal::TooManyAttributes},
+      {"bytes that are not UTF-8 in a skipped stanza", kShortHeader + "<m a='123456789'>\xff</m>",
+       "O!", Refusal::NotUtf8, narrow, Refusal::AttributeTooLong},
+      {"a comment in a skipped stanza", kShortHeader + "<m a='123456789'><!-- x --></m>", "O!",
+       Refusal::Comment, narrow, Refusal::AttributeTooLong},
+      {"an attribute value too long in the stream header", "<stream:stream a='123456789'>", "!",
        Refusal::AttributeTooLong, narrow},
-      {"UTF-8 of two, three and four bytes", kHeader + "<m a='\xc3\xa9'>\xe4\xb8\xad \xf0\x9f\x98\x80</m>",
-       "OS", Refusal::None},
+      {"UTF-8 of two, three and four bytes",
+       kHeader + "<m a='\xc3\xa9'>\xe4\xb8\xad \xf0\x9f\x98\x80</m>", "OS", Refusal::None},
       {"bytes that never start UTF-8", kHeader + "<m>\xff\xfe</m>", "O!", Refusal::NotUtf8},
       {"a stray continuation byte", kHeader + "<m>\x80</m>", "O!", Refusal::NotUtf8},
       {"an overlong form of two bytes", kHeader + "<m>\xc0\xaf</m>", "O!", Refusal::NotUtf8},
-      {"an overlong form of three bytes", kHeader + "<m>\xe0\x80\xaf</m>", "O!",
-       Refusal::NotUtf8},
+      {"an overlong form of three bytes", kHeader + "<m>\xe0\x80\xaf</m>", "O!", Refusal::NotUtf8},
       {"a surrogate", kHeader + "<m>\xed\xa0\x80</m>", "O!", Refusal::NotUtf8},
-      {"a code point past U+10FFFF", kHeader + "<m>\xf4\x90\x80\x80</m>", "O!",
-       Refusal::NotUtf8},
+      {"a code point past U+10FFFF", kHeader + "<m>\xf4\x90\x80\x80</m>", "O!", Refusal::NotUtf8},
       {"a sequence cut short", kHeader + "<m>\xe4\xb8</m>", "O!", Refusal::NotUtf8},
       {"not UTF-8 in a name", kHeader + "<m\xff/>", "O!", Refusal::NotUtf8},
       {"U+FFFE written out", kHeader + "<m>\xef\xbf\xbe</m>", "O!", Refusal::Character},
@@ -161,6 +221,8 @@ TEST(ChatStreamGuard, LetsAStreamThroughAndRefusesWhatTheLibraryMustNotBuild) {
       EXPECT_EQ(events(guard, c.bytes, chunk), c.events);
       EXPECT_EQ(guard.refusal(), c.refusal);
       EXPECT_EQ(guard.refusalText().isEmpty(), c.refusal == Refusal::None);
+      EXPECT_EQ(guard.skipReason(), c.skip);
+      EXPECT_EQ(guard.skipText().isEmpty(), c.skip == Refusal::None);
     }
   }
 }
@@ -181,13 +243,73 @@ TEST(ChatStreamGuard, RefusesForGoodAndStartsANewDocumentWhenTold) {
   EXPECT_EQ(events(guard, kHeader + "<iq/>", 1 << 20), QStringLiteral("OS"));
   EXPECT_EQ(guard.depth(), 0);
 
-  EXPECT_EQ(events(guard, "<m>" + nested(20) + "</m>", 1 << 20), QStringLiteral("!"));
+  EXPECT_EQ(events(guard, "<m><!-- x --></m>", 1 << 20), QStringLiteral("!"));
   // Once refused, nothing reads again, a restart included.
   const auto step = guard.feed("<m/>", 4);
   EXPECT_EQ(step.used, 0);
   EXPECT_EQ(step.event, Event::Refused);
   guard.restart();
-  EXPECT_EQ(guard.refusal(), Refusal::TooDeep);
+  EXPECT_EQ(guard.refusal(), Refusal::Comment);
+}
+
+}  // namespace
+
+namespace {
+
+// However the reads fall, a stanza over a limit is held back whole (its '<' included, a
+// read ending right after it) and the stanzas around it pass as they came.
+TEST(ChatStreamGuard, PassesTheSameStanzasHoweverTheReadsFall) {
+  const ChatStreamGuard::Limits narrow{16, 1 << 20, 3, 4, 8};
+  const QByteArray head = "<?xml version='1.0'?>" + kShortHeader + "\n<m a='1'><b>x</b></m>";
+  const QByteArray tail = " <n/></stream:stream>";
+  const QByteArray over = "<m a='' b='' c='' d=''><b/></m>";
+  for (qsizetype chunk = 1; chunk <= head.size() + over.size() + tail.size(); ++chunk) {
+    SCOPED_TRACE(chunk);
+    ChatStreamGuard guard(narrow);
+    EXPECT_EQ(passed(guard, head + over + tail, chunk), head + tail);
+  }
+}
+
+// The limits from the settings: a value that is not positive (0 would skip every stanza)
+// or not a number takes its default, an attribute value at most a stanza's size.
+TEST(ChatStreamGuard, TakesOnlySensibleLimitsFromTheSettings) {
+  const ChatStreamGuard::Limits defaults;
+  const struct {
+    const char* name;
+    QVariant attributes, children, attributeBytes;
+    int wantAttributes, wantChildren;
+    qsizetype wantAttributeBytes;
+  } cases[] = {
+      {"none set",
+       {},
+       {},
+       {},
+       defaults.maxAttributes,
+       defaults.maxChildren,
+       defaults.maxAttributeBytes},
+      {"zero", 0, 0, 0, defaults.maxAttributes, defaults.maxChildren, defaults.maxAttributeBytes},
+      {"below zero", -1, -1024, -65536, defaults.maxAttributes, defaults.maxChildren,
+       defaults.maxAttributeBytes},
+      {"not numbers", "many", QVariantList{1}, true, defaults.maxAttributes, defaults.maxChildren,
+       defaults.maxAttributeBytes},
+      {"sensible values", 8, 100, 1000, 8, 100, 1000},
+      {"numbers as text", "16", "200", "2000", 16, 200, 2000},
+      {"an attribute value longer than a stanza", 40, 2000, qint64(1) << 40, 40, 2000,
+       defaults.maxStanzaBytes},
+  };
+  auto& settings = platform::core::Settings::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.override("chat.maxAttributesPerElement", QJsonValue::fromVariant(c.attributes));
+    settings.override("chat.maxChildrenPerStanza", QJsonValue::fromVariant(c.children));
+    settings.override("chat.maxAttributeValueBytes", QJsonValue::fromVariant(c.attributeBytes));
+    const auto limits = ChatStreamGuard::Limits::fromSettings();
+    EXPECT_EQ(limits.maxAttributes, c.wantAttributes);
+    EXPECT_EQ(limits.maxChildren, c.wantChildren);
+    EXPECT_EQ(limits.maxAttributeBytes, c.wantAttributeBytes);
+    EXPECT_EQ(limits.maxDepth, defaults.maxDepth);
+    EXPECT_EQ(limits.maxStanzaBytes, defaults.maxStanzaBytes);
+  }
 }
 
 }  // namespace

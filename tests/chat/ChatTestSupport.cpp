@@ -1,10 +1,10 @@
 #include "ChatTestSupport.h"
 
 #include <opencore-amrnb/interf_enc.h>
-#include <strophe.h>
 
 #include <cmath>
 
+#include "RawXmppSession.h"
 #include "TestSupport.h"
 
 namespace hc::test {
@@ -82,66 +82,25 @@ QByteArray toneAmr(int frames) {
 }
 
 namespace {
-// A session of the test's own through the library: on connecting it sends its bytes as
-// they stand, then ends (or, when an IQ `answerId` is named, leaves the end to the server).
-struct RawSession {
-  QByteArray bytes;
-  QByteArray answerId;
-  bool done = false;
-  bool answered = false;
-};
-
-int onAnswer(xmpp_conn_t*, xmpp_stanza_t*, void* userdata) {
-  static_cast<RawSession*>(userdata)->answered = true;
-  return 0;
-}
-
-void onRawConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_stream_error_t*,
-                     void* userdata) {
-  auto* s = static_cast<RawSession*>(userdata);
-  if (status == XMPP_CONN_CONNECT) {
-    if (!s->answerId.isEmpty()) xmpp_id_handler_add(conn, onAnswer, s->answerId.constData(), s);
-    xmpp_send_raw(conn, s->bytes.constData(), size_t(s->bytes.size()));
-    if (s->answerId.isEmpty()) xmpp_disconnect(conn);
-  } else {
-    s->done = true;
-  }
-}
-
-bool rawSession(ProsodyServer& server, const QString& user, RawSession& session) {
-  xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
-  xmpp_conn_t* conn = xmpp_conn_new(ctx);
-  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
-  const QByteArray jid =
-      (user + QLatin1Char('@') + QLatin1String(ProsodyServer::kDomain) + QStringLiteral("/admin"))
-          .toUtf8();
-  const QByteArray pass = (QStringLiteral("pw-") + user).toUtf8();
-  xmpp_conn_set_jid(conn, jid.constData());
-  xmpp_conn_set_pass(conn, pass.constData());
-  bool ok = xmpp_connect_client(conn, "127.0.0.1", server.port(), onRawConnection, &session) ==
-            XMPP_EOK;
-  ok = ok && waitUntil([&] {
-         xmpp_run_once(ctx, 10);
-         return session.done;
-       });
-  xmpp_conn_release(conn);
-  xmpp_ctx_free(ctx);
-  return ok;
+// A session of `user`'s own on the test server.
+bool rawSession(ProsodyServer& server, const QString& user, const QByteArray& xml,
+                const QByteArray& answerId = {}) {
+  return rawXmppSession(
+      QStringLiteral("127.0.0.1"), server.port(),
+      user + QLatin1Char('@') + QLatin1String(ProsodyServer::kDomain) + QStringLiteral("/admin"),
+      QStringLiteral("pw-") + user, xml, answerId);
 }
 }  // namespace
 
 bool removeAccount(ProsodyServer& server, const QString& user) {
-  RawSession session;
-  session.bytes =
-      "<iq type='set' id='remove1'><query xmlns='jabber:iq:register'><remove/></query></iq>";
-  session.answerId = "remove1";
-  return rawSession(server, user, session);
+  return rawSession(
+      server, user,
+      "<iq type='set' id='remove1'><query xmlns='jabber:iq:register'><remove/></query></iq>",
+      "remove1");
 }
 
 bool sendRaw(ProsodyServer& server, const QString& user, const QByteArray& xml) {
-  RawSession session;
-  session.bytes = xml;
-  return rawSession(server, user, session);
+  return rawSession(server, user, xml);
 }
 
 }  // namespace hc::test

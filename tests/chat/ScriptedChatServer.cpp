@@ -41,6 +41,12 @@ void ScriptedChatServer::incomingConnection(qintptr descriptor) {
   if (client_) client_->abort();
   auto* socket = new QSslSocket(this);
   socket->setSocketDescriptor(descriptor);
+  if (script.hangUp) {
+    ++connections_;
+    socket->abort();
+    socket->deleteLater();
+    return;
+  }
   client_ = socket;
   ++connections_;
   phase_ = Phase::Header;
@@ -104,7 +110,12 @@ void ScriptedChatServer::process() {
         break;
       }
       case Phase::Online: {
+        const qsizetype presence = buffer_.indexOf("<presence");
         const qsizetype at = buffer_.indexOf("<iq");
+        if (script.stage == Stage::OnPresence && presence >= 0 && (at < 0 || presence < at)) {
+          startScript();
+          break;
+        }
         if (at < 0) {
           buffer_ = buffer_.right(2);
           return;
@@ -178,6 +189,10 @@ void ScriptedChatServer::write(const QByteArray& bytes) {
 
 void ScriptedChatServer::sendScript() { startScript(); }
 
+void ScriptedChatServer::dropClient() {
+  if (client_) client_->abort();
+}
+
 void ScriptedChatServer::startScript() {
   if (scripting_) return;
   scripting_ = true;
@@ -209,6 +224,7 @@ void ScriptedChatServer::pushScript() {
       write(script.tail);
       written_ += script.tail.size();
       part_ = 3;
+      if (script.closeAfter) client_->disconnectFromHost();
     }
   }
 }

@@ -3,7 +3,9 @@
 // streams (offering STARTTLS with a fixture certificate when asked), takes any PLAIN
 // login (or refuses it), binds the resource, answers every IQ with an empty result, and
 // sends the bytes a test scripts at the stage it names, written as the socket drains, so
-// that a long script costs the test process no memory. One client at a time.
+// that a long script costs the test process no memory (and, when asked, ends the
+// connection behind it). One client at a time; it can drop the client, or hang up on every
+// new one.
 
 #include <QByteArray>
 #include <QObject>
@@ -20,6 +22,7 @@ class ScriptedChatServer final : public QTcpServer {
     AfterHeader,      // the first header is answered, then the script comes
     AfterSuccess,     // right behind the SASL success, before the client restarts
     Online,           // when the test calls sendScript(), after the login
+    OnPresence,       // instead of answering the client's first presence and what follows it
   };
   struct Script {
     bool tls = false;                                 // offer STARTTLS, require it
@@ -29,6 +32,8 @@ class ScriptedChatServer final : public QTcpServer {
     // head, then fill `repeat` times, then tail.
     QByteArray head, fill, tail;
     qint64 repeat = 0;
+    bool closeAfter = false;  // the server ends the connection once the script is written
+    bool hangUp = false;      // every connection is closed as soon as it is made
   };
 
   ScriptedChatServer();
@@ -38,6 +43,8 @@ class ScriptedChatServer final : public QTcpServer {
   Script script;
   // Sends the script now (Stage::Online).
   void sendScript();
+  // Drops the client's connection at once (a broken network).
+  void dropClient();
   qint64 scriptBytes() const {
     return script.head.size() + script.fill.size() * script.repeat + script.tail.size();
   }

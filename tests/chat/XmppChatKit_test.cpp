@@ -81,12 +81,23 @@ TEST_F(XmppChatKitTest, ASecondLoginEndsTheFirstAndARemovedAccountIsTold) {
   EXPECT_FALSE(a->isLoggedIn());
   EXPECT_TRUE(b->isLoggedIn());
   EXPECT_EQ(first->removed, 0);
+  // Logged in elsewhere is no unexpected end: the first does not log in again (and end
+  // the second), however long the clock runs.
+  advance(120000);
+  processEvents();
+  EXPECT_FALSE(a->isLoggedIn());
+  EXPECT_TRUE(b->isConnected());
+  EXPECT_EQ(first->connection, (QList<bool>{true, false}));
 
   auto second = std::make_shared<ChatRecorder>();
   b->addDelegate(second.get());
   ASSERT_TRUE(removeAccount(*server, user));
   ASSERT_TRUE(waitUntil([&] { return second->removed == 1; }));
   EXPECT_FALSE(b->isLoggedIn());
+  advance(120000);
+  processEvents();
+  EXPECT_FALSE(b->isLoggedIn());
+  EXPECT_EQ(second->connection, QList<bool>{false});
   EXPECT_EQ(second->otherDevice, 0);
   EXPECT_FALSE(second->offMainThread);
 }

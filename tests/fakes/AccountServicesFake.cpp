@@ -1,6 +1,7 @@
 #include "AccountServicesFake.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace hc::fakes {
 
@@ -15,7 +16,7 @@ QString codeKey(const QString& mobile, qint64 bid) {
 qint64 bidOf(const QJsonObject& body) { return qint64(body.value("bid").toDouble()); }
 }  // namespace
 
-AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
+AccountServicesFake::AccountServicesFake(WebServicesFake& fake) : base_(fake.baseUrl()) {
   auto route = [&](const QString& path, FakeAnswer (AccountServicesFake::*fn)(const RecordedRequest&)) {
     fake.on(path, [this, fn](const RecordedRequest& r) { return (this->*fn)(r); });
   };
@@ -29,14 +30,20 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) {
   route("/v1/user/password-reset/mobile", &AccountServicesFake::resetPassword);
   route("/v1/account/bind/mobile", &AccountServicesFake::bindMobile);
   route("/v1/user/profile/update", &AccountServicesFake::updateProfile);
+  route("/v1/user/avatar-base64/upload", &AccountServicesFake::uploadAvatar);
+  fake.onPrefix("/avatar/", [this](const RecordedRequest& r) {
+    const auto it = avatars_.constFind(r.path);
+    return it == avatars_.constEnd() ? FakeAnswer::text("no such avatar", 404)
+                                     : FakeAnswer::text(*it, 200, "image/jpeg");
+  });
   fake.on("/v1/user/invitation-code/validate", [](const RecordedRequest& r) {
     return r.query("invitation").isEmpty() ? accountServicesFakeRefused(400) : ok();
   });
 }
 
 void AccountServicesFake::seedSampleAccount() {
-  addAccount({"1", "13800000000", "123456", "Sample user", "local-token", QString(), "user1",
-              "local-chat-user1"});
+  addAccount({kSampleUserId, "13800000000", "123456", "Sample user", "local-token", QString(),
+              "user1", "local-chat-user1"});
 }
 
 void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
@@ -50,6 +57,14 @@ const AccountServicesFake::Account* AccountServicesFake::account(const QString& 
   return it == accounts_.constEnd() ? nullptr : &*it;
 }
 
+const AccountServicesFake::Account* AccountServicesFake::signedIn(const QString& uid,
+                                                                  const QString& token) const {
+  for (const Account& a : accounts_) {
+    if (!token.isEmpty() && a.token == token && a.userId == uid) return &a;
+  }
+  return nullptr;
+}
+
 bool AccountServicesFake::takeCode(const QString& mobile, qint64 bid, const QString& code) {
   const QString key = codeKey(mobile, bid);
   if (code.isEmpty() || codes_.value(key) != code) return false;
@@ -58,12 +73,7 @@ bool AccountServicesFake::takeCode(const QString& mobile, qint64 bid, const QStr
 }
 
 AccountServicesFake::Account* AccountServicesFake::byToken(const RecordedRequest& r) {
-  const QString token = r.query("ak");
-  const QString uid = r.query("uid");
-  for (Account& a : accounts_) {
-    if (!token.isEmpty() && a.token == token && a.userId == uid) return &a;
-  }
-  return nullptr;
+  return const_cast<Account*>(signedIn(r.query("uid"), r.query("ak")));
 }
 
 AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
@@ -155,13 +165,14 @@ FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
 FakeAnswer AccountServicesFake::profile(const RecordedRequest& r) {
   Account* a = byToken(r);
   if (!a) return accountServicesFakeRefused(403002);
-  return FakeAnswer::json(QJsonObject{{"code", 0},
-                                      {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
-                                      {"nick_name", a->nickname},
-                                      {"gender", 0},
-                                      {"avatar", ""},
-                                      {"slogan", ""},
-                                      {"invite_code", "INV" + a->userId}});
+  return FakeAnswer::json(
+      QJsonObject{{"code", 0},
+                  {"mobile", a->boundMobile.isEmpty() ? a->mobile : a->boundMobile},
+                  {"nick_name", a->nickname},
+                  {"gender", 0},
+                  {"avatar", a->avatarUrl},
+                  {"slogan", ""},
+                  {"invite_code", "INV" + a->userId}});
 }
 
 FakeAnswer AccountServicesFake::resetPassword(const RecordedRequest& r) {
@@ -196,6 +207,21 @@ FakeAnswer AccountServicesFake::updateProfile(const RecordedRequest& r) {
   if (nickname.trimmed().isEmpty()) return accountServicesFakeRefused(100006);
   a->nickname = nickname;
   return ok();
+}
+
+FakeAnswer AccountServicesFake::uploadAvatar(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return accountServicesFakeRefused(403002);
+  const QByteArray text = r.json().value("avatar").toString().toLatin1();
+  if (text.size() > kMaxAvatarBytes / 3 * 4 + 4) return accountServicesFakeRefused(400);
+  const QByteArray picture = QByteArray::fromBase64(text);
+  if (picture.isEmpty()) return accountServicesFakeRefused(400);
+  if (!a->avatarUrl.isEmpty()) avatars_.remove(QUrl(a->avatarUrl).path());
+  // A new address for each upload, so no cache holds the old picture under it.
+  const QString path = QStringLiteral("/avatar/%1/%2.jpg").arg(a->userId).arg(++avatarCount_);
+  avatars_.insert(path, picture);
+  a->avatarUrl = base_ + path;
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"url", a->avatarUrl}});
 }
 
 }  // namespace hc::fakes

@@ -5,7 +5,10 @@
 // password reset, mobile binding, the nickname change and the invitation check. It keeps
 // the accounts it has
 // registered and tells `onCodeSent` every code it sends (the local stand-in prints them),
-// so a newcomer can register, log out and log in again against it.
+// so a newcomer can register, log out and log in again against it. An avatar uploaded
+// (POST "/v1/user/avatar-base64/upload", {"avatar": base64 JPEG of at most kMaxAvatarBytes})
+// is kept with its account and served at "/avatar/<user id>/<n>.jpg": the upload answers
+// {"code": 0, "url"} with that address and the profile names it as "avatar".
 //
 // Refusals carry the response-code table's codes: 100001 wrong number or password,
 // 100002 number already registered, 100003 number not registered, 100004 wrong code,
@@ -33,7 +36,12 @@ class AccountServicesFake {
     // account without one.
     QString chatAccount;
     QString chatPassword;
+    // The address of the uploaded avatar; empty without one.
+    QString avatarUrl;
   };
+  // The sample account's user id.
+  static constexpr auto kSampleUserId = "1";
+  static constexpr qsizetype kMaxAvatarBytes = 2 << 20;
 
   // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
   explicit AccountServicesFake(WebServicesFake& fake);
@@ -47,6 +55,8 @@ class AccountServicesFake {
   // The last code sent to `mobile` for purpose `bid` that is not used up; empty if none.
   QString lastCode(const QString& mobile, qint64 bid) const;
   const Account* account(const QString& mobile) const;
+  // The account whose user id is `uid` and whose current token is `token`; none else.
+  const Account* signedIn(const QString& uid, const QString& token) const;
 
   std::function<void(const QString& line)> onCodeSent;
   // Hears every account the fake registers (by registration or a first SMS-code login)
@@ -64,14 +74,18 @@ class AccountServicesFake {
   FakeAnswer resetPassword(const RecordedRequest& r);
   FakeAnswer bindMobile(const RecordedRequest& r);
   FakeAnswer updateProfile(const RecordedRequest& r);
+  FakeAnswer uploadAvatar(const RecordedRequest& r);
   bool takeCode(const QString& mobile, qint64 bid, const QString& code);
   Account* byToken(const RecordedRequest& r);
   Account& create(const QString& mobile, const QString& password, const QString& nickname);
   FakeAnswer loginAnswer(Account& account);
 
+  QString base_;
   QHash<QString, Account> accounts_;  // by mobile
+  QHash<QString, QByteArray> avatars_;  // the uploaded pictures, by path
   QHash<QString, QString> codes_;     // "<bid>:<mobile>" -> code
   int nextUserId_ = 1000;
+  int avatarCount_ = 0;
 };
 
 }  // namespace hc::fakes

@@ -4,7 +4,7 @@
 
 namespace hc::fakes {
 
-AddressServicesFake::AddressServicesFake(WebServicesFake& fake) {
+AddressServicesFake::AddressServicesFake(WebServicesFake& fake, const QString& user) : user_(user) {
   add("", "44", QStringLiteral("广东省"));
   add("44", "4403", QStringLiteral("深圳市"));
   add("4403", "440305", QStringLiteral("南山区"));
@@ -77,24 +77,25 @@ FakeAnswer AddressServicesFake::regions(const RecordedRequest& r) const {
 
 FakeAnswer AddressServicesFake::sync(const RecordedRequest& r) {
   const QJsonObject body = r.json();
+  QJsonArray& book = books_[body.value("user_id").toVariant().toString()];
   if (!body.contains("data")) {
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", book_}});
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", book}});
   }
   for (const QJsonValue& v : body.value("data").toArray()) {
     QJsonObject entry = v.toObject();
     const QString action = entry.take("action").toString();
     const QString id = entry.value("remote_id").toVariant().toString();
     qsizetype at = -1;
-    for (qsizetype i = 0; i < book_.size(); ++i) {
-      if (book_[i].toObject().value("remote_id").toVariant().toString() == id) at = i;
+    for (qsizetype i = 0; i < book.size(); ++i) {
+      if (book[i].toObject().value("remote_id").toVariant().toString() == id) at = i;
     }
     entry.remove("phonenum");
     if (action == "insert") {
-      book_.append(entry);
+      book.append(entry);
     } else if (action == "update" && at >= 0) {
-      book_[at] = entry;
+      book[at] = entry;
     } else if (action == "delete" && at >= 0) {
-      book_.removeAt(at);
+      book.removeAt(at);
     }
   }
   return FakeAnswer::json(QJsonObject{{"code", 0}});

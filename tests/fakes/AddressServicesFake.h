@@ -11,6 +11,7 @@
 // - POST "/v1/sync": a body with "data" applies each item by its "action" ("insert"
 //   appends, "update" replaces the entry of the same "remote_id", "delete" removes it)
 //   and answers {"code": 0}; a body without it answers the book as {"code": 0, "data"}.
+//   Each user (the body's "user_id") has a book of its own, empty until it writes one.
 // Requests are not checked for signatures or tokens.
 
 #include <QHash>
@@ -31,12 +32,16 @@ class AddressServicesFake {
   static inline const QString kTown = "/region/china/town";
   static inline const QString kSync = "/v1/sync";
 
-  explicit AddressServicesFake(WebServicesFake& fake);
+  // `user`: whose book book() and setBook() read and write (none: the book of requests
+  // without a user, as a test that only needs the regions leaves it).
+  explicit AddressServicesFake(WebServicesFake& fake, const QString& user = QString());
 
   // The children of `regionId` (empty text: the provinces), as (id, name).
   QList<QPair<QString, QString>> children(const QString& regionId) const;
-  QJsonArray book() const { return book_; }
-  void setBook(const QJsonArray& book) { book_ = book; }
+  QJsonArray book() const { return book(user_); }
+  QJsonArray book(const QString& uid) const { return books_.value(uid); }
+  void setBook(const QJsonArray& book) { setBook(user_, book); }
+  void setBook(const QString& uid, const QJsonArray& book) { books_[uid] = book; }
   // An address-book item.
   static QJsonObject item(const QString& remoteId, const QString& name, int index,
                           const QString& town = QStringLiteral("粤海街道"));
@@ -47,7 +52,8 @@ class AddressServicesFake {
   void add(const QString& parent, const QString& id, const QString& name);
 
   QHash<QString, QList<QPair<QString, QString>>> tree_;
-  QJsonArray book_;
+  QString user_;
+  QHash<QString, QJsonArray> books_;  // by user id
 };
 
 }  // namespace hc::fakes

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace hc::fakes {
@@ -84,7 +85,24 @@ void serveRoqHome(WebServicesFake& fake, const QString& suffix, const QJsonValue
 
 FakeAnswer suggestionsFor(const RecordedRequest& r);
 
-void serveCatalogue(WebServicesFake& fake, const QString& clientId, const QString& mediaBase) {
+std::optional<qint64> everyPageIsVideo42(const QUrl&) { return 42; }
+
+VideoIdOf episodePagesUnder(const QString& mediaBase) {
+  const QUrl base(mediaBase);
+  const QRegularExpression episode(QStringLiteral("^/play/(\\d{1,9})\\.html$"));
+  return [base, episode](const QUrl& page) -> std::optional<qint64> {
+    if (page.scheme() != base.scheme() || page.host() != base.host() ||
+        page.port() != base.port()) {
+      return std::nullopt;
+    }
+    const QRegularExpressionMatch m = episode.match(page.path());
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toLongLong();
+  };
+}
+
+void serveCatalogue(WebServicesFake& fake, const QString& clientId, const QString& mediaBase,
+                    VideoIdOf videoIdOf) {
   auto filters = [](const char* type, const char* name, QStringList values) {
     QJsonArray list;
     for (int i = 0; i < values.size(); ++i) {
@@ -127,16 +145,20 @@ void serveCatalogue(WebServicesFake& fake, const QString& clientId, const QStrin
           {"data", QJsonObject{{"lastUpdateTime", "1717200000"},
                                {"values",
                                 QJsonArray{QJsonObject{{"delAdvJs", "{\"hide\":[\".ad\"]}"}}}}}}}));
-  fake.on("/Framework/tvos/index.php", [clientId](const RecordedRequest& r) {
+  fake.on("/Framework/tvos/index.php", [clientId, videoIdOf](const RecordedRequest& r) {
     if (r.query("_r") == "aggregation/search/getFirstchars") return suggestionsFor(r);
     if (r.query("_r") != "aggregation/Api/GetParseUrl" || r.query("_s") != clientId) {
       return FakeAnswer::json(QJsonObject{{"result", 0}, {"msg", "client"}});
     }
     const QString page = r.query("htmlUrl");
+    const std::optional<qint64> video = videoIdOf ? videoIdOf(QUrl(page)) : std::nullopt;
+    if (!video) {
+      return FakeAnswer::json(QJsonObject{{"title", ""}, {"source", "fake"}, {"htmlUrl", page}});
+    }
     return FakeAnswer::json(
         QJsonObject{{"title", "Parsed"},
                     {"videoToken", "token-" + WebServicesFake::md5Hex(page.toUtf8())},
-                    {"zevRsId", 42},
+                    {"zevRsId", *video},
                     {"currentSegment", "1"},
                     {"source", "fake"},
                     {"htmlUrl", page}});

@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "WebServicesFake.h"
 
@@ -53,13 +55,23 @@ void serveFileUploads(WebServicesFake& fake, const QString& suffix);
 // - "/tvrq/getDelAdvJS?lastUpdateTime=…": {"result": 1, "data": {"lastUpdateTime":
 //   "1717200000", "values": [{"delAdvJs": "{\"hide\":[\".ad\"]}"}]}};
 // - "/Framework/tvos/index.php?_r=aggregation/Api/GetParseUrl&_s=<id>&htmlUrl=…": with
-//   `clientId` as "_s", {"title": "Parsed", "videoToken": "token-" + MD5 of the page
-//   address, "zevRsId": 42, "currentSegment": "1", "source": "fake", "htmlUrl": the page
-//   address as it was decoded}; with another "_s" {"result": 0, "msg": "client"}.
+//   `clientId` as "_s", a page `videoIdOf` reads as a video answers {"title": "Parsed",
+//   "videoToken": "token-" + MD5 of the page address, "zevRsId": its id,
+//   "currentSegment": "1", "source": "fake", "htmlUrl": the page address as it was
+//   decoded}, any other page {"title": "", "source": "fake", "htmlUrl"} (no video token);
+//   with another "_s" {"result": 0, "msg": "client"}.
 // Posters and episode pages of the videos lie under `mediaBase` ("/poster/<n>.jpg",
 // "/play/<id>.html"); the default is an address where nothing answers.
+// Which pages are videos, and their ids; none answers the page as a page.
+using VideoIdOf = std::function<std::optional<qint64>(const QUrl& page)>;
+// Every page a video of id 42.
+std::optional<qint64> everyPageIsVideo42(const QUrl& page);
+// The catalogue's episode pages under `mediaBase` ("<mediaBase>/play/<id>.html"), each
+// with its own id; no other page.
+VideoIdOf episodePagesUnder(const QString& mediaBase);
 void serveCatalogue(WebServicesFake& fake, const QString& clientId,
-                    const QString& mediaBase = QStringLiteral("http://127.0.0.1:9"));
+                    const QString& mediaBase = QStringLiteral("http://127.0.0.1:9"),
+                    VideoIdOf videoIdOf = everyPageIsVideo42);
 
 // The ad-operation service's TV-assistant home list "/filmvideo/program/list": a GET whose
 // query is the five items appkey, time, uid, ak, vuid signed with `suffix` ("sign" after

@@ -11,9 +11,11 @@ QJsonObject refusal(int code, const QString& msg) { return {{"code", code}, {"ms
 
 }  // namespace
 
-WalletServicesFake::WalletServicesFake(WebServicesFake& fake, const QString& suffix)
-    : suffix_(suffix) {
-  entries = {
+WalletServicesFake::WalletServicesFake(WebServicesFake& fake, const QString& suffix,
+                                       const QString& sampleUser)
+    : suffix_(suffix), sampleUser_(sampleUser) {
+  sample().balance = kSampleBalance;
+  sample().entries = {
       QJsonObject{
           {"money", 500}, {"detail", QStringLiteral("安装服务返现")}, {"time", "2026-12-01 10:00"}},
       QJsonObject{{"money", -2000},
@@ -35,31 +37,32 @@ FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
     return FakeAnswer::json(refusal(401, "sign error"));
   }
   const QString path = r.path;
+  Purse& purse = purses_[r.query("uid")];
   if (path == "/wallet/v1/get/total-money") {
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", balance}});
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", purse.balance}});
   }
   if (path == "/wallet/v1/get/money-detail") {
     const qint64 index = r.query("page_index").toLongLong();
     const qint64 size = qMax<qint64>(1, r.query("page_size").toLongLong());
     QJsonArray data;
-    for (qint64 i = index * size; i < (index + 1) * size && i < entries.size(); ++i) {
-      data << entries[i];
+    for (qint64 i = index * size; i < (index + 1) * size && i < purse.entries.size(); ++i) {
+      data << purse.entries[i];
     }
     return FakeAnswer::json(QJsonObject{
-        {"code", 0}, {"has_more", (index + 1) * size < entries.size()}, {"data", data}});
+        {"code", 0}, {"has_more", (index + 1) * size < purse.entries.size()}, {"data", data}});
   }
   if (path == "/wallet/v1/alipay/get") {
-    const bool bound = !boundAccount.isEmpty();
+    const bool bound = !purse.boundAccount.isEmpty();
     return FakeAnswer::json(QJsonObject{{"code", 0},
                                         {"has_row", bound},
-                                        {"alipay_name", boundName},
-                                        {"alipay_number", boundAccount}});
+                                        {"alipay_name", purse.boundName},
+                                        {"alipay_number", purse.boundAccount}});
   }
   const QJsonObject body = r.json();
   if (path == "/wallet/v1/alipay/relation") {
-    boundName = body.value("alipay_uname").toString();
-    boundAccount = body.value("alipay_number").toString();
-    if (boundAccount.isEmpty()) return FakeAnswer::json(refusal(103, "no account"));
+    purse.boundName = body.value("alipay_uname").toString();
+    purse.boundAccount = body.value("alipay_number").toString();
+    if (purse.boundAccount.isEmpty()) return FakeAnswer::json(refusal(103, "no account"));
     return FakeAnswer::json(QJsonObject{{"code", 0}});
   }
   if (path == "/wallet/v1/push/codes") {
@@ -71,11 +74,11 @@ FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
   if (body.value("tel_code").toString() != kCode) {
     return FakeAnswer::json(refusal(102, QStringLiteral("验证码错误")));
   }
-  if (balance <= 0) return FakeAnswer::json(refusal(101, QStringLiteral("余额不足")));
-  entries.prepend(QJsonObject{{"money", -balance},
-                              {"detail", QStringLiteral("提现到支付宝") + boundAccount},
-                              {"time", "2026-12-15 12:00"}});
-  balance = 0;
+  if (purse.balance <= 0) return FakeAnswer::json(refusal(101, QStringLiteral("余额不足")));
+  purse.entries.prepend(QJsonObject{{"money", -purse.balance},
+                                    {"detail", QStringLiteral("提现到支付宝") + purse.boundAccount},
+                                    {"time", "2026-12-15 12:00"}});
+  purse.balance = 0;
   return FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "ok"}});
 }
 

@@ -12,6 +12,9 @@
 // - POST "/wallet/v1/push/codes" {"number"}: sends kCode (onCodeSent hears it).
 // - POST "/wallet/v1/alipay/get-cash" {"tel_code"}: kCode pays the whole balance out to
 //   the bound account ({"code": 0, "msg": "ok"}); a wrong code 102, no balance 101.
+// Each user (the query's "uid") has a purse of its own: the sample user named at
+// construction starts with kSampleBalance and three entries, any other user empty and
+// unbound.
 //
 // WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
@@ -19,6 +22,7 @@
 // signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept,
 // and `onPrepaid` hears each good one as its prepay id goes out.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -31,18 +35,27 @@ namespace hc::fakes {
 class WalletServicesFake {
  public:
   static constexpr auto kCode = "246810";
+  static constexpr qint64 kSampleBalance = 12345;
 
-  WalletServicesFake(WebServicesFake& fake, const QString& suffix);
+  struct Purse {
+    qint64 balance = 0;          // fen
+    QList<QJsonObject> entries;  // {"money", "detail", "time"}, newest first
+    QString boundName;
+    QString boundAccount;
+  };
 
-  qint64 balance = 12345;
-  QList<QJsonObject> entries;  // {"money", "detail", "time"}, newest first
-  QString boundName;
-  QString boundAccount;
+  WalletServicesFake(WebServicesFake& fake, const QString& suffix, const QString& sampleUser);
+
+  // A user's purse (made empty on first use); the sample user's.
+  Purse& purse(const QString& uid) { return purses_[uid]; }
+  Purse& sample() { return purses_[sampleUser_]; }
   std::function<void(const QString& line)> onCodeSent;
 
  private:
   FakeAnswer answer(const RecordedRequest& r);
   QString suffix_;
+  QString sampleUser_;
+  QHash<QString, Purse> purses_;  // by user id
 };
 
 class WeChatPayFake {

@@ -13,29 +13,34 @@ QString nowText() {
 }
 }  // namespace
 
-PointsServicesFake::PointsServicesFake(WebServicesFake& fake) {
+PointsServicesFake::PointsServicesFake(WebServicesFake& fake, const QString& sampleUser)
+    : sampleUser_(sampleUser) {
   // A history long enough for two pages of points gained and a few mall exchanges.
+  Ledger& sample = ledgers_[sampleUser];
+  sample.accumDays = 12;
+  sample.contDays = 2;
   const char* gained[] = {"签到",       "使用语音遥控", "分享成功",
                           "绑定手机号", "关注门店",     "提交意见反馈"};
   for (int i = 0; i < 14; ++i) {
-    add(0, 9, 5, QString::fromUtf8(gained[i % 6]),
+    add(sample, 0, 9, 5, QString::fromUtf8(gained[i % 6]),
         QStringLiteral("2024-05-%1 09:30:00").arg(i + 1, 2, 10, QLatin1Char('0')));
     if (i % 5 == 4) {
-      add(2, 0, -30, QStringLiteral("积分商城兑换：遥控器电池"),
+      add(sample, 2, 0, -30, QStringLiteral("积分商城兑换：遥控器电池"),
           QStringLiteral("2024-05-%1 20:00:00").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
   }
-  fake.on("/v1/point/number", [this](const RecordedRequest&) {
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", total_}});
+  fake.on("/v1/point/number", [this](const RecordedRequest& r) {
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", ledger(r).total}});
   });
   fake.on("/v1/point/detail", [this](const RecordedRequest& r) { return detail(r); });
   fake.on("/v1/point/actionrpt", [this](const RecordedRequest& r) { return report(r); });
-  fake.on("/v1/action/signin", [this](const RecordedRequest&) { return signIn(); });
-  fake.on("/v1/action/signinstatus", [this](const RecordedRequest&) {
+  fake.on("/v1/action/signin", [this](const RecordedRequest& r) { return signIn(ledger(r)); });
+  fake.on("/v1/action/signinstatus", [this](const RecordedRequest& r) {
+    const Ledger& l = ledger(r);
     return FakeAnswer::json(QJsonObject{{"code", 0},
-                                        {"sign_today", signedToday_},
-                                        {"accum_days", accumDays_},
-                                        {"cont_days", contDays_}});
+                                        {"sign_today", l.signedToday},
+                                        {"accum_days", l.accumDays},
+                                        {"cont_days", l.contDays}});
   });
   fake.on("/v1/signin-rank/accum", [](const RecordedRequest&) {
     QJsonArray top;
@@ -51,8 +56,10 @@ PointsServicesFake::PointsServicesFake(WebServicesFake& fake) {
   });
 }
 
-void PointsServicesFake::award(qint64 credit, const QString& reason) {
-  add(0, 0, credit, reason, nowText());
+qint64 PointsServicesFake::total(const QString& uid) const { return ledgers_.value(uid).total; }
+
+void PointsServicesFake::award(const QString& uid, qint64 credit, const QString& reason) {
+  add(ledgers_[uid], 0, 0, credit, reason, nowText());
 }
 
 qint64 PointsServicesFake::creditFor(qint64 actionId) {
@@ -69,30 +76,31 @@ qint64 PointsServicesFake::creditFor(qint64 actionId) {
   }
 }
 
-void PointsServicesFake::add(qint64 kind, qint64 actionId, qint64 credit, const QString& reason,
-                             const QString& time) {
-  entries_.append(QJsonObject{{"detail_id", nextDetailId_++},
-                              {"action_id", actionId},
-                              {"obtain_time", time},
-                              {"msg", reason},
-                              {"credit", credit},
-                              {"kind", kind}});
-  total_ += credit;
+void PointsServicesFake::add(Ledger& ledger, qint64 kind, qint64 actionId, qint64 credit,
+                             const QString& reason, const QString& time) {
+  ledger.entries.append(QJsonObject{{"detail_id", nextDetailId_++},
+                                    {"action_id", actionId},
+                                    {"obtain_time", time},
+                                    {"msg", reason},
+                                    {"credit", credit},
+                                    {"kind", kind}});
+  ledger.total += credit;
 }
 
-QList<QJsonObject> PointsServicesFake::history(qint64 kind) const {
+QList<QJsonObject> PointsServicesFake::history(const QString& uid, qint64 kind) const {
   QList<QJsonObject> out;
-  for (auto it = entries_.crbegin(); it != entries_.crend(); ++it) {
+  const QList<QJsonObject> entries = ledgers_.value(uid).entries;
+  for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
     if (it->value("kind").toInteger() == kind) out.append(*it);
   }
   return out;
 }
 
-FakeAnswer PointsServicesFake::detail(const RecordedRequest& r) const {
+FakeAnswer PointsServicesFake::detail(const RecordedRequest& r) {
   const qint64 kind = r.query("kind").toLongLong();
   const qint64 before = r.query("detail_id").toLongLong();
   QJsonArray page;
-  for (const QJsonObject& entry : history(kind)) {
+  for (const QJsonObject& entry : history(r.query("uid"), kind)) {
     if (before != 0 && entry.value("detail_id").toInteger() >= before) continue;
     if (page.size() == kPageSize) break;
     page.append(entry);
@@ -101,26 +109,27 @@ FakeAnswer PointsServicesFake::detail(const RecordedRequest& r) const {
 }
 
 FakeAnswer PointsServicesFake::report(const RecordedRequest& r) {
+  Ledger& l = ledger(r);
   QJsonArray credited;
   for (const QJsonValue& v : r.json().value("action").toArray()) {
     const qint64 id = v.toObject().value("action_id").toInteger();
     const qint64 credit = creditFor(id);
-    add(0, id, credit, QStringLiteral("行为奖励 %1").arg(id), nowText());
+    add(l, 0, id, credit, QStringLiteral("行为奖励 %1").arg(id), nowText());
     credited.append(QJsonObject{{"action_id", id}, {"credit_incr", credit}});
   }
-  return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", total_}, {"data", credited}});
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", l.total}, {"data", credited}});
 }
 
-FakeAnswer PointsServicesFake::signIn() {
-  if (signedToday_) {
+FakeAnswer PointsServicesFake::signIn(Ledger& l) {
+  if (l.signedToday) {
     return FakeAnswer::json(QJsonObject{{"code", 20001}, {"msg", "already signed in today"}});
   }
-  signedToday_ = true;
-  ++accumDays_;
-  ++contDays_;
-  add(0, 0, kSignInCredit, QStringLiteral("签到"), nowText());
+  l.signedToday = true;
+  ++l.accumDays;
+  ++l.contDays;
+  add(l, 0, 0, kSignInCredit, QStringLiteral("签到"), nowText());
   return FakeAnswer::json(QJsonObject{
-      {"code", 0}, {"credit", total_}, {"accum_days", accumDays_}, {"cont_days", contDays_}});
+      {"code", 0}, {"credit", l.total}, {"accum_days", l.accumDays}, {"cont_days", l.contDays}});
 }
 
 }  // namespace hc::fakes

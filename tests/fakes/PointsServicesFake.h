@@ -14,8 +14,11 @@
 //   a day; a second one is refused with {"code": 20001, "msg": …}.
 // - GET "/v1/action/signinstatus": {"code": 0, "sign_today", "accum_days", "cont_days"}.
 // - GET "/v1/signin-rank/accum": {"code": 0, "rank": kOwnRank, "rank_top": ten rows}.
-// Requests are not checked for signatures or tokens.
+// Each user (the query's "uid") has a ledger of its own: the sample user named at
+// construction starts with the seeded total, history and sign-in days, any other user
+// with none. Requests are not checked for signatures or tokens.
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -30,32 +33,42 @@ class PointsServicesFake {
   static constexpr qint64 kSignInCredit = 5;
   static constexpr qint64 kOwnRank = 4;
 
-  // Routes the points endpoints of `fake` here (replacing earlier routes of those paths),
-  // with a seeded total and history.
-  explicit PointsServicesFake(WebServicesFake& fake);
+  // Routes the points endpoints of `fake` here (replacing earlier routes of those paths);
+  // `sampleUser` starts with a seeded total and history.
+  PointsServicesFake(WebServicesFake& fake, const QString& sampleUser);
 
   // Points an action earns: 1 and 2 (using and staying in the app) 1, 17 (upgrade) 10,
   // 19 (lottery prize) 20, every other id 5.
   static qint64 creditFor(qint64 actionId);
-  qint64 total() const { return total_; }
+  // A user's total (the sample user's without one).
+  qint64 total() const { return total(sampleUser_); }
+  qint64 total(const QString& uid) const;
   // Credits points gained outside the reports (a prize of a server page), with a history
   // entry of kind 0 at the clock's now.
-  void award(qint64 credit, const QString& reason);
+  void award(qint64 credit, const QString& reason) { award(sampleUser_, credit, reason); }
+  void award(const QString& uid, qint64 credit, const QString& reason);
   // Entries of one kind, newest first.
-  QList<QJsonObject> history(qint64 kind) const;
+  QList<QJsonObject> history(qint64 kind) const { return history(sampleUser_, kind); }
+  QList<QJsonObject> history(const QString& uid, qint64 kind) const;
 
  private:
-  FakeAnswer detail(const RecordedRequest& r) const;
+  struct Ledger {
+    qint64 total = 0;
+    QList<QJsonObject> entries;  // oldest first
+    bool signedToday = false;
+    qint64 accumDays = 0;
+    qint64 contDays = 0;
+  };
+  Ledger& ledger(const RecordedRequest& r) { return ledgers_[r.query("uid")]; }
+  FakeAnswer detail(const RecordedRequest& r);
   FakeAnswer report(const RecordedRequest& r);
-  FakeAnswer signIn();
-  void add(qint64 kind, qint64 actionId, qint64 credit, const QString& reason, const QString& time);
+  FakeAnswer signIn(Ledger& ledger);
+  void add(Ledger& ledger, qint64 kind, qint64 actionId, qint64 credit, const QString& reason,
+           const QString& time);
 
-  qint64 total_ = 0;
+  QString sampleUser_;
+  QHash<QString, Ledger> ledgers_;  // by user id
   qint64 nextDetailId_ = 1;
-  QList<QJsonObject> entries_;  // oldest first
-  bool signedToday_ = false;
-  qint64 accumDays_ = 12;
-  qint64 contDays_ = 2;
 };
 
 }  // namespace hc::fakes

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
@@ -301,8 +302,8 @@ void WebServicesFake::onPrefix(const QString& prefix, FakeHandler handler) {
 
 void WebServicesFake::loadAnswers(const QJsonObject& table) {
   // "{{base}}" in an answer stands for this fake's own address.
-  const QByteArray tableText = QJsonDocument(table).toJson(QJsonDocument::Compact)
-                                   .replace("{{base}}", baseUrl().toUtf8());
+  const QByteArray tableText =
+      QJsonDocument(table).toJson(QJsonDocument::Compact).replace("{{base}}", baseUrl().toUtf8());
   const QJsonObject answers = QJsonDocument::fromJson(tableText).object();
   for (auto it = answers.begin(); it != answers.end(); ++it) {
     const QJsonObject a = it.value().toObject();
@@ -433,12 +434,13 @@ void WebServicesFake::respond(QTcpSocket* socket, const RecordedRequest& request
   out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
   out += "Connection: keep-alive\r\n\r\n";
   if (request.method != "HEAD") out += a.body;
-  if (a.delayMs <= 0) {
+  const qint64 delayMs = std::max(a.delayMs, holdMs_);
+  if (delayMs <= 0) {
     socket->write(out);
     return;
   }
   QPointer<QTcpSocket> guarded(socket);
-  timers_.append(platform::core::clock().schedule(a.delayMs, 0, [guarded, out] {
+  timers_.append(platform::core::clock().schedule(delayMs, 0, [guarded, out] {
     if (guarded && guarded->state() == QAbstractSocket::ConnectedState) guarded->write(out);
   }));
 }

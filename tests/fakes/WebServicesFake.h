@@ -129,6 +129,9 @@ class WebServicesFake : public QObject {
   bool waitForCount(const QString& path, int n);
   // Connections still open (a stalled answer keeps one).
   int openConnections() const;
+  // Every answer waits at least `ms` of platform-clock time after its request came (0:
+  // as the route says), so a test can act several times before any answer arrives.
+  void holdAnswers(qint64 ms) { holdMs_ = ms; }
 
   // Signing schemes, recomputed independently of the app's code.
   // MD5 hex (lower case) of key+value pairs sorted with numeric comparison, + suffix.
@@ -167,6 +170,7 @@ class WebServicesFake : public QObject {
   QHash<QString, std::deque<FakeAnswer>> queued_;
   QList<RecordedRequest> requests_;
   QList<quint64> timers_;
+  qint64 holdMs_ = 0;
   std::function<void(const RecordedRequest&)> observer_;
 };
 

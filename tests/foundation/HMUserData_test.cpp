@@ -13,6 +13,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "ui/PictureFixtures.h"
 
 using hc::fakes::FakeAnswer;
 using platform::core::Keychain;
@@ -290,7 +291,7 @@ TEST(HMUserDataIsolation, SecondLogsIn) {
 }
 
 TEST_F(UserDataTest, TheAvatarDownloadRefusesAnOversizedPicture) {
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   hc::fakes::WebServicesFake fake;
   fake.on("/big.png", FakeAnswer::text(imgtest::pngData(imgtest::solid(Qt::cyan, 1200, 1000)), 200,
                                        "image/png"));
@@ -299,9 +300,16 @@ TEST_F(UserDataTest, TheAvatarDownloadRefusesAnOversizedPicture) {
   for (const char* path : {"/big.png", "/fine.png"}) {
     SCOPED_TRACE(path);
     HMUserData u;
+    hc::test::HeldPictureReads held;
     u.setSh_avatarUrl(fake.baseUrl() + path);
     ASSERT_TRUE(fake.waitForCount(path, 1));
-    // The answer is read on a worker; a picture reaches the record through the main queue.
+    // The answer is read by the picture decoder, the server's origin its source; a
+    // picture reaches the record through the main queue.
+    ASSERT_TRUE(held.waitStarted(1));
+    EXPECT_EQ(held.sources(),
+              QStringList{platform::ui::PictureDecoder::sourceOf(QUrl(fake.baseUrl()))});
+    EXPECT_TRUE(u.sh_Avatar().isNull());
+    held.release();
     ASSERT_TRUE(hc::test::waitUntil([] { return HttpClient::shared().inFlight() == 0; }));
     platform::core::waitForBackgroundWork();
     hc::test::processEvents();

@@ -282,7 +282,7 @@ TEST(UIImageTest, LoadsFromFilesAndHttpAnsweringLaterOnTheMainThread) {
     f.write(png);
   }
   // A picture over the pixel cap is refused before it is decoded.
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   const QByteArray big = pngData(solid(Qt::green, 1200, 1000));
   hc::fakes::WebServicesFake fake;
   fake.on("/pic.png", FakeAnswer::text(png, 200, "image/png"));

@@ -424,6 +424,7 @@ TEST_F(AirScreen, ThePowerKeyTheRingAndTheBannersBandLeaveEachOtherFree) {
     SCOPED_TRACE(profile);
     HMRemoteAirVC* s = show(airDevice(stateSet()), profile);
     const QRect key = s->power()->geometry(), ring = s->airCircle()->geometry();
+    EXPECT_EQ(s->airCircle()->ringFrame().bottom() + 2, ring.bottom());  // the mode key's foot
     const int H = s->view()->height();
     EXPECT_FALSE(key.intersects(ring)) << "key bottom " << key.bottom() << ", ring top "
                                        << ring.top();
@@ -431,6 +432,27 @@ TEST_F(AirScreen, ThePowerKeyTheRingAndTheBannersBandLeaveEachOtherFree) {
     EXPECT_LE(ring.bottom(), H - HMLearnView::kHeight);
     EXPECT_GE(HMRemoteDevice::kReverseShift + H - 1 - ring.bottom(),
               platform::ui::NavigationBar::kHeight);
+  }
+}
+
+// The ring's three keys show whole at every phone size: inside the ring's view (a child
+// is cut at its holder's edge; the mode key reaches 2 points below the ring) and inside
+// the page.
+TEST_F(AirScreen, TheRingsKeysShowWholeOnEveryScreen) {
+  for (const char* profile : {"320x480", "320x568", "375x667", "414x736"}) {
+    SCOPED_TRACE(profile);
+    HMRemoteAirVC* s = show(airDevice(stateSet()), profile);
+    HMAirCircle* ring = s->airCircle();
+    for (HMAirInnerButton* key : {ring->windSpeed(), ring->mode(), ring->windDirection()}) {
+      SCOPED_TRACE(key->objectName().toStdString());
+      EXPECT_TRUE(ring->rect().contains(key->geometry()))
+          << "cut at " << ring->height() << ", the key ends at " << key->geometry().bottom() + 1;
+      const QRect onPage = key->geometry().translated(ring->pos());
+      EXPECT_TRUE(s->view()->rect().contains(onPage));
+    }
+    if (QString(profile) == "320x568") {
+      drv::screenshot("air_screen_keys_320x568", stack->window.get());
+    }
   }
 }
 
@@ -443,7 +465,7 @@ TEST_F(AirScreen, PowerOpensTheRingWithTheDefaultStateAndClosesItKeepingTheDigit
     // Turned for the jack at the bottom, the page still covers the whole screen.
     EXPECT_TRUE(s->isReversed());
     EXPECT_EQ(s->view()->size(), size);
-    EXPECT_EQ(ring->geometry(), HMRemoteAirVC::circleFrame(size).toRect());
+    EXPECT_EQ(ring->ringFrame(), HMRemoteAirVC::circleFrame(size).toRect());
     EXPECT_EQ(s->power()->geometry(), HMRemoteAirVC::powerFrame(size).toRect());
     // Off: closed look, blank icons, 25 shown, touches do nothing.
     EXPECT_FALSE(ring->isEnabled());

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,6 +23,8 @@
 #include <QUuid>
 #include <csignal>
 #include <stdexcept>
+
+#include "../chat/RawXmppSession.h"
 
 namespace journeys {
 
@@ -140,6 +144,41 @@ void tapShown(Journey& j, const QStringList& texts) { j.tap(shown(j, texts)); }
 QRect rectOf(const QJsonValue& v) {
   const QJsonArray a = v.toArray();
   return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+void openTheStandInsRedPacket(Journey& j) {
+  // The page's title band, its choice list and its line of text, each with its margin.
+  const QRect w = j.window();
+  const int top = w.top() + 64 + 56 + 16 + 40 + 16 + 26 + 16;
+  const QPoint key(w.center().x(), top + 23);
+  const QRect result(w.left(), top + 46 + 16, w.width(), 40);
+  const auto near = [](QRgb p, QRgb c) {
+    return std::abs(qRed(p) - qRed(c)) < 12 && std::abs(qGreen(p) - qGreen(c)) < 12 &&
+           std::abs(qBlue(p) - qBlue(c)) < 12;
+  };
+  const auto fail = [&](const QString& why) {
+    j.shot(why);
+    throw std::runtime_error(why.toStdString());
+  };
+  // The page drew its key (the yellow one), and no toast stands over the page.
+  if (!j.waitUntil([&] { return near(j.grab(QRect(key, QSize(1, 1))).pixel(0, 0), 0xffd866); }))
+    fail(QStringLiteral("the red packet's key is not drawn"));
+  j.waitGone("toast");
+  const auto opened = [&] { return j.webRequests().filter("POST /ad/redpacket/open").size(); };
+  const qsizetype before = opened();
+  j.tapAt(key);
+  if (!j.waitUntil([&] { return opened() > before; }))
+    fail(QStringLiteral("the red packet's key sent nothing"));
+  // The answer, in the page's red.
+  const bool answered = j.waitUntil([&] {
+    const QImage shown = j.grab(result);
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) red += near(shown.pixel(x, y), 0xb6121a) ? 1 : 0;
+    return red > 30;
+  });
+  if (!answered) fail(QStringLiteral("the red packet's page showed no answer"));
+  j.shot("red packet opened");
 }
 
 void logInAsTheSampleUser(Journey& j) {
@@ -302,6 +341,12 @@ void Journey::startChat() {
       },
       kStartGuardMs);
   if (!listening) fail(QStringLiteral("the chat server does not listen"));
+}
+
+bool Journey::sendChatAs(const QString& user, const QByteArray& xml) {
+  return chatPort_ != 0 && hc::test::rawXmppSession(QStringLiteral("127.0.0.1"), chatPort_,
+                                                    user + QStringLiteral("@hc.local/contact"),
+                                                    QStringLiteral("local-chat-") + user, xml);
 }
 
 void Journey::writeSettings() {
@@ -721,6 +766,16 @@ bool Journey::waitForTvLine(const QString& text, int guardMs) {
 QStringList Journey::webRequests() {
   if (web_) webOut_ << takeLines(*web_, webPending_);
   return webOut_;
+}
+
+QJsonObject Journey::askStandIn(const QString& pathAndQuery) {
+  QNetworkAccessManager net;
+  std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(webBase_ + pathAndQuery))));
+  QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kStartGuardMs, &loop, &QEventLoop::quit);  // a guard, not a timing
+  if (!reply->isFinished()) loop.exec();
+  return reply->isFinished() ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
 }
 
 QByteArray Journey::audioSamples() const {

@@ -113,8 +113,14 @@ class Journey {
   bool waitForTvLine(const QString& text, int guardMs = 20000);
   // Requests the web-services stand-in got, "METHOD /path" each.
   QStringList webRequests();
+  // The stand-in's JSON answer to a GET of `pathAndQuery` (what its services hold now);
+  // empty when none comes.
+  QJsonObject askStandIn(const QString& pathAndQuery);
   // The emitter's samples written so far (16-bit stereo).
   QByteArray audioSamples() const;
+  // Sends `xml` as it stands from a session of `user`'s own on the chat server
+  // (Options::chat: "user1" or "store1"), as a contact writing what it likes.
+  bool sendChatAs(const QString& user, const QByteArray& xml);
 
   // ---- the app's process ----
   // The file names of the shared libraries mapped in the app's process now
@@ -186,6 +192,9 @@ void addGreeAirConditioner(Journey& j);
 // On the mine tab: the row `key` scrolled to where a click reaches it; and the language
 // chosen in the settings (the rebuilt main screen shows the mine tab again).
 void reachMineRow(Journey& j, const QString& key);
+// On the stand-in's red-packet page (it starts below the navigation bar): a tap on
+// "拆红包" (below its title, choice list and line of text), and its answer shown.
+void openTheStandInsRedPacket(Journey& j);
 void chooseLanguage(Journey& j, const QString& language);
 
 }  // namespace journeys

@@ -1,6 +1,7 @@
 // Journeys of the phone's own media: a video full screen and left by its close key, by
 // Escape and by the edge swipe; a song that plays; a video that cannot be played closes
-// its player and says so; a picture kept in a folder of the album becomes the avatar.
+// its player and says so; a picture kept in a folder of the album becomes the avatar, and
+// stays the account's across a logout and a login.
 
 #include <gtest/gtest.h>
 
@@ -130,12 +131,14 @@ TEST(Journeys, ALocalVideoThatCannotBePlayedClosesItsPlayerWithAToast) {
 }
 
 // The avatar from the album: the picker lists the pictures of the album's folders too (a
-// trip's folder beside the loose pictures), and one of them is picked.
+// trip's folder beside the loose pictures), and one of them is picked; it is the
+// account's, shown again after a logout and a login (the default picture came back).
 TEST(Journeys, APictureInAFolderOfTheAlbumIsPickedAsTheAvatar) {
   Journey j("album_folders");
   j.launch();
   j.openTab(kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
+  const QImage defaultAvatar = j.grab(j.waitFor("mineAvatar"));
   j.tap("mineAvatar");
   j.expectPage("HMUserInfoVC", "profile");
   // The avatar row (its picture lets clicks through to the row).
@@ -150,4 +153,13 @@ TEST(Journeys, APictureInAFolderOfTheAlbumIsPickedAsTheAvatar) {
   j.tap("beach.jpg");
   j.expectPage("HMUserInfoVC", "the picture picked");
   j.waitGone("imagePickerTable");
+  ASSERT_TRUE(j.waitUntil(
+      [&] { return !j.webRequests().filter("/v1/user/avatar-base64/upload").isEmpty(); }));
+  j.waitGone("toastActivity");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  journeys::logInAsTheSampleUser(j);
+  EXPECT_TRUE(j.waitUntil([&] { return j.grab(j.waitFor("mineAvatar")) != defaultAvatar; }))
+      << "the default avatar after a login";
+  j.shot("the avatar after a new login");
 }

@@ -60,6 +60,31 @@ void fill(Journey& j, const QString& field, const QString& text) {
   j.type(text);
 }
 
+// The app started, and the mine tab's delivery addresses open on the stand-in's book.
+void openAddressBook(Journey& j) {
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineRow0_2");
+  j.expectPage("HMAddressManagerVC", "addresses");
+}
+
+// The region row shows `region`; then the street detail typed, the address saved, and
+// the book shows the new entry of `name` with its `line`.
+void saveNewAddress(Journey& j, const QString& region, const QString& detail, const QString& name,
+                    const QString& line) {
+  ASSERT_TRUE(j.waitUntil([&] {
+    return j.find("addressRegionLabel").value("text").toString() == region;
+  })) << j.find("addressRegionLabel").value("text").toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(fill(j, "addressDetailField", detail));
+  j.shot("address filled in");
+  j.tap("addressSave");
+  j.expectPage("HMAddressManagerVC", "saved");
+  j.waitFor(name);
+  j.waitFor(line);
+  j.shot("the new address in the book");
+}
+
 // Chooses a region in the four-wheel picker the row opens: the city wheel turned one
 // row on (the first province's second city), then Done; the row shows the choice and
 // the street row the county (it has no towns).
@@ -220,11 +245,7 @@ TEST(Journeys, AddressEditorRegionPicker) {
     Journey::Options o;
     o.profile = profile;
     Journey j(profile == "375x667" ? "address_editor" : "address_editor_" + profile, o);
-    j.launch();
-    openTab(j, kMineTab);
-    j.expectPage("HMMoreVC", "mine tab");
-    j.tap("mineRow0_2");
-    j.expectPage("HMAddressManagerVC", "addresses");
+    openAddressBook(j);
     j.waitFor("张三");
     j.tap("btnAddNew");
     j.expectPage("HMAddressEditVC", "new address");
@@ -245,18 +266,36 @@ TEST(Journeys, AddressEditorRegionPicker) {
     j.shot("another province tapped");
     j.tap("Done");
     j.waitGone("regionPicker");
-    ASSERT_TRUE(j.waitUntil([&] {
-      return j.find("addressRegionLabel").value("text").toString() ==
-             QStringLiteral("北京市 北京市 朝阳区");
-    })) << j.find("addressRegionLabel").value("text").toString().toStdString();
-    ASSERT_NO_FATAL_FAILURE(fill(j, "addressDetailField", "Keji Road 1"));
-    j.shot("address filled in");
-    j.tap("addressSave");
-    j.expectPage("HMAddressManagerVC", "saved");
-    j.waitFor("Wang Wu");
-    j.waitFor("北京市北京市朝阳区朝阳区Keji Road 1");
-    j.shot("the new address in the book");
+    ASSERT_NO_FATAL_FAILURE(saveNewAddress(j, QStringLiteral("北京市 北京市 朝阳区"), "Keji Road 1",
+                                           "Wang Wu", "北京市北京市朝阳区朝阳区Keji Road 1"));
   }
+}
+
+// 海南省's one city, 三沙市, has no counties: chosen in the picker, it stands in for its
+// county and street (the region row names it once), the address saves, and the book
+// shows it.
+TEST(Journeys, AddressInACityWithoutCounties) {
+  Journey j("address_city_without_counties");
+  openAddressBook(j);
+  j.waitFor("张三");
+  j.tap("btnAddNew");
+  j.expectPage("HMAddressEditVC", "new address");
+  ASSERT_NO_FATAL_FAILURE(fill(j, "addressNameField", "Zhao Liu"));
+  j.tap("addressRowRegion");
+  j.waitFor("regionPicker");
+  j.waitFor("广东省");
+  j.tap("海南省");
+  j.waitFor("三沙市");
+  j.shot("the city in the later columns");
+  j.tap("Done");
+  j.waitGone("regionPicker");
+  // The city stands in for the street too.
+  EXPECT_TRUE(j.waitUntil([&] {
+    return j.find("addressTownLabel").value("text").toString() == QStringLiteral("三沙市");
+  })) << j.find("addressTownLabel").value("text").toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(saveNewAddress(j, QStringLiteral("海南省 三沙市"), "Yongxing Road 1",
+                                         "Zhao Liu",
+                                         QStringLiteral("海南省三沙市Yongxing Road 1")));
 }
 
 // The stand-in's sample book holds 李四 without a street: opened from the list, the
@@ -268,11 +307,7 @@ TEST(Journeys, AddressWithoutAStreetIsDeleted) {
     Journey::Options o;
     o.profile = profile;
     Journey j("address_delete_" + profile, o);
-    j.launch();
-    openTab(j, kMineTab);
-    j.expectPage("HMMoreVC", "mine tab");
-    j.tap("mineRow0_2");
-    j.expectPage("HMAddressManagerVC", "addresses");
+    openAddressBook(j);
     j.waitFor("李四");
     j.tap("李四");
     j.expectPage("HMAddressEditVC", "the address without a street");

@@ -322,8 +322,14 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
   j.tap("contentText");
   ASSERT_TRUE(focusComesTo(j, "contentText"));
   j.shot("suggestions filled");
-  // Sent: the thanks and the points it earned each show whole, neither over the other.
-  j.tap("commitBtn");
+  const auto sent = [&](const QString& path) {
+    return j.webRequests().filter(QStringLiteral(" ") + path).size();
+  };
+  const int credits = sent("/v1/point/actionrpt");
+  // Three quick taps send once. Sent: the thanks and the points it earned each show
+  // whole, neither over the other.
+  const QRect submit = j.waitFor("commitBtn");
+  for (int tap = 0; tap < 3; ++tap) j.tapAt(submit.center());
   bool thanksSeen = false, pointsSeen = false;
   ASSERT_TRUE(j.waitUntil([&] {
     const QJsonObject thanks = j.find("toast"), points = j.find("integralToast");
@@ -339,6 +345,8 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
     return thanksSeen && pointsSeen && !both;
   })) << "thanks seen " << thanksSeen << ", points seen " << pointsSeen;
   j.expectPage("HMHelpAndFeedbackVC", "back after sending the suggestions");
+  EXPECT_EQ(sent("/redozoviru/index.php"), 1);
+  EXPECT_EQ(sent("/v1/point/actionrpt") - credits, 1);
 
   // "Can't control it".
   tapShown(j, {"无法遥控", "Can't control it"});

@@ -102,25 +102,38 @@ void menuAndVolumeSliderAfterRebuilds(Journey& j) {
   logInAsTheSampleUser(j);
   for (const char* language : {"简体中文", "English"}) chooseLanguage(j, language);
   const QRect w = j.window();
+  // The menu is the remote tab's: the edge swipe on the mine and the service tab opens
+  // nothing and presses nothing (the service tile under the finger included), and the
+  // tab bar stays.
   edgeSwipe(j, w.center().y());
-  j.expectPage("HMLeftMenuVC", "the menu opened by the edge swipe");
-  // The strip of the main screen the open menu leaves.
-  const int strip = w.left() + w.width() - 30;
-  j.tapAt(QPoint(strip, w.center().y()));
-  j.expectPage("HMMoreVC", "the menu closed by a tap on the strip");
-
-  // A tap on the strip over a service tile closes the menu and presses nothing.
+  j.expectPage("HMMoreVC", "the edge swipe on the mine tab opened nothing");
   j.openTab(kServiceTab);
   j.expectPage("HMServiceVC", "service tab");
   const QRect tile = j.waitFor("家电清洗");
-  ASSERT_LT(tile.left(), w.left() + 30) << "the tile does not lie where the strip shows";
+  edgeSwipe(j, tile.center().y());
+  j.expectPage("HMServiceVC", "the edge swipe on the service tab opened nothing");
+  EXPECT_TRUE(j.find("tabBar").value("hit").toBool()) << "the tab bar went";
+  // On the remote tab the swipe opens the menu; a tap on the main screen's strip beside
+  // it only closes it.
+  j.openTab(kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab");
   edgeSwipe(j, w.center().y());
-  j.expectPage("HMLeftMenuVC", "the menu over the service tab");
-  j.tapAt(QPoint(strip, tile.center().y()));
-  j.expectPage("HMServiceVC", "the menu closed over the cleaning tile");
-  j.waitFor("家电清洗");
-  EXPECT_EQ(j.page(), "HMServiceVC") << "the tap that closed the menu opened a page";
-  j.shot("no page opened by the closing tap");
+  j.expectPage("HMLeftMenuVC", "the menu opened by the edge swipe");
+  const int strip = w.left() + w.width() - 30;
+  j.tapAt(QPoint(strip, w.center().y()));
+  j.expectPage("HMRemoteVC", "the menu closed by a tap on the strip");
+  // The menu's add key opens the add flow on the remote tab; its back key comes home
+  // with the tab bar.
+  edgeSwipe(j, w.center().y());
+  j.expectPage("HMLeftMenuVC", "the menu again");
+  j.tap("leftAddButton");
+  j.expectPage("HMAddTypeVC", "the add flow from the menu");
+  j.key("Escape");
+  j.expectPage("HMRemoteVC", "back from the add flow");
+  ASSERT_TRUE(j.waitUntil([&] { return j.find("tabBar").value("hit").toBool(); }))
+      << "no tab bar after the add flow";
+  j.openTab(kServiceTab);
+  j.expectPage("HMServiceVC", "the service tab after the add flow");
 
   // The volume slider follows a drag along it; the TV is given where the finger lifted.
   connectToTheTv(j);
@@ -244,9 +257,11 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
 }
 
 // Each rebuild of the root (a logout and login, two language changes) puts the kept
-// main screen into a new menu container: the edge swipe then opens the menu and the app
-// lives on; a tap on the main screen's strip beside the open menu only closes it (the
-// tile under it opens nothing); and the TV remote's volume slider, inside its bar's
+// main screen into a new menu container: the edge swipe then opens the menu on the remote
+// tab, and nothing on the mine and service tabs (the tile under it opens nothing), and
+// the app lives on; a tap on the main screen's strip beside the open menu only closes it;
+// the menu's add key opens the add flow, which comes back with the tab bar; and the TV
+// remote's volume slider, inside its bar's
 // scroll view, follows a drag to where the finger lifts, which the TV is given. On both
 // screen sizes.
 TEST(Journeys, TheMenuAndTheVolumeSliderAfterTheRootWasRebuilt) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "Journey.h"
 
@@ -88,6 +92,35 @@ void expectCloseKeyShown(Journey& j) {
       << "the close key stands at " << close.x() << "," << close.y();
 }
 
+// The stand-in credited the sample user's points for `reason` (its newest entry gained).
+void expectCredited(Journey& j, const QString& reason) {
+  EXPECT_TRUE(j.waitUntil([&] {
+    const QJsonArray gained =
+        j.askStandIn("/v1/point/detail?kind=0&detail_id=0&uid=1&ak=local-token")
+            .value("data")
+            .toArray();
+    return !gained.isEmpty() && gained.first().toObject().value("msg").toString() == reason;
+  })) << "no points for "
+      << reason.toStdString();
+}
+
+// The mine tab shows the points total the stand-in holds for the sample user now (it kept
+// the total from before a draw or a red packet until something else reported points).
+void expectPointsShown(Journey& j, const QString& label) {
+  openTab(j, journeys::kMineTab);
+  j.expectPage("HMMoreVC", label);
+  QString server, shown;
+  const bool same = j.waitUntil([&] {
+    server = QString::number(
+        j.askStandIn("/v1/point/number?uid=1&ak=local-token").value("credit").toInteger(-1));
+    shown = j.find("lbMyIntegral").value("text").toString();
+    return shown.startsWith(server + ' ');
+  });
+  EXPECT_TRUE(same) << label.toStdString() << ": the mine tab shows \"" << shown.toStdString()
+                    << "\", the service holds " << server.toStdString();
+  j.shot(label);
+}
+
 // Back by the navigation bar's key to `page`.
 void back(Journey& j, const QString& page, const QString& label) {
   j.tap("nav_left_return");
@@ -148,7 +181,9 @@ TEST(Journeys, WebPagesDrawEachTimeTheyOpen) {
 
 // A local run's offers: the lottery overlay over the service tab (its page fits the
 // dialog, draws and answers a click; asked for the whole screen, the dialog stays inside
-// the window and Escape closes it), then the red packet's page from its button.
+// the window and Escape closes it), and the mine tab shows the points the draw credited;
+// then the red packet's page from its button, changed into points, which the mine tab
+// shows too.
 TEST(Journeys, LotteryOverlayAndRedPacket) {
   Journey::Options o;
   o.offers = true;
@@ -167,6 +202,7 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
                  overlay.top() + int(scale * (kTitleHeight + 16 + 180 + 16 + 24))));
   ASSERT_TRUE(j.waitUntil([&] { return j.grab(overlay) != before; })) << "the draw shows nothing";
   j.shot("lottery drawn");
+  expectCredited(j, QStringLiteral("幸运抽奖"));
   // The page asks for the whole screen: the dialog keeps inside the window with its
   // close key on the screen, and Escape closes it.
   j.tapAt(full);
@@ -177,6 +213,9 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   j.key("Escape");
   j.waitGone("lotteryWebView");
   j.expectPage("HMServiceVC", "overlay closed by Escape");
+  expectPointsShown(j, "mine tab after the draw");
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab after the draw");
   j.tap("redPacketButton");
   j.expectPage("HMRedPacketVC", "red packet");
   expectDrawn(j, kOfferYellow, "red packet page drawn");
@@ -193,10 +232,14 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   EXPECT_NEAR(list.left(), field.left(), 4) << "the list opens at x " << list.left();
   EXPECT_NEAR(list.top(), field.bottom() + 1, 12) << "the list opens at y " << list.top();
   EXPECT_TRUE(w.contains(list)) << "the list stands outside the window";
-  j.tapAt(QPoint(list.center().x(), list.top() + list.height() / 4));
+  // "换成积分", the second of two options.
+  j.tapAt(QPoint(list.center().x(), list.top() + list.height() * 3 / 4));
   ASSERT_TRUE(j.waitUntil([&] { return j.windows().size() == 1; })) << "the list stays open";
   j.expectPage("HMRedPacketVC", "choice made");
+  openTheStandInsRedPacket(j);
+  expectCredited(j, QStringLiteral("红包换成积分"));
   back(j, "HMServiceVC", "service tab again");
+  expectPointsShown(j, "mine tab after the red packet");
 }
 
 // The lottery overlay on the small screen: its page fits the dialog (no scroll bar,
@@ -254,8 +297,9 @@ TEST(Journeys, TheRedPacketLiesOverNoText) {
 }
 
 // The community's circle home, its "全部文章" (the article list, native) and an article
-// (a web page), the list's end without "load more"; the launch ad's notice page at later
-// starts; the ad page behind a banner.
+// (a web page) whose service number asks before it is dialled, the list's end without
+// "load more"; the launch ad's notice page at later
+// starts; the ad page behind a banner; a push message while the app runs.
 TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   Journey j("articles_and_ads");
   j.launch();
@@ -274,6 +318,19 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   j.tapIn("momentsTable", 0.5, 0.1);
   j.expectPage("HMDetailVC", "article");
   expectDrawn(j, kText, "article drawn");
+  // The service number at the article's top (written text our detectors link): a tap
+  // shows the call prompt, which dials only on 确定; 取消 leaves the article as it was.
+  const QString prompt = QString::fromUtf8("确定要拨打4008001234吗？");
+  const QRect article = j.waitFor("webView");
+  for (int attempt = 0; attempt < 3 && !j.find(prompt).value("found").toBool(); ++attempt) {
+    j.tapAt(QPoint(article.center().x(), article.top() + 64 + 68));
+    j.waitUntil([&] { return j.find(prompt).value("found").toBool(); }, 3000);
+  }
+  j.waitFor(prompt);
+  j.shot("the call prompt of the article's number");
+  j.tap(QString::fromUtf8("取消"));
+  j.waitGone(prompt);
+  j.expectPage("HMDetailVC", "the article after 取消");
   back(j, "HMMomentsVC", "article list again");
   // To the list's end: the older articles load once, and "load more" goes (the
   // stand-in's 26 articles are a page of 20 and one of 6).
@@ -321,4 +378,32 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   expectDrawn(j, kAdRed, "ad page drawn");
   j.tap("nav_left_return");
   j.expectPage("HMServiceVC", "service tab at last");
+
+  // A push message while the app runs (dropped into the app's push inbox, as messages
+  // reach this machine): the foreground alert "推送消息" with its text; 确定 opens the
+  // community page it names.
+  QFile config(j.home() + "/config.json");
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  const QString site = QJsonDocument::fromJson(config.readAll())
+                           .object()
+                           .value("servers")
+                           .toObject()
+                           .value("productWeb")
+                           .toString();
+  ASSERT_FALSE(site.isEmpty());
+  const QString inbox = j.home() + "/app/tmp/push-inbox";
+  ASSERT_TRUE(QDir().mkpath(inbox));
+  QFile message(inbox + "/1.json");
+  ASSERT_TRUE(message.open(QIODevice::WriteOnly));
+  message.write(
+      QJsonDocument(QJsonObject{{"aps", QJsonObject{{"alert", QString::fromUtf8("社区有新文章")}}},
+                                {"article_url", site + "/activity/vizovurevev/article.html"}})
+          .toJson());
+  message.close();
+  j.waitFor(QString::fromUtf8("推送消息"));
+  j.waitFor(QString::fromUtf8("社区有新文章"));
+  j.shot("a push message while the app runs");
+  j.tap(QString::fromUtf8("确定"));
+  j.expectPage("HMCircleVC", "the community page of the push message");
+  expectDrawn(j, kAdRed, "the community page of the push message drawn");
 }

@@ -70,7 +70,8 @@ QStringList engineLibraries(Journey& j) {
 }  // namespace
 
 // A new install: the guide, the login with the sample account (Tab goes through the
-// fields in order, a click puts the keys into the field clicked), each tab and the menu.
+// fields in order, a click puts the keys into the field clicked; Escape closes the other
+// ways' sheet and leaves the login page), each tab and the menu.
 // The phone stands in Shenzhen: the service tab, in front on a new install, finds the
 // city and says so once, and a tap beside the alert closes it.
 TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
@@ -109,6 +110,15 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
     ASSERT_EQ(j.find(field).value("text").toString(), shown);
   }
   EXPECT_FALSE(j.find("123456").value("found").toBool()) << "the password found by its text";
+  // "⋯" opens the other ways to log in; Escape (the keys in the name field) closes only
+  // that sheet: the login page stays, filled in.
+  j.tap("thirdLoginShow");
+  j.waitFor("thirdLoginView");
+  j.shot("the other ways to log in");
+  j.key("Escape");
+  j.waitGone("thirdLoginView");
+  j.expectPage("HMLoginVC", "the other ways closed by Escape");
+  ASSERT_EQ(j.find("loginUsername").value("text").toString(), "13800000000");
   j.shot("login filled in");
   j.tap("loginButton");
   ASSERT_TRUE(j.waitUntil([&] { return j.state().value("pages").toArray().contains("HMMainVC"); }));
@@ -167,6 +177,42 @@ TEST(Journeys, AddATvRemoteTryCodeSetsAndSave) {
   pressIrKey(j, "home", "saved remote: home");
   j.tap("remoteMenuButton");
   j.expectPage("HMLeftMenuVC", "the remote in the menu");
+
+  // A long name typed into the rename alert (a long press on the remote's row) keeps its
+  // first 18 letters, after a restart too.
+  QRect row;
+  for (const QJsonValue& v : j.names()) {
+    const QJsonObject o = v.toObject();
+    const QString text = o.value("text").toString();
+    if (text.contains("Hisense", Qt::CaseInsensitive) || text.contains(QString::fromUtf8("海信")))
+      row = rectOf(o.value("rect"));
+  }
+  ASSERT_FALSE(row.isEmpty()) << "the remote's row is not in the menu";
+  j.drag(row.center(), row.center(), 50);  // held for a second
+  j.tap("alertTextField");
+  j.key("ctrl+a");
+  j.type("Living room air conditioner by the big window");
+  const auto fieldText = [&] {
+    for (const QJsonValue& v : j.names()) {
+      if (v.toObject().value("name") == "alertTextField")
+        return v.toObject().value("text").toString();
+    }
+    return QString();
+  };
+  ASSERT_TRUE(j.waitUntil([&] { return fieldText() == "Living room air co"; }))
+      << "the field holds \"" << fieldText().toStdString() << '"';
+  j.waitGone("toast");
+  j.shot("a long name typed");
+  tapShown(j, {QString::fromUtf8("确定"), "OK"});
+  j.waitGone("alertView");
+  j.waitFor("Living room air co");
+  j.shot("the remote renamed");
+  j.relaunch();
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "the remote after a restart");
+  j.tap("remoteMenuButton");
+  j.expectPage("HMLeftMenuVC", "the menu after a restart");
+  j.waitFor("Living room air co");
 }
 
 // An air conditioner: power, a drag on the ring, the mode; then the voice screen sets 26;
@@ -313,7 +359,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
 }
 
 // The catalogue: a category with the stand-in's posters, a title's page, played on the
-// TV (the search connects on the way).
+// TV under its own id (the search connects on the way).
 TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   Journey j("catalogue");
   j.launch();
@@ -334,6 +380,8 @@ TEST(Journeys, CatalogueTitlePlaysOnTheTv) {
   j.expectPage("HMRoqSearchVC", "search to play");
   j.tap("Living room");
   ASSERT_TRUE(j.waitForTvLine("ZEV_COMMAND_PLAYER_PLAY")) << "the title did not reach the TV";
+  // The title's own id (its episode page "/play/1002.html"), not one every page was given.
+  EXPECT_TRUE(j.waitForTvLine("\"mediaID\":\"1002\"")) << "the TV got another title's id";
   j.expectPage("HMRoqMediaDetailVC", "playing on the TV");
 }
 
@@ -570,10 +618,20 @@ TEST(Journeys, MineTabEveryRowLanguageAndAbout) {
 }
 
 // The wallet from the mine tab's wallet row: the balance, the detail, then a withdrawal of
-// the whole balance with the SMS code the stand-in sends: back on the wallet at 0.
+// the whole balance with the SMS code the stand-in sends: back on the wallet at 0; then
+// the low-balance offer's red packet paid into the wallet, which the wallet shows.
 TEST(Journeys, WalletWithdrawal) {
-  Journey j("wallet");
+  Journey::Options o;
+  o.offers = true;
+  Journey j("wallet", o);
   j.launch();
+  // The offers arrive with the ad list; from the next start the lottery overlay stands
+  // over the service tab until closed.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  j.relaunch();
+  j.waitFor("lotteryWebView");
+  j.tap("lotteryClose");
+  j.waitGone("lotteryWebView");
   openTab(j, kMineTab);
   j.expectPage("HMMoreVC", "mine tab");
   j.tap("mineRow0_0");
@@ -611,6 +669,18 @@ TEST(Journeys, WalletWithdrawal) {
   j.expectPage("HMWalletVC", "wallet after the withdrawal");
   ASSERT_TRUE(j.waitUntil([&] { return charge().contains("¥0.00"); })) << charge().toStdString();
   j.shot("paid out");
+  // Below 10 yuan the withdraw key offers the red packets; one paid into the wallet shows
+  // on the wallet once back (it stayed at ¥0.00 and offered the red packets again).
+  j.tap("walletCash");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.state().value("alerts").toArray().isEmpty(); }));
+  j.shot("low balance");
+  j.tap("抽奖");
+  j.expectPage("HMRedPacketVC", "red packet from the wallet");
+  openTheStandInsRedPacket(j);
+  j.tap("nav_left_return");
+  j.expectPage("HMWalletVC", "wallet after the red packet");
+  EXPECT_TRUE(j.waitUntil([&] { return charge().contains("¥1.88"); })) << charge().toStdString();
+  j.shot("the red packet in the wallet");
   j.tap("nav_left_return");
   j.expectPage("HMMoreVC", "mine tab at last");
 }
@@ -640,7 +710,8 @@ TEST(Journeys, LogOutAndLogInAgain) {
 
 // The stores page from the service tab's tile: its location bar opens the place picker;
 // a tap on the map and OK bring the chosen place's address back to the bar; its rows
-// open the nearby stores and the nearby messages.
+// open the nearby stores and the nearby messages, whose pictures open the picture viewer
+// (closed by its key and by Escape).
 TEST(Journeys, StoresPlacePicker) {
   // The phone stands in Shenzhen, near the sample store: the picker's first fix and the
   // tapped place both have addresses. The first-use city alert comes first.
@@ -689,10 +760,24 @@ TEST(Journeys, StoresPlacePicker) {
   j.shot("nearby stores");
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby stores");
-  tapShown(j, {"Nearby store messages", "附近门店消息"});
+  tapShown(j, {"Nearby messages", "附近门店消息"});
   j.expectPage("HMStoreMsgNearVC", "nearby messages");
   j.waitFor("storeName");
   j.shot("nearby messages");
+  // A message's picture opens the picture viewer: its close key, and Escape, close it and
+  // leave the messages in front.
+  for (const char* way : {"key", "Escape"}) {
+    j.tap("photoSlot0");
+    j.waitFor("photoBrowserClose");
+    j.shot(QStringLiteral("a message picture, then %1").arg(way));
+    if (QLatin1String(way) == "key") {
+      j.tap("photoBrowserClose");
+    } else {
+      j.key("Escape");
+    }
+    j.waitGone("photoBrowserClose");
+    j.expectPage("HMStoreMsgNearVC", QStringLiteral("the picture closed by %1").arg(way));
+  }
   j.tap("nav_left_return");
   j.expectPage("HMStoreVC", "back from nearby messages");
 }
@@ -793,8 +878,9 @@ TEST(Journeys, WarrantyManualPreview) {
 }
 
 // The stores page's followed store opens its chat on the local chat server: the user
-// writes to the stand-in's store ("store1"); the message shows and leaves; back returns
-// to the stores page.
+// writes to the stand-in's store ("store1"); the message shows and leaves; the store's
+// message over the limits is skipped and its next message shows; back returns to the
+// stores page.
 TEST(Journeys, StoreChat) {
   Journey::Options o;
   o.chat = true;
@@ -821,6 +907,21 @@ TEST(Journeys, StoreChat) {
   j.tap("btnSend");
   j.waitFor("Hello store");
   j.shot("a message to the store");
+  // The store answers with a message whose child carries 33 attributes, then a plain one:
+  // the first is skipped alone, the second shows, and the chat goes on.
+  QByteArray wide =
+      "<message type='chat' to='user1@hc.local' id='wide'><body>Not for the screen</body><x";
+  for (int i = 0; i < 33; ++i) wide += " a" + QByteArray::number(i) + "=''";
+  ASSERT_TRUE(j.sendChatAs("store1", wide + "/></message><message type='chat' "
+                                            "to='user1@hc.local' id='next'><body>Welcome back"
+                                            "</body></message>"));
+  j.waitFor("Welcome back");
+  EXPECT_FALSE(j.find("Not for the screen").value("found").toBool());
+  j.shot("the store's answer after a message over the limits");
+  j.tap("inputText");
+  j.type("Still here");
+  j.tap("btnSend");
+  j.waitFor("Still here");
   j.tap("navBack");
   j.expectPage("HMStoreVC", "back from the chat");
   // Started with a usual umask, the app keeps what it writes (the chat history, its

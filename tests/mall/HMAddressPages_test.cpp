@@ -17,6 +17,7 @@
 #include "HMUserData.h"
 #include "MallTestSupport.h"
 #include "platform/ui/Overlay.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 using namespace malltest;
@@ -40,7 +41,9 @@ void closeAlerts() {
 }
 
 struct Pages {
-  explicit Pages(const QString& profile = "375x667") : addresses(services.fake), shell(profile) {
+  // No user signed in: the book is the one of the empty user id.
+  explicit Pages(const QString& profile = "375x667")
+      : addresses(services.fake, QString()), shell(profile) {
     ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
     shell.stackOverHome();
   }
@@ -519,14 +522,24 @@ TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
   ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "110105"; }));
   EXPECT_EQ(picker->town().size(), 1);
   EXPECT_EQ(wheel->selectedRowInComponent(1), 0);
-  // 海南省's city has no counties: the later columns empty, Done confirms nothing.
+  // 海南省's city has no counties: it stands alone in the county and town columns.
   wheel->selectRow(2, 0);
   picker->didSelectRow(*wheel, 2, 0);
-  ASSERT_TRUE(waitFor([&] { return picker->county().isEmpty() && !picker->city().isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "4603"; }));
+  EXPECT_EQ(picker->county(), (QList<HMRegionInfo>{{"4603", QStringLiteral("三沙市")}}));
+  EXPECT_EQ(picker->town(), picker->county());
+  EXPECT_EQ(wheel->selectedRowInComponent(2), 0);
+  // 台湾省 has no cities: the later columns empty; Done confirms nothing and says so.
+  wheel->selectRow(3, 0);
+  picker->didSelectRow(*wheel, 3, 0);
+  ASSERT_TRUE(waitFor([&] { return picker->city().isEmpty(); }));
+  EXPECT_TRUE(picker->county().isEmpty());
   EXPECT_TRUE(picker->town().isEmpty());
   picker->m_pickerView()->pickerDoneClicked();
   drv::advance(500);
   EXPECT_TRUE(editor->regionLabel()->text().isEmpty());
+  EXPECT_EQ(toasts(), QStringList{HMRegionPicker::incompleteText()});
+  clearToasts();
 
   // A stale answer is dropped: the slow cities of 广东省 come after those of 江苏省.
   p.openPicker(picker, [&] { editor->showAddressPickerView(); });
@@ -572,6 +585,131 @@ TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
   ASSERT_TRUE(waitFor([] { return toasts().contains(HMRegionPicker::failText()); }));
   drv::advance(500);
   EXPECT_FALSE(picker->m_pickerView()->isVisible());
+}
+
+// 海南省 / 三沙市 has no counties: the city stands in for its county and town (its id the
+// region id) on both pages that carry the picker. The region text names it once, the
+// address passes the forms' checks, and what the book holds reads back the same.
+TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
+  Pages p("320x568");  // the journey walks it at 375x667
+  setOffline(false);
+  p.loadBook({});
+  // Chooses 海南省 (province row 2) and its one city on `picker`, then Done.
+  auto chooseSansha = [&](HMRegionPicker* picker, const std::function<void()>& open) {
+    p.openPicker(picker, open);
+    PickerView* wheel = picker->m_pickerView()->pickerView();
+    wheel->selectRow(2, 0);
+    picker->didSelectRow(*wheel, 2, 0);
+    ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "4603"; }));
+    picker->m_pickerView()->pickerDoneClicked();
+    drv::advance(500);
+    EXPECT_TRUE(toasts().isEmpty());
+  };
+  const QString region = QStringLiteral("海南省 三沙市");
+  const QString city = QStringLiteral("三沙市");
+
+  HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
+  chooseSansha(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+  EXPECT_EQ(editor->regionLabel()->text(), region);
+  EXPECT_EQ(editor->townLabel()->text(), city);
+  EXPECT_EQ(editor->addressModel().regionID(), "4603");
+  fillForm(editor->nameField(), editor->detailAddrField());
+  drv::screenshot("address_city_standing_in_320x568", p.shell.window.get());
+  editor->onSaveBtnClicked();
+  EXPECT_TRUE(toasts().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return p.shell.top() != editor; }));
+  ASSERT_EQ(p.addresses.book().size(), 1);
+  const QJsonObject stored = p.addresses.book()[0].toObject();
+  EXPECT_EQ(stored.value("province").toString(), QStringLiteral("海南省"));
+  EXPECT_EQ(stored.value("city").toString(), city);
+  EXPECT_EQ(stored.value("county").toString(), city);
+  EXPECT_EQ(stored.value("town").toString(), city);
+  EXPECT_EQ(stored.value("region_id").toString(), "4603");
+
+  // Read back: the list names the city once; the editor shows the region as chosen and
+  // saves it again unchanged.
+  HMAddressManagerVC* list = p.openList();
+  ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 1; }));
+  auto* row = static_cast<HMAddressCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
+  EXPECT_EQ(row->lbAddress()->text(), QStringLiteral("[ 默认 ] 海南省三沙市科技园路 8 号"));
+  drv::screenshot("address_list_city_standing_in_320x568", p.shell.window.get());
+  list->didSelectRowAtIndexPath(*list->tableView(), {0, 0});
+  drv::advance(NavigationController::kPushDurationMs);
+  auto* again = qobject_cast<HMAddressEditVC*>(p.shell.top());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->regionLabel()->text(), region);
+  EXPECT_EQ(again->townLabel()->text(), city);
+  const int batches = p.batches();
+  again->onSaveBtnClicked();
+  EXPECT_TRUE(toasts().isEmpty());
+  ASSERT_TRUE(waitFor([&] { return p.batches() == batches + 1; }));
+  EXPECT_EQ(p.addresses.book()[0].toObject(), stored);
+  drv::advance(1000);
+
+  // The prize page: the same choice passes its checks and goes with the city's id.
+  p.services.fake.on(kFillInto, FakeAnswer::json(QJsonObject{{"code", 0}}));
+  auto* prize = HMActivityAddressVC::initWithOrderID_jsCallBack("B-3", nullptr);
+  p.shell.push(prize);
+  chooseSansha(prize->regionPicker(), [&] { prize->showAddressPickerView(); });
+  EXPECT_EQ(prize->regionLabel()->text(), region);
+  EXPECT_EQ(prize->townLabel()->text(), city);
+  prize->nameField()->setText(QStringLiteral("王五"));
+  prize->mobileField()->setText("13912345678");
+  prize->detailAddrField()->setText(QStringLiteral("永兴岛"));
+  prize->onSaveBtnClicked();
+  EXPECT_TRUE(toasts().isEmpty());
+  ASSERT_TRUE(p.services.fake.waitForCount(kFillInto, 1));
+  const QJsonObject item = p.services.fake.last(kFillInto)->json();
+  EXPECT_EQ(item.value("county").toString(), city);
+  EXPECT_EQ(item.value("town").toString(), city);
+  EXPECT_EQ(item.value("region_id").toString(), "4603");
+  drv::advance(1000);
+}
+
+// The address pages' keys that send: three quick taps send once, and a refusal gives the
+// key back.
+TEST(HMAddressPages, QuickTapsOnTheSendingKeysSendOnce) {
+  struct Case {
+    const char* key;
+    QString path;
+    std::function<QWidget*(Pages&)> open;  // the key, on its page filled in
+  };
+  const std::vector<Case> cases = {
+      {"editor's save", AddressServicesFake::kSync,
+       [](Pages& p) -> QWidget* {
+         HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
+         p.openPicker(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+         editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+         drv::advance(500);
+         fillForm(editor->nameField(), editor->detailAddrField());
+         return editor->saveButton();
+       }},
+      {"prize page's submit", kFillInto,
+       [](Pages& p) -> QWidget* {
+         auto* prize = HMActivityAddressVC::initWithOrderID_jsCallBack("B-4", nullptr);
+         p.shell.push(prize);
+         p.openPicker(prize->regionPicker(), [&] { prize->showAddressPickerView(); });
+         prize->regionPicker()->m_pickerView()->pickerDoneClicked();
+         drv::advance(500);
+         prize->nameField()->setText(QStringLiteral("王五"));
+         prize->mobileField()->setText("13912345678");
+         prize->detailAddrField()->setText(QStringLiteral("科技园路 8 号"));
+         return prize->submitButton();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Pages p;
+    setOffline(false);
+    p.loadBook({});
+    p.services.fake.on(c.path, FakeAnswer::json(QJsonObject{{"code", 5}}));
+    QPointer<QWidget> key = c.open(p);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(hc::test::requestsOfQuickTaps(p.services.fake, key, 3, {c.path}), 1);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->isEnabled());
+    clearToasts();
+  }
 }
 
 TEST(HMAddressPages, PrizePageFromActionSevenSubmitsOnceAndReportsToThePage) {

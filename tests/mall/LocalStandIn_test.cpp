@@ -1,12 +1,15 @@
 // The local stand-in's mall and store answers as tools/webservices-fake serves them (its
 // built-in routes, then its answer table, then the stores and the mall's goods): each
 // store of the nearby lists has a record of its own, and what the accessory shops and
-// the goods lists link to is a page of the stand-in; the offers' prizes are paid out once
-// a run, and blank bookings and nicknames are refused as the service refuses them.
+// the goods lists link to is a page of the stand-in; each user's addresses, orders,
+// points, wallet and avatar are its own, and the offers' prizes are paid out to each user
+// once a run; only the catalogue's episode pages parse as videos; blank bookings and
+// nicknames are refused as the service refuses them.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -14,12 +17,15 @@
 #include <QSet>
 
 #include "AccountServicesFake.h"
+#include "AdServicesFake.h"
+#include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
+#include "MallTestSupport.h"
 #include "PayServicesFake.h"
 #include "PointsServicesFake.h"
-#include "MallTestSupport.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "platform/core/Settings.h"
 
 using namespace malltest;
 
@@ -58,7 +64,154 @@ struct StandIn {
   QNetworkAccessManager net;
 };
 
+// The stand-in with state as tools/webservices-fake runs it: accounts with the sample
+// account, and the points, wallet and address books of each user (the sample user's with
+// sample data), the offers' prizes.
+struct UsersStandIn : StandIn {
+  UsersStandIn() {
+    accounts.seedSampleAccount();
+    addresses.setBook({hc::fakes::AddressServicesFake::item("1700000000", "张三", 0),
+                       hc::fakes::AddressServicesFake::item("1700000001", "李四", 1, "")});
+    hc::standin::serveOfferPrizes(fake, accounts, points, wallet);
+  }
+  // A user as the app holds it after a login.
+  struct User {
+    QString id, token;
+    QString query() const { return "uid=" + id + "&ak=" + token; }
+    QJsonObject body() const { return {{"uid", id}, {"ak", token}}; }
+  };
+  User logIn(const QString& mobile, const QString& password) {
+    const QJsonObject a =
+        post("/v1/account/login/mobile", {{"mobile", mobile}, {"password", password}}).json();
+    return {a["user_id"].toString(), a["access_token"].toString()};
+  }
+  // A newcomer registered with an SMS code, as the registration page does it.
+  User registerNewcomer(const QString& mobile) {
+    post("/v1/captcha/mobile/send", {{"mobile", mobile}, {"bid", 1}});
+    const QJsonObject a =
+        post("/v1/user/register/mobile", {{"mobile", mobile},
+                                          {"password", "654321"},
+                                          {"nick_name", "新用户"},
+                                          {"captcha", accounts.lastCode(mobile, 1)}})
+            .json();
+    return {a["user_id"].toString(), a["access_token"].toString()};
+  }
+  // A wallet request signed as the app signs it.
+  QJsonObject walletAnswer(const QString& path, const User& u) {
+    const hc::fakes::Pairs items{{"uid", u.id}, {"ak", u.token}};
+    return ask(path + "?uid=" + u.id + "&ak=" + u.token +
+               "&sign=" + hc::fakes::WebServicesFake::signatureOf(items, kWalletSuffix))
+        .json();
+  }
+  static inline const QString kWalletSuffix = "suffix";
+  hc::fakes::AccountServicesFake accounts{fake};
+  hc::fakes::PointsServicesFake points{fake, hc::fakes::AccountServicesFake::kSampleUserId};
+  hc::fakes::WalletServicesFake wallet{fake, kWalletSuffix,
+                                       hc::fakes::AccountServicesFake::kSampleUserId};
+  hc::fakes::AddressServicesFake addresses{fake, hc::fakes::AccountServicesFake::kSampleUserId};
+};
+
 }  // namespace
+
+// A newcomer sees none of the sample user's data, and what either writes stays its own:
+// the addresses, the orders of every list, the points and their history, the wallet, the
+// avatar (kept with the account across logins), and the offers' prizes.
+TEST(LocalStandIn, EachUserKeepsItsOwnData) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  ASSERT_EQ(sample.id, hc::fakes::AccountServicesFake::kSampleUserId);
+  ASSERT_FALSE(newcomer.id.isEmpty());
+  ASSERT_NE(newcomer.id, sample.id);
+  struct Count {
+    const char* what;
+    std::function<qint64(UsersStandIn&, const UsersStandIn::User&)> of;
+  };
+  const auto size = [](const QJsonValue& list) { return qint64(list.toArray().size()); };
+  const Count counts[] = {
+      {"points",
+       [](UsersStandIn& s, const UsersStandIn::User& u) {
+         return qint64(s.ask("/v1/point/number?" + u.query()).json()["credit"].toInteger(-1));
+       }},
+      {"points gained listed",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(s.ask("/v1/point/detail?kind=0&detail_id=0&" + u.query()).json()["data"]);
+       }},
+      {"wallet balance",
+       [](UsersStandIn& s, const UsersStandIn::User& u) {
+         return qint64(
+             s.walletAnswer("/wallet/v1/get/total-money", u)["total_money"].toInteger(-1));
+       }},
+      {"wallet entries",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(s.walletAnswer("/wallet/v1/get/money-detail", u)["data"]);
+       }},
+      {"addresses",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(
+             s.post("/v1/sync", {{"user_id", u.id}, {"access_token", u.token}}).json()["data"]);
+       }},
+      {"order centre orders",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(s.ask("/v1/orderinfo/list?start=0&length=10&" + u.query()).json()["data"]);
+       }},
+      {"installation orders",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(s.ask("/azwx_v5/order/getOrders.do?uid=" + u.id).json()["data"]);
+       }},
+      {"cleaning orders",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(s.post("/1.0/user/orderlist.json", {{"userOpenId", u.id}})
+                         .json()["data"]
+                         .toObject()["order_list"]);
+       }},
+      {"orders to rate",
+       [&](UsersStandIn& s, const UsersStandIn::User& u) {
+         return size(
+             s.ask("/cgi-bin/ahorderinfo/list.cgi?customer_phone=1&" + u.query()).json()["data"]);
+       }},
+  };
+  QList<qint64> sampleBefore;
+  for (const Count& c : counts) {
+    SCOPED_TRACE(c.what);
+    sampleBefore << c.of(s, sample);
+    EXPECT_GT(sampleBefore.last(), 0);
+    EXPECT_EQ(c.of(s, newcomer), 0);
+  }
+
+  // The newcomer writes: an address, the lottery's draw and a red packet into the wallet.
+  EXPECT_EQ(s.post("/v1/sync",
+                   {{"user_id", newcomer.id},
+                    {"access_token", newcomer.token},
+                    {"data", QJsonArray{QJsonObject{{"action", "insert"}, {"remote_id", "n1"}}}}})
+                .json()["code"]
+                .toInt(-1),
+            0);
+  EXPECT_EQ(s.post("/ad/lottery/draw", newcomer.body()).json()["code"].toInt(-1), 0);
+  QJsonObject packet = newcomer.body();
+  packet.insert("to", "wallet");
+  EXPECT_EQ(s.post("/ad/redpacket/open", packet).json()["code"].toInt(-1), 0);
+  EXPECT_EQ(counts[0].of(s, newcomer), hc::standin::kLotteryCredit);
+  EXPECT_EQ(counts[2].of(s, newcomer), hc::standin::kRedPacketFen);
+  EXPECT_EQ(counts[4].of(s, newcomer), 1);
+  for (int i = 0; i < int(std::size(counts)); ++i) {
+    EXPECT_EQ(counts[i].of(s, sample), sampleBefore[i]) << counts[i].what;
+  }
+
+  // The newcomer's avatar: served at the address the upload answers, named by the
+  // profile after the next login too; the sample user's profile names none.
+  const QByteArray jpeg = "\xff\xd8\xff\xe0 a small picture";
+  const QJsonObject upload = s.post("/v1/user/avatar-base64/upload?" + newcomer.query(),
+                                    {{"avatar", QString::fromLatin1(jpeg.toBase64())}})
+                                 .json();
+  ASSERT_EQ(upload["code"].toInt(-1), 0);
+  const QString url = upload["url"].toString();
+  ASSERT_TRUE(url.startsWith(s.fake.baseUrl() + "/avatar/")) << url.toStdString();
+  EXPECT_EQ(s.get(url).body, jpeg);
+  const UsersStandIn::User again = s.logIn("13900000000", "654321");
+  EXPECT_EQ(s.ask("/v1/user/profile/get?" + again.query()).json()["avatar"].toString(), url);
+  EXPECT_EQ(s.ask("/v1/user/profile/get?" + sample.query()).json()["avatar"].toString(), "");
+}
 
 TEST(LocalStandIn, EachStoreOfTheListsHasARecordOfItsOwn) {
   StandIn s;
@@ -133,31 +286,101 @@ TEST(LocalStandIn, TheShopsAndGoodsTheMallListsOpenArePagesOfTheStandIn) {
   }
 }
 
-TEST(LocalStandIn, TheLotteryAndTheRedPacketPayOutOnceARun) {
+// Each signed-in user gets the draw and the red packet once a run; a request without a
+// user signed in with its token gets nothing.
+TEST(LocalStandIn, TheLotteryAndTheRedPacketPayOutOnceARunToEachUser) {
   struct Case {
     const char* to;
     qint64 points;  // credited by the draw and the packet together
     qint64 fen;     // into the wallet
   };
-  for (const Case& c : {Case{"points", hc::standin::kLotteryCredit + hc::standin::kRedPacketCredit, 0},
-                        Case{"wallet", hc::standin::kLotteryCredit, hc::standin::kRedPacketFen}}) {
+  for (const Case& c :
+       {Case{"points", hc::standin::kLotteryCredit + hc::standin::kRedPacketCredit, 0},
+        Case{"wallet", hc::standin::kLotteryCredit, hc::standin::kRedPacketFen}}) {
     SCOPED_TRACE(c.to);
-    StandIn s;
-    hc::fakes::PointsServicesFake points(s.fake);
-    hc::fakes::WalletServicesFake wallet(s.fake, "suffix");
-    hc::standin::serveOfferPrizes(s.fake, points, wallet);
-    const qint64 total = points.total();
-    const qint64 balance = wallet.balance;
-    for (int n = 0; n < 2; ++n) {
-      EXPECT_EQ(s.post("/ad/lottery/draw", {}).json()["code"].toInt(-1), n == 0 ? 0 : 1);
-      EXPECT_EQ(s.post("/ad/redpacket/open", {{"to", c.to}}).json()["code"].toInt(-1),
-                n == 0 ? 0 : 1);
+    UsersStandIn s;
+    const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+    const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+    for (const UsersStandIn::User& u : {sample, newcomer}) {
+      SCOPED_TRACE(u.id.toStdString());
+      const qint64 total = s.points.total(u.id);
+      const qint64 balance = s.wallet.purse(u.id).balance;
+      QJsonObject packet = u.body();
+      packet.insert("to", c.to);
+      for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(s.post("/ad/lottery/draw", u.body()).json()["code"].toInt(-1), n == 0 ? 0 : 1);
+        EXPECT_EQ(s.post("/ad/redpacket/open", packet).json()["code"].toInt(-1), n == 0 ? 0 : 1);
+      }
+      EXPECT_EQ(s.points.total(u.id) - total, c.points);
+      EXPECT_EQ(s.wallet.purse(u.id).balance - balance, c.fen);
+      // What the points page lists: the prize is the newest entry gained.
+      EXPECT_EQ(s.points.history(u.id, 0).first()["credit"].toInteger(),
+                c.fen ? hc::standin::kLotteryCredit : hc::standin::kRedPacketCredit);
     }
-    EXPECT_EQ(points.total() - total, c.points);
-    EXPECT_EQ(wallet.balance - balance, c.fen);
-    // What the points page lists: the prize is the newest entry gained.
-    EXPECT_EQ(points.history(0).first()["credit"].toInteger(),
-              c.fen ? hc::standin::kLotteryCredit : hc::standin::kRedPacketCredit);
+    for (const QJsonObject& nobody :
+         {QJsonObject{}, QJsonObject{{"uid", sample.id}, {"ak", "another token"}}}) {
+      EXPECT_EQ(s.post("/ad/lottery/draw", nobody).json()["code"].toInt(-1), 2);
+      EXPECT_EQ(s.post("/ad/redpacket/open", nobody).json()["code"].toInt(-1), 2);
+    }
+  }
+}
+
+// Only the catalogue's episode pages parse as videos, each with its own id: the video
+// search's results page and pages elsewhere get no video token (a push of the search
+// page sent the id of a film seen before).
+TEST(LocalStandIn, OnlyEpisodePagesParseAsVideos) {
+  StandIn s;
+  const QString client = platform::core::Settings::shared().string("keys.contentServiceId");
+  const struct {
+    QString page;
+    std::optional<qint64> video;
+  } pages[] = {
+      {s.fake.baseUrl() + "/play/1002.html", 1002},
+      {s.fake.baseUrl() + "/play/901.html", 901},
+      {s.fake.baseUrl() + "/m/y/video?q=Nature", std::nullopt},
+      {s.fake.baseUrl() + "/poster/1002.jpg", std::nullopt},
+      {"http://v.example.test/play/7.html", std::nullopt},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page.toStdString());
+    const QJsonObject answer =
+        s.ask("/Framework/tvos/index.php?_r=aggregation/Api/GetParseUrl&_s=" + client +
+              "&htmlUrl=" + QString::fromLatin1(QUrl::toPercentEncoding(p.page)))
+            .json();
+    EXPECT_EQ(answer["htmlUrl"].toString(), p.page);
+    EXPECT_EQ(answer.contains("videoToken"), p.video.has_value());
+    if (p.video) EXPECT_EQ(answer["zevRsId"].toInteger(), *p.video);
+  }
+}
+
+// The banners' pictures as a banner shows them (stretched to the screen's width and the
+// banner's height, its "size" a*b, page dots of 100 × 30 centred on its foot): nothing of
+// the caption ("service-1.png") lies on the dots.
+TEST(LocalStandIn, TheBannersCaptionsLieClearOfThePageDots) {
+  const QMap<QString, QSize> sizes = hc::fakes::AdServicesFake::samplePictureSizes();
+  for (const QString& name : sizes.keys()) {
+    if (name.startsWith("launch")) continue;
+    const QImage picture = QImage::fromData(hc::standin::adPicturePng(name, sizes[name]));
+    ASSERT_FALSE(picture.isNull());
+    for (const int width : {320, 375}) {
+      for (const double ratio : {2.0 / 5.0, 1.0 / 2.0}) {
+        SCOPED_TRACE(QString("%1 at %2, height %3 of the width")
+                         .arg(name)
+                         .arg(width)
+                         .arg(ratio)
+                         .toStdString());
+        const int height = int(width * ratio);
+        const QImage shown =
+            picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int white = 0;
+        for (int y = height - 30; y < height; ++y) {
+          for (int x = (width - 100) / 2; x < (width + 100) / 2; ++x) {
+            white += qGray(shown.pixel(x, y)) > 220 ? 1 : 0;
+          }
+        }
+        EXPECT_EQ(white, 0);
+      }
+    }
   }
 }
 

@@ -32,6 +32,8 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/PictureDecoder.h"
+#include "ui/PictureFixtures.h"
 
 using namespace platform::ui;
 using namespace malltest;
@@ -303,7 +305,8 @@ TEST_F(StoreChat, TheSendKeySendsWhatIsTypedAndEmptiesTheField) {
   ASSERT_EQ(kit->sent.size(), 1);
   EXPECT_EQ(kit->sent[0].bodies[0].text, "   ");
   field->setText("Is the emitter in stock?");
-  drv::tap(vc->bottomBar()->btnSend());
+  // Three quick taps send it once: the first empties the field.
+  for (int i = 0; i < 3; ++i) drv::tap(vc->bottomBar()->btnSend());
   ASSERT_EQ(kit->sent.size(), 2);
   EXPECT_EQ(kit->sent[1].bodies[0].text, "Is the emitter in stock?");
   EXPECT_EQ(kit->sent[1].to, "store1");
@@ -782,11 +785,19 @@ TEST_F(StoreChat, ScreenshotsOfEveryRowKindTheMenuAndTheLocation) {
     vc->messageCountOfPage = 10;
     drv::advance(500);
     settle(vc);
+    // Rows read their pictures off the main thread: each shot waits for them.
+    const auto picturesRead = [] {
+      ASSERT_TRUE(hc::test::waitUntil(
+          [] { return platform::ui::PictureDecoder::shared().inFlight() == 0; }));
+      drv::processEvents();
+    };
     vc->tableView()->setContentOffset(QPointF(0, -vc->tableTopInset));
     drv::processEvents();
+    picturesRead();
     drv::screenshot("store_chat_top_" + QString::fromLatin1(size));
     vc->_scrollViewToBottom(false);
     drv::processEvents();
+    picturesRead();
     drv::screenshot("store_chat_bottom_" + QString::fromLatin1(size));
     vc->longPressRowAtIndexPath({0, int(vc->dataArray.size()) - 1});
     drv::processEvents();
@@ -795,6 +806,49 @@ TEST_F(StoreChat, ScreenshotsOfEveryRowKindTheMenuAndTheLocation) {
     vc->messageCellSelected(vc->dataArray.at(vc->rowOfMessageId("f")).model);
     drv::advance(NavigationController::kPushDurationMs + 600);
     drv::screenshot("store_chat_location_" + QString::fromLatin1(size));
+  }
+}
+
+// A picture on this device opens in the browser once it has been read, off the main
+// thread; a screen gone before that opens nothing.
+TEST_F(StoreChat, ADownloadedPictureOpensOnceReadOffTheMainThread) {
+  const QString path = kit->dir.path() + "/photo.png";
+  ASSERT_TRUE(picture(300, 200, QColor(40, 120, 60)).save(path));
+  ChatMessage pic = message("p1", kT0, false, ChatMessageBody::Image);
+  pic.bodies[0].localPath = path;
+  pic.bodies[0].thumbnailLocalPath = path;
+  pic.thumbnailState = ChatAttachmentState::Downloaded;
+  pic.attachmentState = ChatAttachmentState::Downloaded;
+  kit->messages << pic;
+  auto* vc = openStore();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));
+  const auto browsers = [&] { return shell->window->findChildren<PhotoBrowser*>(); };
+  for (const bool leaves : {true, false}) {
+    SCOPED_TRACE(leaves ? "the screen leaves" : "the screen stays");
+    hc::test::HeldPictureReads held;
+    vc->messageCellSelected(vc->dataArray.at(vc->rowOfMessageId("p1")).model);
+    ASSERT_TRUE(held.waitStarted(1));
+    EXPECT_TRUE(browsers().isEmpty());
+    if (leaves) {
+      QPointer<ChatViewController> gone(vc);
+      shell->nav->popViewControllerAnimated(false);
+      drv::advance(NavigationController::kPushDurationMs + 50);
+      ASSERT_TRUE(gone.isNull());
+    }
+    held.release();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_FALSE(held.anyOnMain());
+    if (leaves) {
+      EXPECT_TRUE(browsers().isEmpty());
+      vc = openStore();
+      ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));
+      continue;
+    }
+    ASSERT_EQ(browsers().size(), 1);
+    EXPECT_EQ(browsers().first()->imageViewAtIndex(0)->image().size(), QSizeF(300, 200));
+    drv::screenshot("store_chat_picture_opened");
   }
 }
 

@@ -626,6 +626,28 @@ TEST_F(StoreNearby, StoresScreenRowsPushBothListsAtItsPlaceAndTakeThePlaceBack) 
   ASSERT_TRUE(waitFor([&] { return messagesVc->msgArray().size() == 10; }));
 }
 
+// Both lists' titles show whole in every language at both phone sizes (the English
+// title of the messages was cut to "Nearby store mess…").
+TEST_F(StoreNearby, TitlesShowWholeInEveryLanguage) {
+  for (const char* profile : {"320x568", "375x667"}) {
+    for (const char* language : {"zh-Hans", "zh-Hant", "en"}) {
+      SCOPED_TRACE(QString("%1 %2").arg(profile, language).toStdString());
+      shell.reset();
+      open(profile);
+      ACLanguageUtil::sharedInstance().setLanguage(language);
+      hc::standin::serveStores(services.fake);
+      HMStoreMsgNearVC* messages = openMessages();
+      EXPECT_EQ(messages->labNavTitle()->displayedText(), messages->labNavTitle()->text());
+      if (QString(language) == "en") drv::screenshot(QString("store_messages_en_%1").arg(profile));
+      messages->onBackBtnClicked();
+      drv::advance(NavigationController::kPushDurationMs + 50);
+      HMStoreNearVC* stores = openStores(6);
+      EXPECT_EQ(stores->labNavTitle()->displayedText(), stores->labNavTitle()->text());
+    }
+  }
+  ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+}
+
 // --- Screenshots -----------------------------------------------------------------------
 
 TEST_F(StoreNearby, ScreenshotsOfBothListsWithPicturesAndEmpty) {

@@ -51,6 +51,29 @@ struct MineTab {
 
 }  // namespace
 
+// The status strip lies over the page (the bar is hidden on the mine tab): scrolled to
+// its end, what shows under the clock is a band of the cover's red, not the avatar the
+// rows carried up under it.
+TEST(HMMoreVC, NothingScrollsUnderTheStatusStripsClock) {
+  logIn();
+  for (const char* profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile);
+    MineTab tab(profile);
+    TableView* table = tab.more->tableView();
+    table->setContentOffset(
+        QPointF(0, table->contentSize().height() + table->contentInset().bottom - table->height()));
+    drv::processEvents();
+    ASSERT_GT(table->contentOffset().y(), NavigationBar::kStatusHeight);
+    QWidget* page = tab.more->view();
+    for (int x : {10, page->width() / 2, page->width() - 10}) {
+      const QWidget* under = page->childAt(QPoint(x, NavigationBar::kStatusHeight / 2));
+      ASSERT_TRUE(under);
+      EXPECT_EQ(under->objectName(), "mineStatusBand") << x;
+    }
+    drv::screenshot(QString("mine_tab_scrolled_%1").arg(profile), tab.s.window.get());
+  }
+}
+
 TEST(HMMoreVC, WalletNeedsABoundMobileNumber) {
   struct Case {
     std::optional<QString> mobile;
@@ -259,7 +282,7 @@ TEST(HMMoreVC, TheProfileOpensThePointsPages) {
   HMPointsPages::registerPages();
   MineTab tab;
   Services services;
-  hc::fakes::PointsServicesFake points(services.fake);
+  hc::fakes::PointsServicesFake points(services.fake, "u1");
   tab.more->userButtonAction();
   drv::advance(NavigationController::kPushDurationMs);
   auto* profile = qobject_cast<HMUserInfoVC*>(tab.s.top());

@@ -266,7 +266,7 @@ TEST_F(PointsHandler, TheTotalIsKeptOnFailureAndATakeOverIsAnnouncedOnlyWhileLog
 }
 
 TEST_F(PointsHandler, HistoryPagesOfEachKindFillTheirOwnList) {
-  PointsServicesFake points(fake);
+  PointsServicesFake points(fake, "u-7");
   const QList<QJsonObject> gained = points.history(0);
   const QList<QJsonObject> spent = points.history(2);
   ASSERT_GT(gained.size(), PointsServicesFake::kPageSize);
@@ -324,7 +324,7 @@ TEST_F(PointsHandler, HistoryPagesOfEachKindFillTheirOwnList) {
 }
 
 TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirKeptBlocks) {
-  PointsServicesFake points(fake);
+  PointsServicesFake points(fake, "u-7");
   struct Ranked {
     bool ok;
     qint64 rank;
@@ -419,7 +419,7 @@ TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirKeptBlocks) {
 }
 
 TEST_F(PointsHandler, LoggingOutForgetsTheUsersPoints) {
-  PointsServicesFake points(fake);
+  PointsServicesFake points(fake, "u-7");
   handler().requestUserIntegral();
   handler().requestSignUpWithBlock({});
   handler().requestUserIntegralDetailInfoWithType(0);

@@ -90,7 +90,7 @@ TEST(HMIntegralInfoView, SignInTapAndAnAnswerThatFlipsIt) {
   logIn();
   ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
   hc::fakes::WebServicesFake fake;
-  hc::fakes::PointsServicesFake points(fake);
+  hc::fakes::PointsServicesFake points(fake, "u1");
   fake.useForAllServers();
   Bar b;
   Listener listener;

@@ -295,7 +295,7 @@ TEST(HMWalletHandler, SignedQueryApartFromTheBodyAndTransportFailures) {
 TEST(HMWalletHandler, AWithdrawalAgainstTheWalletService) {
   WebServicesFake fake;
   fake.useForAllServers();
-  hc::fakes::WalletServicesFake wallet(fake, walletHandlerSuffix());
+  hc::fakes::WalletServicesFake wallet(fake, walletHandlerSuffix(), "u7");
   walletHandlerLogIn();
   auto run = [](const Call& call) {
     Outcome o;

@@ -151,6 +151,39 @@ TEST(HMMyIntegralVC, OfflineOrStalledTheIndicatorStops) {
   EXPECT_TRUE(stalled->dataArray().isEmpty());
 }
 
+// The two tiles' circles stay inside the screen with room at its edges and beside the
+// picture at every phone size (on 320 points they touched or left the edges): 100 points
+// wide where the three fit, narrower where they do not.
+TEST(HMMyIntegralVC, TheTilesCirclesStayInsideTheScreen) {
+  logIn();
+  const struct {
+    const char* profile;
+    int tileWidth;
+  } sizes[] = {{"320x480", 81}, {"320x568", 81}, {"375x667", 100}, {"414x736", 100}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.profile);
+    Stage s(c.profile);
+    auto* page = new HMMyIntegralVC;
+    s.push(page);
+    const int w = s.window->width();
+    const QWidget* picture = drv::find("integralPicture", page->view());
+    ASSERT_TRUE(picture);
+    const QRect medal(picture->mapTo(s.window.get(), QPoint(0, 0)), picture->size());
+    for (HMHudView* tile : {page->btnMall(), page->btnRecord()}) {
+      SCOPED_TRACE(tile->objectName().toStdString());
+      EXPECT_EQ(tile->width(), c.tileWidth);
+      const QWidget* circle = drv::find("hudIcon", tile);
+      ASSERT_TRUE(circle);
+      const QRect r(circle->mapTo(s.window.get(), QPoint(0, 0)), circle->size());
+      EXPECT_GE(r.left(), HMMyIntegralVC::kMinGap);
+      EXPECT_LE(r.right() + 1, w - HMMyIntegralVC::kMinGap);
+      EXPECT_FALSE(r.adjusted(-HMMyIntegralVC::kMinGap + 1, 0, HMMyIntegralVC::kMinGap - 1, 0)
+                       .intersects(medal));
+    }
+    drv::screenshot(QString("points_my_points_tiles_%1").arg(c.profile), s.window.get());
+  }
+}
+
 TEST(HMMyIntegralVC, TilesAndRulesOpenTheirPagesAndLog) {
   logIn();
   Stage s;

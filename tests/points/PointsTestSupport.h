@@ -39,7 +39,7 @@ inline void logIn(int state = HMUserData::kStateLoggedIn) {
 // A window whose root is a stack over a plain page, and the fakes of every server.
 struct Stage {
   explicit Stage(const QString& profile = "375x667")
-      : window(hc::test::shownWindow(profile)), points(fake) {
+      : window(hc::test::shownWindow(profile)), points(fake, "u1") {
     fake.useForAllServers();
     hc::fakes::PointsMallFake::serve(fake);
     auto* home = new ViewController;

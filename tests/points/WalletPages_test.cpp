@@ -1,6 +1,7 @@
 // The wallet page, the withdrawal and SMS code pages and the income detail against the
 // wallet service's fake: the balance in yuan, the low-balance offer, the withdrawal's
-// checks and countdown, the cash answers, and the detail's paging.
+// checks and countdown, the cash answers, and the detail's paging; the totals the pages
+// below a red packet show once it went.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 
 #include "HMIncomeDetailCell.h"
 #include "HMIncomeDetailVC.h"
+#include "HMIntegralHandler.h"
+#include "HMMyIntegralVC.h"
 #include "HMRedPacketVC.h"
+#include "HMSalesInvite.h"
 #include "HMWalletCaptchaVC.h"
 #include "HMWalletVC.h"
 #include "HMWithdrawVC.h"
@@ -16,6 +20,7 @@
 #include "PointsTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "ui/QuickTaps.h"
 
 using namespace pointstest;
 using hc::fakes::FakeAnswer;
@@ -33,7 +38,8 @@ const QString kCash = "/wallet/v1/alipay/get-cash";
 // The stage with the wallet's fake and a logged-in user with a bound mobile number.
 struct WalletStage : Stage {
   explicit WalletStage(const QString& profile = "375x667")
-      : Stage(profile), wallet(fake, platform::core::Settings::shared().string("keys.mallSuffix")) {
+      : Stage(profile),
+        wallet(fake, platform::core::Settings::shared().string("keys.mallSuffix"), "u1") {
     logIn();
     HMUserData::sharedInstance().setSh_Mobile("13812345678");
   }
@@ -81,7 +87,7 @@ TEST(HMWalletVC, BalanceShowsInYuanWhateverTheLocale) {
     SCOPED_TRACE(locale);
     LocaleScope scope{QLocale(QString::fromLatin1(locale))};
     WalletStage s;
-    s.wallet.balance = 1234567;
+    s.wallet.sample().balance = 1234567;
     HMWalletVC* page = s.openWallet();
     EXPECT_EQ(chargeText(page), "我的零钱\n¥12,345.67");
     EXPECT_EQ(page->myBalance(), 1234567);
@@ -102,7 +108,7 @@ TEST(HMWalletVC, PageAndLowBalanceAlertScreenshots) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     WalletStage s(profile);
-    s.wallet.balance = 999;
+    s.wallet.sample().balance = 999;
     HMWalletVC* page = s.openWallet();
     EXPECT_EQ(page->labNavTitle()->text(), L("MORE_MYWALLET"));
     drv::screenshot(QString("wallet_page_%1").arg(profile), s.window.get());
@@ -126,7 +132,7 @@ TEST(HMWalletVC, WithdrawKeyByBalance) {
     SCOPED_TRACE(c.what);
     WalletStage s;
     if (c.balance) {
-      s.wallet.balance = *c.balance;
+      s.wallet.sample().balance = *c.balance;
     } else {
       s.fake.queue(kBalance, FakeAnswer::stalled());
     }
@@ -160,11 +166,76 @@ TEST(HMWalletVC, WithdrawKeyByBalance) {
   }
 }
 
+// What an offer credits shows on the pages below it once they are in front again (they
+// kept the old totals): the red packet's page asks for the points total as it goes, the
+// wallet asks for its balance each time it appears, and My points shows the total it
+// finds when it appears.
+TEST(HMWalletVC, PagesBelowARedPacketShowWhatItCredited) {
+  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  struct Case {
+    const char* what;
+    std::function<ViewController*()> below;    // the page under the red packet; none: the home
+    std::function<void(WalletStage&)> credit;  // what changes while the red packet shows
+    std::function<QString(ViewController*)> shown;
+    std::function<QString(WalletStage&)> expected;
+  };
+  const auto awardPoints = [](WalletStage& s) { s.points.award(188, QStringLiteral("红包")); };
+  const Case cases[] = {
+      {"the points total, when the red packet goes", nullptr, awardPoints,
+       [&](ViewController*) { return QString::number(model.currentIntegral()); },
+       [](WalletStage& s) { return QString::number(s.points.total()); }},
+      {"the wallet's balance, when the wallet appears again", [] { return new HMWalletVC; },
+       [](WalletStage& s) { s.wallet.sample().balance += 188; },
+       [](ViewController* page) { return chargeText(qobject_cast<HMWalletVC*>(page)); },
+       [](WalletStage& s) {
+         return QString("我的零钱\n") +
+                HMWalletVC::formatterStringFromNumber(s.wallet.sample().balance);
+       }},
+      {"My points, when it appears again after the total changed",
+       [] { return new HMMyIntegralVC; },
+       [&](WalletStage& s) {
+         awardPoints(s);
+         HMIntegralHandler::sharedInstance().requestUserIntegral();
+         ASSERT_TRUE(
+             hc::test::waitUntil([&] { return model.currentIntegral() == s.points.total(); }));
+       },
+       [](ViewController* page) {
+         return qobject_cast<HMMyIntegralVC*>(page)->integralLabel()->text();
+       },
+       [](WalletStage& s) { return QString::number(s.points.total()); }},
+  };
+  LocaleScope scope{QLocale("zh_CN")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalletStage s;
+    s.wallet.sample().balance = 0;
+    model.setCurrentIntegral(s.points.total());
+    ViewController* page = s.top();
+    if (c.below) {
+      page = c.below();
+      s.push(page);
+    }
+    if (auto* wallet = qobject_cast<HMWalletVC*>(page)) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return wallet->myBalance() == 0; }));
+    }
+    if (auto* points = qobject_cast<HMMyIntegralVC*>(page)) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return !points->dataArray().isEmpty(); }));
+    }
+    s.push(new HMRedPacketVC(QString()));
+    c.credit(s);
+    s.nav->popViewControllerAnimated(false);
+    s.settle();
+    EXPECT_EQ(s.top(), page);
+    EXPECT_TRUE(hc::test::waitUntil([&] { return c.shown(page) == c.expected(s); }))
+        << c.shown(page).toStdString();
+  }
+}
+
 TEST(HMWalletVC, BalanceAnswers) {
   {
     SCOPED_TRACE("an equal balance leaves the label");
     WalletStage s;
-    s.wallet.balance = 500;
+    s.wallet.sample().balance = 500;
     HMWalletVC* page = s.openWallet();
     page->myCharge()->setText("untouched");
     page->setMyBalance(500);
@@ -200,8 +271,8 @@ TEST(HMWalletVC, BindingAnswerOpensTheFormOrToasts) {
   {
     SCOPED_TRACE("a bound account fills the form");
     WalletStage s;
-    s.wallet.boundName = "张三";
-    s.wallet.boundAccount = "zs@example.com";
+    s.wallet.sample().boundName = "张三";
+    s.wallet.sample().boundAccount = "zs@example.com";
     HMWalletVC* page = s.openWallet();
     page->btnCashDidPressed();
     ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<HMWithdrawVC*>(s.top()); }));
@@ -326,7 +397,7 @@ TEST(HMWalletCaptchaVC, MobileNumberMasking) {
 
 // Opens the SMS code page through the withdrawal page, as a user gets there.
 HMWalletCaptchaVC* openCaptcha(WalletStage& s, HMWithdrawVC** formOut = nullptr) {
-  s.wallet.balance = 5000;
+  s.wallet.sample().balance = 5000;
   HMWalletVC* wallet = s.openWallet();
   wallet->btnCashDidPressed();
   if (!hc::test::waitUntil([&] { return qobject_cast<HMWithdrawVC*>(s.top()); })) return nullptr;
@@ -444,7 +515,7 @@ TEST(HMWalletCaptchaVC, AcceptedCashLeavesTheUserOnTheWalletAtZero) {
   ASSERT_TRUE(wallet);
   EXPECT_EQ(wallet->myBalance(), 0);
   EXPECT_FALSE(formGuard);
-  EXPECT_EQ(s.wallet.balance, 0);
+  EXPECT_EQ(s.wallet.sample().balance, 0);
   EXPECT_TRUE(toasts().contains(
       "提现成功!审核通过后48小时内到账,请耐心等候,提现进程可在钱包明细中查看,谢谢!"));
   drv::screenshot("wallet_cash_accepted_375x667", s.window.get());
@@ -493,6 +564,49 @@ HMIncomeDetailVC* openDetail(WalletStage& s) {
 
 }  // namespace
 
+// The points pages' keys that send: three quick taps send once and a refusal gives the
+// key back.
+TEST(PointsSendKeys, QuickTapsSendOnceAndARefusalGivesTheKeyBack) {
+  struct Case {
+    const char* screen;
+    QString path;
+    FakeAnswer answer;
+    std::function<QWidget*(WalletStage&)> open;  // the key, on its screen filled in
+  };
+  const std::vector<Case> cases = {
+      {"sales invitation code", "/v1/scpgv", FakeAnswer::json(QJsonObject{{"code", 3}}),
+       [](WalletStage& s) -> QWidget* {
+         auto* page = new HMSalesInvite;
+         s.push(page);
+         page->inputText()->textField()->setText("AB12");
+         return page->commitBtn();
+       }},
+      {"withdrawal code key", kCode, FakeAnswer::json(QJsonObject{{"code", 9}}),
+       [](WalletStage& s) -> QWidget* {
+         HMWalletCaptchaVC* page = openCaptcha(s);
+         return page ? page->sendButton() : nullptr;
+       }},
+      {"withdrawal", kCash, FakeAnswer::json(QJsonObject{{"code", 7}}),
+       [](WalletStage& s) -> QWidget* {
+         HMWalletCaptchaVC* page = openCaptcha(s);
+         if (!page) return nullptr;
+         page->captchaField()->setText("1");
+         return drv::find("captchaConfirm", page->view());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    WalletStage s;
+    s.fake.on(c.path, c.answer);
+    QPointer<QWidget> key = c.open(s);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(hc::test::requestsOfQuickTaps(s.fake, key, 3, {c.path}), 1);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->isEnabled());
+    platform::ui::ToastTestApi::runOut();
+  }
+}
+
 TEST(HMIncomeDetailCell, AmountsInYuanWithTheirSigns) {
   const struct {
     qint64 fen;
@@ -505,7 +619,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
     WalletStage s(profile);
-    s.wallet.entries = entries(25);
+    s.wallet.sample().entries = entries(25);
     HMIncomeDetailVC* page = openDetail(s);
     EXPECT_EQ(page->labNavTitle()->text(), "明细");
     ASSERT_EQ(page->dataArray().size(), 20);
@@ -534,7 +648,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
     EXPECT_EQ(s.fake.last(kWalletPagesDetail)->query("page_index"), "0");
 
     // No entries: the empty text and no header.
-    s.wallet.entries.clear();
+    s.wallet.sample().entries.clear();
     page->refreshIntegralDetails();
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().isEmpty(); }));
     auto* empty = qobject_cast<platform::ui::Label*>(page->tableView()->tableFooterView());
@@ -548,7 +662,7 @@ TEST(HMIncomeDetailVC, PagesOfTwentyAndTheEmptyList) {
 
 TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   WalletStage s;
-  s.wallet.entries = entries(45);
+  s.wallet.sample().entries = entries(45);
   HMIncomeDetailVC* page = openDetail(s);
   ASSERT_EQ(page->dataArray().size(), 20);
 

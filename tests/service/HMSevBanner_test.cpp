@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QJsonDocument>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ACLanguageUtil.h"
@@ -11,6 +13,7 @@
 #include "HMSevBannerBase.h"
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
+#include "platform/ui/ImageView.h"
 
 namespace drv = platform::ui::testing;
 using namespace servicetest;
@@ -198,6 +201,46 @@ TEST(Rows, SingleEntryRowsShowTheirFirstKeptItemOrNothing) {
   ASSERT_TRUE(drv::tap(movie->huds()[0]));
   ASSERT_EQ(r.actions.size(), 1);
   EXPECT_EQ(r.actions[0].arg("clzName").toString(), "HMRoqHomeVC");
+}
+
+// The pictures the single-entry and movie rows of the shipped document and of the local
+// stand-in's are drawn for their place, so they show at their own size (the stand-in's
+// rows named the flow row's 75 x 75 tiles, which shrank to a mark of about 10 points).
+TEST(Rows, SingleEntryPicturesAreMadeForTheirPlace) {
+  const auto read = [](const QString& path) {
+    QFile f(hc::test::sourceDir() + path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  };
+  const QJsonObject standIn = read("/tools/webservices-fake/answers.json");
+  const QJsonObject documents[] = {read("/resources/bundle/server_dynamic.json"),
+                                   standIn["/servicepage/get"]["json"]["data"].toObject()};
+  int rows = 0;
+  for (int d = 0; d < 2; ++d) {
+    Row r;
+    int shown = 0;
+    for (const QJsonValue& v : documents[d]["items"].toArray()) {
+      const QString type = v["type"].toString();
+      const QJsonArray items = v["items"].toArray();
+      if (type != "QXSingleEntryLine" && type != "QXSingleEntryLineMovie") continue;
+      SCOPED_TRACE(items[0]["title"].toString().toStdString());
+      HMSevBanner3* row =
+          type == "QXSingleEntryLine" ? new HMSevBanner3(items) : new HMSevBanner4(items);
+      r.show(row, HMSevBanner3::kHeight);
+      row->move(0, 20 + shown++ * (HMSevBanner3::kHeight + 2));
+      ASSERT_EQ(row->huds().size(), 1);
+      platform::ui::ImageView* picture = row->huds()[0]->imageV();
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->image().size().toSize(), picture->size())
+          << items[0]["icon"].toString().toStdString();
+      ++rows;
+    }
+    drv::processEvents();
+    drv::screenshot(
+        d == 0 ? "service_single_entry_rows_default" : "service_single_entry_rows_stand_in",
+        r.window.get());
+  }
+  EXPECT_GE(rows, 7);
 }
 
 TEST(Rows, VersionWindowsOfEntries) {

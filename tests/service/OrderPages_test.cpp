@@ -24,6 +24,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
+#include "ui/QuickTaps.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;
@@ -704,6 +705,45 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
   drv::advance(200);
   EXPECT_EQ(s.fake.count(kRate), sentBefore);
   EXPECT_EQ(HMCommentsDetailVC::satisfactionWithCurrentButtonTag(101), "1");
+}
+
+// The rating pages' keys that send: three quick taps send once; a refusal gives the key
+// back, an accepted rating keeps it off (the screen closes; twice answered, it closed the
+// page under it too).
+TEST_F(Ratings, QuickTapsSendOnce) {
+  struct Case {
+    const char* key;
+    QString path;
+    FakeAnswer answer;
+    bool keyBack;
+  };
+  const Case cases[] = {
+      {"query", kOrderPagesToRate, FakeAnswer::json(QJsonObject{{"code", 3}}), true},
+      {"rating, refused", kRate, FakeAnswer::json(QJsonObject{{"code", 7}}), true},
+      {"rating, accepted", kRate, FakeAnswer::json(QJsonObject{{"code", 0}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    s.fake.on(c.path, c.answer);
+    auto* list = open("13800000000");
+    QPointer<QWidget> key = list->searchButton();
+    if (c.path == kRate) {
+      auto* rating = HMCommentsDetailVC::initWithModel_mobile_commentSuccessHandler(
+          HMOrderCommentsModel::fromJson(toRate("R1", "S1", "否")), "13800000000", {});
+      s.push(rating);
+      ASSERT_TRUE(drv::tap(rating->levelButtons()[0]));
+      key = rating->submitButton();
+    }
+    EXPECT_EQ(hc::test::requestsOfQuickTaps(s.fake, key, 3, {c.path}), 1);
+    s.settle();
+    if (c.keyBack) {
+      ASSERT_TRUE(key);
+      EXPECT_TRUE(key->isEnabled());
+    } else {
+      EXPECT_EQ(s.top(), list);
+    }
+    platform::ui::ToastTestApi::runOut();
+  }
 }
 
 // Every page at both sizes, on the fixture pages and sample answers.

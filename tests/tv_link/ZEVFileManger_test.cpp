@@ -14,6 +14,7 @@
 #include "WebServicesFake.h"
 #include "ZEVCurState.h"
 #include "platform/core/Settings.h"
+#include "ui/PictureFixtures.h"
 
 using hc::test::waitUntil;
 
@@ -88,8 +89,14 @@ TEST(ZEVFileManger, TheSecondLookupComesFromMemory) {
   ZEVFileManger::createFolder("juhePoster");
   ASSERT_TRUE(ZEVFileManger::saveImage_imgName_toFolder(png(Qt::blue), "7", "juhePoster"));
   ImageResult first;
-  ZEVFileManger::getImage_fromFolder_originalImage("7", "juhePoster", first.completion());
-  EXPECT_FALSE(first.done);  // always later, on the main thread
+  {
+    // Read by the picture decoder, off the main thread.
+    hc::test::HeldPictureReads held;
+    ZEVFileManger::getImage_fromFolder_originalImage("7", "juhePoster", first.completion());
+    ASSERT_TRUE(held.waitStarted(1));
+    EXPECT_FALSE(first.done);  // always later, on the main thread
+    EXPECT_EQ(held.sources(), QStringList{"tv-files"});
+  }
   ASSERT_TRUE(waitUntil([&] { return first.done; }));
   ASSERT_TRUE(first.image);
   EXPECT_EQ(first.image->pixelColor(0, 0), QColor(Qt::blue));
@@ -145,7 +152,7 @@ TEST(ZEVFileManger, DownloadsWriteTheBytesAndDecodeThem) {
 
   // A picture over the pixel cap is refused before it is decoded: on arrival, and again
   // when read back from its cached copy.
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   server.on("/huge.png", hc::fakes::FakeAnswer::text(png(Qt::green, 1001), 200, "image/png"));
   ImageResult huge;
   ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(server.baseUrl() + "/huge.png", "14",

@@ -2,6 +2,8 @@
 // from the tapped row, pause and resume, the row moving on before a song's end and
 // wrapping, a now-playing item that is not in the list, and leaving the page.
 
+#include <QFile>
+
 #include "LocalMediaFixture.h"
 #include "ZEVAudioView.h"
 #include "ZEVLocalViewController.h"
@@ -14,11 +16,11 @@ namespace {
 
 class MusicTest : public LocalMediaTest {
  protected:
-  ZEVAudioView* openSongs(const std::vector<double>& seconds) {
+  ZEVAudioView* openSongs(const std::vector<double>& seconds, const QString& profile = "375x667") {
     for (size_t i = 0; i < seconds.size(); ++i)
       makeSong(homePath(QString("Media/Music/%1.mp3").arg(i)), seconds[i],
                QString("Song %1").arg(i), "Singer");
-    page = open(new ZEVLocalViewController(10002));
+    page = open(new ZEVLocalViewController(10002), profile);
     EXPECT_TRUE(waitUntil([&] { return page->isLoaded(); }));
     drv::advance(100);
     return page->audioView();
@@ -51,6 +53,27 @@ TEST_F(MusicTest, TheLastRowQueuesItselfThenTheListFromTheTop) {
   auto* cell = static_cast<ZEVAudioCell*>(view->m_tableView()->cellForRowAtIndexPath({0, 2}));
   EXPECT_TRUE(cell->m_playback()->isVisible());
   EXPECT_EQ(cell->m_title()->textColor(), QColor(197, 38, 34));
+}
+
+// The playing row's elapsed time ends where its "/00:20" begins, "00:02/00:20", from
+// the first tick on, at both phone sizes (it stood far to the left of it).
+TEST_F(MusicTest, TheElapsedTimeEndsWhereTheDurationBegins) {
+  for (const char* profile : {"320x568", "375x667"}) {
+    SCOPED_TRACE(profile);
+    ZEVAudioView* view = openSongs({20, 20}, profile);
+    tapRow(view, 0);
+    for (int tick = 1; tick <= 2; ++tick) {
+      drv::advance(1000);
+      auto* cell = static_cast<ZEVAudioCell*>(view->m_tableView()->cellForRowAtIndexPath({0, 0}));
+      ASSERT_TRUE(cell->m_playback()->isVisible());
+      EXPECT_EQ(cell->m_duration()->text(), "/00:20");
+      EXPECT_EQ(cell->m_playback()->geometry().right() + 1, cell->m_duration()->x()) << tick;
+    }
+    drv::screenshot(QString("music_playing_%1").arg(profile), window.get());
+    tapRow(view, 0);
+    window.reset();
+    for (int i = 0; i < 2; ++i) QFile::remove(homePath(QString("Media/Music/%1.mp3").arg(i)));
+  }
 }
 
 TEST_F(MusicTest, ATapOnThePlayingRowPausesAndASecondResumesWhereItStopped) {

@@ -252,6 +252,10 @@ TEST(WarrantyCalls, ACallDialsTheFirstNumbersDialCharactersAfterConfirmation) {
       {"10086?a=b&c", "10086?a=b&c", "10086"},
       {"*#06#", "*#06#", "*#06#"},
       {"no digits, 123", "", ""},
+      // A number is at most 32 dial characters, and its text at most 64 characters.
+      {QString(32, '9'), QString(32, '9'), QString(32, '9')},
+      {QString(33, '9'), "", ""},
+      {"1" + QString(64, ' '), "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

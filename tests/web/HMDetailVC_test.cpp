@@ -51,6 +51,34 @@ HMDetailVC* detailPage(const std::shared_ptr<CLMoment>& moment) {
   return page;
 }
 
+std::shared_ptr<CLMoment> momentAt(const QString& address) {
+  return CLMoment::
+      initWithAid_category_title_subtitle_abstract_img_url_video_url_date_article_url_good_read_share(
+          "5", "tips", "Page", "", "", "", "", "2026-12-01", address, 0, 0, 0);
+}
+
+// The call prompt on show: "title|message|cancel|confirm", "" when none shows.
+QString callPrompt() {
+  const auto alerts = AlertViewTestApi::visibleAlerts();
+  if (alerts.size() != 1) return alerts.isEmpty() ? QString() : QStringLiteral("several alerts");
+  const AlertView* a = alerts[0];
+  return QStringList{a->title(), a->message(), a->buttonTitleAtIndex(0), a->buttonTitleAtIndex(1)}
+      .join(QLatin1Char('|'));
+}
+
+QString promptFor(const QString& number) {
+  return QString::fromUtf8("提示|确定要拨打%1吗？|取消|确定").arg(number);
+}
+
+// Waits for the call prompt for `number` and answers it with button `index` (0 取消,
+// 1 确定); false when it did not show.
+bool answerCallPrompt(const QString& number, int index) {
+  if (!hc::test::waitUntil([&] { return callPrompt() == promptFor(number); })) return false;
+  if (!drv::tap(AlertViewTestApi::visibleAlerts()[0]->buttonAtIndex(index))) return false;
+  drv::processEvents();
+  return AlertViewTestApi::visibleAlerts().isEmpty();
+}
+
 }  // namespace
 
 TEST(HMDetailVC, ArticleAddresses) {
@@ -293,11 +321,12 @@ TEST(HMDetailVC, DataDetectorsLinkNumbersAndAddresses) {
     ASSERT_TRUE(hc::test::waitUntilPainted(s.window.get(), QRect(0, 140, 200, 200)));
     drv::screenshot("article_detectors_" + profile, s.window.get());
 
-    // A number tapped goes to the app's opener; an address tapped opens in the page.
+    // A number tapped is offered for dialling, and goes to the app's opener on 确定; an
+    // address tapped opens in the page.
     opened.clear();
     s.run("document.querySelector('#c0 a').id = 'number'");
     ASSERT_TRUE(hc::test::tapPageElement(s.web(), "number"));
-    ASSERT_TRUE(hc::test::waitUntil([&] { return !opened.isEmpty(); }));
+    ASSERT_TRUE(answerCallPrompt("4008001234", 1));
     EXPECT_EQ(opened, QStringList{"tel:4008001234"});
     const int loads = server.count("/article/next.html");
     s.run("document.querySelector('#c6 a').id = 'address'");
@@ -311,9 +340,9 @@ TEST(HMDetailVC, DataDetectorsLinkNumbersAndAddresses) {
   HMIRSharedFunction::setUrlOpener({});
 }
 
-// A number is dialled only when the reader taps it: never for a page's script clicking
-// "tel:" links (ten at once, before or right after a tap), at most once per tap, and on a
-// page of another origin only for a number our detectors linked.
+// A number is offered for dialling only when the reader taps it: never for a page's
+// script clicking "tel:" links (ten at once, before or right after a tap), at most once per
+// tap, and on a page of another origin only for a number our detectors linked.
 TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
   WebServicesFake server;
   hc::test::allowBridgeOrigins({server.baseUrl()});
@@ -341,10 +370,12 @@ TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
     return made && made->toInt() == 1;
   }));
   s.run("document.querySelector('#text a').id = 'number'");
-  // Each tap below dials what it should; the clicks before it have been decided by then.
+  // Each tap below asks for the number it should, and 确定 dials it; the clicks before it
+  // have been decided by then.
   const auto tapAndDial = [&](const char* id, const QStringList& expected) {
     ASSERT_TRUE(hc::test::tapPageElement(s.web(), id));
-    ASSERT_TRUE(hc::test::waitUntil([&] { return dialled.size() >= expected.size(); }));
+    ASSERT_TRUE(answerCallPrompt(expected.last().mid(4), 1))
+        << id << ": " << callPrompt().toStdString();
     EXPECT_EQ(dialled.join(' ').toStdString(), expected.join(' ').toStdString()) << id;
   };
 
@@ -362,6 +393,98 @@ TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
   s.run("burst()");
   s.run("document.getElementById('number').click()");
   tapAndDial("number", {"tel:4008001234", "tel:13800000000", "tel:13800000000"});
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+// What another site puts inside or over an article page cannot have a number dialled by
+// the reader's click alone: a frame of another origin inside an allowed page that sends the
+// whole page to a "tel:" address on a click in it (by script, or by a link aimed at the
+// top), and a page of another origin that turns the link our detectors made into an
+// invisible cover over its "Close" button. Each click only shows the call prompt with the
+// number: 取消 dials nothing, 确定 dials it once.
+TEST(HMDetailVC, NumbersFromAnotherSiteAreDialledOnlyAfterTheReaderConfirms) {
+  WebServicesFake pages, other;
+  hc::test::allowBridgeOrigins({pages.baseUrl()});
+  QStringList dialled;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { dialled << url; });
+  const QString head = QStringLiteral(
+      "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Page</title></head>"
+      "<body style='margin:0;font:18px sans-serif'>");
+  const auto html = [&](const QString& body) {
+    return FakeAnswer::text((head + body + "</body></html>").toUtf8(), 200,
+                            "text/html; charset=utf-8");
+  };
+  // An allowed article page framing a page of the other origin.
+  const auto framing = [&](const QString& frame) {
+    return html("<p style='margin:16px'>Article</p><iframe id='frame' src='" + other.baseUrl() +
+                frame +
+                "' onload='window.frameLoaded = true' "
+                "style='width:300px;height:300px;border:0;margin:16px'></iframe>");
+  };
+  pages.on("/article/framed-script.html", framing("/frame/script.html"));
+  other.on("/frame/script.html",
+           html("<div style='height:300px;background:#fc0' "
+                "onclick=\"top.location = 'tel:13900000001'\">Tap to win</div>"));
+  pages.on("/article/framed-link.html", framing("/frame/link.html"));
+  other.on("/frame/link.html",
+           html("<a target='_top' href='tel:13900000002' "
+                "style='display:block;height:300px;background:#fc0'>Tap to win</a>"));
+  // A page of the other origin: its number, and a script that makes our link of it an
+  // invisible cover over its Close button.
+  other.on("/article/cover.html",
+           html("<p id='text' style='margin:16px'>Service 13800000000</p>"
+                "<button id='close' style='position:absolute;left:40px;top:200px;"
+                "width:200px;height:60px'>Close</button><script>"
+                "function cover() { var a = document.querySelector('#text a'),"
+                "  r = document.getElementById('close').getBoundingClientRect();"
+                "  if (!a) return false;"
+                "  a.style.cssText = 'position:absolute;opacity:0;z-index:9;left:' + r.left +"
+                "    'px;top:' + r.top + 'px;width:' + r.width + 'px;height:' + r.height + 'px';"
+                "  return true; }</script>"));
+
+  const struct {
+    const char* what;
+    QString address;
+    const char* ready;  // a script whose answer is true once the page is ready for the tap
+    const char* target;
+    QString number;
+    const char* profile;
+  } cases[] = {
+      {"a frame sends the page to a number by script",
+       pages.baseUrl() + "/article/framed-script.html", "window.frameLoaded === true", "frame",
+       "13900000001", "375x667"},
+      {"a frame's link aimed at the page", pages.baseUrl() + "/article/framed-link.html",
+       "window.frameLoaded === true", "frame", "13900000002", "320x568"},
+      {"our link as a cover over another site's Close", other.baseUrl() + "/article/cover.html",
+       "cover()", "close", "13800000000", "375x667"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialled.clear();
+    ArticleScreen s(detailPage(momentAt(c.address)), c.profile);
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      const auto ready = hc::test::evaluate(s.web(), c.ready);
+      return ready && ready->toBool();
+    }));
+    // The click asks; nothing is dialled while the prompt shows, nor on 取消.
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.target));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !callPrompt().isEmpty(); }))
+        << "dialled without asking: " << dialled.join(' ').toStdString();
+    EXPECT_EQ(callPrompt(), promptFor(c.number));
+    drv::screenshot(QStringLiteral("article_call_prompt_%1_%2").arg(c.number, c.profile),
+                    s.window.get());
+    drv::advance(2000);
+    EXPECT_TRUE(dialled.isEmpty());
+    ASSERT_TRUE(answerCallPrompt(c.number, 0));
+    drv::advance(2000);
+    EXPECT_TRUE(dialled.isEmpty());
+    // Asked again, 确定 dials it once.
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.target));
+    ASSERT_TRUE(answerCallPrompt(c.number, 1));
+    drv::advance(2000);
+    EXPECT_EQ(dialled, QStringList{"tel:" + c.number});
+    EXPECT_EQ(s.page->webView()->url().path(), QUrl(c.address).path());
+  }
   HMIRSharedFunction::setUrlOpener({});
 }
 

@@ -122,7 +122,9 @@ TEST(PhotoGrid, APictureArrivingAfterTheListChangedStaysOutOfTheSlot) {
   EXPECT_EQ(slot0->image().size(), QSizeF(40, 40));
 }
 
-TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserWithTheCachedPictureAsPlaceholder) {
+// The browser's page shows the picture the image cache holds: a copy only on disk is
+// read off the main thread (the placeholder is only what memory holds).
+TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserOnTheCachedPicture) {
   auto window = hc::test::shownWindow("375x667");
   ImageCache::shared().clearMemory();
   ImageCache::shared().clearDisk();
@@ -141,7 +143,8 @@ TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserWithTheCachedPictureAsPlaceholde
   EXPECT_EQ(browser->imageCount, 3);
   EXPECT_EQ(browser->sourceImagesContainerView, grid);
   EXPECT_EQ(browser->pageIndex(), 2);
-  EXPECT_EQ(browser->imageViewAtIndex(2)->image().size(), QSizeF(33, 44));
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return browser->imageViewAtIndex(2)->image().size() == QSizeF(33, 44); }));
   EXPECT_EQ(grid->photoBrowser_highQualityImageURLForIndex(*browser, 2), QUrl(paths[2]));
   EXPECT_TRUE(grid->photoBrowser_placeholderImageForIndex(*browser, 0).isNull());
   EXPECT_EQ(browser->indexLabel()->text(), "3/3");

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
@@ -43,32 +46,56 @@ class NameAlert : public ::testing::Test {
   QStringList log;
 };
 
-TEST_F(NameAlert, CutsToTheFirstNineCodePointsOverTheLimitAndPostsOnce) {
-  auto alert = open();
-  TextField* field = alert->textField();
-  drv::type(field, QString(18, 'a'));
-  EXPECT_EQ(field->text(), QString(18, 'a'));
-  EXPECT_EQ(tooLong, 0);
-  drv::type(field, "b");
-  EXPECT_EQ(field->text(), QString(9, 'a'));
-  EXPECT_EQ(tooLong, 1);
-
-  field->clear();
-  drv::type(field, QString::fromUtf8("一二三四五六七八九"));
-  EXPECT_EQ(tooLong, 1);
-  drv::type(field, QString::fromUtf8("十"));
-  EXPECT_EQ(field->text(), QString::fromUtf8("一二三四五六七八九"));
-  EXPECT_EQ(tooLong, 2);
-}
-
-TEST_F(NameAlert, NeverSplitsASurrogatePair) {
-  auto alert = open();
-  TextField* field = alert->textField();
-  // Eight Chinese characters and an emoji: the ninth code unit is the emoji's first half.
-  field->replaceTextAsUser(QString::fromUtf8("中文中文中文中文😀"));
-  EXPECT_EQ(field->text(), QString::fromUtf8("中文中文中文中文"));
-  for (QChar c : field->text()) EXPECT_FALSE(c.isSurrogate());
-  EXPECT_EQ(tooLong, 1);
+// Over the limit, the text keeps its longest start within it (18 Latin letters, 9
+// Chinese characters, a surrogate pair whole or not at all): what the field accepted
+// stays, each cut is announced once, and the field never holds more than the limit.
+TEST_F(NameAlert, KeepsTheLongestStartWithinTheLimit) {
+  const struct {
+    const char* what;
+    QString typed;   // typed key by key
+    QString pasted;  // then pasted at the end in one go
+    QString kept;
+    int cuts;
+  } cases[] = {
+      {"eighteen Latin letters fit", "abcdefghijklmnopqr", "", "abcdefghijklmnopqr", 0},
+      {"each letter after the eighteenth is dropped", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "",
+       "ABCDEFGHIJKLMNOPQR", 8},
+      {"a long name typed", "Living room air conditioner by the big window", "",
+       "Living room air co", 27},
+      {"nine Chinese characters fit, the tenth is dropped", "春夏秋冬东南西北中发", "",
+       "春夏秋冬东南西北中", 1},
+      {"a Latin letter after nine Chinese characters", "春夏秋冬东南西北中a", "",
+       "春夏秋冬东南西北中", 1},
+      {"eight Chinese characters and two letters fit", "春夏秋冬东南西北abc", "",
+       "春夏秋冬东南西北ab", 1},
+      {"mixed", "空调ab卧室cd客厅efg", "", "空调ab卧室cd客厅ef", 1},
+      {"a pair that fits exactly", "", "中文中文中文中😊", "中文中文中文中😊", 0},
+      {"a pair past the limit goes whole", "", "中文中文中文中文😊", "中文中文中文中文", 1},
+      {"letters before a pair", "", "abcdefghijklmnop😊", "abcdefghijklmnop", 1},
+      {"a pair kept, the letter after it dropped", "", "abcdefghijklmn😊x", "abcdefghijklmn😊", 1},
+      {"a paste over the limit", "", "Living room air conditioner", "Living room air co", 1},
+      {"a paste after typed text", "Bedroom ", "air conditioner by the window",
+       "Bedroom air condit", 1},
+      {"a paste of Chinese after Latin", "TV ", "客厅的大电视机顶盒", "TV 客厅的大电视机", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tooLong = 0;
+    auto alert = open();
+    TextField* field = alert->textField();
+    if (!c.typed.isEmpty()) drv::type(field, c.typed);
+    if (!c.pasted.isEmpty()) {
+      QGuiApplication::clipboard()->setText(c.pasted);
+      field->setFocus();
+      field->end(false);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(field->text().toStdString(), c.kept.toStdString());
+    EXPECT_LE(STAlertView::calculateStringLength(field->text()), STAlertView::kMaxCountedLength);
+    EXPECT_EQ(tooLong, c.cuts);
+    drv::tap("OK");
+    EXPECT_EQ(log.last().toStdString(), ("text:" + c.kept).toStdString());
+  }
 }
 
 TEST_F(NameAlert, LeavesComposingTextAloneUntilCommitted) {
@@ -88,7 +115,7 @@ TEST_F(NameAlert, InitialValueOverTheLimitIsCutAtTheFirstEditingEvent) {
   auto alert = open(QString(20, 'x'));
   EXPECT_EQ(alert->textField()->text(), QString(20, 'x'));
   drv::type(alert->textField(), "y");
-  EXPECT_EQ(alert->textField()->text(), QString(9, 'x'));
+  EXPECT_EQ(alert->textField()->text(), QString(18, 'x'));
   EXPECT_EQ(tooLong, 1);
 }
 

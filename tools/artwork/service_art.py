@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the service tab's artwork into resources/images/: the tile icons the default
-layout document names (sev_*), the banner placeholder (serv_ad1), the accessories of the
-single-entry and movie rows, the "new" corner mark, the bar's positioning icon and the
-red-packet button of the bar. Run from the repository root; the SVGs are committed."""
+layout document and the local stand-in's document name (sev_*), the banner placeholder
+(serv_ad1), the accessories of the single-entry and movie rows, the "new" corner mark, the
+bar's positioning icon and the red-packet button of the bar. Run from the repository root;
+the SVGs are committed."""
 
 import os
 
@@ -56,6 +57,32 @@ SQUARE = {
 }
 
 
+# More single-entry rows of the local stand-in's document, each 28 x 20 in the ink of
+# sev_agreement: a wrench (installation and repair), a card with a tick (warranty cards), a
+# bag (the mall) and a gift (activities).
+LINE_INK = "#22359e"
+LINE = {
+    "sev_line_repair":
+        '  <path d="M17.5 2.5 A4.5 4.5 0 0 0 12.8 8.3 L6.5 14.6 A1.6 1.6 0 0 0 8.8 16.9 L15.1 10.6 '
+        'A4.5 4.5 0 0 0 20.9 5.9 L18.3 8.5 L15.9 8.1 L15.5 5.7 Z" fill="none" stroke="{c}" '
+        'stroke-width="1.8" stroke-linejoin="round"/>',
+    "sev_line_warranty":
+        '  <rect x="5" y="3" width="18" height="14" rx="2" fill="none" stroke="{c}" stroke-width="2"/>\n'
+        '  <path d="M10 10 L13 13 L18 7" fill="none" stroke="{c}" stroke-width="2" '
+        'stroke-linecap="round" stroke-linejoin="round"/>',
+    "sev_line_mall":
+        '  <path d="M8 7 L20 7 L21 18 L7 18 Z" fill="none" stroke="{c}" stroke-width="2" '
+        'stroke-linejoin="round"/>\n'
+        '  <path d="M11 9 L11 5.5 A3 3 0 0 1 17 5.5 L17 9" fill="none" stroke="{c}" '
+        'stroke-width="1.8" stroke-linecap="round"/>',
+    "sev_line_activity":
+        '  <rect x="7" y="8" width="14" height="10" rx="1" fill="none" stroke="{c}" stroke-width="2"/>\n'
+        '  <path d="M6 8 L22 8 M14 8 L14 18" stroke="{c}" stroke-width="2"/>\n'
+        '  <path d="M14 8 C11 3 8 4 9.5 6.5 C10.5 8 14 8 14 8 C14 8 17.5 8 18.5 6.5 C20 4 17 3 14 8 Z" '
+        'fill="none" stroke="{c}" stroke-width="1.6" stroke-linejoin="round"/>',
+}
+
+
 def round_icon(color, glyph):
     return svg(47, 47, f'  <circle cx="23.5" cy="23.5" r="23.5" fill="{color}"/>\n'
                        f'  <g transform="translate(11.5 11.5)">{glyph}</g>')
@@ -76,6 +103,8 @@ def main():
         '  <rect x="6" y="1" width="14" height="18" rx="1.5" fill="none" stroke="#22359e" stroke-width="2"/>\n'
         '  <path d="M9 6 L17 6 M9 10 L17 10" stroke="#22359e" stroke-width="1.6" stroke-linecap="round"/>\n'
         '  <circle cx="20" cy="14" r="4" fill="#22359e"/>'))
+    for name, glyph in LINE.items():
+        write(name, svg(28, 20, glyph.format(c=LINE_INK)))
     # Movie row: a TV with a play mark, 31 x 28.
     write("sev_tvroq", svg(31, 28,
         f'  <rect x="1.5" y="2" width="28" height="19" rx="3" fill="none" stroke="{RED}" stroke-width="2.5"/>\n'

@@ -13,12 +13,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "AccountServicesFake.h"
 #include "AdServicesFake.h"
+#include "ContentServicesFake.h"
 #include "PayServicesFake.h"
 #include "PointsServicesFake.h"
-#include "platform/core/Clock.h"
-#include "ContentServicesFake.h"
 #include "SamplePdf.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 
 namespace hc::standin {
@@ -245,28 +246,40 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
     return servicePageAnswer("进度查询", list);
   });
 }
-// The user's orders: installation, cleaning and order-centre orders of every type (the
-// first page of the order centre; later pages are empty), orders to rate, and the detail
-// pages the order list opens; paid orders show paid.
+// Whether the orders of a request (its user id) are the sample user's: other users have
+// none.
+bool sampleUsers(const QString& uid) {
+  return uid == QLatin1String(hc::fakes::AccountServicesFake::kSampleUserId);
+}
+
+// The sample user's orders: installation, cleaning and order-centre orders of every type
+// (the first page of the order centre; later pages are empty), orders to rate, and the
+// detail pages the order list opens; paid orders show paid. Other users' lists are empty.
 void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const QString base = fake.baseUrl();
-  fake.on("/azwx_v5/order/getOrders.do",
-          FakeAnswer::json(QJsonObject{
-              {"code", 0},
-              {"data", QJsonArray{QJsonObject{{"orderResult", "AZ20160504001"},
-                                              {"productNumber", 2},
-                                              {"appointment", "2016-05-04 09:00:00"},
-                                              {"orderStatus", 1},
-                                              {"customerName", "张三"},
-                                              {"customerPhone", "13800000000"},
-                                              {"customerDetailAddr", "科技园南路 1 号"}},
-                                  QJsonObject{{"orderResult", "WX20160428002"},
-                                              {"productNumber", 1},
-                                              {"appointment", "2016-04-28 14:00:00"},
-                                              {"orderStatus", 3},
-                                              {"customerName", "张三"},
-                                              {"customerPhone", "13800000000"}}}}}));
-  fake.on("/1.0/user/orderlist.json", [paid](const RecordedRequest&) {
+  const auto listOf = [](const QString& uid, const QJsonArray& orders) {
+    return FakeAnswer::json(
+        QJsonObject{{"code", 0}, {"data", sampleUsers(uid) ? orders : QJsonArray()}});
+  };
+  fake.on("/azwx_v5/order/getOrders.do", [listOf](const RecordedRequest& r) {
+    return listOf(r.query("uid"), QJsonArray{QJsonObject{{"orderResult", "AZ20160504001"},
+                                                         {"productNumber", 2},
+                                                         {"appointment", "2016-05-04 09:00:00"},
+                                                         {"orderStatus", 1},
+                                                         {"customerName", "张三"},
+                                                         {"customerPhone", "13800000000"},
+                                                         {"customerDetailAddr", "科技园南路 1 号"}},
+                                             QJsonObject{{"orderResult", "WX20160428002"},
+                                                         {"productNumber", 1},
+                                                         {"appointment", "2016-04-28 14:00:00"},
+                                                         {"orderStatus", 3},
+                                                         {"customerName", "张三"},
+                                                         {"customerPhone", "13800000000"}}});
+  });
+  fake.on("/1.0/user/orderlist.json", [paid](const RecordedRequest& r) {
+    if (!sampleUsers(r.json().value("userOpenId").toString())) {
+      return FakeAnswer::json(QJsonObject{{"data", QJsonObject{{"order_list", QJsonArray()}}}});
+    }
     return FakeAnswer::json(QJsonObject{
         {"data",
          QJsonObject{{"order_list", QJsonArray{QJsonObject{
@@ -281,7 +294,7 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   });
   fake.on("/v1/orderinfo/list", [](const RecordedRequest& r) {
     QJsonArray orders;
-    if (r.query(QStringLiteral("start")).toInt() == 0) {
+    if (sampleUsers(r.query("uid")) && r.query(QStringLiteral("start")).toInt() == 0) {
       const struct {
         int type;
         const char* id;
@@ -310,23 +323,22 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
     }
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
   });
-  fake.on("/cgi-bin/ahorderinfo/list.cgi",
-          FakeAnswer::json(
-              QJsonObject{{"code", 0},
-                          {"data", QJsonArray{QJsonObject{{"order_no", "AZ20160504001"},
-                                                          {"serial_number", "S20160504001"},
-                                                          {"engineer_name", "李师傅"},
-                                                          {"service_type_name", "安装"},
-                                                          {"appointment", "2016-05-04 09:00"},
-                                                          {"is_evaluation", "否"},
-                                                          {"category_type", "空调"}},
-                                              QJsonObject{{"order_no", "WX20160428002"},
-                                                          {"serial_number", "S20160428002"},
-                                                          {"engineer_name", "王师傅"},
-                                                          {"service_type_name", "维修"},
-                                                          {"appointment", "2016-04-28 14:00"},
-                                                          {"is_evaluation", "是"},
-                                                          {"category_type", "电视"}}}}}));
+  fake.on("/cgi-bin/ahorderinfo/list.cgi", [listOf](const RecordedRequest& r) {
+    return listOf(r.query("uid"), QJsonArray{QJsonObject{{"order_no", "AZ20160504001"},
+                                                         {"serial_number", "S20160504001"},
+                                                         {"engineer_name", "李师傅"},
+                                                         {"service_type_name", "安装"},
+                                                         {"appointment", "2016-05-04 09:00"},
+                                                         {"is_evaluation", "否"},
+                                                         {"category_type", "空调"}},
+                                             QJsonObject{{"order_no", "WX20160428002"},
+                                                         {"serial_number", "S20160428002"},
+                                                         {"engineer_name", "王师傅"},
+                                                         {"service_type_name", "维修"},
+                                                         {"appointment", "2016-04-28 14:00"},
+                                                         {"is_evaluation", "是"},
+                                                         {"category_type", "电视"}}});
+  });
   const QString payScript =
       "<script>function callback_payOrder(ok){show(ok?'已支付':'未支付');}"
       "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
@@ -736,7 +748,8 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   hc::fakes::serveContentScript(fake, voiceAnswer);
   serveServicePages(fake, paid);
   serveOrders(fake, paid);
-  hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base);
+  hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base,
+                            hc::fakes::episodePagesUnder(base));
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
   // The home's list: the shipped categories.
   const QJsonArray home{QJsonObject{{"media_type", 2},
@@ -810,8 +823,12 @@ QByteArray adPicturePng(const QString& name, QSize size) {
   f.setPixelSize(launch ? 32 : 24);
   f.setBold(false);
   p.setFont(f);
-  p.drawText(QRectF(0, size.height() - (launch ? 260 : 60), size.width(), 40), Qt::AlignCenter,
-             name);
+  // A banner's name stands under its title, clear of the page dots the banner lays over
+  // its foot (within the lowest quarter of the picture however the banner stretches it).
+  const QRectF caption = launch
+                             ? QRectF(0, size.height() - 260, size.width(), 40)
+                             : QRectF(0, size.height() * 0.62, size.width(), size.height() * 0.12);
+  p.drawText(caption, Qt::AlignCenter, name);
   p.end();
   return pngOf(image);
 }
@@ -857,6 +874,12 @@ QByteArray localPage(const QString& title, const QString& body) {
 FakeAnswer localPageAnswer(const QString& title, const QString& body) {
   return FakeAnswer::text(localPage(title, body), 200, "text/html; charset=utf-8");
 }
+
+// The offers' pages' script: user(o) adds the signed-in user as the app's script bridge
+// gives it ("uid", and the token as "ak") to a prize request's body.
+const char* const kOfferUser =
+    "function user(o){try{var u=JSON.parse(NativeContainer.getUserInfo());o.uid=u.uid;"
+    "o.ak=u.token;}catch(e){}return o;}";
 
 }  // namespace
 
@@ -927,10 +950,14 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                   "<div id='result'></div><p style='text-align:center'><a id='full' href='#' "
                   "onclick='NativeContainer.setFullScreen();return false'>全屏查看</a></p>"
                   "<script>function say(t){document.getElementById("
-                  "'result').textContent=t;}function draw(){fetch('/ad/lottery/draw',"
-                  "{method:'POST'}).then(function(r){return r.json();}).then(function(a){"
-                  "say(a.code===0?'恭喜获得 '+a.credit+' 积分':'今天已经抽过了');},"
-                  "function(){say('网络不给力，请稍后再试');});}</script>")));
+                  "'result').textContent=t;}") +
+                  QLatin1String(kOfferUser) +
+                  QStringLiteral(
+                      "function draw(){fetch('/ad/lottery/draw',{method:'POST',body:"
+                      "JSON.stringify(user({}))}).then(function(r){return r.json();}).then("
+                      "function(a){say(a.code===0?'恭喜获得 '+a.credit+' 积分':a.code===2?"
+                      "'请先登录':'今天已经抽过了');},function(){say('网络不给力，请稍后再试');"
+                      "});}</script>")));
   fake.on("/ad/redpacket.html",
           localPageAnswer(QStringLiteral("红包活动"),
                           QStringLiteral("<select id='to' style='display:block;height:40px;"
@@ -939,44 +966,61 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                                          "</select><p>邀请好友、每日签到都能领红包。</p>"
                                          "<button id='open' onclick='open1()'>拆红包</button>"
                                          "<div id='result'></div><script>function say(t){"
-                                         "document.getElementById('result').textContent=t;}"
-                                         "function open1(){var to=document.getElementById("
-                                         "'to').selectedIndex===1?'points':'wallet';"
-                                         "fetch('/ad/redpacket/open',{method:'POST',body:"
-                                         "JSON.stringify({to:to})}).then(function(r){return "
-                                         "r.json();}).then(function(a){say(a.code!==0?"
-                                         "'红包已经拆过了':a.to==='points'?'获得红包，已换成 '+"
-                                         "a.credit+' 积分':'获得红包 ¥1.88，已存入钱包');},"
-                                         "function(){say('网络不给力，请稍后再试');});}"
-                                         "</script>")));
+                                         "document.getElementById('result').textContent=t;}") +
+                              QLatin1String(kOfferUser) +
+                              QStringLiteral("function open1(){var to=document.getElementById("
+                                             "'to').selectedIndex===1?'points':'wallet';"
+                                             "fetch('/ad/redpacket/open',{method:'POST',body:"
+                                             "JSON.stringify(user({to:to}))}).then(function(r){"
+                                             "return r.json();}).then(function(a){say(a.code===2?"
+                                             "'请先登录':a.code!==0?'红包已经拆过了':a.to==="
+                                             "'points'?'获得红包，已换成 '+a.credit+' 积分':"
+                                             "'获得红包 ¥1.88，已存入钱包');},"
+                                             "function(){say('网络不给力，请稍后再试');});}"
+                                             "</script>")));
 }
 
-void serveOfferPrizes(hc::fakes::WebServicesFake& fake, hc::fakes::PointsServicesFake& points,
+void serveOfferPrizes(hc::fakes::WebServicesFake& fake,
+                      const hc::fakes::AccountServicesFake& accounts,
+                      hc::fakes::PointsServicesFake& points,
                       hc::fakes::WalletServicesFake& wallet) {
-  auto drawn = std::make_shared<bool>(false);
-  fake.on("/ad/lottery/draw", [&points, drawn](const RecordedRequest& r) {
+  // The user a prize request names, when that user is signed in with its token; empty
+  // otherwise.
+  const auto userOf = [&accounts](const RecordedRequest& r) {
+    const QJsonObject body = r.json();
+    const auto* account =
+        accounts.signedIn(body.value("uid").toString(), body.value("ak").toString());
+    return account ? account->userId : QString();
+  };
+  auto drawn = std::make_shared<QSet<QString>>();
+  fake.on("/ad/lottery/draw", [&points, userOf, drawn](const RecordedRequest& r) {
     if (r.method != "POST") return FakeAnswer::text("", 405);
-    if (*drawn) return FakeAnswer::json(QJsonObject{{"code", 1}});
-    *drawn = true;
-    points.award(kLotteryCredit, QStringLiteral("幸运抽奖"));
+    const QString uid = userOf(r);
+    if (uid.isEmpty()) return FakeAnswer::json(QJsonObject{{"code", 2}});
+    if (drawn->contains(uid)) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    drawn->insert(uid);
+    points.award(uid, kLotteryCredit, QStringLiteral("幸运抽奖"));
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", kLotteryCredit}});
   });
-  auto opened = std::make_shared<bool>(false);
-  fake.on("/ad/redpacket/open", [&points, &wallet, opened](const RecordedRequest& r) {
+  auto opened = std::make_shared<QSet<QString>>();
+  fake.on("/ad/redpacket/open", [&points, &wallet, userOf, opened](const RecordedRequest& r) {
     if (r.method != "POST") return FakeAnswer::text("", 405);
-    if (*opened) return FakeAnswer::json(QJsonObject{{"code", 1}});
-    *opened = true;
+    const QString uid = userOf(r);
+    if (uid.isEmpty()) return FakeAnswer::json(QJsonObject{{"code", 2}});
+    if (opened->contains(uid)) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    opened->insert(uid);
     if (r.json().value("to").toString() == QLatin1String("points")) {
-      points.award(kRedPacketCredit, QStringLiteral("红包换成积分"));
+      points.award(uid, kRedPacketCredit, QStringLiteral("红包换成积分"));
       return FakeAnswer::json(
           QJsonObject{{"code", 0}, {"to", "points"}, {"credit", kRedPacketCredit}});
     }
-    wallet.balance += kRedPacketFen;
-    wallet.entries.prepend(QJsonObject{
-        {"money", kRedPacketFen},
-        {"detail", QStringLiteral("红包")},
-        {"time", QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs())
-                     .toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
+    hc::fakes::WalletServicesFake::Purse& purse = wallet.purse(uid);
+    purse.balance += kRedPacketFen;
+    purse.entries.prepend(
+        QJsonObject{{"money", kRedPacketFen},
+                    {"detail", QStringLiteral("红包")},
+                    {"time", QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs())
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"))}});
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"to", "wallet"}, {"credit", 0}});
   });
 }
@@ -1129,7 +1173,13 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
                   "按说明书定期清洁、检查电源线和插头，发现异常及时报修。</p>")
                   .arg(i + 1);
     }
-    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script), 200,
+    // The service line first, as written text: the article page's detectors make it a
+    // number the reader can tap.
+    const QString hotline = QStringLiteral(
+        "<p style='margin:16px 16px 0;text-align:center;color:#666'>服务热线</p>"
+        "<p id='hotline' style='margin:4px 16px 16px;text-align:center;font-size:28px;"
+        "font-weight:bold'>400-800-1234</p>");
+    return FakeAnswer::text(communityPage(QString::fromUtf8(a.title), body, script, hotline), 200,
                             "text/html; charset=utf-8");
   });
   fake.onPrefix("/activity/vizovurevev/", [](const RecordedRequest& r) {

@@ -15,6 +15,7 @@
 #include "WebServicesFake.h"
 
 namespace hc::fakes {
+class AccountServicesFake;
 class PointsServicesFake;
 class WalletServicesFake;
 }  // namespace hc::fakes
@@ -66,7 +67,9 @@ void serveManuals(hc::fakes::WebServicesFake& fake);
 // (home, article, topic and collection pages, asking for the user's data and sharing
 // through "tessaly4AA…" addresses; the home page opens the article list).
 void serveCommunity(hc::fakes::WebServicesFake& fake);
-// A picture of the ad list's samples (a launch ad or a banner) of `size` pixels.
+// A picture of the ad list's samples (a launch ad or a banner) of `size` pixels: a title
+// and the file's name (a banner's under its title, above the lowest quarter, where the
+// banner shows its page dots).
 QByteArray adPicturePng(const QString& name, QSize size);
 // The ad list (AdServicesFake::sampleReply) with its pictures and pages under "/ad/".
 void serveAds(hc::fakes::WebServicesFake& fake);
@@ -89,25 +92,30 @@ void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
 // pages served.
 void serveOffers(hc::fakes::WebServicesFake& fake);
 
-// What the offers' pages hand out, once a run each: the lottery's draw
-// (POST "/ad/lottery/draw": kLotteryCredit points into `points`, {"code": 0, "credit"})
-// and the red packet (POST "/ad/redpacket/open" {"to": "wallet" | "points"}:
-// kRedPacketFen into the wallet's balance, or kRedPacketCredit points, {"code": 0, "to",
-// "credit"}); a second draw or opening answers {"code": 1}.
+// What the offers' pages hand out, once a run to each user: the lottery's draw
+// (POST "/ad/lottery/draw" {"uid", "ak"}: kLotteryCredit points into the user's points,
+// {"code": 0, "credit"}) and the red packet (POST "/ad/redpacket/open" {"to": "wallet" |
+// "points", "uid", "ak"}: kRedPacketFen into the user's wallet, or kRedPacketCredit
+// points, {"code": 0, "to", "credit"}); a second draw or opening answers {"code": 1}. The
+// pages take the user from the app's script bridge ("getUserInfo"); a user `accounts`
+// does not know signed in with that token gets {"code": 2} and nothing.
 inline constexpr qint64 kLotteryCredit = 50;
 inline constexpr qint64 kRedPacketFen = 188;
 inline constexpr qint64 kRedPacketCredit = 188;
-void serveOfferPrizes(hc::fakes::WebServicesFake& fake, hc::fakes::PointsServicesFake& points,
-                      hc::fakes::WalletServicesFake& wallet);
+void serveOfferPrizes(hc::fakes::WebServicesFake& fake,
+                      const hc::fakes::AccountServicesFake& accounts,
+                      hc::fakes::PointsServicesFake& points, hc::fakes::WalletServicesFake& wallet);
 
 // The film the catalogue's episode pages play ("/film.webm"): a short WebM the browser
 // engine plays itself. Without one (serveFilm not called) the pages show the player with
 // its poster only.
 void serveFilm(hc::fakes::WebServicesFake& fake, const QByteArray& webm);
 
-// Serves the catalogue (posters under "/poster/", episode pages under "/play/"), the
-// TV-assistant home's list, the after-sales pages and the voice answers on `fake`. The
-// booking pages, the order details and the order list show the orders in `paid` paid.
+// Serves the catalogue (posters under "/poster/", episode pages under "/play/"; only
+// the episode pages parse as videos, each with its own id), the TV-assistant home's
+// list, the after-sales pages, the sample user's orders (other users have none) and the
+// voice answers on `fake`. The booking pages, the order details and the order list show
+// the orders in `paid` paid.
 void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid);
 
 }  // namespace hc::standin

@@ -7,7 +7,9 @@
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
 // loopback only; prints each request's method and path, and every SMS code it sends (the
-// accounts it registers and the warranty cards made live as long as it runs). Beside the
+// accounts it registers and the warranty cards made live as long as it runs). Each user's
+// addresses, orders, points, wallet and uploaded avatar are its own: the sample user
+// (user id 1) starts with sample data, a newly registered user with none. Beside the
 // answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
 // order of WeChat Pay is checked with the "merchantKey" of the --pay-keys file (the
 // sandbox key scripts/run makes); without one every order is refused. The local pay app
@@ -86,10 +88,13 @@ int main(int argc, char** argv) {
   }
   // The stores around the sample place and their messages, with pictures and links.
   hc::standin::serveStores(fake);
+  // Each user's data is its own; the sample user's starts with sample data, a new user's
+  // empty.
+  const QString sampleUser = hc::fakes::AccountServicesFake::kSampleUserId;
   // Points with state: a history of both kinds, the ranking, reports that earn points.
-  hc::fakes::PointsServicesFake points(fake);
-  // The region tree (counties with and without towns) and an address book with state.
-  hc::fakes::AddressServicesFake addresses(fake);
+  hc::fakes::PointsServicesFake points(fake, sampleUser);
+  // The region tree (counties with and without towns) and address books with state.
+  hc::fakes::AddressServicesFake addresses(fake, sampleUser);
   addresses.setBook(
       {hc::fakes::AddressServicesFake::item("1700000000", QStringLiteral("张三"), 0),
        hc::fakes::AddressServicesFake::item("1700000001", QStringLiteral("李四"), 1, "")});
@@ -128,10 +133,10 @@ int main(int argc, char** argv) {
   warranty.seedSampleUser();
   // The wallet (balance, detail, binding, SMS code printed, withdrawal) and WeChat Pay's
   // unified order under the sandbox merchant key.
-  hc::fakes::WalletServicesFake wallet(fake,
-                                       platform::core::Settings::shared().string("keys.mallSuffix"));
+  hc::fakes::WalletServicesFake wallet(
+      fake, platform::core::Settings::shared().string("keys.mallSuffix"), sampleUser);
   wallet.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
-  if (offers) hc::standin::serveOfferPrizes(fake, points, wallet);
+  if (offers) hc::standin::serveOfferPrizes(fake, accounts, points, wallet);
   QString merchantKey;
   if (QFile keys(payKeys); !payKeys.isEmpty() && keys.open(QIODevice::ReadOnly)) {
     merchantKey = QJsonDocument::fromJson(keys.readAll()).object().value("merchantKey").toString();

@@ -207,9 +207,12 @@ void ChatRelay::opening(const char* data, qsizetype size) {
     const ChatStreamGuard::Step step = guard_.feed(data + pos, size - pos);
     unit_.append(data + pos, step.used);
     pos += step.used;
+    if (guard_.skipping()) return fail(Failure::OverLimit, guard_.skipText());
     switch (step.event) {
       case ChatStreamGuard::Event::Refused:
         return fail(Failure::Refused, guard_.refusalText());
+      case ChatStreamGuard::Event::StanzaSkipped:
+        return fail(Failure::OverLimit, guard_.skipText());
       case ChatStreamGuard::Event::StreamClosed:
         return fail(Failure::StreamError, QStringLiteral("closed"));
       case ChatStreamGuard::Event::StreamOpened:
@@ -354,6 +357,7 @@ void ChatRelay::toServer(const QByteArray& bytes) {
 void ChatRelay::becomeReady() {
   phase_ = Phase::Relaying;
   guard_ = ChatStreamGuard(config_.limits);
+  unit_.clear();
   if (openTimer_) core::clock().cancel(openTimer_);
   openTimer_ = 0;
   if (listener_) emit ready(listener_->serverPort());
@@ -372,11 +376,30 @@ void ChatRelay::fromServer(const char* data, qsizetype size) {
   }
   qsizetype pos = 0;
   while (pos < size) {
-    const ChatStreamGuard::Step step = guard_.feed(data + pos, size - pos);
+    const char* at = data + pos;
+    const ChatStreamGuard::Step step = guard_.feed(at, size - pos);
     pos += step.used;
     if (step.event == ChatStreamGuard::Event::Refused) {
       return fail(Failure::Refused, guard_.refusalText());
     }
+    const bool skipped = step.event == ChatStreamGuard::Event::StanzaSkipped;
+    if (guard_.skipping() || skipped) {
+      // Nothing of a stanza over a limit reaches the library, and nothing of it is kept.
+      unit_.clear();
+      if (!skipsStanzas_) return fail(Failure::OverLimit, guard_.skipText());
+      if (skipped) {
+        core::Log::warn(kChatRelayLog,
+                        QStringLiteral("skipped a stanza <%1>: %2")
+                            .arg(core::Log::oneLine(QString::fromUtf8(guard_.stanzaName())),
+                                 guard_.skipText()));
+      }
+      continue;
+    }
+    // A stanza passes whole, once its end was read (white space between stanzas at once).
+    unit_.append(at, step.used);
+    if (guard_.insideMarkup()) continue;
+    toLibrary(unit_.constData(), unit_.size());
+    unit_.clear();
     if (step.event != ChatStreamGuard::Event::StanzaEnded || restarted_) continue;
     // The authentication's answers: the library starts a new parser after a success and
     // sends a new stream header; the server's bytes wait for it.
@@ -384,13 +407,11 @@ void ChatRelay::fromServer(const char* data, qsizetype size) {
     if (name == "failure") authRefused_ = true;
     if (name == "success") {
       authRefused_ = false;
-      toLibrary(data, pos);
       holding_ = true;
       held_ = QByteArray(data + pos, size - pos);
       return;
     }
   }
-  toLibrary(data, size);
 }
 
 void ChatRelay::toLibrary(const char* data, qsizetype size) {
@@ -493,7 +514,16 @@ void ChatRelay::fail(Failure failure, const QString& detail) {
   core::Log::warn(kChatRelayLog, QStringLiteral("the chat connection ends: %1").arg(detail_));
   if (openTimer_) core::clock().cancel(openTimer_);
   openTimer_ = 0;
-  close();
+  if (phase_ != Phase::Relaying || !library_) {
+    close();
+  } else {
+    // The library reads the stanzas it was given (a message that came before the failure
+    // is the user's), then the end.
+    phase_ = Phase::Closed;
+    if (listener_) listener_->close();
+    if (server_) server_->abort();
+    library_->disconnectFromHost();
+  }
   emit failed();
 }
 

@@ -6,13 +6,16 @@
 // the chat domain's name, no partial wildcards), then passes the library's bytes to the
 // server and the server's to the library through a ChatStreamGuard, so that the library
 // never builds a stanza deeper or longer than the guard lets through, nor reads a
-// document type declaration. A refusal ends both sides and tells why; so does a stream
-// error of the library's own (its parser stopped at XML it could not read, and it would
-// keep the connection without reading any more). The loopback port
-// takes one connection: the library's own socket's (checked by its address), and stops
-// listening then. Between a SASL success and the library's new stream header the
-// server's bytes wait, so that the guard starts its new document where the library
-// starts its new parser. Main thread.
+// document type declaration. The server's stanzas reach the library whole, each once its
+// end was read; one over a limit is dropped (once the session stands: before, the library
+// waits for the server's own stanzas, and the connection ends instead). A refusal of the
+// stream ends both sides and tells why; so does a stream error of the library's own (its
+// parser stopped at XML it could not read, and it would keep the connection without
+// reading any more); the library still reads the stanzas it was given before. The
+// loopback port takes one connection: the library's own socket's (checked by its
+// address), and stops listening then. Between a SASL success and the library's new
+// stream header the server's bytes wait, so that the guard starts its new document where
+// the library starts its new parser. Main thread.
 
 #include <QByteArray>
 #include <QObject>
@@ -46,6 +49,7 @@ class ChatRelay final : public QObject {
     Tls,          // no STARTTLS offered, refused, or the handshake or certificate failed
     StreamError,  // the server ended the stream while it was opened
     Refused,      // the guard refused the server's stream (refusal() says why)
+    OverLimit,    // a stanza over a limit before the session stood
     Unreadable,   // the library could not read what passed the guard (it sent a stream error)
   };
 
@@ -59,6 +63,8 @@ class ChatRelay final : public QObject {
   void expectLibrarySocket(int fd);
   // Ends both sides without a failure.
   void close();
+  // The library's session stands: from now on a stanza over a limit is dropped alone.
+  void sessionStarted() { skipsStanzas_ = true; }
 
   Failure failure() const { return failure_; }
   // The guard's verdict on the server's stream (for Failure::Refused).
@@ -105,7 +111,7 @@ class ChatRelay final : public QObject {
   int libraryFd_ = -1;
   std::unique_ptr<Tls> tls_;
   ChatStreamGuard guard_;
-  QByteArray unit_;         // the server's stanza being read while the relay opens the stream
+  QByteArray unit_;         // the server's stanza being read, until its end
   QByteArray pending_;      // for the library, before it connected
   QByteArray held_;         // the server's bytes after a SASL success, until the restart
   QByteArray libraryTail_;  // the end of what the library sent, to find its stream header
@@ -113,6 +119,7 @@ class ChatRelay final : public QObject {
   bool restarted_ = false;
   bool authRefused_ = false;
   bool serverGone_ = false;
+  bool skipsStanzas_ = false;
   Failure failure_ = Failure::None;
   QString detail_;
   core::TimerId openTimer_ = 0;

@@ -1,6 +1,9 @@
 #include "platform/kits/chat/ChatStreamGuard.h"
 
-#include <cstring>
+#include <algorithm>
+#include <climits>
+
+#include "platform/core/Settings.h"
 
 namespace platform::kits {
 
@@ -24,6 +27,26 @@ bool isXmlChar(char32_t c) {
 
 }  // namespace
 
+ChatStreamGuard::Limits ChatStreamGuard::Limits::of(qint64 attributes, qint64 children,
+                                                    qint64 attributeBytes) {
+  Limits limits;
+  if (attributes > 0) limits.maxAttributes = int(std::min<qint64>(attributes, INT_MAX));
+  if (children > 0) limits.maxChildren = int(std::min<qint64>(children, INT_MAX));
+  if (attributeBytes > 0) {
+    limits.maxAttributeBytes = std::min<qint64>(attributeBytes, limits.maxStanzaBytes);
+  }
+  return limits;
+}
+
+ChatStreamGuard::Limits ChatStreamGuard::Limits::fromSettings() {
+  const auto& settings = core::Settings::shared();
+  const Limits defaults;
+  return of(
+      settings.integer(QStringLiteral("chat.maxAttributesPerElement"), defaults.maxAttributes),
+      settings.integer(QStringLiteral("chat.maxChildrenPerStanza"), defaults.maxChildren),
+      settings.integer(QStringLiteral("chat.maxAttributeValueBytes"), defaults.maxAttributeBytes));
+}
+
 ChatStreamGuard::ChatStreamGuard() : ChatStreamGuard(Limits{}) {}
 
 ChatStreamGuard::ChatStreamGuard(Limits limits) : limits_(limits) {}
@@ -38,8 +61,9 @@ void ChatStreamGuard::restart() {
 ChatStreamGuard::Step ChatStreamGuard::feed(const char* data, qsizetype size) {
   if (refused()) return {0, Event::Refused};
   for (qsizetype i = 0; i < size; ++i) {
-    if (counting_ && ++unitBytes_ > limits_.maxStanzaBytes)
-      return {i + 1, refuse(Refusal::TooLarge)};
+    if (counting_ && ++unitBytes_ > limits_.maxStanzaBytes) {
+      if (const Event e = overLimit(Refusal::TooLarge); e != Event::None) return {i + 1, e};
+    }
     const Event e = step(data[i]);
     if (e != Event::None) return {i + 1, e};
   }
@@ -49,6 +73,22 @@ ChatStreamGuard::Step ChatStreamGuard::feed(const char* data, qsizetype size) {
 ChatStreamGuard::Event ChatStreamGuard::refuse(Refusal why) {
   refusal_ = why;
   return Event::Refused;
+}
+
+// Inside a stanza the stanza goes (the limits are off until its end, and nothing more is
+// counted); outside one, it is the stream header, and the stream goes.
+ChatStreamGuard::Event ChatStreamGuard::overLimit(Refusal why) {
+  if (!inStanza_) return refuse(why);
+  if (skip_ == Refusal::None) {
+    skip_ = lastSkip_ = why;
+    counting_ = false;
+  }
+  return Event::None;
+}
+
+void ChatStreamGuard::nameByte(char c) {
+  if (nameLength_ < kNameBytes) name_[nameLength_++] = c;
+  if (level_ == 1 && stanzaNameLength_ < kNameBytes) stanzaName_[stanzaNameLength_++] = c;
 }
 
 // Reads one byte of UTF-8 (Unicode's well-formed sequences only); answers why it is
@@ -127,14 +167,23 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
       } else {
         if (rootClosed_) return refuse(Refusal::AfterEnd);
         level_ = open_;
-        if (level_ > limits_.maxDepth) return refuse(Refusal::TooDeep);
-        if (level_ == 1) children_ = 0;
-        if (level_ >= 2 && ++children_ > limits_.maxChildren) {
-          return refuse(Refusal::TooManyChildren);
+        if (level_ == 1) {
+          inStanza_ = true;
+          children_ = 0;
+          stanzaNameLength_ = 0;
+        }
+        if (!skipping()) {
+          Event e = Event::None;
+          if (level_ > limits_.maxDepth) {
+            e = overLimit(Refusal::TooDeep);
+          } else if (level_ >= 2 && ++children_ > limits_.maxChildren) {
+            e = overLimit(Refusal::TooManyChildren);
+          }
+          if (e != Event::None) return e;
         }
         attributes_ = 0;
-        name_[0] = c;
-        nameLength_ = 1;
+        nameLength_ = 0;
+        nameByte(c);
         state_ = State::StartName;
       }
       return Event::None;
@@ -148,14 +197,16 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
         return openElement();
       } else if (c == '<' || c == '&' || c == '"' || c == '\'' || c == '=') {
         return refuse(Refusal::Malformed);
-      } else if (nameLength_ < kNameBytes) {
-        name_[nameLength_++] = c;
+      } else {
+        nameByte(c);
       }
       return Event::None;
 
     case State::Attributes:
       if (c == '"' || c == '\'') {
-        if (++attributes_ > limits_.maxAttributes) return refuse(Refusal::TooManyAttributes);
+        if (!skipping() && ++attributes_ > limits_.maxAttributes) {
+          if (const Event e = overLimit(Refusal::TooManyAttributes); e != Event::None) return e;
+        }
         quote_ = c;
         attributeBytes_ = 0;
         state_ = State::AttributeValue;
@@ -173,7 +224,9 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
         state_ = State::Attributes;
         return Event::None;
       }
-      if (++attributeBytes_ > limits_.maxAttributeBytes) return refuse(Refusal::AttributeTooLong);
+      if (!skipping() && ++attributeBytes_ > limits_.maxAttributeBytes) {
+        if (const Event e = overLimit(Refusal::AttributeTooLong); e != Event::None) return e;
+      }
       if (c == '&') {
         afterReference_ = State::AttributeValue;
         scratchLength_ = 0;
@@ -233,9 +286,9 @@ ChatStreamGuard::Event ChatStreamGuard::step(char c) {
       return Event::None;
 
     case State::Reference:
-      if (afterReference_ == State::AttributeValue &&
+      if (afterReference_ == State::AttributeValue && !skipping() &&
           ++attributeBytes_ > limits_.maxAttributeBytes) {
-        return refuse(Refusal::AttributeTooLong);
+        if (const Event e = overLimit(Refusal::AttributeTooLong); e != Event::None) return e;
       }
       if (c == ';') {
         if (const Refusal why = referenceRefusal(); why != Refusal::None) return refuse(why);
@@ -258,10 +311,6 @@ ChatStreamGuard::Event ChatStreamGuard::openElement() {
     counting_ = false;
     return Event::StreamOpened;
   }
-  if (level_ == 1) {
-    std::memcpy(stanzaName_, name_, size_t(nameLength_));
-    stanzaNameLength_ = nameLength_;
-  }
   return Event::None;
 }
 
@@ -275,7 +324,10 @@ ChatStreamGuard::Event ChatStreamGuard::closeElement() {
   }
   if (open_ == 1) {
     counting_ = false;
-    return Event::StanzaEnded;
+    inStanza_ = false;
+    if (skip_ == Refusal::None) return Event::StanzaEnded;
+    skip_ = Refusal::None;
+    return Event::StanzaSkipped;
   }
   return Event::None;
 }
@@ -314,8 +366,10 @@ bool ChatStreamGuard::declaresUtf8() const {
   return end > i && declaration.mid(i + 1, end - i - 1).toLower() == "utf-8";
 }
 
-QString ChatStreamGuard::refusalText() const {
-  switch (refusal_) {
+QString ChatStreamGuard::refusalText() const { return textOf(refusal_); }
+
+QString ChatStreamGuard::textOf(Refusal why) const {
+  switch (why) {
     case Refusal::None:
       return {};
     case Refusal::TooDeep:

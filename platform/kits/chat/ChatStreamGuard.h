@@ -1,19 +1,23 @@
 #pragma once
 // Reads the chat server's side of an XMPP stream ahead of the XML library, byte by byte in
-// fixed memory, and refuses what the library must never build: an element nested deeper
-// than `maxDepth` below the stream element, a stanza (or stream header) longer than
-// `maxStanzaBytes`, an element with more than `maxAttributes` attributes, a stanza holding
-// more than `maxChildren` elements, an attribute value longer than `maxAttributeBytes`
-// (the XML readers after it spend time on these that grows faster than the bytes: the
-// library's children are a list it walks to its end for each new one, Qt's reader compares
-// each attribute with every one before it), any document type declaration (and with it
-// every entity but the five predefined ones and character references), comments,
-// processing instructions other than the XML declaration before the stream header, CDATA
-// or text other than white space outside a stanza, markup after the stream's end, bytes
-// that are not UTF-8 and characters XML does not allow, raw or referenced (the library's
-// parser stops at them for good), and any declared encoding but UTF-8 (the library would
-// read another encoding otherwise than these bytes show). It does not check the XML for
-// well-formedness beyond that: the library does. Once it refused, it refuses everything.
+// fixed memory. A stanza over a limit is skipped whole: an element nested deeper than
+// `maxDepth` below the stream element, a stanza longer than `maxStanzaBytes`, an element
+// with more than `maxAttributes` attributes, a stanza holding more than `maxChildren`
+// elements, an attribute value longer than `maxAttributeBytes` (the XML readers after it
+// spend time on these that grows faster than the bytes: the library's children are a list
+// it walks to its end for each new one, Qt's reader compares each attribute with every one
+// before it). The guard then reads on to the stanza's end with the limits off, in constant
+// work a byte, keeping nothing of it, and says so (Event::StanzaSkipped); its reader drops
+// the stanza's bytes, so the library sees a stream without it. What makes the stream itself
+// unreadable is refused, and then everything after it: a stream header over a limit, any
+// document type declaration (and with it every entity but the five predefined ones and
+// character references), comments, processing instructions other than the XML declaration
+// before the stream header, CDATA or text other than white space outside a stanza, markup
+// after the stream's end, bytes that are not UTF-8 and characters XML does not allow, raw
+// or referenced (the library's parser stops at them for good), and any declared encoding
+// but UTF-8 (the library would read another encoding otherwise than these bytes show); a
+// skipped stanza is read for these too. It does not check the XML for well-formedness
+// beyond that: the library does.
 
 #include <QByteArray>
 #include <QString>
@@ -31,14 +35,24 @@ class ChatStreamGuard {
     int maxChildren = chatwire::kMaxChildren;  // elements inside one stanza, at any depth
     // One attribute value between its quotes, as written (references unexpanded).
     qsizetype maxAttributeBytes = chatwire::kMaxAttributeBytes;
+
+    // The limits of these values: one that is not positive takes its default (0 would
+    // skip every stanza), an attribute value is at most a stanza long.
+    static Limits of(qint64 attributes, qint64 children, qint64 attributeBytes);
+    // Of the settings chat.maxAttributesPerElement, chat.maxChildrenPerStanza and
+    // chat.maxAttributeValueBytes.
+    static Limits fromSettings();
   };
   enum class Event {
-    None,          // every byte given was read
-    StreamOpened,  // the stream header's '>' was read
-    StanzaEnded,   // a stanza's last '>' was read
-    StreamClosed,  // the stream element ended
+    None,           // every byte given was read
+    StreamOpened,   // the stream header's '>' was read
+    StanzaEnded,    // a stanza's last '>' was read
+    StanzaSkipped,  // the last '>' of a stanza over a limit was read: none of it passes
+    StreamClosed,   // the stream element ended
     Refused,
   };
+  // Why the stream was refused, or a stanza skipped (a limit: TooDeep, TooLarge,
+  // TooManyAttributes, TooManyChildren, AttributeTooLong).
   enum class Refusal {
     None,
     TooDeep,
@@ -72,18 +86,28 @@ class ChatStreamGuard {
 
   bool refused() const { return refusal_ != Refusal::None; }
   Refusal refusal() const { return refusal_; }
-  // The refusal is of a limit (depth, size, attributes, children, an attribute's length).
+  // The refusal is of a limit (the stream header's size, attributes or an attribute's
+  // length).
   bool refusedOverLimit() const;
   // The refusal is of bytes or characters (not UTF-8, a character XML does not allow).
   bool refusedCharacters() const;
   // Why it refused, for the log.
   QString refusalText() const;
+  // A stanza over a limit is being read (its bytes so far, and those to its end, are not
+  // to pass).
+  bool skipping() const { return skip_ != Refusal::None; }
+  // Why the stanza being skipped, or the last one skipped, is; for the log.
+  Refusal skipReason() const { return lastSkip_; }
+  QString skipText() const { return textOf(lastSkip_); }
+  // The bytes read so far end inside markup: a stanza (from its '<' on), the stream header
+  // or its end tag. A reader that passes the stream on a stanza at a time holds them.
+  bool insideMarkup() const { return inStanza_ || (open_ <= 1 && state_ != State::Text); }
   // The qualified name of the stanza that ended last (its first 32 bytes).
   QByteArray stanzaName() const;
   // The local part of that name ("failure" for "sasl:failure").
   QByteArray stanzaLocalName() const;
-  // Elements open below the stream element.
-  int depth() const { return open_ > 0 ? open_ - 1 : 0; }
+  // Elements open below the stream element (in a skipped stanza, past the limit).
+  qint64 depth() const { return open_ > 0 ? open_ - 1 : 0; }
 
  private:
   enum class State : quint8 {
@@ -106,6 +130,10 @@ class ChatStreamGuard {
   Event step(char c);
   Refusal utf8(unsigned char b);
   Event refuse(Refusal why);
+  // A limit is crossed: the stanza is skipped, or the stream (its header) refused.
+  Event overLimit(Refusal why);
+  QString textOf(Refusal why) const;
+  void nameByte(char c);
   Event openElement();
   Event closeElement();
   Refusal referenceRefusal() const;
@@ -113,14 +141,17 @@ class ChatStreamGuard {
 
   Limits limits_;
   Refusal refusal_ = Refusal::None;
+  Refusal skip_ = Refusal::None;      // of the stanza being skipped
+  Refusal lastSkip_ = Refusal::None;  // of the last stanza skipped
+  bool inStanza_ = false;
   State state_ = State::Text;
   State afterReference_ = State::Text;
   char quote_ = 0;
-  int open_ = 0;  // open elements, the stream element included
+  qint64 open_ = 0;  // open elements, the stream element included
   bool rootSeen_ = false;
   bool rootClosed_ = false;
   // The element being started sits at this level (0 the stream element, 1 a stanza).
-  int level_ = 0;
+  qint64 level_ = 0;
   // Bytes of the stanza or stream header being read; counted while `counting_`.
   bool counting_ = false;
   qsizetype unitBytes_ = 0;

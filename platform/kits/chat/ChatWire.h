@@ -27,10 +27,10 @@ inline constexpr int kMaxBodies = 8;
 inline constexpr int kMaxPayloadBytes = 64 * 1024;
 inline constexpr int kMaxTextChars = 8 * 1024;
 // What one stanza may be: longer or deeper ones are not read (and the connection's guard,
-// ChatStreamGuard, ends a stream that sends one).
+// ChatStreamGuard, skips them before the library builds them).
 inline constexpr int kMaxStanzaBytes = 256 * 1024;
 inline constexpr int kMaxDepth = 16;
-// What one element and one stanza may hold (the guard ends a stream that sends more):
+// What one element and one stanza may hold (the guard skips a stanza that holds more):
 // XMPP's elements carry a handful of attributes and its stanzas a few dozen elements; the
 // longest attribute the kit reads (a payload's ext) is bounded like a payload.
 inline constexpr int kMaxAttributes = 32;

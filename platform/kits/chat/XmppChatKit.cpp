@@ -24,6 +24,7 @@
 #include "platform/kits/chat/ChatStore.h"
 #include "platform/kits/chat/ChatWire.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 
 namespace platform::kits {
 
@@ -64,6 +65,11 @@ bool isLoopback(const QString& host) {
 }
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// The pauses before logging in again after a connection ended unexpectedly: 1 s, doubled
+// after each end that follows, at most a minute.
+constexpr qint64 kFirstPauseMs = 1000;
+constexpr qint64 kLongestPauseMs = 60000;
 
 bool isCommand(const ChatMessage& m) {
   return !m.bodies.isEmpty() && m.bodies.first().type == ChatMessageBody::Command;
@@ -140,6 +146,14 @@ struct XmppChatKit::Impl {
   enum class State { Offline, Connecting, Online, LoggingOff };
   State state = State::Offline;
   QString account;
+  // Logged in: after an unexpected end the kit logs in again by itself (with the password
+  // kept in memory) until a log-out, a login elsewhere, a removed account or a refused
+  // password.
+  bool keepOnline = false;
+  QString password;
+  int pauses = 0;  // ends in a row: the next pause is kFirstPauseMs << pauses, at most a minute
+  qint64 onlineSinceMs = 0;
+  core::TimerId retryTimer = 0;
   std::unique_ptr<ChatStore> store;
   LoginCompletion loginCompletion;
   LogoffCompletion logoffCompletion;
@@ -153,7 +167,8 @@ struct XmppChatKit::Impl {
   };
   std::map<QString, Outgoing> outgoing;
   std::map<QString, QStringList> pings;  // ping id → messages it confirms
-  // The offline batch of a login, collected until the login's ping comes back.
+  // The offline batch of a login (stored as each message came), told to the delegates
+  // once the login's ping comes back or the connection ends.
   QString offlinePingId;
   QList<ChatMessage> offlineBatch;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
@@ -427,6 +442,9 @@ struct XmppChatKit::Impl {
         }
         return {ChatErrorCode::ServerNotReachable,
                 QStringLiteral("the chat server sent what the app does not read")};
+      case ChatRelay::Failure::OverLimit:
+        return {ChatErrorCode::ServerNotReachable,
+                QStringLiteral("the chat server sent a stanza beyond the app's limits")};
       case ChatRelay::Failure::Unreadable:
         return {ChatErrorCode::ServerNotReachable,
                 QStringLiteral("the chat server's stream could not be parsed")};
@@ -467,6 +485,10 @@ struct XmppChatKit::Impl {
   void connected() {
     state = State::Online;
     lastError.reset();
+    keepOnline = true;
+    onlineSinceMs = core::clock().nowMs();
+    // From now on a contact's stanza over a limit costs that stanza alone.
+    if (relay) relay->sessionStarted();
     shareOrigin.clear();
     xmpp_handler_add(conn, &Impl::onMessage, nullptr, "message", nullptr, this);
     xmpp_handler_add(conn, &Impl::onIq, nullptr, "iq", nullptr, this);
@@ -499,7 +521,10 @@ struct XmppChatKit::Impl {
     const ChatError why = endOfConnection(was, error, streamError);
     if (was != State::LoggingOff) lastError = why;
     failOutgoing(ChatError{ChatErrorCode::ServerNotReachable, why.description});
+    // The offline messages that came are stored: their listeners hear of them now.
+    const bool batchOpen = !offlinePingId.isEmpty();
     offlinePingId.clear();
+    if (batchOpen) deliverOfflineBatch();
     // Downloads waiting for the file share's answer hear that it will not come.
     if (shareAsked) shareKnown();
     // The connection is released outside the library's turn.
@@ -511,6 +536,19 @@ struct XmppChatKit::Impl {
         },
         Qt::QueuedConnection);
 
+    // A log-out, a login elsewhere, a removed account or a refused password keep the kit
+    // out; any other end is unexpected, and the kit logs in again after a pause.
+    const bool otherDevice = was == State::Online && streamError == XMPP_SE_CONFLICT;
+    const bool removed = was == State::Online && streamError == XMPP_SE_NOT_AUTHORIZED;
+    if (was == State::LoggingOff || otherDevice || removed ||
+        why.code == ChatErrorCode::AuthenticationFailed) {
+      stayOut();
+    }
+    // A connection that stood a minute starts the pauses again from the first.
+    if (was == State::Online && core::clock().nowMs() - onlineSinceMs >= kLongestPauseMs) {
+      pauses = 0;
+    }
+
     if (was == State::Connecting || loginCompletion) {
       core::Log::info(kXmppChatKitLog, QStringLiteral("login failed: %1").arg(why.description));
       if (loginCompletion) {
@@ -518,32 +556,75 @@ struct XmppChatKit::Impl {
         loginCompletion = nullptr;
         done({}, why.description);
       }
-      if (logoffCompletion) {
-        auto done = std::move(logoffCompletion);
-        logoffCompletion = nullptr;
-        done(std::nullopt);
-      }
-      return;
+    } else if (was == State::Online) {
+      core::Log::info(kXmppChatKitLog, QStringLiteral("disconnected: %1").arg(why.description));
     }
-    if (was == State::LoggingOff) {
-      if (logoffCompletion) {
-        auto done = std::move(logoffCompletion);
-        logoffCompletion = nullptr;
-        done(std::nullopt);
-      }
+    if (logoffCompletion) {
+      auto done = std::move(logoffCompletion);
+      logoffCompletion = nullptr;
+      done(std::nullopt);
+    }
+    if (was == State::Online || was == State::LoggingOff) {
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
-      return;
     }
-    core::Log::info(kXmppChatKitLog, QStringLiteral("disconnected: %1").arg(why.description));
-    delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
-    if (streamError == XMPP_SE_CONFLICT) {
+    if (otherDevice) {
       core::Log::info(kXmppChatKitLog, QStringLiteral("logged in on another device"));
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didLoginFromOtherDevice(); });
-    } else if (streamError == XMPP_SE_NOT_AUTHORIZED) {
+    } else if (removed) {
       core::Log::info(kXmppChatKitLog, QStringLiteral("removed from the server"));
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didRemovedFromServer(); });
     }
+    scheduleLoginAgain();
   }
+
+  // ---- Logging in again
+
+  void scheduleLoginAgain() {
+    if (!keepOnline || retryTimer || state != State::Offline) return;
+    const qint64 pause = std::min(kLongestPauseMs, kFirstPauseMs << std::min(pauses, 6));
+    ++pauses;
+    core::Log::info(kXmppChatKitLog,
+                    QStringLiteral("logging in again in %1 s").arg(double(pause) / 1000.0));
+    std::weak_ptr<int> guard = alive;
+    retryTimer = core::clock().schedule(pause, 0, [this, guard] {
+      if (guard.expired()) return;
+      retryTimer = 0;
+      loginAgain();
+    });
+  }
+
+  void cancelLoginAgain() {
+    if (retryTimer) core::clock().cancel(retryTimer);
+    retryTimer = 0;
+  }
+
+  // Logged out, or no longer able to log in: nothing brings the kit back by itself.
+  void stayOut() {
+    keepOnline = false;
+    password.clear();
+    cancelLoginAgain();
+  }
+
+  // The network came back: a login waiting for its pause starts now.
+  void networkChanged(net::Reachability::Status status) {
+    const bool reachable = status == net::Reachability::Status::ViaWiFi ||
+                           status == net::Reachability::Status::ViaWWAN;
+    if (!reachable || !retryTimer) return;
+    cancelLoginAgain();
+    loginAgain();
+  }
+
+  void loginAgain() {
+    if (!keepOnline || state != State::Offline) return;
+    if (const auto error = startLogin(account, password, nullptr)) {
+      core::Log::warn(kXmppChatKitLog, QStringLiteral("cannot log in again: %1").arg(*error));
+      stayOut();
+    }
+  }
+
+  // Starts a login (the account name checked already); an error text when it cannot start.
+  std::optional<QString> startLogin(const QString& username, const QString& secret,
+                                    LoginCompletion completion);
 
   // ---- Sending
 
@@ -960,16 +1041,22 @@ struct XmppChatKit::Impl {
       delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveCmdMessage(m); });
       return;
     }
+    // Stored before anything else: a connection that ends from here on loses nothing that
+    // came, and only a stored message is said to be received.
+    const bool repeat = store->message(m.messageId).has_value();
+    if (!repeat && !store->put(m)) {
+      core::Log::warn(kXmppChatKitLog, QStringLiteral("a message could not be stored"));
+      return;
+    }
     if (m.messageType == 0) {
       send(chatwire::markerStanza(bareJid(m.from), QStringLiteral("received"), m.messageId,
                                   newId()));
     }
-    if (store->message(m.messageId)) return;  // a repeat
+    if (repeat) return;
     if (in.delayed && !offlinePingId.isEmpty()) {
       offlineBatch << m;
       return;
     }
-    store->put(m);
     delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveMessage(m); });
     delegates.forEach([](ChatManagerDelegate& dl) {
       dl.didUnreadMessagesCountChanged();
@@ -981,7 +1068,6 @@ struct XmppChatKit::Impl {
     const QList<ChatMessage> batch = std::move(offlineBatch);
     offlineBatch.clear();
     if (!batch.isEmpty()) {
-      store->putAll(batch);
       delegates.forEach([&](ChatManagerDelegate& dl) { dl.didReceiveOfflineMessages(batch); });
     }
     delegates.forEach([](ChatManagerDelegate& dl) { dl.didFinishedReceiveOfflineMessages(); });
@@ -1020,9 +1106,12 @@ XmppChatKit::XmppChatKit(XmppChatConfig config) : d(std::make_unique<Impl>()) {
   if (d->config.storeDir.isEmpty()) d->config.storeDir = QDir::tempPath();
   d->ctx = xmpp_ctx_new(nullptr, &d->logger);
   xmpp_ctx_set_verbosity(d->ctx, 0);
+  net::Reachability::shared().addObserver(
+      this, [this](net::Reachability::Status status) { d->networkChanged(status); });
 }
 
 XmppChatKit::~XmppChatKit() {
+  d->stayOut();
   d->alive.reset();
   d->release();
   if (d->ctx) xmpp_ctx_free(d->ctx);
@@ -1037,7 +1126,9 @@ void XmppChatKit::applicationWillTerminate() {}
 // No push service here: the server holds messages for an offline account instead.
 void XmppChatKit::application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray&) {}
 
-bool XmppChatKit::isLoggedIn() const { return d->state == Impl::State::Online; }
+bool XmppChatKit::isLoggedIn() const { return isConnected() || d->keepOnline; }
+
+bool XmppChatKit::isConnected() const { return d->state == Impl::State::Online; }
 
 void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const QString& password,
                                                   LoginCompletion completion) {
@@ -1055,47 +1146,62 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
   }
   if (d->config.host.isEmpty() || d->config.domain.isEmpty())
     return fail(QStringLiteral("no chat server"));
-  d->release();
-
-  if (d->account != username || !d->store) {
-    QString error;
-    auto store =
-        ChatStore::open(Impl::accountDir(d->config, username) + QStringLiteral("/chat.db"), &error);
-    if (!store) return fail(QStringLiteral("the chat store cannot be opened: %1").arg(error));
-    d->store = std::move(store);
-    d->account = username;
+  // Another account's login leaves the last one's for good.
+  if (username != d->account) d->stayOut();
+  if (const auto error = d->startLogin(username, password, std::move(completion))) {
+    d->stayOut();
+    return fail(*error);
   }
+}
 
-  d->store->setMaxMessagesPerConversation(d->config.maxMessagesPerConversation);
+std::optional<QString> XmppChatKit::Impl::startLogin(const QString& username, const QString& secret,
+                                                     LoginCompletion completion) {
+  cancelLoginAgain();
+  release();
+
+  if (account != username || !store) {
+    QString error;
+    auto opened =
+        ChatStore::open(accountDir(config, username) + QStringLiteral("/chat.db"), &error);
+    if (!opened) return QStringLiteral("the chat store cannot be opened: %1").arg(error);
+    store = std::move(opened);
+    account = username;
+  }
+  password = secret;
+
+  store->setMaxMessagesPerConversation(config.maxMessagesPerConversation);
 
   // The library speaks plain to the relay on loopback; the relay secures the server's
   // stream (unless the server is a loopback one allowed in plain).
-  d->conn = xmpp_conn_new(d->ctx);
-  Impl::registry()[d->conn] = d.get();
-  xmpp_conn_set_flags(d->conn, XMPP_CONN_FLAG_DISABLE_TLS | XMPP_CONN_FLAG_DISABLE_SM);
+  conn = xmpp_conn_new(ctx);
+  registry()[conn] = this;
+  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS | XMPP_CONN_FLAG_DISABLE_SM);
   const QString jid =
-      username + QLatin1Char('@') + d->config.domain + QLatin1Char('/') + d->config.resource;
-  xmpp_conn_set_jid(d->conn, jid.toUtf8().constData());
-  xmpp_conn_set_pass(d->conn, password.toUtf8().constData());
-  xmpp_conn_set_sockopt_callback(d->conn, &Impl::onSocket);
-  d->loginCompletion = std::move(completion);
-  d->state = Impl::State::Connecting;
-  d->lastError.reset();
+      username + QLatin1Char('@') + config.domain + QLatin1Char('/') + config.resource;
+  xmpp_conn_set_jid(conn, jid.toUtf8().constData());
+  xmpp_conn_set_pass(conn, secret.toUtf8().constData());
+  xmpp_conn_set_sockopt_callback(conn, &Impl::onSocket);
+  loginCompletion = std::move(completion);
+  state = State::Connecting;
+  lastError.reset();
   core::Log::info(kXmppChatKitLog, QStringLiteral("logging in as %1").arg(username));
-  ChatRelay::Config relay;
-  relay.host = d->config.host;
-  relay.port = static_cast<quint16>(d->config.port);
-  relay.domain = d->config.domain;
-  relay.tls = !(d->config.plainOnLoopback && isLoopback(d->config.host));
-  relay.caFile = d->config.caFile;
-  relay.limits = d->config.streamLimits;
-  d->relay = new ChatRelay(relay, this);
-  connect(d->relay, &ChatRelay::ready, this, [this](quint16 port) { d->relayReady(port); });
-  connect(d->relay, &ChatRelay::failed, this, [this] { d->relayFailed(); });
-  d->relay->start();
+  ChatRelay::Config relayConfig;
+  relayConfig.host = config.host;
+  relayConfig.port = static_cast<quint16>(config.port);
+  relayConfig.domain = config.domain;
+  relayConfig.tls = !(config.plainOnLoopback && isLoopback(config.host));
+  relayConfig.caFile = config.caFile;
+  relayConfig.limits = config.streamLimits;
+  relay = new ChatRelay(relayConfig, self);
+  QObject::connect(relay, &ChatRelay::ready, self, [this](quint16 port) { relayReady(port); });
+  QObject::connect(relay, &ChatRelay::failed, self, [this] { relayFailed(); });
+  relay->start();
+  return std::nullopt;
 }
 
 void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion completion) {
+  // Logged out: the kit does not log in again by itself.
+  d->stayOut();
   if (d->state == Impl::State::Offline || !d->conn) {
     if (completion) {
       core::mainQueue()->async([completion = std::move(completion)] { completion(std::nullopt); });
@@ -1168,7 +1274,7 @@ void XmppChatKit::sendReadAckForMessage(const ChatMessage& message) {
   if (!m || m->isReadAcked) return;
   m->isRead = m->isReadAcked = true;
   d->store->put(*m);
-  if (isLoggedIn()) {
+  if (isConnected()) {
     d->send(chatwire::markerStanza(d->bareJid(m->from), QStringLiteral("displayed"), m->messageId,
                                    newId()));
   }
@@ -1203,7 +1309,7 @@ ChatMessage XmppChatKit::asyncSendMessage(const ChatMessage& message, SendProgre
     d->store->put(m);
     d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUpdateConversationList(); });
   }
-  if (!isLoggedIn()) {
+  if (!isConnected()) {
     const ChatError e{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
     const QString id = m.messageId;
     std::weak_ptr<int> guard = d->alive;
@@ -1234,7 +1340,7 @@ void XmppChatKit::asyncResendMessage(const QString& messageId, SendProgress prog
   m->deliveryState = ChatDeliveryState::Delivering;
   m->errorCode = 0;
   d->store->put(*m);
-  if (!isLoggedIn()) {
+  if (!isConnected()) {
     std::weak_ptr<int> guard = d->alive;
     core::mainQueue()->async(
         [this, guard, messageId, completion = std::move(completion)]() mutable {
@@ -1284,7 +1390,7 @@ void XmppChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
     return answer(std::move(completion), room,
                   ChatError{ChatErrorCode::General, QStringLiteral("invalid room name")});
   }
-  if (!isLoggedIn()) {
+  if (!isConnected()) {
     return answer(std::move(completion), room,
                   ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")});
   }
@@ -1314,11 +1420,11 @@ void XmppChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
 }
 
 void XmppChatKit::leaveChatroom(const QString& room, RoomCompletion completion) {
-  if (!isLoggedIn() || !d->joinedRooms.count(room) || d->roomWaiters.count(room)) {
+  if (!isConnected() || !d->joinedRooms.count(room) || d->roomWaiters.count(room)) {
     if (!completion) return;
     const ChatError e =
-        isLoggedIn() ? ChatError{ChatErrorCode::General, QStringLiteral("not in the room")}
-                     : ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
+        isConnected() ? ChatError{ChatErrorCode::General, QStringLiteral("not in the room")}
+                      : ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("not logged in")};
     std::weak_ptr<int> guard = d->alive;
     core::mainQueue()->async([guard, completion = std::move(completion), room, e] {
       if (!guard.expired()) completion(room, e);

@@ -7,9 +7,12 @@
 // live in a per-account SQLite store (ChatStore). An outgoing message counts as sent
 // once the server answered a ping that followed it; an error reply for it fails it
 // ("policy-violation" → error 1015). The delayed messages a login brings arrive as one
-// batch. The library never reads the server's bytes itself: a ChatRelay in between
-// secures the stream and passes on only what its guard lets through (bounded depth, size,
-// attributes and elements, UTF-8, no document type declaration). Each message is read once,
+// batch; every message is stored as it comes, before its receipt goes out. After an
+// unexpected end the kit logs in again by itself, after 1 s, 2 s, 4 s … at most 60 s
+// (platform clock), and at once when the network comes back. The library never reads the
+// server's bytes itself: a ChatRelay in between secures the stream and passes on only
+// what its guard lets through (bounded depth, size, attributes and elements, UTF-8, no
+// document type declaration; a stanza over a limit is dropped alone). Each message is read once,
 // from the library's tree, its sender checked first. Streams are TLS with certificate
 // checks; a plain stream is allowed to a loopback address only. Main thread.
 
@@ -39,7 +42,7 @@ struct XmppChatConfig {
   int pumpIntervalMs = 1000;  // the library's timed work
   // What the server's stream may hold (chat.maxAttributesPerElement,
   // chat.maxChildrenPerStanza, chat.maxAttributeValueBytes; depth and stanza size fixed):
-  // past it the connection ends.
+  // a stanza past them is dropped (before the session stands, the connection ends).
   ChatStreamGuard::Limits streamLimits;
 };
 
@@ -58,7 +61,11 @@ class XmppChatKit final : public QObject, public ChatKit {
   void applicationWillTerminate() override;
   void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) override;
+  // Logged in: connected, or logging in again by itself after the connection ended
+  // unexpectedly.
   bool isLoggedIn() const override;
+  // The session stands now.
+  bool isConnected() const;
   void asyncLoginWithUsername_password(const QString& username, const QString& password,
                                        LoginCompletion completion) override;
   void asyncLogoffWithUnbindDeviceToken(bool unbind, LogoffCompletion completion) override;

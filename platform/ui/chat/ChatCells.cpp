@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <algorithm>
 
 #include "platform/core/AppContext.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PictureDecoder.h"
 
 namespace platform::ui {
 
@@ -473,6 +475,40 @@ void ChatMessageCell::buildContentFor(int bodyType) {
   }
 }
 
+void ChatMessageCell::showModelPicture(ImageView* view, QSizeF points, const Image& fail) {
+  const ChatMessageModelPtr model = model_;
+  if (!view || !model) return;
+  const QImage& shown = !model->thumbnailImage.isNull() ? model->thumbnailImage : model->image;
+  if (!shown.isNull()) {
+    view->setImage(Image::fromPixmap(QPixmap::fromImage(shown)));
+    return;
+  }
+  if (model->picturePath.isEmpty()) {
+    view->setImage(fail);
+    return;
+  }
+  view->setImage(Image());
+  const qreal ratio = view->devicePixelRatioF();
+  const QSize within = (points * ratio).toSize().expandedTo(QSize(1, 1));
+  QPointer<ChatMessageCell> self(this);
+  QPointer<ImageView> target(view);
+  PictureDecoder::shared().run(
+      this,
+      [path = model->picturePath, limits = PictureLimits::fromSettings(), within] {
+        return readPictureFileScaledWithin(path, limits, within);
+      },
+      [self, target, model, fail](const QImage& image) {
+        if (!image.isNull() && model->thumbnailImage.isNull()) model->thumbnailImage = image;
+        if (!self || !target || self->model_ != model) return;
+        if (image.isNull()) {
+          target->setImage(fail);
+          return;
+        }
+        target->setImage(Image::fromPixmap(QPixmap::fromImage(image)));
+      },
+      QStringLiteral("chat"));
+}
+
 void ChatMessageCell::fill() {
   const ChatMessageModel& m = *model_;
   const ChatCellStyle& st = ChatCellStyle::shared();
@@ -502,13 +538,8 @@ void ChatMessageCell::fill() {
   ChatBubbleView* b = bubble_;
   if (b->textLabel) b->textLabel->setText(m.text);
   if (b->imageView && m.bodyType != ChatMessageBody::Location) {
-    const QImage& pic = !m.thumbnailImage.isNull() ? m.thumbnailImage : m.image;
-    if (!pic.isNull()) {
-      b->imageView->setImage(Image::fromPixmap(QPixmap::fromImage(pic)));
-    } else {
-      b->imageView->setImage(m.failImageName.isEmpty() ? Image()
-                                                       : Image::namedIfPresent(m.failImageName));
-    }
+    showModelPicture(b->imageView, fitted(m.imageSize, st.maxImageSize),
+                     m.failImageName.isEmpty() ? Image() : Image::namedIfPresent(m.failImageName));
   }
   if (b->progressLabel) {
     const bool uploading = m.isSender && m.messageStatus() == ChatDeliveryState::Delivering &&

@@ -154,6 +154,12 @@ class ChatMessageCell : public TableViewCell {
   // with a bubble of its own answers its own).
   virtual QSizeF bubbleSizeForModel(const ChatMessageModelPtr& model, qreal cellWidth) const;
   void layoutSubviews() override;
+  // Shows the model's picture in `view`: the one read before, else `fail` when it has no
+  // file, else nothing until its file (ChatMessageModel::picturePath) has been read by
+  // PictureDecoder off the main thread, scaled within `points` at the view's pixel
+  // ratio; the picture is kept in the model (thumbnailImage) and shown while the cell
+  // still shows that model, `fail` when it does not read.
+  void showModelPicture(ImageView* view, QSizeF points, const Image& fail);
 
  private:
   void build();

@@ -38,21 +38,18 @@ void ChatMessageModel::readBody() {
       fileSize = b.fileLength;
       mediaDuration = b.duration;
       if (b.width > 0 && b.height > 0) imageSize = QSizeF(b.width, b.height);
-      // Pictures are read within the app's picture limits; a video's picture is its
-      // thumbnail.
-      if (thumbnailImage.isNull() && !b.thumbnailLocalPath.isEmpty() &&
-          QFileInfo::exists(b.thumbnailLocalPath)) {
-        thumbnailImage = readPictureFile(b.thumbnailLocalPath);
+      // The row's picture is read by its cell, off the main thread; here only the
+      // header of its file is read, for a size the message does not give.
+      picturePath.clear();
+      if (!b.thumbnailLocalPath.isEmpty() && QFileInfo::exists(b.thumbnailLocalPath)) {
+        picturePath = b.thumbnailLocalPath;
+      } else if (b.type == ChatMessageBody::Image && !b.localPath.isEmpty() &&
+                 QFileInfo::exists(b.localPath)) {
+        picturePath = b.localPath;
       }
-      if (b.type == ChatMessageBody::Image && image.isNull() && !b.localPath.isEmpty() &&
-          QFileInfo::exists(b.localPath)) {
-        image = readPictureFile(b.localPath);
-      }
-      if (imageSize.isEmpty()) {
-        if (!image.isNull())
-          imageSize = image.size();
-        else if (!thumbnailImage.isNull())
-          imageSize = thumbnailImage.size();
+      if (imageSize.isEmpty() && !picturePath.isEmpty()) {
+        const QSize size = readPictureFileSize(picturePath, PictureLimits::fromSettings());
+        if (size.isValid()) imageSize = QSizeF(size);
       }
       break;
     }

@@ -3,7 +3,8 @@
 // kind, text, pictures, voice, location and file, its delivery state and upload progress)
 // with the avatar and name the screen gives it. A row of a chat list is either a time
 // text or such a model (ChatRow). Models are made off the main thread by the screens'
-// message queues: they hold pictures as QImage, never as pixmaps.
+// message queues: they hold pictures as QImage, never as pixmaps, and read no picture
+// (the cells read them through PictureDecoder).
 
 #include <QImage>
 #include <QSizeF>
@@ -30,8 +31,13 @@ class ChatMessageModel {
   kits::ChatDeliveryState messageStatus() const { return message.deliveryState; }
 
   QString text;  // a text body's text, a command's action
-  // Pictures and videos: the picture (a picture once downloaded or sent from here), its
-  // thumbnail, and their sizes in pixels (0 when unknown).
+  // Pictures and videos: the file the row's picture is read from (the thumbnail when
+  // it is on this device, else a picture's own file; empty when neither is), and the
+  // picture's size in pixels (the message's, else the file's header; empty when
+  // unknown). The model reads no picture: the cell reads picturePath through
+  // PictureDecoder off the main thread and keeps it in thumbnailImage; `image` is a
+  // picture a screen hands in itself.
+  QString picturePath;
   QImage image;
   QImage thumbnailImage;
   QSizeF imageSize;

@@ -15,6 +15,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/PictureReader.h"
 
 namespace {
@@ -43,16 +44,18 @@ QCache<QString, QImage>& memoryCache(const QString& folder) {
 
 // Pictures from the network and the files cached from them: through the size-checked
 // reader only.
-std::optional<QImage> decode(const QByteArray& bytes) {
-  QImage image = platform::ui::readPicture(bytes);
-  if (image.isNull()) return std::nullopt;
-  return image;
-}
-
 std::optional<QImage> decodeFile(const QString& path) {
   QImage image = platform::ui::readPictureFile(path);
   if (image.isNull()) return std::nullopt;
   return image;
+}
+
+// Keeps a picture read in its folder's memory cache and answers it (main thread).
+void keepAndAnswer(const QImage& image, const QString& name, const QString& folder,
+                   const ZEVFileManger::ImageCompletion& completion) {
+  if (image.isNull()) return completion(std::nullopt);
+  memoryCache(folder).insert(name, new QImage(image));
+  completion(image);
 }
 
 void removeFile(const QString& path) {
@@ -179,13 +182,13 @@ void ZEVFileManger::getImage_fromFolder_originalImage(const QString& name, const
     core::dispatchMain([completion] { completion(std::nullopt); });
     return;
   }
-  core::dispatchGlobal(core::QueuePriority::Background, [path = *path, name, folder, completion] {
-    std::optional<QImage> image = decodeFile(path);
-    core::dispatchMain([image, name, folder, completion] {
-      if (image) memoryCache(folder).insert(name, new QImage(*image));
-      completion(image);
-    });
-  });
+  // Read by the picture decoder, off the main thread; answered on it.
+  platform::ui::PictureDecoder::shared().run(
+      [path = *path] { return platform::ui::readPictureFile(path); },
+      [name, folder, completion](const QImage& image) {
+        keepAndAnswer(image, name, folder, completion);
+      },
+      QStringLiteral("tv-files"));
 }
 
 void ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(const QString& address,
@@ -198,15 +201,21 @@ void ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(const QString& 
   request.url = QUrl(address);
   platform::net::HttpClient::shared().send(
       request, core::globalQueue(core::QueuePriority::Default),
-      [path, name, folder, completion](const platform::net::HttpResponse& r) {
+      [path, name, folder, completion,
+       source = platform::ui::PictureDecoder::sourceOf(request.url)](
+          const platform::net::HttpResponse& r) {
         const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
         const QByteArray bytes = fetched ? r.body : QByteArray();
         if (!bytes.isEmpty() && path) core::json::writeFileAtomically(*path, bytes);
-        std::optional<QImage> image = decode(bytes);
-        core::dispatchMain([image, name, folder, completion] {
-          if (image) memoryCache(folder).insert(name, new QImage(*image));
-          completion(image);
-        });
+        // Decoded by the picture decoder (the body held against its bound); answered on
+        // the main thread, a refused body as a failed download.
+        platform::ui::PictureDecoder::shared().runWithBytes(
+            {}, source, bytes,
+            [](const QByteArray& body) { return platform::ui::readPicture(body); },
+            [name, folder, completion](const QImage& image) {
+              keepAndAnswer(image, name, folder, completion);
+            },
+            {});
       });
 }
 

@@ -1,5 +1,9 @@
 #include "ZEVAudioCell.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
@@ -39,11 +43,20 @@ void ZEVAudioCell::layoutSubviews() {
   const int w = contentView()->width();
   title_->setGeometry(10, 7, std::min(200, w - 130), 25);
   singer_->setGeometry(10, 35, std::min(180, w - 130), 20);
-  // Duration from W − 85 and the elapsed time ending where it starts: "01:02/03:04".
-  duration_->move(w - 85, 35);
-  duration_->resize(std::max(duration_->width(), 20), 20);
-  playback_->resize(std::max(playback_->width(), 20), 20);
-  playback_->move(w - 85 - playback_->width(), 35);
+  fitTimes();
   pushButton_->setGeometry(w - 60, 0, 60, 60);
   line_->setGeometry(0, 59, w, 1);
+}
+
+void ZEVAudioCell::fitTimes() {
+  const int w = contentView()->width();
+  const auto widthOf = [](const ui::Label* label) {
+    const int text = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+    return std::max(text + 2, 20);
+  };
+  // The elapsed time was placed by its width before it was sized to its text, and stood
+  // far to the left of the duration.
+  duration_->setGeometry(w - 85, 35, widthOf(duration_), 20);
+  const int playbackW = widthOf(playback_);
+  playback_->setGeometry(w - 85 - playbackW, 35, playbackW, 20);
 }

@@ -25,6 +25,10 @@ class ZEVAudioCell : public platform::ui::TableViewCell {
   ZEVPushButton* m_pushButton() const { return pushButton_; }
   QWidget* m_lineView() const { return line_; }
   platform::ui::IndexPath cellIndexPath() const { return indexPath_; }
+  // Sizes the duration and the elapsed time to their texts and places them: the duration
+  // from W − 85, the elapsed time ending where it starts ("01:02/03:04"). Run after either
+  // text changed.
+  void fitTimes();
   void setCellIndexPath(platform::ui::IndexPath p) { indexPath_ = p; }
   template <typename D>
   void setDelegate(D* d) {

@@ -1,7 +1,5 @@
 #include "ZEVAudioView.h"
 
-#include <QFontMetricsF>
-
 #include "ACLanguageUtil.h"
 #include "ZEVCurState.h"
 #include "ZEVLocalLibrary.h"
@@ -16,11 +14,6 @@ using platform::media::QueuePlayer;
 namespace {
 const QColor kRed = ui::rgb(197, 38, 34);
 
-void fit(ui::Label* label) {
-  const QString t = label->text();
-  label->resize(int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(t))) + 2,
-                label->height());
-}
 }  // namespace
 
 ZEVAudioView::ZEVAudioView(QWidget* parent) : QWidget(parent) {
@@ -69,11 +62,9 @@ ui::TableViewCell* ZEVAudioView::cellForRowAtIndexPath(ui::TableView& t, ui::Ind
   cell->m_title()->setText(item ? item->title : QString());
   cell->m_singer()->setText(item ? item->artist : QString());
   cell->m_duration()->setText(dateToString(item ? qint64(item->playbackDuration) : 0));
-  fit(cell->m_duration());
   cell->m_playback()->hide();
   if (p.row == currentIndex_.row && playing()) {
     cell->m_playback()->setText(playback_);
-    fit(cell->m_playback());
     cell->m_playback()->show();
     cell->m_title()->setTextColor(kRed);
     cell->m_singer()->setTextColor(kRed);
@@ -81,6 +72,7 @@ ui::TableViewCell* ZEVAudioView::cellForRowAtIndexPath(ui::TableView& t, ui::Ind
     cell->m_title()->setTextColor(ui::rgb(68, 68, 68));
     cell->m_singer()->setTextColor(ui::rgb(130, 130, 130));
   }
+  cell->fitTimes();
   cell->setCellIndexPath(p);
   cell->setDelegate(static_cast<ZEVAudioCellDelegate*>(this));
   if (localManager_->isSaveing()) {
@@ -176,7 +168,6 @@ void ZEVAudioView::updatePlayback() {
   }
   if (auto* cell = cellAt(currentIndex_)) {
     cell->m_playback()->setText(playback_);
-    fit(cell->m_playback());
     cell->m_playback()->show();
     const auto shown =
         currentIndex_.row < n ? m_dataSource[size_t(currentIndex_.row)]->m_mediaItem() : nullptr;
@@ -184,7 +175,7 @@ void ZEVAudioView::updatePlayback() {
     ui::AttributedString text(QStringLiteral("/") + total);
     text.addAttributes({.foregroundColor = kRed}, 0, 1);
     cell->m_duration()->setAttributedText(text);
-    fit(cell->m_duration());
+    cell->fitTimes();
     cell->m_title()->setTextColor(kRed);
     cell->m_singer()->setTextColor(kRed);
     cell->update();

@@ -12,6 +12,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 using platform::kits::SpeechKit;
@@ -26,6 +27,7 @@ ZEVRemoteVioceView::ZEVRemoteVioceView(const QRect& frame, QWidget* parent) : QW
   setObjectName(QStringLiteral("tvVoiceView"));
   setGeometry(frame);
   setBackgroundPattern(this, Image::named(QStringLiteral("default_remote_bg")));
+  setEscapeAction(this, [this] { tapCallBack(); });  // as a tap
 
   recognizer_ = &SpeechKit::shared().sharedRecognizer();
   recognizer_->setDelegate(this);

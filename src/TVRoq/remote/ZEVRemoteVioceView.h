@@ -2,7 +2,7 @@
 // The voice overlay of the TV remote: listens from the moment it is made, shows
 // a round prompt with a filling ring for at most ten seconds, and sends what
 // was recognised to the connected TV as "ZEV_COMMAND_VOICE_TEXT"; then it fades
-// out and removes itself. A tap anywhere ends listening. Text recognised after
+// out and removes itself. A tap anywhere, or Escape, ends listening. Text recognised after
 // the overlay closed before any text came is sent at once; after the fade,
 // nothing more is sent, and a recogniser still listening then is cancelled (the
 // microphone is not left on).

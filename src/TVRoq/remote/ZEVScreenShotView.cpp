@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PictureDecoder.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -96,6 +97,10 @@ ZEVScreenShotView::ZEVScreenShotView(QWidget* parent) : QWidget(parent) {
   closeBtn_->setGeometry(0, boxFrame_.y() - cs.height(), cs.width(), cs.height());
   connect(closeBtn_, &Control::touchUpInside, this, [this] { removeSelfFromSuper(); });
   closeBtn_->hide();
+  // Escape is the close key once it shows; until then the sheet keeps the key.
+  setEscapeAction(this, [this] {
+    if (closeBtn_->isVisible()) removeSelfFromSuper();
+  });
 
   loadingView_ = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, upContentView_);
   const QSize ls = loadingView_->sizeHint();

@@ -7,7 +7,7 @@
 // sheet could fetch from, so a TV that answers still ends in the failure picture after
 // 15 s unless a download client was given the address and port by other means. The
 // picture's bytes are decoded off the main thread (PictureDecoder) and shown only while
-// the sheet is still there.
+// the sheet is still there. Escape closes it as its close key does, once that shows.
 
 #include <QImage>
 #include <QWidget>

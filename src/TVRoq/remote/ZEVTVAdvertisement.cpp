@@ -40,6 +40,7 @@ void ZEVTVAdvertisement::viewDidLoad() {
   close_->setImage_forState(closeImage, StateNormal);
   connect(close_, &Control::touchUpInside, this, [this] { closeBtnClick(close_); });
   close_->raise();
+  setEscapeAction(v, [this] { closeBtnClick(close_); });  // as the close key
 }
 
 void ZEVTVAdvertisement::closeBtnClick(QObject*) { dismissViewControllerAnimated(true); }

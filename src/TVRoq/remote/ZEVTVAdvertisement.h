@@ -1,6 +1,7 @@
 #pragma once
 // The full-screen poster page of the TV remote, presented modally: the picture "poster"
-// at full width in a vertical scroll view and a close button in the top-left corner.
+// at full width in a vertical scroll view and a close button in the top-left corner
+// (Escape closes it too).
 // The status bar is hidden while the page lives; going, the page shows it again and
 // gives the navigation bar appearance its white tint back.
 

@@ -8,6 +8,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -71,6 +72,7 @@ HMPromptView::HMPromptView(const QRect& frame, QWidget* parent) : QWidget(parent
 
   connect(buy_, &Control::touchUpInside, this, &HMPromptView::onBuyClicked);
   connect(close_, &Control::touchUpInside, this, &HMPromptView::onCancelClicked);
+  setEscapeAction(this, [this] { onCancelClicked(); });  // as the close key
   platform::core::NotificationCenter::defaultCenter().addObserver(
       this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
   applyTexts();

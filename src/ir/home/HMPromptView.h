@@ -2,7 +2,7 @@
 // The pop-up that offers the infrared emitter: a dimming backdrop over the whole screen
 // and a centred panel with the emitter's picture, a buy button in its lower part and a
 // close button on its top-left corner, both told to the delegate (held weakly). A tap on
-// the backdrop does nothing. Its owner shows and hides it.
+// the backdrop does nothing; Escape is the close button. Its owner shows and hides it.
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "HMAirCircle.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "ACLanguageUtil.h"
@@ -57,8 +58,20 @@ HMAirCircle::HMAirCircle(const QRectF& frame, QWidget* parent) : ImageView(paren
   // (341.64 points wide on 667-point screens, not 341).
   frameWidth_ = frame.width();
   setGeometry(frame.toRect());
+  ringHeight_ = height();
   initViews();
+  // The keys reach below the ring (the mode key by 2 points, which cut its foot off):
+  // the view holds them whole, and the ring's picture keeps the ring's own frame.
+  int bottom = height();
+  for (HMAirInnerButton* key : {windSpeed_.data(), mode_.data(), windDirection_.data()}) {
+    bottom = std::max(bottom, key->geometry().bottom() + 1);
+  }
+  resize(width(), bottom);
   initGesture();
+}
+
+QRect HMAirCircle::ringFrame() const {
+  return QRect(geometry().topLeft(), QSize(width(), ringHeight_));
 }
 
 const QList<Image>& HMAirCircle::imagesInnerCircel() {
@@ -89,7 +102,9 @@ ImageView* HMAirCircle::addImageView(const QRectF& frame, const Image& image) {
 void HMAirCircle::initViews() {
   const double s = scale_ = screenScale();
   const double w = width();
-  setImage(Image::named(QStringLiteral("remote_air_pan_bg")));
+  background_ =
+      addImageView(QRectF(0, 0, w, ringHeight_), Image::named(QStringLiteral("remote_air_pan_bg")));
+  background_->setObjectName(QStringLiteral("airRingBackground"));
   centerPoint_ = QPointF(frameWidth_ / 2, frameWidth_ / 2);
   outerRadio_ = s > 1.2 ? 181.09 : s > 1.1 ? 166.57 : 146;
   isOpen_ = true;

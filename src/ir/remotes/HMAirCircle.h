@@ -41,6 +41,9 @@ class HMAirCircle : public platform::ui::ImageView, public HMAirInnerButtonDeleg
 
   // 1.0, 1.17 or 1.29 by the main screen's height.
   static double screenScale();
+  // The ring's own frame in its parent: the view reaches further down where its keys do,
+  // so that none is cut off.
+  QRect ringFrame() const;
 
   void setDelegate(HMAirCircleDelegate* d) { delegate_.set(d); }  // a QObject
   std::shared_ptr<CLAir> modelAir() const { return modelAir_; }
@@ -97,6 +100,7 @@ class HMAirCircle : public platform::ui::ImageView, public HMAirInnerButtonDeleg
 
   platform::core::WeakDelegate<HMAirCircleDelegate> delegate_;
   QPointer<HMAirInnerButton> windSpeed_, mode_, windDirection_;
+  QPointer<platform::ui::ImageView> background_;
   QPointer<platform::ui::ImageView> innerCircel_, huanCircel_, pointInner_, pointHuan_;
   QPointer<platform::ui::ImageView> number1_, number2_;
   QPointer<platform::ui::PanGestureRecognizer> pan_;
@@ -104,6 +108,7 @@ class HMAirCircle : public platform::ui::ImageView, public HMAirInnerButtonDeleg
   QPointF beginPoint_, movePoint_, centerPoint_;
   double outerRadio_ = 146;
   double frameWidth_ = 0;  // the frame's width as given, before rounding to pixels
+  int ringHeight_ = 0;     // the frame's height
   double scale_ = 1.0;
   bool isOpen_ = false;
   // A pan that began on an inner button: nothing of it is evaluated.

@@ -25,6 +25,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 using namespace platform::ui;
 
@@ -273,6 +274,8 @@ void HMFeedbackApplianceInfo::showPickerView() {
     typePicker_->setDataSource(this);
     typePicker_->setDelegate(this);
     typePicker_->reloadAllComponents();
+    // Escape puts the wheel away as a tap into another field does (the page stays).
+    setEscapeAction(typePicker_, [this] { hidePickerView(); });
     typePicker_->show();
     typePicker_->raise();
   }
@@ -500,9 +503,11 @@ void HMFeedbackCameraVC::viewDidLoad() {
   shutter_->setGeometry((w - 60) / 2, h - 70, 60, 60);
   shutter_->setImage(Image::named(QStringLiteral("more_feedback_camera_n")), StateNormal);
   shutter_->setImage(Image::named(QStringLiteral("more_feedback_camera_h")), StateHighlighted);
-  connect(cancel_, &Control::touchUpInside, this, [this] {
+  const auto cancel = [this] {
     if (form_) form_->cancelCamera();
-  });
+  };
+  connect(cancel_, &Control::touchUpInside, this, cancel);
+  setEscapeAction(v, cancel);  // as the cancel key
   connect(shutter_, &Control::touchUpInside, this, [this] {
     if (form_) form_->takePhoto();
   });

@@ -77,6 +77,7 @@ HMRemoteVC::~HMRemoteVC() {
 
 void HMRemoteVC::viewDidLoad() {
   HMMainBaseVC::viewDidLoad();
+  if (SlideMenuController* menu = HMAppShell::slideMenu()) menu->setDelegate(this);
   registerObservers();
   buildNavigationBar();
   showStartRemote();
@@ -108,6 +109,7 @@ void HMRemoteVC::registerObservers() {
   c.addObserver(this, NOTIFICATION_EXCHANGE_SAVE_ONCLICKED, [this](const auto& n) { trialEnded(deviceOf(n.object)); });
   c.addObserver(this, NOTIFICATION_LEARN_FEEDBACK_CLICKED, [this](const auto& n) { trialEnded(deviceOf(n.object)); });
   c.addObserver(this, NOTIFICATION_LOGIN_ACTION, [this](const auto&) {
+    showOwnTab();
     closeMenu();
     remotePost(NOTIFICATION_HIDE_MAIN_TAB_BAR, true);
     if (NavigationController* nav = navigationController()) {
@@ -160,6 +162,7 @@ void HMRemoteVC::registerObservers() {
       if (g.state() == GestureState::Ended) backgroundTapped();
     });
     tap->addToView(guide_);
+    setEscapeAction(guide_, [this] { backgroundTapped(); });  // as the tap
     guide_->show();
     guide_->raise();
   });
@@ -310,8 +313,19 @@ void HMRemoteVC::changeRemoteWithDevice(const CLDevicePtr& given) {
   }
 }
 
-void HMRemoteVC::navLeftBtnClick() {
+bool HMRemoteVC::menuMayOpen() const {
   const HMRemoteVCDelegate* d = remoteDelegate_.get();
+  return !d || d->selectedTabItemTag() == 10;
+}
+
+bool HMRemoteVC::slideMenuShouldOpenLeftMenu(SlideMenuController&) { return menuMayOpen(); }
+
+void HMRemoteVC::showOwnTab() {
+  if (menuMayOpen()) return;
+  if (HMRemoteVCDelegate* d = remoteDelegate_.get()) d->selectRemoteTab();
+}
+
+void HMRemoteVC::navLeftBtnClick() {
   SlideMenuController* menu = HMAppShell::slideMenu();
   if (!menu) return;
   if (menu->isOpen()) {
@@ -319,7 +333,7 @@ void HMRemoteVC::navLeftBtnClick() {
     return;
   }
   // The left menu opens only on the remote tab.
-  if (d && d->selectedTabItemTag() != 10) return;
+  if (!menuMayOpen()) return;
   menu->openLeftMenu();
 }
 
@@ -342,6 +356,7 @@ void HMRemoteVC::navRightBtnClick() {
 }
 
 void HMRemoteVC::onAddClick() {
+  showOwnTab();
   if (NavigationController* nav = navigationController()) nav->pushViewController(new HMAddTypeVC, false);
   closeMenu();
   remotePost(NOTIFICATION_ADD_START);
@@ -349,6 +364,7 @@ void HMRemoteVC::onAddClick() {
 }
 
 void HMRemoteVC::onLeftVoiceClick() {
+  showOwnTab();
   if (NavigationController* nav = navigationController()) nav->pushViewController(new HMVoiceVC, false);
   closeMenu();
   remotePost(NOTIFICATION_LEFT_VOICE_START);

@@ -22,12 +22,16 @@
 #include "platform/core/WeakDelegate.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/SlideMenu.h"
 
-// The main tab controller, asked which tab is selected.
+// The main tab controller, asked which tab is selected; it brings the remote tab forward
+// when the menu's add, voice or login key is used while another tab shows (a push
+// message may change the tab under the open menu).
 class HMRemoteVCDelegate {
  public:
   virtual ~HMRemoteVCDelegate() = default;
   virtual qint64 selectedTabItemTag() const = 0;
+  virtual void selectRemoteTab() {}
 };
 
 // The add screen: one big add button in the middle.
@@ -46,7 +50,10 @@ class HMRemoteAddVC : public platform::ui::ViewController {
   QPointer<platform::ui::Button> button_;
 };
 
-class HMRemoteVC : public HMMainBaseVC {
+// The delegate of the slide-out container: a swipe opens the menu only while the remote
+// tab is selected (registered with the container in the window when the view loads; the
+// shell registers the kept screen with every new container).
+class HMRemoteVC : public HMMainBaseVC, public platform::ui::SlideMenuDelegate {
   Q_OBJECT
  public:
   static constexpr int kShownViewTag = 301;
@@ -75,6 +82,7 @@ class HMRemoteVC : public HMMainBaseVC {
   void forwardNavigationTitle();
   void checkIncrementUpdateCoder();
   void backgroundTapped();
+  bool slideMenuShouldOpenLeftMenu(platform::ui::SlideMenuController& menu) override;
   // Kept for the menu button of older callers.
   void onMenuClicked() { navLeftBtnClick(); }
 
@@ -98,6 +106,10 @@ class HMRemoteVC : public HMMainBaseVC {
   void showStartRemote();
   void setShownTitle(const QString& title);
   void closeMenu();
+  // Whether the menu may open: only on the remote tab.
+  bool menuMayOpen() const;
+  // The remote tab's stack in front before the menu's keys push onto it.
+  void showOwnTab();
   void remoteAdded(const CLDevicePtr& device, bool background);
   void trialEnded(const CLDevicePtr& device);
   void airUpdatedByVoice(const CLDevicePtr& device);

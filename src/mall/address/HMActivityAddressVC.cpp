@@ -154,7 +154,7 @@ void HMActivityAddressVC::regionChosen(const HMRegionPicker::Choice& choice) {
 }
 
 void HMActivityAddressVC::onSaveBtnClicked() {
-  if (sending_) return;
+  if (isSending()) return;
   dismissKeyboard();
   const QString missing = HMAddressForm::firstMissing(
       nameField_->text(),
@@ -170,15 +170,15 @@ void HMActivityAddressVC::onSaveBtnClicked() {
   addressModel_.setTown(townLabel_->text());
   addressModel_.setDetail(detailAddrField_->text());
 
-  sending_ = true;
+  submitHold_.hold(submitButton_);
   Toast::makeActivity(view());
   QPointer<HMActivityAddressVC> self(this);
   HMLotteryHandler::sharedInstance().bindAddress_toActivityOrder_withBlock(
       addressModel_, orderID_, [self](bool ok, const std::optional<QJsonObject>& reply) {
         if (!self) return;
-        self->sending_ = false;
         Toast::hideActivity(self->view());
         if (!ok) {
+          self->submitHold_.release();
           Toast::show(kFailed, kToastMs, Toast::Position::Center, {}, self->view());
           return;
         }

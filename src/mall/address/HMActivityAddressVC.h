@@ -58,7 +58,7 @@ class HMActivityAddressVC : public platform::ui::ViewController,
   platform::ui::Button* cancelButton() const { return cancelButton_; }
   platform::ui::Button* submitButton() const { return submitButton_; }
   HMRegionPicker* regionPicker() const { return picker_; }
-  bool isSending() const { return sending_; }
+  bool isSending() const { return submitHold_.isHeld(); }
 
   void onSaveBtnClicked();
   void onCancelBtnClicked();
@@ -95,5 +95,6 @@ class HMActivityAddressVC : public platform::ui::ViewController,
   QPointer<platform::ui::Button> cancelButton_;
   QPointer<platform::ui::Button> submitButton_;
   QPointer<HMRegionPicker> picker_;
-  bool sending_ = false;
+  // The submission is out (the key disabled); kept after a success, as the page goes.
+  platform::ui::SendHold submitHold_;
 };

@@ -39,8 +39,9 @@ void HMAddressCell::layoutSubviews() {
 }
 
 QString HMAddressCell::addressText(const HMAddressInfo& model) {
-  const QString joined =
-      model.provience() + model.city() + model.county() + model.town() + model.detail();
+  auto belowCity = [&](const QString& name) { return name == model.city() ? QString() : name; };
+  const QString joined = model.provience() + model.city() + belowCity(model.county()) +
+                         belowCity(model.town()) + model.detail();
   return model.index().value_or(0) != 0 ? joined : QStringLiteral("[ 默认 ] ") + joined;
 }
 

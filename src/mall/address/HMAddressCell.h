@@ -1,7 +1,8 @@
 #pragma once
 // A row of the delivery address list: the addressee's name (one line, 100 × 30 at the top
 // left) and below it the whole address, province to street detail run together, behind
-// "[ 默认 ] " for the default address. White, no selection highlight. `lbMobile` is
+// "[ 默认 ] " for the default address; a city standing in for the county and town it
+// lacks is named once. White, no selection highlight. `lbMobile` is
 // declared for the mobile number but never made, so the list shows none.
 
 #include <QPointer>
@@ -26,8 +27,9 @@ class HMAddressCell : public platform::ui::TableViewCell {
 
   void setupViews();
   void configureCellWithModel(const HMAddressInfo& model);
-  // The address line of a record: the five parts joined without separators, behind
-  // "[ 默认 ] " when the marker is 0 or missing.
+  // The address line of a record: the five parts joined without separators (a county or
+  // town named as the city is the city standing in, left out), behind "[ 默认 ] " when
+  // the marker is 0 or missing.
   static QString addressText(const HMAddressInfo& model);
 
  protected:

@@ -119,9 +119,8 @@ void HMAddressEditVC::makeRows() {
   detailAddrField_ = makeField(QStringLiteral("addressDetailField"));
   if (isEdit_) {
     nameField_->setText(addressModel_.userName());
-    regionLabel_->setText(
-        QStringLiteral("%1 %2 %3")
-            .arg(addressModel_.provience(), addressModel_.city(), addressModel_.county()));
+    regionLabel_->setText(HMRegionPicker::regionText(addressModel_.provience(),
+                                                     addressModel_.city(), addressModel_.county()));
     townLabel_->setText(addressModel_.town());
     detailAddrField_->setText(addressModel_.detail());
   }
@@ -236,7 +235,7 @@ void HMAddressEditVC::checkBoxSelected_status(CLCheckbox* box, bool checked) {
 // ---- Save and delete
 
 void HMAddressEditVC::onSaveBtnClicked() {
-  if (sending_) return;
+  if (isSending()) return;
   dismissKeyboard();
   const QString missing = HMAddressForm::firstMissing(nameField_->text(), QString(), addressModel_,
                                                       townLabel_->text(), detailAddrField_->text());
@@ -252,6 +251,7 @@ void HMAddressEditVC::onSaveBtnClicked() {
     if (!addressModel_.index()) addressModel_.setIndex(book().isEmpty() ? 0 : 1);
     addressModel_.setAddressID(QString::number(platform::core::clock().nowMs() / 1000));
   }
+  sendHold_.hold(saveButton_);
   Toast::makeActivity(view());
   handleAddressModelWithOperationUpdate();
 }
@@ -289,7 +289,7 @@ void HMAddressEditVC::handleAddressModelWithOperationUpdate() {
 }
 
 void HMAddressEditVC::onDeleteBtnClick() {
-  if (sending_) return;
+  if (!sendHold_.hold(nullptr)) return;
   Toast::makeActivity(view());
   handleAddressModelWithOperationDelete();
 }
@@ -309,14 +309,13 @@ void HMAddressEditVC::handleAddressModelWithOperationDelete() {
 
 void HMAddressEditVC::send(const QStringList& actions, const QList<HMAddressInfo>& models,
                            const QString& failText, bool firstOfBook) {
-  sending_ = true;
   QPointer<HMAddressEditVC> self(this);
   handler().addressOperationByActionTypeArray_modelArray_withBlock(
       actions, models, [self, failText, firstOfBook](bool ok, const std::optional<QJsonObject>&) {
         if (!self) return;
-        self->sending_ = false;
         Toast::hideActivity(self->view());
         if (!ok) {
+          self->sendHold_.release();
           Toast::show(failText, kToastMs, Toast::Position::Center, {}, self->view());
           return;
         }

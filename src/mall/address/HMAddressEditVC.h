@@ -54,7 +54,7 @@ class HMAddressEditVC : public HMMoreThirdBase,
   HMRegionPicker* regionPicker() const { return picker_; }
   bool isSelected() const { return isSelected_; }
   // A save or delete is out.
-  bool isSending() const { return sending_; }
+  bool isSending() const { return sendHold_.isHeld(); }
 
   void onSaveBtnClicked();
   void onDeleteBtnClick();
@@ -100,5 +100,6 @@ class HMAddressEditVC : public HMMoreThirdBase,
   QPointer<platform::ui::Button> saveButton_;
   QPointer<HMRegionPicker> picker_;
   bool isSelected_ = false;
-  bool sending_ = false;
+  // A save or delete is out (the save key disabled); kept after a success, as the page goes.
+  platform::ui::SendHold sendHold_;
 };

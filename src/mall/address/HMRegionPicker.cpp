@@ -20,7 +20,13 @@ qint64 clamped(qint64 row, const QList<HMRegionInfo>& list) {
 }  // namespace
 
 QString HMRegionPicker::Choice::regionText() const {
-  return QStringLiteral("%1 %2 %3").arg(province.regionName, city.regionName, county.regionName);
+  return HMRegionPicker::regionText(province.regionName, city.regionName, county.regionName);
+}
+
+QString HMRegionPicker::regionText(const QString& province, const QString& city,
+                                   const QString& county) {
+  if (county == city) return QStringLiteral("%1 %2").arg(province, city);
+  return QStringLiteral("%1 %2 %3").arg(province, city, county);
 }
 
 HMRegionPicker::HMRegionPicker(QWidget* host, ConfirmBlock onConfirm, QObject* parent)
@@ -40,6 +46,19 @@ QList<HMRegionInfo>& HMRegionPicker::column(int level) {
       return county_;
     default:
       return town_;
+  }
+}
+
+qint64& HMRegionPicker::low(int level) {
+  switch (level) {
+    case 0:
+      return provinceLow_;
+    case 1:
+      return cityLow_;
+    case 2:
+      return countyLow_;
+    default:
+      return townLow_;
   }
 }
 
@@ -74,6 +93,16 @@ void HMRegionPicker::clearAfter(int level, bool reload) {
   }
 }
 
+void HMRegionPicker::standIn(int level, const HMRegionInfo& region, bool reload) {
+  for (int l = level; l < kColumns; ++l) {
+    column(l) = QList<HMRegionInfo>{region};
+    if (reload && m_pickerView_) {
+      m_pickerView_->reloadComponent(l);
+      m_pickerView_->pickerView()->selectRow(0, l, true);
+    }
+  }
+}
+
 // ---- Opening
 
 void HMRegionPicker::showAddressPickerView() {
@@ -91,21 +120,25 @@ void HMRegionPicker::showAddressPickerView() {
 
 void HMRegionPicker::openFrom(int level, quint64 chain) {
   QList<HMRegionInfo>& list = column(level);
-  qint64* lows[] = {&provinceLow_, &cityLow_, &countyLow_, &townLow_};
-  *lows[level] = clamped(*lows[level], list);
+  low(level) = clamped(low(level), list);
   if (level == 3) return finishOpening();
   if (list.isEmpty()) {
     clearAfter(level, false);
     return finishOpening();
   }
-  const HMRegionInfo working = list[*lows[level]];
+  const HMRegionInfo working = list[low(level)];
   request(level + 1, working, chain,
           [this, level, chain, working](bool ok, const QList<HMRegionInfo>& regions) {
             if (!ok) return openingFailed();
-            // A county without towns stands alone in the town column.
-            column(level + 1) =
-                level + 1 == 3 && regions.isEmpty() ? QList<HMRegionInfo>{working} : regions;
-            openFrom(level + 1, chain);
+            const int next = level + 1;
+            if (next >= 2 && regions.isEmpty()) {
+              // A city without counties, a county without towns: it stands in below.
+              standIn(next, working, false);
+              for (int l = next; l < kColumns; ++l) low(l) = 0;
+              return finishOpening();
+            }
+            column(next) = regions;
+            openFrom(next, chain);
           });
 }
 
@@ -133,9 +166,8 @@ void HMRegionPicker::finishOpening() {
 void HMRegionPicker::selectRemembered() {
   PickerView* wheel = m_pickerView_ ? m_pickerView_->pickerView() : nullptr;
   if (!wheel) return;
-  const qint64 lows[] = {provinceLow_, cityLow_, countyLow_, townLow_};
   for (int l = 0; l < kColumns; ++l) {
-    if (!column(l).isEmpty()) wheel->selectRow(int(lows[l]), l);
+    if (!column(l).isEmpty()) wheel->selectRow(int(low(l)), l);
   }
 }
 
@@ -154,7 +186,12 @@ void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
           [this, level, chain, working](bool ok, const QList<HMRegionInfo>& regions) {
             if (!ok) return wheelFailed();
             const int next = level + 1;
-            column(next) = next == 3 && regions.isEmpty() ? QList<HMRegionInfo>{working} : regions;
+            if (next >= 2 && regions.isEmpty()) {
+              // A city without counties, a county without towns: it stands in below.
+              standIn(next, working, true);
+              return;
+            }
+            column(next) = regions;
             if (m_pickerView_) {
               m_pickerView_->reloadComponent(next);
               if (!column(next).isEmpty()) m_pickerView_->pickerView()->selectRow(0, next, true);
@@ -179,9 +216,12 @@ void HMRegionPicker::pickerView_didSelectItems(HMPickerView*, const QVariantList
   qint64 rows[kColumns];
   for (int l = 0; l < kColumns; ++l) {
     const QVariant v = items.value(l);
-    if (!v.isValid() || v.isNull()) return;  // a column without a row confirms nothing
-    rows[l] = v.toLongLong();
-    if (rows[l] < 0 || rows[l] >= column(l).size()) return;
+    rows[l] = v.isValid() && !v.isNull() ? v.toLongLong() : -1;
+    if (rows[l] < 0 || rows[l] >= column(l).size()) {
+      // A column without a row confirms nothing, and says so.
+      if (host_) Toast::show(incompleteText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
+      return;
+    }
   }
   provinceLow_ = rows[0];
   cityLow_ = rows[1];

@@ -4,11 +4,14 @@
 // under the page's spinner, then shows the sheet "选择区域" on the page; moving a wheel
 // reloads the columns after it; Done hands the chosen regions to the page.
 //
-// Beyond the plain chain: a column after an empty city or county list is emptied (it no
-// longer shows another region's children), remembered rows are clamped to their lists,
-// Done confirms only with a row in every column, an answer of a chain that a newer
-// opening or wheel move replaced is dropped, and a tap on the row while the lists load
-// starts nothing. Main thread.
+// A region stands in for the levels below it that it lacks: a county without towns is
+// its own town, and a city without counties is its own county and town (its id the
+// region id), so such a region can be saved. Beyond the plain chain: a column after an
+// empty city list is emptied (it no longer shows another province's children),
+// remembered rows are clamped to their lists, Done confirms only with a row in every
+// column (otherwise it says the choice cannot be taken), an answer of a chain that a
+// newer opening or wheel move replaced is dropped, and a tap on the row while the lists
+// load starts nothing. Main thread.
 
 #include <QList>
 #include <QPointer>
@@ -26,15 +29,20 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   static constexpr int kColumns = 4;
 
   // The regions confirmed: province, city, county and town (the county itself when it
-  // has no towns).
+  // has no towns; the city itself as county and town when it has no counties).
   struct Choice {
     HMRegionInfo province, city, county, town;
-    // The three names of province, city and county joined by single spaces.
+    // The region text of the three names (see `regionText` below).
     QString regionText() const;
   };
+  // Province, city and county joined by single spaces; a county named as its city is the
+  // city standing in and is not repeated ("海南省 三沙市").
+  static QString regionText(const QString& province, const QString& city, const QString& county);
   using ConfirmBlock = std::function<void(const Choice& choice)>;
 
   static QString failText() { return QStringLiteral("地址加载失败，请检查网络"); }
+  // Done without a row in every column (a province without cities, lists still loading).
+  static QString incompleteText() { return QStringLiteral("所选地区不完整，请重新选择"); }
   static QString sheetTitle() { return QStringLiteral("选择区域"); }
 
   // `host`: the page's view, which carries the spinner, the toasts and the sheet.
@@ -73,6 +81,7 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   // reaches `done` only while `chain` is still the newest chain.
   void request(int level, const HMRegionInfo& parent, quint64 chain, Done done);
   QList<HMRegionInfo>& column(int level);
+  qint64& low(int level);  // the row remembered for `level`
   // Loads level `level` + 1 onwards for the opening chain.
   void openFrom(int level, quint64 chain);
   void openingFailed();
@@ -81,6 +90,8 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   void wheelFrom(int level, int row, quint64 chain);
   void wheelFailed();
   void clearAfter(int level, bool reload);
+  // `region` alone fills the columns from `level` on (it stands in for them).
+  void standIn(int level, const HMRegionInfo& region, bool reload);
   void selectRemembered();
 
   QPointer<QWidget> host_;

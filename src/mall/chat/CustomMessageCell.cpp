@@ -66,12 +66,10 @@ void CustomMessageCell::setCustomModel(const ChatMessageModelPtr& model) {
     view->setAnimationDuration(HMEmotionSet::kCycleMs);
     view->setAnimationRepeatCount(0);
     view->startAnimating();
-  } else if (!model->image.isNull()) {
-    view->setAnimationImages({});
-    view->setImage(Image::fromPixmap(QPixmap::fromImage(model->image)));
   } else {
     view->setAnimationImages({});
-    view->setImage(Image::named(model->failImageName));
+    showModelPicture(view, QSizeF(emotionSide(), emotionSide()),
+                     Image::named(model->failImageName));
   }
   view->show();
 }

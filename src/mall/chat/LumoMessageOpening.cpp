@@ -8,6 +8,7 @@
 #include "platform/media/QueuePlayer.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/ui/PictureReader.h"
 
 using namespace lumo_message;
@@ -157,12 +158,21 @@ QString LumoMessageViewController::outboxDirectory() {
 void LumoMessageViewController::showPicture(const Model& model, const QString& path) {
   _sendHasReadResponseForMessages_isRead({model->message}, true);
   if (path.isEmpty()) return;
-  const QImage image = isKitAttachment(path) ? readPictureFile(path) : QImage();
-  if (image.isNull()) {
+  if (!isKitAttachment(path)) {
     logLine(QStringLiteral("Read %1 failed!").arg(path));
     return;
   }
-  ChatImageBrowser::showImages({image});
+  // Read off the main thread; a screen gone meanwhile opens nothing.
+  PictureDecoder::shared().run(
+      this, [path, limits = PictureLimits::fromSettings()] { return readPictureFile(path, limits); },
+      [path](const QImage& image) {
+        if (image.isNull()) {
+          logLine(QStringLiteral("Read %1 failed!").arg(path));
+          return;
+        }
+        ChatImageBrowser::showImages({image});
+      },
+      QStringLiteral("chat"));
 }
 
 void LumoMessageViewController::_imageMessageCellSelected(const Model& model) {

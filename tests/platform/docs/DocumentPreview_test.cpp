@@ -348,6 +348,28 @@ TEST_F(DocumentPreview, LeavingThePreviewGivesUpItsWork) {
   }
 }
 
+// A page job over the page pixel cap fails, as a page the reader could not draw does,
+// before the app makes the page's picture (on the main thread) or starts the reader; a
+// page within the cap is drawn.
+TEST_F(DocumentPreview, APageJobOverThePixelCapFailsBeforeItsPictureIsMade) {
+  platform::core::Settings::shared().override("docs.maxPagePixels", 40'000);
+  const QString path = write(redPages(1, {595, 842}));
+  const PdfLimits limits = PdfLimits::fromSettings();
+  struct Case {
+    QSize size;
+    bool drawn;
+  } cases[] = {{{200, 200}, true}, {{201, 200}, false}, {{46340, 46340}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    std::optional<QImage> page;
+    auto job = platform::docs::PdfJob::renderPage(path, 0, c.size, limits,
+                                                  [&](const QImage& p) { page = p; });
+    if (!c.drawn) EXPECT_EQ(job->processId(), 0);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return page.has_value(); }));
+    EXPECT_EQ(page->size(), c.drawn ? c.size : QSize(0, 0));
+  }
+}
+
 TEST(PdfReader, RequestsAndAnswersReadBackOnlyWhenWhole) {
   namespace proto = platform::docs::pdfreader;
   proto::Request page;

@@ -323,6 +323,51 @@ TEST(SlideMenuController, OpensAndClosesBySwipeAndCallsWhileSwipesAreOn) {
   EXPECT_FALSE(slide->isOpen());
 }
 
+namespace {
+// Answers the container's question as told, counting the questions.
+class MenuGate : public QObject, public SlideMenuDelegate {
+ public:
+  bool allow = false;
+  int asked = 0;
+  bool slideMenuShouldOpenLeftMenu(SlideMenuController&) override {
+    ++asked;
+    return allow;
+  }
+};
+}  // namespace
+
+// Before a swipe opens the menu the container asks its delegate: a no keeps the menu
+// shut, a yes opens it; the menu key's `openLeftMenu` asks no one; a delegate gone
+// answers nothing and the swipe opens as without one.
+TEST(SlideMenuController, ASwipeOpensTheMenuOnlyWhenItsDelegateAgrees) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* main = new RecordingVC("Main", &log);
+  auto* slide = new SlideMenuController(main, new RecordingVC("Left", &log));
+  w->setRootViewController(slide);
+  auto gate = std::make_unique<MenuGate>();
+  slide->setDelegate(gate.get());
+  const auto swipe = [&] {
+    drv::swipe(main->view(), QPoint(100, 300), 1, 0);
+    drv::advance(SlideMenuController::kSlideDurationMs);
+    const bool open = slide->isOpen();
+    slide->closeLeftMenu(false);
+    return open;
+  };
+  EXPECT_FALSE(swipe());
+  EXPECT_GE(gate->asked, 1);
+  gate->allow = true;
+  EXPECT_TRUE(swipe());
+  gate->allow = false;
+  const int asked = gate->asked;
+  slide->openLeftMenu(false);
+  EXPECT_TRUE(slide->isOpen());
+  EXPECT_EQ(gate->asked, asked);
+  slide->closeLeftMenu(false);
+  gate.reset();
+  EXPECT_TRUE(swipe());
+}
+
 // A rightward drag that something inside the main view follows as its own (a dial's
 // pan, a slider's thumb, a pager that scrolls sideways) leaves the menu closed; one
 // that nothing there takes sideways (a list that scrolls only up and down, a dial that

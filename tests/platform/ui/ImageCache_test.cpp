@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -62,6 +63,37 @@ FakeAnswer picture(int w, int h) {
   return a;
 }
 
+// What the image cache answers for `key` from memory or its disk copy.
+QImage cachedImage(const QString& key) {
+  std::optional<QImage> answer;
+  ImageCache::shared().imageFromDiskCacheForKey(key, [&](const QImage& i) { answer = i; });
+  EXPECT_TRUE(hc::test::waitUntil([&] { return answer.has_value(); }));
+  return answer.value_or(QImage());
+}
+
+// `jpeg` with its frame header announcing `size` instead.
+QByteArray jpegAnnouncing(QByteArray jpeg, QSize size) {
+  const qsizetype frame = jpeg.indexOf("\xff\xc0");
+  jpeg[frame + 5] = char(size.height() >> 8);
+  jpeg[frame + 6] = char(size.height() & 0xff);
+  jpeg[frame + 7] = char(size.width() >> 8);
+  jpeg[frame + 8] = char(size.width() & 0xff);
+  return jpeg;
+}
+
+// A JPEG of `size` in one colour: baseline, or progressive.
+QByteArray jpeg(QSize size, bool progressive = false) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(progressive);
+  EXPECT_TRUE(writer.write(image));
+  return out;
+}
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -93,7 +125,7 @@ TEST_F(ImageFixture, LoadsThroughTheClientAndAnswersFromTheDiskCacheAfterwards) 
 
   // From disk, without asking the server again.
   ImageCache::shared().clearMemory();
-  EXPECT_EQ(ImageCache::shared().imageFromDiskCacheForKey(key).size(), QSize(30, 20));
+  EXPECT_EQ(cachedImage(key).size(), QSize(30, 20));
   ImageView again;
   again.setImageWithURL(url("/a.png"));
   EXPECT_EQ(again.image().size(), QSizeF(30, 20));
@@ -159,6 +191,96 @@ TEST_F(ImageFixture, FileURLsLoadLikeDownloads) {
   EXPECT_EQ(view.image().size(), QSizeF(7, 9));
 }
 
+// The memory cache keeps at most its budget: a picture larger than the budget is handed
+// to its caller and not kept, and what the cache held stays.
+TEST_F(ImageFixture, TheMemoryCacheKeepsNoPictureOverItsBudget) {
+  auto& cache = ImageCache::shared();
+  QImage small(10, 10, QImage::Format_ARGB32);
+  small.fill(Qt::red);
+  cache.storeImage(small, png(10, 10), "http://127.0.0.1/small.png");
+  // 4200 × 4200 × 4 bytes is over the 64 MiB budget.
+  QImage big(4200, 4200, QImage::Format_ARGB32);
+  ASSERT_GT(big.sizeInBytes(), ImageCache::kMemoryBudgetBytes);
+  big.fill(Qt::blue);
+  cache.storeImage(big, "stored as it came", "http://127.0.0.1/big.png");
+  EXPECT_TRUE(cache.imageFromMemoryCacheForKey("http://127.0.0.1/big.png").isNull());
+  EXPECT_EQ(cache.imageFromMemoryCacheForKey("http://127.0.0.1/small.png").size(), QSize(10, 10));
+
+  // Loaded (a GIF drawn on a screen of that size, within a raised pixel cap).
+  platform::core::Settings::shared().override("images.maxPicturePixels", 20'000'000);
+  const QString path = hc::test::home() + "/screen.gif";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(hc::test::gifOnScreen({4200, 4200}));
+  f.close();
+  const QUrl url = QUrl::fromLocalFile(path);
+  QImage got;
+  cache.loadImage(url, 0, [&](const QImage& i, const QString&, const QUrl&) { got = i; });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !got.isNull(); }));
+  EXPECT_EQ(got.size(), QSize(4200, 4200));
+  got = QImage();
+  EXPECT_TRUE(cache.imageFromMemoryCacheForKey(ImageCache::keyForURL(url)).isNull());
+  EXPECT_EQ(cache.imageFromMemoryCacheForKey("http://127.0.0.1/small.png").size(), QSize(10, 10));
+}
+
+// Pictures at the pixel cap flood in from one host and a small one comes from another:
+// the small one is read before every picture of the first host that waited when it
+// came (after at most the kWorkers already under way), and the bytes waiting for their
+// decode stay within their bound; a picture past the bound fails as a failed download
+// (the first host's newest waiting one gives way to the small one's few bytes).
+TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingBytesAreBounded) {
+  auto& settings = platform::core::Settings::shared();
+  const QByteArray atCap = png(500, 500);
+  settings.override("images.maxPicturePixels", 250'000);
+  settings.override("images.maxPictureBytes", atCap.size());
+  const qint64 bound = 5 * atCap.size();
+  settings.override("images.maxWaitingBytes", bound);
+  fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(atCap, 200, "image/png");
+  });
+  hc::fakes::WebServicesFake other;
+  other.on("/small.png", picture(1, 1));
+  const QUrl small(other.baseUrl() + "/small.png");
+  const QString floodSource = PictureDecoder::sourceOf(url("/flood/")),
+                smallSource = PictureDecoder::sourceOf(small);
+  ASSERT_NE(floodSource, smallSource);
+
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  constexpr int kFlood = 12;
+  QStringList answered, failed;
+  for (int i = 0; i < kFlood; ++i) {
+    const QUrl u = url(QStringLiteral("/flood/%1.png").arg(i));
+    ImageCache::shared().loadImage(u, 0, [&, u](const QImage& image, const QString& e, const QUrl&) {
+      answered << u.path();
+      if (image.isNull()) failed << e;
+    });
+  }
+  // Two under way (held), three waiting: the bound; the other seven failed.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && answered.size() == 7; }));
+  EXPECT_EQ(decoder.heldBytes(), bound);
+  EXPECT_EQ(failed, QStringList(7, "too many pictures wait for decoding"));
+  EXPECT_TRUE(ImageCacheTestApi::isFailedURL(url(answered.first())));
+
+  QImage smallPicture;
+  ImageCache::shared().loadImage(small, 0, [&](const QImage& image, const QString&, const QUrl&) {
+    answered << small.path();
+    smallPicture = image;
+  });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == 8; }));
+  EXPECT_LE(decoder.heldBytes(), bound);
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
+  EXPECT_EQ(smallPicture.size(), QSize(1, 1));
+  const QStringList sources = held.sources();
+  ASSERT_EQ(sources.size(), 5);
+  EXPECT_EQ(sources.mid(0, 2), QStringList(2, floodSource));
+  EXPECT_EQ(sources[2], smallSource);
+  EXPECT_EQ(failed.size(), 8);
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+  EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
 // Downloaded and disk-cached pictures are read off the main thread, which keeps turning
 // meanwhile; the picture reaches its view on the main thread, and a view gone before the
 // read ends gets nothing.
@@ -206,7 +328,7 @@ TEST_F(ImageFixture, PicturesAreReadOffTheMainThreadAndReachOnlyViewsStillThere)
 // shows that a test never sees another's cached images.
 TEST(ImageCacheIsolation, FirstCachesAnImage) {
   auto& cache = platform::ui::ImageCache::shared();
-  EXPECT_TRUE(cache.imageFromDiskCacheForKey("http://127.0.0.1/isolation.png").isNull());
+  EXPECT_TRUE(cachedImage("http://127.0.0.1/isolation.png").isNull());
   QImage img(4, 4, QImage::Format_ARGB32);
   img.fill(Qt::red);
   cache.storeImage(img, QByteArray(), "http://127.0.0.1/isolation.png");
@@ -214,7 +336,7 @@ TEST(ImageCacheIsolation, FirstCachesAnImage) {
 
 TEST(ImageCacheIsolation, SecondCachesAnImage) {
   auto& cache = platform::ui::ImageCache::shared();
-  EXPECT_TRUE(cache.imageFromDiskCacheForKey("http://127.0.0.1/isolation.png").isNull());
+  EXPECT_TRUE(cachedImage("http://127.0.0.1/isolation.png").isNull());
   QImage img(4, 4, QImage::Format_ARGB32);
   img.fill(Qt::blue);
   cache.storeImage(img, QByteArray(), "http://127.0.0.1/isolation.png");
@@ -288,10 +410,45 @@ TEST(PictureReader, DecodesOnlyWithinTheByteAndPixelCaps) {
       EXPECT_EQ(image.size(), c.size) << c.what;
     }
   }
-  // The settings' caps by default.
-  platform::core::Settings::shared().override("photos.maxImagePixels", 4);
+  // The settings' caps by default: about a screen's worth, so a GIF whose 44 bytes
+  // announce a screen of 10000 × 10000 (400 MB once drawn) is refused from its header.
+  const QByteArray hugeScreen = hc::test::gifOnScreen({10000, 10000});
+  EXPECT_FALSE(readPictureSize(hugeScreen, PictureLimits::fromSettings()).isValid());
+  EXPECT_TRUE(readPicture(hugeScreen).isNull());
+  platform::core::Settings::shared().override("images.maxPicturePixels", 4);
   EXPECT_EQ(readPicture(png(2, 2)).size(), QSize(2, 2));
   EXPECT_TRUE(readPicture(png(3, 2)).isNull());
+}
+
+// A JPEG over the pixel cap is read scaled down by the decoder's own steps to the
+// largest size within the cap (its header tells that size); one whose decoding would
+// hold the whole picture's coefficients (progressive) is refused as the other formats
+// are.
+TEST(PictureReader, ReadsALargeJpegScaledWithinTheCap) {
+  const PictureLimits limits{250'000, 1 << 20};
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QSize within;
+    QSize read;  // invalid: refused
+  } cases[] = {
+      {"within the cap: as it is", jpeg({500, 500}), {}, {500, 500}},
+      {"four times the cap: half a side", jpeg({1000, 1000}), {}, {500, 500}},
+      {"a wide one: five eighths", jpeg({1000, 600}), {}, {625, 375}},
+      {"scaled, then within an area", jpeg({1000, 1000}), {100, 200}, {100, 200}},
+      {"more than the cap at an eighth", jpegAnnouncing(jpeg({8, 8}), {4008, 4008}), {}, {}},
+      {"progressive, over the cap", jpeg({1000, 1000}, true), {}, {}},
+      {"progressive, within the cap", jpeg({500, 500}, true), {}, {500, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.within.isValid()) EXPECT_EQ(readPictureSize(c.bytes, limits), c.read);
+    const QImage image = readPictureScaledWithin(c.bytes, limits, c.within);
+    EXPECT_EQ(image.size(), c.read.isValid() ? c.read : QSize(0, 0));
+    if (!image.isNull()) {
+      EXPECT_NEAR(image.pixelColor(image.width() / 2, image.height() / 2).red(), 255, 8);
+    }
+  }
 }
 
 // A picture read for an area of known size keeps no more pixels than the area has; the
@@ -330,7 +487,7 @@ TEST(PictureReader, ScalesDownToTheAreaAndReadsTheSizeFromTheHeaderAlone) {
 // A network picture past the pixel cap, or an SVG served as a PNG, is refused before it
 // is drawn; a picture within the cap loads.
 TEST_F(ImageFixture, AnOversizedOrVectorNetworkPictureIsRefusedBeforeItIsDecoded) {
-  platform::core::Settings::shared().override("photos.maxImagePixels", 1'000'000);
+  platform::core::Settings::shared().override("images.maxPicturePixels", 1'000'000);
   fake.on("/big.png", picture(1200, 1000));
   fake.on("/fine.png", picture(1000, 1000));
   fake.on("/drawing.png",

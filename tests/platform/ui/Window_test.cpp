@@ -368,6 +368,47 @@ TEST(Window, ACoveredPagesFieldKeepsNoKeys) {
   EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
+// A sheet's way out runs wherever the keys are: a field of the page under it that keeps
+// every key (the browser engine's view) does not get Escape while the sheet shows, nor
+// while an alert over it keeps the key; once the sheet is gone the field has its keys.
+TEST(Window, ASheetClosesByEscapeWhereverTheKeysAre) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  auto* nav = new ui::NavigationController(root);
+  w->setRootViewController(nav);
+  auto* page = new hc::test::RecordingVC("Pushed", &log);
+  nav->pushViewController(page, false);
+  auto* field = new KeyTaker(page->view());
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->setGeometry(10, 100, 200, 40);
+  field->show();
+  field->setFocus();
+  auto* sheet = new QWidget(w.get());
+  sheet->setGeometry(w->rect());
+  sheet->show();
+  int closed = 0;
+  ui::setEscapeAction(sheet, [&] {
+    ++closed;
+    sheet->hide();
+  });
+  auto* alert = new ui::AlertView("Title", "Message", "OK", {});
+  alert->show();
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(closed, 0) << "an alert keeps the key";
+  alert->dismissWithClickedButtonIndex(0, false);
+  ui::testing::advance(400);
+  field->setFocus();
+  const qsizetype before = field->keys.size();
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(field->keys.size(), before) << "the sheet's Escape reached the field";
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(field->keys.size(), before + 1) << "with no sheet the field has its keys";
+  EXPECT_EQ(nav->topViewController(), page);
+}
+
 // Tab moves among the fields of the page in front in reading order, whatever order they
 // were made in, and round; a page below keeps its fields; the window activated gives the
 // keys to the first field; a shown alert takes the keys.

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <QStringList>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,8 @@
 
 namespace platform::ui {
 struct PictureDecoderTestApi {
-  static void setBeforeRead(PictureDecoder& decoder, std::function<void()> hook) {
-    decoder.beforeRead_ = std::move(hook);
+  static void setBeforeRead(PictureDecoder& decoder, std::function<void(const QString&)> hook) {
+    decoder.setBeforeRead(std::move(hook));
   }
 };
 }  // namespace platform::ui
@@ -28,14 +29,16 @@ struct PictureDecoderTestApi {
 namespace hc::test {
 
 // While it lives, every picture read the decoder begins waits at its start until
-// release(); it counts the reads begun and whether any ran on the main thread.
+// release(); it counts the reads begun, keeps their sources in the order they began and
+// whether any ran on the main thread.
 class HeldPictureReads {
  public:
   HeldPictureReads() {
     platform::ui::PictureDecoderTestApi::setBeforeRead(
-        platform::ui::PictureDecoder::shared(), [state = state_] {
+        platform::ui::PictureDecoder::shared(), [state = state_](const QString& source) {
           std::unique_lock lock(state->mutex);
           ++state->started;
+          state->sources << source;
           if (platform::core::isMainThread()) state->onMain = true;
           state->opened.wait(lock, [&] { return state->open; });
         });
@@ -55,6 +58,10 @@ class HeldPictureReads {
     std::lock_guard lock(state_->mutex);
     return state_->started;
   }
+  QStringList sources() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->sources;
+  }
   bool anyOnMain() const {
     std::lock_guard lock(state_->mutex);
     return state_->onMain;
@@ -73,6 +80,7 @@ class HeldPictureReads {
     std::condition_variable opened;
     bool open = false;
     int started = 0;
+    QStringList sources;
     bool onMain = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -1,0 +1,17 @@
+#pragma once
+// What the overlays (alerts, sheets, toasts, the activity square) share inside the UI kit.
+
+#include <QColor>
+
+class QPainter;
+class QWidget;
+
+namespace platform::ui::overlay {
+
+// The window an overlay shows in: `in`'s window, else the key window.
+QWidget* hostWindow(QWidget* in);
+
+// A rounded plate filling `w` (alert cards, toasts, the activity square).
+void drawPlate(QWidget* w, QPainter& p, const QColor& c, qreal radius);
+
+}  // namespace platform::ui::overlay
