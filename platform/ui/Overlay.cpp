@@ -31,6 +31,17 @@ void drawPlate(QWidget* w, QPainter& p, const QColor& c, qreal radius) {
   p.drawRoundedRect(QRectF(w->rect()), radius, radius);
 }
 
+void drawSpinner(QPainter& p, QPointF centre, int spin) {
+  for (int i = 0; i < 12; ++i) {
+    const double a = (i * 30) * M_PI / 180;
+    QColor col = Qt::white;
+    col.setAlphaF(((i - spin + 12) % 12 + 1) / 12.0);
+    p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(std::cos(a), std::sin(a)) * 10,
+               centre + QPointF(std::cos(a), std::sin(a)) * 18);
+  }
+}
+
 }  // namespace overlay
 
 namespace {
@@ -450,14 +461,7 @@ void ProgressHud::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, cornerRadius, cornerRadius);
   const QPointF c(box.center().x(), box.top() + 45);
   if (mode_ == Mode::Indeterminate) {
-    for (int i = 0; i < 12; ++i) {
-      const double a = (i * 30) * M_PI / 180;
-      QColor col = Qt::white;
-      col.setAlphaF(((i - spin_ + 12) % 12 + 1) / 12.0);
-      p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10,
-                 c + QPointF(std::cos(a), std::sin(a)) * 18);
-    }
+    overlay::drawSpinner(p, c, spin_);
   } else if (mode_ == Mode::Determinate) {
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(Qt::NoBrush);

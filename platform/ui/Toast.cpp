@@ -324,15 +324,7 @@ class ToastActivity : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     drawPlate(this, p, QColor(0, 0, 0, 204), 10);
-    const QPointF c(width() / 2.0, height() / 2.0);
-    for (int i = 0; i < 12; ++i) {
-      const double a = (i * 30) * M_PI / 180;
-      QColor col = Qt::white;
-      col.setAlphaF(((i - spin_ + 12) % 12 + 1) / 12.0);
-      p.setPen(QPen(col, 3, Qt::SolidLine, Qt::RoundCap));
-      p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * 10,
-                 c + QPointF(std::cos(a), std::sin(a)) * 18);
-    }
+    overlay::drawSpinner(p, QPointF(width() / 2.0, height() / 2.0), spin_);
   }
 
  private:
