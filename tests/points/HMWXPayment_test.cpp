@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <memory>
 
 #include "HMIRSharedFunction.h"
 #include "HMWXPaymentManager.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Keychain.h"
 #include "platform/core/Settings.h"
 #include "platform/kits/WeChatApi.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/NetworkFacts.h"
 
 using hc::fakes::FakeAnswer;
@@ -368,18 +370,25 @@ TEST(HMWXPaymentManager, TheMerchantInformation) {
   };
   int n = 0;
   for (const auto& c : cases) {
+    SCOPED_TRACE(n);
     fake.on("/1.0/weixin/qmvr/mchinfo.json", c.answer);
-    bool called = false;
-    bool ok = true;
-    HMWXPaymentManager::sharedManager().getPaymentInfoWithBlock([&](bool flag, const QJsonValue&) {
-      called = true;
-      ok = flag;
-    });
+    struct Heard {
+      bool called = false;
+      bool ok = true;
+    };
+    // Shared with the block: an answer may come after the case's checks.
+    auto heard = std::make_shared<Heard>();
+    HMWXPaymentManager::sharedManager().getPaymentInfoWithBlock(
+        [heard](bool flag, const QJsonValue&) {
+          heard->called = true;
+          heard->ok = flag;
+        });
     ASSERT_TRUE(fake.waitForCount("/1.0/weixin/qmvr/mchinfo.json", ++n));
-    if (c.called) {
-      ASSERT_TRUE(hc::test::waitUntil([&] { return called; }));
-      EXPECT_FALSE(ok);
-    }
+    // The answer has been handled once nothing is in flight; only then is "not called" true.
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    EXPECT_EQ(heard->called, c.called);
+    if (c.called) EXPECT_FALSE(heard->ok);
     EXPECT_EQ(fake.last("/1.0/weixin/qmvr/mchinfo.json")->query("access_token"), "tok/en");
   }
 }
