@@ -109,6 +109,7 @@ class StaticFileServer {
   struct Shared;
 
  private:
+  friend struct StaticFileServerTestApi;
   class Worker;
   class ServerThread;
 

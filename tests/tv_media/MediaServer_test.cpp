@@ -470,6 +470,15 @@ TEST_F(MediaServerTest, AConnectionPastTheCapWaitsAndIsThenServed) {
   EXPECT_EQ(late.state(), QAbstractSocket::ConnectedState);
 }
 
+namespace platform::net {
+struct StaticFileServerTestApi {
+  // Returns once the serving thread has finished what it was doing when asked.
+  static bool settle(StaticFileServer& server) {
+    return server.runOnWorker([](StaticFileServer::Worker&) {});
+  }
+};
+}  // namespace platform::net
+
 TEST_F(MediaServerTest, ARequestHeadDribbledPastItsDeadlineIsClosed) {
   // Defaults: a head has 10 s from its first byte, idle connections 30 s.
   publish("a_tvrq.jpg", jpegBytes(100));
@@ -483,6 +492,9 @@ TEST_F(MediaServerTest, ARequestHeadDribbledPastItsDeadlineIsClosed) {
     in += s.readAll();
     return in.endsWith(jpegBytes(100));
   }));
+  // The thread that sent the answer goes on to the next head in the same turn; let it
+  // finish that turn before the clock moves.
+  ASSERT_TRUE(platform::net::StaticFileServerTestApi::settle(*server()));
   // A byte every 3 s: never idle, never complete.
   for (int i = 0; i < 4; ++i) {
     advance(3000);
