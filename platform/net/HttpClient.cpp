@@ -162,7 +162,10 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
         folder_(std::move(folder)),
         fileName_(std::move(fileName)) {}
 
-  void begin() {
+  void begin() {  // any thread
+    // The closing may abandon this task (and reset self_) on the main thread as soon as
+    // it is in the client's list; what is dispatched below holds its own reference.
+    const std::shared_ptr<Task> self = shared_from_this();
     if (auto c = client_.lock()) {
       std::lock_guard lock(c->mutex);
       if (c->closed) {
@@ -174,21 +177,19 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                                          request_.url.path()));
         return;
       }
-      self_ = shared_from_this();
+      self_ = self;
       ++c->inFlight;
       std::erase_if(c->live, [](const std::weak_ptr<Task>& w) { return w.expired(); });
       c->live.push_back(self_);
     } else {
-      self_ = shared_from_this();
+      self_ = self;
     }
     if (!isHttpUrl(request_.url)) {
-      auto t = self_;
-      core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::BadURL)); });
+      core::runOnMain([self] { self->fail(HttpError::make(HttpError::Kind::BadURL)); });
       return;
     }
     if (fileName_.has_value() && !isPlainFileName(*fileName_)) {
-      auto t = self_;
-      core::runOnMain([t] { t->fail(HttpError::make(HttpError::Kind::FileFailed)); });
+      core::runOnMain([self] { self->fail(HttpError::make(HttpError::Kind::FileFailed)); });
       return;
     }
     maxBytes_ = request_.maxBytes.value_or(core::Settings::shared().integer(
@@ -196,8 +197,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
                           : QStringLiteral("http.maxDownloadBytes"),
         folder_.isEmpty() ? kDefaultMaxAnswerBytes : kDefaultMaxDownloadBytes));
     armTimer();
-    auto t = self_;
-    core::runOnMain([t] { t->start(); });
+    core::runOnMain([self] { self->start(); });
   }
 
   void cancel() override {
