@@ -14,6 +14,13 @@ namespace platform::ui {
 
 class PickerView;
 
+// The answers take the picker as their first argument in place of a `pickerView_` prefix:
+// `pickerView_numberOfRowsInComponent` is `numberOfRowsInComponent`,
+// `pickerView_titleForRow_forComponent` `titleForRow`,
+// `pickerView_viewForRow_forComponent_reusingView` `viewForRow`,
+// `pickerView_widthForComponent` `widthForComponent`,
+// `pickerView_rowHeightForComponent` `rowHeightForComponent` and
+// `pickerView_didSelectRow_inComponent` `didSelectRow`.
 class PickerViewDataSource {
  public:
   virtual ~PickerViewDataSource() = default;

@@ -98,6 +98,13 @@ class TableViewCell : public QWidget {
   IndexPath indexPath_;
 };
 
+// The data source and delegate answers take the table as their first argument in place
+// of a `tableView_` prefix: `tableView_numberOfRowsInSection` is `numberOfRowsInSection`,
+// `tableView_cellForRowAtIndexPath` `cellForRowAtIndexPath`,
+// `tableView_heightForRowAtIndexPath` `heightForRowAtIndexPath`,
+// `tableView_heightForHeaderInSection` `heightForHeaderInSection`,
+// `tableView_viewForHeaderInSection` `viewForHeaderInSection` and
+// `tableView_didSelectRowAtIndexPath` `didSelectRowAtIndexPath`.
 class TableViewDataSource {
  public:
   virtual ~TableViewDataSource() = default;

@@ -25,6 +25,7 @@ class HMThirdLoginView : public QWidget,
                          public HMPickerViewControllerDelegate {
   Q_OBJECT
  public:
+  // initWithFrame_subTitle
   HMThirdLoginView(const QRect& frame, const QString& subTitle, QWidget* parent = nullptr);
   ~HMThirdLoginView() override;
 

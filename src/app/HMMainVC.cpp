@@ -85,18 +85,21 @@ void HMMainVC::viewDidLoad() {
   checkTolvek();
   platform::kits::ChatKit::shared().removeDelegate(this);
   platform::kits::ChatKit::shared().addDelegate(this);
-  const QVariantList web = HMServiceData::sharedInstance().arrayWeb();
-  if (!web.isEmpty()) {
-    const QVariant first = web.first();
-    platform::core::mainQueue()->async([first] {
-      NotificationCenter::defaultCenter().post(NOTIFICATION_LUCK_DRAW_SHOW, first);
-    });
-  }
+  checkWebDialog();
   auto& push = HMPushHandler::sharedInstance();
   if (push.appLaunchedByNotification()) {
     if (push.pushModel()) handleRemoteNotificationWithPushModel(*push.pushModel());
     push.setAppLaunchedByNotification(false);
   }
+}
+
+void HMMainVC::checkWebDialog() {
+  const QVariantList web = HMServiceData::sharedInstance().arrayWeb();
+  if (web.isEmpty()) return;
+  const QVariant first = web.first();
+  platform::core::mainQueue()->async([first] {
+    NotificationCenter::defaultCenter().post(NOTIFICATION_LUCK_DRAW_SHOW, first);
+  });
 }
 
 void HMMainVC::viewWillAppear(bool animated) {

@@ -74,6 +74,9 @@ class HMMainVC : public platform::ui::TabBarController,
   void lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,
                                                              const QString& jsCallBack) override;
   void checkTolvek();
+  // With web dialogs in the service data, posts "NOTIFICATION_LUCK_DRAW_SHOW" with the first
+  // on the main queue (the view has loaded).
+  void checkWebDialog();
   // "NOTIFICATION_START_TOLVEK": true shows the prompt, false withdraws it.
   void notificationForStartTolvek(const QVariant& start);
   void showTolvek();
@@ -102,6 +105,8 @@ class HMMainVC : public platform::ui::TabBarController,
   HMPlugInAdAction* pluginAdAction() const { return pluginAdAction_.get(); }
   HMPromptBar* promptBar() const { return promptBar_; }
   HMPromptView* promptView() const { return promptView_; }
+  // The prompt bar's hide timer.
+  const platform::core::Timer& promptTimer() const { return promptTimer_; }
   HMLotteryBaseView* lottoryView() const { return lottoryView_; }
   platform::ui::AlertView* clashAlert() const { return clashAlert_; }
 

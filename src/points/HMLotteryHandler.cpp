@@ -5,7 +5,8 @@
 #include "platform/core/Dispatch.h"
 
 namespace {
-// Holds one binding's completion and runs it once on the main thread.
+// Holds one binding's completion (`bindBlock`) and runs it once on the main thread: one
+// per request, so bindings that overlap each answer their own caller.
 class BindReceiver : public HMHttpServiceLotteryDelegate {
  public:
   explicit BindReceiver(HMLotteryHandler::BindBlock block) : block_(std::move(block)) {}

@@ -38,6 +38,8 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
   static HMLotteryHandler& sharedInstance();
 
   const HMLotteryModel& lotteryModel() const { return lotteryModel_; }
+  // The prize request's kept completion (none before the first request).
+  const LotteryBlock& lotteryBlock() const { return lotteryBlock_; }
   // Fetches the prize; `block` replaces the kept completion and runs on the main thread
   // when the answer comes (a transport failure reports nothing). Main thread.
   void requestLotteryInfoWithBlock(LotteryBlock block);

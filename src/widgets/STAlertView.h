@@ -22,8 +22,7 @@ class STAlertView : public QObject {
   STAlertView(const QString& title, const QString& message, const QString& cancelButtonTitle,
               const QString& otherButtonTitles, std::function<void()> cancelButtonBlock,
               std::function<void()> otherButtonBlock, QObject* parent = nullptr);
-  // initWithTitle_message_textFieldHint_textFieldValue_cancelButtonTitle_otherButtonTitles_
-  // cancelButtonBlock_otherButtonBlock
+  // initWithTitle_message_textFieldHint_textFieldValue_cancelButtonTitle_otherButtonTitles_cancelButtonBlock_otherButtonBlock
   STAlertView(const QString& title, const QString& message, const QString& textFieldHint,
               const QString& textFieldValue, const QString& cancelButtonTitle,
               const QString& otherButtonTitles, std::function<void()> cancelButtonBlock,

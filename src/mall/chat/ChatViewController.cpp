@@ -218,7 +218,7 @@ void ChatViewController::_showMenuViewController_andIndexPath_messageType(QWidge
   const EditMenuItem copy{chatText("STORE_CHAT_COPY"), [self] {
                             if (self) self->copyMenuAction();
                           }};
-  auto& menu = EditMenu::shared();
+  auto& menu = menuController();
   menu.setMenuItems(messageType == ChatMessageBody::Text ? QList<EditMenuItem>{copy, remove}
                                                          : QList<EditMenuItem>{remove});
   if (bubble) menu.setTargetRect(bubble->geometry(), bubble->parentWidget());

@@ -16,6 +16,8 @@ using namespace platform::ui;
 
 // ---- Menu
 
+EditMenu& LumoMessageViewController::menuController() const { return EditMenu::shared(); }
+
 void LumoMessageViewController::handleLongPress(GestureRecognizer& recognizer) {
   if (recognizer.state() != GestureState::Began || dataArray.isEmpty()) return;
   TableView* t = tableView();
@@ -52,7 +54,7 @@ void LumoMessageViewController::_showMenuViewController_andIndexPath_messageType
   const EditMenuItem remove{lumoMessageText(QStringLiteral("delete")), [self] {
                               if (self) self->deleteMenuAction();
                             }};
-  auto& menu = EditMenu::shared();
+  auto& menu = menuController();
   menu.setMenuItems(messageType == ChatMessageBody::Text ? QList<EditMenuItem>{copy, remove}
                                                          : QList<EditMenuItem>{remove});
   if (bubble) menu.setTargetRect(bubble->geometry(), bubble->parentWidget());

@@ -334,7 +334,7 @@ void LumoMessageViewController::chatToolbarDidChangeFrameToHeight(qreal toHeight
 }
 
 void LumoMessageViewController::inputTextViewWillBeginEditing() {
-  EditMenu::shared().setMenuItems({});
+  menuController().setMenuItems({});
 }
 
 QString LumoMessageViewController::recordingFileName() {

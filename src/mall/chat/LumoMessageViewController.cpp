@@ -119,6 +119,7 @@ void LumoMessageViewController::viewDidLoad() {
   kit_->removeDelegate(this);
   kit_->addDelegate(this);
   if (conversationType_ == 2) joinChatroom();
+  // The app's return to the foreground (UIApplicationDidBecomeActiveNotification).
   connect(&ApplicationLifecycle::shared(), &ApplicationLifecycle::didBecomeActive, this,
           [this] { didBecomeActive(); });
 }

@@ -31,6 +31,10 @@
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/chat/ChatScreens.h"
 
+namespace platform::ui {
+class EditMenu;
+}
+
 class LumoMessageViewController;
 
 // Told of a picture's, voice's or video's upload progress.
@@ -216,6 +220,8 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   HMStoreMsgBottomBar* bottomBar() const { return bottomBar_; }
   bool isViewDidAppear() const { return isViewDidAppear_; }
   void setIsViewDidAppear(bool appeared);
+  // The long-press menu: the window's one edit menu.
+  platform::ui::EditMenu& menuController() const;
   std::optional<platform::ui::IndexPath> menuIndexPath() const { return menuIndexPath_; }
   void setMenuIndexPath(std::optional<platform::ui::IndexPath> p) { menuIndexPath_ = p; }
   bool isPlayingAudio() const { return isPlayingAudio_; }
