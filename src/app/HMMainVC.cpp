@@ -531,9 +531,7 @@ void HMMainVC::onLotteryCancelClicked() {
   setSwipe(true);
   // The page may have credited points (a draw): the mine tab and My points show the
   // total the service holds now, not the one from before the overlay.
-  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
-    HMIntegralHandler::sharedInstance().requestUserIntegral();
-  }
+  HMIntegralHandler::sharedInstance().refreshUserIntegralIfLoggedIn();
 }
 
 void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 actionId, const QString& args,

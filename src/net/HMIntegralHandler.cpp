@@ -106,6 +106,12 @@ void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
 
 void HMIntegralHandler::requestUserIntegral() { httpService_->requestUserIntegral(); }
 
+void HMIntegralHandler::refreshUserIntegralIfLoggedIn() {
+  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+    requestUserIntegral();
+  }
+}
+
 void HMIntegralHandler::requestUserIntegralDetailInfoWithType(qint64 kind) {
   requestUserIntegralDetailInfoBeforeDetailID_WithType(0, kind);
 }

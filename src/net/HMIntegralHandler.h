@@ -91,6 +91,9 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // The action records of a report.
   static QJsonArray actionsForIDs(const QList<qint64>& ids);
   void requestUserIntegral();
+  // Asks for the total again while a user is logged in (after a page that may have
+  // credited points goes).
+  void refreshUserIntegralIfLoggedIn();
   void requestUserIntegralDetailInfoWithType(qint64 kind);
   // Detail id 0 empties that kind's list at once (on the main thread); then the page
   // older than the given entry is asked for and appended when it comes.

@@ -6,7 +6,6 @@
 
 #include "HMIntegralHandler.h"
 #include "HMPointsUI.h"
-#include "HMUserData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -111,9 +110,7 @@ void HMRedPacketVC::viewWillDisappear(bool animated) {
     progressView_->setParent(nullptr);
   }
   // A packet opened into points changed the total: the pages below show the new one.
-  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
-    HMIntegralHandler::sharedInstance().requestUserIntegral();
-  }
+  HMIntegralHandler::sharedInstance().refreshUserIntegralIfLoggedIn();
 }
 
 void HMRedPacketVC::onBackBtnClicked() {
