@@ -334,7 +334,11 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
   ASSERT_TRUE(j.waitUntil([&] {
     const QJsonObject thanks = j.find("toast"), points = j.find("integralToast");
     const bool both = thanks.value("found").toBool() && points.value("found").toBool();
-    if (both && rectOf(thanks.value("rect")).intersects(rectOf(points.value("rect")))) {
+    // The two answers come one after the other: the thanks may end, and the points start
+    // in its place, between them. They stood together only if the thanks (which never
+    // comes back once gone) is still there after the points was seen.
+    if (both && rectOf(thanks.value("rect")).intersects(rectOf(points.value("rect"))) &&
+        j.find("toast").value("found").toBool()) {
       j.shot("thanks under the points");
       throw std::runtime_error("the points toast lies over the thanks");
     }
