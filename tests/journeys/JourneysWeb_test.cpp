@@ -314,6 +314,9 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   j.expectPage("HMMomentsVC", "article list");
   j.waitFor("momentsTable");
   j.waitGone("toastActivity");
+  // The rows are there once the newest article shows (before, the row tapped below is
+  // the "Loading…" header).
+  j.waitFor(QString::fromUtf8("家电清洗服务上线"));
   j.shot("article list loaded");
   j.tapIn("momentsTable", 0.5, 0.1);
   j.expectPage("HMDetailVC", "article");
