@@ -137,9 +137,11 @@ void RecordingChatKit::asyncLoginWithUsername_password(const QString& username,
   logWould(QStringLiteral("log in to the chat service as %1").arg(username));
   const bool ok = !username.isEmpty() && !password.isEmpty();
   std::weak_ptr<int> alive = alive_;
+  account_ = username;
   core::mainQueue()->async([this, alive, ok, username, completion = std::move(completion)] {
     if (alive.expired()) return;
-    if (ok) loggedIn_ = true;
+    if (ok && account_ == username) loggedIn_ = true;
+    if (!ok && account_ == username) account_.clear();
     if (!completion) return;
     if (ok) {
       completion({{QStringLiteral("username"), username}}, std::nullopt);
@@ -152,10 +154,12 @@ void RecordingChatKit::asyncLoginWithUsername_password(const QString& username,
 void RecordingChatKit::asyncLogoffWithUnbindDeviceToken(bool unbind, LogoffCompletion completion) {
   calls << QStringLiteral("logoff:%1").arg(unbind ? 1 : 0);
   logWould(QStringLiteral("log out of the chat service"));
+  // Logged off at once: a login that completes later for this account does not sign in.
+  loggedIn_ = false;
+  account_.clear();
   std::weak_ptr<int> alive = alive_;
-  core::mainQueue()->async([this, alive, completion = std::move(completion)] {
+  core::mainQueue()->async([alive, completion = std::move(completion)] {
     if (alive.expired()) return;
-    loggedIn_ = false;
     if (completion) completion(std::nullopt);
   });
 }

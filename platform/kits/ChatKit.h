@@ -162,14 +162,23 @@ class ChatKit {
   virtual void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) = 0;
 
-  // The chat manager.
+  // The chat manager. Logged in: signed in as some account (its session stands, or the
+  // kit logs it in again by itself).
   virtual bool isLoggedIn() const = 0;
+  // Logged in as this account (not as another, and not while its log-off runs).
+  virtual bool isLoggedInAs(const QString& account) const = 0;
+  // The account the kit is signed in as or logging in as; empty once it logged off.
+  virtual QString account() const = 0;
   // The completion comes on the main queue with the login information, or an error text.
   using LoginCompletion =
       std::function<void(const QVariantMap& loginInfo, const std::optional<QString>& error)>;
   virtual void asyncLoginWithUsername_password(const QString& username, const QString& password,
                                                LoginCompletion completion) = 0;
   using LogoffCompletion = std::function<void(const std::optional<QString>& error)>;
+  // Ends the account's session whatever the kit's state (online, logging in, waiting to
+  // log in again): the kit forgets the password, logs in again no more and closes the
+  // account's store at once; the completion comes once the connection closed. A login
+  // asked for meanwhile starts once the connection closed.
   virtual void asyncLogoffWithUnbindDeviceToken(bool unbind, LogoffCompletion completion) = 0;
   virtual void setApnsNickname(const QString& nickname) = 0;
   // Delegates are held weakly (a QObject or a shared_ptr, the one delegate rule); adding
@@ -261,6 +270,10 @@ class RecordingChatKit : public ChatKit {
   void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) override;
   bool isLoggedIn() const override { return loggedIn_; }
+  bool isLoggedInAs(const QString& account) const override {
+    return loggedIn_ && !account.isEmpty() && account == account_;
+  }
+  QString account() const override { return account_; }
   // Accepts any account with a name and a password.
   void asyncLoginWithUsername_password(const QString& username, const QString& password,
                                        LoginCompletion completion) override;
@@ -289,6 +302,7 @@ class RecordingChatKit : public ChatKit {
 
  private:
   bool loggedIn_ = false;
+  QString account_;
   ChatDelegateList delegates_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -8,6 +8,7 @@
 #include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
+#include "HMUserLogout.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
@@ -65,6 +66,16 @@ void dropView(QWidget* view) {
 
 bool isPasswordLengthValid(const QString& password) {
   return password.size() > 5 && password.size() < 26;
+}
+
+bool loginIsOut() {
+  return HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggingIn;
+}
+
+bool beginLogin() {
+  if (loginIsOut()) return false;
+  HMUserLogout::endUserSession(HMUserLogout::Road::NewLogin);
+  return true;
 }
 
 void loginSuccessSteps() {

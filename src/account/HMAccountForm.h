@@ -38,6 +38,15 @@ void dropView(QWidget* view);
 // Passwords are 6 to 25 UTF-16 code units long.
 bool isPasswordLengthValid(const QString& password);
 
+// One login at a time: whether a login or registration request is out now (the login
+// state is 1, set by the request as it goes; a failure or success ends it).
+bool loginIsOut();
+// Before a login or registration starts (the password, SMS-code, social and TV-brand
+// logins and the registration): false while another one is out, and the caller sends
+// nothing; else whatever an earlier user's session left ends first
+// (HMUserLogout::endUserSession, road NewLogin), and true.
+bool beginLogin();
+
 // The end of every successful login and registration: the success toast (1 s, at
 // `toastPoint` when given, else the screen's centre), "USERDEFAULT_LOGIN_IS_FIRST_SUCCESS"
 // turned from YES to NO, the event "id_login_success" (logins only) and the rebuild of

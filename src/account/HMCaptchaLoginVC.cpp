@@ -53,6 +53,8 @@ void HMCaptchaLoginVC::loginButtonPressed() {
     HMAccountForm::toast(QStringLiteral("请输入短信验证码"));
     return;
   }
+  // One login at a time: not while another page's login is out.
+  if (loginHold_.isHeld() || !HMAccountForm::beginLogin()) return;
   if (!loginHold_.hold(loginBtn_)) return;
   httpMessage()->checkTheCaptchaLegal_ofThePhone_withBid(captcha_->text(), phoneNum_->text(), kBid);
   showToastActivity();
@@ -68,6 +70,12 @@ void HMCaptchaLoginVC::resultOfCheckCaptcha_resultInfo(int flag, const QJsonObje
     hideToastActivity();
     loginHold_.release();
     HMAccountForm::toast(QStringLiteral("验证码错误！"));
+    return;
+  }
+  // Another page's login started while the code was checked: this one ends.
+  if (HMAccountForm::loginIsOut()) {
+    hideToastActivity();
+    loginHold_.release();
     return;
   }
   httpLogin()->loginZoduzAvorWithMobile_captcha(phoneNum_->text(), captcha_->text());

@@ -36,6 +36,15 @@ void HMLoginVC::viewWillAppear(bool animated) {
   if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);
   // Without a bar the status-bar text lies on the light page: dark text.
   Window::setStatusBarStyle(StatusBarStyle::Default);
+  // Back from the TV-brand account's page with nothing sent (it left without a result):
+  // that login is over, and the keys take another.
+  NavigationController* stack = navigationController();
+  if (thirdLoginOut_ && thirdLoginType_ == HMUserData::kLoginTVBrand &&
+      !HMAccountForm::loginIsOut() && authorizationView_ && stack &&
+      !stack->viewControllers().contains(authorizationView_->nuvaroLoginVC())) {
+    thirdLoginOut_ = false;
+    hideToastActivity();
+  }
 }
 
 void HMLoginVC::viewWillDisappear(bool animated) {
@@ -176,6 +185,8 @@ void HMLoginVC::loginOnClicked() {
   const QString username = username_->text();
   const QString password = password_->text();
   if (!checkInputWithUsername_Password(username, password)) return;
+  // One login at a time: not while a social or TV-brand login (or another page's) is out.
+  if (thirdLoginOut_ || loginHold_.isHeld() || !HMAccountForm::beginLogin()) return;
   if (!loginHold_.hold(loginButton_)) return;
   showToastActivity();
   if (!httpLogin_) {
@@ -230,6 +241,10 @@ void HMLoginVC::thirdLoginButtonClicked() {
 }
 
 void HMLoginVC::thirdLoginView_didLoginByType(HMThirdLoginView*, int type) {
+  // One login at a time: not while the password login (or another page's) is out.
+  if (thirdLoginOut_ || loginHold_.isHeld() || !HMAccountForm::beginLogin()) return;
+  thirdLoginOut_ = true;
+  thirdLoginType_ = type;
   showToastActivity();
   HMAuthorizationView* auth = authorizationView();
   switch (type) {
@@ -246,12 +261,14 @@ void HMLoginVC::thirdLoginView_didLoginByType(HMThirdLoginView*, int type) {
       auth->authorizationWithWeibo();
       break;
     default:
+      thirdLoginOut_ = false;
       hideToastActivity();
       break;
   }
 }
 
 void HMLoginVC::authorizationEnded(int code) {
+  thirdLoginOut_ = false;
   hideToastActivity();
   HMAccountForm::toastBottom(code == 1 ? QStringLiteral("取消授权!") : QStringLiteral("授权失败!"));
 }
@@ -285,6 +302,12 @@ void HMLoginVC::resultOfAuthorizationWeibo_withInfo(int code, const HMThirdUser*
 }
 
 void HMLoginVC::sendThirdLogin(int type) {
+  // Another page's login started while the account was being authorised: this one ends.
+  if (HMAccountForm::loginIsOut()) {
+    thirdLoginOut_ = false;
+    hideToastActivity();
+    return;
+  }
   if (!thirdLogin_) {
     thirdLogin_ = std::make_shared<HMHttpServiceThirdLogin>();
     thirdLogin_->setDelegate(this);
@@ -296,6 +319,7 @@ void HMLoginVC::sendThirdLogin(int type) {
 
 void HMLoginVC::resultOfThirdAccount_type_resultDic(int flag, qint64 type,
                                                     const QJsonObject& resultDic) {
+  thirdLoginOut_ = false;
   hideToastActivity();
   HMUserData& user = HMUserData::sharedInstance();
   if (flag == 0) {

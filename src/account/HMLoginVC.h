@@ -75,5 +75,8 @@ class HMLoginVC : public platform::ui::ViewController,
   QPointer<HMFieldRow> username_, password_;
   QPointer<platform::ui::Button> loginButton_;
   platform::ui::SendHold loginHold_;
+  // A social or TV-brand login is out (from the tile to its answer).
+  bool thirdLoginOut_ = false;
+  int thirdLoginType_ = -1;
   bool isShowingToastActivity_ = false;
 };

@@ -60,6 +60,8 @@ void HMRegisterSecondStepVC::registerOnClicked() {
     HMAccountForm::toast(QStringLiteral("昵称为空，请重新设置"));
     return;
   }
+  // One login at a time: not while another page's login is out.
+  if (registerHold_.isHeld() || !HMAccountForm::beginLogin()) return;
   if (!registerHold_.hold(registerBtn_)) return;
   showToastActivity();
   if (!httpRegister_) {

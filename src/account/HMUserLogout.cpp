@@ -3,6 +3,7 @@
 #include "HMAppData.h"
 #include "HMAppShell.h"
 #include "HMBindHandler.h"
+#include "HMChatSession.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMUserData.h"
@@ -11,27 +12,23 @@
 
 namespace HMUserLogout {
 
-void logout() {
+void endUserSession(Road road) {
+  HMUserData& user = HMUserData::sharedInstance();
   HMNotificationHandler& notices = HMNotificationHandler::sharedInstance();
   notices.clearLocalRedFlagRecords();
-  notices.unregisterDeviceTokenToUserWithBlock({});
-  HMUserData& user = HMUserData::sharedInstance();
-  user.setShUserState(HMUserData::kStateLoggedOut);
-  user.setSh_UserID(QString());
-  user.setSh_AccessToken(QString());
-  user.setSh_PassWordLocal(QString());
-  user.setSh_hx_account(QString());
-  user.setSh_hx_passwd(QString());
-  // Nothing of this user is left for the next one: a next user lacking a mobile number,
-  // a nickname or an avatar must not show (or be gated by) this one's, and a held avatar
-  // picture would keep the next user's from being fetched.
-  user.setSh_Mobile(QString());
-  user.setSh_Nickname(QString());
-  user.setSh_avatarUrl(QString());
-  user.setSh_Avatar(QImage());
-  HMBindHandler::sharedInstance().setBindModel(HMBindModel());
+  notices.setRedFlags({});
+  // The token is detached from the user the request names: nothing to detach without one.
+  if (!user.sh_UserID().isEmpty()) notices.unregisterDeviceTokenToUserWithBlock({});
+  if (road == Road::AccountClash) user.setBNeedAutoLogin(false);
+  const qint64 loginType = user.loginType();
+  user.endSession();
+  // The chat ends with its user in every state of the kit: online, logging in, or waiting
+  // to log in again.
+  HMChatSession::logoff();
+  // A login starting now may be authorising the same platform: the last user's
+  // authorisation went when their session ended.
   auto& share = platform::kits::ShareKit::shared();
-  switch (user.loginType()) {
+  switch (road == Road::NewLogin ? HMUserData::kLoginPassword : loginType) {
     case HMUserData::kLoginWeibo:
       share.cancelAuthorize(platform::kits::SharePlatformWeibo);
       break;
@@ -44,8 +41,13 @@ void logout() {
     default:
       break;
   }
-  user.setBNeedAutoLogin(false);
-  HMAppData::sharedInstance().setAppShouldPresentLoginView(true);
+  HMBindHandler::sharedInstance().forgetBoundAccounts();
+  if (road == Road::ProfileLogout) user.setBNeedAutoLogin(false);
+  if (road != Road::NewLogin) HMAppData::sharedInstance().setAppShouldPresentLoginView(true);
+}
+
+void logout() {
+  endUserSession(Road::ProfileLogout);
   platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_QUIT);
   HMAppShell::initControllers();
 }

@@ -1,14 +1,35 @@
 #pragma once
-// The logout the profile's logout button runs (no confirmation): red-dot records cleared,
-// the push token detached (not awaited), logged out with the user id, access token,
-// remembered password and chat account cleared, then the mobile number, nickname, avatar
-// address, the held avatar picture and the bound accounts cleared too (a next user must
-// not inherit them), the social authorisation of a WeChat, QQ or Weibo login cancelled,
-// auto-login off, the login view asked for, "NOTIFICATION_LOGIN_QUIT" posted and the root
-// rebuilt (the login guide with the password login on top). The remembered user name and
-// the login type stay. Main thread.
+// The end of a user's session, and the profile's logout that runs it.
+//
+// endUserSession is the one routine every road that ends or changes the user runs: the
+// profile's logout, the account taken over elsewhere (the main screen's clash alert),
+// and a login or registration that starts while something of an earlier session might
+// be left. It ends everything kept for that user, in the steps' order of both logouts:
+// the red-dot records cleared and the push token detached (not awaited; only while a user
+// id is held), then the user record's session ended (HMUserData::endSession: logged out;
+// user id, token, remembered password, chat account; mobile, nickname, avatar address
+// and held picture, the profile in memory; the session number raised, so every answer
+// still out for that user is dropped), the chat logged off whatever the kit's state (it
+// forgets the password, logs in again no more, closes the account's message store), the
+// social authorisation of a WeChat, QQ or Weibo login cancelled (not when a login
+// starts: it may be authorising that platform anew), the bound accounts forgotten. What lives above
+// this module (points, addresses, orders, the web views' cookies and storage, the presence reports,
+// the tab dots, pages left on the tabs) goes with HMUserData::sessionEnded, which every holder
+// hears. The remembered login name and the login type stay. Main thread.
+//
+// logout(): the profile's logout button (no confirmation): endUserSession, auto-login
+// off, the login view asked for, "NOTIFICATION_LOGIN_QUIT" posted and the root rebuilt
+// (the login guide with the password login on top).
 
 namespace HMUserLogout {
+
+enum class Road {
+  ProfileLogout,  // auto-login off after the session's end, the login view asked for
+  AccountClash,   // auto-login off before it, the login view asked for
+  NewLogin,       // a login or registration starting: auto-login and the root untouched
+};
+
+void endUserSession(Road road);
 
 void logout();
 

@@ -7,6 +7,7 @@
 #include "HMAppShell.h"
 #include "HMBannerObj.h"
 #include "HMBindHandler.h"
+#include "HMChatSession.h"
 #include "HMCircleVC.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
@@ -25,6 +26,7 @@
 #include "HMServiceVC.h"
 #include "HMStoreVC.h"
 #include "HMUserData.h"
+#include "HMUserLogout.h"
 #include "MixerHostAudio.h"
 #include "UITabBarBadgeView.h"
 #include "VEZApi.h"
@@ -60,6 +62,8 @@ HMMainVC::HMMainVC(QObject* parent) : TabBarController(parent) {
   connect(&HMUserData::sharedInstance(), &HMUserData::shUserStateChanged, this, [this](int state) {
     if (state != HMUserData::kStateLoggedIn) sessionStarted_ = false;
   });
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &HMMainVC::userSessionEnded);
   if (HMUserData::sharedInstance().shUserState() == 2) {
     startUserSession();
   } else {
@@ -273,6 +277,9 @@ void HMMainVC::autoLogin() {
 
 void HMMainVC::resultOfLogin_resultDic(int flag, const QJsonObject& resultDic) {
   auto& user = HMUserData::sharedInstance();
+  // An automatic login answered after the user changed (a logout, another login) is not
+  // this user's: it changes nothing.
+  if (user.shUserState() != HMUserData::kStateLoggingIn) return;
   if (flag == 0) {
     user.setBNeedAutoLogin(true);
     user.setShUserState(2);
@@ -329,26 +336,32 @@ void HMMainVC::notificationForLoginOnOtherDevices() {
   clashAlert_->show();
 }
 
+// The clash's steps (red dots, push token, auto-login off, the user's session ended with
+// everything kept for that user, the social authorisation) are the one session end's;
+// then the login view is asked for and the root rebuilt.
 void HMMainVC::logOutAfterClash() {
-  auto& flags = HMNotificationHandler::sharedInstance();
-  flags.clearLocalRedFlagRecords();
-  flags.unregisterDeviceTokenToUserWithBlock({});
-  auto& user = HMUserData::sharedInstance();
-  user.setBNeedAutoLogin(false);
-  user.setShUserState(0);
-  user.setSh_UserID(QString());
-  user.setSh_AccessToken(QString());
-  user.setSh_PassWordLocal(QString());
-  user.setSh_hx_account(QString());
-  user.setSh_hx_passwd(QString());
-  switch (user.loginType()) {
-    case 4: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformWeibo); break;
-    case 3: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformQQ); break;
-    case 2: platform::kits::ShareKit::shared().cancelAuthorize(platform::kits::SharePlatformWeChat); break;
-    default: break;
-  }
-  HMAppData::sharedInstance().setAppShouldPresentLoginView(true);
+  HMUserLogout::endUserSession(HMUserLogout::Road::AccountClash);
   HMAppShell::initControllers();
+}
+
+// Whatever this controller keeps for the user ends with the session: the presence
+// reports (a timer of the last user's would report for the next), the tab dots, the
+// warranty module's login, and the pages the user left on the tabs (popped once the
+// turn that ended the session is over: the logout runs in one of them).
+void HMMainVC::userSessionEnded() {
+  presenceTimers_.clear();
+  if (isViewLoaded()) {
+    for (int index = 0; index < 3; ++index) UITabBar::hideBadgeOnItemAtIndex(tabBar(), index);
+  }
+  VEZApi::removeuserIDAndToken();
+  QPointer<HMMainVC> self(this);
+  platform::core::mainQueue()->async([self] {
+    if (!self) return;
+    for (NavigationController* nav :
+         {self->remoteNav_.data(), self->serviceNav_.data(), self->moreNav_.data()}) {
+      if (nav) nav->popToRootViewControllerAnimated(false);
+    }
+  });
 }
 
 void HMMainVC::requestUserData() {
@@ -605,27 +618,17 @@ void HMMainVC::onCancelClicked() {
 
 // ---- Chat and warranty
 
+// The chat signs in as the user in force: a session of an earlier user (in any state of
+// the kit) is ended first.
 void HMMainVC::huanxinLogin() {
-  auto& chat = platform::kits::ChatKit::shared();
-  if (chat.isLoggedIn()) return;
-  auto& user = HMUserData::sharedInstance();
-  chat.asyncLoginWithUsername_password(
-      user.sh_hx_account(), user.sh_hx_passwd(),
-      [](const QVariantMap& info, const std::optional<QString>& error) {
-        if (!info.isEmpty() && !error) {
-          platform::kits::ChatKit::shared().setApnsNickname(HMUserData::sharedInstance().sh_Nickname());
-        }
-        platform::core::Log::info(QStringLiteral("chat"), error ? *error : QStringLiteral("logged in"));
-      });
-}
-
-void HMMainVC::huanxinLogoff() {
-  auto& chat = platform::kits::ChatKit::shared();
-  if (!chat.isLoggedIn()) return;
-  chat.asyncLogoffWithUnbindDeviceToken(true, [](const std::optional<QString>& error) {
-    platform::core::Log::info(QStringLiteral("chat"), error ? *error : QStringLiteral("logged off"));
+  HMChatSession::loginAsCurrentUser([](const QVariantMap&, const std::optional<QString>& error) {
+    platform::core::Log::info(QStringLiteral("chat"), error ? *error : QStringLiteral("logged in"));
   });
 }
+
+// Reaches the kit whatever its state (a login under way or waiting to log in again
+// included).
+void HMMainVC::huanxinLogoff() { HMChatSession::logoff(); }
 
 void HMMainVC::baoxiukaLogin() {
   VEZApi::removeuserIDAndToken();

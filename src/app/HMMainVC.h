@@ -124,6 +124,7 @@ class HMMainVC : public platform::ui::TabBarController,
   void setBarHidden(bool hidden);
   void onQuitLogin();
   void logOutAfterClash();
+  void userSessionEnded();
   void startPresenceTimer();
   // The chat and warranty logins and the user's data, once per login.
   void startUserSession();

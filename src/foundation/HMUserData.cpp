@@ -167,11 +167,16 @@ void HMUserData::setSh_avatarUrl(const QString& v) {
   }
   if (!loader) loader = defaultAvatarLoader;
   QPointer<HMUserData> self(this);
-  auto done = [self](QImage image) {
+  const quint64 session = sessionGeneration();
+  auto done = [self, session, v](QImage image) {
     if (image.isNull()) return;
-    // Stored on the main thread through the setter, so the header views hear of it.
-    platform::core::runOnMain([self, image] {
-      if (self) self->setSh_Avatar(image);
+    // Stored on the main thread through the setter, so the header views hear of it; a
+    // picture of an address the user no longer has (a later user's, or one replaced since)
+    // is not theirs.
+    platform::core::runOnMain([self, image, session, v] {
+      if (self && self->isSessionGeneration(session) && self->sh_avatarUrl() == v) {
+        self->setSh_Avatar(image);
+      }
     });
   };
   platform::core::globalQueue()->async([loader, v, done] { loader(v, done); });
@@ -193,9 +198,10 @@ void HMUserData::setSh_Avatar(const QImage& v) {
 void HMUserData::setSHPropertyWithDictionary(const QJsonObject& dic) {
   if (!platform::core::isMainThread()) {
     // A request's answer: the record is the screens', so it changes on their thread.
+    // A profile asked for in a session that has ended since is not the user's.
     QPointer<HMUserData> self(this);
-    platform::core::dispatchMain([self, dic] {
-      if (self) self->setSHPropertyWithDictionary(dic);
+    platform::core::dispatchMain([self, dic, session = sessionGeneration()] {
+      if (self && self->isSessionGeneration(session)) self->setSHPropertyWithDictionary(dic);
     });
     return;
   }
@@ -244,6 +250,29 @@ void HMUserData::setAllPropertiesNil() {
   strNickname_ = QString();
   openID_ = QString();
   avatarUrl_ = QString();
+}
+
+void HMUserData::endSession() {
+  ++sessionGeneration_;
+  setShUserState(kStateLoggedOut);
+  setSh_UserID(QString());
+  setSh_AccessToken(QString());
+  setSh_PassWordLocal(QString());
+  sh_hx_account_.clear();
+  sh_hx_passwd_.clear();
+  setSh_Mobile(QString());
+  setSh_Nickname(QString());
+  setSh_avatarUrl(QString());
+  setSh_Avatar(QImage());
+  sh_Gender_ = QVariant();
+  sh_slogan_.clear();
+  sh_birthday_.clear();
+  sh_IDCard_.clear();
+  sh_InviteCode_.clear();
+  sh_Username_.clear();
+  sh_Password_.clear();
+  setAllPropertiesNil();
+  emit sessionEnded();
 }
 
 void HMUserData::setAvatarLoader(AvatarLoader loader) {

@@ -10,15 +10,17 @@
 // Change announcements: shUserState, sh_Nickname and sh_Avatar are observed by the
 // screens that show the user's header. A change made through their setters emits the
 // Qt signal of the same name + "Changed" on this object, carrying the new value; the
-// avatar download stores its picture through the setter too. The record belongs to the
-// main thread: write it there (results of requests are handed there first). Connect to
-// the signals of sharedInstance() on the main thread.
+// avatar download stores its picture through the setter too, and only while the address
+// it fetched is still the user's and the session it was asked in still runs. The record belongs to
+// the main thread: write it there (results of requests are handed there first). Connect to the
+// signals of sharedInstance() on the main thread.
 
 #include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 
 // A WeChat, QQ or Weibo user as the share kit answers an authorisation.
@@ -117,6 +119,20 @@ class HMUserData : public QObject {
   // Clears the social-login fields only.
   void setAllPropertiesNil();
 
+  // The session of the user in force, a number that every end of a session raises. A
+  // request made for a user keeps it and its answer is dropped once it has changed, so
+  // nothing asked for one user reaches the next (any thread).
+  quint64 sessionGeneration() const { return sessionGeneration_.load(); }
+  bool isSessionGeneration(quint64 generation) const { return generation == sessionGeneration(); }
+  // Ends the user's session in the record. The session number is raised first; then the
+  // login state goes to 0 (logged out), the user id, access token, remembered password
+  // and chat account and password are cleared, in that order; then nothing of the user
+  // is kept for the next one: mobile, nickname, avatar address and the held picture
+  // (announced), the profile fields held in memory, the name and password of a login
+  // under way and the social-login fields. The remembered login name and the login type
+  // stay. Then sessionEnded. Main thread.
+  void endSession();
+
   // The avatar download: fetch `url` and call `done` with the picture (a null image on
   // failure), on any thread. The default reads a file URL, or fetches an http(s) URL
   // through the platform HTTP client (given up after 15 s without progress on the
@@ -128,6 +144,8 @@ class HMUserData : public QObject {
   void shUserStateChanged(int state);
   void sh_NicknameChanged(const QString& nickname);
   void sh_AvatarChanged(const QImage& avatar);
+  // The user's session ended (endSession): whatever is kept for that user goes now.
+  void sessionEnded();
 
  private:
   int shUserState_ = 0;
@@ -137,4 +155,5 @@ class HMUserData : public QObject {
   QString sh_slogan_, sh_birthday_, sh_IDCard_, sh_InviteCode_;
   QString sh_hx_account_, sh_hx_passwd_;
   QString strNickname_, avatarUrl_, openID_;
+  std::atomic<quint64> sessionGeneration_{0};
 };

@@ -2,6 +2,7 @@
 
 #include "ACLanguageUtil.h"
 #include "ChatViewController.h"
+#include "HMChatSession.h"
 #include "HMLocationData.h"
 #include "HMNotificationNames.h"
 #include "HMStoreCell.h"
@@ -117,18 +118,8 @@ void HMStoreVC::detachKitHandlers() {
   geocodesearch_->setHandler({});
 }
 
-void HMStoreVC::chatLogin() {
-  auto& chat = platform::kits::ChatKit::shared();
-  if (chat.isLoggedIn()) return;
-  const HMUserData& user = HMUserData::sharedInstance();
-  chat.asyncLoginWithUsername_password(
-      user.sh_hx_account(), user.sh_hx_passwd(),
-      [](const QVariantMap& info, const std::optional<QString>& error) {
-        if (error || info.isEmpty()) return;
-        platform::kits::ChatKit::shared().setApnsNickname(
-            HMUserData::sharedInstance().sh_Nickname());
-      });
-}
+// Signs the chat in as the user in force (an earlier user's session ends first).
+void HMStoreVC::chatLogin() { HMChatSession::loginAsCurrentUser({}); }
 
 void HMStoreVC::initViews() {
   setNavTitle(storeText("SEV_MENDIAN"));

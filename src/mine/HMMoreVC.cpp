@@ -202,10 +202,13 @@ void HMMoreVC::signUpButtonDidclicked() {
   if (!signUpHold_.hold(integralView_ ? integralView_->btnSignUp() : nullptr)) return;
   Toast::makeActivity(view());
   QPointer<HMMoreVC> self(this);
-  HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self](bool ok) {
+  // The key comes back whatever the answer; a user who left meanwhile is not told of it.
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self, session](bool ok) {
     if (!self) return;
     self->signUpHold_.release();
     Toast::hideActivity(self->view());
+    if (!HMUserData::sharedInstance().isSessionGeneration(session)) return;
     if (self->integralView_) self->integralView_->updateStatus();
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);
   });

@@ -327,10 +327,13 @@ void HMUserInfoVC::onSignUpClick() {
   if (!signUpHold_.hold(btnSignUp_)) return;
   Toast::makeActivity(view());
   QPointer<HMUserInfoVC> self(this);
-  HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self](bool ok) {
+  // The key comes back whatever the answer; a user who left meanwhile is not told of it.
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  HMIntegralHandler::sharedInstance().requestSignUpWithBlock([self, session](bool ok) {
     if (!self) return;
     self->signUpHold_.release();
     Toast::hideActivity(self->view());
+    if (!HMUserData::sharedInstance().isSessionGeneration(session)) return;
     Toast::show(ok ? QStringLiteral("签到成功") : QStringLiteral("签到失败，请稍后再试"), 1000);
   });
   platform::kits::Analytics::shared().event(

@@ -82,13 +82,17 @@ void HMHttpServiceIntegral::requestSignUp() {
                const QJsonObject answer = r.json.toObject();
                const auto code = HMHttpAnswer::code(answer);
                const bool ok = r.ok() && r.json.isObject() && code && *code == 0;
+               const bool signedAlready =
+                   r.ok() && r.json.isObject() && code && *code == kAlreadySignedIn;
                using namespace HMAnswerFields;
                const qint64 credit = ok ? integerOr0(answer, "credit") : 0;
                const qint64 accum = ok ? integerOr0(answer, "accum_days") : 0;
                const qint64 cont = ok ? integerOr0(answer, "cont_days") : 0;
                delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
-                 d.resultOfRequestSignUp_newIntegral_totalDays_countDays(ok ? 0 : 1, credit, accum,
-                                                                         cont);
+                 d.resultOfRequestSignUp_newIntegral_totalDays_countDays(ok              ? 0
+                                                                         : signedAlready ? 2
+                                                                                         : 1,
+                                                                         credit, accum, cont);
                });
              });
 }
@@ -181,7 +185,7 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
   const std::optional<QJsonArray> data = array(*answer, "data");
   delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
     if (requestName == kReport) {
-      d.resultOfReportUserBehavior_newIntegral_resultArray(0, integerOr0(*answer, "credit"), data);
+      d.resultOfReportUserBehavior_newIntegral_resultArray(0, integer(*answer, "credit"), data);
     } else if (requestName == kIntegral) {
       d.resultOfRequestIntegral_resultValue(0, integerOr0(*answer, "credit"));
     } else if (requestName == kHttpServiceIntegralDetail) {
@@ -203,7 +207,7 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
 void HMHttpServiceIntegral::reportFailure(const QString& requestName) {
   delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
     if (requestName == kReport) {
-      d.resultOfReportUserBehavior_newIntegral_resultArray(1, 0, std::nullopt);
+      d.resultOfReportUserBehavior_newIntegral_resultArray(1, std::nullopt, std::nullopt);
     } else if (requestName == kIntegral) {
       d.resultOfRequestIntegral_resultValue(1, 0);
     } else if (requestName == kHttpServiceIntegralDetail) {

@@ -21,12 +21,14 @@
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
 
-// Every callback is optional. flag: 0 success, 1 failure (never 2).
+// Every callback is optional. flag: 0 success, 1 failure; the sign-in alone also 2, refused
+// because today's sign-in is done already ("code" 20001).
 class HMHttpServiceIntegralDelegate {
  public:
   virtual ~HMHttpServiceIntegralDelegate() = default;
+  // newIntegral: the reply's "credit", none when it holds none.
   virtual void resultOfReportUserBehavior_newIntegral_resultArray(
-      int flag, qint64 newIntegral, const std::optional<QJsonArray>& resultArray) {}
+      int flag, std::optional<qint64> newIntegral, const std::optional<QJsonArray>& resultArray) {}
   virtual void resultOfRequestIntegral_resultValue(int flag, qint64 value) {}
   virtual void resultOfRequestIntegralDetailInfo_resultArray(
       int flag, const std::optional<QJsonArray>& resultArray) {}
@@ -50,6 +52,8 @@ class HMHttpServiceIntegralDelegate {
 class HMHttpServiceIntegral : public HMHttpService {
  public:
   static constexpr qint64 kAccountTakenOver = 403001;
+  // The sign-in's refusal: today's sign-in is done already.
+  static constexpr qint64 kAlreadySignedIn = 20001;
 
   void setDelegate(const std::shared_ptr<HMHttpServiceIntegralDelegate>& d) { delegate_.set(d); }
   void setDelegate(HMHttpServiceIntegralDelegate* d) { delegate_.set(d); }  // a QObject
@@ -62,7 +66,8 @@ class HMHttpServiceIntegral : public HMHttpService {
   void requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID, qint64 kind);
   // POST {"action": params}.
   void reportUserBehaviorWithParams(const QJsonArray& params);
-  // Through the JSON session client; success only for a JSON answer whose "code" is 0.
+  // Through the JSON session client; success only for a JSON answer whose "code" is 0;
+  // "code" 20001 reports flag 2.
   void requestSignUp();
   void requestSignUpDetailInfo();
   void requestTop10SigninRanks();

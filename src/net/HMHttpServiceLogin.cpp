@@ -46,6 +46,7 @@ QString HMHttpServiceLogin::profileUrl() {
 
 void HMHttpServiceLogin::loginZoduzAvorWithUsername_password(const QString& mobile,
                                                              const QString& password) {
+  sending();
   const QString url = signedPassportUrl("/v1/account/login/mobile", commonTable(false));
   const QString body =
       httpBodyJSONWithParameters(QJsonObject{{"mobile", mobile}, {"password", password}});
@@ -59,6 +60,7 @@ void HMHttpServiceLogin::loginZoduzAvorWithUsername_password(const QString& mobi
 
 void HMHttpServiceLogin::loginZoduzAvorWithMobile_captcha(const QString& mobile,
                                                           const QString& captcha) {
+  sending();
   const QString url = signedPassportUrl("/v1/account/reglogin/mobile", commonTable(false));
   const QString body =
       httpBodyJSONWithParameters(QJsonObject{{"mobile", mobile}, {"bid", 2}, {"captcha", captcha}});
@@ -69,7 +71,10 @@ void HMHttpServiceLogin::loginZoduzAvorWithMobile_captcha(const QString& mobile,
   user.setSh_Username(mobile);
 }
 
+void HMHttpServiceLogin::sending() { session_ = HMUserData::sharedInstance().sessionGeneration(); }
+
 void HMHttpServiceLogin::autoLogin() {
+  sending();
   HMUserData::sharedInstance().setShUserState(1);
   const QString url = signedPassportUrl("/v1/account/autologin", commonTable(true));
   httpAsynchronousRequestWithMessageBody_requestType_requestURL_requestName(QString(), "GET", url,
@@ -85,6 +90,7 @@ void HMHttpServiceLogin::resultOfLogin_resultDic(int flag, const QJsonObject& re
   // Holds this object until the delegate was told.
   std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
   platform::core::dispatchMain([this, keep, flag, resultDic] {
+    if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
     delegate_.with(
         [&](HMHttpServiceLoginDelegate& d) { d.resultOfLogin_resultDic(flag, resultDic); });
   });
@@ -145,6 +151,11 @@ HMLoginAnswer HMHttpServiceLogin::readAnswer(qint64 statusCode, const QString& r
 }
 
 void HMHttpServiceLogin::apply(const HMLoginAnswer& reading) {
+  if (reading.step != HMLoginAnswer::Step::Ignore &&
+      !HMUserData::sharedInstance().isSessionGeneration(session_)) {
+    platform::core::Log::info("net", "login: answered after the user's session ended; dropped");
+    return;
+  }
   switch (reading.step) {
     case HMLoginAnswer::Step::Ignore:
       return;
@@ -159,6 +170,7 @@ void HMHttpServiceLogin::apply(const HMLoginAnswer& reading) {
       // The record is the screens': write it on main, then ask with the new token.
       std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
       platform::core::dispatchMain([this, keep, fields = reading.fields] {
+        if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
         storeLoginFields(fields);
         getUserInfoByAccessToken();
       });
@@ -166,8 +178,10 @@ void HMHttpServiceLogin::apply(const HMLoginAnswer& reading) {
     }
     case HMLoginAnswer::Step::ApplyProfile: {
       const QJsonObject profile = reading.answer;
-      platform::core::dispatchMain(
-          [profile] { HMUserData::sharedInstance().setSHPropertyWithDictionary(profile); });
+      platform::core::dispatchMain([this, keep = weak_from_this().lock(), profile] {
+        if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
+        HMUserData::sharedInstance().setSHPropertyWithDictionary(profile);
+      });
       resultOfLogin_resultDic(0, profile);  // posted after it, so it sees the record filled
       return;
     }
@@ -180,5 +194,6 @@ void HMHttpServiceLogin::analysisWithResponseCode_ResponseString_requestName(
 }
 
 void HMHttpServiceLogin::responseError(const platform::net::HttpError& error) {
+  if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
   resultOfLogin_resultDic(2, HMHttpAnswer::errorDic(error));
 }

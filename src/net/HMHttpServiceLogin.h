@@ -2,6 +2,13 @@
 // Logs in at the passport server with mobile number and password, with mobile number
 // and SMS code, or by the stored token (auto-login), and then fetches the profile. One
 // result per attempt reaches the delegate, on the main thread.
+//
+// A login belongs to the user's session it was sent in (HMUserData::sessionGeneration):
+// an answer that comes after that session ended (a logout, the account taken over,
+// another login starting) stores nothing, fetches nothing and reports nothing, so a late
+// automatic login never signs in whoever is there by then.
+
+#include <atomic>
 
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
@@ -82,5 +89,9 @@ class HMHttpServiceLogin : public HMHttpService {
   void apply(const HMLoginAnswer& reading);
 
  private:
+  // Keeps the session the login is sent in.
+  void sending();
+
   platform::core::WeakDelegate<HMHttpServiceLoginDelegate> delegate_;
+  std::atomic<quint64> session_{0};
 };

@@ -26,25 +26,84 @@ constexpr qint64 kAppUpgraded = 17;
 
 }  // namespace
 
-// One history request of one kind: its answer (and a take-over notice) goes to the
-// handler with the kind it was asked for, so pages of two kinds never share a list.
-struct HMIntegralDetailReceiver : HMHttpServiceIntegralDelegate {
-  HMIntegralDetailReceiver(HMIntegralHandler* h, qint64 k) : handler(h), kind(k) {}
+// One request of the user's points on a request object of its own: its answer reaches
+// the handler on the main thread, and changes anything only while the user's session it
+// was asked in still runs; the request's own completion hears of it either way.
+struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
+  QPointer<HMIntegralHandler> handler;
+  quint64 session = 0;
+  SignUpBlock signUp;
+  RankBlock rank;
+  DetailBlock detail;
+  qint64 kind = 0;
+  qint64 detailID = 0;
+  quint64 generation = 0;
+
+  // `apply` runs while the session lasts; `ended` (a completion's failure) after it ended.
+  void forward(std::function<void(HMIntegralHandler&)> apply, std::function<void()> ended = {}) {
+    platform::core::runOnMain(
+        [h = handler, s = session, apply = std::move(apply), ended = std::move(ended)] {
+          if (h && HMUserData::sharedInstance().isSessionGeneration(s)) {
+            apply(*h);
+          } else if (ended) {
+            ended();
+          }
+        });
+  }
+  void resultOfReportUserBehavior_newIntegral_resultArray(
+      int flag, std::optional<qint64> newIntegral,
+      const std::optional<QJsonArray>& items) override {
+    forward([flag, newIntegral, items](HMIntegralHandler& h) {
+      h.resultOfReportUserBehavior_newIntegral_resultArray(flag, newIntegral, items);
+    });
+  }
+  void resultOfRequestIntegral_resultValue(int flag, qint64 value) override {
+    forward([flag, value](HMIntegralHandler& h) {
+      h.resultOfRequestIntegral_resultValue(flag, value);
+    });
+  }
   void resultOfRequestIntegralDetailInfo_resultArray(
       int flag, const std::optional<QJsonArray>& items) override {
     forward(
-        [flag, items, k = kind](HMIntegralHandler& h) { h.applyIntegralDetails(k, flag, items); });
+        [k = kind, id = detailID, g = generation, flag, items,
+         block = detail](HMIntegralHandler& h) {
+          const bool applied = h.applyIntegralDetails(k, id, g, flag, items);
+          if (block) block(flag == 0 && applied);
+        },
+        [block = detail] {
+          if (block) block(false);
+        });
   }
+  void resultOfRequestSignUp_newIntegral_totalDays_countDays(int flag, qint64 newIntegral,
+                                                             qint64 totalDays,
+                                                             qint64 countDays) override {
+    forward(
+        [flag, newIntegral, totalDays, countDays, block = signUp](HMIntegralHandler& h) {
+          h.applySignUp(flag, newIntegral, totalDays, countDays, block);
+        },
+        [block = signUp] {
+          if (block) block(false);
+        });
+  }
+  void resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
+      int flag, bool signedUpToday, qint64 totalDays, qint64 countDays) override {
+    forward([flag, signedUpToday, totalDays, countDays](HMIntegralHandler& h) {
+      h.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(flag, signedUpToday,
+                                                                          totalDays, countDays);
+    });
+  }
+  void resultOfRequestSignUpRank_resultDic(int flag,
+                                           const std::optional<QJsonObject>& resultDic) override {
+    forward([flag, resultDic,
+             block = rank](HMIntegralHandler& h) { h.applyRank(flag, resultDic, block); },
+            [block = rank] {
+              if (block) block(false, 0, std::nullopt);
+            });
+  }
+  // A take-over answered for a session that has ended is not the next user's.
   void appDidLoginedOnOtherDevices() override {
     forward([](HMIntegralHandler& h) { h.appDidLoginedOnOtherDevices(); });
   }
-  void forward(std::function<void(HMIntegralHandler&)> apply) {
-    platform::core::runOnMain([h = handler, apply = std::move(apply)] {
-      if (h) apply(*h);
-    });
-  }
-  QPointer<HMIntegralHandler> handler;
-  qint64 kind;
 };
 
 HMIntegralHandler& HMIntegralHandler::sharedInstance() {
@@ -100,11 +159,29 @@ QJsonArray HMIntegralHandler::actionsForIDs(const QList<qint64>& ids) {
   return actions;
 }
 
-void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
-  httpService_->reportUserBehaviorWithParams(actionsForIDs(ids));
+std::shared_ptr<HMIntegralHandler::Receiver> HMIntegralHandler::newReceiver() {
+  auto receiver = std::make_shared<Receiver>();
+  receiver->handler = this;
+  receiver->session = HMUserData::sharedInstance().sessionGeneration();
+  return receiver;
 }
 
-void HMIntegralHandler::requestUserIntegral() { httpService_->requestUserIntegral(); }
+void HMIntegralHandler::send(const std::shared_ptr<Receiver>& receiver,
+                             const std::function<void(HMHttpServiceIntegral&)>& request) {
+  // The request in flight holds its object, and the object its receiver, until answered.
+  auto call = std::make_shared<HMRequestWithReceiver<HMHttpServiceIntegral, Receiver>>(receiver);
+  request(*call);
+}
+
+void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
+  const QJsonArray actions = actionsForIDs(ids);
+  send(newReceiver(),
+       [actions](HMHttpServiceIntegral& s) { s.reportUserBehaviorWithParams(actions); });
+}
+
+void HMIntegralHandler::requestUserIntegral() {
+  send(newReceiver(), [](HMHttpServiceIntegral& s) { s.requestUserIntegral(); });
+}
 
 void HMIntegralHandler::refreshUserIntegralIfLoggedIn() {
   if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
@@ -112,33 +189,42 @@ void HMIntegralHandler::refreshUserIntegralIfLoggedIn() {
   }
 }
 
-void HMIntegralHandler::requestUserIntegralDetailInfoWithType(qint64 kind) {
-  requestUserIntegralDetailInfoBeforeDetailID_WithType(0, kind);
+void HMIntegralHandler::requestUserIntegralDetailInfoWithType(qint64 kind, DetailBlock block) {
+  requestUserIntegralDetailInfoBeforeDetailID_WithType(0, kind, std::move(block));
 }
 
 void HMIntegralHandler::requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID,
-                                                                             qint64 kind) {
-  if (detailID == 0) {
-    onMain([kind](HMIntegralHandler& h) { h.integralModel_.integralDetails(kind).clear(); });
+                                                                             qint64 kind,
+                                                                             DetailBlock block) {
+  auto receiver = newReceiver();
+  receiver->detail = std::move(block);
+  receiver->kind = kind;
+  receiver->detailID = detailID;
+  {
+    std::lock_guard lock(detailMutex_);
+    quint64& generation = detailGeneration_[kind];
+    if (detailID == 0) ++generation;
+    receiver->generation = generation;
   }
-  lastDetailKind_ = kind;
-  auto receiver = std::make_shared<HMIntegralDetailReceiver>(this, kind);
-  auto call =
-      std::make_shared<HMRequestWithReceiver<HMHttpServiceIntegral, HMIntegralDetailReceiver>>(
-          receiver);
-  call->requestUserIntegralDetailInfoBeforeDetailID_WithType(detailID, kind);
+  send(receiver, [detailID, kind](HMHttpServiceIntegral& s) {
+    s.requestUserIntegralDetailInfoBeforeDetailID_WithType(detailID, kind);
+  });
 }
 
 void HMIntegralHandler::requestSignUpWithBlock(SignUpBlock block) {
-  onMain([block = std::move(block)](HMIntegralHandler& h) { h.signupBlock_ = block; });
-  httpService_->requestSignUp();
+  auto receiver = newReceiver();
+  receiver->signUp = std::move(block);
+  send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUp(); });
 }
 
-void HMIntegralHandler::requestSignUpDetailInfo() { httpService_->requestSignUpDetailInfo(); }
+void HMIntegralHandler::requestSignUpDetailInfo() {
+  send(newReceiver(), [](HMHttpServiceIntegral& s) { s.requestSignUpDetailInfo(); });
+}
 
 void HMIntegralHandler::requestTop10SigninRanksWithBlock(RankBlock block) {
-  onMain([block = std::move(block)](HMIntegralHandler& h) { h.block_ = block; });
-  httpService_->requestTop10SigninRanks();
+  auto receiver = newReceiver();
+  receiver->rank = std::move(block);
+  send(receiver, [](HMHttpServiceIntegral& s) { s.requestTop10SigninRanks(); });
 }
 
 void HMIntegralHandler::requestLuckDraw() { httpService_->requestLuckDraw(); }
@@ -159,10 +245,11 @@ QString HMIntegralHandler::getLotteryUrl() const { return httpService_->getLotte
 // ---- results ----------------------------------------------------------------------
 
 void HMIntegralHandler::resultOfReportUserBehavior_newIntegral_resultArray(
-    int flag, qint64 newIntegral, const std::optional<QJsonArray>& resultArray) {
+    int flag, std::optional<qint64> newIntegral, const std::optional<QJsonArray>& resultArray) {
   if (flag != 0) return;
   onMain([newIntegral, resultArray](HMIntegralHandler& h) {
-    h.integralModel_.setCurrentIntegral(newIntegral);
+    // A reply that names no new total leaves the one shown: 0 would be a guess.
+    if (newIntegral) h.integralModel_.setCurrentIntegral(*newIntegral);
     if (resultArray) h.applyRewards(*resultArray);
   });
 }
@@ -204,15 +291,26 @@ void HMIntegralHandler::resultOfRequestIntegral_resultValue(int flag, qint64 val
 
 void HMIntegralHandler::resultOfRequestIntegralDetailInfo_resultArray(
     int flag, const std::optional<QJsonArray>& resultArray) {
-  const qint64 kind = lastDetailKind_;
-  onMain([=](HMIntegralHandler& h) { h.applyIntegralDetails(kind, flag, resultArray); });
+  // Answers of the handler's own request object carry no request: every history request
+  // goes through a receiver of its own. Nothing to apply here.
+  Q_UNUSED(flag);
+  Q_UNUSED(resultArray);
 }
 
-void HMIntegralHandler::applyIntegralDetails(qint64 kind, int flag,
-                                             const std::optional<QJsonArray>& items) {
-  // A failed page keeps what the list holds; the delegate still hears of it.
-  if (flag == 0 && items) {
-    QList<HMIntegralDetailModel>& list = integralModel_.integralDetails(kind);
+bool HMIntegralHandler::applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation,
+                                             int flag, const std::optional<QJsonArray>& items) {
+  QList<HMIntegralDetailModel>& list = integralModel_.integralDetails(kind);
+  bool current;
+  {
+    std::lock_guard lock(detailMutex_);
+    current = generation == detailGeneration_.value(kind);
+  }
+  // The newest page replaces the list, when no later newest page was asked for; an older
+  // page continues it, when the entry it was asked after is still the last.
+  const bool applies =
+      detailID == 0 ? current : !list.isEmpty() && list.last().detailID == detailID;
+  if (applies && flag == 0 && items) {
+    if (detailID == 0) list.clear();
     for (const QJsonValue& value : *items) {
       if (!value.isObject()) continue;
       HMIntegralDetailModel detail;
@@ -220,30 +318,39 @@ void HMIntegralHandler::applyIntegralDetails(qint64 kind, int flag,
       list.append(detail);
     }
   }
+  // A failed page keeps what the list holds; the delegate still hears of it.
   delegate_.with([](HMIntegralHandlerDelegate& d) { d.integralDetailsDataUpdateFinished(); });
+  return applies;
 }
 
 void HMIntegralHandler::resultOfRequestSignUp_newIntegral_totalDays_countDays(int flag,
                                                                               qint64 newIntegral,
                                                                               qint64 totalDays,
                                                                               qint64 countDays) {
-  onMain([=](HMIntegralHandler& h) {
-    HMSignUpModel& signUp = h.integralModel_.signUpModel();
-    // A copy: the completion may start the next sign-in, which replaces the kept one.
-    const SignUpBlock block = h.signupBlock_;
-    if (flag != 0) {
-      signUp.setDidSignedUp(false);
-      if (block) block(false);
-      return;
-    }
-    h.integralModel_.setCurrentIntegral(newIntegral);
-    // The days first, so an observer of didSignedUp reads them.
-    signUp.setTotalDays(totalDays);
-    signUp.setContDays(countDays);
+  onMain([=](HMIntegralHandler& h) { h.applySignUp(flag, newIntegral, totalDays, countDays, {}); });
+}
+
+void HMIntegralHandler::applySignUp(int flag, qint64 newIntegral, qint64 totalDays,
+                                    qint64 countDays, const SignUpBlock& block) {
+  HMSignUpModel& signUp = integralModel_.signUpModel();
+  if (flag == 2) {
+    // Refused because today's sign-in is done: the user is signed in today.
     signUp.setDidSignedUp(true);
-    logEvent("id_signup_success");
-    if (block) block(true);
-  });
+    if (block) block(false);
+    return;
+  }
+  if (flag != 0) {
+    signUp.setDidSignedUp(false);
+    if (block) block(false);
+    return;
+  }
+  integralModel_.setCurrentIntegral(newIntegral);
+  // The days first, so an observer of didSignedUp reads them.
+  signUp.setTotalDays(totalDays);
+  signUp.setContDays(countDays);
+  signUp.setDidSignedUp(true);
+  logEvent("id_signup_success");
+  if (block) block(true);
 }
 
 void HMIntegralHandler::resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
@@ -259,17 +366,20 @@ void HMIntegralHandler::resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_
 
 void HMIntegralHandler::resultOfRequestSignUpRank_resultDic(
     int flag, const std::optional<QJsonObject>& resultDic) {
-  onMain([flag, resultDic](HMIntegralHandler& h) {
-    if (flag != 0 || !resultDic) {
-      const RankBlock block = h.block_;
-      if (block) block(false, 0, std::nullopt);
-      return;
-    }
-    h.handleSigninRankDataWithResultDic(*resultDic);
-  });
+  onMain([flag, resultDic](HMIntegralHandler& h) { h.applyRank(flag, resultDic, {}); });
 }
 
-void HMIntegralHandler::handleSigninRankDataWithResultDic(const QJsonObject& resultDic) {
+void HMIntegralHandler::applyRank(int flag, const std::optional<QJsonObject>& resultDic,
+                                  const RankBlock& block) {
+  if (flag != 0 || !resultDic) {
+    if (block) block(false, 0, std::nullopt);
+    return;
+  }
+  handleSigninRankDataWithResultDic(*resultDic, block);
+}
+
+void HMIntegralHandler::handleSigninRankDataWithResultDic(const QJsonObject& resultDic,
+                                                          const RankBlock& block) {
   using namespace HMAnswerFields;
   HMSignUpModel& signUp = integralModel_.signUpModel();
   signUp.setRank(integer(resultDic, "rank").value_or(0));
@@ -283,7 +393,6 @@ void HMIntegralHandler::handleSigninRankDataWithResultDic(const QJsonObject& res
     ranks.append(HMSignupRankModel{integerOr0(item, "rank"), integerOr0(item, "signin_accum"),
                                    text(item, "avatar"), text(item, "nick_name")});
   }
-  const RankBlock block = block_;
   if (block) block(true, signUp.rank(), ranks);
 }
 

@@ -5,9 +5,15 @@
 // of the points actions, and the notice that the account was logged in on another
 // device. It owns the points request object and is its delegate.
 //
-// Results reach the screens three ways, always on the main thread: the observed model
-// (HMIntegralModel), the two kept completions (sign-in, ranking), and the history and
-// lottery delegates. Its operations may be called from any thread.
+// Results reach the screens, always on the main thread, through the observed model
+// (HMIntegralModel), through the completion each sign-in, ranking and history request
+// carries (its own: two requests of one kind each hear their own answer), and through
+// the history and lottery delegates. Its operations may be called from any thread.
+//
+// An answer belongs to the user it was asked for: every request of the user's points
+// (total, history, reports, sign-in and its state, ranking) keeps the session it was
+// asked in (HMUserData::sessionGeneration), and its answer changes nothing once that
+// session ended (a completion still hears of it, as a failure).
 //
 // The toasts are drawn by whatever the app installs with setToastPresenter at start-up
 // (this module has no screens); without a presenter they are dropped.
@@ -16,14 +22,15 @@
 // account taken over elsewhere), the total, the sign-in state, the history and the
 // ranking are cleared.
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "HMHttpServiceIntegral.h"
@@ -53,6 +60,9 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   static constexpr const char* kLotteryAlreadyClaimed = "该账户已经完成首次抽奖,不可重复领取积分!";
 
   using SignUpBlock = std::function<void(bool success)>;
+  // A history request's end: whether its page came (false for a failure, and for a page
+  // of a session that ended); the kind's list (integralModel) holds what applies.
+  using DetailBlock = std::function<void(bool success)>;
   using RankBlock = std::function<void(bool success, qint64 rank,
                                        const std::optional<QList<HMSignupRankModel>>& ranks)>;
   // Shows one points toast: the action's text (null when it has none) and the points.
@@ -65,7 +75,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   HMHttpServiceIntegral& httpService() { return *httpService_; }
   HMIntegralModel& integralModel() { return integralModel_; }
 
-  // Told when a page of the history was applied; the last page requester sets itself.
+  // Told when a page of the history was applied (or failed); history pages hear of their
+  // own requests through the completions instead.
   void setDelegate(HMIntegralHandlerDelegate* d) { delegate_.set(d); }  // a QObject
   void setDelegate(const std::shared_ptr<HMIntegralHandlerDelegate>& d) { delegate_.set(d); }
   // Told the lottery draw's result.
@@ -73,12 +84,6 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   void setLuckDelegate(const std::shared_ptr<HMIntegralHandlerLuckDelegate>& d) {
     luckDelegate_.set(d);
   }
-  // The kept completions: each stays after it ran and is replaced by the next request of
-  // its kind. Set and read on the main thread.
-  const RankBlock& block() const { return block_; }
-  void setBlock(RankBlock b) { block_ = std::move(b); }
-  const SignUpBlock& signupBlock() const { return signupBlock_; }
-  void setSignupBlock(SignUpBlock b) { signupBlock_ = std::move(b); }
 
   // Installed by the app at start-up; called on the main thread.
   void setToastPresenter(ToastPresenter presenter);
@@ -94,14 +99,21 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // Asks for the total again while a user is logged in (after a page that may have
   // credited points goes).
   void refreshUserIntegralIfLoggedIn();
-  void requestUserIntegralDetailInfoWithType(qint64 kind);
-  // Detail id 0 empties that kind's list at once (on the main thread); then the page
-  // older than the given entry is asked for and appended when it comes.
-  void requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID, qint64 kind);
-  // Sends today's sign-in; the completion is kept as signupBlock.
+  // The newest page of a kind (detail id 0) or the page older than an entry. The list of
+  // the kind (integralModel().integralDetails) is not emptied when the newest page is
+  // asked for: that page replaces it when it comes, if no later newest page was asked
+  // for meanwhile; an older page is appended only while the entry it was asked after is
+  // still the list's last (a page that answers after the list moved on is dropped, so
+  // no entry is lost or shown twice, whatever order the answers come in). `block` hears
+  // of this request alone.
+  void requestUserIntegralDetailInfoWithType(qint64 kind, DetailBlock block = {});
+  void requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID, qint64 kind,
+                                                            DetailBlock block = {});
+  // Sends today's sign-in; `block` hears of this sign-in alone. A refusal because today's
+  // sign-in is done already (code 20001) leaves the user signed in today.
   void requestSignUpWithBlock(SignUpBlock block);
   void requestSignUpDetailInfo();
-  // Sends the ranking request; the completion is kept as block.
+  // Sends the ranking request; `block` hears of this request alone.
   void requestTop10SigninRanksWithBlock(RankBlock block);
   void requestLuckDraw();
   void requestLuckDrawisShow();
@@ -110,12 +122,14 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // The signed address of the lottery draw page (not sent).
   QString getLotteryUrl() const;
   // Applies an accepted ranking answer: the user's rank ("rank", 0 when absent) and,
-  // when the answer has "rank_top", the new ranking, then the kept completion.
-  void handleSigninRankDataWithResultDic(const QJsonObject& resultDic);
+  // when the answer has "rank_top", the new ranking, then `block` with it.
+  void handleSigninRankDataWithResultDic(const QJsonObject& resultDic, const RankBlock& block = {});
 
-  // HMHttpServiceIntegralDelegate: each result is applied on the main thread.
+  // HMHttpServiceIntegralDelegate: each result is applied on the main thread. A report
+  // without a new total ("credit") keeps the total.
   void resultOfReportUserBehavior_newIntegral_resultArray(
-      int flag, qint64 newIntegral, const std::optional<QJsonArray>& resultArray) override;
+      int flag, std::optional<qint64> newIntegral,
+      const std::optional<QJsonArray>& resultArray) override;
   void resultOfRequestIntegral_resultValue(int flag, qint64 value) override;
   void resultOfRequestIntegralDetailInfo_resultArray(
       int flag, const std::optional<QJsonArray>& resultArray) override;
@@ -135,11 +149,21 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
                                           const std::optional<QJsonObject>& data) override;
 
  private:
-  friend struct HMIntegralDetailReceiver;
+  struct Receiver;
+  // A request of the user's points, made on a request object of its own whose receiver
+  // keeps the session and the completion.
+  std::shared_ptr<Receiver> newReceiver();
+  static void send(const std::shared_ptr<Receiver>& receiver,
+                   const std::function<void(HMHttpServiceIntegral&)>& request);
   // Runs `apply` on the main thread (at once when there) while this handler lives.
   void onMain(std::function<void(HMIntegralHandler&)> apply);
-  // On the main thread: a history page of `kind`.
-  void applyIntegralDetails(qint64 kind, int flag, const std::optional<QJsonArray>& items);
+  // On the main thread: a history page of `kind` asked after `detailID` (0: the newest)
+  // in history generation `generation`; whether it was applied.
+  bool applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation, int flag,
+                            const std::optional<QJsonArray>& items);
+  void applySignUp(int flag, qint64 newIntegral, qint64 totalDays, qint64 countDays,
+                   const SignUpBlock& block);
+  void applyRank(int flag, const std::optional<QJsonObject>& resultDic, const RankBlock& block);
   // On the main thread: the toasts and the prize claim of a report's credited actions.
   void applyRewards(const QJsonArray& items);
   void showToast(const QString& actionText, qint64 deltaIntegral);
@@ -149,9 +173,9 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   HMIntegralModel integralModel_;
   platform::core::WeakDelegate<HMIntegralHandlerDelegate> delegate_;
   platform::core::WeakDelegate<HMIntegralHandlerLuckDelegate> luckDelegate_;
-  RankBlock block_;
-  SignUpBlock signupBlock_;
   ToastPresenter toastPresenter_;
-  // The kind of the latest history request, for a page answered through httpService.
-  std::atomic<qint64> lastDetailKind_{0};
+  // The generation of each kind's list: every request of the newest page raises it, and
+  // only the answer of the latest such request replaces the list.
+  QHash<qint64, quint64> detailGeneration_;
+  std::mutex detailMutex_;
 };

@@ -2,8 +2,9 @@
 
 #include <QJsonArray>
 
-#include "platform/core/Json.h"
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 
@@ -46,10 +47,13 @@ void HMNotificationHandler::setHttpService(std::shared_ptr<HMHttpServiceNotifica
 }
 
 void HMNotificationHandler::getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block) {
+  // Flags asked for one user are not the next one's: an answer after the session ended
+  // changes nothing and calls nothing.
   httpService().getRedFlagsOfAllServiceWithBlock(
-      [this, alive = std::weak_ptr<int>(alive_), block = std::move(block)](
+      [this, alive = std::weak_ptr<int>(alive_), block = std::move(block),
+       session = HMUserData::sharedInstance().sessionGeneration()](
           const std::optional<platform::net::HttpError>& error, const QJsonObject& answer) {
-        if (alive.expired()) return;
+        if (alive.expired() || !HMUserData::sharedInstance().isSessionGeneration(session)) return;
         redFlags_.clear();
         if (error) {
           if (block) block(error, redFlags_);

@@ -32,7 +32,8 @@ class HMNotificationHandler {
 
   // Fetches the flags. A failed query hands the error and an empty list; an answer with
   // "code" 0 hands no error and the records of its "data" in order (each unchecked); an
-  // answer with any other "code" calls nothing.
+  // answer with any other "code" calls nothing. An answer that comes after the user's
+  // session ended (HMUserData::sessionGeneration) changes nothing and calls nothing.
   void getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block);
   // Archives the record under the key; nothing for no record or an empty key.
   void saveLatestHandledRedFlags_forKey(const std::optional<HMNotificationModel>& model,

@@ -34,9 +34,10 @@ void HMIntegralHistoryVC::setupHistoryTable(const QRect& frame, int topInset) {
 
 void HMIntegralHistoryVC::refreshIntegralDetails() {
   if (HMPointsUI::networkMayBeReachable()) {
-    HMIntegralHandler& handler = HMIntegralHandler::sharedInstance();
-    handler.requestUserIntegralDetailInfoWithType(kind_);
-    handler.setDelegate(static_cast<HMIntegralHandlerDelegate*>(this));
+    QPointer<HMIntegralHistoryVC> self(this);
+    HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoWithType(kind_, [self](bool) {
+      if (self) self->historyAnswered(self->header_);
+    });
     return;
   }
   if (header_) header_->endRefreshing();
@@ -44,15 +45,20 @@ void HMIntegralHistoryVC::refreshIntegralDetails() {
 }
 
 void HMIntegralHistoryVC::loadMoreIntegralDetails() {
-  HMIntegralHandler& handler = HMIntegralHandler::sharedInstance();
-  handler.requestUserIntegralDetailInfoBeforeDetailID_WithType(
-      dataArray_.isEmpty() ? 0 : dataArray_.last().detailID, kind_);
-  handler.setDelegate(static_cast<HMIntegralHandlerDelegate*>(this));
+  QPointer<HMIntegralHistoryVC> self(this);
+  // On an empty list the newest page is asked for again; its answer ends the footer.
+  HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoBeforeDetailID_WithType(
+      dataArray_.isEmpty() ? 0 : dataArray_.last().detailID, kind_, [self](bool) {
+        if (self) self->historyAnswered(self->footer_);
+      });
+}
+
+void HMIntegralHistoryVC::historyAnswered(platform::ui::RefreshComponent* indicator) {
+  if (indicator && indicator->isRefreshing()) indicator->endRefreshing();
+  integralDetailsDataUpdateFinished();
 }
 
 void HMIntegralHistoryVC::integralDetailsDataUpdateFinished() {
-  if (header_ && header_->isRefreshing()) header_->endRefreshing();
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
   dataArray_ = HMIntegralHandler::sharedInstance().integralModel().integralDetails(kind_);
   historyApplied();
 }

@@ -4,12 +4,15 @@
 // a separator at the foot, no highlight), its pull-down refresh and pull-up footer, the
 // requests to the points handler and their answers, and the push of the points mall.
 //
-// Pulling down asks for the newest page (which empties the handler's list of that kind
-// first) when the network is reachable, else ends at once with the network toast.
-// Pulling up asks for the page older than the last entry's detail id (0 on an empty
-// list: the newest page again). Every answered page, failed ones included, ends both
-// indicators and replaces the list by the handler's; a request the server leaves
-// unanswered ends after the handler's time-out the same way.
+// Pulling down asks for the newest page when the network is reachable, else ends at
+// once with the network toast. Pulling up asks for the page older than the last entry's
+// detail id (0 on an empty list: the newest page again). Each request carries its own
+// completion: its answer, failed ones included, ends the indicator that asked (the
+// header for the newest page, the footer for an older one) and takes the handler's list
+// of this page's kind, which keeps one generation (a page that answers after the list
+// moved on changes nothing: no entry lost or shown twice). A request the server leaves
+// unanswered ends after the handler's time-out the same way. Another history page (the
+// exchange record over my points) never takes this page's answers.
 
 #include <QList>
 #include <QPointer>
@@ -22,8 +25,7 @@
 
 class HMIntegralHistoryVC : public HMMoreThirdBase,
                             public platform::ui::TableViewDataSource,
-                            public platform::ui::TableViewDelegate,
-                            public HMIntegralHandlerDelegate {
+                            public platform::ui::TableViewDelegate {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 60;
@@ -37,9 +39,8 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   // The pull-down and pull-up actions.
   void refreshIntegralDetails();
   void loadMoreIntegralDetails();
-  // HMIntegralHandlerDelegate: ends the indicators, takes the handler's list, then
-  // historyApplied().
-  void integralDetailsDataUpdateFinished() override;
+  // Takes the handler's list of this page's kind, then historyApplied().
+  void integralDetailsDataUpdateFinished();
 
   int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
@@ -51,6 +52,8 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   // Builds the list over `frame` of the page's view, its rows starting `topInset` below
   // its top, and starts the first refresh.
   void setupHistoryTable(const QRect& frame, int topInset = 0);
+  // A request of this page was answered: ends `indicator`, takes the list.
+  void historyAnswered(platform::ui::RefreshComponent* indicator);
   // The list was replaced by the handler's.
   virtual void historyApplied() = 0;
   // Pushes the points mall's page and logs "id_integral_mall_clicked" with `type`.

@@ -91,10 +91,13 @@ void HMWalletVC::viewWillAppear(bool animated) {
   requestBalance();
 }
 
+// Only the latest request's answer shows: an earlier one that answers later (two
+// appearances in a row, slow answers) never puts its older balance over the newer.
 void HMWalletVC::requestBalance() {
   QPointer<HMWalletVC> self(this);
-  HMWalletHandler::hm_checkBalanceWithBlock([self](bool ok, const HMWalletResult& result) {
-    if (!self) return;
+  const quint64 request = ++balanceRequest_;
+  HMWalletHandler::hm_checkBalanceWithBlock([self, request](bool ok, const HMWalletResult& result) {
+    if (!self || request != self->balanceRequest_) return;
     const qint64* balance = std::get_if<qint64>(&result);
     if (ok && balance) {
       self->setMyBalance(*balance);
@@ -158,6 +161,8 @@ void HMWalletVC::btnCashDidPressed() {
 void HMWalletVC::btnDetailDidPressed() { push(new HMIncomeDetailVC); }
 
 void HMWalletVC::hm_notificationForGetCashSucceed() {
+  // The whole balance was withdrawn: a balance asked for before it is out of date.
+  ++balanceRequest_;
   setMyBalance(0);
   Toast::show(
       QStringLiteral("提现成功!审核通过后48小时内到账,请耐心等候,提现进程可在钱包明细中查看,谢谢!"),

@@ -42,4 +42,6 @@ class HMWalletVC : public HMMoreSecondBase {
   void push(platform::ui::ViewController* page);
   QPointer<platform::ui::Label> myCharge_;
   std::optional<qint64> myBalance_;
+  // The number of the latest balance request; only its answer shows.
+  quint64 balanceRequest_ = 0;
 };

@@ -185,12 +185,28 @@ TEST_F(XmppChatKitTest, AListedWordIsRejectedWith1015AndAFailedMessageResends) {
   EXPECT_EQ(userKit->messageWithId(refused.messageId)->deliveryState, ChatDeliveryState::Failed);
   EXPECT_EQ(userKit->messageWithId(refused.messageId)->errorCode, ErrorCode::MessageRejected);
 
-  // Sent while logged off: failed, kept, and sent again after the next login.
+  // Logged off, nothing of the account is read and nothing is kept: its store is closed.
   ASSERT_TRUE(logoffChat(*userKit));
+  EXPECT_TRUE(userKit->conversations().isEmpty());
+  EXPECT_FALSE(userKit->messageWithId(refused.messageId));
+  ChatMessage loggedOff;
+  EXPECT_EQ(sendText(*userKit, store, QStringLiteral("nobody's"), &loggedOff),
+            ErrorCode::NotLoggedIn);
+  EXPECT_FALSE(userKit->messageWithId(loggedOff.messageId));
+  // Sent while the next login still runs: failed, kept, and sent again once logged in.
+  auto loggedIn = std::make_shared<std::optional<QString>>();
+  userKit->asyncLoginWithUsername_password(
+      user, QStringLiteral("pw-") + user,
+      [loggedIn](const QVariantMap&, const std::optional<QString>& e) {
+        *loggedIn = e.value_or(QString());
+      });
   ChatMessage offline;
   EXPECT_EQ(sendText(*userKit, store, QStringLiteral("later"), &offline), ErrorCode::NotLoggedIn);
   EXPECT_EQ(userKit->messageWithId(offline.messageId)->deliveryState, ChatDeliveryState::Failed);
-  ASSERT_EQ(loginChat(*userKit, user), QString());
+  ASSERT_TRUE(waitUntil([&] { return loggedIn->has_value(); }));
+  ASSERT_EQ(**loggedIn, QString());
+  // The account's store is back with it.
+  EXPECT_EQ(userKit->messageWithId(refused.messageId)->errorCode, ErrorCode::MessageRejected);
   auto code = std::make_shared<std::optional<int>>();
   userKit->asyncResendMessage(
       offline.messageId, nullptr,

@@ -255,6 +255,39 @@ TEST(HMMoreVC, SignInFromThePointsStrip) {
   EXPECT_TRUE(tab.more->nickLabel()->isVisible());
 }
 
+// The mine tab's sign-in and then the profile's, both out at once (slow answers): each
+// key hears its own answer and comes back, no spinner stays, the day's sign-in is told
+// "签到成功", the other's refusal as done today already leaves the user signed in. (One
+// kept completion made both answers run the profile's: the mine tab's key stayed held,
+// its spinner ran for good, for every later user too.)
+TEST(HMMoreVC, TwoSignInsOutAtOnceEachGiveTheirKeyBack) {
+  logIn("u-7");
+  MineTab tab;
+  Services services;
+  hc::fakes::PointsServicesFake points(services.fake, "u-7");
+  HMIntegralInfoView* strip = tab.more->integralView();
+  services.fake.holdAnswers(500);
+  ASSERT_TRUE(drv::tap(strip->btnSignUp()));
+  ASSERT_TRUE(services.fake.waitForCount("/v1/action/signin", 1));
+  auto* profile = new HMUserInfoVC;
+  tab.s.push(profile);
+  ASSERT_TRUE(drv::tap(profile->btnSignUp()));
+  ASSERT_TRUE(services.fake.waitForCount("/v1/action/signin", 2));
+  EXPECT_TRUE(spinnerOn(tab.more));
+  EXPECT_TRUE(spinnerOn(profile));
+  services.fake.holdAnswers(0);
+  drv::advance(500);
+  ASSERT_TRUE(waitFor([&] { return !spinnerOn(tab.more) && !spinnerOn(profile); }));
+  EXPECT_TRUE(toasts().contains("签到成功"));
+  EXPECT_TRUE(HMIntegralHandler::sharedInstance().integralModel().signUpModel().didSignedUp());
+  // Signed in: both pages show it, and neither key is left held.
+  EXPECT_TRUE(profile->btnSignUp()->isSelected());
+  EXPECT_TRUE(profile->btnSignUp()->isEnabled());
+  EXPECT_FALSE(strip->btnSignUp()->isVisible());
+  EXPECT_TRUE(strip->btnSignUp()->isEnabled());
+  EXPECT_EQ(services.fake.count("/v1/action/signin"), 2);
+}
+
 TEST(HMMoreVC, ThePointsBarSignedAndUnsigned) {
   logIn();
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();

@@ -49,8 +49,8 @@ struct IntegralProbe : HMHttpServiceIntegralDelegate {
   }
 
   void resultOfReportUserBehavior_newIntegral_resultArray(
-      int flag, qint64 n, const std::optional<QJsonArray>& a) override {
-    add({"report", flag, {n}, of(a)});
+      int flag, std::optional<qint64> n, const std::optional<QJsonArray>& a) override {
+    add({"report", flag, n ? QList<qint64>{*n} : QList<qint64>{}, of(a)});
   }
   void resultOfRequestIntegral_resultValue(int flag, qint64 v) override {
     add({"integral", flag, {v}, {}});
@@ -209,8 +209,12 @@ TEST_F(Points, SignInGoesThroughTheJsonClientAndSucceedsOnlyForCodeZero) {
            QJsonObject{{"code", 0}, {"credit", 88}, {"accum_days", 12}, {"cont_days", 3}}),
        0,
        {88, 12, 3}},
-      {"refused with fields",
+      {"refused: signed in today already",
        FakeAnswer::json(QJsonObject{{"code", 20001}, {"credit", 88}, {"accum_days", 12}}),
+       2,
+       {0, 0, 0}},
+      {"refused otherwise",
+       FakeAnswer::json(QJsonObject{{"code", 20002}, {"credit", 88}, {"accum_days", 12}}),
        1,
        {0, 0, 0}},
       {"no code", FakeAnswer::json(QJsonObject{{"credit", 88}}), 1, {0, 0, 0}},
@@ -326,7 +330,7 @@ TEST_F(Points, AnUnreadableOrLostAnswerFailsItsOwnRequest) {
        [](auto& s) { s.reportUserBehaviorWithParams(QJsonArray{}); },
        kReport,
        "report",
-       {0}},
+       {}},
       {"total", [](auto& s) { s.requestUserIntegral(); }, kNumber, "integral", {0}},
       {"history",
        [](auto& s) { s.requestUserIntegralDetailInfoBeforeDetailID_WithType(0, 0); },

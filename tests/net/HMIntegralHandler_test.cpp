@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <algorithm>
 
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
@@ -182,7 +183,7 @@ TEST_F(PointsHandler, ReportRepliesSetTheTotalAndToastTheRewardedActions) {
        {{"领取抽奖奖品", 5}},
        true,
        "id_lottory_exchange_gift_success"},
-      {"no credit reads 0", FakeAnswer::json(QJsonObject{{"code", 0}}), 0, {}, false, {}},
+      {"no credit keeps the total", FakeAnswer::json(QJsonObject{{"code", 0}}), 77, {}, false, {}},
       {"status 500 is a failure",
        FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 9}, {"data", QJsonArray{item(9, 5)}}},
                         500),
@@ -310,20 +311,20 @@ TEST_F(PointsHandler, HistoryPagesOfEachKindFillTheirOwnList) {
   waitFinished(4);
   EXPECT_EQ(details(0), ids(gained, gained.size()));
 
-  // From the newest again: the list empties at once, before the answer.
+  // From the newest again: the list stays until the answer replaces it.
   fake.on(kDetail, FakeAnswer::json(QJsonObject{
                        {"code", 0},
                        {"data", QJsonArray{QJsonObject{{"detail_id", 500}},
                                            QJsonObject{{"msg", "partial"}}, "not an entry"}}}));
   handler().requestUserIntegralDetailInfoWithType(0);
-  EXPECT_TRUE(model().integralDetails(0).isEmpty());
+  EXPECT_EQ(details(0), ids(gained, gained.size()));
   waitFinished(5);
   ASSERT_EQ(details(0), (QStringList{"500", "0"}));
   EXPECT_EQ(model().integralDetails(0)[1].createReason, "partial");
   EXPECT_TRUE(model().integralDetails(0)[1].createTime.isNull());
 }
 
-TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirKeptBlocks) {
+TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirOwnBlocks) {
   PointsServicesFake points(fake, "u-7");
   struct Ranked {
     bool ok;
@@ -412,10 +413,193 @@ TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirKeptBlocks) {
       EXPECT_EQ(analytics().count("id_signup_success"), 1);
     }
   }
+  // The second is refused as done today already: the user stays signed in.
   EXPECT_EQ(signedUp, (QList<bool>{true, false}));
-  EXPECT_FALSE(model().signUpModel().didSignedUp());
+  EXPECT_TRUE(model().signUpModel().didSignedUp());
   EXPECT_EQ(signedChanges,
-            (QList<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}}));
+            (QList<std::pair<bool, bool>>{{false, false}, {false, true}, {true, true}}));
+  // Any other refusal clears it.
+  fake.on(kSignIn, FakeAnswer::json(QJsonObject{{"code", 1}}));
+  handler().requestSignUpWithBlock([&](bool ok) { signedUp << ok; });
+  ASSERT_TRUE(hc::test::waitUntil([&] { return signedUp.size() == 3; }));
+  EXPECT_FALSE(signedUp.last());
+  EXPECT_FALSE(model().signUpModel().didSignedUp());
+}
+
+// The history of a kind is one list with one generation: the newest page replaces it
+// when no later newest page was asked for; an older page continues it while the entry it
+// was asked after is still last. Whatever order the answers come in, no entry is lost
+// between pages that show, none shows twice, and each request's completion hears of its
+// own answer once.
+TEST_F(PointsHandler, HistoryPagesKeepTheListWholeInEveryOrderOfAnswers) {
+  // Pages of ten entries counting down: the newest from `newest`, an older one from the
+  // entry below the one it was asked after.
+  auto page = [](qint64 first) {
+    QJsonArray items;
+    for (qint64 id = first; id > first - 10; --id) items.append(QJsonObject{{"detail_id", id}});
+    return QJsonObject{{"code", 0}, {"data", items}};
+  };
+  auto range = [](qint64 first, qint64 last) {
+    QStringList out;
+    for (qint64 id = first; id >= last; --id) out << QString::number(id);
+    return out;
+  };
+  struct Ask {
+    qint64 after;    // 0: the newest page; else the entry it is asked after
+    qint64 newest;   // the newest entry the server holds when it answers this one
+    qint64 delayMs;  // how long its answer takes
+  };
+  struct Case {
+    const char* what;
+    QList<Ask> asks;  // sent in this order, each reaching the server before the next
+    QStringList shown;
+  };
+  const std::vector<Case> cases = {
+      {"a refresh answers before a pull-up", {{0, 100, 100}, {91, 100, 200}}, range(100, 81)},
+      {"a pull-up answers before a refresh", {{0, 100, 200}, {91, 100, 100}}, range(100, 91)},
+      {"a pull-up sent first answers first", {{91, 100, 100}, {0, 100, 200}}, range(100, 91)},
+      {"a pull-up sent first answers last", {{91, 100, 200}, {0, 100, 100}}, range(100, 81)},
+      {"two refreshes cross: the later one stands", {{0, 105, 200}, {0, 106, 100}}, range(106, 97)},
+      {"two refreshes in order", {{0, 105, 100}, {0, 106, 200}}, range(106, 97)},
+      {"two pull-ups after the same entry", {{91, 100, 100}, {91, 100, 200}}, range(100, 81)},
+      {"a refresh after news, then a pull-up after the old last entry",
+       {{0, 103, 100}, {91, 103, 200}},
+       range(103, 94)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.clearRequests();
+    fake.on(kDetail, FakeAnswer::json(page(100)));
+    int heard = 0;
+    handler().requestUserIntegralDetailInfoWithType(0, [&](bool) { ++heard; });
+    ASSERT_TRUE(hc::test::waitUntil([&] { return heard == 1; }));
+    ASSERT_EQ(details(0), range(100, 91));
+
+    int answered = 0;
+    fake.on(kDetail, [&](const hc::fakes::RecordedRequest& r) {
+      const Ask& ask = c.asks[answered++];
+      const qint64 after = r.query("detail_id").toLongLong();
+      EXPECT_EQ(after, ask.after);
+      return FakeAnswer::json(page(after == 0 ? ask.newest : after - 1)).after(ask.delayMs);
+    });
+    QList<int> completions(c.asks.size(), 0);
+    for (int i = 0; i < c.asks.size(); ++i) {
+      handler().requestUserIntegralDetailInfoBeforeDetailID_WithType(
+          c.asks[i].after, 0, [&completions, i](bool) { ++completions[i]; });
+      ASSERT_TRUE(fake.waitForCount(kDetail, 2 + i));
+    }
+    // The answers come one by one, the shortest hold first.
+    for (qint64 now = 0; now < 200;) {
+      hc::test::advance(100);
+      now += 100;
+      for (int i = 0; i < c.asks.size(); ++i) {
+        if (c.asks[i].delayMs != now) continue;
+        ASSERT_TRUE(hc::test::waitUntil([&] { return completions[i] > 0; }));
+      }
+    }
+    ASSERT_TRUE(nettest::settle());
+    EXPECT_EQ(details(0), c.shown);
+    EXPECT_EQ(completions, QList<int>(c.asks.size(), 1));
+  }
+}
+
+// Whatever was asked for one user is not the next one's: every answer of the user's
+// points that comes after the session ended changes nothing for the next user, and the
+// completions still hear of their request (as failures), so no key stays held.
+TEST_F(PointsHandler, AnswersAskedBeforeTheSessionEndedChangeNothingForTheNextUser) {
+  PointsServicesFake points(fake, "u-7");
+  int notices = 0;
+  auto observation = platform::core::NotificationCenter::defaultCenter().observe(
+      HMIntegralHandler::kLoginOnOtherDevices, [&](const auto&) { ++notices; });
+  QList<bool> signIns;
+  QList<bool> ranks;
+  QList<bool> pages;
+  struct Case {
+    const char* what;
+    QString path;
+    FakeAnswer answer;
+    std::function<void()> ask;
+  };
+  const std::vector<Case> cases = {
+      {"points total", kNumber, FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 900}}),
+       [] { handler().requestUserIntegral(); }},
+      {"a report's new total", kReport,
+       FakeAnswer::json(
+           QJsonObject{{"code", 0},
+                       {"credit", 900},
+                       {"data", QJsonArray{QJsonObject{{"action_id", 9}, {"credit_incr", 5}}}}}),
+       [] { handler().reportUserBehaviorWithID({9}); }},
+      {"sign-in state", kSignInStatus,
+       FakeAnswer::json(
+           QJsonObject{{"code", 0}, {"sign_today", true}, {"accum_days", 40}, {"cont_days", 9}}),
+       [] { handler().requestSignUpDetailInfo(); }},
+      {"sign-in", kSignIn,
+       FakeAnswer::json(
+           QJsonObject{{"code", 0}, {"credit", 900}, {"accum_days", 40}, {"cont_days", 9}}),
+       [&] { handler().requestSignUpWithBlock([&](bool ok) { signIns << ok; }); }},
+      {"ranking", kRank,
+       FakeAnswer::json(QJsonObject{{"code", 0}, {"rank", 3}, {"rank_top", QJsonArray{}}}),
+       [&] {
+         handler().requestTop10SigninRanksWithBlock(
+             [&](bool ok, qint64, const auto&) { ranks << ok; });
+       }},
+      {"history", kDetail,
+       FakeAnswer::json(
+           QJsonObject{{"code", 0}, {"data", QJsonArray{QJsonObject{{"detail_id", 5}}}}}),
+       [&] { handler().requestUserIntegralDetailInfoWithType(0, [&](bool ok) { pages << ok; }); }},
+      {"taken over elsewhere", kNumber, FakeAnswer::json(QJsonObject{{"code", 403001}}),
+       [] { handler().requestUserIntegral(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.clearRequests();
+    toasts.clear();
+    // User A asks; the answer is held until after B logged in.
+    user().setSh_UserID("u-7");
+    user().setSh_AccessToken("tok");
+    user().setShUserState(HMUserData::kStateLoggedIn);
+    fake.on(c.path, c.answer.after(100));
+    c.ask();
+    ASSERT_TRUE(fake.waitForCount(c.path, 1));
+    user().endSession();
+    user().setSh_UserID("u-8");
+    user().setSh_AccessToken("tok-8");
+    user().setShUserState(HMUserData::kStateLoggedIn);
+    model().setCurrentIntegral(10);
+    hc::test::advance(100);
+    ASSERT_TRUE(nettest::settle());
+    EXPECT_EQ(model().currentIntegral(), 10);
+    EXPECT_FALSE(model().signUpModel().didSignedUp());
+    EXPECT_EQ(model().signUpModel().totalDays(), 0);
+    EXPECT_EQ(model().signUpModel().rank(), 0);
+    EXPECT_TRUE(model().integralDetails(0).isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(notices, 0);
+  }
+  // Each completion heard of its request, as a failure.
+  EXPECT_EQ(signIns, QList<bool>{false});
+  EXPECT_EQ(ranks, QList<bool>{false});
+  EXPECT_EQ(pages, QList<bool>{false});
+}
+
+// Two sign-ins out at once (the mine tab's and the profile's): each hears its own answer,
+// and the one the service refuses as done today leaves the user signed in.
+TEST_F(PointsHandler, OverlappingSignInsEachHearTheirOwnAnswer) {
+  PointsServicesFake points(fake, "u-7");
+  fake.holdAnswers(100);
+  QList<bool> first, second;
+  handler().requestSignUpWithBlock([&](bool ok) { first << ok; });
+  handler().requestSignUpWithBlock([&](bool ok) { second << ok; });
+  ASSERT_TRUE(fake.waitForCount(kSignIn, 2));
+  hc::test::advance(100);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return first.size() + second.size() == 2; }));
+  ASSERT_TRUE(nettest::settle());
+  EXPECT_EQ(first.size(), 1);
+  EXPECT_EQ(second.size(), 1);
+  // One was the day's sign-in, the other refused as done already.
+  EXPECT_EQ(QList<bool>(first + second).count(true), 1);
+  EXPECT_TRUE(model().signUpModel().didSignedUp());
+  EXPECT_EQ(analytics().count("id_signup_success"), 1);
 }
 
 TEST_F(PointsHandler, LoggingOutForgetsTheUsersPoints) {

@@ -154,6 +154,38 @@ TEST(HMMyIntegralVC, OfflineOrStalledTheIndicatorStops) {
 // The two tiles' circles stay inside the screen with room at its edges and beside the
 // picture at every phone size (on 320 points they touched or left the edges): 100 points
 // wide where the three fit, narrower where they do not.
+// My points asks for its history, and the user opens the exchange record before the
+// answer came, then comes back: each page hears its own answer, so My points' indicator
+// comes down with its list, and pulling down again refreshes it (before, the record page
+// took the one handler delegate and My points spun for good).
+TEST(HMMyIntegralVC, ItsHistoryAnswerReachesItAfterTheExchangeRecordCameAndWent) {
+  logIn();
+  Stage s;
+  s.fake.holdAnswers(500);
+  auto* page = new HMMyIntegralVC;
+  s.push(page);
+  ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 1));
+  ASSERT_TRUE(page->refreshHeader()->isRefreshing());
+  ASSERT_TRUE(drv::tap(page->btnRecord()));
+  s.settle();
+  auto* record = qobject_cast<HMIntegralRecordVC*>(s.top());
+  ASSERT_TRUE(record);
+  ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 2));
+  s.nav->popToViewController(page, true);
+  s.settle();
+  s.fake.holdAnswers(0);
+  drv::advance(500);
+  ASSERT_TRUE(settled(page));
+  EXPECT_EQ(page->dataArray().size(), 10);
+  for (const auto& d : page->dataArray()) EXPECT_GT(d.deltaIntagral, 0);
+
+  // Pulling down asks again and ends again.
+  pullDown(page->tableView());
+  ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 3));
+  ASSERT_TRUE(settled(page));
+  EXPECT_EQ(page->dataArray().size(), 10);
+}
+
 TEST(HMMyIntegralVC, TheTilesCirclesStayInsideTheScreen) {
   logIn();
   const struct {

@@ -20,6 +20,7 @@
 #include "PointsTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "ui/QuickTaps.h"
 
 using namespace pointstest;
@@ -254,6 +255,38 @@ TEST(HMWalletVC, BalanceAnswers) {
     EXPECT_TRUE(toasts().contains("零钱获取失败,请检查您的网络"));
     drv::screenshot("wallet_balance_failed_375x667", s.window.get());
   }
+}
+
+// The wallet asks for the balance each time it appears; when an earlier answer comes
+// after a later one (slow answers), the later one stands: ¥25.00 shows, not the ¥5.00
+// from before, and the withdrawal goes on to the binding (not "余额不足10元").
+TEST(HMWalletVC, OnlyTheLatestBalanceAnswerShows) {
+  WalletStage s;
+  s.wallet.sample().balance = 2500;
+  s.fake.queue(kBalance,
+               FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", 500}}).after(200));
+  s.fake.queue(kBalance,
+               FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", 2500}}).after(100));
+  auto* page = new HMWalletVC;
+  s.push(page);
+  ASSERT_TRUE(s.fake.waitForCount(kBalance, 1));
+  // Back from the detail page: the wallet asks again.
+  page->btnDetailDidPressed();
+  s.settle();
+  s.nav->popToViewController(page, false);
+  s.settle();
+  ASSERT_TRUE(s.fake.waitForCount(kBalance, 2));
+  drv::advance(100);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return page->myBalance() == 2500; }));
+  drv::advance(100);
+  ASSERT_TRUE(
+      hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  drv::processEvents();
+  EXPECT_EQ(page->myBalance(), 2500);
+  EXPECT_EQ(chargeText(page), QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(2500));
+  page->btnCashDidPressed();
+  ASSERT_TRUE(s.fake.waitForCount(kBinding, 1));
+  EXPECT_TRUE(alerts().isEmpty());
 }
 
 TEST(HMWalletVC, BindingAnswerOpensTheFormOrToasts) {

@@ -156,7 +156,15 @@ struct XmppChatKit::Impl {
   core::TimerId retryTimer = 0;
   std::unique_ptr<ChatStore> store;
   LoginCompletion loginCompletion;
-  LogoffCompletion logoffCompletion;
+  // Everyone waiting for the log-off under way.
+  std::vector<LogoffCompletion> logoffCompletions;
+  // A login asked for while the last session was still closing: it starts once it has.
+  struct PendingLogin {
+    QString username;
+    QString password;
+    LoginCompletion completion;
+  };
+  std::optional<PendingLogin> pendingLogin;
   ChatDelegateList delegates;
 
   // Outgoing messages on their way: id → completion; a ping after them confirms them.
@@ -483,6 +491,8 @@ struct XmppChatKit::Impl {
   }
 
   void connected() {
+    // A log-off asked for during the handshake stands: the session is not taken up.
+    if (state == State::LoggingOff) return;
     state = State::Online;
     lastError.reset();
     keepOnline = true;
@@ -559,10 +569,10 @@ struct XmppChatKit::Impl {
     } else if (was == State::Online) {
       core::Log::info(kXmppChatKitLog, QStringLiteral("disconnected: %1").arg(why.description));
     }
-    if (logoffCompletion) {
-      auto done = std::move(logoffCompletion);
-      logoffCompletion = nullptr;
-      done(std::nullopt);
+    auto loggedOff = std::move(logoffCompletions);
+    logoffCompletions.clear();
+    for (auto& done : loggedOff) {
+      if (done) done(std::nullopt);
     }
     if (was == State::Online || was == State::LoggingOff) {
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didConnectionStateChanged(false); });
@@ -575,6 +585,46 @@ struct XmppChatKit::Impl {
       delegates.forEach([](ChatManagerDelegate& dl) { dl.didRemovedFromServer(); });
     }
     scheduleLoginAgain();
+    startPendingLogin();
+  }
+
+  // A login that waited for the last session to close starts now (outside the library's
+  // turn).
+  void startPendingLogin() {
+    if (!pendingLogin || state != State::Offline) return;
+    std::weak_ptr<int> guard = alive;
+    QMetaObject::invokeMethod(
+        self,
+        [this, guard] {
+          if (guard.expired() || !pendingLogin || state != State::Offline) return;
+          PendingLogin next = std::move(*pendingLogin);
+          pendingLogin.reset();
+          self->asyncLoginWithUsername_password(next.username, next.password,
+                                                std::move(next.completion));
+        },
+        Qt::QueuedConnection);
+  }
+
+  // A login that waited is not wanted any more: its asker hears why.
+  void dropPendingLogin(const QString& why) {
+    if (!pendingLogin) return;
+    LoginCompletion done = std::move(pendingLogin->completion);
+    pendingLogin.reset();
+    if (!done) return;
+    std::weak_ptr<int> guard = alive;
+    core::mainQueue()->async([guard, why, done = std::move(done)] {
+      if (!guard.expired()) done({}, why);
+    });
+  }
+
+  // The account's session ends for good: nothing of it is kept in memory, and its store
+  // is closed, so nothing of it is read until it logs in again. Outgoing messages fail
+  // first (their completions hear of it while the store still holds them).
+  void forgetAccount() {
+    failOutgoing(ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("logged off")});
+    store.reset();
+    account.clear();
+    joinedRooms.clear();
   }
 
   // ---- Logging in again
@@ -640,7 +690,17 @@ struct XmppChatKit::Impl {
                   SendCompletion completion, std::optional<ChatMessage> unstored = std::nullopt) {
     std::optional<ChatMessage> m =
         unstored ? std::move(unstored) : (store ? store->message(id) : std::nullopt);
-    if (!m) return;
+    if (!m) {
+      // Gone with its account's store (a log-off): its sender still hears that it failed.
+      if (!error || !completion) return;
+      ChatMessage gone;
+      gone.messageId = id;
+      gone.isSender = true;
+      gone.deliveryState = ChatDeliveryState::Failed;
+      gone.errorCode = error->code;
+      completion(gone, error);
+      return;
+    }
     m->deliveryState = error ? ChatDeliveryState::Failed : ChatDeliveryState::Delivered;
     m->errorCode = error ? error->code : 0;
     if (!isCommand(*m)) store->put(*m);
@@ -838,7 +898,7 @@ struct XmppChatKit::Impl {
              if (guard.expired() || total <= 0) return;
              const double p = double(sent) / double(total);
              if (progress) progress(p);
-             if (auto stored = store->message(id)) {
+             if (auto stored = store ? store->message(id) : std::nullopt) {
                delegates.forEach(
                    [&](ChatManagerDelegate& dl) { dl.didUpdateSendProgress(*stored, p); });
              }
@@ -857,7 +917,7 @@ struct XmppChatKit::Impl {
                    return fail(
                        ChatError{ChatErrorCode::General, QStringLiteral("the upload failed")});
                  }
-                 std::optional<ChatMessage> stored = store->message(id);
+                 std::optional<ChatMessage> stored = store ? store->message(id) : std::nullopt;
                  if (!stored || !outgoing.count(id)) return;
                  ChatMessageBody& b = stored->bodies.first();
                  b.remotePath = getUrl;
@@ -920,7 +980,7 @@ struct XmppChatKit::Impl {
     auto finish = [this, messageId, thumbnail, key, m = *m](ChatAttachmentState s,
                                                             const QString& path,
                                                             const std::optional<ChatError>& e) {
-      std::optional<ChatMessage> now = store->message(messageId);
+      std::optional<ChatMessage> now = store ? store->message(messageId) : std::nullopt;
       if (!now)
         return answerFetch(
             key, m,
@@ -1128,6 +1188,11 @@ void XmppChatKit::application_didRegisterForRemoteNotificationsWithDeviceToken(c
 
 bool XmppChatKit::isLoggedIn() const { return isConnected() || d->keepOnline; }
 
+bool XmppChatKit::isLoggedInAs(const QString& account) const {
+  return !account.isEmpty() && d->account == account && isLoggedIn() &&
+         d->state != Impl::State::LoggingOff;
+}
+
 bool XmppChatKit::isConnected() const { return d->state == Impl::State::Online; }
 
 void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const QString& password,
@@ -1139,13 +1204,19 @@ void XmppChatKit::asyncLoginWithUsername_password(const QString& username, const
       if (!guard.expired()) completion({}, why);
     });
   };
-  if (d->state != Impl::State::Offline) return fail(QStringLiteral("a login is under way or done"));
   static const QRegularExpression kNode(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
   if (!kNode.match(username).hasMatch() || password.isEmpty()) {
     return fail(QStringLiteral("invalid user name or password"));
   }
   if (d->config.host.isEmpty() || d->config.domain.isEmpty())
     return fail(QStringLiteral("no chat server"));
+  if (d->state == Impl::State::LoggingOff) {
+    // The last session is closing: this login starts once it has (a later one in its place).
+    d->dropPendingLogin(QStringLiteral("another login came after it"));
+    d->pendingLogin = Impl::PendingLogin{username, password, std::move(completion)};
+    return;
+  }
+  if (d->state != Impl::State::Offline) return fail(QStringLiteral("a login is under way or done"));
   // Another account's login leaves the last one's for good.
   if (username != d->account) d->stayOut();
   if (const auto error = d->startLogin(username, password, std::move(completion))) {
@@ -1200,15 +1271,23 @@ std::optional<QString> XmppChatKit::Impl::startLogin(const QString& username, co
 }
 
 void XmppChatKit::asyncLogoffWithUnbindDeviceToken(bool, LogoffCompletion completion) {
-  // Logged out: the kit does not log in again by itself.
+  // Logged out, whatever the state: the kit forgets the password, does not log in again
+  // by itself (a login waiting for its pause, or for an earlier log-off, is dropped), and
+  // closes the account's store.
   d->stayOut();
+  d->dropPendingLogin(QStringLiteral("logged off"));
+  d->forgetAccount();
   if (d->state == Impl::State::Offline || !d->conn) {
     if (completion) {
-      core::mainQueue()->async([completion = std::move(completion)] { completion(std::nullopt); });
+      std::weak_ptr<int> guard = d->alive;
+      core::mainQueue()->async([guard, completion = std::move(completion)] {
+        if (!guard.expired()) completion(std::nullopt);
+      });
     }
     return;
   }
-  d->logoffCompletion = std::move(completion);
+  d->logoffCompletions.push_back(std::move(completion));
+  if (d->state == Impl::State::LoggingOff) return;  // already closing
   if (!d->libraryStarted) {
     // Still opening the server's stream: nothing of the library to end.
     if (d->relay) d->relay->close();

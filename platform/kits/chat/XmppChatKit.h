@@ -9,7 +9,11 @@
 // ("policy-violation" → error 1015). The delayed messages a login brings arrive as one
 // batch; every message is stored as it comes, before its receipt goes out. After an
 // unexpected end the kit logs in again by itself, after 1 s, 2 s, 4 s … at most 60 s
-// (platform clock), and at once when the network comes back. The library never reads the
+// (platform clock), and at once when the network comes back. A log-off ends the account's
+// session in every state (online, in its first handshake, waiting to log in again or in
+// that login's handshake): the password is forgotten, no login again follows, the
+// account's store closes at once (conversations read empty), and a login asked for while
+// the connection still closes starts once it has. The library never reads the
 // server's bytes itself: a ChatRelay in between secures the stream and passes on only
 // what its guard lets through (bounded depth, size, attributes and elements, UTF-8, no
 // document type declaration; a stanza over a limit is dropped alone). Each message is read once,
@@ -64,6 +68,7 @@ class XmppChatKit final : public QObject, public ChatKit {
   // Logged in: connected, or logging in again by itself after the connection ended
   // unexpectedly.
   bool isLoggedIn() const override;
+  bool isLoggedInAs(const QString& account) const override;
   // The session stands now.
   bool isConnected() const;
   void asyncLoginWithUsername_password(const QString& username, const QString& password,
@@ -99,9 +104,11 @@ class XmppChatKit final : public QObject, public ChatKit {
   void leaveChatroom(const QString& room, RoomCompletion completion) override;
   QStringList joinedChatrooms() const;
 
-  // The logged-in account's store (nullptr before the first login). Thread-safe to read.
+  // The logged-in account's store (nullptr before the first login and once logged off).
+  // Thread-safe to read.
   ChatStore* store() const;
-  QString account() const;
+  // The account signed in or logging in; empty once logged off.
+  QString account() const override;
   const XmppChatConfig& config() const;
   // Why the last connection or login ended (none while it stands).
   std::optional<ChatError> lastError() const;

@@ -1,0 +1,64 @@
+#pragma once
+// A TCP proxy on 127.0.0.1 in front of a chat server, for the tests that need the chat
+// kit's connection in a given state: what the server sends can be held (from now, or on
+// each connection from the moment the client sent a given text, such as the start of
+// its authentication on a plain stream) and let through later, and every connection can
+// be cut as a broken network would. It counts the connections made through it, so a
+// test can tell whether the kit tried to log in.
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace hc::test {
+
+class HoldingChatProxy final : public QTcpServer {
+ public:
+  explicit HoldingChatProxy(quint16 targetPort);
+  ~HoldingChatProxy() override;
+  // Listens on a free port of 127.0.0.1.
+  bool start();
+
+  // Every connection (open now and later) holds what the server sends from the moment
+  // its client sent `marker`.
+  void holdAfterClientSends(const QByteArray& marker);
+  // Every connection holds what the server sends from now on.
+  void holdNow();
+  // Lets what was held through and holds nothing more.
+  void release();
+  // Closes every connection, both ways, without a word.
+  void cutAll();
+
+  // Connections made through the proxy so far, and those open now.
+  int connections() const { return connections_; }
+  int openConnections() const;
+  // Whether some connection holds what the server sent.
+  bool holding() const;
+
+ protected:
+  void incomingConnection(qintptr descriptor) override;
+
+ private:
+  struct Link {
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> server;
+    QByteArray toServer;  // what the client sent before the server was reached
+    QByteArray held;      // what the server sent while held
+    QByteArray seen;      // the client's latest bytes, to find the marker across reads
+    bool holding = false;
+  };
+  void fromClient(Link& link);
+  void fromServer(Link& link);
+  void close(Link& link);
+
+  quint16 targetPort_;
+  QByteArray marker_;
+  bool holdAll_ = false;
+  int connections_ = 0;
+  std::vector<std::unique_ptr<Link>> links_;
+};
+
+}  // namespace hc::test

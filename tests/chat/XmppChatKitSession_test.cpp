@@ -1,0 +1,147 @@
+// The chat kit's session ends with its user in every state the kit can be in when the
+// user leaves: online, waiting to log in again after a broken connection, in its first
+// login's handshake, and in the handshake of a login again. Against the tests' Prosody
+// through a proxy that holds the server's side of the handshake or cuts the connection.
+
+#include <gtest/gtest.h>
+
+#include "ChatTestSupport.h"
+#include "HoldingChatProxy.h"
+#include "TestSupport.h"
+
+using namespace hc::test;
+
+namespace {
+
+// A kit that reaches the server through `proxy`, in plain (so the proxy can tell the
+// handshake's steps apart).
+std::unique_ptr<platform::kits::XmppChatKit> kitThrough(const HoldingChatProxy& proxy) {
+  static int n = 0;
+  platform::kits::XmppChatConfig c;
+  c.host = QStringLiteral("127.0.0.1");
+  c.port = proxy.serverPort();
+  c.domain = QString::fromLatin1(ProsodyServer::kDomain);
+  c.storeDir = home() + QStringLiteral("/session-chat-%1").arg(++n);
+  return std::make_unique<platform::kits::XmppChatKit>(c);
+}
+
+// Lets the virtual clock run past every pause a login again could wait for.
+void passMinutes(int minutes) {
+  for (int i = 0; i < minutes * 60; ++i) hc::test::advance(1000);
+  processEvents();
+}
+
+enum class KitState { Online, WaitingToLogInAgain, FirstHandshake, HandshakeOfALoginAgain };
+
+}  // namespace
+
+TEST(XmppChatKitSession, ALogOffEndsTheSessionInEveryStateAndTheNextAccountSignsIn) {
+  QString why;
+  ProsodyServer* server = prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  const struct {
+    const char* name;
+    KitState state;
+  } cases[] = {{"online", KitState::Online},
+               {"waiting to log in again", KitState::WaitingToLogInAgain},
+               {"first login's handshake", KitState::FirstHandshake},
+               {"handshake of a login again", KitState::HandshakeOfALoginAgain}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoldingChatProxy proxy(server->port());
+    ASSERT_TRUE(proxy.start());
+    const QString first = server->newAccount(QStringLiteral("first"));
+    const QString next = server->newAccount(QStringLiteral("next"));
+    const QString store = server->newAccount(QStringLiteral("shop"));
+    auto storeKit = makeChatKit(*server);
+    ASSERT_EQ(loginChat(*storeKit, store), QString());
+    auto kit = kitThrough(proxy);
+
+    // The first account has a conversation with the store, unread.
+    ASSERT_EQ(loginChat(*kit, first), QString());
+    ASSERT_EQ(sendText(*storeKit, first, QStringLiteral("for the first account")), 0);
+    ASSERT_TRUE(waitUntil([&] { return kit->unreadMessagesCount() == 1; }));
+    switch (c.state) {
+      case KitState::Online:
+        break;
+      case KitState::WaitingToLogInAgain:
+        proxy.cutAll();
+        ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
+        ASSERT_TRUE(kit->isLoggedInAs(first));
+        break;
+      case KitState::FirstHandshake: {
+        ASSERT_TRUE(logoffChat(*kit));
+        proxy.holdAfterClientSends("<auth");
+        kit->asyncLoginWithUsername_password(first, QStringLiteral("pw-") + first, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+        break;
+      }
+      case KitState::HandshakeOfALoginAgain:
+        proxy.holdAfterClientSends("<auth");
+        proxy.cutAll();
+        ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
+        hc::test::advance(1000);
+        ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+        break;
+    }
+    // Online, or not connected (the handshakes have not ended).
+    ASSERT_EQ(kit->isConnected(), c.state == KitState::Online);
+
+    // The user leaves: nothing of the account is read from now on, and nothing logs it in
+    // again, whatever the server does with what was held.
+    auto loggedOff = std::make_shared<bool>(false);
+    kit->asyncLogoffWithUnbindDeviceToken(
+        true, [loggedOff](const std::optional<QString>&) { *loggedOff = true; });
+    EXPECT_TRUE(kit->conversations().isEmpty());
+    EXPECT_EQ(kit->unreadMessagesCount(), 0);
+    EXPECT_TRUE(kit->account().isEmpty());
+    EXPECT_FALSE(kit->isLoggedInAs(first));
+    ASSERT_TRUE(waitUntil([&] { return *loggedOff; }));
+    proxy.release();
+    const int made = proxy.connections();
+    passMinutes(3);
+    EXPECT_FALSE(kit->isConnected());
+    EXPECT_FALSE(kit->isLoggedIn());
+    EXPECT_EQ(proxy.connections(), made) << "a login was tried while nobody was logged in";
+    EXPECT_EQ(proxy.openConnections(), 0);
+
+    // The next account signs in, sees none of the first one's conversations, and what it
+    // sends reaches the store from it.
+    ASSERT_EQ(loginChat(*kit, next), QString()) << server->log().toStdString();
+    EXPECT_TRUE(kit->isLoggedInAs(next));
+    EXPECT_TRUE(kit->conversations().isEmpty());
+    EXPECT_EQ(kit->unreadMessagesCount(), 0);
+    ASSERT_EQ(sendText(*kit, store, QStringLiteral("from the next account")), 0);
+    ASSERT_TRUE(waitUntil([&] { return storeKit->conversationForChatter(next).has_value(); }));
+    EXPECT_EQ(storeKit->latestMessage(next)->bodies.first().text,
+              QStringLiteral("from the next account"));
+    EXPECT_EQ(storeKit->latestMessage(next)->from, next);
+    ASSERT_TRUE(logoffChat(*kit));
+    ASSERT_TRUE(logoffChat(*storeKit));
+  }
+}
+
+// A login asked for while the last account's connection still closes starts once it has
+// closed, as the new account; one asked for after it in its place tells the first one so.
+TEST(XmppChatKitSession, ALoginAskedForDuringALogOffStartsOnceTheConnectionClosed) {
+  QString why;
+  ProsodyServer* server = prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  HoldingChatProxy proxy(server->port());
+  ASSERT_TRUE(proxy.start());
+  const QString first = server->newAccount(QStringLiteral("first"));
+  const QString next = server->newAccount(QStringLiteral("next"));
+  auto kit = kitThrough(proxy);
+  ASSERT_EQ(loginChat(*kit, first), QString());
+  kit->asyncLogoffWithUnbindDeviceToken(true, nullptr);
+  auto replaced = std::make_shared<std::optional<std::optional<QString>>>();
+  kit->asyncLoginWithUsername_password(
+      first, QStringLiteral("pw-") + first,
+      [replaced](const QVariantMap&, const std::optional<QString>& e) { *replaced = e; });
+  const QString error = loginChat(*kit, next);
+  EXPECT_EQ(error, QString());
+  EXPECT_TRUE(kit->isLoggedInAs(next));
+  ASSERT_TRUE(replaced->has_value());
+  EXPECT_TRUE(replaced->value().has_value());
+  ASSERT_TRUE(logoffChat(*kit));
+}
