@@ -93,6 +93,8 @@ class WebPageBackend {
   virtual void setScrollBarsShown(bool on) = 0;
 };
 
+struct WebProfileOptions;
+
 // What a profile reports: its cookie store's changes. Main thread.
 class WebProfileHost {
  public:
@@ -112,6 +114,10 @@ class WebProfileBackend {
   virtual void deleteAllCookies() = 0;
   // Empties the cache of web answers.
   virtual void clearHttpCache() = 0;
+  // Pages made from now on keep their cookies, storage and cache in a new place
+  // (`options`: its storage name and folders differ from every earlier one's); pages open
+  // now keep the old until they go. The cookie store reported from then on is the new one.
+  virtual void renewStorage(const WebProfileOptions& options) = 0;
   // A page shown inside `hostWidget`, reporting to `host` (both outlive the page).
   virtual std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) = 0;
 };

@@ -1,9 +1,11 @@
 #include "platform/web/WebProfile.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Plugins.h"
@@ -17,7 +19,32 @@ namespace {
 
 bool sameCookie(const QNetworkCookie& a, const QNetworkCookie& b) { return a.hasSameIdentifier(b); }
 
+// The preference naming the storage folder in force (absent: the first, "WebKit").
+const QString kStorageFolderKey = QStringLiteral("HC_WEB_STORAGE_FOLDER");
+const QString kFirstFolder = QStringLiteral("WebKit");
+
+bool persistentStorage() {
+  return core::Settings::shared().boolean(QStringLiteral("web.persistentStorage"), true);
+}
+
 }  // namespace
+
+QString WebProfile::storageFolder() {
+  const QString stored = core::Preferences::standard().stringForKey(kStorageFolderKey);
+  return stored.startsWith(kFirstFolder) && !stored.contains(QLatin1Char('/')) ? stored
+                                                                               : kFirstFolder;
+}
+
+void WebProfile::removeStorageFolders(const QString& keep) {
+  for (const QString& base : {core::paths::library(), core::paths::caches()}) {
+    const QDir dir(base);
+    const QStringList folders =
+        dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : folders) {
+      if (name != keep) QDir(dir.filePath(name)).removeRecursively();
+    }
+  }
+}
 
 WebProfile& WebProfile::shared() { return core::AppContext::current().service<WebProfile>(); }
 
@@ -33,10 +60,16 @@ WebProfile::WebProfile() {
     return;
   }
   WebProfileOptions options;
-  if (settings.boolean(QStringLiteral("web.persistentStorage"), true)) {
-    options.storageName = QStringLiteral("HomeCompanion");
-    options.storagePath = paths::ensureDir(paths::library() + QStringLiteral("/WebKit"), true);
-    options.cachePath = paths::ensureDir(paths::caches() + QStringLiteral("/WebKit"), true);
+  persistent_ = persistentStorage();
+  if (persistent_) {
+    // Storage of ended sessions goes now, before the engine holds any of it.
+    const QString folder = storageFolder();
+    removeStorageFolders(folder);
+    options.storageName = folder == kFirstFolder ? QStringLiteral("HomeCompanion")
+                                                 : QStringLiteral("HomeCompanion-") +
+                                                       folder.mid(kFirstFolder.size() + 1);
+    options.storagePath = paths::ensureDir(paths::library() + QLatin1Char('/') + folder, true);
+    options.cachePath = paths::ensureDir(paths::caches() + QLatin1Char('/') + folder, true);
   }
   // Without a storage name the profile is kept in memory only; nothing is written.
   profile_ = engine->createProfile(options, *this);
@@ -98,6 +131,39 @@ void WebProfile::clearHttpCache() {
 
 void WebProfile::deleteAllCookies() {
   if (profile_) profile_->deleteAllCookies();
+}
+
+void WebProfile::forgetUserData() {
+  cookies_.clear();
+  if (!profile_) return removeStoredData();
+  profile_->deleteAllCookies();
+  profile_->clearHttpCache();
+  WebProfileOptions options;
+  if (persistent_) {
+    namespace paths = core::paths;
+    const QString id = QStringLiteral("%1-%2").arg(core::clock().nowMs()).arg(++renewals_);
+    const QString folder = kFirstFolder + QLatin1Char('-') + id;
+    core::Preferences::standard().setString(kStorageFolderKey, folder);
+    options.storageName = QStringLiteral("HomeCompanion-") + id;
+    options.storagePath = paths::ensureDir(paths::library() + QLatin1Char('/') + folder, true);
+    options.cachePath = paths::ensureDir(paths::caches() + QLatin1Char('/') + folder, true);
+  }
+  // The old folders stay while the engine may hold them; the next start removes them.
+  profile_->renewStorage(options);
+}
+
+void WebProfile::endUserSession() {
+  if (auto* profile = core::AppContext::current().existing<WebProfile>()) {
+    profile->forgetUserData();
+  } else {
+    removeStoredData();
+  }
+}
+
+void WebProfile::removeStoredData() {
+  if (!persistentStorage()) return;
+  core::Preferences::standard().removeObjectForKey(kStorageFolderKey);
+  removeStorageFolders(QString());
 }
 
 }  // namespace platform::web

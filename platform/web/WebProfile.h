@@ -63,17 +63,37 @@ class WebProfile : public QObject, private WebProfileHost {
   // Empties the cache of web answers (nothing without the engine).
   void clearHttpCache();
 
+  // The user's session ended: nothing pages kept for that user reaches the next one.
+  // Every cookie goes and the cache of web answers is emptied; pages made from now on
+  // keep their cookies, local and session storage, databases and cache in a new place
+  // (in the app home when storage is persistent: Library/WebKit-<n>, named in the
+  // preferences for the next start, which removes every other), pages still open keep
+  // the old until they go. Without the engine in this process the stored folders are
+  // removed instead.
+  void forgetUserData();
+  // forgetUserData of the profile made, or the stored folders removed when none was
+  // (the engine is not loaded for it).
+  static void endUserSession();
+
  signals:
   void cookieAdded(const QNetworkCookie& cookie);
   void cookieRemoved(const QNetworkCookie& cookie);
 
  private:
+  // The folder names of the storage in force (under Library and Library/Caches).
+  static QString storageFolder();
+  // Removes every storage folder but `keep` (none: all of them).
+  static void removeStorageFolders(const QString& keep);
+  // Removes every stored folder (nothing holds them: no engine profile in this process).
+  static void removeStoredData();
   // Takes the registered default "UserAgent", when it is text.
   void followRegisteredUserAgent(const QVariant& value);
   void profileCookieAdded(const QNetworkCookie& cookie) override;
   void profileCookieRemoved(const QNetworkCookie& cookie) override;
 
   std::unique_ptr<WebProfileBackend> profile_;
+  bool persistent_ = false;
+  int renewals_ = 0;
   QList<QNetworkCookie> cookies_;
   QString platformUserAgent_;
   // The store whose defaults it follows (the context's, which outlives its services).

@@ -23,22 +23,22 @@
 #include "MixerHostAudio.h"
 #include "VEZApi.h"
 #include "platform/core/AppContext.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
-#include "platform/core/AppPaths.h"
 #include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 #include "platform/kits/ChatKit.h"
-#include "platform/kits/chat/XmppChatKit.h"
 #include "platform/kits/LocationSource.h"
 #include "platform/kits/MapKit.h"
 #include "platform/kits/PushKit.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/kits/WeChatApi.h"
+#include "platform/kits/chat/XmppChatKit.h"
 #include "platform/media/MusicPlayer.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ApplicationLifecycle.h"
@@ -46,6 +46,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebProfile.h"
 
 using platform::core::NotificationCenter;
 using platform::core::Preferences;
@@ -68,6 +69,9 @@ AppDelegate::AppDelegate() {
     platform::ui::Window::shared().setRootViewController(root);
   });
   HMAppShell::setLanguageHandler([this](const QString& id) { reDrawAllUIForLanguage(id); });
+  // What web pages kept for a user (cookies, storage, cache) ends with the session.
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          [] { platform::web::WebProfile::endUserSession(); });
   auto& life = platform::ui::ApplicationLifecycle::shared();
   connect(&life, &platform::ui::ApplicationLifecycle::didEnterBackground, this,
           &AppDelegate::applicationDidEnterBackground);

@@ -152,9 +152,11 @@ class PlacementWatcher : public QObject {
 
 class Page : public WebPageBackend {
  public:
-  Page(QWebEngineProfile* profile, WebPageHost& host, QWidget* hostWidget)
-      : hostWidget_(hostWidget) {
-    page_ = new EnginePage(profile, host, nullptr);
+  // The page keeps its profile until it has gone (a renewed profile's old one lives on
+  // while pages made with it do).
+  Page(std::shared_ptr<QWebEngineProfile> profile, WebPageHost& host, QWidget* hostWidget)
+      : profile_(std::move(profile)), hostWidget_(hostWidget) {
+    page_ = new EnginePage(profile_.get(), host, nullptr);
     // An address of a scheme the engine does not know goes nowhere by default: never to
     // the desktop's opener, which would hand it to whatever program claims the scheme.
     page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
@@ -269,6 +271,7 @@ class Page : public WebPageBackend {
     return QWebEnginePage::Forward;
   }
 
+  std::shared_ptr<QWebEngineProfile> profile_;
   QPointer<QWidget> hostWidget_;
   EnginePage* page_ = nullptr;
   QWebEngineView* view_ = nullptr;
@@ -281,24 +284,8 @@ class Page : public WebPageBackend {
 
 class Profile : public WebProfileBackend {
  public:
-  Profile(const WebProfileOptions& options, WebProfileHost& host) {
-    if (!options.storageName.isEmpty()) {
-      profile_ = std::make_unique<QWebEngineProfile>(options.storageName);
-      profile_->setPersistentStoragePath(options.storagePath);
-      profile_->setCachePath(options.cachePath);
-      profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    } else {
-      profile_ = std::make_unique<QWebEngineProfile>();
-    }
-    profile_->setSpellCheckEnabled(false);
-    // No page of this profile hands an unknown scheme to the desktop.
-    profile_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    QWebEngineCookieStore* store = profile_->cookieStore();
-    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, relay_.get(),
-                     [&host](const QNetworkCookie& c) { host.profileCookieAdded(c); });
-    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, relay_.get(),
-                     [&host](const QNetworkCookie& c) { host.profileCookieRemoved(c); });
-    store->loadAllCookies();
+  Profile(const WebProfileOptions& options, WebProfileHost& host) : host_(host) {
+    profile_ = makeProfile(options);
   }
 
   ~Profile() override { relay_.reset(); }
@@ -314,13 +301,46 @@ class Profile : public WebProfileBackend {
   void deleteAllCookies() override { profile_->cookieStore()->deleteAllCookies(); }
   void clearHttpCache() override { profile_->clearHttpCache(); }
 
+  void renewStorage(const WebProfileOptions& options) override {
+    const QString agent = profile_->httpUserAgent();
+    profile_->clearAllVisitedLinks();
+    // The old store reports nothing more; the new one from now on.
+    relay_ = std::make_unique<QObject>();
+    profile_ = makeProfile(options);
+    profile_->setHttpUserAgent(agent);
+  }
+
   std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) override {
-    return std::make_unique<Page>(profile_.get(), host, hostWidget);
+    return std::make_unique<Page>(profile_, host, hostWidget);
   }
 
  private:
+  std::shared_ptr<QWebEngineProfile> makeProfile(const WebProfileOptions& options) {
+    std::shared_ptr<QWebEngineProfile> profile;
+    if (!options.storageName.isEmpty()) {
+      profile = std::make_shared<QWebEngineProfile>(options.storageName);
+      profile->setPersistentStoragePath(options.storagePath);
+      profile->setCachePath(options.cachePath);
+      profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    } else {
+      profile = std::make_shared<QWebEngineProfile>();
+    }
+    profile->setSpellCheckEnabled(false);
+    // No page of this profile hands an unknown scheme to the desktop.
+    profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    QWebEngineCookieStore* store = profile->cookieStore();
+    WebProfileHost& host = host_;
+    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, relay_.get(),
+                     [&host](const QNetworkCookie& c) { host.profileCookieAdded(c); });
+    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, relay_.get(),
+                     [&host](const QNetworkCookie& c) { host.profileCookieRemoved(c); });
+    store->loadAllCookies();
+    return profile;
+  }
+
+  WebProfileHost& host_;
   std::unique_ptr<QObject> relay_ = std::make_unique<QObject>();
-  std::unique_ptr<QWebEngineProfile> profile_;
+  std::shared_ptr<QWebEngineProfile> profile_;
 };
 
 class Factory : public QObject, public WebEngineFactory {

@@ -1,0 +1,565 @@
+// One user leaves and another arrives, by every road (the profile's logout, the account
+// taken over elsewhere, a registration after a logout), whatever state the chat kit is
+// in when the first one leaves: the next user gets nothing of the first one's session.
+// The whole app against the tests' Prosody, through a proxy that holds the server's
+// side of the chat handshake or cuts the connection.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QJsonArray>
+
+#include "../chat/HoldingChatProxy.h"
+#include "../chat/ProsodyServer.h"
+#include "../web/WebTestSupport.h"
+#include "AccountServicesFake.h"
+#include "AppTestSupport.h"
+#include "HMBindHandler.h"
+#include "HMIntegralHandler.h"
+#include "HMLoginGuideVC.h"
+#include "HMLoginVC.h"
+#include "HMMainVC.h"
+#include "HMNotificationHandler.h"
+#include "HMNotificationNames.h"
+#include "HMRegisterSecondStepVC.h"
+#include "HMRegisterVC.h"
+#include "HMStoreVC.h"
+#include "HMUserData.h"
+#include "HMUserLogout.h"
+#include "TestSupport.h"
+#include "UITabBarBadgeView.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/kits/chat/XmppChatKit.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Navigation.h"
+#include "platform/ui/SlideMenu.h"
+#include "platform/ui/View.h"
+#include "ui/TestDriver.h"
+
+using apptest::Launch;
+using hc::test::HoldingChatProxy;
+using hc::test::ProsodyServer;
+using hc::test::waitUntil;
+namespace kits = platform::kits;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+enum class Leave { ProfileLogout, AccountClash };
+enum class Arrive { PasswordLogin, Registration };
+enum class KitState { Online, WaitingToLogInAgain, FirstHandshake, HandshakeOfALoginAgain };
+
+struct SessionCase {
+  const char* name;
+  Leave leave;
+  Arrive arrive;
+  KitState state;
+};
+
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SessionCase> sessionCases() {
+  const struct {
+    const char* name;
+    Leave leave;
+    Arrive arrive;
+  } roads[] = {{"ProfileLogout", Leave::ProfileLogout, Arrive::PasswordLogin},
+               {"AccountClash", Leave::AccountClash, Arrive::PasswordLogin},
+               {"RegistrationAfterALogout", Leave::ProfileLogout, Arrive::Registration}};
+  const struct {
+    const char* name;
+    KitState state;
+  } states[] = {{"Online", KitState::Online},
+                {"WaitingToLogInAgain", KitState::WaitingToLogInAgain},
+                {"FirstHandshake", KitState::FirstHandshake},
+                {"HandshakeOfALoginAgain", KitState::HandshakeOfALoginAgain}};
+  std::vector<SessionCase> out;
+  static std::vector<std::string> names;
+  names.reserve(12);
+  for (const auto& r : roads) {
+    for (const auto& s : states) {
+      names.push_back(std::string(r.name) + "_" + s.name);
+      out.push_back({names.back().c_str(), r.leave, r.arrive, s.state});
+    }
+  }
+  return out;
+}
+
+// Lets the virtual clock run past every pause a login again could wait for.
+void sessionPassMinutes(int minutes) {
+  for (int i = 0; i < minutes * 60; ++i) hc::test::advance(1000);
+  hc::test::processEvents();
+}
+
+platform::ui::ViewController* sessionTopPage(platform::ui::ViewController* root) {
+  auto* nav = qobject_cast<platform::ui::NavigationController*>(root);
+  return nav ? nav->topViewController() : root;
+}
+
+class UserSession : public ::testing::TestWithParam<SessionCase> {};
+
+}  // namespace
+
+TEST_P(UserSession, TheNextUserGetsNothingOfTheLastOnesSession) {
+  const SessionCase& c = GetParam();
+  QString why;
+  ProsodyServer* server = hc::test::prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  HoldingChatProxy proxy(server->port());
+  ASSERT_TRUE(proxy.start());
+  Launch launch;
+  auto& settings = platform::core::Settings::shared();
+  settings.override("chat.host", QStringLiteral("127.0.0.1"));
+  settings.override("chat.port", int(proxy.serverPort()));
+  settings.override("chat.domain", QString::fromLatin1(ProsodyServer::kDomain));
+
+  // The first user, the next one (registered already, or registering), and a store.
+  hc::fakes::AccountServicesFake accounts(launch.fake);
+  const QString firstChat = server->newAccount(QStringLiteral("first"));
+  accounts.addAccount({"701", "13800000701", "pass-701", "First user", "token-701", QString(),
+                       firstChat, "pw-" + firstChat});
+  const QString nextMobile = QStringLiteral("13800000702");
+  QString nextChat;
+  if (c.arrive == Arrive::PasswordLogin) {
+    nextChat = server->newAccount(QStringLiteral("next"));
+    accounts.addAccount({"702", nextMobile, "pass-702", "Next user", "token-702", QString(),
+                         nextChat, "pw-" + nextChat});
+  }
+  accounts.onRegistered = [&](hc::fakes::AccountServicesFake::Account& a) {
+    nextChat = server->newAccount(QStringLiteral("next"));
+    a.chatAccount = nextChat;
+    a.chatPassword = "pw-" + nextChat;
+  };
+  const QString storeChat = server->newAccount(QStringLiteral("shop"));
+  launch.fake.on("/v1/shop-follow/list",
+                 hc::fakes::FakeAnswer::json(QJsonObject{
+                     {"code", 0},
+                     {"shops", QJsonArray{QJsonObject{{"shop_code", "s1"},
+                                                      {"shop_name", "The store"},
+                                                      {"follow_time", "2026-01-01 10:00:00"},
+                                                      {"im_account", storeChat},
+                                                      {"avatar", ""},
+                                                      {"pics", QJsonArray{}}}}}}));
+
+  // The first user signed in before: the automatic login, then the chat through the proxy.
+  apptest::seedEarlierLaunch();
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("701");
+  user.setSh_AccessToken("token-701");
+  user.setBNeedAutoLogin(true);
+  HMMainVC* main = launch.start().mainVC();
+  ASSERT_NE(main, nullptr);
+  auto* kit = dynamic_cast<kits::XmppChatKit*>(&kits::ChatKit::shared());
+  ASSERT_NE(kit, nullptr) << "the XMPP kit is in force";
+  ASSERT_TRUE(waitUntil([&] { return kit->isConnected() && kit->isLoggedInAs(firstChat); }))
+      << server->log().toStdString();
+
+  // The store writes to the first user, who has it unread.
+  kits::XmppChatConfig storeConfig = kit->config();
+  storeConfig.port = server->port();
+  storeConfig.storeDir = hc::test::home() + QStringLiteral("/the-store");
+  kits::XmppChatKit store(storeConfig);
+  auto storeIn = std::make_shared<bool>(false);
+  store.asyncLoginWithUsername_password(
+      storeChat, "pw-" + storeChat,
+      [storeIn](const QVariantMap&, const std::optional<QString>& e) { *storeIn = !e; });
+  ASSERT_TRUE(waitUntil([&] { return *storeIn; }));
+  kits::ChatMessage hello;
+  hello.conversationChatter = firstChat;
+  hello.bodies << kits::ChatMessageBody{kits::ChatMessageBody::Text, "for the first user"};
+  store.asyncSendMessage(hello, nullptr, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return kit->unreadMessagesCount() == 1; }));
+
+  switch (c.state) {
+    case KitState::Online:
+      break;
+    case KitState::WaitingToLogInAgain:
+      proxy.cutAll();
+      ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
+      ASSERT_TRUE(kit->isLoggedInAs(firstChat));
+      break;
+    case KitState::FirstHandshake: {
+      // The chat's login of the session, its handshake not answered yet.
+      auto off = std::make_shared<bool>(false);
+      kit->asyncLogoffWithUnbindDeviceToken(true,
+                                            [off](const std::optional<QString>&) { *off = true; });
+      ASSERT_TRUE(waitUntil([&] { return *off; }));
+      proxy.holdAfterClientSends("<auth");
+      main->huanxinLogin();
+      ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+      break;
+    }
+    case KitState::HandshakeOfALoginAgain:
+      proxy.holdAfterClientSends("<auth");
+      proxy.cutAll();
+      ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
+      hc::test::advance(1000);
+      ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+      break;
+  }
+
+  // The first user leaves.
+  switch (c.leave) {
+    case Leave::ProfileLogout:
+      HMUserLogout::logout();
+      break;
+    case Leave::AccountClash:
+      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
+      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
+      break;
+  }
+  hc::test::processEvents();
+  ASSERT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
+
+  // While nobody is logged in, the kit is not connected and tries no login, whatever the
+  // server answers to what it held.
+  EXPECT_TRUE(kit->conversations().isEmpty());
+  EXPECT_EQ(kit->unreadMessagesCount(), 0);
+  proxy.release();
+  const int made = proxy.connections();
+  sessionPassMinutes(3);
+  EXPECT_FALSE(kit->isConnected());
+  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_EQ(proxy.connections(), made) << "the chat tried a login while nobody was logged in";
+
+  // The next user arrives.
+  auto* nav = qobject_cast<platform::ui::NavigationController*>(launch.root());
+  ASSERT_NE(nav, nullptr);
+  ASSERT_TRUE(qobject_cast<HMLoginVC*>(nav->topViewController()));
+  if (c.arrive == Arrive::PasswordLogin) {
+    auto* login = qobject_cast<HMLoginVC*>(nav->topViewController());
+    login->username()->setText(nextMobile);
+    login->password()->setText("pass-702");
+    ASSERT_TRUE(drv::tap("loginButton", login->view()));
+  } else {
+    nav->popToRootViewControllerAnimated(false);
+    drv::advance(400);
+    auto* guide = qobject_cast<HMLoginGuideVC*>(nav->topViewController());
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(drv::tap(guide->btnRegister()));
+    drv::advance(400);
+    auto* first = qobject_cast<HMRegisterVC*>(nav->topViewController());
+    ASSERT_NE(first, nullptr);
+    first->phoneNum()->setText(nextMobile);
+    ASSERT_TRUE(drv::tap(first->reSendCaptcha()->button()));
+    ASSERT_TRUE(waitUntil([&] { return !accounts.lastCode(nextMobile, 1).isEmpty(); }));
+    first->captcha()->setText(accounts.lastCode(nextMobile, 1));
+    first->nextStepAction();
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<HMRegisterSecondStepVC*>(sessionTopPage(nav)); }));
+    drv::advance(400);
+    auto* second = qobject_cast<HMRegisterSecondStepVC*>(nav->topViewController());
+    second->password()->setText("pass-702");
+    second->passwordConfirm()->setText("pass-702");
+    second->registerOnClicked();
+  }
+  ASSERT_TRUE(waitUntil([&] { return user.shUserState() == HMUserData::kStateLoggedIn; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return qobject_cast<platform::ui::SlideMenuController*>(launch.root()); }));
+  ASSERT_FALSE(nextChat.isEmpty());
+  EXPECT_NE(user.sh_Nickname(), QStringLiteral("First user"));
+  EXPECT_EQ(user.sh_hx_account(), nextChat);
+
+  // The chat is the next user's: none of the first one's conversations or unread marks,
+  // on the kit or on the store list, and a text sent reaches the store from the next user.
+  ASSERT_TRUE(waitUntil([&] { return kit->isConnected() && kit->isLoggedInAs(nextChat); }))
+      << server->log().toStdString();
+  EXPECT_TRUE(kit->conversations().isEmpty());
+  EXPECT_EQ(kit->unreadMessagesCount(), 0);
+  main->enterStoreList();
+  drv::advance(400);
+  auto* stores = qobject_cast<HMStoreVC*>(main->currentNavigationController()->topViewController());
+  ASSERT_NE(stores, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return stores->arrayAttention().size() == 1; }));
+  EXPECT_TRUE(stores->conversationSnapshot().isEmpty());
+  EXPECT_FALSE(stores->hasUnread(stores->arrayAttention().first()));
+  kits::ChatMessage text;
+  text.conversationChatter = storeChat;
+  text.bodies << kits::ChatMessageBody{kits::ChatMessageBody::Text, "from the next user"};
+  kit->asyncSendMessage(text, nullptr, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return store.conversationForChatter(nextChat).has_value(); }));
+  EXPECT_EQ(store.latestMessage(nextChat)->bodies.first().text,
+            QStringLiteral("from the next user"));
+  EXPECT_FALSE(store.latestMessage(firstChat) &&
+               store.latestMessage(firstChat)->bodies.first().text ==
+                   QStringLiteral("from the next user"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadsAndKitStates, UserSession, ::testing::ValuesIn(sessionCases()),
+                         [](const ::testing::TestParamInfo<SessionCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+namespace {
+
+// The dots of a tab of the main screen's bar.
+int sessionDots(HMMainVC* main, int index) {
+  int n = 0;
+  for (QWidget* child : main->tabBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (platform::ui::tag(child) == UITabBar::kBadgeTagBase + index && !child->isHidden()) ++n;
+  }
+  return n;
+}
+
+// The launch of a signed-in first user (user id "701") beside a second registered one
+// ("702", mobile 13800000702, password "pass-702").
+struct TwoUsers {
+  TwoUsers() : accounts(launch.fake) {
+    accounts.addAccount({"701", "13800000701", "pass-701", "First user", "token-701", QString(),
+                         QString(), QString(), launch.fake.baseUrl() + "/pictures/first.png"});
+    accounts.addAccount({"702", "13800000702", "pass-702", "Next user", "token-702", QString(),
+                         QString(), QString()});
+  }
+  HMMainVC* start() {
+    apptest::seedEarlierLaunch();
+    auto& user = HMUserData::sharedInstance();
+    user.setSh_UserID("701");
+    user.setSh_AccessToken("token-701");
+    user.setBNeedAutoLogin(true);
+    HMMainVC* main = launch.start().mainVC();
+    if (main) main->view();
+    return main;
+  }
+  // The next user logs in on the password page the logout left on top.
+  bool nextLogsIn() {
+    auto* nav = qobject_cast<platform::ui::NavigationController*>(launch.root());
+    auto* login = nav ? qobject_cast<HMLoginVC*>(nav->topViewController()) : nullptr;
+    if (!login) return false;
+    login->username()->setText("13800000702");
+    login->password()->setText("pass-702");
+    if (!drv::tap("loginButton", login->view())) return false;
+    return waitUntil([] {
+      return HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn &&
+             HMUserData::sharedInstance().sh_UserID() == "702";
+    });
+  }
+  Launch launch;
+  hc::fakes::AccountServicesFake accounts;
+};
+
+// The first user's avatar picture, as the fake serves it.
+QByteArray sessionPicture() {
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return png;
+}
+
+}  // namespace
+
+// Whatever the first user asked for and got only after leaving is not the next user's:
+// the points total, the red dots, the avatar and the bound accounts answered late
+// change nothing once the next user is in (900 points showed for a user who has 10, an
+// orders dot for nobody, the first user's avatar and accounts for the next).
+TEST(UserSession, LateAnswersOfTheLastUserChangeNothingForTheNext) {
+  TwoUsers app;
+  hc::fakes::WebServicesFake& fake = app.launch.fake;
+  constexpr qint64 kLate = 5000;
+  auto forFirst = [](const hc::fakes::RecordedRequest& r) {
+    return r.query("uid") == "701" || r.rawQuery.contains("uid=701");
+  };
+  fake.on("/v1/point/number", [&](const hc::fakes::RecordedRequest& r) {
+    return forFirst(r)
+               ? hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 900}}).after(kLate)
+               : hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 10}});
+  });
+  fake.on("/v3/redpoint/query", [&](const hc::fakes::RecordedRequest& r) {
+    return forFirst(r)
+               ? hc::fakes::FakeAnswer::json(
+                     QJsonObject{
+                         {"code", 0},
+                         {"data", QJsonArray{QJsonObject{{"point_type", 1002},
+                                                         {"insert_time", "2026-06-01 08:00:00"}}}}})
+                     .after(kLate)
+               : hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}});
+  });
+  fake.on("/v1/user/bind-account/query", [&](const hc::fakes::RecordedRequest& r) {
+    return forFirst(r)
+               ? hc::fakes::FakeAnswer::json(
+                     QJsonObject{{"code", 0},
+                                 {"accounts", QJsonArray{QJsonObject{{"ext_from", "wechat"},
+                                                                     {"ext_id", "first-wechat"},
+                                                                     {"nick_name", "First"},
+                                                                     {"bind_time", ""},
+                                                                     {"is_third", 1}}}}})
+                     .after(kLate)
+               : hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"accounts", QJsonArray{}}});
+  });
+  fake.on("/pictures/first.png",
+          hc::fakes::FakeAnswer::file(sessionPicture(), "first.png").after(kLate));
+
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  for (const char* path : {"/v1/point/number", "/v3/redpoint/query", "/v1/user/bind-account/query",
+                           "/pictures/first.png"}) {
+    ASSERT_TRUE(fake.waitForCount(path, 1)) << path;
+  }
+  HMUserLogout::logout();
+  hc::test::processEvents();
+  ASSERT_TRUE(app.nextLogsIn());
+  auto& points = HMIntegralHandler::sharedInstance().integralModel();
+  ASSERT_TRUE(waitUntil([&] { return points.currentIntegral() == 10; }));
+  ASSERT_TRUE(fake.waitForCount("/v3/redpoint/query", 2));
+  ASSERT_TRUE(fake.waitForCount("/v1/user/bind-account/query", 2));
+
+  // The first user's answers come now.
+  hc::test::advance(kLate);
+  ASSERT_TRUE(waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  hc::test::advance(0);
+  hc::test::processEvents();
+
+  EXPECT_EQ(points.currentIntegral(), 10);
+  EXPECT_FALSE(HMNotificationHandler::sharedInstance().latesHandledRedFlagsForKey(
+      HMNotificationFormRedFlagsOfOrders));
+  EXPECT_EQ(sessionDots(main, 2), 0);
+  EXPECT_TRUE(HMUserData::sharedInstance().sh_Avatar().isNull());
+  EXPECT_TRUE(HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty());
+}
+
+// A user who logs in within two minutes of another's logout gets one presence report a
+// period (the last user's timer reported for the next one too).
+TEST(UserSession, ThePresenceReportsEndWithTheSession) {
+  TwoUsers app;
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  hc::test::advance(HMMainVC::kPresenceIntervalMs / 2);
+  HMUserLogout::logout();
+  hc::test::processEvents();
+  ASSERT_TRUE(app.nextLogsIn());
+  hc::test::processEvents();
+  auto presence = [&] {
+    int n = 0;
+    for (const auto& r : app.launch.fake.requests()) {
+      if (r.path != "/v1/point/actionrpt") continue;
+      for (const QJsonValue& a : r.json().value("action").toArray()) {
+        if (a.toObject().value("action_id").toInt() == 2) ++n;
+      }
+    }
+    return n;
+  };
+  for (int period = 1; period <= 3; ++period) {
+    SCOPED_TRACE(period);
+    hc::test::advance(HMMainVC::kPresenceIntervalMs);
+    ASSERT_TRUE(app.launch.fake.waitForCount("/v1/point/actionrpt", 1));
+    ASSERT_TRUE(waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    hc::test::processEvents();
+    EXPECT_EQ(presence(), period);
+  }
+  // Every presence report was the next user's.
+  for (const auto& r : app.launch.fake.requests()) {
+    if (r.path != "/v1/point/actionrpt") continue;
+    for (const QJsonValue& a : r.json().value("action").toArray()) {
+      if (a.toObject().value("action_id").toInt() == 2) {
+        EXPECT_EQ(r.query("uid"), "702");
+      }
+    }
+  }
+}
+
+// The account taken over elsewhere forgets the user as the profile's logout does: the
+// profile (mobile, nickname, avatar and its picture), the bound accounts, the red dots,
+// the points, the chat account (the clash kept the mobile, nickname, avatar and bound
+// accounts: the next user saw them and the withdrawal sent the stored mobile).
+TEST(UserSession, TheClashForgetsTheUserAsTheLogoutDoes) {
+  for (const Leave leave : {Leave::ProfileLogout, Leave::AccountClash}) {
+    SCOPED_TRACE(leave == Leave::ProfileLogout ? "profile logout" : "account clash");
+    TwoUsers app;
+    app.launch.fake.on("/pictures/first.png",
+                       hc::fakes::FakeAnswer::file(sessionPicture(), "first.png"));
+    HMMainVC* main = app.start();
+    ASSERT_NE(main, nullptr);
+    auto& user = HMUserData::sharedInstance();
+    ASSERT_TRUE(waitUntil([&] { return user.shUserState() == 2 && !user.sh_Mobile().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !user.sh_Avatar().isNull(); }));
+    ASSERT_TRUE(waitUntil(
+        [] { return !HMBindHandler::sharedInstance().bindModel().zoduzavorAccounts().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] {
+      return HMNotificationHandler::sharedInstance()
+          .latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders)
+          .has_value();
+    }));
+    if (leave == Leave::ProfileLogout) {
+      HMUserLogout::logout();
+    } else {
+      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
+      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
+    }
+    hc::test::processEvents();
+    EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
+    EXPECT_TRUE(user.sh_UserID().isEmpty());
+    EXPECT_TRUE(user.sh_AccessToken().isEmpty());
+    EXPECT_TRUE(user.sh_hx_account().isEmpty());
+    EXPECT_TRUE(user.sh_Mobile().isEmpty());
+    EXPECT_TRUE(user.sh_Nickname().isEmpty());
+    EXPECT_TRUE(user.sh_avatarUrl().isEmpty());
+    EXPECT_TRUE(user.sh_Avatar().isNull());
+    EXPECT_TRUE(user.sh_InviteCode().isEmpty());
+    EXPECT_FALSE(user.bNeedAutoLogin());
+    EXPECT_TRUE(HMBindHandler::sharedInstance().bindModel().zoduzavorAccounts().isEmpty());
+    EXPECT_TRUE(HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty());
+    EXPECT_FALSE(HMNotificationHandler::sharedInstance().latesHandledRedFlagsForKey(
+        HMNotificationFormRedFlagsOfOrders));
+    EXPECT_EQ(HMIntegralHandler::sharedInstance().integralModel().currentIntegral(), 0);
+    EXPECT_FALSE(platform::kits::ChatKit::shared().isLoggedIn());
+    EXPECT_TRUE(qobject_cast<HMLoginVC*>(sessionTopPage(app.launch.root())));
+  }
+}
+
+// A page that keeps the user's login in a cookie and in its storage shows it to nobody
+// else: after one user leaves and the next logs in, the same page of the same site finds
+// neither (the web views' one profile kept both for the next user).
+TEST(UserSession, APagesCookiesAndStorageForOneUserAreNotTheNextOnes) {
+  TwoUsers app;
+  app.launch.fake.on(
+      "/site/page.html",
+      hc::fakes::FakeAnswer::text("<html><body><script>"
+                                  "if (location.search == '?first') {"
+                                  "  document.cookie = 'who=first; max-age=86400; path=/';"
+                                  "  localStorage.setItem('who', 'first');"
+                                  "}"
+                                  "</script></body></html>",
+                                  200, "text/html; charset=utf-8"));
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  const QString page = app.launch.fake.baseUrl() + "/site/page.html";
+  auto open = [](const QString& url) {
+    auto view = std::make_unique<platform::web::WebView>();
+    view->resize(320, 480);
+    view->show();
+    hc::test::RecordingWebDelegate delegate;
+    view->setDelegate(&delegate);
+    view->loadRequest(QUrl(url));
+    const bool loaded = delegate.waitFor("finish");
+    view->setDelegate(nullptr);
+    return loaded ? std::move(view) : nullptr;
+  };
+  auto eval = [](platform::web::WebView& view, const QString& script) {
+    const auto v = hc::test::evaluate(view, script);
+    return v ? v->toString() : QStringLiteral("<no result>");
+  };
+  {
+    auto view = open(page + "?first");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(eval(*view, "document.cookie"), "who=first");
+    EXPECT_EQ(eval(*view, "localStorage.getItem('who')"), "first");
+  }
+  HMUserLogout::logout();
+  hc::test::processEvents();
+  ASSERT_TRUE(app.nextLogsIn());
+  auto view = open(page);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(eval(*view, "document.cookie"), "");
+  EXPECT_EQ(eval(*view, "String(localStorage.getItem('who'))"), "null");
+  EXPECT_FALSE(app.launch.fake.last("/site/page.html")->header("Cookie").contains("who="));
+}
