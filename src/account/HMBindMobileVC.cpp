@@ -65,6 +65,7 @@ void HMBindMobileVC::bindOnClicked() {
   }
   // The number bound is the one sent, whatever the field holds when the answer comes.
   mobileSent_ = mobile_->text();
+  session_ = HMUserData::sharedInstance().sessionGeneration();
   httpBind_->bindMobileWithMobile_captcha_password(mobileSent_, captcha_->text(),
                                                    passwordConfirm_->text());
   showToastActivity();
@@ -84,6 +85,8 @@ void HMBindMobileVC::handleBind(int flag, const QJsonObject& resultInfo) {
     HMAccountForm::showRefusal(resultInfo);
     return;
   }
+  // A number bound for a user who has left since is not the next user's.
+  if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
   // The key stays off: the page closes with the number bound.
   HMUserData::sharedInstance().setSh_Mobile(mobileSent_);
   delegate_.with([&](HMBindMobileDelegate& d) { d.bindWithMobile(mobileSent_); });

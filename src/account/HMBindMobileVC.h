@@ -59,4 +59,5 @@ class HMBindMobileVC : public HMSmsCodePage,
   platform::ui::SendHold bindHold_;
   std::shared_ptr<HMHttpServiceBind> httpBind_;
   QString mobileSent_;
+  quint64 session_ = 0;  // the user's session the binding was sent in
 };

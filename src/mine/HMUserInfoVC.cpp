@@ -434,12 +434,15 @@ void HMUserInfoVC::imagePickerController_didFinishPickingMediaWithInfo(const Pic
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   selectedImage_.save(&buffer, "JPG", 10);
+  uploadSession_ = HMUserData::sharedInstance().sessionGeneration();
   httpUserinfo().updateAvatarWithBase64ImageString(QString::fromLatin1(jpeg.toBase64()));
   Toast::makeActivity(view());
 }
 
 void HMUserInfoVC::resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) {
   if (isViewLoaded()) Toast::hideActivity(view());
+  // An avatar uploaded for a user who has left since is not the next user's.
+  if (!HMUserData::sharedInstance().isSessionGeneration(uploadSession_)) return;
   if (flag == 0) {
     HMUserData::sharedInstance().setSh_avatarUrl(
         resultInfo.value(QStringLiteral("url")).toString());

@@ -82,5 +82,6 @@ class HMUserInfoVC : public HMMoreSecondBase,
   QPointer<platform::ui::Button> btnSignUp_, btnQuitLogin_;
   platform::ui::SendHold signUpHold_;
   QImage selectedImage_;
+  quint64 uploadSession_ = 0;  // the user's session the avatar upload was sent in
   std::shared_ptr<HMHttpServiceUserinfo> httpUserinfo_;
 };

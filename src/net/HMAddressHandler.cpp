@@ -5,6 +5,7 @@
 #include "HMAnswerFields.h"
 #include "HMHttpServiceAddress.h"
 #include "HMRequestWithReceiver.h"
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 
@@ -38,7 +39,8 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
                                                const std::optional<QJsonObject>& dic) override {
     onMain([flag, dic](Receiver& self, HMAddressHandler& handler) {
       if (!self.address_) return;
-      if (flag != 0 || !dic) {
+      // A book asked for a user whose session has ended is not the next user's.
+      if (flag != 0 || !dic || !HMUserData::sharedInstance().isSessionGeneration(self.session_)) {
         self.address_(false, nullptr);
         return;
       }
@@ -78,6 +80,7 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
   }
 
   QPointer<HMAddressHandler> handler_;
+  quint64 session_ = HMUserData::sharedInstance().sessionGeneration();
   QString regionType_;
   RegionBlock region_;
   AddressBlock address_;
@@ -93,7 +96,11 @@ HMAddressHandler& HMAddressHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMAddressHandler>();
 }
 
-HMAddressHandler::HMAddressHandler() : addressModel_(std::make_shared<HMAddressModel>()) {}
+// The address book is the user's: it goes when the user's session ends.
+HMAddressHandler::HMAddressHandler() : addressModel_(std::make_shared<HMAddressModel>()) {
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          [this] { addressModel_ = std::make_shared<HMAddressModel>(); });
+}
 
 std::shared_ptr<HMHttpServiceAddress> HMAddressHandler::callWith(
     std::shared_ptr<Receiver> receiver) {

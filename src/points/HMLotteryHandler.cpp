@@ -1,6 +1,7 @@
 #include "HMLotteryHandler.h"
 
 #include "HMRequestWithReceiver.h"
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 
@@ -28,6 +29,12 @@ std::shared_ptr<HMLotteryHandler> HMLotteryHandler::create() {
   handler->httpService_ = std::make_shared<HMHttpServiceLottery>();
   handler->httpService_->setDelegate(
       std::static_pointer_cast<HMHttpServiceLotteryDelegate>(handler));
+  // The prize is the user's: it goes when the user's session ends.
+  std::weak_ptr<HMLotteryHandler> weak = handler;
+  QObject::connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded,
+                   &handler->sessionWatch_, [weak] {
+                     if (auto self = weak.lock()) self->lotteryModel_ = HMLotteryModel();
+                   });
   return handler;
 }
 

@@ -10,6 +10,7 @@
 // makes others for tests. The request holds the handler as a shared delegate, so an
 // answer arriving on the request's queue never meets a handler being destroyed.
 
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,8 @@ class HMLotteryHandler : public HMHttpServiceLotteryDelegate,
   std::shared_ptr<HMHttpServiceLottery> httpService_;
   HMLotteryModel lotteryModel_;
   LotteryBlock lotteryBlock_;
+  // The context of the watch on the user's session.
+  QObject sessionWatch_;
   Listener onLotteryInfo_;
   Listener onAddressBound_;
 };

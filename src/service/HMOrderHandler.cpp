@@ -4,6 +4,7 @@
 
 #include "HMAnswerFields.h"
 #include "HMHttpServiceOrder.h"
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 
@@ -132,17 +133,21 @@ struct HMOrderHandler::Reply : HMHttpServiceOrderDelegate {
   std::shared_ptr<HMHttpServiceOrder> service = std::make_shared<HMHttpServiceOrder>();
   InstallBlock installBlock;
   CleanBlock cleanBlock;
+  // The user's session the request was sent in: the orders of an ended one are not the
+  // next user's (its block hears of a failure).
+  quint64 session = HMUserData::sharedInstance().sessionGeneration();
 
   void resultOfRequestInstallOrder_resultDic(qint64 flag, const QJsonObject& dic) override {
     answer([flag, dic](HMOrderHandler& h, Reply& r) {
-      h.resultOfRequestInstallOrder_resultDic(flag, dic, r.installBlock);
+      h.resultOfRequestInstallOrder_resultDic(r.current() ? flag : 1, dic, r.installBlock);
     });
   }
   void resultOfRequestCleanOrder_resultDic(qint64 flag, const QJsonObject& dic) override {
     answer([flag, dic](HMOrderHandler& h, Reply& r) {
-      h.resultOfRequestCleanOrder_resultDic(flag, dic, r.cleanBlock);
+      h.resultOfRequestCleanOrder_resultDic(r.current() ? flag : 1, dic, r.cleanBlock);
     });
   }
+  bool current() const { return HMUserData::sharedInstance().isSessionGeneration(session); }
 
  private:
   void answer(std::function<void(HMOrderHandler&, Reply&)> deliver) {
@@ -161,7 +166,14 @@ struct HMOrderHandler::Reply : HMHttpServiceOrderDelegate {
   }
 };
 
-HMOrderHandler::HMOrderHandler() = default;
+// The user's orders go when the user's session ends.
+HMOrderHandler::HMOrderHandler() {
+  QObject::connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, &sessionWatch_,
+                   [this] {
+                     orders_ = HMOrderModel();
+                     lastComments_.clear();
+                   });
+}
 HMOrderHandler::~HMOrderHandler() = default;
 
 HMOrderHandler& HMOrderHandler::sharedInstance() {
@@ -201,11 +213,12 @@ void HMOrderHandler::requestNewOrdersAtPageIndex_pageSize_withBlock(quint64 page
                                                                     NewOrdersBlock block) {
   httpService().requestNewOrdersAtPageIndex_pageSize_withBlock(
       pageIndex, pageSize,
-      [block](const std::optional<platform::net::HttpError>& error, const QJsonValue& answer) {
+      [block, session = HMUserData::sharedInstance().sessionGeneration()](
+          const std::optional<platform::net::HttpError>& error, const QJsonValue& answer) {
         HMOrderHandler* handler = liveHandler();
         if (!handler || !block) return;
         const QJsonObject dic = answer.toObject();
-        if (!error && hasData(dic)) {
+        if (!error && hasData(dic) && HMUserData::sharedInstance().isSessionGeneration(session)) {
           block(true,
                 &handler->newOrdersWithDictionary(dic.value(QLatin1String("data")).toArray()));
         } else {

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -177,4 +178,6 @@ class HMOrderHandler {
   QList<std::shared_ptr<Reply>> pending_;
   // Rateable-order lists, one per answered request, alive until the next answer.
   QList<HMOrderCommentsModel> lastComments_;
+  // The context of the watch on the user's session.
+  QObject sessionWatch_;
 };

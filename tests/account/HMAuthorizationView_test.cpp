@@ -7,6 +7,7 @@
 
 #include "AccountTestSupport.h"
 #include "HMAccountForm.h"
+#include "HMCaptchaLoginVC.h"
 #include "HMLoginVC.h"
 #include "HMNuvaroLoginVC.h"
 #include "platform/core/Dispatch.h"
@@ -216,4 +217,87 @@ TEST(HMLoginVC, TvBrandAccountLogsInAndANullAvatarBecomesEmpty) {
   HMUserData& user = HMUserData::sharedInstance();
   EXPECT_EQ(user.avatarUrl(), "");
   EXPECT_EQ(user.loginType(), HMUserData::kLoginTVBrand);
+}
+
+// One login at a time: while one road's login is out (a social account being authorised
+// or its login sent, the password login, the SMS-code login), no other road starts one;
+// the one out ends in one rebuild of the root. (Two logins out at once both succeeded and
+// rebuilt the root twice.)
+TEST(HMLoginVC, OneLoginAtATime) {
+  const QString kPassword = "/v1/account/login/mobile";
+  const QString kCode = "/v1/account/reglogin/mobile";
+  struct Case {
+    const char* what;
+    // Starts the first login (its answers held) on the password page.
+    std::function<void(HMLoginVC*, Shell&)> first;
+    QString firstPath;  // its request, once its authorisation is done (none: still out)
+  };
+  const std::vector<Case> cases = {
+      {"a social account being authorised",
+       [](HMLoginVC* login, Shell&) {
+         kit().scriptedUserInfo[997] = {{{4, {}}}};  // begun, never ended
+         login->thirdLoginView_didLoginByType(login->thirdLoginView(), 2);
+       },
+       QString()},
+      {"a social login sent",
+       [](HMLoginVC* login, Shell&) {
+         login->thirdLoginView_didLoginByType(login->thirdLoginView(), 3);
+       },
+       kThird},
+      {"the password login",
+       [](HMLoginVC* login, Shell&) {
+         login->username()->setText("13900000010");
+         login->password()->setText("secret10");
+         ASSERT_TRUE(drv::tap("loginButton", login->view()));
+       },
+       "/v1/account/login/mobile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell s;
+    Services services;
+    serveThirdLogin(services);
+    services.accounts.addAccount({"8", "13900000008", "secret8", "P", "tok-8", ""});
+    services.accounts.addAccount({"10", "13900000010", "secret10", "R", "tok-10", ""});
+    s.stackOverHome();
+    auto* login = new HMLoginVC;
+    s.push(login);
+    services.fake.holdAnswers(500);
+    c.first(login, s);
+    drv::processEvents();
+    if (!c.firstPath.isEmpty()) {
+      ASSERT_TRUE(services.fake.waitForCount(c.firstPath, 1));
+    }
+    const int asked = kit().userInfoRequests.size();
+    const int rebuilds = s.rebuilds;
+
+    // The other roads (and the same one again) start nothing meanwhile.
+    login->username()->setText("13900000008");
+    login->password()->setText("secret8");
+    drv::tap("loginButton", login->view());
+    login->thirdLoginView_didLoginByType(login->thirdLoginView(), 4);
+    drv::processEvents();
+    EXPECT_EQ(services.fake.count(kPassword), c.firstPath == kPassword ? 1 : 0);
+    EXPECT_EQ(services.fake.count(kThird), c.firstPath == kThird ? 1 : 0);
+    EXPECT_EQ(kit().userInfoRequests.size(), asked);
+    login->onLoginByCaptchaClicked();
+    drv::advance(400);
+    auto* byCode = qobject_cast<HMCaptchaLoginVC*>(s.top());
+    ASSERT_TRUE(byCode);
+    byCode->phoneNum()->setText("13900000008");
+    byCode->captcha()->setText("1234");
+    byCode->loginButtonPressed();
+    drv::processEvents();
+    EXPECT_EQ(services.fake.count("/v1/captcha/mobile/validate"), 0);
+    EXPECT_EQ(services.fake.count(kCode), 0);
+
+    // The first login's answers come: one rebuild.
+    services.fake.holdAnswers(0);
+    drv::advance(500);
+    if (!c.firstPath.isEmpty()) {
+      ASSERT_TRUE(waitFor([&] { return s.rebuilds == rebuilds + 1; }));
+      drv::advance(500);
+      EXPECT_EQ(s.rebuilds, rebuilds + 1);
+    }
+  }
 }

@@ -14,13 +14,16 @@
 #include "../web/WebTestSupport.h"
 #include "AccountServicesFake.h"
 #include "AppTestSupport.h"
+#include "HMAddressHandler.h"
 #include "HMBindHandler.h"
 #include "HMIntegralHandler.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
+#include "HMLotteryHandler.h"
 #include "HMMainVC.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
+#include "HMOrderHandler.h"
 #include "HMRegisterSecondStepVC.h"
 #include "HMRegisterVC.h"
 #include "HMStoreVC.h"
@@ -562,4 +565,73 @@ TEST(UserSession, APagesCookiesAndStorageForOneUserAreNotTheNextOnes) {
   EXPECT_EQ(eval(*view, "document.cookie"), "");
   EXPECT_EQ(eval(*view, "String(localStorage.getItem('who'))"), "null");
   EXPECT_FALSE(app.launch.fake.last("/site/page.html")->header("Cookie").contains("who="));
+}
+
+// The lists kept for the user (the address book, the orders, the festival prize) go
+// with the session, so the next user's pages never start from them.
+TEST(UserSession, TheUsersListsGoWithTheSession) {
+  for (const Leave leave : {Leave::ProfileLogout, Leave::AccountClash}) {
+    SCOPED_TRACE(leave == Leave::ProfileLogout ? "profile logout" : "account clash");
+    TwoUsers app;
+    HMMainVC* main = app.start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+    auto& addresses = HMAddressHandler::sharedInstance();
+    addresses.handleAddressWithArray(QJsonArray{QJsonObject{{"name", "First"}, {"index", 0}}});
+    auto& orders = HMOrderHandler::sharedInstance();
+    orders.handleInstallOrdersWithArray(QJsonArray{QJsonObject{{"order_id", "first-order"}}});
+    auto& lottery = HMLotteryHandler::sharedInstance();
+    lottery.resultOfRequestLotteryInfo_resultDic(
+        0, QJsonObject{{"code", 0}, {"bizid", "B1"}, {"name", "First's prize"}});
+    ASSERT_TRUE(waitUntil([&] { return lottery.lotteryModel().name == "First's prize"; }));
+    ASSERT_EQ(addresses.addressModel()->address().size(), 1);
+    ASSERT_EQ(orders.orders().installOrders.size(), 1);
+    if (leave == Leave::ProfileLogout) {
+      HMUserLogout::logout();
+    } else {
+      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
+      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
+    }
+    hc::test::processEvents();
+    EXPECT_TRUE(addresses.addressModel()->address().isEmpty());
+    EXPECT_TRUE(orders.orders().installOrders.isEmpty());
+    EXPECT_TRUE(lottery.lotteryModel().name.isEmpty());
+    EXPECT_TRUE(lottery.lotteryModel().orderID.isEmpty());
+  }
+}
+
+// The automatic login of the first user answers only after that user logged out and the
+// next one logged in: it changes nothing (it signed the next user's session in with the
+// first one's token and account, and started that session again).
+TEST(UserSession, ALateAutomaticLoginIsDroppedOnceTheUserChanged) {
+  TwoUsers app;
+  app.launch.fake.on("/v1/account/autologin",
+                     hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0},
+                                                             {"access_token", "token-701"},
+                                                             {"user_id", "701"},
+                                                             {"hx_account", "first-chat"},
+                                                             {"hx_passwd", "pw-first-chat"}})
+                         .after(5000));
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(app.launch.fake.waitForCount("/v1/account/autologin", 1));
+  int completions = 0;
+  QObject listening;
+  platform::core::NotificationCenter::defaultCenter().addObserver(
+      &listening, NOTIFICATION_AUTO_LOGIN_COMPLETE, [&](const auto&) { ++completions; });
+  HMUserLogout::logout();
+  hc::test::processEvents();
+  ASSERT_TRUE(app.nextLogsIn());
+  auto& user = HMUserData::sharedInstance();
+  const int profiles = app.launch.fake.count("/v1/user/profile/get");
+  hc::test::advance(5000);
+  ASSERT_TRUE(waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  hc::test::processEvents();
+  EXPECT_EQ(user.sh_UserID(), "702");
+  EXPECT_NE(user.sh_AccessToken(), "token-701");
+  EXPECT_NE(user.sh_hx_account(), "first-chat");
+  EXPECT_EQ(user.sh_Nickname(), "Next user");
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(app.launch.fake.count("/v1/user/profile/get"), profiles);
 }
