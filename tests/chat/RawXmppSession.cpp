@@ -29,7 +29,70 @@ void onRawConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_stre
   }
 }
 
+struct Inbox {
+  QByteArray domain;
+  QStringList messages;
+  bool done = false;
+};
+
+int onInboxMessage(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userdata) {
+  auto* inbox = static_cast<Inbox*>(userdata);
+  xmpp_stanza_t* body = xmpp_stanza_get_child_by_name(stanza, "body");
+  char* text = body ? xmpp_stanza_get_text(body) : nullptr;
+  if (!text) return 1;
+  const QString from =
+      QString::fromUtf8(xmpp_stanza_get_from(stanza)).section(QLatin1Char('/'), 0, 0);
+  inbox->messages << from + QStringLiteral(": ") + QString::fromUtf8(text);
+  xmpp_free(xmpp_stanza_get_context(stanza), text);
+  return 1;
+}
+
+int onInboxPing(xmpp_conn_t* conn, xmpp_stanza_t*, void*) {
+  xmpp_disconnect(conn);
+  return 0;
+}
+
+void onInboxConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_stream_error_t*,
+                       void* userdata) {
+  auto* inbox = static_cast<Inbox*>(userdata);
+  if (status == XMPP_CONN_CONNECT) {
+    xmpp_handler_add(conn, onInboxMessage, nullptr, "message", nullptr, inbox);
+    xmpp_id_handler_add(conn, onInboxPing, "inbox-ping", inbox);
+    const QByteArray out = "<presence/><iq type='get' id='inbox-ping' to='" + inbox->domain +
+                           "'><ping xmlns='urn:xmpp:ping'/></iq>";
+    xmpp_send_raw(conn, out.constData(), size_t(out.size()));
+  } else {
+    inbox->done = true;
+  }
+}
+
 }  // namespace
+
+QStringList rawXmppMessages(const QString& host, quint16 port, const QString& jid,
+                            const QString& password) {
+  Inbox inbox;
+  inbox.domain = jid.section(QLatin1Char('@'), 1).section(QLatin1Char('/'), 0, 0).toUtf8();
+  xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
+  xmpp_conn_t* conn = xmpp_conn_new(ctx);
+  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
+  const QByteArray jidBytes = jid.toUtf8();
+  const QByteArray pass = password.toUtf8();
+  xmpp_conn_set_jid(conn, jidBytes.constData());
+  xmpp_conn_set_pass(conn, pass.constData());
+  bool ok = xmpp_connect_client(conn, host.toUtf8().constData(), port, onInboxConnection, &inbox) ==
+            XMPP_EOK;
+  // A guard against a hang, not a timing: the session ends once the ping is answered.
+  QElapsedTimer guard;
+  guard.start();
+  while (ok && !inbox.done && guard.elapsed() < 10000) {
+    xmpp_run_once(ctx, 10);
+    QCoreApplication::processEvents();
+  }
+  ok = ok && inbox.done;
+  xmpp_conn_release(conn);
+  xmpp_ctx_free(ctx);
+  return ok ? inbox.messages : QStringList();
+}
 
 bool rawXmppSession(const QString& host, quint16 port, const QString& jid, const QString& password,
                     const QByteArray& xml, const QByteArray& answerId) {

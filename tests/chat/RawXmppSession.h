@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace hc::test {
 
@@ -14,5 +15,12 @@ namespace hc::test {
 // within 10 s.
 bool rawXmppSession(const QString& host, quint16 port, const QString& jid, const QString& password,
                     const QByteArray& xml, const QByteArray& answerId = {});
+
+// Logs in as `jid` with `password` at host:port, says it is there (so the server hands it
+// what it kept while the account was offline), and answers the messages that came before
+// the server answered a ping sent after that, each as "<sender's bare address>: <body>";
+// none when the session could not start or end within 10 s.
+QStringList rawXmppMessages(const QString& host, quint16 port, const QString& jid,
+                            const QString& password);
 
 }  // namespace hc::test

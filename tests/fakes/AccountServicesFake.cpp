@@ -87,6 +87,7 @@ AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
 }
 
 FakeAnswer AccountServicesFake::loginAnswer(Account& account) {
+  if (!account.token.isEmpty()) replacedTokens_.insert(account.token);
   account.token = QStringLiteral("token-%1-%2")
                       .arg(account.userId)
                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
@@ -154,6 +155,8 @@ FakeAnswer AccountServicesFake::loginByCode(const RecordedRequest& r) {
 
 FakeAnswer AccountServicesFake::autoLogin(const RecordedRequest& r) {
   Account* a = byToken(r);
+  // A token a later login replaced: the account was logged in on another device.
+  if (!a && tokenReplaced(r.query("ak"))) return accountServicesFakeRefused(403001);
   if (!a) return accountServicesFakeRefused(403002);
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"access_token", a->token},

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -57,6 +58,9 @@ class AccountServicesFake {
   const Account* account(const QString& mobile) const;
   // The account whose user id is `uid` and whose current token is `token`; none else.
   const Account* signedIn(const QString& uid, const QString& token) const;
+  // Whether `token` was an account's until a later login gave it a new one (that login
+  // took the account over from the device that held the token).
+  bool tokenReplaced(const QString& token) const { return replacedTokens_.contains(token); }
 
   std::function<void(const QString& line)> onCodeSent;
   // Hears every account the fake registers (by registration or a first SMS-code login)
@@ -84,6 +88,7 @@ class AccountServicesFake {
   QHash<QString, Account> accounts_;  // by mobile
   QHash<QString, QByteArray> avatars_;  // the uploaded pictures, by path
   QHash<QString, QString> codes_;     // "<bid>:<mobile>" -> code
+  QSet<QString> replacedTokens_;
   int nextUserId_ = 1000;
   int avatarCount_ = 0;
 };

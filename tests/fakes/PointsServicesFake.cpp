@@ -29,13 +29,21 @@ PointsServicesFake::PointsServicesFake(WebServicesFake& fake, const QString& sam
           QStringLiteral("2024-05-%1 20:00:00").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
   }
-  fake.on("/v1/point/number", [this](const RecordedRequest& r) {
+  // Every request of a user's points: refused as logged in on another device when its
+  // token was replaced by a later login (takenOver).
+  const auto route = [this, &fake](const char* path, FakeHandler handler) {
+    fake.on(QString::fromLatin1(path), [this, handler](const RecordedRequest& r) {
+      if (takenOver && takenOver(r)) return FakeAnswer::json(QJsonObject{{"code", 403001}});
+      return handler(r);
+    });
+  };
+  route("/v1/point/number", [this](const RecordedRequest& r) {
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", ledger(r).total}});
   });
-  fake.on("/v1/point/detail", [this](const RecordedRequest& r) { return detail(r); });
-  fake.on("/v1/point/actionrpt", [this](const RecordedRequest& r) { return report(r); });
-  fake.on("/v1/action/signin", [this](const RecordedRequest& r) { return signIn(ledger(r)); });
-  fake.on("/v1/action/signinstatus", [this](const RecordedRequest& r) {
+  route("/v1/point/detail", [this](const RecordedRequest& r) { return detail(r); });
+  route("/v1/point/actionrpt", [this](const RecordedRequest& r) { return report(r); });
+  route("/v1/action/signin", [this](const RecordedRequest& r) { return signIn(ledger(r)); });
+  route("/v1/action/signinstatus", [this](const RecordedRequest& r) {
     const Ledger& l = ledger(r);
     return FakeAnswer::json(QJsonObject{{"code", 0},
                                         {"sign_today", l.signedToday},

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <functional>
 
 #include "WebServicesFake.h"
 
@@ -36,6 +37,10 @@ class PointsServicesFake {
   // Routes the points endpoints of `fake` here (replacing earlier routes of those paths);
   // `sampleUser` starts with a seeded total and history.
   PointsServicesFake(WebServicesFake& fake, const QString& sampleUser);
+
+  // When set and true for a request, its answer is {"code": 403001}: the account was
+  // logged in on another device (the local stand-in: a token a later login replaced).
+  std::function<bool(const RecordedRequest&)> takenOver;
 
   // Points an action earns: 1 and 2 (using and staying in the app) 1, 17 (upgrade) 10,
   // 19 (lottery prize) 20, every other id 5.

@@ -284,6 +284,13 @@ void Journey::startStandIns() {
   }
   webArguments << QStringLiteral("--offers")
                << (options_.offers ? QStringLiteral("on") : QStringLiteral("off"));
+  // Users the stand-in registers get a chat account of their own on the journey's chat
+  // server (its configuration is written when the server starts, before any registration).
+  if (options_.chat) {
+    webArguments << QStringLiteral("--chat-config")
+                 << home() + QStringLiteral("/prosody/prosody.cfg.lua")
+                 << QStringLiteral("--chat-domain") << QStringLiteral("hc.local");
+  }
   web_->start(webServicesFakePath(), webArguments);
   tv_ = std::make_unique<QProcess>();
   if (options_.tv) {
@@ -341,6 +348,13 @@ void Journey::startChat() {
       },
       kStartGuardMs);
   if (!listening) fail(QStringLiteral("the chat server does not listen"));
+}
+
+QStringList Journey::chatMessagesFor(const QString& user) {
+  if (chatPort_ == 0) return {};
+  return hc::test::rawXmppMessages(QStringLiteral("127.0.0.1"), chatPort_,
+                                   user + QStringLiteral("@hc.local/contact"),
+                                   QStringLiteral("local-chat-") + user);
 }
 
 bool Journey::sendChatAs(const QString& user, const QByteArray& xml) {
@@ -771,6 +785,18 @@ QStringList Journey::webRequests() {
 QJsonObject Journey::askStandIn(const QString& pathAndQuery) {
   QNetworkAccessManager net;
   std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(webBase_ + pathAndQuery))));
+  QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kStartGuardMs, &loop, &QEventLoop::quit);  // a guard, not a timing
+  if (!reply->isFinished()) loop.exec();
+  return reply->isFinished() ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
+}
+
+QJsonObject Journey::postToStandIn(const QString& pathAndQuery, const QJsonObject& body) {
+  QNetworkAccessManager net;
+  QNetworkRequest request(QUrl(webBase_ + pathAndQuery));
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  std::unique_ptr<QNetworkReply> reply(net.post(request, QJsonDocument(body).toJson()));
   QEventLoop loop;
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(kStartGuardMs, &loop, &QEventLoop::quit);  // a guard, not a timing

@@ -121,6 +121,12 @@ class Journey {
   // Sends `xml` as it stands from a session of `user`'s own on the chat server
   // (Options::chat: "user1" or "store1"), as a contact writing what it likes.
   bool sendChatAs(const QString& user, const QByteArray& xml);
+  // The messages the chat server kept for `user` ("user1" or "store1") while it was away,
+  // each "<sender's address>: <body>", read by a session of that user's own.
+  QStringList chatMessagesFor(const QString& user);
+  // POSTs `body` as JSON to the web-services stand-in (as another phone would); its JSON
+  // answer, empty when none comes.
+  QJsonObject postToStandIn(const QString& pathAndQuery, const QJsonObject& body);
 
   // ---- the app's process ----
   // The file names of the shared libraries mapped in the app's process now

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -928,4 +930,132 @@ TEST(Journeys, StoreChat) {
   // journal files, the preferences, caches) from other users.
   const QStringList open = hc::test::notPrivate(j.home() + "/app");
   EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+}
+
+namespace {
+
+// The share of green among the picture's pixels (a green avatar shows there; the mine
+// tab's cover is red).
+double greenShare(const QImage& picture) {
+  if (picture.isNull()) return 0;
+  int green = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.green() > 150 && c.red() < 90 && c.blue() < 120) ++green;
+    }
+  }
+  return double(green) / double(picture.width() * picture.height());
+}
+
+}  // namespace
+
+// The sample user (with a green avatar and a message from the store) is taken over by a
+// login on another phone; the app says so, and a second registered user logs in. The
+// mine tab shows the second user's name and no longer the first one's avatar, the store
+// chat shows none of the first user's conversation, and a message written there reaches
+// the store from the second user's chat account.
+TEST(Journeys, TheChatFollowsTheUserThroughAnAccountClash) {
+  Journey::Options o;
+  o.chat = true;
+  o.settings = QJsonObject{{"location", QJsonObject{{"latitude", 22.54}, {"longitude", 114.06}}}};
+  Journey j("chat_after_a_clash", o);
+  j.launch();
+  // The sample user's avatar, uploaded from another phone, shows from the next launch.
+  QImage green(64, 64, QImage::Format_RGB32);
+  green.fill(QColor(30, 200, 70));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  green.save(&buffer, "JPG", 90);
+  ASSERT_EQ(j.postToStandIn("/v1/user/avatar-base64/upload?uid=1&ak=local-token",
+                            QJsonObject{{"avatar", QString::fromLatin1(jpeg.toBase64())}})
+                .value("code")
+                .toInt(-1),
+            0);
+  // A second user registers on the stand-in (as on another phone): it gets a chat account.
+  const QString second = QStringLiteral("13800000002");
+  ASSERT_EQ(j.postToStandIn("/v1/captcha/mobile/send", QJsonObject{{"mobile", second}, {"bid", 1}})
+                .value("code")
+                .toInt(-1),
+            0);
+  QString code;
+  ASSERT_TRUE(j.waitUntil([&] {
+    const QStringList lines =
+        j.webRequests().filter(QStringLiteral("SMS code for %1 (purpose 1)").arg(second));
+    if (!lines.isEmpty()) code = lines.last().section(QStringLiteral(": "), -1).trimmed();
+    return !code.isEmpty();
+  }));
+  const QJsonObject registered =
+      j.postToStandIn("/v1/user/register/mobile", QJsonObject{{"mobile", second},
+                                                              {"captcha", code},
+                                                              {"nick_name", "Second user"},
+                                                              {"password", "second-pass"}});
+  ASSERT_EQ(registered.value("code").toInt(-1), 0) << QJsonDocument(registered).toJson().data();
+  const QString secondChat = registered.value("hx_account").toString();
+  ASSERT_FALSE(secondChat.isEmpty()) << "the stand-in gave the second user no chat account";
+  j.relaunch();
+
+  // The sample user: name and green avatar on the mine tab, and a message from the store.
+  j.openTab(kMineTab);
+  j.expectPage("HMMoreVC", "the sample user");
+  j.waitFor("Sample user");
+  ASSERT_TRUE(j.waitUntil([&] { return greenShare(j.grab(j.waitFor("mineAvatar"))) > 0.3; }))
+      << "the sample user's avatar did not show";
+  ASSERT_TRUE(j.sendChatAs("store1",
+                           "<message type='chat' to='user1@hc.local' id='first-only'>"
+                           "<body>Only for the sample user</body></message>"));
+  j.shot("the sample user");
+
+  // The sample user logs in on another phone: the next request of this one is refused as
+  // taken over, and the app says so.
+  ASSERT_EQ(j.postToStandIn("/v1/account/login/mobile",
+                            QJsonObject{{"mobile", "13800000000"}, {"password", "123456"}})
+                .value("code")
+                .toInt(-1),
+            0);
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  journeys::tapShown(j, {"Points", "积分"});
+  j.waitFor("重新登录");
+  j.shot("taken over on another phone");
+  j.tap("重新登录");
+  j.expectPage("HMLoginVC", "the login after the clash");
+
+  // The second user logs in.
+  j.tap("loginUsername");
+  j.key("ctrl+a");
+  j.type(second);
+  j.tap("loginPassword");
+  j.key("ctrl+a");
+  j.type("second-pass");
+  j.tap("loginButton");
+  j.expectPage("HMMoreVC", "the second user");
+  j.waitFor("Second user");
+  EXPECT_FALSE(j.find("Sample user").value("found").toBool());
+  EXPECT_LT(greenShare(j.grab(j.waitFor("mineAvatar"))), 0.05) << "the sample user's avatar shows";
+  j.shot("the second user's mine tab");
+
+  // The store chat is the second user's.
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  for (int turn = 0; turn < 4 && !j.find("门店消息").value("hit").toBool(); ++turn) {
+    j.wheel(j.window().center(), 4);
+  }
+  j.tap("门店消息");
+  j.expectPage("HMStoreVC", "stores");
+  j.tap("Local store");
+  j.expectPage("ChatViewController", "the second user's store chat");
+  EXPECT_FALSE(j.find("Only for the sample user").value("found").toBool());
+  j.tap("inputText");
+  j.type("Hello from the second user");
+  j.tap("btnSend");
+  j.waitFor("Hello from the second user");
+  j.shot("the second user's message");
+  const QStringList atTheStore = j.chatMessagesFor("store1");
+  EXPECT_TRUE(
+      atTheStore.contains(secondChat + QStringLiteral("@hc.local: Hello from the second user")))
+      << atTheStore.join(" | ").toStdString();
+  EXPECT_TRUE(atTheStore.filter(QStringLiteral("user1@hc.local: ")).isEmpty())
+      << atTheStore.join(" | ").toStdString();
 }

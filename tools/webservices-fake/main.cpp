@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
+  // A login of an account on another device takes it over: requests with the token it
+  // replaced are refused as such (403001).
+  points.takenOver = [&accounts](const hc::fakes::RecordedRequest& r) {
+    return accounts.tokenReplaced(r.query("ak"));
+  };
   accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
   if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
     accounts.onRegistered = [&out, chatConfig, chatDomain](
