@@ -263,8 +263,10 @@ TEST(HMWalletVC, BalanceAnswers) {
 TEST(HMWalletVC, OnlyTheLatestBalanceAnswerShows) {
   WalletStage s;
   s.wallet.sample().balance = 2500;
+  // The first answer is slow: it comes after the second (the pushes and pops meanwhile
+  // move the clock less than its hold).
   s.fake.queue(kBalance,
-               FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", 500}}).after(200));
+               FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", 500}}).after(5000));
   s.fake.queue(kBalance,
                FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", 2500}}).after(100));
   auto* page = new HMWalletVC;
@@ -278,9 +280,9 @@ TEST(HMWalletVC, OnlyTheLatestBalanceAnswerShows) {
   ASSERT_TRUE(s.fake.waitForCount(kBalance, 2));
   drv::advance(100);
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->myBalance() == 2500; }));
-  drv::advance(100);
-  ASSERT_TRUE(
-      hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  drv::advance(5000);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
   drv::processEvents();
   EXPECT_EQ(page->myBalance(), 2500);
   EXPECT_EQ(chargeText(page), QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(2500));
