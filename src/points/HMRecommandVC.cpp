@@ -9,6 +9,7 @@
 #include "HMIntegralMallUrl.h"
 #include "HMPointsUI.h"
 #include "HMRecommendCell.h"
+#include "HMRefreshTexts.h"
 #include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "platform/kits/Analytics.h"
@@ -266,6 +267,7 @@ void HMRecommandVC::handleInvitedData(const QJsonObject& dic) {
     footer_ = new RefreshFooter([self] {
       if (self) self->requestInvitedFriendsWithPage(self->current_page_ + 1);
     });
+    HMRefreshTexts::localize(footer_.data());
     footer_->attachTo(tableView_);
   }
   updateGiftStatus();
