@@ -221,9 +221,11 @@ TEST_F(PhotoPushTest, LeavingDuringARingGivesThePushBack) {
     drv::advance(leaveAfter);
     QPointer<ZEVImageItem> tile(item);
     nav->popViewControllerAnimated(true);
+    drv::advance(platform::ui::NavigationController::kPushDurationMs + 50);
+    settle();
+    ASSERT_FALSE(tile);  // the page and its tiles are gone, the first time mid-ring
     drv::advance(2000);
     settle();
-    ASSERT_FALSE(tile);  // the page and its tiles are gone
     EXPECT_TRUE(state().m_imgPushStatus());
 
     ZEVImageItem* again = openGrid();

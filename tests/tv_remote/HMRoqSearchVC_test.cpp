@@ -408,7 +408,7 @@ TEST(HMRoqSearchVC, ATappedConnectIsNotTakenOverAndItsFailureLeavesNoRowSpinning
   ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
   settle();
   drv::advance(HMRoqSearchVC::kRedrawFrameMs);
-  EXPECT_TRUE(tvs.living.withCmd("CONNECTSP").empty());
+  ASSERT_TRUE(tvs.living.withCmd("CONNECTSP").empty());
   EXPECT_EQ(SearchApi::devConnect(*search).m_connDevModel()->m_spName(), "Bedroom");
   EXPECT_TRUE(SearchApi::isConnecting(*search));
 

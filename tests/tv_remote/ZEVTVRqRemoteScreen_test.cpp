@@ -953,32 +953,46 @@ TEST(RemoteControls, PosterAndTips) {
   EXPECT_EQ(tip.m_pageControl()->currentPage(), 1);
   tip.reloadTipImages({});
   EXPECT_EQ(ui::alpha(&tip), 0);
-  EXPECT_TRUE(tip.isHidden());
 }
 
-// Faded out by its close key, the tip leaves the screen beneath it to the user's taps.
-TEST(RemoteControls, AFadedTipTakesNoTaps) {
-  auto window = hc::test::shownWindow("375x667");
-  auto* page = new ui::ViewController;
-  window->setRootViewController(page);
-  drv::processEvents();
-  auto* under = new ui::Button(page->view());
-  under->setGeometry(100, 400, 120, 60);
-  under->show();
-  int taps = 0;
-  QObject::connect(under, &ui::Control::touchUpInside, [&] { ++taps; });
-  auto* tip = new ZEVTVRemoteTip(page->view());
-  tip->reloadTipImages({"tvRemoteTip"});
-  tip->show();
-  tip->raise();
-  drv::processEvents();
-  drv::tap(under);
-  EXPECT_EQ(taps, 0);  // covered
-  ASSERT_TRUE(drv::tap(tip->closeButton()));
-  drv::advance(ZEVTVRemoteTip::kFadeMs + 100);
-  EXPECT_EQ(ui::alpha(tip), 0);
-  drv::tap(under);
-  EXPECT_EQ(taps, 1);
+// Transparent, faded out by its close key or given no pictures, the tip leaves the
+// screen beneath it to the user's taps.
+TEST(RemoteControls, ATransparentTipTakesNoTaps) {
+  struct Case {
+    const char* what;
+    std::function<void(ZEVTVRemoteTip*)> clear;
+  };
+  const Case cases[] = {
+      {"close key",
+       [](ZEVTVRemoteTip* tip) {
+         ASSERT_TRUE(drv::tap(tip->closeButton()));
+         drv::advance(ZEVTVRemoteTip::kFadeMs + 100);
+       }},
+      {"no pictures", [](ZEVTVRemoteTip* tip) { tip->reloadTipImages({}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = hc::test::shownWindow("375x667");
+    auto* page = new ui::ViewController;
+    window->setRootViewController(page);
+    drv::processEvents();
+    auto* under = new ui::Button(page->view());
+    under->setGeometry(100, 400, 120, 60);
+    under->show();
+    int taps = 0;
+    QObject::connect(under, &ui::Control::touchUpInside, [&] { ++taps; });
+    auto* tip = new ZEVTVRemoteTip(page->view());
+    tip->reloadTipImages({"tvRemoteTip"});
+    tip->show();
+    tip->raise();
+    drv::processEvents();
+    drv::tap(under);
+    EXPECT_EQ(taps, 0);  // covered
+    c.clear(tip);
+    EXPECT_EQ(ui::alpha(tip), 0);
+    drv::tap(under);
+    EXPECT_EQ(taps, 1);
+  }
 }
 
 }  // namespace
