@@ -371,6 +371,7 @@ TEST(HMRoqSearchVC, RepliesOfAnyHostAreBoundedRedrawnOnceAFrameAndEndWithTheSear
   EXPECT_LE(SearchApi::redraws(*search), before + 2);
   EXPECT_EQ(SearchApi::table(*search)->numberOfRowsInSection(1), ZEVDevSearch::maxDevices());
   EXPECT_EQ(title(*search), QString("搜索到%1个设备").arg(ZEVDevSearch::maxDevices()));
+  drv::screenshot("tv_search_flooded_375x667", opener.window.get());
 
   // After the search's end the same host's replies change nothing.
   finishSearch();
