@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -28,7 +27,6 @@
 
 #include "HMRoqSearchVC.h"
 #include "TvFake.h"
-#include "platform/core/AppContext.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/net/NetworkFacts.h"
 #include "platform/net/Reachability.h"
@@ -135,6 +133,19 @@ double takeFlood(Flood& flood) {
   return held;
 }
 
+// A phone-sized screen on a home network whose discovery targets are the fake (set by
+// the fake's start).
+void floodBenchSetUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  platform::core::DeviceInfo::shared().setProfile(
+      *platform::core::DeviceInfo::profileNamed("375x667"));
+  platform::net::NetworkFacts::shared().simulate(
+      {platform::net::Ipv4Entry{"127.0.0.1", "255.0.0.0"}, QStringLiteral("BenchNet")});
+  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
+}
+
 // A window showing the search screen as the root of its stack, searching.
 struct SearchScreen {
   SearchScreen() {
@@ -158,6 +169,7 @@ struct SearchScreen {
 };
 
 void BM_SearchScreenFloodedByOneHost(benchmark::State& state) {
+  floodBenchSetUp();
   TvFake asked(TvFake::Dialect::New, kHostileHost);
   asked.setAnswerSearch(false);
   if (!TvFake::startGroup({&asked})) {
@@ -237,20 +249,3 @@ void BM_BareSocketTakesTheFlood(benchmark::State& state) {
 BENCHMARK(BM_BareSocketTakesTheFlood)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("HC_HOME", home.path().toLocal8Bit());
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::core::AppContext context;
-  platform::core::DeviceInfo::shared().setProfile(
-      *platform::core::DeviceInfo::profileNamed("375x667"));
-  // A home network whose discovery targets are the fake (set by the fake's start).
-  platform::net::NetworkFacts::shared().simulate(
-      {platform::net::Ipv4Entry{"127.0.0.1", "255.0.0.0"}, QStringLiteral("BenchNet")});
-  platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::ViaWiFi);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

@@ -31,6 +31,18 @@ bool bothListed(const HMRoqSearchVC& vc) {
   return SearchApi::connectList(vc).size() + SearchApi::searchList(vc).size() == 2;
 }
 
+// Starts both TVs and connects to the one named `name` as a user does: a search screen
+// opened, its row tapped, the screen gone once connected.
+void connectThroughTheScreen(TwoTvs& tvs, Opener& opener, const QString& name) {
+  ASSERT_TRUE(tvs.start());
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ASSERT_TRUE(drv::tap(rowNamed(*search, name)));
+  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  drv::advance(platform::ui::ViewController::kPresentDurationMs);
+}
+
 // Runs the search's remaining passes to their end (10 s after it started).
 void finishSearch() {
   for (int i = 0; i < 5; ++i) {
@@ -435,17 +447,11 @@ TEST(HMRoqSearchVC, ATappedConnectIsNotTakenOverAndItsFailureLeavesNoRowSpinning
 // the connect under way ends too, and a late accept connects nothing.
 TEST(HMRoqSearchVC, DisconnectEndsAConnectUnderWay) {
   TwoTvs tvs;
-  ASSERT_TRUE(tvs.start());
   Opener opener;
-  HMRoqSearchVC* search = opener.openSearch();
-  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
-  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
-  ASSERT_TRUE(drv::tap(rowNamed(*search, "Bedroom")));
-  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
-  drv::advance(platform::ui::ViewController::kPresentDurationMs);
+  ASSERT_NO_FATAL_FAILURE(connectThroughTheScreen(tvs, opener, "Bedroom"));
 
   tvs.living.setConnectAnswer(TvFake::ConnectAnswer::Silent);
-  search = opener.openSearch();
+  HMRoqSearchVC* search = opener.openSearch();
   ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
   drv::advance(HMRoqSearchVC::kRedrawFrameMs);
   ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
@@ -475,16 +481,10 @@ TEST(HMRoqSearchVC, DisconnectEndsAConnectUnderWay) {
 // connected TV again brings it back.
 TEST(HMRoqSearchVC, TheDisconnectBarComesBackWhenARetryListsTheConnectedTv) {
   TwoTvs tvs;
-  ASSERT_TRUE(tvs.start());
   Opener opener;
-  HMRoqSearchVC* search = opener.openSearch();
-  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
-  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
-  ASSERT_TRUE(drv::tap(rowNamed(*search, "Living room")));
-  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
-  drv::advance(platform::ui::ViewController::kPresentDurationMs);
+  ASSERT_NO_FATAL_FAILURE(connectThroughTheScreen(tvs, opener, "Living room"));
 
-  search = opener.openSearch();
+  HMRoqSearchVC* search = opener.openSearch();
   ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
   playNetwork(Network::NoWifi);
   search->cancelSearchDevice();
