@@ -15,9 +15,9 @@
 #include "HMRecommendCell.h"
 #include "HMSalesInvite.h"
 #include "PointsTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "platform/kits/Analytics.h"
 #include "platform/net/HttpClient.h"
-#include "ui/ScheduledAnswers.h"
 
 using namespace pointstest;
 using hc::fakes::ActivityServicesFake;

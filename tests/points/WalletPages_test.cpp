@@ -18,10 +18,10 @@
 #include "HMWithdrawVC.h"
 #include "PayServicesFake.h"
 #include "PointsTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "ui/QuickTaps.h"
-#include "ui/ScheduledAnswers.h"
 
 using namespace pointstest;
 using hc::fakes::FakeAnswer;

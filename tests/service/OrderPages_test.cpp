@@ -17,6 +17,7 @@
 #include "HMOrderManagerVC.h"
 #include "HMUserData.h"
 #include "HMWXPaymentManager.h"
+#include "ScheduledAnswers.h"
 #include "ServiceTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 #include "ui/QuickTaps.h"
-#include "ui/ScheduledAnswers.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;

@@ -10,10 +10,10 @@
 #include "CommunityTestSupport.h"
 #include "HMDetailVC.h"
 #include "HMMomentsCells.h"
+#include "ScheduledAnswers.h"
 #include "WebServicesFake.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Overlay.h"
-#include "ui/ScheduledAnswers.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;

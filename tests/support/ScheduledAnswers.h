@@ -7,6 +7,7 @@
 // refresh and a "more" can cross are tested over every order with it. Included by test
 // executables that link the fakes.
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -14,7 +15,6 @@
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/net/HttpClient.h"
-#include "ui/TestDriver.h"
 
 namespace hc::test {
 
@@ -51,7 +51,7 @@ class ScheduledAnswers {
     auto& client = platform::net::HttpClient::shared();
     for (int round = 0; round < 20; ++round) {
       if (!waitUntil([&] { return client.inFlight() == held(); })) return false;
-      platform::ui::testing::processEvents();
+      processEvents();
       if (client.inFlight() == held()) return true;
     }
     return false;
@@ -63,7 +63,12 @@ class ScheduledAnswers {
     for (int step = 0; step < maxSteps; ++step) {
       if (!settle()) return false;
       if (platform::net::HttpClient::shared().inFlight() == 0) return true;
-      platform::ui::testing::advance(stepMs);
+      // In frame-sized steps, so posted work interleaves as it would in real time.
+      for (qint64 left = stepMs; left > 0; left -= 16) {
+        clock().advance(std::min<qint64>(left, 16));
+        QCoreApplication::sendPostedEvents();
+      }
+      processEvents();
     }
     return false;
   }
