@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QTest>
 #include <QThread>
 #include <tuple>
@@ -22,6 +21,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TabBar.h"
+#include "ui/PictureFixtures.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -286,13 +286,9 @@ TEST(HMMoreVC, TheAvatarIsThePictureAtTheUsersAvatarAddress) {
   logIn();
   Services services;
   const auto served = [&](const QString& path, const QColor& colour) {
-    QImage picture(40, 40, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    services.fake.on(path, hc::fakes::FakeAnswer::text(png, 200, "image/png"));
+    services.fake.on(
+        path, hc::fakes::FakeAnswer::text(hc::test::encodedPicture(QSize(40, 40), colour, "PNG"),
+                                          200, "image/png"));
     return services.fake.baseUrl() + path;
   };
   const auto centre = [](const Image& image) {
