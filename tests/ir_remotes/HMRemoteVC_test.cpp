@@ -143,7 +143,9 @@ TEST_F(RemoteTab, TheTitleKeepsClearOfTheSwitchKey) {
     EXPECT_FALSE(titleRect.intersects(keyRect)) << titleRect.x() << "+" << titleRect.width();
     EXPECT_FALSE(areaRect.intersects(keyRect));
     EXPECT_NEAR(titleRect.center().x(), window->width() / 2, 1);
-    if (c.titleWidth) EXPECT_EQ(titleRect.width(), c.titleWidth);
+    if (c.titleWidth) {
+      EXPECT_EQ(titleRect.width(), c.titleWidth);
+    }
     drv::screenshot(QString("remote_tab_title_%1_%2").arg(c.language, c.profile), window.get());
     int switched = 0;
     auto watch = QObject::connect(key, &Control::touchUpInside, [&] { ++switched; });
