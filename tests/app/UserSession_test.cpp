@@ -52,13 +52,12 @@ namespace {
 
 enum class Leave { ProfileLogout, AccountClash };
 enum class Arrive { PasswordLogin, Registration };
-enum class KitState { Online, WaitingToLogInAgain, FirstHandshake, HandshakeOfALoginAgain };
 
 struct SessionCase {
   const char* name;
   Leave leave;
   Arrive arrive;
-  KitState state;
+  hc::test::ChatKitState state;
 };
 
 void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
@@ -73,11 +72,11 @@ std::vector<SessionCase> sessionCases() {
                {"RegistrationAfterALogout", Leave::ProfileLogout, Arrive::Registration}};
   const struct {
     const char* name;
-    KitState state;
-  } states[] = {{"Online", KitState::Online},
-                {"WaitingToLogInAgain", KitState::WaitingToLogInAgain},
-                {"FirstHandshake", KitState::FirstHandshake},
-                {"HandshakeOfALoginAgain", KitState::HandshakeOfALoginAgain}};
+    hc::test::ChatKitState state;
+  } states[] = {{"Online", hc::test::ChatKitState::Online},
+                {"WaitingToLogInAgain", hc::test::ChatKitState::WaitingToLogInAgain},
+                {"FirstHandshake", hc::test::ChatKitState::FirstHandshake},
+                {"HandshakeOfALoginAgain", hc::test::ChatKitState::HandshakeOfALoginAgain}};
   std::vector<SessionCase> out;
   static std::vector<std::string> names;
   names.reserve(12);
@@ -90,15 +89,21 @@ std::vector<SessionCase> sessionCases() {
   return out;
 }
 
-// Lets the virtual clock run past every pause a login again could wait for.
-void sessionPassMinutes(int minutes) {
-  for (int i = 0; i < minutes * 60; ++i) hc::test::advance(1000);
-  hc::test::processEvents();
-}
-
 platform::ui::ViewController* sessionTopPage(platform::ui::ViewController* root) {
   auto* nav = qobject_cast<platform::ui::NavigationController*>(root);
   return nav ? nav->topViewController() : root;
+}
+
+// The user leaves by `leave`: the profile's logout, or the account taken over elsewhere
+// (the clash alert's button).
+bool sessionLeave(Leave leave, HMMainVC* main) {
+  if (leave == Leave::ProfileLogout) {
+    HMUserLogout::logout();
+    return true;
+  }
+  platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+  return waitUntil([&] { return main->clashAlert() != nullptr; }) &&
+         drv::tap(main->clashAlert()->buttonAtIndex(0));
 }
 
 class UserSession : public ::testing::TestWithParam<SessionCase> {};
@@ -175,45 +180,11 @@ TEST_P(UserSession, TheNextUserGetsNothingOfTheLastOnesSession) {
   store.asyncSendMessage(hello, nullptr, nullptr);
   ASSERT_TRUE(waitUntil([&] { return kit->unreadMessagesCount() == 1; }));
 
-  switch (c.state) {
-    case KitState::Online:
-      break;
-    case KitState::WaitingToLogInAgain:
-      proxy.cutAll();
-      ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
-      ASSERT_TRUE(kit->isLoggedInAs(firstChat));
-      break;
-    case KitState::FirstHandshake: {
-      // The chat's login of the session, its handshake not answered yet.
-      auto off = std::make_shared<bool>(false);
-      kit->asyncLogoffWithUnbindDeviceToken(true,
-                                            [off](const std::optional<QString>&) { *off = true; });
-      ASSERT_TRUE(waitUntil([&] { return *off; }));
-      proxy.holdAfterClientSends("<auth");
-      main->huanxinLogin();
-      ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
-      break;
-    }
-    case KitState::HandshakeOfALoginAgain:
-      proxy.holdAfterClientSends("<auth");
-      proxy.cutAll();
-      ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
-      hc::test::advance(1000);
-      ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
-      break;
-  }
+  ASSERT_TRUE(
+      hc::test::putChatKitIn(c.state, *kit, proxy, firstChat, [main] { main->huanxinLogin(); }));
 
   // The first user leaves.
-  switch (c.leave) {
-    case Leave::ProfileLogout:
-      HMUserLogout::logout();
-      break;
-    case Leave::AccountClash:
-      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
-      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
-      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
-      break;
-  }
+  ASSERT_TRUE(sessionLeave(c.leave, main));
   hc::test::processEvents();
   ASSERT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
 
@@ -223,7 +194,7 @@ TEST_P(UserSession, TheNextUserGetsNothingOfTheLastOnesSession) {
   EXPECT_EQ(kit->unreadMessagesCount(), 0);
   proxy.release();
   const int made = proxy.connections();
-  sessionPassMinutes(3);
+  hc::test::passMinutes(3);
   EXPECT_FALSE(kit->isConnected());
   EXPECT_FALSE(kit->isLoggedIn());
   EXPECT_EQ(proxy.connections(), made) << "the chat tried a login while nobody was logged in";
@@ -490,13 +461,7 @@ TEST(UserSession, TheClashForgetsTheUserAsTheLogoutDoes) {
           .latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders)
           .has_value();
     }));
-    if (leave == Leave::ProfileLogout) {
-      HMUserLogout::logout();
-    } else {
-      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
-      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
-      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
-    }
+    ASSERT_TRUE(sessionLeave(leave, main));
     hc::test::processEvents();
     EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
     EXPECT_TRUE(user.sh_UserID().isEmpty());
@@ -586,13 +551,7 @@ TEST(UserSession, TheUsersListsGoWithTheSession) {
     ASSERT_TRUE(waitUntil([&] { return lottery.lotteryModel().name == "First's prize"; }));
     ASSERT_EQ(addresses.addressModel()->address().size(), 1);
     ASSERT_EQ(orders.orders().installOrders.size(), 1);
-    if (leave == Leave::ProfileLogout) {
-      HMUserLogout::logout();
-    } else {
-      platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
-      ASSERT_TRUE(waitUntil([&] { return main->clashAlert() != nullptr; }));
-      ASSERT_TRUE(drv::tap(main->clashAlert()->buttonAtIndex(0)));
-    }
+    ASSERT_TRUE(sessionLeave(leave, main));
     hc::test::processEvents();
     EXPECT_TRUE(addresses.addressModel()->address().isEmpty());
     EXPECT_TRUE(orders.orders().installOrders.isEmpty());

@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 
+#include "TestSupport.h"
+#include "platform/kits/chat/XmppChatKit.h"
+
 namespace hc::test {
 
 HoldingChatProxy::HoldingChatProxy(quint16 targetPort) : targetPort_(targetPort) {}
@@ -103,6 +106,39 @@ void HoldingChatProxy::close(Link& link) {
     server->abort();
     server->deleteLater();
   }
+}
+
+bool putChatKitIn(ChatKitState state, platform::kits::XmppChatKit& kit, HoldingChatProxy& proxy,
+                  const QString& account, const std::function<void()>& login) {
+  if (!kit.isConnected() || !kit.isLoggedInAs(account)) return false;
+  switch (state) {
+    case ChatKitState::Online:
+      return true;
+    case ChatKitState::WaitingToLogInAgain:
+      proxy.cutAll();
+      return waitUntil([&] { return !kit.isConnected(); }) && kit.isLoggedInAs(account);
+    case ChatKitState::FirstHandshake: {
+      auto off = std::make_shared<bool>(false);
+      kit.asyncLogoffWithUnbindDeviceToken(true,
+                                           [off](const std::optional<QString>&) { *off = true; });
+      if (!waitUntil([&] { return *off; })) return false;
+      proxy.holdAfterClientSends("<auth");
+      login();
+      return waitUntil([&] { return proxy.holding(); }) && !kit.isConnected();
+    }
+    case ChatKitState::HandshakeOfALoginAgain:
+      proxy.holdAfterClientSends("<auth");
+      proxy.cutAll();
+      if (!waitUntil([&] { return !kit.isConnected(); })) return false;
+      advance(1000);  // the first pause before a login again
+      return waitUntil([&] { return proxy.holding(); }) && !kit.isConnected();
+  }
+  return false;
+}
+
+void passMinutes(int minutes) {
+  for (int i = 0; i < minutes * 60; ++i) advance(1000);
+  processEvents();
 }
 
 }  // namespace hc::test

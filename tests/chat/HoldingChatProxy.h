@@ -11,7 +11,12 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
+
+namespace platform::kits {
+class XmppChatKit;
+}
 
 namespace hc::test {
 
@@ -60,5 +65,23 @@ class HoldingChatProxy final : public QTcpServer {
   int connections_ = 0;
   std::vector<std::unique_ptr<Link>> links_;
 };
+
+// The states a chat kit can be in when its user leaves.
+enum class ChatKitState {
+  Online,                  // its session stands
+  WaitingToLogInAgain,     // the connection broke; the pause before its login again runs
+  FirstHandshake,          // a login it was asked for, its handshake not answered yet
+  HandshakeOfALoginAgain,  // its own login again, its handshake not answered yet
+};
+
+// Puts `kit`, online as `account` through `proxy` (in plain), in `state`. For the first
+// handshake the kit logs off, then `login` asks it to log in as `account` (the app's own
+// login, say). False when the state was not reached.
+bool putChatKitIn(ChatKitState state, platform::kits::XmppChatKit& kit, HoldingChatProxy& proxy,
+                  const QString& account, const std::function<void()>& login);
+
+// Lets the virtual clock run past every pause a login again could wait for, a second at a
+// time (each due timer fires in its turn).
+void passMinutes(int minutes);
 
 }  // namespace hc::test

@@ -66,57 +66,45 @@ void onInboxConnection(xmpp_conn_t* conn, xmpp_conn_event_t status, int, xmpp_st
   }
 }
 
+// Runs a plain client session of `jid` until `done` (or the 10 s guard, a guard against a
+// hang, not a timing); whether it started and ended.
+bool runClient(const QString& host, quint16 port, const QString& jid, const QString& password,
+               xmpp_conn_handler handler, void* userdata, const bool& done) {
+  xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
+  xmpp_conn_t* conn = xmpp_conn_new(ctx);
+  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
+  const QByteArray jidBytes = jid.toUtf8();
+  const QByteArray pass = password.toUtf8();
+  xmpp_conn_set_jid(conn, jidBytes.constData());
+  xmpp_conn_set_pass(conn, pass.constData());
+  bool ok =
+      xmpp_connect_client(conn, host.toUtf8().constData(), port, handler, userdata) == XMPP_EOK;
+  QElapsedTimer guard;
+  guard.start();
+  while (ok && !done && guard.elapsed() < 10000) {
+    xmpp_run_once(ctx, 10);
+    QCoreApplication::processEvents();
+  }
+  ok = ok && done;
+  xmpp_conn_release(conn);
+  xmpp_ctx_free(ctx);
+  return ok;
+}
+
 }  // namespace
 
 QStringList rawXmppMessages(const QString& host, quint16 port, const QString& jid,
                             const QString& password) {
   Inbox inbox;
   inbox.domain = jid.section(QLatin1Char('@'), 1).section(QLatin1Char('/'), 0, 0).toUtf8();
-  xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
-  xmpp_conn_t* conn = xmpp_conn_new(ctx);
-  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
-  const QByteArray jidBytes = jid.toUtf8();
-  const QByteArray pass = password.toUtf8();
-  xmpp_conn_set_jid(conn, jidBytes.constData());
-  xmpp_conn_set_pass(conn, pass.constData());
-  bool ok = xmpp_connect_client(conn, host.toUtf8().constData(), port, onInboxConnection, &inbox) ==
-            XMPP_EOK;
-  // A guard against a hang, not a timing: the session ends once the ping is answered.
-  QElapsedTimer guard;
-  guard.start();
-  while (ok && !inbox.done && guard.elapsed() < 10000) {
-    xmpp_run_once(ctx, 10);
-    QCoreApplication::processEvents();
-  }
-  ok = ok && inbox.done;
-  xmpp_conn_release(conn);
-  xmpp_ctx_free(ctx);
+  const bool ok = runClient(host, port, jid, password, onInboxConnection, &inbox, inbox.done);
   return ok ? inbox.messages : QStringList();
 }
 
 bool rawXmppSession(const QString& host, quint16 port, const QString& jid, const QString& password,
                     const QByteArray& xml, const QByteArray& answerId) {
   RawSession session{xml, answerId};
-  xmpp_ctx_t* ctx = xmpp_ctx_new(nullptr, nullptr);
-  xmpp_conn_t* conn = xmpp_conn_new(ctx);
-  xmpp_conn_set_flags(conn, XMPP_CONN_FLAG_DISABLE_TLS);
-  const QByteArray jidBytes = jid.toUtf8();
-  const QByteArray pass = password.toUtf8();
-  xmpp_conn_set_jid(conn, jidBytes.constData());
-  xmpp_conn_set_pass(conn, pass.constData());
-  bool ok = xmpp_connect_client(conn, host.toUtf8().constData(), port, onRawConnection, &session) ==
-            XMPP_EOK;
-  // A guard against a hang, not a timing: the session ends when the server answers.
-  QElapsedTimer guard;
-  guard.start();
-  while (ok && !session.done && guard.elapsed() < 10000) {
-    xmpp_run_once(ctx, 10);
-    QCoreApplication::processEvents();
-  }
-  ok = ok && session.done;
-  xmpp_conn_release(conn);
-  xmpp_ctx_free(ctx);
-  return ok;
+  return runClient(host, port, jid, password, onRawConnection, &session, session.done);
 }
 
 }  // namespace hc::test

@@ -25,14 +25,6 @@ std::unique_ptr<platform::kits::XmppChatKit> kitThrough(const HoldingChatProxy& 
   return std::make_unique<platform::kits::XmppChatKit>(c);
 }
 
-// Lets the virtual clock run past every pause a login again could wait for.
-void passMinutes(int minutes) {
-  for (int i = 0; i < minutes * 60; ++i) hc::test::advance(1000);
-  processEvents();
-}
-
-enum class KitState { Online, WaitingToLogInAgain, FirstHandshake, HandshakeOfALoginAgain };
-
 }  // namespace
 
 TEST(XmppChatKitSession, ALogOffEndsTheSessionInEveryStateAndTheNextAccountSignsIn) {
@@ -41,11 +33,11 @@ TEST(XmppChatKitSession, ALogOffEndsTheSessionInEveryStateAndTheNextAccountSigns
   ASSERT_NE(server, nullptr) << why.toStdString();
   const struct {
     const char* name;
-    KitState state;
-  } cases[] = {{"online", KitState::Online},
-               {"waiting to log in again", KitState::WaitingToLogInAgain},
-               {"first login's handshake", KitState::FirstHandshake},
-               {"handshake of a login again", KitState::HandshakeOfALoginAgain}};
+    ChatKitState state;
+  } cases[] = {{"online", ChatKitState::Online},
+               {"waiting to log in again", ChatKitState::WaitingToLogInAgain},
+               {"first login's handshake", ChatKitState::FirstHandshake},
+               {"handshake of a login again", ChatKitState::HandshakeOfALoginAgain}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HoldingChatProxy proxy(server->port());
@@ -61,31 +53,11 @@ TEST(XmppChatKitSession, ALogOffEndsTheSessionInEveryStateAndTheNextAccountSigns
     ASSERT_EQ(loginChat(*kit, first), QString());
     ASSERT_EQ(sendText(*storeKit, first, QStringLiteral("for the first account")), 0);
     ASSERT_TRUE(waitUntil([&] { return kit->unreadMessagesCount() == 1; }));
-    switch (c.state) {
-      case KitState::Online:
-        break;
-      case KitState::WaitingToLogInAgain:
-        proxy.cutAll();
-        ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
-        ASSERT_TRUE(kit->isLoggedInAs(first));
-        break;
-      case KitState::FirstHandshake: {
-        ASSERT_TRUE(logoffChat(*kit));
-        proxy.holdAfterClientSends("<auth");
-        kit->asyncLoginWithUsername_password(first, QStringLiteral("pw-") + first, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
-        break;
-      }
-      case KitState::HandshakeOfALoginAgain:
-        proxy.holdAfterClientSends("<auth");
-        proxy.cutAll();
-        ASSERT_TRUE(waitUntil([&] { return !kit->isConnected(); }));
-        hc::test::advance(1000);
-        ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
-        break;
-    }
+    ASSERT_TRUE(putChatKitIn(c.state, *kit, proxy, first, [&] {
+      kit->asyncLoginWithUsername_password(first, QStringLiteral("pw-") + first, nullptr);
+    }));
     // Online, or not connected (the handshakes have not ended).
-    ASSERT_EQ(kit->isConnected(), c.state == KitState::Online);
+    ASSERT_EQ(kit->isConnected(), c.state == ChatKitState::Online);
 
     // The user leaves: nothing of the account is read from now on, and nothing logs it in
     // again, whatever the server does with what was held.
