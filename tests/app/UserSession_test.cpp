@@ -106,6 +106,19 @@ bool sessionLeave(Leave leave, HMMainVC* main) {
          drv::tap(main->clashAlert()->buttonAtIndex(0));
 }
 
+// Launches the app with the first user (user id "701") signed in on an earlier launch:
+// the automatic login runs.
+HMMainVC* sessionStartFirstUser(Launch& launch) {
+  apptest::seedEarlierLaunch();
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("701");
+  user.setSh_AccessToken("token-701");
+  user.setBNeedAutoLogin(true);
+  HMMainVC* main = launch.start().mainVC();
+  if (main) main->view();
+  return main;
+}
+
 class UserSession : public ::testing::TestWithParam<SessionCase> {};
 
 }  // namespace
@@ -152,13 +165,9 @@ TEST_P(UserSession, TheNextUserGetsNothingOfTheLastOnesSession) {
                                                       {"pics", QJsonArray{}}}}}}));
 
   // The first user signed in before: the automatic login, then the chat through the proxy.
-  apptest::seedEarlierLaunch();
-  auto& user = HMUserData::sharedInstance();
-  user.setSh_UserID("701");
-  user.setSh_AccessToken("token-701");
-  user.setBNeedAutoLogin(true);
-  HMMainVC* main = launch.start().mainVC();
+  HMMainVC* main = sessionStartFirstUser(launch);
   ASSERT_NE(main, nullptr);
+  auto& user = HMUserData::sharedInstance();
   auto* kit = dynamic_cast<kits::XmppChatKit*>(&kits::ChatKit::shared());
   ASSERT_NE(kit, nullptr) << "the XMPP kit is in force";
   ASSERT_TRUE(waitUntil([&] { return kit->isConnected() && kit->isLoggedInAs(firstChat); }))
@@ -287,16 +296,7 @@ struct TwoUsers {
     accounts.addAccount({"702", "13800000702", "pass-702", "Next user", "token-702", QString(),
                          QString(), QString()});
   }
-  HMMainVC* start() {
-    apptest::seedEarlierLaunch();
-    auto& user = HMUserData::sharedInstance();
-    user.setSh_UserID("701");
-    user.setSh_AccessToken("token-701");
-    user.setBNeedAutoLogin(true);
-    HMMainVC* main = launch.start().mainVC();
-    if (main) main->view();
-    return main;
-  }
+  HMMainVC* start() { return sessionStartFirstUser(launch); }
   // The next user logs in on the password page the logout left on top.
   bool nextLogsIn() {
     auto* nav = qobject_cast<platform::ui::NavigationController*>(launch.root());
