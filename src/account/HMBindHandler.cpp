@@ -32,7 +32,11 @@ HMBindHandler& HMBindHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMBindHandler>();
 }
 
-HMBindHandler::HMBindHandler() = default;
+// The bound accounts are the user's: forgotten when the user's session ends.
+HMBindHandler::HMBindHandler() {
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &HMBindHandler::forgetBoundAccounts);
+}
 
 HMHttpServiceBind& HMBindHandler::httpService() {
   if (!httpService_) {

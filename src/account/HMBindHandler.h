@@ -37,8 +37,8 @@ class HMBindHandler : public QObject, public HMHttpServiceBindDelegate {
   // Empties both lists, then sorts the entries into them by "is_third", in order. Main
   // thread.
   void handleThirdAccountsWithArray(const QJsonArray& accounts);
-  // The user's session ended: both lists empty, and no query asked before refills them.
-  // Main thread.
+  // The user's session ended (HMUserData::sessionEnded): both lists empty, and no query
+  // asked before refills them. Main thread.
   void forgetBoundAccounts();
 
  signals:

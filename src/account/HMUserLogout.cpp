@@ -2,7 +2,6 @@
 
 #include "HMAppData.h"
 #include "HMAppShell.h"
-#include "HMBindHandler.h"
 #include "HMChatSession.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
@@ -41,7 +40,6 @@ void endUserSession(Road road) {
     default:
       break;
   }
-  HMBindHandler::sharedInstance().forgetBoundAccounts();
   if (road == Road::ProfileLogout) user.setBNeedAutoLogin(false);
   if (road != Road::NewLogin) HMAppData::sharedInstance().setAppShouldPresentLoginView(true);
 }

@@ -12,10 +12,11 @@
 // still out for that user is dropped), the chat logged off whatever the kit's state (it
 // forgets the password, logs in again no more, closes the account's message store), the
 // social authorisation of a WeChat, QQ or Weibo login cancelled (not when a login
-// starts: it may be authorising that platform anew), the bound accounts forgotten. What lives above
-// this module (points, addresses, orders, the web views' cookies and storage, the presence reports,
-// the tab dots, pages left on the tabs) goes with HMUserData::sessionEnded, which every holder
-// hears. The remembered login name and the login type stay. Main thread.
+// starts: it may be authorising that platform anew). What else is kept for the user
+// (the bound accounts, points, addresses, orders, the festival prize, the web views'
+// cookies and storage, the presence reports, the tab dots, pages left on the tabs) goes
+// with HMUserData::sessionEnded, which every holder hears. The remembered login name and
+// the login type stay. Main thread.
 //
 // logout(): the profile's logout button (no confirmation): endUserSession, auto-login
 // off, the login view asked for, "NOTIFICATION_LOGIN_QUIT" posted and the root rebuilt

@@ -258,3 +258,48 @@ TEST_F(Binding, BindAndUnbindSendTheirBodiesAndReportOnTheRequestQueue) {
     EXPECT_TRUE(probe->calls[i].dic.value("error").isString());
   }
 }
+
+// Two refreshes of the bound accounts out at once (a binding's refresh over the login's):
+// the newer answer stands whatever order they come in; and nothing asked before the
+// user's session ended refills the lists after it.
+TEST_F(Binding, AnOlderQueryNeverOverwritesANewerOneNorRefillsAfterTheSession) {
+  HMBindHandler& handler = HMBindHandler::sharedInstance();
+  auto answer = [](const char* id, qint64 ms) {
+    return FakeAnswer::json(
+               QJsonObject{{"code", 0},
+                           {"accounts", QJsonArray{account("wechat", id, "W", "", 1)}}})
+        .after(ms);
+  };
+  struct Case {
+    const char* what;
+    qint64 olderMs, newerMs;
+  };
+  for (const Case& c :
+       {Case{"the older answers last", 200, 100}, Case{"the older answers first", 100, 200}}) {
+    SCOPED_TRACE(c.what);
+    fake.clearRequests();
+    fake.queue(kQuery, answer("older", c.olderMs));
+    fake.queue(kQuery, answer("newer", c.newerMs));
+    handler.queryBindedThirdAccounts();
+    ASSERT_TRUE(fake.waitForCount(kQuery, 1));
+    handler.queryBindedThirdAccounts();
+    ASSERT_TRUE(fake.waitForCount(kQuery, 2));
+    hc::test::advance(100);
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 1; }));
+    hc::test::processEvents();
+    hc::test::advance(100);
+    settle();
+    EXPECT_EQ(ids(handler.bindModel().thirdAccounts()), QStringList{"newer"});
+  }
+  // Asked for the user whose session then ends: the lists stay empty.
+  fake.clearRequests();
+  fake.queue(kQuery, answer("gone", 100));
+  handler.queryBindedThirdAccounts();
+  ASSERT_TRUE(fake.waitForCount(kQuery, 1));
+  HMUserData::sharedInstance().endSession();
+  EXPECT_TRUE(handler.bindModel().thirdAccounts().isEmpty());
+  hc::test::advance(100);
+  settle();
+  EXPECT_TRUE(handler.bindModel().thirdAccounts().isEmpty());
+}
