@@ -338,7 +338,10 @@ void ViewController::startPresentation(ViewController* vc, bool animated,
   if (win->isVisible()) vc->beginAppearanceTransition(true, animated);
   QPointer<ViewController> h(host), p(vc);
   QPointer<ModalTransitions> queue(animated ? ModalTransitions::of(win) : nullptr);
-  auto finish = [h, p, completion, hostVisible, queue](bool) {
+  // A page sliding in takes no touch until it stands (holdInput).
+  QPointer<QWidget> held(animated ? v : nullptr);
+  auto finish = [h, p, completion, hostVisible, queue, held](bool) {
+    releaseInput(held);
     if (p) p->endAppearanceTransition();
     if (h && hostVisible) {
       h->endAppearanceTransition();
@@ -350,6 +353,7 @@ void ViewController::startPresentation(ViewController* vc, bool animated,
   };
   if (animated) {
     queue->begin();
+    holdInput(v);
     v->move(0, win->height());
     Animator::animate(v, ViewTarget{.frame = win->rect()}, {kPresentDurationMs, 0, Curve::EaseOut},
                       finish);
@@ -401,7 +405,11 @@ void ViewController::startDismissal(bool animated, std::function<void()> complet
   QWidget* v = top->view();
   const bool animate = animated && v;
   QPointer<ModalTransitions> queue(animate ? ModalTransitions::of(v->window()) : nullptr);
-  auto finish = [h, t, tp, visible, completion, queue](bool) {
+  // A page sliding away takes no touch: a second tap on the key that closed it would act
+  // again (the key's page is still drawn while it goes).
+  QPointer<QWidget> held(animate ? v : nullptr);
+  auto finish = [h, t, tp, visible, completion, queue, held](bool) {
+    releaseInput(held);
     if (visible) {
       if (tp) tp->endAppearanceTransition();
       if (h) h->endAppearanceTransition();
@@ -417,6 +425,7 @@ void ViewController::startDismissal(bool animated, std::function<void()> complet
   };
   if (animate) {
     queue->begin();
+    holdInput(v);
     QRect to = v->geometry();
     to.moveTop(v->parentWidget() ? v->parentWidget()->height() : to.height());
     Animator::animate(v, ViewTarget{.frame = to}, {kPresentDurationMs, 0, Curve::EaseIn}, finish);
