@@ -223,26 +223,39 @@ TEST(NavigationController, TapsWhileThePagesSlideReachNothingInTheStack) {
   EXPECT_TRUE(w->goBack()) << "Escape goes back once the page stands";
 }
 
-// A presented page sliding away takes no tap: a second tap on the key that closed it (as
-// a quick double tap lands) does not act again.
-TEST(ModalPresentation, APageSlidingInOrOutTakesNoTap) {
+// While a presented page slides in or out, no tap reaches it or the screen under it: a
+// second tap on the key that presents it presents nothing more, and a second tap on the
+// key that closed it (as a quick double tap lands) does not act again.
+TEST(ModalPresentation, NoTapReachesAPageSlidingInOrOutNorTheScreenUnderIt) {
   auto w = hc::test::shownWindow();
   QStringList log;
   auto* root = new RecordingVC("Root", &log);
   w->setRootViewController(root);
-  auto* page = new RecordingVC("Page", &log);
-  root->presentViewController(page, true);
-  int taps = 0;
+  int opens = 0, closes = 0;
+  QPointer<ViewController> page;
+  Button* open = countingKey(root, {20, 100}, &opens, [&] {
+    page = new RecordingVC("Page", &log);
+    root->presentViewController(page, true);
+  });
+  drv::tap(open);
+  drv::tap(open);
+  EXPECT_EQ(opens, 1);
+  ASSERT_TRUE(page);
   Button* done =
-      countingKey(page, {20, 400}, &taps, [&] { page->dismissViewControllerAnimated(true); });
+      countingKey(page, {20, 400}, &closes, [&] { page->dismissViewControllerAnimated(true); });
   drv::tap(done);
-  EXPECT_EQ(taps, 0) << "tapped while sliding in";
+  EXPECT_EQ(closes, 0) << "tapped while sliding in";
   drv::advance(ViewController::kPresentDurationMs);
   drv::tap(done);
   drv::tap(done);
-  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(closes, 1);
+  drv::tap(open);
+  EXPECT_EQ(opens, 1) << "the screen under a page sliding away took a tap";
   drv::advance(ViewController::kPresentDurationMs);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+  drv::tap(open);
+  EXPECT_EQ(opens, 2);
+  drv::advance(ViewController::kPresentDurationMs);
 }
 
 TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithCompletions) {
