@@ -314,8 +314,13 @@ void AlertView::dismissWithClickedButtonIndex(int, bool) {
   done_ = true;
   shown_ = false;
   alerts().removeAll(this);
-  hide();
+  // The keyboard goes back before the alert hides: hiding the widget that has it makes Qt
+  // hand it to the next field in the window's chain, and a web page given the keys that
+  // way moves its own focus to its first field and scrolls to it.
   if (wasShown) giveBackKeyboard();
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
+  hide();
   deleteLater();
 }
 

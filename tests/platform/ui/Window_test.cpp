@@ -328,8 +328,13 @@ class KeyTaker : public QWidget {
   using QWidget::QWidget;
   QList<int> keys;
   QList<int> releases;
+  QList<Qt::FocusReason> focusReasons;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    focusReasons << e->reason();
+    QWidget::focusInEvent(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     keys << e->key();
     e->accept();
@@ -450,6 +455,9 @@ TEST(Window, AnAlertKeepsEveryKeyFromThePageAndAnswersReturn) {
   EXPECT_EQ(answered, QList<int>{0});
   ui::testing::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), page);
+  // Given back as it was, not as the next field Tab reaches (a web page given the keys by
+  // Tab focuses its first field and scrolls there).
+  EXPECT_FALSE(page->focusReasons.contains(Qt::TabFocusReason));
   QTest::keyRelease(page, Qt::Key_Return);
   EXPECT_TRUE(page->keys.isEmpty());
   EXPECT_TRUE(page->releases.isEmpty()) << "the release of the alert's Return reached the page";
