@@ -89,6 +89,8 @@ class AppDelegate : public QObject,
 
   HMMainVC* mainVC() const { return mainVC_; }
   double lastTime() const { return lastTime_; }
+  // A warranty hand-over address that waits for the main screen and the user's session.
+  QUrl pendingHandOver() const { return pendingHandOver_; }
 
  private:
   void keepMainVC();
@@ -106,6 +108,9 @@ class AppDelegate : public QObject,
   void installChatKit();
   void initAdPosition();
   void initServerLayout();
+  bool readyForHandOver() const;
+  // Opens the waiting hand-over once the main screen and the session exist.
+  void openPendingHandOver();
 
   QPointer<HMMainVC> mainVC_;
   double lastTime_ = 0;
@@ -114,4 +119,6 @@ class AppDelegate : public QObject,
   std::shared_ptr<HMHttpServiceCheckVersion> checkVersion_;
   bool headsetObserved_ = false;
   bool chatKitInstalled_ = false;
+  QUrl pendingHandOver_;
+  quint64 handOverGeneration_ = 0;  // the latest hand-over taken from the waiting slot
 };

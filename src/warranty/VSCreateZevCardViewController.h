@@ -156,4 +156,5 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QPointer<VSButton> saveButton_;
   QPointer<MEPopView> dateSheet_;
   bool keyboardAnimating_ = false;
+  bool photoPicked_ = false;  // the user picked an invoice photo on this screen
 };

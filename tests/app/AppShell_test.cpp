@@ -245,8 +245,10 @@ TEST(HMMainVC, ActionFourOutWithTheAppsOwnAddressOpensTheHandOver) {
   main->handleRemoteNotificationWithPushModel(push);
   hc::test::processEvents();
   // Not the desktop's: the app's own URL entry takes it, and the hand-over opens the
-  // card creation screen with the address's card.
+  // card creation screen with the address's card (once the session it needs is there).
   EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return qobject_cast<VSNavigationViewController*>(app.root()) != nullptr; }));
   auto* nav = qobject_cast<VSNavigationViewController*>(app.root());
   ASSERT_TRUE(nav);
   auto* create = qobject_cast<VSCreateZevCardViewController*>(nav->viewControllers().first());

@@ -186,7 +186,9 @@ TEST(HMRecommandVC, EachAnswerLandsOnThePageItWasAskedForOrTheOneItNames) {
     SCOPED_TRACE(step.what);
     // The first request (stalled) must be at the fake before the answer for the next one
     // is queued: a page 0 asked again replaces it, and its answer would be dropped.
-    if (!step.act) ASSERT_TRUE(s.fake.waitForCount(kFriends, asked));
+    if (!step.act) {
+      ASSERT_TRUE(s.fake.waitForCount(kFriends, asked));
+    }
     s.fake.queue(kFriends, FakeAnswer::json(answer(step.first, step.count, step.answerPage)));
     if (step.act) {
       s.fake.on(kFriends, FakeAnswer::stalled());
