@@ -115,6 +115,21 @@ AlertView* frontAlertIn(const QWidget* window) {
 
 bool alertShownIn(const QWidget* window) { return frontAlertIn(window) != nullptr; }
 
+// Whether `w` is drawn above `under` (a later sibling, or inside one, is drawn over an
+// earlier one and over everything inside it).
+bool drawnAbove(const QWidget* w, const QWidget* under) {
+  for (const QWidget* a = w; a; a = a->parentWidget()) {
+    const QWidget* parent = a->parentWidget();
+    if (!parent) break;
+    const QWidget* b = under;
+    while (b && b->parentWidget() != parent) b = b->parentWidget();
+    if (!b || b == a) continue;
+    const QObjectList& kids = parent->children();
+    return kids.indexOf(const_cast<QWidget*>(a)) > kids.indexOf(const_cast<QWidget*>(b));
+  }
+  return false;
+}
+
 // The front-most sheet with a way out of its own that covers the whole of `window` (an
 // action sheet, a picture viewer, a popover's dimmed screen): what lies under it is out of
 // reach until it goes.
@@ -328,8 +343,10 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
     }
     // Nothing under a sheet that covers the window takes a key while it shows (Escape,
     // above, closes it).
-    if (QWidget* sheet = frontCoveringSheet(this);
-        sheet && sheet != widget && !sheet->isAncestorOf(widget)) {
+    // A widget drawn above the sheet (an alert's field over it) keeps its keys.
+    if (QWidget* sheet = frontCoveringSheet(this); sheet && sheet != widget &&
+                                                    !sheet->isAncestorOf(widget) &&
+                                                    !drawnAbove(widget, sheet)) {
       return true;
     }
     // A field of a page that a presented page covers (a web page's input clicked before

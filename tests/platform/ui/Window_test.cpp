@@ -464,6 +464,12 @@ TEST(Window, AnAlertKeepsEveryKeyFromThePageAndAnswersReturn) {
   QTest::keyClick(page, Qt::Key_B);
   EXPECT_EQ(page->keys, QList<int>{Qt::Key_B});
 
+  // An alert with a field over a sheet that covers the window (the voice overlay, whose
+  // desktop recogniser asks for the words): the field takes what is typed.
+  auto* sheet = new QWidget(w.get());
+  sheet->setGeometry(w->rect());
+  sheet->show();
+  ui::setEscapeAction(sheet, [sheet] { sheet->hide(); });
   QString confirmed;
   auto* rename = new ui::AlertView("Rename", "", "Cancel", {"OK"});
   rename->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
@@ -476,6 +482,7 @@ TEST(Window, AnAlertKeepsEveryKeyFromThePageAndAnswersReturn) {
   QTest::keyClicks(QApplication::focusWidget(), "tv");
   QTest::keyClick(page, Qt::Key_Return);
   EXPECT_EQ(confirmed, "tv");
+  delete sheet;
   EXPECT_EQ(page->keys, QList<int>{Qt::Key_B});
 }
 
