@@ -182,22 +182,17 @@ void AppDelegate::initDatabase() {
   HMIrDatabaseInstall::initDatabase(app.bAppNewInstall(), app.bAppUpgrade());
 }
 
+// Latitude, longitude and coordinate of the first position; a denial or an unknown
+// position puts latitude and longitude back to -1 and keeps the coordinate, so the
+// screens that start at it (the chat's place picker, the stores, the service tab) start
+// at the last known place.
 void AppDelegate::locationManager_didUpdateLocations(
     const QList<platform::kits::GeoPosition>& positions) {
-  if (positions.isEmpty()) return;
-  auto& loc = HMLocationData::sharedInstance();
-  loc.setLatitude(positions.first().latitude);
-  loc.setLongitude(positions.first().longitude);
+  HMLocationData::sharedInstance().didUpdateLocations(positions);
 }
 
 void AppDelegate::locationManager_didFailWithError(int code) {
-  if (code != platform::kits::LocationSource::kDenied &&
-      code != platform::kits::LocationSource::kPositionUnknown) {
-    return;
-  }
-  auto& loc = HMLocationData::sharedInstance();
-  loc.setLongitude(-1);
-  loc.setLatitude(-1);
+  HMLocationData::sharedInstance().didFailWithError(code);
 }
 
 void AppDelegate::requestLoactionService() {

@@ -55,10 +55,13 @@ class AppDelegate : public QObject,
   void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
   // Nothing to do: the push kit simply has no token then.
   void application_didFailToRegisterForRemoteNotificationsWithError(int) {}
-  // Location answers: the first position is stored; a refusal or an unknown position
-  // stores -1, -1.
+  // Location answers: the first position's latitude, longitude and coordinate are
+  // stored; a refusal or an unknown position puts latitude and longitude back to -1 and
+  // keeps the coordinate.
   void locationManager_didUpdateLocations(const QList<platform::kits::GeoPosition>& positions);
   void locationManager_didFailWithError(int code);
+  // The launch's position source (none before the launch).
+  platform::kits::LocationSource* locationManager() const { return locationManager_.get(); }
   void application_didReceiveRemoteNotification(const QJsonObject& payload, int applicationState);
   void application_didReceiveLocalNotification(const QVariantMap& notification);
   // The three URL entry points.

@@ -2,6 +2,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMIRSharedFunction.h"
+#include "HMRefreshTexts.h"
 #include "HMStoreDetailVC.h"
 #include "HMStoreHandler.h"
 #include "HMStoreScreens.h"
@@ -87,6 +88,7 @@ void HMStoreMsgNearVC::initViews() {
   auto* header = new FadingRefreshHeader([self] {
     if (self) self->refreshNearbyMsgs();
   });
+  HMRefreshTexts::localize(header);
   header->attachTo(table);
   setAlpha(header, 0);
   header_ = header;

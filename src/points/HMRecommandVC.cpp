@@ -9,6 +9,7 @@
 #include "HMIntegralMallUrl.h"
 #include "HMPointsUI.h"
 #include "HMRecommendCell.h"
+#include "HMRefreshTexts.h"
 #include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "platform/kits/Analytics.h"
@@ -298,6 +299,7 @@ void HMRecommandVC::handleInvitedData(const QJsonObject& dic) {
     footer_ = new RefreshFooter([self] {
       if (self) self->loadMore();
     });
+    HMRefreshTexts::localize(footer_.data());
     footer_->attachTo(tableView_);
   }
   updateGiftStatus();

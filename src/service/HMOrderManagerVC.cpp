@@ -9,6 +9,7 @@
 #include "HMOrderCommentsVC.h"
 #include "HMOrderDetailVC.h"
 #include "HMPointsUI.h"
+#include "HMRefreshTexts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
@@ -88,15 +89,18 @@ void HMOrderManagerVC::initViews() {
       }
     };
   }
-  header_ = new RefreshStateHeader([self] {
+  auto* header = new RefreshStateHeader([self] {
     if (self) self->refreshHeader();
   });
-  header_->attachTo(table);
+  HMRefreshTexts::localize(header);
+  header->attachTo(table);
+  header_ = header;
   footer_ = new RefreshFooter(
       [self] {
         if (self) self->refreshFooter();
       },
       RefreshFooter::Kind::Back);
+  HMRefreshTexts::localize(footer_.data());
   footer_->attachTo(table);
   header_->beginRefreshing();
 

@@ -4,6 +4,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMMomentsCells.h"
+#include "HMRefreshTexts.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
@@ -58,11 +59,13 @@ void HMMomentsVC::initViews() {
   auto* header = new RefreshStateHeader([self] {
     if (self) self->pullDown();
   });
+  HMRefreshTexts::localize(header);
   header->attachTo(table);
   header_ = header;
   auto* footer = new RefreshFooter([self] {
     if (self) self->pullUp();
   });
+  HMRefreshTexts::localize(footer);
   footer->attachTo(table);
   footer_ = footer;
 
