@@ -21,6 +21,7 @@
 #include "VSPropertySaveModel.h"
 #include "VSResultData.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Control.h"
 class MEPopView;
 
 inline const QString kNotificationReloadBxk = QStringLiteral("Notification_reloadbxk");
@@ -156,4 +157,6 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QPointer<VSButton> saveButton_;
   QPointer<MEPopView> dateSheet_;
   bool keyboardAnimating_ = false;
+  // The look key, held while its invoice is read for the page it opens.
+  platform::ui::SendHold lookHold_;
 };

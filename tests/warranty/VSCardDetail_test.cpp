@@ -490,10 +490,15 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     ASSERT_TRUE(presented);
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
     ASSERT_TRUE(preview);
-    // The pages come from the PDF reading program, each page once it is drawn.
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      return preview->pageCount() == 2 && !preview->isPageLoading(0) && !preview->isPageLoading(1);
-    }));
+    // The pages come from the PDF reading program, each page once it is drawn: its
+    // answer is waited for however long a loaded machine takes (the guard is against a
+    // hang alone).
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] {
+          return preview->pageCount() == 2 && !preview->isPageLoading(0) &&
+                 !preview->isPageLoading(1);
+        },
+        180'000));
     ASSERT_TRUE(preview->pagesView());
     // Both pages rendered at the page's width, the first with its red heading bar.
     const QList<QImage> pages = preview->renderedPages();

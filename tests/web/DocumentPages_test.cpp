@@ -54,7 +54,9 @@ TEST(DocumentPages, LoadTheirDocumentsUnderTheirTitles) {
     EXPECT_EQ(page->labNavTitle()->text(),
               L(c.statement ? "MORE_STATEMENT" : "MORE_TESSALY_PROTOCOL"));
     // An English title is written as the others are: it begins with a capital.
-    if (QString(c.language) == "en") EXPECT_TRUE(page->labNavTitle()->text().front().isUpper());
+    if (QString(c.language) == "en") {
+      EXPECT_TRUE(page->labNavTitle()->text().front().isUpper());
+    }
     ASSERT_TRUE(hc::test::waitUntil([&] { return server.count(path) > before; }));
     if (c.statement) {
       EXPECT_EQ(QString::fromLatin1(server.last(path)->rawQuery), L("MORE_URL_PARAM"));

@@ -210,7 +210,9 @@ TEST(HMLaunchHandler, AnUnreadablePictureGivesWayToTheNextAd) {
     for (int round = 0; round < 8; ++round) {
       const std::optional<HMLaunchModel> shown = chosen();
       ASSERT_EQ(shown.has_value(), c.shown);
-      if (shown) EXPECT_EQ(shown->image.pixelColor(5, 5), QColor(Qt::blue));
+      if (shown) {
+        EXPECT_EQ(shown->image.pixelColor(5, 5), QColor(Qt::blue));
+      }
     }
   }
 }

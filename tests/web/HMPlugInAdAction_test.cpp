@@ -211,7 +211,9 @@ TEST(HMPlugInAdAction, ArgumentsLeftOutStayLeftOutOnTheWayToTheTable) {
       drv::advance(NavigationController::kPushDurationMs + 100);
       auto* page = dynamic_cast<HMWebAdVC*>(s.nav->topViewController());
       ASSERT_EQ(page != nullptr, c.page.has_value());
-      if (page) EXPECT_EQ(page->web_url(), *c.page);
+      if (page) {
+        EXPECT_EQ(page->web_url(), *c.page);
+      }
       s.nav->popToRootViewControllerAnimated(false);
     }
   }
