@@ -349,7 +349,9 @@ TEST(LocalStandIn, OnlyEpisodePagesParseAsVideos) {
             .json();
     EXPECT_EQ(answer["htmlUrl"].toString(), p.page);
     EXPECT_EQ(answer.contains("videoToken"), p.video.has_value());
-    if (p.video) EXPECT_EQ(answer["zevRsId"].toInteger(), *p.video);
+    if (p.video) {
+      EXPECT_EQ(answer["zevRsId"].toInteger(), *p.video);
+    }
   }
 }
 

@@ -388,7 +388,9 @@ TEST(HMWXPaymentManager, TheMerchantInformation) {
     ASSERT_TRUE(
         hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
     EXPECT_EQ(heard->called, c.called);
-    if (c.called) EXPECT_FALSE(heard->ok);
+    if (c.called) {
+      EXPECT_FALSE(heard->ok);
+    }
     EXPECT_EQ(fake.last("/1.0/weixin/qmvr/mchinfo.json")->query("access_token"), "tok/en");
   }
 }

@@ -424,7 +424,9 @@ TEST(SlideMenuController, LeavesASidewaysDragThatAControlInsideFollows) {
     drv::advance(SlideMenuController::kSlideDurationMs);
     EXPECT_EQ(slide->isOpen(), c.opens);
     EXPECT_EQ(main->view()->x(), c.opens ? slide->leftVisibleWidth() : 0);
-    if (!c.opens) EXPECT_GT(followed, 0) << "the control inside lost its drag";
+    if (!c.opens) {
+      EXPECT_GT(followed, 0) << "the control inside lost its drag";
+    }
   }
 }
 
