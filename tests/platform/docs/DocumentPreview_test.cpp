@@ -84,10 +84,16 @@ class DocumentPreview : public ::testing::Test {
   // The reader's answers are waited for as they come, however long a loaded machine
   // takes to give it the processor: the guard stands against a hang alone.
   static constexpr int kReaderGuardMs = 180'000;
-  // Waits until no page of `preview` waits for its picture.
+  // Waits until the column is laid out (its first page has its place) and no page of
+  // `preview` waits for its picture: before the layout no page waits either, none having
+  // been asked for yet.
   static void settle(DocumentPreviewController* preview) {
     EXPECT_TRUE(hc::test::waitUntil(
         [&] {
+          QWidget* first = preview->pagesView()
+                               ? preview->pagesView()->findChild<QWidget*>("documentPage0")
+                               : nullptr;
+          if (!first || first->isHidden()) return false;
           for (int i = 0; i < preview->pageCount(); ++i) {
             if (preview->isPageLoading(i)) return false;
           }
