@@ -338,7 +338,7 @@ TEST(CardEntryCell, ShowsTheEntryAndKeepsWhatAnEmptyValueWouldClear) {
     drv::processEvents();
     EXPECT_EQ(fresh.cell->fpButton()->image().name() == "fapiao_input", i.inputPicture);
     EXPECT_EQ(!fresh.cell->fpButton()->image().isNull(), i.picture);
-    if (i.imgstr == jpeg) drv::screenshot("warranty_entry_cell_photo_375x667");
+    if (i.imgstr == jpeg) drv::screenshot("warranty_entry_cell_photo_375x667", fresh.window.get());
   }
 }
 
