@@ -24,6 +24,14 @@ void LocationSource::setHandlers(UpdateHandler onUpdate, FailureHandler onFailur
   onFailure_ = std::move(onFailure);
 }
 
+void LocationSource::setHeadingHandler(HeadingHandler onHeading) {
+  onHeading_ = std::move(onHeading);
+}
+
+void LocationSource::deliverHeading(double degrees) const {
+  if (onHeading_) onHeading_(degrees);
+}
+
 void LocationSource::deliverUpdate(const QList<GeoPosition>& positions) const {
   if (onUpdate_) onUpdate_(positions);
 }
@@ -78,6 +86,8 @@ void SettingsLocationSource::startUpdatingLocation() {
     const QJsonValue lon = s.value(QStringLiteral("location.longitude"));
     if (lat.isDouble() && lon.isDouble()) {
       deliverUpdate({GeoPosition{lat.toDouble(), lon.toDouble()}});
+      const QJsonValue heading = s.value(QStringLiteral("location.heading"));
+      if (heading.isDouble() && *running) deliverHeading(heading.toDouble());
     } else {
       deliverFailure(kPositionUnknown);
     }

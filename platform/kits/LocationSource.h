@@ -1,10 +1,12 @@
 #pragma once
 // The phone's position source. The app asks for updates and hears back through two
 // handlers on the main thread: a list of positions (newest last) or a failure code
-// (0 position unknown, 1 access denied). The default source answers the position the
+// (0 position unknown, 1 access denied), and a third, when set, hears the compass heading
+// (degrees clockwise from north). The default source answers the position the
 // settings name ("location.latitude", "location.longitude"), or code 0 when they name
 // none; while location services are off or the authorisation is restricted or denied
-// ("location.servicesEnabled", "location.authorization") it answers code 1. Tests install
+// ("location.servicesEnabled", "location.authorization") it answers code 1. After the
+// position it answers the heading the settings name ("location.heading"), if any. Tests install
 // their own source through setFactory().
 
 #include <QList>
@@ -36,6 +38,9 @@ class LocationSource {
   virtual ~LocationSource();
 
   void setHandlers(UpdateHandler onUpdate, FailureHandler onFailure);
+  using HeadingHandler = std::function<void(double degrees)>;
+  // None: headings are not heard.
+  void setHeadingHandler(HeadingHandler onHeading);
   virtual void setDistanceFilter(double meters) { distanceFilter_ = meters; }
   virtual void requestWhenInUseAuthorization() {}
   virtual void startUpdatingLocation() = 0;
@@ -56,11 +61,13 @@ class LocationSource {
  protected:
   void deliverUpdate(const QList<GeoPosition>& positions) const;
   void deliverFailure(int code) const;
+  void deliverHeading(double degrees) const;
   double distanceFilter_ = 0.0;
 
  private:
   UpdateHandler onUpdate_;
   FailureHandler onFailure_;
+  HeadingHandler onHeading_;
 };
 
 // Answers the position from the settings once per start, on the main queue.

@@ -150,7 +150,7 @@ void RefreshStateHeader::prepare() {
   timeLabel_->setFont(systemFont(12));
   timeLabel_->setTextColor(QColor(90, 90, 90));
   timeLabel_->setTextAlignment(Qt::AlignCenter);
-  timeLabel_->setText(QStringLiteral("Last updated: never"));
+  showLastUpdated();
   placeSubviews();
 }
 
@@ -169,17 +169,30 @@ void RefreshStateHeader::setTitle(const QString& title, RefreshState s) {
   if (stateLabel_ && s == state_) stateLabel_->setText(title);
 }
 
+void RefreshStateHeader::setLastUpdatedTexts(const QString& format, const QString& never) {
+  lastUpdatedFormat_ = format;
+  neverUpdated_ = never;
+  showLastUpdated();
+}
+
+void RefreshStateHeader::showLastUpdated() {
+  if (!timeLabel_) return;
+  if (lastUpdated_ == 0) {
+    timeLabel_->setText(neverUpdated_);
+    return;
+  }
+  timeLabel_->setText(
+      lastUpdatedFormat_.arg(QDateTime::fromMSecsSinceEpoch(lastUpdated_, core::clock().timeZone())
+                                 .toString(QStringLiteral("HH:mm"))));
+}
+
 void RefreshStateHeader::setState(RefreshState s) {
   const RefreshState old = state_;
   RefreshHeader::setState(s);
   if (stateLabel_) stateLabel_->setText(titles_.value(state_));
   if (old == RefreshState::Refreshing && s == RefreshState::Idle) {
     lastUpdated_ = core::clock().nowMs();
-    if (timeLabel_) {
-      timeLabel_->setText(QStringLiteral("Last updated: ") +
-                          QDateTime::fromMSecsSinceEpoch(lastUpdated_, core::clock().timeZone())
-                              .toString(QStringLiteral("HH:mm")));
-    }
+    showLastUpdated();
   }
 }
 

@@ -96,6 +96,9 @@ class RefreshStateHeader : public RefreshHeader {
   Label* stateLabel() const { return stateLabel_; }
   Label* lastUpdatedTimeLabel() const { return timeLabel_; }
   void setTitle(const QString& title, RefreshState state);
+  // The time line's texts: `format` with "%1" for the time of the last refresh (HH:mm),
+  // and the text before any refresh.
+  void setLastUpdatedTexts(const QString& format, const QString& never);
   void setState(RefreshState s) override;
   // Clock milliseconds of the last refresh (0: never).
   qint64 lastUpdatedTime() const { return lastUpdated_; }
@@ -107,7 +110,10 @@ class RefreshStateHeader : public RefreshHeader {
  private:
   Label* stateLabel_ = nullptr;
   Label* timeLabel_ = nullptr;
+  void showLastUpdated();
   QMap<RefreshState, QString> titles_;
+  QString lastUpdatedFormat_ = QStringLiteral("Last updated: %1");
+  QString neverUpdated_ = QStringLiteral("Last updated: never");
   qint64 lastUpdated_ = 0;
 };
 

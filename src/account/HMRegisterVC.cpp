@@ -138,7 +138,9 @@ void HMRegisterVC::resultOfCheckInvite_resultInfo(int flag, const QJsonObject&) 
   hideToastActivity();
   nextHold_.release();
   if (flag != 0) {
-    HMAccountForm::toast(QStringLiteral("邀请码错误！"));
+    // Not answered (2): the code was not judged, so nothing is said, as after an
+    // unanswered SMS-code check; the key is free for another try.
+    if (flag != 2) HMAccountForm::toast(QStringLiteral("邀请码错误！"));
     return;
   }
   goToSecondStep();

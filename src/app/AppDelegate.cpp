@@ -75,6 +75,12 @@ AppDelegate::AppDelegate() {
           &AppDelegate::applicationWillEnterForeground);
   connect(&life, &platform::ui::ApplicationLifecycle::willTerminate, this,
           &AppDelegate::applicationWillTerminate);
+  // A waiting hand-over looks again when the session may have come: after a login's own
+  // steps (queued behind them), and when the automatic login completes.
+  connect(&HMUserData::sharedInstance(), &HMUserData::shUserStateChanged, this,
+          &AppDelegate::openPendingHandOver, Qt::QueuedConnection);
+  NotificationCenter::defaultCenter().addObserver(this, NOTIFICATION_AUTO_LOGIN_COMPLETE,
+                                                  [this](const auto&) { openPendingHandOver(); });
 }
 
 AppDelegate::~AppDelegate() {
@@ -176,22 +182,17 @@ void AppDelegate::initDatabase() {
   HMIrDatabaseInstall::initDatabase(app.bAppNewInstall(), app.bAppUpgrade());
 }
 
+// Latitude, longitude and coordinate of the first position; a denial or an unknown
+// position puts latitude and longitude back to -1 and keeps the coordinate, so the
+// screens that start at it (the chat's place picker, the stores, the service tab) start
+// at the last known place.
 void AppDelegate::locationManager_didUpdateLocations(
     const QList<platform::kits::GeoPosition>& positions) {
-  if (positions.isEmpty()) return;
-  auto& loc = HMLocationData::sharedInstance();
-  loc.setLatitude(positions.first().latitude);
-  loc.setLongitude(positions.first().longitude);
+  HMLocationData::sharedInstance().didUpdateLocations(positions);
 }
 
 void AppDelegate::locationManager_didFailWithError(int code) {
-  if (code != platform::kits::LocationSource::kDenied &&
-      code != platform::kits::LocationSource::kPositionUnknown) {
-    return;
-  }
-  auto& loc = HMLocationData::sharedInstance();
-  loc.setLongitude(-1);
-  loc.setLatitude(-1);
+  HMLocationData::sharedInstance().didFailWithError(code);
 }
 
 void AppDelegate::requestLoactionService() {
@@ -387,6 +388,7 @@ void AppDelegate::showMainController() {
   // The kept remote tab's root answers whether a swipe may open the menu, in every new
   // container (it registers itself only when its view first loads).
   container->setDelegate(mainVC_->remoteView());
+  openPendingHandOver();
 }
 
 void AppDelegate::showLoginController() {
@@ -519,8 +521,40 @@ bool AppDelegate::application_handleOpenURL(const QUrl& url) {
 bool AppDelegate::application_openURL_sourceApplication_annotation(const QUrl& url, const QString&) {
   auto& wechat = platform::kits::WeChatApi::shared();
   wechat.registerApp_withDescription(key(QStringLiteral("wechatAppId")), QStringLiteral("Wechat"));
-  VEZApi::registerAppTransfer(url);
+  if (VEZApi::isTransfer(url)) {
+    pendingHandOver_ = url;  // the latest hand-over wins
+    openPendingHandOver();
+  }
   return wechat.handleOpenURL_delegate(url, &HMWXPaymentManager::sharedManager());
+}
+
+// A warranty screen saves and reads cards as the logged-in user: it needs the main screen
+// behind it (its way back) and the user's session with the warranty module's login. An
+// address that comes earlier (at launch, over the launch ad or the login) waits for them.
+bool AppDelegate::readyForHandOver() const {
+  const HMUserData& user = HMUserData::sharedInstance();
+  platform::ui::ViewController* root = platform::ui::Window::shared().rootViewController();
+  return mainVC_ && root && mainVC_->parentViewController() == root &&
+         user.shUserState() == HMUserData::kStateLoggedIn && !user.sh_UserID().isEmpty() &&
+         VEZApi::userID() == user.sh_UserID();
+}
+
+void AppDelegate::openPendingHandOver() {
+  if (pendingHandOver_.isEmpty() || !readyForHandOver()) return;
+  const QUrl url = pendingHandOver_;
+  pendingHandOver_.clear();
+  const quint64 handOver = ++handOverGeneration_;
+  QPointer<AppDelegate> self(this);
+  // The screen reads the module's token when it is built: it is fetched first.
+  VEZApi::withToken([self, url, handOver] {
+    if (!self || self->handOverGeneration_ != handOver) return;  // a newer one came
+    if (!self->readyForHandOver()) {
+      // The session ended meanwhile: the address waits for the next one.
+      if (self->pendingHandOver_.isEmpty()) self->pendingHandOver_ = url;
+      return;
+    }
+    VEZApi::registerAppTransfer(url);
+  });
 }
 
 bool AppDelegate::application_openURL_options(const QUrl& url) {

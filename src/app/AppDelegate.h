@@ -55,10 +55,13 @@ class AppDelegate : public QObject,
   void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
   // Nothing to do: the push kit simply has no token then.
   void application_didFailToRegisterForRemoteNotificationsWithError(int) {}
-  // Location answers: the first position is stored; a refusal or an unknown position
-  // stores -1, -1.
+  // Location answers: the first position's latitude, longitude and coordinate are
+  // stored; a refusal or an unknown position puts latitude and longitude back to -1 and
+  // keeps the coordinate.
   void locationManager_didUpdateLocations(const QList<platform::kits::GeoPosition>& positions);
   void locationManager_didFailWithError(int code);
+  // The launch's position source (none before the launch).
+  platform::kits::LocationSource* locationManager() const { return locationManager_.get(); }
   void application_didReceiveRemoteNotification(const QJsonObject& payload, int applicationState);
   void application_didReceiveLocalNotification(const QVariantMap& notification);
   // The three URL entry points.
@@ -89,6 +92,8 @@ class AppDelegate : public QObject,
 
   HMMainVC* mainVC() const { return mainVC_; }
   double lastTime() const { return lastTime_; }
+  // A warranty hand-over address that waits for the main screen and the user's session.
+  QUrl pendingHandOver() const { return pendingHandOver_; }
 
  private:
   void keepMainVC();
@@ -106,6 +111,9 @@ class AppDelegate : public QObject,
   void installChatKit();
   void initAdPosition();
   void initServerLayout();
+  bool readyForHandOver() const;
+  // Opens the waiting hand-over once the main screen and the session exist.
+  void openPendingHandOver();
 
   QPointer<HMMainVC> mainVC_;
   double lastTime_ = 0;
@@ -114,4 +122,6 @@ class AppDelegate : public QObject,
   std::shared_ptr<HMHttpServiceCheckVersion> checkVersion_;
   bool headsetObserved_ = false;
   bool chatKitInstalled_ = false;
+  QUrl pendingHandOver_;
+  quint64 handOverGeneration_ = 0;  // the latest hand-over taken from the waiting slot
 };

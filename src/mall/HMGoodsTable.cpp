@@ -5,6 +5,7 @@
 #include "HMHomeGifHeader.h"
 #include "HMMallGoodsDetail.h"
 #include "HMPageRegistry.h"
+#include "HMRefreshTexts.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -59,10 +60,7 @@ void HMGoodsTable::initTableView() {
         if (self) self->requestMoreDatas();
       },
       RefreshFooter::Kind::Back);
-  footer->setTitle(goodsTableText("LIST_PULL_UP_MORE"), RefreshState::Idle);
-  footer->setTitle(goodsTableText("LIST_RELEASE_MORE"), RefreshState::Pulling);
-  footer->setTitle(goodsTableText("LIST_LOADING_MORE"), RefreshState::Refreshing);
-  footer->setTitle(goodsTableText("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
+  HMRefreshTexts::localize(footer);
   footer->attachTo(table);
   footer_ = footer;
 

@@ -27,14 +27,21 @@ void HMRouteMapScreen::attachDelegates() {
   QPointer<HMRouteMapScreen> self(this);
   if (mapView_) mapView_->setDelegate(this);
   if (locService_) {
-    // Positions only move the user's mark; failures are ignored.
+    // Positions and headings only move and turn the user's mark; failures are ignored.
     locService_->setHandlers(
         [self](const QList<GeoPosition>& positions) {
-          if (self && self->mapView_ && !positions.isEmpty()) {
-            self->mapView_->updateLocationData({positions.last(), std::nullopt});
-          }
+          if (!self || positions.isEmpty()) return;
+          self->userPosition_ = positions.last();
+          if (self->mapView_)
+            self->mapView_->updateLocationData({*self->userPosition_, self->heading_});
         },
         [](int) {});
+    locService_->setHeadingHandler([self](double degrees) {
+      if (!self) return;
+      self->heading_ = degrees;
+      if (self->mapView_ && self->userPosition_)
+        self->mapView_->updateLocationData({*self->userPosition_, degrees});
+    });
   }
   if (routesearch_) {
     routesearch_->setHandler([self](const platform::kits::WalkingRouteResult& r, int error) {
@@ -45,7 +52,10 @@ void HMRouteMapScreen::attachDelegates() {
 
 void HMRouteMapScreen::detachDelegates() {
   if (mapView_) mapView_->setDelegate(nullptr);
-  if (locService_) locService_->setHandlers({}, {});
+  if (locService_) {
+    locService_->setHandlers({}, {});
+    locService_->setHeadingHandler({});
+  }
   if (routesearch_) routesearch_->setHandler({});
 }
 

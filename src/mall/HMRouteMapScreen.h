@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "RouteAnnotation.h"
 #include "platform/kits/LocationSource.h"
@@ -49,4 +50,9 @@ class HMRouteMapScreen : public platform::ui::ViewController, public HMRouteMapD
   QPointer<platform::ui::MapView> mapView_;
   std::unique_ptr<platform::kits::LocationSource> locService_;
   std::unique_ptr<platform::kits::RouteSearch> routesearch_;
+
+ private:
+  // The phone's latest position and heading, for the user's mark.
+  std::optional<GeoPosition> userPosition_;
+  std::optional<double> heading_;
 };

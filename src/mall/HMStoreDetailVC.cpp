@@ -125,15 +125,15 @@ void HMStoreDetailVC::requestDetail() {
                                                [self](int flag, const HMStoreDetailObj& d) {
                                                  if (self && flag == 0) self->onDetail(d);
                                                });
-  handler.searchIsAlreadAttentionStoreWithShopCode_block(shop_code_,
-                                                         [self](int flag, bool followed) {
-                                                           if (!self || flag != 0) return;
-                                                           // A follow key waiting for its answer
-                                                           // decides the state itself.
-                                                           if (self->followRunning_) return;
-                                                           self->isAttention_ = followed;
-                                                           self->updateAttentionTitle();
-                                                         });
+  // A follow-state answer tells the state as it was when it was asked: it applies only
+  // while no follow tap and no later state request came after it.
+  const quint64 ask = ++attentionStamp_;
+  handler.searchIsAlreadAttentionStoreWithShopCode_block(
+      shop_code_, [self, ask](int flag, bool followed) {
+        if (!self || flag != 0 || ask != self->attentionStamp_) return;
+        self->isAttention_ = followed;
+        self->updateAttentionTitle();
+      });
 }
 
 void HMStoreDetailVC::onDetail(const HMStoreDetailObj& d) {
@@ -157,6 +157,7 @@ void HMStoreDetailVC::onAttentionClicked() {
   // One request at a time: the key waits for the answer.
   if (followRunning_) return;
   followRunning_ = true;
+  ++attentionStamp_;
   if (btnAttention_) btnAttention_->setEnabled(false);
   const bool follow = !isAttention_;
   QPointer<HMStoreDetailVC> self(this);

@@ -61,6 +61,8 @@ class HMStoreDetailVC : public HMRouteMapScreen {
   QString shop_code_;
   bool isAttention_ = false;
   bool followRunning_ = false;
+  // Counts follow-state requests and follow taps (see requestDetail).
+  quint64 attentionStamp_ = 0;
   QPointer<HMStoreDetailInfoView> infoView_;
   QPointer<HMStoreDetailBannerView> imageBanner_;
   QPointer<platform::ui::Button> btnAttention_;

@@ -96,6 +96,9 @@ void HMStoreLocalVC::attachDelegates() {
           if (self && !positions.isEmpty()) self->didUpdateUserLocation(positions.last());
         },
         {});
+    locService_->setHeadingHandler([self](double degrees) {
+      if (self) self->didUpdateUserHeading(degrees);
+    });
   }
   if (geocodesearch_) {
     geocodesearch_->setHandler([self](const platform::kits::ReverseGeocodeResult& r) {
@@ -106,7 +109,10 @@ void HMStoreLocalVC::attachDelegates() {
 
 void HMStoreLocalVC::detachDelegates() {
   if (mapView_) mapView_->setDelegate(nullptr);
-  if (locService_) locService_->setHandlers({}, {});
+  if (locService_) {
+    locService_->setHandlers({}, {});
+    locService_->setHeadingHandler({});
+  }
   if (geocodesearch_) geocodesearch_->setHandler({});
 }
 
@@ -138,7 +144,14 @@ void HMStoreLocalVC::didUpdateUserLocation(const GeoPosition& p) {
     isFirstLocation_ = false;
     currentCoordinate_ = p;
   }
-  if (mapView_) mapView_->updateLocationData({p, std::nullopt});
+  if (mapView_) mapView_->updateLocationData({p, latestHeading_});
+}
+
+void HMStoreLocalVC::didUpdateUserHeading(double degrees) {
+  latestHeading_ = degrees;
+  // The marker turns where the phone is; before the first position there is none.
+  if (mapView_ && latestUserPosition_)
+    mapView_->updateLocationData({*latestUserPosition_, degrees});
 }
 
 void HMStoreLocalVC::onClickedMapBlank(MapView*, const GeoPosition& at) { onMapClickedWith(at); }

@@ -70,11 +70,14 @@ class HMStoreLocalVC : public platform::ui::ViewController, public platform::ui:
   void attachDelegates();
   void detachDelegates();
   void didUpdateUserLocation(const GeoPosition& p);
+  // The compass heading, for the map's position marker.
+  void didUpdateUserHeading(double degrees);
   void onGetReverseGeoCodeResult(const platform::kits::ReverseGeocodeResult& r);
 
   GeoPosition currentCoordinate_;
   bool isFirstLocation_ = true;
   std::optional<GeoPosition> latestUserPosition_;
+  std::optional<double> latestHeading_;
   HMStoreLocalVCDelegate* delegate_ = nullptr;
   QPointer<QObject> lifetime_;
   QPointer<HMLocalView> localView_;

@@ -2,6 +2,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMIRSharedFunction.h"
+#include "HMRefreshTexts.h"
 #include "HMStoreDetailVC.h"
 #include "HMStoreHandler.h"
 #include "HMStoreScreens.h"
@@ -87,6 +88,7 @@ void HMStoreMsgNearVC::initViews() {
   auto* header = new FadingRefreshHeader([self] {
     if (self) self->refreshNearbyMsgs();
   });
+  HMRefreshTexts::localize(header);
   header->attachTo(table);
   setAlpha(header, 0);
   header_ = header;
@@ -116,7 +118,6 @@ void HMStoreMsgNearVC::refreshNearbyMsgs() {
                 Toast::Position::Center);
     return;
   }
-  currentPageIndex_ = 0;
   requestNearbyMsgListWithPageindex_pageSize(0, kPageSize);
 }
 
@@ -127,13 +128,13 @@ void HMStoreMsgNearVC::loadMoreNearbyMsgs() {
                 Toast::Position::Center);
     return;
   }
-  // While the first page is on its way, a further page would be replaced by it.
-  if (header_ && header_->isRefreshing()) {
-    if (footer_) footer_->endRefreshing();
-    return;
-  }
-  ++currentPageIndex_;
-  requestNearbyMsgListWithPageindex_pageSize(currentPageIndex_, kPageSize);
+  QPointer<HMStoreMsgNearVC> self(this);
+  // The page is counted when the request goes: after a page 0 that was out, page 1.
+  loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    ++self->currentPageIndex_;
+    self->send(self->currentPageIndex_, kPageSize, ticket);
+  });
 }
 
 void HMStoreMsgNearVC::requestNearbyMsgListWithPageindex_pageSize(qint64 pageIndex,
@@ -141,44 +142,56 @@ void HMStoreMsgNearVC::requestNearbyMsgListWithPageindex_pageSize(qint64 pageInd
   if (pageIndex == 0) {
     // A new list: answers for the one it replaces are dropped, and a further page
     // still on its way will not end its control.
-    ++generation_;
-    if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+    if (footer_ && footer_->isRefreshing() && !loads_.moreWaiting()) footer_->endRefreshing();
+    send(0, pageSize, loads_.beginRefresh());
+    return;
   }
-  const quint64 generation = generation_;
+  QPointer<HMStoreMsgNearVC> self(this);
+  loads_.requestMore([self, pageIndex, pageSize](const platform::core::PagedLoads::Ticket& t) {
+    if (self) self->send(pageIndex, pageSize, t);
+  });
+}
+
+void HMStoreMsgNearVC::send(qint64 pageIndex, qint64 pageSize,
+                            const platform::core::PagedLoads::Ticket& ticket) {
   QPointer<HMStoreMsgNearVC> self(this);
   HMStoreHandler::sharedInstance()
       .requestStoreNearbyMessageListWithLocation_pageIndex_pageSize_block(
           currentCoordinate_.latitude, currentCoordinate_.longitude, pageIndex, pageSize,
-          [self, generation, pageIndex](int flag, const QList<HMStoreNearbyMsg>& messages) {
-            if (self) self->onPage(generation, pageIndex, flag, messages);
+          [self, ticket, pageIndex](int flag, const QList<HMStoreNearbyMsg>& messages) {
+            if (self) self->onPage(ticket, pageIndex, flag, messages);
           });
 }
 
-void HMStoreMsgNearVC::onPage(quint64 generation, qint64 pageIndex, int flag,
-                              const QList<HMStoreNearbyMsg>& messages) {
-  if (generation != generation_) return;
+void HMStoreMsgNearVC::onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex,
+                              int flag, const QList<HMStoreNearbyMsg>& messages) {
+  if (!loads_.isCurrent(ticket)) return;
+  const bool further = pageIndex > 0;
+  if (further) loads_.answered(ticket);
   endRefreshing();
   if (flag != 0) {
     Toast::show(flag == 1 ? QStringLiteral("获取数据失败") : QStringLiteral("网络超时"),
                 kFailureToastMs, Toast::Position::Center);
     // The page is asked again by the next load rather than skipped.
-    if (pageIndex > 0 && currentPageIndex_ == pageIndex) --currentPageIndex_;
-    return;
+    if (further && currentPageIndex_ == pageIndex) --currentPageIndex_;
+  } else if (!further || !messages.isEmpty()) {
+    if (further) {
+      msgArray_.append(messages);
+    } else {
+      msgArray_ = messages;
+      currentPageIndex_ = 0;
+    }
+    if (tableView_) tableView_->reloadData();
+    if (footer_) footer_->setHidden(msgArray_.isEmpty());
   }
-  if (pageIndex == 0) {
-    msgArray_ = messages;
-  } else if (messages.isEmpty()) {
-    return;
-  } else {
-    msgArray_.append(messages);
-  }
-  if (tableView_) tableView_->reloadData();
-  if (footer_) footer_->setHidden(msgArray_.isEmpty());
+  // A further page that waited for this page 0 goes now.
+  if (!further) loads_.answered(ticket);
 }
 
 void HMStoreMsgNearVC::endRefreshing() {
   if (header_ && header_->isRefreshing()) header_->endRefreshing();
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+  // The footer of a further page that waits for page 0 keeps turning.
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
 }
 
 qreal HMStoreMsgNearVC::contentWidth() const {

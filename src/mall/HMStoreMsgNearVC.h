@@ -7,7 +7,9 @@
 // Offline, the control that started a load ends at once with a toast and nothing is
 // sent; a refused or failed page ends both controls with a toast, and a failed further
 // page is asked again by the next load. An answer for a list that a newer pull-down has
-// replaced is dropped.
+// replaced is dropped. A further page asked while page 0 is out waits for it and then
+// asks for the page after what page 0 left; the page count goes back to 0 only when page
+// 0 comes (a failed pull-down keeps the pages shown and their count).
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include "HMNearbyMsgCell.h"
 #include "HMStoreMessageVC.h"
 #include "HMStoreNearbyMsg.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/kits/LocationSource.h"
 #include "platform/ui/LowestViewLayout.h"
 #include "platform/ui/Refresh.h"
@@ -72,7 +75,8 @@ class HMStoreMsgNearVC : public HMStoreMessageVC,
 
  private:
   void initViews();
-  void onPage(quint64 generation, qint64 pageIndex, int flag,
+  void send(qint64 pageIndex, qint64 pageSize, const platform::core::PagedLoads::Ticket& ticket);
+  void onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex, int flag,
               const QList<HMStoreNearbyMsg>& messages);
   void endRefreshing();
   static bool offline();
@@ -81,8 +85,8 @@ class HMStoreMsgNearVC : public HMStoreMessageVC,
   QList<HMStoreNearbyMsg> msgArray_;
   qint64 currentPageIndex_ = 0;
   bool isBeginRefresh_ = false;
-  // Counts the lists: every page 0 asked for starts a new one.
-  quint64 generation_ = 0;
+  // Every page 0 asked for starts a new list.
+  platform::core::PagedLoads loads_;
   QPointer<platform::ui::TableView> tableView_;
   QMetaObject::Connection statusBarTap_;
   QPointer<platform::ui::RefreshHeader> header_;

@@ -114,33 +114,54 @@ void HMStoreNearVC::requestStoreListWithPageIndex(qint64 pageIndex) {
   if (pageIndex == 0) {
     // A new list: what the one it replaces still has on its way is dropped, and the
     // end of that list is not the end of this one.
-    ++generation_;
     if (footer_) {
-      footer_->endRefreshing();
+      // A further page that waits for page 0 keeps its footer turning.
+      if (!loads_.moreWaiting()) footer_->endRefreshing();
       footer_->resetNoMoreData();
     }
+    send(0, loads_.beginRefresh());
+    return;
   }
-  const quint64 generation = generation_;
+  QPointer<HMStoreNearVC> self(this);
+  loads_.requestMore([self, pageIndex](const platform::core::PagedLoads::Ticket& ticket) {
+    if (self) self->send(pageIndex, ticket);
+  });
+}
+
+void HMStoreNearVC::send(qint64 pageIndex, const platform::core::PagedLoads::Ticket& ticket) {
   QPointer<HMStoreNearVC> self(this);
   HMStoreHandler::sharedInstance().requestStoreNearbyWithLocation_pageIndex_block(
       currentCoordinate_.latitude, currentCoordinate_.longitude, pageIndex,
-      [self, generation, pageIndex](int flag, const QList<HMStoreObj>& stores) {
-        if (self) self->onPage(generation, pageIndex, flag, stores);
+      [self, ticket, pageIndex](int flag, const QList<HMStoreObj>& stores) {
+        if (self) self->onPage(ticket, pageIndex, flag, stores);
       });
 }
 
 void HMStoreNearVC::loadMore() {
-  ++currentPage_;
-  requestStoreListWithPageIndex(currentPage_);
+  QPointer<HMStoreNearVC> self(this);
+  // The page is counted when the request goes: after a page 0 that was out, page 1.
+  loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    // The page 0 it waited for was the whole list.
+    if (self->footer_ && self->footer_->state() == RefreshState::NoMoreData) {
+      self->loads_.answered(ticket);
+      return;
+    }
+    ++self->currentPage_;
+    self->send(self->currentPage_, ticket);
+  });
 }
 
-void HMStoreNearVC::onPage(quint64 generation, qint64 pageIndex, int flag,
-                           const QList<HMStoreObj>& stores) {
-  if (generation != generation_) return;
+void HMStoreNearVC::onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex,
+                           int flag, const QList<HMStoreObj>& stores) {
+  if (!loads_.isCurrent(ticket)) return;
+  const bool further = pageIndex > 0;
+  if (further) loads_.answered(ticket);
   if (footer_) {
     if (flag == 0 && stores.isEmpty()) {
       footer_->endRefreshingWithNoMoreData();
-    } else {
+    } else if (!loads_.loadingMore()) {
+      // The footer of a further page that waits for this page 0 keeps turning.
       footer_->endRefreshing();
     }
   }
@@ -148,15 +169,15 @@ void HMStoreNearVC::onPage(quint64 generation, qint64 pageIndex, int flag,
     Toast::show(flag == 2 ? QStringLiteral("网络超时") : QStringLiteral("获取数据失败"), kToastMs,
                 Toast::Position::Center, {}, view());
     // The page is asked again by the next load rather than skipped.
-    if (pageIndex > 0 && currentPage_ == pageIndex) --currentPage_;
-    return;
-  }
-  if (pageIndex == 0) {
-    arrayNearItem_ = stores;
-  } else {
+    if (further && currentPage_ == pageIndex) --currentPage_;
+  } else if (further) {
     arrayNearItem_.append(stores);
+  } else {
+    arrayNearItem_ = stores;
   }
-  if (tableView_) tableView_->reloadData();
+  if (flag == 0 && tableView_) tableView_->reloadData();
+  // A further page that waited for this page 0 goes now.
+  if (!further) loads_.answered(ticket);
 }
 
 void HMStoreNearVC::onReverseGeocode(const GeoPosition& coordinate) {

@@ -5,7 +5,9 @@
 // screen ("NOTIFICATION_STORE_NEAR_BACK" with {"latitude", "longitude"}).
 //
 // A refused or failed page ends the load-more control with a toast and is asked again by
-// the next load; an answer for a place that a newer one replaced is dropped.
+// the next load; an answer for a place that a newer one replaced is dropped. A further
+// page asked while page 0 is out waits for it, and then asks for page 1 of that list
+// (unless page 0 was empty); one out when page 0 is asked is dropped.
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include "HMMoreChildBase.h"
 #include "HMStoreLocalVC.h"
 #include "HMStoreObj.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/kits/ReverseGeocoder.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/TableView.h"
@@ -74,13 +77,15 @@ class HMStoreNearVC : public HMMoreThirdBase,
   void initViews();
   void initAutoLayouts();
   void loadMore();
-  void onPage(quint64 generation, qint64 pageIndex, int flag, const QList<HMStoreObj>& stores);
+  void send(qint64 pageIndex, const platform::core::PagedLoads::Ticket& ticket);
+  void onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex, int flag,
+              const QList<HMStoreObj>& stores);
 
   GeoPosition currentCoordinate_;
   qint64 currentPage_ = 0;
   QList<HMStoreObj> arrayNearItem_;
-  // Counts the lists: every page 0 asked for starts a new one.
-  quint64 generation_ = 0;
+  // Every page 0 asked for starts a new list.
+  platform::core::PagedLoads loads_;
   QPointer<HMLocalView> localView_;
   QPointer<platform::ui::TableView> tableView_;
   QMetaObject::Connection statusBarTap_;

@@ -1,6 +1,6 @@
 #include "HMStoreScreens.h"
 
-#include "ACLanguageUtil.h"
+#include "HMRefreshTexts.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -67,13 +67,8 @@ Button* longButton(QWidget* parent, const QString& objectName, const QString& ti
 }
 
 RefreshFooter* attachLoadMoreFooter(ScrollView* table, std::function<void()> loadMore) {
-  const auto L = [](const char* key) {
-    return ACLanguageUtil::sharedInstance().localizedStringForKey(QLatin1String(key));
-  };
   auto* footer = new RefreshFooter(std::move(loadMore), RefreshFooter::Kind::Automatic);
-  footer->setTitle(L("LIST_PULL_UP_MORE"), RefreshState::Idle);
-  footer->setTitle(L("LIST_LOADING_MORE"), RefreshState::Refreshing);
-  footer->setTitle(L("LIST_NO_MORE_DATA"), RefreshState::NoMoreData);
+  HMRefreshTexts::localize(footer);
   footer->attachTo(table);
   return footer;
 }

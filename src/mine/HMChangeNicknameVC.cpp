@@ -2,6 +2,7 @@
 
 #include "HMIRSharedFunction.h"
 #include "HMMineUI.h"
+#include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Navigation.h"
@@ -11,16 +12,37 @@
 using namespace platform::ui;
 using HMMineUI::L;
 
+// The answer of one save: the text it sent, for whom, the page that sent it and the
+// delegate to tell.
+class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
+ public:
+  Save(HMChangeNicknameVC* page, const QString& nickname)
+      : page_(page),
+        delegate_(page->delegate_),
+        nickname_(nickname),
+        userId_(HMUserData::sharedInstance().sh_UserID()) {}
+
+  void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override {
+    if (flag != 0) {
+      if (page_) page_->resultOfUpdateUserinfo_resultInfo(flag, resultInfo);
+      return;
+    }
+    HMUserData& user = HMUserData::sharedInstance();
+    if (user.sh_UserID() != userId_) return;  // another user's session by now
+    user.setSh_Nickname(nickname_);
+    if (auto* d = delegate_->get()) d->nickNameDidChanged(nickname_);
+    if (page_) page_->nicknameAccepted();
+  }
+
+ private:
+  QPointer<HMChangeNicknameVC> page_;
+  std::shared_ptr<Delegate> delegate_;
+  QString nickname_;
+  QString userId_;
+};
+
 HMChangeNicknameVC::HMChangeNicknameVC(QObject* parent) : HMMoreThirdBase(parent) {
   setObjectName(QStringLiteral("HMChangeNicknameVC"));
-}
-
-HMHttpServiceUserinfo& HMChangeNicknameVC::httpService() {
-  if (!httpService_) {
-    httpService_ = std::make_shared<HMHttpServiceUserinfo>();
-    httpService_->setDelegate(static_cast<HMHttpServiceUserinfoDelegate*>(this));
-  }
-  return *httpService_;
 }
 
 void HMChangeNicknameVC::viewDidLoad() {
@@ -60,20 +82,20 @@ void HMChangeNicknameVC::onSaveBtnClicked() {
   const QString text = textField_ ? textField_->text() : QString();
   if (text == HMUserData::sharedInstance().sh_Nickname()) return;
   if (!saveHold_.hold(saveButton_)) return;
-  sentNickname_ = text;
-  httpService().updateUserNicknameWithString(text);
+  // The text that was sent is what an acceptance stores, whatever the field holds by then.
+  auto request = std::make_shared<HMRequestWithReceiver<HMHttpServiceUserinfo, Save>>(
+      std::make_shared<Save>(this, text));
+  request->updateUserNicknameWithString(text);
+}
+
+void HMChangeNicknameVC::nicknameAccepted() {
+  NavigationController* nav = navigationController();
+  if (nav && nav->topViewController() == this) nav->popViewControllerAnimated(true);
 }
 
 void HMChangeNicknameVC::resultOfUpdateUserinfo_resultInfo(int flag,
                                                            const QJsonObject& resultInfo) {
-  if (flag == 0) {
-    // The text that was sent, whatever the field holds by now.
-    const QString nickname = sentNickname_;
-    HMUserData::sharedInstance().setSh_Nickname(nickname);
-    if (auto* d = delegate_.get()) d->nickNameDidChanged(nickname);
-    if (NavigationController* nav = navigationController()) nav->popViewControllerAnimated(true);
-    return;
-  }
+  if (flag == 0) return;  // an acceptance is its save's (Save), stored there
   saveHold_.release();
   const QString error = HMIRSharedFunction::getErrorInfoByErrorDic(resultInfo);
   if (!error.isEmpty()) Toast::show(error, 1000);

@@ -4,6 +4,12 @@
 // decides). On acceptance the text that was sent is stored and handed to the delegate,
 // and the page pops; a refusal shows the response-code table's text and keeps the page.
 // The save key stays disabled from the tap until a refusal: one request per save.
+//
+// Each save has a request of its own that holds its answer's receiver, so an accepted
+// nickname is stored (and the delegate told) whatever became of the page meanwhile: the
+// server has it, and the phone must not keep the old one. It is dropped only when another
+// user is logged in by then. The page pops itself only while it is the one on top: an
+// answer during its back animation, or after a page was pushed over it, pops nothing.
 
 #include <QPointer>
 
@@ -24,8 +30,8 @@ class HMChangeNicknameVC : public HMMoreThirdBase, public HMHttpServiceUserinfoD
  public:
   explicit HMChangeNicknameVC(QObject* parent = nullptr);
   // A QObject delegate (a screen) or a shared one.
-  void setDelegate(HMChangeNicknameVCDelegate* d) { delegate_.set(d); }
-  void setDelegate(const std::shared_ptr<HMChangeNicknameVCDelegate>& d) { delegate_.set(d); }
+  void setDelegate(HMChangeNicknameVCDelegate* d) { delegate_->set(d); }
+  void setDelegate(const std::shared_ptr<HMChangeNicknameVCDelegate>& d) { delegate_->set(d); }
 
   void initViews();
   void dismissKeyboard();
@@ -34,16 +40,19 @@ class HMChangeNicknameVC : public HMMoreThirdBase, public HMHttpServiceUserinfoD
 
   platform::ui::TextField* textField() const { return textField_; }
   platform::ui::Button* saveButton() const { return saveButton_; }
-  HMHttpServiceUserinfo& httpService();
 
  protected:
   void viewDidLoad() override;
 
  private:
+  class Save;  // one save's request receiver
+  using Delegate = platform::core::WeakDelegate<HMChangeNicknameVCDelegate>;
+  // After the nickname was stored: pops while the page is on top.
+  void nicknameAccepted();
+
   QPointer<platform::ui::TextField> textField_;
   QPointer<platform::ui::Button> saveButton_;
-  std::shared_ptr<HMHttpServiceUserinfo> httpService_;
-  platform::core::WeakDelegate<HMChangeNicknameVCDelegate> delegate_;
-  QString sentNickname_;  // the text of the request in flight
+  // Shared with the saves in flight, which tell it after the page has gone.
+  std::shared_ptr<Delegate> delegate_ = std::make_shared<Delegate>();
   platform::ui::SendHold saveHold_;
 };

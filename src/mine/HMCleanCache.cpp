@@ -84,12 +84,17 @@ int HMCleanCache::removeFilesBelow(const QString& folder) {
 
 void HMCleanCache::getCacheSize(std::function<void(const QString&)> done) const {
   const QString folder = cacheFilePath_;
-  platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [folder, done] {
+  auto work = [folder, done] {
     const QString text = sizeText(sizeOfFolder(folder));
     platform::core::dispatchMain([done, text] {
       if (done) done(text);
     });
-  });
+  };
+  if (measureRunner_) {
+    measureRunner_(std::move(work));
+  } else {
+    platform::core::dispatchGlobal(platform::core::QueuePriority::Default, std::move(work));
+  }
 }
 
 void HMCleanCache::cleanCache(std::function<void()> done) const {

@@ -34,5 +34,8 @@ class HMCleanCache {
   static constexpr qint64 kDoneShownMs = 1000;
 
  private:
+  friend struct HMCleanCacheTestApi;  // holds measurements, to decide the order answers come
   QString cacheFilePath_;
+  // Runs a measurement's work; a background queue unless a test holds them.
+  std::function<void(std::function<void()> work)> measureRunner_;
 };

@@ -145,9 +145,8 @@ QVariantMap HMFeedbackVC::feedbackMessage() const {
 }
 
 void HMFeedbackVC::updateFeedbackMessage() {
-  auto& service = HMHttpServiceFeedback::sharedInstance();
-  service.setDelegate(static_cast<HMHttpServiceFeedbackDelegate*>(this));
-  service.requestFeedbackUpdate(feedbackMessage());
+  HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
+      feedbackMessage(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
 }
 
 void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {

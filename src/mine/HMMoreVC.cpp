@@ -62,8 +62,10 @@ void HMMoreVC::addObservers() {
   connect(
       &user, &HMUserData::sh_AvatarChanged, this,
       [this] {
-        if (userPic_)
-          userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
+        if (userPic_) {
+          userPic_->setBackgroundImage(
+              HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
+        }
       },
       Qt::QueuedConnection);
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
@@ -176,9 +178,22 @@ void HMMoreVC::applyTexts() {
 void HMMoreVC::updateUserinfo() {
   if (!isViewLoaded()) return;
   const auto& user = HMUserData::sharedInstance();
-  userPic_->setImage(HMMineUI::roundAvatar(user.sh_Avatar(), 80));
+  loadAvatar(user.sh_avatarUrl());
   nickLabel_->setText(user.sh_Nickname());
   integralView_->updateStatus();
+}
+
+void HMMoreVC::loadAvatar(const QString& address) {
+  auto& cache = platform::ui::ImageCache::shared();
+  cache.cancel(avatarLoad_);
+  avatarLoad_ = 0;
+  userPic_->setImage(HMMineUI::roundAvatar(QImage(), 80));  // "userpic_default"
+  const QUrl url(address);
+  if (address.isEmpty() || !url.isValid()) return;
+  QPointer<platform::ui::Button> button = userPic_;
+  avatarLoad_ = cache.loadImage(url, 0, [button](const QImage& image, const QString&, const QUrl&) {
+    if (button && !image.isNull()) button->setImage(HMMineUI::roundAvatar(image, 80));
+  });
 }
 
 void HMMoreVC::userButtonAction() {

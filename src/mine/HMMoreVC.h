@@ -8,6 +8,11 @@
 // the shell's language announcement it reads its row titles and header texts again.
 // Changes of the user record and the points model may be announced on other threads;
 // they reach the header on the main thread.
+//
+// The avatar: each refresh of the header loads the user's avatar address
+// (`sh_avatarUrl`) through the image cache over the placeholder "userpic_default" (a
+// newer refresh cancels the load of an older one); the downloaded avatar the user record
+// announces (`sh_Avatar`) becomes the button's background picture.
 
 #include <QPointer>
 
@@ -15,6 +20,7 @@
 #include "HMBindMobileVC.h"
 #include "HMIntegralInfoView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
@@ -72,6 +78,8 @@ class HMMoreVC : public HMMainBaseVC,
   void initViews();
   void applyTexts();
   void showOrdersMarker(bool shown);
+  // The avatar address's picture in front of the button, over the placeholder.
+  void loadAvatar(const QString& address);
   void push(platform::ui::ViewController* page);
   QList<QStringList> arrayCellName_;
   QPointer<platform::ui::TableView> tableView_;
@@ -83,4 +91,5 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<QWidget> statusBand_;  // under the status strip, over the rows
   int coverHeight_ = 0;
   bool ordersMarker_ = false;
+  platform::ui::ImageCache::Token avatarLoad_ = 0;  // the latest avatar load
 };

@@ -100,9 +100,12 @@ TableViewCell* HMSettingsVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
 }
 
 void HMSettingsVC::measure() {
+  // Measurements can answer out of order (one that overlapped a clean counts files the
+  // clean removed): only the latest one started is shown.
+  const quint64 measurement = ++measurement_;
   QPointer<HMSettingsVC> self(this);
-  HMCleanCache::sharedInstance().getCacheSize([self](const QString& size) {
-    if (!self) return;
+  HMCleanCache::sharedInstance().getCacheSize([self, measurement](const QString& size) {
+    if (!self || self->measurement_ != measurement) return;
     self->cacheSize_ = size;
     if (self->tableView_) {
       if (TableViewCell* cell = self->tableView_->cellForRowAtIndexPath({0, 2})) {

@@ -3,7 +3,8 @@
 // ("USERDEFAULT_VIBITATR_STATUS"), the language choice page and cache cleaning with the
 // cache's size beside it. The size is measured again each time its row is configured;
 // the clean asks first (a confirmation that shows the latest size) unless the cache
-// measured "0M", when a toast says there is nothing to do.
+// measured "0M", when a toast says there is nothing to do. Only the latest measurement
+// started is shown: an older one that answers later is dropped.
 
 #include <QPointer>
 #include <QStringList>
@@ -50,5 +51,6 @@ class HMSettingsVC : public HMMoreSecondBase,
   QPointer<platform::ui::Switch> switchVibirate_;
   bool isVibrate_ = false;
   QString cacheSize_;
+  quint64 measurement_ = 0;  // the latest measurement started
   QPointer<platform::ui::AlertView> alertView_;
 };

@@ -32,7 +32,25 @@ QString HMHttpServiceFeedback::scriptUrl() {
   return serverAddress("voiceContent") + "/redozoviru/index.php";
 }
 
-void HMHttpServiceFeedback::requestFeedbackUpdate(const QVariantMap& info) {
+template <typename Caller>
+void HMHttpServiceFeedback::sendFor(const QVariantMap& info, const Caller& caller) {
+  // The request in flight holds this object, and it holds the caller's reference.
+  auto request = std::make_shared<HMHttpServiceFeedback>();
+  request->delegate_->set(caller);
+  request->send(info);
+}
+
+void HMHttpServiceFeedback::requestFeedbackUpdate(const QVariantMap& info,
+                                                  HMHttpServiceFeedbackDelegate* caller) {
+  sendFor(info, caller);
+}
+
+void HMHttpServiceFeedback::requestFeedbackUpdate(
+    const QVariantMap& info, const std::shared_ptr<HMHttpServiceFeedbackDelegate>& caller) {
+  sendFor(info, caller);
+}
+
+void HMHttpServiceFeedback::send(const QVariantMap& info) {
   QImage picture;
   if (pictureOf(info, &picture)) {
     sendHttpPostImage(info);

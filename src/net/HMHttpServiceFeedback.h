@@ -4,8 +4,11 @@
 // as the part "data" ("image.jpg"). The server accepts with status 200 and the body
 // exactly "ok"; the result reaches the delegate on the main thread.
 //
-// A shared instance of the application context (HMSharedRequest); each caller sets
-// itself as the delegate just before sending.
+// A shared instance of the application context (HMSharedRequest). Each send names its
+// caller and runs as a request object of its own that reports to that caller alone, so
+// a page that sends while another page's feedback is out never hears that answer (one
+// delegate that each sender set handed the earlier answer to the later page: a refused
+// report showed success there, awarded points and closed it).
 
 #include <QByteArray>
 #include <QImage>
@@ -26,16 +29,17 @@ class HMHttpServiceFeedback : public HMHttpService {
   HMHttpServiceFeedback();
   static HMHttpServiceFeedback& sharedInstance();
 
-  void setDelegate(const std::shared_ptr<HMHttpServiceFeedbackDelegate>& d) { delegate_->set(d); }
-  void setDelegate(HMHttpServiceFeedbackDelegate* d) { delegate_->set(d); }  // a QObject
-
   // `info`: text entries ("macInfo", "contactInfo", "contentInfo", "mobileModel",
   // "versionCode", the appliance fields, "dazavidori_userfeedback") and "data", the
-  // text "#" or a QImage. A "data" that holds no picture goes by the form path.
-  void requestFeedbackUpdate(const QVariantMap& info);
-  // The multipart upload of `info`, its picture as JPEG at quality 1.0.
+  // text "#" or a QImage. A "data" that holds no picture goes by the form path. The
+  // result reaches `caller` (a QObject, such as a screen, or a shared object) only.
+  void requestFeedbackUpdate(const QVariantMap& info, HMHttpServiceFeedbackDelegate* caller);
+  void requestFeedbackUpdate(const QVariantMap& info,
+                             const std::shared_ptr<HMHttpServiceFeedbackDelegate>& caller);
+  // The multipart upload of `info`, its picture as JPEG at quality 1.0, reported to this
+  // request object's caller.
   void sendHttpPostImage(const QVariantMap& info);
-  // Hands the result to the delegate on the main queue.
+  // Hands the result to this request object's caller on the main queue.
   void resultOfFeedback(bool accepted);
 
   // The multipart body of the text entries (every key but "data", in key order) and the
@@ -56,6 +60,10 @@ class HMHttpServiceFeedback : public HMHttpService {
 
  private:
   using Delegate = platform::core::WeakDelegate<HMHttpServiceFeedbackDelegate>;
+  // A request object of its own for one send, its caller set by `bind`.
+  template <typename Caller>
+  static void sendFor(const QVariantMap& info, const Caller& caller);
+  void send(const QVariantMap& info);
   static void report(const std::shared_ptr<Delegate>& delegate, bool accepted);
   std::shared_ptr<Delegate> delegate_;
 };

@@ -19,7 +19,7 @@ void HMHttpServiceMoments::resultOfMoments_parameters(qint64 flag, const QJsonOb
 void HMHttpServiceMoments::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
   if (statusCode != 200) {
-    resultOfMoments_parameters(2, QJsonObject());
+    resultOfMoments_parameters(2, QJsonObject{{"type", requestName}});
     return;
   }
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
@@ -27,8 +27,9 @@ void HMHttpServiceMoments::analysisWithResponseCode_ResponseString_requestName(
     // Not JSON: a failure like any other the list hears of (its spinner stops and it
     // says why), never silence that leaves the list waiting.
     using platform::net::HttpError;
-    resultOfMoments_parameters(
-        2, HMHttpAnswer::errorDic(HttpError::make(HttpError::Kind::Unreadable)));
+    QJsonObject failure = HMHttpAnswer::errorDic(HttpError::make(HttpError::Kind::Unreadable));
+    failure.insert("type", requestName);
+    resultOfMoments_parameters(2, failure);
     return;
   }
   const auto readInt = [](const QJsonObject& o, const QString& key) {
@@ -52,4 +53,11 @@ void HMHttpServiceMoments::analysisWithResponseCode_ResponseString_requestName(
 
 void HMHttpServiceMoments::responseError(const platform::net::HttpError& error) {
   resultOfMoments_parameters(2, HMHttpAnswer::errorDic(error));
+}
+
+void HMHttpServiceMoments::responseError_requestName(const platform::net::HttpError& error,
+                                                     const QString& requestName) {
+  QJsonObject failure = HMHttpAnswer::errorDic(error);
+  failure.insert("type", requestName);
+  resultOfMoments_parameters(2, failure);
 }

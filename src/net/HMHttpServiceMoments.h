@@ -1,8 +1,10 @@
 #pragma once
 // Pages of community articles from the voice-and-content server. Results reach the
 // delegate on the request's own queue (flag 0 with the "data" object and its "type",
-// 1 refused with {"error", "type"}, 2 failed with {"error"} or nothing). An answer of
-// status 200 that is not JSON is a failure (2, with the unreadable-data error's text).
+// 1 refused with {"error", "type"}, 2 failed with {"error", "type"} or {"type"}). Each
+// result names the request it answers by "type", so a list with several requests out
+// knows which one failed. An answer of status 200 that is not JSON is a failure (2,
+// with the unreadable-data error's text).
 //
 // Make objects with std::make_shared.
 
@@ -37,6 +39,8 @@ class HMHttpServiceMoments : public HMHttpService {
                                                            const QString& responseString,
                                                            const QString& requestName) override;
   void responseError(const platform::net::HttpError& error) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
   platform::core::WeakDelegate<HMHttpServiceMomentsDelegate> delegate_;

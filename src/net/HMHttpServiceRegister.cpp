@@ -104,10 +104,16 @@ void HMHttpServiceRegister::analysisWithResponseCode_ResponseString_requestName(
   });
 }
 
-void HMHttpServiceRegister::responseError(const platform::net::HttpError& error) {
+void HMHttpServiceRegister::responseError_requestName(const platform::net::HttpError& error,
+                                                      const QString& requestName) {
   const QJsonObject dic = HMHttpAnswer::errorDic(error);
-  onMain([this, dic] {
-    delegate_.with(
-        [&](HMHttpServiceRegisterDelegate& d) { d.resultOfRegister_resultInfo(2, dic); });
+  onMain([this, dic, invite = requestName == kInviteLegal] {
+    delegate_.with([&](HMHttpServiceRegisterDelegate& d) {
+      if (invite) {
+        d.resultOfCheckInvite_resultInfo(2, dic);
+      } else {
+        d.resultOfRegister_resultInfo(2, dic);
+      }
+    });
   });
 }

@@ -2,6 +2,10 @@
 // Registration by mobile number at the passport server: the invitation-code check, the
 // registration itself and the new account's profile, which the registration asks for
 // on its own. Results reach the delegate on the main thread.
+//
+// A transport failure or time-out reaches the callback of the request that failed: the
+// invitation check's goes to resultOfCheckInvite_resultInfo with flag 2, as the SMS-code
+// requests report theirs, so the page that asked hears that its check went unanswered.
 
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
@@ -9,10 +13,11 @@
 class HMHttpServiceRegisterDelegate {
  public:
   virtual ~HMHttpServiceRegisterDelegate() = default;
-  // flag 0 the code is valid, 1 refused (the answer, or {} when it was not JSON).
+  // flag 0 the code is valid, 1 refused (the answer, or {} when it was not JSON), 2 not
+  // answered (network failure or time-out: {"error": description}).
   virtual void resultOfCheckInvite_resultInfo(int flag, const QJsonObject& resultInfo) {}
   // flag 0 registered (the profile answer), 1 refused, 2 network failure
-  // ({"error": description}; also for a failed invitation check).
+  // ({"error": description}).
   virtual void resultOfRegister_resultInfo(int flag, const QJsonObject& resultInfo) {}
 };
 
@@ -38,7 +43,8 @@ class HMHttpServiceRegister : public HMHttpService {
   void analysisWithResponseCode_ResponseString_requestName(qint64 statusCode,
                                                            const QString& responseString,
                                                            const QString& requestName) override;
-  void responseError(const platform::net::HttpError& error) override;
+  void responseError_requestName(const platform::net::HttpError& error,
+                                 const QString& requestName) override;
 
  private:
   void onMain(std::function<void()> task);

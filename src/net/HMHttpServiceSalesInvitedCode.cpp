@@ -34,8 +34,14 @@ void HMHttpServiceSalesInvitedCode::analysisWithResponseCode_ResponseString_requ
     resultOfRequest_parameters(1, std::nullopt);
     return;
   }
+  // An answer that does not read (a portal's or a proxy's page) recorded nothing: a
+  // failure, never an acceptance.
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  const qint64 code = answer ? HMHttpAnswer::code(*answer).value_or(0) : 0;
+  if (!answer) {
+    resultOfRequest_parameters(1, std::nullopt);
+    return;
+  }
+  const qint64 code = HMHttpAnswer::code(*answer).value_or(0);
   if (code == 0) {
     resultOfRequest_parameters(0, std::nullopt);
   } else {

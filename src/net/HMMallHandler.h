@@ -7,7 +7,14 @@
 // an answer whose "goods_type" names no tab (missing, 0 or above 6), so the page on show
 // can end its refresh. Each page is asked through a request object of its own, which
 // knows what it asked for: a failed request for more goods puts the tab's page index
-// back, so the next pull-up asks for the same page again.
+// back, so the next pull-up asks for the same page again, and a failed page 0 puts back
+// the index of the goods still shown.
+//
+// Each tab keeps one generation of its list (platform::core::PagedLoads): page 0 starts a
+// new one, and an answer of the pager's own requests is applied only while it is the one
+// out for the tab's current list, so a page asked before a page 0 (a late page 2 after a
+// fresh page 0) is dropped. A further page asked while the tab's page 0 is out waits for
+// it, then asks the page after the one page 0 left (if the tab has more).
 //
 // Threads: call it on the main thread. Answers are applied to goodsList and handed to
 // the delegate on the main thread, so the delegate must not hop to the main thread
@@ -16,11 +23,13 @@
 #include <QJsonArray>
 #include <QObject>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "HMHttpMall.h"
 #include "HMMallGoodsList.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/core/WeakDelegate.h"
 
 namespace platform::core {
@@ -80,9 +89,12 @@ class HMMallHandler : public QObject, public HMHttpMallDelegate {
     quint64 tab = kNoTab;
     quint64 pageIndex = 0;
     bool more = false;
+    quint64 previousIndex = 0;  // the tab's index before a page 0 set it back
+    platform::core::PagedLoads::Ticket ticket;
   };
   class Receiver;
-  void send(quint64 typeIndex, bool more);
+  void send(quint64 typeIndex, bool more, quint64 previousIndex,
+            const platform::core::PagedLoads::Ticket& ticket);
   void applyAnswer(int flag, const QJsonValue& result, bool hasMore, quint64 pageIndex,
                    quint64 goodsType, const std::optional<Asked>& asked);
 
@@ -90,4 +102,5 @@ class HMMallHandler : public QObject, public HMHttpMallDelegate {
   platform::core::WeakDelegate<HMMallHandleDelegate> delegate_;
   HMMallGoodsList goodsList_;
   quint64 currIndex_ = 0;
+  std::map<quint64, platform::core::PagedLoads> loads_;  // by tab
 };

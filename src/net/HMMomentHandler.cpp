@@ -59,7 +59,9 @@ void HMMomentHandler::resultOfMoments_parameters(qint64 flag, const QJsonObject&
                                   requestTypeOf(parameters.value("type").toString()));
   } else {
     const QJsonValue error = parameters.value("error");
-    responseErrorWithReason(error.isUndefined() ? QString() : HMHttpAnswer::text(error));
+    const QJsonValue type = parameters.value("type");
+    responseErrorWithReason_type(error.isUndefined() ? QString() : HMHttpAnswer::text(error),
+                                 type.isString() ? requestTypeOf(type.toString()) : -1);
   }
 }
 
@@ -102,6 +104,14 @@ void HMMomentHandler::responseErrorWithReason(const QString& reason) {
   auto delegate = delegate_;
   platform::core::dispatchMain([delegate, reason] {
     delegate->with([&](HMMomentHandlerDelegate& d) { d.responseErrorWithReason(reason); });
+  });
+}
+
+void HMMomentHandler::responseErrorWithReason_type(const QString& reason, qint64 type) {
+  auto delegate = delegate_;
+  platform::core::dispatchMain([delegate, reason, type] {
+    delegate->with(
+        [&](HMMomentHandlerDelegate& d) { d.responseErrorWithReason_type(reason, type); });
   });
 }
 

@@ -27,6 +27,11 @@ class HMMomentHandlerDelegate {
   // A network failure: its description, or a null text after an answer that was not
   // status 200.
   virtual void responseErrorWithReason(const QString& reason) {}
+  // The same with the type of the request that failed (-1 when it is not known); a
+  // delegate that does not tell requests apart hears responseErrorWithReason.
+  virtual void responseErrorWithReason_type(const QString& reason, qint64 type) {
+    responseErrorWithReason(reason);
+  }
   // The server refused: its message ("" when it gave none) and the request type.
   virtual void responseFailedWithReason_type(const QString& reason, qint64 type) {}
 };
@@ -64,6 +69,7 @@ class HMMomentHandler : public HMHttpServiceMomentsDelegate,
   // Hand a report to the delegate on the main queue, when there is one.
   void responseForRequestType_data(qint64 type, const CLMomentList& data);
   void responseErrorWithReason(const QString& reason);
+  void responseErrorWithReason_type(const QString& reason, qint64 type);
   void responseFailedWithReason_type(const QString& reason, qint64 type);
 
   static qint64 requestTypeOf(const QString& type);

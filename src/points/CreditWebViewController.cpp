@@ -48,6 +48,9 @@ CreditWebViewController* CreditWebViewController::newChain(const QString& url, b
   CreditWebChain& chain = CreditWebChain::shared();
   chain.presented = presented;
   chain.navigationStack = nullptr;
+  // The last chain's first page stops carrying out commands: they are the new chain's.
+  if (chain.firstPage) chain.firstPage->unsubscribeFromPageCommands();
+  chain.firstPage = nullptr;
   // The address as it stands: QUrl's tolerant parsing keeps what is already escaped.
   return new CreditWebViewController(QUrl(url));
 }
@@ -59,7 +62,7 @@ CreditWebViewController* CreditWebViewController::initWithUrl(const QString& url
 CreditWebViewController* CreditWebViewController::initWithUrlByPresent(const QString& url) {
   CreditWebViewController* page = newChain(url, true);
   page->presentedPage_ = true;
-  page->subscribeToPageCommands();
+  page->becomeFirstPage();
   return page;
 }
 
@@ -87,7 +90,7 @@ void CreditWebViewController::viewDidLoad() {
   if (!chain.navigationStack && !chain.presented) {
     // The chain's first page: its stack is the chain's, and it carries out the commands.
     chain.navigationStack = navigationController();
-    subscribeToPageCommands();
+    becomeFirstPage();
   }
   if (!chain.presented) sharedStack_ = navigationController();
   NotificationCenter::defaultCenter().addObserver(
@@ -213,6 +216,13 @@ void CreditWebViewController::onCancelBtnClicked() {
   hideMainTabBar(false);
   unsubscribeFromPageCommands();
   dismissViewControllerAnimated(true);
+}
+
+void CreditWebViewController::becomeFirstPage() {
+  CreditWebChain& chain = CreditWebChain::shared();
+  if (chain.firstPage && chain.firstPage != this) chain.firstPage->unsubscribeFromPageCommands();
+  chain.firstPage = this;
+  subscribeToPageCommands();
 }
 
 void CreditWebViewController::subscribeToPageCommands() {

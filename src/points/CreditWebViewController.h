@@ -31,6 +31,7 @@
 // chain (one chain at a time), whether the chain was presented (then each page works on
 // its own stack), and the engine's own user agent, read once. A service of the
 // application context; main thread.
+class CreditWebViewController;
 class CreditWebChain {
  public:
   static CreditWebChain& shared();
@@ -39,6 +40,10 @@ class CreditWebChain {
   std::optional<QString> platformUserAgent;
   // The mall pages between their viewWillAppear and viewWillDisappear.
   QList<QPointer<QObject>> showing;
+  // The page that carries out the current chain's page commands. A new chain takes the
+  // commands from it: a first page of an earlier chain that stayed on some stack kept
+  // them, and one "dbnewopen" pushed two pages ("dbback" popped two).
+  QPointer<CreditWebViewController> firstPage;
 };
 
 class CreditWebViewController : public HMMoreSecondBase, public platform::web::WebViewDelegate {
@@ -109,8 +114,10 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
 
  private:
   explicit CreditWebViewController(const QUrl& request);
-  // Starts a new chain (forgets the last one's stack).
+  // Starts a new chain (forgets the last one's stack and first page).
   static CreditWebViewController* newChain(const QString& url, bool presented);
+  // Makes this page the chain's first page: it alone carries out the page commands.
+  void becomeFirstPage();
   void subscribeToPageCommands();
   void unsubscribeFromPageCommands();
   // Loads `address` when it is http or https.

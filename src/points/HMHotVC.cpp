@@ -8,6 +8,7 @@
 #include "HMHotActivityCell.h"
 #include "HMPageRegistry.h"
 #include "HMPointsUI.h"
+#include "HMRefreshTexts.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
@@ -72,6 +73,7 @@ void HMHotVC::initTableView() {
   header_ = new RefreshStateHeader([self] {
     if (self) self->requestDatas();
   });
+  HMRefreshTexts::localize(header_.data());
   header_->attachTo(table);
 }
 

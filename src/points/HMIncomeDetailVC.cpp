@@ -45,48 +45,59 @@ void HMIncomeDetailVC::initViews() {
 }
 
 void HMIncomeDetailVC::refreshIntegralDetails() {
-  const quint64 generation = ++generation_;
+  const platform::core::PagedLoads::Ticket ticket = loads_.beginRefresh();
   QPointer<HMIncomeDetailVC> self(this);
   HMWalletHandler::hm_getWalletDetailWithPageIndex_pageSize_block(
-      0, kPageSize, [self, generation](bool ok, const HMWalletResult& result) {
-        if (!self) return;
-        // A later refresh owns the header now.
-        if (generation == self->generation_ && self->header_) self->header_->endRefreshing();
-        if (!ok) {
+      0, kPageSize, [self, ticket](bool ok, const HMWalletResult& result) {
+        // A later refresh owns the header and the list now.
+        if (!self || !self->loads_.isCurrent(ticket)) return;
+        if (self->header_) self->header_->endRefreshing();
+        if (ok) {
+          self->currentIndex_ = 0;
+          const auto* page = std::get_if<HMWalletDetailList>(&result);
+          self->has_more_ = page && page->hasMore;
+          self->reloadDataWithArray(page ? page->items : QList<HMWalletDetailModel>());
+        } else {
           Toast::show(QStringLiteral("明细查询失败,请检查您的网络"), 1000);
-          return;
         }
-        self->currentIndex_ = 0;
-        const auto* page = std::get_if<HMWalletDetailList>(&result);
-        self->has_more_ = page && page->hasMore;
-        self->reloadDataWithArray(page ? page->items : QList<HMWalletDetailModel>());
+        // A load more that waited goes now, after what the refresh left.
+        self->loads_.answered(ticket);
+        self->endFooterUnlessLoading();
       });
 }
 
 void HMIncomeDetailVC::loadMoreIntegralDetails() {
-  if (!has_more_) {
-    if (footer_) footer_->endRefreshing();
-    return;
-  }
-  const quint64 generation = generation_;
   QPointer<HMIncomeDetailVC> self(this);
-  HMWalletHandler::hm_getWalletDetailWithPageIndex_pageSize_block(
-      currentIndex_ + 1, kPageSize, [self, generation](bool ok, const HMWalletResult& result) {
-        if (!self) return;
-        if (self->footer_) self->footer_->endRefreshing();
-        // The list this page would extend was replaced by a refresh meanwhile.
-        if (generation != self->generation_) return;
-        if (!ok) {
-          Toast::show(QStringLiteral("加载失败,请检查您的网络"), 1000);
-          return;
-        }
-        ++self->currentIndex_;
-        const auto* page = std::get_if<HMWalletDetailList>(&result);
-        self->has_more_ = page && page->hasMore;
-        QList<HMWalletDetailModel> list = self->dataArray_;
-        if (page) list += page->items;
-        self->reloadDataWithArray(list);
-      });
+  // One load more at a time: while one is out or waits, its footer is turning already.
+  loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    if (!self->has_more_) {
+      self->loads_.answered(ticket);
+      self->endFooterUnlessLoading();
+      return;
+    }
+    HMWalletHandler::hm_getWalletDetailWithPageIndex_pageSize_block(
+        self->currentIndex_ + 1, kPageSize, [self, ticket](bool ok, const HMWalletResult& result) {
+          // The list this page would extend was replaced by a refresh meanwhile.
+          if (!self || !self->loads_.isCurrent(ticket)) return;
+          self->loads_.answered(ticket);
+          self->endFooterUnlessLoading();
+          if (!ok) {
+            Toast::show(QStringLiteral("加载失败,请检查您的网络"), 1000);
+            return;
+          }
+          ++self->currentIndex_;
+          const auto* page = std::get_if<HMWalletDetailList>(&result);
+          self->has_more_ = page && page->hasMore;
+          QList<HMWalletDetailModel> list = self->dataArray_;
+          if (page) list += page->items;
+          self->reloadDataWithArray(list);
+        });
+  });
+}
+
+void HMIncomeDetailVC::endFooterUnlessLoading() {
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
 }
 
 void HMIncomeDetailVC::reloadDataWithArray(const QList<HMWalletDetailModel>& list) {

@@ -1,15 +1,18 @@
 #pragma once
 // The wallet's income and expense detail ("明细"), 20 entries a page in the order the
 // wallet service sends them: pulling down reloads from page 0, pulling up asks for the
-// next page while the service says more exist. A load-more answer that arrives after a
-// refresh began is dropped (it belongs to the list the refresh replaces). Back pops one
-// page.
+// next page while the service says more exist. One refresh or load more is out at a
+// time for the list on show: a load more asked while a refresh is out waits for its
+// answer (and then asks for the page after the one it showed, if the service says more
+// exist); answers of a load more or an older refresh that arrive after a refresh began
+// are dropped (they belong to the list the refresh replaces). Back pops one page.
 
 #include <QList>
 #include <QPointer>
 
 #include "HMMoreChildBase.h"
 #include "HMWalletHandler.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/TableView.h"
 
@@ -48,12 +51,12 @@ class HMIncomeDetailVC : public HMMoreSecondBase,
 
  private:
   void initViews();
+  void endFooterUnlessLoading();
   QPointer<platform::ui::TableView> tableView_;
   QPointer<platform::ui::RefreshStateHeader> header_;
   QPointer<platform::ui::RefreshFooter> footer_;
   QList<HMWalletDetailModel> dataArray_;
   qint64 currentIndex_ = 0;
   bool has_more_ = false;
-  // Counts refreshes: a load more answers into the list of the refresh it began under.
-  quint64 generation_ = 0;
+  platform::core::PagedLoads loads_;
 };

@@ -5,6 +5,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMAnswerFields.h"
+#include "HMRefreshTexts.h"
 #include "HMUIFunction.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImageView.h"
@@ -65,9 +66,11 @@ QString textOr(const std::optional<QJsonObject>& dic, const QString& key, const 
 RefreshControls addRefreshControls(platform::ui::ScrollView* list, std::function<void()> refresh,
                                    std::function<void()> loadMore) {
   auto* header = new platform::ui::RefreshStateHeader(std::move(refresh));
+  HMRefreshTexts::localize(header);
   header->attachTo(list);
   auto* footer =
       new platform::ui::RefreshFooter(std::move(loadMore), platform::ui::RefreshFooter::Kind::Back);
+  HMRefreshTexts::localize(footer);
   footer->attachTo(list);
   return {header, footer};
 }

@@ -9,6 +9,7 @@
 #include "HMIntegralMallUrl.h"
 #include "HMPointsUI.h"
 #include "HMRecommendCell.h"
+#include "HMRefreshTexts.h"
 #include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "platform/kits/Analytics.h"
@@ -52,18 +53,20 @@ Button* makeImageButton(QWidget* parent, const char* name, const QString& title,
 }
 }  // namespace
 
-// Hears one request's answer and hands it to the page with the page number it asked for;
-// nothing once the page has gone.
+// Hears one request's answer and hands it to the page with the page number it asked for
+// and the ticket it went under; nothing once the page has gone.
 class HMRecommandVC::Receiver : public HMHttpUserInvitedCodeDelegate {
  public:
-  Receiver(HMRecommandVC* page, qint64 requested) : page_(page), requested_(requested) {}
+  Receiver(HMRecommandVC* page, qint64 requested, platform::core::PagedLoads::Ticket ticket)
+      : page_(page), requested_(requested), ticket_(ticket) {}
   void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override {
-    if (page_) page_->answerForPage(requested_, flag, dic);
+    if (page_) page_->answerForPage(requested_, ticket_, flag, dic);
   }
 
  private:
   QPointer<HMRecommandVC> page_;
   qint64 requested_;
+  platform::core::PagedLoads::Ticket ticket_;
 };
 
 HMRecommandVC::HMRecommandVC(QObject* parent)
@@ -85,10 +88,33 @@ void HMRecommandVC::viewWillAppear(bool animated) {
 }
 
 void HMRecommandVC::requestInvitedFriendsWithPage(qint64 page) {
+  if (page == 0) {
+    send(0, loads_.beginRefresh());
+    return;
+  }
+  QPointer<HMRecommandVC> self(this);
+  loads_.requestMore([self, page](const platform::core::PagedLoads::Ticket& ticket) {
+    if (self) self->send(page, ticket);
+  });
+}
+
+void HMRecommandVC::loadMore() {
+  QPointer<HMRecommandVC> self(this);
+  // The page is read when the request goes: after a page 0 that was out, the one after it.
+  loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (self) self->send(self->current_page_ + 1, ticket);
+  });
+}
+
+void HMRecommandVC::send(qint64 page, const platform::core::PagedLoads::Ticket& ticket) {
   auto call = std::make_shared<HMRequestWithReceiver<HMHttpUserInvitedCode, Receiver>>(
-      std::make_shared<Receiver>(this, page));
+      std::make_shared<Receiver>(this, page, ticket));
   httpInvited_ = call;
   call->requestInvitedFriendsWithPage(page);
+}
+
+void HMRecommandVC::endFooterUnlessLoading() {
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
 }
 
 void HMRecommandVC::initViews() {
@@ -213,9 +239,16 @@ void HMRecommandVC::toast(const QString& text) {
   Toast::show(text, kToastMs, Toast::Position::Center, {}, view());
 }
 
-void HMRecommandVC::answerForPage(qint64 page, int flag, const std::optional<QJsonObject>& dic) {
+void HMRecommandVC::answerForPage(qint64 page, const platform::core::PagedLoads::Ticket& ticket,
+                                  int flag, const std::optional<QJsonObject>& dic) {
+  // An answer for a list that a page 0 asked since has replaced.
+  if (!loads_.isCurrent(ticket)) return;
+  const bool more = page != 0;
+  if (more) loads_.answered(ticket);
   answeredPage_ = page;
   resultOfRequest_parameters(flag, dic);
+  // A further page that waited for this page 0 goes now.
+  if (!more) loads_.answered(ticket);
 }
 
 void HMRecommandVC::resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) {
@@ -234,7 +267,7 @@ void HMRecommandVC::resultOfRequest_parameters(int flag, const std::optional<QJs
       break;
   }
   // A failed load-more may be tried again.
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+  endFooterUnlessLoading();
 }
 
 void HMRecommandVC::handleInvitedData(const QJsonObject& dic) {
@@ -264,13 +297,14 @@ void HMRecommandVC::handleInvitedData(const QJsonObject& dic) {
   if (arrayData_.size() > kFooterAbove && !footer_ && tableView_) {
     QPointer<HMRecommandVC> self(this);
     footer_ = new RefreshFooter([self] {
-      if (self) self->requestInvitedFriendsWithPage(self->current_page_ + 1);
+      if (self) self->loadMore();
     });
+    HMRefreshTexts::localize(footer_.data());
     footer_->attachTo(tableView_);
   }
   updateGiftStatus();
   updateInviteFriendStatus();
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+  endFooterUnlessLoading();
 }
 
 void HMRecommandVC::yijianqiandao() {

@@ -7,6 +7,9 @@
 //
 // Each answer knows which page it was asked for: an answer's "page" (0 included) becomes
 // the current page, and without one the asked page does; the list starts over on page 0.
+// Page 0 is a refresh of the list: a further page asked while it is out waits for its
+// answer (and then asks for the page after the one it left current), and a further page
+// out when it is asked is dropped when it answers, as is an older page 0's answer.
 
 #include <QList>
 #include <QPointer>
@@ -17,6 +20,7 @@
 #include "HMHttpUserInvitedCode.h"
 #include "HMMoreChildBase.h"
 #include "HMPlugInShare.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Refresh.h"
@@ -45,7 +49,7 @@ class HMRecommandVC : public HMMoreSecondBase,
   void handleInvitedData(const QJsonObject& dic);
   // Reports the behaviour ids 1 to 19 and 22 to 25 in one report when logged in.
   void yijianqiandao();
-  // Asks for one page of friends (0: the first).
+  // Asks for one page of friends (0: the first, which starts the list over).
   void requestInvitedFriendsWithPage(qint64 page);
 
   const std::shared_ptr<HMHttpUserInvitedCode>& httpInvited() const { return httpInvited_; }
@@ -78,7 +82,11 @@ class HMRecommandVC : public HMMoreSecondBase,
   class Receiver;
   void initViews();
   void layoutCodePanel();
-  void answerForPage(qint64 page, int flag, const std::optional<QJsonObject>& dic);
+  void loadMore();
+  void send(qint64 page, const platform::core::PagedLoads::Ticket& ticket);
+  void answerForPage(qint64 page, const platform::core::PagedLoads::Ticket& ticket, int flag,
+                     const std::optional<QJsonObject>& dic);
+  void endFooterUnlessLoading();
   void toast(const QString& text);
 
   std::shared_ptr<HMHttpUserInvitedCode> httpInvited_;
@@ -87,6 +95,7 @@ class HMRecommandVC : public HMMoreSecondBase,
   qint64 frined_target_num_ = 0;
   qint64 current_page_ = 0;
   qint64 answeredPage_ = 0;  // the page the answer in hand was asked for
+  platform::core::PagedLoads loads_;
   QString gift_url_;
   std::unique_ptr<HMPlugInShare> pluginShare_;
 

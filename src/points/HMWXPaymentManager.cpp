@@ -117,38 +117,41 @@ std::optional<HMWXPaymentManager::Params> HMWXPaymentManager::getPackageInfo_wit
 void HMWXPaymentManager::payOrderByInfo_notifyURL_withBlock(const QJsonObject& info,
                                                             const QString& notifyURL,
                                                             PayResultBlock block) {
-  const quint64 payment = ++payment_;
-  const QString orderId = orderIdOf(info);
-  Log::info(kCategory, QStringLiteral("payment of order %1 asked").arg(Log::oneLine(orderId)));
+  Payment payment{++payment_, orderIdOf(info), std::move(block)};
+  Log::info(kCategory,
+            QStringLiteral("payment of order %1 asked").arg(Log::oneLine(payment.orderId)));
+  supersedePreparing();
   if (payer_) {
-    paymentBlock_ = std::move(block);
-    currentOrderID_ = orderId;
-    payer_(info, notifyURL, [this, payment](int code) { finish(payment, code); });
+    // The stand-in takes the WeChat app's part at once.
+    const quint64 id = payment.id;
+    handToPayApp(std::move(payment));
+    payer_(info, notifyURL, [this, id](int code) { finish(id, code); });
     return;
   }
   WeChatApi::shared().registerApp_withDescription(setting("pay.appId"), appName());
-  paymentBlock_ = block;
-  currentOrderID_ = orderId;
   const std::optional<Params> package = getPackageInfo_withNotifyURL(info, notifyURL);
   if (!package) {
     Log::warn(kCategory, secret(kMerchantKeyAccount).isEmpty()
                              ? QStringLiteral("no merchant key: the payment is not sent")
                              : QStringLiteral("a payment without its order number or notify "
                                               "address is not sent"));
-    endUnsent(payment, block, orderId);
+    endLater(std::move(payment), -1);
     return;
   }
+  const quint64 id = payment.id;
+  preparing_ = std::move(payment);
   getWechatPaymentPrepayIDWithParamDic_block(
-      *package,
-      [payment, info, notifyURL, block, orderId](bool ok, const std::optional<QString>& prepayId) {
+      *package, [id, info, notifyURL](bool ok, const std::optional<QString>& prepayId) {
         HMWXPaymentManager* self = liveManager();
-        if (!self) return;
+        // A payment superseded meanwhile has ended: its prepay id opens nothing.
+        if (!self || !self->preparing_ || self->preparing_->id != id) return;
+        Payment p = std::move(*self->preparing_);
+        self->preparing_.reset();
         // The second set gives the pay request its own nonce.
         const std::optional<Params> second =
             ok ? self->getPackageInfo_withNotifyURL(info, notifyURL) : std::nullopt;
         if (!ok || !prepayId || !second) {
-          if (self->payment_ == payment) self->paymentBlock_ = nullptr;
-          if (block) block(-1, orderId);
+          if (p.block) p.block(-1, p.orderId);
           return;
         }
         platform::kits::WeChatPayReq request;
@@ -165,16 +168,45 @@ void HMWXPaymentManager::payOrderByInfo_notifyURL_withBlock(const QJsonObject& i
                                {QStringLiteral("timestamp"), QString::number(request.timeStamp)}};
         request.sign = HMWXPaymentUtil::signValueByEncodingKeyValueDic_withSuffix(
             signedSet, secret(kMerchantKeyAccount));
+        self->handToPayApp(std::move(p));
         WeChatApi::shared().sendReq(request);
       });
 }
 
-void HMWXPaymentManager::endUnsent(quint64 payment, const PayResultBlock& block,
-                                   const QString& orderId) {
-  if (payment_ == payment) paymentBlock_ = nullptr;
-  platform::core::dispatchMain([block, orderId] {
-    if (block) block(-1, orderId);
+HMWXPaymentManager::PayResultBlock HMWXPaymentManager::paymentBlock() const {
+  if (preparing_) return preparing_->block;
+  return atPayApp_ ? atPayApp_->block : PayResultBlock();
+}
+
+QString HMWXPaymentManager::currentOrderID() const {
+  if (preparing_) return preparing_->orderId;
+  return atPayApp_ ? atPayApp_->orderId : QString();
+}
+
+void HMWXPaymentManager::endLater(Payment payment, int code) {
+  platform::core::dispatchMain([payment = std::move(payment), code] {
+    if (payment.block) payment.block(code, payment.orderId);
   });
+}
+
+void HMWXPaymentManager::supersedePreparing() {
+  if (!preparing_) return;
+  Log::info(kCategory, QStringLiteral("payment of order %1 superseded before it was sent")
+                           .arg(Log::oneLine(preparing_->orderId)));
+  Payment p = std::move(*preparing_);
+  preparing_.reset();
+  endLater(std::move(p), -1);
+}
+
+void HMWXPaymentManager::handToPayApp(Payment payment) {
+  if (atPayApp_) {
+    Log::info(kCategory, QStringLiteral("payment of order %1 ends unanswered: another is sent")
+                             .arg(Log::oneLine(atPayApp_->orderId)));
+    Payment old = std::move(*atPayApp_);
+    atPayApp_.reset();
+    endLater(std::move(old), -1);
+  }
+  atPayApp_ = std::move(payment);
 }
 
 void HMWXPaymentManager::getWechatPaymentPrepayIDWithParamDic_block(const Params& params,
@@ -270,21 +302,20 @@ void HMWXPaymentManager::onResp(const platform::kits::WeChatResponse& response) 
   // Sharing and login go on under their own app id.
   WeChatApi::shared().registerApp_withDescription(setting("keys.wechatAppId"),
                                                   QStringLiteral("Wechat"));
-  if (!paymentBlock_) {
-    Log::info(kCategory, QStringLiteral("a pay response without a pending payment"));
+  if (!atPayApp_) {
+    Log::info(kCategory, QStringLiteral("a pay response while the WeChat app holds no payment"));
     return;
   }
-  PayResultBlock block = std::move(paymentBlock_);
-  paymentBlock_ = nullptr;
-  block(response.errCode, currentOrderID_);
+  Payment p = std::move(*atPayApp_);
+  atPayApp_.reset();
+  if (p.block) p.block(response.errCode, p.orderId);
 }
 
 void HMWXPaymentManager::onReq(const platform::kits::WeChatRequest&) {}
 
-void HMWXPaymentManager::finish(quint64 payment, int code) {
-  // Only the latest payment has a block.
-  if (payment != payment_ || !paymentBlock_) return;
-  PayResultBlock block = std::move(paymentBlock_);
-  paymentBlock_ = nullptr;
-  block(code, currentOrderID_);
+void HMWXPaymentManager::finish(quint64 id, int code) {
+  if (!atPayApp_ || atPayApp_->id != id) return;
+  Payment p = std::move(*atPayApp_);
+  atPayApp_.reset();
+  if (p.block) p.block(code, p.orderId);
 }

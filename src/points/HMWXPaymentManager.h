@@ -6,10 +6,17 @@
 // payment's completion.
 //
 // The merchant key (and the merchant-info token and AES key) live in the keychain only
-// (storeSecrets); without a merchant key a payment ends -1, unsent. One payment is
-// pending at a time: a new payment takes over the kept completion and order id, and the
-// completion is called once, then let go. A service of the application context; main
-// thread.
+// (storeSecrets); without a merchant key a payment ends -1, unsent. A service of the
+// application context; main thread.
+//
+// Payments that cross: WeChat's pay response names no order, so it belongs to the one
+// payment whose pay request the WeChat app holds, and reaches that payment's completion
+// only, once. A payment still waiting for its prepay id when a new one starts is
+// superseded: it never reaches the WeChat app and ends as not paid (-1). A payment the
+// WeChat app holds keeps its claim on the next response until another payment's request
+// is handed over; then it ends as not paid (-1), since a response can no longer be told
+// apart. A response while the WeChat app holds no payment reports nothing. (One kept
+// completion that each payment took over reported one order's payment as another's.)
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -39,9 +46,10 @@ class HMWXPaymentManager : public platform::kits::WeChatApiDelegate {
   static HMWXPaymentManager& sharedManager();
 
   // Pays the order of `info` ("orderId", "orderNo", "totalPayment" in yuan); WeChat Pay
-  // tells `notifyURL` the outcome. The block gets the pay response's code and the kept
-  // order id, or -1 and "orderId" when no prepay id was had (also without "orderNo", a
-  // notify URL or a merchant key: then nothing is sent).
+  // tells `notifyURL` the outcome. The block gets the pay response's code and this
+  // order's "orderId", or -1 and "orderId" when no prepay id was had (also without
+  // "orderNo", a notify URL or a merchant key: then nothing is sent) or the payment was
+  // superseded (see above). It is called once.
   void payOrderByInfo_notifyURL_withBlock(const QJsonObject& info, const QString& notifyURL,
                                           PayResultBlock block);
   // The signed unified order; none without "orderNo", a notify URL or a merchant key.
@@ -67,9 +75,10 @@ class HMWXPaymentManager : public platform::kits::WeChatApiDelegate {
   // no such object. Values are never logged.
   static bool storeSecrets(const QByteArray& json);
 
-  // The pending payment.
-  const PayResultBlock& paymentBlock() const { return paymentBlock_; }
-  const QString& currentOrderID() const { return currentOrderID_; }
+  // The latest payment not yet ended (waiting for its prepay id, else held by the WeChat
+  // app): its completion and order id; none when no payment is pending.
+  PayResultBlock paymentBlock() const;
+  QString currentOrderID() const;
   const std::optional<platform::kits::WeChatResponse>& lastResponse() const { return last_; }
 
   // Declared and kept, never read: the settings are what payments use.
@@ -85,14 +94,25 @@ class HMWXPaymentManager : public platform::kits::WeChatApiDelegate {
   void setPayer(Payer payer) { payer_ = std::move(payer); }
 
  private:
+  struct Payment {
+    quint64 id = 0;
+    QString orderId;
+    PayResultBlock block;
+  };
   static QString secret(const QString& account);
-  void finish(quint64 payment, int code);
-  void endUnsent(quint64 payment, const PayResultBlock& block, const QString& orderId);
+  // Ends `payment` with `code` on a turn of the main queue of its own.
+  static void endLater(Payment payment, int code);
+  // A payment waiting for its prepay id ends unsent.
+  void supersedePreparing();
+  // `payment` is now the one the WeChat app holds; one held before it ends.
+  void handToPayApp(Payment payment);
+  // The payer's answer for payment `id`, while the WeChat app holds it.
+  void finish(quint64 id, int code);
 
   std::optional<platform::kits::WeChatResponse> last_;
   Payer payer_;
-  PayResultBlock paymentBlock_;
-  QString currentOrderID_;
+  std::optional<Payment> preparing_;  // waiting for its prepay id
+  std::optional<Payment> atPayApp_;   // its pay request handed to the WeChat app
   quint64 payment_ = 0;
   QString appID_, mchID_, partnerID_, notifyURL_;
 };

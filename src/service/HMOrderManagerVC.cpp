@@ -9,6 +9,7 @@
 #include "HMOrderCommentsVC.h"
 #include "HMOrderDetailVC.h"
 #include "HMPointsUI.h"
+#include "HMRefreshTexts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
@@ -88,15 +89,18 @@ void HMOrderManagerVC::initViews() {
       }
     };
   }
-  header_ = new RefreshStateHeader([self] {
+  auto* header = new RefreshStateHeader([self] {
     if (self) self->refreshHeader();
   });
-  header_->attachTo(table);
+  HMRefreshTexts::localize(header);
+  header->attachTo(table);
+  header_ = header;
   footer_ = new RefreshFooter(
       [self] {
         if (self) self->refreshFooter();
       },
       RefreshFooter::Kind::Back);
+  HMRefreshTexts::localize(footer_.data());
   footer_->attachTo(table);
   header_->beginRefreshing();
 
@@ -125,33 +129,35 @@ void HMOrderManagerVC::push(ViewController* page) {
 template <typename T>
 void HMOrderManagerVC::answerRefresh(const std::shared_ptr<Refresh>& refresh, bool ok,
                                      const QList<T>* list, bool orderCentre) {
-  if (refresh != refresh_) {  // a newer refresh began
+  if (!loads_.isCurrent(refresh->ticket)) {  // a newer refresh began
     ++droppedAnswers_;
     return;
   }
   ++refresh->answered;
-  if (!ok || !list) {
-    // Nothing to show; when every request failed the header still ends.
-    if (refresh->answered == kSources && refresh->succeeded == 0 && header_ &&
-        header_->isRefreshing()) {
-      header_->endRefreshing();
-    }
-    return;
+  if (ok && list) {
+    ++refresh->succeeded;
+    if (orderCentre) ++refresh->pages;
+    for (const T& record : *list) refresh->gathered.append(HMOrderRecord(record));
+    // From here on the list is the refresh's, and so is the page count.
+    currentPage_ = refresh->pages;
+    reloadDataWithArray_loadMore(refresh->gathered, false);
   }
-  ++refresh->succeeded;
-  if (orderCentre) ++currentPage_;
-  for (const T& record : *list) refresh->gathered.append(HMOrderRecord(record));
-  reloadDataWithArray_loadMore(refresh->gathered, false);
+  if (refresh->answered < kSources) return;
+  // Nothing to show; when every request failed the header still ends.
+  if (refresh->succeeded == 0 && header_ && header_->isRefreshing()) header_->endRefreshing();
+  // A pull-up that waited for the refresh goes now, for the page after its rows.
+  loads_.answered(refresh->ticket);
+  endFooterUnlessLoading();
 }
 
 void HMOrderManagerVC::refreshHeader() {
   auto refresh = std::make_shared<Refresh>();
+  refresh->ticket = loads_.beginRefresh();
   refresh_ = refresh;
-  currentPage_ = 0;
   QPointer<HMOrderManagerVC> self(this);
   HMOrderHandler& handler = HMOrderHandler::sharedInstance();
   handler.requestNewOrdersAtPageIndex_pageSize_withBlock(
-      quint64(currentPage_), kPageSize, [self, refresh](bool ok, const QList<HMNewOrder>* list) {
+      0, kPageSize, [self, refresh](bool ok, const QList<HMNewOrder>* list) {
         if (self) self->answerRefresh(refresh, ok, list, true);
       });
   handler.requestInstallServiceOrdersWithBlock(
@@ -166,27 +172,46 @@ void HMOrderManagerVC::refreshHeader() {
 
 void HMOrderManagerVC::refreshFooter() {
   QPointer<HMOrderManagerVC> self(this);
-  const std::shared_ptr<Refresh> refresh = refresh_;
-  HMOrderHandler::sharedInstance().requestNewOrdersAtPageIndex_pageSize_withBlock(
-      quint64(currentPage_), kPageSize, [self, refresh](bool ok, const QList<HMNewOrder>* list) {
-        if (!self) return;
-        // A failed page, or a page of the paging a refresh has since restarted, adds
-        // nothing; the footer ends either way.
-        if (!ok || !list || refresh != self->refresh_) {
-          if (self->footer_ && self->footer_->isRefreshing()) self->footer_->endRefreshing();
-          return;
-        }
-        ++self->currentPage_;
-        QList<HMOrderRecord> page;
-        for (const HMNewOrder& order : *list) page.append(HMOrderRecord(order));
-        self->reloadDataWithArray_loadMore(page, true);
-      });
+  const bool asked = loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    // The page is read when the request goes: after a refresh, the one after its rows.
+    HMOrderHandler::sharedInstance().requestNewOrdersAtPageIndex_pageSize_withBlock(
+        quint64(self->currentPage_), kPageSize,
+        [self, ticket](bool ok, const QList<HMNewOrder>* list) {
+          if (self) self->answerMore(ticket, ok, list);
+        });
+  });
+  // One pull-up is out or waits already.
+  if (!asked && footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+}
+
+void HMOrderManagerVC::answerMore(const platform::core::PagedLoads::Ticket& ticket, bool ok,
+                                  const QList<HMNewOrder>* list) {
+  // A page of the list a refresh has since replaced adds nothing.
+  if (!loads_.isCurrent(ticket)) {
+    ++droppedAnswers_;
+    return;
+  }
+  loads_.answered(ticket);
+  if (!ok || !list) {  // a failed page ends the footer and is asked again by the next pull
+    endFooterUnlessLoading();
+    return;
+  }
+  ++currentPage_;
+  QList<HMOrderRecord> page;
+  for (const HMNewOrder& order : *list) page.append(HMOrderRecord(order));
+  reloadDataWithArray_loadMore(page, true);
+}
+
+void HMOrderManagerVC::endFooterUnlessLoading() {
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
 }
 
 void HMOrderManagerVC::reloadDataWithArray_loadMore(const QList<HMOrderRecord>& array,
                                                     bool loadMore) {
   if (header_ && header_->isRefreshing()) header_->endRefreshing();
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
+  // The footer of a pull-up that waits for this refresh keeps turning.
+  endFooterUnlessLoading();
   if (loadMore) {
     if (noDataLabel_) noDataLabel_->hide();
     dataArray_.append(array);

@@ -6,8 +6,12 @@
 // A pull-down refresh asks the three sources at once and shows what each answer adds as
 // it comes; answers of a refresh that a newer one replaced are dropped, and a refresh
 // whose three requests all fail still ends its header. A pull-up asks the next page of
-// the order centre; a failed one ends its footer. Time texts compare as text, newest
-// first; records without one come last.
+// the order centre; a failed one ends its footer. A pull-up made while a refresh is out
+// waits until the refresh's three answers are in, and asks the page after those the
+// refresh showed; one out when a refresh begins is dropped when it answers. The page
+// count follows the list on show: it changes only when an answer changes the list (a
+// refresh that fails everywhere keeps the rows and the count they had). Time texts
+// compare as text, newest first; records without one come last.
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +19,7 @@
 
 #include "HMMoreChildBase.h"
 #include "HMOrderHandler.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/TableView.h"
 
@@ -52,7 +57,7 @@ class HMOrderManagerVC : public HMMoreSecondBase,
   qint64 currentPage() const { return currentPage_; }
   // Requests of the latest pull-down refresh still waiting for their answer.
   int pendingRefreshAnswers() const { return refresh_ ? kSources - refresh_->answered : 0; }
-  // Answers that came for a refresh a newer one had replaced (dropped).
+  // Answers dropped because a refresh had replaced the list they were asked for.
   int droppedAnswers() const { return droppedAnswers_; }
 
   void initViews();
@@ -83,15 +88,21 @@ class HMOrderManagerVC : public HMMoreSecondBase,
   void viewWillAppear(bool animated) override;
 
  private:
-  // One pull-down refresh: what its answers gathered, how many answered and succeeded.
+  // One pull-down refresh: what its answers gathered, how many answered and succeeded,
+  // and the order centre's pages among them.
   struct Refresh {
+    platform::core::PagedLoads::Ticket ticket;
     QList<HMOrderRecord> gathered;
     int answered = 0;
     int succeeded = 0;
+    qint64 pages = 0;
   };
   template <typename T>
   void answerRefresh(const std::shared_ptr<Refresh>& refresh, bool ok, const QList<T>* list,
                      bool orderCentre);
+  void answerMore(const platform::core::PagedLoads::Ticket& ticket, bool ok,
+                  const QList<HMNewOrder>* list);
+  void endFooterUnlessLoading();
   void push(platform::ui::ViewController* page);
 
   QPointer<platform::ui::TableView> tableView_;
@@ -104,6 +115,7 @@ class HMOrderManagerVC : public HMMoreSecondBase,
   qint64 currentPage_ = 0;
   // The latest refresh; answers of any other are dropped.
   std::shared_ptr<Refresh> refresh_;
+  platform::core::PagedLoads loads_;
   int droppedAnswers_ = 0;
 };
 

@@ -260,9 +260,14 @@ void HMServiceVC::onGetReverseGeoCodeResult(const platform::kits::ReverseGeocode
   if (result.error != platform::kits::ReverseGeocoder::kNoError) return;
   const QString cityName = result.city;
   if (rightBtn_) rightBtn_->setHMLocationBtnTittle(cityName);
+  // Only the answer for the latest position applies, and none once a city was picked by
+  // hand: a late answer would replace the picked city that the button still shows.
+  const quint64 ask = ++regionCodeAsk_;
+  QPointer<HMServiceVC> self(this);
   HMRegionHandler::hm_reverseRegionCodeWithLocation_block(
       result.location.latitude, result.location.longitude,
-      [cityName](bool ok, const QJsonValue& data) {
+      [self, ask, cityName](bool ok, const QJsonValue& data) {
+        if (!self || ask != self->regionCodeAsk_ || runState().cityPickedByHand) return;
         if (!ok || !data.isObject() || cityName.isEmpty()) return;
         const QString code = HMAnswerFields::text(data.toObject(), QStringLiteral("region_code"));
         if (code.isEmpty()) return;
@@ -272,7 +277,6 @@ void HMServiceVC::onGetReverseGeoCodeResult(const platform::kits::ReverseGeocode
   firstUse_ = false;
   alertView_ = new AlertView(L(QStringLiteral("SEV_LOCATION")) + cityName, QString(),
                              L(QStringLiteral("SEV_TIPS1")), {L(QStringLiteral("SEV_TIPS2"))});
-  QPointer<HMServiceVC> self(this);
   alertView_->onClickedButtonAtIndex = [self](int index) {
     if (!self) return;
     if (self->recognizerTap_) self->recognizerTap_->removeFromView();

@@ -161,6 +161,8 @@ class HMServiceVC : public HMMainBaseVC,
   std::unique_ptr<platform::kits::ReverseGeocoder> geocodesearch_;
   bool locationStarted_ = false;
   platform::kits::GeoPosition currentCoordinate_;
+  // Counts the region-code requests; an answer applies only while it is the latest.
+  quint64 regionCodeAsk_ = 0;
   QList<HMRegionInfo> province_;
   QList<HMRegionInfo> city_;
   int provinceLow_ = 0;

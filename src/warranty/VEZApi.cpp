@@ -8,9 +8,11 @@
 #include "HMIRSharedFunction.h"
 #include "MEPopView.h"
 #include "VSCreateZevCardViewController.h"
+#include "VSJsonHelper.h"
 #include "VSLookVEZMesViewController.h"
 #include "VSNavigationViewController.h"
 #include "VSPropertySaveModel.h"
+#include "VSWarrantyServiceApi.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Keychain.h"
 #include "platform/core/Log.h"
@@ -106,7 +108,7 @@ VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
   return card;
 }
 
-void VEZApi::registerAppTransfer(const QUrl& url) {
+bool VEZApi::isTransfer(const QUrl& url) {
   // Only the app's own schemes; WeChat's and others' addresses pass untouched.
   bool own = false;
   const QString scheme = url.scheme().toLower();
@@ -114,9 +116,29 @@ void VEZApi::registerAppTransfer(const QUrl& url) {
        platform::core::Settings::shared().value(QStringLiteral("app.urlSchemes")).toArray()) {
     if (!scheme.isEmpty() && known.toString().toLower() == scheme) own = true;
   }
-  if (!own) return;
+  return own && transferPage(url.path()) != 0;
+}
+
+void VEZApi::withToken(std::function<void()> then) {
+  if (!token().isEmpty()) {
+    then();
+    return;
+  }
+  const QString user = userID();
+  VSWarrantyServiceApi::vs_getToken(
+      [then = std::move(then), user](const VSResultPtr&, const VSValue& raw) {
+        const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
+        // A token for the user it was asked for only: a login meanwhile cleared that one.
+        if (reply.isSuccess() && userID() == user) {
+          registerAppToken(VSJsonHelper::textValue(reply.data));
+        }
+        then();
+      });
+}
+
+void VEZApi::registerAppTransfer(const QUrl& url) {
+  if (!isTransfer(url)) return;
   const int page = transferPage(url.path());
-  if (page == 0) return;
   platform::core::Log::info(
       QStringLiteral("warranty"),
       QStringLiteral("hand-over to the %1 page")

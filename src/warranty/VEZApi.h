@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class VEZApi {
@@ -27,6 +28,12 @@ class VEZApi {
   static void registerAppToken(const QString& token);
 
   static void registerAppTransfer(const QUrl& url);
+  // Whether registerAppTransfer takes `url` (an own scheme and a page it names).
+  static bool isTransfer(const QUrl& url);
+  // Runs `then` once the module holds a token: at once when it holds one, else after
+  // asking the warranty service for one with the stored user id and app key (stored when
+  // it comes, for that user only; `then` runs whatever the answer). On the main thread.
+  static void withToken(std::function<void()> then);
   // The card the hand-over builds from the query: items split at "&", each at its first
   // "=" (the value runs to the end of the item), names and values percent-decoded; an
   // item without "=" is skipped and a later name wins.

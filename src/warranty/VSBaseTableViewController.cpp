@@ -1,5 +1,6 @@
 #include "VSBaseTableViewController.h"
 
+#include "HMRefreshTexts.h"
 #include "VSBaseCells.h"
 #include "VSBaseWidgets.h"
 #include "VSTableFeed.h"
@@ -66,6 +67,7 @@ void VSBaseTableViewController::vs_showRefreshHead(bool show) {
     if (auto* refresh = vs::answers<vs::VpRefresh>(weak.data())) refresh->vp_refresh();
   });
   refreshHeader_->setObjectName(QStringLiteral("vsRefreshHeader"));
+  HMRefreshTexts::localize(refreshHeader_.data());
   refreshHeader_->attachTo(tableView());
   refreshHeader_->beginRefreshing();
 }

@@ -142,9 +142,11 @@ void VSCreateZevCardViewController::viewDidLoad() {
       const QUrl address = UIImageView::vs_webImageAddress(PropModel_->fapiao());
       if (!address.isEmpty()) {
         QPointer<VSCreateZevCardViewController> self(this);
+        // A photo the user picked meanwhile is what the cell shows and the save sends:
+        // the stored invoice arrives too late to replace it.
         ImageCache::shared().loadImage(address, ImageRefreshCached,
                                        [self](const QImage& image, const QString&, const QUrl&) {
-                                         if (!self || image.isNull()) return;
+                                         if (!self || image.isNull() || self->photoPicked_) return;
                                          self->imgFaPiao_ = image;
                                          self->HMUser_uploadFapiaoToServer();
                                        });
@@ -414,6 +416,7 @@ void VSCreateZevCardViewController::getImageForLoca() { pick(false); }
 
 void VSCreateZevCardViewController::imagePickerController_didFinishPickingMediaWithInfo(
     const QImage& picture) {
+  photoPicked_ = true;
   imgFaPiao_ = picture;
   CCInputModel()->setImgstr(UIImageToBase64Str(picture));
   rebuildTable();
@@ -515,10 +518,14 @@ void VSCreateZevCardViewController::saveReply(const VSValue& raw) {
     return;
   }
   const VSPropertySaveModelPtr card = VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0);
-  auto& cards = VSUserLogicManager::shareInstance();
-  if (PropModel_) cards.vs_delPropertyInfo(PropModel_);
-  cards.vs_addPropertyInfo(card);
-  cards.vs_saveUserData();
+  // The edited card gives way only to the card the service returned: an answer without
+  // one leaves the local list as it was (the next refresh brings the saved card).
+  if (card) {
+    auto& cards = VSUserLogicManager::shareInstance();
+    if (PropModel_) cards.vs_delPropertyInfo(PropModel_);
+    cards.vs_addPropertyInfo(card);
+    cards.vs_saveUserData();
+  }
   const bool editing = savetype_ == kUpdateType;
   const QString fullgcode = CCInputModel()->fullgcode();
   vs_hideLoadingWithCompleteBlock([self, editing, fullgcode, card, msg = reply.msg] {
@@ -605,14 +612,14 @@ void VSCreateZevCardViewController::lookupReply(const VSValue& raw) {
     if (product->lacksModel()) {
       UIView::showTipsView(self->view(), QStringLiteral("没有获取到设备信息，请手动填写！"));
     }
+    // A field keeps its text when the product leaves its value empty (the cell never
+    // clears a field), so the entry keeps it too: what a field shows is what is saved.
     auto model = self->CCInputModel();
-    model->setPinpai(product->pinpai());
-    model->setFullgcode(product->fullgcode());
-    model->setGcode(product->gcode());
-    model->setLeixing(product->leixing());
-    model->setWy(product->wy());
-    model->setXinghao(product->xinghao());
-    model->setAfter_salephone(product->after_salephone());
+    for (const char* field :
+         {"pinpai", "fullgcode", "gcode", "leixing", "wy", "xinghao", "after_salephone"}) {
+      const QString value = product->textValue(QLatin1String(field));
+      if (!value.isEmpty()) model->setTextValue(QLatin1String(field), value);
+    }
     model->setIs_qrcode(1);
     self->rebuildTable();
   });

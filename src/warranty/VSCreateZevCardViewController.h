@@ -157,6 +157,7 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QPointer<VSButton> saveButton_;
   QPointer<MEPopView> dateSheet_;
   bool keyboardAnimating_ = false;
+  bool photoPicked_ = false;  // the user picked an invoice photo on this screen
   // The look key, held while its invoice is read for the page it opens.
   platform::ui::SendHold lookHold_;
 };

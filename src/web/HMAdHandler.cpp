@@ -175,6 +175,15 @@ void HMAdHandler::finishPass(const std::weak_ptr<Passes>& weak, quint64 id, cons
       passes->fetches.clear();
       block = passes->adDataBlock;
     }
+    // Only the newest pass adds its web dialogs and banners, captions and red packet: a
+    // pass overtaken while its pictures came would otherwise add them once more beside
+    // the newer pass's.
+    auto& data = HMServiceData::sharedInstance();
+    for (const HMBannerObj& web : pass.web) data.addWeb(QVariant::fromValue(web));
+    for (const HMBannerObj& banner : pass.banners) data.addBanner(QVariant::fromValue(banner));
+    data.setCaptionsForAdPositions(pass.captions);
+    for (const QJsonObject& item : pass.redPackets)
+      HMRedPacketHandler::hm_setRedpacketInfoWith(item);
     auto& handler = HMAdHandler::sharedInstance();
     HMLaunchHandler::sharedInstance().saveLaunchArrayToUserDefault(pass.launch);
     handler.storeDataToFile(pass.service);
@@ -190,12 +199,6 @@ void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
   const double height = platform::core::DeviceInfo::shared().profile().size().height();
   auto pass = std::make_shared<Pass>(
       distribute(oplist, height, maxItems(), HMLaunchHandler::maxLaunchAds()));
-  auto& data = HMServiceData::sharedInstance();
-  for (const HMBannerObj& web : pass->web) data.addWeb(QVariant::fromValue(web));
-  for (const HMBannerObj& banner : pass->banners) data.addBanner(QVariant::fromValue(banner));
-  data.setCaptionsForAdPositions(pass->captions);
-  for (const QJsonObject& item : pass->redPackets)
-    HMRedPacketHandler::hm_setRedpacketInfoWith(item);
   if (pass->launchLeftOut > 0) {
     platform::core::Log::info(kAdHandlerLog, QStringLiteral("%1 launch ads kept, %2 left out")
                                                  .arg(pass->launch.size())

@@ -98,8 +98,9 @@ class HMAdHandler {
   struct Forwarder;
   struct Passes;
   void runPass(const QJsonArray& oplist, bool thenBlock);
-  // The steps after the walk, for pass `id` when it is still the newest: the launch
-  // list, both caches, the web-dialog notification, then (`thenBlock`) the kept block.
+  // The steps after the walk, for pass `id` when it is still the newest: the web dialogs,
+  // banners, captions and red packet into their holders, the launch list, both caches,
+  // the web-dialog notification, then (`thenBlock`) the kept block.
   static void finishPass(const std::weak_ptr<Passes>& passes, quint64 id, const Pass& pass,
                          bool thenBlock);
 

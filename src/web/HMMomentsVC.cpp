@@ -4,6 +4,7 @@
 
 #include "ACLanguageUtil.h"
 #include "HMMomentsCells.h"
+#include "HMRefreshTexts.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
@@ -58,11 +59,13 @@ void HMMomentsVC::initViews() {
   auto* header = new RefreshStateHeader([self] {
     if (self) self->pullDown();
   });
+  HMRefreshTexts::localize(header);
   header->attachTo(table);
   header_ = header;
   auto* footer = new RefreshFooter([self] {
     if (self) self->pullUp();
   });
+  HMRefreshTexts::localize(footer);
   footer->attachTo(table);
   footer_ = footer;
 
@@ -78,6 +81,10 @@ void HMMomentsVC::initViews() {
 
 void HMMomentsVC::pullDown() {
   if (isBeginRefresh_) {
+    // What a pull-up out now asks for belongs to the list this load replaces.
+    if (pullUp_) ++stalePullUps_;
+    pullUp_.reset();
+    firstLoad_ = loads_.beginRefresh();
     momentHandler_->requestBegin();
     isBeginRefresh_ = false;
     return;
@@ -86,7 +93,37 @@ void HMMomentsVC::pullDown() {
 }
 
 void HMMomentsVC::pullUp() {
-  momentHandler_->requestPullUp(arrayData_.isEmpty() ? 0 : arrayData_.last()->aidValue());
+  // Answers name only their type: no second pull-up while one the first load left is out.
+  if (stalePullUps_ > 0) {
+    if (footer_) footer_->endRefreshing();
+    return;
+  }
+  QPointer<HMMomentsVC> self(this);
+  loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    self->pullUp_ = ticket;
+    // The anchor is read when the request goes: after the first load, its last row.
+    const CLMomentList& rows = self->arrayData_;
+    self->momentHandler_->requestPullUp(rows.isEmpty() ? 0 : rows.last()->aidValue());
+  });
+}
+
+void HMMomentsVC::pullUpEnded() {
+  if (pullUp_) loads_.answered(*pullUp_);
+  pullUp_.reset();
+}
+
+void HMMomentsVC::dropStalePullUp() {
+  --stalePullUps_;
+  // Its footer turned on for it; nothing else is loading more.
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
+}
+
+void HMMomentsVC::firstLoadEnded() {
+  // A pull-up that waited for the first load goes now.
+  const std::optional<platform::core::PagedLoads::Ticket> load = firstLoad_;
+  firstLoad_.reset();
+  if (load) loads_.answered(*load);
 }
 
 void HMMomentsVC::responseForRequestType_data(qint64 type, const CLMomentList& data) {
@@ -96,12 +133,19 @@ void HMMomentsVC::responseForRequestType_data(qint64 type, const CLMomentList& d
       if (header_) header_->endRefreshing();
       // A first page shorter than a request's count holds every article there is.
       if (footer_) footer_->setHidden(data.size() < HMHttpServiceMoments::kArticlesPerPage);
-      break;
+      if (tableView_) tableView_->reloadData();
+      firstLoadEnded();
+      return;
     case 0:
       for (auto it = data.crbegin(); it != data.crend(); ++it) arrayData_.prepend(*it);
       if (header_) header_->endRefreshing();
       break;
     case 1:
+      if (stalePullUps_ > 0) {
+        dropStalePullUp();
+        return;
+      }
+      pullUpEnded();
       arrayData_.append(data);
       if (footer_) {
         footer_->endRefreshing();
@@ -118,16 +162,30 @@ void HMMomentsVC::responseForRequestType_data(qint64 type, const CLMomentList& d
 
 void HMMomentsVC::responseFailedWithReason_type(const QString&, qint64 type) {
   if (type == 1) {
+    if (stalePullUps_ > 0) {
+      dropStalePullUp();
+      return;
+    }
+    pullUpEnded();
     // Refused once, the list pages no further for the rest of the page's life.
     if (footer_) footer_->endRefreshingWithNoMoreData();
-  } else if (header_) {
-    header_->endRefreshing();
+    return;
   }
+  if (header_) header_->endRefreshing();
+  if (type == 2) firstLoadEnded();
 }
 
-void HMMomentsVC::responseErrorWithReason(const QString& reason) {
-  if (header_) header_->endRefreshing();
-  if (footer_) footer_->endRefreshing();
+void HMMomentsVC::responseErrorWithReason_type(const QString& reason, qint64 type) {
+  if (type == 1 && stalePullUps_ > 0) {
+    dropStalePullUp();
+    return;
+  }
+  if (type != 1 && header_) header_->endRefreshing();
+  if (type != 0 && type != 2) {
+    pullUpEnded();
+    if (footer_) footer_->endRefreshing();
+  }
+  if (type == 2) firstLoadEnded();
   if (!reason.isEmpty())
     Toast::show(reason, Toast::kDefaultDurationMs, Toast::Position::Center, {}, view());
 }

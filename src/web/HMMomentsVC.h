@@ -5,6 +5,13 @@
 // HMMomentHandler. A tapped row opens the article page (HMDetailVC) with the row's
 // record, shared with the list, so the counts the article page writes show on return.
 //
+// The first load replaces the list (the cached one included), so a pull-up never goes
+// beside it: one asked while the first load is out waits for its answer and then asks for
+// articles older than the new last row (anchored at the cached last row, its older page
+// was appended to the list the first load had replaced, leaving a gap). A pull-up out
+// when the first load is sent is dropped when it answers, and no other goes until it has.
+// One pull-up at a time.
+//
 // Opened by the action table's action 6 under the name "HMMomentsVC". Main thread.
 
 #include <QPointer>
@@ -13,6 +20,7 @@
 #include "HMDetailVC.h"
 #include "HMMomentHandler.h"
 #include "HMMoreChildBase.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/TableView.h"
 
@@ -43,7 +51,7 @@ class HMMomentsVC : public HMMoreSecondBase,
   // HMMomentHandlerDelegate
   void responseForRequestType_data(qint64 type, const CLMomentList& data) override;
   void responseFailedWithReason_type(const QString& reason, qint64 type) override;
-  void responseErrorWithReason(const QString& reason) override;
+  void responseErrorWithReason_type(const QString& reason, qint64 type) override;
   // HMDetailVCDelegate
   void onDetailBack() override;
 
@@ -64,4 +72,12 @@ class HMMomentsVC : public HMMoreSecondBase,
   QPointer<platform::ui::RefreshHeader> header_;
   QPointer<platform::ui::RefreshFooter> footer_;
   bool isBeginRefresh_ = false;
+  // A pull-up or the first load has ended, with its answer applied or not.
+  void pullUpEnded();
+  void firstLoadEnded();
+  void dropStalePullUp();
+  platform::core::PagedLoads loads_;
+  std::optional<platform::core::PagedLoads::Ticket> firstLoad_, pullUp_;
+  // Pull-ups the first load left out: their answers are dropped.
+  int stalePullUps_ = 0;
 };

@@ -264,23 +264,40 @@ TEST(HMRegisterVC, InvitationTravelsAsOneValueAndAnEmptyOneIsNotChecked) {
   }
 }
 
-TEST(HMRegisterVC, AnUnansweredCodeCheckTakesTheSpinnerDownSilently) {
-  Shell s;
-  Services services;
-  services.fake.on(kCheck, FakeAnswer::stalled());
-  s.stackOverHome();
-  auto* page = new HMRegisterVC;
-  s.push(page);
-  page->phoneNum()->setText("13912345678");
-  page->captcha()->setText("1234");
-  clearToasts();
-  page->nextStepAction();
-  EXPECT_TRUE(page->isShowingToastActivity());
-  ASSERT_TRUE(services.fake.waitForCount(kCheck, 1));
-  hc::test::advance(10000);
-  ASSERT_TRUE(waitFor([&] { return !page->isShowingToastActivity(); }));
-  EXPECT_TRUE(toasts().isEmpty());
-  EXPECT_EQ(s.top(), page);
+// A check that goes unanswered (the code's, or the invitation code's after an accepted
+// code) judged nothing: the spinner goes, nothing is said, and the next key is free again.
+TEST(HMRegisterVC, AnUnansweredCheckGivesTheNextKeyBackSilently) {
+  struct Case {
+    const char* what;
+    QString stalled;
+    QString invite;
+  };
+  for (const Case& c :
+       {Case{"the code check", kCheck, ""}, Case{"the invitation check", kInvite, "X1"}}) {
+    SCOPED_TRACE(c.what);
+    Shell s;
+    Services services;
+    services.fake.on(c.stalled, FakeAnswer::stalled());
+    s.stackOverHome();
+    auto* page = new HMRegisterVC;
+    s.push(page);
+    page->phoneNum()->setText("13912345678");
+    page->sendCaptchaAgain();
+    ASSERT_TRUE(waitFor([&] { return page->reSendCaptcha()->isCounting(); }));
+    page->captcha()->setText(c.stalled == kCheck ? QStringLiteral("1234")
+                                                 : services.accounts.lastCode("13912345678", 1));
+    page->inviteNum()->setText(c.invite);
+    clearToasts();
+    page->nextStepAction();
+    EXPECT_TRUE(page->isShowingToastActivity());
+    EXPECT_FALSE(page->nextStepBtn()->isEnabled());
+    ASSERT_TRUE(services.fake.waitForCount(c.stalled, 1));
+    hc::test::advance(10000);
+    ASSERT_TRUE(waitFor([&] { return page->nextStepBtn()->isEnabled(); }));
+    EXPECT_FALSE(page->isShowingToastActivity());
+    EXPECT_TRUE(toasts().isEmpty());
+    EXPECT_EQ(s.top(), page);
+  }
 }
 
 // Passwords count UTF-16 code units: an emoji counts two.

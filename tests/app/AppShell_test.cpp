@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "ACLanguageUtil.h"
+#include "ActivityServicesFake.h"
 #include "AppServices.h"
 #include "AppTestSupport.h"
 #include "ContentServicesFake.h"
@@ -14,29 +15,41 @@
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMGoodsTable.h"
+#include "HMHotVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMIrHomePages.h"
 #include "HMLeftMenuVC.h"
+#include "HMLocationData.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
 #include "HMMainVC.h"
 #include "HMMallPages.h"
 #include "HMMallVC.h"
+#include "HMMomentsVC.h"
+#include "HMMyIntegralVC.h"
 #include "HMNotificationNames.h"
 #include "HMNotifyDetail.h"
+#include "HMOrderManagerVC.h"
 #include "HMPlugInAdAction.h"
 #include "HMPushHandler.h"
+#include "HMRecommandVC.h"
 #include "HMRoqHomeVC.h"
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
+#include "HMStoreLocalVC.h"
+#include "HMStoreMsgNearVC.h"
+#include "HMStoreVC.h"
 #include "HMTolvekVC.h"
 #include "HMUserLogout.h"
 #include "HMWebAdVC.h"
 #include "HMWebPages.h"
+#include "LumoMessageViewController.h"
 #include "MEPopView.h"
 #include "MixerHostAudio.h"
 #include "PointsServicesFake.h"
+#include "PropertyViewController.h"
+#include "ScriptedLocation.h"
 #include "VEZApi.h"
 #include "VSCreateZevCardViewController.h"
 #include "VSNavigationViewController.h"
@@ -48,7 +61,9 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Refresh.h"
 #include "platform/ui/SlideMenu.h"
+#include "ui/QuickTaps.h"
 #include "ui/TestDriver.h"
 
 using apptest::Launch;
@@ -145,6 +160,104 @@ TEST(AppDelegate, SendsTheStatisticsReportAfterLaunchAndAfterMoreThanAMinuteAway
     hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; });
     hc::test::processEvents();
     EXPECT_EQ(app.fake.count("/statistic/") - before, away.reports);
+  }
+}
+
+// The launch's position source: every update stores latitude, longitude and the
+// coordinate, which is where the chat's place picker and the stores screen start (they
+// started in the sea at 0, 0 while only latitude and longitude were stored); a denial or
+// an unknown position puts latitude and longitude back to -1 and keeps the coordinate;
+// other failures change nothing.
+TEST(AppDelegate, TheLaunchPositionIsWhereThePlacePickerAndTheStoresStart) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  platform::kits::LocationSource::setFactory(
+      [] { return std::make_unique<hc::test::ScriptedLocation>(); });
+  app.start();
+  auto* source =
+      dynamic_cast<hc::test::ScriptedLocation*>(AppDelegate::sharedAppDelegate().locationManager());
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->starts, 1);
+  auto& loc = HMLocationData::sharedInstance();
+  const platform::kits::GeoPosition shenzhen{22.54, 114.05};
+  source->moveTo(shenzhen);
+  EXPECT_EQ(loc.coordinate(), shenzhen);
+  EXPECT_EQ(loc.latitude(), shenzhen.latitude);
+  EXPECT_EQ(loc.longitude(), shenzhen.longitude);
+
+  struct Failure {
+    int code;
+    double latitudeAfter;
+  };
+  for (const Failure f :
+       {Failure{5, shenzhen.latitude}, Failure{platform::kits::LocationSource::kDenied, -1.0},
+        Failure{platform::kits::LocationSource::kPositionUnknown, -1.0}}) {
+    SCOPED_TRACE(f.code);
+    source->moveTo(shenzhen);
+    source->fail(f.code);
+    EXPECT_EQ(loc.latitude(), f.latitudeAfter);
+    EXPECT_EQ(loc.longitude(), f.latitudeAfter < 0 ? -1.0 : shenzhen.longitude);
+    EXPECT_EQ(loc.coordinate(), shenzhen);
+  }
+
+  // After the denial, the readers start at the last known place.
+  auto* nav = new NavigationController(new ViewController);
+  Window::shared().setRootViewController(nav);
+  auto* stores = new HMStoreVC;
+  nav->pushViewController(stores, false);
+  stores->view();
+  EXPECT_EQ(stores->currentCoordinate(), shenzhen);
+  auto* chat = LumoMessageViewController::initWithConversationChatter_conversationType("store1", 0);
+  nav->pushViewController(chat, false);
+  chat->moreViewLocationAction();
+  auto* picker = qobject_cast<HMStoreLocalVC*>(nav->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->currentCoordinate(), shenzhen);
+}
+
+// Once a day the launch compares the store's version with the app's by number (2.10 is
+// newer than 2.9): a newer one is remembered with its address and offered in the alert
+// "更新", whose "更新" opens the store; the same or an older one offers nothing.
+TEST(AppDelegate, TheDailyVersionCheckOffersANewerStoreVersion) {
+  Launch app;
+  apptest::seedEarlierLaunch();
+  platform::core::DeviceInfo::shared().setAppShortVersion("2.9");
+  auto serve = [&](const QString& version) {
+    const QJsonObject record{{"version", version},
+                             {"trackViewUrl", app.fake.baseUrl() + "/app"},
+                             {"releaseNotes", "Faster remotes"}};
+    const QJsonObject answer{{"resultCount", 1}, {"results", QJsonArray{record}}};
+    for (const char* path : {"/lookup", "/cn/lookup"})
+      app.fake.on(path, hc::fakes::FakeAnswer::json(answer));
+  };
+  serve("2.10");
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  app.start();
+  ASSERT_TRUE(hc::test::waitUntil([] { return !AlertViewTestApi::visibleAlerts().isEmpty(); }));
+  AlertView* alert = AlertViewTestApi::visibleAlerts().first();
+  EXPECT_EQ(alert->title(), "更新");
+  EXPECT_EQ(alert->message(), "Faster remotes");
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "取消");
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), "更新");
+  EXPECT_TRUE(HMAppData::sharedInstance().bAppNewVersion());
+  EXPECT_EQ(HMAppData::sharedInstance().appStoreUrl(), app.fake.baseUrl() + "/app");
+  ASSERT_TRUE(drv::tap(alert->buttonAtIndex(1)));
+  hc::test::processEvents();
+  EXPECT_EQ(opened, QStringList{app.fake.baseUrl() + "/app"});
+  HMIRSharedFunction::setUrlOpener({});
+
+  for (const QString same : {"2.9", "2.8", "1.10"}) {
+    SCOPED_TRACE(same.toStdString());
+    serve(same);
+    const int asked = app.fake.count("/lookup") + app.fake.count("/cn/lookup");
+    AppDelegate::sharedAppDelegate().checkVersion();
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return app.fake.count("/lookup") + app.fake.count("/cn/lookup") > asked; }));
+    ASSERT_TRUE(hc::test::settleRequests());
+    EXPECT_FALSE(HMAppData::sharedInstance().bAppNewVersion());
+    hc::test::processEvents();
+    EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
   }
 }
 
@@ -245,8 +358,10 @@ TEST(HMMainVC, ActionFourOutWithTheAppsOwnAddressOpensTheHandOver) {
   main->handleRemoteNotificationWithPushModel(push);
   hc::test::processEvents();
   // Not the desktop's: the app's own URL entry takes it, and the hand-over opens the
-  // card creation screen with the address's card.
+  // card creation screen with the address's card (once the session it needs is there).
   EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return qobject_cast<VSNavigationViewController*>(app.root()) != nullptr; }));
   auto* nav = qobject_cast<VSNavigationViewController*>(app.root());
   ASSERT_TRUE(nav);
   auto* create = qobject_cast<VSCreateZevCardViewController*>(nav->viewControllers().first());
@@ -683,6 +798,69 @@ TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
 
 // The shell's screens draw these pictures and texts; a missing one shows as a pink box or
 // a raw key.
+// The pull-to-refresh controls of every list speak the in-app language (they stayed in
+// English): the header's state text for the state it is in and its time line, the
+// footer's state text.
+TEST(AppShell, PullToRefreshControlsSpeakTheInAppLanguage) {
+  Launch app;
+  hc::fakes::ActivityServicesFake::serveInvitations(app.fake);  // the invite list's footer shows
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  const QMap<RefreshState, QString> header{{RefreshState::Idle, "下拉可以刷新"},
+                                           {RefreshState::Pulling, "松开立即刷新"},
+                                           {RefreshState::Refreshing, "正在刷新数据中…"}};
+  const QMap<RefreshState, QString> footer{{RefreshState::Idle, "上拉加载更多"},
+                                           {RefreshState::Pulling, "松开加载更多"},
+                                           {RefreshState::Refreshing, "正在加载更多…"},
+                                           {RefreshState::NoMoreData, "已经全部加载完毕"}};
+  struct List {
+    const char* name;
+    std::function<ViewController*()> make;
+    bool hasHeader, hasFooter;
+  };
+  const List lists[] = {
+      {"moments", [] { return new HMMomentsVC; }, true, true},
+      {"my points", [] { return new HMMyIntegralVC; }, true, true},
+      {"hot activities", [] { return new HMHotVC; }, true, false},
+      {"orders", [] { return new HMOrderManagerVC; }, true, true},
+      {"warranty cards", [] { return new PropertyViewController; }, true, false},
+      {"nearby messages",
+       [] {
+         return new HMStoreMsgNearVC({22.54, 114.05});
+       },
+       true, true},
+      {"invited friends", [] { return new HMRecommandVC; }, false, true},
+  };
+  {
+    for (const List& l : lists) {
+      SCOPED_TRACE(l.name);
+      ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+      auto* nav = new NavigationController(new ViewController);
+      Window::shared().setRootViewController(nav);
+      ViewController* page = l.make();
+      nav->pushViewController(page, false);
+      drv::processEvents();
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        return (!l.hasHeader || page->view()->findChild<RefreshStateHeader*>()) &&
+               (!l.hasFooter || page->view()->findChild<RefreshFooter*>());
+      }));
+      if (QString(l.name) == "orders") drv::screenshot("refresh_texts_zh_375x667");
+      ASSERT_TRUE(hc::test::settleRequests());
+      if (l.hasHeader) {
+        auto* h = page->view()->findChild<RefreshStateHeader*>();
+        EXPECT_EQ(h->stateLabel()->text(), header.value(h->state()));
+        const QString time = h->lastUpdatedTimeLabel()->text();
+        EXPECT_TRUE(time == "最后更新：无记录" || time.startsWith("最后更新："))
+            << time.toStdString();
+      }
+      if (l.hasFooter) {
+        auto* f = page->view()->findChild<RefreshFooter*>();
+        EXPECT_EQ(f->stateLabel()->text(), footer.value(f->state()));
+      }
+    }
+  }
+}
+
 TEST(AppShell, ShellArtworkAndTextsArePresentInEveryLanguage) {
   const QStringList images = {
       "tabbar_item_remote_n", "tabbar_item_remote_h", "tab_serve_n", "tab_serve_h",

@@ -9,7 +9,12 @@
 #include "AppTestSupport.h"
 #include "HMLaunchHandler.h"
 #include "HMLaunchVC.h"
+#include "VSCreateZevCardViewController.h"
+#include "VSFapiaoPhoto.h"
+#include "VSNavigationViewController.h"
+#include "WarrantyServicesFake.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/SlideMenu.h"
 #include "ui/PictureFixtures.h"
 #include "ui/TestDriver.h"
@@ -50,6 +55,47 @@ TEST(AppDelegate, ALaterLaunchShowsTheStoredLaunchAdThenTheMainScreen) {
   drv::advance(HMLaunchVC::kAutoEnterMs);
   ASSERT_TRUE(qobject_cast<platform::ui::SlideMenuController*>(app.root()));
   EXPECT_TRUE(AppDelegate::sharedAppDelegate().mainVC());
+}
+
+// Another app hands over the card creation page while the launch ad shows: the page
+// waits for the main screen behind it and the user's session with the warranty login,
+// then opens with the module's token, so the card it saves is the user's.
+TEST(AppDelegate, AHandOverAtLaunchWaitsForTheMainScreenAndTheSession) {
+  apptest::Launch app;
+  hc::fakes::WarrantyServicesFake warranty(
+      app.fake, platform::core::Settings::shared().string("keys.warrantyAppKey"));
+  apptest::seedEarlierLaunch();
+  apptest::seedUser();
+  storeLaunchAd();
+  AppDelegate& delegate = app.start();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<HMLaunchVC*>(app.root()); }));
+  const QUrl handOver("homecompanion://vez/createVez.aspx?usrid=1&gcode=A5512345");
+  delegate.application_openURL_sourceApplication_annotation(handOver, "com.example.other");
+  hc::test::processEvents();
+  EXPECT_TRUE(qobject_cast<HMLaunchVC*>(app.root()));
+  EXPECT_EQ(delegate.pendingHandOver(), handOver);
+
+  drv::advance(HMLaunchVC::kAutoEnterMs);
+  VSCreateZevCardViewController* create = nullptr;
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    auto* nav = qobject_cast<VSNavigationViewController*>(app.root());
+    create = nav ? qobject_cast<VSCreateZevCardViewController*>(nav->viewControllers().value(0))
+                 : nullptr;
+    return create != nullptr;
+  }));
+  EXPECT_TRUE(delegate.pendingHandOver().isEmpty());
+  EXPECT_EQ(HMUserData::sharedInstance().shUserState(), HMUserData::kStateLoggedIn);
+  create->view();
+  EXPECT_EQ(create->CCInputModel()->token(), warranty.issueToken("1"));
+  auto entry = create->CCInputModel();
+  entry->setXinghao("NV-55U8");
+  entry->setGcode("A5512345");
+  QImage invoice(40, 30, QImage::Format_RGB32);
+  invoice.fill(Qt::white);
+  entry->setImgstr(VSFapiaoPhoto::uploadText(invoice));
+  create->saveAddVEZAction();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return warranty.cards("1").size() == 1; }));
+  drv::advance(2000);
 }
 
 TEST(AppDelegate, AStoredAdWhosePictureDoesNotDecodeGivesTheMainScreen) {

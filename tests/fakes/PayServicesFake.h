@@ -50,9 +50,11 @@ class WalletServicesFake {
   Purse& purse(const QString& uid) { return purses_[uid]; }
   Purse& sample() { return purses_[sampleUser_]; }
   std::function<void(const QString& line)> onCodeSent;
+  // What the fake answers `r` (a test that routes a path through a schedule of its own
+  // answers with it).
+  FakeAnswer answer(const RecordedRequest& r);
 
  private:
-  FakeAnswer answer(const RecordedRequest& r);
   QString suffix_;
   QString sampleUser_;
   QHash<QString, Purse> purses_;  // by user id

@@ -266,13 +266,19 @@ TEST_F(IrData, BrandListEntriesAreInsertedOrUpdated) {
                                 "where id in ('1_3','2_40') order by id"),
             QStringLiteral("1|1\n2|0"));
 
-  // Entries that cannot be written are skipped, the rest still go in, and the answer
-  // says not every row was written.
+  // Entries that cannot be written are skipped and logged; the rest still go in, and the
+  // answer says the list was stored (so its version is kept).
   const QJsonArray mixed{
       QJsonObject{{"id", "5_9"}, {"en", "Good"}, {"code_list", QJsonArray{"5001"}}},
       QJsonObject{{"id", "noprefix"}, {"en", "Bad"}, {"code_list", QJsonArray{}}},
       QJsonObject{{"id", "5_10"}, {"en", "Bad"}, {"code_list", "5001"}}};
-  EXPECT_FALSE(gain.databaseBrandListInsertWith(mixed));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(gain.databaseBrandListInsertWith(mixed));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("brand-list entry #1 noprefix cannot be stored: skipped"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("brand-list entry #2 5_10 cannot be stored: skipped"), std::string::npos)
+      << log;
   EXPECT_TRUE(gain.isBrandExistWithBrandId(QStringLiteral("5_9")));
   EXPECT_FALSE(gain.isBrandExistWithBrandId(QStringLiteral("5_10")));
   EXPECT_TRUE(gain.databaseBrandListInsertWith(QJsonArray()));

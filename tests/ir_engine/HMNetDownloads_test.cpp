@@ -140,23 +140,36 @@ TEST_F(IrDownloads, BrandListVersionsFollowWhatWasStored) {
   EXPECT_EQ(prefs.integerForKey(key), 7);
   EXPECT_EQ(gain.getBrandObjWithBrandId("1_40")->brand_name_en(), "Newco");
 
-  // A reply without "list", one that cannot be unsealed, one with a row that
-  // cannot be written, and a 404: the version stays; each later call sends the
-  // stored version.
+  // A reply without "list", one that cannot be unsealed and a 404: the version stays;
+  // each later call sends the stored version.
   const QByteArray noList = irtest::serverSeal(QJsonObject{{"version", 8}}, HMDBDao::downloadKey());
-  const QByteArray badRow = irtest::serverSeal(
-      QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "x"}, {"code_list", QJsonArray{}}}}},
-                  {"version", 9}},
-      HMDBDao::downloadKey());
   const QByteArray wrongKey =
       irtest::serverSeal(QJsonObject{{"list", list}, {"version", 10}}, HMDBDao::storageKey());
-  for (const FakeAnswer& a : {FakeAnswer::text(noList), FakeAnswer::text(badRow),
-                              FakeAnswer::text(wrongKey), FakeAnswer::text("gone", 404)}) {
+  for (const FakeAnswer& a :
+       {FakeAnswer::text(noList), FakeAnswer::text(wrongKey), FakeAnswer::text("gone", 404)}) {
     fake.on(path, a);
     EXPECT_FALSE(update(1));
     EXPECT_EQ(fake.last(path)->query("vc"), "7");
     EXPECT_EQ(prefs.integerForKey(key), 7);
   }
+
+  // One malformed entry beside a good one: the good one is stored, and so is the
+  // version (the next check asks from it, not for the whole list again).
+  const QByteArray badRow = irtest::serverSeal(
+      QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "x"}, {"code_list", QJsonArray{}}},
+                                      QJsonObject{{"id", "1_41"},
+                                                  {"en", "Goodco"},
+                                                  {"code_list", QJsonArray{"1002"}}}}},
+                  {"version", 9}},
+      HMDBDao::downloadKey());
+  fake.on(path, FakeAnswer::text(badRow));
+  EXPECT_TRUE(update(1));
+  EXPECT_EQ(prefs.integerForKey(key), 9);
+  EXPECT_EQ(gain.getBrandObjWithBrandId("1_41")->brand_name_en(), "Goodco");
+  EXPECT_FALSE(gain.isBrandExistWithBrandId("x"));
+  fake.on(path, FakeAnswer::text("gone", 404));
+  EXPECT_FALSE(update(1));
+  EXPECT_EQ(fake.last(path)->query("vc"), "9");
 
   // An empty list is a complete update.
   fake.on(path, FakeAnswer::text(irtest::serverSeal(

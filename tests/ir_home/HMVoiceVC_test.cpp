@@ -12,11 +12,13 @@
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
+#include "HMNotificationNames.h"
 #include "HMPromptBar.h"
 #include "HomeTestSupport.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/kits/SpeechKit.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/ui/Navigation.h"
@@ -73,11 +75,26 @@ TEST(HMVoiceRecognizer, JoinsPiecesAndReportsOnMain) {
     QString expected;
   };
   const Case cases[] = {
-      {[] { kit().queueUtterance({{"打开", 80}, {"电视", 90}, {"机", 100}}); }, "0:打开电视机(置信度:100)\n"},
-      {[] { kit().queueUtterance({{"关机", 70}}); }, "0:关机(置信度:70)\n"},
+      {[] {
+         kit().queueUtterance({{"打开", 80}, {"电视", 90}, {"机", 100}});
+       },
+       "0:打开电视机(置信度:100)\n"},
+      {[] {
+         kit().queueUtterance({{"关机", 70}});
+       },
+       "0:关机(置信度:70)\n"},
+      // Place markers in the words are words: the confidence goes only where it belongs.
+      {[] {
+         kit().queueUtterance({{"第%2台", 80}, {"%1号机", 100}});
+       },
+       "0:第%2台%1号机(置信度:100)\n"},
+      {[] {
+         kit().queueUtterance({{"%2号机", 100}});
+       },
+       "0:%2号机(置信度:100)\n"},
       {[] { kit().queueError(20001, "网络错误"); }, "1:网络错误"},
       {[] { kit().queueError(0, "结束"); }, "2:"},  // code 0 ends listening
-      {[] {}, "0:"},                                 // nothing heard
+      {[] {}, "0:"},                                // nothing heard
   };
   for (const Case& c : cases) {
     r.got.clear();
@@ -246,6 +263,60 @@ TEST_F(VoiceScreen, WithTheEmitterBelowTheScreenIsDrawnUpsideDownAndStillTalks) 
   }
   platform::media::AudioRoute::shared().changeRoute("Speaker",
                                                     platform::media::AudioRoute::Unknown);
+}
+
+// The emitter's plug bounces: each report turns the screen to that report's own frames,
+// however far the turn before it had gone, so nothing drifts (two reports 100 ms apart,
+// then two 650 ms apart, used to leave the record button below the window).
+TEST_F(VoiceScreen, PlugReportsInQuickSuccessionTurnToTheirOwnFrames) {
+  HMVoiceVC* vc = open("375x667");
+  QWidget* views[] = {vc->chatTableView(), vc->recordButton(), vc->labelTip()};
+  QList<QRect> upright;
+  for (QWidget* w : views) upright << w->geometry();
+  auto report = [](bool in) {
+    platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_HEADSET_IN, in);
+  };
+  auto framesAre = [&](int dy) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(views[i]->geometry(), upright[i].translated(0, dy)) << i;
+  };
+  for (qint64 apart : {100, 650}) {
+    SCOPED_TRACE(apart);
+    report(true);
+    drv::advance(apart);
+    report(false);
+    drv::advance(1000);
+    framesAre(0);
+    EXPECT_DOUBLE_EQ(rotation(vc->view()), 0);
+    EXPECT_LE(vc->recordButton()->geometry().bottom(), stack->window->height());
+  }
+  report(true);
+  drv::advance(1000);
+  framesAre(-64);
+  EXPECT_DOUBLE_EQ(rotation(vc->view()), M_PI);
+  report(false);
+  drv::advance(1000);
+  framesAre(0);
+}
+
+// Two commands before either answer: each answer shows under its own command.
+TEST_F(VoiceScreen, EachAnswerShowsUnderItsOwnCommand) {
+  HMVoiceVC* vc = open("375x667");
+  fake.holdAnswers(1000);
+  vc->resultOfVoiceRecognizer_content(0, "AAA(置信度:100)\n");
+  ASSERT_TRUE(fake.waitForCount("/redozoviru/index.php", 1));
+  vc->resultOfVoiceRecognizer_content(0, "BBB(置信度:100)\n");
+  ASSERT_TRUE(fake.waitForCount("/redozoviru/index.php", 2));
+  hc::test::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return vc->arrayTable().size() == 5; }));
+  QStringList texts;
+  for (const auto& row : vc->arrayTable().mid(1)) texts << row.text;
+  // In whichever order the answers came, each follows its own command.
+  for (int i = 0; i < 4; i += 2) {
+    EXPECT_EQ(texts[i + 1], "收到：" + texts[i]) << texts.join(" / ").toStdString();
+  }
+  QStringList questions{texts[0], texts[2]};
+  questions.sort();
+  EXPECT_EQ(questions, (QStringList{"AAA", "BBB"}));
 }
 
 TEST_F(VoiceScreen, SixteenRowsLoseTheRowsAtThreeFiveAndSeven) {

@@ -117,6 +117,46 @@ TEST_F(RemoteTab, AnEmptyListShowsTheAddScreenWithoutTheExchangeButton) {
   EXPECT_EQ(nav->topViewController(), tab);
 }
 
+// The title and its long-press area keep clear of the "Switch" key: 200 points where
+// there is room, narrower where the key would lie under them (English at 320 points),
+// so the title shows whole beside the key and a tap on the key's edge switches.
+TEST_F(RemoteTab, TheTitleKeepsClearOfTheSwitchKey) {
+  add(1, "1_1", 0, "living-room-tv");  // a name as long as the title can show
+  struct Case {
+    const char* profile;
+    const char* language;
+    int titleWidth;
+  };
+  for (const Case& c :
+       {Case{"320x568", "en", 0}, Case{"375x667", "en", 200}, Case{"320x568", "zh-Hans", 200}}) {
+    SCOPED_TRACE(QString("%1 %2").arg(c.profile, c.language).toStdString());
+    ACLanguageUtil::sharedInstance().setLanguage(c.language);
+    open(c.profile);
+    Button* key = tab->rightButton();
+    ASSERT_TRUE(key && key->isVisible());
+    QWidget* title = tab->navigationItem()->titleView();
+    ASSERT_TRUE(title && tab->titleButton());
+    const QRect keyRect(key->mapTo(window.get(), QPoint()), key->size());
+    const QRect titleRect(title->mapTo(window.get(), QPoint()), title->size());
+    const QRect areaRect(tab->titleButton()->mapTo(window.get(), QPoint()),
+                         tab->titleButton()->size());
+    EXPECT_FALSE(titleRect.intersects(keyRect)) << titleRect.x() << "+" << titleRect.width();
+    EXPECT_FALSE(areaRect.intersects(keyRect));
+    EXPECT_NEAR(titleRect.center().x(), window->width() / 2, 1);
+    if (c.titleWidth) {
+      EXPECT_EQ(titleRect.width(), c.titleWidth);
+    }
+    drv::screenshot(QString("remote_tab_title_%1_%2").arg(c.language, c.profile), window.get());
+    int switched = 0;
+    auto watch = QObject::connect(key, &Control::touchUpInside, [&] { ++switched; });
+    drv::tap(key, QPoint(2, key->height() / 2));
+    QObject::disconnect(watch);
+    EXPECT_EQ(switched, 1);
+    drv::advance(NavigationController::kPushDurationMs + 50);
+  }
+  ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+}
+
 TEST_F(RemoteTab, TheStoredChoiceOrTheFirstRemoteShowsAndIsStored) {
   const CLDevicePtr tv = add(1, "1_1", 0, "tv-1");
   const CLDevicePtr air = add(3, "3_1", 0, "air-1");

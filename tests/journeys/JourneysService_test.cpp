@@ -298,6 +298,32 @@ TEST(Journeys, WarrantyCardCreationHandOver) {
   j.shot("the main screen after Escape");
 }
 
+// Another app hands over the card creation page as the app starts: the page opens once
+// the main screen and the user's session (with the warranty login and its token) are
+// there, and the card typed into it is saved as the user's, which brings the main screen
+// back (a refused save, "token无效，请重新获取", kept the page).
+TEST(Journeys, WarrantyCardHandedOverAtLaunchIsSaved) {
+  Journey::Options o;
+  o.arguments = {QStringLiteral("homecompanion://vez/createVez.aspx?usrid=1&gcode=A5512345")};
+  Journey j("warranty_create_handover_saved", o);
+  j.launch();
+  j.expectPage("VSCreateZevCardViewController", "card creation handed over at launch");
+  j.waitFor("添加保修卡");
+  EXPECT_FALSE(j.webRequests().filter("/method/v1/gettoken.ashx").isEmpty());
+  typeInto(j, "xinghaoTF", "NV-55U8");
+  tabAndType(j, "xinghaoTF", "jibianmaTF", "A5512345");
+  j.tap("fpButton");
+  j.waitFor("imagePickerTable");
+  j.tap("hills.jpg");
+  j.expectPage("VSCreateZevCardViewController", "invoice taken");
+  j.waitFor("lookButton");
+  j.shot("the handed-over card filled");
+  j.tap("createCardSave");
+  ASSERT_TRUE(standInSaid(j, "POST /method/V1/CreateCard.ashx"));
+  j.waitFor("tabBar");
+  j.shot("saved: the main screen");
+}
+
 // The help page's two forms from the mine tab: a click puts the keys into the field
 // clicked, typing shows there, and Tab moves to the next field (also out of a text
 // area).

@@ -626,8 +626,9 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
   EXPECT_EQ(stored.value("town").toString(), city);
   EXPECT_EQ(stored.value("region_id").toString(), "4603");
 
-  // Read back: the list names the city once; the editor shows the region as chosen and
-  // saves it again unchanged.
+  // Read back: the list names the city once; the editor shows the three names the record
+  // holds (nothing there tells a stand-in city from a county of its name) and saves it
+  // again unchanged.
   HMAddressManagerVC* list = p.openList();
   ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 1; }));
   auto* row = static_cast<HMAddressCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -637,7 +638,7 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
   drv::advance(NavigationController::kPushDurationMs);
   auto* again = qobject_cast<HMAddressEditVC*>(p.shell.top());
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->regionLabel()->text(), region);
+  EXPECT_EQ(again->regionLabel()->text(), QStringLiteral("海南省 三沙市 三沙市"));
   EXPECT_EQ(again->townLabel()->text(), city);
   const int batches = p.batches();
   again->onSaveBtnClicked();
@@ -668,6 +669,28 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
 
 // The address pages' keys that send: three quick taps send once, and a refusal gives the
 // key back.
+// The picker names a city standing in for its county once, telling it by its id: a
+// county that only bears its city's name is a county of its own and is named.
+TEST(HMAddressPages, TheRegionTextNamesAStandInCityOnceByItsId) {
+  const HMRegionInfo province{"46", QStringLiteral("海南省")};
+  const HMRegionInfo city{"4603", QStringLiteral("三沙市")};
+  struct Case {
+    const char* what;
+    HMRegionInfo county;
+    QString text;
+  } cases[] = {
+      {"the city standing in", city, QStringLiteral("海南省 三沙市")},
+      {"a county of the city's name",
+       {"460301", QStringLiteral("三沙市")},
+       QStringLiteral("海南省 三沙市 三沙市")},
+      {"a county", {"460302", QStringLiteral("西沙区")}, QStringLiteral("海南省 三沙市 西沙区")},
+  };
+  for (const Case& c : cases) {
+    const HMRegionPicker::Choice choice{province, city, c.county, c.county};
+    EXPECT_EQ(choice.regionText(), c.text) << c.what;
+  }
+}
+
 TEST(HMAddressPages, QuickTapsOnTheSendingKeysSendOnce) {
   struct Case {
     const char* key;

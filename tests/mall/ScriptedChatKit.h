@@ -1,8 +1,8 @@
 #pragma once
 // A chat kit for the chat and store screens' tests: conversations and messages the test
 // sets (kept in memory, oldest first), and a record of what the screens asked of it
-// (downloads, removals, resends, read receipts, marks). Attachments live under a folder
-// of its own.
+// (downloads, removals, resends, read receipts, marks, chat rooms joined and left).
+// Attachments live under a folder of its own.
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,10 +70,20 @@ class ScriptedChatKit : public platform::kits::RecordingChatKit {
     if (completion) fetchCompletions << completion;
   }
   QString attachmentDirectory() const override { return dir.path(); }
+  // Joins wait for the test (joinCompletions); leaves answer at once.
+  void joinChatroom(const QString& room, RoomCompletion completion) override {
+    joins << room;
+    joinCompletions << completion;
+  }
+  void leaveChatroom(const QString& room, RoomCompletion completion) override {
+    leaves << room;
+    if (completion) completion(room, std::nullopt);
+  }
 
   QList<ChatConversation> list;
   QList<ChatMessage> messages;
-  QStringList removedMessages, removedConversations, marked, acks, resent, fetches;
+  QStringList removedMessages, removedConversations, marked, acks, resent, fetches, joins, leaves;
+  QList<RoomCompletion> joinCompletions;
   QList<ChatMessage> sent;
   QList<SendProgress> progressHooks;
   QList<FetchCompletion> fetchCompletions;

@@ -24,6 +24,7 @@
 #include "ScriptedChatKit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Preferences.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/media/ChatDeviceManager.h"
 #include "platform/media/MediaProbe.h"
@@ -70,10 +71,12 @@ HMStoreAttentionObj storeRecord(const QString& account = QStringLiteral("store1"
                              QString(), {});
 }
 
-// A plain chat screen (no delegate, no data source).
+// A plain chat screen (no delegate, no data source): a single chat with store1 unless
+// told another partner and conversation type (1 group, 2 chat room).
 class PlainChat : public LumoMessageViewController {
  public:
-  PlainChat() : LumoMessageViewController(QStringLiteral("store1"), 0) {}
+  explicit PlainChat(const QString& chatter = QStringLiteral("store1"), int type = 0)
+      : LumoMessageViewController(chatter, type) {}
 };
 
 class StoreChat : public ::testing::Test {
@@ -291,6 +294,166 @@ TEST_F(StoreChat, ReceiptsOnlyForOthersSingleChatsOnScreenAndMediaWhenOpened) {
   EXPECT_EQ(kit->acks, QStringList{"r1"});
   EXPECT_TRUE(kit->sent.isEmpty());
   ImagePicker::shared().setPresenter({});
+}
+
+// Chat events: offline messages, the partner's read receipts, command messages. Each
+// acts for this conversation only.
+TEST_F(StoreChat, OfflineMessagesReceiptsAndCommandsOfThisConversationOnly) {
+  for (int i = 0; i < 12; ++i)
+    kit->messages << message(QString("m%1").arg(i), kT0 + i * 1000, i % 2 == 0);
+  auto* vc = open(new PlainChat);
+  vc->tableViewDidTriggerHeaderRefresh();
+  settle(vc);
+  ASSERT_EQ(vc->messsagesSource.size(), 10);
+
+  // Offline messages: marked read while the screen shows, then the list is loaded anew
+  // with room for the batch (10 + 3), up to the newest.
+  QList<ChatMessage> batch;
+  for (int i = 12; i < 15; ++i) batch << message(QString("m%1").arg(i), kT0 + i * 1000, false);
+  kit->messages << batch;
+  kit->marked.clear();
+  vc->didReceiveOfflineMessages({});
+  settle(vc);
+  EXPECT_TRUE(kit->marked.isEmpty()) << "an empty batch does nothing";
+  EXPECT_EQ(vc->messsagesSource.size(), 10);
+  vc->didReceiveOfflineMessages(batch);
+  settle(vc);
+  EXPECT_EQ(kit->marked, QStringList{"store1"});
+  ASSERT_EQ(vc->messsagesSource.size(), 13);
+  EXPECT_EQ(vc->messsagesSource.first().messageId, "m2");
+  EXPECT_EQ(vc->messsagesSource.last().messageId, "m14");
+  EXPECT_EQ(rowKinds(vc).last(), "m14");
+  // Covered by another screen: not marked, still loaded.
+  vc->setIsViewDidAppear(false);
+  kit->marked.clear();
+  kit->messages << message("m15", kT0 + 15000, false);
+  vc->didReceiveOfflineMessages({kit->messages.last()});
+  settle(vc);
+  EXPECT_EQ(vc->messsagesSource.size(), 14);
+  EXPECT_TRUE(kit->marked.isEmpty());
+  vc->setIsViewDidAppear(true);
+
+  // The partner's read receipt marks its row; another partner's, or one for a message
+  // not on the list, changes nothing.
+  const int row = vc->rowOfMessageId("m14");
+  ASSERT_GT(row, 0);
+  ChatMessage receipt = message("m14", kT0, true);
+  ChatMessage elsewhere = receipt;
+  elsewhere.conversationChatter = "other";
+  vc->didReceiveHasReadResponse(elsewhere);
+  EXPECT_FALSE(vc->dataArray.at(row).model->message.isReadAcked);
+  ChatMessage unknown = receipt;
+  unknown.messageId = "gone";
+  vc->didReceiveHasReadResponse(unknown);
+  vc->didReceiveHasReadResponse(receipt);
+  EXPECT_TRUE(vc->dataArray.at(row).model->message.isReadAcked);
+  int acked = 0;
+  for (const ChatRow& r : vc->dataArray) acked += !r.isTime() && r.model->message.isReadAcked;
+  EXPECT_EQ(acked, 1);
+
+  // A command message shows its hint, only for this conversation.
+  ChatMessage command = message("c1", kT0, false, ChatMessageBody::Command);
+  command.conversationChatter = "other";
+  vc->didReceiveCmdMessage(command);
+  EXPECT_TRUE(hints().isEmpty());
+  command.conversationChatter = "store1";
+  vc->didReceiveCmdMessage(command);
+  EXPECT_EQ(hints(),
+            QStringList{ACLanguageUtil::sharedInstance().localizedStringForKey("receiveCmd")});
+  EXPECT_EQ(vc->messsagesSource.size(), 14) << "a command adds no row";
+}
+
+// A group's screen takes the group's messages without receipts, and leaves the stack
+// (with whatever was pushed above it) when the group is left; a single chat with the same
+// name, or another group, stays.
+TEST_F(StoreChat, GroupMessagesGoWithoutReceiptsAndLeavingTheGroupClosesItsScreen) {
+  auto* single = open(new PlainChat("g1", 0));
+  auto* group = open(new PlainChat("g1", 1));
+  EXPECT_EQ(group->_messageTypeFromConversationType(), 1);
+  ChatMessage said = message("g-m1", kT0, false, ChatMessageBody::Text, "Hello all", "g1");
+  said.messageType = 1;
+  group->didReceiveMessage(said);
+  settle(group);
+  EXPECT_EQ(rowKinds(group).last(), "g-m1");
+  EXPECT_TRUE(kit->acks.isEmpty());
+
+  auto* above = new ViewController;
+  shell->push(above);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  QPointer<LumoMessageViewController> groupScreen(group);
+  group->group_didLeave("g2");
+  single->group_didLeave("g1");
+  EXPECT_EQ(shell->top(), above);
+  group->group_didLeave("g1");
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  EXPECT_EQ(shell->top(), single);
+  EXPECT_TRUE(groupScreen.isNull());
+}
+
+// A chat room's screen joins the room under the overlay "chatroom.joining": a join, or
+// one the service says was made already (1044), records the room for the user; another
+// failure says so. A screen gone before the join ends leaves what was joined, and a room
+// screen that goes leaves its room and removes the conversation.
+TEST_F(StoreChat, AChatRoomIsJoinedRecordedAndLeft) {
+  const QString joining =
+      ACLanguageUtil::sharedInstance().localizedStringForKey("chatroom.joining");
+  auto overlays = [](LumoMessageViewController* vc) {
+    QStringList out;
+    for (auto* hud : vc->view()->findChildren<ProgressHud*>()) {
+      if (hud->isVisible()) out << hud->labelText();
+    }
+    return out;
+  };
+  auto& prefs = platform::core::Preferences::standard();
+  const QString roomsKey = "OnceJoinedChatrooms_user1";
+  struct Case {
+    const char* name;
+    std::optional<ChatError> error;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {"joined", std::nullopt, true},
+      {"joined before", ChatError{platform::kits::ChatErrorCode::AlreadyJoined, {}}, true},
+      {"refused", ChatError{platform::kits::ChatErrorCode::NotLoggedIn, {}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString room = QStringLiteral("room-%1").arg(kit->joins.size());
+    auto* vc = open(new PlainChat(room, 2));
+    ASSERT_EQ(kit->joins.last(), room);
+    EXPECT_EQ(overlays(vc), QStringList{joining});
+    kit->joinCompletions.last()(room, c.error);
+    drv::advance(1000);
+    EXPECT_TRUE(overlays(vc).isEmpty());
+    EXPECT_EQ(prefs.objectForKey(roomsKey).toMap().contains(room), c.recorded);
+    if (!c.recorded) {
+      EXPECT_EQ(hints(), QStringList{ACLanguageUtil::sharedInstance()
+                                         .localizedStringForKey("chatroom.joinFailed")
+                                         .arg(room)});
+    }
+    // Leaving the screen leaves the room and removes its conversation with its messages.
+    kit->removedConversations.clear();
+    shell->nav->popViewControllerAnimated(false);
+    drv::advance(50);
+    EXPECT_EQ(kit->leaves.last(), room);
+    EXPECT_TRUE(kit->removedConversations.contains(room + ":all"));
+  }
+
+  // Gone before the join ends: a join is undone, a refusal leaves nothing to undo.
+  for (const Case& c : {cases[0], cases[2]}) {
+    SCOPED_TRACE(c.name);
+    const QString room = QStringLiteral("late-%1").arg(kit->joins.size());
+    QPointer<LumoMessageViewController> gone(open(new PlainChat(room, 2)));
+    shell->nav->popViewControllerAnimated(false);
+    drv::advance(50);
+    ASSERT_TRUE(gone.isNull());
+    kit->leaves.clear();
+    kit->removedConversations.clear();
+    kit->joinCompletions.last()(room, c.error);
+    EXPECT_EQ(kit->leaves, c.recorded ? QStringList{room} : QStringList{});
+    EXPECT_EQ(kit->removedConversations, c.recorded ? QStringList{room + ":all"} : QStringList{});
+    EXPECT_FALSE(prefs.objectForKey(roomsKey).toMap().contains(room));
+  }
 }
 
 // --- Sending ---------------------------------------------------------------------------
@@ -550,6 +713,47 @@ TEST_F(StoreChat, TheMenuOffersTheStoreTextsByKindAndDeletesOrphanedTimeRows) {
   ASSERT_GE(plain->dataArray.size(), 2);
   plain->longPressRowAtIndexPath({0, 1});
   EXPECT_FALSE(menu.isMenuVisible());
+}
+
+// The menu acts on the message it was opened on: an older page loaded while the menu is
+// up (a pull on the list) moves that message's row down, and copy and delete still take
+// that message, not the one that came to stand on its old row.
+TEST_F(StoreChat, TheMenuActsOnThePressedMessageWhenOlderPagesMoveItsRow) {
+  for (int i = 0; i < 25; ++i) {
+    kit->messages << message(QString("m%1").arg(i), kT0 + i * 1000, i % 2, ChatMessageBody::Text,
+                             QString("text %1").arg(i));
+  }
+  auto& menu = EditMenu::shared();
+  for (const QString action : {"复制", "删除"}) {
+    SCOPED_TRACE(action.toStdString());
+    auto* vc = openStore();
+    const int pressed = vc->rowOfMessageId("m17");
+    ASSERT_GT(pressed, 0);
+    ASSERT_TRUE(cell(vc, pressed));  // on screen, as a pressed row is
+    vc->longPressRowAtIndexPath({0, pressed});
+    ASSERT_TRUE(menu.isMenuVisible());
+    vc->tableViewDidTriggerHeaderRefresh();
+    settle(vc);
+    ASSERT_EQ(vc->messsagesSource.size(), 20);
+    ASSERT_GT(vc->rowOfMessageId("m17"), pressed);
+    Pasteboard::general().setString(QString());
+    ASSERT_TRUE(menu.performItem(action));
+    if (action == "复制") {
+      EXPECT_EQ(Pasteboard::general().string(), "text 17");
+      continue;
+    }
+    EXPECT_EQ(kit->removedMessages, QStringList{"store1/m17"});
+    EXPECT_EQ(vc->rowOfMessageId("m17"), -1);
+    EXPECT_EQ(vc->messsagesSource.size(), 19);
+    for (const char* kept : {"m7", "m16", "m18"}) EXPECT_GT(vc->rowOfMessageId(kept), 0) << kept;
+    // Once its message has gone, the menu's row names nothing: another delete does nothing.
+    vc->setMenuIndexPath(IndexPath{0, pressed});
+    kit->removedMessages.clear();
+    vc->dataArray.removeAt(pressed);
+    vc->tableView()->reloadData();
+    vc->deleteMenuAction();
+    EXPECT_TRUE(kit->removedMessages.isEmpty());
+  }
 }
 
 TEST_F(StoreChat, TapsFetchMissingPicturesPlayVoiceAndKeepTheNextAppearanceInPlace) {

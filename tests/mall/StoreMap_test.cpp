@@ -21,6 +21,7 @@
 #include "RouteAnnotation.h"
 #include "ScriptedLocation.h"
 #include "platform/ui/Navigation.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 using namespace malltest;
@@ -309,6 +310,47 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   EXPECT_EQ(services.fake.requests(kReport).size(), 1);
 }
 
+// The follow state asked when the detail appears may answer after a follow tap was
+// sent: "not followed" then tells the state before the tap, and the key keeps what the
+// follow made of it, whichever of the two answers comes first. A state asked after the
+// follow (the detail appearing again) applies.
+TEST_F(StoreScreens, AFollowStateAskedBeforeAFollowTapDoesNotUndoIt) {
+  kits->routes->result = route({1});
+  struct Order {
+    const char* name;
+    qint64 followAfterMs;  // the state answers after 1000 ms
+  };
+  for (const Order o :
+       {Order{"the follow answers first", 0}, Order{"the state answers first", 2000}}) {
+    SCOPED_TRACE(o.name);
+    services.fake.on(kIsFollow,
+                     FakeAnswer::json(QJsonObject{{"code", 0}, {"is_friend", 0}}).after(1000));
+    services.fake.on(kFollow, FakeAnswer::json(QJsonObject{{"code", 0}}).after(o.followAfterMs));
+    const int asked = services.fake.requests(kIsFollow).size();
+    openDetail();
+    ASSERT_TRUE(services.fake.waitForCount(kIsFollow, asked + 1));
+    drv::tap(detail->btnAttention());
+    ASSERT_TRUE(services.fake.waitForCount(kFollow, 1));
+    drv::advance(std::max<qint64>(o.followAfterMs, 1000) + 100);
+    ASSERT_TRUE(waitFor([&] { return !detail->isFollowRequestRunning(); }));
+    ASSERT_TRUE(hc::test::settleRequests());
+    EXPECT_TRUE(detail->isAttention());
+    EXPECT_EQ(detail->btnAttention()->title(), storeMapText("STORE_DETAIL_ATTENTION_CANCEL"));
+
+    // Asked again after the follow (a page over the detail closes): the server's word
+    // counts.
+    services.fake.on(kIsFollow, FakeAnswer::json(QJsonObject{{"code", 0}, {"is_friend", 0}}));
+    detail->presentViewController(new ViewController, false);
+    drv::advance(50);
+    detail->dismissViewControllerAnimated(false);
+    drv::advance(50);
+    ASSERT_TRUE(waitFor([&] { return !detail->isAttention(); }));
+    services.fake.clearRequests();
+    detail->onBackClicked();
+    drv::advance(ViewController::kPresentDurationMs + 50);
+  }
+}
+
 TEST_F(StoreScreens, TheCallOpensOnlyANumber) {
   struct Case {
     QString tel;
@@ -510,6 +552,49 @@ TEST_F(StoreScreens, ReturningToTheDetailReplacesTheBannersPictures) {
     returnToDetail();
     EXPECT_EQ(pictures().size(), 1);
     EXPECT_EQ(detail->imageBanner()->pageControl()->numberOfPages(), 0);
+  }
+}
+
+// The place picker's map and the store detail's turn the user's mark with the phone's
+// heading, and keep the heading while the position moves; a heading before any position
+// waits for one.
+TEST_F(StoreScreens, TheUsersMarkTurnsWithThePhonesHeading) {
+  const GeoPosition fix{22.5305, 113.9305};
+  struct Screen {
+    const char* name;
+    std::function<MapView*()> open;
+  };
+  const Screen screens[] = {
+      {"place picker",
+       [&] {
+         auto* picker = new HMStoreLocalVC(GeoPosition{22.60, 113.90});
+         present(picker);
+         return picker->mapView();
+       }},
+      {"store detail",
+       [&] {
+         kits->routes->result = route({1});
+         return openDetail()->mapView();
+       }},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    MapView* map = s.open();
+    ASSERT_TRUE(map);
+    ScriptedLocation* loc = kits->locations.last();
+    loc->turnTo(45);
+    EXPECT_FALSE(map->userLocation().has_value());
+    loc->moveTo(fix);
+    ASSERT_TRUE(map->userLocation().has_value());
+    EXPECT_EQ(map->userLocation()->heading, 45.0);
+    loc->turnTo(90);
+    EXPECT_EQ(map->userLocation()->position, fix);
+    EXPECT_EQ(map->userLocation()->heading, 90.0);
+    loc->moveTo(kStore);
+    EXPECT_EQ(map->userLocation()->position, kStore);
+    EXPECT_EQ(map->userLocation()->heading, 90.0);
+    shell->top()->dismissViewControllerAnimated(false);
+    drv::advance(ViewController::kPresentDurationMs + 50);
   }
 }
 

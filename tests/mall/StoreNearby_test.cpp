@@ -20,6 +20,7 @@
 #include "HMStoreNearbyMsgModel.h"
 #include "HMStoreVC.h"
 #include "MallTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "ScriptedLocation.h"
 #include "StandIn.h"
 #include "platform/core/NotificationCenter.h"
@@ -305,6 +306,75 @@ TEST_F(StoreNearby, MessagesDropTheAnswersOfAListAPullDownReplaced) {
   EXPECT_EQ(vc->currentPageIndex(), 1);
 }
 
+// Pages 0 and 1 shown, then a pull-down and the end of the list before either answers,
+// with the answers in both orders: the end of the list waits for page 0 and then asks
+// page 1 of the new list. A pull-down that fails keeps the pages shown and their count:
+// the next load asks page 2.
+TEST_F(StoreNearby, MessagesAPullDownAndALoadLoseAndRepeatNothingInAnyOrder) {
+  struct Case {
+    const char* what;
+    bool firstPageFails;
+    qint64 firstPageMs, furtherMs;
+    QStringList shown;  // the pages of the list at the end, as "tag-page"
+    qint64 pageIndex;
+    QList<qint64> asked;
+  };
+  const QList<Case> cases = {
+      {"page 0 answers sooner", false, 1000, 2000, {"B-0", "B-1"}, 1, {0, 1}},
+      {"page 1's delay is shorter", false, 2000, 1000, {"B-0", "B-1"}, 1, {0, 1}},
+      {"page 0 is refused", true, 1000, 2000, {"A-0", "A-1", "A-2"}, 2, {0, 2}},
+  };
+  struct Schedule {
+    QString tag = "A";
+    bool firstPageFails = false;
+    qint64 firstPageMs = 0, furtherMs = 0;
+  };
+  auto schedule = std::make_shared<Schedule>();
+  hc::test::ScheduledAnswers answers(services.fake);
+  answers.on(
+      kStoreNearbyMessages,
+      [schedule](const RecordedRequest& r) {
+        const int page = r.query("page_index").toInt();
+        if (page == 0 && schedule->firstPageFails)
+          return FakeAnswer::json(QJsonObject{{"code", 1}});
+        return FakeAnswer::json(
+            QJsonObject{{"code", 0}, {"data", messages(schedule->tag, page, 10)}});
+      },
+      [schedule](const RecordedRequest& r, int) {
+        return r.query("page_index") == "0" ? schedule->firstPageMs : schedule->furtherMs;
+      });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *schedule = Schedule{};
+    HMStoreMsgNearVC* vc = openMessages();
+    scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(vc->msgArray().size(), 20);
+
+    // The list the server holds now; unchanged when it refuses page 0.
+    *schedule =
+        Schedule{c.firstPageFails ? "A" : "B", c.firstPageFails, c.firstPageMs, c.furtherMs};
+    const qsizetype before = services.fake.requests(kStoreNearbyMessages).size();
+    vc->refreshHeader()->beginRefreshing();
+    drv::advance(RefreshComponent::kFastAnimationMs);
+    scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList shown;
+    for (const auto& m : vc->msgArray()) {
+      const QString page = m.msgSummary().section(' ', 1).section('-', 0, 1);
+      if (!shown.contains(page)) shown << page;
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(vc->msgArray().size(), 10 * c.shown.size());
+    EXPECT_EQ(vc->currentPageIndex(), c.pageIndex);
+    EXPECT_EQ(pagesAsked(services.fake, kStoreNearbyMessages).mid(before), c.asked);
+    EXPECT_FALSE(vc->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
+    clearToasts();
+  }
+}
+
 TEST_F(StoreNearby, MessageAvatarPresentsItsStoreAndOnlyWebLinksOpen) {
   services.fake.on(kStoreNearbyMessages, [](const RecordedRequest&) {
     QJsonArray data = messages("A", 0, 3);
@@ -535,6 +605,77 @@ TEST_F(StoreNearby, StoresEmptyFirstPageFailuresAndAReplacedPlace) {
   EXPECT_EQ(vc->arrayNearItem().size(), 40);
   for (const auto& s : vc->arrayNearItem()) EXPECT_TRUE(s.shop_code().startsWith("B-"));
   EXPECT_EQ(vc->currentPage(), 1);
+}
+
+// Pages 0 and 1 of one place shown; then a new place and the end of the list, in both
+// orders, before either answers, with the answers in both orders. The end of the list
+// reached while the new place's page 0 is out waits for it and asks page 1 there; one
+// asked before the new place is dropped. The rows are always one place's pages from 0.
+TEST_F(StoreNearby, StoresANewPlaceAndALoadLoseAndRepeatNothingInAnyOrder) {
+  struct Case {
+    const char* what;
+    bool loadFirst;
+    qint64 firstPageMs, furtherMs;
+    QStringList shown;
+    qint64 page;
+    QStringList asked;  // "lat tag:page"
+  };
+  const QList<Case> cases = {
+      {"new place, then the end; page 0 sooner",
+       false,
+       1000,
+       2000,
+       {"B-0", "B-1"},
+       1,
+       {"B:0", "B:1"}},
+      {"new place, then the end; page 1's delay shorter",
+       false,
+       2000,
+       1000,
+       {"B-0", "B-1"},
+       1,
+       {"B:0", "B:1"}},
+      {"the end, then a new place; page 0 sooner", true, 1000, 2000, {"B-0"}, 0, {"A:2", "B:0"}},
+      {"the end, then a new place; page 2 sooner", true, 2000, 1000, {"B-0"}, 0, {"A:2", "B:0"}},
+  };
+  auto delays = std::make_shared<std::pair<qint64, qint64>>(0, 0);
+  hc::test::ScheduledAnswers answers(services.fake);
+  answers.on(kShops, shopPages(5, 5), [delays](const RecordedRequest& r, int) {
+    return r.query("page_index") == "0" ? delays->first : delays->second;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *delays = {0, 0};
+    HMStoreNearVC* vc = openStores();
+    scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(vc->arrayNearItem().size(), 40);
+
+    *delays = {c.firstPageMs, c.furtherMs};
+    const qsizetype before = services.fake.requests(kShops).size();
+    if (c.loadFirst) scrollToEnd(vc->tableView());
+    vc->onResultOfChooseCoordinate(kOtherPlace);
+    if (!c.loadFirst) scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList shown;
+    for (const auto& store : vc->arrayNearItem()) {
+      const QString page = store.shop_code().section('-', 0, 1);
+      if (!shown.contains(page)) shown << page;
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(vc->arrayNearItem().size(), 20 * c.shown.size());
+    EXPECT_EQ(vc->currentPage(), c.page);
+    QStringList asked;
+    for (const auto& r : services.fake.requests(kShops).mid(before)) {
+      asked << QString("%1:%2")
+                   .arg(r.query("lat").toDouble() == kPlace.latitude ? "A" : "B")
+                   .arg(r.query("page_index"));
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
+    clearToasts();
+  }
 }
 
 TEST_F(StoreNearby, StoresAddressBarGeocodesOpensThePickerAndRowsOpenTheDetail) {

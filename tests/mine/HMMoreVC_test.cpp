@@ -11,6 +11,7 @@
 #include "HMBindMobileVC.h"
 #include "HMIntegralHandler.h"
 #include "HMIntegralInfoView.h"
+#include "HMMineUI.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMPointsPages.h"
@@ -20,6 +21,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TabBar.h"
+#include "ui/PictureFixtures.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -274,6 +276,56 @@ TEST(HMMoreVC, ThePointsBarSignedAndUnsigned) {
     EXPECT_EQ(bar->lbSignCount()->text(), "Sign In 9 days");  // in English
     drv::screenshot(QString("mine_points_bar_signed_%1").arg(profile), tab.s.window.get());
   }
+}
+
+// The header's avatar is the picture at the user's avatar address, over the placeholder;
+// the record's downloaded picture lies behind it. After a new avatar was stored (the
+// record keeps the picture it downloaded for the first address), the tab shows the new
+// one.
+TEST(HMMoreVC, TheAvatarIsThePictureAtTheUsersAvatarAddress) {
+  logIn();
+  Services services;
+  const auto served = [&](const QString& path, const QColor& colour) {
+    services.fake.on(
+        path, hc::fakes::FakeAnswer::text(hc::test::encodedPicture(QSize(40, 40), colour, "PNG"),
+                                          200, "image/png"));
+    return services.fake.baseUrl() + path;
+  };
+  const auto centre = [](const Image& image) {
+    return image.isNull() ? QColor() : image.pixmap(QSizeF(80, 80), 1).toImage().pixelColor(40, 40);
+  };
+  HMUserData& user = HMUserData::sharedInstance();
+  MineTab tab;
+  user.setSh_avatarUrl(served("/avatar/first.png", Qt::blue));
+  ASSERT_TRUE(waitFor([&] { return !user.sh_Avatar().isNull(); }));
+  EXPECT_EQ(centre(tab.more->userPic()->backgroundImage()), QColor(Qt::blue));
+  user.setSh_avatarUrl(served("/avatar/second.png", Qt::red));
+  tab.more->updateUserinfo();  // as the tab's next appearance does
+  ASSERT_TRUE(waitFor([&] { return centre(tab.more->userPic()->image()) == QColor(Qt::red); }));
+  EXPECT_EQ(centre(tab.more->userPic()->backgroundImage()), QColor(Qt::blue));
+
+  // No address: the placeholder.
+  user.setSh_avatarUrl(QString());
+  tab.more->updateUserinfo();
+  EXPECT_EQ(centre(tab.more->userPic()->image()), centre(HMMineUI::roundAvatar(QImage(), 80)));
+}
+
+// The strip counts the days signed in altogether, the profile the days in a row.
+TEST(HMMoreVC, TheStripCountsAllSignInDaysAndTheProfileTheDaysInARow) {
+  logIn();
+  HMSignUpModel& signUp = HMIntegralHandler::sharedInstance().integralModel().signUpModel();
+  signUp.setTotalDays(13);
+  signUp.setContDays(3);
+  signUp.setDidSignedUp(true);
+  MineTab tab;
+  tab.more->integralView()->updateStatus();
+  EXPECT_EQ(tab.more->integralView()->lbSignCount()->text(), "Sign In 13 days");  // in English
+  tab.more->userButtonAction();
+  drv::advance(NavigationController::kPushDurationMs);
+  auto* profile = qobject_cast<HMUserInfoVC*>(tab.s.top());
+  ASSERT_TRUE(profile);
+  profile->updateSignUpStatus();
+  EXPECT_EQ(profile->lbSignStatus()->text(), L("MORE_SIGNEDTIME").replace("%ld", "3"));
 }
 
 // The profile's points and ranking rows open the points pages the points module registers.

@@ -59,6 +59,16 @@ HMSettingsVC* openSettings(Shell& shell) {
 
 }  // namespace
 
+// Holds the cache's measurements, so that a test runs them in the order it chooses.
+struct HMCleanCacheTestApi {
+  static void hold(std::vector<std::function<void()>>* held) {
+    HMCleanCache::sharedInstance().measureRunner_ = [held](std::function<void()> work) {
+      held->push_back(std::move(work));
+    };
+  }
+  static void release() { HMCleanCache::sharedInstance().measureRunner_ = nullptr; }
+};
+
 TEST(HMCleanCache, SizeTextAndTheMeasuredFolder) {
   struct Case {
     qint64 bytes;
@@ -171,6 +181,36 @@ TEST(HMSettingsVC, ConfirmedCleanEmptiesTheCacheAndMeasuresAgain) {
     EXPECT_EQ(ProgressHud::hudForView(shell.window->rootViewController()->view()), nullptr);
     EXPECT_EQ(detailOfRow2(page), "0M");
   }
+}
+
+// Two measurements out at once, the newer answering first: the older one's size, counted
+// before a file came, never takes the newer one's place, on the row or in the confirmation.
+TEST(HMSettingsVC, AnOlderMeasurementNeverOverwritesANewerOne) {
+  emptyCaches();
+  Shell shell("375x667");
+  HMSettingsVC* page = openSettings(shell);
+  ASSERT_EQ(page->cacheSize(), "0M");
+  std::vector<std::function<void()>> held;
+  HMCleanCacheTestApi::hold(&held);
+  page->tableView()->reloadData();
+  const std::size_t older = held.size();
+  page->tableView()->reloadData();
+  ASSERT_GT(older, 0u);
+  ASSERT_GT(held.size(), older);
+  writeFile(caches() + "/a.bin", 1048576);
+  held.back()();  // the newest measurement counts the new file
+  drv::processEvents();
+  EXPECT_EQ(page->cacheSize(), "1.00M");
+  QFile::remove(caches() + "/a.bin");
+  for (std::size_t i = 0; i + 1 < held.size(); ++i) held[i]();  // then the older ones
+  drv::processEvents();
+  HMCleanCacheTestApi::release();
+  EXPECT_EQ(page->cacheSize(), "1.00M");
+  EXPECT_EQ(detailOfRow2(page), "1.00M");
+  page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
+  ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
+  EXPECT_EQ(AlertViewTestApi::visibleAlerts().first()->message(),
+            settingsText("MORE_SIZE") + "1.00M");
 }
 
 TEST(HMSettingsVC, TappingBeforeTheMeasurementOffersItAndFollowsIt) {

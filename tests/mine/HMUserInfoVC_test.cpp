@@ -14,9 +14,11 @@
 #include "HMNotificationNames.h"
 #include "MineTestSupport.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/media/Capture.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ImagePicker.h"
 
 using namespace platform::ui;
@@ -228,6 +230,65 @@ TEST(HMChangeNicknameVC, UnchangedSendsNothingAcceptedStoresTheTextSent) {
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(announced, "sent");
   ASSERT_TRUE(waitFor([&] { return reportedBehaviours(p.services.fake).contains(30); }));
+}
+
+// The server accepts a nickname while the page is on top, while it slides away, or after
+// it has gone: each time the nickname is stored and the profile shows it, and only a page
+// still on top pops (the profile stays). An answer for a user no longer logged in stores
+// nothing.
+TEST(HMChangeNicknameVC, AnAcceptedNicknameIsStoredWhateverBecameOfThePage) {
+  enum class Then { StaysOnTop, SlidesAway, IsGone, AnotherUserLogsIn };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {{"on top", Then::StaysOnTop},
+               {"answered during its back animation", Then::SlidesAway},
+               {"answered after it went", Then::IsGone},
+               {"answered for a user who left", Then::AnotherUserLogsIn}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    logIn("nick", QString("13800000000"));
+    Profile p;
+    p.page->didSelectRowAtIndexPath(*p.page->tableView(), IndexPath{0, 1});
+    drv::advance(NavigationController::kPushDurationMs);
+    QPointer<HMChangeNicknameVC> page = qobject_cast<HMChangeNicknameVC*>(p.s.top());
+    ASSERT_TRUE(page);
+    constexpr qint64 kAnswerMs = 1000;
+    p.services.fake.queue(kNicknamePath,
+                          hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}}).after(kAnswerMs));
+    page->textField()->setText("renamed");
+    page->onSaveBtnClicked();
+    ASSERT_TRUE(p.services.fake.waitForCount(kNicknamePath, 1));
+    qint64 elapsed = 0;
+    if (c.then == Then::IsGone) {
+      p.s.nav->popViewControllerAnimated(true);
+      drv::advance(NavigationController::kPushDurationMs);
+      elapsed = NavigationController::kPushDurationMs;
+      EXPECT_FALSE(page);
+    }
+    if (c.then == Then::SlidesAway) {
+      // Popped so that the answer comes in the middle of the back animation.
+      elapsed = kAnswerMs - NavigationController::kPushDurationMs / 2;
+      drv::advance(elapsed);
+      p.s.nav->popViewControllerAnimated(true);
+    }
+    if (c.then == Then::AnotherUserLogsIn) logIn("other", QString("13800000001"));
+    drv::advance(kAnswerMs - elapsed);
+    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    platform::core::waitForBackgroundWork();
+    drv::processEvents();
+    drv::advance(NavigationController::kPushDurationMs * 2);
+    if (c.then == Then::AnotherUserLogsIn) {
+      EXPECT_EQ(HMUserData::sharedInstance().sh_Nickname(), "nick-other");
+      EXPECT_EQ(p.s.top(), page.data());
+      continue;
+    }
+    EXPECT_EQ(HMUserData::sharedInstance().sh_Nickname(), "renamed");
+    EXPECT_TRUE(p.page) << "the profile was popped";
+    if (!p.page) continue;
+    EXPECT_EQ(p.s.top(), p.page.data());
+    EXPECT_EQ(p.page->nickLabel()->text(), "renamed");
+  }
 }
 
 TEST(HMUserInfoVC, LogoutClearsTheUserInOrderAndRebuildsTheRoot) {

@@ -208,7 +208,7 @@ TEST_F(AccountRequests, RegistrationFailuresReportOnceOnMain) {
   }
 }
 
-TEST_F(AccountRequests, InvitationCheckKeepsTheCodeOneValueAndReportsTransportFailureAsRegister) {
+TEST_F(AccountRequests, InvitationCheckKeepsTheCodeOneValueAndReportsItsOwnTransportFailure) {
   fake.queue(kInvite, FakeAnswer::json(kOk));
   fake.queue(kInvite, FakeAnswer::json(kRefused));
   fake.queue(kInvite, FakeAnswer::stalled());
@@ -236,8 +236,10 @@ TEST_F(AccountRequests, InvitationCheckKeepsTheCodeOneValueAndReportsTransportFa
   EXPECT_EQ(results[1].type, CheckInvite);
   EXPECT_EQ(results[1].flag, 1);
   EXPECT_EQ(results[1].dic, kRefused);
-  EXPECT_EQ(results[2].type, Register);  // not resultOfCheckInvite
+  // Unanswered: the invitation check's own callback hears it, not the registration's.
+  EXPECT_EQ(results[2].type, CheckInvite);
   EXPECT_EQ(results[2].flag, 2);
+  EXPECT_EQ(results[2].dic.value("error").toString(), "The request timed out.");
   for (const Result& res : results) EXPECT_TRUE(res.onMain);
 }
 

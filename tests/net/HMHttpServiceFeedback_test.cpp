@@ -69,12 +69,14 @@ class Feedback : public ::testing::Test {
   void SetUp() override {
     fake.useForAllServers();
     hc::fakes::serveContentScript(fake);
-    HMHttpServiceFeedback::sharedInstance().setDelegate(
-        std::static_pointer_cast<HMHttpServiceFeedbackDelegate>(probe));
     voice->setDelegate(std::static_pointer_cast<HMHttpServiceVoiceDelegate>(probe));
   }
   bool waitHits(std::size_t n) {
     return hc::test::waitUntil([&] { return probe->size() >= n; });
+  }
+  void send(const QVariantMap& info) {
+    HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
+        info, std::static_pointer_cast<HMHttpServiceFeedbackDelegate>(probe));
   }
 
   WebServicesFake fake;
@@ -86,7 +88,7 @@ class Feedback : public ::testing::Test {
 
 TEST_F(Feedback, WithoutAPictureEveryTextEntryGoesAsAFormWithDataHash) {
   const QVariantMap info = feedback("#");
-  HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(info);
+  send(info);
   ASSERT_TRUE(waitHits(1));
   EXPECT_EQ(probe->last().flag, 1);
   EXPECT_TRUE(probe->last().onMain);
@@ -120,11 +122,39 @@ TEST_F(Feedback, IsAcceptedOnlyForStatus200AndExactlyOk) {
     SCOPED_TRACE(c.what);
     fake.on(kScript, c.answer);
     for (const QVariant& data : {QVariant("#"), QVariant(photo())}) {
-      HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(feedback(data));
+      send(feedback(data));
       ASSERT_TRUE(waitHits(++n));
       EXPECT_EQ(probe->last().flag, c.accepted ? 1 : 0);
       EXPECT_TRUE(probe->last().onMain);
     }
+  }
+}
+
+// Two pages send one after the other; the first one's answer, a refusal, comes last. Each
+// hears its own answer and nothing else, by either path.
+TEST_F(Feedback, EachSendHearsOnlyItsOwnAnswer) {
+  for (const QVariant& data : {QVariant("#"), QVariant(photo())}) {
+    SCOPED_TRACE(data.typeName());
+    auto first = std::make_shared<HttpServiceFeedbackProbe>();
+    auto second = std::make_shared<HttpServiceFeedbackProbe>();
+    const int before = fake.count(kScript);
+    fake.queue(kScript, FakeAnswer::text("refused").after(300));
+    fake.queue(kScript, FakeAnswer::text("ok"));
+    auto& service = HMHttpServiceFeedback::sharedInstance();
+    service.requestFeedbackUpdate(feedback(data),
+                                  std::static_pointer_cast<HMHttpServiceFeedbackDelegate>(first));
+    ASSERT_TRUE(fake.waitForCount(kScript, before + 1));
+    service.requestFeedbackUpdate(feedback(data),
+                                  std::static_pointer_cast<HMHttpServiceFeedbackDelegate>(second));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return second->size() == 1; }));
+    EXPECT_EQ(first->size(), 0u);
+    hc::test::advance(300);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return first->size() == 1; }));
+    hc::test::processEvents();
+    EXPECT_EQ(first->last().flag, 0);   // refused
+    EXPECT_EQ(second->last().flag, 1);  // accepted
+    EXPECT_EQ(first->size(), 1u);
+    EXPECT_EQ(second->size(), 1u);
   }
 }
 
@@ -147,7 +177,7 @@ TEST_F(Feedback, MultipartBodyFollowsTheBoundaryLayoutByteForByte) {
 
   // What goes out is that body with its headers; the picture is the part "data" only.
   const QVariantMap full = feedback(photo());
-  HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(full);
+  send(full);
   ASSERT_TRUE(waitHits(1));
   EXPECT_EQ(probe->last().flag, 1);
   const RecordedRequest r = *fake.last(kScript);
@@ -184,7 +214,7 @@ TEST_F(Feedback, TextHoldingTheBoundaryStillArrivesAsOnePart) {
   EXPECT_NE(multipart.boundary, "AaB03x");
   EXPECT_FALSE(injected.toUtf8().contains(multipart.boundary));
 
-  HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(info);
+  send(info);
   ASSERT_TRUE(waitHits(1));
   EXPECT_EQ(probe->last().flag, 1);
   const auto parts = fake.last(kScript)->multipart();

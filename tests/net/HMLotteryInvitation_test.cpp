@@ -213,6 +213,18 @@ TEST_F(Lottery, SalesInvitationSendsThePaddedRecordAndHandsBackOnlyRefusals) {
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].flag, 1);
   EXPECT_EQ(heard[0].dic->value("msg").toString(), "used");
+
+  // A status-200 answer that does not read recorded nothing: a failure, not an acceptance.
+  for (const FakeAnswer& unreadable : {FakeAnswer::text("<html>portal</html>", 200, "text/html"),
+                                       FakeAnswer::text(""), FakeAnswer::json(QJsonArray{0})}) {
+    probe->heard.clear();
+    fake.on(kSales, unreadable);
+    request->requestSalesInvitedCode("AB 12");
+    heard = waitHeard(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].flag, 1);
+    EXPECT_FALSE(heard[0].dic.has_value());
+  }
 }
 
 TEST_F(Lottery, AnInvitationWhoseDelegateWentAwayCallsNothing) {

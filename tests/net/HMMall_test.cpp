@@ -9,6 +9,7 @@
 #include "HMMallHandler.h"
 #include "HMUserData.h"
 #include "NetTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Settings.h"
@@ -191,7 +192,8 @@ TEST_F(Mall, AFailedRequestForMoreAsksForTheSamePageAgain) {
   EXPECT_EQ(pager.goodsList().tvIndex(), 1u);
 
   // A refresh answered while a request for more is under way keeps its page 0 when the
-  // request for more fails afterwards.
+  // request for more fails afterwards; the page hears nothing of that failure (it
+  // belonged to the list the refresh replaced).
   fake.on(kGoods, [](const RecordedRequest& r) {
     return r.query("page_index") == "0" ? page(1, 0, true, goods({4}))
                                         : FakeAnswer::json(QJsonObject{}, 500).after(1000);
@@ -200,8 +202,95 @@ TEST_F(Mall, AFailedRequestForMoreAsksForTheSamePageAgain) {
   ask([&] { pager.resquestNewDataWithIndex(1); });
   ASSERT_TRUE(fake.waitForCount(kGoods, 2));
   EXPECT_EQ(pager.goodsList().tvIndex(), 0u);
-  ask([] { hc::test::advance(1000); });
+  const std::size_t heard = mall.answers.size();
+  hc::test::advance(1000);
+  ASSERT_TRUE(nettest::settle());
+  EXPECT_EQ(mall.answers.size(), heard);
   EXPECT_EQ(pager.goodsList().tvIndex(), 0u);
+  EXPECT_EQ(pager.goodsList().tvArray(), goods({4}));
+}
+
+// A tab showing pages 0 and 1; then a pull-down (page 0) and a pull-up, in both orders,
+// before either answers, with the answers in both orders. The tab's goods are always its
+// pages from 0 without a gap or a repeat, and its index is the last page they hold: a
+// page 0 that fails leaves the index of the pages still shown.
+TEST_F(Mall, APageZeroAndAPageForMoreLoseAndRepeatNothingInAnyOrder) {
+  struct Case {
+    const char* what;
+    bool moreFirst;
+    bool firstPageFails;
+    qint64 firstPageMs, moreMs;
+    QJsonArray shown;
+    quint64 index;
+    QStringList asked;
+  };
+  const QList<Case> cases = {
+      {"more, then page 0; page 0 sooner", true, false, 1000, 2000, goods({1, 2}), 0, {"2", "0"}},
+      {"more, then page 0; page 2 sooner", true, false, 2000, 1000, goods({1, 2}), 0, {"2", "0"}},
+      {"page 0, then more; page 0 sooner",
+       false,
+       false,
+       1000,
+       2000,
+       goods({1, 2, 11, 12}),
+       1,
+       {"0", "1"}},
+      {"page 0, then more; page 1's delay shorter",
+       false,
+       false,
+       2000,
+       1000,
+       goods({1, 2, 11, 12}),
+       1,
+       {"0", "1"}},
+      {"page 0 fails, then more",
+       false,
+       true,
+       1000,
+       2000,
+       goods({1, 2, 11, 12, 21, 22}),
+       2,
+       {"0", "2"}},
+  };
+  struct Schedule {
+    qint64 firstPageMs = 0, moreMs = 0;
+    bool firstPageFails = false;
+  };
+  auto schedule = std::make_shared<Schedule>();
+  hc::test::ScheduledAnswers answers(fake);
+  answers.on(
+      kGoods,
+      [schedule](const RecordedRequest& r) {
+        const int p = r.query("page_index").toInt();
+        if (p == 0 && schedule->firstPageFails) return FakeAnswer::json(QJsonObject{{"code", 2}});
+        return page(1, p, true, goods({10 * p + 1, 10 * p + 2}));
+      },
+      [schedule](const RecordedRequest& r, int) {
+        return r.query("page_index") == "0" ? schedule->firstPageMs : schedule->moreMs;
+      });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *schedule = Schedule{};
+    pager.resquestNewDataWithIndex(1);
+    ASSERT_TRUE(answers.runAll(500));
+    pager.resquestMoreDataWithIndex(1);
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(pager.goodsList().tvArray(), goods({1, 2, 11, 12}));
+
+    *schedule = Schedule{c.firstPageMs, c.moreMs, c.firstPageFails};
+    const qsizetype before = fake.requests(kGoods).size();
+    if (c.moreFirst) pager.resquestMoreDataWithIndex(1);
+    pager.resquestNewDataWithIndex(1);
+    if (!c.moreFirst) pager.resquestMoreDataWithIndex(1);
+    ASSERT_TRUE(answers.runAll(500));
+
+    EXPECT_EQ(pager.goodsList().tvArray(), c.shown);
+    EXPECT_EQ(mall.answers.back().data, c.shown);
+    EXPECT_EQ(pager.goodsList().tvIndex(), c.index);
+    QStringList asked;
+    for (const auto& r : fake.requests(kGoods).mid(before)) asked << r.query("page_index");
+    EXPECT_EQ(asked, c.asked);
+  }
 }
 
 TEST_F(Mall, GoodsListTabsAndTheirBounds) {

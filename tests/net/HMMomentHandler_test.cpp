@@ -30,8 +30,8 @@ struct FeedProbe : HMMomentHandlerDelegate {
   void responseForRequestType_data(qint64 type, const CLMomentList& data) override {
     hits.push_back({"data", type, data, QString(), platform::core::isMainThread()});
   }
-  void responseErrorWithReason(const QString& reason) override {
-    hits.push_back({"error", -1, {}, reason, platform::core::isMainThread()});
+  void responseErrorWithReason_type(const QString& reason, qint64 type) override {
+    hits.push_back({"error", type, {}, reason, platform::core::isMainThread()});
   }
   void responseFailedWithReason_type(const QString& reason, qint64 type) override {
     hits.push_back({"failed", type, {}, reason, platform::core::isMainThread()});
@@ -176,6 +176,7 @@ TEST_F(Feed, ArticleFieldsAreReadAsTheListNeedsThem) {
   EXPECT_TRUE(list[1]->title().isNull());
 }
 
+// Each refusal and failure names the type of the request it ends.
 TEST_F(Feed, RefusalsAndFailuresReachTheirOwnCallbacks) {
   struct Case {
     const char* what;
@@ -195,11 +196,11 @@ TEST_F(Feed, RefusalsAndFailuresReachTheirOwnCallbacks) {
       {"refused without a message", FakeAnswer::json(QJsonObject{{"ret", 404}}),
        [&] { handler->requestDropDown(4); }, "failed", 0, ""},
       {"status 502", FakeAnswer::json(QJsonObject{{"ret", 200}}, 502),
-       [&] { handler->requestBegin(); }, "error", -1, QString()},
-      {"dropped", FakeAnswer::dropped(), [&] { handler->requestBegin(); }, "error", -1,
+       [&] { handler->requestBegin(); }, "error", 2, QString()},
+      {"dropped", FakeAnswer::dropped(), [&] { handler->requestDropDown(4); }, "error", 0,
        "The network connection was lost."},
       {"status 200, not JSON", FakeAnswer::text("<html>busy</html>", 200, "text/html"),
-       [&] { handler->requestPullUp(4); }, "error", -1,
+       [&] { handler->requestPullUp(4); }, "error", 1,
        "The data couldn't be read because it isn't in the correct format."},
   };
   std::size_t n = 0;

@@ -190,6 +190,28 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
   }
 }
 
+// A second chain opens on the same stack while the first chain's first page stays below
+// it (a push message's points mall, an ad's): the commands are the new chain's alone, so
+// one "dbnewopen" pushes one page and one "dbback" pops one.
+TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
+  Stage s;
+  CreditWebViewController* earlier = openChain(s, kMall, "积分商城");
+  CreditWebViewController* later = openChain(s, kMall, "积分商城");
+  s.settle();
+  ASSERT_EQ(s.depth(), 3);
+  EXPECT_EQ(CreditWebChain::shared().firstPage, later);
+  NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
+                                           {{"url", s.url("/mall/goods?id=2&none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 4);
+  NotificationCenter::defaultCenter().post(CreditWebView::kBack, {},
+                                           {{"url", s.url("/mall/goods?id=2&none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 3);
+  EXPECT_EQ(s.top(), later);
+  EXPECT_EQ(s.nav->viewControllers().at(1), earlier);
+}
+
 TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
   Stage s;
   // "dbbackrefresh" on the first page over a page that is no mall page: one page goes,

@@ -15,6 +15,7 @@
 #include "HMRecommendCell.h"
 #include "HMSalesInvite.h"
 #include "PointsTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "platform/kits/Analytics.h"
 #include "platform/net/HttpClient.h"
 
@@ -182,6 +183,11 @@ TEST(HMRecommandVC, EachAnswerLandsOnThePageItWasAskedForOrTheOneItNames) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
+    // The first request (stalled) must be at the fake before the answer for the next one
+    // is queued: a page 0 asked again replaces it, and its answer would be dropped.
+    if (!step.act) {
+      ASSERT_TRUE(s.fake.waitForCount(kFriends, asked));
+    }
     s.fake.queue(kFriends, FakeAnswer::json(answer(step.first, step.count, step.answerPage)));
     if (step.act) {
       s.fake.on(kFriends, FakeAnswer::stalled());
@@ -201,6 +207,79 @@ TEST(HMRecommandVC, EachAnswerLandsOnThePageItWasAskedForOrTheOneItNames) {
     EXPECT_EQ(page->arrayData().first().nic_name(), "friend 1");
     EXPECT_EQ(page->arrayData().last().nic_name(),
               QString("friend %1").arg(step.first + step.count - 1));
+    EXPECT_FALSE(page->loadMoreFooter()->isRefreshing());
+  }
+}
+
+// Pages 0 and 1 shown (friends 1 to 14), then a load-more and a return to the page (which
+// asks page 0 again) before either answers, in both orders and with the answers in both
+// orders: the list is always friends 1 to n without a gap or a repeat. A load-more made
+// while page 0 is out asks page 1 once page 0 has shown; one out when page 0 is asked
+// again is dropped.
+TEST(HMRecommandVC, AReturnAndALoadMoreLoseAndRepeatNoFriendInAnyOrder) {
+  logIn();
+  struct Case {
+    const char* what;
+    bool moreFirst;
+    qint64 firstPageMs, moreMs;
+    int list;
+    qint64 currentPage;
+    QStringList asked;
+  };
+  const QList<Case> cases = {
+      {"more, then back; page 0 answers sooner", true, 2000, 3000, 11, 0, {"2", "0"}},
+      {"more, then back; the more answers sooner", true, 3000, 2000, 11, 0, {"2", "0"}},
+      {"back, then more; page 0 answers sooner", false, 2000, 3000, 14, 1, {"0", "1"}},
+      {"back, then more; the more's delay shorter", false, 3000, 2000, 14, 1, {"0", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qint64 firstPageMs = 0, moreMs = 0;
+    InviteStage s;
+    hc::test::ScheduledAnswers answers(s.fake);
+    answers.on(
+        kFriends,
+        [](const hc::fakes::RecordedRequest& r) {
+          const int page = r.query("page").toInt();
+          const int first[] = {1, 12, 15};
+          const int count[] = {11, 3, 2};
+          return FakeAnswer::json(answer(first[page], count[page], page));
+        },
+        [&](const hc::fakes::RecordedRequest& r, int) {
+          return r.query("page") == "0" ? firstPageMs : moreMs;
+        });
+    HMRecommandVC* page = s.open();
+    ASSERT_TRUE(answers.runAll(500));
+    page->loadMoreFooter()->beginRefreshing();
+    drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(page->arrayData().size(), 14);
+
+    firstPageMs = c.firstPageMs;
+    moreMs = c.moreMs;
+    const qsizetype before = s.fake.requests(kFriends).size();
+    auto more = [&] {
+      page->loadMoreFooter()->beginRefreshing();
+      drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    };
+    auto comeBack = [&] {
+      s.push(new ViewController);
+      s.nav->popViewControllerAnimated(false);
+      drv::processEvents();
+    };
+    if (c.moreFirst) more();
+    comeBack();
+    if (!c.moreFirst) more();
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList names, expected;
+    for (const CLInvitedAccount& a : page->arrayData()) names << a.nic_name();
+    for (int i = 1; i <= c.list; ++i) expected << QString("friend %1").arg(i);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(page->current_page(), c.currentPage);
+    QStringList asked;
+    for (const auto& r : s.fake.requests(kFriends).mid(before)) asked << r.query("page");
+    EXPECT_EQ(asked, c.asked);
     EXPECT_FALSE(page->loadMoreFooter()->isRefreshing());
   }
 }

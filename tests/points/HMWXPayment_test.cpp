@@ -289,28 +289,78 @@ TEST(HMWXPaymentManager, PaymentsThatEndWithoutAPrepayId) {
   }
 }
 
-TEST(HMWXPaymentManager, ASecondPaymentTakesOverThePendingCompletion) {
-  PayStage s;
-  kit().payAnswer.reset();  // the WeChat app does not come back by itself
-  auto& manager = HMWXPaymentManager::sharedManager();
-  Paid first, second;
-  manager.payOrderByInfo_notifyURL_withBlock(order("A"), s.notify, wxPaymentRecorder(first));
-  ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 1; }));
-  manager.payOrderByInfo_notifyURL_withBlock(order("B"), s.notify, wxPaymentRecorder(second));
-  ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 2; }));
-  // The first payment's answer comes back: it reaches the second completion.
-  EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://pay/?ret=-2")));
-  EXPECT_EQ(first.calls, 0);
-  EXPECT_EQ(second.calls, 1);
-  EXPECT_EQ(second.code, -2);
-  EXPECT_EQ(second.orderId, "B");
-  EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://pay/?ret=0")));
-  EXPECT_EQ(second.calls, 1);
+// Paying A, then B before A is over. WeChat's pay response names no order: it reaches
+// the payment whose request the WeChat app holds, and that one only. A payment still
+// waiting for its prepay id when B starts never reaches the WeChat app and ends as not
+// paid; one the WeChat app holds ends so when B's request is handed over.
+TEST(HMWXPaymentManager, PaymentsThatCrossEachReachOnlyTheirOwnOrder) {
+  enum class AStage { WaitingForItsPrepayId, HeldByTheWeChatApp };
+  const struct {
+    const char* what;
+    AStage a;
+    bool bHeld;       // B's prepay id is held while A's response comes
+    int aCode;        // what A ends with
+    int requestsOfA;  // pay requests of A that reached the WeChat app
+  } cases[] = {
+      {"A superseded before its prepay id", AStage::WaitingForItsPrepayId, false, -1, 0},
+      {"A answers while B waits for its prepay id", AStage::HeldByTheWeChatApp, true, 0, 1},
+      {"B is handed over before A answers", AStage::HeldByTheWeChatApp, false, -1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PayStage s;
+    kit().payAnswer.reset();  // the WeChat app comes back when the test opens its address
+    kit().payRequests.clear();
+    auto& manager = HMWXPaymentManager::sharedManager();
+    const auto respond = [](int code) {
+      EXPECT_TRUE(WeChatApi::openAppUrl(
+          QUrl(setting("pay.appId") + "://pay/?ret=" + QString::number(code))));
+    };
+    Paid a, b;
+    const int orders = s.fake.count("/pay/unifiedorder");
+    s.fake.holdAnswers(c.a == AStage::WaitingForItsPrepayId ? 500 : 0);
+    manager.payOrderByInfo_notifyURL_withBlock(order("A"), s.notify, wxPaymentRecorder(a));
+    ASSERT_TRUE(s.fake.waitForCount("/pay/unifiedorder", orders + 1));
+    if (c.a == AStage::HeldByTheWeChatApp) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return kit().payRequests.size() == 1; }));
+    }
+    s.fake.holdAnswers(c.bHeld || c.a == AStage::WaitingForItsPrepayId ? 500 : 0);
+    manager.payOrderByInfo_notifyURL_withBlock(order("B"), s.notify, wxPaymentRecorder(b));
+    ASSERT_TRUE(s.fake.waitForCount("/pay/unifiedorder", orders + 2));
+    if (c.bHeld) {
+      // A's response while B waits for its prepay id: A's, not B's.
+      respond(0);
+      EXPECT_EQ(a.calls, 1);
+      EXPECT_EQ(b.calls, 0);
+    }
+    hc::test::advance(500);
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return kit().payRequests.size() == qsizetype(c.requestsOfA + 1) && a.calls == 1; }));
+    hc::test::processEvents();
+    EXPECT_EQ(b.calls, 0);
+    respond(-2);  // B's response
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(a.code, c.aCode);
+    EXPECT_EQ(a.orderId, "A");
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(b.code, -2);
+    EXPECT_EQ(b.orderId, "B");
+    // Nothing is held any more: a further response reports no order.
+    respond(0);
+    EXPECT_EQ(a.calls + b.calls, 2);
+    EXPECT_FALSE(manager.paymentBlock());
+  }
   // Other answers and requests of WeChat are not payments.
+  PayStage s;
+  kit().payAnswer.reset();
+  Paid pending;
+  HMWXPaymentManager::sharedManager().payOrderByInfo_notifyURL_withBlock(
+      order("C"), s.notify, wxPaymentRecorder(pending));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !kit().payRequests.isEmpty(); }));
   EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://oauth/?ret=0")));
   EXPECT_TRUE(WeChatApi::openAppUrl(QUrl(setting("pay.appId") + "://showmessage/?text=hi")));
   EXPECT_FALSE(WeChatApi::openAppUrl(QUrl("otherapp://pay/?ret=0")));
-  EXPECT_EQ(first.calls + second.calls, 1);
+  EXPECT_EQ(pending.calls, 0);
 }
 
 // The WeChat app's return address says how the payment went by its "ret" alone: without

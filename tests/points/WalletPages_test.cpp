@@ -18,6 +18,7 @@
 #include "HMWithdrawVC.h"
 #include "PayServicesFake.h"
 #include "PointsTestSupport.h"
+#include "ScheduledAnswers.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "ui/QuickTaps.h"
@@ -699,4 +700,63 @@ TEST(HMIncomeDetailVC, FailuresKeepTheListAndALateLoadMoreIsDropped) {
   EXPECT_EQ(page->dataArray().size(), 20);
   EXPECT_EQ(page->currentIndex(), 0);
   EXPECT_TRUE(page->has_more());
+}
+
+// Two pages shown, then a pull-down and a pull-up before either answers, in both orders
+// and with the answers in both orders: the list is always the start of the entries, no
+// entry missing or twice, and the page index matches what shows. A pull-up during a
+// refresh asks for page 1 once the refresh has shown page 0; one out when the refresh
+// begins is dropped.
+TEST(HMIncomeDetailVC, NoOrderOfAnswersLosesOrRepeatsAnEntry) {
+  struct Case {
+    const char* name;
+    bool refreshFirst;
+    qint64 refreshMs, moreMs;
+    int shown;
+    qint64 index;
+    QStringList pagesAsked;
+  };
+  const QList<Case> cases = {
+      {"pull-down then pull-up, the refresh's answer sooner", true, 500, 1000, 40, 1, {"0", "1"}},
+      {"pull-down then pull-up, the pull-up's answer sooner", true, 1000, 500, 40, 1, {"0", "1"}},
+      {"pull-up then pull-down, the refresh's answer sooner", false, 500, 1000, 20, 0, {"2", "0"}},
+      {"pull-up then pull-down, the pull-up's answer sooner", false, 1000, 500, 20, 0, {"2", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalletStage s;
+    s.wallet.sample().entries = entries(65);
+    HMIncomeDetailVC* page = openDetail(s);
+    page->loadMoreIntegralDetails();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray().size() == 40; }));
+
+    hc::test::ScheduledAnswers answers(s.fake);
+    answers.on(
+        kWalletPagesDetail,
+        [&s](const hc::fakes::RecordedRequest& r) { return s.wallet.answer(r); },
+        [&c](const hc::fakes::RecordedRequest& r, int) {
+          return r.query("page_index") == "0" ? c.refreshMs : c.moreMs;
+        });
+    const qsizetype before = s.fake.requests(kWalletPagesDetail).size();
+    if (c.refreshFirst) page->refreshHeader()->beginRefreshing();
+    page->refreshFooter()->beginRefreshing();
+    if (!c.refreshFirst) page->refreshHeader()->beginRefreshing();
+    drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList shown, expected;
+    for (const HMWalletDetailModel& e : page->dataArray()) shown << e.detail;
+    for (int i = 0; i < c.shown; ++i) expected << QString("记录 %1").arg(i);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(page->currentIndex(), c.index);
+    EXPECT_TRUE(page->has_more());
+    QStringList asked;
+    for (const auto& r : s.fake.requests(kWalletPagesDetail).mid(before)) {
+      asked << r.query("page_index");
+    }
+    EXPECT_EQ(asked, c.pagesAsked);
+    EXPECT_FALSE(page->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(page->refreshFooter()->isRefreshing());
+    platform::ui::ToastTestApi::runOut();
+  }
 }

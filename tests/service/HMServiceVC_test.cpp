@@ -18,8 +18,8 @@
 #include "HMNotificationModel.h"
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
-#include "ServiceTestSupport.h"
 #include "ScriptedLocation.h"
+#include "ServiceTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/DeviceInfo.h"
@@ -31,6 +31,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Navigation.h"
+#include "ui/QuickTaps.h"
 
 namespace drv = platform::ui::testing;
 using hc::fakes::FakeAnswer;
@@ -47,6 +48,7 @@ using namespace servicetest;
 namespace {
 
 const GeoPosition kHangzhou{30.27, 120.15};
+const GeoPosition kNingbo{29.87, 121.54};
 
 using hc::test::ScriptedLocation;
 
@@ -60,6 +62,9 @@ class ScriptedGeocoder : public ReverseGeocoder {
     if (at == kHangzhou) {
       r.city = QStringLiteral("杭州市");
       r.address = QStringLiteral("浙江省杭州市西湖区");
+    } else if (at == kNingbo) {
+      r.city = QStringLiteral("宁波市");
+      r.address = QStringLiteral("浙江省宁波市海曙区");
     } else {
       r.error = kNotFound;
     }
@@ -282,6 +287,60 @@ TEST_F(ServiceTab, APositionBecomesTheCityAndItsRegionCode) {
   EXPECT_EQ(r->query("lat").toDouble(), 30.27);
   EXPECT_EQ(r->query("lng").toDouble(), 120.15);
   EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());  // not a first use
+}
+
+// The region code of a position comes from the region service; its answers may come
+// late. Once a city was picked by hand no answer applies (the button shows the picked
+// city, and other screens read the stored one); otherwise only the answer for the latest
+// position does, whatever the order the answers come in.
+TEST_F(ServiceTab, OnlyTheLatestPositionsRegionCodeAppliesAndNoneAfterAPickByHand) {
+  // Hangzhou's code comes a second late, Ningbo's at once.
+  auto answerLater = [&] {
+    fake.on("/v1/location", [](const RecordedRequest& r) {
+      const bool hangzhou = r.query("lat").toDouble() == kHangzhou.latitude;
+      FakeAnswer a = FakeAnswer::json(QJsonObject{
+          {"code", 0}, {"data", QJsonObject{{"region_code", hangzhou ? "330100" : "330200"}}}});
+      if (hangzhou) a.delayMs = 1000;
+      return a;
+    });
+  };
+  struct Case {
+    const char* name;
+    std::function<void(int asked)> meanwhile;  // while Hangzhou's answer is out
+    HMRegionInfo stored;
+  };
+  const Case cases[] = {
+      {"a newer position answers first",
+       [&](int asked) {
+         kits->location->moveTo(kNingbo);
+         ASSERT_TRUE(fake.waitForCount("/v1/location", asked + 2));
+         ASSERT_TRUE(hc::test::waitUntil([&] { return storedCity().has_value(); }));
+       },
+       {"330200", "宁波市"}},
+      {"the city is picked by hand",
+       [&](int) {
+         screen->selectedRightBtn();
+         ASSERT_TRUE(hc::test::waitUntil(
+             [&] { return screen->pickerView() && screen->pickerView()->isVisible(); }));
+         screen->pickerView_didSelectItems(screen->pickerView(), {0, 0});
+         EXPECT_EQ(buttonTitle(), "北京");
+       },
+       {"110100", "北京市"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HMAppData::sharedInstance().setCurrentCity(std::nullopt);
+    open(document(3, kGridBetween));
+    answerLater();
+    const int asked = fake.count("/v1/location");
+    kits->location->moveTo(kHangzhou);
+    ASSERT_TRUE(fake.waitForCount("/v1/location", asked + 1));
+    c.meanwhile(asked);
+    hc::test::advance(1000);
+    ASSERT_TRUE(hc::test::settleRequests());
+    ASSERT_TRUE(storedCity().has_value());
+    EXPECT_EQ(*storedCity(), c.stored);
+  }
 }
 
 TEST_F(ServiceTab, DeniedLocationShowsUnknownAndKeepsTheStoredCity) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "../platform/ui/UiTestSupport.h"
 #include "HMCommentsCell.h"
 #include "HMCommentsDetailVC.h"
@@ -14,6 +17,7 @@
 #include "HMOrderManagerVC.h"
 #include "HMUserData.h"
 #include "HMWXPaymentManager.h"
+#include "ScheduledAnswers.h"
 #include "ServiceTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
@@ -262,6 +266,87 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->droppedAnswers() == 3; }));
   EXPECT_EQ(ids(page->sortedArray()), (QStringList{"I1", "N1", "C7"}));
   EXPECT_EQ(page->currentPage(), 1);
+}
+
+// Two pages shown, then a pull-down and a pull-up at once: whatever order the refresh's
+// three answers and the pull-up's come in, the list ends with the first two pages of the
+// order centre and the other two sources, each order once, and the next pull-up would ask
+// page 2. The pull-up asks page 1, once the refresh has shown page 0.
+TEST_F(OrderList, APullUpDuringARefreshLosesAndRepeatsNothingInAnyOrder) {
+  // The order centre's page p: ten orders, newer pages older.
+  const auto centrePage = [](int p) {
+    QJsonArray orders;
+    for (int i = 0; i < 10; ++i) {
+      orders.append(newOrder(QString("N%1").arg(p * 10 + i), 6, 1462320000 - (p * 10 + i) * 60));
+    }
+    return orders;
+  };
+  struct Round {
+    std::array<qint64, 4> delays{};  // order centre, installation, cleaning, pull-up
+    int centreAsks = 0;
+  };
+  auto round = std::make_shared<Round>();
+  hc::test::ScheduledAnswers answers(s.fake);
+  answers.on(
+      kNewOrders,
+      [centrePage](const hc::fakes::RecordedRequest& r) {
+        return newAnswer(centrePage(r.query("start").toInt()));
+      },
+      [round](const hc::fakes::RecordedRequest&, int) {
+        return round->delays[round->centreAsks++ == 0 ? 0 : 3];
+      });
+  answers.on(
+      kOrderPagesInstall,
+      [](const hc::fakes::RecordedRequest&) {
+        return installAnswer({installOrder("I1", "2016-05-04 09:00:00")});
+      },
+      [round](const hc::fakes::RecordedRequest&, int) { return round->delays[1]; });
+  answers.on(
+      kOrderPagesClean,
+      [](const hc::fakes::RecordedRequest&) {
+        return cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")});
+      },
+      [round](const hc::fakes::RecordedRequest&, int) { return round->delays[2]; });
+
+  QStringList expected{"I1", "C7"};
+  for (int i = 0; i < 20; ++i) expected << QString("N%1").arg(i);
+  expected.sort();
+  std::array<qint64, 4> order{500, 1000, 1500, 2000};
+  do {
+    SCOPED_TRACE(QString("centre %1, install %2, clean %3, pull-up %4")
+                     .arg(order[0])
+                     .arg(order[1])
+                     .arg(order[2])
+                     .arg(order[3])
+                     .toStdString());
+    *round = Round{};
+    auto* page = s.push(new HMOrderManagerVC);
+    ASSERT_TRUE(answers.runAll(500));
+    page->footer()->beginRefreshing();
+    drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(page->dataArray().size(), 22);
+    ASSERT_EQ(page->currentPage(), 2);
+
+    *round = Round{order, 0};
+    const qsizetype before = s.fake.requests(kNewOrders).size();
+    page->header()->beginRefreshing();
+    page->footer()->beginRefreshing();
+    drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList shown = ids(page->dataArray());
+    shown.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(page->currentPage(), 2);
+    QStringList starts;
+    for (const auto& r : s.fake.requests(kNewOrders).mid(before)) starts << r.query("start");
+    EXPECT_EQ(starts, (QStringList{"0", "1"}));
+    EXPECT_FALSE(page->header()->isRefreshing());
+    EXPECT_FALSE(page->footer()->isRefreshing());
+    s.nav->popToRootViewControllerAnimated(false);
+    drv::processEvents();
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(OrderList, RowsShowTheirKindAndOpenTheDetailAndTheRatings) {

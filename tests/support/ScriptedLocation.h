@@ -12,6 +12,10 @@ class ScriptedLocation : public platform::kits::LocationSource {
   bool locationServicesEnabled() const override { return enabled; }
   AuthorizationStatus authorizationStatus() const override { return status; }
   void moveTo(const platform::kits::GeoPosition& p) { deliverUpdate({p}); }
+  // A failure: kDenied, kPositionUnknown or another code.
+  void fail(int code) { deliverFailure(code); }
+  // A compass heading, degrees clockwise from north.
+  void turnTo(double degrees) { deliverHeading(degrees); }
   int starts = 0;
   int stops = 0;
   bool enabled = true;

@@ -66,3 +66,18 @@ TEST(HMRoqSearchDB, NamesAreValuesNotStatementText) {
   EXPECT_EQ(db.db_getDeviceInfo(), nullptr);
   EXPECT_FALSE(db.db_isTableExist("Missing"));
 }
+
+// The old row goes only with the new one: when the new row cannot be written (here an
+// address over the store's value limit), the device stays remembered as it was.
+TEST(HMRoqSearchDB, AnUpdateWhoseInsertFailsKeepsTheDevice) {
+  HMRoqSearchDB& db = HMRoqSearchDB::sharedInstance();
+  db.db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.2", 3, true);
+  db.db_updateDevice_ip_type_isNewDe("Living room", QString(2 * 1024 * 1024, u'9'), 3, true);
+  const auto kept = db.db_getDeviceInfo();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->m_spName(), "Living room");
+  EXPECT_EQ(kept->m_spIp(), "127.0.0.2");
+  // The store takes the next update as usual.
+  db.db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.5", 3, true);
+  EXPECT_EQ(db.db_getDeviceInfo()->m_spIp(), "127.0.0.5");
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <memory>
@@ -100,6 +101,31 @@ inline std::vector<qint64> timesOf(const TvFake& fake, const QString& cmd, qint6
 // Lets the datagrams already sent on loopback be read.
 inline void settle() {
   for (int i = 0; i < 5; ++i) hc::test::processEvents();
+}
+
+// A new-dialect search reply for a device named `name`, as a TV sends it.
+inline QByteArray searchReplyNamed(const QString& name, const QString& product = "AndroidTV") {
+  const QByteArray param =
+      QJsonDocument(deviceObject(name, product)).toJson(QJsonDocument::Compact);
+  return QJsonDocument(QJsonObject{{"type", "search"},
+                                   {"cmd", "FINDSP"},
+                                   {"param", QString::fromUtf8(param)}})
+      .toJson(QJsonDocument::Compact);
+}
+
+// What any host hearing the search can do: `count` search replies from `fake`, each
+// naming a device of its own ("<prefix> <n>"), to the port its last search came from, a
+// few at a time so that the system's buffer keeps them. Answers that port.
+inline quint16 floodSearchReplies(TvFake& fake, int count, const QString& prefix) {
+  const auto asked = fake.withCmd("FINDSP");
+  if (asked.empty()) return 0;
+  const quint16 port = asked.back().fromPort;
+  for (int i = 0; i < count; ++i) {
+    fake.sendRawTo("control", searchReplyNamed(QStringLiteral("%1 %2").arg(prefix).arg(i)), port);
+    if (i % 20 == 19) settle();
+  }
+  settle();
+  return port;
 }
 
 }  // namespace tvconnect

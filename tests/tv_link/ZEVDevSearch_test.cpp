@@ -207,6 +207,46 @@ TEST(ZEVDevSearch, ANewSearchCancelsTheRunningOneWithoutAReport) {
   EXPECT_EQ(second.events[0].name, "failed");
 }
 
+// Any host that hears the search may answer it, as often and with names as long as it
+// likes: a search lists a bounded number of devices with bounded names, and once it has
+// ended it takes nothing more, while the next search works as before.
+TEST(ZEVDevSearch, WhatASearchTakesFromAnyHostIsBounded) {
+  playNetwork(Network::Home);
+  platform::core::Settings::shared().override("tv.search.maxDevices", 5);
+  platform::core::Settings::shared().override("tv.search.maxNameChars", 12);
+  TvFake host(TvFake::Dialect::New, "127.0.0.2");
+  host.setDeviceInfo(deviceObject(QString(15000, u'N'), QString(15000, u'P')));
+  ASSERT_TRUE(TvFake::startGroup({&host}));
+  SearchRecorder rec;
+  ZEVDevSearch search;
+  search.setSearchDelegate(&rec);
+  search.zevStartSearchDev();
+  ASSERT_TRUE(waitUntil([&] { return rec.devices.size() == 1; }));
+  // A 15,000-character name and product are cut to the bound.
+  EXPECT_EQ(rec.devices[0]->m_spName(), QString(12, u'N'));
+  EXPECT_EQ(rec.devices[0]->m_spProd(), QString(12, u'P'));
+
+  // 200 devices more: five are listed in all.
+  floodSearchReplies(host, 200, "Flood");
+  EXPECT_EQ(rec.devices.size(), 5u);
+  EXPECT_EQ(search.m_devArr().size(), 5);
+
+  // After the search's end, replies to its socket list and report nothing.
+  runPasses({&host}, 5);
+  ASSERT_EQ(rec.names().back(), "finished");
+  const size_t events = rec.events.size();
+  floodSearchReplies(host, 40, "Late");
+  EXPECT_EQ(rec.events.size(), events);
+  EXPECT_EQ(search.m_devArr().size(), 5);
+
+  // The next search asks and lists again.
+  host.setDeviceInfo(deviceObject("Kitchen", "AndroidTV"));
+  search.zevStartSearchDev();
+  ASSERT_TRUE(waitUntil([&] { return rec.events.size() == events + 1; }));
+  EXPECT_EQ(rec.devices.back()->m_spName(), "Kitchen");
+  search.zevCancelSearchDev();
+}
+
 TEST(ZEVDevSearch, SubnetHostsOfAPass) {
   struct Case {
     const char* ip;

@@ -205,6 +205,39 @@ TEST_F(PhotoPushTest, NothingPushedRestoresTheFlagAndShowsNoToast) {
   }
 }
 
+// Going back while a photo's ring runs, early in it or late, gives the one push the grid
+// allows back: a fresh visit's tap starts a push (it used to start nothing, for good,
+// when the page went within the first tenth of a second).
+TEST_F(PhotoPushTest, LeavingDuringARingGivesThePushBack) {
+  makePhoto("Camera", "r.png", QSize(40, 30));
+  connectTv(3);
+  for (qint64 leaveAfter : {100, 600}) {
+    SCOPED_TRACE(leaveAfter);
+    ZEVImageItem* item = openGrid();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(drv::tap(item));
+    ASSERT_TRUE(item->isTimerRunning());
+    EXPECT_FALSE(state().m_imgPushStatus());
+    drv::advance(leaveAfter);
+    QPointer<ZEVImageItem> tile(item);
+    nav->popViewControllerAnimated(true);
+    drv::advance(platform::ui::NavigationController::kPushDurationMs + 50);
+    settle();
+    ASSERT_FALSE(tile);  // the page and its tiles are gone, the first time mid-ring
+    drv::advance(2000);
+    settle();
+    EXPECT_TRUE(state().m_imgPushStatus());
+
+    ZEVImageItem* again = openGrid();
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(drv::tap(again));
+    EXPECT_TRUE(again->isTimerRunning());
+    drv::advance(1100);
+    settle();
+    EXPECT_TRUE(state().m_imgPushStatus());
+  }
+}
+
 TEST_F(PhotoPushTest, NotConnectedATapOpensTheSearchScreenAndStartsNoRing) {
   makePhoto("Camera", "n.png", QSize(40, 30));
   ZEVImageItem* item = openGrid();

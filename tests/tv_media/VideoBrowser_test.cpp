@@ -218,15 +218,19 @@ TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
   // more, pushable, not busy.
   ASSERT_TRUE(ask(base + "/good", NavigationType::LinkClicked));
   ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush(); }));
-  EXPECT_EQ(env.take(), "loading:1, url:" + (base + "/good").toStdString() +
+  // The page before's video fields go first (here: none yet).
+  EXPECT_EQ(env.take(), "video:|<none>|<none>, video:||<none>, video:||, push:0, loading:1, url:" +
+                            (base + "/good").toStdString() +
                             ", title:Parsed, "
-                            "video:42|<none>|<none>, video:42|7|<none>, video:42|7|fake, url:" +
+                            "video:42||, video:42|7|, video:42|7|fake, url:" +
                             (base + "/good").toStdString() + ", push:1, loading:0");
   EXPECT_EQ(ZEVUnityClass::getLastestVisitWeb(), (QStringList{base + "/good", "Parsed"}));
 
   // Negative: ids emptied, not pushable, not busy.
   ASSERT_TRUE(ask(base + "/neg", NavigationType::LinkClicked));
-  ASSERT_TRUE(waitUntil([&] { return !b->m_isCanPush(); }));
+  ASSERT_TRUE(
+      waitUntil([&] { return ZEVUnityClass::getLastestVisitWeb().value(0) == base + "/neg"; }));
+  EXPECT_FALSE(b->m_isCanPush());
   EXPECT_EQ(b->m_resID(), QString(""));
   EXPECT_EQ(b->m_curSegment(), QString(""));
   EXPECT_EQ(b->m_source(), QString(""));
@@ -262,11 +266,56 @@ TEST(ZEVWebView, ParseAnswersPositiveNegativeFailedAndLate) {
   EXPECT_EQ(b->m_source(), QString(""));
   // Failed on a page without: not pushable.
   env.fake.on(kParsePath, FakeAnswer::text("down", 500).after(1000));
+  env.events.clear();
   ASSERT_TRUE(env.load(b, base + "/pages/plain.html"));
   ASSERT_TRUE(env.fake.waitForCount(kParsePath, ++asked));
   hc::test::advance(1000);
-  EXPECT_TRUE(waitUntil([&] { return !b->m_isCanPush(); }));
-  EXPECT_EQ(b->m_title(), "Plain Page");  // the document's title once loaded
+  // Not pushable from the page's start, and still not once the failed answer has asked
+  // the page for video elements.
+  EXPECT_TRUE(waitUntil([&] { return env.events.count("push:0") >= 2; }));
+  EXPECT_FALSE(b->m_isCanPush());
+  // The document's title once loaded.
+  EXPECT_TRUE(waitUntil([&] { return b->m_title() == "Plain Page"; }));
+}
+
+// A page reached by anything but a followed link (a redirect, back or forward, a reload,
+// a script) is asked about like a link's page: until its own answer comes, nothing of the
+// page before (its media id, segment, source, pushable) is left to push it with.
+TEST(ZEVWebView, ANewMainFramePageDropsWhatTheLastAnswerSaid) {
+  Browser env;
+  env.fake.on(kParsePath, [](const RecordedRequest& r) {
+    const QJsonObject positive{{"title", "Parsed"},
+                               {"videoToken", "tok"},
+                               {"zevRsId", 42},
+                               {"currentSegment", "7"},
+                               {"source", "fake"}};
+    // Pages other than the first answer only after a while.
+    if (r.query("htmlUrl").contains("/next")) return FakeAnswer::json(positive).after(5000);
+    return FakeAnswer::json(positive);
+  });
+  ZEVWebView* b = env.make();
+  const QString base = env.fake.baseUrl();
+  int asked = 0;
+  for (NavigationType type : {NavigationType::BackForward, NavigationType::Reload,
+                              NavigationType::Other, NavigationType::LinkClicked}) {
+    SCOPED_TRACE(int(type));
+    ASSERT_TRUE(env.decide(b, base + "/first", NavigationType::LinkClicked));
+    ASSERT_TRUE(env.fake.waitForCount(kParsePath, ++asked));
+    ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush() && b->m_resID() == QString("42"); }));
+    env.take();
+    ASSERT_TRUE(env.decide(b, base + "/next", type));
+    EXPECT_FALSE(b->m_isCanPush());
+    EXPECT_EQ(b->m_resID(), QString(""));
+    EXPECT_EQ(b->m_curSegment(), QString(""));
+    EXPECT_EQ(b->m_source(), QString(""));
+    EXPECT_EQ(b->m_url(), base + "/next");
+    // The owner heard it: its copies of segment and source are empty too.
+    EXPECT_TRUE(QString::fromStdString(env.take()).contains("video:||, push:0"));
+    ASSERT_TRUE(env.fake.waitForCount(kParsePath, ++asked));
+    hc::test::advance(5000);
+    ASSERT_TRUE(waitUntil([&] { return b->m_isCanPush(); }));
+    EXPECT_EQ(b->m_resID(), QString("42"));
+  }
 }
 
 TEST(ZEVWebView, OpeningAddresses) {

@@ -99,15 +99,23 @@ TEST_F(VideoDetailTest, APushSendsThePagesPlayCommand) {
     EXPECT_TRUE(ToastTestApi::visibleTexts().contains("已推送"));
   }
 
-  // Busy, or a page that is no web page: nothing is sent.
+  // Busy, or a page that is no web page: nothing is sent; the second says so.
   const size_t before = plays(fake).size();
   detail->pushBtn()->setM_isLoad(true);
   detail->pushBtnClick();
   detail->pushBtn()->setM_isLoad(false);
+  EXPECT_FALSE(ToastTestApi::visibleTexts().contains(HMRoqMediaDetailVC::kNotPushable));
   web->setM_url("itms-apps://apps.example.com/app/id000000000");
   detail->pushBtnClick();
   settle();
   EXPECT_EQ(plays(fake).size(), before);
+  // It shows once the "已推送" before it has gone.
+  bool said = false;
+  for (int i = 0; i < 60 && !said; ++i) {
+    said = ToastTestApi::visibleTexts().contains(HMRoqMediaDetailVC::kNotPushable);
+    drv::advance(100);
+  }
+  EXPECT_TRUE(said);
 }
 
 TEST_F(VideoDetailTest, WithoutATvThePushWaitsForTheSearchScreensConnection) {

@@ -272,6 +272,69 @@ TEST(ZEVMediaView, TheFilterPanelKeepsPendingChoicesUntilDone) {
   EXPECT_EQ(f.view->mediaAllSourceDic().value("2024").size(), 30);
 }
 
+// "完成" while a pull of the current page waits: a changed filter asks again with the
+// applied filters and the pull's answer, asked with the old ones, is dropped whichever
+// comes first; an unchanged one asks nothing more and the pull's answer fills the page.
+TEST(ZEVMediaView, DoneWhileAPullWaitsAsksAgainWithTheNewFilterAndDropsTheOldAnswer) {
+  struct Case {
+    const char* what;
+    int area;  // the area button chosen (0: "全部", unchanged)
+    bool newAnswerFirst;
+    QString shownArea;
+  };
+  const QList<Case> cases = {
+      {"new filter, the old answer first", 2, false, "美国"},
+      {"new filter, the new answer first", 2, true, "美国"},
+      {"same filter", 0, false, "全部"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewFixture f;
+    for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
+    ZEVMediaCollectionView* grid = f.view->gridAt(0);
+    ASSERT_TRUE(grid);
+    // The user pulls the page down; its first page is asked and waits.
+    grid->ZEVMediaCollectionRefreshData();
+    const Ask pulled = f.rec.asks.last();
+    ASSERT_EQ(pulled.page, "1");
+    ASSERT_EQ(pulled.filters.value("area"), "全部");
+    // Meanwhile an area is chosen and applied.
+    f.view->hiddenFilterView(false);
+    drv::advance(300);
+    ASSERT_TRUE(drv::tap(f.view->filterBars()[1]->button(c.area)));
+    const qsizetype before = f.rec.asks.size();
+    ASSERT_TRUE(drv::tap(f.view->doneBtn()));
+    drv::advance(600);
+
+    QList<Ask> answers{pulled};
+    if (c.area != 0) {
+      ASSERT_EQ(f.rec.asks.size(), before + 1);
+      const Ask fresh = f.rec.asks.last();
+      EXPECT_EQ(fresh.page, "1");
+      EXPECT_EQ(fresh.filters.value("year"), "全部");
+      EXPECT_EQ(fresh.filters.value("area"), "美国");
+      if (c.newAnswerFirst) {
+        answers.prepend(fresh);
+      } else {
+        answers.append(fresh);
+      }
+    } else {
+      EXPECT_EQ(f.rec.asks.size(), before);
+    }
+    for (const Ask& a : answers) {
+      f.view->loadMediaViewSuccessWithList_withCateDict_withPage(
+          videos(30, a.filters.value("area") + "-"), a.filters, 1);
+      drv::processEvents();
+    }
+    const QList<ZEVMediaModel> stored = f.view->mediaAllSourceDic().value("全部");
+    ASSERT_EQ(stored.size(), 30);
+    EXPECT_EQ(stored.first().m_mediaId(), c.shownArea + "-0");
+    ASSERT_EQ(grid->models().size(), 30);
+    EXPECT_EQ(grid->models().first().m_mediaId(), c.shownArea + "-0");
+    EXPECT_FALSE(grid->girdView()->isRefresh());
+  }
+}
+
 // The open filter panel's mask dims the page below it: the titles show through, darker
 // (the window as the screen has it, at both phone sizes).
 TEST(ZEVMediaView, TheOpenFilterPanelDimsThePageBelowIt) {

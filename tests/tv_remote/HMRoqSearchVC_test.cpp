@@ -31,6 +31,18 @@ bool bothListed(const HMRoqSearchVC& vc) {
   return SearchApi::connectList(vc).size() + SearchApi::searchList(vc).size() == 2;
 }
 
+// Starts both TVs and connects to the one named `name` as a user does: a search screen
+// opened, its row tapped, the screen gone once connected.
+void connectThroughTheScreen(TwoTvs& tvs, Opener& opener, const QString& name) {
+  ASSERT_TRUE(tvs.start());
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ASSERT_TRUE(drv::tap(rowNamed(*search, name)));
+  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  drv::advance(platform::ui::ViewController::kPresentDurationMs);
+}
+
 // Runs the search's remaining passes to their end (10 s after it started).
 void finishSearch() {
   for (int i = 0; i < 5; ++i) {
@@ -347,6 +359,148 @@ TEST(HMRoqSearchVC, NothingFoundShowsItsViewWhoseTouchSearchesAgain) {
   ASSERT_TRUE(drv::tap(failed->guideButton()));
   drv::advance(platform::ui::NavigationController::kPushDurationMs);
   EXPECT_TRUE(qobject_cast<HMRoqConnGuideVC*>(search->navigationController()->topViewController()));
+}
+
+// Any host that hears the search can answer it again and again: the screen lists a
+// bounded number of TVs, redraws its table at most once a frame whatever comes, and once
+// the search has ended takes no reply at all.
+TEST(HMRoqSearchVC, RepliesOfAnyHostAreBoundedRedrawnOnceAFrameAndEndWithTheSearch) {
+  playNetwork(Network::Home);
+  TvFake host(TvFake::Dialect::New, "127.0.0.2");
+  host.setDeviceInfo(deviceObject("Living room", "AndroidTV"));
+  ASSERT_TRUE(TvFake::startGroup({&host}));
+  Opener opener;
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return SearchApi::searchList(*search).size() == 1; }));
+  const qint64 before = SearchApi::redraws(*search);
+
+  // 300 devices in one frame: 64 listed; the table drawn for the first at once and for
+  // all the others together at the frame's end.
+  floodSearchReplies(host, 300, "Flood");
+  EXPECT_EQ(SearchApi::searchList(*search).size(), ZEVDevSearch::maxDevices());
+  EXPECT_LE(SearchApi::redraws(*search), before + 1);
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  EXPECT_LE(SearchApi::redraws(*search), before + 2);
+  EXPECT_EQ(SearchApi::table(*search)->numberOfRowsInSection(1), ZEVDevSearch::maxDevices());
+  EXPECT_EQ(title(*search), QString("搜索到%1个设备").arg(ZEVDevSearch::maxDevices()));
+  drv::screenshot("tv_search_flooded_375x667", opener.window.get());
+
+  // After the search's end the same host's replies change nothing.
+  finishSearch();
+  ASSERT_FALSE(SearchApi::header(*search)->isRefreshing());
+  const qint64 ended = SearchApi::redraws(*search);
+  floodSearchReplies(host, 40, "Late");
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  EXPECT_EQ(SearchApi::searchList(*search).size(), ZEVDevSearch::maxDevices());
+  EXPECT_EQ(SearchApi::redraws(*search), ended);
+}
+
+// While a connect the user tapped runs, the remembered TV answering the search is listed
+// but not connected on its own; when the tapped connect fails no row keeps spinning.
+TEST(HMRoqSearchVC, ATappedConnectIsNotTakenOverAndItsFailureLeavesNoRowSpinning) {
+  HMRoqSearchDB::sharedInstance().db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.2", 3,
+                                                                  true);
+  TwoTvs tvs;
+  tvs.living.setAnswerSearch(false);
+  tvs.bedroom.setConnectAnswer(TvFake::ConnectAnswer::Silent);
+  ASSERT_TRUE(tvs.start());
+  Opener opener;
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return SearchApi::searchList(*search).size() == 1; }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ASSERT_TRUE(drv::tap(rowNamed(*search, "Bedroom")));
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& d : tvs.bedroom.receivedOn("control"))
+      if (d.record.contains("service")) return true;
+    return false;
+  }));
+
+  // The remembered TV answers the next pass.
+  tvs.living.setAnswerSearch(true);
+  drv::advance(2000);
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  settle();
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ASSERT_TRUE(tvs.living.withCmd("CONNECTSP").empty());
+  EXPECT_EQ(SearchApi::devConnect(*search).m_connDevModel()->m_spName(), "Bedroom");
+  EXPECT_TRUE(SearchApi::isConnecting(*search));
+
+  // Bedroom never answers: after its second attempt the connect fails.
+  drv::advance(5000);
+  settle();
+  drv::advance(5000);
+  settle();
+  EXPECT_FALSE(SearchApi::isConnecting(*search));
+  EXPECT_TRUE(tvs.living.withCmd("CONNECTSP").empty());
+  for (const auto* list : {&SearchApi::connectList(*search), &SearchApi::searchList(*search)}) {
+    for (const auto& d : *list) EXPECT_EQ(d->m_status(), 2) << d->m_spName().toStdString();
+  }
+  for (const char* name : {"Bedroom", "Living room"}) {
+    ZEVDeviceCell* row = rowNamed(*search, name);
+    ASSERT_TRUE(row) << name;
+    EXPECT_FALSE(row->m_activityView()->isAnimating()) << name;
+  }
+  EXPECT_TRUE(opener.isPresenting());
+}
+
+// Connected to one TV, the user taps another and then the still-shown disconnect bar:
+// the connect under way ends too, and a late accept connects nothing.
+TEST(HMRoqSearchVC, DisconnectEndsAConnectUnderWay) {
+  TwoTvs tvs;
+  Opener opener;
+  ASSERT_NO_FATAL_FAILURE(connectThroughTheScreen(tvs, opener, "Bedroom"));
+
+  tvs.living.setConnectAnswer(TvFake::ConnectAnswer::Silent);
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
+  ASSERT_TRUE(drv::tap(rowNamed(*search, "Living room")));
+  ASSERT_TRUE(waitUntil([&] { return tvs.living.withCmd("CONNECTSP").size() == 1; }));
+  ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
+  ASSERT_TRUE(drv::tap(SearchApi::disconnectButton(*search)));
+  settle();
+  EXPECT_FALSE(SearchApi::devConnect(*search).isConnTimerActive());
+  EXPECT_FALSE(state().m_isOperConnect());
+  EXPECT_FALSE(SearchApi::isConnecting(*search));
+  ZEVDeviceCell* living = rowNamed(*search, "Living room");
+  ASSERT_TRUE(living);
+  EXPECT_FALSE(living->m_activityView()->isAnimating());
+
+  // Living room accepts late: nothing connects, the screen stays.
+  tvs.living.sendRaw("ServerService", newAccept());
+  settle();
+  drv::advance(6000);
+  settle();
+  EXPECT_FALSE(state().m_isConnected());
+  EXPECT_EQ(tvs.living.withCmd("CONNECTSP").size(), 1u);
+  EXPECT_TRUE(opener.isPresenting());
+}
+
+// Connected, a search that fails hides the disconnect bar; the retry that lists the
+// connected TV again brings it back.
+TEST(HMRoqSearchVC, TheDisconnectBarComesBackWhenARetryListsTheConnectedTv) {
+  TwoTvs tvs;
+  Opener opener;
+  ASSERT_NO_FATAL_FAILURE(connectThroughTheScreen(tvs, opener, "Living room"));
+
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
+  playNetwork(Network::NoWifi);
+  search->cancelSearchDevice();
+  search->toRefreshStatus();
+  drv::advance(300);
+  auto* failed = SearchApi::defaultView(*search);
+  ASSERT_TRUE(failed->isVisible());
+  EXPECT_FALSE(SearchApi::disconnectButton(*search)->isVisible());
+
+  playNetwork(Network::Home);
+  ASSERT_TRUE(drv::tap(failed, QPoint(20, 100)));
+  drv::advance(300);
+  ASSERT_TRUE(waitUntil([&] { return SearchApi::connectList(*search).size() == 1; }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  EXPECT_EQ(names(SearchApi::connectList(*search)), QStringList{"Living room"});
+  EXPECT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
 }
 
 TEST(HMRoqSearchGifHeader, LoopsTwelveOwnFramesWithoutTexts) {

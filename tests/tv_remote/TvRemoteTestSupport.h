@@ -36,6 +36,8 @@ struct HMRoqSearchVCTestApi {
   static const std::shared_ptr<ZEVDevModel>& historyModel(const HMRoqSearchVC& vc) {
     return vc.historyModel_;
   }
+  // How many times the table has been redrawn.
+  static qint64 redraws(const HMRoqSearchVC& vc) { return vc.redraws_; }
 };
 
 namespace tvremote {

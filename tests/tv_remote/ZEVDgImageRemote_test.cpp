@@ -207,14 +207,92 @@ TEST_F(PhotoPadTest, AutoPushStopsOnTheLastPhoto) {
     drv::advance(3 * ZEVDgImageRemote::kAutoPushMs);
     ConnectedTv::settle();
     EXPECT_EQ(str(pushes(tv.fake)), str(c.pushed)) << c.start;
-    // Swipes stay blocked until auto-push is switched on and off again.
-    EXPECT_FALSE(pad->m_canSwip());
+    // The show is over: swiping pushes again (it used to stay blocked until the key was
+    // pressed twice more).
+    EXPECT_TRUE(pad->m_canSwip()) << c.start;
     tv.fake.clear();
     drv::advance(2000);
   }
   pad->imgPlayBtnClick();
   pad->imgPlayBtnClick();
   EXPECT_TRUE(pad->m_canSwip());
+}
+
+// However a show ends early, it pushes nothing more and swiping pushes again: the TV's
+// link lost (the search screen asked for once, not on every tick) or the pad hidden
+// (the TV shows something else now).
+TEST_F(PhotoPadTest, AShowEndsWithTheLinkOrThePadAndGivesTheSwipeBack) {
+  struct Case {
+    const char* what;
+    std::function<void(ZEVDgImageRemote*)> end;
+    int searchAsks;
+  };
+  const Case cases[] = {
+      {"link lost", [](ZEVDgImageRemote*) { state().setM_isConnected(false); }, 1},
+      {"pad hidden", [](ZEVDgImageRemote* p) { p->hide(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConnectedTv tv(1);
+    Host host;
+    open(host, 5);
+    const int asks = recorder.noDevice;
+    pad->imgPlayBtnClick();
+    drv::advance(0);
+    ConnectedTv::settle();
+    ASSERT_EQ(pad->m_curPage(), 1);
+    c.end(pad);
+    tv.fake.clear();
+    drv::advance(3 * ZEVDgImageRemote::kAutoPushMs);
+    ConnectedTv::settle();
+    EXPECT_TRUE(pushes(tv.fake).isEmpty());
+    EXPECT_FALSE(pad->m_isPPTShow());
+    EXPECT_EQ(pad->m_imgTimer(), nullptr);
+    EXPECT_TRUE(pad->m_canSwip());
+    EXPECT_EQ(pad->m_curPage(), 1);  // no photo was passed over without its push
+    EXPECT_EQ(recorder.noDevice - asks, c.searchAsks);
+    delete pad;
+  }
+}
+
+// Two photo reports while the album is read start two reads: only the newer one lists
+// the album, each photo once.
+TEST_F(PhotoPadTest, OnlyTheNewestAlbumReadLists) {
+  Host host;
+  album = makeAlbum(5);
+  state().setM_currentAblum(QVariant::fromValue(album));
+  pad = new ZEVDgImageRemote(host.middle(), host.view());
+  pad->show();
+  pad->getDatasource();
+  pad->getDatasource();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return pad->m_flowView() != nullptr; }));
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  drv::processEvents();
+  EXPECT_EQ(pad->m_assetArray().size(), 5);
+  EXPECT_EQ(pad->m_flowView()->pageCount(), 5);
+}
+
+// With no photos the auto-push key does nothing, so the first press once photos are
+// there starts the show (it used to say "停止自动推送" for a show that never ran).
+TEST_F(PhotoPadTest, TheAutoPushKeyWithoutPhotosDoesNothing) {
+  ConnectedTv tv(1);
+  Host host;
+  pad = new ZEVDgImageRemote(host.middle(), host.view());
+  pad->setDelegate(&recorder);
+  pad->show();
+  pad->imgPlayBtnClick();
+  EXPECT_FALSE(pad->m_isPPTShow());
+  EXPECT_EQ(visibleToast(), "");
+  EXPECT_EQ(pad->m_imgTimer(), nullptr);
+
+  album = makeAlbum(3);
+  state().setM_currentAblum(QVariant::fromValue(album));
+  pad->getDatasource();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return pad->m_assetArray().size() == 3; }));
+  pad->imgPlayBtnClick();
+  EXPECT_TRUE(pad->m_isPPTShow());
+  EXPECT_EQ(visibleToast(), "开启自动推送");
 }
 
 TEST_F(PhotoPadTest, WithoutATvAPushGoesToTheDelegate) {

@@ -69,6 +69,35 @@ TEST(ZEVHud, ShortAndLongTextsSizeTheToastAroundTheMiddleOfTheScreen) {
   }
 }
 
+// The toast's text wraps by character: a word longer than the box goes on to the next
+// line instead of being cut off at the box's edge.
+TEST(ZEVHud, ALongWordWrapsByCharacterInsteadOfBeingCutOff) {
+  auto window = hc::test::shownWindow("375x667");
+  window->setRootViewController(new ViewController);
+  ZEVHud hud(QRectF(0, 0, 100, 50));
+  const QString word(30, u'W');
+  hud.showWith_text_type_time(nullptr, word, 1, 1.2);
+  drv::advance(ZEVHud::kShowMs);
+  Label* label = hud.m_textLabel();
+  ASSERT_EQ(label->width(), 300);
+  // The label drawn white on black: where its ink lies.
+  QImage drawn(label->size(), QImage::Format_RGB32);
+  drawn.fill(Qt::black);
+  label->render(&drawn);
+  int top = drawn.height(), bottom = -1, right = -1;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (qGray(drawn.pixel(x, y)) > 128) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(bottom, 0);
+  const int line = QFontMetrics(label->font()).height();
+  EXPECT_GT(bottom - top, line) << "one line: the word was cut at the box's edge";
+  drv::screenshot("tv_toast_long_word_375x667", window.get());
+}
+
 TEST(ZEVHud, StaysItsTimeThenFadesAndShownAgainStaysItsFullNewTime) {
   auto window = hc::test::shownWindow();
   QObject owner;

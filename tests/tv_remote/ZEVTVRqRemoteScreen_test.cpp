@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 
 #include "HMRoqSearchVC.h"
@@ -21,6 +23,7 @@
 #include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/SpeechKit.h"
+#include "platform/media/PhotoLibrary.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -466,6 +469,50 @@ TEST_F(RemoteScreenTest, MuteDefinitionAndDisplayByDeviceType) {
   EXPECT_EQ(bar()->m_curDisplay(), "4:3");
 }
 
+// The TV moves to a title with other definitions or display modes while their row is
+// open: moving to another row still removes every choice of the old one, so none stays
+// over the volume slider to send a choice for a title no longer playing.
+TEST_F(RemoteScreenTest, ClearingARowRemovesEveryChoiceItShowedWhateverTheListsHoldNow) {
+  struct Case {
+    const char* what;
+    int tag;
+    std::function<void(Bar*)> fill, change;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"definitions",
+       10004,
+       [](Bar* b) {
+         b->setM_definitionSource({"高清", "标清"});
+       },
+       [](Bar* b) { b->setM_definitionSource({"超清"}); },
+       {"高清", "标清"}},
+      {"display modes",
+       10015,
+       [](Bar* b) {
+         b->setM_displaySource({{"current", "16:9"}, {"displayList", QStringList{"16:9", "4:3"}}});
+       },
+       [](Bar* b) {
+         b->setM_displaySource({{"current", "全屏"}, {"displayList", QStringList{"全屏"}}});
+       },
+       {"16:9", "4:3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(6);
+    c.fill(bar());
+    screen->resetButtomViewsFromArray({10000, c.tag});
+    ASSERT_TRUE(tapBar(c.tag));
+    for (const QString& t : c.shown) ASSERT_TRUE(lowerTitled(t)) << t.toStdString();
+    c.change(bar());
+    ASSERT_TRUE(tapBar(10000));
+    EXPECT_TRUE(bar()->lowerButtons().isEmpty());
+    EXPECT_TRUE(shows(bar()->m_volumSlider()));
+    window.reset();
+    tv.reset();
+  }
+}
+
 TEST_F(RemoteScreenTest, DisplayOlderShapeAndEpisodePanel) {
   // Type 1 gets the older shape: a map of key to title beside "current".
   open(1);
@@ -583,6 +630,49 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
     window.reset();
     tv.reset();
   }
+}
+
+// The photo pad's show ends when the TV reports something other than photos (the pad is
+// hidden then), and asking for the search screen twice presents one.
+TEST_F(RemoteScreenTest, APhotoShowEndsWithAnotherReplyAndOneSearchScreenShowsAtATime) {
+  open(1);
+  const QString folder =
+      QDir(platform::media::PhotoLibrary::shared().rootPath()).filePath("Holiday");
+  QDir().mkpath(folder);
+  for (int i = 0; i < 4; ++i) {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(i * 60, 200, 200));
+    image.save(QDir(folder).filePath(QString("IMG_%1.png").arg(i)));
+  }
+  tvRqRemoteScreenState().setM_currentAblum(
+      QVariant::fromValue(platform::media::PhotoLibrary::shared().albumNamed("Holiday")));
+  tvRqRemoteScreenState().setM_index(0);
+  screen->ZEVAppInfo({{"type", "2"}});
+  ZEVDgImageRemote* pad = screen->m_imgRemote();
+  ASSERT_TRUE(pad);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return pad->m_assetArray().size() == 4; }));
+  drv::advance(300);
+  ASSERT_TRUE(tapBar(10016));
+  ASSERT_TRUE(pad->m_isPPTShow());
+
+  screen->ZEVAppInfo({{"type", "0"}, {"totalTime", "5400000"}});
+  EXPECT_FALSE(shows(pad));
+  EXPECT_FALSE(pad->m_isPPTShow());
+  EXPECT_TRUE(pad->m_canSwip());
+  tv->takeAll();
+  drv::advance(3 * ZEVDgImageRemote::kAutoPushMs);
+  for (const QString& sent : tv->takeAll())
+    EXPECT_FALSE(sent.startsWith("ZEV_COMMAND_PLAYER_PLAY")) << sent.toStdString();
+
+  screen->noDeviceConnect();
+  screen->noDeviceConnect();
+  drv::advance(ui::ViewController::kPresentDurationMs);
+  screen->noDeviceConnect();
+  drv::advance(ui::ViewController::kPresentDurationMs);
+  auto* shown = qobject_cast<ui::NavigationController*>(nav->presentedViewController());
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(qobject_cast<HMRoqSearchVC*>(shown->topViewController()));
+  EXPECT_EQ(shown->presentedViewController(), nullptr);  // none over it
 }
 
 TEST_F(RemoteScreenTest, StandbyDisablesWakeForFourSeconds) {
@@ -863,6 +953,46 @@ TEST(RemoteControls, PosterAndTips) {
   EXPECT_EQ(tip.m_pageControl()->currentPage(), 1);
   tip.reloadTipImages({});
   EXPECT_EQ(ui::alpha(&tip), 0);
+}
+
+// Transparent, faded out by its close key or given no pictures, the tip leaves the
+// screen beneath it to the user's taps.
+TEST(RemoteControls, ATransparentTipTakesNoTaps) {
+  struct Case {
+    const char* what;
+    std::function<void(ZEVTVRemoteTip*)> clear;
+  };
+  const Case cases[] = {
+      {"close key",
+       [](ZEVTVRemoteTip* tip) {
+         ASSERT_TRUE(drv::tap(tip->closeButton()));
+         drv::advance(ZEVTVRemoteTip::kFadeMs + 100);
+       }},
+      {"no pictures", [](ZEVTVRemoteTip* tip) { tip->reloadTipImages({}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto window = hc::test::shownWindow("375x667");
+    auto* page = new ui::ViewController;
+    window->setRootViewController(page);
+    drv::processEvents();
+    auto* under = new ui::Button(page->view());
+    under->setGeometry(100, 400, 120, 60);
+    under->show();
+    int taps = 0;
+    QObject::connect(under, &ui::Control::touchUpInside, [&] { ++taps; });
+    auto* tip = new ZEVTVRemoteTip(page->view());
+    tip->reloadTipImages({"tvRemoteTip"});
+    tip->show();
+    tip->raise();
+    drv::processEvents();
+    drv::tap(under);
+    EXPECT_EQ(taps, 0);  // covered
+    c.clear(tip);
+    EXPECT_EQ(ui::alpha(tip), 0);
+    drv::tap(under);
+    EXPECT_EQ(taps, 1);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Window.h"
@@ -490,6 +491,7 @@ TEST_F(CardCreation, ScanAnswersShowWhatCameBack) {
     if (!xinghao.isUndefined()) data.insert("xinghao", xinghao);
     return data;
   };
+  // An empty model leaves the entry's own (the field keeps showing it).
   const struct {
     const char* name;
     const char* text;
@@ -502,20 +504,20 @@ TEST_F(CardCreation, ScanAnswersShowWhatCameBack) {
        "http://qr.warranty.test/?g=1C123",
        std::nullopt,
        {"没有获取到设备信息，请手动填写！"},
-       "",
+       "M0",
        1},
       // Only a model the service names empty asks for typing; a missing or null one not.
       {"model missing",
        "http://qr.warranty.test/?g=1C123",
        FakeAnswer::json(QJsonObject{{"code", 1}, {"data", product(QJsonValue::Undefined)}}),
        {},
-       "",
+       "M0",
        1},
       {"model null",
        "http://qr.warranty.test/?g=1C123",
        FakeAnswer::json(QJsonObject{{"code", 1}, {"data", product(QJsonValue::Null)}}),
        {},
-       "",
+       "M0",
        1},
       {"refused", "http://qr.warranty.test/?g=ZZ", std::nullopt, {"未找到该产品"}, "M0", 0},
       {"refused, no msg",
@@ -560,6 +562,107 @@ TEST_F(CardCreation, ScanAnswersShowWhatCameBack) {
     EXPECT_TRUE(tips(screen).isEmpty());
   }
   EXPECT_EQ(fake.count(kProduct), asked);
+}
+
+// The user types model, warranty and phone, then scans a product whose model, warranty
+// and phone the service leaves empty: each field shows what the entry holds, and the save
+// sends that.
+TEST_F(CardCreation, AScanWithEmptyValuesLeavesWhatTheFieldsShow) {
+  fake.queue(kProduct,
+             FakeAnswer::json(QJsonObject{{"code", 1},
+                                          {"data", QJsonObject{{"fullgcode", "1C123"},
+                                                               {"gcode", "123"},
+                                                               {"pinpai", "诺瓦"},
+                                                               {"leixing", "液晶拼接"},
+                                                               {"xinghao", ""},
+                                                               {"wy", ""},
+                                                               {"after_salephone", ""}}}}));
+  auto* screen = show(new VSCreateZevCardViewController);
+  VSCCZvMesCell* cell = form(screen);
+  const struct {
+    QLineEdit* field;
+    const char* typed;
+    const char* member;
+  } fields[] = {{cell->xinghaoTF(), "LC-80", "xinghao"},
+                {cell->baoxiuTF(), "3", "wy"},
+                {cell->phoneTF(), "4008", "after_salephone"}};
+  for (const auto& f : fields) {
+    f.field->clear();
+    drv::type(f.field, QString::fromLatin1(f.typed));
+  }
+  screen->ScanQrView_ScanResult(nullptr, "http://qr.warranty.test/?g=1C123");
+  ASSERT_TRUE(settle(screen));
+  EXPECT_EQ(form(screen)->pinpaiTF()->text(), "诺瓦");
+  EXPECT_EQ(form(screen)->jibianmaTF()->text(), "123");
+  EXPECT_EQ(tips(screen), QStringList{"没有获取到设备信息，请手动填写！"});
+  drv::advance(2500);  // the tip goes
+  picked = photo(100, 80);
+  screen->takePhoto();
+  ASSERT_TRUE(drv::tap(screen->saveButton()));
+  ASSERT_TRUE(fake.waitForCount(kCreate, 1));
+  const QJsonObject para = sent(kCreate);
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.member);
+    EXPECT_EQ(f.field->text(), f.typed);
+    EXPECT_EQ(screen->CCInputModel()->textValue(f.member), f.typed);
+    EXPECT_EQ(para.value(f.member).toString(), f.typed);
+  }
+  settle(screen);
+}
+
+// Editing a card whose stored invoice is still on its way when the user takes a photo:
+// the photo stays the invoice, shown and sent.
+TEST_F(CardCreation, APhotoTakenBeforeTheStoredInvoiceArrivesStaysTheInvoice) {
+  fake.on("/pic/late.jpg",
+          FakeAnswer::text(UIImage::jpegData(photo(300, 200), 0.8), 200, "image/jpeg").after(500));
+  auto card = VSPropertySaveModel::create();
+  card->mergeFromDictionary(service.cards("1").last().toObject());
+  card->setFapiao(fake.baseUrl() + "/pic/late.jpg");
+  auto* screen = new VSCreateZevCardViewController;
+  screen->setSavetype(VSCreateZevCardViewController::kUpdateType);
+  screen->setPropModel(card);
+  show(screen);
+  ASSERT_TRUE(fake.waitForCount("/pic/late.jpg", 1));
+  picked = photo(100, 80);
+  ASSERT_TRUE(drv::tap(form(screen)->fpButton()));
+  const QString taken = screen->CCInputModel()->imgstr();
+  ASSERT_EQ(VSFapiaoPhoto::Base64StrToUIImage(taken).size(), QSize(100, 80));
+  drv::advance(500);  // the stored invoice comes, and is read
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    drv::processEvents();
+    return ImageCache::shared().downloadsInFlight() == 0;
+  }));
+  drv::processEvents();
+  EXPECT_EQ(screen->imgFaPiao().size(), QSize(100, 80));
+  EXPECT_EQ(screen->CCInputModel()->imgstr(), taken);
+  ASSERT_TRUE(drv::tap(screen->saveButton()));
+  ASSERT_TRUE(fake.waitForCount(kCreate, 1));
+  EXPECT_EQ(VSFapiaoPhoto::Base64StrToUIImage(sent(kCreate).value("imgstr").toString()).size(),
+            QSize(100, 80));
+  settle(screen);
+}
+
+// An edit the service accepts without handing the card back keeps the card in the local
+// list (as it was) until the next refresh; one with the card replaces it.
+TEST_F(CardCreation, AnEditAcceptedWithoutTheCardKeepsTheLocalList) {
+  auto old = VSPropertySaveModel::create();
+  old->mergeFromDictionary(service.cards("1").last().toObject());
+  VSUserLogicManager::shareInstance().vs_addPropertyInfo(old);
+  fake.queue(kCreate,
+             FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", ""}, {"data", QJsonArray{}}}));
+  auto* screen = new VSCreateZevCardViewController;
+  screen->setSavetype(VSCreateZevCardViewController::kUpdateType);
+  screen->setPropModel(old);
+  show(screen, "375x667", new VSBaseViewController);
+  screen->CCInputModel()->setImgstr(VSFapiaoPhoto::uploadText(photo(40, 30)));
+  const qsizetype listed = cards().size();
+  ASSERT_TRUE(drv::tap(screen->saveButton()));
+  ASSERT_TRUE(settle(screen));
+  EXPECT_EQ(tips(screen), QStringList{"编辑成功"});
+  EXPECT_EQ(cards().size(), listed);
+  EXPECT_TRUE(cards().contains(old));
+  drv::advance(1000);
+  EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(CardCreation, APurchaseDateAfterTodayIsRefusedAndChangesNothing) {

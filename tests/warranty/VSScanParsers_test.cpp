@@ -209,17 +209,59 @@ TEST(WarrantyScan, KeyAndVehicleLookupsFailAtOnceWithoutAnAddress) {
   EXPECT_EQ(calls.kinds(), QStringList{"failed"});
   EXPECT_EQ(calls.list[0].result->resultCode(), "-1");
 
-  // A text without the key address asks nothing.
+  // A text without the key address asks nothing and says so.
   calls.list.clear();
   VSZBKScanParseHandleManager::shareInstance().vs_handleScanResult_success_failed(
       "http://keyXewarranty.test/ABCD", calls.success(), calls.failed());
   EXPECT_EQ(platform::net::HttpClient::shared().inFlight(), 0);
+  ASSERT_TRUE(calls.waitFor(1));
+  EXPECT_EQ(calls.kinds(), QStringList{"failed"});
+  calls.list.clear();
 
   VSCarScanParseHandleManager::shareInstance().vs_handleScanResult_success_failed(
       "http://car.ewarranty.test/ABC", calls.success(), calls.failed());
   ASSERT_TRUE(calls.waitFor(1));
   EXPECT_EQ(calls.kinds(), QStringList{"failed"});
   EXPECT_TRUE(calls.list[0].value.isError());
+}
+
+// The key is cut from the trimmed scan; a text without the key host sends nothing and
+// answers the failure callback.
+TEST(WarrantyScan, TheWarrantyKeyComesFromTheTrimmedTextOrTheCallerHearsThereIsNone) {
+  WebServicesFake fake;
+  Settings::shared().override("warranty.keyLookupUrl", fake.baseUrl() + "/zbk");
+  fake.on("/zbk", FakeAnswer::json(QJsonObject{{"code", "1"}, {"data", "k"}}));
+  const struct {
+    QString text;
+    QString key;  // empty: nothing is sent and the failure callback answers
+  } cases[] = {
+      {"http://key.ewarranty.test/ABCD\n", "ABCD"},
+      {"  http://key.ewarranty.test/ABCD\r\n", "ABCD"},
+      {"http://key.ewarranty.test/A B", "A B"},
+      {"http://keyXewarranty.test/ABCD", ""},
+  };
+  int sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    Calls calls;
+    VSZBKScanParseHandleManager::shareInstance().vs_handleScanResult_success_failed(
+        c.text, calls.success(), calls.failed());
+    ASSERT_TRUE(calls.waitFor(1));
+    if (c.key.isEmpty()) {
+      EXPECT_EQ(calls.kinds(), QStringList{"failed"});
+      EXPECT_EQ(calls.list[0].result->resultCode(), "-1");
+      EXPECT_EQ(calls.list[0].result->message(), VSZBKScanParseHandleManager::kNoKey);
+      EXPECT_EQ(fake.count("/zbk"), sent);
+      continue;
+    }
+    EXPECT_EQ(calls.kinds(), QStringList{"success"});
+    ASSERT_EQ(fake.count("/zbk"), ++sent);
+    const QJsonObject outer =
+        QJsonDocument::fromJson(fake.last("/zbk")->query("para").toUtf8()).object();
+    const QJsonObject inner =
+        QJsonDocument::fromJson(outer.value("para").toString().toUtf8()).object();
+    EXPECT_EQ(inner, (QJsonObject{{"key", c.key}}));
+  }
 }
 
 TEST(WarrantyScan, AVehicleReplyCountsByItsStatusCode) {

@@ -287,6 +287,41 @@ TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
   EXPECT_EQ(AdStage::catalogueCache().find("slow.html"), std::string::npos);
 }
 
+// A pass overtaken while its launch picture comes adds nothing: its web dialog, banner
+// and caption are not added beside the newer pass's (which alone are there), and the
+// dialog posted is the newer pass's.
+TEST(HMAdHandler, AnOvertakenPassAddsNoDialogsBannersOrCaptions) {
+  AdStage s;
+  auto& handler = HMAdHandler::sharedInstance();
+  auto& data = HMServiceData::sharedInstance();
+  const QString ad = s.fake.baseUrl() + "/ad/";
+  s.fake.on("/ad/slow.png",
+            FakeAnswer::text(hc::test::adPicture(QSize(64, 114), Qt::blue), 200, "image/png")
+                .after(3000));
+  QJsonArray overtaken = s.launchAndPage("slow.png", "slow.html");
+  overtaken << AdServicesFake::item(2, 3, {{"url", ad + "slow-dialog.html"}})
+            << AdServicesFake::item(10, 1, {{"text", "overtaken"}});
+  handler.handlerData(overtaken);
+  ASSERT_TRUE(s.fake.waitForCount("/ad/slow.png", 1));
+
+  QJsonArray newest = s.launchAndPage("launch-640x960.png", "newest.html");
+  newest << AdServicesFake::item(2, 3, {{"url", ad + "newest-dialog.html"}});
+  handler.handlerData(newest);
+  ASSERT_TRUE(hc::test::settleRequests());
+  hc::test::advance(3000);
+  ASSERT_TRUE(hc::test::settleRequests());
+  hc::test::processEvents();
+
+  QStringList dialogs, banners;
+  for (const QVariant& v : data.arrayWeb()) dialogs << v.value<HMBannerObj>().web_url;
+  for (const QVariant& v : data.arrayBanner()) banners << v.value<HMBannerObj>().web_url;
+  EXPECT_EQ(dialogs, QStringList{ad + "newest-dialog.html"});
+  EXPECT_EQ(banners, QStringList{ad + "newest.html"});
+  EXPECT_EQ(data.dynLeftLogin(), QString::fromUtf8("登录有礼"));
+  ASSERT_EQ(s.posts.size(), 1);
+  EXPECT_EQ(s.posts.first().value<HMBannerObj>().web_url, ad + "newest-dialog.html");
+}
+
 // What a launch picture's answer must be for its ad to keep it, and to be shown: the
 // header is read as it arrives, the picture itself only when it is shown.
 TEST(HMAdHandler, ALaunchPictureIsKeptWhenItsHeadShowsAPictureWithinTheCaps) {

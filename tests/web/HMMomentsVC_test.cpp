@@ -10,6 +10,7 @@
 #include "CommunityTestSupport.h"
 #include "HMDetailVC.h"
 #include "HMMomentsCells.h"
+#include "ScheduledAnswers.h"
 #include "WebServicesFake.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Overlay.h"
@@ -212,6 +213,96 @@ TEST(HMMomentsVC, LoadMoreGoesAfterTheLastArticle) {
   drv::advance(1000);
   ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->arrayData().size() == 3; }));
   EXPECT_TRUE(s.page->refreshFooter()->isHidden());
+}
+
+// The cached list shows articles 45 to 26; the server's newest are 50 to 31. A pull-up
+// made while the first load is out waits for it and asks for what is older than its last
+// row; one already out when the first load goes (the page opened offline) is dropped,
+// and the next asks after the new last row. In every order of the answers the list ends
+// as a run of articles without a gap or a repeat.
+TEST(HMMomentsVC, TheFirstLoadAndAPullUpLoseAndRepeatNoArticleInAnyOrder) {
+  using platform::net::Reachability;
+  struct Case {
+    const char* what;
+    bool pullUpFirst;  // offline at the start: the pull-up goes before the first load
+    qint64 firstLoadMs, pullUpMs;
+    int last;  // the oldest article shown at the end
+    QStringList asked;
+  };
+  const QList<Case> cases = {
+      {"pull-up during the first load, the load answers sooner",
+       false,
+       500,
+       1000,
+       11,
+       {"0 new", "31 old"}},
+      {"pull-up during the first load, its delay shorter",
+       false,
+       1000,
+       500,
+       11,
+       {"0 new", "31 old"}},
+      {"first load during a pull-up, the load answers sooner",
+       true,
+       500,
+       1000,
+       31,
+       {"26 old", "0 new"}},
+      {"first load during a pull-up, the pull-up answers sooner",
+       true,
+       1000,
+       500,
+       31,
+       {"26 old", "0 new"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServicesFake server;
+    server.useForAllServers();
+    hc::test::ScheduledAnswers answers(server);
+    answers.on(
+        kMomentsFeed,
+        [](const hc::fakes::RecordedRequest& r) {
+          const int aid = r.query("aid").toInt();
+          return momentFeed(r.query("action") == "new" ? momentPage(50, 20)
+                                                       : momentPage(aid - 1, 20));
+        },
+        [&c](const hc::fakes::RecordedRequest& r, int) {
+          return r.query("action") == "new" ? c.firstLoadMs : c.pullUpMs;
+        });
+    ASSERT_TRUE(HMMomentHandler::storeDataToFile(momentPage(45, 20)));
+    if (c.pullUpFirst) Reachability::shared().simulate(Reachability::Status::NotReachable);
+    ListScreen s(new HMMomentsVC);
+    Reachability::shared().simulate(Reachability::Status::ViaWiFi);
+    ASSERT_EQ(s.page->arrayData().size(), 20);
+    if (c.pullUpFirst) {
+      s.page->refreshFooter()->beginRefreshing();
+      drv::advance(RefreshComponent::kFastAnimationMs);
+      s.page->refreshHeader()->beginRefreshing();
+    } else {
+      s.page->refreshFooter()->beginRefreshing();
+    }
+    drv::advance(RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+
+    QStringList asked;
+    for (int n = 0; n < server.count(kMomentsFeed); ++n) asked << momentAsked(server, n);
+    EXPECT_EQ(asked, c.asked);
+    QList<qint64> shown, expected;
+    for (const auto& m : s.page->arrayData()) shown << m->aidValue();
+    for (qint64 aid = 50; aid >= c.last; --aid) expected << aid;
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(s.page->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(s.page->refreshFooter()->isRefreshing());
+
+    // The next pull-up goes on from the last row.
+    s.page->refreshFooter()->beginRefreshing();
+    drv::advance(RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(answers.runAll(500));
+    EXPECT_EQ(momentAsked(server, server.count(kMomentsFeed) - 1), QString("%1 old").arg(c.last));
+    EXPECT_EQ(s.page->arrayData().last()->aidValue(), c.last - 20);
+    ToastTestApi::runOut();
+  }
 }
 
 TEST(HMMomentsVC, TheCacheShowsFirstAndTheFirstPageReplacesIt) {

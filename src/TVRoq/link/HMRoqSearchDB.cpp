@@ -206,13 +206,23 @@ bool HMRoqSearchDB::db_isTableExist(const QString& name) {
 void HMRoqSearchDB::db_updateDevice_ip_type_isNewDe(const QString& name, const QString& ip,
                                                     int type, bool isNewDe) {
   db_isDeviceExist_completion(name, [&](bool exists, Database& db) {
-    if (exists) {
-      db.executeUpdate(QStringLiteral("DELETE FROM DeviceInfo WHERE DeviceName = ?"), {name});
+    // The old row goes only together with the new one: an insert that fails (a full
+    // disk, a value over the limits) leaves the device remembered as it was.
+    if (!db.executeUpdate(QStringLiteral("BEGIN IMMEDIATE"))) {
+      roqSearchDBLog(QStringLiteral("cannot update the device history"));
+      return;
     }
-    db.executeUpdate(QStringLiteral("INSERT INTO DeviceInfo (DeviceName,DeviceIP,DevType,"
-                                    "DevIsNewDe) VALUES (?,?,?,?)"),
-                     {name, ip, QVariant::fromValue<qint64>(type),
-                      QVariant::fromValue<qint64>(isNewDe ? 1 : 0)});
+    const bool deleted =
+        !exists ||
+        db.executeUpdate(QStringLiteral("DELETE FROM DeviceInfo WHERE DeviceName = ?"), {name});
+    const bool inserted =
+        deleted && db.executeUpdate(QStringLiteral("INSERT INTO DeviceInfo (DeviceName,DeviceIP,"
+                                                   "DevType,DevIsNewDe) VALUES (?,?,?,?)"),
+                                    {name, ip, QVariant::fromValue<qint64>(type),
+                                     QVariant::fromValue<qint64>(isNewDe ? 1 : 0)});
+    if (inserted && db.executeUpdate(QStringLiteral("COMMIT"))) return;
+    db.executeUpdate(QStringLiteral("ROLLBACK"));
+    roqSearchDBLog(QStringLiteral("the device history keeps its earlier entry"));
   });
 }
 

@@ -67,7 +67,8 @@ class HMRoqSearchDB {
   bool db_open();
   void db_createTable();
   bool db_isTableExist(const QString& name);
-  // Replaces the device's row (by name) with a new, newest one.
+  // Replaces the device's row (by name) with a new, newest one, in one transaction: when
+  // the new row cannot be written the old one stays.
   void db_updateDevice_ip_type_isNewDe(const QString& name, const QString& ip, int type,
                                        bool isNewDe);
   // Runs the completion on the queue's connection with whether the name has a row with

@@ -29,6 +29,14 @@ bool devSearchKnownByName(int code) {
          code == ZEVDeviceThirdPartTV;
 }
 
+// `text` cut to at most `max` UTF-16 units, never inside a surrogate pair.
+QString devSearchCut(const QString& text, qsizetype max) {
+  if (text.size() <= max) return text;
+  qsizetype n = std::max<qsizetype>(max, 0);
+  if (n > 0 && text[n - 1].isHighSurrogate()) --n;
+  return text.left(n);
+}
+
 quint16 adbPort() {
   return static_cast<quint16>(core::Settings::shared().integer(QStringLiteral("tv.adbPort"), 5555));
 }
@@ -38,6 +46,16 @@ quint16 adbPort() {
 ZEVDevSearch::ZEVDevSearch() = default;
 
 ZEVDevSearch::~ZEVDevSearch() { *alive_ = false; }
+
+qsizetype ZEVDevSearch::maxDevices() {
+  return std::max<qint64>(
+      core::Settings::shared().integer(QStringLiteral("tv.search.maxDevices"), 64), 1);
+}
+
+qsizetype ZEVDevSearch::maxNameChars() {
+  return std::max<qint64>(
+      core::Settings::shared().integer(QStringLiteral("tv.search.maxNameChars"), 64), 1);
+}
 
 void ZEVDevSearch::listenForCancel() {
   cancelObservation_ = core::NotificationCenter::defaultCenter().observe(
@@ -55,6 +73,8 @@ void ZEVDevSearch::zevStartSearchDev() {
   }
   searchCount_ = 0;
   devArr_.clear();
+  ignoredDevices_ = 0;
+  searching_ = true;
   if (devSearchState().m_isOperSearch()) {
     // The running searcher listens for this and cancels itself.
     core::NotificationCenter::defaultCenter().post(kCancelSearch);
@@ -90,12 +110,23 @@ void ZEVDevSearch::searchOutTime() {
 }
 
 void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
+  // Replies that come after the search has ended (late, or sent by anyone later) are
+  // nobody's: nothing lists or reports them.
+  if (!searching_) return;
   const std::shared_ptr<ZEVDevModel> device = setUpDeviceInfo(reply);
   if (device->m_spName().isEmpty() || device->m_spProd() == QLatin1String("router")) return;
   for (const auto& listed : devArr_) {
     if (listed->m_spName() != device->m_spName()) continue;
     if (devSearchKnownByName(listed->m_spType())) return;
     if (listed->m_spIp() == device->m_spIp()) return;
+  }
+  if (devArr_.size() >= maxDevices()) {
+    // A home holds a handful of TVs; hosts that answer beyond the bound are not listed.
+    if (ignoredDevices_++ == 0) {
+      devSearchLog(QStringLiteral("%1 devices listed: later devices of this search are ignored")
+                       .arg(devArr_.size()));
+    }
+    return;
   }
   devArr_.append(device);
   report([&](ZEVDevSearchDelegate& d) { d.zevSearchDevModel(device); });
@@ -114,15 +145,16 @@ std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& re
     if (!info.contains(QLatin1Char('|'))) return device;
     const QStringList parts = info.split(QLatin1Char('|'));
     if (parts.size() < 3) return device;
-    device->setM_spName(parts[0]);
-    device->setM_spProd(parts[1]);
+    device->setM_spName(devSearchCut(parts[0], maxNameChars()));
+    device->setM_spProd(devSearchCut(parts[1], maxNameChars()));
     device->setM_spIp(parts[2]);
     device->setM_isNewDEService(false);
     device->setM_spType(ZEVDevModel::typeForOldDialectProduct(parts[1]));
     return device;
   }
-  const QString name = reply.value(QStringLiteral("name")).toString();
-  const QString product = reply.value(QStringLiteral("deviceType")).toString();
+  const QString name = devSearchCut(reply.value(QStringLiteral("name")).toString(), maxNameChars());
+  const QString product =
+      devSearchCut(reply.value(QStringLiteral("deviceType")).toString(), maxNameChars());
   device->setM_isNewDEService(true);
   device->setM_spName(name);
   device->setM_spIp(reply.value(QStringLiteral("spIP")).toString());
@@ -138,19 +170,27 @@ std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& re
   return device;
 }
 
-void ZEVDevSearch::searchFinished() {
+void ZEVDevSearch::endSearch() {
   invalidateTimer();
   invalidateAdbTimer();
   devSearchState().setM_isOperSearch(false);
   stopListeningForCancel();
+  if (searching_ && ignoredDevices_ > 0) {
+    devSearchLog(QStringLiteral("%1 replies of unlisted devices ignored").arg(ignoredDevices_));
+  }
+  searching_ = false;
+  // The channel's search socket answers this search only: closed, nothing more is read
+  // from it. A newer searcher that took the channel keeps its own.
+  ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
+  if (channel.findDelegate() == this) {
+    channel.setFindDelegate(nullptr);
+    channel.ZEVStopFindSP();
+  }
 }
 
-void ZEVDevSearch::cancelSearch() {
-  invalidateTimer();
-  invalidateAdbTimer();
-  devSearchState().setM_isOperSearch(false);
-  stopListeningForCancel();
-}
+void ZEVDevSearch::searchFinished() { endSearch(); }
+
+void ZEVDevSearch::cancelSearch() { endSearch(); }
 
 void ZEVDevSearch::invalidateTimer() { searchTimer_.stop(); }
 

@@ -59,10 +59,15 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   // Cancels this searcher's search; no report follows.
   void zevCancelSearchDev();
 
-  // The channel's find delegate: every discovery reply (also after the search ended).
+  // The channel's find delegate: every discovery reply while this searcher's search runs.
   void ZEVGetSP(const QJsonObject& reply) override;
-  // The record a reply describes (an empty name when it describes none).
+  // The record a reply describes (an empty name when it describes none); its name and
+  // product text cut to maxNameChars().
   std::shared_ptr<ZEVDevModel> setUpDeviceInfo(const QJsonObject& reply);
+
+  // The bounds in force: the settings "tv.search.maxDevices" and "tv.search.maxNameChars".
+  static qsizetype maxDevices();
+  static qsizetype maxNameChars();
 
   // The pass machinery.
   void searchDev();
@@ -92,11 +97,16 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   qint64 m_searchCount() const { return searchCount_; }
   const QStringList& marrayADBDevice() const { return adbDevices_; }
   bool isSearchTimerActive() const { return searchTimer_.isActive(); }
+  // Between a start that sends and the search's end.
+  bool isSearching() const { return searching_; }
   bool isAdbTimerActive() const { return adbTimer_.isActive(); }
 
  private:
   void listenForCancel();
   void stopListeningForCancel();
+  // The end of a search, however it ends: timers stopped, the process-wide flag cleared,
+  // its replies no longer taken.
+  void endSearch();
   template <typename F>
   void report(F&& fn) {
     searchDelegate_.with(std::forward<F>(fn));
@@ -105,6 +115,9 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   platform::core::WeakDelegate<ZEVDevSearchDelegate> searchDelegate_;
   DeviceList devArr_;
   qint64 searchCount_ = 0;
+  bool searching_ = false;
+  // Replies of new devices ignored because the list was full, in the current search.
+  qint64 ignoredDevices_ = 0;
   platform::core::Timer searchTimer_;
   platform::core::Observation cancelObservation_;
 

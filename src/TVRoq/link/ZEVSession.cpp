@@ -164,6 +164,11 @@ void ZEVSession::findSP(const std::optional<QStringList>& services) {
   }
 }
 
+void ZEVSession::stopFindSP() {
+  if (findSocket_) findSocket_->close();
+  findSocket_.reset();
+}
+
 void ZEVSession::connectSP(const QString& ip, int spType,
                            const std::optional<QStringList>& services, const QString& clientName) {
   services_ = sessionIsNewDialect()

@@ -66,6 +66,8 @@ class ZEVSession {
 
   // ---- handshakes ----
   void findSP(const std::optional<QStringList>& services);
+  // Closes the search socket: replies to the searches sent from it are not read.
+  void stopFindSP();
   void connectSP(const QString& ip, int spType, const std::optional<QStringList>& services,
                  const QString& clientName);
   void createService(const QString& serviceName);

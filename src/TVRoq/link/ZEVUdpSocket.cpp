@@ -26,6 +26,8 @@ void ZEVUdpSocket::ZEVFindSP(const std::optional<QStringList>& services) {
   session_.findSP(services);
 }
 
+void ZEVUdpSocket::ZEVStopFindSP() { session_.stopFindSP(); }
+
 void ZEVUdpSocket::ZEVConnectSP_spType_services_password_clientName(
     const QString& ip, int spType, const std::optional<QStringList>& services,
     const QString& password, const QString& clientName) {

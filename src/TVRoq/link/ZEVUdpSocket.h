@@ -84,6 +84,8 @@ class ZEVUdpSocket {
 
   // One search round to the configured multicast group and broadcast address.
   void ZEVFindSP(const std::optional<QStringList>& services = std::nullopt);
+  // Ends the search round: the search socket closes, so its replies are not read.
+  void ZEVStopFindSP();
   // Starts a connect handshake. `password` is not used.
   void ZEVConnectSP_spType_services_password_clientName(
       const QString& ip, int spType, const std::optional<QStringList>& services = std::nullopt,

@@ -194,7 +194,12 @@ void HMRoqMediaDetailVC::pushBtnClick() {
     return;
   }
   const QString address = pushAddressFor(favUrl_);
-  if (!roqMediaDetailIsWebAddress(address)) return;
+  if (!roqMediaDetailIsWebAddress(address)) {
+    // Only web pages go to the TV (it would open anything else it is sent); the user
+    // is told rather than left with a key that does nothing.
+    ui::Toast::show(kNotPushable, 2000, ui::Toast::Position::Center, {}, view());
+    return;
+  }
   ZEVMediaPush push;
   push.extra = QStringLiteral("1");
   push.mediaType = 22;

@@ -4,7 +4,8 @@
 // once the browser has recognised a playable video, and sends it to the connected TV (or
 // first opens the TV search screen and pushes once a TV is connected). Presented modally
 // in its own navigation stack. The search site is the setting
-// "videoBrowser.videoSearchSite"; only http(s) pages are pushed. Main thread.
+// "videoBrowser.videoSearchSite"; only http(s) pages are pushed (a push of any other
+// address sends nothing and says kNotPushable). Main thread.
 
 #include <QDateTime>
 #include <QLocale>
@@ -24,6 +25,7 @@ class HMRoqMediaDetailVC : public HMModalBaseVC {
   static constexpr int kPushBarHeight = 40;
   static constexpr qint64 kSlideInMs = 220;
   static constexpr qint64 kSlideOutMs = 200;
+  static inline const QString kNotPushable = QStringLiteral("此页面无法推送");
 
   // initWithModel.
   explicit HMRoqMediaDetailVC(const std::optional<ZEVMediaModel>& model, QObject* parent = nullptr);

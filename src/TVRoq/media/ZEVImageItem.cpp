@@ -8,6 +8,7 @@
 #include "ZEVCurState.h"
 #include "ZEVUdpSocket.h"
 #include "ZEVUnityClass.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Dispatch.h"
 #include "platform/kits/Analytics.h"
 #include "platform/net/HttpWriters.h"
@@ -31,6 +32,12 @@ ZEVImageItem::ZEVImageItem(const QRect& frame, QWidget* parent) : ui::Button(par
 }
 
 ZEVImageItem::~ZEVImageItem() {
+  // A ring under way holds the one photo push the grid allows; the tile going (the user
+  // left the page) must give it back, or no later tap would start a push.
+  if (updateTimer_.isActive() && platform::core::AppContext::exists()) {
+    if (auto* state = platform::core::AppContext::current().existing<ZEVCurState>())
+      state->setM_imgPushStatus(true);
+  }
   updateTimer_.stop();
   if (step_) ui::Animator::stop(step_);
 }

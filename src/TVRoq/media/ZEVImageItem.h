@@ -6,7 +6,9 @@
 // ("<name>_tvrq_thumb.jpg") into the media server's folder and pushes their addresses
 // (the file name percent-encoded) to the TV. The push-ready flag of ZEVCurState is set
 // again when the push has gone out and also when it could not: a failed write, a TV gone
-// by then or no Wi-Fi IPv4 address push nothing and show no "已推送". Main thread.
+// by then or no Wi-Fi IPv4 address push nothing and show no "已推送"; a tile that goes
+// while its ring runs, or before its push's write has answered, gives it back too.
+// Main thread.
 
 #include <QImage>
 #include <QPointF>

@@ -82,7 +82,7 @@ void ZEVMediaView::loadMediaCategory_withCateName(const QList<ZEVMediaSubCategor
                                                   const QString& name) {
   mediaAllSourceDic_.clear();
   mediaDownloadStatusDic_.clear();
-  awaitedPage_.clear();
+  awaited_.clear();
   failed_.clear();
   subCateNameArr_.clear();
   selecteItemDict_.clear();
@@ -178,7 +178,7 @@ ZEVMediaView::Key ZEVMediaView::keyFor(const ZEVFilterDict& filters) const {
 }
 
 void ZEVMediaView::sendRequest(const ZEVFilterDict& filters, qint64 page) {
-  awaitedPage_.insert(keyFor(filters).name, page);
+  awaited_.insert(keyFor(filters).name, Awaited{page, filters, true});
   delegate_.with([&](ZEVMediaViewDelegate& d) {
     d.ZEVMediaGetListWithCategoryName_filterDict_pageNumber_pageSize(
         currentCateName_, filters, QString::number(page), kPageSize);
@@ -220,13 +220,20 @@ void ZEVMediaView::requetMediaListWithIndex(qint64 i) {
 
 // ---- E, F: replies ----
 
+bool ZEVMediaView::awaits(const QString& item, const ZEVFilterDict& filters,
+                          std::optional<qint64> page) const {
+  const auto it = awaited_.constFind(item);
+  // An item never asked for takes a first page.
+  if (it == awaited_.cend()) return !page || *page == 1;
+  return it->open && it->filters == filters && (!page || *page == it->page);
+}
+
 void ZEVMediaView::loadMediaViewSuccessWithList_withCateDict_withPage(
     const std::optional<QList<ZEVMediaModel>>& list, const ZEVFilterDict& filters, qint64 page) {
   const Key key = keyFor(filters);
-  // A page this view no longer awaits for the item (or never asked for) is not filed.
-  const auto awaited = awaitedPage_.constFind(key.name);
-  if (awaited != awaitedPage_.cend() ? *awaited != page : page != 1) return;
-  awaitedPage_.remove(key.name);
+  // A page this view no longer awaits for the item, with these filters, is not filed.
+  if (!awaits(key.name, filters, page)) return;
+  if (awaited_.contains(key.name)) awaited_[key.name].open = false;
   failed_.remove(key.name);
   const bool existed = mediaAllSourceDic_.contains(key.name);
   if (existed) {
@@ -252,7 +259,9 @@ void ZEVMediaView::loadMediaViewSuccessWithList_withCateDict_withPage(
 void ZEVMediaView::loadMediaViewFailedWithCategoryDict(const ZEVFilterDict& filters) {
   if (subCateNameArr_.isEmpty()) return;
   const Key key = keyFor(filters);
-  awaitedPage_.remove(key.name);
+  // The failure of a question asked since again, or with other filters, changes nothing.
+  if (!awaits(key.name, filters, std::nullopt)) return;
+  if (awaited_.contains(key.name)) awaited_[key.name].open = false;
   mediaAllSourceDic_.insert(key.name, {});
   // Its page shows the failure picture until it is pulled or shown again.
   failed_.insert(key.name);
@@ -400,8 +409,17 @@ void ZEVMediaView::ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title, 
 void ZEVMediaView::refreshCurrentPage() {
   const int idx = int(subCateNameArr_.indexOf(selecteItemDict_.value(barType())));
   if (idx < 0) return;
-  if (ZEVMediaCollectionView* grid = gridAt(idx)) grid->ZEVMediaCollectionRefreshData();
   const QString item = subCateNameArr_[idx];
+  if (ZEVMediaCollectionView* grid = gridAt(idx)) {
+    ZEVPullCollectionView* pull = grid->girdView();
+    if (!pull->isRefresh()) {
+      grid->ZEVMediaCollectionRefreshData();
+    } else if (!awaits(item, selecteItemDict_, pull->intStartPage())) {
+      // A pull waits for a first page asked with the filters before this change: the
+      // same question with the applied filters (the older answer is then dropped).
+      sendRequest(selecteItemDict_, pull->intStartPage());
+    }
+  }
   if (mediaAllSourceDic_.contains(item)) mediaAllSourceDic_[item].clear();
 }
 

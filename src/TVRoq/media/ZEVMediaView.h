@@ -7,10 +7,12 @@
 // Lists are asked of the delegate with a copy of the filter map and the page number, and
 // the delegate answers with the same map and number: a reply is filed under the item it
 // was asked for, and one the view no longer awaits for that item (a load-more answered
-// after a refresh began) is dropped. The first pages of the first six items are loaded
-// ahead, one after another. An item whose first page failed shows the grid's failure
-// picture when the pager reloads, and is asked again on a pull or when its page comes
-// back into view. Main thread.
+// after a refresh began, an answer asked with filters that "完成" has since changed, a
+// second answer to the same question) is dropped. A refresh of the current page whose
+// filters changed while its pull was out asks again with the applied filters. The first pages of
+// the first six items are loaded ahead, one after another. An item whose first page failed shows
+// the grid's failure picture when the pager reloads, and is asked again on a pull or when its page
+// comes back into view. Main thread.
 
 #include <QMap>
 #include <QPointer>
@@ -141,7 +143,15 @@ class ZEVMediaView : public platform::ui::View,
   ZEVFilterDict currentItemDict_;
   QMap<QString, QList<ZEVMediaModel>> mediaAllSourceDic_;
   QMap<QString, bool> mediaDownloadStatusDic_;
-  QMap<QString, qint64> awaitedPage_;
+  // Per item, the latest question asked of the delegate: its page and filters, and
+  // whether its answer is still to come.
+  struct Awaited {
+    qint64 page = 1;
+    ZEVFilterDict filters;
+    bool open = true;
+  };
+  bool awaits(const QString& item, const ZEVFilterDict& filters, std::optional<qint64> page) const;
+  QMap<QString, Awaited> awaited_;
   QSet<QString> failed_;
   qint64 categoryIndex_ = 0;
   bool isOpenFilter_ = false;

@@ -224,6 +224,11 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
   const bool asks = !form && request.isMainFrame && !a.isEmpty() &&
                     a != QLatin1String("about:blank") && !contains(a, contentShareMarker());
   if (asks) {
+    // A new page of the main frame (a link, a redirect, back or forward, a script): what
+    // the last answer said belongs to the page before, so nothing can be pushed with its
+    // media id and segment under the new address until the new answer comes.
+    clearVideo();
+    setM_isCanPush(false);
     if (type == NavigationType::LinkClicked) setM_isShowPushLoading(true);
     if (!contains(a, siteRule("keepAddressSiteDomain"))) setM_url(a);
     const quint64 seq = ++parseSeq_;

@@ -15,7 +15,9 @@
 //   the visited page;
 // - every answer to the latest request ends the push-loading state; a link click sets it
 //   only when a request goes out;
-// - an answer that is not positive empties resource id, segment and source.
+// - an answer that is not positive empties resource id, segment and source;
+// - a new main-frame page asked about (however it was reached) empties them too and is
+//   not pushable until its own answer says so.
 // Site rules are settings: "videoBrowser.keepAddressSiteDomain", "dataHrefSiteDomain",
 // "dataHrefSiteMobileBase", "lateScriptSiteDomain", "webSearchHost"; the share marker
 // is "ptag=" + "tv.sites.contentHost". Main thread.

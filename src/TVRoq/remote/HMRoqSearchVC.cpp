@@ -140,6 +140,8 @@ void HMRoqSearchVC::startSearchDevice() {
   devConnectDatas_.clear();
   changeTitleWithDeviceNumber(0);
   reloadTable();
+  // A search again while connected (after one that failed and hid it) has the bar again.
+  checkDisconnectBtnStatus();
   historyModel_ = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
   devSearch_->zevStartSearchDev();
 }
@@ -154,10 +156,11 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
   showDefaultView(false);
   ZEVCurState& s = roqSearchState();
 
-  if (ZEVUnityClass::checkConnectType() && !s.m_isConnected()) {
+  // A connect the user tapped is under way: nothing found meanwhile takes it over.
+  if (ZEVUnityClass::checkConnectType() && !s.m_isConnected() && !isConnecting_) {
     // A dongle's own hotspot holds only that dongle.
     devConnectDatas_ = {device};
-    reloadTable();
+    reloadTableForReply();
     s.setM_isNewDEService(historyModel_ ? historyModel_->m_isNewDEService() : false);
     activeModel_ = device;
     startConnectWithDevice(device);
@@ -172,17 +175,19 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
       devConnectDatas_ = {device};
       device->setM_status(1);
       s.setM_deviceName(device->m_spName());
+      // The connected TV is listed again (a failed search had hidden the bar).
+      showDisconnectBtn(true);
     } else {
       devSearchDatas_.prepend(device);
     }
-  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch)) {
+  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch) && !isConnecting_) {
     // The remembered device: connected again on its own.
     devConnectDatas_ = {device};
     s.setM_isNewDEService(historyModel_->m_isNewDEService());
     activeModel_ = device;
     startConnectWithDevice(device);
     s.setM_deviceName(device->m_spName());
-  } else if (!nameMatch && ipMatch) {
+  } else if (!nameMatch && ipMatch && !isConnecting_) {
     // At the remembered address under another name: shown first, not connected.
     devConnectDatas_ = {device};
     s.setM_deviceName(device->m_spName());
@@ -190,7 +195,7 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
     devSearchDatas_.prepend(device);
   }
   changeTitleWithDeviceNumber(devConnectDatas_.size() + devSearchDatas_.size());
-  reloadTable();
+  reloadTableForReply();
 }
 
 void HMRoqSearchVC::zevDevSearchFailed(int) {
@@ -243,12 +248,25 @@ void HMRoqSearchVC::zevDevConnectFailed() {
   showDisconnectBtn(false);
   isConnecting_ = false;
   if (activeModel_) activeModel_->setM_status(2);
+  resetConnectingRows();
   reloadTable();
+}
+
+void HMRoqSearchVC::resetConnectingRows() {
+  for (const DeviceList* list : {&devConnectDatas_, &devSearchDatas_}) {
+    for (const auto& d : *list) {
+      if (d->m_status() == 0) d->setM_status(2);
+    }
+  }
 }
 
 void HMRoqSearchVC::zevDevConnectMax() { zevDevConnectFailed(); }
 
 void HMRoqSearchVC::disconnectAction() {
+  // A connect under way (to another TV, tapped while connected) ends with the link: the
+  // user asked for no TV.
+  cancelConnectInFlight();
+  resetConnectingRows();
   isConnecting_ = false;
   showDisconnectBtn(false);
   if (historyModel_) historyModel_->setM_status(2);
@@ -302,7 +320,30 @@ void HMRoqSearchVC::endHeaderRefreshing() {
 }
 
 void HMRoqSearchVC::reloadTable() {
-  if (tableView_) tableView_->reloadData();
+  redrawTimer_.stop();
+  if (!tableView_) return;
+  tableView_->reloadData();
+  ++redraws_;
+}
+
+void HMRoqSearchVC::reloadTableForReply() {
+  // Any host that hears the search may answer, as often as it likes: replies redraw the
+  // table at most once a frame, so a flood of them costs the main thread one redraw a
+  // frame, not one a reply.
+  if (redrawTimer_.isActive()) return;
+  const qint64 now = platform::core::clock().nowMs();
+  const qint64 since = lastReplyRedrawMs_ ? now - *lastReplyRedrawMs_ : kRedrawFrameMs;
+  if (since >= kRedrawFrameMs || since < 0) {
+    lastReplyRedrawMs_ = now;
+    reloadTable();
+    return;
+  }
+  QPointer<HMRoqSearchVC> self(this);
+  redrawTimer_.startOnce(kRedrawFrameMs - since, [self] {
+    if (!self) return;
+    self->lastReplyRedrawMs_ = platform::core::clock().nowMs();
+    self->reloadTable();
+  });
 }
 
 // ---- table ----------------------------------------------------------------------------------

@@ -8,17 +8,22 @@
 // the opener's callback. Openers present it as the root of a new navigation controller.
 //
 // It owns its search and connect objects; closing it ends both, a connect under way
-// included. Main thread.
+// included. While a connect the user tapped runs, no device is connected on its own; a
+// failed connect returns every connecting row to idle, and the disconnect bar also ends a
+// connect under way. Replies redraw the table at most once a frame (kRedrawFrameMs on the
+// platform clock), however many come. Main thread.
 
 #include <QList>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "HMModalBaseVC.h"
 #include "ZEVDevConnect.h"
 #include "ZEVDevModel.h"
 #include "ZEVDevSearch.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 
@@ -35,6 +40,8 @@ class HMRoqSearchVC : public HMModalBaseVC,
   using DeviceList = QList<std::shared_ptr<ZEVDevModel>>;
   static constexpr int kRowHeight = 49;
   static constexpr int kDisconnectHeight = 49;
+  // The shortest time between two redraws that replies ask for: one frame.
+  static constexpr qint64 kRedrawFrameMs = 16;
 
   // init: runs initDatas.
   explicit HMRoqSearchVC(QObject* parent = nullptr);
@@ -91,7 +98,13 @@ class HMRoqSearchVC : public HMModalBaseVC,
  private:
   friend struct HMRoqSearchVCTestApi;
   void layoutSubviews();
+  // Redraws the table now (a pending redraw is then not needed).
   void reloadTable();
+  // Redraws the table for a reply: now when the last such redraw is a frame old,
+  // otherwise once at the end of its frame.
+  void reloadTableForReply();
+  // Rows shown connecting (a tapped or automatic connect) go back to idle.
+  void resetConnectingRows();
   void endHeaderRefreshing();
   // Ends a connect of this screen that is still under way.
   void cancelConnectInFlight();
@@ -103,6 +116,10 @@ class HMRoqSearchVC : public HMModalBaseVC,
   std::shared_ptr<ZEVDevModel> activeModel_;
   std::shared_ptr<ZEVDevModel> historyModel_;
   bool isConnecting_ = false;
+  platform::core::Timer redrawTimer_;
+  // When replies last redrew the table (platform clock, ms); none yet.
+  std::optional<qint64> lastReplyRedrawMs_;
+  qint64 redraws_ = 0;  // table redraws so far
   QPointer<platform::ui::TableView> tableView_;
   QPointer<HMRoqSearchGifHeader> header_;
   QPointer<platform::ui::Button> disConnectBtn_;

@@ -105,6 +105,7 @@ void ZEVDgImageRemote::getAblumPhotosWithCompletion(std::function<void()> comple
   if (flowView_) flowView_->reloadData();
   auto fresh = std::make_shared<QList<PhotoAsset>>();
   auto cancel = isCancelEnumPhoto_;
+  const quint64 read = ++albumRead_;
   QPointer<ZEVDgImageRemote> self(this);
   PhotoLibrary::shared().enumerateAssets(
       openAlbum(), platform::core::QueuePriority::Background,
@@ -113,12 +114,13 @@ void ZEVDgImageRemote::getAblumPhotosWithCompletion(std::function<void()> comple
         fresh->insert(0, asset);
         return true;
       },
-      [fresh, cancel, self, completion = std::move(completion)](bool completed) {
+      [fresh, cancel, self, read, completion = std::move(completion)](bool completed) {
         if (!completed || cancel->load()) return;
-        platform::core::dispatchMain([fresh, self, completion] {
-          if (!self) return;
+        platform::core::dispatchMain([fresh, self, read, completion] {
+          // A newer read (another photo report meanwhile) lists the album instead.
+          if (!self || read != self->albumRead_) return;
           // Swapped in on the main thread, where the carousel reads it.
-          self->assets_.append(*fresh);
+          self->assets_ = *fresh;
           if (completion) completion();
         });
       });
@@ -262,8 +264,10 @@ void ZEVDgImageRemote::transBtnClick() {
 // ---- auto-push --------------------------------------------------------------------------
 
 void ZEVDgImageRemote::imgPlayBtnClick() {
+  // Without photos there is no show to start: the key does nothing (it used to flip the
+  // flag, and the next press then "stopped" a show that never ran).
+  if (!isPPTShow_ && assets_.isEmpty()) return;
   isPPTShow_ = !isPPTShow_;
-  if (assets_.isEmpty()) return;
   if (!imgTimer_.isValid()) imgTimer_.schedule(kAutoPushMs, true, [this] { timerUpdate(); });
   if (isPPTShow_) {
     imgHud_->showWith_text_type_time(window(), QStringLiteral("开启自动推送"), 1, 1.3);
@@ -284,26 +288,41 @@ void ZEVDgImageRemote::pauseTimer() {
   if (imgTimer_.isValid()) imgTimer_.setFireDate(-1);
 }
 
+void ZEVDgImageRemote::endShow() {
+  stopPPTShow();
+  imgHud_->showWith_text_type_time(this, QStringLiteral("停止自动推送"), 1, 1.3);
+  if (auto* d = delegate_.get()) d->autoPushStoped();
+}
+
 void ZEVDgImageRemote::timerUpdate() {
-  const qint64 count = assets_.size();
-  auto stopAtEnd = [this] {
+  if (isHidden()) {
+    // The TV shows something else now (the host hid the pad): the show is over.
     stopPPTShow();
-    imgHud_->showWith_text_type_time(this, QStringLiteral("停止自动推送"), 1, 1.3);
-    if (auto* d = delegate_.get()) d->autoPushStoped();
-  };
+    return;
+  }
+  if (!ZEVCurState::sharedManager().m_isConnected()) {
+    // The link is gone: the show ends where it stands, and the search screen is asked
+    // for once, not on every tick.
+    endShow();
+    if (auto* d = delegate_.get()) d->noDeviceConnect();
+    return;
+  }
+  const qint64 count = assets_.size();
   if (curPage_ >= count - 1) {
     // Started on the last photo (or the list shrank): nothing follows.
-    if (count > 0 || isPPTShow_) stopAtEnd();
+    if (count > 0 || isPPTShow_) endShow();
     return;
   }
   curPage_ += 1;
   pushPhoto();
   scrollImgToPage(curPage_);
   ZEVCurState::sharedManager().setM_index(curPage_);
-  if (curPage_ == count - 1) stopAtEnd();
+  if (curPage_ == count - 1) endShow();
 }
 
 void ZEVDgImageRemote::stopPPTShow() {
   imgTimer_.invalidate();
   isPPTShow_ = false;
+  // However the show ends, swiping pushes again.
+  canSwip_ = true;
 }

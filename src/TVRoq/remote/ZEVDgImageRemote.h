@@ -7,9 +7,13 @@
 // the following photos every 8 s.
 //
 // The album is read on a background queue into a list of its own, which replaces the
-// pad's list on the main thread, so the carousel never reads a list being filled.
-// Auto-push stops on the last photo (also when it was started there). getDatasource
-// makes the carousel whenever there is none, also for an album whose size is unchanged.
+// pad's list on the main thread, so the carousel never reads a list being filled; only
+// the newest read applies (two photo reports during a read list each photo once).
+// Auto-push stops on the last photo (also when it was started there), on a tick without
+// a TV (which asks the delegate for the search screen once) and on a tick while the pad
+// is hidden; however it stops, swiping pushes again. With no photos the auto-push key
+// does nothing. getDatasource makes the carousel whenever there is none, also for an
+// album whose size is unchanged.
 
 #include <QImage>
 #include <QList>
@@ -94,7 +98,12 @@ class ZEVDgImageRemote : public QWidget,
   // Publishes `data` as `name` and pushes it; false when the file could not be written.
   bool publishAndPush(const QString& name, const QByteArray& data, const QString& pushName);
 
+  // Ends the show at its end or for want of a TV: toast, the delegate told.
+  void endShow();
+
   QList<platform::media::PhotoAsset> assets_;
+  // Counts album reads; a read's list applies only while it is the newest.
+  quint64 albumRead_ = 0;
   QPointer<PagedFlowView> flowView_;
   qint64 curPage_ = 0;
   platform::ui::ScheduledTimer imgTimer_;

@@ -18,6 +18,21 @@ QSize screenSize() { return platform::core::DeviceInfo::shared().profile().size(
 
 QFont hudFont(qreal points) { return font(QStringLiteral("STHeitiSC-Medium"), points); }
 
+// The toast's text wraps by character: a line breaks where the box ends, inside a word
+// too, so a long word is never cut off at the box's edge.
+class ZEVHudTextLabel : public Label {
+ public:
+  explicit ZEVHudTextLabel(QWidget* parent) : Label(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(textColor());
+    p.drawText(contentsRect(), int(alignment()) | Qt::TextWrapAnywhere, text());
+  }
+};
+
 }  // namespace
 
 ZEVHud::ZEVHud(const QRectF& frame, QObject* owner) : hadOwner_(owner != nullptr), owner_(owner) {
@@ -35,7 +50,7 @@ ZEVHud::ZEVHud(const QRectF& frame, QObject* owner) : hadOwner_(owner != nullptr
   iconImage_->setGeometry(0, 0, 0, 0);
   iconImage_->setContentMode(ContentMode::Center);
 
-  textLabel_ = new Label(this);
+  textLabel_ = new ZEVHudTextLabel(this);
   textLabel_->setGeometry(kTextMargin, 0, 0, height());
   textLabel_->setFont(hudFont(15));
   textLabel_->setTextColor(Qt::white);

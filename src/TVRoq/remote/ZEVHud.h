@@ -1,6 +1,7 @@
 #pragma once
 // The TV module's text toast: a black rounded box with white text in the middle of the
-// screen, shown for some seconds in the window's overlay layer and faded out.
+// screen, shown for some seconds in the window's overlay layer and faded out. The text
+// wraps by character over as many lines as it needs.
 //
 // Ownership: while shown the window holds the toast. A toast made with an owner is
 // deleted once it is off screen and its owner has gone; a toast made without one (one

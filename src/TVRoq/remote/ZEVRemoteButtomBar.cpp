@@ -320,7 +320,13 @@ void ZEVRemoteButtomBar::closeUpperView() {
 
 // ---- lower row ----------------------------------------------------------------------------
 
-ZEVAlphaButton* ZEVRemoteButtomBar::makeChoice(int index, int count, const QString& title) {
+namespace {
+// The lower row a choice button was made for.
+const char* const kChoiceKind = "lowerRowKind";
+}  // namespace
+
+ZEVAlphaButton* ZEVRemoteButtomBar::makeChoice(int index, int count, const QString& title,
+                                               int kind) {
   const float sw = float(screenWidth());
   const float w = (sw - float(count + 1) * 10.0f) / float(count);
   auto* b =
@@ -333,6 +339,7 @@ ZEVAlphaButton* ZEVRemoteButtomBar::makeChoice(int index, int count, const QStri
   setBackgroundColor(b, QColor(255, 255, 255, 15));
   b->setBackgroundImage(Image::named(QStringLiteral("liveLine")), StateHighlighted);
   b->setBackgroundImage(Image::named(QStringLiteral("liveLine")), StateSelected);
+  b->setProperty(kChoiceKind, kind);
   b->show();
   return b;
 }
@@ -373,7 +380,7 @@ void ZEVRemoteButtomBar::resetLowerView(int tag) {
     case kMode:
       for (int i = 0; i < arrayModel_.size(); ++i) {
         const int mode = arrayModel_[i];
-        auto* b = makeChoice(i, int(arrayModel_.size()), getModleTitleWithType(mode));
+        auto* b = makeChoice(i, int(arrayModel_.size()), getModleTitleWithType(mode), kMode);
         b->setM_tag(mode);
         b->setSelected(mode == currentModel_);
         connect(b, &Control::touchUpInside, this, [this, b] { modelBtnClick(b); });
@@ -382,7 +389,7 @@ void ZEVRemoteButtomBar::resetLowerView(int tag) {
     case kDefinition:
       for (int i = 0; i < definitionSource_.size(); ++i) {
         const QString& name = definitionSource_[i];
-        auto* b = makeChoice(i, int(definitionSource_.size()), name);
+        auto* b = makeChoice(i, int(definitionSource_.size()), name, kDefinition);
         b->setM_strTag(name);
         b->setSelected(name == curDefinition_);
         connect(b, &Control::touchUpInside, this, [this, b] { definitionBtnClick(b); });
@@ -392,7 +399,7 @@ void ZEVRemoteButtomBar::resetLowerView(int tag) {
       QStringList keys;
       const QStringList titles = displayTitles(&keys);
       for (int i = 0; i < titles.size(); ++i) {
-        auto* b = makeChoice(i, int(titles.size()), titles[i]);
+        auto* b = makeChoice(i, int(titles.size()), titles[i], kDisplay);
         b->setM_strTag(keys.value(i));
         b->setSelected(keys.value(i) == curDisplay_);
         connect(b, &Control::touchUpInside, this, [this, b] { displayBtnClick(b); });
@@ -404,13 +411,15 @@ void ZEVRemoteButtomBar::resetLowerView(int tag) {
   }
 }
 
-void ZEVRemoteButtomBar::removeChoicesTitled(const QStringList& titles) {
+void ZEVRemoteButtomBar::removeChoicesOf(int kind) {
+  // By the row each button was made for, not by today's lists: the TV may have changed
+  // its definitions or display modes since, and a button left behind would send a choice
+  // for a title no longer playing.
   for (ZEVAlphaButton* b : lowerButtons()) {
-    if (titles.contains(b->title(StateNormal))) {
-      b->hide();
-      b->setParent(nullptr);
-      b->deleteLater();
-    }
+    if (b->property(kChoiceKind).toInt() != kind) continue;
+    b->hide();
+    b->setParent(nullptr);
+    b->deleteLater();
   }
 }
 
@@ -421,14 +430,14 @@ void ZEVRemoteButtomBar::clearLowerControls(int tag) {
       volumSlider_->hide();
       break;
     case kMode:
-      removeChoicesTitled({getModleTitleWithType(kMouse), getModleTitleWithType(kMotion),
-                           getModleTitleWithType(kDirection), getModleTitleWithType(kFilm)});
-      break;
     case kDefinition:
-      removeChoicesTitled(definitionSource_);
+      removeChoicesOf(tag);
       break;
     case kDisplay:
-      removeChoicesTitled(displayTitles(nullptr));
+      // Reading the display list takes the older shape's "current" entry into
+      // m_curDisplay, as a clear always has.
+      displayTitles(nullptr);
+      removeChoicesOf(tag);
       break;
     default:
       break;

@@ -135,9 +135,12 @@ class ZEVRemoteButtomBar : public QWidget, public ZEVRemoteBtnViewDelegate {
   static int screenWidth();
   void animateRows(const QRect& barFrame, const QRect& upper, const QRect& lower,
                    std::function<void()> done = {});
-  ZEVAlphaButton* makeChoice(int index, int count, const QString& title);
+  // A choice button of the lower row made for the row of `kind` (kMode, kDefinition or
+  // kDisplay).
+  ZEVAlphaButton* makeChoice(int index, int count, const QString& title, int kind);
   QStringList displayTitles(QStringList* keys);
-  void removeChoicesTitled(const QStringList& titles);
+  // Removes every choice button made for the row of `kind`, whatever the lists hold now.
+  void removeChoicesOf(int kind);
 
   platform::ui::ScrollView* upperScroll_;
   platform::ui::ScrollView* lowerScroll_;

@@ -1,5 +1,7 @@
 #include "ZEVTVRemoteTip.h"
 
+#include <QPointer>
+
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
@@ -40,6 +42,8 @@ ZEVTVRemoteTip::ZEVTVRemoteTip(QWidget* parent) : QWidget(parent) {
 void ZEVTVRemoteTip::reloadTipImages(const QStringList& names) {
   if (names.isEmpty()) {
     setAlpha(this, 0);
+    // Transparent, it must not take the taps meant for what lies beneath.
+    hide();
     return;
   }
   for (QWidget* w :
@@ -59,7 +63,12 @@ void ZEVTVRemoteTip::reloadTipImages(const QStringList& names) {
 }
 
 void ZEVTVRemoteTip::backBtnClick() {
-  Animator::animate(this, ViewTarget{{}, 0.0, {}}, AnimationOptions{kFadeMs, 0, Curve::EaseInOut});
+  QPointer<ZEVTVRemoteTip> self(this);
+  Animator::animate(this, ViewTarget{{}, 0.0, {}}, AnimationOptions{kFadeMs, 0, Curve::EaseInOut},
+                    [self](bool finished) {
+                      // Faded out, it would still catch every tap over the screen.
+                      if (self && finished) self->hide();
+                    });
 }
 
 void ZEVTVRemoteTip::scrollViewDidScroll(ScrollView& s) {

@@ -1,6 +1,7 @@
 #pragma once
 // A full-screen dark overlay that pages sideways through tip pictures, with a page
-// indicator and a close button that fades it out. Main thread.
+// indicator and a close button that fades it out; once transparent (faded out, or given
+// no pictures) it is hidden, so it takes no more taps. Main thread.
 
 #include <QStringList>
 #include <QWidget>

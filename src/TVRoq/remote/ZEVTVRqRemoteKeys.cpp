@@ -444,8 +444,11 @@ void ZEVTVRqRemoteViewController::autoPushStoped() {
 }
 
 void ZEVTVRqRemoteViewController::noDeviceConnect() {
+  // One search screen at a time: an ask while one is up (or on its way) adds none over it.
+  if (padSearch_) return;
   auto* nav = new NavigationController(new HMRoqSearchVC);
   nav->setNavigationBarHidden(false, false);
+  padSearch_ = nav;
   presentViewController(nav, true);
 }
 

@@ -218,6 +218,8 @@ void ZEVTVRqRemoteViewController::ZEVAppInfo(const QJsonObject& info) {
     lowerBtnClickCallBack(bar_->currentModel());
   }
   sourceType_ = text(info.value(QStringLiteral("type")));
+  // The TV shows something other than photos: the hidden photo pad's show is over.
+  if (imgRemote_ && sourceType_ != QLatin1String("2")) imgRemote_->stopPPTShow();
   supportTurnOff_ = flag(info.value(QStringLiteral("support")));
   const bool paused = flag(info.value(QStringLiteral("isPausing")));
   if (playPauseBtn_) playPauseBtn_->setSelected(!paused);

@@ -27,6 +27,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+namespace platform::ui {
+class NavigationController;
+}
+
 class ZEVGravityRemoteView;
 class ZEVHud;
 class ZEVHudActivity;
@@ -191,6 +195,8 @@ class ZEVTVRqRemoteViewController : public ZEVCustomNavBarViewController,
   int dramaRequestStatus_ = 0;
   platform::core::Timer appInfoTimer_;
   QPointer<ZEVDgImageRemote> imgRemote_;
+  // The search screen the photo pad asked for, while it is up (or waiting to show).
+  QPointer<platform::ui::NavigationController> padSearch_;
   QPointer<ZEVDGTVSleepView> sleepView_;
   QPointer<ZEVRemoteSeekView> seekView_;
   QJsonObject appInfo_;

@@ -14,6 +14,7 @@
 #include "HMIRSharedFunction.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -238,7 +239,9 @@ bool HMGainIrData::databaseIncrementUpdateWithFilePath(const QString& pathOrUrl)
 std::optional<HMGainIrData::BrandRows> HMGainIrData::brandRowsFromList(const QJsonValue& list) {
   if (!list.isArray()) return std::nullopt;
   BrandRows out;
+  qsizetype position = -1;
   for (const QJsonValue& v : list.toArray()) {
+    ++position;
     const QJsonObject entry = v.toObject();
     BrandRow row;
     row.brand_id = entry.value(QStringLiteral("id")).toString();
@@ -256,7 +259,10 @@ std::optional<HMGainIrData::BrandRows> HMGainIrData::brandRowsFromList(const QJs
     // An entry that cannot be written as the table needs it is skipped.
     if (row.brand_id.isEmpty() || underscore <= 0 || !typeOk ||
         !entry.value(QStringLiteral("code_list")).isArray() || (hasArea && row.area.isNull())) {
-      ++out.skipped;
+      if (++out.skipped <= kNamedSkips) {
+        out.skippedEntries << QStringLiteral("#%1 %2").arg(position).arg(
+            platform::core::Log::oneLine(row.brand_id.left(64)));
+      }
       continue;
     }
     out.rows << row;
@@ -267,7 +273,17 @@ std::optional<HMGainIrData::BrandRows> HMGainIrData::brandRowsFromList(const QJs
 bool HMGainIrData::databaseBrandListInsertWith(const QJsonValue& list) {
   const std::optional<BrandRows> rows = brandRowsFromList(list);
   if (!rows) return false;
-  bool everyRowWritten = rows->skipped == 0;
+  for (const QString& entry : rows->skippedEntries) {
+    platform::core::Log::warn(
+        QStringLiteral("ir"),
+        QStringLiteral("brand-list entry %1 cannot be stored: skipped").arg(entry));
+  }
+  if (rows->skipped > kNamedSkips) {
+    platform::core::Log::warn(
+        QStringLiteral("ir"),
+        QStringLiteral("%1 more brand-list entries skipped").arg(rows->skipped - kNamedSkips));
+  }
+  bool everyRowWritten = true;
   auto& dao = HMDBIrDao::sharedIrDao();
   for (const BrandRow& r : rows->rows) {
     const bool ok =

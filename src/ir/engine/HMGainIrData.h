@@ -58,8 +58,10 @@ class HMGainIrData : public HMGainData {
   bool databaseIncrementUpdateWithFilePath(const QString& pathOrUrl);
 
   // Inserts or updates one brand row per entry {"id", "en", "zh", "code_list", "area"};
-  // entries that cannot be written are skipped. YES only when `list` is an array and
-  // every entry was written; NO for anything else.
+  // entries that cannot be written are skipped and logged. YES when `list` is an array
+  // and every entry that could be written was; NO for anything else. A malformed entry
+  // does not hold the rest back: the list's version is then stored, and the list is not
+  // fetched again at every check for an entry that would be skipped again.
   bool databaseBrandListInsertWith(const QJsonValue& list);
   // Imports a downloaded code set: the file of that name (last path component) in
   // Documents, sealed with the download key. YES when it was stored; the file is then
@@ -91,7 +93,10 @@ class HMGainIrData : public HMGainData {
   struct BrandRows {
     QList<BrandRow> rows;  // the entries that can be written, in order
     int skipped = 0;       // entries that cannot
+    // The first kNamedSkips skipped entries, each as "#<position> <id>", for the log.
+    QStringList skippedEntries;
   };
+  static constexpr int kNamedSkips = 10;
   // Nothing when `list` is not an array.
   static std::optional<BrandRows> brandRowsFromList(const QJsonValue& list);
 

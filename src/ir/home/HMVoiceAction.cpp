@@ -1,6 +1,7 @@
 #include "HMVoiceAction.h"
 
 #include <QJsonValue>
+#include <QPointer>
 #include <functional>
 #include <map>
 
@@ -116,7 +117,7 @@ const QStringList& HMVoiceAction::answerArray() {
 }
 
 void HMVoiceAction::answer(const QString& text) {
-  delegate_.with([&](HMVoiceActionDelegation& d) { d.showAnswer(text); });
+  delegate_.with([&](HMVoiceActionDelegation& d) { d.showAnswer_forQuestion(text, answering_); });
 }
 
 void HMVoiceAction::answerKey(const char* key) {
@@ -128,12 +129,45 @@ void HMVoiceAction::stopRepeat() {
   repeatLeft_ = 0;
 }
 
-void HMVoiceAction::voiceAction(const QString& text) {
-  if (!httpVoice_) {
-    httpVoice_ = std::make_shared<HMHttpServiceVoice>();
-    httpVoice_->setDelegate(this);
+// One command out: its words and its own parse request, whose report it hands back.
+class HMVoiceAction::Command : public HMHttpServiceVoiceDelegate {
+ public:
+  Command(HMVoiceAction* action, const QString& words)
+      : action_(action), words_(words), request_(std::make_shared<HMHttpServiceVoice>()) {}
+  void start(const std::shared_ptr<Command>& self) {
+    request_->setDelegate(std::static_pointer_cast<HMHttpServiceVoiceDelegate>(self));
+    request_->voiceParsingWithInfo(QJsonObject{{"voice", words_}, {"mac", ""}});
   }
-  httpVoice_->voiceParsingWithInfo(QJsonObject{{"voice", text}, {"mac", ""}});
+  void resultOfVoice_resultDic(qint64 type, const QJsonObject& reply) override {
+    if (action_) action_->commandAnswered(*this, type, reply);
+  }
+  const QString& words() const { return words_; }
+
+ private:
+  QPointer<HMVoiceAction> action_;
+  QString words_;
+  std::shared_ptr<HMHttpServiceVoice> request_;
+};
+
+void HMVoiceAction::voiceAction(const QString& text) {
+  auto command = std::make_shared<Command>(this, text);
+  commands_.push_back(command);
+  command->start(command);
+}
+
+void HMVoiceAction::commandAnswered(const Command& command, qint64 type, const QJsonObject& reply) {
+  std::shared_ptr<Command> kept;  // alive until its report has been handled
+  for (auto it = commands_.begin(); it != commands_.end(); ++it) {
+    if (it->get() != &command) continue;
+    kept = *it;
+    commands_.erase(it);
+    break;
+  }
+  if (!kept) return;
+  const QString before = answering_;
+  answering_ = command.words();
+  resultOfVoice_resultDic(type, reply);
+  answering_ = before;
 }
 
 void HMVoiceAction::resultOfVoice_resultDic(qint64 type, const QJsonObject& reply) {

@@ -11,12 +11,15 @@
 // conditioner's state is then left as it was); without an emitter in the jack the
 // sender asks for the emitter prompt and the answer is "REMOTE_ACCESSORY_TIP", not a
 // confirmation. A volume key with "times" n is sent n times 0.3 s apart on platform
-// clock timers; the next command stops a repetition still running. Main thread.
+// clock timers; the next command stops a repetition still running. Each command has a
+// parse request of its own, so every answer is given with the command it answers, also
+// when a second command is spoken before the first is answered. Main thread.
 
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "CLDevice.h"
 #include "HMHttpServiceVoice.h"
@@ -27,6 +30,12 @@ class HMVoiceActionDelegation {
  public:
   virtual ~HMVoiceActionDelegation() = default;
   virtual void showAnswer(const QString& text) = 0;
+  // The answer with the command it answers (commands may overlap); by default the
+  // answer alone.
+  virtual void showAnswer_forQuestion(const QString& text, const QString& question) {
+    Q_UNUSED(question);
+    showAnswer(text);
+  }
 };
 
 class HMVoiceAction : public QObject, public HMHttpServiceVoiceDelegate {
@@ -43,7 +52,8 @@ class HMVoiceAction : public QObject, public HMHttpServiceVoiceDelegate {
 
   // Starts a command: the parse request with {"voice": text, "mac": ""}.
   void voiceAction(const QString& text);
-  // The parse request's report: 0 with the reply, 1 refused, 2 network failure.
+  // The parse request's report: 0 with the reply, 1 refused, 2 network failure. The
+  // answer goes with the command being answered (none outside a command's report).
   void resultOfVoice_resultDic(qint64 type, const QJsonObject& reply) override;
   void handleTheResultIfSuccess(const QJsonObject& reply);
   void handleControlOperationWithModel_brand_feature_value_times(const QString& model,
@@ -74,8 +84,15 @@ class HMVoiceAction : public QObject, public HMHttpServiceVoiceDelegate {
   void answerKey(const char* key);
   void stopRepeat();
 
+  class Command;
+  // A command's report: its answers go with its words.
+  void commandAnswered(const Command& command, qint64 type, const QJsonObject& reply);
+
   platform::core::WeakDelegate<HMVoiceActionDelegation> delegate_;
-  std::shared_ptr<HMHttpServiceVoice> httpVoice_;
+  // The commands whose parse request is out, each with its own request.
+  std::vector<std::shared_ptr<Command>> commands_;
+  // The words of the command whose report is being handled.
+  QString answering_;
   CLDevicePtr actionDevice_;
   std::optional<IrTimingList> sendKeyArray_;
   platform::core::Timer repeat_;

@@ -89,7 +89,10 @@ void HMVoiceRecognizer::onEndOfSpeech() {
 void HMVoiceRecognizer::onResults(const QList<SpeechPiece>& pieces, bool isLast) {
   onMain([pieces, isLast](HMVoiceRecognizer& r) {
     for (const SpeechPiece& piece : pieces) {
-      if (isLast) r.strResult_ += QStringLiteral("%1(置信度:%2)\n").arg(piece.text).arg(piece.confidence);
+      // One arg with both values: a recognised "%1" or "%2" is text, not a place.
+      if (isLast)
+        r.strResult_ +=
+            QStringLiteral("%1(置信度:%2)\n").arg(piece.text, QString::number(piece.confidence));
       else r.strResult_ += piece.text;
     }
     if (isLast) r.resultOfVoiceRecognizer_content(kFinalText, r.strResult_);

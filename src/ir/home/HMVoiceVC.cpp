@@ -146,6 +146,9 @@ void HMVoiceVC::viewDidLoad() {
   labelTip_->setFont(platform::ui::font(QStringLiteral("Helvetica"), 12));
   labelTip_->setTextColor(rgb(137, 137, 137));
 
+  tableRest_ = chatTableView_->geometry();
+  buttonRest_ = recordButton_->geometry();
+  tipRest_ = labelTip_->geometry();
   updateVoiceOrentation();
   const QString prompt = voiceText(QStringLiteral("VOICE_PROMPT"));
   appendRow(prompt, QStringLiteral("him"), bubbleView_from(prompt, 0));
@@ -224,6 +227,15 @@ void HMVoiceVC::showAnswer(const QString& text) {
   QPointer<HMVoiceVC> self(this);
   platform::core::mainQueue()->async([self, text] {
     if (self) self->showMessage(self->realRecoginzerResult_, text);
+  });
+}
+
+void HMVoiceVC::showAnswer_forQuestion(const QString& text, const QString& question) {
+  // A second command may be recognised before the first is answered: the answer goes
+  // under its own command, not under whatever was recognised last.
+  QPointer<HMVoiceVC> self(this);
+  platform::core::mainQueue()->async([self, text, question] {
+    if (self) self->showMessage(question, text);
   });
 }
 
@@ -451,20 +463,26 @@ void HMVoiceVC::turn(bool reverse) {
   // A repeated report would move the views twice: the screen keeps its turn.
   if (reverse == reversed_) return;
   reversed_ = reverse;
-  const int dy = reverse ? -kTurnShift : kTurnShift;
+  // To the turn's own frames: a report that comes while the previous turn runs (the
+  // emitter's plug bounces) stops that turn half-way, and moving from there would leave
+  // the views off by what it had not moved yet.
+  const int dy = reverse ? -kTurnShift : 0;
   const AnimationOptions options{kTurnMs, kTurnDelayMs, Curve::EaseInOut};
-  for (QWidget* w : {static_cast<QWidget*>(chatTableView_.data()), static_cast<QWidget*>(recordButton_.data()),
-                     static_cast<QWidget*>(labelTip_.data())}) {
+  const std::pair<QWidget*, QRect> moves[] = {{chatTableView_.data(), tableRest_},
+                                              {recordButton_.data(), buttonRest_},
+                                              {labelTip_.data(), tipRest_}};
+  for (const auto& [w, rest] : moves) {
     if (!w) continue;
     ViewTarget to;
-    to.frame = w->geometry().translated(0, dy);
+    to.frame = rest.translated(0, dy);
     Animator::animate(w, to, options);
   }
   ViewTarget turnTo;
   turnTo.rotation = reverse ? M_PI : 0;
   QPointer<HMVoiceVC> self(this);
-  Animator::animate(view(), turnTo, options, [self, reverse](bool) {
-    if (!self) return;
+  Animator::animate(view(), turnTo, options, [self, reverse](bool finished) {
+    // A turn replaced by a newer one leaves the title and the swipe to that one.
+    if (!self || !finished) return;
     if (QWidget* t = self->navigationItem()->titleView()) setRotation(t, reverse ? M_PI : 0);
     self->setReverseSwipe(reverse);
   });

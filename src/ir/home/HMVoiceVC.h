@@ -3,8 +3,9 @@
 // command and lets go; the recognised words show as the user's bubble with the system's
 // answer beside it. It owns its record button, its own recogniser (HMVoiceRecognizer,
 // not the shared one) and the command executor (HMVoiceAction). Only final texts with
-// confidence 100 are carried out. While the infrared emitter sits in a jack at the
-// bottom of the phone the screen turns upside down.
+// confidence 100 are carried out; each answer shows under the command it answers. While
+// the infrared emitter sits in a jack at the bottom of the phone the screen turns upside
+// down.
 
 #include <QList>
 #include <QPointer>
@@ -58,7 +59,10 @@ class HMVoiceVC : public HMMoreSecondBase,
   void stopRecognizer() override;
   void continueTracking() override;
   void resultOfVoiceRecognizer_content(qint64 type, const QString& content) override;
+  // An answer shown under the last command recognised.
   void showAnswer(const QString& text) override;
+  // An answer shown under the command it answers.
+  void showAnswer_forQuestion(const QString& text, const QString& question) override;
   void showMessage(const QString& question, const QString& answer);
   void showErrorMessage(const QString& text);
   void showToastActivity(bool show);
@@ -108,5 +112,8 @@ class HMVoiceVC : public HMMoreSecondBase,
   QString realRecoginzerResult_;
   bool isNetworking_ = true;
   bool reversed_ = false;
+  // Where the table, the record button and the hint stand upright; a turn moves them to
+  // these frames (or 64 points above), never from wherever a stopped turn left them.
+  QRect tableRest_, buttonRest_, tipRest_;
   platform::core::Observation headsetObservation_;
 };

@@ -370,9 +370,8 @@ QVariantMap HMFeedbackApplianceInfo::feedbackInfo() const {
 
 void HMFeedbackApplianceInfo::updateFeedbackMessage() {
   sending_ = true;
-  auto& service = HMHttpServiceFeedback::sharedInstance();
-  service.setDelegate(this);
-  service.requestFeedbackUpdate(feedbackInfo());
+  HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
+      feedbackInfo(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
 }
 
 void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {

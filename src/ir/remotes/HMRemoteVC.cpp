@@ -207,6 +207,23 @@ void HMRemoteVC::fitRightButton() {
   const int w = std::max(40, text);
   rightBtn_->resize(w, 40);
   if (QWidget* holder = rightBtn_->parentWidget()) holder->resize(w, 40);
+  fitTitleArea();
+}
+
+void HMRemoteVC::fitTitleArea() {
+  // The title and its long-press area are 200 points wide, centred; where the bar's keys
+  // would lie under their edges (English "Switch" on a 320-point screen) both narrow to
+  // the room between the keys, so the title shows clear of the key and the press area
+  // takes none of its taps.
+  const int screen = remoteScreenSize().width();
+  const int margin = screen >= 414 ? 20 : 16;  // the bar's own margins
+  const int key = std::max(40, rightBtn_ ? rightBtn_->width() : 40);
+  const int w = std::clamp(screen - 2 * (margin + key), 0, 200);
+  if (QWidget* t = navigationItem()->titleView()) {
+    t->resize(w, t->height());
+    if (t->parentWidget()) t->move((screen - w) / 2, t->y());
+  }
+  if (titleBtn_) titleBtn_->setGeometry((screen - w) / 2, 0, w, 64);
 }
 
 void HMRemoteVC::placeTitleButton() {
@@ -220,7 +237,7 @@ void HMRemoteVC::placeTitleButton() {
   // Over the title area of every page of the tab, for the long press.
   titleBtn_ = new Button(nav->view());
   titleBtn_->setObjectName(QStringLiteral("remoteTitlePressArea"));
-  titleBtn_->setGeometry((remoteScreenSize().width() - 200) / 2, 0, 200, 64);
+  fitTitleArea();
   auto* press = new LongPressGestureRecognizer([this](GestureRecognizer& g) {
     if (g.state() == GestureState::Began) handleTitleBtnlLongPressed();
   });

@@ -116,6 +116,8 @@ class HMRemoteVC : public HMMainBaseVC, public platform::ui::SlideMenuDelegate {
   void storeChoice(const QString& remoteId);
   void placeTitleButton();
   void fitRightButton();
+  // Sizes the title and its long-press area to the room the bar's keys leave.
+  void fitTitleArea();
 
   platform::core::WeakDelegate<HMRemoteVCDelegate> remoteDelegate_;
   QPointer<HMRemoteAddVC> addVC_;

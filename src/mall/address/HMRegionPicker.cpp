@@ -20,12 +20,14 @@ qint64 clamped(qint64 row, const QList<HMRegionInfo>& list) {
 }  // namespace
 
 QString HMRegionPicker::Choice::regionText() const {
+  if (!city.regionID.isEmpty() && county.regionID == city.regionID) {
+    return QStringLiteral("%1 %2").arg(province.regionName, city.regionName);
+  }
   return HMRegionPicker::regionText(province.regionName, city.regionName, county.regionName);
 }
 
 QString HMRegionPicker::regionText(const QString& province, const QString& city,
                                    const QString& county) {
-  if (county == city) return QStringLiteral("%1 %2").arg(province, city);
   return QStringLiteral("%1 %2 %3").arg(province, city, county);
 }
 

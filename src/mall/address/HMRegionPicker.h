@@ -32,11 +32,12 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   // has no towns; the city itself as county and town when it has no counties).
   struct Choice {
     HMRegionInfo province, city, county, town;
-    // The region text of the three names (see `regionText` below).
+    // Province, city and county joined by single spaces; a city standing in for its
+    // county (the county is the city itself, told by its id) is named once ("海南省
+    // 三沙市"). A county that only bears its city's name is a county and is named.
     QString regionText() const;
   };
-  // Province, city and county joined by single spaces; a county named as its city is the
-  // city standing in and is not repeated ("海南省 三沙市").
+  // Province, city and county joined by single spaces, as a stored address names them.
   static QString regionText(const QString& province, const QString& city, const QString& county);
   using ConfirmBlock = std::function<void(const Choice& choice)>;
 

@@ -40,7 +40,7 @@ void LumoMessageViewController::longPressRowAtIndexPath(IndexPath p) {
   auto* cell = qobject_cast<ChatMessageCell*>(tableView()->cellForRowAtIndexPath(p));
   if (!cell) return;
   cell->setFocus();
-  menuIndexPath_ = p;
+  setMenuIndexPath(p);
   _showMenuViewController_andIndexPath_messageType(cell->bubbleView(), p, row.model->bodyType);
 }
 
@@ -61,18 +61,26 @@ void LumoMessageViewController::_showMenuViewController_andIndexPath_messageType
   menu.setMenuVisible(true, true);
 }
 
+void LumoMessageViewController::setMenuIndexPath(std::optional<IndexPath> p) {
+  menuIndexPath_ = p;
+  const bool message =
+      p && p->row >= 0 && p->row < dataArray.size() && !dataArray.at(p->row).isTime();
+  menuMessageId_ = message ? dataArray.at(p->row).model->messageId() : QString();
+}
+
+int LumoMessageViewController::menuRow() const {
+  return menuMessageId_.isEmpty() ? -1 : rowOfMessageId(menuMessageId_);
+}
+
 void LumoMessageViewController::copyMenuAction() {
-  if (menuIndexPath_ && menuIndexPath_->row > 0 && menuIndexPath_->row < dataArray.size()) {
-    const ChatRow& row = dataArray.at(menuIndexPath_->row);
-    if (!row.isTime()) Pasteboard::general().setString(row.model->text);
-  }
-  menuIndexPath_.reset();
+  const int row = menuRow();
+  if (row > 0) Pasteboard::general().setString(dataArray.at(row).model->text);
+  setMenuIndexPath(std::nullopt);
 }
 
 void LumoMessageViewController::deleteMenuAction() {
-  if (menuIndexPath_ && menuIndexPath_->row > 0 && menuIndexPath_->row < dataArray.size() &&
-      !dataArray.at(menuIndexPath_->row).isTime()) {
-    const int row = menuIndexPath_->row;
+  const int row = menuRow();
+  if (row > 0) {
     const Model model = dataArray.at(row).model;
     kit_->removeMessage(chatter_, model->messageId());
     for (int i = 0; i < messsagesSource.size(); ++i) {
@@ -91,7 +99,7 @@ void LumoMessageViewController::deleteMenuAction() {
     }
     tableView()->deleteRowsAtIndexPaths(gone, RowAnimation::Fade);
   }
-  menuIndexPath_.reset();
+  setMenuIndexPath(std::nullopt);
 }
 
 // ---- Taps

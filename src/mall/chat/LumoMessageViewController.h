@@ -223,7 +223,10 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   // The long-press menu: the window's one edit menu.
   platform::ui::EditMenu& menuController() const;
   std::optional<platform::ui::IndexPath> menuIndexPath() const { return menuIndexPath_; }
-  void setMenuIndexPath(std::optional<platform::ui::IndexPath> p) { menuIndexPath_ = p; }
+  // Also notes the message on that row: copy and delete act on that message wherever
+  // its row is by then (older pages loaded above it move it down), and on none once it
+  // has gone.
+  void setMenuIndexPath(std::optional<platform::ui::IndexPath> p);
   bool isPlayingAudio() const { return isPlayingAudio_; }
   // The queue rows are made on; tests wait on it.
   platform::core::QueuePtr messageQueue() const { return messageQueue_; }
@@ -362,6 +365,8 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
  private:
   void markAllRead();
   void playVoice(const Model& model);
+  // The row the menu's message stands on now; -1 when there is none.
+  int menuRow() const;
   void presentPicker(platform::ui::ImagePicker::SourceType source);
   // The data source's receiver of a body kind's upload progress, else the screen.
   LumoMessageProgressReceiver* progressReceiverFor(int bodyType);
@@ -385,6 +390,7 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   QPointer<HMStoreMsgBottomBar> bottomBar_;
   bool isViewDidAppear_ = false;
   std::optional<platform::ui::IndexPath> menuIndexPath_;
+  QString menuMessageId_;
   bool isPlayingAudio_ = false;
   bool pickerOpen_ = false;
   QPointer<QObject> moviePlayer_;
