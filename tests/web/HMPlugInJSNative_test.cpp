@@ -514,11 +514,7 @@ TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
   PlugInJSNativePage p;
   QImage red(4, 4, QImage::Format_ARGB32);
   red.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  red.save(&buffer, "PNG");
-  const QByteArray text = png.toBase64();
+  const QByteArray text = hc::test::encodedPicture(red.size(), Qt::red, "PNG").toBase64();
   const qint64 bound = 4 * text.size();
   auto& settings = platform::core::Settings::shared();
   settings.override("images.maxPictureBytes", text.size());

@@ -94,6 +94,22 @@ QByteArray jpeg(QSize size, bool progressive = false) {
   return out;
 }
 
+// A picture as large as the picture caps are set to allow (its pixels and its bytes).
+QByteArray pictureAtTheCaps() {
+  const QByteArray picture = png(500, 500);
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxPicturePixels", 250'000);
+  settings.override("images.maxPictureBytes", picture.size());
+  return picture;
+}
+
+// Bounds the bytes waiting for their decode to `bodies` of `body`; answers the bound.
+qint64 boundWaitingBytesTo(int bodies, const QByteArray& body) {
+  const qint64 bound = bodies * body.size();
+  platform::core::Settings::shared().override("images.maxWaitingBytes", bound);
+  return bound;
+}
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -229,12 +245,8 @@ TEST_F(ImageFixture, TheMemoryCacheKeepsNoPictureOverItsBudget) {
 // decode stay within their bound; a picture past the bound fails as a failed download
 // (the first host's newest waiting one gives way to the small one's few bytes).
 TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingBytesAreBounded) {
-  auto& settings = platform::core::Settings::shared();
-  const QByteArray atCap = png(500, 500);
-  settings.override("images.maxPicturePixels", 250'000);
-  settings.override("images.maxPictureBytes", atCap.size());
-  const qint64 bound = 5 * atCap.size();
-  settings.override("images.maxWaitingBytes", bound);
+  const QByteArray atCap = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(5, atCap);
   fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::text(atCap, 200, "image/png");
   });
@@ -290,11 +302,8 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingByte
 // fail: asked again, it is fetched again and shows.
 TEST_F(ImageFixture, ThirtyHostsDoNotKeepAnotherHostOutAndAPictureTurnedAwayIsFetchedAgain) {
   auto& settings = platform::core::Settings::shared();
-  const QByteArray body = png(500, 500);
-  settings.override("images.maxPicturePixels", 250'000);
-  settings.override("images.maxPictureBytes", body.size());
-  const qint64 bound = 4 * body.size();
-  settings.override("images.maxWaitingBytes", bound);
+  const QByteArray body = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(4, body);
   const auto serve = [&body](hc::fakes::WebServicesFake& server) {
     server.onPrefix("/p/", [body](const hc::fakes::RecordedRequest&) {
       return FakeAnswer::text(body, 200, "image/png");
