@@ -190,6 +190,7 @@ void HMAdHandler::finishPass(const std::weak_ptr<Passes>& weak, quint64 id, cons
     handler.storeRoqDataToFile(pass.roq);
     HMServiceData::sharedInstance().postWebDialogIfAny();
   }
+  platform::core::Log::info(kAdHandlerLog, QStringLiteral("ad list stored"));
   if (thenBlock && block) block(0);
 }
 

@@ -768,6 +768,18 @@ QStringList Journey::webRequests() {
   return webOut_;
 }
 
+QStringList Journey::appLogLines(const QString& text) const {
+  QStringList found;
+  for (int launch = 1; launch <= launches_; ++launch) {
+    QFile log(artifacts_ + QStringLiteral("/app-%1.log").arg(launch));
+    if (!log.open(QIODevice::ReadOnly)) continue;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
+      if (line.contains(text)) found << line;
+    }
+  }
+  return found;
+}
+
 QJsonObject Journey::askStandIn(const QString& pathAndQuery) {
   QNetworkAccessManager net;
   std::unique_ptr<QNetworkReply> reply(net.get(QNetworkRequest(QUrl(webBase_ + pathAndQuery))));

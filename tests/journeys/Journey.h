@@ -116,6 +116,8 @@ class Journey {
   // The stand-in's JSON answer to a GET of `pathAndQuery` (what its services hold now);
   // empty when none comes.
   QJsonObject askStandIn(const QString& pathAndQuery);
+  // Lines of the app's output (all its launches so far) that hold `text`.
+  QStringList appLogLines(const QString& text) const;
   // The emitter's samples written so far (16-bit stereo).
   QByteArray audioSamples() const;
   // Sends `xml` as it stands from a session of `user`'s own on the chat server

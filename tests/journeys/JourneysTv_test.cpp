@@ -52,20 +52,6 @@ void powerOff(Journey& j, const QString& backTo, const QString& label) {
   j.expectPage(backTo, label);
 }
 
-// Lines of the app's output (all its launches so far) that hold `text`.
-QStringList appLogLines(const QString& journey, const QString& text) {
-  QStringList found;
-  for (int launch = 1;; ++launch) {
-    QFile log(journeys::artifactsRoot() +
-              QStringLiteral("/journeys/%1/app-%2.log").arg(journey).arg(launch));
-    if (!log.open(QIODevice::ReadOnly)) break;
-    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n')) {
-      if (line.contains(text)) found << line;
-    }
-  }
-  return found;
-}
-
 // The volumes the simulated TV was given, in order.
 QList<int> tvVolumes(Journey& j) {
   QList<int> out;
@@ -252,7 +238,7 @@ TEST(Journeys, TheTvRemotesVoiceTextReachesTheTv) {
   j.tap("tvMotionBack");
   j.waitGone("remoteMotionView");
   j.expectPage("ZEVTVRqRemoteViewController", "the motion remote closed");
-  const QStringList painters = appLogLines("tv_voice_text", "QPainter::begin");
+  const QStringList painters = j.appLogLines("QPainter::begin");
   EXPECT_TRUE(painters.isEmpty()) << painters.join('\n').toStdString();
 }
 

@@ -189,8 +189,8 @@ TEST(Journeys, LotteryOverlayAndRedPacket) {
   o.offers = true;
   Journey j("offers", o);
   j.launch();
-  // The offers arrive with the ad list; they stand from the next start.
-  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  // The offers arrive with the ad list; once it is stored they stand from the next start.
+  ASSERT_TRUE(j.waitUntil([&] { return !j.appLogLines("ads: ad list stored").isEmpty(); }));
   j.relaunch();
   const QRect overlay = j.waitFor("lotteryWebView");
   j.shot("lottery overlay");
@@ -251,7 +251,7 @@ TEST(Journeys, LotteryOverlayOnTheSmallScreen) {
   o.profile = "320x568";
   Journey j("offers_small", o);
   j.launch();
-  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  ASSERT_TRUE(j.waitUntil([&] { return !j.appLogLines("ads: ad list stored").isEmpty(); }));
   j.relaunch();
   const QRect overlay = j.waitFor("lotteryWebView");
   const QPoint full = expectLotteryPageFits(j, overlay, "lottery page drawn");
@@ -275,8 +275,8 @@ TEST(Journeys, TheRedPacketLiesOverNoText) {
     o.profile = profile;
     Journey j(QStringLiteral("red_packet_%1").arg(profile), o);
     j.launch();
-    // The offers arrive with the ad list; they stand from the next start.
-    ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+    // The offers arrive with the ad list; once it is stored they stand from the next start.
+    ASSERT_TRUE(j.waitUntil([&] { return !j.appLogLines("ads: ad list stored").isEmpty(); }));
     j.relaunch();
     j.waitFor("lotteryWebView");
     j.tap("lotteryClose");

@@ -627,7 +627,7 @@ TEST(Journeys, WalletWithdrawal) {
   j.launch();
   // The offers arrive with the ad list; from the next start the lottery overlay stands
   // over the service tab until closed.
-  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/advertoper/get").isEmpty(); }));
+  ASSERT_TRUE(j.waitUntil([&] { return !j.appLogLines("ads: ad list stored").isEmpty(); }));
   j.relaunch();
   j.waitFor("lotteryWebView");
   j.tap("lotteryClose");

@@ -133,8 +133,10 @@ class FreshWorld : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     tearDownWorld();
-    char ended[sizeof g_currentTest];
-    std::memcpy(ended, g_currentTest, sizeof ended);
+    // The name ended is cut to leave room for the words around it.
+    char ended[sizeof g_currentTest - 8];
+    std::memcpy(ended, g_currentTest, sizeof ended - 1);
+    ended[sizeof ended - 1] = '\0';
     std::snprintf(g_currentTest, sizeof g_currentTest, "(after %s)", ended);
   }
   void OnTestIterationStart(const ::testing::UnitTest& unit, int) override {
