@@ -13,6 +13,7 @@
 
 #include "platform/core/AppContext.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ScreenState.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -36,6 +37,9 @@ class GestureRouter : public QObject {
 
   void recognized(GestureRecognizer* r);
   void failed(GestureRecognizer* r);
+  // A hold began on `view`: a touch under way there ends cancelled, and the rest of it is
+  // dropped.
+  void holdBegan(QWidget* view);
   static bool simultaneous(GestureRecognizer& a, GestureRecognizer& b) {
     return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b)) ||
            (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
@@ -48,7 +52,12 @@ class GestureRouter : public QObject {
   void begin(QWindow* window, QPointF local, const std::vector<GestureRecognizer::Touch>& t);
   void move(const std::vector<GestureRecognizer::Touch>& t);
   void end(const std::vector<GestureRecognizer::Touch>& t, bool cancelled);
+  // Whether `e` belongs to a touch that a held view keeps (holdInput): such a touch is
+  // dropped here, before any recogniser or widget sees it.
+  bool dropsHeld(QWindow* window, QEvent* e);
   bool down_ = false;
+  // The touch in progress is being dropped.
+  bool dropping_ = false;
 };
 
 namespace {
@@ -96,6 +105,7 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
   // are being torn down among them) passes without the object being looked at.
   switch (e->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
     case QEvent::TouchBegin:
@@ -114,6 +124,7 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
     if (w == obj) window = w;
   }
   if (!window) return false;
+  if (dropsHeld(window, e)) return true;
   switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
@@ -157,6 +168,81 @@ bool GestureRouter::eventFilter(QObject* obj, QEvent* e) {
     default:
       return false;
   }
+}
+
+bool GestureRouter::dropsHeld(QWindow* window, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin: {
+      QPointF local;
+      if (e->type() == QEvent::TouchBegin) {
+        const auto* te = static_cast<QTouchEvent*>(e);
+        if (te->points().isEmpty()) return dropping_;
+        local = te->points().first().position();
+        dropping_ = false;
+      } else {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        local = me->position();
+        // The first button down starts a new touch (a release that never came ends the
+        // last one); a further button joins the touch in progress.
+        if (me->buttons() == me->button() && e->type() == QEvent::MouseButtonPress) {
+          dropping_ = false;
+        } else if (dropping_) {
+          return true;
+        }
+      }
+      QWidget* top = topLevelFor(window);
+      QWidget* target = top ? hitTest(top, local) : nullptr;
+      if (!target || !isInputHeld(target)) return false;
+      dropping_ = true;
+      return true;
+    }
+    case QEvent::MouseMove:
+    case QEvent::TouchUpdate:
+      return dropping_;
+    case QEvent::MouseButtonRelease:
+      if (!dropping_) return false;
+      if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) dropping_ = false;
+      return true;
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      if (!dropping_) return false;
+      dropping_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void GestureRouter::holdBegan(QWidget* view) {
+  if (!down_ || !touched || (touched != view && !view->isAncestorOf(touched))) return;
+  end({}, true);
+  QList<Control*> controls = view->findChildren<Control*>();
+  if (auto* c = qobject_cast<Control*>(view)) controls << c;
+  for (Control* c : controls) c->cancelTracking();
+  dropping_ = true;
+}
+
+void holdInput(QWidget* view) {
+  if (!view) return;
+  ScreenState::shared().inputHeld.append(view);
+  GestureRouter::shared().holdBegan(view);
+}
+
+void releaseInput(QWidget* view) {
+  if (!view || !core::AppContext::exists()) return;
+  auto& held = ScreenState::shared().inputHeld;
+  const qsizetype i = held.indexOf(view);
+  if (i >= 0) held.removeAt(i);
+  held.removeAll(nullptr);
+}
+
+bool isInputHeld(const QWidget* view) {
+  for (const auto& h : ScreenState::shared().inputHeld) {
+    if (h && (h == view || h->isAncestorOf(view))) return true;
+  }
+  return false;
 }
 
 void GestureRouter::begin(QWindow* window, QPointF local,

@@ -336,10 +336,13 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
   QList<QPointer<ViewController>> gone;
   for (auto* r : removed) gone << r;
   QPointer<NavigationController> self(this);
-  auto finish = [self, f, t, gone, visible](bool) {
+  // The stack's view, held while the pages slide (below).
+  QPointer<QWidget> held(animated ? container : nullptr);
+  auto finish = [self, f, t, gone, visible, held](bool) {
     if (!self) return;  // the stack went while its views slid: nothing is left to settle
     NavigationController* nav = self.data();
     nav->transition_ = 0;
+    releaseInput(held);
     if (f && f != t && f->isViewLoaded()) f->view()->hide();
     if (t) t->view()->setGeometry(nav->contentRect());
     if (visible) {
@@ -369,6 +372,10 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
   }
   bar_->raise();
   QPointer<QWidget> fv(fromView), tv(toView);
+  // While the pages slide the stack takes no touch: a tap there would land on a page
+  // sliding away, or ask a push or a pop of a stack in motion (a second form under quick
+  // taps). The app's own pushes and pops still run.
+  holdInput(container);
   transition_ = Animator::animateValue(
       this, {kPushDurationMs, 0, Curve::EaseInOut},
       [fv, tv, push, w, rest](double p) {

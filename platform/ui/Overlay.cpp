@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -112,6 +113,8 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   if (hasCancel_) titles_ << cancelTitle;
   titles_ << otherTitles;
   setObjectName(QStringLiteral("alertView"));
+  // It takes the keyboard when it shows (keyPressEvent).
+  setFocusPolicy(Qt::StrongFocus);
   box_ = new AlertCard(this);
   titleLabel_ = new Label(title, box_);
   titleLabel_->setFont(systemFont(17, true));
@@ -138,8 +141,64 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   passwordField_->hide();
   for (int i = 0; i < titles_.size(); ++i) {
     auto* b = makeSheetButton(box_, titles_[i], QColor(0, 122, 255), hasCancel_ && i == 0);
-    connect(b, &Control::touchUpInside, this, [this, i] { clicked(i); });
+    connect(b, &Control::touchDown, this, [this, i] {
+      pressCounts_[i] = core::clock().nowMs() - shownAtMs_ >= pressDelayMs_.value(i, 0);
+    });
+    connect(b, &Control::touchUpInside, this, [this, i] {
+      if (takesRelease(i)) clicked(i);
+    });
     buttons_ << b;
+  }
+}
+
+int AlertView::defaultButtonIndex() const {
+  if (titles_.isEmpty()) return -1;
+  if (style_ != Style::Default && titles_.size() > 1) return hasCancel_ ? 1 : 0;
+  return 0;
+}
+
+void AlertView::setButtonAcceptsPressesAfter(int index, qint64 delayMs) {
+  pressDelayMs_[index] = delayMs;
+}
+
+bool AlertView::takesRelease(int index) {
+  // A release whose press the key never saw (it began before the alert showed) or saw
+  // too early does nothing.
+  if (!pressDelayMs_.contains(index)) return true;
+  const bool counts = pressCounts_.value(index, false);
+  pressCounts_.remove(index);
+  return counts;
+}
+
+void AlertView::answerReturnKey() {
+  const int index = defaultButtonIndex();
+  if (!shown_ || index < 0) return;
+  if (core::clock().nowMs() - shownAtMs_ < pressDelayMs_.value(index, 0)) return;
+  clicked(index);
+}
+
+void AlertView::keyPressEvent(QKeyEvent* e) {
+  // Return (from the alert or its field, which lets it through) answers the default key;
+  // no other key does anything, and none goes on to the page under the alert.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+    answerReturnKey();
+  }
+  e->accept();
+}
+
+void AlertView::giveBackKeyboard() {
+  QWidget* win = window();
+  AlertView* front = nullptr;
+  for (AlertView* a : visibleAlerts()) {
+    if (a != this && a->window() == win) front = a;
+  }
+  if (front) {
+    QWidget* to = front->style_ != Style::Default ? front->field_ : static_cast<QWidget*>(front);
+    to->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (keyboardBefore_ && keyboardBefore_->isVisible() && keyboardBefore_->window() == win) {
+    keyboardBefore_->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -177,13 +236,20 @@ QList<AlertView*> AlertView::visibleAlerts() {
 void AlertView::show() {
   if (shown_) return;
   shown_ = true;
+  shownAtMs_ = core::clock().nowMs();
+  QWidget* host = hostWindow(nullptr);
+  QWidget* had = QApplication::focusWidget();
+  if (had && had->window() == host) keyboardBefore_ = had;
   alerts().append(this);
-  attach(this, hostWindow(nullptr));
+  attach(this, host);
   layoutBox();
   if (style_ != Style::Default) {
     // The field takes the keyboard at once, as the alert appears.
     if (!window()->isActiveWindow()) QApplication::setActiveWindow(window());
     field_->setFocus(Qt::OtherFocusReason);
+  } else {
+    // The alert itself has the keys (Return answers it), not the page under it.
+    setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -244,9 +310,16 @@ void AlertView::clicked(int index) {
 }
 
 void AlertView::dismissWithClickedButtonIndex(int, bool) {
+  const bool wasShown = shown_;
   done_ = true;
   shown_ = false;
   alerts().removeAll(this);
+  // The keyboard goes back before the alert hides: hiding the widget that has it makes Qt
+  // hand it to the next field in the window's chain, and a web page given the keys that
+  // way moves its own focus to its first field and scrolls to it.
+  if (wasShown) giveBackKeyboard();
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
   hide();
   deleteLater();
 }

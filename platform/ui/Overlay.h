@@ -2,6 +2,7 @@
 // What is shown above the screens of the key window: alerts (with an optional text
 // field), action sheets, toasts, the progress HUD and the edit menu; and the clipboard.
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,12 @@ class Label;
 // follow in order. The alert deletes itself after a button was chosen. The input styles
 // add one text field (plain or secure) or, for the login style, a login name field
 // (index 0) above a secure password field (index 1).
+//
+// On show the alert takes the keyboard (its first field, else the alert itself) and gives
+// it back to the widget that had it when it goes. While it shows no key reaches what lies
+// beneath it: Return answers its default key as a tap would (once: a chosen alert takes
+// nothing more), every other key does nothing (the window's key filter sends the keys that
+// were meant for the page here).
 class AlertView : public QWidget {
   Q_OBJECT
  public:
@@ -32,6 +39,17 @@ class AlertView : public QWidget {
   QString buttonTitleAtIndex(int i) const { return titles_.value(i); }
   int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
   Button* buttonAtIndex(int i) const;
+  // The key Return answers: with a field, the first key after the cancel key (it takes
+  // the text typed, as the field's Return does); else the cancel key (drawn in bold),
+  // or the only key.
+  int defaultButtonIndex() const;
+  // The key at `index` takes no press in its first `delayMs` on screen, nor a press that
+  // began before the alert showed (its release never counts). For an alert that confirms
+  // an act a page asked for: the page's own next click, landing where the alert appears,
+  // must not confirm it. The other keys act at once; the alert looks and reads the same.
+  void setButtonAcceptsPressesAfter(int index, qint64 delayMs);
+  // Return, as the window hands it over: the default key, as if tapped.
+  void answerReturnKey();
   QString title() const { return title_; }
   void setMessage(const QString& message);
   QString message() const { return message_; }
@@ -53,6 +71,7 @@ class AlertView : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   friend struct AlertViewTestApi;
@@ -61,6 +80,10 @@ class AlertView : public QWidget {
 
   void layoutBox();
   void clicked(int index);
+  // Whether a release on the key at `index` counts (its press came after the key's delay).
+  bool takesRelease(int index);
+  // The keyboard goes back to whoever had it before the alert (or to the alert in front).
+  void giveBackKeyboard();
   QString title_, message_;
   QStringList titles_;
   bool hasCancel_ = false;
@@ -74,6 +97,11 @@ class AlertView : public QWidget {
   TextField* field_;
   TextField* passwordField_;
   QList<Button*> buttons_;
+  qint64 shownAtMs_ = 0;
+  QHash<int, qint64> pressDelayMs_;
+  // Per key: whether the press it is tracking began late enough to count.
+  QHash<int, bool> pressCounts_;
+  QPointer<QWidget> keyboardBefore_;
 };
 
 // A sheet of buttons from the bottom: the destructive button (index 0 when given), the

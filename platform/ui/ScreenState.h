@@ -37,6 +37,8 @@ class ScreenState {
   QColor navigationBarAppearanceTint = QColor(Qt::white);
   QList<QPointer<AlertView>> alerts;
   QList<QPointer<PhotoBrowser>> browsers;
+  // Views that take no touches for now (holdInput), once per hold.
+  QList<QPointer<QWidget>> inputHeld;
 };
 
 }  // namespace platform::ui

@@ -16,6 +16,27 @@ SlideMenuController::SlideMenuController(ViewController* main, ViewController* l
 }
 
 namespace {
+// The opening swipe. Whether it may open the menu is decided when the touch begins as
+// well as when it is recognised: one swipe does one thing, and a swipe that first took
+// the page under it back (the page's own back swipe, on its way to the stack's root)
+// does not open the menu too.
+class OpeningSwipe : public SwipeGestureRecognizer {
+ public:
+  OpeningSwipe(Action action, std::function<bool()> mayOpen, QObject* parent)
+      : SwipeGestureRecognizer(std::move(action), parent), mayOpen_(std::move(mayOpen)) {}
+  bool mayOpenSinceItBegan() const { return mayOpenAtStart_ && mayOpen_(); }
+
+ protected:
+  void began() override {
+    mayOpenAtStart_ = mayOpen_();
+    SwipeGestureRecognizer::began();
+  }
+
+ private:
+  std::function<bool()> mayOpen_;
+  bool mayOpenAtStart_ = false;
+};
+
 // Lies over the main view while the menu is open and keeps every press there from the
 // page under it: the closing tap is the cover's alone.
 class MenuCover : public QWidget {
@@ -48,17 +69,18 @@ void SlideMenuController::loadView() {
   cover_->hide();
   // The recognisers are this container's (their parent), not the views': a view they
   // are attached to may outlive the container.
-  swipe_ = new SwipeGestureRecognizer(
-      [this](GestureRecognizer&) {
-        if (swipeMayOpen()) openLeftMenu(true);
+  auto* opening = new OpeningSwipe(
+      [this](GestureRecognizer& g) {
+        if (static_cast<OpeningSwipe&>(g).mayOpenSinceItBegan()) openLeftMenu(true);
       },
-      this);
+      [this] { return swipeMayOpen(); }, this);
+  swipe_ = opening;
   swipe_->direction = SwipeRight;
   swipe_->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
   // A drag that a control in the page follows (a dial, a slider, a sideways pager) is the
   // control's.
   swipe_->yieldsToDragsInside = true;
-  swipe_->shouldBegin = [this] { return swipeMayOpen(); };
+  swipe_->shouldBegin = [opening] { return opening->mayOpenSinceItBegan(); };
   if (main_) swipe_->addToView(main_->view());
   closeSwipe_ = new SwipeGestureRecognizer(
       [this](GestureRecognizer&) {

@@ -63,6 +63,16 @@ void sendToBack(QWidget* view);
 // to that view's controls.
 QWidget* hitTest(QWidget* root, QPointF point);
 
+// Views that take no touches for a moment: a navigation stack while its pages slide, a
+// presented page while it slides in or out. A touch whose press lands in a held view
+// (hitTest) reaches nothing, neither its controls nor any gesture recogniser, up to its
+// release; a touch under way when the hold began ends there cancelled, its control not
+// tapped. So a tap asks no push or pop of a stack in motion, and lands on no page that
+// is sliding away. Holds nest; a view that goes takes its holds along.
+void holdInput(QWidget* view);
+void releaseInput(QWidget* view);
+bool isInputHeld(const QWidget* view);
+
 // A plain view that reports its layout passes (containers lay out their children there).
 class View : public QWidget {
   Q_OBJECT

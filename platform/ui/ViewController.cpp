@@ -338,7 +338,12 @@ void ViewController::startPresentation(ViewController* vc, bool animated,
   if (win->isVisible()) vc->beginAppearanceTransition(true, animated);
   QPointer<ViewController> h(host), p(vc);
   QPointer<ModalTransitions> queue(animated ? ModalTransitions::of(win) : nullptr);
-  auto finish = [h, p, completion, hostVisible, queue](bool) {
+  // A page sliding in takes no touch until it stands, nor does the screen it covers
+  // (holdInput): a second tap on the key that presents it would present another.
+  QPointer<QWidget> held(animated ? v : nullptr), heldHost(animated ? host->view() : nullptr);
+  auto finish = [h, p, completion, hostVisible, queue, held, heldHost](bool) {
+    releaseInput(held);
+    releaseInput(heldHost);
     if (p) p->endAppearanceTransition();
     if (h && hostVisible) {
       h->endAppearanceTransition();
@@ -350,6 +355,8 @@ void ViewController::startPresentation(ViewController* vc, bool animated,
   };
   if (animated) {
     queue->begin();
+    holdInput(v);
+    holdInput(heldHost);
     v->move(0, win->height());
     Animator::animate(v, ViewTarget{.frame = win->rect()}, {kPresentDurationMs, 0, Curve::EaseOut},
                       finish);
@@ -401,7 +408,12 @@ void ViewController::startDismissal(bool animated, std::function<void()> complet
   QWidget* v = top->view();
   const bool animate = animated && v;
   QPointer<ModalTransitions> queue(animate ? ModalTransitions::of(v->window()) : nullptr);
-  auto finish = [h, t, tp, visible, completion, queue](bool) {
+  // A page sliding away takes no touch, nor does the screen it uncovers: a second tap on
+  // the key that closed it would act again (the key's page is still drawn while it goes).
+  QPointer<QWidget> held(animate ? v : nullptr), heldHost(animate ? hostView : nullptr);
+  auto finish = [h, t, tp, visible, completion, queue, held, heldHost](bool) {
+    releaseInput(held);
+    releaseInput(heldHost);
     if (visible) {
       if (tp) tp->endAppearanceTransition();
       if (h) h->endAppearanceTransition();
@@ -417,6 +429,8 @@ void ViewController::startDismissal(bool animated, std::function<void()> complet
   };
   if (animate) {
     queue->begin();
+    holdInput(v);
+    holdInput(heldHost);
     QRect to = v->geometry();
     to.moveTop(v->parentWidget() ? v->parentWidget()->height() : to.height());
     Animator::animate(v, ViewTarget{.frame = to}, {kPresentDurationMs, 0, Curve::EaseIn}, finish);

@@ -104,12 +104,50 @@ std::function<void()> frontSheetEscape(QWidget* window) {
   return found;
 }
 
-// Whether an alert shows in `window` (it keeps the keys).
-bool alertShownIn(const QWidget* window) {
+// The alert in front in `window` (the last shown), or none. It keeps the keys.
+AlertView* frontAlertIn(const QWidget* window) {
+  AlertView* front = nullptr;
   for (const auto& a : ScreenState::shared().alerts) {
-    if (a && a->isShown() && a->window() == window) return true;
+    if (a && a->isShown() && a->window() == window) front = a;
+  }
+  return front;
+}
+
+bool alertShownIn(const QWidget* window) { return frontAlertIn(window) != nullptr; }
+
+// Whether `w` is drawn above `under` (a later sibling, or inside one, is drawn over an
+// earlier one and over everything inside it).
+bool drawnAbove(const QWidget* w, const QWidget* under) {
+  for (const QWidget* a = w; a; a = a->parentWidget()) {
+    const QWidget* parent = a->parentWidget();
+    if (!parent) break;
+    const QWidget* b = under;
+    while (b && b->parentWidget() != parent) b = b->parentWidget();
+    if (!b || b == a) continue;
+    const QObjectList& kids = parent->children();
+    return kids.indexOf(const_cast<QWidget*>(a)) > kids.indexOf(const_cast<QWidget*>(b));
   }
   return false;
+}
+
+// The front-most sheet with a way out of its own that covers the whole of `window` (an
+// action sheet, a picture viewer, a popover's dimmed screen): what lies under it is out of
+// reach until it goes.
+QWidget* frontCoveringSheet(QWidget* window) {
+  QWidget* found = nullptr;
+  const std::function<void(QWidget*)> walk = [&](QWidget* w) {
+    for (QObject* o : w->children()) {
+      auto* child = qobject_cast<QWidget*>(o);
+      if (!child || !child->isVisible()) continue;
+      if (core::escapeActionOf(child) &&
+          QRect(child->mapTo(window, QPoint(0, 0)), child->size()).contains(window->rect())) {
+        found = child;
+      }
+      walk(child);
+    }
+  };
+  walk(window);
+  return found;
 }
 
 }  // namespace
@@ -289,17 +327,27 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
     }
     return false;
   }
-  if (e->type() == QEvent::KeyPress) {
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == this || widget->window() != this) return false;
+    if (!widget || widget->window() != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (alertKeeps(widget, key)) return true;
+    if (e->type() == QEvent::KeyRelease || widget == this) return false;
     // Escape closes a sheet in front wherever the keys are: a field or a web page under
     // it (the browser engine's view keeps every key it is given) does not keep it open.
-    const auto* key = static_cast<QKeyEvent*>(e);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !alertShownIn(this)) {
       if (const std::function<void()> close = frontSheetEscape(this)) {
         close();  // it may delete the sheet
         return true;
       }
+    }
+    // Nothing under a sheet that covers the window takes a key while it shows (Escape,
+    // above, closes it).
+    // A widget drawn above the sheet (an alert's field over it) keeps its keys.
+    if (QWidget* sheet = frontCoveringSheet(this); sheet && sheet != widget &&
+                                                    !sheet->isAncestorOf(widget) &&
+                                                    !drawnAbove(widget, sheet)) {
+      return true;
     }
     // A field of a page that a presented page covers (a web page's input clicked before
     // the page was covered) keeps no keys: they go to the window, as if nothing had them
@@ -332,6 +380,38 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
   return false;
 }
 
+bool Window::alertKeeps(QWidget* receiver, const QKeyEvent* key) {
+  const bool press = key->type() == QEvent::KeyPress;
+  // A key pressed while an alert showed stays the alert's until it is let go: the alert it
+  // answered may be gone, and the page that has the keys again takes neither its repeats
+  // nor its release (a web page's button clicks on the release of Space, and on each
+  // Return).
+  bool pressedOverAlert = keysTakenByAlerts_.contains(key->key());
+  if (pressedOverAlert && !key->isAutoRepeat()) {
+    // Let go (a fresh press came after a release that may have gone to another window).
+    keysTakenByAlerts_.remove(key->key());
+    if (press) pressedOverAlert = false;
+  }
+  AlertView* alert = frontAlertIn(this);
+  if (!alert) return pressedOverAlert;
+  if (press) keysTakenByAlerts_.insert(key->key());
+  // The alert's own keys (its field, Return on it) are its own.
+  if (alert == receiver || alert->isAncestorOf(receiver)) return false;
+  if (!press) return true;
+  // A key meant for what lies under the alert: the alert takes the keyboard; Return
+  // answers it as its default key would; Tab moves among its fields; nothing else acts.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+    return true;
+  }
+  QWidget* field = alert->textFieldAtIndex(0);
+  (field ? field : static_cast<QWidget*>(alert))->setFocus(Qt::OtherFocusReason);
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+    alert->answerReturnKey();  // it may delete the alert
+  }
+  return true;
+}
+
 void Window::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && goBack()) {
     e->accept();
@@ -349,6 +429,9 @@ bool Window::goBack() {
     return true;
   }
   ViewController* front = frontViewController(rootVC_);
+  // A page still sliding (a push, a pop, a presentation under way) takes no key that
+  // would move the stack again.
+  if (front && front->isViewLoaded() && isInputHeld(front->view())) return false;
   NavigationController* nav = front ? front->navigationController() : nullptr;
   if (!nav || nav->topViewController() != front || nav->viewControllers().size() < 2) {
     if (!front || !front->escapeAction) return false;
@@ -411,6 +494,8 @@ bool Window::focusNextPrevChild(bool next) {
 void Window::changeEvent(QEvent* e) {
   // A window that becomes active without a field on show to give the keys back to gives
   // them to the first field in front (Qt would pick by its own chain).
+  // Keys held over an alert are let go where this window does not see it.
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) keysTakenByAlerts_.clear();
   if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
       !(focusWidget() && focusWidget()->isVisible())) {
     if (QWidget* first = nextField(true)) first->setFocus(Qt::ActiveWindowFocusReason);

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -93,6 +94,9 @@ class Window : public QWidget {
   // The field Tab (`next`) or Shift+Tab moves to from the focus; null when nothing in
   // front takes the keys.
   QWidget* nextField(bool next) const;
+  // Whether an alert keeps `key` from `receiver` (a key meant for what lies under it,
+  // or the release of a key pressed while one showed); Return reaches the alert.
+  bool alertKeeps(QWidget* receiver, const QKeyEvent* key);
   void postAfterFirstFrame(std::function<void()> task);
 
   QPointer<QWidget> root_;
@@ -102,6 +106,7 @@ class Window : public QWidget {
   bool firstFramePainted_ = false;
   bool quitting_ = false;
   std::vector<std::function<void()>> afterFirstFrame_;
+  QSet<int> keysTakenByAlerts_;
 };
 
 // Marks `w` as an overlay of its window (kept above pages and presented screens).

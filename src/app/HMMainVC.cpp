@@ -135,7 +135,7 @@ void HMMainVC::setupTabControllers() {
   // back, and a drag (a slider's, a ring's) stays with the page.
   for (NavigationController* nav : {remoteNav_.data(), serviceNav_.data(), moreNav_.data()}) {
     nav->didShowViewController = [this, nav](ViewController*) {
-      if (nav == currentNavigationController()) setSwipe(nav->viewControllers().size() <= 1);
+      if (nav == currentNavigationController()) setSwipe(true);
     };
   }
   setViewControllers({remoteNav_, serviceNav_, moreNav_});
@@ -210,7 +210,16 @@ void HMMainVC::initObservers() {
 }
 
 void HMMainVC::setSwipe(bool on) {
-  if (SlideMenuController* menu = HMAppShell::slideMenu()) menu->setPanEnabled(on);
+  // Whoever turns the swipe on (a prompt closed, a flow ended, the lottery gone), it comes
+  // on only where the menu may open by it: over a tab's root page. A pushed page gets it
+  // back when its stack returns to the root (didShowViewController).
+  if (SlideMenuController* menu = HMAppShell::slideMenu())
+    menu->setPanEnabled(on && swipeAllowed());
+}
+
+bool HMMainVC::swipeAllowed() const {
+  const NavigationController* nav = currentNavigationController();
+  return !nav || nav->viewControllers().size() <= 1;
 }
 
 void HMMainVC::setBarHidden(bool hidden) { setTabBarHidden(hidden); }

@@ -120,7 +120,10 @@ class HMMainVC : public platform::ui::TabBarController,
   void applyTabTitles();
   void initViews();
   void initObservers();
+  // Switches the menu's swipe; on only where swipeAllowed.
   void setSwipe(bool on);
+  // Whether the page on show is its tab's root (the only place the swipe opens the menu).
+  bool swipeAllowed() const;
   void setBarHidden(bool hidden);
   void onQuitLogin();
   void logOutAfterClash();

@@ -1,23 +1,81 @@
 #include "HMCallPrompt.h"
 
+#include <QUrl>
+
 #include "HMIRSharedFunction.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Overlay.h"
 
-QString HMCallPrompt::dialNumber(const QString& phone) {
-  QString out;
-  for (const QChar c : phone.section(QLatin1Char(','), 0, 0)) {
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
-        c == QLatin1Char('*') || c == QLatin1Char('#')) {
+namespace {
+
+bool isDialCharacter(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+         c == QLatin1Char('*') || c == QLatin1Char('#');
+}
+
+// Marks that separate numbers in a text that lists several.
+bool separatesNumbers(QChar c) {
+  static const QString marks = QStringLiteral(",;/、，；／");
+  return marks.contains(c);
+}
+
+// The "tel:" address of `dial`: "#" is encoded, or it would start the address's fragment
+// and the rest of the number would not be dialled.
+QString telAddress(const QString& dial) {
+  QString out = QStringLiteral("tel:");
+  for (const QChar c : dial) {
+    if (c == QLatin1Char('#')) {
+      out += QStringLiteral("%23");
+    } else {
       out += c;
     }
   }
   return out;
 }
 
-bool HMCallPrompt::askToCall(const QString& phone, const QString& logTag) {
-  // The note shows the number as given; the dial characters are what is dialled.
-  const QString number = phone.section(QLatin1Char(','), 0, 0);
+}  // namespace
+
+QString HMCallPrompt::firstNumber(const QString& phone) {
+  qsizetype end = 0;
+  while (end < phone.size() && !separatesNumbers(phone.at(end))) ++end;
+  return phone.left(end).trimmed();
+}
+
+QString HMCallPrompt::dialNumber(const QString& phone) {
+  QString out;
+  for (const QChar c : firstNumber(phone)) {
+    if (isDialCharacter(c)) out += c;
+  }
+  return out;
+}
+
+std::optional<QString> HMCallPrompt::numberOfTelAddress(const QString& address) {
+  if (!address.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) return std::nullopt;
+  QString raw = address.mid(4);
+  if (raw.startsWith(QLatin1String("//"))) raw = raw.mid(2);  // a store's "tel://" number
+  // Decoded before it is judged: an encoded ";" or "," is still a parameter or a list.
+  const QString written = QUrl::fromPercentEncoding(raw.toUtf8()).trimmed();
+  if (written.isEmpty() || written.size() > kMaxShownCharacters) return std::nullopt;
+  static const QString visualSeparators = QStringLiteral("-.() ");
+  qsizetype digits = 0, dial = 0;
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    const QChar c = written.at(i);
+    if (c == QLatin1Char('+') && i > 0) return std::nullopt;
+    if (isDialCharacter(c)) {
+      ++dial;
+      if (c.isDigit()) ++digits;
+    } else if (!visualSeparators.contains(c)) {
+      return std::nullopt;  // a parameter, a second number, anything else
+    }
+  }
+  if (digits == 0 || dial > kMaxDialCharacters) return std::nullopt;
+  return written;
+}
+
+bool HMCallPrompt::askToCall(const QString& phone, const QString& logTag,
+                             const QString& noteFormat) {
+  // The note shows the number as written; its dial characters are what is dialled.
+  const QString number = firstNumber(phone);
   const QString dial = dialNumber(number);
   if (dial.isEmpty()) {
     platform::core::Log::info(logTag, QStringLiteral("no number to call"));
@@ -28,9 +86,21 @@ bool HMCallPrompt::askToCall(const QString& phone, const QString& logTag) {
         logTag, QStringLiteral("refused to call a number of %1 characters").arg(number.size()));
     return false;
   }
-  askToCall_note_okTitle_cancelTitle(number, QStringLiteral("确定要拨打%1吗？").arg(number),
-                                     QStringLiteral("确定"), QStringLiteral("取消"));
+  askToCall_note_okTitle_cancelTitle(number, noteFormat.arg(number), QStringLiteral("确定"),
+                                     QStringLiteral("取消"));
   return true;
+}
+
+bool HMCallPrompt::askToCallAddress(const QString& address, const QString& logTag, QWidget* in) {
+  const std::optional<QString> number = numberOfTelAddress(address);
+  if (!number) {
+    platform::core::Log::warn(
+        logTag, QStringLiteral("refused to call an address of %1 characters").arg(address.size()));
+    platform::ui::Toast::show(refusedText(), platform::ui::Toast::kDefaultDurationMs,
+                              platform::ui::Toast::Position::Center, {}, in);
+    return false;
+  }
+  return askToCall(*number, logTag);
 }
 
 void HMCallPrompt::askToCall_note_okTitle_cancelTitle(const QString& number, const QString& note,
@@ -39,9 +109,10 @@ void HMCallPrompt::askToCall_note_okTitle_cancelTitle(const QString& number, con
   const QString dial = dialNumber(number);
   if (dial.size() > kMaxDialCharacters) return;
   auto* alert = new platform::ui::AlertView(QStringLiteral("提示"), note, cancelTitle, {okTitle});
+  alert->setButtonAcceptsPressesAfter(1, kConfirmDelayMs);
   alert->onClickedButtonAtIndex = [dial](int index) {
     if (index != 1 || dial.isEmpty()) return;
-    HMIRSharedFunction::openUrl(QStringLiteral("tel:") + dial);
+    HMIRSharedFunction::openUrl(telAddress(dial));
   };
   alert->show();
 }

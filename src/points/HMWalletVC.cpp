@@ -61,6 +61,7 @@ void HMWalletVC::initViews() {
       new HMWalletButton(QStringLiteral("提现"), HMWalletUI::red(), Qt::white, 5, 15, card);
   cash->setObjectName(QStringLiteral("walletCash"));
   cash->setGeometry(20, cardH - 10 - 30, 80, 30);
+  cashButton_ = cash;
   connect(cash, &Control::touchUpInside, this, &HMWalletVC::btnCashDidPressed);
   auto* detail =
       new HMWalletButton(QStringLiteral("明细"), HMWalletUI::red(), Qt::white, 5, 15, card);
@@ -142,10 +143,13 @@ void HMWalletVC::btnCashDidPressed() {
     alert->show();
     return;
   }
+  if (!cashHold_.hold(cashButton_)) return;
   QPointer<HMWalletVC> self(this);
   HMWalletHandler::hm_checkBindedAliPayAccountWithBlock(
       [self](bool ok, const HMWalletResult& result) {
         if (!self) return;
+        // The key comes back with the answer; the page it opens slides in over it.
+        self->cashHold_.release();
         const HMWalletBinding* binding = std::get_if<HMWalletBinding>(&result);
         if (ok && binding) {
           self->push(new HMWithdrawVC(binding->name, binding->account));

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "HMMoreChildBase.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 
 class HMWalletVC : public HMMoreSecondBase {
@@ -41,5 +42,9 @@ class HMWalletVC : public HMMoreSecondBase {
   void requestBalance();
   void push(platform::ui::ViewController* page);
   QPointer<platform::ui::Label> myCharge_;
+  QPointer<platform::ui::Control> cashButton_;
   std::optional<qint64> myBalance_;
+  // The withdraw key waits for the bound-account answer that opens the withdrawal page:
+  // quick taps stacked one page per tap.
+  platform::ui::SendHold cashHold_;
 };

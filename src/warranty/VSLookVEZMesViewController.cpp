@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "HMPageRegistry.h"
 #include "MEPopView.h"
@@ -37,17 +38,6 @@ constexpr vs::NameCode kLookVEZMesTypes[] = {{"电视", "1"},       {"空调", "
                                              {"冷柜", "3"},       {"洗衣机", "4"}, {"机顶盒", "5"},
                                              {"空气净化器", "6"}, {"净水机", "7"}, {"电暖桌", "8"},
                                              {"安防", "9"},       {"商显", "A"}};
-
-// The dial characters of the whole text, ready for a "tel:" address ("#" encoded).
-QString dialAddress(const QString& text) {
-  QString out;
-  for (const QChar c : text) {
-    if (c.isDigit() && c.unicode() < 128) out += c;
-    if (c == '+' || c == '*') out += c;
-    if (c == '#') out += QStringLiteral("%23");
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -237,15 +227,11 @@ void VSLookVEZMesViewController::LookVEZDetail_lookfpcell(VSLookVEZDetailCell*) 
 }
 
 void VSLookVEZMesViewController::LookVEZDetail_lookPhonecell(VSLookVEZDetailCell*) {
+  // The number asked about is the one dialled: the first of a text that lists several,
+  // as written (the whole text was dialled as one number that was none of them). A text
+  // without a number asks nothing.
   const QString phone = PrModel_ ? PrModel_->after_salephone() : QString();
-  auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("确认要拨打%1吗?").arg(phone),
-                              QStringLiteral("取消"), {QStringLiteral("确定")});
-  const QString dial = dialAddress(phone);
-  alert->onClickedButtonAtIndex = [dial](int index) {
-    // A text without dial characters dials nothing.
-    if (index == 1 && !dial.isEmpty()) HMIRSharedFunction::openUrl(QStringLiteral("tel:") + dial);
-  };
-  alert->show();
+  HMCallPrompt::askToCall(phone, QStringLiteral("warranty"), QStringLiteral("确认要拨打%1吗?"));
 }
 
 QString VSLookVEZMesViewController::manualFileName(const QString& address) {

@@ -190,14 +190,18 @@ void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
   // The reader sees the number and dials it with 确定, as a warranty card's after-sales
   // number: the engine does not say which frame started a navigation of the whole page, nor
   // what a link looked like where the reader clicked, so neither an allowed origin nor our
-  // own detectors' link proves that the reader meant to call. The alert shows the dial
-  // characters, which are what is dialled; an address with anything else (parameters, an
-  // extension) is refused as the app's opener refuses it.
-  if (!HMIRSharedFunction::isOpenableUrl(number.toString(QUrl::FullyEncoded))) return;
-  const QString dial =
-      HMCallPrompt::dialNumber(QUrl::fromPercentEncoding(number.toEncoded().mid(4)));
+  // own detectors' link proves that the reader meant to call. The alert shows the number as
+  // the address writes it (visual separators, an encoded "+"), and its dial characters are
+  // dialled; an address that is no single number (parameters, an extension, a list) asks
+  // nothing and says so.
+  const QString address = number.toString(QUrl::FullyEncoded);
+  const std::optional<QString> dial = HMCallPrompt::numberOfTelAddress(address);
+  if (!dial) {
+    HMCallPrompt::askToCallAddress(address, QStringLiteral("web"), this->view());
+    return;
+  }
   if (platform::web::OriginAllowList::fromSettings().allows(view.url())) {
-    HMCallPrompt::askToCall(dial, QStringLiteral("web"));
+    HMCallPrompt::askToCall(*dial, QStringLiteral("web"));
     return;
   }
   // A page of another origin: only a number our detectors linked, and only when the
@@ -206,7 +210,7 @@ void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
   view.evaluateScriptInIsolatedWorld(
       HMWebPageAddress::tappedLinkScript(), [self, number, dial](const QVariant& tapped) {
         if (self && self->webView_ && QUrl(tapped.toString()) == number)
-          HMCallPrompt::askToCall(dial, QStringLiteral("web"));
+          HMCallPrompt::askToCall(*dial, QStringLiteral("web"));
       });
 }
 

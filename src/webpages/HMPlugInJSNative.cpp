@@ -335,13 +335,28 @@ void HMPlugInJSNative::setFullScreen() {
 }
 
 void HMPlugInJSNative::close() {
+  // Once per bridge: a double-tapped close link calls it twice before the first pop has
+  // ended, and a second pop took the screen the user came from as well.
+  if (closed_) return;
+  closed_ = true;
   bool closed = false;
   delegate_.with([&](HMPlugInJSNativeDelegate& d) { closed = d.called_close(); });
   if (closed) return;
-  if (ViewController* host = viewController()) {
-    if (NavigationController* nav = host->navigationController())
-      nav->popViewControllerAnimated(true);
+  // The host leaves, and nothing else: with another screen above it (its own bind-mobile
+  // page) a pop took that screen and left the page; a host that has left its stack
+  // already (or is its root) takes nothing with it.
+  ViewController* host = viewController();
+  NavigationController* nav = host ? host->navigationController() : nullptr;
+  if (!nav) return;
+  QList<ViewController*> stack = nav->viewControllers();
+  const qsizetype at = stack.indexOf(host);
+  if (at <= 0) return;
+  if (at == stack.size() - 1) {
+    nav->popViewControllerAnimated(true);
+    return;
   }
+  stack.removeAt(at);
+  nav->setViewControllers(stack, false);
 }
 
 void HMPlugInJSNative::closeAndGoLayerNumber(qint64 n) {

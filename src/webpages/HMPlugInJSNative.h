@@ -114,6 +114,8 @@ class HMPlugInJSNative : public HMPlugInBase,
   qint64 getHeight();
   void setRatio(qint64 a, qint64 b);
   void setSize(qint64 first, qint64 second);
+  // Closes the dialog (the delegate), else removes the host screen from its stack: once per
+  // bridge, and only the host (see the source).
   void close();
   void setFullScreen();
   void closeAndGoLayerNumber(qint64 n);
@@ -178,6 +180,7 @@ class HMPlugInJSNative : public HMPlugInBase,
   std::unique_ptr<platform::web::ScriptBridge> bridge_;
   platform::core::WeakDelegate<HMPlugInJSNativeDelegate> delegate_;
   bool isPictureCrop_ = false;
+  bool closed_ = false;
   std::unique_ptr<HMPlugInShare> pluginShare_;
   std::unique_ptr<HMPlugInShare> pluginShareLite_;
   QPointer<platform::ui::ProgressHud> progressHUD_;

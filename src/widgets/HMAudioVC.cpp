@@ -288,6 +288,10 @@ void HMAudioVC::meterTick() {
 }
 
 void HMAudioVC::uploadRecording() {
+  // Handed over once: the page closes with it. A second tap (a quick double tap lands
+  // while the page slides away) handed the recording over again, and it was uploaded twice.
+  if (!uploadHold_.hold(nullptr)) return;
+  item(Upload)->setEnabled(false);
   const QString path = recordingFilePath();
   const bool told = delegate_.with([this, path](HMAudioVCDelegate& d) {
     d.hm_audioController_didFinishRecodingAudioWithPath(this, path);

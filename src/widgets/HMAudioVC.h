@@ -121,6 +121,8 @@ class HMAudioVC : public platform::ui::ViewController {
   bool sessionChanged_ = false;
   bool wasIdleTimerDisabled_ = false;
   bool fetching_ = false;
+  // Taken by the first upload, never given back: the page closes with it.
+  platform::ui::SendHold uploadHold_;
   platform::core::Timer meterLink_;
   platform::core::Timer progressLink_;
   // The edge swipe (and Escape) that cancels, as "取消" does.

@@ -1,5 +1,7 @@
 #include "STAlertView.h"
 
+#include <algorithm>
+
 #include "platform/core/NotificationCenter.h"
 
 using namespace platform::ui;
@@ -57,6 +59,7 @@ STAlertView::STAlertView(const QString& title, const QString& message, const QSt
   field->setText(textFieldValue);
   alertView_->show();
   textField_ = field;
+  if (calculateStringLength(textFieldValue) <= kMaxCountedLength) accepted_ = textFieldValue;
   for (auto signal : {&TextField::editingDidBegin, &TextField::editingChanged,
                       &TextField::editingDidEnd, &TextField::editingDidEndOnExit}) {
     connect(field, signal, this, &STAlertView::textFieldDidChanged);
@@ -103,10 +106,25 @@ int STAlertView::calculateStringLength(const QString& text) {
 void STAlertView::textFieldDidChanged() {
   if (!textField_ || textField_->hasMarkedText()) return;
   const QString text = textField_->text();
-  if (calculateStringLength(text) <= kMaxCountedLength) return;
-  // What fits stays: the text is cut at its end, to the longest start within the limit,
-  // so letters already accepted are never thrown away.
-  textField_->setText(longestPrefixWithin(text, kMaxCountedLength));
+  if (calculateStringLength(text) <= kMaxCountedLength) {
+    accepted_ = text;
+    return;
+  }
+  if (accepted_) {
+    // The edit that went over the limit is refused whole, wherever the cursor stood: the
+    // text stays as it was and the cursor where the insertion began (cutting at the end
+    // dropped the accepted last letter when the user typed at the start of a full name).
+    const qsizetype inserted = text.size() - accepted_->size();
+    const qsizetype cursor =
+        std::clamp<qsizetype>(textField_->cursorPosition() - inserted, 0, accepted_->size());
+    textField_->setText(*accepted_);
+    textField_->setCursorPosition(int(cursor));
+  } else {
+    // A starting value over the limit (nothing accepted yet) keeps its longest start
+    // within it.
+    textField_->setText(longestPrefixWithin(text, kMaxCountedLength));
+    accepted_ = textField_->text();
+  }
   platform::core::NotificationCenter::defaultCenter().post(
       QStringLiteral("NOTIFICATION_CHANGE_NAME_TOO_LONG"));
 }

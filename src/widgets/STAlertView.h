@@ -1,15 +1,17 @@
 #pragma once
 // A platform alert whose buttons run callbacks: a plain two-button form, and a form
 // with one text field that limits the typed text to 9 counted units (a Chinese
-// character one unit, a Latin letter or digit half a unit): a text over the limit is cut
-// to its longest start within it (18 Latin letters, 9 Chinese characters; a surrogate
-// pair kept or dropped whole), and each cut is announced with
-// "NOTIFICATION_CHANGE_NAME_TOO_LONG". The caller keeps the object until a button is
-// chosen.
+// character one unit, a Latin letter or digit half a unit): an edit that would pass the
+// limit is refused whole, wherever the cursor stands (the text stays as it was; 18 Latin
+// letters, 9 Chinese characters fit), a starting value over the limit keeps its longest
+// start within it (a surrogate pair kept or dropped whole), and each refusal is announced
+// with "NOTIFICATION_CHANGE_NAME_TOO_LONG". The caller keeps the object until a button
+// is chosen.
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/Overlay.h"
 
@@ -45,4 +47,6 @@ class STAlertView : public QObject {
   std::function<void(const QString&)> textFieldBlock_;
   QPointer<platform::ui::AlertView> alertView_;
   QPointer<platform::ui::TextField> textField_;
+  // The field's last text within the limit (none while the starting value is over it).
+  std::optional<QString> accepted_;
 };

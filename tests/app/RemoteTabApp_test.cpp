@@ -94,6 +94,35 @@ TEST(RemoteTabApp, ThePromptBarStaysFiveSecondsAfterTheLastRequestAndLeavesWithT
   EXPECT_FALSE(main->promptBar()->isVisible());
 }
 
+// Closing the emitter pop-up gives the menu's swipe back only where a swipe may open the
+// menu: over a pushed remote page it stays off (it came on wherever the user was, so a
+// swipe there opened the menu over the page); on the tab's root it opens the menu again.
+TEST(RemoteTabApp, ClosingThePopupTurnsTheMenusSwipeOnOnlyOnTheTabsRoot) {
+  Launch app;
+  HMMainVC* main = launchOnTheRemoteTab(app);
+  ASSERT_TRUE(main);
+  SlideMenuController* menu = HMAppShell::slideMenu();
+  NavigationController* nav = main->remoteView()->navigationController();
+  auto* page = new ViewController;
+  nav->pushViewController(page, true);
+  drv::advance(NavigationController::kPushDurationMs + 50);
+  for (const bool pushed : {true, false}) {
+    SCOPED_TRACE(pushed ? "on a pushed page" : "on the tab's root");
+    main->showTolvekView();
+    EXPECT_FALSE(menu->isPanEnabled());
+    ASSERT_TRUE(drv::tap(main->promptView()->closeButton()));
+    EXPECT_EQ(menu->isPanEnabled(), !pushed);
+    drv::swipe(nav->topViewController()->view(), QPoint(100, 300), 1, 0);
+    drv::advance(SlideMenuController::kSlideDurationMs + 50);
+    EXPECT_EQ(menu->isOpen(), !pushed);
+    EXPECT_EQ(nav->topViewController() == page, pushed);
+    if (pushed) {
+      nav->popViewControllerAnimated(true);
+      drv::advance(NavigationController::kPushDurationMs + 50);
+    }
+  }
+}
+
 TEST(RemoteTabApp, TheEmitterPopupsBuyKeyOpensTheShopsAndBackComesHome) {
   HMMallPages::registerPages();  // as the app's start-up does
   Launch app;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Label.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -117,4 +118,16 @@ TEST(HMAddTypeVC, ATapOpensTheBrandPageAndBackEndsTheAddFlow) {
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(s.nav->viewControllers(), QList<ViewController*>({s.home}));
   EXPECT_EQ(ended, 1);
+}
+
+// Quick taps on a type open one brand page (they stacked one per tap).
+TEST(HMAddTypeVC, QuickTapsOnATypeOpenOneBrandPage) {
+  irtest::installShippedDatabase();
+  hometest::Stack s;
+  auto* page = new HMAddTypeVC;
+  s.push(page);
+  CollectionViewCell* first = page->collectionView()->cellForItemAtIndexPath({0, 0});
+  ASSERT_TRUE(first && buttonOf(first));
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(s.nav, buttonOf(first), 3), 1);
+  EXPECT_TRUE(qobject_cast<HMAddBrandVC*>(s.nav->topViewController()));
 }

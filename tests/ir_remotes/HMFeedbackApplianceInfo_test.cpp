@@ -22,14 +22,15 @@
 #include "TestSupport.h"
 #include "UIImage.h"
 #include "WebServicesFake.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
 #include "platform/media/Capture.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/Window.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -240,6 +241,13 @@ TEST_F(Form, WithoutAPhotoTheReportIsAFormBodyAndEarnsPointsWhenAccepted) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().id, "id_feedback_nouse_submit");
   EXPECT_EQ(events.back().attributes.value("type"), "成功");
+  // In the second before the form closes, a submit sends nothing and earns nothing more.
+  drv::tap(f->commitBtn());
+  f->onCommitBtnClicked();
+  drv::advance(HMFeedbackApplianceInfo::kBackAfterMs / 2);
+  hc::test::settleRequests();
+  EXPECT_EQ(scriptPosts(), 1);
+  EXPECT_EQ(fake.count(kPoints), 1);
   QList<QVariant> tabBar;
   auto seen = platform::core::NotificationCenter::defaultCenter().observe(
       "NOTIFICATION_HIDE_MAIN_TAB_BAR",

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include "Journey.h"
 
@@ -134,9 +135,9 @@ void openCardList(Journey& j) {
 
 // The repair booking page from the service tab: its fee paid through the pay app (the
 // stand-in signs the order's answer; the pay app comes back with success), "支付成功!"
-// shown; a voice note recorded, uploaded and the page back in front; the audio page
-// left by its cancel key, Escape and the edge swipe; and, opened again, the page shows
-// the fee paid.
+// shown and answered by Return after a Space, with one payment made; a voice note recorded,
+// uploaded and the page back in front; the audio page left by its cancel key, Escape and the edge
+// swipe; and, opened again, the page shows the fee paid.
 TEST(Journeys, BookingPagePaymentAndVoiceNote) {
   Journey::Options o;
   o.pay = true;
@@ -165,7 +166,10 @@ TEST(Journeys, BookingPagePaymentAndVoiceNote) {
   j.waitFor("支付成功!");
   j.shot("paid");
   EXPECT_TRUE(standInSaid(j, "paid N3001"));
-  j.tap("OK");
+  // Space, then Return over the alert: the page's pay button under it, which had the keys,
+  // takes neither (each paid again); Return answers the alert as its OK would.
+  j.key("space");
+  j.key("Return");
   j.waitGone("支付成功!");
   j.shot("the page says paid");
 
@@ -184,6 +188,8 @@ TEST(Journeys, BookingPagePaymentAndVoiceNote) {
   ASSERT_TRUE(standInSaid(j, "POST /v1/fileupload/file"));
   j.waitGone("toastActivity");
   j.shot("voice note uploaded");
+  // By now any payment the keys over the alert had made would have reached the stand-in.
+  EXPECT_EQ(j.webRequests().filter(QRegularExpression("^POST /pay/unifiedorder")).size(), 1);
 
   // Its cancel key, Escape and the edge swipe each bring the booking page back.
   for (const QString way : {"cancel", "Escape", "swipe"}) {

@@ -735,6 +735,20 @@ TEST(HMAddressPages, QuickTapsOnTheSendingKeysSendOnce) {
   }
 }
 
+// A triple tap on "add address" opens one form (it opened two, and after the first was
+// saved an empty second one was left in front).
+TEST(HMAddressPages, QuickTapsOnAddOpenOneForm) {
+  Pages p;
+  setOffline(false);
+  p.addresses.setBook({entry("1", 0)});
+  HMAddressManagerVC* list = p.openList();
+  ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 1; }));
+  ASSERT_TRUE(list->btnAddNew()->isVisible());
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(p.shell.nav, list->btnAddNew(), 3), 1);
+  EXPECT_TRUE(qobject_cast<HMAddressEditVC*>(p.shell.top()));
+  EXPECT_EQ(p.shell.nav->viewControllers().value(p.shell.nav->viewControllers().size() - 2), list);
+}
+
 TEST(HMAddressPages, PrizePageFromActionSevenSubmitsOnceAndReportsToThePage) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);

@@ -18,6 +18,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/Overlay.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 using namespace accounttest;
@@ -265,4 +266,14 @@ TEST(HMSettingsVC, VibrationSwitchAndLanguageRow) {
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_TRUE(qobject_cast<HMLanguageVC*>(shell.top()));
   EXPECT_EQ(analytics.events().back().id, "id_language_click");
+}
+
+// Quick taps on the language row open one language page (they stacked one per tap).
+TEST(HMSettingsVC, QuickTapsOnTheLanguageRowOpenOnePage) {
+  Shell shell;
+  HMSettingsVC* page = openSettings(shell);
+  TableViewCell* row = page->tableView()->cellForRowAtIndexPath({0, 1});
+  ASSERT_TRUE(row);
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(shell.nav, row, 3), 1);
+  EXPECT_TRUE(qobject_cast<HMLanguageVC*>(shell.top()));
 }

@@ -18,6 +18,7 @@
 #include "ScheduledAnswers.h"
 #include "platform/kits/Analytics.h"
 #include "platform/net/HttpClient.h"
+#include "ui/QuickTaps.h"
 
 using namespace pointstest;
 using hc::fakes::ActivityServicesFake;
@@ -348,8 +349,8 @@ TEST(HMRecommandVC, PrizeOpensTheMallOnTheRedirectAddressAndShareOpensThePanel) 
   s.fake.on(kFriends, FakeAnswer::json(a));
   HMRecommandVC* page = s.open();
   ASSERT_TRUE(hc::test::waitUntil([&] { return !page->gift_url().isEmpty(); }));
-  ASSERT_TRUE(drv::tap(page->giftBtn()));
-  s.settle();
+  // Quick taps open one mall page (they stacked one per tap).
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(s.nav, page->giftBtn(), 3), 1);
   auto* mall = qobject_cast<CreditWebViewController*>(s.top());
   ASSERT_TRUE(mall);
   EXPECT_EQ(mall->request(),

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLocale>
+#include <QTest>
 
 #include "HMIncomeDetailCell.h"
 #include "HMIncomeDetailVC.h"
@@ -339,6 +341,47 @@ TEST(HMWithdrawVC, ChecksRunInOrderAndTheAlertShowsWhatWasTyped) {
     ASSERT_TRUE(chooseAlertButton(0));
   }
   EXPECT_EQ(s.fake.count(kBind), 0);
+}
+
+// Quick taps on "提现" ask for the bound account once and open one withdrawal page: each
+// tap stacked a page once its answer came. The key is back once the answer is in.
+TEST(HMWalletVC, QuickTapsOnWithdrawOpenOnePage) {
+  WalletStage s;
+  HMWalletVC* page = s.openWallet();
+  QPointer<QWidget> key = drv::find("walletCash", page->view());
+  ASSERT_TRUE(key);
+  EXPECT_EQ(hc::test::requestsOfQuickTaps(s.fake, key, 3, {kBinding}), 1);
+  s.settle();
+  int forms = 0;
+  for (ViewController* vc : s.nav->viewControllers())
+    forms += qobject_cast<HMWithdrawVC*>(vc) ? 1 : 0;
+  EXPECT_EQ(forms, 1);
+  EXPECT_TRUE(qobject_cast<HMWithdrawVC*>(s.top()));
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(key->isEnabled());
+}
+
+// While the withdrawal's confirmation shows, nothing typed reaches the form under it (the
+// account field had the keys and took the letters), wherever the keys are; Return answers
+// the confirmation's default key, "修改", and nothing is sent.
+TEST(HMWithdrawVC, TypingOverTheConfirmationChangesNoField) {
+  WalletStage s;
+  auto* form = new HMWithdrawVC("张三", "zs@example.com");
+  s.push(form);
+  form->tf_account()->setFocus();
+  ASSERT_TRUE(drv::tap("withdrawConfirm"));
+  ASSERT_EQ(alerts().size(), 1);
+  drv::type(form->tf_account(), "evil");
+  if (QWidget* keys = QApplication::focusWidget()) QTest::keyClicks(keys, "x ");
+  EXPECT_EQ(form->tf_account()->text(), "zs@example.com");
+  EXPECT_EQ(form->tf_name()->text(), "张三");
+  ASSERT_EQ(alerts().size(), 1);
+  QTest::keyClick(form->tf_account(), Qt::Key_Return);
+  drv::processEvents();
+  EXPECT_TRUE(alerts().isEmpty());
+  drv::advance(500);
+  EXPECT_EQ(s.fake.count(kBind), 0);
+  EXPECT_EQ(form->tf_account()->text(), "zs@example.com");
 }
 
 TEST(HMWithdrawVC, BindingFailureStaysAndATapWhileBindingIsIgnored) {

@@ -731,8 +731,8 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
     return qobject_cast<HMCommentsCell*>(page->tableView()->cellForRowAtIndexPath({0, row}));
   };
   page->mobileField()->setText("13700000000");  // the number the rating screen gets
-  ASSERT_TRUE(drv::tap(rowCell(0)->btn_comment()));
-  s.settle();
+  // Quick taps open one rating page (two stacked, and the second rated the order again).
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(s.nav, rowCell(0)->btn_comment(), 3), 1);
   auto* rating = qobject_cast<HMCommentsDetailVC*>(s.top());
   ASSERT_TRUE(rating);
   EXPECT_EQ(rating->mobile(), "13700000000");

@@ -13,6 +13,7 @@
 #include "ZEVPushBtn.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "ui/QuickTaps.h"
 
 using namespace localmedia;
 namespace ui = platform::ui;
@@ -299,6 +300,20 @@ TEST(ZEVPushBtn, PulseAndBusyFlagFollowTheSwitchAnimations) {
   drv::advance(300);
   EXPECT_EQ(platform::ui::alpha(other), 0.0);
   EXPECT_LT(other->width(), 30);  // shrunk towards 0.8 about its centre
+}
+
+// Quick taps on a row open its kind's page once (they stacked one page per tap).
+TEST_F(ScreensTest, QuickTapsOnARowOpenOnePage) {
+  makeLibrary();
+  open(new HMLocalMediaMainVC);
+  ui::TableViewCell* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    drv::processEvents();
+    row = drv::find<ui::TableViewCell>("localMediaRow0");
+    return row != nullptr;
+  }));
+  EXPECT_EQ(hc::test::pagesOfQuickTaps(nav, row, 3), 1);
+  EXPECT_TRUE(qobject_cast<ZEVLocalViewController*>(nav->topViewController()));
 }
 
 TEST_F(ScreensTest, TvButtonLooksAndATapReadsTheStateAfresh) {

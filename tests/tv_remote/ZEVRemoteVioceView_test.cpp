@@ -81,6 +81,21 @@ TEST(VoiceOverlay, ATapBeforeAnyTextSendsTextThatComesDuringTheFadeAtOnce) {
   EXPECT_EQ(str(tv.take()), str(QStringList({kVoice + "你好呀"})));
 }
 
+// Each text goes to the TV once: text that came during the fade was sent at once, and a
+// final result that brings nothing new (or a partial one) does not send it again.
+TEST(VoiceOverlay, TextSentDuringTheFadeIsNotSentAgainByTheFinalResult) {
+  ConnectedTv tv(1);
+  Host host;
+  Voice v(host);
+  v.tap();
+  drv::advance(ZEVRemoteVioceView::kRecognisingMs + 300);
+  v.hear("你好", false);
+  EXPECT_EQ(str(tv.take()), str(QStringList({kVoice + "你好"})));
+  v.hear("", false);
+  v.hear("", true);
+  EXPECT_TRUE(tv.take().isEmpty()) << "the same text went to the TV again";
+}
+
 TEST(VoiceOverlay, AfterTheFadeNothingIsSentAndTheMicrophoneIsOff) {
   ConnectedTv tv(1);
   Host host;

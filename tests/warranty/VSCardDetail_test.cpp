@@ -9,6 +9,7 @@
 
 #include "../platform/ui/UiTestSupport.h"
 #include "HMAppShell.h"
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "HMPageRegistry.h"
 #include "MEPopView.h"
@@ -280,19 +281,21 @@ TEST_F(CardDetail, ServiceButtonsInvoiceAndPhone) {
   nav->popViewControllerAnimated(false);
   drv::advance(100);
 
-  // The phone: anywhere over the value, the whole text in the alert, its dial
-  // characters dialled ("#" encoded); "取消" dials nothing.
+  // The phone: anywhere over the value; the text lists two numbers, and the alert asks
+  // about the first as written, which is what is dialled (the whole text was dialled as
+  // one number that was neither); "取消" dials nothing, 确定 only after its first second.
   ASSERT_TRUE(drv::tap(cell->phoneButton(), QPoint(cell->phoneButton()->width() - 3, 3)));
   ASSERT_EQ(alertTitles(), QStringList{"提示"});
-  EXPECT_EQ(lastAlert()->message(), "确认要拨打400-888-1234,0755-1234#5吗?");
+  EXPECT_EQ(lastAlert()->message(), "确认要拨打400-888-1234吗?");
   drv::screenshot("warranty_card_detail_phone_375x667");
   ASSERT_TRUE(drv::tap(lastAlert()->buttonAtIndex(0)));
   drv::advance(300);
   EXPECT_TRUE(opened.isEmpty());
   ASSERT_TRUE(drv::tap(cell->phoneButton()));
+  drv::advance(HMCallPrompt::kConfirmDelayMs);
   ASSERT_TRUE(drv::tap(lastAlert()->buttonAtIndex(1)));
   drv::advance(300);
-  EXPECT_EQ(opened, QStringList{"tel:400888123407551234%235"});
+  EXPECT_EQ(opened, QStringList{"tel:4008881234"});
   // The label itself takes no taps: the button lies over it.
   EXPECT_EQ(cell->contentView()->childAt(cell->phoneTF()->geometry().center()),
             cell->phoneButton());

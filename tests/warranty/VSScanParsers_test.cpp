@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "PushLoginManager.h"
 #include "TestSupport.h"
@@ -290,14 +291,18 @@ TEST(WarrantyCalls, ACallDialsTheFirstNumbersDialCharactersAfterConfirmation) {
     QString dialled;  // empty: nothing is asked
   } cases[] = {
       {"4008000000,4008000001", "4008000000", "4008000000"},
+      {"400-888-1234,0755-1234#5", "400-888-1234", "4008881234"},
+      {"400-888-1234，0755-1234", "400-888-1234", "4008881234"},
+      {"0755-1234 / 0755-5678", "0755-1234", "07551234"},
       {"+86 138-0000-0000", "+86 138-0000-0000", "+8613800000000"},
       {"10086?a=b&c", "10086?a=b&c", "10086"},
-      {"*#06#", "*#06#", "*#06#"},
+      // "#" goes encoded: it would start the address's fragment.
+      {"*#06#", "*#06#", "*%2306%23"},
       {"no digits, 123", "", ""},
       // A number is at most 32 dial characters, and its text at most 64 characters.
       {QString(32, '9'), QString(32, '9'), QString(32, '9')},
       {QString(33, '9'), "", ""},
-      {"1" + QString(64, ' '), "", ""},
+      {"1" + QString(64, '-'), "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -312,6 +317,7 @@ TEST(WarrantyCalls, ACallDialsTheFirstNumbersDialCharactersAfterConfirmation) {
     EXPECT_EQ(alerts[0]->title(), "提示");
     EXPECT_EQ(alerts[0]->message(), "确定要拨打" + c.asked + "吗？");
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "取消");
+    platform::ui::testing::advance(HMCallPrompt::kConfirmDelayMs);
     ASSERT_TRUE(platform::ui::testing::tap(alerts[0]->buttonAtIndex(1)));
     platform::ui::testing::processEvents();
     EXPECT_EQ(opened, QStringList{"tel:" + c.dialled});

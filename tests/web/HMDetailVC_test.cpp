@@ -8,6 +8,7 @@
 
 #include "ACLanguageUtil.h"
 #include "CommunityTestSupport.h"
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "WebServicesFake.h"
 #include "platform/kits/Analytics.h"
@@ -74,6 +75,8 @@ QString promptFor(const QString& number) {
 // 1 确定); false when it did not show.
 bool answerCallPrompt(const QString& number, int index) {
   if (!hc::test::waitUntil([&] { return callPrompt() == promptFor(number); })) return false;
+  // 确定 takes presses once the alert has shown for its first second.
+  if (index == 1) drv::advance(HMCallPrompt::kConfirmDelayMs);
   if (!drv::tap(AlertViewTestApi::visibleAlerts()[0]->buttonAtIndex(index))) return false;
   drv::processEvents();
   return AlertViewTestApi::visibleAlerts().isEmpty();
@@ -393,6 +396,58 @@ TEST(HMDetailVC, DialsOnlyWhatTheReaderTaps) {
   s.run("burst()");
   s.run("document.getElementById('number').click()");
   tapAndDial("number", {"tel:4008001234", "tel:13800000000", "tel:13800000000"});
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+// A number linked the way pages write it (RFC 3966's visual separators, an encoded "+",
+// a space) is offered as written and its dial characters dialled on 确定; a link that is
+// no single number (a parameter, two numbers) asks nothing and says so.
+TEST(HMDetailVC, NumbersWrittenTheUsualWayAreOfferedAsWritten) {
+  WebServicesFake server;
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  QStringList dialled;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { dialled << url; });
+  const struct {
+    const char* id;
+    const char* href;
+    const char* written;  // none: refused
+    const char* dial;
+  } cases[] = {
+      {"dashes", "tel:+86-755-1234-5678", "+86-755-1234-5678", "tel:+8675512345678"},
+      {"spaces", "tel:+86%20755%201234%205678", "+86 755 1234 5678", "tel:+8675512345678"},
+      {"plus", "tel:%2B8610086", "+8610086", "tel:+8610086"},
+      {"extension", "tel:10086;ext=12", nullptr, nullptr},
+      {"two", "tel:4008000000,4008000001", nullptr, nullptr},
+  };
+  QString body;
+  for (const auto& c : cases) {
+    body += QStringLiteral("<p style='margin:20px 16px'><a id='%1' href='%2'>%1</a></p>")
+                .arg(c.id, c.href);
+  }
+  server.on("/article/numbers.html",
+            FakeAnswer::text(("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                              "<title>Numbers</title></head><body style='margin:0;font:18px "
+                              "sans-serif'>" +
+                              body + "</body></html>")
+                                 .toUtf8(),
+                             200, "text/html; charset=utf-8"));
+  ArticleScreen s(detailPage(momentAt(server.baseUrl() + "/article/numbers.html")));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.web().title() == "Numbers"; }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    dialled.clear();
+    ToastTestApi::runOut();
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.id));
+    if (!c.written) {
+      ASSERT_TRUE(hc::test::waitUntil(
+          [] { return ToastTestApi::visibleTexts().contains(HMCallPrompt::refusedText()); }));
+      EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+      EXPECT_TRUE(dialled.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(answerCallPrompt(QString::fromUtf8(c.written), 1)) << callPrompt().toStdString();
+    EXPECT_EQ(dialled, QStringList{c.dial});
+  }
   HMIRSharedFunction::setUrlOpener({});
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "ContentServicesFake.h"
@@ -187,10 +188,57 @@ TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {
   p.post("NativeContainer.close()");
   EXPECT_EQ(host.closes, 1);
   EXPECT_EQ(p.nav->viewControllers().size(), 3);
-  p.bridge->setDelegate(nullptr);
+  // The next page load, without a delegate: its close pops the host.
+  p.renew();
   p.post("NativeContainer.close()");
   p.settle();
   EXPECT_EQ(p.nav->viewControllers().size(), 2);
+}
+
+// A page's close acts once per bridge and takes its host screen alone: a close link tapped
+// twice (the second call before the first pop has ended) leaves the screen the user came
+// from; a close while another screen stands above the host (its own bind-mobile page)
+// takes the host from under it and leaves that screen in front; a close once the host has
+// left its stack takes nothing. A dialog's delegate is told once.
+TEST(HMPlugInJSNative, CloseTakesItsHostOnceAndNothingElse) {
+  const struct {
+    const char* what;
+    std::function<void(PlugInJSNativePage&)> before;
+    int closes;
+    QList<int> left;  // indexes of the screens left (3: the screen pushed above the host)
+  } cases[] = {
+      {"a double close", {}, 2, {0, 1}},
+      {"a screen above the host",
+       [](PlugInJSNativePage& p) {
+         auto* above = new Screen;
+         p.screens << above;
+         p.nav->pushViewController(above, false);
+       },
+       1,
+       {0, 1, 3}},
+      {"the host already gone",
+       [](PlugInJSNativePage& p) { p.nav->popViewControllerAnimated(true); },
+       1,
+       {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlugInJSNativePage p;
+    if (c.before) c.before(p);
+    for (int i = 0; i < c.closes; ++i) p.post("NativeContainer.close()");
+    p.settle();
+    QList<ViewController*> left;
+    for (int i : c.left) left << p.screens[i];
+    EXPECT_EQ(p.nav->viewControllers(), left);
+    EXPECT_EQ(p.nav->topViewController(), left.last());
+  }
+  PlugInJSNativePage p;
+  RecordingHost host;
+  p.bridge->setDelegate(&host);
+  p.post("NativeContainer.close()");
+  p.post("NativeContainer.close()");
+  EXPECT_EQ(host.closes, 1);
+  EXPECT_EQ(p.nav->viewControllers().size(), 3);
 }
 
 TEST(HMPlugInJSNative, CloseAndGoLayerNumber) {

@@ -128,6 +128,28 @@ TEST(HMAudioVC, RecordingStopsAtTheLimitAndRestoresTheSession) {
   drv::screenshot("audio_record_375x667", s.window.get());
 }
 
+// The recording is handed over once: a quick second tap on "上传录音" (it lands while the
+// page slides away) hands nothing more, so the delegate uploads once.
+TEST(HMAudioVC, AQuickDoubleTapHandsTheRecordingOverOnce) {
+  platform::media::SoundInput::install([] {
+    return std::make_unique<platform::media::ScriptedSoundInput>(QByteArray(44100 * 2, '\x10'));
+  });
+  Stage s(0, 60);
+  s.page->startRecording();
+  drv::advance(2'000);
+  s.page->stopRecording();
+  drv::advance(100);
+  ToolbarItem* upload = nullptr;
+  for (ToolbarItem* i : s.page->toolbar()->items()) {
+    if (i->title() == "上传录音") upload = i;
+  }
+  ASSERT_TRUE(upload && upload->isEnabled() && upload->button());
+  QPointer<Button> key = upload->button();
+  drv::tap(key);
+  if (key) drv::tap(key);
+  EXPECT_EQ(s.delegate.heard, QStringList{"upload"});
+}
+
 TEST(HMAudioVC, WithoutPermissionNothingRecordsAndCancelDeletesTheFile) {
   platform::kits::SpeechKit::shared().setRecordPermission(false);
   Stage s(0, 30);

@@ -46,23 +46,24 @@ class NameAlert : public ::testing::Test {
   QStringList log;
 };
 
-// Over the limit, the text keeps its longest start within it (18 Latin letters, 9
-// Chinese characters, a surrogate pair whole or not at all): what the field accepted
-// stays, each cut is announced once, and the field never holds more than the limit.
-TEST_F(NameAlert, KeepsTheLongestStartWithinTheLimit) {
+// Typed key by key, each letter that would pass the limit (18 Latin letters, 9 Chinese
+// characters) is refused and what the field accepted stays; a paste that would pass it
+// is refused whole. Each refusal is announced once, and the field never holds more than
+// the limit.
+TEST_F(NameAlert, RefusesWhatWouldPassTheLimitAndKeepsWhatItAccepted) {
   const struct {
     const char* what;
     QString typed;   // typed key by key
     QString pasted;  // then pasted at the end in one go
     QString kept;
-    int cuts;
+    int refusals;
   } cases[] = {
       {"eighteen Latin letters fit", "abcdefghijklmnopqr", "", "abcdefghijklmnopqr", 0},
-      {"each letter after the eighteenth is dropped", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "",
+      {"each letter after the eighteenth is refused", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "",
        "ABCDEFGHIJKLMNOPQR", 8},
       {"a long name typed", "Living room air conditioner by the big window", "",
        "Living room air co", 27},
-      {"nine Chinese characters fit, the tenth is dropped", "春夏秋冬东南西北中发", "",
+      {"nine Chinese characters fit, the tenth is refused", "春夏秋冬东南西北中发", "",
        "春夏秋冬东南西北中", 1},
       {"a Latin letter after nine Chinese characters", "春夏秋冬东南西北中a", "",
        "春夏秋冬东南西北中", 1},
@@ -70,13 +71,12 @@ TEST_F(NameAlert, KeepsTheLongestStartWithinTheLimit) {
        "春夏秋冬东南西北ab", 1},
       {"mixed", "空调ab卧室cd客厅efg", "", "空调ab卧室cd客厅ef", 1},
       {"a pair that fits exactly", "", "中文中文中文中😊", "中文中文中文中😊", 0},
-      {"a pair past the limit goes whole", "", "中文中文中文中文😊", "中文中文中文中文", 1},
-      {"letters before a pair", "", "abcdefghijklmnop😊", "abcdefghijklmnop", 1},
-      {"a pair kept, the letter after it dropped", "", "abcdefghijklmn😊x", "abcdefghijklmn😊", 1},
-      {"a paste over the limit", "", "Living room air conditioner", "Living room air co", 1},
-      {"a paste after typed text", "Bedroom ", "air conditioner by the window",
-       "Bedroom air condit", 1},
-      {"a paste of Chinese after Latin", "TV ", "客厅的大电视机顶盒", "TV 客厅的大电视机", 1},
+      {"a paste whose pair passes the limit", "", "中文中文中文中文😊", "", 1},
+      {"a paste over the limit", "", "Living room air conditioner", "", 1},
+      {"a paste over the limit after typed text", "Bedroom ", "air conditioner by the window",
+       "Bedroom ", 1},
+      {"a paste of Chinese after Latin", "TV ", "客厅的大电视机顶盒", "TV ", 1},
+      {"a paste that fits after typed text", "TV ", "客厅的大电视机", "TV 客厅的大电视机", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +92,51 @@ TEST_F(NameAlert, KeepsTheLongestStartWithinTheLimit) {
     }
     EXPECT_EQ(field->text().toStdString(), c.kept.toStdString());
     EXPECT_LE(STAlertView::calculateStringLength(field->text()), STAlertView::kMaxCountedLength);
-    EXPECT_EQ(tooLong, c.cuts);
+    EXPECT_EQ(tooLong, c.refusals);
+    drv::tap("OK");
+    EXPECT_EQ(log.last().toStdString(), ("text:" + c.kept).toStdString());
+  }
+}
+
+// Wherever the cursor stands, an insertion that would pass the limit leaves the text as
+// it was and the cursor where the insertion began: a letter typed at the start of a full
+// name keeps the name's last letter (the field was cut at its end). One that fits goes in.
+TEST_F(NameAlert, AnInsertionOverTheLimitIsRefusedWhereverTheCursorStands) {
+  const struct {
+    const char* what;
+    QString name;
+    int cursor;
+    QString typed, pasted;
+    QString kept;
+    int cursorAfter;
+    int refusals;
+  } cases[] = {
+      {"a letter at the start of eighteen letters", "abcdefghijklmnopqr", 0, "X", "",
+       "abcdefghijklmnopqr", 0, 1},
+      {"letters in the middle of eighteen letters", "abcdefghijklmnopqr", 9, "XY", "",
+       "abcdefghijklmnopqr", 9, 2},
+      {"a Chinese character in the middle of nine", "一二三四五六七八九", 4, "十", "",
+       "一二三四五六七八九", 4, 1},
+      {"a paste in the middle over the limit", "abcdefghijklmnop", 8, "", "XYZ", "abcdefghijklmnop",
+       8, 1},
+      {"a letter at the start that fits", "abcdefghijklmnopq", 0, "X", "", "Xabcdefghijklmnopq", 1,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tooLong = 0;
+    auto alert = open(c.name);
+    TextField* field = alert->textField();
+    field->setFocus();
+    field->setCursorPosition(c.cursor);
+    if (!c.typed.isEmpty()) drv::type(field, c.typed);
+    if (!c.pasted.isEmpty()) {
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(field->text().toStdString(), c.kept.toStdString());
+    EXPECT_EQ(field->cursorPosition(), c.cursorAfter);
+    EXPECT_EQ(tooLong, c.refusals);
     drv::tap("OK");
     EXPECT_EQ(log.last().toStdString(), ("text:" + c.kept).toStdString());
   }

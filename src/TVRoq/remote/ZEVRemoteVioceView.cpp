@@ -180,6 +180,10 @@ void ZEVRemoteVioceView::takeResults(const QString& fragment, bool isLast) {
 }
 
 void ZEVRemoteVioceView::send() {
+  // Each text once: text that came during the fade is sent at once, and the final result
+  // that follows without anything new sent the same text to the TV a second time.
+  if (listenResult_ == lastSent_) return;
+  lastSent_ = listenResult_;
   ZEVUdpSocket::sharedManager().ZEVTVControl_withValue(QStringLiteral("ZEV_COMMAND_VOICE_TEXT"),
                                                        listenResult_);
 }

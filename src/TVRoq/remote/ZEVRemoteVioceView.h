@@ -57,6 +57,7 @@ class ZEVRemoteVioceView : public QWidget, public platform::kits::SpeechRecogniz
   void finishFade();
 
   QString listenResult_{QLatin1String("")};
+  QString lastSent_;  // the text last sent to the TV (none sent: empty)
   platform::kits::SpeechRecognizer* recognizer_ = nullptr;
   platform::ui::Label* tipLabel_;
   platform::ui::PulsingHalo* halo_;

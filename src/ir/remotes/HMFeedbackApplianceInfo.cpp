@@ -322,8 +322,10 @@ void HMFeedbackApplianceInfo::didSelectRow(PickerView& p, int row, int component
 
 void HMFeedbackApplianceInfo::onCommitBtnClicked() {
   dismissKeyboard();
-  // One report at a time: a second submit while one is out or waiting sends nothing.
-  if (sending_ || submitWaiting_) return;
+  // One report at a time: a second submit while one is out or waiting sends nothing, nor
+  // does one in the second between an accepted report and the form's closing (it sent the
+  // report again and earned its points twice).
+  if (sending_ || submitWaiting_ || accepted_) return;
   auto check = [](const char* key) {
     Toast::show(lang(key), kCheckToastMs, Toast::Position::Center);
   };
@@ -384,6 +386,8 @@ void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {
                     {{QStringLiteral("type"), QStringLiteral("失败")}});
     return;
   }
+  accepted_ = true;
+  if (commitBtn_) commitBtn_->setEnabled(false);
   HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
   Toast::show(lang("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Center);
   QPointer<HMFeedbackApplianceInfo> self(this);

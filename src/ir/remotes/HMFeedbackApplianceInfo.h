@@ -132,6 +132,7 @@ class HMFeedbackApplianceInfo : public HMMoreThirdBase,
   bool compressing_ = false;
   bool submitWaiting_ = false;  // a submit waits for the compression
   bool sending_ = false;
+  bool accepted_ = false;  // the report went through; the form closes
   quint64 photoGeneration_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "platform/ui/Control.h"
@@ -149,6 +151,111 @@ TEST(NavigationController, GoingWhileAPageSlidesInEndsQuietly) {
   delete nav;
   drv::advance(NavigationController::kPushDurationMs);
   EXPECT_EQ(shown, 0);
+}
+
+namespace {
+// A key on `page` that runs `action` on each tap, counting the taps that reached it.
+Button* countingKey(ViewController* page, QPoint at, int* taps, std::function<void()> action) {
+  auto* key = new Button(page->view());
+  key->setGeometry(QRect(at, QSize(200, 44)));
+  key->show();
+  QObject::connect(key, &Control::touchUpInside, [taps, action] {
+    ++*taps;
+    if (action) action();
+  });
+  return key;
+}
+}  // namespace
+
+// While the pages of a stack slide no tap reaches the stack: quick taps on a key that
+// pushes push one page, taps on the page sliding away press nothing there, the bar's back
+// key and Escape pop nothing, and a press under way when a slide begins is not a tap.
+// The app's own moves still run, a pop then a push in one go among them; once the page
+// stands it takes taps again.
+TEST(NavigationController, TapsWhileThePagesSlideReachNothingInTheStack) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  auto* nav = new NavigationController(root);
+  w->setRootViewController(nav);
+  int rootTaps = 0;
+  Button* add = countingKey(root, {20, 200}, &rootTaps, [&] {
+    nav->pushViewController(new RecordingVC(QString("Form%1").arg(rootTaps), &log), true);
+  });
+  for (int i = 0; i < 3; ++i) drv::tap(add);
+  EXPECT_EQ(rootTaps, 1);
+  EXPECT_EQ(nav->viewControllers().size(), 2);
+  QTest::keyClick(w.get(), Qt::Key_Escape);
+  drv::tap(nav->navigationBar()->backButton());
+  EXPECT_EQ(nav->viewControllers().size(), 2) << "a pop asked while the form slid in";
+  drv::advance(NavigationController::kPushDurationMs);
+  ViewController* form = nav->topViewController();
+  EXPECT_EQ(form->objectName(), "Form1");
+
+  // Popped: the form slides away; a tap on its key presses nothing.
+  int formTaps = 0;
+  Button* save = countingKey(form, {20, 300}, &formTaps, {});
+  drv::tap(nav->navigationBar()->backButton());
+  EXPECT_EQ(nav->viewControllers().size(), 1);
+  drv::tap(save);
+  EXPECT_EQ(formTaps, 0);
+  drv::advance(NavigationController::kPushDurationMs);
+  drv::tap(add);
+  EXPECT_EQ(rootTaps, 2) << "the root takes taps once it stands";
+  drv::advance(NavigationController::kPushDurationMs);
+
+  // A press on the root's key, then the app pushes (an answer came): the release is no tap.
+  nav->popViewControllerAnimated(false);
+  const int before = rootTaps;
+  const QPoint at = add->mapTo(w.get(), add->rect().center());
+  QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+  nav->pushViewController(new RecordingVC("Answer", &log), true);
+  QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(rootTaps, before);
+  EXPECT_EQ(nav->topViewController()->objectName(), "Answer");
+
+  // The app's own pop then push, asked while a slide runs, both run.
+  nav->popViewControllerAnimated(true);
+  nav->pushViewController(new RecordingVC("Next", &log), true);
+  EXPECT_EQ(nav->topViewController()->objectName(), "Next");
+  EXPECT_EQ(nav->viewControllers().size(), 2);
+  drv::advance(NavigationController::kPushDurationMs);
+  EXPECT_TRUE(w->goBack()) << "Escape goes back once the page stands";
+}
+
+// While a presented page slides in or out, no tap reaches it or the screen under it: a
+// second tap on the key that presents it presents nothing more, and a second tap on the
+// key that closed it (as a quick double tap lands) does not act again.
+TEST(ModalPresentation, NoTapReachesAPageSlidingInOrOutNorTheScreenUnderIt) {
+  auto w = hc::test::shownWindow();
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  w->setRootViewController(root);
+  int opens = 0, closes = 0;
+  QPointer<ViewController> page;
+  Button* open = countingKey(root, {20, 100}, &opens, [&] {
+    page = new RecordingVC("Page", &log);
+    root->presentViewController(page, true);
+  });
+  drv::tap(open);
+  drv::tap(open);
+  EXPECT_EQ(opens, 1);
+  ASSERT_TRUE(page);
+  Button* done =
+      countingKey(page, {20, 400}, &closes, [&] { page->dismissViewControllerAnimated(true); });
+  drv::tap(done);
+  EXPECT_EQ(closes, 0) << "tapped while sliding in";
+  drv::advance(ViewController::kPresentDurationMs);
+  drv::tap(done);
+  drv::tap(done);
+  EXPECT_EQ(closes, 1);
+  drv::tap(open);
+  EXPECT_EQ(opens, 1) << "the screen under a page sliding away took a tap";
+  drv::advance(ViewController::kPresentDurationMs);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  drv::tap(open);
+  EXPECT_EQ(opens, 2);
+  drv::advance(ViewController::kPresentDurationMs);
 }
 
 TEST(ModalPresentation, PresentsOverTheWindowAndDismissesTheWholeStackWithCompletions) {
@@ -428,6 +535,38 @@ TEST(SlideMenuController, LeavesASidewaysDragThatAControlInsideFollows) {
       EXPECT_GT(followed, 0) << "the control inside lost its drag";
     }
   }
+}
+
+// One swipe does one thing: a swipe that took a pushed page back to its stack's root (the
+// page's own back swipe, whose leaving turns the menu's swipe on) does not open the menu
+// as well; a swipe begun on the root opens it.
+TEST(SlideMenuController, ASwipeThatTookAPageBackDoesNotOpenTheMenuToo) {
+  auto w = hc::test::shownWindow("320x568");
+  QStringList log;
+  auto* root = new RecordingVC("Root", &log);
+  auto* nav = new NavigationController(root);
+  auto* slide = new SlideMenuController(nav, new RecordingVC("Left", &log));
+  w->setRootViewController(slide);
+  auto* page = new RecordingVC("Page", &log);
+  nav->pushViewController(page, false);
+  slide->setPanEnabled(false);  // no menu over a pushed page
+  auto* back = new SwipeGestureRecognizer(
+      [&](GestureRecognizer&) {
+        nav->popViewControllerAnimated(false);
+        slide->setPanEnabled(true);
+      },
+      page);
+  back->direction = SwipeRight;
+  back->shouldRecognizeSimultaneously = [](GestureRecognizer&) { return true; };
+  back->addToView(page->view());
+
+  drv::swipe(page->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_EQ(nav->topViewController(), root);
+  EXPECT_FALSE(slide->isOpen());
+  drv::swipe(root->view(), QPoint(100, 300), 1, 0);
+  drv::advance(SlideMenuController::kSlideDurationMs);
+  EXPECT_TRUE(slide->isOpen());
 }
 
 // A page kept across containers: its view was hidden and taken out of the old one; the

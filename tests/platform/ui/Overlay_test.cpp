@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QTest>
+
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
@@ -63,6 +66,58 @@ TEST(AlertView, TheLoginStyleStacksANameAndASecurePasswordField) {
     drv::screenshot(QString("alert_login_%1").arg(profile));
     alert->cancel();
   }
+}
+
+// An alert that confirms an act a page asked for: its confirming key takes no press in its
+// first second on screen (presses at 0.3 s and 0.9 s, and one begun at 0.9 s and let go
+// after the second, do nothing), nor a press that began before it showed; a press after
+// the second confirms. Its cancel key and Return (its default, the cancel key) act at once.
+TEST(AlertView, AConfirmingKeyTakesNoPressInItsFirstSecond) {
+  auto w = hc::test::shownWindow();
+  QList<int> answered;
+  auto confirm = [&] {
+    auto* alert = new AlertView("提示", "确定要拨打10086吗？", "取消", {"确定"});
+    alert->setButtonAcceptsPressesAfter(1, 1000);
+    alert->onClickedButtonAtIndex = [&answered](int i) { answered << i; };
+    alert->show();
+    return alert;
+  };
+  auto pressAt = [&](QWidget* key) { return key->mapTo(w.get(), key->rect().center()); };
+
+  QPointer<AlertView> alert = confirm();
+  Button* ok = alert->buttonAtIndex(1);
+  const QPoint spot = pressAt(ok);
+  drv::advance(300);
+  drv::tap(ok);
+  drv::processEvents();
+  ASSERT_FALSE(alert.isNull()) << "confirmed by a press at 0.3 s";
+  drv::advance(600);
+  drv::tap(ok);
+  drv::processEvents();
+  ASSERT_FALSE(alert.isNull()) << "confirmed by a press at 0.9 s";
+  QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, pressAt(ok));
+  drv::advance(300);
+  QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, pressAt(ok));
+  EXPECT_TRUE(answered.isEmpty());
+  ASSERT_FALSE(alert.isNull());
+  drv::tap(ok);
+  EXPECT_EQ(answered, QList<int>{1});
+
+  // A press that began before the alert showed, let go on its key after the second.
+  QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, spot);
+  alert = confirm();
+  ASSERT_EQ(pressAt(alert->buttonAtIndex(1)), spot);
+  drv::advance(1500);
+  QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, spot);
+  EXPECT_EQ(answered, QList<int>{1});
+  drv::advance(100);
+  drv::tap(alert->buttonAtIndex(0));
+  EXPECT_EQ(answered, QList<int>({1, 0}));
+
+  alert = confirm();
+  QTest::keyClick(alert, Qt::Key_Return);
+  EXPECT_EQ(answered, QList<int>({1, 0, 0}));
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
 }
 
 TEST(ActionSheet, OrdersDestructiveOthersAndCancel) {

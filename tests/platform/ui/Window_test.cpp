@@ -327,10 +327,20 @@ class KeyTaker : public QWidget {
  public:
   using QWidget::QWidget;
   QList<int> keys;
+  QList<int> releases;
+  QList<Qt::FocusReason> focusReasons;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    focusReasons << e->reason();
+    QWidget::focusInEvent(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     keys << e->key();
+    e->accept();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    releases << e->key();
     e->accept();
   }
 };
@@ -407,6 +417,73 @@ TEST(Window, ASheetClosesByEscapeWhereverTheKeysAre) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(field->keys.size(), before + 1) << "with no sheet the field has its keys";
   EXPECT_EQ(nav->topViewController(), page);
+}
+
+// While an alert shows no key reaches the page under it, whether the key comes to the
+// alert (it takes the keyboard) or to the page's field that keeps every key (the browser
+// engine's view): Space and letters do nothing, Return answers the alert's default key
+// once, as a tap would, and its release reaches nobody; then the page has the keys again.
+// An alert with a field types there, and Return confirms it with the text.
+TEST(Window, AnAlertKeepsEveryKeyFromThePageAndAnswersReturn) {
+  auto w = hc::test::shownWindow();
+  QApplication::setActiveWindow(w.get());
+  QStringList log;
+  auto* root = new hc::test::RecordingVC("Root", &log);
+  w->setRootViewController(new ui::NavigationController(root));
+  auto* page = new KeyTaker(root->view());
+  page->setFocusPolicy(Qt::StrongFocus);
+  page->setGeometry(10, 100, 200, 40);
+  page->show();
+  page->setFocus();
+
+  QList<int> answered;
+  auto* paid = new ui::AlertView("", "支付成功!", "OK", {});
+  paid->onClickedButtonAtIndex = [&](int i) { answered << i; };
+  paid->show();
+  EXPECT_EQ(QApplication::focusWidget(), paid);
+  for (QWidget* to : {static_cast<QWidget*>(paid), static_cast<QWidget*>(page)}) {
+    QTest::keyClick(to, Qt::Key_Space);
+    QTest::keyClick(to, Qt::Key_A);
+  }
+  EXPECT_TRUE(page->keys.isEmpty());
+  EXPECT_TRUE(page->releases.isEmpty());
+  EXPECT_TRUE(answered.isEmpty());
+  // Return held down: its repeats, after the alert went, do not reach the page either.
+  QTest::keyPress(page, Qt::Key_Return);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+  QApplication::sendEvent(page, &repeat);
+  EXPECT_EQ(answered, QList<int>{0});
+  ui::testing::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), page);
+  // Given back as it was, not as the next field Tab reaches (a web page given the keys by
+  // Tab focuses its first field and scrolls there).
+  EXPECT_FALSE(page->focusReasons.contains(Qt::TabFocusReason));
+  QTest::keyRelease(page, Qt::Key_Return);
+  EXPECT_TRUE(page->keys.isEmpty());
+  EXPECT_TRUE(page->releases.isEmpty()) << "the release of the alert's Return reached the page";
+  QTest::keyClick(page, Qt::Key_B);
+  EXPECT_EQ(page->keys, QList<int>{Qt::Key_B});
+
+  // An alert with a field over a sheet that covers the window (the voice overlay, whose
+  // desktop recogniser asks for the words): the field takes what is typed.
+  auto* sheet = new QWidget(w.get());
+  sheet->setGeometry(w->rect());
+  sheet->show();
+  ui::setEscapeAction(sheet, [sheet] { sheet->hide(); });
+  QString confirmed;
+  auto* rename = new ui::AlertView("Rename", "", "Cancel", {"OK"});
+  rename->setAlertViewStyle(ui::AlertView::Style::PlainTextInput);
+  rename->onClickedButtonAtIndex = [&](int i) {
+    if (i == 1) confirmed = rename->textFieldAtIndex(0)->text();
+  };
+  rename->show();
+  QTest::keyClick(page, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), rename->textFieldAtIndex(0));
+  QTest::keyClicks(QApplication::focusWidget(), "tv");
+  QTest::keyClick(page, Qt::Key_Return);
+  EXPECT_EQ(confirmed, "tv");
+  delete sheet;
+  EXPECT_EQ(page->keys, QList<int>{Qt::Key_B});
 }
 
 // Tab moves among the fields of the page in front in reading order, whatever order they

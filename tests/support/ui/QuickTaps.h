@@ -2,7 +2,8 @@
 // Quick taps on a key that sends, against the web-services fake: the fake holds every
 // answer on the platform clock, so no answer comes between the taps (as when a person
 // taps several times within the answer's time); then every request the taps started is
-// answered and handled. Included by test executables that link the fakes.
+// answered and handled. And quick taps on a key that opens a page. Included by test
+// executables that link the fakes.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Navigation.h"
 #include "ui/TestDriver.h"
 
 namespace hc::test {
@@ -54,6 +56,17 @@ inline int requestsOfQuickTaps(hc::fakes::WebServicesFake& fake, QWidget* contro
   drv::advance(kHoldMs);
   EXPECT_TRUE(settleRequests()) << "requests still under way after the answers";
   return sent;
+}
+
+// The pages that `taps` quick taps on `control` push onto `nav`: no time passes between the
+// taps (as when a person taps several times within a page's slide); then the slides end.
+inline int pagesOfQuickTaps(platform::ui::NavigationController* nav, QWidget* control, int taps) {
+  namespace drv = platform::ui::testing;
+  const qsizetype before = nav->viewControllers().size();
+  for (int i = 0; i < taps; ++i) drv::tap(control);
+  const qsizetype after = nav->viewControllers().size();
+  drv::advance(platform::ui::NavigationController::kPushDurationMs + 50);
+  return int(after - before);
 }
 
 }  // namespace hc::test
