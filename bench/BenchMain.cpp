@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/core/AppContext.h"
@@ -19,6 +21,14 @@ using BenchApplication = QCoreApplication;
 int main(int argc, char** argv) {
   QTemporaryDir home;
   qputenv("HC_HOME", home.path().toUtf8());
+  // Qt makes a runtime folder in the temporary folder when none is set, and leaves it.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   BenchApplication app(argc, argv);
   platform::core::AppContext context;

@@ -2,11 +2,14 @@
 // same folder:
 // - nginx (sendfile on, one worker process unless HC_BENCH_NGINX_WORKERS says otherwise,
 //   started here with a configuration of its own), both loaded in the same run by the
-//   same bounded client, wrk, for HC_BENCH_SECONDS (3) seconds each, at 1, 8 and 64
-//   connections: the 100 MB video whole, random 1 MB ranges of it, and 2,000 pictures of
-//   20–200 KB in turn on kept-alive connections. Each row measures the media server, then
-//   nginx, and prints both rates and their ratio (media server ÷ nginx, bytes per second;
-//   requests per second for the pictures). Requests wrk gave up on are counted as errors.
+//   same bounded client, wrk, for HC_BENCH_SECONDS (3) seconds each, at 1, 8 and 32
+//   connections (32: the media server's limit of open connections, past which clients
+//   wait unaccepted in its backlog, so a row of more would still measure 32 while saying
+//   more; each row prints the limit): the 100 MB video whole, random 1 MB ranges of it,
+//   and 2,000 pictures of 20–200 KB in turn on kept-alive connections. Each row measures
+//   the media server, then nginx, and prints both rates and their ratio (media server ÷
+//   nginx, bytes per second; requests per second for the pictures). Requests wrk gave up
+//   on are counted as errors.
 // - Python's http.server with curl as the client: the video whole (curl's own transfer
 //   time) and 300 pictures of 60 KB in one curl run (the media server keeps the
 //   connection, the reference closes it after each file, as HTTP/1.0 servers do).
@@ -533,11 +536,14 @@ void BM_BesideNginx(benchmark::State& state, Load load) {
                                                    : gWorld->photoMeanBytes;
     state.counters["request_KB"] = static_cast<double>(asked) / 1024;
     state.counters["nginx_errors"] = static_cast<double>(nginx.errors);
+    state.counters["server_limit"] = gWorld->media.limits().maxConnections;
   }
 }
-// Each load at 1, 8 and 64 connections, one paired measurement a row.
+// Each load at 1, 8 and the media server's limit of open connections, one paired
+// measurement a row: no row asks for more connections than the server takes at once.
 void connectionRows(benchmark::internal::Benchmark* b) {
-  b->ArgName("connections")->Arg(1)->Arg(8)->Arg(64)->Iterations(1)->UseManualTime();
+  const int limit = platform::net::HttpServerLimits{}.maxConnections;
+  b->ArgName("connections")->Arg(1)->Arg(8)->Arg(limit)->Iterations(1)->UseManualTime();
   b->Unit(benchmark::kSecond);
 }
 BENCHMARK_CAPTURE(BM_BesideNginx, whole_100MB, Load::WholeVideo)->Apply(connectionRows);

@@ -15,7 +15,12 @@
 // decoder's own count where it keeps one; the peak memory), six GIFs whose 44 bytes
 // announce a 10000 × 10000 screen (the peak memory, what the memory cache keeps).
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,12 +32,16 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QWidget>
+#include <atomic>
+#include <cerrno>
 #include <functional>
+#include <mutex>
 #include <random>
-#include <zlib.h>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "HMLaunchHandler.h"
-#include "WebServicesFake.h"
 #include "ZEVScreenShotView.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
@@ -235,45 +244,137 @@ Held worse(const Held& a, const Held& b) {
           std::max(a.peakMb, b.peakMb)};
 }
 
-hc::fakes::WebServicesFake& server() {
-  static auto* fake = [] {
-    auto* f = new hc::fakes::WebServicesFake;
-    f->on("/banner-drawing.png",
-          hc::fakes::FakeAnswer::text(hostileSvg({10000, 10000}, 1000), 200, "image/png"));
-    f->on("/banner-raster.png", hc::fakes::FakeAnswer::text(png({4000, 4000}), 200, "image/png"));
-    // Any path under these answers the same picture (each a URL of its own).
-    const QByteArray huge = solidPng({10000, 10000});
-    f->onPrefix("/huge/", [huge](const hc::fakes::RecordedRequest&) {
-      return hc::fakes::FakeAnswer::text(huge, 200, "image/png");
-    });
-    const QByteArray atCap = solidPng({4000, 4000});
-    f->onPrefix("/at-cap/", [atCap](const hc::fakes::RecordedRequest&) {
-      return hc::fakes::FakeAnswer::text(atCap, 200, "image/png");
-    });
-    const QByteArray noise = noiseBody();
-    f->onPrefix("/noise/", [noise](const hc::fakes::RecordedRequest&) {
-      return hc::fakes::FakeAnswer::text(noise, 200, "image/png");
-    });
-    const QByteArray gif = gifOnScreen({10000, 10000});
-    f->onPrefix("/screen/", [gif](const hc::fakes::RecordedRequest&) {
-      return hc::fakes::FakeAnswer::text(gif, 200, "image/gif");
-    });
-    return f;
-  }();
-  return *fake;
+// Serves pictures over HTTP/1.1 on 127.0.0.1 from threads of its own (one a
+// connection, connections kept alive), so that the benchmark's main thread, the app's,
+// does none of the serving: its rows measure the app alone (the web-services fake, on the
+// main thread, wrote 2.4 GB there for the 300 bodies, and held it 575 ms at once). Every
+// path that begins with a route's prefix answers that route's body; others 404.
+class PictureServer {
+ public:
+  explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes)
+      : routes_(std::move(routes)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+        ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length) != 0) {
+      qFatal("the picture server could not listen");
+    }
+    port_ = ntohs(at.sin_port);
+    acceptor_ = std::thread([this] { acceptLoop(); });
+  }
+  ~PictureServer() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    ::close(listener_);
+    std::vector<std::thread> connections;
+    {
+      std::lock_guard lock(mutex_);
+      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+      connections.swap(connections_);
+    }
+    for (std::thread& t : connections) t.join();
+  }
+  PictureServer(const PictureServer&) = delete;
+  PictureServer& operator=(const PictureServer&) = delete;
+
+  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+ private:
+  void acceptLoop() {
+    for (;;) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (stopping_) return;
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;
+      }
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        ::close(fd);
+        return;
+      }
+      open_.insert(fd);
+      connections_.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+  static bool sendAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+      const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+  void serve(int fd) {
+    QByteArray in;
+    char chunk[16384];
+    for (bool open = true; open;) {
+      qsizetype end;
+      while ((end = in.indexOf("\r\n\r\n")) < 0 && in.size() < 65536) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          open = false;
+          break;
+        }
+        in.append(chunk, n);
+      }
+      if (!open || end < 0) break;
+      const QByteArray head = in.left(end);
+      in.remove(0, end + 4);
+      const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
+      const QByteArray path = line.value(1);
+      const QByteArray* body = nullptr;
+      for (const auto& [prefix, bytes] : routes_) {
+        if (path.startsWith(prefix)) body = &bytes;
+      }
+      const QByteArray answer =
+          body ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                     QByteArray::number(body->size()) + "\r\n\r\n"
+               : QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+      open = sendAll(fd, answer.constData(), answer.size()) &&
+             (!body || sendAll(fd, body->constData(), body->size())) &&
+             !head.toLower().contains("connection: close");
+    }
+    std::lock_guard lock(mutex_);
+    open_.erase(fd);
+    ::close(fd);
+  }
+
+  const std::vector<std::pair<QByteArray, QByteArray>> routes_;
+  int listener_ = -1;
+  quint16 port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::set<int> open_;
+  std::vector<std::thread> connections_;
+};
+
+PictureServer& server() {
+  static PictureServer serving({
+      {"/banner-drawing.png", hostileSvg({10000, 10000}, 1000)},
+      {"/banner-raster.png", png({4000, 4000})},
+      // Any path under these answers the same picture (each a URL of its own).
+      {"/huge/", solidPng({10000, 10000})},
+      {"/at-cap/", solidPng({4000, 4000})},
+      {"/noise/", noiseBody()},
+      {"/screen/", gifOnScreen({10000, 10000})},
+  });
+  return serving;
 }
 
 // The second host: a 62-byte picture.
-hc::fakes::WebServicesFake& otherServer() {
-  static auto* fake = [] {
-    auto* f = new hc::fakes::WebServicesFake;
-    QByteArray small = solidPng({1, 1});
-    f->onPrefix("/small/", [small](const hc::fakes::RecordedRequest&) {
-      return hc::fakes::FakeAnswer::text(small, 200, "image/png");
-    });
-    return f;
-  }();
-  return *fake;
+PictureServer& otherServer() {
+  static PictureServer serving({{"/small/", solidPng({1, 1})}});
+  return serving;
 }
 
 void imageCacheBanner(benchmark::State& state, const char* path) {
@@ -358,6 +459,8 @@ void flood(benchmark::State& state, const char* prefix, int count, qint64 bodyBy
   Held worst;
   double peakWaiting = 0, pictures = 0, failures = 0, keptMb = 0;
   int round = 0;
+  // The decoder's peak counts from this row on, not from the rows before it.
+  decoder.resetPeakHeldBytes();
   for (auto _ : state) {
     cache.clearMemory();
     cache.clearDisk();
@@ -365,6 +468,8 @@ void flood(benchmark::State& state, const char* prefix, int count, qint64 bodyBy
     int answers = 0, read = 0;
     QStringList keys;
     server();
+    // Made after what it reads, so it stops (is destroyed) before they go.
+    platform::core::Timer sample;
     worst = worse(worst, measure([&](std::function<void()> answered) {
       for (int i = 0; i < count; ++i) {
         const QUrl url(server().baseUrl() + prefix + QString::number(round * 1000 + i));
@@ -375,15 +480,12 @@ void flood(benchmark::State& state, const char* prefix, int count, qint64 bodyBy
                           if (++answers == count) answered();
                         });
       }
-      auto* sample = new platform::core::Timer;
-      sample->startRepeating(1, [&, sample] {
+      sample.startRepeating(1, [&] {
         peakWaiting = std::max(peakWaiting, double(decoder.inFlight()) * bodyBytes / 1048576.0);
-        if (answers == count) {
-          sample->stop();
-          platform::core::dispatchMain([sample] { delete sample; });
-        }
+        if (answers == count) sample.stop();
       });
     }));
+    sample.stop();
     pictures = read;
     failures = count - read;
     qint64 kept = 0;

@@ -41,11 +41,23 @@ QString writeConfig() {
   return path;
 }
 
+// The runtime folder the programs are given: Qt makes one in the temporary folder when
+// none is set ("runtime-<user>"), and it stayed there after every run. This one goes
+// with the scratch folder.
+QString runtimeFolder() {
+  const QString path = scratch().filePath(QStringLiteral("runtime"));
+  QDir().mkpath(path);
+  QFile::setPermissions(path,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return path;
+}
+
 // Runs `program` with `args` offscreen in `home`; false when it failed.
 bool runOnce(const QString& program, const QStringList& args, const QString& home) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
   env.insert(QStringLiteral("HC_HOME"), home);
   env.insert(QStringLiteral("HC_CONFIG"), writeConfig());
   p.setProcessEnvironment(env);

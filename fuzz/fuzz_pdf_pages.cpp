@@ -60,11 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qint64 memory = signed64(in), timeout = signed64(in);
   const QByteArray rest = in.rest();
 
-  const PdfLimits limits = PdfLimits::of(memory, timeout);
+  // The processor time from the same number as the time-out (the corpus holds no other).
+  const PdfLimits limits =
+      PdfLimits::of(memory, timeout, PdfLimits::kDefaultMaxPagePixels, timeout / 12);
   if (limits.memoryBytes <= 0 || limits.timeoutMs <= 0 ||
-      limits.timeoutMs > PdfLimits::kMaxTimeoutMs)
+      limits.timeoutMs > PdfLimits::kMaxTimeoutMs || limits.cpuMs <= 0 ||
+      limits.cpuMs > PdfLimits::kMaxTimeoutMs)
     __builtin_trap();
-  if (limits.cpuSeconds() < 1 || limits.cpuSeconds() * 1000 <= limits.timeoutMs) __builtin_trap();
+  if (limits.cpuSeconds() < 1 || limits.cpuSeconds() * 1000 < limits.cpuMs) __builtin_trap();
 
   QList<QSizeF> points;
   if (const auto answer = proto::readSizes(rest)) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
@@ -40,11 +41,12 @@ class EndingReaders : public QObject {
 
 // ---- PdfLimits ----
 
-PdfLimits PdfLimits::of(qint64 memoryBytes, qint64 timeoutMs, qint64 maxPagePixels) {
+PdfLimits PdfLimits::of(qint64 memoryBytes, qint64 timeoutMs, qint64 maxPagePixels, qint64 cpuMs) {
   PdfLimits limits;
   if (memoryBytes > 0) limits.memoryBytes = memoryBytes;
   if (timeoutMs > 0) limits.timeoutMs = std::min(timeoutMs, kMaxTimeoutMs);
   if (maxPagePixels > 0) limits.maxPagePixels = maxPagePixels;
+  if (cpuMs > 0) limits.cpuMs = std::min(cpuMs, kMaxTimeoutMs);
   return limits;
 }
 
@@ -52,7 +54,8 @@ PdfLimits PdfLimits::fromSettings() {
   const auto& settings = core::Settings::shared();
   return of(settings.integer(QStringLiteral("docs.maxReaderMemoryBytes"), kDefaultMemoryBytes),
             settings.integer(QStringLiteral("docs.readerTimeoutMs"), kDefaultTimeoutMs),
-            settings.integer(QStringLiteral("docs.maxPagePixels"), kDefaultMaxPagePixels));
+            settings.integer(QStringLiteral("docs.maxPagePixels"), kDefaultMaxPagePixels),
+            settings.integer(QStringLiteral("docs.readerCpuMs"), kDefaultCpuMs));
 }
 
 // ---- PdfJob ----
@@ -135,7 +138,11 @@ void PdfJob::start(const PdfLimits& limits) {
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) finish(false, QStringLiteral("did not start"));
   });
-  deadline_.startOnce(limits.timeoutMs, [this] { finish(false, QStringLiteral("took too long")); });
+  deadline_.setSingleShot(true);
+  deadline_.setTimerType(Qt::CoarseTimer);
+  connect(&deadline_, &QTimer::timeout, this,
+          [this] { finish(false, QStringLiteral("took too long")); });
+  deadline_.start(std::chrono::milliseconds(limits.timeoutMs));
   process->start(QIODevice::ReadOnly);
 }
 
@@ -163,8 +170,10 @@ void PdfJob::ended() {
   const bool exited = process_->exitStatus() == QProcess::NormalExit;
   const int code = process_->exitCode();
   if (!exited || code != 0) {
-    return finish(false, exited ? QStringLiteral("ended with %1").arg(code)
-                                : QStringLiteral("stopped by a signal"));
+    // SIGXCPU: the program used up its processor time.
+    return finish(false, exited            ? QStringLiteral("ended with %1").arg(code)
+                         : code == SIGXCPU ? QStringLiteral("used up its processor time")
+                                           : QStringLiteral("stopped by a signal"));
   }
   finish(true, QString());
 }

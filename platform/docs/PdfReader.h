@@ -3,12 +3,14 @@
 // one run per job: a file's page sizes, or one page drawn at a size. A manual comes from
 // outside, and one page of it may ask for gigabytes (a million filled shapes, a stream
 // that inflates without end) or minutes; in its own process that costs the run alone.
-// Each run is bounded three ways: the program's address space and processor time (it
-// sets both on itself before it opens the file), and a time-out on the platform clock
-// after which the app kills it; its answer is read up to the size it must have and no
-// further. Whatever ends a run otherwise (a crash, a limit, the time-out, an answer of
-// the wrong size) fails that job alone. No shell is involved: the program is started by
-// its path with a list of arguments, and reads the file it is named (a path the app
+// Each run is bounded three ways: the program's address space and its own processor time
+// (it sets both on itself before it opens the file: what a page may cost, counted for
+// the program alone, so a slow or loaded machine takes longer but lets it do no more),
+// and beside them a generous time-out on the real clock, for a program that waits
+// without working, after which the app kills it; its answer is read up to the size it
+// must have and no further. Whatever ends a run otherwise (a crash, a limit, the
+// time-out, an answer of the wrong size) fails that job alone. No shell is involved: the program is
+// started by its path with a list of arguments, and reads the file it is named (a path the app
 // chose) without writing any.
 //
 // The program is looked for where plugins are (core::Plugins::searchPath(): beside the
@@ -17,38 +19,44 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "platform/core/Clock.h"
 #include "platform/docs/PdfReaderProtocol.h"
 
 class QProcess;
 
 namespace platform::docs {
 
-// What one run may take (settings "docs.maxReaderMemoryBytes", "docs.readerTimeoutMs",
-// "docs.maxPagePixels").
+// What one run may take (settings "docs.maxReaderMemoryBytes", "docs.readerCpuMs",
+// "docs.readerTimeoutMs", "docs.maxPagePixels").
 struct PdfLimits {
   static constexpr qint64 kDefaultMemoryBytes = qint64(256) << 20;
-  static constexpr qint64 kDefaultTimeoutMs = 5000;
+  static constexpr qint64 kDefaultCpuMs = 5000;
+  static constexpr qint64 kDefaultTimeoutMs = 60'000;
   static constexpr qint64 kMaxTimeoutMs = 600'000;
   static constexpr qint64 kDefaultMaxPagePixels = 4'000'000;
 
   qint64 memoryBytes = kDefaultMemoryBytes;  // the program's address space
-  qint64 timeoutMs = kDefaultTimeoutMs;      // from its start, on the platform clock
+  // The program's own processor time: the bound of what a page may cost (an ordinary
+  // page takes some tens of milliseconds of it, on any machine under any load).
+  qint64 cpuMs = kDefaultCpuMs;
+  // From its start, on the real clock: a program that runs this long without having used
+  // its processor time (waiting, or never given the processor) is stopped all the same.
+  qint64 timeoutMs = kDefaultTimeoutMs;
   // The most pixels a page is drawn at: a larger page is refused before its picture is
   // made (the app holds it while the program's answer comes in).
   qint64 maxPagePixels = kDefaultMaxPagePixels;
-  // The program's processor time: the time-out in whole seconds, rounded up, and one
-  // more, so the app's own time-out comes first whenever its loop runs.
-  qint64 cpuSeconds() const { return (timeoutMs + 999) / 1000 + 1; }
+  // The processor time as the program sets it on itself (whole seconds, rounded up).
+  qint64 cpuSeconds() const { return std::max<qint64>(1, (cpuMs + 999) / 1000); }
 
   // The limits of these values; one that is not positive takes its default, a time-out
-  // is at most kMaxTimeoutMs.
+  // or processor time is at most kMaxTimeoutMs.
   static PdfLimits of(qint64 memoryBytes, qint64 timeoutMs,
-                      qint64 maxPagePixels = kDefaultMaxPagePixels);
+                      qint64 maxPagePixels = kDefaultMaxPagePixels, qint64 cpuMs = kDefaultCpuMs);
   static PdfLimits fromSettings();
 };
 
@@ -86,7 +94,10 @@ class PdfJob : public QObject {
 
   pdfreader::Request request_;
   QPointer<QProcess> process_;
-  core::Timer deadline_;
+  // The wall limit, on the real clock: the program runs in real time, and the platform
+  // clock of the tests (virtual) ran past a deadline on it while an ordinary page was
+  // still being drawn on a loaded machine.
+  QTimer deadline_;
   QByteArray sizesAnswer_;
   QImage page_;
   qint64 received_ = 0;

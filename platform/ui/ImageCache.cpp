@@ -109,6 +109,16 @@ qint64 ImageCache::maxCacheAgeMs() {
   return days * 24 * 3600 * 1000;
 }
 
+qint64 ImageCache::retryFailedAfterMs() {
+  return core::Settings::shared().integer(QStringLiteral("images.retryFailedAfterSeconds"), 120) *
+         1000;
+}
+
+bool ImageCache::failedRecently(const QString& key) const {
+  const auto it = failed_.constFind(key);
+  return it != failed_.constEnd() && core::clock().nowMs() < *it;
+}
+
 void ImageCache::cleanDisk() const { cleanDiskAt(folder(), maxCacheAgeMs(), core::clock().nowMs()); }
 
 int ImageCache::cleanDiskAt(const QString& folder, qint64 maxAgeMs, qint64 nowMs) {
@@ -138,7 +148,7 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
     if (done) done({}, QStringLiteral("bad URL"), url);
     return 0;
   }
-  if (!(options & ImageRetryFailed) && failed_.contains(key)) {
+  if (!(options & ImageRetryFailed) && failedRecently(key)) {
     if (done) done({}, QStringLiteral("failed before"), url);
     return 0;
   }
@@ -195,7 +205,10 @@ void ImageCache::readAndStore(const QString& key, const QUrl& url, QByteArray bo
         if (!image.isNull()) remember(key, image);
         finish(key, image, image.isNull() ? error : QString());
       },
-      [this, key] { finish(key, {}, QStringLiteral("too many pictures wait for decoding")); });
+      // Turned away for room: no failure of the picture's, so the next ask fetches it again.
+      [this, key] {
+        finish(key, {}, QStringLiteral("too many pictures wait for decoding"), false);
+      });
 }
 
 void ImageCache::fetch(const QString& key, const QUrl& url) {
@@ -217,7 +230,7 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
   net::HttpClient::shared().send(req, core::mainQueue(), [this, alive, key](const net::HttpResponse& r) {
     if (alive.expired()) return;
     if (r.failed()) {
-      finish(key, {}, r.error->description);
+      finish(key, {}, r.error->description, r.error->kind != net::HttpError::Kind::Cancelled);
     } else if (r.status < 200 || r.status > 299) {
       finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
     } else {
@@ -226,9 +239,16 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
   });
 }
 
-void ImageCache::finish(const QString& key, const QImage& image, const QString& error) {
-  if (image.isNull()) {
-    failed_.insert(key);
+void ImageCache::finish(const QString& key, const QImage& image, const QString& error,
+                        bool failed) {
+  // Remembered for a while only: a host that was down, or a picture the server has since
+  // mended, shows again later in the same run.
+  if (image.isNull() && failed) {
+    const qint64 now = core::clock().nowMs();
+    // Entries whose time is up go once the list grows, so it stays as long as the
+    // failures of the last few minutes.
+    if (failed_.size() >= 256) failed_.removeIf([now](auto entry) { return entry.value() <= now; });
+    failed_.insert(key, now + retryFailedAfterMs());
   } else {
     failed_.remove(key);
   }

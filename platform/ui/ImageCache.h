@@ -2,7 +2,10 @@
 // The URL image cache: pictures by URL text in memory and on disk
 // (Library/Caches/ImageCache/<md5 of the URL>), downloaded through the platform HTTP
 // client (http and https) or read from file URLs. Concurrent loads of one URL share one
-// download. A URL that failed is not asked again unless the load says RetryFailed.
+// download. A URL whose download failed or whose bytes are no picture is not asked again
+// for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed; one
+// turned away for room (the decoder's bound) or cancelled did not fail, and is fetched
+// again when it is asked for again.
 // Pictures downloaded, read from file URLs or from the disk cache are decoded (and
 // written to the disk cache) off the main thread, through PictureDecoder, with the URL's
 // origin as their source; nothing here reads a picture on the main thread. The memory
@@ -10,7 +13,6 @@
 
 #include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -20,7 +22,7 @@
 namespace platform::ui {
 
 enum ImageLoadOption : int {
-  ImageRetryFailed = 1,    // try a URL again although it failed before
+  ImageRetryFailed = 1,    // try a URL again although it failed a moment ago
   ImageRefreshCached = 2,  // download even when the cache holds the picture
 };
 
@@ -58,6 +60,8 @@ class ImageCache {
   // many files went.
   static int cleanDiskAt(const QString& folder, qint64 maxAgeMs, qint64 nowMs);
   static qint64 maxCacheAgeMs();
+  // How long a failed URL is answered "failed before" without asking again.
+  static qint64 retryFailedAfterMs();
   QString diskCachePath() const { return folder(); }
 
   // Loads `url`; answers a token for cancel() (0 when the completion already ran).
@@ -71,7 +75,8 @@ class ImageCache {
 
  private:
   friend struct ImageCacheTestApi;
-  bool isFailedURL(const QUrl& url) const { return failed_.contains(keyForURL(url)); }
+  bool isFailedURL(const QUrl& url) const { return failedRecently(keyForURL(url)); }
+  bool failedRecently(const QString& key) const;
   void readFromDisk(const QString& key, const QUrl& url);
   void fetch(const QString& key, const QUrl& url);
   // Decodes `body` (or, when it is empty, the bytes `load` gives, handed the byte cap)
@@ -80,7 +85,9 @@ class ImageCache {
   void readAndStore(const QString& key, const QUrl& url, QByteArray body,
                     std::function<QByteArray(qint64 maxBytes)> load, const QString& error);
   static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
-  void finish(const QString& key, const QImage& image, const QString& error);
+  // Hands the picture (or the error) to the key's waiters. A null picture is remembered as
+  // a failure only when `failed` says it failed (not when it was turned away or cancelled).
+  void finish(const QString& key, const QImage& image, const QString& error, bool failed = true);
   void remember(const QString& key, const QImage& image);
   struct Waiter {
     Token token;
@@ -89,7 +96,7 @@ class ImageCache {
   QString folder() const;
   QHash<QString, QImage> memory_;
   QHash<QString, std::vector<Waiter>> pending_;
-  QSet<QString> failed_;
+  QHash<QString, qint64> failed_;  // key → when it may be asked again (the clock's ms)
   Token next_ = 1;
   // Reads off the main thread hand their picture back only while the cache lives.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/core/AppContext.h"
@@ -72,35 +73,65 @@ struct PictureDecoder::State {
     if (pick->second.empty()) waiting.erase(pick);
     return job;
   }
-  // Makes room for `bytes` from `source` within `bound`: the newest waiting job of the
-  // source that holds the most gives way while it holds more than `source` would.
-  // Answers whether the bytes fit; the jobs that gave way are appended to `refused`.
+  // Makes room for `bytes` from `source` within `bound`. Every source holding bytes (the
+  // newcomer's among them) has an equal share of the bound. When the bytes do not fit and
+  // the newcomer's source holds less than its share, waiting reads of sources over their
+  // share give way (the source furthest over first, its newest waiting read first) until
+  // they fit; a source at or over its share is given no room that others hold. Nothing
+  // gives way unless the bytes then fit. Answers whether they fit; the reads that gave way
+  // are appended to `refused`.
   bool makeRoom(const QString& source, qint64 bytes, qint64 bound, std::vector<Job>& refused) {
-    while (held + bytes > bound) {
-      const qint64 mine = heldBySource.count(source) ? heldBySource[source] : 0;
-      QString hog;
-      qint64 most = mine + bytes;
-      for (const auto& [other, amount] : heldBySource) {
-        if (other == source || amount <= most || !waiting.count(other)) continue;
-        for (const Job& job : waiting[other]) {
-          if (!job.bytes.isEmpty()) {
-            hog = other;
-            most = amount;
-            break;
-          }
+    if (held + bytes <= bound) return true;
+    // Planned on copies first: what each source holds, and the reads that give way.
+    std::map<QString, qint64> holding = heldBySource;
+    std::map<QString, std::set<quint64>> giving;  // by source, the orders of its reads
+    qint64 total = held;
+    const auto it = holding.find(source);
+    const qint64 mine = it == holding.end() ? 0 : it->second;
+    while (total + bytes > bound) {
+      const qint64 sources = qint64(holding.size()) + (mine > 0 ? 0 : 1);
+      const qint64 share = bound / sources;
+      if (mine >= share) return false;
+      const Job* victim = nullptr;
+      QString victimSource;
+      qint64 furthest = 0;
+      for (const auto& [other, amount] : holding) {
+        if (other == source || amount <= share) continue;
+        const auto queue = waiting.find(other);
+        if (queue == waiting.end()) continue;
+        const std::set<quint64>& given = giving[other];
+        const Job* newest = nullptr;
+        for (auto job = queue->second.rbegin(); job != queue->second.rend(); ++job) {
+          if (job->bytes.isEmpty() || given.count(job->order)) continue;
+          newest = &*job;
+          break;
+        }
+        if (!newest) continue;
+        const qint64 over = amount - share;
+        if (!victim || over > furthest || (over == furthest && newest->order > victim->order)) {
+          victim = newest;
+          victimSource = other;
+          furthest = over;
         }
       }
-      if (hog.isNull()) return false;
-      auto& queue = waiting[hog];
-      for (auto it = queue.end(); it != queue.begin();) {
-        --it;
-        if (it->bytes.isEmpty()) continue;
-        release(hog, it->bytes.size());
-        refused.push_back(std::move(*it));
-        queue.erase(it);
-        break;
+      if (!victim) return false;
+      giving[victimSource].insert(victim->order);
+      total -= victim->bytes.size();
+      if ((holding[victimSource] -= victim->bytes.size()) <= 0) holding.erase(victimSource);
+    }
+    for (const auto& [from, orders] : giving) {
+      if (orders.empty()) continue;
+      auto& queue = waiting[from];
+      for (auto job = queue.begin(); job != queue.end();) {
+        if (!orders.count(job->order)) {
+          ++job;
+          continue;
+        }
+        release(from, job->bytes.size());
+        refused.push_back(std::move(*job));
+        job = queue.erase(job);
       }
-      if (queue.empty()) waiting.erase(hog);
+      if (queue.empty()) waiting.erase(from);
     }
     return true;
   }
@@ -213,6 +244,11 @@ qint64 PictureDecoder::heldBytes() const {
 qint64 PictureDecoder::peakHeldBytes() const {
   std::lock_guard lock(state_->mutex);
   return state_->peak;
+}
+
+void PictureDecoder::resetPeakHeldBytes() {
+  std::lock_guard lock(state_->mutex);
+  state_->peak = state_->held;
 }
 
 void PictureDecoder::start(std::function<bool()> alive, const QString& source, QByteArray bytes,

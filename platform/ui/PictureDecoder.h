@@ -12,10 +12,12 @@
 //
 // Bounded: the bytes handed in with reads (downloaded bodies) are held until their read
 // ends, at most "images.maxWaitingBytes" in all (32 MiB, never less than one picture's
-// byte cap). A read that would pass the bound is refused, unless another source holds
-// more: then that source's newest waiting read gives way (refused in its place), so no
-// host keeps another's pictures out. A refused read answers on the main thread, as a
-// failed one does.
+// byte cap), and every source holding bytes has an equal share of that bound. A read that
+// would pass the bound is refused when its source already holds its share; otherwise
+// waiting reads of sources over their share give way to it (refused in its place), the
+// source furthest over first, so no crowd of hosts keeps another host's pictures out. A
+// refused read answers on the main thread through its `refused` (or as a null picture):
+// it was turned away for room, and asked again later it may well fit.
 
 #include <QByteArray>
 #include <QImage>
@@ -71,9 +73,12 @@ class PictureDecoder {
 
   // Reads handed over and not yet answered (or dropped) on the main thread.
   int inFlight() const;
-  // Bytes held by reads now, and the most held at once since the decoder was made.
+  // Bytes held by reads now, and the most held at once since the decoder was made (or
+  // since resetPeakHeldBytes).
   qint64 heldBytes() const;
   qint64 peakHeldBytes() const;
+  // The peak counts from now (what is held now) on: a benchmark's row measures its own.
+  void resetPeakHeldBytes();
 
  private:
   friend struct PictureDecoderTestApi;

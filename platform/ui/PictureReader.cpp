@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -71,8 +72,9 @@ QSize gifScreen(const QByteArray& bytes) {
 // with every component in its first scan. Only then does the decoder hold a few rows of
 // the picture at a time; a progressive or multi-scan JPEG keeps the coefficients of the
 // whole picture (two bytes a sample) while it is read, at whatever scale. Reads the
-// markers up to the first scan's header, nothing of the scan.
-bool jpegInOneScan(const QByteArray& b) {
+// markers up to the first scan's header, nothing of the scan; no answer when the bytes
+// end before that header does (the head of a file read so far).
+std::optional<bool> jpegInOneScan(const QByteArray& b) {
   int frame = 0, components = 0;
   qsizetype at = 2;
   while (at + 4 <= b.size()) {
@@ -87,7 +89,8 @@ bool jpegInOneScan(const QByteArray& b) {
       continue;
     }
     const int length = quint8(b[at + 2]) << 8 | quint8(b[at + 3]);
-    if (length < 2 || at + 2 + length > b.size()) return false;
+    if (length < 2) return false;
+    if (at + 2 + length > b.size()) return std::nullopt;
     const char* segment = b.constData() + at + 4;
     if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
       if (length < 8) return false;
@@ -101,7 +104,7 @@ bool jpegInOneScan(const QByteArray& b) {
     }
     at += 2 + length;
   }
-  return false;
+  return std::nullopt;
 }
 
 // The size a JPEG of `size` over the cap is read at: the largest of the decoder's own
@@ -126,17 +129,26 @@ void refusedSize(QSize size) {
 }
 
 // The size the picture is read at, from the header only: the announced size within the
-// cap, a one-scan JPEG's scaled size over it; invalid past the limits.
-QSize readSize(QImageReader& reader, const QByteArray& bytes, const PictureLimits& limits) {
+// cap, a one-scan JPEG's scaled size over it; invalid past the limits. `headRead`, when
+// given, is set to whether the bytes held the whole header the answer rests on (bytes
+// that are the head of a file, to which more would give another answer otherwise).
+QSize readSize(QImageReader& reader, const QByteArray& bytes, const PictureLimits& limits,
+               bool* headRead = nullptr) {
+  if (headRead) *headRead = false;
   QSize size = reader.size();
   if (size.isValid() && reader.format() == "gif") size = size.expandedTo(gifScreen(bytes));
   if (!size.isValid() || size.isEmpty()) return {};
+  if (headRead) *headRead = true;
   if (qint64(size.width()) * size.height() <= limits.maxPixels) return size;
-  if (reader.format() == "jpeg" && jpegInOneScan(bytes)) {
-    const QSize scaled = jpegScaledWithin(size, limits.maxPixels);
-    if (scaled.isValid()) return scaled;
+  if (reader.format() == "jpeg") {
+    const std::optional<bool> oneScan = jpegInOneScan(bytes);
+    if (!oneScan && headRead) *headRead = false;
+    if (oneScan.value_or(false)) {
+      const QSize scaled = jpegScaledWithin(size, limits.maxPixels);
+      if (scaled.isValid()) return scaled;
+    }
   }
-  refusedSize(size);
+  if (!headRead || *headRead) refusedSize(size);
   return {};
 }
 
@@ -192,6 +204,13 @@ QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits) {
   return readSize(reader, bytes, limits);
 }
 
+QImage readPictureBase64(const QByteArray& text, const PictureLimits& limits) {
+  if (text.isEmpty() || text.size() > std::min<qint64>(limits.maxBytes * 2 + 4096, 1 << 30)) {
+    return {};
+  }
+  return readPicture(QByteArray::fromBase64(text), limits);
+}
+
 QImage readPictureFile(const QString& path) {
   return readPictureFile(path, PictureLimits::fromSettings());
 }
@@ -205,7 +224,25 @@ QImage readPictureFileScaledWithin(const QString& path, const PictureLimits& lim
 }
 
 QSize readPictureFileSize(const QString& path, const PictureLimits& limits) {
-  return readPictureSize(fileBytes(path, limits), limits);
+  // The header alone tells the size: a few kilobytes are read, more only while the
+  // header runs on (a JPEG's segments before its first scan), never the whole picture
+  // (a list asks this of every row on the main thread).
+  constexpr qint64 kFirstHeadBytes = 16 * 1024;
+  constexpr qint64 kMaxHeadBytes = 1024 * 1024;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > limits.maxBytes) return {};
+  QByteArray head;
+  for (qint64 want = kFirstHeadBytes;; want *= 4) {
+    const QByteArray more = file.read(std::min(want, kMaxHeadBytes) - head.size());
+    head += more;
+    if (head.isEmpty()) return {};
+    QBuffer buffer;
+    QImageReader reader;
+    if (!openRaster(head, buffer, reader)) return {};
+    bool headRead = false;
+    const QSize size = readSize(reader, head, limits, &headRead);
+    if (headRead || more.isEmpty() || file.atEnd() || head.size() >= kMaxHeadBytes) return size;
+  }
 }
 
 }  // namespace platform::ui

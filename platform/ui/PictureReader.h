@@ -40,10 +40,15 @@ QImage readPictureScaledWithin(const QByteArray& bytes, const PictureLimits& lim
 // when the bytes and that size are within the limits; an invalid size otherwise.
 // Nothing is decoded.
 QSize readPictureSize(const QByteArray& bytes, const PictureLimits& limits);
+// Base64 text of a picture (characters outside the alphabet skipped) read as
+// readPicture does; text longer than the longest a picture within the byte limit takes
+// (twice its bytes, and some room: line breaks and spaces) is refused undecoded.
+QImage readPictureBase64(const QByteArray& text, const PictureLimits& limits);
 // The same for a file (a cached copy): a file larger than the byte limit is not read.
 QImage readPictureFile(const QString& path);
 QImage readPictureFile(const QString& path, const PictureLimits& limits);
 QImage readPictureFileScaledWithin(const QString& path, const PictureLimits& limits, QSize within);
+// From the picture's header alone: the head of the file is read, never the whole of it.
 QSize readPictureFileSize(const QString& path, const PictureLimits& limits);
 
 }  // namespace platform::ui

@@ -127,8 +127,8 @@ QImage HMUIFunction::getImageFromView(QWidget* view) {
 }
 
 std::optional<QImage> HMUIFunction::dataURL2Image(const QString& base64) {
-  const QByteArray bytes = QByteArray::fromBase64(base64.toUtf8());
-  QImage image = platform::ui::readPicture(bytes);
+  QImage image =
+      platform::ui::readPictureBase64(base64.toUtf8(), platform::ui::PictureLimits::fromSettings());
   if (image.isNull()) return std::nullopt;
   return image;
 }

@@ -10,6 +10,7 @@ using namespace platform::ui;
 
 namespace {
 const QString kPlaceholder = QStringLiteral("store_detail_picture");
+const QString kPictureName = QStringLiteral("storeBannerPicture");
 constexpr int kCacheOptions = 1024;
 }  // namespace
 
@@ -53,18 +54,25 @@ void HMStoreDetailBannerView::resizeEvent(QResizeEvent* e) {
 void HMStoreDetailBannerView::setDataWithArray(const QStringList& urls) {
   arrayData_ = urls;
   const int w = width(), h = height();
+  // The pictures replace those of the last call: the detail screen calls this on every
+  // return to it, and each call used to lay another set over the last (eight picture
+  // views after three returns to a store of two pictures).
+  for (ImageView* earlier : scrollview_->contentView()->findChildren<ImageView*>(
+           kPictureName, Qt::FindDirectChildrenOnly)) {
+    delete earlier;
+  }
   scrollview_->setContentSize(QSizeF(double(w) * urls.size(), h));
   pageControl_->setNumberOfPages(int(urls.size()));
   for (qsizetype i = 0; i < urls.size(); ++i) {
     auto* image = new ImageView(scrollview_->contentView());
-    image->setObjectName(QStringLiteral("storeBannerPicture"));
+    image->setObjectName(kPictureName);
     image->setGeometry(int(i) * w, 0, w, h);
     image->setImageWithURL(QUrl(urls[i]), Image::named(kPlaceholder), kCacheOptions);
     image->show();
   }
   if (urls.isEmpty()) {
     auto* image = new ImageView(Image::named(kPlaceholder), scrollview_->contentView());
-    image->setObjectName(QStringLiteral("storeBannerPicture"));
+    image->setObjectName(kPictureName);
     image->setGeometry(0, 0, w, h);
     image->show();
   }

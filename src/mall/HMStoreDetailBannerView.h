@@ -15,8 +15,8 @@ class HMStoreDetailBannerView : public QWidget, public platform::ui::ScrollViewD
   explicit HMStoreDetailBannerView(QWidget* parent = nullptr);
   explicit HMStoreDetailBannerView(const QRect& frame, QWidget* parent = nullptr);
 
-  // Adds one picture view per address over what earlier calls added (a placeholder
-  // picture when the list is empty).
+  // Shows one picture view per address in place of those an earlier call showed (a
+  // placeholder picture when the list is empty).
   void setDataWithArray(const QStringList& urls);
   // Scrolls to `page`, animated, and makes it the current dot.
   void setPage(int page);

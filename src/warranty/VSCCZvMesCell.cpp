@@ -258,15 +258,23 @@ void VSCCZvMesCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant& mo
     lookButton_->show();
   }
   if (!imgstr.isEmpty() && !imgstr.startsWith(QLatin1String("http://"))) {
-    const QImage picture = Base64StrToUIImage(imgstr);
-    fpButton_->setImage(picture.isNull()
-                            ? Image()
-                            : Image::fromPixmap(QPixmap::fromImage(picture.scaled(
-                                                    fpButton_->size() * 2, Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation)),
-                                                2),
-                        StateNormal);
+    // Read off the main thread by the picture decoder; the same text shown again keeps
+    // its picture, and an answer for text this cell no longer shows is dropped.
+    if (imgstr == invoiceText_) return;
+    invoiceText_ = imgstr;
+    fpButton_->setImage(Image(), StateNormal);
+    QPointer<VSCCZvMesCell> self(this);
+    VSFapiaoPhoto::readBase64Picture(this, imgstr, [self, imgstr](const QImage& picture) {
+      if (!self || self->invoiceText_ != imgstr || picture.isNull()) return;
+      VSButton* button = self->fpButton_;
+      button->setImage(
+          Image::fromPixmap(QPixmap::fromImage(picture.scaled(
+                                button->size() * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)),
+                            2),
+          StateNormal);
+    });
   } else {
+    invoiceText_.clear();
     UIButton::sd_setBackgroundImageWithURL(fpButton_, imgstr);
   }
 }

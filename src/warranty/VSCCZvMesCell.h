@@ -154,4 +154,5 @@ class VSCCZvMesCell : public VSBaseTableViewCell,
   VSLabel* promptlabel_ = nullptr;
   VSLabel* promptlabel2_ = nullptr;
   QList<QWidget*> dividers_;
+  QString invoiceText_;  // the Base64 invoice whose picture the invoice key shows
 };

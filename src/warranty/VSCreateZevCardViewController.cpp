@@ -438,13 +438,19 @@ QImage VSCreateZevCardViewController::Base64StrToUIImage(const QString& text) {
 
 void VSCreateZevCardViewController::CCFaPiao_ZvMesCell(VSCCZvMesCell*) { takePhoto(); }
 
-void VSCreateZevCardViewController::CCLookFaPiao_ZvMesCell(VSCCZvMesCell*) {
-  auto* look = new VSCCLookFaPiaoViewController;
-  look->setImage(Base64StrToUIImage(CCInputModel()->imgstr()));
-  if (NavigationController* nav = navigationController())
+void VSCreateZevCardViewController::CCLookFaPiao_ZvMesCell(VSCCZvMesCell* cell) {
+  // The invoice is read off the main thread by the picture decoder; its page opens with
+  // the picture, once, the key held until then.
+  if (!lookHold_.hold(cell ? cell->lookButton() : nullptr)) return;
+  QPointer<VSCreateZevCardViewController> self(this);
+  VSFapiaoPhoto::readBase64Picture(this, CCInputModel()->imgstr(), [self](const QImage& picture) {
+    self->lookHold_.release();
+    NavigationController* nav = self->navigationController();
+    if (!nav) return;
+    auto* look = new VSCCLookFaPiaoViewController;
+    look->setImage(picture);
     nav->pushViewController(look, true);
-  else
-    delete look;
+  });
 }
 
 // ---- codes ----

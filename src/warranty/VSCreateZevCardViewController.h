@@ -21,6 +21,7 @@
 #include "VSPropertySaveModel.h"
 #include "VSResultData.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Control.h"
 class MEPopView;
 
 inline const QString kNotificationReloadBxk = QStringLiteral("Notification_reloadbxk");
@@ -157,4 +158,6 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   QPointer<MEPopView> dateSheet_;
   bool keyboardAnimating_ = false;
   bool photoPicked_ = false;  // the user picked an invoice photo on this screen
+  // The look key, held while its invoice is read for the page it opens.
+  platform::ui::SendHold lookHold_;
 };

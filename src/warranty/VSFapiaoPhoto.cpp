@@ -1,13 +1,14 @@
 #include "VSFapiaoPhoto.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPointer>
+#include <algorithm>
 
 #include "BaseSixtyFour.h"
 #include "UIImage.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/ImagePicker.h"
+#include "platform/ui/PictureDecoder.h"
+#include "platform/ui/PictureReader.h"
 #include "platform/ui/ViewController.h"
 
 namespace VSFapiaoPhoto {
@@ -35,18 +36,31 @@ QString uploadText(const QImage& image) {
   return BaseSixtyFour::encode(UIImage::jpegData(sent, kSentQuality));
 }
 
-QImage Base64StrToUIImage(const QString& text) {
-  if (text.isEmpty()) return QImage();
-  const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-  if (bytes.isEmpty()) return QImage();
-  QBuffer buffer;
-  buffer.setData(bytes);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  const qint64 maxPixels = platform::core::Settings::shared().integer(
+namespace {
+
+platform::ui::PictureLimits invoiceLimits() {
+  platform::ui::PictureLimits limits = platform::ui::PictureLimits::fromSettings();
+  const qint64 invoice = platform::core::Settings::shared().integer(
       QStringLiteral("warranty.maxInvoicePixels"), 50'000'000);
-  if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels) return QImage();
-  return reader.read();
+  if (invoice > 0) limits.maxPixels = std::min(limits.maxPixels, invoice);
+  return limits;
+}
+
+}  // namespace
+
+QImage Base64StrToUIImage(const QString& text) {
+  return platform::ui::readPictureBase64(text.toLatin1(), invoiceLimits());
+}
+
+void readBase64Picture(const QObject* owner, const QString& text,
+                       std::function<void(const QImage& picture)> done) {
+  QPointer<const QObject> guard(owner);
+  platform::ui::PictureDecoder::shared().runWithBytes(
+      [guard] { return !guard.isNull(); }, QStringLiteral("warranty"), text.toLatin1(),
+      [limits = invoiceLimits()](const QByteArray& held) {
+        return platform::ui::readPictureBase64(held, limits);
+      },
+      std::move(done), {});
 }
 
 void pickPhoto(platform::ui::ViewController* host, bool camera,

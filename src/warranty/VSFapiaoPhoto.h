@@ -3,7 +3,7 @@
 // send it: the picked picture as full-quality JPEG in Base64 with 64-character lines (the
 // preview), the picture sent (at most 1200 pixels on its longer side, JPEG quality 0.35,
 // Base64 in one line), and Base64 text back to a picture. Pure and callable from any
-// thread, except pickPhoto (main thread).
+// thread, except pickPhoto and readBase64Picture (main thread).
 
 #include <QImage>
 #include <QPointer>
@@ -26,9 +26,17 @@ QString UIImageToBase64Str(const QImage& image);
 // without line breaks. The empty text for no picture.
 QString uploadText(const QImage& image);
 // Base64 text (characters outside the alphabet, such as line breaks, skipped) read as a
-// picture; a null image when the bytes are not one or it has more pixels than the
-// setting "warranty.maxInvoicePixels" (50 million unless set).
+// picture by the size-checked reader of pictures from outside: raster formats only (an
+// SVG is none), within its byte cap and a pixel cap of the settings
+// "images.maxPicturePixels" and "warranty.maxInvoicePixels", whichever is lower (a larger
+// JPEG read scaled down within it); a null image otherwise. Any thread: screens read
+// through readBase64Picture.
 QImage Base64StrToUIImage(const QString& text);
+// Base64StrToUIImage off the main thread, through the picture decoder and its bounds:
+// `done` gets the picture (null as above, or when the decoder turns the text away for
+// room) on the main thread, unless `owner` went meanwhile.
+void readBase64Picture(const QObject* owner, const QString& text,
+                       std::function<void(const QImage& picture)> done);
 
 // Presents the image picker over `host` with the camera (or the photo library) as
 // source; `done` gets the picture as taken after the picker has gone, or a null image

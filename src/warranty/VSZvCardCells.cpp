@@ -97,8 +97,17 @@ void VSZvCardInputCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant
   dateTF_->setText(card->buy_date().left(10));
   const QString fapiao = card->fapiao();
   if (!fapiao.isEmpty() && !fapiao.startsWith(QLatin1String("http"))) {
-    pfpImageView_->setImage(pictureOf(Base64StrToUIImage(fapiao)));
+    // Read off the main thread by the picture decoder; the same text shown again keeps
+    // its picture, and an answer for text this cell no longer shows is dropped.
+    if (fapiao == invoiceText_) return;
+    invoiceText_ = fapiao;
+    pfpImageView_->setImage(Image());
+    QPointer<VSZvCardInputCell> self(this);
+    VSFapiaoPhoto::readBase64Picture(this, fapiao, [self, fapiao](const QImage& picture) {
+      if (self && self->invoiceText_ == fapiao) self->pfpImageView_->setImage(pictureOf(picture));
+    });
   } else {
+    invoiceText_.clear();
     UIImageView::sd_setImageWithString_placeholderImage(
         pfpImageView_, fapiao, Image::named(QStringLiteral("fapiao_placeholder")));
   }

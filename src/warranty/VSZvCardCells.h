@@ -69,6 +69,7 @@ class VSZvCardInputCell : public VSBaseTableViewCell,
   VSImageView* pfpImageView_ = nullptr;
   platform::ui::Button* ClickfpControl_ = nullptr;
   VSButton* saveButton_ = nullptr;
+  QString invoiceText_;  // the Base64 invoice whose picture the cell shows
 };
 
 class VSZvCardBaseMessCell : public VSBaseTableViewCell,

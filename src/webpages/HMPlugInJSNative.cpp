@@ -26,6 +26,7 @@
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/ScriptValues.h"
 #include "platform/web/WebView.h"
@@ -578,16 +579,21 @@ void HMPlugInJSNative::sharePicture(HMPlugInShare* share, const QString& imageUr
 void HMPlugInJSNative::sharePictureBase64(HMPlugInShare* share, const QString& base64) {
   share->setContentType(2);
   share->setImageUrl(QString());
-  // Decoded on a worker; the picture is set on main. An undecodable text keeps the
-  // picture the plug-in holds, and the panel opens all the same.
+  // The page's picture is read by the picture decoder, off the main thread within its
+  // bounds (its text held against the bytes waiting, the page's origin its source), and
+  // set on main. Text that is no picture, or that the bound turns away, keeps the picture
+  // the plug-in holds, and the panel opens all the same.
   QPointer<HMPlugInShare> target(share);
-  platform::core::dispatchGlobal(platform::core::QueuePriority::Default, [target, base64] {
-    const std::optional<QImage> image = HMUIFunction::dataURL2Image(base64);
-    if (!image) return;
-    platform::core::dispatchMain([target, picture = *image] {
-      if (target) target->setShareImage(picture);
-    });
-  });
+  platform::ui::PictureDecoder::shared().runWithBytes(
+      [target] { return !target.isNull(); }, platform::ui::PictureDecoder::sourceOf(QUrl(webUrl_)),
+      base64.toUtf8(),
+      [](const QByteArray& text) {
+        return HMUIFunction::dataURL2Image(QString::fromUtf8(text)).value_or(QImage());
+      },
+      [target](const QImage& picture) {
+        if (!picture.isNull()) target->setShareImage(picture);
+      },
+      {});
   handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
 }
 

@@ -58,6 +58,7 @@ void SDWeiXinPhotoContainerView::setPicPathStringsArray(const QStringList& all) 
   for (int i = n; i < kSlots; ++i) {
     slots_[i]->hide();
     slots_[i]->setProperty(kWantedURL, QVariant());
+    slots_[i]->setImage(Image());
   }
   if (n == 0) {
     resize(width(), 0);
@@ -70,6 +71,10 @@ void SDWeiXinPhotoContainerView::setPicPathStringsArray(const QStringList& all) 
     ImageView* slot = slots_[i];
     slot->show();
     const QUrl url(paths[i]);
+    // A slot given another address is emptied first: the last post's picture would
+    // otherwise stand for this one until its picture comes, and for good should it fail
+    // (a tap then opening this address under that picture).
+    if (slot->property(kWantedURL).toUrl() != url) slot->setImage(Image());
     slot->setProperty(kWantedURL, url);
     QPointer<ImageView> guard(slot);
     if (loadsPictures) {

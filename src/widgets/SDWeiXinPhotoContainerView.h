@@ -1,8 +1,9 @@
 #pragma once
 // The picture grid of a post: up to nine pictures by URL as square thumbnails, in a grid
 // whose columns and thumbnail size follow the picture count; the container sizes itself
-// to the grid and opens the photo browser on a tap. A picture that arrives after the
-// list changed goes only into a slot that still shows that URL.
+// to the grid and opens the photo browser on a tap. A slot given another URL shows
+// nothing until that URL's picture comes (and nothing when it fails); a picture that
+// arrives after the list changed goes only into a slot that still shows that URL.
 
 #include <QImage>
 #include <QList>

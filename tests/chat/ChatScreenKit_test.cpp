@@ -408,6 +408,74 @@ TEST(ChatScreenKit, PicturesOpenInThePhotoBrowser) {
   EXPECT_FALSE(browser->imageViewAtIndex(1)->image().isNull());
 }
 
+namespace {
+// Bytes this process has read from files and sockets so far.
+qint64 bytesRead() {
+  QFile io("/proc/self/io");
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  }
+  return -1;
+}
+
+// `jpeg` with comment segments of `bytes` in all before its frame.
+QByteArray withComments(const QByteArray& jpeg, int bytes) {
+  QByteArray segments;
+  for (int left = bytes; left > 0; left -= 60000) {
+    const int n = std::min(left, 60000);
+    segments +=
+        QByteArray("\xff\xfe", 2) + char((n + 2) >> 8) + char((n + 2) & 0xff) + QByteArray(n, 'c');
+  }
+  return jpeg.left(2) + segments + jpeg.mid(2);
+}
+}  // namespace
+
+// A message's picture size (for its bubble, asked on the main thread) is read from the
+// head of the file alone, also when the header runs long (a JPEG's segments before its
+// frame), never the whole picture: a 12 MB file was read whole to learn a size.
+TEST(ChatScreenKit, APicturesSizeIsReadFromTheHeadOfItsFile) {
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    chatScreenKitPicture(640, 480, Qt::darkGreen).save(&buffer, "JPEG");
+  }
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    chatScreenKitPicture(800, 600, Qt::darkGreen).save(&buffer, "PNG");
+  }
+  const qint64 pad = 12 << 20;
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QSizeF size;
+  } cases[] = {
+      {"a PNG with 12 MB after it", png + QByteArray(pad, '\0'), {800, 600}},
+      {"a JPEG with 12 MB after it", jpeg + QByteArray(pad, '\0'), {640, 480}},
+      {"a JPEG whose header runs 200 KB",
+       withComments(jpeg, 200'000) + QByteArray(pad, '\0'),
+       {640, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = hc::test::home() + "/large.pic";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    ChatMessageBody body = ofType(ChatMessageBody::Image);
+    body.localPath = path;
+    const qint64 before = bytesRead();
+    auto pic = model("big", false, body);
+    const qint64 read = bytesRead() - before;
+    EXPECT_EQ(pic->imageSize, c.size);
+    EXPECT_LT(read, 1 << 20);
+  }
+}
+
 // A row's picture is read from its file by the picture decoder, off the main thread,
 // scaled to its bubble: the model reads only the file's header (for the bubble's size),
 // the row shows nothing until the picture comes, then keeps it in the model; a file that

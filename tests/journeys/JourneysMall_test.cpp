@@ -171,8 +171,8 @@ TEST(Journeys, AccessoryShopsFromTheEmitterPrompt) {
 
 // A store's detail from the nearby stores: its own name, number and pictures, its map
 // with the walking route from the phone; a tap on the map opens the full-screen route,
-// whose start and end marks show below the bar; back twice, and another store shows
-// its own record.
+// whose start and end marks show below the bar (back at the detail three times: its
+// banner shows its pictures once); back twice, and another store shows its own record.
 TEST(Journeys, StoreDetailWithItsMapAndTheFullRoute) {
   // The phone stands at the start of the route table's walk to the sample store.
   Journey::Options o;
@@ -212,23 +212,36 @@ TEST(Journeys, StoreDetailWithItsMapAndTheFullRoute) {
     }
     j.shot(QStringLiteral("%1 with its route").arg(store));
     if (QString(store) == stores[0].store) {
+      // The banner's pictures as the detail first shows them.
+      const auto bannerPictures = [&j] {
+        int n = 0;
+        for (const QJsonValue& v : j.names()) n += v["name"] == "storeBannerPicture";
+        return n;
+      };
+      const int pictures = bannerPictures();
       // A blank point of the map opens the full-screen route once the double-tap
-      // window has passed.
-      j.tapAt(QPoint(detailMap.right() - 15, detailMap.bottom() - 15));
-      j.expectPage("HMStoreMapVC", "full-screen route");
-      // Whole, where a click reaches them: on the map and below its translucent bar
-      // (64 points from the window's top).
-      const QRect routeMap = j.waitFor("storeRouteMap");
-      for (const char* mark : {"start_node", "end_node"}) {
-        const QRect r = j.waitFor(mark);
-        EXPECT_GE(r.top(), j.window().top() + 64) << mark << " under the bar";
-        EXPECT_TRUE(routeMap.contains(r)) << mark << " off the map";
-        EXPECT_EQ(r.size(), kPinSize) << mark << " cut by the map's edge";
+      // window has passed; back at the detail (three times), which asks for its record
+      // again: its pictures take the place of the banner's, none is laid over them.
+      for (int back = 1; back <= 3; ++back) {
+        SCOPED_TRACE(back);
+        j.tapAt(QPoint(detailMap.right() - 15, detailMap.bottom() - 15));
+        j.expectPage("HMStoreMapVC", "full-screen route");
+        // Whole, where a click reaches them: on the map and below its translucent bar
+        // (64 points from the window's top).
+        const QRect routeMap = j.waitFor("storeRouteMap");
+        for (const char* mark : {"start_node", "end_node"}) {
+          const QRect r = j.waitFor(mark);
+          EXPECT_GE(r.top(), j.window().top() + 64) << mark << " under the bar";
+          EXPECT_TRUE(routeMap.contains(r)) << mark << " off the map";
+          EXPECT_EQ(r.size(), kPinSize) << mark << " cut by the map's edge";
+        }
+        if (back == 1) j.shot("the route below the bar");
+        j.tap("navBack");
+        j.expectPage("HMStoreDetailVC", "back at the detail");
+        j.waitFor("end_node");
+        j.waitFor("storeBannerPicture");
       }
-      j.shot("the route below the bar");
-      j.tap("navBack");
-      j.expectPage("HMStoreDetailVC", "back at the detail");
-      j.waitFor("end_node");
+      EXPECT_EQ(bannerPictures(), pictures);
     }
     j.tap("navBack");
     j.expectPage("HMStoreNearVC", "back at the nearby stores");

@@ -509,6 +509,52 @@ TEST_F(StoreScreens, DetailViewsBannerPagesAndTheLocationBar) {
   EXPECT_TRUE(empty.view());
 }
 
+// Every return to the store detail asks for the detail again, and its pictures take the
+// place of the banner's earlier ones: after three returns the banner holds one picture
+// view per picture, as after the first answer (it held eight for two pictures).
+TEST_F(StoreScreens, ReturningToTheDetailReplacesTheBannersPictures) {
+  for (const char* profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile);
+    uninstall();
+    shell.reset();
+    open(profile);
+    kits->routes->result = route({1});
+    QJsonObject answer = detailAnswer();
+    QJsonObject shop = answer["shop_info"].toObject();
+    shop["pics"] = QJsonArray{"http://127.0.0.1:9/a.png", "http://127.0.0.1:9/b.png"};
+    answer["shop_info"] = shop;
+    services.fake.on(kStoreMapDetail, FakeAnswer::json(answer));
+    openDetail();
+    const auto pictures = [&] {
+      return detail->imageBanner()->scrollview()->contentView()->findChildren<ImageView*>(
+          "storeBannerPicture");
+    };
+    EXPECT_EQ(pictures().size(), 2);
+    // Goes to a page above the detail and back, and waits for the detail's new answer.
+    const auto returnToDetail = [&] {
+      QPointer<ImageView> shown = pictures().value(0);
+      NavigationController* nav = detail->navigationController();
+      nav->pushViewController(new ViewController, false);
+      drv::processEvents();
+      nav->popViewControllerAnimated(false);
+      EXPECT_TRUE(waitFor([&] { return shown.isNull(); }));
+      drv::processEvents();
+    };
+    for (int back = 1; back <= 3; ++back) {
+      SCOPED_TRACE(back);
+      returnToDetail();
+      EXPECT_EQ(pictures().size(), 2);
+      EXPECT_EQ(detail->imageBanner()->pageControl()->numberOfPages(), 2);
+    }
+    drv::screenshot(QStringLiteral("store_detail_banner_returned_%1").arg(profile));
+    // A detail without pictures shows the one placeholder alone.
+    services.fake.on(kStoreMapDetail, FakeAnswer::json(detailAnswer()));
+    returnToDetail();
+    EXPECT_EQ(pictures().size(), 1);
+    EXPECT_EQ(detail->imageBanner()->pageControl()->numberOfPages(), 0);
+  }
+}
+
 // The place picker's map and the store detail's turn the user's mark with the phone's
 // heading, and keep the heading while the position moves; a heading before any position
 // waits for one.

@@ -30,6 +30,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "ui/PictureFixtures.h"
 #include "ui/TestDriver.h"
 
 using namespace platform::ui;
@@ -192,7 +193,8 @@ TEST_F(SecondScreen, AsksForDateAndPhotoThenSendsTheScannedCode) {
     row = qobject_cast<VSZvCardInputCell*>(screen->tableView()->cellForRowAtIndexPath({1, 0}));
     EXPECT_TRUE(screen->PropertySaveModel()->fapiao().contains("\r\n"));
     EXPECT_TRUE(row->pfpImageView()->image().name().isEmpty());
-    EXPECT_FALSE(row->pfpImageView()->image().isNull());
+    // Read off the main thread: it shows once read.
+    EXPECT_TRUE(hc::test::waitUntil([&] { return !row->pfpImageView()->image().isNull(); }));
     EXPECT_EQ(VSFapiaoPhoto::Base64StrToUIImage(screen->imgstr()).size(), QSize(800, 1200));
     drv::screenshot("warranty_create_second_photo_" + profile);
     if (profile != "375x667") break;
@@ -331,9 +333,12 @@ TEST(CardEntryCell, ShowsTheEntryAndKeepsWhatAnEmptyValueWouldClear) {
     fresh.cell->wy_updateCellInfoWithModel_withSuperWidth(
         QVariant::fromValue(entry({{"imgstr", i.imgstr}})), 375);
     EXPECT_TRUE(fresh.cell->showsLookButton());
+    // Base64 is read off the main thread: its picture shows once read.
+    EXPECT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+    drv::processEvents();
     EXPECT_EQ(fresh.cell->fpButton()->image().name() == "fapiao_input", i.inputPicture);
     EXPECT_EQ(!fresh.cell->fpButton()->image().isNull(), i.picture);
-    if (i.imgstr == jpeg) drv::screenshot("warranty_entry_cell_photo_375x667");
+    if (i.imgstr == jpeg) drv::screenshot("warranty_entry_cell_photo_375x667", fresh.window.get());
   }
 }
 
@@ -373,6 +378,51 @@ TEST(CardEntryCell, TheStarSitsBeforeTheText) {
   EXPECT_EQ(label->text(), "");
 }
 
+// An invoice's picture given as Base64 text is read as pictures from outside are: by the
+// picture decoder, off the main thread, raster only (an SVG is no picture, however
+// small). A cell shows the picture once it is read, and only for the text it shows then.
+TEST(CardInputCells, AnInvoicesPictureIsReadOffTheMainThreadAndNeverAsSvg) {
+  const QString svg = QString::fromLatin1(hc::test::hostileSvg({2000, 2000}, 40).toBase64());
+  const QString jpeg = VSFapiaoPhoto::uploadText(photo(120, 100));
+  EXPECT_TRUE(VSFapiaoPhoto::Base64StrToUIImage(svg).isNull());
+  EXPECT_EQ(VSFapiaoPhoto::Base64StrToUIImage(jpeg).size(), QSize(120, 100));
+
+  {
+    CellOnScreen<VSCCZvMesCell> on(VSCCZvMesCell::kPromptBottom);
+    hc::test::HeldPictureReads held;
+    on.cell->wy_updateCellInfoWithModel_withSuperWidth(
+        QVariant::fromValue(entry({{"imgstr", jpeg}})), 375);
+    ASSERT_TRUE(held.waitStarted(1));
+    EXPECT_EQ(held.sources(), QStringList{"warranty"});
+    EXPECT_TRUE(on.cell->fpButton()->image().isNull());
+    held.release();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !on.cell->fpButton()->image().isNull(); }));
+    EXPECT_FALSE(held.anyOnMain());
+    on.cell->wy_updateCellInfoWithModel_withSuperWidth(
+        QVariant::fromValue(entry({{"imgstr", svg}})), 375);
+    EXPECT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_TRUE(on.cell->fpButton()->image().isNull());
+  }
+  {
+    CellOnScreen<VSZvCardInputCell> on(340);
+    hc::test::HeldPictureReads held;
+    auto card = VSPropertySaveModel::create();
+    card->setFapiao(jpeg);
+    on.cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 375);
+    ASSERT_TRUE(held.waitStarted(1));
+    // Shown for another card before the first picture is read: that picture is dropped.
+    auto other = VSPropertySaveModel::create();
+    other->setFapiao(svg);
+    on.cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(other), 375);
+    held.release();
+    EXPECT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_EQ(held.started(), 2);
+    EXPECT_TRUE(on.cell->pfpImageView()->image().isNull());
+  }
+}
+
 TEST(CardInputCells, TheInputRowShowsTheCardAndReportsItsTaps) {
   hc::test::clock().setTimeZone(QTimeZone("Asia/Shanghai"));
   CellOnScreen<VSZvCardInputCell> on(340);
@@ -393,8 +443,13 @@ TEST(CardInputCells, TheInputRowShowsTheCardAndReportsItsTaps) {
     card->setBuy_date(c.buyDate);
     card->setFapiao(c.fapiao);
     cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 375);
+    EXPECT_TRUE(hc::test::waitUntil([] { return PictureDecoder::shared().inFlight() == 0; }));
+    drv::processEvents();
     EXPECT_EQ(cell->dateTF()->text(), c.dateShown);
     EXPECT_EQ(cell->pfpImageView()->image().name() == "fapiao_placeholder", c.placeholder);
+    if (!c.placeholder) {
+      EXPECT_FALSE(cell->pfpImageView()->image().isNull());
+    }
     if (c.dateShown.isEmpty()) {
       EXPECT_EQ(cell->dateTF()->placeholderText(), "请输入日期");
     }

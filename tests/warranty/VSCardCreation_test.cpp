@@ -729,10 +729,19 @@ TEST_F(CardCreation, ThePhotoIsShownSentReducedAndViewed) {
     EXPECT_EQ(VSFapiaoPhoto::Base64StrToUIImage(screen->imgstr()).size(), QSize(1200, 900));
     EXPECT_TRUE(form(screen)->showsLookButton());
     drv::screenshot("warranty_create_photo_" + profile);
+    // The invoice is read off the main thread; its page opens with it, once, however
+    // often the key is pressed meanwhile.
+    const qsizetype pages = nav->viewControllers().size();
     ASSERT_TRUE(drv::tap(form(screen)->lookButton()));
+    EXPECT_FALSE(form(screen)->lookButton()->isEnabled());
+    screen->CCLookFaPiao_ZvMesCell(form(screen));
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return qobject_cast<VSCCLookFaPiaoViewController*>(nav->topViewController()); }));
     drv::advance(400);
     auto* look = qobject_cast<VSCCLookFaPiaoViewController*>(nav->topViewController());
     ASSERT_TRUE(look);
+    EXPECT_EQ(nav->viewControllers().size(), pages + 1);
+    EXPECT_TRUE(form(screen)->lookButton()->isEnabled());
     EXPECT_EQ(look->labelTitle()->text(), "发票");
     EXPECT_EQ(look->image().size(), QSize(1200, 900));
     drv::screenshot("warranty_invoice_look_" + profile);

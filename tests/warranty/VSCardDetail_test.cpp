@@ -493,10 +493,16 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     ASSERT_TRUE(presented);
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
     ASSERT_TRUE(preview);
-    // The pages come from the PDF reading program, each page once it is drawn.
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      return preview->pageCount() == 2 && !preview->isPageLoading(0) && !preview->isPageLoading(1);
-    }));
+    // The pages come from the PDF reading program, each page once it is drawn: the test
+    // waits for both pictures, however long a loaded machine takes to draw them (the
+    // guard is against a hang alone). Waiting for no page to be loading was not enough:
+    // that holds too before the column is laid out and any page asked for.
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] {
+          const QList<QImage> shown = preview->renderedPages();
+          return shown.size() == 2 && !shown[0].isNull() && !shown[1].isNull();
+        },
+        180'000));
     ASSERT_TRUE(preview->pagesView());
     // Both pages rendered at the page's width, the first with its red heading bar.
     const QList<QImage> pages = preview->renderedPages();

@@ -35,7 +35,9 @@
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/PictureDecoder.h"
 #include "platform/web/ScriptBridge.h"
+#include "ui/PictureFixtures.h"
 #include "ui/TestDriver.h"
 
 using hc::test::ScriptPage;
@@ -550,4 +552,55 @@ TEST(HMPlugInJSNative, ShareFunctions) {
           << "the file was read";
     }
   }
+}
+
+// A page's shared picture given as Base64 is read by the picture decoder, off the main
+// thread, the page's origin as its source and its text held against the bytes waiting
+// (twenty calls while reads are under way hold no more than the bound); an SVG is no
+// picture, and the plug-in keeps the picture it holds.
+TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
+  PlugInJSNativePage p;
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const QByteArray text = hc::test::encodedPicture(red.size(), Qt::red, "PNG").toBase64();
+  const qint64 bound = 4 * text.size();
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxPictureBytes", text.size());
+  settings.override("images.maxWaitingBytes", bound);
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+  };
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  HMPlugInShare* share = p.bridge->pluginShare();
+  const QImage before = share->shareImage();
+  {
+    hc::test::HeldPictureReads held;
+    for (int i = 0; i < 20; ++i) {
+      p.page->run("NativeBusiness.startSharePicBase64('" + QString::fromLatin1(text) + "')");
+    }
+    hc::test::processEvents();
+    ASSERT_TRUE(held.waitStarted(2));
+    EXPECT_EQ(held.sources(),
+              QStringList(2, platform::ui::PictureDecoder::sourceOf(QUrl(kPageUrl))));
+    EXPECT_LE(decoder.heldBytes(), bound);
+    EXPECT_TRUE(same(share->shareImage(), before));
+    held.release();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));
+    EXPECT_FALSE(held.anyOnMain());
+  }
+  hc::test::processEvents();
+  EXPECT_TRUE(same(share->shareImage(), red));
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+
+  // An SVG, however small, is no picture.
+  p.renew();
+  share = p.bridge->pluginShare();
+  const QImage kept = share->shareImage();
+  settings.override("images.maxPictureBytes", 1 << 20);
+  p.post("NativeBusiness.startSharePicBase64('" +
+         QString::fromLatin1(hc::test::hostileSvg({2000, 2000}, 40).toBase64()) + "')");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));
+  hc::test::processEvents();
+  EXPECT_TRUE(share->isShowing());
+  EXPECT_TRUE(same(share->shareImage(), kept));
 }

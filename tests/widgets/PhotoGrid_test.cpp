@@ -122,6 +122,43 @@ TEST(PhotoGrid, APictureArrivingAfterTheListChangedStaysOutOfTheSlot) {
   EXPECT_EQ(slot0->image().size(), QSizeF(40, 40));
 }
 
+// A grid reused for another post (a list's cell) empties a slot given another address:
+// it shows nothing until that picture comes, and nothing when it fails, never the last
+// post's picture; a slot given its own address again keeps its picture.
+TEST(PhotoGrid, ASlotGivenAnotherAddressShowsNothingUntilItsPictureComes) {
+  ImageCache::shared().clearMemory();
+  ImageCache::shared().clearDisk();
+  hc::fakes::WebServicesFake fake;
+  fake.on("/first.png", png(30, 30));
+  fake.on("/second.png", png(20, 20));
+  fake.on("/late.png", png(40, 40).after(1000));
+  fake.on("/gone.png", FakeAnswer::text("no", 404));
+  SDWeiXinPhotoContainerView grid;
+  ImageView* slot0 = grid.imageViewsArray()[0];
+  ImageView* slot1 = grid.imageViewsArray()[1];
+  grid.setPicPathStringsArray({fake.baseUrl() + "/first.png", fake.baseUrl() + "/second.png"});
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return !slot0->image().isNull() && !slot1->image().isNull(); }));
+
+  // The next post: its first picture is late, its second fails.
+  grid.setPicPathStringsArray({fake.baseUrl() + "/late.png", fake.baseUrl() + "/gone.png"});
+  EXPECT_TRUE(slot0->image().isNull());
+  EXPECT_TRUE(slot1->image().isNull());
+  ASSERT_TRUE(fake.waitForCount("/gone.png", 1));
+  ASSERT_TRUE(fake.waitForCount("/late.png", 1));
+  ASSERT_TRUE(hc::test::waitUntil([] { return ImageCache::shared().downloadsInFlight() == 1; }));
+  drv::processEvents();
+  EXPECT_TRUE(slot1->image().isNull());
+  drv::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !slot0->image().isNull(); }));
+  EXPECT_EQ(slot0->image().size(), QSizeF(40, 40));
+  EXPECT_TRUE(slot1->image().isNull());
+
+  // The same post again (a reload): the picture stays as it is.
+  grid.setPicPathStringsArray({fake.baseUrl() + "/late.png"});
+  EXPECT_EQ(slot0->image().size(), QSizeF(40, 40));
+}
+
 // The browser's page shows the picture the image cache holds: a copy only on disk is
 // read off the main thread (the placeholder is only what memory holds).
 TEST(PhotoGrid, TappingAThumbnailOpensTheBrowserOnTheCachedPicture) {

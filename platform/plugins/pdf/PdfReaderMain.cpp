@@ -7,8 +7,9 @@
 //
 // Before it opens the file it bounds itself: its address space (RLIMIT_AS: the PDF
 // engine ends the process when an allocation fails, so a page of endless shapes or an
-// inflated stream ends here), its processor time (RLIMIT_CPU, behind the app's own
-// time-out on its clock), no core file and no file written; it dies with the app. Its
+// inflated stream ends here), its processor time (RLIMIT_CPU: what a page may cost, the
+// app's wall-clock time-out standing well behind it), no core file and no file written;
+// it dies with the app. Its
 // standard output is kept for the answer alone: what a library prints goes nowhere.
 
 #include <fcntl.h>

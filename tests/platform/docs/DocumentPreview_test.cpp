@@ -71,7 +71,7 @@ class DocumentPreview : public ::testing::Test {
     nav->navigationBar()->setTranslucent(false);  // as the open-in menu presents it
     window_->setRootViewController(nav);
     drv::processEvents();
-    EXPECT_TRUE(hc::test::waitUntil([&] { return !preview->isOpening(); }));
+    EXPECT_TRUE(hc::test::waitUntil([&] { return !preview->isOpening(); }, kReaderGuardMs));
     return preview;
   }
   QString write(const QByteArray& pdf) {
@@ -81,14 +81,25 @@ class DocumentPreview : public ::testing::Test {
     f.write(pdf);
     return path;
   }
-  // Waits until no page of `preview` waits for its picture.
+  // The reader's answers are waited for as they come, however long a loaded machine
+  // takes to give it the processor: the guard stands against a hang alone.
+  static constexpr int kReaderGuardMs = 180'000;
+  // Waits until the column is laid out (its first page has its place) and no page of
+  // `preview` waits for its picture: before the layout no page waits either, none having
+  // been asked for yet.
   static void settle(DocumentPreviewController* preview) {
-    EXPECT_TRUE(hc::test::waitUntil([&] {
-      for (int i = 0; i < preview->pageCount(); ++i) {
-        if (preview->isPageLoading(i)) return false;
-      }
-      return true;
-    }));
+    EXPECT_TRUE(hc::test::waitUntil(
+        [&] {
+          QWidget* first = preview->pagesView()
+                               ? preview->pagesView()->findChild<QWidget*>("documentPage0")
+                               : nullptr;
+          if (!first || first->isHidden()) return false;
+          for (int i = 0; i < preview->pageCount(); ++i) {
+            if (preview->isPageLoading(i)) return false;
+          }
+          return true;
+        },
+        kReaderGuardMs));
   }
   static QString pageText(DocumentPreviewController* preview, int i) {
     return drv::visibleText(
@@ -261,20 +272,19 @@ TEST_F(DocumentPreview, AnA4ManualShowsEachPageAtTheFullWidth) {
 TEST_F(DocumentPreview, PagesBeyondTheReadersLimitsShowAnErrorWhileTheOthersShow) {
   // Each page 595 x 200 pt, so that the three show at once: the hostile one between two
   // red ones. A page of endless shapes or an endlessly inflating stream runs out of the
-  // reader's memory by itself; a page that takes minutes meets the time-out on the
-  // platform clock.
+  // reader's memory by itself; a page that takes minutes runs out of the reader's own
+  // processor time (one second of it here).
+  platform::core::Settings::shared().override("docs.readerCpuMs", 1000);
   const struct {
     const char* what;
     PdfPage page;
-    bool timesOut;
     const char* shot;
   } cases[] = {
-      {"a million filled rectangles", hc::fakes::manyShapesPage(1'000'000), false, "shapes"},
-      {"a stream inflating to 1 GiB of blanks", hc::fakes::inflatingPage(qint64(1) << 30), false,
+      {"a million filled rectangles", hc::fakes::manyShapesPage(1'000'000), "shapes"},
+      {"a stream inflating to 1 GiB of blanks", hc::fakes::inflatingPage(qint64(1) << 30),
        "inflating"},
-      {"a page that takes minutes", hc::fakes::slowPage(1000), true, "slow"},
+      {"a page that takes minutes", hc::fakes::slowPage(1000), "slow"},
   };
-  const qint64 timeoutMs = PdfLimits::fromSettings().timeoutMs;
   for (const QString profile : {"375x667", "320x568"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what + (" at " + profile.toStdString()));
@@ -282,14 +292,14 @@ TEST_F(DocumentPreview, PagesBeyondTheReadersLimitsShowAnErrorWhileTheOthersShow
       red.points = hostile.points = QSizeF(595, 200);
       auto* preview = show(pdfOf({red, hostile, red}), profile);
       ASSERT_EQ(preview->pageCount(), 3);
-      ASSERT_TRUE(hc::test::waitUntil([&] {
-        const QList<QImage> pages = preview->renderedPages();
-        return !pages[0].isNull() && !pages[2].isNull();
-      }));
-      if (c.timesOut) {
-        EXPECT_TRUE(preview->isPageLoading(1));
+      ASSERT_TRUE(hc::test::waitUntil(
+          [&] {
+            const QList<QImage> pages = preview->renderedPages();
+            return !pages[0].isNull() && !pages[2].isNull();
+          },
+          kReaderGuardMs));
+      if (preview->isPageLoading(1)) {
         drv::screenshot(QStringLiteral("document_preview_loading_%1").arg(profile));
-        drv::advance(timeoutMs);
       }
       settle(preview);
       const QList<QImage> pages = preview->renderedPages();
@@ -302,6 +312,39 @@ TEST_F(DocumentPreview, PagesBeyondTheReadersLimitsShowAnErrorWhileTheOthersShow
       drv::screenshot(QStringLiteral("document_preview_refused_%1_%2").arg(c.shot, profile));
       EXPECT_TRUE(hc::test::waitUntil([] { return readersRunning().isEmpty(); }));
     }
+  }
+}
+
+// The reader's bounds are its own processor time and the real clock: the clock of the
+// app's timers (virtual here) running on ten minutes while the reader reads the sizes and
+// then the pages stops nothing, and an ordinary manual shows whole. (A time-out on that
+// clock killed the reader of an ordinary page whenever the clock passed it first: in a
+// test that moved it, or on a machine too loaded to give the reader the processor.)
+TEST_F(DocumentPreview, TheAppsClockRunningOnStopsNoReader) {
+  window_ = hc::test::shownWindow("375x667");
+  auto* preview = new DocumentPreviewController(write(a4Manual(2)), "manual.pdf");
+  window_->setRootViewController(new platform::ui::NavigationController(preview));
+  drv::processEvents();
+  // While the sizes are read.
+  ASSERT_TRUE(hc::test::waitUntil([] { return !readersRunning().isEmpty(); }, kReaderGuardMs));
+  drv::advance(PdfLimits::kMaxTimeoutMs);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !preview->isOpening(); }, kReaderGuardMs));
+  ASSERT_EQ(preview->pageCount(), 2);
+  // While the pages are read (unless they came already).
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] {
+        return !readersRunning().isEmpty() ||
+               (!preview->isPageLoading(0) && !preview->isPageLoading(1));
+      },
+      kReaderGuardMs));
+  drv::advance(PdfLimits::kMaxTimeoutMs);
+  settle(preview);
+  const QList<QImage> pages = preview->renderedPages();
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    ASSERT_FALSE(pages[i].isNull());
+    EXPECT_NE(pageText(preview, i), DocumentPreviewController::kPageErrorText);
+    EXPECT_EQ(pages[i].pixelColor(pages[i].width() / 2, pages[i].height() / 2), QColor(Qt::white));
   }
 }
 
@@ -342,7 +385,7 @@ TEST_F(DocumentPreview, LeavingThePreviewGivesUpItsWork) {
     // The reader is stopped long before the page would have been drawn, and nothing
     // comes to the page afterwards, also once its time-out would have passed.
     EXPECT_TRUE(hc::test::waitUntil([] { return readersRunning().isEmpty(); }));
-    drv::advance(PdfLimits::fromSettings().timeoutMs * 2);
+    drv::advance(PdfLimits::kMaxTimeoutMs);
     EXPECT_TRUE(preview.isNull());
     EXPECT_TRUE(nav.isNull());
   }
@@ -364,7 +407,9 @@ TEST_F(DocumentPreview, APageJobOverThePixelCapFailsBeforeItsPictureIsMade) {
     std::optional<QImage> page;
     auto job = platform::docs::PdfJob::renderPage(path, 0, c.size, limits,
                                                   [&](const QImage& p) { page = p; });
-    if (!c.drawn) EXPECT_EQ(job->processId(), 0);
+    if (!c.drawn) {
+      EXPECT_EQ(job->processId(), 0);
+    }
     ASSERT_TRUE(hc::test::waitUntil([&] { return page.has_value(); }));
     EXPECT_EQ(page->size(), c.drawn ? c.size : QSize(0, 0));
   }

@@ -94,6 +94,22 @@ QByteArray jpeg(QSize size, bool progressive = false) {
   return out;
 }
 
+// A picture as large as the picture caps are set to allow (its pixels and its bytes).
+QByteArray pictureAtTheCaps() {
+  const QByteArray picture = png(500, 500);
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxPicturePixels", 250'000);
+  settings.override("images.maxPictureBytes", picture.size());
+  return picture;
+}
+
+// Bounds the bytes waiting for their decode to `bodies` of `body`; answers the bound.
+qint64 boundWaitingBytesTo(int bodies, const QByteArray& body) {
+  const qint64 bound = bodies * body.size();
+  platform::core::Settings::shared().override("images.maxWaitingBytes", bound);
+  return bound;
+}
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -229,12 +245,8 @@ TEST_F(ImageFixture, TheMemoryCacheKeepsNoPictureOverItsBudget) {
 // decode stay within their bound; a picture past the bound fails as a failed download
 // (the first host's newest waiting one gives way to the small one's few bytes).
 TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingBytesAreBounded) {
-  auto& settings = platform::core::Settings::shared();
-  const QByteArray atCap = png(500, 500);
-  settings.override("images.maxPicturePixels", 250'000);
-  settings.override("images.maxPictureBytes", atCap.size());
-  const qint64 bound = 5 * atCap.size();
-  settings.override("images.maxWaitingBytes", bound);
+  const QByteArray atCap = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(5, atCap);
   fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::text(atCap, 200, "image/png");
   });
@@ -260,7 +272,8 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingByte
   ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && answered.size() == 7; }));
   EXPECT_EQ(decoder.heldBytes(), bound);
   EXPECT_EQ(failed, QStringList(7, "too many pictures wait for decoding"));
-  EXPECT_TRUE(ImageCacheTestApi::isFailedURL(url(answered.first())));
+  // Turned away for room is no failure of the picture's: the next ask fetches it.
+  EXPECT_FALSE(ImageCacheTestApi::isFailedURL(url(answered.first())));
 
   QImage smallPicture;
   ImageCache::shared().loadImage(small, 0, [&](const QImage& image, const QString&, const QUrl&) {
@@ -279,6 +292,117 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingByte
   EXPECT_EQ(failed.size(), 8);
   EXPECT_LE(decoder.peakHeldBytes(), bound);
   EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+// Thirty hosts send one body each, as large as a picture may be, and the bytes waiting for
+// their decode may hold four; then another host's four pictures of the same size come.
+// Every source holding bytes has an equal share of the bound: the thirty, each over its
+// share, give way to the one under it (its first picture is taken in place of one of
+// theirs, the rest wait for room as theirs do). A picture turned away for room did not
+// fail: asked again, it is fetched again and shows.
+TEST_F(ImageFixture, ThirtyHostsDoNotKeepAnotherHostOutAndAPictureTurnedAwayIsFetchedAgain) {
+  auto& settings = platform::core::Settings::shared();
+  const QByteArray body = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(4, body);
+  const auto serve = [&body](hc::fakes::WebServicesFake& server) {
+    server.onPrefix("/p/", [body](const hc::fakes::RecordedRequest&) {
+      return FakeAnswer::text(body, 200, "image/png");
+    });
+  };
+  std::vector<std::unique_ptr<hc::fakes::WebServicesFake>> crowd;
+  for (int i = 0; i < 30; ++i) {
+    crowd.push_back(std::make_unique<hc::fakes::WebServicesFake>());
+    serve(*crowd.back());
+  }
+  serve(fake);
+  auto& cache = ImageCache::shared();
+  struct Load {
+    QUrl url;
+    std::optional<QImage> picture;
+  };
+  std::vector<Load> theirs, mine;
+  for (const auto& server : crowd) theirs.push_back({QUrl(server->baseUrl() + "/p/a.png"), {}});
+  for (int i = 0; i < 4; ++i) mine.push_back({url(QStringLiteral("/p/%1.png").arg(i)), {}});
+  const auto ask = [&cache](std::vector<Load>& loads) {
+    for (Load& load : loads) {
+      load.picture.reset();
+      cache.loadImage(load.url, 0, [&load](const QImage& image, const QString&, const QUrl&) {
+        load.picture = image;
+      });
+    }
+  };
+  const auto answered = [](const std::vector<Load>& loads, bool shown) {
+    return std::count_if(loads.begin(), loads.end(), [shown](const Load& l) {
+      return l.picture && l.picture->isNull() != shown;
+    });
+  };
+
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  ask(theirs);
+  // Two read (held), two wait: the bound; the other twenty-six were turned away.
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return held.started() == 2 && answered(theirs, false) == 26; }));
+  ask(mine);
+  // The first of mine takes the place of one of theirs; three wait for room.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return answered(mine, false) == 3; }));
+  EXPECT_EQ(answered(theirs, false), 27);
+  EXPECT_LE(decoder.heldBytes(), bound);
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    return answered(theirs, true) + answered(theirs, false) == 30 &&
+           answered(mine, true) + answered(mine, false) == 4;
+  }));
+  EXPECT_EQ(answered(mine, true), 1);
+  EXPECT_EQ(answered(theirs, true), 3);
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+
+  // Asked again, with room for all: nothing answers "failed before", every picture shows,
+  // and those turned away were fetched a second time.
+  settings.override("images.maxWaitingBytes", 64 * body.size());
+  ask(mine);
+  ask(theirs);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return answered(mine, true) == 4 && answered(theirs, true) == 30; }));
+  int fetchedTwice = 0;
+  for (int i = 0; i < 4; ++i) fetchedTwice += fake.count(QStringLiteral("/p/%1.png").arg(i)) == 2;
+  for (const auto& server : crowd) fetchedTwice += server->count("/p/a.png") == 2;
+  EXPECT_EQ(fetchedTwice, 3 + 27);
+}
+
+// A download that failed, or bytes that are no picture, are remembered as failed for a
+// while (a setting) and not fetched meanwhile; after it the address is fetched again.
+TEST_F(ImageFixture, AFailureIsRememberedForAWhileOnly) {
+  const qint64 forMs = ImageCache::retryFailedAfterMs();
+  EXPECT_EQ(forMs, 120'000);
+  const struct {
+    const char* path;
+    FakeAnswer answer;
+  } cases[] = {
+      {"/missing.png", FakeAnswer::text("no", 404)},
+      {"/page.png", FakeAnswer::text("<html>a portal's page</html>", 200, "text/html")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fake.on(c.path, c.answer);
+    const auto load = [&] {
+      std::optional<QString> error;
+      ImageCache::shared().loadImage(
+          url(c.path), 0, [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+      EXPECT_TRUE(hc::test::waitUntil([&] { return error.has_value(); }));
+      return error.value_or(QString());
+    };
+    EXPECT_FALSE(load().isEmpty());
+    EXPECT_EQ(fake.count(c.path), 1);
+    drv::advance(forMs - 1000);
+    EXPECT_EQ(load(), "failed before");
+    EXPECT_EQ(fake.count(c.path), 1);
+    drv::advance(1000);
+    fake.on(c.path, picture(3, 3));
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(fake.count(c.path), 2);
+    EXPECT_FALSE(ImageCacheTestApi::isFailedURL(url(c.path)));
+  }
 }
 
 // Downloaded and disk-cached pictures are read off the main thread, which keeps turning
@@ -442,7 +566,9 @@ TEST(PictureReader, ReadsALargeJpegScaledWithinTheCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.within.isValid()) EXPECT_EQ(readPictureSize(c.bytes, limits), c.read);
+    if (!c.within.isValid()) {
+      EXPECT_EQ(readPictureSize(c.bytes, limits), c.read);
+    }
     const QImage image = readPictureScaledWithin(c.bytes, limits, c.within);
     EXPECT_EQ(image.size(), c.read.isValid() ? c.read : QSize(0, 0));
     if (!image.isNull()) {
