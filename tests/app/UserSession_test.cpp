@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QJsonArray>
 
 #include "../chat/HoldingChatProxy.h"
 #include "../chat/ProsodyServer.h"
+#include "../foundation/ImageTestSupport.h"
 #include "../web/WebTestSupport.h"
 #include "AccountServicesFake.h"
 #include "AppTestSupport.h"
@@ -315,15 +315,7 @@ struct TwoUsers {
 };
 
 // The first user's avatar picture, as the fake serves it.
-QByteArray sessionPicture() {
-  QImage img(8, 8, QImage::Format_RGB32);
-  img.fill(Qt::red);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return png;
-}
+QByteArray sessionPicture() { return imgtest::pngData(imgtest::solid(Qt::red, 8, 8)); }
 
 }  // namespace
 

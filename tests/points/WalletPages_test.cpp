@@ -284,8 +284,8 @@ TEST(HMWalletVC, OnlyTheLatestBalanceAnswerShows) {
   drv::advance(100);
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->myBalance() == 2500; }));
   drv::advance(5000);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  ASSERT_TRUE(
+      hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
   drv::processEvents();
   EXPECT_EQ(page->myBalance(), 2500);
   EXPECT_EQ(chargeText(page), QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(2500));
