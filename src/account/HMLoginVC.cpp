@@ -308,12 +308,12 @@ void HMLoginVC::sendThirdLogin(int type) {
     hideToastActivity();
     return;
   }
-  if (!thirdLogin_) {
-    thirdLogin_ = std::make_shared<HMHttpServiceThirdLogin>();
-    thirdLogin_->setDelegate(this);
+  if (!thirdLogin) {
+    thirdLogin = std::make_shared<HMHttpServiceThirdLogin>();
+    thirdLogin->setDelegate(this);
   }
   const HMUserData& user = HMUserData::sharedInstance();
-  thirdLogin_->loginThirdAccountWithOpenId_type_nickname_avatar(user.openID(), type,
+  thirdLogin->loginThirdAccountWithOpenId_type_nickname_avatar(user.openID(), type,
                                                                 user.strNickname(), user.avatarUrl());
 }
 

@@ -69,7 +69,7 @@ class HMLoginVC : public platform::ui::ViewController,
   void socialAuthorized(int code, int type, const HMThirdUser* user);
   void sendThirdLogin(int type);
   std::shared_ptr<HMHttpServiceLogin> httpLogin_;
-  std::shared_ptr<HMHttpServiceThirdLogin> thirdLogin_;
+  std::shared_ptr<HMHttpServiceThirdLogin> thirdLogin;
   QPointer<HMAuthorizationView> authorizationView_;
   QPointer<HMThirdLoginView> thirdLoginView_;
   QPointer<HMFieldRow> username_, password_;

@@ -160,7 +160,7 @@ void HMMainVC::initViews() {
   promptBar_ = new HMPromptBar(view());
   promptBar_->setGeometry(0, 64, mainScreen().width(), HMPromptBar::kHeight);
   promptBar_->hide();
-  promptBar_->onTouchBar([this] { showTolvekView(); });
+  promptBar_->onTouchBar([this] { onPromptBarClicked(); });
   promptView_ = new HMPromptView(QRect(QPoint(0, 0), mainScreen()), view());
   promptView_->setDelegate(this);
   promptView_->hide();
@@ -605,6 +605,8 @@ void HMMainVC::showTolvekView() {
   setSwipe(false);
   NotificationCenter::defaultCenter().post(NOTIFICATION_DISMISS_REMOTE_POPOVER);
 }
+
+void HMMainVC::onPromptBarClicked() { showTolvekView(); }
 
 void HMMainVC::dismissTolvekView() {
   if (!promptView_ || !promptView_->isVisible()) return;

@@ -84,6 +84,8 @@ class HMMainVC : public platform::ui::TabBarController,
   void dismissTolvek();
   void showTolvekView();
   void dismissTolvekView();
+  // A tap on the emitter bar: the pop-up.
+  void onPromptBarClicked();
   void dismissTolvekBar();
   void onBuyClicked() override;
   void onCancelClicked() override;

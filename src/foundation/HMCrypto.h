@@ -49,7 +49,7 @@ QString base64EncodedString(const QByteArray& data);
 // Skips characters outside the alphabet ("=" too); a final 2 or 3 characters give 1 or 2
 // bytes.
 QByteArray dataFromBase64String(const QString& text);
-// True when the data has no bytes.
+// True when the data has no bytes (the TPCategory addition on data blocks).
 inline bool isEmpty(const QByteArray& data) { return data.isEmpty(); }
 
 }  // namespace HMData

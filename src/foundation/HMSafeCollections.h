@@ -53,7 +53,8 @@ void removeObjectForKey(QVariantMap& map, const QString& key);
 // Makes `subview` (a widget) a child of `view`, shown.
 void addSubview(QWidget* view, QObject* subview);
 
-// --- Crash guards: each calls the plain operation when its argument passes and
+// --- Crash guards (the VSSwizzle additions on views and lists, LCSwizzle on mutable
+// lists and maps): each calls the plain operation when its argument passes and
 // otherwise does nothing (a read answers no object); none logs. The index guards read
 // the index as a signed 32-bit number, so 2^32 + 1 reads as 1.
 QVariant swizzleObjectAtIndex(const QVariantList& list, qint64 index);

@@ -57,5 +57,5 @@ void HMStoreDetailInfoView::resizeEvent(QResizeEvent* e) {
 }
 
 void HMStoreDetailInfoView::onTelephoneClicked() {
-  if (telephoneBlock_) telephoneBlock_();
+  if (telephoneBlock) telephoneBlock();
 }

@@ -18,7 +18,7 @@ class HMStoreDetailInfoView : public QWidget {
   platform::ui::Label* labelAddress() const { return labelAddress_; }
 
   // The action of a tap on the number.
-  void onActionBlock(std::function<void()> block) { telephoneBlock_ = std::move(block); }
+  void onActionBlock(std::function<void()> block) { telephoneBlock = std::move(block); }
   // Runs the action; nothing when none was given.
   void onTelephoneClicked();
 
@@ -34,5 +34,5 @@ class HMStoreDetailInfoView : public QWidget {
   QWidget* line_ = nullptr;
   QWidget* telephoneIcon_ = nullptr;
   QWidget* addressIcon_ = nullptr;
-  std::function<void()> telephoneBlock_;
+  std::function<void()> telephoneBlock;
 };

@@ -21,7 +21,7 @@ class HMStoreDetailVC : public HMRouteMapScreen {
   // The points behaviour of following a store.
   static constexpr qint64 kFollowBehaviour = 25;
 
-  // initWithShopCode:user:
+  // initWithShopCode_user
   HMStoreDetailVC(const QString& shopCode, const GeoPosition& user, QObject* parent = nullptr);
   ~HMStoreDetailVC() override;
 

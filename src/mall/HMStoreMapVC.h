@@ -9,7 +9,7 @@
 class HMStoreMapVC : public HMRouteMapScreen {
   Q_OBJECT
  public:
-  // initWithCoordinateMendian:user:
+  // initWithCoordinateMendian_user
   HMStoreMapVC(const GeoPosition& coordinateMendian, const GeoPosition& coordinateUser,
                QObject* parent = nullptr);
 

@@ -9,7 +9,7 @@
 class HMStoreAttentionObj {
  public:
   HMStoreAttentionObj() = default;
-  // initWithShopCode:ShopName:followTime:imAccount:avatar:pics:
+  // initWithShopCode_ShopName_followTime_imAccount_avatar_pics
   HMStoreAttentionObj(const QString& shopCode, const QString& shopName, const QString& followTime,
                       const QString& imAccount, const QString& avatar, const QStringList& pics);
   // From one entry of the answer's "shops": "shop_code", "shop_name", "follow_time",

@@ -9,8 +9,8 @@
 class HMStoreDetailObj {
  public:
   HMStoreDetailObj() = default;
-  // initWithShopCode:shopName:province:city:district:address:extr:contactName:contactTel:
-  // imAccount:avatarUrl:pics:lng:lat:
+  // initWithShopCode_shopName_province_city_district_address_extr_contactName_contactTel_imAccount_avatarUrl_pics_lng_lat
+  // (eleven texts, the pictures, then longitude and latitude)
   HMStoreDetailObj(const QString& shopCode, const QString& shopName, const QString& province,
                    const QString& city, const QString& district, const QString& address,
                    const QString& extr, const QString& contactName, const QString& contactTel,

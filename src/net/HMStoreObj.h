@@ -9,7 +9,7 @@
 class HMStoreObj {
  public:
   HMStoreObj() = default;
-  // initWithShopCode:shopName:address:distance:avatarUrl:pictures:
+  // initWithShopCode_shopName_address_distance_avatarUrl_pictures
   HMStoreObj(const QString& shopCode, const QString& shopName, const QString& address,
              qint64 distance, const QString& avatarUrl, const QStringList& pictures);
   // From one entry of the answer's "shops": "shop_code", "shop_name", "address",

@@ -37,6 +37,8 @@ using platform::web::ScriptBridge;
 
 namespace {
 const QString kLog = QStringLiteral("jsnative");
+// The page function told how a share started from the page goes.
+const QString kShareResult = QStringLiteral("ztolvek_startShareResult");
 
 // A script number cut to a whole number (0 for what is no number or out of range).
 qint64 whole(double v) {
@@ -534,14 +536,22 @@ std::optional<QString> HMPlugInJSNative::shareStateText(unsigned state) {
   }
 }
 
-void HMPlugInJSNative::handlerShareWithCallback(HMPlugInShare* share, const QString& function) {
+void HMPlugInJSNative::showMenuFor(HMPlugInShare* share, const QString& function) {
   const HMPageRegistry::ScriptCallback callback = pageCallback(function);
   share->showSharedMenuWithBlock([callback](unsigned state) {
     if (const auto text = shareStateText(state)) callback(QJsonArray{*text});
   });
 }
 
-void HMPlugInJSNative::downloadShareLogo(HMPlugInShare* share, const QString& imageUrl) {
+void HMPlugInJSNative::handlerShareWithCallback(const QString& function) {
+  showMenuFor(pluginShare(), function);
+}
+
+void HMPlugInJSNative::handlerShareLiteWithCallback(const QString& function) {
+  showMenuFor(pluginShareLite(), function);
+}
+
+void HMPlugInJSNative::downloadLogoFor(HMPlugInShare* share, const QString& imageUrl) {
   if (imageUrl.isEmpty()) return;
   // A web address only: the page is from outside, and the image cache would read a file
   // of this machine that a file address names.
@@ -557,6 +567,14 @@ void HMPlugInJSNative::downloadShareLogo(HMPlugInShare* share, const QString& im
       });
 }
 
+void HMPlugInJSNative::downloadShareLogo(const QString& imageUrl) {
+  downloadLogoFor(pluginShare(), imageUrl);
+}
+
+void HMPlugInJSNative::downloadShareLiteLogo(const QString& imageUrl) {
+  downloadLogoFor(pluginShareLite(), imageUrl);
+}
+
 void HMPlugInJSNative::setShareContent(HMPlugInShare* share, const QString& title,
                                        const QString& desc, const QString& url,
                                        const QString& imageUrl) {
@@ -565,18 +583,14 @@ void HMPlugInJSNative::setShareContent(HMPlugInShare* share, const QString& titl
   share->setShareDesc(desc);
   share->setShareUrl(url);
   share->setImageUrl(imageUrl);
-  downloadShareLogo(share, imageUrl);
-  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
 }
 
-void HMPlugInJSNative::sharePicture(HMPlugInShare* share, const QString& imageUrl) {
+void HMPlugInJSNative::setPictureContent(HMPlugInShare* share, const QString& imageUrl) {
   share->setContentType(2);
   share->setImageUrl(imageUrl);
-  downloadShareLogo(share, imageUrl);
-  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
 }
 
-void HMPlugInJSNative::sharePictureBase64(HMPlugInShare* share, const QString& base64) {
+void HMPlugInJSNative::setPictureBase64(HMPlugInShare* share, const QString& base64) {
   share->setContentType(2);
   share->setImageUrl(QString());
   // The page's picture is read by the picture decoder, off the main thread within its
@@ -594,33 +608,42 @@ void HMPlugInJSNative::sharePictureBase64(HMPlugInShare* share, const QString& b
         if (!picture.isNull()) target->setShareImage(picture);
       },
       {});
-  handlerShareWithCallback(share, QStringLiteral("ztolvek_startShareResult"));
 }
 
 void HMPlugInJSNative::startShare(const QString& title, const QString& desc, const QString& url,
                                   const QString& imageUrl) {
   setShareContent(pluginShare(), title, desc, url, imageUrl);
+  downloadShareLogo(imageUrl);
+  handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePic(const QString& imageUrl) {
-  sharePicture(pluginShare(), imageUrl);
+  setPictureContent(pluginShare(), imageUrl);
+  downloadShareLogo(imageUrl);
+  handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64(const QString& base64) {
-  sharePictureBase64(pluginShare(), base64);
+  setPictureBase64(pluginShare(), base64);
+  handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startShareLite(const QString& title, const QString& desc, const QString& url,
                                       const QString& imageUrl) {
   setShareContent(pluginShareLite(), title, desc, url, imageUrl);
+  downloadShareLiteLogo(imageUrl);
+  handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicLite(const QString& imageUrl) {
-  sharePicture(pluginShareLite(), imageUrl);
+  setPictureContent(pluginShareLite(), imageUrl);
+  downloadShareLiteLogo(imageUrl);
+  handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64Lite(const QString& base64) {
-  sharePictureBase64(pluginShareLite(), base64);
+  setPictureBase64(pluginShareLite(), base64);
+  handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::sharePictureWithText(const QString& caption, bool secondBand,
@@ -632,7 +655,7 @@ void HMPlugInJSNative::sharePictureWithText(const QString& caption, bool secondB
       platform::ui::Image::named(QStringLiteral("ouzhoubei_xuanyao")).pixmap().toImage();
   share->setShareImage(secondBand ? UIImage::watermarkImage2(base, caption)
                                   : UIImage::watermarkImage(base, caption));
-  handlerShareWithCallback(share, function);
+  handlerShareWithCallback(function);
 }
 
 void HMPlugInJSNative::shareAchievementByPic(const QString& name, qint64 count) {

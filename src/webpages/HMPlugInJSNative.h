@@ -159,16 +159,28 @@ class HMPlugInJSNative : public HMPlugInBase,
   static std::optional<QString> shareStateText(unsigned state);
 
  private:
+  // Exports the page's functions (the HMPlugInJSNativeJSExport set), each under its own
+  // name.
   void registerFunctions();
   void callPage(const QString& name, const QJsonArray& args);
   // A callback bound to this bridge (so to this page load).
   HMPageRegistry::ScriptCallback pageCallback(const QString& name);
+  // What a share from the page holds: a web page (type 0), a picture by address or as
+  // Base64 text (type 2).
   void setShareContent(HMPlugInShare* share, const QString& title, const QString& desc,
                        const QString& url, const QString& imageUrl);
-  void sharePicture(HMPlugInShare* share, const QString& imageUrl);
-  void sharePictureBase64(HMPlugInShare* share, const QString& base64);
-  void downloadShareLogo(HMPlugInShare* share, const QString& imageUrl);
-  void handlerShareWithCallback(HMPlugInShare* share, const QString& function);
+  void setPictureContent(HMPlugInShare* share, const QString& imageUrl);
+  void setPictureBase64(HMPlugInShare* share, const QString& base64);
+  // The picture at a web address becomes the share picture (of the full panel's plug-in, of
+  // the lite one's); nothing for another address or no picture.
+  void downloadShareLogo(const QString& imageUrl);
+  void downloadShareLiteLogo(const QString& imageUrl);
+  void downloadLogoFor(HMPlugInShare* share, const QString& imageUrl);
+  // Opens the full (lite) panel; each share state the plug-in reports reaches the page's
+  // function `function` as its text.
+  void handlerShareWithCallback(const QString& function);
+  void handlerShareLiteWithCallback(const QString& function);
+  void showMenuFor(HMPlugInShare* share, const QString& function);
   void sharePictureWithText(const QString& caption, bool secondBand, const QString& function);
   void presentPicker(bool camera);
   void presentAudio(HMAudioVC* audio);

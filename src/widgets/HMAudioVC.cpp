@@ -166,7 +166,7 @@ void HMAudioVC::viewWillAppear(bool animated) {
       if (self && self->items_[StartRec]) self->items_[StartRec]->setEnabled(granted);
     });
   });
-  wasIdleTimerDisabled_ = idleTimer().isIdleTimerDisabled();
+  wasIdleTimerDisabled = idleTimer().isIdleTimerDisabled();
 }
 
 void HMAudioVC::viewWillDisappear(bool animated) {
@@ -175,7 +175,7 @@ void HMAudioVC::viewWillDisappear(bool animated) {
   dropRecorder();
   meterLink_.stop();
   progressLink_.stop();
-  idleTimer().setIdleTimerDisabled(wasIdleTimerDisabled_);
+  idleTimer().setIdleTimerDisabled(wasIdleTimerDisabled);
 }
 
 void HMAudioVC::dropPlayer() {
@@ -194,15 +194,15 @@ void HMAudioVC::dropRecorder() {
 }
 
 void HMAudioVC::rememberSession(const QString& category) {
-  oldSessionCategory_ = AudioSession::shared().category();
+  oldSessionCategory = AudioSession::shared().category();
   sessionChanged_ = true;
   AudioSession::shared().setCategory(category);
 }
 
 void HMAudioVC::restoreSession() {
-  if (sessionChanged_) AudioSession::shared().setCategory(oldSessionCategory_);
+  if (sessionChanged_) AudioSession::shared().setCategory(oldSessionCategory);
   sessionChanged_ = false;
-  idleTimer().setIdleTimerDisabled(wasIdleTimerDisabled_);
+  idleTimer().setIdleTimerDisabled(wasIdleTimerDisabled);
 }
 
 SoundRecorder* HMAudioVC::recorder() {

@@ -117,9 +117,9 @@ class HMAudioVC : public platform::ui::ViewController {
   platform::ui::ToolbarItem* space_ = nullptr;
   platform::ui::ToolbarItem* space2_ = nullptr;
   bool isRecordingPaused_ = false;
-  QString oldSessionCategory_;
+  QString oldSessionCategory;
   bool sessionChanged_ = false;
-  bool wasIdleTimerDisabled_ = false;
+  bool wasIdleTimerDisabled = false;
   bool fetching_ = false;
   // Taken by the first upload, never given back: the page closes with it.
   platform::ui::SendHold uploadHold_;

@@ -14,6 +14,7 @@ class MRZoomScrollView : public platform::ui::ScrollView, public platform::ui::S
   platform::ui::ImageView* imageView() const { return imageView_; }
 
   QWidget* viewForZoomingInScrollView(platform::ui::ScrollView& s) override;
+  // scrollViewDidEndZooming_withView_atScale: the zoom stays at the scale it ended on.
   void scrollViewDidEndZooming(platform::ui::ScrollView& s, QWidget* view, double scale) override;
   void handleDoubleTap(platform::ui::GestureRecognizer& g);
   // Centre in the image view's own (unzoomed) coordinates.

@@ -368,6 +368,21 @@ TEST_F(Form, TheTypePickerWritesTheNameOnly) {
   drv::screenshot("feedback_form_zh_375x667", shell->window);
 }
 
+// The scroll content is as wide as the page at every layout pass (a page narrower than
+// the screen it was built for scrolls no sideways strip), and as high as the form.
+TEST_F(Form, TheContentIsAsWideAsThePageAtEveryLayout) {
+  HMFeedbackApplianceInfo* f = open("320x568");
+  ScrollView* scroll = f->scrollView();
+  const qreal high = scroll->contentSize().height();
+  EXPECT_GT(high, f->addImage()->geometry().bottom());
+  EXPECT_EQ(f->view()->width(), 320);
+  EXPECT_EQ(scroll->contentSize().width(), 320);
+  f->view()->resize(300, f->view()->height());
+  drv::processEvents();
+  EXPECT_EQ(scroll->contentSize().width(), 300);
+  EXPECT_EQ(scroll->contentSize().height(), high);
+}
+
 TEST_F(Form, SwipeAndBackFollowTheOpener) {
   // From a remote screen: the menu swipe is off while the form shows and on again when
   // it goes; back returns to the root and shows the tab bar.

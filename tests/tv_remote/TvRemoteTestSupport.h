@@ -19,22 +19,22 @@
 // The search screen's inner parts.
 struct HMRoqSearchVCTestApi {
   static const HMRoqSearchVC::DeviceList& connectList(const HMRoqSearchVC& vc) {
-    return vc.devConnectDatas_;
+    return vc.devConnectDatas;
   }
   static const HMRoqSearchVC::DeviceList& searchList(const HMRoqSearchVC& vc) {
-    return vc.devSearchDatas_;
+    return vc.devSearchDatas;
   }
   static platform::ui::TableView* table(const HMRoqSearchVC& vc) { return vc.tableView_; }
   static HMRoqSearchGifHeader* header(const HMRoqSearchVC& vc) { return vc.header_; }
   static platform::ui::Button* disconnectButton(const HMRoqSearchVC& vc) {
-    return vc.disConnectBtn_;
+    return vc.disConnectBtn;
   }
-  static HMRoqSearchFailedView* defaultView(const HMRoqSearchVC& vc) { return vc.defaultView_; }
-  static ZEVDevSearch& devSearch(const HMRoqSearchVC& vc) { return *vc.devSearch_; }
-  static ZEVDevConnect& devConnect(const HMRoqSearchVC& vc) { return *vc.devConnect_; }
-  static bool isConnecting(const HMRoqSearchVC& vc) { return vc.isConnecting_; }
+  static HMRoqSearchFailedView* defaultView(const HMRoqSearchVC& vc) { return vc.defaultView; }
+  static ZEVDevSearch& devSearch(const HMRoqSearchVC& vc) { return *vc.devSearch; }
+  static ZEVDevConnect& devConnect(const HMRoqSearchVC& vc) { return *vc.devConnect; }
+  static bool isConnecting(const HMRoqSearchVC& vc) { return vc.isConnecting; }
   static const std::shared_ptr<ZEVDevModel>& historyModel(const HMRoqSearchVC& vc) {
-    return vc.historyModel_;
+    return vc.historyModel;
   }
   // How many times the table has been redrawn.
   static qint64 redraws(const HMRoqSearchVC& vc) { return vc.redraws_; }

@@ -98,7 +98,7 @@ void ZEVDevSearch::searchDev() {
     }
     return;
   }
-  searchTimer_.startOnce(kPassMs, [this] { searchOutTime(); });
+  m_searchTimer.startOnce(kPassMs, [this] { searchOutTime(); });
   ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
   channel.setFindDelegate(this);
   channel.ZEVFindSP();
@@ -192,19 +192,19 @@ void ZEVDevSearch::searchFinished() { endSearch(); }
 
 void ZEVDevSearch::cancelSearch() { endSearch(); }
 
-void ZEVDevSearch::invalidateTimer() { searchTimer_.stop(); }
+void ZEVDevSearch::invalidateTimer() { m_searchTimer.stop(); }
 
-void ZEVDevSearch::invalidateAdbTimer() { adbTimer_.stop(); }
+void ZEVDevSearch::invalidateAdbTimer() { _timerADBSearch.stop(); }
 
 // ---- subnet scan --------------------------------------------------------------------------
 
 void ZEVDevSearch::startADBSearch() {
-  adbDevices_.clear();
-  for (auto& s : sockets_) s->disconnect();
-  sockets_.clear();
+  _marrayADBDevice.clear();
+  for (auto& s : _marraySocket) s->disconnect();
+  _marraySocket.clear();
   invalidateAdbTimer();
-  adbTimer_.startRepeating(kPassMs, [this] { adbSearch(); });
-  adbSearchCount_ = 1;
+  _timerADBSearch.startRepeating(kPassMs, [this] { adbSearch(); });
+  _intADBSearchCount = 1;
 }
 
 QStringList ZEVDevSearch::adbTargets(const QString& ip, const QString& netMask) {
@@ -236,12 +236,12 @@ QStringList ZEVDevSearch::adbTargets(const QString& ip, const QString& netMask) 
 }
 
 void ZEVDevSearch::adbSearch() {
-  if (adbSearchCount_ >= 6) {
+  if (_intADBSearchCount >= 6) {
     adbSearchFinished();
     return;
   }
-  devSearchLog(QStringLiteral("adb第%1次搜索开始。。。").arg(adbSearchCount_));
-  ++adbSearchCount_;
+  devSearchLog(QStringLiteral("adb第%1次搜索开始。。。").arg(_intADBSearchCount));
+  ++_intADBSearchCount;
   const auto facts = ZEVUnityClass::getLocalIpAndNetMask();
   if (!facts) return;
   const QStringList targets = adbTargets(facts->value(QStringLiteral("ip")).toString(),
@@ -259,14 +259,14 @@ void ZEVDevSearch::adbSearch() {
 void ZEVDevSearch::pingResult(const QJsonObject& result) {
   if (!result.value(QStringLiteral("result")).toBool()) return;
   const QString ip = result.value(QStringLiteral("ip")).toString();
-  if (adbDevices_.contains(ip)) {
+  if (_marrayADBDevice.contains(ip)) {
     if (result.value(QStringLiteral("fromInput")).toBool()) dealAdbResult(ip);
     return;
   }
   auto probe = std::make_unique<platform::net::TcpProbe>();
   platform::net::TcpProbe* p = probe.get();
   const quint16 port = adbPort();
-  sockets_.push_back(std::move(probe));
+  _marraySocket.push_back(std::move(probe));
   p->connectToHost(ip, port, kProbeTimeoutMs,
                    [this, p, ip, port] { socket_didConnectToHost_port(p, ip, port); });
 }
@@ -291,7 +291,7 @@ void ZEVDevSearch::dealAdbResult(const QString& host) {
       device->setM_spIp(host);
       device->setM_spProd(QString());
       device->setM_spType(ZEVDevicePortScan);
-      adbDevices_.append(host);
+      _marrayADBDevice.append(host);
       report([&](ZEVDevSearchDelegate& d) { d.zevSearchADBDevModel(device); });
     });
   });
@@ -299,7 +299,7 @@ void ZEVDevSearch::dealAdbResult(const QString& host) {
 
 void ZEVDevSearch::adbSearchFinished() {
   searchFinished();
-  if (devArr_.isEmpty() && adbDevices_.isEmpty()) {
+  if (devArr_.isEmpty() && _marrayADBDevice.isEmpty()) {
     report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFailed(0); });
   } else {
     report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFinished(); });

@@ -95,11 +95,11 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   // Devices found by discovery in the current search, in arrival order.
   const DeviceList& m_devArr() const { return devArr_; }
   qint64 m_searchCount() const { return searchCount_; }
-  const QStringList& marrayADBDevice() const { return adbDevices_; }
-  bool isSearchTimerActive() const { return searchTimer_.isActive(); }
+  const QStringList& marrayADBDevice() const { return _marrayADBDevice; }
+  bool isSearchTimerActive() const { return m_searchTimer.isActive(); }
   // Between a start that sends and the search's end.
   bool isSearching() const { return searching_; }
-  bool isAdbTimerActive() const { return adbTimer_.isActive(); }
+  bool isAdbTimerActive() const { return _timerADBSearch.isActive(); }
 
  private:
   void listenForCancel();
@@ -118,13 +118,13 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   bool searching_ = false;
   // Replies of new devices ignored because the list was full, in the current search.
   qint64 ignoredDevices_ = 0;
-  platform::core::Timer searchTimer_;
+  platform::core::Timer m_searchTimer;
   platform::core::Observation cancelObservation_;
 
-  platform::core::Timer adbTimer_;
-  qint64 adbSearchCount_ = 0;
-  std::vector<std::unique_ptr<platform::net::TcpProbe>> sockets_;
-  QStringList adbDevices_;
+  platform::core::Timer _timerADBSearch;
+  qint64 _intADBSearchCount = 0;
+  std::vector<std::unique_ptr<platform::net::TcpProbe>> _marraySocket;
+  QStringList _marrayADBDevice;
   // Cleared when the searcher goes, so echoes and lookups still out are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -49,9 +49,9 @@ void ZEVImageGirdView::resizeEvent(QResizeEvent*) {
 }
 
 void ZEVImageGirdView::ZEVAlbumEnumerateThread(bool stop) {
-  if (stop && enumeration_) {
-    enumeration_->cancel();
-    enumeration_.reset();
+  if (stop && enumAblum) {
+    enumAblum->cancel();
+    enumAblum.reset();
   }
 }
 
@@ -82,9 +82,9 @@ void ZEVImageGirdView::ZEVImageGirdViewWithAblum(const media::PhotoAlbum& album)
   const quint64 gen = ++generation_;
   auto gathered = std::make_shared<QList<media::PhotoAsset>>();
   auto startWalk = [this, album, gen, gathered] {
-    if (ablumView_) ablumView_->deleteLater();
+    if (ablumView) ablumView->deleteLater();
     QPointer<ZEVImageGirdView> self = this;
-    enumeration_ = media::PhotoLibrary::shared().enumerateAssets(
+    enumAblum = media::PhotoLibrary::shared().enumerateAssets(
         album, core::QueuePriority::Background,
         [gathered](const media::PhotoAsset& asset, int) {
           gathered->prepend(asset);
@@ -93,7 +93,7 @@ void ZEVImageGirdView::ZEVImageGirdViewWithAblum(const media::PhotoAlbum& album)
         [self, gen, gathered](bool) {
           core::dispatchMain([self, gen, gathered] {
             if (!self || gen != self->generation_) return;
-            self->enumeration_.reset();
+            self->enumAblum.reset();
             self->girdArr_ = *gathered;
             ui::setAlpha(self->girdView_, 1);
             self->girdView_->reloadData();
@@ -104,7 +104,7 @@ void ZEVImageGirdView::ZEVImageGirdViewWithAblum(const media::PhotoAlbum& album)
       this, {.durationMs = 30},
       [this, t = QPointer<QWidget>(tableView_)](double p) {
         if (t) ui::setAlpha(t, 1 - p);
-        if (ablumView_) ablumView_->setGeometry(0, int(ablumView_->y() * (1 - p)), 102, 108);
+        if (ablumView) ablumView->setGeometry(0, int(ablumView->y() * (1 - p)), 102, 108);
       },
       [this, t = QPointer<QWidget>(tableView_), startWalk](bool) {
         if (t) t->hide();
@@ -117,7 +117,7 @@ void ZEVImageGirdView::ZEVOpenAblumAnimationWithIndexPath(int row) {
   needAnimation_ = true;
   const media::PhotoAlbum album = ablumArr_[row];
   auto* cell = static_cast<ZEVAblumCell*>(tableView_->cellForRowAtIndexPath({0, row}));
-  if (ablumView_) ablumView_->deleteLater();
+  if (ablumView) ablumView->deleteLater();
   if (cell) {
     const int top = int(tableView_->rectForRowAtIndexPath({0, row}).top());
     const int shownTop = top - int(tableView_->contentOffset().y()) + tableView_->y();
@@ -129,7 +129,7 @@ void ZEVImageGirdView::ZEVOpenAblumAnimationWithIndexPath(int row) {
     copy->setGeometry(ablumFrame_);
     copy->show();
     copy->raise();
-    ablumView_ = copy;
+    ablumView = copy;
   }
   ZEVCurState::sharedManager().setM_lastOpenedAblum(album.name);
   ZEVImageGirdViewWithAblum(album);
@@ -137,15 +137,15 @@ void ZEVImageGirdView::ZEVOpenAblumAnimationWithIndexPath(int row) {
 }
 
 QList<QImage> ZEVImageGirdView::postersFor(const media::PhotoAlbum& album) {
-  auto it = ablumPosterDic_.find(album.name);
-  if (it != ablumPosterDic_.end()) return *it;
+  auto it = ablumPosterDic.find(album.name);
+  if (it != ablumPosterDic.end()) return *it;
   const auto assets = media::PhotoLibrary::shared().assets(album);
   QList<QImage> posters;
   for (int i = int(assets.size()) - 1; i >= 0 && posters.size() < 3; --i) {
     const QImage img = media::PhotoLibrary::squareThumbnail(assets[i]);
     if (!img.isNull()) posters.append(img);
   }
-  ablumPosterDic_.insert(album.name, posters);
+  ablumPosterDic.insert(album.name, posters);
   return posters;
 }
 
@@ -164,7 +164,7 @@ ui::TableViewCell* ZEVImageGirdView::cellForRowAtIndexPath(ui::TableView& t, ui:
 }
 
 void ZEVImageGirdView::didSelectRowAtIndexPath(ui::TableView& t, ui::IndexPath p) {
-  enumeration_.reset();
+  enumAblum.reset();
   t.deselectRowAtIndexPath(p, true);
   if (p.row < ablumArr_.size()) ZEVOpenAblumAnimationWithIndexPath(p.row);
 }

@@ -56,7 +56,7 @@ class ZEVImageGirdView : public QWidget,
   const QList<platform::media::PhotoAsset>& girdArr() const { return girdArr_; }
   const QList<platform::media::PhotoAlbum>& ablumArr() const { return ablumArr_; }
   bool showAblumAnimation() const { return showAblumAnimation_; }
-  bool isEnumerating() const { return enumeration_ != nullptr; }
+  bool isEnumerating() const { return enumAblum != nullptr; }
   qreal side() const { return side_; }
 
   // Table.
@@ -84,10 +84,12 @@ class ZEVImageGirdView : public QWidget,
   QList<platform::media::PhotoAsset> girdArr_;
   QList<platform::media::PhotoAlbum> ablumArr_;
   bool showAblumAnimation_ = false;
-  QPointer<QWidget> ablumView_;
+  QPointer<QWidget> ablumView;
   QRect ablumFrame_;
-  QMap<QString, QList<QImage>> ablumPosterDic_;
-  platform::media::PhotoEnumerationPtr enumeration_;
+  QMap<QString, QList<QImage>> ablumPosterDic;
+  // The running photo walk of the open album; cancelling it is the stop request
+  // (ZEVAlbumEnumerateThread(true)), and choosing an album row lets it go.
+  platform::media::PhotoEnumerationPtr enumAblum;
   bool needAnimation_ = false;
   qreal side_;
   quint64 generation_ = 0;

@@ -23,6 +23,7 @@ class ZEVLocalViewController : public HMMoreThirdBase,
                                public ZEVAudioViewDelegate {
   Q_OBJECT
  public:
+  // initWithNibName_bundle_disPlay: the display code (there is no nib or bundle here).
   explicit ZEVLocalViewController(qint64 displayType, QObject* parent = nullptr);
   ~ZEVLocalViewController() override;
 

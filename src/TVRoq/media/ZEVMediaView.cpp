@@ -20,15 +20,15 @@ ZEVMediaView::ZEVMediaView(const QRect& frame, QWidget* parent) : View(parent) {
   setGeometry(frame);
   setBackgroundColor(this, Qt::white);
   const int w = frame.width();
-  pager_ = new ScrollView(this);
-  pager_->pagingEnabled = true;
-  pager_->showsVerticalScrollIndicator = false;
-  pager_->showsHorizontalScrollIndicator = false;
-  pager_->alwaysBounceHorizontal = true;
-  setBackgroundColor(pager_, Qt::white);
-  pager_->setDelegate(this);
-  pager_->setGeometry(0, kBarHeight, w, std::max(0, frame.height() - kBarHeight));
-  connect(pager_, &ScrollView::contentOffsetChanged, this, [this] { layoutPages(false); });
+  _tableView = new ScrollView(this);
+  _tableView->pagingEnabled = true;
+  _tableView->showsVerticalScrollIndicator = false;
+  _tableView->showsHorizontalScrollIndicator = false;
+  _tableView->alwaysBounceHorizontal = true;
+  setBackgroundColor(_tableView, Qt::white);
+  _tableView->setDelegate(this);
+  _tableView->setGeometry(0, kBarHeight, w, std::max(0, frame.height() - kBarHeight));
+  connect(_tableView, &ScrollView::contentOffsetChanged, this, [this] { layoutPages(false); });
 
   maskView_ = new QWidget(this);
   maskView_->setGeometry(0, 0, w, frame.height());
@@ -98,7 +98,7 @@ void ZEVMediaView::loadMediaCategory_withCateName(const QList<ZEVMediaSubCategor
     createSubCategoryBar();
   } else {
     // No bars: the pager fills the view.
-    pager_->setGeometry(0, 0, width(), height());
+    _tableView->setGeometry(0, 0, width(), height());
   }
   requestMediaListWithCateIndex(categoryIndex_);
 }
@@ -250,7 +250,7 @@ void ZEVMediaView::loadMediaViewSuccessWithList_withCateDict_withPage(
     reloadPager();
     if (ZEVMediaCollectionView* grid = gridAt(0)) grid->girdView()->setContentOffset({0, 0});
   }
-  if (pager_->contentOffset().x() < 0) pager_->setContentOffset({0, 0});
+  if (_tableView->contentOffset().x() < 0) _tableView->setContentOffset({0, 0});
   mediaDownloadStatusDic_.insert(key.name, false);
   ++categoryIndex_;
   requestMediaListWithCateIndex(categoryIndex_);
@@ -276,8 +276,9 @@ void ZEVMediaView::loadMediaViewFailedWithCategoryDict(const ZEVFilterDict& filt
 // ---- G, H: pages and grids ----
 
 QWidget* ZEVMediaView::makePage() {
-  auto* page = new QWidget(pager_->contentView());
-  auto* grid = new ZEVMediaCollectionView(QRect(0, 0, pager_->width(), pager_->height()), page);
+  auto* page = new QWidget(_tableView->contentView());
+  auto* grid =
+      new ZEVMediaCollectionView(QRect(0, 0, _tableView->width(), _tableView->height()), page);
   setTag(grid, kGridTag);
   grid->setDelegate(this);
   return page;
@@ -290,14 +291,14 @@ ZEVMediaCollectionView* ZEVMediaView::gridAt(int index) const {
 }
 
 int ZEVMediaView::currentPageIndex() const {
-  if (!pager_ || pager_->width() <= 0) return 0;
-  return int(std::floor(pager_->contentOffset().x() / pager_->width()));
+  if (!_tableView || _tableView->width() <= 0) return 0;
+  return int(std::floor(_tableView->contentOffset().x() / _tableView->width()));
 }
 
 void ZEVMediaView::showPage(int r, QWidget* page, bool reloading) {
   auto* grid = qobject_cast<ZEVMediaCollectionView*>(viewWithTag(page, kGridTag));
   if (!grid || r >= subCateNameArr_.size()) return;
-  grid->setGeometry(0, 0, pager_->width(), pager_->height());
+  grid->setGeometry(0, 0, _tableView->width(), _tableView->height());
   const QString item = subCateNameArr_[r];
   const auto stored = mediaAllSourceDic_.constFind(item);
   if (stored != mediaAllSourceDic_.cend() && !stored->isEmpty()) {
@@ -318,13 +319,13 @@ void ZEVMediaView::showPage(int r, QWidget* page, bool reloading) {
 }
 
 void ZEVMediaView::layoutPages(bool reloading) {
-  if (inLayout_ || !pager_) return;
+  if (inLayout_ || !_tableView) return;
   inLayout_ = true;
   const int n = int(subCateNameArr_.size());
-  const double w = pager_->width();
+  const double w = _tableView->width();
   QSet<int> wanted;
   if (w > 0 && n > 0) {
-    const double x = pager_->contentOffset().x();
+    const double x = _tableView->contentOffset().x();
     const int first = std::max(0, int(std::floor(x / w)));
     const int last = std::min(n - 1, int(std::floor((x + w - 1) / w)));
     for (int r = first; r <= last; ++r) wanted.insert(r);
@@ -350,7 +351,7 @@ void ZEVMediaView::layoutPages(bool reloading) {
       if (!page) page = makePage();
       pages_.insert(r, page);
     }
-    page->setGeometry(int(r * w), 0, int(w), pager_->height());
+    page->setGeometry(int(r * w), 0, int(w), _tableView->height());
     page->show();
     if (isNew || reloading) showPage(r, page, reloading);
   }
@@ -359,7 +360,7 @@ void ZEVMediaView::layoutPages(bool reloading) {
 
 void ZEVMediaView::reloadPager() {
   const int n = int(subCateNameArr_.size());
-  pager_->setContentSize(QSizeF(double(n) * pager_->width(), pager_->height()));
+  _tableView->setContentSize(QSizeF(double(n) * _tableView->width(), _tableView->height()));
   layoutPages(true);
 }
 
@@ -379,7 +380,7 @@ void ZEVMediaView::ZEVMediaListViewDisSelectWithModel(const ZEVMediaModel& model
 // ---- I, J, K: navigation ----
 
 void ZEVMediaView::scrollViewDidEndDecelerating(ScrollView& s) {
-  if (&s != pager_.data()) return;
+  if (&s != _tableView.data()) return;
   const int index = currentPageIndex();
   if (categroyBar_) categroyBar_->selectedBtnWithIndex(index);
   if (index >= 0 && index < subCateNameArr_.size() && !barType().isEmpty()) {
@@ -389,7 +390,7 @@ void ZEVMediaView::scrollViewDidEndDecelerating(ScrollView& s) {
 }
 
 void ZEVMediaView::setPagerIndex(int index) {
-  pager_->setContentOffset(QPointF(index * pager_->width(), 0));
+  _tableView->setContentOffset(QPointF(index * _tableView->width(), 0));
 }
 
 void ZEVMediaView::ZEVMenuBarClick_menuBarType_menuBtnTag(const QString& title, const QString& type,

@@ -106,7 +106,7 @@ class ZEVMediaView : public platform::ui::View,
   const QString& currentCateName() const { return currentCateName_; }
   const QList<ZEVMediaSubCategoryModel>& filterCateArr() const { return filterCateArr_; }
   const QSet<QString>& failedItems() const { return failed_; }
-  platform::ui::ScrollView* pager() const { return pager_; }
+  platform::ui::ScrollView* pager() const { return _tableView; }
   ZEVMenuBar* categroyBar() const { return categroyBar_; }
   QList<ZEVMenuBar*> filterBars() const;
   platform::ui::Button* filterButton() const { return filterBtn_; }
@@ -157,7 +157,7 @@ class ZEVMediaView : public platform::ui::View,
   bool isOpenFilter_ = false;
   double filterViewHeight_ = 0;
 
-  QPointer<platform::ui::ScrollView> pager_;
+  QPointer<platform::ui::ScrollView> _tableView;
   QMap<int, QPointer<QWidget>> pages_;
   QList<QPointer<QWidget>> reusePool_;
   QPointer<QWidget> maskView_;

@@ -38,14 +38,14 @@ HMRoqSearchVC::HMRoqSearchVC(QObject* parent) : HMModalBaseVC(parent) { initData
 HMRoqSearchVC::~HMRoqSearchVC() {
   // However the screen goes, it leaves no search or connect of its own running.
   cancelConnectInFlight();
-  if (devSearch_ && devSearch_->isSearchTimerActive()) devSearch_->zevCancelSearchDev();
+  if (devSearch && devSearch->isSearchTimerActive()) devSearch->zevCancelSearchDev();
 }
 
 void HMRoqSearchVC::initDatas() {
-  devSearch_ = std::make_unique<ZEVDevSearch>();
-  devSearch_->setSearchDelegate(this);
-  devConnect_ = std::make_unique<ZEVDevConnect>();
-  devConnect_->setConnDelegate(this);
+  devSearch = std::make_unique<ZEVDevSearch>();
+  devSearch->setSearchDelegate(this);
+  devConnect = std::make_unique<ZEVDevConnect>();
+  devConnect->setConnDelegate(this);
 }
 
 // ---- building -------------------------------------------------------------------------------
@@ -78,7 +78,7 @@ void HMRoqSearchVC::viewDidLoad() {
   disconnect->setTitleColor(Qt::white, StateNormal);
   disconnect->setTitleFont(font(QStringLiteral("Helvetica"), 15));
   connect(disconnect, &Control::touchUpInside, this, [this] { disconnectAction(); });
-  disConnectBtn_ = disconnect;
+  disConnectBtn = disconnect;
   checkDisconnectBtnStatus();
 
   auto* failed = new HMRoqSearchFailedView(v);
@@ -89,7 +89,7 @@ void HMRoqSearchVC::viewDidLoad() {
     if (self) self->toRefreshStatus();
   };
   failed->hide();
-  defaultView_ = failed;
+  defaultView = failed;
 
   if (auto* plain = qobject_cast<View*>(v)) {
     plain->onLayout = [self] {
@@ -103,14 +103,13 @@ void HMRoqSearchVC::layoutSubviews() {
   QWidget* v = view();
   const QRect all(0, 0, v->width(), v->height());
   if (tableView_) tableView_->setGeometry(all);
-  if (disConnectBtn_) {
-    disConnectBtn_->setGeometry(0, all.height() - kDisconnectHeight, all.width(),
-                                kDisconnectHeight);
-    disConnectBtn_->raise();
+  if (disConnectBtn) {
+    disConnectBtn->setGeometry(0, all.height() - kDisconnectHeight, all.width(), kDisconnectHeight);
+    disConnectBtn->raise();
   }
-  if (defaultView_) {
-    defaultView_->setGeometry(all);
-    defaultView_->raise();
+  if (defaultView) {
+    defaultView->setGeometry(all);
+    defaultView->raise();
   }
 }
 
@@ -136,19 +135,19 @@ void HMRoqSearchVC::toRefreshStatus() {
 }
 
 void HMRoqSearchVC::startSearchDevice() {
-  devSearchDatas_.clear();
-  devConnectDatas_.clear();
+  devSearchDatas.clear();
+  devConnectDatas.clear();
   changeTitleWithDeviceNumber(0);
   reloadTable();
   // A search again while connected (after one that failed and hid it) has the bar again.
   checkDisconnectBtnStatus();
-  historyModel_ = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
-  devSearch_->zevStartSearchDev();
+  historyModel = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
+  devSearch->zevStartSearchDev();
 }
 
 void HMRoqSearchVC::cancelSearchDevice() {
   endHeaderRefreshing();
-  devSearch_->zevCancelSearchDev();
+  devSearch->zevCancelSearchDev();
 }
 
 void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) {
@@ -157,49 +156,49 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
   ZEVCurState& s = roqSearchState();
 
   // A connect the user tapped is under way: nothing found meanwhile takes it over.
-  if (ZEVUnityClass::checkConnectType() && !s.m_isConnected() && !isConnecting_) {
+  if (ZEVUnityClass::checkConnectType() && !s.m_isConnected() && !isConnecting) {
     // A dongle's own hotspot holds only that dongle.
-    devConnectDatas_ = {device};
+    devConnectDatas = {device};
     reloadTableForReply();
-    s.setM_isNewDEService(historyModel_ ? historyModel_->m_isNewDEService() : false);
-    activeModel_ = device;
+    s.setM_isNewDEService(historyModel ? historyModel->m_isNewDEService() : false);
+    activeModel = device;
     startConnectWithDevice(device);
-    changeTitleWithDeviceNumber(devConnectDatas_.size());
+    changeTitleWithDeviceNumber(devConnectDatas.size());
     return;
   }
 
-  const bool nameMatch = historyModel_ && device->m_spName() == historyModel_->m_spName();
-  const bool ipMatch = historyModel_ && device->m_spIp() == historyModel_->m_spIp();
+  const bool nameMatch = historyModel && device->m_spName() == historyModel->m_spName();
+  const bool ipMatch = historyModel && device->m_spIp() == historyModel->m_spIp();
   if (s.m_isConnected()) {
     if ((nameMatch && isConnectedType(device->m_spType())) || ipMatch) {
-      devConnectDatas_ = {device};
+      devConnectDatas = {device};
       device->setM_status(1);
       s.setM_deviceName(device->m_spName());
       // The connected TV is listed again (a failed search had hidden the bar).
       showDisconnectBtn(true);
     } else {
-      devSearchDatas_.prepend(device);
+      devSearchDatas.prepend(device);
     }
-  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch) && !isConnecting_) {
+  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch) && !isConnecting) {
     // The remembered device: connected again on its own.
-    devConnectDatas_ = {device};
-    s.setM_isNewDEService(historyModel_->m_isNewDEService());
-    activeModel_ = device;
+    devConnectDatas = {device};
+    s.setM_isNewDEService(historyModel->m_isNewDEService());
+    activeModel = device;
     startConnectWithDevice(device);
     s.setM_deviceName(device->m_spName());
-  } else if (!nameMatch && ipMatch && !isConnecting_) {
+  } else if (!nameMatch && ipMatch && !isConnecting) {
     // At the remembered address under another name: shown first, not connected.
-    devConnectDatas_ = {device};
+    devConnectDatas = {device};
     s.setM_deviceName(device->m_spName());
   } else {
-    devSearchDatas_.prepend(device);
+    devSearchDatas.prepend(device);
   }
-  changeTitleWithDeviceNumber(devConnectDatas_.size() + devSearchDatas_.size());
+  changeTitleWithDeviceNumber(devConnectDatas.size() + devSearchDatas.size());
   reloadTableForReply();
 }
 
 void HMRoqSearchVC::zevDevSearchFailed(int) {
-  devSearchDatas_.clear();
+  devSearchDatas.clear();
   reloadTable();
   showDisconnectBtn(false);
   showDefaultView(true);
@@ -213,27 +212,27 @@ void HMRoqSearchVC::zevDevSearchFinished() { endHeaderRefreshing(); }
 
 void HMRoqSearchVC::startConnectWithDevice(const std::shared_ptr<ZEVDevModel>& device) {
   if (roqSearchState().m_isNotAutoConnect()) return;
-  devConnect_->setConnDelegate(this);
-  devConnect_->zevConnectDev(device);
+  devConnect->setConnDelegate(this);
+  devConnect->zevConnectDev(device);
 }
 
 void HMRoqSearchVC::zevDevConnectFinished() {
   endHeaderRefreshing();
-  isConnecting_ = false;
+  isConnecting = false;
   showDisconnectBtn(true);
-  if (activeModel_) {
-    devConnectDatas_.clear();
-    devSearchDatas_.removeAll(activeModel_);
-    devConnectDatas_.append(activeModel_);
-    if (historyModel_ && historyModel_->m_spIp() != activeModel_->m_spIp()) {
-      devSearchDatas_.append(historyModel_);
+  if (activeModel) {
+    devConnectDatas.clear();
+    devSearchDatas.removeAll(activeModel);
+    devConnectDatas.append(activeModel);
+    if (historyModel && historyModel->m_spIp() != activeModel->m_spIp()) {
+      devSearchDatas.append(historyModel);
     }
   }
-  historyModel_ = activeModel_;
-  for (const auto& d : devSearchDatas_) d->setM_status(2);
+  historyModel = activeModel;
+  for (const auto& d : devSearchDatas) d->setM_status(2);
   reloadTable();
   // The opener's callback runs once the screen has gone.
-  std::function<void()> done = connectResultBlock_;
+  std::function<void()> done = connectResultBlock;
   auto completion = [done] {
     if (done) done();
   };
@@ -246,14 +245,14 @@ void HMRoqSearchVC::zevDevConnectFinished() {
 
 void HMRoqSearchVC::zevDevConnectFailed() {
   showDisconnectBtn(false);
-  isConnecting_ = false;
-  if (activeModel_) activeModel_->setM_status(2);
+  isConnecting = false;
+  if (activeModel) activeModel->setM_status(2);
   resetConnectingRows();
   reloadTable();
 }
 
 void HMRoqSearchVC::resetConnectingRows() {
-  for (const DeviceList* list : {&devConnectDatas_, &devSearchDatas_}) {
+  for (const DeviceList* list : {&devConnectDatas, &devSearchDatas}) {
     for (const auto& d : *list) {
       if (d->m_status() == 0) d->setM_status(2);
     }
@@ -267,9 +266,9 @@ void HMRoqSearchVC::disconnectAction() {
   // user asked for no TV.
   cancelConnectInFlight();
   resetConnectingRows();
-  isConnecting_ = false;
+  isConnecting = false;
   showDisconnectBtn(false);
-  if (historyModel_) historyModel_->setM_status(2);
+  if (historyModel) historyModel->setM_status(2);
   ZEVCurState& s = roqSearchState();
   s.setM_isConnected(false);
   s.setM_isNotAutoConnect(true);
@@ -278,7 +277,7 @@ void HMRoqSearchVC::disconnectAction() {
 }
 
 void HMRoqSearchVC::cancelConnectInFlight() {
-  if (devConnect_ && devConnect_->isConnTimerActive()) devConnect_->zevCancelConnect();
+  if (devConnect && devConnect->isConnTimerActive()) devConnect->zevCancelConnect();
 }
 
 void HMRoqSearchVC::onNavBackClicked() {
@@ -286,7 +285,7 @@ void HMRoqSearchVC::onNavBackClicked() {
   cancelSearchDevice();
   // A connect still under way goes with the screen, the channel's handshake included.
   cancelConnectInFlight();
-  isConnecting_ = false;
+  isConnecting = false;
 }
 
 // ---- small parts ----------------------------------------------------------------------------
@@ -302,13 +301,13 @@ void HMRoqSearchVC::changeTitleWithDeviceNumber(qint64 count) {
 }
 
 void HMRoqSearchVC::showDisconnectBtn(bool show) {
-  if (disConnectBtn_) disConnectBtn_->setVisible(show);
+  if (disConnectBtn) disConnectBtn->setVisible(show);
 }
 
 void HMRoqSearchVC::showDefaultView(bool show) {
-  if (!defaultView_) return;
-  defaultView_->setVisible(show);
-  if (show) defaultView_->raise();
+  if (!defaultView) return;
+  defaultView->setVisible(show);
+  if (show) defaultView->raise();
 }
 
 void HMRoqSearchVC::checkDisconnectBtnStatus() {
@@ -353,9 +352,9 @@ int HMRoqSearchVC::numberOfSectionsInTableView(TableView&) { return 3; }
 int HMRoqSearchVC::numberOfRowsInSection(TableView&, int section) {
   switch (section) {
     case 0:
-      return int(devConnectDatas_.size());
+      return int(devConnectDatas.size());
     case 1:
-      return int(devSearchDatas_.size());
+      return int(devSearchDatas.size());
     default:
       return 1;
   }
@@ -364,7 +363,7 @@ int HMRoqSearchVC::numberOfRowsInSection(TableView&, int section) {
 qreal HMRoqSearchVC::heightForRowAtIndexPath(TableView&, IndexPath) { return kRowHeight; }
 
 qreal HMRoqSearchVC::heightForHeaderInSection(TableView&, int section) {
-  return section == 1 && !devConnectDatas_.isEmpty() ? 10 : 0;
+  return section == 1 && !devConnectDatas.isEmpty() ? 10 : 0;
 }
 
 TableViewCell* HMRoqSearchVC::goGuideCellWithTableView(TableView& tableView) {
@@ -391,7 +390,7 @@ TableViewCell* HMRoqSearchVC::goGuideCellWithTableView(TableView& tableView) {
 
 TableViewCell* HMRoqSearchVC::cellForRowAtIndexPath(TableView& t, IndexPath p) {
   if (p.section == 2) return goGuideCellWithTableView(t);
-  const DeviceList& list = p.section == 0 ? devConnectDatas_ : devSearchDatas_;
+  const DeviceList& list = p.section == 0 ? devConnectDatas : devSearchDatas;
   const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
   auto* cell = static_cast<ZEVDeviceCell*>(t.dequeueReusableCellWithIdentifier(kDeviceCell));
   if (!d) return cell;
@@ -429,14 +428,14 @@ void HMRoqSearchVC::didSelectRowAtIndexPath(TableView& t, IndexPath p) {
     onToGuideClicked();
     return;
   }
-  const DeviceList& list = p.section == 0 ? devConnectDatas_ : devSearchDatas_;
+  const DeviceList& list = p.section == 0 ? devConnectDatas : devSearchDatas;
   const std::shared_ptr<ZEVDevModel> d = list.value(p.row);
   ZEVCurState& s = roqSearchState();
-  if (!d || isConnecting_ || d->m_status() == 0 || d->m_status() == 1 || s.m_activeModel()) return;
+  if (!d || isConnecting || d->m_status() == 0 || d->m_status() == 1 || s.m_activeModel()) return;
   s.setM_isNotAutoConnect(false);
-  activeModel_ = d;
+  activeModel = d;
   d->setM_status(0);
-  isConnecting_ = true;
+  isConnecting = true;
   if (d->m_spType() == ZEVDevicePortScan) {
     // A device of the port scan would get the TV-side app installed; nothing connects.
     if (auto* cell = qobject_cast<ZEVDeviceCell*>(t.cellForRowAtIndexPath(p))) {

@@ -50,9 +50,7 @@ class HMRoqSearchVC : public HMModalBaseVC,
   // Makes the search and connect objects, with this screen as their delegate.
   void initDatas();
   // Run after the screen has dismissed itself following a successful connection.
-  void setConnectResultBlock(std::function<void()> block) {
-    connectResultBlock_ = std::move(block);
-  }
+  void setConnectResultBlock(std::function<void()> block) { connectResultBlock = std::move(block); }
 
   // ---- search and connect reports ----
   void zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) override;
@@ -109,20 +107,20 @@ class HMRoqSearchVC : public HMModalBaseVC,
   // Ends a connect of this screen that is still under way.
   void cancelConnectInFlight();
 
-  std::unique_ptr<ZEVDevSearch> devSearch_;
-  std::unique_ptr<ZEVDevConnect> devConnect_;
-  DeviceList devConnectDatas_;
-  DeviceList devSearchDatas_;
-  std::shared_ptr<ZEVDevModel> activeModel_;
-  std::shared_ptr<ZEVDevModel> historyModel_;
-  bool isConnecting_ = false;
+  std::unique_ptr<ZEVDevSearch> devSearch;
+  std::unique_ptr<ZEVDevConnect> devConnect;
+  DeviceList devConnectDatas;
+  DeviceList devSearchDatas;
+  std::shared_ptr<ZEVDevModel> activeModel;
+  std::shared_ptr<ZEVDevModel> historyModel;
+  bool isConnecting = false;
   platform::core::Timer redrawTimer_;
   // When replies last redrew the table (platform clock, ms); none yet.
   std::optional<qint64> lastReplyRedrawMs_;
   qint64 redraws_ = 0;  // table redraws so far
   QPointer<platform::ui::TableView> tableView_;
   QPointer<HMRoqSearchGifHeader> header_;
-  QPointer<platform::ui::Button> disConnectBtn_;
-  QPointer<HMRoqSearchFailedView> defaultView_;
-  std::function<void()> connectResultBlock_;
+  QPointer<platform::ui::Button> disConnectBtn;
+  QPointer<HMRoqSearchFailedView> defaultView;
+  std::function<void()> connectResultBlock;
 };

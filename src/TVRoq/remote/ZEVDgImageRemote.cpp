@@ -53,7 +53,7 @@ ZEVDgImageRemote::ZEVDgImageRemote(const QRect& frame, QWidget* parent) : QWidge
 }
 
 ZEVDgImageRemote::~ZEVDgImageRemote() {
-  isCancelEnumPhoto_->store(true);
+  isCancelEnumPhoto->store(true);
   if (flowView_) {
     flowView_->setDataSource(nullptr);
     flowView_->setDelegate(nullptr);
@@ -104,7 +104,7 @@ void ZEVDgImageRemote::getAblumPhotosWithCompletion(std::function<void()> comple
   assets_.clear();
   if (flowView_) flowView_->reloadData();
   auto fresh = std::make_shared<QList<PhotoAsset>>();
-  auto cancel = isCancelEnumPhoto_;
+  auto cancel = isCancelEnumPhoto;
   const quint64 read = ++albumRead_;
   QPointer<ZEVDgImageRemote> self(this);
   PhotoLibrary::shared().enumerateAssets(
@@ -141,7 +141,7 @@ void ZEVDgImageRemote::makeOrReloadCarousel() {
   flowView_->reloadData();
 }
 
-void ZEVDgImageRemote::cancelEnumeratePhoto() { isCancelEnumPhoto_->store(true); }
+void ZEVDgImageRemote::cancelEnumeratePhoto() { isCancelEnumPhoto->store(true); }
 
 void ZEVDgImageRemote::clearAllData() {
   if (!flowView_) return;
@@ -244,16 +244,16 @@ void ZEVDgImageRemote::transBtnClick() {
   }
   if (curPage_ < 0) curPage_ = 0;
   const QString n = QString::number(curPage_);
-  const QImage source = (lastPage_ == curPage_ && !lastTransImage_.isNull())
-                            ? lastTransImage_
+  const QImage source = (_lastPage == curPage_ && !_lastTransImage.isNull())
+                            ? _lastTransImage
                             : PhotoLibrary::fullScreenImage(assets_[curPage_]);
-  transImg_ = source;
+  m_transImg = source;
   const QImage turned = source.transformed(QTransform().rotate(90));
   if (flowView_)
     if (auto* card = qobject_cast<ZEVDgImageView*>(flowView_->getCurrentView()))
       card->setMiniImage(turned);
-  lastTransImage_ = turned;
-  lastPage_ = curPage_;
+  _lastTransImage = turned;
+  _lastPage = curPage_;
   if (!ZEVCurState::sharedManager().m_isConnected()) return;  // the channel would drop it
   const QString thumb = QStringLiteral("trans_") + n + QStringLiteral("_thumb_img.png");
   publishAndPush(thumb, encoded(turned, "JPG", 10), thumb);

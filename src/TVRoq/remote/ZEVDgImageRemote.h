@@ -113,11 +113,10 @@ class ZEVDgImageRemote : public QWidget,
   ZEVHud* imgHud_;
   platform::ui::ImageView* pushTip_;
   float viewWidth_ = 0;
-  QImage transImg_;
-  QImage lastTransImage_;
-  qint64 lastPage_ = -1;
-  std::shared_ptr<std::atomic<bool>> isCancelEnumPhoto_ =
-      std::make_shared<std::atomic<bool>>(false);
+  QImage m_transImg;
+  QImage _lastTransImage;
+  qint64 _lastPage = -1;
+  std::shared_ptr<std::atomic<bool>> isCancelEnumPhoto = std::make_shared<std::atomic<bool>>(false);
   platform::core::WeakDelegate<ZEVDgImageRemoteDelegate> delegate_;
   platform::core::Timer tipTimer_;
   int tipPosY_ = 0;

@@ -76,25 +76,25 @@ ZEVRemoteButtomBar::ZEVRemoteButtomBar(const QRect& frame, QWidget* parent) : QW
 // ---- lower row controls -------------------------------------------------------------------
 
 void ZEVRemoteButtomBar::initModelControls() {
-  arrayModel_.clear();
+  _arrayModel.clear();
   switch (ZEVCurState::sharedManager().m_deviceType()) {
     case ZEVDeviceZevdgtv:
-      arrayModel_ = {kFilm, kMouse, kMotion};
-      currentModel_ = kFilm;
+      _arrayModel = {kFilm, kMouse, kMotion};
+      _currentModel = kFilm;
       break;
     case ZEVDeviceAndroidTV:
-      arrayModel_ = {kDirection, kMouse, kMotion};
-      currentModel_ = kDirection;
+      _arrayModel = {kDirection, kMouse, kMotion};
+      _currentModel = kDirection;
       break;
     case ZEVDeviceAndroidTVNew: {
-      arrayModel_ = {kFilm, kDirection, kMouse, kMotion};
+      _arrayModel = {kFilm, kDirection, kMouse, kMotion};
       auto& prefs = platform::core::Preferences::standard();
       const QString key = QString::fromLatin1(kLastModelKey);
-      currentModel_ = prefs.hasStoredValue(key) ? int(prefs.integerForKey(key)) : kFilm;
+      _currentModel = prefs.hasStoredValue(key) ? int(prefs.integerForKey(key)) : kFilm;
       break;
     }
     default:
-      currentModel_ = 0;
+      _currentModel = 0;
       break;
   }
 }
@@ -378,11 +378,11 @@ void ZEVRemoteButtomBar::resetLowerView(int tag) {
       volumSlider_->show();
       break;
     case kMode:
-      for (int i = 0; i < arrayModel_.size(); ++i) {
-        const int mode = arrayModel_[i];
-        auto* b = makeChoice(i, int(arrayModel_.size()), getModleTitleWithType(mode), kMode);
+      for (int i = 0; i < _arrayModel.size(); ++i) {
+        const int mode = _arrayModel[i];
+        auto* b = makeChoice(i, int(_arrayModel.size()), getModleTitleWithType(mode), kMode);
         b->setM_tag(mode);
-        b->setSelected(mode == currentModel_);
+        b->setSelected(mode == _currentModel);
         connect(b, &Control::touchUpInside, this, [this, b] { modelBtnClick(b); });
       }
       break;
@@ -493,10 +493,10 @@ void ZEVRemoteButtomBar::modelBtnClick(ZEVAlphaButton* button) {
   const int m = button->m_tag();
   ZEVAlphaButton* old = nullptr;
   for (ZEVAlphaButton* b : lowerButtons()) {
-    if (b->m_tag() == currentModel_) old = b;
+    if (b->m_tag() == _currentModel) old = b;
   }
   auto choose = [&] {
-    currentModel_ = m;
+    _currentModel = m;
     if (button->isSelected()) return;
     if (old) old->setSelected(false);
     button->setSelected(true);
@@ -600,7 +600,7 @@ void ZEVRemoteButtomBar::refreshDramaViewWithData(const QList<ZEVMediaEpisodeMod
       b->setTitle(index, StateNormal);
       b->setM_strTag(jsonText(episodes[i].episodeEpisodeUrl()));
       bool okA = false, okB = false;
-      const qint64 a = currentEpisode_.toLongLong(&okA);
+      const qint64 a = _m_currentEpisode.toLongLong(&okA);
       const qint64 bIdx = index.toLongLong(&okB);
       b->setSelected(okA && okB && a == bIdx);
     } else {
@@ -629,9 +629,9 @@ void ZEVRemoteButtomBar::dramaBtnClick(ZEVAlphaButton* button) {
   if (auto* d = delegate_.get()) {
     d->lowerBtnClickCallBack(kEpisode);
     const int index = button->m_tag() - 100;
-    if (index >= 0 && index < dramaSource_.size()) {
-      currentEpisode_ = jsonText(dramaSource_[index].episodeIndex());
-      d->remoteButtomBar_clickDramaWithModel(this, &dramaSource_[index]);
+    if (index >= 0 && index < _m_dramaSource.size()) {
+      _m_currentEpisode = jsonText(_m_dramaSource[index].episodeIndex());
+      d->remoteButtomBar_clickDramaWithModel(this, &_m_dramaSource[index]);
     } else {
       d->remoteButtomBar_clickDramaWithModel(this, nullptr);
     }

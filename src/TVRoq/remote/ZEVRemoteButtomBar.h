@@ -105,16 +105,16 @@ class ZEVRemoteButtomBar : public QWidget, public ZEVRemoteBtnViewDelegate {
   void setM_preUpperTag(int t) { preUpperTag_ = t; }
   QRect m_rect() const { return rect_; }
   const QMap<int, QString>& m_titleDic() const { return titleDic_; }
-  const QList<int>& arrayModel() const { return arrayModel_; }
-  int currentModel() const { return currentModel_; }
-  void setCurrentModel(int m) { currentModel_ = m; }
+  const QList<int>& arrayModel() const { return _arrayModel; }
+  int currentModel() const { return _currentModel; }
+  void setCurrentModel(int m) { _currentModel = m; }
   bool m_isOpen() const { return isOpen_; }
   ZEVHud* m_hud() const { return hud_; }
   float m_curVolum() const { return curVolum_; }
-  QList<ZEVMediaEpisodeMode>& m_dramaSource() { return dramaSource_; }
-  void setM_dramaSource(const QList<ZEVMediaEpisodeMode>& l) { dramaSource_ = l; }
-  QString m_currentEpisode() const { return currentEpisode_; }
-  void setM_currentEpisode(const QString& e) { currentEpisode_ = e; }
+  QList<ZEVMediaEpisodeMode>& m_dramaSource() { return _m_dramaSource; }
+  void setM_dramaSource(const QList<ZEVMediaEpisodeMode>& l) { _m_dramaSource = l; }
+  QString m_currentEpisode() const { return _m_currentEpisode; }
+  void setM_currentEpisode(const QString& e) { _m_currentEpisode = e; }
 
   platform::ui::ScrollView* m_upperScrollView() const { return upperScroll_; }
   platform::ui::ScrollView* m_lowerScrollView() const { return lowerScroll_; }
@@ -156,13 +156,13 @@ class ZEVRemoteButtomBar : public QWidget, public ZEVRemoteBtnViewDelegate {
   int preUpperTag_ = 0;
   QRect rect_;
   QMap<int, QString> titleDic_;
-  QList<int> arrayModel_;
-  int currentModel_ = 0;
+  QList<int> _arrayModel;
+  int _currentModel = 0;
   platform::core::WeakDelegate<ZEVRemoteButtomBarDelegate> delegate_;
   bool isOpen_ = false;
   ZEVHud* hud_;
   float curVolum_ = 0;
-  QList<ZEVMediaEpisodeMode> dramaSource_;
-  QString currentEpisode_;
+  QList<ZEVMediaEpisodeMode> _m_dramaSource;
+  QString _m_currentEpisode;
   QPointer<platform::ui::ActionSheet> sheet_;
 };

@@ -56,7 +56,7 @@ ZEVRemoteVioceView::ZEVRemoteVioceView(const QRect& frame, QWidget* parent) : QW
   tipLabel_->setTextAlignment(Qt::AlignCenter);
   tipLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  updateTimer_.schedule(kTickMs, true, [this] { updateProgress(); });
+  m_updateTimer.schedule(kTickMs, true, [this] { updateProgress(); });
 
   auto* hint = new Label(QStringLiteral("触摸屏幕任意位置结束"), this);
   hint->setGeometry(0, frame.height() - 73, screenWidth, 30);
@@ -127,7 +127,7 @@ void ZEVRemoteVioceView::setProgress_animated(float progress, bool animated) {
 
 void ZEVRemoteVioceView::tapCallBack() {
   if (closing_) return;  // fading out: the close is under way
-  updateTimer_.invalidate();
+  m_updateTimer.invalidate();
   shouldDelay_ = false;
   tipLabel_->setText(QStringLiteral("正在识别"));
   QPointer<ZEVRemoteVioceView> self(this);
@@ -142,7 +142,7 @@ void ZEVRemoteVioceView::endSelf() {
     recognizer_->stopListening();
   else
     shouldDelay_ = true;
-  updateTimer_.invalidate();
+  m_updateTimer.invalidate();
   closing_ = true;
   Animator::animate(this, ViewTarget{{}, 0.0, {}}, AnimationOptions{kFadeMs, 0, Curve::EaseInOut},
                     [this](bool) { finishFade(); });

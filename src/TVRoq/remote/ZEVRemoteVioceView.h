@@ -41,7 +41,7 @@ class ZEVRemoteVioceView : public QWidget, public platform::kits::SpeechRecogniz
   platform::ui::Label* m_tipLabel() const { return tipLabel_; }
   float m_progress() const { return progress_; }
   bool shouldDelay() const { return shouldDelay_; }
-  bool isTimerRunning() const { return updateTimer_.isValid(); }
+  bool isTimerRunning() const { return m_updateTimer.isValid(); }
   bool isClosing() const { return closing_; }
   platform::ui::PulsingHalo* halo() const { return halo_; }
 
@@ -63,7 +63,7 @@ class ZEVRemoteVioceView : public QWidget, public platform::kits::SpeechRecogniz
   platform::ui::PulsingHalo* halo_;
   float progress_ = 0;
   float drawnProgress_ = 0;
-  platform::ui::ScheduledTimer updateTimer_;
+  platform::ui::ScheduledTimer m_updateTimer;
   bool shouldDelay_ = false;
   bool closing_ = false;
   bool gone_ = false;

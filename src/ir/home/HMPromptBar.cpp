@@ -27,10 +27,10 @@ HMPromptBar::HMPromptBar(QWidget* parent) : Button(parent) {
   applyTexts();
 }
 
-void HMPromptBar::onTouchBar(std::function<void()> block) { block_ = std::move(block); }
+void HMPromptBar::onTouchBar(std::function<void()> block) { touchBarBlock = std::move(block); }
 
 void HMPromptBar::onBtnGoClicked() {
-  if (block_) block_();
+  if (touchBarBlock) touchBarBlock();
 }
 
 void HMPromptBar::applyTexts() {

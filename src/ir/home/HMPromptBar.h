@@ -29,7 +29,7 @@ class HMPromptBar : public platform::ui::Button {
 
  private:
   void layoutInner();
-  std::function<void()> block_;
+  std::function<void()> touchBarBlock;
   QPointer<platform::ui::Button> btnGo_;
   QPointer<platform::ui::ImageView> arrow_;
 };

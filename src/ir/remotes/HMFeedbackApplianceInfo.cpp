@@ -1,6 +1,7 @@
 #include "HMFeedbackApplianceInfo.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSysInfo>
 
 #include "ACLanguageUtil.h"
@@ -72,6 +73,7 @@ void HMFeedbackApplianceInfo::setSwipe(bool on) {
 void HMFeedbackApplianceInfo::viewDidLoad() {
   HMMoreThirdBase::viewDidLoad();
   initViews();
+  view()->installEventFilter(this);
 }
 
 void HMFeedbackApplianceInfo::viewWillAppear(bool animated) {
@@ -82,6 +84,17 @@ void HMFeedbackApplianceInfo::viewWillAppear(bool animated) {
 void HMFeedbackApplianceInfo::viewWillDisappear(bool animated) {
   HMMoreThirdBase::viewWillDisappear(animated);
   if (qobject_cast<HMRemoteDevice*>(sourceVC_.data())) setSwipe(true);
+}
+
+bool HMFeedbackApplianceInfo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && isViewLoaded() && watched == view()) {
+    viewDidLayoutSubviews();
+  }
+  return HMMoreThirdBase::eventFilter(watched, event);
+}
+
+void HMFeedbackApplianceInfo::viewDidLayoutSubviews() {
+  if (scrollView_) scrollView_->setContentSize(QSizeF(view()->width(), contentHight));
 }
 
 void HMFeedbackApplianceInfo::onBackBtnClicked() {
@@ -176,9 +189,7 @@ void HMFeedbackApplianceInfo::initViews() {
   pal.setColor(QPalette::Base, Qt::transparent);
   contentText_->setPalette(pal);
   contentText_->setFrameStyle(0);
-  connect(contentText_, &TextView::didBeginEditing, this, [this] {
-    if (isPickerShow_) hidePickerView();
-  });
+  connect(contentText_, &TextView::didBeginEditing, this, [this] { textViewDidBeginEditing(); });
   y += 130 + 10;
   addTitle(QStringLiteral("MORE_CONTACT_TITLE"), y);
   y += 35;
@@ -194,11 +205,11 @@ void HMFeedbackApplianceInfo::initViews() {
   addTitle(QStringLiteral("MORE_APPLIANCE_UPLOAD"), y);
   y += 35;
   const int side = (w - 30 - 10) / 2;
-  showImage_ = new ImageView(Image::named(lang("PIC_MORE_FEEDBACK_IMAGE_SHOW")),
+  showImage = new ImageView(Image::named(lang("PIC_MORE_FEEDBACK_IMAGE_SHOW")),
                              scrollView_->contentView());
-  showImage_->setGeometry(15, y, side, side);
-  showImage_->clipsToBounds = true;
-  auto* caption = new Label(showImage_);
+  showImage->setGeometry(15, y, side, side);
+  showImage->clipsToBounds = true;
+  auto* caption = new Label(showImage);
   caption->setGeometry(0, side - 20, side - 4, 20);
   caption->setText(lang("MORE_EXAMPLE_PIC"));
   caption->setTextColor(colorWithHexString(QStringLiteral("#7b7b7b")));
@@ -222,8 +233,8 @@ void HMFeedbackApplianceInfo::initViews() {
   bottom->setFont(platform::ui::font(QStringLiteral("Helvetica"), 14));
   bottom->setTextColor(QColor(Qt::lightGray));
   bottom->setTextAlignment(Qt::AlignCenter);
-  contentHight_ = y + 30 + 10;
-  scrollView_->setContentSize(QSizeF(w, contentHight_));
+  contentHight = y + 30 + 10;
+  viewDidLayoutSubviews();
   for (TextField* f : {typeField_.data(), brandField_.data(), modelField_.data(), phoneText_.data()}) {
     f->show();
   }
@@ -243,6 +254,10 @@ void HMFeedbackApplianceInfo::textFieldDidBeginEditing(TextField* field) {
     Animator::animate(view(), ViewTarget{QRect(0, -amount, view()->width(), pageHeight), {}, {}},
                       {kKeyboardSlideMs, 0, Curve::EaseInOut});
   }
+}
+
+void HMFeedbackApplianceInfo::textViewDidBeginEditing() {
+  if (isPickerShow_) hidePickerView();
 }
 
 void HMFeedbackApplianceInfo::textFieldDidEndEditing() {

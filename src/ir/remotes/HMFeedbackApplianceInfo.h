@@ -103,13 +103,19 @@ class HMFeedbackApplianceInfo : public HMMoreThirdBase,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // Each layout pass of the page (its view resized) runs viewDidLayoutSubviews.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The scroll content: as wide as the page, contentHight high.
+  void viewDidLayoutSubviews();
   void initViews();
   platform::ui::TextField* addField(const QString& labelKey, int top);
   platform::ui::Label* addTitle(const QString& key, int top);
   void textFieldDidBeginEditing(platform::ui::TextField* field);
   void textFieldDidEndEditing();
+  // The description: the picker goes (the description never moves the page).
+  void textViewDidBeginEditing();
   // dismissKeyboard, leaving the keys with `keep`.
   void endEditingExcept(const QWidget* keep);
   bool sourceIsHelpPage() const;
@@ -124,11 +130,11 @@ class HMFeedbackApplianceInfo : public HMMoreThirdBase,
   bool isPickerShow_ = false;
   QImage pickerImage_;
   QPointer<HMFeedbackCameraVC> picker_;
-  QPointer<platform::ui::ImageView> showImage_;
+  QPointer<platform::ui::ImageView> showImage;
   QPointer<platform::ui::Button> addImage_;
   QPointer<platform::ui::Button> commitBtn_;
   QPointer<platform::ui::ScrollView> scrollView_;
-  double contentHight_ = 640;
+  double contentHight = 640;
   bool compressing_ = false;
   bool submitWaiting_ = false;  // a submit waits for the compression
   bool sending_ = false;
