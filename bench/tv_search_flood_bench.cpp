@@ -37,10 +37,10 @@
 // What the rows read of the screen.
 struct HMRoqSearchVCTestApi {
   static qsizetype listed(const HMRoqSearchVC& vc) {
-    return vc.devConnectDatas_.size() + vc.devSearchDatas_.size();
+    return vc.devConnectDatas.size() + vc.devSearchDatas.size();
   }
   static qint64 redraws(const HMRoqSearchVC& vc) { return vc.redraws_; }
-  static bool searching(const HMRoqSearchVC& vc) { return vc.devSearch_->isSearching(); }
+  static bool searching(const HMRoqSearchVC& vc) { return vc.devSearch->isSearching(); }
 };
 
 namespace {
