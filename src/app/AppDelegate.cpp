@@ -319,8 +319,8 @@ void AppDelegate::startNetworkCheck() {
 }
 
 void AppDelegate::initBaiduMap() {
-  mapManager_ = platform::kits::MapManager::create();
-  if (mapManager_) mapManager_->start(key(QStringLiteral("mapKey")), nullptr);
+  mapManager = platform::kits::MapManager::create();
+  if (mapManager) mapManager->start(key(QStringLiteral("mapKey")), nullptr);
 }
 
 void AppDelegate::installChatKit() {

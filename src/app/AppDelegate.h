@@ -52,6 +52,7 @@ class AppDelegate : public QObject,
   void applicationWillTerminate();
   void applicationDidBecomeActive() {}
   void applicationWillResignActive() {}
+  void application_willChangeStatusBarOrientation_duration(int, double) {}
   void application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token);
   // Nothing to do: the push kit simply has no token then.
   void application_didFailToRegisterForRemoteNotificationsWithError(int) {}
@@ -118,7 +119,7 @@ class AppDelegate : public QObject,
   QPointer<HMMainVC> mainVC_;
   double lastTime_ = 0;
   std::unique_ptr<platform::kits::LocationSource> locationManager_;
-  std::unique_ptr<platform::kits::MapManager> mapManager_;
+  std::unique_ptr<platform::kits::MapManager> mapManager;
   std::shared_ptr<HMHttpServiceCheckVersion> checkVersion_;
   bool headsetObserved_ = false;
   bool chatKitInstalled_ = false;

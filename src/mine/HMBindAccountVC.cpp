@@ -204,7 +204,8 @@ void HMBindAccountVC::authorizationEnded(int row, int code, const QString& accou
   });
 }
 
-void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& account,
+void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row,
+                                                          const HMBindAccountInfo& accountInfo,
                                                           int flag, const QJsonObject& resultInfo) {
   rowAnswered(row);
   endOperation();
@@ -216,7 +217,7 @@ void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row, const HMBindA
     return;
   }
   HMBindHandler::sharedInstance().queryBindedThirdAccounts();
-  if (cell) cell->updateCellToBindStatusOn_withAccountInfo(true, account);
+  if (cell) cell->updateCellToBindStatusOn_withAccountInfo(true, accountInfo);
   Toast::show(QStringLiteral("绑定成功!"), 1000, Toast::Position::Bottom);
   if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});

@@ -41,8 +41,9 @@ class HMBindAccountVC : public HMMoreThirdBase,
   void resultOfAuthorizationWechat_withInfo(int code, const HMThirdUser* user) override;
   void resultOfAuthorizationQQ_withInfo(int code, const HMThirdUser* user) override;
   void resultOfAuthorizationWeibo_withInfo(int code, const HMThirdUser* user) override;
-  // Main thread; `row` is the row that asked.
-  void resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& account, int flag,
+  // Main thread; `row` is the row that asked, `accountInfo` the account it bound (each
+  // request carries its own, so answers that cross never show another row's account).
+  void resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& accountInfo, int flag,
                                            const QJsonObject& resultInfo);
   void resultOfUnbindThirdAccount_resultInfo(int row, int flag, const QJsonObject& resultInfo);
 

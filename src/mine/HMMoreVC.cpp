@@ -40,42 +40,53 @@ HMMoreVC::~HMMoreVC() = default;
 void HMMoreVC::initNotification() {
   auto& center = platform::core::NotificationCenter::defaultCenter();
   center.addObserver(this, HMNotificationFormRedFlagsOfOrders,
-                     [this](const auto&) { showOrdersMarker(true); });
+                     [this](const auto&) { notificationForRedFlags(); });
   center.addObserver(this, NOTIFICATION_AUTO_LOGIN_COMPLETE,
-                     [this](const auto&) { updateUserinfo(); });
-  center.addObserver(this, NOTIFICATION_LOGIN_QUIT, [this](const auto&) { updateUserinfo(); });
+                     [this](const auto&) { notificationForLoginComplete(); });
+  center.addObserver(this, NOTIFICATION_LOGIN_QUIT,
+                     [this](const auto&) { notificationForLoginQuit(); });
   center.addObserver(this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
 }
 
+void HMMoreVC::notificationForLoginComplete() { updateUserinfo(); }
+
+void HMMoreVC::notificationForLoginQuit() { updateUserinfo(); }
+
+void HMMoreVC::notificationForRedFlags() { showOrdersMarker(true); }
+
 void HMMoreVC::addObservers() {
-  // The record and the model may announce on other threads: queued to this (main) thread.
-  auto& user = HMUserData::sharedInstance();
-  connect(
-      &user, &HMUserData::shUserStateChanged, this, [this] { updateUserinfo(); },
-      Qt::QueuedConnection);
-  connect(
-      &user, &HMUserData::sh_NicknameChanged, this,
-      [this] {
-        if (nickLabel_) nickLabel_->setText(HMUserData::sharedInstance().sh_Nickname());
-      },
-      Qt::QueuedConnection);
-  connect(
-      &user, &HMUserData::sh_AvatarChanged, this,
-      [this] {
-        if (userPic_) {
-          userPic_->setBackgroundImage(
-              HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
-        }
-      },
-      Qt::QueuedConnection);
-  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
-  auto refreshStrip = [this] {
-    if (integralView_) integralView_->updateStatus();
+  // The record and the model may announce on other threads: each change is queued to
+  // this (main) thread and handled by its key path.
+  auto observe = [this](auto* object, auto signal, const char* keyPath) {
+    connect(
+        object, signal, this,
+        [this, keyPath] {
+          observeValueForKeyPath_ofObject_change_context(QString::fromLatin1(keyPath));
+        },
+        Qt::QueuedConnection);
   };
-  connect(&model, &HMIntegralModel::currentIntegralChanged, this, refreshStrip,
-          Qt::QueuedConnection);
-  connect(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, this, refreshStrip,
-          Qt::QueuedConnection);
+  auto& user = HMUserData::sharedInstance();
+  observe(&user, &HMUserData::shUserStateChanged, "shUserState");
+  observe(&user, &HMUserData::sh_NicknameChanged, "sh_Nickname");
+  observe(&user, &HMUserData::sh_AvatarChanged, "sh_Avatar");
+  HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
+  observe(&model, &HMIntegralModel::currentIntegralChanged, "currentIntegral");
+  observe(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, "didSignedUp");
+}
+
+void HMMoreVC::observeValueForKeyPath_ofObject_change_context(const QString& keyPath) {
+  if (keyPath == u"shUserState") {
+    updateUserinfo();
+  } else if (keyPath == u"sh_Nickname") {
+    if (nickLabel_) nickLabel_->setText(HMUserData::sharedInstance().sh_Nickname());
+  } else if (keyPath == u"sh_Avatar") {
+    if (userPic_) {
+      userPic_->setBackgroundImage(
+          HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 80));
+    }
+  } else if (keyPath == u"currentIntegral" || keyPath == u"didSignedUp") {
+    if (integralView_) integralView_->updateStatus();
+  }
 }
 
 const QList<QStringList>& HMMoreVC::arrayCellName() {

@@ -38,6 +38,14 @@ class HMMoreVC : public HMMainBaseVC,
   // Row titles by section, read through the language tables.
   const QList<QStringList>& arrayCellName();
   void updateUserinfo();
+  // The notifications' answers: a completed automatic login or a logout shows the user
+  // anew; a red flag of the orders shows the orders row's dot.
+  void notificationForLoginComplete();
+  void notificationForLoginQuit();
+  void notificationForRedFlags();
+  // A change of an observed value ("shUserState", "sh_Nickname", "sh_Avatar",
+  // "currentIntegral", "didSignedUp"), on the main thread.
+  void observeValueForKeyPath_ofObject_change_context(const QString& keyPath);
   void userButtonAction();
   void hideMainTabBar(bool hide);
   void signUpButtonDidclicked() override;

@@ -129,22 +129,31 @@ void HMUserInfoVC::initViews() {
 }
 
 void HMUserInfoVC::addObservers() {
+  // Announcements may come from other threads: each change is queued to the main thread
+  // and handled by its key path.
+  auto observe = [this](auto* object, auto signal, const char* keyPath) {
+    connect(
+        object, signal, this,
+        [this, keyPath] {
+          observeValueForKeyPath_ofObject_change_context(QString::fromLatin1(keyPath));
+        },
+        Qt::QueuedConnection);
+  };
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
-  QPointer<HMUserInfoVC> self(this);
-  // Announcements may come from other threads: handled on the main thread.
-  connect(
-      &model, &HMIntegralModel::currentIntegralChanged, this, [this] { updateIntegralValue(); },
-      Qt::QueuedConnection);
-  connect(
-      &model.signUpModel(), &HMSignUpModel::didSignedUpChanged, this,
-      [this] { updateSignUpStatus(); }, Qt::QueuedConnection);
-  connect(
-      &HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, this,
-      [this] {
-        if (userPic_)
-          userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 50));
-      },
-      Qt::QueuedConnection);
+  observe(&model, &HMIntegralModel::currentIntegralChanged, "currentIntegral");
+  observe(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, "didSignedUp");
+  observe(&HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, "sh_Avatar");
+}
+
+void HMUserInfoVC::observeValueForKeyPath_ofObject_change_context(const QString& keyPath) {
+  if (keyPath == u"currentIntegral") {
+    updateIntegralValue();
+  } else if (keyPath == u"didSignedUp") {
+    updateSignUpStatus();
+  } else if (keyPath == u"sh_Avatar") {
+    if (userPic_)
+      userPic_->setImage(HMMineUI::roundAvatar(HMUserData::sharedInstance().sh_Avatar(), 50));
+  }
 }
 
 // --- table ----------------------------------------------------------------------
@@ -415,6 +424,8 @@ void HMUserInfoVC::actionSheet_clickedButtonAtIndex(int index) {
     return;
   if (!picker.isSourceTypeAvailable(source)) return;
   QPointer<HMUserInfoVC> self(this);
+  // The picker titles each of its pages with "MORE_SELECT_PHOTO"
+  // (navigation answer `navigationController_willShowViewController_animated`).
   picker.present(this, source, L("MORE_SELECT_PHOTO"),
                  [self](const std::optional<PickedMedia>& media) {
                    if (!self) return;

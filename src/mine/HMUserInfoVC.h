@@ -33,6 +33,9 @@ class HMUserInfoVC : public HMMoreSecondBase,
 
   void initViews();
   void addObservers();
+  // A change of an observed value ("currentIntegral", "didSignedUp", "sh_Avatar"), on
+  // the main thread.
+  void observeValueForKeyPath_ofObject_change_context(const QString& keyPath);
   void updateIntegralValue();
   void updateSignUpStatus();
   void onSignUpClick();

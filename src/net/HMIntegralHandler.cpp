@@ -32,7 +32,8 @@ constexpr qint64 kAppUpgraded = 17;
 struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   QPointer<HMIntegralHandler> handler;
   quint64 session = 0;
-  SignUpBlock signUp;
+  // The sign-in's completion, kept by this request alone (a later sign-in has its own).
+  SignUpBlock signupBlock;
   RankBlock rank;
   DetailBlock detail;
   qint64 kind = 0;
@@ -78,10 +79,10 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
                                                              qint64 totalDays,
                                                              qint64 countDays) override {
     forward(
-        [flag, newIntegral, totalDays, countDays, block = signUp](HMIntegralHandler& h) {
+        [flag, newIntegral, totalDays, countDays, block = signupBlock](HMIntegralHandler& h) {
           h.applySignUp(flag, newIntegral, totalDays, countDays, block);
         },
-        [block = signUp] {
+        [block = signupBlock] {
           if (block) block(false);
         });
   }
@@ -213,7 +214,7 @@ void HMIntegralHandler::requestUserIntegralDetailInfoBeforeDetailID_WithType(qin
 
 void HMIntegralHandler::requestSignUpWithBlock(SignUpBlock block) {
   auto receiver = newReceiver();
-  receiver->signUp = std::move(block);
+  receiver->signupBlock = std::move(block);
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUp(); });
 }
 

@@ -80,6 +80,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   void setDelegate(HMIntegralHandlerDelegate* d) { delegate_.set(d); }  // a QObject
   void setDelegate(const std::shared_ptr<HMIntegralHandlerDelegate>& d) { delegate_.set(d); }
   // Told the lottery draw's result.
+  // Told the lottery draw's result; nothing in the app sets it.
+  HMIntegralHandlerLuckDelegate* luckDelegate() const { return luckDelegate_.get(); }
   void setLuckDelegate(HMIntegralHandlerLuckDelegate* d) { luckDelegate_.set(d); }  // a QObject
   void setLuckDelegate(const std::shared_ptr<HMIntegralHandlerLuckDelegate>& d) {
     luckDelegate_.set(d);
