@@ -3,6 +3,7 @@
 // row separators and the value labels on the right of a row.
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include "platform/ui/Image.h"
@@ -19,5 +20,18 @@ platform::ui::Image roundAvatar(const QImage& picture, int side);
 QWidget* separator(QWidget* parent, int y, int width);
 // True for a mobile number that is present and not empty.
 bool hasMobile();
+
+// Observes `signal` of `object` for `page`: each change is queued to the page's (main)
+// thread, since the record and the models may announce on others, and handed to the
+// page's observation answer under `keyPath`. The connection ends with either side.
+template <typename Page, typename Object, typename Signal>
+void observeKeyPath(Page* page, Object* object, Signal signal, const char* keyPath) {
+  QObject::connect(
+      object, signal, page,
+      [page, keyPath] {
+        page->observeValueForKeyPath_ofObject_change_context(QString::fromLatin1(keyPath));
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace HMMineUI

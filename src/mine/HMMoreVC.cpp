@@ -55,23 +55,15 @@ void HMMoreVC::notificationForLoginQuit() { updateUserinfo(); }
 void HMMoreVC::notificationForRedFlags() { showOrdersMarker(true); }
 
 void HMMoreVC::addObservers() {
-  // The record and the model may announce on other threads: each change is queued to
-  // this (main) thread and handled by its key path.
-  auto observe = [this](auto* object, auto signal, const char* keyPath) {
-    connect(
-        object, signal, this,
-        [this, keyPath] {
-          observeValueForKeyPath_ofObject_change_context(QString::fromLatin1(keyPath));
-        },
-        Qt::QueuedConnection);
-  };
   auto& user = HMUserData::sharedInstance();
-  observe(&user, &HMUserData::shUserStateChanged, "shUserState");
-  observe(&user, &HMUserData::sh_NicknameChanged, "sh_Nickname");
-  observe(&user, &HMUserData::sh_AvatarChanged, "sh_Avatar");
+  HMMineUI::observeKeyPath(this, &user, &HMUserData::shUserStateChanged, "shUserState");
+  HMMineUI::observeKeyPath(this, &user, &HMUserData::sh_NicknameChanged, "sh_Nickname");
+  HMMineUI::observeKeyPath(this, &user, &HMUserData::sh_AvatarChanged, "sh_Avatar");
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
-  observe(&model, &HMIntegralModel::currentIntegralChanged, "currentIntegral");
-  observe(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, "didSignedUp");
+  HMMineUI::observeKeyPath(this, &model, &HMIntegralModel::currentIntegralChanged,
+                           "currentIntegral");
+  HMMineUI::observeKeyPath(this, &model.signUpModel(), &HMSignUpModel::didSignedUpChanged,
+                           "didSignedUp");
 }
 
 void HMMoreVC::observeValueForKeyPath_ofObject_change_context(const QString& keyPath) {

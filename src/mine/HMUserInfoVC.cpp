@@ -129,20 +129,13 @@ void HMUserInfoVC::initViews() {
 }
 
 void HMUserInfoVC::addObservers() {
-  // Announcements may come from other threads: each change is queued to the main thread
-  // and handled by its key path.
-  auto observe = [this](auto* object, auto signal, const char* keyPath) {
-    connect(
-        object, signal, this,
-        [this, keyPath] {
-          observeValueForKeyPath_ofObject_change_context(QString::fromLatin1(keyPath));
-        },
-        Qt::QueuedConnection);
-  };
   HMIntegralModel& model = HMIntegralHandler::sharedInstance().integralModel();
-  observe(&model, &HMIntegralModel::currentIntegralChanged, "currentIntegral");
-  observe(&model.signUpModel(), &HMSignUpModel::didSignedUpChanged, "didSignedUp");
-  observe(&HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged, "sh_Avatar");
+  HMMineUI::observeKeyPath(this, &model, &HMIntegralModel::currentIntegralChanged,
+                           "currentIntegral");
+  HMMineUI::observeKeyPath(this, &model.signUpModel(), &HMSignUpModel::didSignedUpChanged,
+                           "didSignedUp");
+  HMMineUI::observeKeyPath(this, &HMUserData::sharedInstance(), &HMUserData::sh_AvatarChanged,
+                           "sh_Avatar");
 }
 
 void HMUserInfoVC::observeValueForKeyPath_ofObject_change_context(const QString& keyPath) {
