@@ -26,7 +26,7 @@ struct Forward : HMHttpServiceIntegralDelegate {
   int results = 0;
   HMIntegralHandler& h = HMIntegralHandler::sharedInstance();
   void resultOfReportUserBehavior_newIntegral_resultArray(
-      int flag, qint64 total, const std::optional<QJsonArray>& items) override {
+      int flag, std::optional<qint64> total, const std::optional<QJsonArray>& items) override {
     ++results;
     h.resultOfReportUserBehavior_newIntegral_resultArray(flag, total, items);
   }
