@@ -10,6 +10,7 @@
 #include "HMUserData.h"
 #include "HMUserLogout.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
 #include "platform/net/Reachability.h"
@@ -76,6 +77,13 @@ bool beginLogin() {
   if (loginIsOut()) return false;
   HMUserLogout::endUserSession(HMUserLogout::Road::NewLogin);
   return true;
+}
+
+void abandonLogin() {
+  if (!loginIsOut()) return;
+  platform::core::Log::info(QStringLiteral("account"),
+                            QStringLiteral("login: its page went before the answer; ended"));
+  HMUserLogout::endUserSession(HMUserLogout::Road::NewLogin);
 }
 
 void loginSuccessSteps() {

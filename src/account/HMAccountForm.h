@@ -46,6 +46,11 @@ bool loginIsOut();
 // nothing; else whatever an earlier user's session left ends first
 // (HMUserLogout::endUserSession, road NewLogin), and true.
 bool beginLogin();
+// A page that started a login or registration goes while its request is out: that
+// login ends unanswered (HMUserLogout::endUserSession, road NewLogin: the state is
+// logged out again and the session number moves on, so the late answer changes
+// nothing), and the next login can start. Nothing when no login is out.
+void abandonLogin();
 
 // The end of every successful login and registration: the success toast (1 s, at
 // `toastPoint` when given, else the screen's centre), "USERDEFAULT_LOGIN_IS_FIRST_SUCCESS"

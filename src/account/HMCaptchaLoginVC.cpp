@@ -17,6 +17,10 @@ std::shared_ptr<HMHttpServiceLogin> HMCaptchaLoginVC::httpLogin() {
   return httpLogin_;
 }
 
+HMCaptchaLoginVC::~HMCaptchaLoginVC() {
+  if (loginHold_.isHeld()) HMAccountForm::abandonLogin();
+}
+
 void HMCaptchaLoginVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(QStringLiteral("验证码登录"));

@@ -18,6 +18,8 @@ class HMCaptchaLoginVC : public HMSmsCodePage,
  public:
   static constexpr int kBid = 2;
   explicit HMCaptchaLoginVC(QObject* parent = nullptr);
+  // Going while its login is out ends that login (HMAccountForm::abandonLogin).
+  ~HMCaptchaLoginVC() override;
 
   void sendCaptchaAgain();
   void loginButtonPressed();

@@ -31,6 +31,10 @@ void HMLoginVC::viewDidLoad() {
   }))->addToView(view());
 }
 
+HMLoginVC::~HMLoginVC() {
+  if (loginHold_.isHeld() || thirdLoginOut_) HMAccountForm::abandonLogin();
+}
+
 void HMLoginVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (NavigationController* nav = navigationController()) nav->setNavigationBarHidden(true, false);

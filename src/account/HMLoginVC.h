@@ -26,6 +26,8 @@ class HMLoginVC : public platform::ui::ViewController,
   Q_OBJECT
  public:
   explicit HMLoginVC(QObject* parent = nullptr);
+  // Going while its login is out ends that login (HMAccountForm::abandonLogin).
+  ~HMLoginVC() override;
 
   void loginOnClicked();
   void onForgetClicked();

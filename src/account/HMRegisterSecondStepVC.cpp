@@ -19,6 +19,10 @@ void HMRegisterSecondStepVC::setMobile_captcha_invite(const QString& mobile,
   invite_ = invite.isNull() ? QStringLiteral("") : invite;
 }
 
+HMRegisterSecondStepVC::~HMRegisterSecondStepVC() {
+  if (registerHold_.isHeld()) HMAccountForm::abandonLogin();
+}
+
 void HMRegisterSecondStepVC::viewDidLoad() {
   HMSmsCodePage::viewDidLoad();
   setNavTitle(L(QStringLiteral("MORE_REGISTER_NUVARO")));

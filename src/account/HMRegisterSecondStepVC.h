@@ -14,6 +14,8 @@ class HMRegisterSecondStepVC : public HMSmsCodePage, public HMHttpServiceRegiste
   Q_OBJECT
  public:
   explicit HMRegisterSecondStepVC(QObject* parent = nullptr);
+  // Going while its login is out ends that login (HMAccountForm::abandonLogin).
+  ~HMRegisterSecondStepVC() override;
 
   void setMobile_captcha_invite(const QString& mobile, const QString& captcha,
                                 const QString& invite);

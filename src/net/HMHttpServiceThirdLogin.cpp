@@ -29,6 +29,7 @@ void HMHttpServiceThirdLogin::loginThirdAccountWithOpenId_type_nickname_avatar(
     const QString& openId, qint64 type, const QString& nickname, const QString& avatar) {
   HMUserData& user = HMUserData::sharedInstance();
   setLoginType(type);
+  session_ = user.sessionGeneration();
   user.setShUserState(1);
 
   const QJsonObject table{{"appkey", appKey()},
@@ -62,6 +63,7 @@ void HMHttpServiceThirdLogin::resultOfThirdAccount_type_resultDic(int flag, qint
                                                                   const QJsonObject& resultDic) {
   std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
   platform::core::dispatchMain([this, keep, flag, type, resultDic] {
+    if (!inItsSession()) return;
     delegate_.with([&](HMHttpServiceThirdLoginDelegate& d) {
       d.resultOfThirdAccount_type_resultDic(flag, type, resultDic);
     });
@@ -104,6 +106,7 @@ void HMHttpServiceThirdLogin::analysisWithResponseCode_ResponseString_requestNam
       // The record is the screens': write it on main, then ask with the new token.
       std::shared_ptr<HMHttpService> keep = weak_from_this().lock();
       platform::core::dispatchMain([this, keep, fields = reading.fields] {
+        if (!inItsSession()) return;
         HMHttpServiceLogin::storeLoginFields(fields);
         getUserInfoByAccessToken();
       });
@@ -111,12 +114,18 @@ void HMHttpServiceThirdLogin::analysisWithResponseCode_ResponseString_requestNam
     }
     case HMLoginAnswer::Step::ApplyProfile: {
       const QJsonObject profile = reading.answer;
-      platform::core::dispatchMain(
-          [profile] { HMUserData::sharedInstance().setSHPropertyWithDictionary(profile); });
+      platform::core::dispatchMain([this, keep = weak_from_this().lock(), profile] {
+        if (!inItsSession()) return;
+        HMUserData::sharedInstance().setSHPropertyWithDictionary(profile);
+      });
       resultOfThirdAccount_type_resultDic(0, loginType(), profile);
       return;
     }
   }
+}
+
+bool HMHttpServiceThirdLogin::inItsSession() const {
+  return HMUserData::sharedInstance().isSessionGeneration(session_);
 }
 
 void HMHttpServiceThirdLogin::responseError(const platform::net::HttpError& error) {

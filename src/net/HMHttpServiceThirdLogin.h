@@ -48,6 +48,11 @@ class HMHttpServiceThirdLogin : public HMHttpService {
   void responseError(const platform::net::HttpError& error) override;
 
  private:
+  // Whether the user's session is still the one this login was sent in: an answer
+  // after it ended (another login began, or the page that asked went) changes nothing.
+  bool inItsSession() const;
+
   platform::core::WeakDelegate<HMHttpServiceThirdLoginDelegate> delegate_;
   std::atomic<qint64> loginType_{0};
+  std::atomic<quint64> session_{0};
 };

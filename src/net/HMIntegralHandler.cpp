@@ -335,9 +335,10 @@ void HMIntegralHandler::applySignUp(int flag, qint64 newIntegral, qint64 totalDa
                                     qint64 countDays, const SignUpBlock& block) {
   HMSignUpModel& signUp = integralModel_.signUpModel();
   if (flag == 2) {
-    // Refused because today's sign-in is done: the user is signed in today.
+    // Refused because today's sign-in is done: the user is signed in today, and the
+    // press that asked hears so (not a failure to try again later).
     signUp.setDidSignedUp(true);
-    if (block) block(false);
+    if (block) block(true);
     return;
   }
   if (flag != 0) {

@@ -112,7 +112,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   void requestUserIntegralDetailInfoBeforeDetailID_WithType(qint64 detailID, qint64 kind,
                                                             DetailBlock block = {});
   // Sends today's sign-in; `block` hears of this sign-in alone. A refusal because today's
-  // sign-in is done already (code 20001) leaves the user signed in today.
+  // sign-in is done already (code 20001) leaves the user signed in today, and `block`
+  // hears success: the day is signed.
   void requestSignUpWithBlock(SignUpBlock block);
   void requestSignUpDetailInfo();
   // Sends the ranking request; `block` hears of this request alone.

@@ -10,9 +10,11 @@
 #include "HMCaptchaLoginVC.h"
 #include "HMLoginVC.h"
 #include "HMNuvaroLoginVC.h"
+#include "HMRegisterSecondStepVC.h"
 #include "platform/core/Dispatch.h"
 #include "platform/kits/ShareKit.h"
 #include "platform/net/HttpClient.h"
+#include "ui/QuickTaps.h"
 
 using namespace platform::ui;
 using namespace accounttest;
@@ -270,13 +272,24 @@ TEST(HMLoginVC, OneLoginAtATime) {
     }
     const int asked = kit().userInfoRequests.size();
     const int rebuilds = s.rebuilds;
+    // Every request the attempts below started has reached the fake before the counts
+    // are read (the first login's request is out, held, all along).
+    auto& client = platform::net::HttpClient::shared();
+    auto everySentArrived = [&, recorded = services.fake.requests().size(),
+                             outBefore = client.inFlight()] {
+      platform::core::waitForBackgroundWork();
+      drv::processEvents();
+      const int started = client.inFlight() - outBefore;
+      return hc::test::waitUntil(
+          [&] { return services.fake.requests().size() - recorded >= started; });
+    };
 
     // The other roads (and the same one again) start nothing meanwhile.
     login->username()->setText("13900000008");
     login->password()->setText("secret8");
     drv::tap("loginButton", login->view());
     login->thirdLoginView_didLoginByType(login->thirdLoginView(), 4);
-    drv::processEvents();
+    ASSERT_TRUE(everySentArrived());
     EXPECT_EQ(services.fake.count(kPassword), c.firstPath == kPassword ? 1 : 0);
     EXPECT_EQ(services.fake.count(kThird), c.firstPath == kThird ? 1 : 0);
     EXPECT_EQ(kit().userInfoRequests.size(), asked);
@@ -287,8 +300,11 @@ TEST(HMLoginVC, OneLoginAtATime) {
     byCode->phoneNum()->setText("13900000008");
     byCode->captcha()->setText("1234");
     byCode->loginButtonPressed();
-    drv::processEvents();
-    EXPECT_EQ(services.fake.count("/v1/captcha/mobile/validate"), 0);
+    ASSERT_TRUE(everySentArrived());
+    // The SMS-code page is another page: while a social account is only being authorised
+    // (nothing sent yet) its login may start, and the authorised account's login then
+    // ends unsent; once a login's request is out it starts nothing.
+    EXPECT_EQ(services.fake.count("/v1/captcha/mobile/validate"), c.firstPath.isEmpty() ? 1 : 0);
     EXPECT_EQ(services.fake.count(kCode), 0);
 
     // The first login's answers come: one rebuild.
@@ -299,5 +315,86 @@ TEST(HMLoginVC, OneLoginAtATime) {
       drv::advance(500);
       EXPECT_EQ(s.rebuilds, rebuilds + 1);
     }
+    EXPECT_TRUE(hc::test::settleRequests());
+  }
+}
+
+// A login whose page goes before its answer (back, Escape) ends there: the next login on
+// a new page starts and succeeds, and the late answer stores nothing. (The state stayed
+// "logging in" for good, so every later login and registration sent nothing.)
+TEST(HMLoginVC, ALoginWhosePageWentEndsAndTheNextStarts) {
+  const QString kPassword = "/v1/account/login/mobile";
+  const QString kRegister = "/v1/user/register/mobile";
+  struct Case {
+    const char* what;
+    // Pushes the page and starts its login (answers held); its request's path.
+    std::function<void(Shell&)> start;
+    QString path;
+  };
+  const std::vector<Case> cases = {
+      {"the password login",
+       [](Shell& s) {
+         auto* login = new HMLoginVC;
+         s.push(login);
+         login->username()->setText("13900000011");
+         login->password()->setText("secret11");
+         login->loginOnClicked();
+       },
+       kPassword},
+      {"a social login sent",
+       [](Shell& s) {
+         auto* login = new HMLoginVC;
+         s.push(login);
+         login->thirdLoginView_didLoginByType(login->thirdLoginView(), 3);
+       },
+       kThird},
+      {"the registration",
+       [](Shell& s) {
+         auto* page = new HMRegisterSecondStepVC;
+         page->setMobile_captcha_invite("13900000012", "1234", QString());
+         s.push(page);
+         page->nickName()->setText("N");
+         page->password()->setText("secret12");
+         page->passwordConfirm()->setText("secret12");
+         page->registerOnClicked();
+       },
+       kRegister},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell s;
+    Services services;
+    serveThirdLogin(services);
+    services.accounts.addAccount({"11", "13900000011", "secret11", "P", "tok-11", ""});
+    services.accounts.addAccount({"10", "13900000010", "secret10", "R", "tok-10", ""});
+    s.stackOverHome();
+    services.fake.holdAnswers(500);
+    c.start(s);
+    ASSERT_TRUE(services.fake.waitForCount(c.path, 1));
+    ASSERT_TRUE(HMAccountForm::loginIsOut());
+    s.nav->popViewControllerAnimated(false);
+    drv::processEvents();
+    EXPECT_FALSE(HMAccountForm::loginIsOut());
+
+    // The late answer comes to nobody and stores nothing.
+    services.fake.holdAnswers(0);
+    drv::advance(500);
+    EXPECT_TRUE(hc::test::settleRequests());
+    HMUserData& user = HMUserData::sharedInstance();
+    EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedOut);
+    EXPECT_TRUE(user.sh_AccessToken().isEmpty());
+    EXPECT_TRUE(user.sh_UserID().isEmpty());
+
+    // The next login starts and succeeds.
+    const int rebuilds = s.rebuilds;
+    auto* next = new HMLoginVC;
+    s.push(next);
+    next->username()->setText("13900000010");
+    next->password()->setText("secret10");
+    next->loginOnClicked();
+    ASSERT_TRUE(waitFor([&] { return s.rebuilds == rebuilds + 1; }));
+    EXPECT_EQ(user.sh_UserID(), "10");
+    EXPECT_EQ(user.shUserState(), HMUserData::kStateLoggedIn);
+    EXPECT_TRUE(hc::test::settleRequests());
   }
 }

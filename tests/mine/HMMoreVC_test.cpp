@@ -280,7 +280,9 @@ TEST(HMMoreVC, TwoSignInsOutAtOnceEachGiveTheirKeyBack) {
   services.fake.holdAnswers(0);
   drv::advance(500);
   ASSERT_TRUE(waitFor([&] { return !spinnerOn(tab.more) && !spinnerOn(profile); }));
+  // The second is refused as done today: it is no failure to try again.
   EXPECT_TRUE(toasts().contains("签到成功"));
+  EXPECT_FALSE(toasts().contains("签到失败，请稍后再试"));
   EXPECT_TRUE(HMIntegralHandler::sharedInstance().integralModel().signUpModel().didSignedUp());
   // Signed in: both pages show it, and neither key is left held.
   EXPECT_TRUE(profile->btnSignUp()->isSelected());

@@ -413,8 +413,9 @@ TEST_F(PointsHandler, RankingAndSignInCompleteThroughTheirOwnBlocks) {
       EXPECT_EQ(analytics().count("id_signup_success"), 1);
     }
   }
-  // The second is refused as done today already: the user stays signed in.
-  EXPECT_EQ(signedUp, (QList<bool>{true, false}));
+  // The second is refused as done today already: the user stays signed in, and the
+  // second press hears it is signed in.
+  EXPECT_EQ(signedUp, (QList<bool>{true, true}));
   EXPECT_TRUE(model().signUpModel().didSignedUp());
   EXPECT_EQ(signedChanges,
             (QList<std::pair<bool, bool>>{{false, false}, {false, true}, {true, true}}));
@@ -596,8 +597,9 @@ TEST_F(PointsHandler, OverlappingSignInsEachHearTheirOwnAnswer) {
   ASSERT_TRUE(nettest::settle());
   EXPECT_EQ(first.size(), 1);
   EXPECT_EQ(second.size(), 1);
-  // One was the day's sign-in, the other refused as done already.
-  EXPECT_EQ(QList<bool>(first + second).count(true), 1);
+  // One was the day's sign-in, the other refused as done already: both hear the day is
+  // signed, and only the first counts as a sign-in.
+  EXPECT_EQ(first + second, (QList<bool>{true, true}));
   EXPECT_TRUE(model().signUpModel().didSignedUp());
   EXPECT_EQ(analytics().count("id_signup_success"), 1);
 }
