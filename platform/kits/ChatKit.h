@@ -189,6 +189,9 @@ class ChatKit {
   virtual void playVibration() = 0;
 
   // Conversations and messages (the per-account store; empty while nobody is logged in).
+  // The queries (conversations, loadMessagesBefore, latestMessage, messageWithId,
+  // unreadMessagesCount) may be made from any thread (screens page history on a worker
+  // queue), a log-off included: one under way then answers from the store it began with.
   // Conversations by partner, latest activity first, with unread counts.
   virtual QList<ChatConversation> conversations() { return {}; }
   virtual std::optional<ChatConversation> conversationForChatter(const QString& chatter);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QUrl>
+#include <thread>
 
 #include "ChatTestSupport.h"
 #include "FileModes.h"
@@ -408,6 +409,38 @@ TEST_F(XmppChatKitTest, AttachmentsFromAnotherHostOrOverTheCapAreRefused) {
   ASSERT_TRUE(waitUntil([&] { return c->attachments.size() == 2; }));
   EXPECT_EQ(c->attachmentErrors.last(), ErrorCode::FileTooLarge);
   EXPECT_TRUE(c->attachments.last().bodies.first().localPath.isEmpty());
+}
+
+// The chat screen pages history on a worker queue while the user may log off (a login
+// elsewhere, a logout): a read under way keeps the store it began with open to its end,
+// and reads begun after the log-off find no store.
+TEST_F(XmppChatKitTest, AReadUnderWayOutlivesALogOffAndLaterReadsFindNoStore) {
+  userAndStore();
+  ASSERT_EQ(sendText(*userKit, store, QStringLiteral("before the log-off")), 0);
+  ASSERT_TRUE(waitUntil([&] { return storeKit->unreadMessagesCount() == 1; }));
+
+  // A read on a worker has taken the store when the log-off comes...
+  const auto held = storeKit->store();
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(logoffChat(*storeKit));
+  // ...and reads on to its end, on its own thread, afterwards.
+  QList<ChatMessage> page;
+  std::thread([&] { page = held->messagesBefore(user, 0, 10); }).join();
+  ASSERT_EQ(page.size(), 1);
+  EXPECT_EQ(page.first().bodies.first().text, QStringLiteral("before the log-off"));
+
+  // Reads begun after the log-off find none, from any thread.
+  EXPECT_EQ(storeKit->store(), nullptr);
+  QList<ChatMessage> after{textMessage(user, QStringLiteral("not read"))};
+  std::thread([&] { after = storeKit->loadMessagesBefore(user, 0, 10); }).join();
+  EXPECT_TRUE(after.isEmpty());
+  EXPECT_EQ(storeKit->unreadMessagesCount(), 0);
+
+  // The account's next login opens its file again while the old read still holds it.
+  ASSERT_EQ(loginChat(*storeKit, store), QString());
+  EXPECT_NE(storeKit->store(), held);
+  ASSERT_EQ(storeKit->loadMessagesBefore(user, 0, 10).size(), 1);
+  EXPECT_EQ(held->messageCount(), 1);
 }
 
 TEST_F(XmppChatKitTest, RoomsAreJoinedOnceAndLeft) {

@@ -14,7 +14,9 @@
 #include <QUrl>
 #include <QUuid>
 #include <map>
+#include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
@@ -154,7 +156,11 @@ struct XmppChatKit::Impl {
   int pauses = 0;  // ends in a row: the next pause is kFirstPauseMs << pauses, at most a minute
   qint64 onlineSinceMs = 0;
   core::TimerId retryTimer = 0;
-  std::unique_ptr<ChatStore> store;
+  // The account's store. Main-thread code reads `store` as it stands; it changes on the main
+  // thread only, under `storeLock`, and readers on other threads take a copy under that lock
+  // (currentStore()), so a read under way keeps the store it began with until it ends.
+  std::shared_ptr<ChatStore> store;
+  mutable std::mutex storeLock;
   LoginCompletion loginCompletion;
   // Everyone waiting for the log-off under way.
   std::vector<LogoffCompletion> logoffCompletions;
@@ -617,12 +623,28 @@ struct XmppChatKit::Impl {
     });
   }
 
+  // The store as it stands now, safe from any thread.
+  std::shared_ptr<ChatStore> currentStore() const {
+    std::lock_guard<std::mutex> lock(storeLock);
+    return store;
+  }
+  // Main thread. The store it replaces closes here, outside the lock, or, when a read on
+  // another thread still holds it, once that read ends.
+  void setStore(std::shared_ptr<ChatStore> next) {
+    std::shared_ptr<ChatStore> previous;
+    {
+      std::lock_guard<std::mutex> lock(storeLock);
+      previous = std::exchange(store, std::move(next));
+    }
+  }
+
   // The account's session ends for good: nothing of it is kept in memory, and its store
-  // is closed, so nothing of it is read until it logs in again. Outgoing messages fail
+  // is let go (closed, or once a read under way ends), so nothing of it is read until it
+  // logs in again. Outgoing messages fail
   // first (their completions hear of it while the store still holds them).
   void forgetAccount() {
     failOutgoing(ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("logged off")});
-    store.reset();
+    setStore(nullptr);
     account.clear();
     joinedRooms.clear();
   }
@@ -1235,7 +1257,7 @@ std::optional<QString> XmppChatKit::Impl::startLogin(const QString& username, co
     auto opened =
         ChatStore::open(accountDir(config, username) + QStringLiteral("/chat.db"), &error);
     if (!opened) return QStringLiteral("the chat store cannot be opened: %1").arg(error);
-    store = std::move(opened);
+    setStore(std::move(opened));
     account = username;
   }
   password = secret;
@@ -1309,30 +1331,36 @@ void XmppChatKit::playVibration() {}
 QString XmppChatKit::attachmentDirectory() const { return d->config.storeDir; }
 
 QList<ChatConversation> XmppChatKit::conversations() {
-  return d->store ? d->store->conversations() : QList<ChatConversation>{};
+  const auto store = d->currentStore();
+  return store ? store->conversations() : QList<ChatConversation>{};
 }
 
 QList<ChatMessage> XmppChatKit::loadMessagesBefore(const QString& chatter, qint64 beforeMs,
                                                    int count) {
-  return d->store ? d->store->messagesBefore(chatter, beforeMs, count) : QList<ChatMessage>{};
+  const auto store = d->currentStore();
+  return store ? store->messagesBefore(chatter, beforeMs, count) : QList<ChatMessage>{};
 }
 
 std::optional<ChatMessage> XmppChatKit::latestMessage(const QString& chatter) {
-  return d->store ? d->store->latest(chatter) : std::nullopt;
+  const auto store = d->currentStore();
+  return store ? store->latest(chatter) : std::nullopt;
 }
 
 std::optional<ChatMessage> XmppChatKit::messageWithId(const QString& messageId) {
-  return d->store ? d->store->message(messageId) : std::nullopt;
+  const auto store = d->currentStore();
+  return store ? store->message(messageId) : std::nullopt;
 }
 
 bool XmppChatKit::removeMessage(const QString& chatter, const QString& messageId) {
-  if (!d->store || !d->store->remove(chatter, messageId)) return false;
+  const auto store = d->currentStore();
+  if (!store || !store->remove(chatter, messageId)) return false;
   d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUnreadMessagesCountChanged(); });
   return true;
 }
 
 bool XmppChatKit::removeConversation(const QString& chatter, bool deleteMessages) {
-  if (!d->store || !d->store->removeConversation(chatter, deleteMessages)) return false;
+  const auto store = d->currentStore();
+  if (!store || !store->removeConversation(chatter, deleteMessages)) return false;
   d->delegates.forEach([](ChatManagerDelegate& dl) {
     dl.didUpdateConversationList();
     dl.didUnreadMessagesCountChanged();
@@ -1341,11 +1369,15 @@ bool XmppChatKit::removeConversation(const QString& chatter, bool deleteMessages
 }
 
 void XmppChatKit::markAllMessagesAsRead(const QString& chatter) {
-  if (!d->store || d->store->markAllRead(chatter) == 0) return;
+  const auto store = d->currentStore();
+  if (!store || store->markAllRead(chatter) == 0) return;
   d->delegates.forEach([](ChatManagerDelegate& dl) { dl.didUnreadMessagesCountChanged(); });
 }
 
-int XmppChatKit::unreadMessagesCount() { return d->store ? d->store->unreadCount() : 0; }
+int XmppChatKit::unreadMessagesCount() {
+  const auto store = d->currentStore();
+  return store ? store->unreadCount() : 0;
+}
 
 void XmppChatKit::sendReadAckForMessage(const ChatMessage& message) {
   if (!d->store || message.isSender || message.messageType != 0) return;
@@ -1448,7 +1480,8 @@ void XmppChatKit::asyncFetchMessage(const QString& messageId, bool thumbnail,
 }
 
 bool XmppChatKit::markMessageAsRead(const QString& chatter, const QString& messageId) {
-  if (!d->store || !d->store->markRead(chatter, messageId)) return false;
+  const auto store = d->currentStore();
+  if (!store || !store->markRead(chatter, messageId)) return false;
   d->delegates.forEach([](ChatManagerDelegate& dl) {
     dl.didUnreadMessagesCountChanged();
     dl.didUpdateConversationList();
@@ -1522,7 +1555,7 @@ QStringList XmppChatKit::joinedChatrooms() const {
   return out;
 }
 
-ChatStore* XmppChatKit::store() const { return d->store.get(); }
+std::shared_ptr<ChatStore> XmppChatKit::store() const { return d->currentStore(); }
 QString XmppChatKit::account() const { return d->account; }
 const XmppChatConfig& XmppChatKit::config() const { return d->config; }
 std::optional<ChatError> XmppChatKit::lastError() const { return d->lastError; }

@@ -12,13 +12,16 @@
 // (platform clock), and at once when the network comes back. A log-off ends the account's
 // session in every state (online, in its first handshake, waiting to log in again or in
 // that login's handshake): the password is forgotten, no login again follows, the
-// account's store closes at once (conversations read empty), and a login asked for while
-// the connection still closes starts once it has. The library never reads the
+// account's store is let go at once (conversations read empty; a read under way on another
+// thread ends on the store it began with, which closes after it), and a login asked for
+// while the connection still closes starts once it has. The library never reads the
 // server's bytes itself: a ChatRelay in between secures the stream and passes on only
 // what its guard lets through (bounded depth, size, attributes and elements, UTF-8, no
-// document type declaration; a stanza over a limit is dropped alone). Each message is read once,
-// from the library's tree, its sender checked first. Streams are TLS with certificate
-// checks; a plain stream is allowed to a loopback address only. Main thread.
+// document type declaration; a stanza over a limit is dropped alone). Each message is read
+// once, from the library's tree, its sender checked first. Streams are TLS with certificate
+// checks; a plain stream is allowed to a loopback address only. Main thread, but for the
+// store's queries (conversations, loadMessagesBefore, latestMessage, messageWithId,
+// unreadMessagesCount), which any thread may make.
 
 #include <QObject>
 #include <QString>
@@ -105,8 +108,8 @@ class XmppChatKit final : public QObject, public ChatKit {
   QStringList joinedChatrooms() const;
 
   // The logged-in account's store (nullptr before the first login and once logged off).
-  // Thread-safe to read.
-  ChatStore* store() const;
+  // Safe from any thread; a holder keeps the store open past a log-off until it lets go.
+  std::shared_ptr<ChatStore> store() const;
   // The account signed in or logging in; empty once logged off.
   QString account() const override;
   const XmppChatConfig& config() const;
