@@ -8,8 +8,14 @@ using namespace platform::ui;
 
 namespace {
 void dropController(QPointer<HMPickerViewController>& c) {
-  // A controller still on screen belongs to its host; a finished one to us.
-  if (c && !c->parent()) delete c.data();
+  // A controller still on screen (sliding out) belongs to its host until it has left;
+  // the sheet goes back to us at once so that its slide-out cannot hide the sheet a new
+  // showing puts up. A finished controller is ours.
+  if (c && !c->parent()) {
+    delete c.data();
+  } else if (c) {
+    c->releaseShownView();
+  }
   c = nullptr;
 }
 }  // namespace

@@ -33,6 +33,7 @@ void HMPickerViewController::backgroundTapped() {
 void HMPickerViewController::showPickerView_completion(QWidget* shown,
                                                        std::function<void()> completion) {
   if (!shown) return;
+  dismissing_ = false;
   pickerView_ = shown;
   pickerViewOwner_ = shown->parentWidget();
   QWidget* v = view();
@@ -94,11 +95,22 @@ void HMPickerViewController::showPickerView_completion(QWidget* shown,
       });
 }
 
+void HMPickerViewController::releaseShownView() {
+  released_ = true;
+  if (pickerView_) {
+    pickerView_->hide();
+    pickerView_->setParent(pickerViewOwner_);
+  }
+  pickerView_ = nullptr;
+  if (!dismissing_) dismissWithCompletion();  // a showing replaced while up slides out too
+}
+
 void HMPickerViewController::dismissWithCompletion(std::function<void()> completion) {
   if (!isViewLoaded()) {
     if (completion) completion();
     return;
   }
+  dismissing_ = true;
   const int fromY = pickerView_ ? pickerView_->y() : 0;
   const int alpha0 = backgroundColor(view()).alpha();
   Animator::stop(animation_);
@@ -127,6 +139,7 @@ void HMPickerViewController::dismissWithCompletion(std::function<void()> complet
         self->view()->hide();
         self->view()->setParent(nullptr);
         self->removeFromParentViewController();
+        if (self->released_) self->deleteLater();
         if (completion) completion();
       });
 }

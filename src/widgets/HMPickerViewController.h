@@ -34,6 +34,11 @@ class HMPickerViewController : public platform::ui::ViewController {
 
   void showPickerView_completion(QWidget* view, std::function<void()> completion = {});
   void dismissWithCompletion(std::function<void()> completion = {});
+  // Gives the shown view back to its owner at once, while this controller may still be
+  // sliding out: the view is about to be shown by a new controller, so the end of this
+  // one's dismissal must not hide it or take it along. The controller deletes itself once
+  // it has left the screen.
+  void releaseShownView();
   void backgroundTapped();
   // The tap recogniser takes a touch unless its hit view is the shown view itself.
   bool gestureRecognizer_shouldReceiveTouch(QWidget* hitView) const;
@@ -51,4 +56,6 @@ class HMPickerViewController : public platform::ui::ViewController {
   QPointer<QWidget> hostView_;
   QPointer<platform::ui::TapGestureRecognizer> tap_;
   quint64 animation_ = 0;
+  bool released_ = false;
+  bool dismissing_ = false;
 };

@@ -587,6 +587,59 @@ TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
   EXPECT_FALSE(picker->m_pickerView()->isVisible());
 }
 
+// Done while the columns after a moved wheel reload takes nothing: the columns empty at
+// once, the sheet says the choice is incomplete, and no address pairs the new province
+// with the old one's city or county.
+TEST(HMAddressPages, DoneWhileAMovedWheelsColumnsReloadTakesNothing) {
+  const struct {
+    const char* what;
+    bool afterTheCities;  // Done between the cities' and the counties' answers
+  } cases[] = {{"before the cities came", false}, {"between cities and counties", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearToasts();
+    Pages p;
+    setOffline(false);
+    p.loadBook({});
+    HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
+    HMRegionPicker* picker = editor->regionPicker();
+    p.openPicker(picker, [&] { editor->showAddressPickerView(); });
+    ASSERT_EQ(picker->county().value(0).regionName, QStringLiteral("南山区"));
+    PickerView* wheel = picker->m_pickerView()->pickerView();
+    // Held answers come as the clock moves on.
+    auto settle = [&](const std::function<bool()>& done) {
+      for (int i = 0; i < 30 && !done(); ++i) {
+        drv::advance(100);
+        hc::test::waitUntil([&] { return done() || p.services.fake.openConnections() == 0; });
+      }
+      return done();
+    };
+
+    p.services.fake.holdAnswers(400);
+    wheel->selectRow(4, 0);  // 浙江省
+    picker->didSelectRow(*wheel, 4, 0);
+    EXPECT_TRUE(picker->city().isEmpty());
+    EXPECT_TRUE(picker->county().isEmpty());
+    EXPECT_TRUE(picker->town().isEmpty());
+    if (c.afterTheCities) {
+      ASSERT_TRUE(settle([&] { return !picker->city().isEmpty(); }));
+      EXPECT_EQ(picker->city().value(0).regionName, QStringLiteral("浙江1市"));
+      EXPECT_TRUE(picker->county().isEmpty());
+    }
+    picker->m_pickerView()->pickerDoneClicked();
+    EXPECT_TRUE(editor->regionLabel()->text().isEmpty());
+    EXPECT_TRUE(editor->addressModel().regionID().isEmpty());
+    EXPECT_EQ(toasts(), QStringList{HMRegionPicker::incompleteText()});
+
+    // The chain still ends with the new province's children.
+    ASSERT_TRUE(settle([&] { return !picker->isWheelLoading(); }));
+    EXPECT_EQ(picker->county().value(0).regionName, QStringLiteral("浙江1市1区"));
+    EXPECT_EQ(picker->town().value(0).regionID, "330101001");
+    p.services.fake.holdAnswers(0);
+    drv::advance(500);
+  }
+}
+
 // 海南省 / 三沙市 has no counties: the city stands in for its county and town (its id the
 // region id) on both pages that carry the picker. The region text names it once, the
 // address passes the forms' checks, and what the book holds reads back the same.

@@ -135,6 +135,40 @@ TEST_F(PickerFixture, EachShowingAnswersOnceHoweverOftenItsButtonsAreTapped) {
   }
 }
 
+// Showing the sheet again while it slides out (or while it is up) leaves one dimming
+// layer with the sheet on it: the earlier showing's end neither hides the sheet nor takes
+// it away, and its own layer goes.
+TEST_F(PickerFixture, ShowingAgainWhileTheSheetSlidesOutKeepsTheSheetOnItsNewLayer) {
+  const struct {
+    const char* what;
+    bool cancelFirst;
+  } cases[] = {{"again during the slide-out", true}, {"again while up", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HMPickerView sheet("选择区域", &regions, &regions);
+    sheet.show();
+    drv::advance(HMPickerViewController::kAnimationMs);
+    if (c.cancelFirst) {
+      ASSERT_TRUE(drv::tap(HMPickerViewTestApi::cancelButton(sheet)));
+      drv::advance(HMPickerViewController::kAnimationMs / 3);
+    }
+    sheet.show();
+    drv::advance(3 * HMPickerViewController::kAnimationMs);
+    ASSERT_TRUE(sheet.pickViewController());
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.parentWidget(), sheet.pickViewController()->view());
+    EXPECT_EQ(root->childViewControllers(),
+              QList<ViewController*>{sheet.pickViewController()});
+    // The sheet answers and goes as usual.
+    regions.log.clear();
+    ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
+    drv::advance(HMPickerViewController::kAnimationMs);
+    EXPECT_EQ(regions.log, QStringList{"didSelectItems"});
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(root->childViewControllers().isEmpty());
+  }
+}
+
 TEST_F(PickerFixture, BackgroundTapsReachTheControllerDelegateExceptOnTheShownView) {
   auto* presented = new ViewController;
   root->presentViewController(presented, false);

@@ -111,6 +111,7 @@ void HMRegionPicker::showAddressPickerView() {
   if (loading_ || !host_) return;
   if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   loading_ = true;
+  wheelLoading_ = false;  // the opening chain replaces a wheel's
   Toast::makeActivity(host_);
   const quint64 chain = ++chain_;
   request(0, HMRegionInfo{}, chain, [this, chain](bool ok, const QList<HMRegionInfo>& regions) {
@@ -177,6 +178,12 @@ void HMRegionPicker::selectRemembered() {
 
 void HMRegionPicker::addressPickerView_didChangedRegion_atIndex(int level, int row) {
   if (level < 0 || level >= 3) return;  // the town wheel loads nothing
+  if (row < 0 || row >= column(level).size()) return;
+  // The columns after the moved wheel show nothing until their own answers come, and
+  // Done takes nothing meanwhile: they would pair the new region with the old one's
+  // children.
+  clearAfter(level, true);
+  wheelLoading_ = true;
   wheelFrom(level, row, ++chain_);
 }
 
@@ -191,6 +198,7 @@ void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
             if (next >= 2 && regions.isEmpty()) {
               // A city without counties, a county without towns: it stands in below.
               standIn(next, working, true);
+              wheelLoading_ = false;
               return;
             }
             column(next) = regions;
@@ -198,16 +206,16 @@ void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
               m_pickerView_->reloadComponent(next);
               if (!column(next).isEmpty()) m_pickerView_->pickerView()->selectRow(0, next, true);
             }
-            if (next == 3) return;
-            if (column(next).isEmpty()) {
-              clearAfter(next, true);
-              return;
+            if (next == 3 || column(next).isEmpty()) {
+              wheelLoading_ = false;
+              return;  // the columns after an empty one were emptied when the wheel moved
             }
             wheelFrom(next, 0, chain);
           });
 }
 
 void HMRegionPicker::wheelFailed() {
+  wheelLoading_ = false;
   if (m_pickerView_) m_pickerView_->dismiss();
   if (host_) Toast::show(failText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
 }
@@ -215,6 +223,10 @@ void HMRegionPicker::wheelFailed() {
 // ---- Done
 
 void HMRegionPicker::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
+  if (wheelLoading_) {
+    if (host_) Toast::show(incompleteText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
+    return;
+  }
   qint64 rows[kColumns];
   for (int l = 0; l < kColumns; ++l) {
     const QVariant v = items.value(l);

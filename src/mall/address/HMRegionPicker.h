@@ -6,12 +6,12 @@
 //
 // A region stands in for the levels below it that it lacks: a county without towns is
 // its own town, and a city without counties is its own county and town (its id the
-// region id), so such a region can be saved. Beyond the plain chain: a column after an
-// empty city list is emptied (it no longer shows another province's children),
-// remembered rows are clamped to their lists, Done confirms only with a row in every
-// column (otherwise it says the choice cannot be taken), an answer of a chain that a
-// newer opening or wheel move replaced is dropped, and a tap on the row while the lists
-// load starts nothing. Main thread.
+// region id), so such a region can be saved. Beyond the plain chain: a moved wheel
+// empties the columns after it until their answers come (they no longer show another
+// region's children), remembered rows are clamped to their lists, Done confirms only with
+// a row in every column and no column loading (otherwise it says the choice cannot be
+// taken), an answer of a chain that a newer opening or wheel move replaced is dropped,
+// and a tap on the row while the lists load starts nothing. Main thread.
 
 #include <QList>
 #include <QPointer>
@@ -42,7 +42,8 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   using ConfirmBlock = std::function<void(const Choice& choice)>;
 
   static QString failText() { return QStringLiteral("地址加载失败，请检查网络"); }
-  // Done without a row in every column (a province without cities, lists still loading).
+  // Done without a row in every column (a province without cities) or while a moved
+  // wheel's columns load.
   static QString incompleteText() { return QStringLiteral("所选地区不完整，请重新选择"); }
   static QString sheetTitle() { return QStringLiteral("选择区域"); }
 
@@ -61,6 +62,8 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   qint64 townLow() const { return townLow_; }
   // Whether the opening chain is under way (its spinner shows).
   bool isLoading() const { return loading_; }
+  // Whether the columns after a moved wheel are loading.
+  bool isWheelLoading() const { return wheelLoading_; }
 
   void showAddressPickerView();
   void addressPickerView_didChangedRegion_atIndex(int level, int row);
@@ -102,4 +105,5 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   qint64 provinceLow_ = 0, cityLow_ = 0, countyLow_ = 0, townLow_ = 0;
   quint64 chain_ = 0;
   bool loading_ = false;
+  bool wheelLoading_ = false;
 };
