@@ -16,6 +16,7 @@
 #include "HMHttpServiceBuy.h"
 #include "HMHttpServiceCheckVersion.h"
 #include "HMHttpServiceInreview.h"
+#include "HMIndicatorVC.h"
 #include "HMLaunchVC.h"
 #include "HMNotifyDetail.h"
 
@@ -32,7 +33,8 @@ class AppDelegate : public QObject,
                     public HMHttpServiceCheckVersionDelegate,
                     public HMLaunchVCDelegate,
                     public HMBuyAccessoryVCDelegate,
-                    public HMNotifyDetailDelegate {
+                    public HMNotifyDetailDelegate,
+                    public HMIndicatorVCDelegate {
   Q_OBJECT
  public:
   static constexpr qint64 kStatisticDelayMs = 2000;
@@ -75,7 +77,7 @@ class AppDelegate : public QObject,
   void showLoginController();
   void initIndicator() { initControllers(); }
   void showMainVCFromLaunch() override { initControllers(); }
-  void showMainVCFromIndicator() { initControllers(); }
+  void showMainVCFromIndicator() override { initControllers(); }
   void showMainVCBuyAccessory() override { initControllers(); }
   platform::ui::ViewController* buyAccessoryPageForLaunch() override;
   void showMainVCNotifyDetail() override { initControllers(); }

@@ -165,3 +165,5 @@ void HMAboutVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
   if (p.row == 0) nav->pushViewController(new HMUserAgreementVC, true);
   if (p.row == 1) nav->pushViewController(new HMUserStatementVC, true);
 }
+
+void HMAboutVC::showMainVCFromIndicator() { dismissViewControllerAnimated(true); }

@@ -10,13 +10,15 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "HMIndicatorVC.h"
 #include "HMMoreChildBase.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 class HMAboutVC : public HMMoreSecondBase,
                   public platform::ui::TableViewDataSource,
-                  public platform::ui::TableViewDelegate {
+                  public platform::ui::TableViewDelegate,
+                  public HMIndicatorVCDelegate {
   Q_OBJECT
  public:
   explicit HMAboutVC(QObject* parent = nullptr);
@@ -37,6 +39,8 @@ class HMAboutVC : public HMMoreSecondBase,
   qreal heightForHeaderInSection(platform::ui::TableView& t, int section) override;
   QWidget* viewForHeaderInSection(platform::ui::TableView& t, int section) override;
   void didSelectRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override;
+  // Leaving the first-launch guide this page presented dismisses it, animated.
+  void showMainVCFromIndicator() override;
 
  protected:
   void viewDidLoad() override;

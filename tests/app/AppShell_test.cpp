@@ -57,6 +57,7 @@
 #include "platform/kits/Analytics.h"
 #include "platform/kits/ChatKit.h"
 #include "platform/kits/LocalNotifications.h"
+#include "HMIndicatorVC.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ApplicationLifecycle.h"
@@ -126,6 +127,20 @@ TEST(AppDelegate, NewInstallCopiesTheDatabaseWritesDefaultsAndShowsTheLoginGuide
   // The emitter runs at full gain once the first frame is up.
   EXPECT_TRUE(hc::test::waitUntil([] { return MixerHostAudio::sharedInstance().isGraphRunning(); }));
   EXPECT_FLOAT_EQ(MixerHostAudio::sharedInstance().mixerOutputGain(), 1.0f);
+}
+
+// The first-launch guide can be shown by the launch: leaving it installs the root screen
+// as the launch does (here the login guide of a new install).
+TEST(AppDelegate, LeavingTheFirstLaunchGuideInstallsTheRootScreen) {
+  Launch app;
+  app.start();
+  auto* guide = new HMIndicatorVC;
+  guide->setDelegate(&AppDelegate::sharedAppDelegate());
+  Window::shared().setRootViewController(guide);
+  ASSERT_EQ(app.root(), guide);
+  guide->onButtonClicked();
+  hc::test::processEvents();
+  EXPECT_EQ(topOf(app.root()), HMLoginGuideVC::sharedLoginGuideVC());
 }
 
 TEST(AppDelegate, LaunchDefaultsKeepWhatIsStored) {

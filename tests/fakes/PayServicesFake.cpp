@@ -129,6 +129,17 @@ FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
   if (order.isEmpty() || order.value("sign") != signOf(order, key_)) {
     return xml({{"return_code", "FAIL"}, {"return_msg", QStringLiteral("签名错误")}});
   }
+  if (isPaid && isPaid(order.value("out_trade_no"))) {
+    return xml(signedAnswer({{"return_code", "SUCCESS"},
+                             {"return_msg", "OK"},
+                             {"appid", order.value("appid")},
+                             {"mch_id", order.value("mch_id")},
+                             {"nonce_str", order.value("nonce_str")},
+                             {"result_code", "FAIL"},
+                             {"err_code", "ORDERPAID"},
+                             {"err_code_des", QStringLiteral("该订单已支付")}},
+                            key_));
+  }
   const QString prepay = QStringLiteral("wx%1").arg(next_++, 10, 10, QLatin1Char('0'));
   if (onPrepaid) onPrepaid(order);
   return xml(signedAnswer({{"return_code", "SUCCESS"},

@@ -20,7 +20,9 @@
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
 // the merchant key, upper-case MD5): a good order answers SUCCESS with a new prepay id,
 // signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept,
-// and `onPrepaid` hears each good one as its prepay id goes out.
+// and `onPrepaid` hears each good one as its prepay id goes out. An order whose number
+// ("out_trade_no") `isPaid` names is refused as the pay service refuses an order already
+// paid: a signed answer with result_code "FAIL", err_code "ORDERPAID" and "该订单已支付".
 
 #include <QHash>
 #include <QJsonObject>
@@ -76,6 +78,7 @@ class WeChatPayFake {
 
   QList<QMap<QString, QString>> orders;  // every order received, signed or not
   std::function<void(const QMap<QString, QString>& order)> onPrepaid;
+  std::function<bool(const QString& orderNumber)> isPaid;
 
  private:
   FakeAnswer answer(const RecordedRequest& r);

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -24,6 +25,7 @@
 #include "WebServicesFake.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 #include "platform/media/Capture.h"
 #include "platform/ui/Navigation.h"
@@ -328,9 +330,18 @@ TEST_F(Form, APhotoGoesAsAShrunkJpegAlsoWhenSubmittedWhileShrinking) {
   EXPECT_EQ(HMFeedbackApplianceInfo::compressedPhoto(small), small);
 }
 
-TEST_F(Form, WithoutACameraAnAlertShows) {
+// Without a camera the photo comes from the album folder, as the other pickers take
+// theirs; with no album either, an alert says there is no camera.
+TEST_F(Form, WithoutACameraThePhotoComesFromTheAlbumOrAnAlertShows) {
   platform::media::CaptureDevice::setFactory([] { return nullptr; });
+  QTemporaryDir album;
+  QImage photo(160, 120, QImage::Format_RGB32);
+  photo.fill(Qt::darkYellow);
+  ASSERT_TRUE(photo.save(album.filePath("remote.png")));
+
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.filePath("none"));
   HMFeedbackApplianceInfo* f = open();
+  ASSERT_TRUE(f->addImage()->image().isNull());
   ASSERT_TRUE(drv::tap(f->addImage()));
   const auto alerts = AlertViewTestApi::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1);
@@ -339,6 +350,17 @@ TEST_F(Form, WithoutACameraAnAlertShows) {
   EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), text("MORE_ALERT_OK"));
   EXPECT_FALSE(f->picker());
   alerts[0]->dismissWithClickedButtonIndex(0, false);
+  drv::advance(500);
+
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.path());
+  ASSERT_TRUE(drv::tap(f->addImage()));
+  drv::advance(1000);
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+  drv::screenshot(QStringLiteral("feedback_album_375x667"), shell->window);
+  ASSERT_TRUE(drv::tap("remote.png"));  // the album page lists the folder's picture
+  drv::advance(1000);
+  EXPECT_FALSE(drv::find("remote.png"));
+  EXPECT_FALSE(f->addImage()->image().isNull());  // the chosen photo's preview
 }
 
 TEST_F(Form, TheTypePickerWritesTheNameOnly) {

@@ -117,6 +117,18 @@ TEST_F(RemoteTab, AnEmptyListShowsTheAddScreenWithoutTheExchangeButton) {
   EXPECT_EQ(nav->topViewController(), tab);
 }
 
+// The add screen is kept across a language change: its key's title follows it.
+TEST_F(RemoteTab, TheAddKeySpeaksTheLanguageChosenWhileItShows) {
+  ACLanguageUtil::sharedInstance().setLanguage("en");
+  open("375x667");
+  ASSERT_TRUE(tab->addVC());
+  const QString english = tab->addVC()->addButton()->title();
+  ACLanguageUtil::sharedInstance().setLanguage("zh-Hans");
+  platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LANGUAGE_CHANGED);
+  EXPECT_EQ(tab->addVC()->addButton()->title(), L("LEFT_ADDREMOTE"));
+  EXPECT_NE(tab->addVC()->addButton()->title(), english);
+}
+
 // The title and its long-press area keep clear of the "Switch" key: 200 points where
 // there is room, narrower where the key would lie under them (English at 320 points),
 // so the title shows whole beside the key and a tap on the key's edge switches.

@@ -17,6 +17,7 @@
 #include "HMFeedbackApplianceInfo.h"
 #include "HMFile.h"
 #include "HMIRSharedFunction.h"
+#include "HMIndicatorVC.h"
 #include "HMIntroduceVC.h"
 #include "HMLogCell.h"
 #include "HMMineLinkedPages.h"
@@ -141,6 +142,23 @@ TEST(HMAboutVC, StoreAddressesOpenOnlyOverHttps) {
     about->didSelectRowAtIndexPath(t, {0, 2});
     EXPECT_EQ(opened.urls, c.opens ? QStringList{c.url} : QStringList{});
   }
+}
+
+// The about page can host the first-launch guide: leaving the guide dismisses it.
+TEST(HMAboutVC, LeavingTheGuideItPresentedDismissesIt) {
+  Shell shell("375x667");
+  shell.stackOverHome();
+  auto* about = new HMAboutVC;
+  shell.push(about);
+  QPointer<HMIndicatorVC> guide = new HMIndicatorVC;
+  guide->setDelegate(about);
+  about->presentViewController(guide, false);
+  drv::advance(1000);
+  ASSERT_TRUE(guide && guide->view()->isVisible());
+  guide->onButtonClicked();
+  drv::advance(1000);
+  EXPECT_FALSE(guide);
+  EXPECT_EQ(shell.top(), about);
 }
 
 TEST(HMIntroduceVC, LayoutByScreenHeight) {

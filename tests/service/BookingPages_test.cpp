@@ -289,9 +289,13 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
     int answer;
     QString heard;
     QString alert;
-  } cases[] = {{0, R"([["pay",1]])", "支付成功!"}, {-2, R"([["pay",0]])", "支付失败!"}};
+    bool alreadyPaid;  // the pay service refuses an order it was paid for
+  } cases[] = {{0, R"([["pay",1]])", "支付成功!", false},
+               {-2, R"([["pay",0]])", "支付失败!", false},
+               {0, R"([["pay",0]])", "支付失败!", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(::testing::Message() << "answer " << c.answer << ", paid before " << c.alreadyPaid);
+    pay.isPaid = [&](const QString& number) { return c.alreadyPaid && number == "N9"; };
     s.eval(web, "window.calls = []");
     kit.payAnswer = c.answer;
     s.eval(web, R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
@@ -300,11 +304,11 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
     EXPECT_EQ(alertTexts(), QStringList{c.alert});
     closeAlerts();
   }
-  ASSERT_EQ(pay.orders.size(), 2);
+  ASSERT_EQ(pay.orders.size(), 3);
   EXPECT_EQ(pay.orders[0].value("total_fee"), "3000");
   EXPECT_EQ(pay.orders[0].value("out_trade_no"), "N9");
   EXPECT_EQ(pay.orders[0].value("notify_url"), s.fake.baseUrl() + "/payback/order");
-  EXPECT_EQ(kit.payRequests.size(), 2);
+  EXPECT_EQ(kit.payRequests.size(), 2);  // the refused order never reaches the pay app
 }
 
 // Only an answer WeChat Pay signed with the merchant key, and a WeChat app that comes

@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
   }
   hc::fakes::WeChatPayFake wechatPay(
       fake, merchantKey.isEmpty() ? QUuid::createUuid().toString() : merchantKey);
+  // An order paid once is refused as the pay service refuses it.
+  wechatPay.isPaid = [paid](const QString& number) { return paid->contains(number); };
   wechatPay.onPrepaid = [&out, paid](const QMap<QString, QString>& order) {
     const QString number = order.value("out_trade_no");
     if (number.isEmpty()) return;

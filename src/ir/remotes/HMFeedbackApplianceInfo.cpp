@@ -19,6 +19,7 @@
 #include "platform/media/Capture.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -422,6 +423,21 @@ void HMFeedbackApplianceInfo::onAddPictureBtnClicked() {
 
 void HMFeedbackApplianceInfo::getMediaFromSource() {
   auto camera = platform::media::CaptureDevice::defaultVideoDevice();
+  using platform::ui::ImagePicker;
+  ImagePicker& album = ImagePicker::shared();
+  if (!camera && album.isSourceTypeAvailable(ImagePicker::SourceType::PhotoLibrary)) {
+    // A machine without a camera takes the photo from the album folder, as the other
+    // photo pickers do.
+    QPointer<HMFeedbackApplianceInfo> self(this);
+    album.present(this, ImagePicker::SourceType::PhotoLibrary, lang("MORE_SELECT_PHOTO"),
+                  [self](const std::optional<platform::ui::PickedMedia>& media) {
+                    if (!self || !media || media->mediaType != platform::ui::PickedMedia::kImageType) {
+                      return;
+                    }
+                    self->imagePickerController_didFinishPickingMediaWithInfo(media->originalImage);
+                  });
+    return;
+  }
   if (!camera) {
     auto* alert = new AlertView(lang("MORE_ALERT_ERROR_MESSAGE"), lang("MORE_ALERT_CAMERA_NOT_SUPPORT"),
                                 lang("MORE_ALERT_OK"), {});

@@ -62,6 +62,13 @@ void HMRemoteAddVC::viewDidLoad() {
   button_->setTitleFont(platform::ui::font(QStringLiteral("Helvetica"), 15));
   button_->setTitleEdgeInsets(EdgeInsets{40, 0, 0, 0});
   connect(button_, &Control::touchUpInside, this, &HMRemoteAddVC::onBtnAddClicked);
+  NotificationCenter::defaultCenter().addObserver(this, NOTIFICATION_LANGUAGE_CHANGED,
+                                                  [this](const auto&) {
+                                                    if (button_) {
+                                                      button_->setTitle(
+                                                          L(QStringLiteral("LEFT_ADDREMOTE")));
+                                                    }
+                                                  });
 }
 
 void HMRemoteAddVC::onBtnAddClicked() { remotePost(NOTIFICATION_ADD_ACTION); }
