@@ -1,5 +1,6 @@
 #include "VSCCZvMesCell.h"
 
+#include <QFontMetrics>
 #include <QResizeEvent>
 
 #include "NSDate.h"
@@ -22,6 +23,31 @@ constexpr int kLabelWidth = 80;
 constexpr int kValueLeft = kLabelWidth + 33;
 
 qreal ccZvMesCellScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
+
+const QString kPromptNote =
+    QStringLiteral("请提供具有清晰的\"购机日期、机器型号、购机商场公章\"等信息的发票。");
+QFont promptFont() { return platform::ui::font(QStringLiteral("Helvetica"), 12); }
+constexpr int kPromptNoteTop = 40 - 15;  // below the first prompt line's top
+constexpr int kPromptNoteHeight = 40;     // at least
+
+// The note's height at the screen's width: the lines its text needs, at least 40.
+int promptNoteHeight() {
+  const int width = int(ccZvMesCellScreenWidth()) - 32;
+  const QRect r = QFontMetrics(promptFont())
+                      .boundingRect(QRect(0, 0, width, 100000), int(Qt::TextWordWrap), kPromptNote);
+  return std::max(kPromptNoteHeight, r.height() + 6);
+}
+
+// A field's font: 14, or the size (down to 11) at which its placeholder shows whole in the
+// field's width less its padding and the line edit's margins.
+QFont valueFont(const QString& placeholder, int room) {
+  for (int size = 14; size > 11; --size) {
+    if (placeholder.isEmpty() || QFontMetrics(systemFont(size)).horizontalAdvance(placeholder) <= room) {
+      return systemFont(size);
+    }
+  }
+  return systemFont(11);
+}
 
 }  // namespace
 
@@ -185,15 +211,18 @@ void VSCCZvMesCell::wy_setInit() {
   promptlabel_->setText(QStringLiteral("注：星号为必填项。"));
   promptlabel2_ = new VSLabel(content);
   promptlabel2_->setObjectName(QStringLiteral("promptlabel2"));
-  promptlabel2_->setText(
-      QStringLiteral("请提供具有清晰的\"购机日期、机器型号、购机商场公章\"等信息的发票。"));
+  promptlabel2_->setText(kPromptNote);
   promptlabel2_->setNumberOfLines(0);
   for (VSLabel* prompt : {promptlabel_, promptlabel2_}) {
     platform::ui::setBackgroundColor(prompt, Qt::transparent);
     prompt->setTextColor(kPromptColor);
-    prompt->setFont(platform::ui::font(QStringLiteral("Helvetica"), 12));
+    prompt->setFont(promptFont());
   }
   layoutSubviews();
+}
+
+qreal VSCCZvMesCell::promptBottom() {
+  return std::max(kPromptBottom, qreal(350 + kPromptNoteTop + promptNoteHeight()));
 }
 
 void VSCCZvMesCell::layoutSubviews() {
@@ -215,6 +244,11 @@ void VSCCZvMesCell::layoutSubviews() {
   }
   auto place = [&](QWidget* w, int row, int dy = 5) {
     w->setGeometry(kValueLeft, labels_[row]->y() + dy, valueWidth, 30);
+    // A narrow screen: a placeholder keeps its last characters (the padding 8, the line
+    // edit's margins and room for the glyphs' own overhang, which differs between fonts).
+    if (auto* field = qobject_cast<TextField*>(w)) {
+      field->setFont(valueFont(field->placeholderText(), valueWidth - 8 - 12));
+    }
   };
   place(pinpaiTF_, 0);
   place(pinpaibutton_, 0);
@@ -232,7 +266,8 @@ void VSCCZvMesCell::layoutSubviews() {
   const int promptTop = labels_[7]->geometry().bottom() + 1;  // 350
   const qreal promptWidth = sw - 32;
   promptlabel_->setGeometry(QRectF(21, promptTop, promptWidth, 40).toAlignedRect());
-  promptlabel2_->setGeometry(QRectF(21, promptTop + 40 - 15, promptWidth, 40).toAlignedRect());
+  promptlabel2_->setGeometry(
+      QRectF(21, promptTop + kPromptNoteTop, promptWidth, promptNoteHeight()).toAlignedRect());
   promptImageV_->setGeometry(10, promptTop + 20 - 3, 6, 6);
 }
 

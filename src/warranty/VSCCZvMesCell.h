@@ -78,8 +78,11 @@ class VSCCZvMesCell : public VSBaseTableViewCell,
  public:
   using VSBaseTableViewCell::VSBaseTableViewCell;
   static qreal wy_height() { return 360; }
-  // How far the prompt lines reach below the cell's top.
+  // How far the prompt lines reach below the cell's top at a 375-point screen.
   static constexpr qreal kPromptBottom = 415;
+  // How far they reach on the screen in force: the note takes the lines its text needs at
+  // the screen's width (three on a 320-point screen), never less than kPromptBottom.
+  static qreal promptBottom();
 
   void wy_setInit() override;
   // Shows a VSCCInputModel (anything else changes nothing); the width is not used.

@@ -95,7 +95,7 @@ std::optional<QList<VSClass>> VSCreateZevCardViewController::wy_mutCellClasses()
 qreal VSCreateZevCardViewController::heightForRowAtIndexPath(TableView& t, IndexPath p) {
   // The form's prompt lines reach below its 360-point row; the desktop clips a cell's
   // children to the row, so the row takes them in.
-  if (p.section == 1) return VSCCZvMesCell::kPromptBottom;
+  if (p.section == 1) return VSCCZvMesCell::promptBottom();
   return VSBaseTableViewController::heightForRowAtIndexPath(t, p);
 }
 

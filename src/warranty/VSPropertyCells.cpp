@@ -1,5 +1,7 @@
 #include "VSPropertyCells.h"
 
+#include <QFontMetrics>
+
 #include "SmallCategories.h"
 #include "VSCategories.h"
 #include "platform/core/DeviceInfo.h"
@@ -95,7 +97,7 @@ void VSPropertyCell::layoutSubviews() {
   const int width = std::max(0, w - 100 - left);
   propertyName_->setGeometry(left, 15, width, 20);
   pinpai_->setGeometry(left, 35, width, 20);
-  zhibao_->setGeometry(w - 80, 0, 80, h);
+  zhibao_->setGeometry(w - kDaysWidth, 0, kDaysWidth, h);
   xinhao_->setGeometry(left, 55, std::max(0, w - 80 - left), 20);
 }
 
@@ -107,7 +109,12 @@ void VSPropertyCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant& m
   pinpai_->setText(card->pinpai());
   xinhao_->setText(card->xinghao());
   // The words in black, the number in the label's red.
-  const QString text = kRemainderFormat.arg(card->JDKzhiBaoOverRemainder());
+  QString text = kRemainderFormat.arg(card->JDKzhiBaoOverRemainder());
+  // Too wide for one line: the number goes on the second line with its "天", rather than
+  // "天" alone.
+  if (QFontMetrics(zhibao_->font()).horizontalAdvance(text) > kDaysWidth) {
+    text.insert(5, QLatin1Char('\n'));
+  }
   AttributedString styled(text);
   const TextAttributes words{std::nullopt, QColor(Qt::black), std::nullopt, false};
   styled.addAttributes(words, 0, 5);

@@ -57,6 +57,7 @@ class VSPropertyCell : public VSBaseTableViewCell,
  public:
   using VSBaseTableViewCell::VSBaseTableViewCell;
   static inline const QString kRemainderFormat = QStringLiteral("离质保结束%1天");
+  static constexpr int kDaysWidth = 80;  // the days-left label's width
   static constexpr qint64 kPressMs = 500;
   static qreal wy_height() { return 100; }
   void wy_setInit() override;

@@ -151,6 +151,29 @@ const QString kProduct = QStringLiteral("/method/V1/getProductInfo.ashx");
 
 }  // namespace
 
+// On every screen width the form shows its note whole inside its row and each field's
+// placeholder whole (a 320-point screen gave the note three lines in two lines' room and
+// cut the last characters of the longest placeholder).
+TEST_F(CardCreation, TheNoteAndThePlaceholdersShowWholeOnEveryWidth) {
+  for (const QString profile : {"375x667", "320x568"}) {
+    SCOPED_TRACE(profile.toStdString());
+    auto* screen = show(new VSCreateZevCardViewController, profile);
+    VSCCZvMesCell* cell = form(screen);
+    ASSERT_TRUE(cell);
+    Label* note = cell->promptlabel2();
+    const QRect needed = QFontMetrics(note->font()).boundingRect(
+        QRect(0, 0, note->width(), 100000), int(Qt::TextWordWrap), note->text());
+    EXPECT_GE(note->height(), needed.height());
+    EXPECT_LE(note->geometry().bottom(), cell->contentView()->height());
+    for (TextField* field : {static_cast<TextField*>(cell->xinghaoTF()), static_cast<TextField*>(cell->jibianmaTF()),
+                             static_cast<TextField*>(cell->baoxiuTF()), static_cast<TextField*>(cell->phoneTF())}) {
+      SCOPED_TRACE(field->placeholderText().toStdString());
+      EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()),
+                field->width() - 8 - 6);
+    }
+  }
+}
+
 TEST_F(CardCreation, AddModeStartsWithDefaultsAndChecksInOrder) {
   for (const QString profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile.toStdString());

@@ -544,7 +544,8 @@ TEST(CardRows, CompactRowShowsTheCardAndReportsOnePress) {
   card->setWy("0");
   card->setProduct_img("");
   cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 375);
-  EXPECT_EQ(cell->zhibao()->text(), "离质保结束0天");
+  // Too wide for one line at 80 points: the number keeps its "天" on the second line.
+  EXPECT_EQ(cell->zhibao()->text(), "离质保结束\n0天");
   EXPECT_EQ(cell->propertyIcon()->image(), Image::named("vez_image_default"));
   EXPECT_EQ(cell->propertyName()->text(), "电视");
   EXPECT_EQ(VSPropertyCell::wy_height(), 100);
