@@ -303,12 +303,17 @@ TEST(ZEVDevAboutInfo, QuestionsTimeOutWithTheirTexts) {
   EXPECT_EQ(dongle.size(), 1u);
 }
 
+// The remembered device is the one at its address under its name, of any code: a device
+// of its name elsewhere is not connected to, a dongle's code included.
 TEST(ZEVDevConnect, UnattendedConnectFindsTheRememberedDevice) {
   struct Case {
     const char* product;
     bool sameAddress;
     bool connects;
-  } cases[] = {{"AndroidTV", true, true}, {"AndroidTV", false, false}, {"zevdgtv", false, true}};
+  } cases[] = {{"AndroidTV", true, true},
+               {"AndroidTV", false, false},
+               {"zevdgtv", true, true},
+               {"zevdgtv", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.product << (c.sameAddress ? " same" : " other"));
     playNetwork(Network::Home);
@@ -335,6 +340,38 @@ TEST(ZEVDevConnect, UnattendedConnectFindsTheRememberedDevice) {
       EXPECT_TRUE(fake.withCmd("CONNECTSP").empty());
       connect.m_devSearch().zevCancelSearchDev();
     }
+  }
+}
+
+// A host answering the first pass with many names, the remembered TV's among them,
+// neither hides the remembered TV nor is connected in its place: the TV answers the next
+// pass from its own address and is connected.
+TEST(ZEVDevConnect, TheRememberedTvIsReconnectedBesideAHostNamingManyDevices) {
+  for (int names : {64, 3000}) {
+    SCOPED_TRACE(names);
+    playNetwork(Network::Home);
+    state().setM_isConnected(false);
+    state().setM_connectIp("");
+    TvFake decoy(TvFake::Dialect::New, "127.0.0.2");
+    TvFake real(TvFake::Dialect::New, "127.0.0.3");
+    decoy.setDeviceInfo(deviceObject("Remembered", "zevdgtv"));
+    real.setDeviceInfo(deviceObject("Remembered", "zevdgtv"));
+    real.answerDeviceQueries("zevdgtv");
+    real.setAnswerSearch(false);
+    ASSERT_TRUE(TvFake::startGroup({&decoy, &real}));
+    history().db_updateDevice_ip_type_isNewDe("Remembered", "127.0.0.3", ZEVDeviceZevdgtv, true);
+    ConnectRecorder rec;
+    ZEVDevConnect connect;
+    connect.setConnDelegate(&rec);
+    connect.zevConnectWithType(1);
+    ASSERT_TRUE(waitUntil([&] { return decoy.withCmd("FINDSP").size() >= 2; }));
+    floodSearchReplies(decoy, names, "Flood");
+
+    real.setAnswerSearch(true);
+    advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return rec.count("finished") == 1; }));
+    EXPECT_EQ(state().m_connectIp(), "127.0.0.3");
+    EXPECT_TRUE(decoy.withCmd("CONNECTSP").empty());
   }
 }
 

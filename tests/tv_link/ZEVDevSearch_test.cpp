@@ -2,6 +2,7 @@
 // hotspot's early end, no Wi-Fi, the one running search, and the subnet scan.
 
 #include <QTcpServer>
+#include <algorithm>
 
 #include "TvConnectFixture.h"
 #include "platform/core/Dispatch.h"
@@ -209,10 +210,12 @@ TEST(ZEVDevSearch, ANewSearchCancelsTheRunningOneWithoutAReport) {
 
 // Any host that hears the search may answer it, as often and with names as long as it
 // likes: a search lists a bounded number of devices with bounded names, and once it has
-// ended it takes nothing more, while the next search works as before.
+// ended it takes nothing more, while the next search works as before. (The one host
+// stands for many here: its address's own bound is lifted.)
 TEST(ZEVDevSearch, WhatASearchTakesFromAnyHostIsBounded) {
   playNetwork(Network::Home);
   platform::core::Settings::shared().override("tv.search.maxDevices", 5);
+  platform::core::Settings::shared().override("tv.search.maxDevicesPerAddress", 1000);
   platform::core::Settings::shared().override("tv.search.maxNameChars", 12);
   TvFake host(TvFake::Dialect::New, "127.0.0.2");
   host.setDeviceInfo(deviceObject(QString(15000, u'N'), QString(15000, u'P')));
@@ -245,6 +248,46 @@ TEST(ZEVDevSearch, WhatASearchTakesFromAnyHostIsBounded) {
   ASSERT_TRUE(waitUntil([&] { return rec.events.size() == events + 1; }));
   EXPECT_EQ(rec.devices.back()->m_spName(), "Kitchen");
   search.zevCancelSearchDev();
+}
+
+// One host answering the first pass with many names, one of them the remembered TV's,
+// fills neither the list nor the remembered TV's place: the real TV, at an address of its
+// own, answers the next pass and is listed.
+TEST(ZEVDevSearch, OneHostNamingManyDevicesHidesNoOtherTv) {
+  struct Case {
+    int names;
+    const char* decoyName;
+  } cases[] = {{64, "Decoy"}, {3000, "Living room"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.names << " names beside " << c.decoyName);
+    playNetwork(Network::Home);
+    TvFake decoy(TvFake::Dialect::New, "127.0.0.2");
+    TvFake real(TvFake::Dialect::New, "127.0.0.3");
+    decoy.setDeviceInfo(deviceObject(c.decoyName, "zevdgtv"));
+    real.setDeviceInfo(deviceObject("Living room", "zevdgtv"));
+    real.setAnswerSearch(false);
+    ASSERT_TRUE(TvFake::startGroup({&decoy, &real}));
+    SearchRecorder rec;
+    ZEVDevSearch search;
+    search.setSearchDelegate(&rec);
+    search.setRememberedDevice(device("Living room", "127.0.0.3", ZEVDeviceZevdgtv));
+    search.zevStartSearchDev();
+    ASSERT_TRUE(waitUntil([&] { return rec.devices.size() == 1; }));
+    floodSearchReplies(decoy, c.names, "Flood");
+
+    real.setAnswerSearch(true);
+    advance(2000);
+    ASSERT_TRUE(waitUntil([&] {
+      return std::any_of(rec.devices.begin(), rec.devices.end(),
+                         [](const auto& d) { return d->m_spIp() == "127.0.0.3"; });
+    }));
+    settle();
+    const auto fromDecoy = std::count_if(search.m_devArr().begin(), search.m_devArr().end(),
+                                         [](const auto& d) { return d->m_spIp() == "127.0.0.2"; });
+    EXPECT_EQ(fromDecoy, ZEVDevSearch::maxDevicesPerAddress());
+    EXPECT_EQ(search.m_devArr().size(), ZEVDevSearch::maxDevicesPerAddress() + 1);
+    search.zevCancelSearchDev();
+  }
 }
 
 TEST(ZEVDevSearch, SubnetHostsOfAPass) {

@@ -113,6 +113,46 @@ TEST_F(PhotoPushTest, TapsDuringAPushStartNothingAndTheItemHandlerRunsBeforeTheC
   EXPECT_TRUE(state().m_imgPushStatus());
 }
 
+// The grid refills the ringing tile with another photo (here another album opened): the
+// ring pushes the photo that was tapped, which stays the grid's current photo.
+TEST_F(PhotoPushTest, ATileRefilledDuringItsRingPushesThePhotoTapped) {
+  makePhoto("Camera", "tapped.png", QSize(40, 30));
+  makePhoto("Other", "other.png", QSize(40, 30));
+  connectTv(3);
+  ASSERT_TRUE(openGrid());
+  ZEVImageGirdView* grid = page->imgGirdView();
+  // The grid's first tile once `album` is open and shows its photo `name`.
+  auto showAlbum = [&](const QString& album, const QString& name) -> ZEVImageItem* {
+    grid->ZEVImageGirdViewWithAblum(platform::media::PhotoLibrary::shared().albumNamed(album));
+    drv::advance(50);
+    ZEVImageItem* tile = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+      drv::processEvents();
+      auto* cell = static_cast<ZEVImageCell*>(grid->girdView()->cellForItemAtIndexPath({0, 0}));
+      tile = cell ? cell->m_imageItem() : nullptr;
+      return tile && tile->m_imageAsset().fileName == name;
+    }));
+    return tile;
+  };
+  ZEVImageItem* item = showAlbum("Camera", "tapped.png");
+  ASSERT_TRUE(item);
+  drv::advance(400);  // the fly-in ends
+  ASSERT_TRUE(drv::tap(item));
+  ASSERT_TRUE(item->isTimerRunning());
+
+  // The same tile now holds the other album's photo.
+  ASSERT_EQ(showAlbum("Other", "other.png"), item);
+  ASSERT_TRUE(item->isTimerRunning());
+  drv::advance(1100);
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return plays(fake).size() == 1; }));
+  EXPECT_EQ(plays(fake)[0].value("name").toString(), "tapped_tvrq.jpg");
+  EXPECT_TRUE(QFile::exists(served("tapped_tvrq.jpg")));
+  EXPECT_FALSE(QFile::exists(served("other_tvrq.jpg")));
+  EXPECT_EQ(state().m_index(), 0);
+  EXPECT_TRUE(state().m_imgPushStatus());
+}
+
 TEST_F(PhotoPushTest, DeviceTypesDecideTheThumbnailPushAndThePreAddress) {
   struct Case {
     int type;

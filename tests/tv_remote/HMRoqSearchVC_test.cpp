@@ -7,6 +7,7 @@
 #include "HMRoqSearchDB.h"
 #include "TvRemoteTestSupport.h"
 #include "ZEVUdpSocket.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
 
 using namespace tvremote;
@@ -168,22 +169,24 @@ TEST(HMRoqSearchVC, ReportedDevicesFollowTheHistoryAndConnectionRules) {
        1, 0, true, 2},
       {"connected, same address", true, true, Network::Home, false, "Living room", "127.0.0.2", 3,
        0, false, 1},
-      {"connected, same name of a dongle", true, true, Network::Home, false, "Living room",
-       "127.0.0.9", 1, 0, false, 2},
+      // The remembered device is known by its address as well as its name, whatever its
+      // code: a device of its name elsewhere is listed beside it.
+      {"connected, same name of a dongle elsewhere", true, true, Network::Home, false,
+       "Living room", "127.0.0.9", 1, 1, false, 2},
       {"connected, same name of a TV", true, true, Network::Home, false, "Living room", "127.0.0.9",
        3, 1, false, 2},
       {"connected, another device", true, true, Network::Home, false, "Kitchen", "127.0.0.9", 0, 1,
        false, 2},
       {"connected on a hotspot", true, true, Network::Hotspot, false, "Kitchen", "127.0.0.9", 3, 1,
        false, 2},
-      {"remembered by name", true, false, Network::Home, false, "Living room", "127.0.0.9", 2, 0,
-       true, 2},
+      {"name only, a dongle", true, false, Network::Home, false, "Living room", "127.0.0.9", 2, 1,
+       false, 2},
       {"name only, a TV", true, false, Network::Home, false, "Living room", "127.0.0.9", 3, 1,
        false, 2},
       {"remembered by name and address", true, false, Network::Home, false, "Living room",
        "127.0.0.2", 3, 0, true, 2},
       {"address only", true, false, Network::Home, false, "Kitchen", "127.0.0.2", 3, 0, false, 2},
-      {"after a disconnect", true, false, Network::Home, true, "Living room", "127.0.0.9", 2, 0,
+      {"after a disconnect", true, false, Network::Home, true, "Living room", "127.0.0.2", 2, 0,
        false, 2},
   };
   bool written = false;
@@ -363,9 +366,11 @@ TEST(HMRoqSearchVC, NothingFoundShowsItsViewWhoseTouchSearchesAgain) {
 
 // Any host that hears the search can answer it again and again: the screen lists a
 // bounded number of TVs, redraws its table at most once a frame whatever comes, and once
-// the search has ended takes no reply at all.
+// the search has ended takes no reply at all. (The one host stands for many here: its
+// address's own bound is lifted.)
 TEST(HMRoqSearchVC, RepliesOfAnyHostAreBoundedRedrawnOnceAFrameAndEndWithTheSearch) {
   playNetwork(Network::Home);
+  platform::core::Settings::shared().override("tv.search.maxDevicesPerAddress", 1000);
   TvFake host(TvFake::Dialect::New, "127.0.0.2");
   host.setDeviceInfo(deviceObject("Living room", "AndroidTV"));
   ASSERT_TRUE(TvFake::startGroup({&host}));
@@ -393,6 +398,65 @@ TEST(HMRoqSearchVC, RepliesOfAnyHostAreBoundedRedrawnOnceAFrameAndEndWithTheSear
   drv::advance(HMRoqSearchVC::kRedrawFrameMs);
   EXPECT_EQ(SearchApi::searchList(*search).size(), ZEVDevSearch::maxDevices());
   EXPECT_EQ(SearchApi::redraws(*search), ended);
+}
+
+// One host answers the first pass with many names, the remembered TV's among them; the
+// real TVs answer from the next pass on: both are listed, the remembered one (at its own
+// address) is connected, and the host is neither connected to nor listed beyond its
+// address's share.
+TEST(HMRoqSearchVC, AHostNamingManyDevicesHidesNeitherTheRealNorTheRememberedTv) {
+  for (int names : {64, 3000}) {
+    SCOPED_TRACE(names);
+    playNetwork(Network::Home);
+    state().setM_isConnected(false);
+    state().setM_isNotAutoConnect(false);
+    HMRoqSearchDB::sharedInstance().db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.4",
+                                                                    ZEVDeviceZevdgtv, true);
+    TvFake decoy(TvFake::Dialect::New, "127.0.0.2");
+    TvFake bedroom(TvFake::Dialect::New, "127.0.0.3");
+    TvFake living(TvFake::Dialect::New, "127.0.0.4");
+    decoy.setDeviceInfo(deviceObject("Living room", "zevdgtv"));
+    bedroom.setDeviceInfo(deviceObject("Bedroom", "AndroidTV"));
+    living.setDeviceInfo(deviceObject("Living room", "zevdgtv"));
+    living.answerDeviceQueries("zevdgtv");
+    // Connects wait for the test's accept (the host would take one and end the screen).
+    decoy.setConnectAnswer(TvFake::ConnectAnswer::Silent);
+    living.setConnectAnswer(TvFake::ConnectAnswer::Silent);
+    bedroom.setAnswerSearch(false);
+    living.setAnswerSearch(false);
+    ASSERT_TRUE(TvFake::startGroup({&decoy, &bedroom, &living}));
+    Opener opener;
+    HMRoqSearchVC* search = opener.openSearch();
+    ASSERT_TRUE(waitUntil([&] { return SearchApi::searchList(*search).size() == 1; }));
+    floodSearchReplies(decoy, names, "Flood");
+
+    bedroom.setAnswerSearch(true);
+    living.setAnswerSearch(true);
+    drv::advance(2000);
+    auto addresses = [&](const HMRoqSearchVC::DeviceList& list) {
+      QStringList out;
+      for (const auto& d : list) out << d->m_spIp();
+      return out;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+      return addresses(SearchApi::searchList(*search)).contains("127.0.0.3") &&
+             living.withCmd("CONNECTSP").size() == 1;
+    }));
+    settle();
+    EXPECT_EQ(addresses(SearchApi::connectList(*search)), QStringList{"127.0.0.4"});
+    const QStringList listed = addresses(SearchApi::searchList(*search));
+    EXPECT_EQ(listed.count("127.0.0.2"), ZEVDevSearch::maxDevicesPerAddress());
+    EXPECT_EQ(listed.size(), ZEVDevSearch::maxDevicesPerAddress() + 1);
+    EXPECT_EQ(title(*search), QString("搜索到%1个设备").arg(listed.size() + 1));
+    EXPECT_TRUE(decoy.withCmd("CONNECTSP").empty());
+
+    living.sendRaw("ServerService", newAccept());
+    ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+    EXPECT_EQ(state().m_connectIp(), "127.0.0.4");
+    EXPECT_TRUE(decoy.withCmd("CONNECTSP").empty());
+    drv::advance(platform::ui::ViewController::kPresentDurationMs);
+    EXPECT_FALSE(opener.isPresenting());
+  }
 }
 
 // While a connect the user tapped runs, the remembered TV answering the search is listed

@@ -22,11 +22,6 @@ void devConnectLog(const QString& message) {
   core::Log::info(QStringLiteral("tv-connect"), message);
 }
 
-bool devConnectKnownByName(int code) {
-  return code == ZEVDeviceZevcast || code == ZEVDeviceZevdgtv || code == ZEVDeviceLinuxTV ||
-         code == ZEVDeviceThirdPartTV;
-}
-
 // The dongle's own address on its hotspot.
 QString hotspotAddress() {
   return core::Settings::shared().string(QStringLiteral("tv.hotspotAddress"),
@@ -51,6 +46,7 @@ void ZEVDevConnect::zevConnectWithType(int type) {
                         .arg(hisModel_->m_spName(), hisModel_->m_spIp()));
       devSearch_->setSearchDelegate(this);
     }
+    devSearch_->setRememberedDevice(hisModel_);
     devSearch_->zevStartSearchDev();
   } else if (type == 0) {
     const QString ssid = ZEVUnityClass::getCurrentSSID();
@@ -70,8 +66,10 @@ void ZEVDevConnect::zevConnectWithType(int type) {
 void ZEVDevConnect::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) {
   if (!hisModel_ || devConnectState().m_isConnected()) return;
   devConnectState().setM_isNewDEService(hisModel_->m_isNewDEService());
-  if (device->m_spName() != hisModel_->m_spName()) return;
-  if (devConnectKnownByName(device->m_spType()) || device->m_spIp() == hisModel_->m_spIp()) {
+  // The remembered device is the one at its address under its name, whatever its code: any
+  // host can answer the search under the remembered name, and must not be connected to in
+  // its place.
+  if (device->m_spName() == hisModel_->m_spName() && device->m_spIp() == hisModel_->m_spIp()) {
     zevConnectDev(device);
   }
 }

@@ -3,7 +3,8 @@
 // through the control channel, once more after a silent 5 s, failure after 10 s; on
 // acceptance the connection state is filled, the device stored in the history and its
 // information asked. Also the unattended connect: to the remembered device found again
-// by a search, or on a dongle's own hotspot to the dongle at its fixed address.
+// by a search (at its address under its name), or on a dongle's own hotspot to the
+// dongle at its fixed address.
 // Main thread.
 
 #include <QObject>

@@ -1,5 +1,7 @@
 #include "ZEVDevSearch.h"
 
+#include <algorithm>
+
 #include "ZEVCurState.h"
 #include "ZEVUdpSocket.h"
 #include "ZEVUnityClass.h"
@@ -50,6 +52,11 @@ ZEVDevSearch::~ZEVDevSearch() { *alive_ = false; }
 qsizetype ZEVDevSearch::maxDevices() {
   return std::max<qint64>(
       core::Settings::shared().integer(QStringLiteral("tv.search.maxDevices"), 64), 1);
+}
+
+qsizetype ZEVDevSearch::maxDevicesPerAddress() {
+  return std::max<qint64>(
+      core::Settings::shared().integer(QStringLiteral("tv.search.maxDevicesPerAddress"), 2), 1);
 }
 
 qsizetype ZEVDevSearch::maxNameChars() {
@@ -115,16 +122,20 @@ void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
   if (!searching_) return;
   const std::shared_ptr<ZEVDevModel> device = setUpDeviceInfo(reply);
   if (device->m_spName().isEmpty() || device->m_spProd() == QLatin1String("router")) return;
-  for (const auto& listed : devArr_) {
-    if (listed->m_spName() != device->m_spName()) continue;
-    if (devSearchKnownByName(listed->m_spType())) return;
-    if (listed->m_spIp() == device->m_spIp()) return;
-  }
-  if (devArr_.size() >= maxDevices()) {
-    // A home holds a handful of TVs; hosts that answer beyond the bound are not listed.
+  if (isListed(*device)) return;
+  // A home holds a handful of TVs, each at an address of its own (a TV answering in both
+  // dialects may give two entries): a host that names more devices than that, or hosts
+  // that answer beyond the list's bound, are not listed, so one host cannot push the
+  // real TVs out of the list.
+  const qsizetype fromAddress =
+      std::count_if(devArr_.cbegin(), devArr_.cend(),
+                    [&](const auto& listed) { return listed->m_spIp() == device->m_spIp(); });
+  if (fromAddress >= maxDevicesPerAddress() || devArr_.size() >= maxDevices()) {
     if (ignoredDevices_++ == 0) {
-      devSearchLog(QStringLiteral("%1 devices listed: later devices of this search are ignored")
-                       .arg(devArr_.size()));
+      devSearchLog(QStringLiteral("a device beyond the bounds (%1 listed, %2 of them from its "
+                                  "address): devices beyond them are ignored in this search")
+                       .arg(devArr_.size())
+                       .arg(fromAddress));
     }
     return;
   }
@@ -135,6 +146,19 @@ void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
     searchFinished();
     report([](ZEVDevSearchDelegate& d) { d.zevDevSearchFinished(); });
   }
+}
+
+bool ZEVDevSearch::isListed(const ZEVDevModel& device) const {
+  // The remembered device is known by its address as well as its name: a device of its
+  // name elsewhere does not stand for it.
+  const bool remembered = remembered_ && device.m_spName() == remembered_->m_spName() &&
+                          device.m_spIp() == remembered_->m_spIp();
+  for (const auto& listed : devArr_) {
+    if (listed->m_spName() != device.m_spName()) continue;
+    if (listed->m_spIp() == device.m_spIp()) return true;
+    if (!remembered && devSearchKnownByName(listed->m_spType())) return true;
+  }
+  return false;
 }
 
 std::shared_ptr<ZEVDevModel> ZEVDevSearch::setUpDeviceInfo(const QJsonObject& reply) {

@@ -3,7 +3,10 @@
 // through the control channel, one record per device (duplicates dropped), every new
 // device and the outcome reported to the delegate. On a dongle's own hotspot the first
 // device ends the search. At most one searcher runs at a time across the process
-// (ZEVCurState::m_isOperSearch and "NOTIFICATION_CANCEL_SEARCH").
+// (ZEVCurState::m_isOperSearch and "NOTIFICATION_CANCEL_SEARCH"). A search lists a bounded
+// number of devices, and a bounded number from any one address, so that one host cannot
+// fill the list; the remembered device, when the owner names it, is never taken for a
+// device of its name at another address.
 //
 // Also a subnet scan (started by nothing in the app): an echo to every host of the Wi-Fi
 // subnet in five passes, then a TCP probe of the hosts that answered on the port of the
@@ -55,6 +58,10 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   void setSearchDelegate(ZEVDevSearchDelegate* d) { searchDelegate_.set(d); }
   void setSearchDelegate(const std::shared_ptr<ZEVDevSearchDelegate>& d) { searchDelegate_.set(d); }
 
+  // The device the owner remembers (its history record), or none: a reply from its address
+  // under its name is listed even when a device of that name at another address already is.
+  void setRememberedDevice(const std::shared_ptr<ZEVDevModel>& device) { remembered_ = device; }
+
   void zevStartSearchDev();
   // Cancels this searcher's search; no report follows.
   void zevCancelSearchDev();
@@ -65,8 +72,10 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   // product text cut to maxNameChars().
   std::shared_ptr<ZEVDevModel> setUpDeviceInfo(const QJsonObject& reply);
 
-  // The bounds in force: the settings "tv.search.maxDevices" and "tv.search.maxNameChars".
+  // The bounds in force: the settings "tv.search.maxDevices", "tv.search.maxDevicesPerAddress"
+  // and "tv.search.maxNameChars".
   static qsizetype maxDevices();
+  static qsizetype maxDevicesPerAddress();
   static qsizetype maxNameChars();
 
   // The pass machinery.
@@ -107,6 +116,8 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   // The end of a search, however it ends: timers stopped, the process-wide flag cleared,
   // its replies no longer taken.
   void endSearch();
+  // Whether `device` is one already listed.
+  bool isListed(const ZEVDevModel& device) const;
   template <typename F>
   void report(F&& fn) {
     searchDelegate_.with(std::forward<F>(fn));
@@ -116,8 +127,10 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   DeviceList devArr_;
   qint64 searchCount_ = 0;
   bool searching_ = false;
-  // Replies of new devices ignored because the list was full, in the current search.
+  // Replies of new devices ignored because the list, or their address's share of it, was
+  // full, in the current search.
   qint64 ignoredDevices_ = 0;
+  std::shared_ptr<ZEVDevModel> remembered_;
   platform::core::Timer m_searchTimer;
   platform::core::Observation cancelObservation_;
 

@@ -89,7 +89,10 @@ void ZEVImageItem::hiddenWithAnimation_duration_isHidden(QWidget* view, float du
 void ZEVImageItem::beginLoadingResource() {
   mask_->raise();
   hiddenWithAnimation_duration_isHidden(mask_, 0.2f, false);
-  if (!updateTimer_.isActive()) updateTimer_.startRepeating(250, [this] { updateImageProgress(); });
+  if (!updateTimer_.isActive()) {
+    ringPhoto_ = heldPhoto();
+    updateTimer_.startRepeating(250, [this] { updateImageProgress(); });
+  }
 }
 
 void ZEVImageItem::updateImageProgress() {
@@ -165,23 +168,28 @@ QString ZEVImageItem::servedAddress(const QString& baseAddress, const QString& f
 
 void ZEVImageItem::saveImageToServerWithCompletionBlock(
     std::function<void(std::optional<bool>)> block) {
+  savePhoto(asset_, std::move(block));
+}
+
+void ZEVImageItem::savePhoto(const media::PhotoAsset& asset,
+                             std::function<void(std::optional<bool>)> block) {
   const QString folder = ZEVUnityClass::getServerPath();
   QDir().mkpath(folder);
-  const QSize px = media::PhotoLibrary::pixelSize(asset_);
+  const QSize px = media::PhotoLibrary::pixelSize(asset);
   const bool is4k = double(px.width()) * double(px.height()) >= k4kPixels;
-  const QString base = baseName(asset_.fileName);
+  const QString base = baseName(asset.fileName);
   savePath_ = QDir(folder).filePath(photoFileName(base, is4k));
   thumbPath_ = QDir(folder).filePath(thumbFileName(base));
   QByteArray png, jpeg;
   {
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
-    media::PhotoLibrary::fullScreenImage(asset_).save(&b, "PNG");
+    media::PhotoLibrary::fullScreenImage(asset).save(&b, "PNG");
   }
   {
     QBuffer b(&jpeg);
     b.open(QIODevice::WriteOnly);
-    media::PhotoLibrary::aspectThumbnail(asset_).save(&b, "JPEG", 10);
+    media::PhotoLibrary::aspectThumbnail(asset).save(&b, "JPEG", 10);
   }
   auto& tool = ZEVAppTool::sharedManager();
   const bool ok = !png.isEmpty() && !jpeg.isEmpty() &&
@@ -199,19 +207,23 @@ void ZEVImageItem::pushFinished(bool sent) {
 }
 
 void ZEVImageItem::startPush() {
+  // The photo that was tapped, not the one a refilled tile holds by now.
+  const PushedPhoto toPush = ringPhoto_.value_or(heldPhoto());
+  ringPhoto_.reset();
   auto& state = ZEVCurState::sharedManager();
   const int dt = state.m_deviceType();
   const bool legacy = dt == 0 || dt == 1 || dt == 2 || dt == 5;
-  if (online_) {
-    const QString url = onlineUrl_.toString(QUrl::FullyEncoded);
+  if (toPush.online) {
+    const QString url = toPush.onlineUrl.toString(QUrl::FullyEncoded);
     if (state.m_isConnected())
       ZEVUdpSocket::sharedManager().zevPushLocalMedia_mediaType_name_url_preURL(
-          "1", 16, photoName_, url, legacy ? QStringLiteral("null") : url);
+          "1", 16, toPush.photoName, url, legacy ? QStringLiteral("null") : url);
     state.setM_imgPushStatus(true);
     return;
   }
   QPointer<ZEVImageItem> self = this;
-  saveImageToServerWithCompletionBlock([self](std::optional<bool> is4k) {
+  const QString base = baseName(toPush.asset.fileName);
+  savePhoto(toPush.asset, [self, base](std::optional<bool> is4k) {
     if (!self) {
       ZEVCurState::sharedManager().setM_imgPushStatus(true);
       return;
@@ -223,7 +235,6 @@ void ZEVImageItem::startPush() {
     const QString pre =
         (type == 0 || type == 1 || type == 2 || type == 5) ? QStringLiteral("null") : QString();
     if (st.getUserSetByKey("USERSET_SHIN_SWITCH")) platform::kits::Haptics::shared().vibrate();
-    const QString base = baseName(self->asset_.fileName);
     auto& socket = ZEVUdpSocket::sharedManager();
     if (type == 0 || type == 2) {
       const QString thumb = thumbFileName(base);

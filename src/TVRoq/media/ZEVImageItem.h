@@ -7,13 +7,16 @@
 // (the file name percent-encoded) to the TV. The push-ready flag of ZEVCurState is set
 // again when the push has gone out and also when it could not: a failed write, a TV gone
 // by then or no Wi-Fi IPv4 address push nothing and show no "已推送"; a tile that goes
-// while its ring runs, or before its push's write has answered, gives it back too.
+// while its ring runs, or before its push's write has answered, gives it back too. The
+// ring pushes the photo that was tapped, also when the grid refills the tile with another
+// photo while it runs.
 // Main thread.
 
 #include <QImage>
 #include <QPointF>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "ZEVPushButton.h"
 #include "platform/core/Clock.h"
@@ -45,9 +48,11 @@ class ZEVImageItem : public platform::ui::Button {
   void updateImageProgress();
   void setProgress_animated(float progress, bool animated);
   void animationDidStop_finished(bool finished);
+  // Pushes the photo of the ring that has just ended (the one tapped), or without a ring
+  // the photo the tile holds.
   void startPush();
-  // Writes the two files; the block runs on the main queue with the 4K flag, or with
-  // nullopt when a write failed.
+  // Writes the two files of the tile's photo; the block runs on the main queue with the 4K
+  // flag, or with nullopt when a write failed.
   void saveImageToServerWithCompletionBlock(std::function<void(std::optional<bool> is4k)> block);
   static void hiddenWithAnimation_duration_isHidden(QWidget* view, float duration, bool hidden);
   void setPushOnlinePhoto(bool online) { online_ = online; }
@@ -70,8 +75,18 @@ class ZEVImageItem : public platform::ui::Button {
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  // What a push sends: the photo, or the address and name in the online mode.
+  struct PushedPhoto {
+    platform::media::PhotoAsset asset;
+    bool online = false;
+    QUrl onlineUrl;
+    QString photoName;
+  };
+  PushedPhoto heldPhoto() const { return {asset_, online_, onlineUrl_, photoName_}; }
   void complete();
   void pushFinished(bool sent);
+  void savePhoto(const platform::media::PhotoAsset& asset,
+                 std::function<void(std::optional<bool> is4k)> block);
 
   platform::media::PhotoAsset asset_;
   QPointF index_;
@@ -86,4 +101,7 @@ class ZEVImageItem : public platform::ui::Button {
   QString photoName_;
   QRect restFrame_;
   bool zoomed_ = false;
+  // The photo the ring under way pushes, taken when it was tapped: the grid may give the
+  // tile another photo before the ring ends.
+  std::optional<PushedPhoto> ringPhoto_;
 };

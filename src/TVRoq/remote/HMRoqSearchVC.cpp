@@ -24,13 +24,6 @@ ZEVCurState& roqSearchState() { return ZEVCurState::sharedManager(); }
 
 int roqSearchScreenWidth() { return platform::core::DeviceInfo::shared().profile().width; }
 
-bool isConnectedType(int type) { return type == ZEVDeviceZevcast || type == ZEVDeviceZevdgtv; }
-
-bool isKnownByNameType(int type) {
-  return type == ZEVDeviceZevcast || type == ZEVDeviceZevdgtv || type == ZEVDeviceLinuxTV ||
-         type == ZEVDeviceThirdPartTV;
-}
-
 }  // namespace
 
 HMRoqSearchVC::HMRoqSearchVC(QObject* parent) : HMModalBaseVC(parent) { initDatas(); }
@@ -142,6 +135,7 @@ void HMRoqSearchVC::startSearchDevice() {
   // A search again while connected (after one that failed and hid it) has the bar again.
   checkDisconnectBtnStatus();
   historyModel = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
+  devSearch->setRememberedDevice(historyModel);
   devSearch->zevStartSearchDev();
 }
 
@@ -167,10 +161,12 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
     return;
   }
 
+  // The remembered device is known by its address as well as its name, whatever its code:
+  // any host can answer under its name, and is listed beside it, never in its place.
   const bool nameMatch = historyModel && device->m_spName() == historyModel->m_spName();
   const bool ipMatch = historyModel && device->m_spIp() == historyModel->m_spIp();
   if (s.m_isConnected()) {
-    if ((nameMatch && isConnectedType(device->m_spType())) || ipMatch) {
+    if (ipMatch) {
       devConnectDatas = {device};
       device->setM_status(1);
       s.setM_deviceName(device->m_spName());
@@ -179,7 +175,7 @@ void HMRoqSearchVC::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
     } else {
       devSearchDatas.prepend(device);
     }
-  } else if (nameMatch && (isKnownByNameType(device->m_spType()) || ipMatch) && !isConnecting) {
+  } else if (nameMatch && ipMatch && !isConnecting) {
     // The remembered device: connected again on its own.
     devConnectDatas = {device};
     s.setM_isNewDEService(historyModel->m_isNewDEService());

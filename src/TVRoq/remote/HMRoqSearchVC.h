@@ -3,7 +3,8 @@
 // shows which one is connected (section 0, with the device being connected or the one
 // the history remembers), lists the others (section 1, newest first) and the help row
 // (section 2); a tap connects, the red bar at the bottom disconnects. It connects to the
-// remembered device on its own, and on a dongle's hotspot to the first device found.
+// remembered device (the one at its address under its name) on its own, and on a
+// dongle's hotspot to the first device found.
 // After a successful connection it dismisses its navigation controller and then runs
 // the opener's callback. Openers present it as the root of a new navigation controller.
 //
