@@ -346,6 +346,13 @@ void HMServiceVC::requestCitiesOfProvinceAt(int row, bool forPicker) {
   }
   QPointer<HMServiceVC> self(this);
   const QString asked = province_[row].regionID;
+  if (forPicker) {
+    // The old province's cities go at once: Done meanwhile would pair them with the new
+    // province.
+    city_.clear();
+    citiesLoading_ = true;
+    if (pickerView_) pickerView_->reloadComponent(1);
+  }
   HMAddressHandler::sharedInstance().requestCityDataByCityID_withBlock(
       asked, [self, row, asked, forPicker](bool ok, const QList<HMRegionInfo>& regions) {
         if (!self) return;
@@ -355,12 +362,14 @@ void HMServiceVC::requestCitiesOfProvinceAt(int row, bool forPicker) {
             return;
           }
           self->city_ = regions;
+          self->citiesLoading_ = false;  // a fresh opening's cities replace any on the way
           Toast::hideActivity(self->view());
           if (self->rightBtn_) self->rightBtn_->setEnabled(true);
           self->showAddressPickerView();
           return;
         }
         if (!ok) {
+          self->citiesLoading_ = false;
           if (self->pickerView_) self->pickerView_->dismiss();
           Toast::show(kRegionFailedText, kRegionFailedToastMs, Toast::Position::Bottom, {},
                       self->view());
@@ -373,6 +382,7 @@ void HMServiceVC::requestCitiesOfProvinceAt(int row, bool forPicker) {
           return;
         }
         self->city_ = regions;
+        self->citiesLoading_ = false;
         self->pickerView_->reloadComponent(1);
         wheel->selectRow(0, 1, true);
       });
@@ -395,6 +405,7 @@ void HMServiceVC::addressPickerView_didChangedRegion_atIndex(int component, int 
 }
 
 void HMServiceVC::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
+  if (citiesLoading_) return;  // the province's cities have not come: nothing is chosen
   const QVariant p = items.value(0), c = items.value(1);
   provinceLow_ = p.isValid() && !p.isNull() ? p.toInt() : -1;
   cityLow_ = c.isValid() && !c.isNull() ? c.toInt() : -1;

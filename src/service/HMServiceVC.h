@@ -167,6 +167,9 @@ class HMServiceVC : public HMMainBaseVC,
   QList<HMRegionInfo> city_;
   int provinceLow_ = 0;
   int cityLow_ = 0;
+  // The picker's province wheel moved and its cities are on their way: the city column
+  // is empty meanwhile and Done takes nothing.
+  bool citiesLoading_ = false;
   QPointer<HMPickerView> pickerView_;
   QPointer<platform::ui::AlertView> alertView_;
   QPointer<platform::ui::TapGestureRecognizer> recognizerTap_;

@@ -427,6 +427,38 @@ TEST_F(ServiceTab, ALateCityListForAnotherProvinceIsDropped) {
   EXPECT_EQ(screen->city(), (QList<HMRegionInfo>{{"110100", "北京市"}}));
 }
 
+// Done while a new province's cities are on their way takes nothing: the old province's
+// cities have left the column, so no city of one province is stored under another.
+TEST_F(ServiceTab, DoneWhileTheCitiesOfAMovedProvinceLoadTakesNothing) {
+  open(document(3, kGridBetween));
+  screen->selectedRightBtn();
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return screen->pickerView() && screen->pickerView()->isVisible(); }));
+  screen->pickerView_didSelectItems(screen->pickerView(), {0, 0});
+  ASSERT_EQ(*storedCity(), (HMRegionInfo{"110100", "北京市"}));
+  screen->selectedRightBtn();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return screen->rightBtn()->isEnabled(); }));
+  fake.on(kCity, [](const RecordedRequest&) {
+    FakeAnswer late = FakeAnswer::json(regions({{"330100", "杭州市"}, {"330200", "宁波市"}}));
+    late.delayMs = 1000;
+    return late;
+  });
+  platform::ui::PickerView* wheel = screen->pickerView()->pickerView();
+  const int before = fake.count(kCity);
+  wheel->selectRow(1, 0);
+  screen->didSelectRow(*wheel, 1, 0);
+  EXPECT_TRUE(screen->city().isEmpty());
+  ASSERT_TRUE(fake.waitForCount(kCity, before + 1));
+  screen->pickerView_didSelectItems(screen->pickerView(), {1, 0});
+  EXPECT_EQ(*storedCity(), (HMRegionInfo{"110100", "北京市"}));
+  EXPECT_EQ(buttonTitle(), "北京");
+  // Once they came, Done takes the new province's city.
+  hc::test::advance(1500);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return screen->city().size() == 2; }));
+  screen->pickerView_didSelectItems(screen->pickerView(), {1, 1});
+  EXPECT_EQ(*storedCity(), (HMRegionInfo{"330200", "宁波市"}));
+}
+
 TEST_F(ServiceTab, RegionFailuresSayWhyAndGiveTheButtonBack) {
   open(document(3, kGridBetween));
   struct Case {
