@@ -95,12 +95,17 @@ class WebPageBackend {
 
 struct WebProfileOptions;
 
-// What a profile reports: its cookie store's changes. Main thread.
+// What a profile reports: its cookie store's changes, and the storage an earlier renewal
+// left once the engine holds nothing of it. Main thread.
 class WebProfileHost {
  public:
   virtual ~WebProfileHost() = default;
   virtual void profileCookieAdded(const QNetworkCookie& cookie) = 0;
   virtual void profileCookieRemoved(const QNetworkCookie& cookie) = 0;
+  // The storage of `options` is no longer used: renewStorage replaced it and the last page
+  // made with it has gone (at once when none was left). Not reported for the storage in
+  // force, nor while the profile itself goes.
+  virtual void profileStorageReleased(const WebProfileOptions& options) = 0;
 };
 
 // Storage, user agent and cookies shared by its pages; pages must go before it.
@@ -116,7 +121,8 @@ class WebProfileBackend {
   virtual void clearHttpCache() = 0;
   // Pages made from now on keep their cookies, storage and cache in a new place
   // (`options`: its storage name and folders differ from every earlier one's); pages open
-  // now keep the old until they go. The cookie store reported from then on is the new one.
+  // now keep the old until they go, then the host hears profileStorageReleased. The cookie
+  // store reported from then on is the new one.
   virtual void renewStorage(const WebProfileOptions& options) = 0;
   // A page shown inside `hostWidget`, reporting to `host` (both outlive the page).
   virtual std::unique_ptr<WebPageBackend> createPage(WebPageHost& host, QWidget* hostWidget) = 0;

@@ -1,7 +1,9 @@
 #include "platform/web/WebProfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
@@ -22,6 +24,8 @@ bool sameCookie(const QNetworkCookie& a, const QNetworkCookie& b) { return a.has
 // The preference naming the storage folder in force (absent: the first, "WebKit").
 const QString kStorageFolderKey = QStringLiteral("HC_WEB_STORAGE_FOLDER");
 const QString kFirstFolder = QStringLiteral("WebKit");
+// A folder being removed (renamed so; the storage prefix kept).
+const QString kDiscardedPrefix = QStringLiteral("WebKit.discarded-");
 
 bool persistentStorage() {
   return core::Settings::shared().boolean(QStringLiteral("web.persistentStorage"), true);
@@ -36,14 +40,37 @@ QString WebProfile::storageFolder() {
 }
 
 void WebProfile::removeStorageFolders(const QString& keep) {
+  QStringList doomed;
   for (const QString& base : {core::paths::library(), core::paths::caches()}) {
     const QDir dir(base);
     const QStringList folders =
         dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : folders) {
-      if (name != keep) QDir(dir.filePath(name)).removeRecursively();
+      if (name != keep) doomed << dir.filePath(name);
     }
   }
+  discardFolders(doomed);
+}
+
+// Renamed in its own folder, a storage folder's name is free at once (a page or profile
+// made next may take it) while its files, thousands in a cache, go on a worker. The new
+// name keeps the storage prefix, so one a worker did not finish goes at the next start.
+void WebProfile::discardFolders(const QStringList& paths) {
+  QStringList renamed;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink()) continue;
+    QDir parent = info.dir();
+    QString target;
+    for (int n = 1; target.isEmpty() || parent.exists(target); ++n) {
+      target = kDiscardedPrefix + QString::number(n);
+    }
+    renamed << (parent.rename(info.fileName(), target) ? parent.filePath(target) : path);
+  }
+  if (renamed.isEmpty()) return;
+  core::globalQueue(core::QueuePriority::Background)->async([renamed] {
+    for (const QString& path : renamed) QDir(path).removeRecursively();
+  });
 }
 
 WebProfile& WebProfile::shared() { return core::AppContext::current().service<WebProfile>(); }
@@ -65,6 +92,7 @@ WebProfile::WebProfile() {
     // Storage of ended sessions goes now, before the engine holds any of it.
     const QString folder = storageFolder();
     removeStorageFolders(folder);
+    held_.insert(folder);
     options.storageName = folder == kFirstFolder ? QStringLiteral("HomeCompanion")
                                                  : QStringLiteral("HomeCompanion-") +
                                                        folder.mid(kFirstFolder.size() + 1);
@@ -105,6 +133,34 @@ void WebProfile::profileCookieRemoved(const QNetworkCookie& c) {
   emit cookieRemoved(c);
 }
 
+void WebProfile::profileStorageReleased(const WebProfileOptions& options) {
+  if (!persistent_ || options.storagePath.isEmpty()) return;
+  // Never the storage in force (a renewal's folder names are new each time).
+  const QString name = QFileInfo(options.storagePath).fileName();
+  if (name == storageFolder()) return;
+  held_.remove(name);
+  // The engine goes on writing a profile's files (its history, favicons, cookies, the
+  // GPU cache) for a while after the profile went: removed at once, the folder came back.
+  if (removal_.isActive()) return;
+  const qint64 delay = std::max<qint64>(
+      0, core::Settings::shared().integer(QStringLiteral("web.storageRemovalDelayMs"), 5000));
+  removal_.startOnce(delay, [this] { removeUnheldFolders(); });
+}
+
+void WebProfile::removeUnheldFolders() {
+  QStringList unheld;
+  for (const QString& base : {core::paths::library(), core::paths::caches()}) {
+    const QDir dir(base);
+    const QStringList folders =
+        dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : folders) {
+      // Folders being removed are a worker's already.
+      if (!held_.contains(name) && !name.startsWith(kDiscardedPrefix)) unheld << dir.filePath(name);
+    }
+  }
+  discardFolders(unheld);
+}
+
 void WebProfile::followRegisteredUserAgent(const QVariant& value) {
   if (value.typeId() != QMetaType::QString) return;
   const QString agent = value.toString();
@@ -143,12 +199,14 @@ void WebProfile::forgetUserData() {
     namespace paths = core::paths;
     const QString id = QStringLiteral("%1-%2").arg(core::clock().nowMs()).arg(++renewals_);
     const QString folder = kFirstFolder + QLatin1Char('-') + id;
+    held_.insert(folder);
     core::Preferences::standard().setString(kStorageFolderKey, folder);
     options.storageName = QStringLiteral("HomeCompanion-") + id;
     options.storagePath = paths::ensureDir(paths::library() + QLatin1Char('/') + folder, true);
     options.cachePath = paths::ensureDir(paths::caches() + QLatin1Char('/') + folder, true);
   }
-  // The old folders stay while the engine may hold them; the next start removes them.
+  // The old folders stay while a page holds them (profileStorageReleased; else the next
+  // start removes them).
   profile_->renewStorage(options);
 }
 

@@ -16,12 +16,14 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/Clock.h"
 #include "platform/web/WebBackend.h"
 
 namespace platform::core {
@@ -68,8 +70,12 @@ class WebProfile : public QObject, private WebProfileHost {
   // keep their cookies, local and session storage, databases and cache in a new place
   // (in the app home when storage is persistent: Library/WebKit-<n>, named in the
   // preferences for the next start, which removes every other), pages still open keep
-  // the old until they go. Without the engine in this process the stored folders are
-  // removed instead.
+  // the old until they go, and the old folders are removed once the last of them has
+  // gone and the engine has settled ("web.storageRemovalDelayMs" later: the engine writes
+  // a profile's files for a while after it went). Without the engine in this process the
+  // stored folders are removed instead. Folders are removed off the main thread: each is
+  // first renamed out of the way (one step), then deleted by a worker, so no page or
+  // start to come finds a part of it.
   void forgetUserData();
   // forgetUserData of the profile made, or the stored folders removed when none was
   // (the engine is not loaded for it).
@@ -82,17 +88,30 @@ class WebProfile : public QObject, private WebProfileHost {
  private:
   // The folder names of the storage in force (under Library and Library/Caches).
   static QString storageFolder();
-  // Removes every storage folder but `keep` (none: all of them).
+  // Removes every storage folder but `keep` (none: all of them), off the main thread.
   static void removeStorageFolders(const QString& keep);
   // Removes every stored folder (nothing holds them: no engine profile in this process).
   static void removeStoredData();
+  // Renames each folder of `paths` that exists out of the way at once, then deletes the
+  // renamed folders on a worker.
+  static void discardFolders(const QStringList& paths);
+  // Removes every storage folder (of Library and Library/Caches) whose storage no engine
+  // profile holds: those of ended sessions once released, and what the engine wrote into
+  // them after they were released.
+  void removeUnheldFolders();
   // Takes the registered default "UserAgent", when it is text.
   void followRegisteredUserAgent(const QVariant& value);
   void profileCookieAdded(const QNetworkCookie& cookie) override;
   void profileCookieRemoved(const QNetworkCookie& cookie) override;
+  void profileStorageReleased(const WebProfileOptions& options) override;
 
   std::unique_ptr<WebProfileBackend> profile_;
   bool persistent_ = false;
+  // The folder names of the storages the engine holds: the one in force, and renewed ones
+  // while a page made with them lives.
+  QSet<QString> held_;
+  // The removal after a release, once the engine has settled.
+  core::Timer removal_;
   int renewals_ = 0;
   QList<QNetworkCookie> cookies_;
   QString platformUserAgent_;

@@ -13,10 +13,14 @@
 // forgets the password, logs in again no more, closes the account's message store), the
 // social authorisation of a WeChat, QQ or Weibo login cancelled (not when a login
 // starts: it may be authorising that platform anew). What else is kept for the user
-// (the bound accounts, points, addresses, orders, the festival prize, the web views'
-// cookies and storage, the presence reports, the tab dots, pages left on the tabs) goes
-// with HMUserData::sessionEnded, which every holder hears. The remembered login name and
-// the login type stay. Main thread.
+// goes with HMUserData::sessionEnded, which every holder hears: the bound accounts,
+// points, addresses, orders, the festival prize, the presence reports and the tab dots;
+// the web views' cookies and storage (a new storage for pages made from then on, the old
+// folders removed once no page uses them); the lottery overlay and the pages the user
+// left (the main screen closes them once the turn is over: the service and mine tabs back
+// to their roots, the remote tab down to its device screens, the infrared and TV pages
+// that belong to the phone). The remembered login name and the login type stay. Main
+// thread.
 //
 // logout(): the profile's logout button (no confirmation): endUserSession, auto-login
 // off, the login view asked for, "NOTIFICATION_LOGIN_QUIT" posted and the root rebuilt

@@ -3,16 +3,20 @@
 #include <QJsonDocument>
 
 #include "ACLanguageUtil.h"
+#include "HMAddBrandVC.h"
+#include "HMAddTypeVC.h"
 #include "HMAppData.h"
 #include "HMAppShell.h"
 #include "HMBannerObj.h"
 #include "HMBindHandler.h"
 #include "HMChatSession.h"
 #include "HMCircleVC.h"
+#include "HMFeedbackApplianceInfo.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
+#include "HMLocalMediaMainVC.h"
 #include "HMLuckDraw.h"
 #include "HMMoreVC.h"
 #include "HMNotificationHandler.h"
@@ -21,15 +25,24 @@
 #include "HMPlugInJSNative.h"
 #include "HMPromptBar.h"
 #include "HMPushHandler.h"
+#include "HMRemoteDevice.h"
+#include "HMRoqConnGuideVC.h"
+#include "HMRoqHomeVC.h"
+#include "HMRoqMediaVC.h"
 #include "HMServerActionObj.h"
 #include "HMServiceData.h"
 #include "HMServiceVC.h"
 #include "HMStoreVC.h"
+#include "HMTolvekVC.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
+#include "HMVoiceVC.h"
 #include "MixerHostAudio.h"
 #include "UITabBarBadgeView.h"
 #include "VEZApi.h"
+#include "ZEVLocalViewController.h"
+#include "ZEVSearchViewController.h"
+#include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -43,6 +56,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/View.h"
+#include "platform/web/WebView.h"
 
 using namespace platform::ui;
 using platform::core::NotificationCenter;
@@ -355,22 +369,70 @@ void HMMainVC::logOutAfterClash() {
 
 // Whatever this controller keeps for the user ends with the session: the presence
 // reports (a timer of the last user's would report for the next), the tab dots, the
-// warranty module's login, and the pages the user left on the tabs (popped once the
-// turn that ended the session is over: the logout runs in one of them).
+// warranty module's login, the lottery overlay and the pages the user left on the tabs
+// (closed once the turn that ended the session is over: the logout runs in one of them).
+// Every web page among them goes, so none of the user's pages, reading that user's
+// cookies and storage, stays open for the next user.
 void HMMainVC::userSessionEnded() {
   presenceTimers_.clear();
   if (isViewLoaded()) {
     for (int index = 0; index < 3; ++index) UITabBar::hideBadgeOnItemAtIndex(tabBar(), index);
   }
   VEZApi::removeuserIDAndToken();
+  closeLotteryOverlay();
   QPointer<HMMainVC> self(this);
   platform::core::mainQueue()->async([self] {
-    if (!self) return;
-    for (NavigationController* nav :
-         {self->remoteNav_.data(), self->serviceNav_.data(), self->moreNav_.data()}) {
-      if (nav) nav->popToRootViewControllerAnimated(false);
-    }
+    if (self) self->closeUserPages();
   });
+}
+
+// Closed by the session's end as by its close key (no overlay comes back in this run),
+// and gone with its web page; the close key's analytics event is the user's alone.
+void HMMainVC::closeLotteryOverlay() {
+  if (!lottoryView_) return;
+  const bool shown = !lottoryView_->isHidden();
+  lottoryView_->hide();
+  lottoryView_->deleteLater();
+  lottoryView_ = nullptr;
+  lotteryClosed_ = true;
+  if (shown) setSwipe(true);
+}
+
+namespace {
+
+// The remote tab's pages that belong to the phone and its appliances rather than to the
+// user: the infrared remotes (a remote in learning, adding one, the voice control, the
+// code-set feedback, the emitter accessory) and the TV side (its home, catalogue, local
+// media, search, remote and connection guide). A page showing web pages is the user's
+// whatever it is: its cookies and storage are.
+bool isDeviceScreen(ViewController* page) {
+  if (!page) return false;
+  if (page->isViewLoaded() && !page->view()->findChildren<platform::web::WebView*>().isEmpty()) {
+    return false;
+  }
+  return qobject_cast<HMRemoteDevice*>(page) || qobject_cast<HMAddTypeVC*>(page) ||
+         qobject_cast<HMAddBrandVC*>(page) || qobject_cast<HMVoiceVC*>(page) ||
+         qobject_cast<HMFeedbackApplianceInfo*>(page) || qobject_cast<HMTolvekVC*>(page) ||
+         qobject_cast<HMRoqHomeVC*>(page) || qobject_cast<HMRoqMediaVC*>(page) ||
+         qobject_cast<HMLocalMediaMainVC*>(page) || qobject_cast<ZEVLocalViewController*>(page) ||
+         qobject_cast<ZEVSearchViewController*>(page) ||
+         qobject_cast<ZEVTVRqRemoteViewController*>(page) || qobject_cast<HMRoqConnGuideVC*>(page);
+}
+
+}  // namespace
+
+// The device's screens on the remote tab stay (the remote being learnt, the TV's pages):
+// the next user holds the same phone. From the first page of another kind (the profile,
+// the accessory shops, the invitation, a web page) everything above goes.
+void HMMainVC::closeUserPages() {
+  for (NavigationController* nav : {serviceNav_.data(), moreNav_.data()}) {
+    if (nav) nav->popToRootViewControllerAnimated(false);
+  }
+  if (!remoteNav_) return;
+  const QList<ViewController*> stack = remoteNav_->viewControllers();
+  qsizetype kept = 1;
+  while (kept < stack.size() && isDeviceScreen(stack.at(kept))) ++kept;
+  if (kept < stack.size()) remoteNav_->popToViewController(stack.at(kept - 1), false);
 }
 
 void HMMainVC::requestUserData() {
@@ -531,9 +593,9 @@ void HMMainVC::showLotteryViewWithUrl(const QString& url) {
   QPointer<HMMainVC> self(this);
   platform::core::mainQueue()->async([self, url] {
     if (!self) return;
-    // Closed once, no overlay comes back in this run; one already showing is not
-    // stacked over by another offer.
-    if (self->lottoryView_) return;
+    // Closed once (by its close key or the session's end), no overlay comes back in this
+    // run; one already showing is not stacked over by another offer.
+    if (self->lottoryView_ || self->lotteryClosed_) return;
     NavigationController* nav = self->currentNavigationController();
     self->lottoryView_ =
         new HMLotteryBaseView(QRect(QPoint(0, 0), mainScreen()), url,

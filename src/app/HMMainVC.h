@@ -130,6 +130,11 @@ class HMMainVC : public platform::ui::TabBarController,
   void onQuitLogin();
   void logOutAfterClash();
   void userSessionEnded();
+  // The session's end closes the lottery overlay, its page with it, as its close key would.
+  void closeLotteryOverlay();
+  // The user's pages go from the tabs: the service and mine tabs back to their roots; the
+  // remote tab keeps the device's screens from its root up to the first other page.
+  void closeUserPages();
   void startPresenceTimer();
   // The chat and warranty logins and the user's data, once per login.
   void startUserSession();
@@ -141,6 +146,8 @@ class HMMainVC : public platform::ui::TabBarController,
   qint64 currentTab_ = kServiceTab;
   std::shared_ptr<HMHttpServiceLogin> httpLogin_;
   QPointer<HMLotteryBaseView> lottoryView_;
+  // An overlay was closed in this run (none comes back).
+  bool lotteryClosed_ = false;
   QPointer<HMPromptBar> promptBar_;
   QPointer<HMPromptView> promptView_;
   platform::core::Timer promptTimer_;

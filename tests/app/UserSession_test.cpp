@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonArray>
 
 #include "../chat/HoldingChatProxy.h"
@@ -14,21 +15,27 @@
 #include "../web/WebTestSupport.h"
 #include "AccountServicesFake.h"
 #include "AppTestSupport.h"
+#include "HMAddTypeVC.h"
 #include "HMAddressHandler.h"
 #include "HMBindHandler.h"
+#include "HMCircleVC.h"
 #include "HMIntegralHandler.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
+#include "HMLotteryBaseView.h"
 #include "HMLotteryHandler.h"
 #include "HMMainVC.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMOrderHandler.h"
+#include "HMPageStandIn.h"
 #include "HMRegisterSecondStepVC.h"
 #include "HMRegisterVC.h"
+#include "HMRoqConnGuideVC.h"
 #include "HMStoreVC.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
+#include "HMVoiceVC.h"
 #include "TestSupport.h"
 #include "UITabBarBadgeView.h"
 #include "platform/core/Dispatch.h"
@@ -522,6 +529,239 @@ TEST(UserSession, APagesCookiesAndStorageForOneUserAreNotTheNextOnes) {
   EXPECT_EQ(eval(*view, "document.cookie"), "");
   EXPECT_EQ(eval(*view, "String(localStorage.getItem('who'))"), "null");
   EXPECT_FALSE(app.launch.fake.last("/site/page.html")->header("Cookie").contains("who="));
+}
+
+namespace {
+
+// The web views alive in the app (shown or not).
+int sessionWebViews() {
+  int n = 0;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (qobject_cast<platform::web::WebView*>(w)) ++n;
+  }
+  return n;
+}
+
+// A page of a site that stores the first user's login in a cookie and its local storage
+// when its address says so.
+void serveSessionSite(hc::fakes::WebServicesFake& fake) {
+  fake.on("/site/page.html",
+          hc::fakes::FakeAnswer::text("<html><body><script>"
+                                      "if (location.search.indexOf('first') >= 0) {"
+                                      "  document.cookie = 'who=first; max-age=86400; path=/';"
+                                      "  localStorage.setItem('who', 'first');"
+                                      "}"
+                                      "</script></body></html>",
+                                      200, "text/html; charset=utf-8"));
+}
+
+// What `view`'s page holds under "who" in its local storage, once it answers.
+QString storedWho(platform::web::WebView* view) {
+  QString who;
+  hc::test::waitUntil([&] {
+    if (!view) return true;
+    const auto v = hc::test::evaluate(*view, "String(localStorage.getItem('who'))");
+    who = v ? v->toString() : QString();
+    return who == "first";
+  });
+  return who;
+}
+
+void PrintTo(Leave leave, std::ostream* os) {
+  *os << (leave == Leave::AccountClash ? "AccountClash" : "ProfileLogout");
+}
+
+// A web page of the site for a tab's stack or a sheet.
+HMCircleVC* sessionSitePage(const QString& address) {
+  auto* page = new HMCircleVC;
+  page->setWeb_url(address);
+  return page;
+}
+
+}  // namespace
+
+// A page of the first user's stayed open for the next one: the lottery overlay lasted
+// through an account clash and, the next user logged in, its page still read the first
+// user's storage (also after a reload); so would any web page left open. The session's
+// end closes the overlay and every web page the user left: on each tab and in a sheet
+// over them. The next user's pages read nothing of the first one's.
+class UserSessionEnd : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(UserSessionEnd, NoPageOfTheLastUserStaysOpenForTheNext) {
+  const Leave leave = GetParam();
+  TwoUsers app;
+  serveSessionSite(app.launch.fake);
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  const QString first = app.launch.fake.baseUrl() + "/site/page.html?first";
+
+  main->showLotteryViewWithUrl(first);
+  ASSERT_TRUE(waitUntil([&] { return main->lottoryView() != nullptr; }));
+  ASSERT_EQ(storedWho(main->lottoryView()->lotteryView()->webView()), "first");
+  QList<HMCircleVC*> pages;
+  for (platform::ui::NavigationController* nav :
+       {main->remoteNavController(), main->serviceNavController(), main->moreNavController()}) {
+    pages << sessionSitePage(first);
+    nav->pushViewController(pages.back(), false);
+  }
+  pages << sessionSitePage(first);
+  pages.front()->presentViewController(new platform::ui::NavigationController(pages.back()), false);
+  drv::advance(400);
+  for (HMCircleVC* page : pages) ASSERT_EQ(storedWho(page->webView()), "first");
+  ASSERT_EQ(sessionWebViews(), 5);
+
+  ASSERT_TRUE(sessionLeave(leave, main));
+  drv::advance(400);
+  EXPECT_EQ(main->lottoryView(), nullptr);
+  EXPECT_EQ(sessionWebViews(), 0);
+
+  ASSERT_TRUE(app.nextLogsIn());
+  drv::advance(400);
+  EXPECT_EQ(sessionWebViews(), 0);
+  auto* next = sessionSitePage(app.launch.fake.baseUrl() + "/site/page.html");
+  main->currentNavigationController()->pushViewController(next, false);
+  drv::advance(400);
+  ASSERT_TRUE(waitUntil([&] {
+    const auto v = hc::test::evaluate(*next->webView(), "document.readyState");
+    return v && v->toString() == "complete";
+  }));
+  EXPECT_EQ(hc::test::evaluate(*next->webView(), "String(localStorage.getItem('who'))"),
+            QVariant("null"));
+  EXPECT_EQ(hc::test::evaluate(*next->webView(), "document.cookie"), QVariant(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UserSessionEnd,
+                         ::testing::Values(Leave::AccountClash, Leave::ProfileLogout),
+                         [](const ::testing::TestParamInfo<Leave>& info) {
+                           return std::string(info.param == Leave::AccountClash ? "AccountClash"
+                                                                                : "ProfileLogout");
+                         });
+
+namespace {
+
+// A page of the remote tab's stack, by kind: the device's (an infrared or TV screen) or
+// the user's (the profile, a web page).
+enum class Page { AddRemote, TvGuide, Voice, Profile, WebPage };
+
+platform::ui::ViewController* sessionPage(Page kind, const QString& site) {
+  switch (kind) {
+    case Page::AddRemote:
+      return new HMAddTypeVC;
+    case Page::TvGuide:
+      return new HMRoqConnGuideVC;
+    case Page::Voice:
+      return new HMVoiceVC;
+    case Page::Profile:
+      return new HMPageStandIn("HMUserInfoVC", "LEFT_LOGIN_TITLE");
+    case Page::WebPage:
+      return sessionSitePage(site);
+  }
+  return nullptr;
+}
+
+const char* sessionPageName(platform::ui::ViewController* page) {
+  if (qobject_cast<HMAddTypeVC*>(page)) return "AddRemote";
+  if (qobject_cast<HMRoqConnGuideVC*>(page)) return "TvGuide";
+  if (qobject_cast<HMVoiceVC*>(page)) return "Voice";
+  if (qobject_cast<HMPageStandIn*>(page)) return "Profile";
+  if (qobject_cast<HMCircleVC*>(page)) return "WebPage";
+  return "other";
+}
+
+struct RemoteTabCase {
+  const char* name;
+  std::vector<Page> stack;
+  std::vector<std::string> kept;
+};
+
+void PrintTo(const RemoteTabCase& c, std::ostream* os) { *os << c.name; }
+
+class UserSessionRemoteTab : public ::testing::TestWithParam<RemoteTabCase> {};
+
+}  // namespace
+
+// The session's end popped the remote tab to its root, the screens of the phone's remotes
+// and of the TV with it (a remote being added, the TV's pages), which are no user's. They
+// stay; from the first page of the user's (the profile, a web page) up everything goes.
+TEST_P(UserSessionRemoteTab, KeepsTheDevicesScreens) {
+  const RemoteTabCase& c = GetParam();
+  TwoUsers app;
+  serveSessionSite(app.launch.fake);
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  platform::ui::NavigationController* nav = main->remoteNavController();
+  for (Page kind : c.stack) {
+    nav->pushViewController(sessionPage(kind, app.launch.fake.baseUrl() + "/site/page.html"),
+                            false);
+    drv::advance(400);
+  }
+  auto kept = [&] {
+    std::vector<std::string> names;
+    const auto stack = nav->viewControllers();
+    EXPECT_EQ(stack.value(0), main->remoteView());
+    for (qsizetype i = 1; i < stack.size(); ++i) names.push_back(sessionPageName(stack.at(i)));
+    return names;
+  };
+  HMUserLogout::logout();
+  drv::advance(400);
+  EXPECT_EQ(kept(), c.kept);
+  // The next user finds them (the login's rebuild takes the tab in front to its root).
+  ASSERT_TRUE(app.nextLogsIn());
+  drv::advance(400);
+  ASSERT_NE(main->currentNavigationController(), nav);
+  EXPECT_EQ(kept(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, UserSessionRemoteTab,
+    ::testing::Values(
+        RemoteTabCase{"DeviceScreens", {Page::AddRemote, Page::TvGuide}, {"AddRemote", "TvGuide"}},
+        RemoteTabCase{"TheProfileOverARemoteBeingAdded",
+                      {Page::AddRemote, Page::Profile, Page::Voice},
+                      {"AddRemote"}},
+        RemoteTabCase{"AWebPageOverTheTvGuide", {Page::TvGuide, Page::WebPage}, {"TvGuide"}},
+        RemoteTabCase{"ADeviceScreenOverAUsersPage", {Page::Profile, Page::AddRemote}, {}}),
+    [](const ::testing::TestParamInfo<RemoteTabCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A login that starts while something of an earlier user's session is held ends that
+// session first (the login's own road of the session's end). A launch after an upgrade
+// does not log the earlier user in (auto-login off) while that user's id, token and red
+// dots are still stored: the next user's login kept the earlier one's dots and left that
+// user's push token on this phone.
+TEST(UserSession, ALoginOverAnEarlierUsersStoredSessionEndsItFirst) {
+  TwoUsers app;
+  apptest::seedEarlierLaunch();
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("701");
+  user.setSh_AccessToken("token-701");
+  user.setBNeedAutoLogin(false);
+  auto& notices = HMNotificationHandler::sharedInstance();
+  notices.saveLatestHandledRedFlags_forKey(HMNotificationModel(1002, "2026-06-01 08:00:00", false),
+                                           HMNotificationFormRedFlagsOfOrders);
+  app.launch.fake.on("/v3/redpoint/query",
+                     hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
+  app.launch.start();
+  auto* nav = qobject_cast<platform::ui::NavigationController*>(app.launch.root());
+  ASSERT_NE(nav, nullptr);
+  auto* guide = qobject_cast<HMLoginGuideVC*>(nav->topViewController());
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(drv::tap(guide->btnLogin()));
+  drv::advance(400);
+  ASSERT_TRUE(app.nextLogsIn());
+  ASSERT_TRUE(app.launch.fake.waitForCount("/v3/redpoint/query", 1));
+  ASSERT_TRUE(waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  hc::test::processEvents();
+
+  EXPECT_FALSE(notices.latesHandledRedFlagsForKey(HMNotificationFormRedFlagsOfOrders));
+  int detached = 0;
+  for (const auto& r : app.launch.fake.requests()) {
+    if (r.path == "/v3/user/quit_login" && r.query("uid") == "701") ++detached;
+  }
+  EXPECT_EQ(detached, 1);
 }
 
 // The lists kept for the user (the address book, the orders, the festival prize) go

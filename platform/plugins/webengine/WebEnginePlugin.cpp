@@ -288,7 +288,11 @@ class Profile : public WebProfileBackend {
     profile_ = makeProfile(options);
   }
 
-  ~Profile() override { relay_.reset(); }
+  // The storage in force is not released: it stays for the next start.
+  ~Profile() override {
+    *reporting_ = false;
+    relay_.reset();
+  }
 
   QString userAgent() const override { return profile_->httpUserAgent(); }
   void setUserAgent(const QString& agent) override { profile_->setHttpUserAgent(agent); }
@@ -318,7 +322,15 @@ class Profile : public WebProfileBackend {
   std::shared_ptr<QWebEngineProfile> makeProfile(const WebProfileOptions& options) {
     std::shared_ptr<QWebEngineProfile> profile;
     if (!options.storageName.isEmpty()) {
-      profile = std::make_shared<QWebEngineProfile>(options.storageName);
+      // The engine lets go of the storage's files as the profile goes: after the last page
+      // made with it, once a renewal replaced it.
+      WebProfileHost* host = &host_;
+      profile = std::shared_ptr<QWebEngineProfile>(
+          new QWebEngineProfile(options.storageName),
+          [host, reporting = reporting_, options](QWebEngineProfile* gone) {
+            delete gone;
+            if (*reporting) host->profileStorageReleased(options);
+          });
       profile->setPersistentStoragePath(options.storagePath);
       profile->setCachePath(options.cachePath);
       profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -340,6 +352,8 @@ class Profile : public WebProfileBackend {
 
   WebProfileHost& host_;
   std::unique_ptr<QObject> relay_ = std::make_unique<QObject>();
+  // Whether a released storage is reported (no longer while this profile goes).
+  std::shared_ptr<bool> reporting_ = std::make_shared<bool>(true);
   std::shared_ptr<QWebEngineProfile> profile_;
 };
 
