@@ -252,6 +252,17 @@ TEST_F(StoreChat, LoadsOfTheListThatMeetNeitherRepeatNorHideMessages) {
   }
 }
 
+// The pull-down header speaks the in-app language (it read "Pull down to refresh" in
+// every language).
+TEST_F(StoreChat, ThePullDownHeaderSpeaksTheInAppLanguage) {
+  auto* vc = openStore();
+  auto* header = qobject_cast<RefreshStateHeader*>(vc->refreshHeader());
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->stateLabel()->text(), "下拉可以刷新");
+  EXPECT_TRUE(header->lastUpdatedTimeLabel()->text().startsWith("最后更新："))
+      << header->lastUpdatedTimeLabel()->text().toStdString();
+}
+
 TEST_F(StoreChat, AnEmptyConversationLoadsNothingAndIsRemovedOnLeaving) {
   auto* vc = openStore();
   EXPECT_TRUE(vc->messsagesSource.isEmpty());
