@@ -229,3 +229,42 @@ TEST(XmppChatKitSession, ALogOffFailsWhatWaitsOnTheConnectionAndNothingOfItRunsF
     ASSERT_TRUE(logoffChat(*kit));
   }
 }
+
+// A room join waiting for the room's answer when the user leaves is told then, and the
+// next account joins that room (the first account's join stayed "under way" for good).
+TEST(XmppChatKitSession, ARoomJoinWaitingAtALogOffIsToldAndTheNextAccountJoins) {
+  QString why;
+  ProsodyServer* server = prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  HoldingChatProxy proxy(server->port());
+  ASSERT_TRUE(proxy.start());
+  const QString first = server->newAccount(QStringLiteral("first"));
+  const QString next = server->newAccount(QStringLiteral("next"));
+  const QString room = QStringLiteral("room-") + first;
+  auto kit = kitThrough(proxy);
+  ASSERT_EQ(loginChat(*kit, first), QString());
+  proxy.holdAfterClientSends("http://jabber.org/protocol/muc");
+  auto firstJoin = std::make_shared<QList<int>>();
+  kit->joinChatroom(room, [firstJoin](const QString&, const std::optional<ChatError>& e) {
+    *firstJoin << (e ? e->code : 0);
+  });
+  ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+
+  auto loggedOff = std::make_shared<bool>(false);
+  kit->asyncLogoffWithUnbindDeviceToken(
+      true, [loggedOff](const std::optional<QString>&) { *loggedOff = true; });
+  proxy.release();
+  ASSERT_TRUE(waitUntil([&] { return *loggedOff && !firstJoin->isEmpty(); }));
+  EXPECT_EQ(*firstJoin, QList<int>{platform::kits::ChatErrorCode::NotLoggedIn});
+
+  ASSERT_EQ(loginChat(*kit, next), QString());
+  auto nextJoin = std::make_shared<std::optional<int>>();
+  kit->joinChatroom(room, [nextJoin](const QString&, const std::optional<ChatError>& e) {
+    *nextJoin = e ? e->code : 0;
+  });
+  ASSERT_TRUE(waitUntil([&] { return nextJoin->has_value(); }));
+  EXPECT_EQ(**nextJoin, 0);
+  EXPECT_EQ(kit->joinedChatrooms(), QStringList{room});
+  EXPECT_EQ(firstJoin->size(), 1);
+  ASSERT_TRUE(logoffChat(*kit));
+}
