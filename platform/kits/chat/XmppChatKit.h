@@ -17,14 +17,14 @@
 // account still waiting fails at once (messages, its login, downloads), and a login asked
 // for while the connection still closes starts once it has. What waits on a connection
 // (steps waiting for the server's services, IQ answers, rooms, uploads) fails when its
-// work ends (a close or a log-off) and never runs on a later connection. The library never reads the
-// server's bytes itself: a ChatRelay in between secures the stream and passes on only
-// what its guard lets through (bounded depth, size, attributes and elements, UTF-8, no
-// document type declaration; a stanza over a limit is dropped alone). Each message is read
-// once, from the library's tree, its sender checked first. Streams are TLS with certificate
-// checks; a plain stream is allowed to a loopback address only. Main thread, but for the
-// store's queries (conversations, loadMessagesBefore, latestMessage, messageWithId,
-// unreadMessagesCount), which any thread may make.
+// work ends (a close or a log-off) and never runs on a later connection. The library
+// never reads the server's bytes itself: a ChatRelay in between secures the stream and
+// passes on only what its guard lets through (bounded depth, size, attributes and
+// elements, UTF-8, no document type declaration; a stanza over a limit is dropped alone).
+// Each message is read once, from the library's tree, its sender checked first. Streams
+// are TLS with certificate checks; a plain stream is allowed to a loopback address only.
+// Main thread, but for the store's queries (conversations, loadMessagesBefore,
+// latestMessage, messageWithId, unreadMessagesCount), which any thread may make.
 
 #include <QObject>
 #include <QString>
