@@ -318,7 +318,7 @@ void BM_HostileFeaturesBeforeStartTls(benchmark::State& state) {
     Outcome o;
     o.held = spinHeld([&] { return answered; });
     o.doneMs = msSince(start);
-    o.ended = !kit.isLoggedIn();
+    o.ended = !kit.isLoggedInAs(QStringLiteral("user"));
     report(state, o);
   }
 }

@@ -162,10 +162,9 @@ class ChatKit {
   virtual void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) = 0;
 
-  // The chat manager. Logged in: signed in as some account (its session stands, or the
-  // kit logs it in again by itself).
-  virtual bool isLoggedIn() const = 0;
-  // Logged in as this account (not as another, and not while its log-off runs).
+  // The chat manager. Logged in as this account: signed in as it (its session stands, or
+  // the kit logs it in again by itself), not as another, and not while its log-off runs.
+  // There is no question of being logged in as anyone: whoever asks names the account.
   virtual bool isLoggedInAs(const QString& account) const = 0;
   // The account the kit is signed in as or logging in as; empty once it logged off.
   virtual QString account() const = 0;
@@ -272,7 +271,6 @@ class RecordingChatKit : public ChatKit {
   void applicationWillTerminate() override;
   void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) override;
-  bool isLoggedIn() const override { return loggedIn_; }
   bool isLoggedInAs(const QString& account) const override {
     return loggedIn_ && !account.isEmpty() && account == account_;
   }

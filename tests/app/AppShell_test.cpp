@@ -776,7 +776,7 @@ TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
   HMUserLogout::logout();
   hc::test::processEvents();
   ASSERT_EQ(user.shUserState(), 0);
-  EXPECT_FALSE(chat->isLoggedIn());
+  EXPECT_TRUE(chat->account().isEmpty());
   // Another account logs in on the password page.
   app.fake.on("/v1/account/login/mobile",
               hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0},
@@ -794,7 +794,7 @@ TEST(HMMainVC, ALoginAfterALogoutRestoresTheWholeSession) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return qobject_cast<SlideMenuController*>(app.root()); }));
   EXPECT_EQ(AppDelegate::sharedAppDelegate().mainVC(), main);
   EXPECT_EQ(user.shUserState(), 2);
-  EXPECT_TRUE(hc::test::waitUntil([&] { return chat->isLoggedIn(); }));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return chat->isLoggedInAs("user2"); }));
   EXPECT_TRUE(chat->calls.contains("login:user2")) << chat->calls.join(' ').toStdString();
   EXPECT_EQ(VEZApi::userID(), "2");
   EXPECT_TRUE(app.fake.waitForCount("/v1/point/number", 2));

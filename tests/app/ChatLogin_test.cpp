@@ -70,7 +70,7 @@ TEST(AppChat, TheSignedInUserLogsInToTheChatServerAfterTheAutoLoginAndHearsTheSt
   ASSERT_NE(main, nullptr);
   auto* kit = dynamic_cast<kits::XmppChatKit*>(&kits::ChatKit::shared());
   ASSERT_NE(kit, nullptr) << "the XMPP kit is in force";
-  ASSERT_TRUE(waitUntil([&] { return kit->isLoggedIn(); })) << server->log().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return kit->isLoggedInAs(account); })) << server->log().toStdString();
   EXPECT_EQ(kit->account(), account);
   EXPECT_EQ(HMUserData::sharedInstance().sh_hx_account(), account);
 

@@ -212,7 +212,8 @@ TEST_P(UserSession, TheNextUserGetsNothingOfTheLastOnesSession) {
   const int made = proxy.connections();
   hc::test::passMinutes(3);
   EXPECT_FALSE(kit->isConnected());
-  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_FALSE(kit->isLoggedInAs(firstChat));
+  EXPECT_TRUE(kit->account().isEmpty());
   EXPECT_EQ(proxy.connections(), made) << "the chat tried a login while nobody was logged in";
 
   // The next user arrives.
@@ -477,7 +478,7 @@ TEST(UserSession, TheClashForgetsTheUserAsTheLogoutDoes) {
     EXPECT_FALSE(HMNotificationHandler::sharedInstance().latesHandledRedFlagsForKey(
         HMNotificationFormRedFlagsOfOrders));
     EXPECT_EQ(HMIntegralHandler::sharedInstance().integralModel().currentIntegral(), 0);
-    EXPECT_FALSE(platform::kits::ChatKit::shared().isLoggedIn());
+    EXPECT_TRUE(platform::kits::ChatKit::shared().account().isEmpty());
     EXPECT_TRUE(qobject_cast<HMLoginVC*>(sessionTopPage(app.launch.root())));
   }
 }

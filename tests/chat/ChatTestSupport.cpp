@@ -39,7 +39,7 @@ bool logoffChat(platform::kits::XmppChatKit& kit) {
   auto done = std::make_shared<bool>(false);
   kit.asyncLogoffWithUnbindDeviceToken(true,
                                        [done](const std::optional<QString>&) { *done = true; });
-  return waitUntil([&] { return *done; }) && !kit.isLoggedIn();
+  return waitUntil([&] { return *done; }) && !kit.isConnected() && kit.account().isEmpty();
 }
 
 ChatMessage textMessage(const QString& to, const QString& text) {

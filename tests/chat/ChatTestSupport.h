@@ -64,6 +64,8 @@ std::unique_ptr<platform::kits::XmppChatKit> makeChatKit(
 // Logs in with the account's test password; answers the error text, empty on success.
 QString loginChat(platform::kits::XmppChatKit& kit, const QString& user,
                   const QString& password = {});
+// Logs off and waits for its completion: true when the kit then is neither connected nor
+// signed in as anyone.
 bool logoffChat(platform::kits::XmppChatKit& kit);
 // Sends a text and waits for its completion; answers the error code (0 when sent).
 int sendText(platform::kits::XmppChatKit& kit, const QString& to, const QString& text,

@@ -49,6 +49,11 @@ bool HoldingChatProxy::holding() const {
   return false;
 }
 
+QByteArray HoldingChatProxy::clientSent(int connection) const {
+  if (connection < 0 || connection >= int(links_.size())) return {};
+  return links_[connection]->sent;
+}
+
 void HoldingChatProxy::incomingConnection(qintptr descriptor) {
   ++connections_;
   auto link = std::make_unique<Link>();
@@ -72,6 +77,7 @@ void HoldingChatProxy::incomingConnection(qintptr descriptor) {
 void HoldingChatProxy::fromClient(Link& link) {
   if (!link.client) return;
   const QByteArray bytes = link.client->readAll();
+  link.sent += bytes;
   if (!marker_.isEmpty() && !link.holding) {
     link.seen = (link.seen + bytes).right(4096);
     if (link.seen.contains(marker_)) link.holding = true;

@@ -42,6 +42,8 @@ class HoldingChatProxy final : public QTcpServer {
   int openConnections() const;
   // Whether some connection holds what the server sent.
   bool holding() const;
+  // What the client of a connection sent through the proxy (0: the first connection made).
+  QByteArray clientSent(int connection) const;
 
  protected:
   void incomingConnection(qintptr descriptor) override;
@@ -53,6 +55,7 @@ class HoldingChatProxy final : public QTcpServer {
     QByteArray toServer;  // what the client sent before the server was reached
     QByteArray held;      // what the server sent while held
     QByteArray seen;      // the client's latest bytes, to find the marker across reads
+    QByteArray sent;      // everything the client sent
     bool holding = false;
   };
   void fromClient(Link& link);

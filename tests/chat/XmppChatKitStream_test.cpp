@@ -376,7 +376,7 @@ TEST(XmppChatKitStream, ADroppedConnectionComesBackByItself) {
   for (const qint64 pause : {1000, 2000}) {
     SCOPED_TRACE(pause);
     ASSERT_TRUE(drop());
-    EXPECT_TRUE(s.kit->isLoggedIn()) << "logged in still, and logging in again";
+    EXPECT_TRUE(s.kit->isLoggedInAs("user")) << "logged in still, and logging in again";
     ASSERT_TRUE(nextLoginAfter(pause));
     ASSERT_TRUE(waitUntil([&] { return s.kit->isConnected(); }));
     EXPECT_EQ(s.server.connections(), ++logins);
@@ -404,7 +404,7 @@ TEST(XmppChatKitStream, ADroppedConnectionComesBackByItself) {
     ASSERT_TRUE(nextLoginAfter(pause));
     ASSERT_TRUE(waitUntil([&] { return s.kit->lastError().has_value(); }));
     EXPECT_EQ(s.server.connections(), ++logins);
-    EXPECT_TRUE(s.kit->isLoggedIn());
+    EXPECT_TRUE(s.kit->isLoggedInAs("user"));
     EXPECT_FALSE(s.kit->isConnected());
   }
 
@@ -413,7 +413,7 @@ TEST(XmppChatKitStream, ADroppedConnectionComesBackByItself) {
   advance(120000);
   processEvents();
   EXPECT_EQ(s.server.connections(), logins);
-  EXPECT_FALSE(s.kit->isLoggedIn());
+  EXPECT_FALSE(s.kit->isLoggedInAs("user"));
   reach.clearSimulation();
 }
 
@@ -573,7 +573,7 @@ TEST(XmppChatKitStream, ARefusedLoginAStreamThatCannotBeSecuredAndAStreamErrorRe
     EXPECT_EQ(loginChat(*kit, account, c.password), c.text) << prosodyServer->log().toStdString();
     ASSERT_TRUE(kit->lastError().has_value());
     EXPECT_EQ(kit->lastError()->code, c.code);
-    EXPECT_FALSE(kit->isLoggedIn());
+    EXPECT_FALSE(kit->isLoggedInAs(account));
   }
 }
 
@@ -595,7 +595,7 @@ TEST(XmppChatKitStream, ALogoffWhileTheStreamOpensEndsTheLoginAndTheLogoff) {
       true, [logoff](const std::optional<QString>&) { *logoff = true; });
   ASSERT_TRUE(waitUntil([&] { return login->has_value() && *logoff; }));
   EXPECT_FALSE(login->value().isEmpty());
-  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_FALSE(kit->isLoggedInAs("user"));
   EXPECT_TRUE(waitUntil([&] { return silent.clientGone(); }));
 }
 

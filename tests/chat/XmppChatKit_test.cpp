@@ -52,7 +52,7 @@ TEST_F(XmppChatKitTest, LogsInAndOffAndRefusesAWrongPassword) {
   const QString user = server->newAccount(QStringLiteral("login"));
   auto kit = makeChatKit(*server);
   EXPECT_FALSE(loginChat(*kit, user, QStringLiteral("wrong")).isEmpty());
-  EXPECT_FALSE(kit->isLoggedIn());
+  EXPECT_FALSE(kit->isLoggedInAs(user));
 
   auto info = std::make_shared<QVariantMap>();
   auto done = std::make_shared<bool>(false);
@@ -63,7 +63,7 @@ TEST_F(XmppChatKitTest, LogsInAndOffAndRefusesAWrongPassword) {
         *done = !e;
       });
   ASSERT_TRUE(waitUntil([&] { return *done; })) << server->log().toStdString();
-  EXPECT_TRUE(kit->isLoggedIn());
+  EXPECT_TRUE(kit->isLoggedInAs(user));
   EXPECT_EQ(info->value(QStringLiteral("username")).toString(), user);
   EXPECT_FALSE(loginChat(*kit, user).isEmpty()) << "a second login on a logged-in kit";
 
@@ -79,14 +79,14 @@ TEST_F(XmppChatKitTest, ASecondLoginEndsTheFirstAndARemovedAccountIsTold) {
   auto b = makeChatKit(*server);
   ASSERT_EQ(loginChat(*b, user), QString());
   ASSERT_TRUE(waitUntil([&] { return first->otherDevice == 1; }));
-  EXPECT_FALSE(a->isLoggedIn());
-  EXPECT_TRUE(b->isLoggedIn());
+  EXPECT_FALSE(a->isLoggedInAs(user));
+  EXPECT_TRUE(b->isLoggedInAs(user));
   EXPECT_EQ(first->removed, 0);
   // Logged in elsewhere is no unexpected end: the first does not log in again (and end
   // the second), however long the clock runs.
   advance(120000);
   processEvents();
-  EXPECT_FALSE(a->isLoggedIn());
+  EXPECT_FALSE(a->isLoggedInAs(user));
   EXPECT_TRUE(b->isConnected());
   EXPECT_EQ(first->connection, (QList<bool>{true, false}));
 
@@ -94,10 +94,10 @@ TEST_F(XmppChatKitTest, ASecondLoginEndsTheFirstAndARemovedAccountIsTold) {
   b->addDelegate(second.get());
   ASSERT_TRUE(removeAccount(*server, user));
   ASSERT_TRUE(waitUntil([&] { return second->removed == 1; }));
-  EXPECT_FALSE(b->isLoggedIn());
+  EXPECT_FALSE(b->isLoggedInAs(user));
   advance(120000);
   processEvents();
-  EXPECT_FALSE(b->isLoggedIn());
+  EXPECT_FALSE(b->isLoggedInAs(user));
   EXPECT_EQ(second->connection, QList<bool>{false});
   EXPECT_EQ(second->otherDevice, 0);
   EXPECT_FALSE(second->offMainThread);

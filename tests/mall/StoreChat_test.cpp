@@ -187,6 +187,82 @@ TEST_F(StoreChat, PagesOfTenTimeRowsAtMoreThanSixtySecondsAndOtherPartnersIgnore
   EXPECT_EQ(rowKinds(vc).count("time"), 2);
 }
 
+// A pull while an older page is on its way meets another load of the list: a second pull
+// in the same pass (it loaded the same page again), the application's return (its rows,
+// made from the list before the page landed, hid the page) or offline messages (their
+// reload, counted before the page landed, dropped it). Every message of the list shows
+// once, each with its row, and the next pull goes on from the oldest.
+TEST_F(StoreChat, LoadsOfTheListThatMeetNeitherRepeatNorHideMessages) {
+  const struct {
+    const char* name;
+    std::function<void(ChatViewController*, ScriptedChatKit*)> meanwhile;
+    int shown;  // messages listed once both have landed
+  } cases[] = {
+      {"a second pull",
+       [](ChatViewController* vc, ScriptedChatKit*) { vc->tableViewDidTriggerHeaderRefresh(); },
+       20},
+      {"the application's return",
+       [](ChatViewController* vc, ScriptedChatKit*) { vc->didBecomeActive(); }, 20},
+      {"offline messages",
+       [](ChatViewController* vc, ScriptedChatKit* k) {
+         const QList<ChatMessage> batch{message("o1", kT0 + 60000, false),
+                                        message("o2", kT0 + 61000, false)};
+         k->messages << batch;
+         vc->didReceiveOfflineMessages(batch);
+       },
+       22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit->messages.clear();
+    for (int i = 0; i < 25; ++i)
+      kit->messages << message(QString("m%1").arg(i), kT0 + i * 1000, i % 2);
+    auto* vc = openStore();
+    ASSERT_EQ(vc->messsagesSource.size(), 10);
+    // The list's messages, and the messages its rows show, in order.
+    const auto listed = [vc] {
+      QStringList ids;
+      for (const ChatMessage& m : vc->messsagesSource) ids << m.messageId;
+      return ids.join(' ').toStdString();
+    };
+    const auto rows = [&] {
+      QStringList ids = rowKinds(vc);
+      ids.removeAll("time");
+      return ids.join(' ').toStdString();
+    };
+    const auto newest = [&](int n) {
+      QStringList ids;
+      for (const ChatMessage& m : kit->messages) ids << m.messageId;
+      return ids.mid(ids.size() - n).join(' ').toStdString();
+    };
+
+    // Both in one pass of the main loop, before the page lands.
+    vc->tableViewDidTriggerHeaderRefresh();
+    c.meanwhile(vc, kit);
+    settle(vc);
+    EXPECT_EQ(listed(), newest(c.shown));
+    EXPECT_EQ(rows(), listed());
+
+    vc->tableViewDidTriggerHeaderRefresh();
+    settle(vc);
+    EXPECT_EQ(listed(), newest(int(kit->messages.size())));
+    EXPECT_EQ(rows(), listed());
+    shell->nav->popViewControllerAnimated(false);
+    drv::processEvents();
+  }
+}
+
+// The pull-down header speaks the in-app language (it read "Pull down to refresh" in
+// every language).
+TEST_F(StoreChat, ThePullDownHeaderSpeaksTheInAppLanguage) {
+  auto* vc = openStore();
+  auto* header = qobject_cast<RefreshStateHeader*>(vc->refreshHeader());
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->stateLabel()->text(), "下拉可以刷新");
+  EXPECT_TRUE(header->lastUpdatedTimeLabel()->text().startsWith("最后更新："))
+      << header->lastUpdatedTimeLabel()->text().toStdString();
+}
+
 TEST_F(StoreChat, AnEmptyConversationLoadsNothingAndIsRemovedOnLeaving) {
   auto* vc = openStore();
   EXPECT_TRUE(vc->messsagesSource.isEmpty());

@@ -187,21 +187,32 @@ struct XmppChatKit::Impl {
   QList<ChatMessage> offlineBatch;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
+  // The connection's number, raised when its work ends (it closed, or its account logged
+  // off), and the account's, raised at each log-off: what waits on a connection or an
+  // account notes its number and does nothing on a later one.
+  quint64 link = 0;
+  quint64 accountSession = 0;
   // Every IQ waiting for its answer: id → what to do with it (error true for an error
-  // answer or a lost connection).
+  // answer, a lost connection or a log-off).
   using IqDone = std::function<void(const QByteArray& reply, bool error)>;
   std::map<QString, IqDone> iqWaiters;
-  // What the server offers (service discovery after each login).
+  // What the server offers (service discovery after each login; forgotten when the
+  // connection's work ends).
   QString uploadService;
   QString roomService;
   bool discovered = false;
   int discoPending = 0;
-  std::vector<std::function<void()>> afterDiscovery;
+  // Steps waiting for the connection's services: `ready` is false when the connection's
+  // work ended first.
+  using DiscoveryStep = std::function<void(bool ready)>;
+  std::vector<DiscoveryStep> afterDiscovery;
   // Chat rooms: those joined, and joins and leaves waiting for the room's answer.
   std::set<QString> joinedRooms;
   std::map<QString, RoomCompletion> roomWaiters;
-  // Attachments on their way in or out.
+  // Attachments on their way in (by message id, "#thumb" for a thumbnail) and out (by
+  // message id).
   std::map<QString, net::HttpTaskPtr> transfers;
+  std::map<QString, net::HttpTaskPtr> uploads;
   // Who waits for a download (by message id, "#thumb" for a thumbnail).
   std::map<QString, std::vector<FetchCompletion>> fetchWaiters;
   // The file share's origin as its upload slots name it (learned once per login), and the
@@ -351,22 +362,56 @@ struct XmppChatKit::Impl {
     for (auto& [id, done] : waiters) done({}, true);
   }
 
+  // The connection's work ends (it closed, or its account logs off): the services it
+  // learned are forgotten and everyone waiting on it hears that no answer comes (the
+  // steps waiting for its services run as failed, the IQ waiters get an error, joins and
+  // leaves of rooms fail), so nothing of it runs on a later connection, of this account
+  // or of another. Uploads under way on it stop (their messages failed already).
+  void endConnectionWork(const ChatError& why) {
+    ++link;
+    discovered = false;
+    discoPending = 0;
+    uploadService.clear();
+    roomService.clear();
+    auto steps = std::move(afterDiscovery);
+    afterDiscovery.clear();
+    for (auto& step : steps) step(false);
+    failIqWaiters();
+    auto rooms = std::move(roomWaiters);
+    roomWaiters.clear();
+    std::weak_ptr<int> guard = alive;
+    for (auto& [room, done] : rooms) {
+      if (!done) continue;
+      core::mainQueue()->async([guard, room = room, done = std::move(done), why] {
+        if (!guard.expired()) done(room, why);
+      });
+    }
+    auto sending = std::move(uploads);
+    uploads.clear();
+    for (auto& [id, task] : sending) {
+      if (task) task->cancel();
+    }
+  }
+
   // ---- Service discovery
 
   void discover() {
     discovered = false;
     uploadService.clear();
     roomService.clear();
+    const quint64 mine = link;
     iq(QStringLiteral("get"), config.domain,
        QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#items\"/>"),
-       [this](const QByteArray& reply, bool error) {
+       [this, mine](const QByteArray& reply, bool error) {
+         if (link != mine) return;  // that connection's work ended
          const QStringList items = error ? QStringList() : chatwire::readDiscoItems(reply);
          discoPending = static_cast<int>(items.size());
          if (items.isEmpty()) return discoveryDone();
          for (const QString& item : items) {
            iq(QStringLiteral("get"), item,
               QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#info\"/>"),
-              [this, item](const QByteArray& info, bool failed) {
+              [this, item, mine](const QByteArray& info, bool failed) {
+                if (link != mine) return;
                 if (!failed) {
                   const auto i = chatwire::readDiscoInfo(info);
                   if (i.features.contains(QStringLiteral("urn:xmpp:http:upload:0")))
@@ -383,13 +428,14 @@ struct XmppChatKit::Impl {
     discovered = true;
     auto waiting = std::move(afterDiscovery);
     afterDiscovery.clear();
-    for (auto& fn : waiting) fn();
+    for (auto& fn : waiting) fn(true);
   }
 
-  // Runs `fn` once the server's services are known (at once when they are).
-  void whenDiscovered(std::function<void()> fn) {
+  // Runs `fn` once this connection's services are known (at once when they are), with
+  // false instead when its work ends first.
+  void whenDiscovered(DiscoveryStep fn) {
     if (discovered) {
-      fn();
+      fn(true);
     } else {
       afterDiscovery.push_back(std::move(fn));
     }
@@ -537,6 +583,7 @@ struct XmppChatKit::Impl {
     const ChatError why = endOfConnection(was, error, streamError);
     if (was != State::LoggingOff) lastError = why;
     failOutgoing(ChatError{ChatErrorCode::ServerNotReachable, why.description});
+    endConnectionWork(ChatError{ChatErrorCode::ServerNotReachable, why.description});
     // The offline messages that came are stored: their listeners hear of them now.
     const bool batchOpen = !offlinePingId.isEmpty();
     offlinePingId.clear();
@@ -640,11 +687,35 @@ struct XmppChatKit::Impl {
 
   // The account's session ends for good: nothing of it is kept in memory, and its store
   // is let go (closed, or once a read under way ends), so nothing of it is read until it
-  // logs in again. Outgoing messages fail
-  // first (their completions hear of it while the store still holds them).
+  // logs in again. Every request of the account fails now, whatever the connection does
+  // meanwhile: outgoing messages first (their completions hear of it while the store
+  // still holds them), a login waiting for its answer, downloads, and the connection's
+  // work (steps waiting for its services, IQ waiters, rooms, uploads), so none of it runs
+  // later, on this connection or the next account's.
   void forgetAccount() {
-    failOutgoing(ChatError{ChatErrorCode::NotLoggedIn, QStringLiteral("logged off")});
+    const ChatError why{ChatErrorCode::NotLoggedIn, QStringLiteral("logged off")};
+    failOutgoing(why);
+    ++accountSession;
+    if (loginCompletion) {
+      std::weak_ptr<int> guard = alive;
+      core::mainQueue()->async([guard, done = std::exchange(loginCompletion, nullptr), why] {
+        if (!guard.expired()) done({}, why.description);
+      });
+    }
+    auto fetching = std::move(transfers);
+    transfers.clear();
+    for (auto& [key, task] : fetching) {
+      if (task) task->cancel();
+    }
+    std::vector<QString> waiting;
+    for (const auto& [key, done] : fetchWaiters) waiting.push_back(key);
+    for (const QString& key : waiting) {
+      ChatMessage gone;
+      gone.messageId = key.endsWith(QLatin1String("#thumb")) ? key.chopped(6) : key;
+      answerFetch(key, gone, why);
+    }
     setStore(nullptr);
+    endConnectionWork(why);
     account.clear();
     joinedRooms.clear();
   }
@@ -821,8 +892,8 @@ struct XmppChatKit::Impl {
     afterShareKnown.push_back(std::move(fn));
     if (shareAsked) return;
     shareAsked = true;
-    whenDiscovered([this] {
-      if (uploadService.isEmpty() || state != State::Online) return shareKnown();
+    whenDiscovered([this](bool ready) {
+      if (!ready || uploadService.isEmpty() || state != State::Online) return shareKnown();
       iq(QStringLiteral("get"), uploadService,
          QStringLiteral(
              "<request xmlns=\"urn:xmpp:http:upload:0\" filename=\"probe.bin\" size=\"1\"/>"),
@@ -883,7 +954,11 @@ struct XmppChatKit::Impl {
           ChatError{ChatErrorCode::FileTooLarge, QStringLiteral("the attachment is too large")});
     }
     const QByteArray bytes = file.readAll();
-    whenDiscovered([this, m, bytes, progress, fail]() mutable {
+    // Everything after this step belongs to this connection: once its work ends (the
+    // message failed with it) nothing more of the upload runs, on it or a later one.
+    const quint64 mine = link;
+    whenDiscovered([this, m, bytes, progress, fail, mine](bool ready) mutable {
+      if (!ready || link != mine) return;
       if (uploadService.isEmpty()) {
         return fail(
             ChatError{ChatErrorCode::General, QStringLiteral("the server has no file share")});
@@ -895,7 +970,8 @@ struct XmppChatKit::Impl {
          QStringLiteral("<request xmlns=\"urn:xmpp:http:upload:0\" filename=\"%1\" size=\"%2\"/>")
              .arg(name.toHtmlEscaped())
              .arg(bytes.size()),
-         [this, m, bytes, progress, fail](const QByteArray& reply, bool error) mutable {
+         [this, m, bytes, progress, fail, mine](const QByteArray& reply, bool error) mutable {
+           if (link != mine) return;
            const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
            if (!slot || !attachmentUrlAllowed(QUrl(slot->putUrl)) ||
                !attachmentUrlAllowed(QUrl(slot->getUrl))) {
@@ -916,8 +992,8 @@ struct XmppChatKit::Impl {
            for (const auto& [name, value] : slot->headers) put.setHeader(name, value);
            const QString id = m.messageId;
            std::weak_ptr<int> guard = alive;
-           put.uploadProgress = [this, guard, id, progress](qint64 sent, qint64 total) {
-             if (guard.expired() || total <= 0) return;
+           put.uploadProgress = [this, guard, id, progress, mine](qint64 sent, qint64 total) {
+             if (guard.expired() || link != mine || total <= 0) return;
              const double p = double(sent) / double(total);
              if (progress) progress(p);
              if (auto stored = store ? store->message(id) : std::nullopt) {
@@ -926,11 +1002,11 @@ struct XmppChatKit::Impl {
              }
            };
            const QString getUrl = slot->getUrl;
-           transfers[id] = net::HttpClient::shared().send(
+           uploads[id] = net::HttpClient::shared().send(
                std::move(put), core::mainQueue(),
-               [this, guard, id, getUrl, fail, bytes](const net::HttpResponse& r) mutable {
-                 if (guard.expired()) return;
-                 transfers.erase(id);
+               [this, guard, id, getUrl, fail, bytes, mine](const net::HttpResponse& r) mutable {
+                 if (guard.expired() || link != mine) return;
+                 uploads.erase(id);
                  if (r.failed() || r.status < 200 || r.status > 299) {
                    core::Log::warn(kXmppChatKitLog,
                                    QStringLiteral("the upload failed: %1 %2")
@@ -1041,10 +1117,12 @@ struct XmppChatKit::Impl {
     get.timeoutMs = 30000;
     std::weak_ptr<int> guard = alive;
     const QString path = attachmentPath(messageId, thumbnail);
+    const quint64 session = accountSession;
     transfers[key] = net::HttpClient::shared().send(
         std::move(get), core::mainQueue(),
-        [this, guard, key, path, finish](const net::HttpResponse& r) {
-          if (guard.expired()) return;
+        [this, guard, key, path, finish, session](const net::HttpResponse& r) {
+          // A download of an account that logged off was answered then.
+          if (guard.expired() || session != accountSession) return;
           transfers.erase(key);
           if (r.failed() || r.status < 200 || r.status > 299) {
             const bool tooLarge = r.error && r.error->kind == net::HttpError::Kind::TooLarge;
@@ -1208,10 +1286,8 @@ void XmppChatKit::applicationWillTerminate() {}
 // No push service here: the server holds messages for an offline account instead.
 void XmppChatKit::application_didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray&) {}
 
-bool XmppChatKit::isLoggedIn() const { return isConnected() || d->keepOnline; }
-
 bool XmppChatKit::isLoggedInAs(const QString& account) const {
-  return !account.isEmpty() && d->account == account && isLoggedIn() &&
+  return !account.isEmpty() && d->account == account && (isConnected() || d->keepOnline) &&
          d->state != Impl::State::LoggingOff;
 }
 
@@ -1515,7 +1591,8 @@ void XmppChatKit::joinChatroom(const QString& room, RoomCompletion completion) {
                   ChatError{ChatErrorCode::General, QStringLiteral("a join is under way")});
   }
   d->roomWaiters[room] = std::move(completion);
-  d->whenDiscovered([this, room] {
+  d->whenDiscovered([this, room](bool ready) {
+    if (!ready) return;  // the join's waiter was told with the connection's end
     if (d->roomService.isEmpty()) {
       auto done = std::move(d->roomWaiters[room]);
       d->roomWaiters.erase(room);

@@ -13,15 +13,18 @@
 // session in every state (online, in its first handshake, waiting to log in again or in
 // that login's handshake): the password is forgotten, no login again follows, the
 // account's store is let go at once (conversations read empty; a read under way on another
-// thread ends on the store it began with, which closes after it), and a login asked for
-// while the connection still closes starts once it has. The library never reads the
-// server's bytes itself: a ChatRelay in between secures the stream and passes on only
-// what its guard lets through (bounded depth, size, attributes and elements, UTF-8, no
-// document type declaration; a stanza over a limit is dropped alone). Each message is read
-// once, from the library's tree, its sender checked first. Streams are TLS with certificate
-// checks; a plain stream is allowed to a loopback address only. Main thread, but for the
-// store's queries (conversations, loadMessagesBefore, latestMessage, messageWithId,
-// unreadMessagesCount), which any thread may make.
+// thread ends on the store it began with, which closes after it), everything of the
+// account still waiting fails at once (messages, its login, downloads), and a login asked
+// for while the connection still closes starts once it has. What waits on a connection
+// (steps waiting for the server's services, IQ answers, rooms, uploads) fails when its
+// work ends (a close or a log-off) and never runs on a later connection. The library
+// never reads the server's bytes itself: a ChatRelay in between secures the stream and
+// passes on only what its guard lets through (bounded depth, size, attributes and
+// elements, UTF-8, no document type declaration; a stanza over a limit is dropped alone).
+// Each message is read once, from the library's tree, its sender checked first. Streams
+// are TLS with certificate checks; a plain stream is allowed to a loopback address only.
+// Main thread, but for the store's queries (conversations, loadMessagesBefore,
+// latestMessage, messageWithId, unreadMessagesCount), which any thread may make.
 
 #include <QObject>
 #include <QString>
@@ -68,9 +71,8 @@ class XmppChatKit final : public QObject, public ChatKit {
   void applicationWillTerminate() override;
   void application_didRegisterForRemoteNotificationsWithDeviceToken(
       const QByteArray& token) override;
-  // Logged in: connected, or logging in again by itself after the connection ended
-  // unexpectedly.
-  bool isLoggedIn() const override;
+  // Logged in as this account: connected, or logging in again by itself after the
+  // connection ended unexpectedly (and not while its log-off runs).
   bool isLoggedInAs(const QString& account) const override;
   // The session stands now.
   bool isConnected() const;

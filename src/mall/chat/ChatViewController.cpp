@@ -4,6 +4,7 @@
 #include "CustomMessageCell.h"
 #include "HMPlugInBack.h"
 #include "HMProfilePageMaker.h"
+#include "HMRefreshTexts.h"
 #include "HMStoreDetailVC.h"
 #include "HMStoreScreens.h"
 #include "HMUserData.h"
@@ -64,6 +65,8 @@ bool ChatViewController::isStoreAccount(const QString& account) const {
 void ChatViewController::viewDidLoad() {
   LumoMessageViewController::viewDidLoad();
   setShowRefreshHeader(true);
+  // The kit's header speaks English: its texts come from the language tables.
+  HMRefreshTexts::localize(qobject_cast<RefreshStateHeader*>(refreshHeader()));
   setDelegate(static_cast<LumoMessageViewControllerDelegate*>(this));
   setDataSource(static_cast<LumoMessageViewControllerDataSource*>(this));
   ChatCellStyle& style = ChatCellStyle::shared();

@@ -10,6 +10,12 @@ using namespace platform::ui;
 // ---- Loading
 
 void LumoMessageViewController::tableViewDidTriggerHeaderRefresh() {
+  // One load of the list at a time: a pull while one runs asks for nothing (it would ask
+  // for the page on its way, from the oldest message shown before that page lands).
+  if (listLoading_) {
+    tableViewDidFinishTriggerHeader(false);
+    return;
+  }
   qint64 reference = 0;
   if (!messsagesSource.isEmpty()) {
     reference = messsagesSource.first().timestamp;
@@ -33,6 +39,7 @@ void LumoMessageViewController::tableViewDidTriggerHeaderRefresh() {
 void LumoMessageViewController::_loadMessagesBefore_count_append(qint64 timestamp, int count,
                                                                  bool append) {
   if (!messageQueue_) return;
+  listLoading_ = true;
   QPointer<LumoMessageViewController> self(this);
   auto alive = alive_;
   platform::kits::ChatKit* kit = kit_;
@@ -46,7 +53,12 @@ void LumoMessageViewController::_loadMessagesBefore_count_append(qint64 timestam
           self, timestamp, count);
     }
     messages = offered ? *offered : kit->loadMessagesBefore(chatter, timestamp, count);
-    if (messages.isEmpty()) return;
+    if (messages.isEmpty()) {
+      platform::core::mainQueue()->async([self] {
+        if (self) self->listLoadEnded();
+      });
+      return;
+    }
     const QList<ChatRow> rows = self->formatMessages(messages);
     // The tag ends at the newest message of the list.
     const qint64 newestLoaded = messages.last().timestamp;
@@ -79,8 +91,27 @@ void LumoMessageViewController::_loadMessagesBefore_count_append(qint64 timestam
       if (target >= 0) t->scrollToRowAtIndexPath({0, target}, ScrollPosition::Top, false);
       for (const ChatMessage& m : messages) self->_downloadMessageAttachments(m);
       self->_sendHasReadResponseForMessages_isRead(messages, false);
+      self->listLoadEnded();
     });
   });
+}
+
+void LumoMessageViewController::listLoadEnded() {
+  listLoading_ = false;
+  if (!reloadWaiting_) return;
+  const int added = *std::exchange(reloadWaiting_, std::nullopt);
+  reloadWholeList(added);
+}
+
+void LumoMessageViewController::reloadWholeList(int added) {
+  // Counted and placed now, so that a page that landed since it was asked for stays.
+  if (listLoading_) {
+    reloadWaiting_ = reloadWaiting_.value_or(0) + added;
+    return;
+  }
+  qint64 reference = nowMs() + 1;
+  if (auto latest = kit_->latestMessage(chatter_)) reference = latest->timestamp + 1;
+  _loadMessagesBefore_count_append(reference, int(messsagesSource.size()) + added, false);
 }
 
 QString LumoMessageViewController::timeTextForDate(const QDateTime& date, const QDateTime& now,

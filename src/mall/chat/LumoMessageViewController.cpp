@@ -203,6 +203,17 @@ void LumoMessageViewController::dismissKeyboard() {
 
 void LumoMessageViewController::keyBoardHidden() { dismissKeyboard(); }
 
+namespace {
+// The same messages in the same order.
+bool sameMessages(const QList<ChatMessage>& a, const QList<ChatMessage>& b) {
+  if (a.size() != b.size()) return false;
+  for (int i = 0; i < a.size(); ++i) {
+    if (a.at(i).messageId != b.at(i).messageId) return false;
+  }
+  return true;
+}
+}  // namespace
+
 void LumoMessageViewController::didBecomeActive() {
   if (!messageQueue_) return;
   const QList<ChatMessage> all = messsagesSource;
@@ -213,8 +224,23 @@ void LumoMessageViewController::didBecomeActive() {
     // The rows start over: the first message gets its time row again.
     self->messageTimeIntervalTag_ = -1;
     const QList<ChatRow> rows = self->formatMessages(all);
-    platform::core::mainQueue()->async([self, rows] {
+    platform::core::mainQueue()->async([self, rows, all] {
       if (!self) return;
+      // The list changed while the rows were made (a page landed, a message came or was
+      // deleted): they are made again from the list as it stands now.
+      if (!sameMessages(all, self->messsagesSource)) {
+        self->didBecomeActive();
+        return;
+      }
+      // A send result or a receipt may have come meanwhile: the list's copy has it.
+      for (const ChatRow& row : rows) {
+        if (row.isTime()) continue;
+        for (const ChatMessage& own : self->messsagesSource) {
+          if (own.messageId != row.model->messageId()) continue;
+          row.model->message.deliveryState = own.deliveryState;
+          row.model->message.isReadAcked = own.isReadAcked;
+        }
+      }
       self->dataArray = rows;
       self->tableView()->reloadData();
       if (self->isViewDidAppear_) {
@@ -242,9 +268,7 @@ void LumoMessageViewController::didReceiveCmdMessage(const ChatMessage& message)
 void LumoMessageViewController::didReceiveOfflineMessages(const QList<ChatMessage>& messages) {
   if (messages.isEmpty()) return;
   if (_shouldMarkMessageAsRead()) markAllRead();
-  qint64 reference = nowMs() + 1;
-  if (auto latest = kit_->latestMessage(chatter_)) reference = latest->timestamp + 1;
-  _loadMessagesBefore_count_append(reference, int(messsagesSource.size() + messages.size()), false);
+  reloadWholeList(int(messages.size()));
 }
 
 void LumoMessageViewController::didReceiveHasReadResponse(const ChatMessage& message) {

@@ -8,8 +8,11 @@
 //
 // Threads: messages are loaded and their rows and models made on the screen's serial
 // message queue, which alone owns messageTimeIntervalTag; the message array, the row
-// array and the table change on the main queue only. Read receipts are chosen on the
-// message queue and sent from the main queue (the kit's connection lives there).
+// array and the table change on the main queue only. One load of the list runs at a time
+// (a pull while one runs asks for nothing; offline messages reload the list once it has
+// landed), and rows rebuilt for the whole list are applied only if the list is still the
+// one they were made from. Read receipts are chosen on the message queue and sent from
+// the main queue (the kit's connection lives there).
 //
 // The hooks of LumoMessageViewControllerDelegate and ...DataSource are all optional: a
 // hook's default answer (null, 0, false, nullopt) says "not offered", and the screen then
@@ -364,6 +367,11 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
 
  private:
   void markAllRead();
+  // The list again, its newest (loaded + added) messages: at once, or once the load under
+  // way has landed (the batches asked for meanwhile added up).
+  void reloadWholeList(int added);
+  // A load of the list landed (or found nothing): the reload waiting for it starts.
+  void listLoadEnded();
   void playVoice(const Model& model);
   // The row the menu's message stands on now; -1 when there is none.
   int menuRow() const;
@@ -382,6 +390,10 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   QString chatter_;
   int conversationType_ = 0;
   platform::kits::ChatKit* kit_ = nullptr;
+  // Main queue: a load of the list is under way (an older page, or the list again), and
+  // the messages a reload of the list waiting for it adds.
+  bool listLoading_ = false;
+  std::optional<int> reloadWaiting_;
   // Owned by the message queue.
   double messageTimeIntervalTag_ = 0;
   qint64 queueNewestTimestamp_ = 0;
