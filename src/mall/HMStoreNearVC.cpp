@@ -23,7 +23,7 @@ QString storeNearText(const char* key) {
 }  // namespace
 
 HMStoreNearVC::HMStoreNearVC(const GeoPosition& coordinate, QObject* parent)
-    : HMMoreThirdBase(parent), currentCoordinate_(coordinate) {}
+    : HMMoreThirdBase(parent), currentCoordinate_(coordinate), listCoordinate_(coordinate) {}
 
 HMStoreNearVC::~HMStoreNearVC() = default;
 
@@ -43,6 +43,7 @@ void HMStoreNearVC::viewDidLoad() {
 void HMStoreNearVC::initDatas() {
   geocodesearch_ = platform::kits::ReverseGeocoder::create();
   currentPage_ = 0;
+  placeDue_ = currentCoordinate_;
   requestStoreListWithPageIndex(0);
 }
 
@@ -119,21 +120,22 @@ void HMStoreNearVC::requestStoreListWithPageIndex(qint64 pageIndex) {
       if (!loads_.moreWaiting()) footer_->endRefreshing();
       footer_->resetNoMoreData();
     }
-    send(0, loads_.beginRefresh());
+    send(0, placeDue_.value_or(listCoordinate_), false, loads_.beginRefresh());
     return;
   }
   QPointer<HMStoreNearVC> self(this);
   loads_.requestMore([self, pageIndex](const platform::core::PagedLoads::Ticket& ticket) {
-    if (self) self->send(pageIndex, ticket);
+    if (self) self->send(pageIndex, self->listCoordinate_, true, ticket);
   });
 }
 
-void HMStoreNearVC::send(qint64 pageIndex, const platform::core::PagedLoads::Ticket& ticket) {
+void HMStoreNearVC::send(qint64 pageIndex, const GeoPosition& place, bool further,
+                         const platform::core::PagedLoads::Ticket& ticket) {
   QPointer<HMStoreNearVC> self(this);
   HMStoreHandler::sharedInstance().requestStoreNearbyWithLocation_pageIndex_block(
-      currentCoordinate_.latitude, currentCoordinate_.longitude, pageIndex,
-      [self, ticket, pageIndex](int flag, const QList<HMStoreObj>& stores) {
-        if (self) self->onPage(ticket, pageIndex, flag, stores);
+      place.latitude, place.longitude, pageIndex,
+      [self, ticket, pageIndex, place, further](int flag, const QList<HMStoreObj>& stores) {
+        if (self) self->onPage(ticket, pageIndex, place, further, flag, stores);
       });
 }
 
@@ -142,20 +144,25 @@ void HMStoreNearVC::loadMore() {
   // The page is counted when the request goes: after a page 0 that was out, page 1.
   loads_.requestMore([self](const platform::core::PagedLoads::Ticket& ticket) {
     if (!self) return;
+    // The page 0 of the place asked for has not come (it failed): that page first.
+    if (self->placeDue_) {
+      self->send(0, *self->placeDue_, true, ticket);
+      return;
+    }
     // The page 0 it waited for was the whole list.
     if (self->footer_ && self->footer_->state() == RefreshState::NoMoreData) {
       self->loads_.answered(ticket);
       return;
     }
     ++self->currentPage_;
-    self->send(self->currentPage_, ticket);
+    self->send(self->currentPage_, self->listCoordinate_, true, ticket);
   });
 }
 
 void HMStoreNearVC::onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex,
-                           int flag, const QList<HMStoreObj>& stores) {
+                           const GeoPosition& place, bool further, int flag,
+                           const QList<HMStoreObj>& stores) {
   if (!loads_.isCurrent(ticket)) return;
-  const bool further = pageIndex > 0;
   if (further) loads_.answered(ticket);
   if (footer_) {
     if (flag == 0 && stores.isEmpty()) {
@@ -169,11 +176,15 @@ void HMStoreNearVC::onPage(const platform::core::PagedLoads::Ticket& ticket, qin
     Toast::show(flag == 2 ? QStringLiteral("网络超时") : QStringLiteral("获取数据失败"), kToastMs,
                 Toast::Position::Center, {}, view());
     // The page is asked again by the next load rather than skipped.
-    if (further && currentPage_ == pageIndex) --currentPage_;
-  } else if (further) {
-    arrayNearItem_.append(stores);
-  } else {
+    if (pageIndex > 0 && currentPage_ == pageIndex) --currentPage_;
+  } else if (pageIndex == 0) {
+    // The place's first page: its list from here on.
     arrayNearItem_ = stores;
+    listCoordinate_ = place;
+    placeDue_.reset();
+    currentPage_ = 0;
+  } else if (!placeDue_ && place == listCoordinate_) {
+    arrayNearItem_.append(stores);
   }
   if (flag == 0 && tableView_) tableView_->reloadData();
   // A further page that waited for this page 0 goes now.
@@ -190,10 +201,11 @@ void HMStoreNearVC::onGetReverseGeoCodeResult(const platform::kits::ReverseGeoco
   localView_->address()->setText(r.address);
 }
 
+// The rows, their page count and their point stay until the new place's page 0 arrives.
 void HMStoreNearVC::onResultOfChooseCoordinate(const GeoPosition& coordinate) {
   currentCoordinate_ = coordinate;
+  placeDue_ = coordinate;
   onReverseGeocode(coordinate);
-  currentPage_ = 0;
   requestStoreListWithPageIndex(0);
 }
 

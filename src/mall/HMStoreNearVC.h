@@ -8,10 +8,18 @@
 // the next load; an answer for a place that a newer one replaced is dropped. A further
 // page asked while page 0 is out waits for it, and then asks for page 1 of that list
 // (unless page 0 was empty); one out when page 0 is asked is dropped.
+//
+// The rows, the page count and the point the rows were asked around (listCoordinate)
+// stay the old place's until the new place's page 0 arrives: a new place whose page 0
+// fails leaves the old list as it was, and the next load asks the new place's page 0
+// again (not page 1 there). A page is appended only to the list of its own place. The
+// place chosen (currentCoordinate: the address bar, the picker, back, a row's detail)
+// follows the choice at once.
 
 #include <QList>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "HMLocalView.h"
 #include "HMMoreChildBase.h"
@@ -40,6 +48,8 @@ class HMStoreNearVC : public HMMoreThirdBase,
   ~HMStoreNearVC() override;
 
   GeoPosition currentCoordinate() const { return currentCoordinate_; }
+  // The point the rows on show were asked around.
+  GeoPosition listCoordinate() const { return listCoordinate_; }
   qint64 currentPage() const { return currentPage_; }
   const QList<HMStoreObj>& arrayNearItem() const { return arrayNearItem_; }
   void setArrayNearItem(const QList<HMStoreObj>& items) { arrayNearItem_ = items; }
@@ -77,11 +87,17 @@ class HMStoreNearVC : public HMMoreThirdBase,
   void initViews();
   void initAutoLayouts();
   void loadMore();
-  void send(qint64 pageIndex, const platform::core::PagedLoads::Ticket& ticket);
-  void onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex, int flag,
-              const QList<HMStoreObj>& stores);
+  // Asks page `pageIndex` around `place`; `further` for a load-more's request.
+  void send(qint64 pageIndex, const GeoPosition& place, bool further,
+            const platform::core::PagedLoads::Ticket& ticket);
+  void onPage(const platform::core::PagedLoads::Ticket& ticket, qint64 pageIndex,
+              const GeoPosition& place, bool further, int flag, const QList<HMStoreObj>& stores);
 
   GeoPosition currentCoordinate_;
+  GeoPosition listCoordinate_;
+  // The place whose page 0 has not arrived yet (at first the one given, later the
+  // picker's); none while the rows are those of the place chosen.
+  std::optional<GeoPosition> placeDue_;
   qint64 currentPage_ = 0;
   QList<HMStoreObj> arrayNearItem_;
   // Every page 0 asked for starts a new list.

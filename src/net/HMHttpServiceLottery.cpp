@@ -56,9 +56,10 @@ void HMHttpServiceLottery::bindAddress_toActivityOrder(const HMAddressInfo& addr
 void HMHttpServiceLottery::analysisWithResponseCode_ResponseString_requestName(
     qint64 statusCode, const QString& responseString, const QString& requestName) {
   const std::optional<QJsonObject> answer = HMHttpAnswer::parse(responseString);
-  // A missing "code" (or no answer object) counts as 0.
+  // An answer object without "code" counts as 0. One that does not read (a portal's or a
+  // proxy's page) recorded nothing: a failure, never a success.
   const qint64 code = answer ? HMHttpAnswer::code(*answer).value_or(0) : 0;
-  const int flag = statusCode == 200 && code == 0 ? 0 : 1;
+  const int flag = answer && statusCode == 200 && code == 0 ? 0 : 1;
   delegate_.with([&](HMHttpServiceLotteryDelegate& d) {
     if (requestName == kHttpServiceLotteryInfo) {
       d.resultOfRequestLotteryInfo_resultDic(flag, answer);

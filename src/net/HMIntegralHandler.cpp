@@ -32,6 +32,10 @@ constexpr qint64 kAppUpgraded = 17;
 struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   QPointer<HMIntegralHandler> handler;
   quint64 session = 0;
+  // The number of a request that brings a total (0 for the others). The request ends
+  // when its receiver goes, whatever it heard (a lost answer or a take-over reports no
+  // result), so a total held back for it is not held for good.
+  quint64 totalTicket = 0;
   // The sign-in's completion, kept by this request alone (a later sign-in has its own).
   SignUpBlock signupBlock;
   RankBlock rank;
@@ -51,16 +55,24 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
           }
         });
   }
+  ~Receiver() override {
+    if (totalTicket == 0) return;
+    platform::core::runOnMain([h = handler, t = totalTicket, s = session] {
+      if (h) h->endTotal(t, std::nullopt, s);
+    });
+  }
   void resultOfReportUserBehavior_newIntegral_resultArray(
       int flag, std::optional<qint64> newIntegral,
       const std::optional<QJsonArray>& items) override {
-    forward([flag, newIntegral, items](HMIntegralHandler& h) {
-      h.resultOfReportUserBehavior_newIntegral_resultArray(flag, newIntegral, items);
+    forward([flag, newIntegral, items, t = totalTicket, s = session](HMIntegralHandler& h) {
+      h.endTotal(t, flag == 0 ? newIntegral : std::nullopt, s);
+      if (flag == 0 && items) h.applyRewards(*items);
     });
   }
   void resultOfRequestIntegral_resultValue(int flag, qint64 value) override {
-    forward([flag, value](HMIntegralHandler& h) {
-      h.resultOfRequestIntegral_resultValue(flag, value);
+    forward([flag, value, t = totalTicket, s = session](HMIntegralHandler& h) {
+      // A failed request keeps the total the screens show.
+      h.endTotal(t, flag == 0 ? std::optional<qint64>(value) : std::nullopt, s);
     });
   }
   void resultOfRequestIntegralDetailInfo_resultArray(
@@ -79,8 +91,10 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
                                                              qint64 totalDays,
                                                              qint64 countDays) override {
     forward(
-        [flag, newIntegral, totalDays, countDays, block = signupBlock](HMIntegralHandler& h) {
-          h.applySignUp(flag, newIntegral, totalDays, countDays, block);
+        [flag, newIntegral, totalDays, countDays, block = signupBlock, t = totalTicket,
+         s = session](HMIntegralHandler& h) {
+          h.endTotal(t, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, s);
+          h.applySignUp(flag, totalDays, countDays, block);
         },
         [block = signupBlock] {
           if (block) block(false);
@@ -176,12 +190,43 @@ void HMIntegralHandler::send(const std::shared_ptr<Receiver>& receiver,
 
 void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
   const QJsonArray actions = actionsForIDs(ids);
-  send(newReceiver(),
-       [actions](HMHttpServiceIntegral& s) { s.reportUserBehaviorWithParams(actions); });
+  auto receiver = newReceiver();
+  receiver->totalTicket = beginTotal();
+  send(receiver, [actions](HMHttpServiceIntegral& s) { s.reportUserBehaviorWithParams(actions); });
 }
 
 void HMIntegralHandler::requestUserIntegral() {
-  send(newReceiver(), [](HMHttpServiceIntegral& s) { s.requestUserIntegral(); });
+  auto receiver = newReceiver();
+  receiver->totalTicket = beginTotal();
+  send(receiver, [](HMHttpServiceIntegral& s) { s.requestUserIntegral(); });
+}
+
+quint64 HMIntegralHandler::beginTotal() {
+  std::lock_guard lock(totalMutex_);
+  const quint64 ticket = ++lastTotalTicket_;
+  totalsOut_.insert(ticket);
+  return ticket;
+}
+
+void HMIntegralHandler::endTotal(quint64 ticket, std::optional<qint64> total, quint64 session) {
+  std::optional<qint64> shown;
+  {
+    std::lock_guard lock(totalMutex_);
+    totalsOut_.erase(ticket);
+    // A total older than the one shown, or than the one held, is out of date.
+    if (total && ticket > shownTotalTicket_ && (!heldTotal_ || ticket > heldTotal_->ticket)) {
+      heldTotal_ = HeldTotal{ticket, session, *total};
+    }
+    // The held total is the newest once no request sent after it is still out.
+    if (heldTotal_ && (totalsOut_.empty() || *totalsOut_.rbegin() < heldTotal_->ticket)) {
+      if (HMUserData::sharedInstance().isSessionGeneration(heldTotal_->session)) {
+        shownTotalTicket_ = heldTotal_->ticket;
+        shown = heldTotal_->value;
+      }
+      heldTotal_.reset();
+    }
+  }
+  if (shown) integralModel_.setCurrentIntegral(*shown);
 }
 
 void HMIntegralHandler::refreshUserIntegralIfLoggedIn() {
@@ -215,6 +260,7 @@ void HMIntegralHandler::requestUserIntegralDetailInfoBeforeDetailID_WithType(qin
 void HMIntegralHandler::requestSignUpWithBlock(SignUpBlock block) {
   auto receiver = newReceiver();
   receiver->signupBlock = std::move(block);
+  receiver->totalTicket = beginTotal();
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUp(); });
 }
 
@@ -248,9 +294,12 @@ QString HMIntegralHandler::getLotteryUrl() const { return httpService_->getLotte
 void HMIntegralHandler::resultOfReportUserBehavior_newIntegral_resultArray(
     int flag, std::optional<qint64> newIntegral, const std::optional<QJsonArray>& resultArray) {
   if (flag != 0) return;
-  onMain([newIntegral, resultArray](HMIntegralHandler& h) {
+  // An answer that reaches the handler without a request of its own counts as sent now.
+  const quint64 ticket = beginTotal();
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  onMain([newIntegral, resultArray, ticket, session](HMIntegralHandler& h) {
     // A reply that names no new total leaves the one shown: 0 would be a guess.
-    if (newIntegral) h.integralModel_.setCurrentIntegral(*newIntegral);
+    h.endTotal(ticket, newIntegral, session);
     if (resultArray) h.applyRewards(*resultArray);
   });
 }
@@ -287,7 +336,9 @@ void HMIntegralHandler::showToast(const QString& actionText, qint64 deltaIntegra
 void HMIntegralHandler::resultOfRequestIntegral_resultValue(int flag, qint64 value) {
   // A failed request keeps the total the screens show.
   if (flag != 0) return;
-  onMain([value](HMIntegralHandler& h) { h.integralModel_.setCurrentIntegral(value); });
+  const quint64 ticket = beginTotal();
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  onMain([value, ticket, session](HMIntegralHandler& h) { h.endTotal(ticket, value, session); });
 }
 
 void HMIntegralHandler::resultOfRequestIntegralDetailInfo_resultArray(
@@ -328,11 +379,17 @@ void HMIntegralHandler::resultOfRequestSignUp_newIntegral_totalDays_countDays(in
                                                                               qint64 newIntegral,
                                                                               qint64 totalDays,
                                                                               qint64 countDays) {
-  onMain([=](HMIntegralHandler& h) { h.applySignUp(flag, newIntegral, totalDays, countDays, {}); });
+  const quint64 ticket = beginTotal();
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  onMain([=](HMIntegralHandler& h) {
+    h.endTotal(ticket, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, session);
+    h.applySignUp(flag, totalDays, countDays, {});
+  });
 }
 
-void HMIntegralHandler::applySignUp(int flag, qint64 newIntegral, qint64 totalDays,
-                                    qint64 countDays, const SignUpBlock& block) {
+// The total was given to endTotal before.
+void HMIntegralHandler::applySignUp(int flag, qint64 totalDays, qint64 countDays,
+                                    const SignUpBlock& block) {
   HMSignUpModel& signUp = integralModel_.signUpModel();
   if (flag == 2) {
     // Refused because today's sign-in is done: the user is signed in today, and the
@@ -346,7 +403,6 @@ void HMIntegralHandler::applySignUp(int flag, qint64 newIntegral, qint64 totalDa
     if (block) block(false);
     return;
   }
-  integralModel_.setCurrentIntegral(newIntegral);
   // The days first, so an observer of didSignedUp reads them.
   signUp.setTotalDays(totalDays);
   signUp.setContDays(countDays);

@@ -15,6 +15,12 @@
 // asked in (HMUserData::sessionGeneration), and its answer changes nothing once that
 // session ended (a completion still hears of it, as a failure).
 //
+// Three kinds of request bring a new total: the total itself, a behaviour report and the
+// sign-in. Only the newest total is shown: the one of the latest request sent among them,
+// whichever kind. A total whose request was followed by another is held back until every
+// later one has ended without a total of its own (failed, refused, or a report that
+// names none); an older total never replaces a newer one.
+//
 // The toasts are drawn by whatever the app installs with setToastPresenter at start-up
 // (this module has no screens); without a presenter they are dropped.
 //
@@ -32,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "HMHttpServiceIntegral.h"
 #include "HMIntegralModel.h"
@@ -164,9 +171,13 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // in history generation `generation`; whether it was applied.
   bool applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation, int flag,
                             const std::optional<QJsonArray>& items);
-  void applySignUp(int flag, qint64 newIntegral, qint64 totalDays, qint64 countDays,
-                   const SignUpBlock& block);
+  void applySignUp(int flag, qint64 totalDays, qint64 countDays, const SignUpBlock& block);
   void applyRank(int flag, const std::optional<QJsonObject>& resultDic, const RankBlock& block);
+  // Any thread: numbers a request that brings a total, in the order they are sent.
+  quint64 beginTotal();
+  // On the main thread: the request `ticket` ended, with the total it brought (none when
+  // it failed or named none), asked in `session`; shows the newest total due.
+  void endTotal(quint64 ticket, std::optional<qint64> total, quint64 session);
   // On the main thread: the toasts and the prize claim of a report's credited actions.
   void applyRewards(const QJsonArray& items);
   void showToast(const QString& actionText, qint64 deltaIntegral);
@@ -181,4 +192,17 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // only the answer of the latest such request replaces the list.
   QHash<qint64, quint64> detailGeneration_;
   std::mutex detailMutex_;
+  // The requests that bring a total, numbered as sent: the last number given, the
+  // numbers still out, the number of the total shown, and the newest total that waits
+  // for later requests to end.
+  struct HeldTotal {
+    quint64 ticket = 0;
+    quint64 session = 0;
+    qint64 value = 0;
+  };
+  std::mutex totalMutex_;
+  quint64 lastTotalTicket_ = 0;
+  std::set<quint64> totalsOut_;
+  quint64 shownTotalTicket_ = 0;
+  std::optional<HeldTotal> heldTotal_;
 };

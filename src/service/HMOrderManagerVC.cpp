@@ -126,21 +126,39 @@ void HMOrderManagerVC::push(ViewController* page) {
 
 // --- loading ----------------------------------------------------------------------------
 
+HMOrderManagerVC::Source HMOrderManagerVC::sourceOf(const HMOrderRecord& record) {
+  if (std::holds_alternative<HMInstallOrderModel>(record)) return kInstall;
+  if (std::holds_alternative<HMCleanOrderModel>(record)) return kClean;
+  return kOrderCentre;
+}
+
 template <typename T>
 void HMOrderManagerVC::answerRefresh(const std::shared_ptr<Refresh>& refresh, bool ok,
-                                     const QList<T>* list, bool orderCentre) {
+                                     const QList<T>* list, Source source) {
   if (!loads_.isCurrent(refresh->ticket)) {  // a newer refresh began
     ++droppedAnswers_;
     return;
   }
   ++refresh->answered;
-  if (ok && list) {
+  const bool succeeded = ok && list;
+  if (succeeded) {
     ++refresh->succeeded;
-    if (orderCentre) ++refresh->pages;
+    if (source == kOrderCentre) ++refresh->pages;
     for (const T& record : *list) refresh->gathered.append(HMOrderRecord(record));
+  } else {
+    // The source keeps what it showed, and the order centre its page count.
+    refresh->failed[source] = true;
+    if (source == kOrderCentre) refresh->pages = refresh->pagesBefore;
+  }
+  // Until a request succeeds the list on show is the one from before the refresh.
+  if (refresh->succeeded > 0) {
+    QList<HMOrderRecord> shown = refresh->gathered;
+    for (int s = 0; s < kSources; ++s) {
+      if (refresh->failed[s]) shown.append(refresh->before[s]);
+    }
     // From here on the list is the refresh's, and so is the page count.
     currentPage_ = refresh->pages;
-    reloadDataWithArray_loadMore(refresh->gathered, false);
+    reloadDataWithArray_loadMore(shown, false);
   }
   if (refresh->answered < kSources) return;
   // Nothing to show; when every request failed the header still ends.
@@ -153,20 +171,22 @@ void HMOrderManagerVC::answerRefresh(const std::shared_ptr<Refresh>& refresh, bo
 void HMOrderManagerVC::refreshHeader() {
   auto refresh = std::make_shared<Refresh>();
   refresh->ticket = loads_.beginRefresh();
+  for (const HMOrderRecord& record : dataArray_) refresh->before[sourceOf(record)].append(record);
+  refresh->pagesBefore = currentPage_;
   refresh_ = refresh;
   QPointer<HMOrderManagerVC> self(this);
   HMOrderHandler& handler = HMOrderHandler::sharedInstance();
   handler.requestNewOrdersAtPageIndex_pageSize_withBlock(
       0, kPageSize, [self, refresh](bool ok, const QList<HMNewOrder>* list) {
-        if (self) self->answerRefresh(refresh, ok, list, true);
+        if (self) self->answerRefresh(refresh, ok, list, kOrderCentre);
       });
   handler.requestInstallServiceOrdersWithBlock(
       [self, refresh](bool ok, const QList<HMInstallOrderModel>* list) {
-        if (self) self->answerRefresh(refresh, ok, list, false);
+        if (self) self->answerRefresh(refresh, ok, list, kInstall);
       });
   handler.requestAllCleanOrdersWithBlock(
       [self, refresh](bool ok, const QList<HMCleanOrderModel>* list) {
-        if (self) self->answerRefresh(refresh, ok, list, false);
+        if (self) self->answerRefresh(refresh, ok, list, kClean);
       });
 }
 

@@ -10,8 +10,10 @@
 // waits until the refresh's three answers are in, and asks the page after those the
 // refresh showed; one out when a refresh begins is dropped when it answers. The page
 // count follows the list on show: it changes only when an answer changes the list (a
-// refresh that fails everywhere keeps the rows and the count they had). Time texts
-// compare as text, newest first; records without one come last.
+// refresh that fails everywhere keeps the rows and the count they had). A source whose
+// request fails keeps the rows it showed before the refresh (the order centre its page
+// count too) beside what the others' answers bring. Time texts compare as text, newest
+// first; records without one come last.
 
 #include <QList>
 #include <QPointer>
@@ -88,18 +90,25 @@ class HMOrderManagerVC : public HMMoreSecondBase,
   void viewWillAppear(bool animated) override;
 
  private:
+  // The three sources, in the order a refresh asks them.
+  enum Source { kOrderCentre = 0, kInstall = 1, kClean = 2 };
   // One pull-down refresh: what its answers gathered, how many answered and succeeded,
-  // and the order centre's pages among them.
+  // and the order centre's pages among them; the rows each source showed when it began
+  // and the page count then, which a source that fails keeps.
   struct Refresh {
     platform::core::PagedLoads::Ticket ticket;
     QList<HMOrderRecord> gathered;
     int answered = 0;
     int succeeded = 0;
     qint64 pages = 0;
+    QList<HMOrderRecord> before[kSources];
+    qint64 pagesBefore = 0;
+    bool failed[kSources] = {false, false, false};
   };
+  static Source sourceOf(const HMOrderRecord& record);
   template <typename T>
   void answerRefresh(const std::shared_ptr<Refresh>& refresh, bool ok, const QList<T>* list,
-                     bool orderCentre);
+                     Source source);
   void answerMore(const platform::core::PagedLoads::Ticket& ticket, bool ok,
                   const QList<HMNewOrder>* list);
   void endFooterUnlessLoading();

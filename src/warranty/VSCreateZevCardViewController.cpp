@@ -10,6 +10,7 @@
 #include "HMNotificationNames.h"
 #include "HMPlugInBack.h"
 #include "HMTextHelpers.h"
+#include "HMUserData.h"
 #include "MEPopView.h"
 #include "VEZApi.h"
 #include "VSBaseHttpManager.h"
@@ -500,12 +501,39 @@ void VSCreateZevCardViewController::saveAddVEZAction() {
   auto parm = VSJsonParm::createParmObj();
   parm->setPara(model->toJSONString());
   QPointer<VSCreateZevCardViewController> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   VSBaseHttpManager::vs_sendAPI_parm_httpMethod_successBlock_failedBlock_completeBlock(
       VSWarrantyServiceApi::vs_apiAddress(VSWarrantyServiceApi::kCreateCardPath), parm, 1, nullptr,
       [](const VSResultPtr&, const VSValue&) {},
-      [self](const VSResultPtr&, const VSValue& raw) {
-        if (self) self->saveReply(raw);
+      [self, session, edited = PropModel_](const VSResultPtr&, const VSValue& raw) {
+        if (!HMUserData::sharedInstance().isSessionGeneration(session)) {
+          // Another user's now: nothing of this card is kept here.
+          if (self) self->vs_hideLoadingWithCompleteBlock();
+        } else if (self) {
+          self->saveReply(raw);
+        } else {
+          keepSavedCard(raw, edited, session);
+        }
       });
+}
+
+void VSCreateZevCardViewController::keepSavedCard(const VSValue& raw,
+                                                  const VSPropertySaveModelPtr& edited,
+                                                  quint64 session) {
+  const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
+  if (!reply.isSuccess()) return;
+  const VSPropertySaveModelPtr card = VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0);
+  if (card) {
+    auto& cards = VSUserLogicManager::shareInstance();
+    if (edited) cards.vs_delPropertyInfo(edited);
+    cards.vs_addPropertyInfo(card);
+    cards.vs_saveUserData();
+  }
+  platform::core::afterDelay(kBackAfterMs, [session] {
+    if (HMUserData::sharedInstance().isSessionGeneration(session)) {
+      NotificationCenter::defaultCenter().post(kNotificationReloadBxk);
+    }
+  });
 }
 
 void VSCreateZevCardViewController::saveReply(const VSValue& raw) {

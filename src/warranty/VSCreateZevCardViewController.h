@@ -6,7 +6,9 @@
 // the warranty service; saving sends the entry (`CCInputModel`) to the service, puts the
 // returned card first in the local card list, may ask the main screen for an infrared
 // remote of the product ("NOTIFICATION_VEZ_REMOTE_ADD") and leaves after 1 s, announcing
-// "Notification_reloadbxk".
+// "Notification_reloadbxk". A card saved after the screen was left still goes into the
+// local list and is announced 1 s later (no remote is offered then), while the user's
+// session that saved it lasts.
 
 #include <QImage>
 #include <QPointer>
@@ -143,6 +145,10 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   void openSheet(const QString& type, const QStringList& names);
   void pick(bool camera);
   void saveReply(const VSValue& raw);
+  // The save's answer after the screen went: the card still joins the local list (in
+  // place of `edited`) and is announced 1 s later, while the session `session` lasts.
+  static void keepSavedCard(const VSValue& raw, const VSPropertySaveModelPtr& edited,
+                            quint64 session);
   void lookupReply(const VSValue& raw);
 
   std::shared_ptr<VSSanZevModel> SanZevModel_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 
+#include "HMUserData.h"
 #include "MEPopView.h"
 #include "VEZApi.h"
 #include "VSBaseHttpManager.h"
@@ -164,22 +165,28 @@ void VSDravellCreatCardViewController::save_ZvCardInputCell(VSZvCardInputCell*) 
   auto parm = VSJsonParm::createParmObj();
   parm->setPara(request.toJSONString());
   QPointer<VSDravellCreatCardViewController> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   VSBaseHttpManager::vs_sendAPI_parm_httpMethod_successBlock_failedBlock_completeBlock(
       VSWarrantyServiceApi::vs_apiAddress(VSWarrantyServiceApi::kCreateCardPath), parm, 1, nullptr,
-      nullptr, [self](const VSResultPtr&, const VSValue& raw) {
-        if (self) self->saveReply(raw);
-      });
+      nullptr,
+      [self, session](const VSResultPtr&, const VSValue& raw) { saveReply(self, session, raw); });
 }
 
-void VSDravellCreatCardViewController::saveReply(const VSValue& raw) {
+void VSDravellCreatCardViewController::saveReply(
+    const QPointer<VSDravellCreatCardViewController>& self, quint64 session, const VSValue& raw) {
   const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
-  QPointer<VSDravellCreatCardViewController> self(this);
-  const QString msg = reply.msg.isNull() ? QStringLiteral("") : reply.msg;
-  if (reply.isSuccess()) {
+  const auto sessionLasts = [session] {
+    return HMUserData::sharedInstance().isSessionGeneration(session);
+  };
+  // The card is the saving user's: stored and announced while that user's session lasts,
+  // whether or not the screen is still there.
+  const bool current = sessionLasts();
+  if (current && reply.isSuccess()) {
     auto& cards = VSUserLogicManager::shareInstance();
     cards.vs_addPropertyInfo(VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0));
     cards.vs_saveUserData();
-    platform::core::afterDelay(kBackAfterMs, [self] {
+    platform::core::afterDelay(kBackAfterMs, [self, sessionLasts] {
+      if (!sessionLasts()) return;
       if (self) {
         self->backAction();
       } else {
@@ -187,8 +194,10 @@ void VSDravellCreatCardViewController::saveReply(const VSValue& raw) {
       }
     });
   }
-  vs_hideLoadingWithCompleteBlock([self, msg] {
-    if (self) UIView::showTipsView(self->view(), msg);
+  if (!self) return;
+  const QString msg = reply.msg.isNull() ? QStringLiteral("") : reply.msg;
+  self->vs_hideLoadingWithCompleteBlock([self, msg, current] {
+    if (self && current) UIView::showTipsView(self->view(), msg);
   });
 }
 

@@ -4,6 +4,11 @@
 // the purchase date and an invoice photo (`VSZvCardInputCell`); saving sends
 // `VSCreateCardModel` (the product code as scanned), puts the returned card first in the
 // local card list and pops after 1 s, announcing "Notification_reloadbxk".
+//
+// A saved card is kept whatever became of the screen: left before the answer, the card
+// still goes into the local list and the notice still comes 1 s later, so the card list
+// shows it. Both only while the user's session that saved it lasts
+// (HMUserData::sessionGeneration): an answer of an ended session changes nothing.
 
 #include <QImage>
 #include <QPointer>
@@ -65,7 +70,9 @@ class VSDravellCreatCardViewController : public VSBaseTableViewController,
   void rebuildTable();
   void placeTable();
   void pick(bool camera);
-  void saveReply(const VSValue& raw);
+  // The save's answer for the session `session`; `self` may be gone.
+  static void saveReply(const QPointer<VSDravellCreatCardViewController>& self, quint64 session,
+                        const VSValue& raw);
 
   VSPropertySaveModelPtr PropertySaveModel_;
   std::shared_ptr<VSSanZevModel> SanZevModel_;

@@ -678,6 +678,109 @@ TEST_F(StoreNearby, StoresANewPlaceAndALoadLoseAndRepeatNothingInAnyOrder) {
   }
 }
 
+// Pages 0 and 1 of one place shown; then a new place whose page 0 fails (refused or
+// lost), the end of the list reached while it is out or after it failed. The old place's
+// rows, page count and the point they were asked around stay; the load that follows
+// asks the new place's page 0 again, never page 1 there, and the list is then the new
+// place's alone.
+TEST_F(StoreNearby, StoresANewPlaceWhosePageZeroFailsKeepsTheOldListWhole) {
+  struct Case {
+    const char* what;
+    FakeAnswer failure;
+    const char* toast;
+    bool loadWhileOut;
+  };
+  const QList<Case> cases = {
+      {"refused, the end reached while out", FakeAnswer::json(QJsonObject{{"code", 1}}),
+       "获取数据失败", true},
+      {"refused, the end reached after", FakeAnswer::json(QJsonObject{{"code", 1}}), "获取数据失败",
+       false},
+      // A lost answer comes at once (a closed connection keeps no delay).
+      {"lost, the end reached after", FakeAnswer::dropped(), "网络超时", false},
+  };
+  auto failNext = std::make_shared<std::optional<FakeAnswer>>();
+  hc::test::ScheduledAnswers answers(services.fake);
+  answers.on(
+      kShops,
+      [failNext, pages = shopPages(5, 5)](const RecordedRequest& r) {
+        const bool newPlaceFirst =
+            r.query("lat").toDouble() != kPlace.latitude && r.query("page_index") == "0";
+        if (newPlaceFirst && *failNext) {
+          // A closed connection is tried again by the client: it stays closed until the
+          // test lets the page come.
+          FakeAnswer failure = **failNext;
+          if (!failure.drop) failNext->reset();
+          return failure;
+        }
+        return pages(r);
+      },
+      [failNext](const RecordedRequest& r, int) -> qint64 {
+        if (r.query("page_index") != "0") return 0;
+        return *failNext && (*failNext)->drop ? 0 : 1000;
+      });
+  auto pagesShown = [](HMStoreNearVC* vc) {
+    QStringList shown;
+    for (const auto& store : vc->arrayNearItem()) {
+      const QString page = store.shop_code().section('-', 0, 1);
+      if (!shown.contains(page)) shown << page;
+    }
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HMStoreNearVC* vc = new HMStoreNearVC(kPlace);
+    shell->push(vc);
+    ASSERT_TRUE(answers.runAll(500));
+    scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+    ASSERT_EQ(pagesShown(vc), (QStringList{"A-0", "A-1"}));
+    clearToasts();
+
+    *failNext = c.failure;
+    const qsizetype before = services.fake.requests(kShops).size();
+    vc->onResultOfChooseCoordinate(kOtherPlace);
+    if (c.loadWhileOut) {
+      scrollToEnd(vc->tableView());
+    } else {
+      ASSERT_TRUE(answers.runAll(500));
+      ASSERT_TRUE(waitFor([&] { return toasts().contains(QString::fromUtf8(c.toast)); }));
+      EXPECT_EQ(pagesShown(vc), (QStringList{"A-0", "A-1"}));
+      EXPECT_EQ(vc->arrayNearItem().size(), 40);
+      EXPECT_EQ(vc->listCoordinate(), kPlace);
+      EXPECT_EQ(vc->currentCoordinate(), kOtherPlace);
+      EXPECT_EQ(vc->currentPage(), 1);
+      EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
+      failNext->reset();
+      scrollToEnd(vc->tableView());
+    }
+    ASSERT_TRUE(answers.runAll(500));
+    EXPECT_EQ(pagesShown(vc), QStringList{"B-0"});
+    EXPECT_EQ(vc->listCoordinate(), kOtherPlace);
+    EXPECT_EQ(vc->currentPage(), 0);
+
+    scrollToEnd(vc->tableView());
+    ASSERT_TRUE(answers.runAll(500));
+    EXPECT_EQ(pagesShown(vc), (QStringList{"B-0", "B-1"}));
+    EXPECT_EQ(vc->currentPage(), 1);
+    QStringList asked;
+    for (const auto& r : services.fake.requests(kShops).mid(before)) {
+      asked << QString("%1:%2")
+                   .arg(r.query("lat").toDouble() == kPlace.latitude ? "A" : "B")
+                   .arg(r.query("page_index"));
+    }
+    // Page 0 there at least twice (the client tries a closed connection again), then
+    // page 1 once, last.
+    EXPECT_GE(asked.count("B:0"), 2);
+    EXPECT_EQ(asked.count("B:1"), 1);
+    EXPECT_EQ(asked.last(), "B:1");
+    EXPECT_EQ(asked.count("B:0") + 1, asked.size());
+    EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
+    shell->nav->popToRootViewControllerAnimated(false);
+    drv::processEvents();
+    clearToasts();
+  }
+}
+
 TEST_F(StoreNearby, StoresAddressBarGeocodesOpensThePickerAndRowsOpenTheDetail) {
   services.fake.on(kShops, shopPages(1));
   HMStoreNearVC* vc = openStores();

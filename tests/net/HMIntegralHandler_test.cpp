@@ -20,6 +20,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/kits/Analytics.h"
+#include "platform/net/HttpClient.h"
 
 using hc::fakes::FakeAnswer;
 using namespace pointspaths;
@@ -581,6 +582,73 @@ TEST_F(PointsHandler, AnswersAskedBeforeTheSessionEndedChangeNothingForTheNextUs
   EXPECT_EQ(signIns, QList<bool>{false});
   EXPECT_EQ(ranks, QList<bool>{false});
   EXPECT_EQ(pages, QList<bool>{false});
+}
+
+// The total request, behaviour reports and sign-ins all bring a total. Two of them out
+// at once, each answering after its own delay: the total shown is the one of the request
+// sent last, whatever order the answers come in; an earlier request's total shows only
+// when the later one brought none (failed, or a report that names no total), and an older
+// total never shows after a newer one.
+TEST_F(PointsHandler, OnlyTheTotalOfTheLatestRequestSentShowsWhicheverKindItIs) {
+  struct Ask {
+    QString path;
+    FakeAnswer answer;
+  };
+  auto total = [](qint64 credit) {
+    return Ask{kNumber, FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", credit}})};
+  };
+  auto report = [](qint64 credit) {
+    return Ask{kReport, FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", credit}})};
+  };
+  auto signIn = [](qint64 credit) {
+    return Ask{kSignIn, FakeAnswer::json(QJsonObject{
+                            {"code", 0}, {"credit", credit}, {"accum_days", 3}, {"cont_days", 1}})};
+  };
+  const Ask refusedReport{kReport, FakeAnswer::json(QJsonObject{{"code", 7}})};
+  const Ask reportWithoutTotal{kReport, FakeAnswer::json(QJsonObject{{"code", 0}})};
+  const Ask lostReport{kReport, FakeAnswer::dropped()};
+  struct Case {
+    const char* what;
+    Ask first, second;
+    qint64 firstMs, secondMs;
+    QList<qint64> shown;  // every total written, in order
+  };
+  const std::vector<Case> cases = {
+      {"a report answers before the slow total", total(100), report(120), 500, 0, {120}},
+      {"a sign-in answers before the slow total", total(100), signIn(120), 500, 0, {120}},
+      {"the total answers before the slow report", total(100), report(120), 0, 500, {120}},
+      {"a slow report, then the total", report(120), total(100), 500, 0, {100}},
+      {"a slow sign-in, then the total", signIn(120), total(100), 500, 0, {100}},
+      {"a report refused while the total is out", total(100), refusedReport, 500, 0, {100}},
+      {"a report refused after the total came", total(100), refusedReport, 0, 500, {100}},
+      {"a report without a total", total(100), reportWithoutTotal, 0, 500, {100}},
+      {"a lost report", total(100), lostReport, 0, 500, {100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.clearRequests();
+    model().setCurrentIntegral(77);
+    QList<qint64> shown;
+    QObject listening;
+    QObject::connect(&model(), &HMIntegralModel::currentIntegralChanged, &listening,
+                     [&](qint64 v) { shown << v; });
+    fake.on(c.first.path, c.first.answer.after(c.firstMs));
+    fake.on(c.second.path, c.second.answer.after(c.secondMs));
+    for (const Ask* ask : {&c.first, &c.second}) {
+      if (ask->path == kNumber) handler().requestUserIntegral();
+      if (ask->path == kReport) handler().reportUserBehaviorWithID({1});
+      if (ask->path == kSignIn) handler().requestSignUpWithBlock({});
+    }
+    ASSERT_TRUE(fake.waitForCount(c.first.path, 1) && fake.waitForCount(c.second.path, 1));
+    // The quick answer is handled first, then the slow one comes.
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() <= 1; }));
+    hc::test::processEvents();
+    hc::test::advance(500);
+    ASSERT_TRUE(nettest::settle());
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(model().currentIntegral(), c.shown.last());
+  }
 }
 
 // Two sign-ins out at once (the mine tab's and the profile's): each hears its own answer,

@@ -146,6 +146,41 @@ TEST_F(Lottery, LotteryRecordAndPrizeAddressAreSignedAndKeepAnAnswerWithoutCode)
   EXPECT_EQ(fake.last(kFillInto)->json().value("town"), QJsonValue(""));
 }
 
+// A status-200 answer that does not read as an object (a portal's or a proxy's page)
+// recorded nothing: both lottery requests hear a failure without an answer, so the prize
+// page never reports an address as stored.
+TEST_F(Lottery, AnUnreadableLotteryAnswerIsAFailureForBothRequests) {
+  auto lottery = std::make_shared<HMHttpServiceLottery>();
+  lottery->setDelegate(std::static_pointer_cast<HMHttpServiceLotteryDelegate>(probe));
+  struct Case {
+    const char* what;
+    FakeAnswer answer;
+  };
+  const std::vector<Case> cases = {
+      {"an HTML page", FakeAnswer::text("<html>portal</html>", 200, "text/html")},
+      {"an empty body", FakeAnswer::text("")},
+      {"a JSON list", FakeAnswer::json(QJsonArray{0})},
+      {"cut-off JSON", FakeAnswer::text("{\"code\": 0", 200, "application/json")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe->heard.clear();
+    fake.on(kShow, c.answer);
+    fake.on(kFillInto, c.answer);
+    lottery->requestLotteryInfo();
+    lottery->bindAddress_toActivityOrder(prizeAddress(), "B-1");
+    auto heard = waitHeard(2);
+    ASSERT_EQ(heard.size(), 2u);
+    std::sort(heard.begin(), heard.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    EXPECT_EQ(heard[0].name, "bind");
+    EXPECT_EQ(heard[1].name, "info");
+    for (const auto& h : heard) {
+      EXPECT_EQ(h.flag, 1) << h.name.toStdString();
+      EXPECT_FALSE(h.dic.has_value()) << h.name.toStdString();
+    }
+  }
+}
+
 TEST_F(Lottery, InvitedFriendsResultsReachTheDelegateOnMain) {
   struct Case {
     const char* what;

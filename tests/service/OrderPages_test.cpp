@@ -268,6 +268,71 @@ TEST_F(OrderList, FailuresEndTheirControlsAndLateAnswersOfAReplacedRefreshAreDro
   EXPECT_EQ(page->currentPage(), 1);
 }
 
+// Two pages of the order centre and a record of each other source shown; then a refresh
+// in which one source fails, its answer first or last. That source keeps the rows it
+// showed (the order centre its page count too); the others show what they brought.
+TEST_F(OrderList, ASourceThatFailsOnARefreshKeepsItsRowsAndItsPageCount) {
+  struct Case {
+    const char* what;
+    QString failing;
+    qint64 failMs;
+    QStringList shown;
+    qint64 page;
+  };
+  const qint64 first = 500, last = 1000;
+  const std::vector<Case> cases = {
+      {"the order centre fails first", kNewOrders, first, {"C8", "I2", "N0", "N1"}, 2},
+      {"the order centre fails last", kNewOrders, last, {"C8", "I2", "N0", "N1"}, 2},
+      {"installation fails first", kOrderPagesInstall, first, {"C8", "I1", "N5"}, 1},
+      {"installation fails last", kOrderPagesInstall, last, {"C8", "I1", "N5"}, 1},
+      {"cleaning fails first", kOrderPagesClean, first, {"C7", "I2", "N5"}, 1},
+      {"cleaning fails last", kOrderPagesClean, last, {"C7", "I2", "N5"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.fake.on(kNewOrders, [](const hc::fakes::RecordedRequest& r) {
+      const QString id = QString("N%1").arg(r.query("start"));
+      return newAnswer({newOrder(id, 1, 1462320000 - r.query("start").toInt() * 60)});
+    });
+    s.fake.on(kOrderPagesInstall, installAnswer({installOrder("I1", "2016-05-04 09:00:00")}));
+    s.fake.on(kOrderPagesClean, cleanAnswer({cleanOrder(7, "2016-05-03 10:00:00")}));
+    auto* page = open();
+    page->footer()->beginRefreshing();
+    drv::advance(300);
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return page->dataArray().size() == 4 && !page->footer()->isRefreshing(); }));
+    ASSERT_EQ(page->currentPage(), 2);
+
+    const qint64 otherMs = c.failMs == first ? last : first;
+    auto answer = [&](const QString& path, const FakeAnswer& brought) {
+      return (path == c.failing ? FakeAnswer::json(QJsonObject{}, 500) : brought)
+          .after(path == c.failing ? c.failMs : otherMs);
+    };
+    s.fake.on(kNewOrders, answer(kNewOrders, newAnswer({newOrder("N5", 1, 1462500000)})));
+    s.fake.on(
+        kOrderPagesInstall,
+        answer(kOrderPagesInstall, installAnswer({installOrder("I2", "2016-05-05 09:00:00")})));
+    s.fake.on(kOrderPagesClean,
+              answer(kOrderPagesClean, cleanAnswer({cleanOrder(8, "2016-05-05 10:00:00")})));
+    const int asked[] = {s.fake.count(kNewOrders), s.fake.count(kOrderPagesInstall),
+                         s.fake.count(kOrderPagesClean)};
+    page->header()->beginRefreshing();
+    drv::advance(300);  // the header's call comes once its inset has settled
+    ASSERT_TRUE(s.fake.waitForCount(kNewOrders, asked[0] + 1) &&
+                s.fake.waitForCount(kOrderPagesInstall, asked[1] + 1) &&
+                s.fake.waitForCount(kOrderPagesClean, asked[2] + 1));
+    for (int step = 0; step < 12; ++step) drv::advance(100);
+    ASSERT_TRUE(settled(page));
+    QStringList shown = ids(page->dataArray());
+    shown.sort();
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), c.shown.size());
+    EXPECT_EQ(page->currentPage(), c.page);
+    s.nav->popToRootViewControllerAnimated(false);
+    drv::processEvents();
+  }
+}
+
 // Two pages shown, then a pull-down and a pull-up at once: whatever order the refresh's
 // three answers and the pull-up's come in, the list ends with the first two pages of the
 // order centre and the other two sources, each order once, and the next pull-up would ask

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "HMUserData.h"
 #include "MEPopView.h"
 #include "MRZoomScrollView.h"
 #include "TestSupport.h"
@@ -26,6 +27,7 @@
 #include "WarrantyTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
@@ -249,6 +251,46 @@ TEST_F(SecondScreen, ARefusalShowsItsMessageAndKeepsTheEntry) {
   EXPECT_EQ(VSDravellCreatCardViewController::getHourTimeString(
                 QDateTime::fromMSecsSinceEpoch(kToday + 13 * 3600000 + 5 * 60000)),
             "13:05");
+}
+
+// The screen is left while its card is being saved: the card still joins the local list
+// and the card list hears "Notification_reloadbxk" a second later, unless the user's
+// session that saved it has ended by the time the answer comes.
+TEST_F(SecondScreen, ACardSavedAfterTheScreenWentIsKeptWhileItsSessionLasts) {
+  struct Case {
+    const char* what;
+    bool sessionEnds;
+  };
+  for (const Case& c : {Case{"the session lasts", false}, Case{"the session ended", true}}) {
+    SCOPED_TRACE(c.what);
+    reloads = 0;
+    auto& cards = VSUserLogicManager::shareInstance();
+    const qsizetype listed = cards.userDataInfo()->userPropertyInfos().size();
+    QPointer<VSDravellCreatCardViewController> screen = new VSDravellCreatCardViewController;
+    screen->setSanZevModel(VSWarrantyServiceApi::vs_productFromData(service.cards("1").last()));
+    show(screen.data());
+    picked = photo(100, 100);
+    screen->takePhoto();
+    screen->getBuyTimeString(QDateTime::fromMSecsSinceEpoch(kToday));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !screen->imgstr().isEmpty(); }));
+    fake.holdAnswers(500);
+    screen->save_ZvCardInputCell(nullptr);
+    ASSERT_TRUE(fake.waitForCount(VSWarrantyServiceApi::kCreateCardPath, 1));
+    nav->popViewControllerAnimated(false);
+    drv::advance(100);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return screen.isNull(); }));
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(500);
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_EQ(cards.userDataInfo()->userPropertyInfos().size(), listed + (c.sessionEnds ? 0 : 1));
+    EXPECT_EQ(reloads, 0);
+    drv::advance(1000);
+    EXPECT_EQ(reloads, c.sessionEnds ? 0 : 1);
+    fake.holdAnswers(0);
+    fake.clearRequests();
+  }
 }
 
 TEST(CardEntryCell, ShowsTheEntryAndKeepsWhatAnEmptyValueWouldClear) {

@@ -14,6 +14,7 @@
 #include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
 #include "HMNotificationNames.h"
+#include "HMUserData.h"
 #include "MEPopView.h"
 #include "MRZoomScrollView.h"
 #include "PickerChoiceView.h"
@@ -36,6 +37,7 @@
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePicker.h"
@@ -345,6 +347,45 @@ TEST_F(CardCreation, AddSavesSetFieldsAndLeavesAfterASecond) {
     EXPECT_EQ(reloads, 1);
     drv::advance(400);
     EXPECT_EQ(nav->topViewController(), second);
+  }
+}
+
+// The screen is left while its card is being saved: the card still joins the local list
+// and the card list hears "Notification_reloadbxk" a second later (no remote is offered
+// without the screen), unless the user's session that saved it has ended by then.
+TEST_F(CardCreation, ACardSavedAfterTheScreenWentIsKeptWhileItsSessionLasts) {
+  for (const bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "the session ended" : "the session lasts");
+    remotes.clear();
+    reloads = 0;
+    QPointer<VSCreateZevCardViewController> screen =
+        show(new VSCreateZevCardViewController, "375x667", new VSBaseViewController);
+    picked = photo(400, 300);
+    auto m = screen->CCInputModel();
+    m->setPinpai("德澜");
+    m->setLeixing("电视");
+    m->setXinghao("M1");
+    m->setGcode("G1");
+    screen->takePhoto();
+    const qsizetype before = cards().size();
+    fake.holdAnswers(500);
+    ASSERT_TRUE(drv::tap(screen->saveButton()));
+    ASSERT_TRUE(fake.waitForCount(kCreate, 1));
+    nav->popToRootViewControllerAnimated(false);
+    drv::advance(100);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return screen.isNull(); }));
+    if (sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(500);
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_EQ(cards().size(), before + (sessionEnds ? 0 : 1));
+    EXPECT_EQ(reloads, 0);
+    drv::advance(1000);
+    EXPECT_EQ(reloads, sessionEnds ? 0 : 1);
+    EXPECT_TRUE(remotes.isEmpty());
+    fake.holdAnswers(0);
+    fake.clearRequests();
   }
 }
 
