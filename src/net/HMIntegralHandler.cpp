@@ -36,6 +36,8 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   // when its receiver goes, whatever it heard (a lost answer or a take-over reports no
   // result), so a total held back for it is not held for good.
   quint64 totalTicket = 0;
+  // The number of a request that brings the sign-in state (0 for the others).
+  quint64 stateTicket = 0;
   // The sign-in's completion, kept by this request alone (a later sign-in has its own).
   SignUpBlock signupBlock;
   RankBlock rank;
@@ -92,9 +94,9 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
                                                              qint64 countDays) override {
     forward(
         [flag, newIntegral, totalDays, countDays, block = signupBlock, t = totalTicket,
-         s = session](HMIntegralHandler& h) {
+         s = session, st = stateTicket](HMIntegralHandler& h) {
           h.endTotal(t, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, s);
-          h.applySignUp(flag, totalDays, countDays, block);
+          h.applySignUp(flag, totalDays, countDays, block, st);
         },
         [block = signupBlock] {
           if (block) block(false);
@@ -102,9 +104,8 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   }
   void resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
       int flag, bool signedUpToday, qint64 totalDays, qint64 countDays) override {
-    forward([flag, signedUpToday, totalDays, countDays](HMIntegralHandler& h) {
-      h.resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(flag, signedUpToday,
-                                                                          totalDays, countDays);
+    forward([flag, signedUpToday, totalDays, countDays, st = stateTicket](HMIntegralHandler& h) {
+      if (flag == 0) h.applySignUpState(signedUpToday, totalDays, countDays, st);
     });
   }
   void resultOfRequestSignUpRank_resultDic(int flag,
@@ -261,11 +262,22 @@ void HMIntegralHandler::requestSignUpWithBlock(SignUpBlock block) {
   auto receiver = newReceiver();
   receiver->signupBlock = std::move(block);
   receiver->totalTicket = beginTotal();
+  receiver->stateTicket = beginSignState();
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUp(); });
 }
 
 void HMIntegralHandler::requestSignUpDetailInfo() {
-  send(newReceiver(), [](HMHttpServiceIntegral& s) { s.requestSignUpDetailInfo(); });
+  auto receiver = newReceiver();
+  receiver->stateTicket = beginSignState();
+  send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUpDetailInfo(); });
+}
+
+quint64 HMIntegralHandler::beginSignState() { return ++lastSignStateTicket_; }
+
+bool HMIntegralHandler::takeSignState(quint64 ticket) {
+  if (ticket <= writtenSignStateTicket_) return false;  // a later request's answer wrote it
+  writtenSignStateTicket_ = ticket;
+  return true;
 }
 
 void HMIntegralHandler::requestTop10SigninRanksWithBlock(RankBlock block) {
@@ -380,45 +392,58 @@ void HMIntegralHandler::resultOfRequestSignUp_newIntegral_totalDays_countDays(in
                                                                               qint64 totalDays,
                                                                               qint64 countDays) {
   const quint64 ticket = beginTotal();
+  const quint64 state = beginSignState();
   const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   onMain([=](HMIntegralHandler& h) {
     h.endTotal(ticket, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, session);
-    h.applySignUp(flag, totalDays, countDays, {});
+    h.applySignUp(flag, totalDays, countDays, {}, state);
   });
 }
 
 // The total was given to endTotal before.
 void HMIntegralHandler::applySignUp(int flag, qint64 totalDays, qint64 countDays,
-                                    const SignUpBlock& block) {
+                                    const SignUpBlock& block, quint64 stateTicket) {
   HMSignUpModel& signUp = integralModel_.signUpModel();
+  // The press that asked hears its own answer; the state shows only the newest one.
+  const bool writes = takeSignState(stateTicket);
   if (flag == 2) {
     // Refused because today's sign-in is done: the user is signed in today, and the
     // press that asked hears so (not a failure to try again later).
-    signUp.setDidSignedUp(true);
+    if (writes) signUp.setDidSignedUp(true);
     if (block) block(true);
     return;
   }
   if (flag != 0) {
-    signUp.setDidSignedUp(false);
+    if (writes) signUp.setDidSignedUp(false);
     if (block) block(false);
     return;
   }
-  // The days first, so an observer of didSignedUp reads them.
-  signUp.setTotalDays(totalDays);
-  signUp.setContDays(countDays);
-  signUp.setDidSignedUp(true);
+  if (writes) {
+    // The days first, so an observer of didSignedUp reads them.
+    signUp.setTotalDays(totalDays);
+    signUp.setContDays(countDays);
+    signUp.setDidSignedUp(true);
+  }
   logEvent("id_signup_success");
   if (block) block(true);
+}
+
+void HMIntegralHandler::applySignUpState(bool signedUpToday, qint64 totalDays, qint64 countDays,
+                                         quint64 stateTicket) {
+  if (!takeSignState(stateTicket)) return;
+  HMSignUpModel& signUp = integralModel_.signUpModel();
+  signUp.setTotalDays(totalDays);
+  signUp.setContDays(countDays);
+  signUp.setDidSignedUp(signedUpToday);
 }
 
 void HMIntegralHandler::resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
     int flag, bool signedUpToday, qint64 totalDays, qint64 countDays) {
   if (flag != 0) return;
+  // An answer that reaches the handler without a request of its own counts as sent now.
+  const quint64 state = beginSignState();
   onMain([=](HMIntegralHandler& h) {
-    HMSignUpModel& signUp = h.integralModel_.signUpModel();
-    signUp.setTotalDays(totalDays);
-    signUp.setContDays(countDays);
-    signUp.setDidSignedUp(signedUpToday);
+    h.applySignUpState(signedUpToday, totalDays, countDays, state);
   });
 }
 

@@ -34,6 +34,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -171,7 +172,17 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // in history generation `generation`; whether it was applied.
   bool applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation, int flag,
                             const std::optional<QJsonArray>& items);
-  void applySignUp(int flag, qint64 totalDays, qint64 countDays, const SignUpBlock& block);
+  // On the main thread: a sign-in's answer; its days and state are written only when no
+  // later request of the sign-in state (a sign-in, the state's request) answered first.
+  void applySignUp(int flag, qint64 totalDays, qint64 countDays, const SignUpBlock& block,
+                   quint64 stateTicket);
+  void applySignUpState(bool signedUpToday, qint64 totalDays, qint64 countDays,
+                        quint64 stateTicket);
+  // Any thread: numbers a request that brings the sign-in state, in the order they are sent.
+  quint64 beginSignState();
+  // On the main thread: whether the answer of `ticket` may write the state (no later one
+  // wrote it), which it then is.
+  bool takeSignState(quint64 ticket);
   void applyRank(int flag, const std::optional<QJsonObject>& resultDic, const RankBlock& block);
   // Any thread: numbers a request that brings a total, in the order they are sent.
   quint64 beginTotal();
@@ -205,4 +216,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   std::set<quint64> totalsOut_;
   quint64 shownTotalTicket_ = 0;
   std::optional<HeldTotal> heldTotal_;
+  // The requests that bring the sign-in state, numbered as sent, and the number of the
+  // answer that wrote it last.
+  std::atomic<quint64> lastSignStateTicket_{0};
+  quint64 writtenSignStateTicket_ = 0;
 };

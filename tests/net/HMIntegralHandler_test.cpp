@@ -651,6 +651,47 @@ TEST_F(PointsHandler, OnlyTheTotalOfTheLatestRequestSentShowsWhicheverKindItIs) 
   }
 }
 
+// The sign-in state (signed today, the days) shows the answer of the latest request sent
+// that brings it, a sign-in or the state's own request: a slow older answer never
+// overwrites a newer one. The press that asked hears its own answer either way.
+TEST_F(PointsHandler, OnlyTheSignInStateOfTheLatestRequestSentStays) {
+  const FakeAnswer notSigned = FakeAnswer::json(
+      QJsonObject{{"code", 0}, {"sign_today", false}, {"accum_days", 2}, {"cont_days", 0}});
+  const FakeAnswer signedIn = FakeAnswer::json(
+      QJsonObject{{"code", 0}, {"credit", 120}, {"accum_days", 3}, {"cont_days", 1}});
+  const struct {
+    const char* what;
+    bool stateFirst;       // the state's request is sent before the sign-in
+    qint64 stateMs, signInMs;
+    bool signedToday;
+    qint64 totalDays;
+  } cases[] = {
+      {"a slow state asked before the sign-in", true, 500, 0, true, 3},
+      {"the state answers first, then the sign-in", true, 0, 500, true, 3},
+      {"a slow sign-in, then the state asked after it", false, 0, 500, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.clearRequests();
+    fake.on(kSignInStatus, notSigned.after(c.stateMs));
+    fake.on(kSignIn, signedIn.after(c.signInMs));
+    QList<bool> heard;
+    auto signIn = [&] { handler().requestSignUpWithBlock([&](bool ok) { heard << ok; }); };
+    if (c.stateFirst) handler().requestSignUpDetailInfo();
+    signIn();
+    if (!c.stateFirst) handler().requestSignUpDetailInfo();
+    ASSERT_TRUE(fake.waitForCount(kSignInStatus, 1) && fake.waitForCount(kSignIn, 1));
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() <= 1; }));
+    hc::test::processEvents();
+    hc::test::advance(500);
+    ASSERT_TRUE(nettest::settle());
+    EXPECT_EQ(heard, QList<bool>{true});
+    EXPECT_EQ(model().signUpModel().didSignedUp(), c.signedToday);
+    EXPECT_EQ(model().signUpModel().totalDays(), c.totalDays);
+  }
+}
+
 // Two sign-ins out at once (the mine tab's and the profile's): each hears its own answer,
 // and the one the service refuses as done today leaves the user signed in.
 TEST_F(PointsHandler, OverlappingSignInsEachHearTheirOwnAnswer) {
