@@ -97,9 +97,9 @@ TEST(AppChat, TheSignedInUserLogsInToTheChatServerAfterTheAutoLoginAndHearsTheSt
 
 // A user registered in a local run: the stand-in makes the user's chat account with the
 // chat server's own account command before the login answer names it, and the account
-// logs in. The stand-in starts its user ids anew each time while the chat server keeps its
-// accounts: a user registered after a restart gets the account of the same name, with its
-// own password.
+// logs in, and is found in the server's store. A stand-in started without its state file
+// starts its user ids anew while the chat server keeps its accounts: a user registered
+// after such a restart gets the account of the same name, with its own password.
 TEST(AppChat, AUserTheStandInRegistersGetsAChatAccountThatLogsIn) {
   QString why;
   ProsodyServer* server = hc::test::prosody(&why);
@@ -146,6 +146,10 @@ TEST(AppChat, AUserTheStandInRegistersGetsAChatAccountThatLogsIn) {
     } else {
       EXPECT_EQ(account, first);  // the same name as the first start's user
     }
+    // The account is found in the server's store without its command (as the stand-in
+    // checks the accounts its state file names); one never made is not.
+    EXPECT_TRUE(hc::standin::chatAccountExists(config, account, ProsodyServer::kDomain));
+    EXPECT_FALSE(hc::standin::chatAccountExists(config, "u999999", ProsodyServer::kDomain));
 
     kits::XmppChatConfig c;
     c.host = QStringLiteral("127.0.0.1");

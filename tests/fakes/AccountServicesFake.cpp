@@ -1,7 +1,11 @@
 #include "AccountServicesFake.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <algorithm>
 
 namespace hc::fakes {
 
@@ -14,6 +18,12 @@ QString codeKey(const QString& mobile, qint64 bid) {
   return QString::number(bid) + ":" + mobile;
 }
 qint64 bidOf(const QJsonObject& body) { return qint64(body.value("bid").toDouble()); }
+// A kept password's digest: PBKDF2 with SHA-256 over a salt of the account's own.
+constexpr int kDigestRounds = 20000;
+QByteArray passwordDigest(const QString& password, const QByteArray& salt) {
+  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                            kDigestRounds, 32);
+}
 }  // namespace
 
 AccountServicesFake::AccountServicesFake(WebServicesFake& fake) : base_(fake.baseUrl()) {
@@ -42,11 +52,100 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) : base_(fake.bas
 }
 
 void AccountServicesFake::seedSampleAccount() {
-  addAccount({kSampleUserId, "13800000000", "123456", "Sample user", "local-token", QString(),
+  addAccount({kSampleUserId, "13800000000", "123456", "Sample user", kSampleToken, QString(),
               "user1", "local-chat-user1"});
 }
 
 void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
+
+void AccountServicesFake::restoreSampleToken() {
+  for (Account& a : accounts_) {
+    if (a.userId == QLatin1String(kSampleUserId)) a.token = QLatin1String(kSampleToken);
+  }
+  replacedTokens_.remove(QLatin1String(kSampleToken));
+}
+
+QString AccountServicesFake::digestOf(const Account& account) const {
+  if (account.password.isEmpty()) return account.passwordDigest;
+  const auto made = digests_.constFind(account.mobile);
+  if (made != digests_.constEnd() && made->first == account.password) return made->second;
+  QByteArray salt(16, Qt::Uninitialized);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
+  const QString digest =
+      QString::fromLatin1(salt.toHex() + ':' + passwordDigest(account.password, salt).toHex());
+  digests_.insert(account.mobile, {account.password, digest});
+  return digest;
+}
+
+bool AccountServicesFake::passwordMatches(const Account& account, const QString& given) const {
+  if (!account.password.isEmpty() || account.passwordDigest.isEmpty()) {
+    return account.password == given;
+  }
+  const QByteArray salt = QByteArray::fromHex(account.passwordDigest.section(':', 0, 0).toLatin1());
+  return !salt.isEmpty() &&
+         passwordDigest(given, salt).toHex() == account.passwordDigest.section(':', 1).toLatin1();
+}
+
+QJsonObject AccountServicesFake::state() const {
+  QList<const Account*> held;
+  for (const Account& a : accounts_) held << &a;
+  std::sort(held.begin(), held.end(),
+            [](const Account* x, const Account* y) { return x->mobile < y->mobile; });
+  QJsonArray accounts;
+  for (const Account* a : held) {
+    QJsonObject o{{"userId", a->userId},
+                  {"mobile", a->mobile},
+                  {"password", digestOf(*a)},
+                  {"nickname", a->nickname},
+                  {"token", a->token},
+                  {"boundMobile", a->boundMobile},
+                  {"chatAccount", a->chatAccount},
+                  {"chatPassword", a->chatPassword}};
+    const QString avatar = QUrl(a->avatarUrl).path();
+    if (avatars_.contains(avatar)) {
+      o.insert("avatar", avatar);
+      o.insert("avatarPicture", QString::fromLatin1(avatars_.value(avatar).toBase64()));
+    }
+    accounts.append(o);
+  }
+  QStringList replaced(replacedTokens_.cbegin(), replacedTokens_.cend());
+  replaced.sort();
+  return QJsonObject{{"accounts", accounts},
+                     {"replacedTokens", QJsonArray::fromStringList(replaced)},
+                     {"nextUserId", nextUserId_},
+                     {"avatarCount", avatarCount_}};
+}
+
+void AccountServicesFake::restore(const QJsonObject& state) {
+  accounts_.clear();
+  avatars_.clear();
+  digests_.clear();
+  replacedTokens_.clear();
+  for (const QJsonValue& v : state.value("accounts").toArray()) {
+    const QJsonObject o = v.toObject();
+    Account a;
+    a.userId = o.value("userId").toString();
+    a.mobile = o.value("mobile").toString();
+    a.passwordDigest = o.value("password").toString();
+    a.nickname = o.value("nickname").toString();
+    a.token = o.value("token").toString();
+    a.boundMobile = o.value("boundMobile").toString();
+    a.chatAccount = o.value("chatAccount").toString();
+    a.chatPassword = o.value("chatPassword").toString();
+    const QString avatar = o.value("avatar").toString();
+    if (avatar.startsWith(QLatin1String("/avatar/"))) {
+      avatars_.insert(avatar,
+                      QByteArray::fromBase64(o.value("avatarPicture").toString().toLatin1()));
+      a.avatarUrl = base_ + avatar;
+    }
+    if (!a.mobile.isEmpty() && !a.userId.isEmpty()) accounts_.insert(a.mobile, a);
+  }
+  for (const QJsonValue& v : state.value("replacedTokens").toArray()) {
+    replacedTokens_.insert(v.toString());
+  }
+  nextUserId_ = qMax(nextUserId_, state.value("nextUserId").toInt());
+  avatarCount_ = qMax(avatarCount_, state.value("avatarCount").toInt());
+}
 
 QString AccountServicesFake::lastCode(const QString& mobile, qint64 bid) const {
   return codes_.value(codeKey(mobile, bid));
@@ -137,7 +236,7 @@ FakeAnswer AccountServicesFake::registerAccount(const RecordedRequest& r) {
 FakeAnswer AccountServicesFake::loginByPassword(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   auto it = accounts_.find(body.value("mobile").toString());
-  if (it == accounts_.end() || it->password != body.value("password").toString()) {
+  if (it == accounts_.end() || !passwordMatches(*it, body.value("password").toString())) {
     return accountServicesFakeRefused(100001);
   }
   return loginAnswer(*it);
@@ -186,6 +285,7 @@ FakeAnswer AccountServicesFake::resetPassword(const RecordedRequest& r) {
   if (!takeCode(mobile, 3, body.value("captcha").toString()))
     return accountServicesFakeRefused(100004);
   it->password = body.value("password").toString();
+  it->passwordDigest.clear();
   return ok();
 }
 
@@ -199,7 +299,10 @@ FakeAnswer AccountServicesFake::bindMobile(const RecordedRequest& r) {
   if (!takeCode(mobile, 5, body.value("captcha").toString()))
     return accountServicesFakeRefused(100004);
   a->boundMobile = mobile;
-  if (!body.value("password").toString().isEmpty()) a->password = body.value("password").toString();
+  if (!body.value("password").toString().isEmpty()) {
+    a->password = body.value("password").toString();
+    a->passwordDigest.clear();
+  }
   return ok();
 }
 

@@ -10,12 +10,20 @@
 // is kept with its account and served at "/avatar/<user id>/<n>.jpg": the upload answers
 // {"code": 0, "url"} with that address and the profile names it as "avatar".
 //
+// What a restart of the local stand-in should find again (its --state file) comes and goes
+// through state() and restore(): the accounts with their tokens, chat accounts and
+// avatars, the tokens later logins replaced and the next user id; a login password is
+// kept only as a salted digest (PBKDF2-SHA256), never as it was typed. SMS codes are not
+// kept.
+//
 // Refusals carry the response-code table's codes: 100001 wrong number or password,
 // 100002 number already registered, 100003 number not registered, 100004 wrong code,
 // 100006 a nickname that is empty or blank, 403002 unknown token.
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -39,9 +47,13 @@ class AccountServicesFake {
     QString chatPassword;
     // The address of the uploaded avatar; empty without one.
     QString avatarUrl;
+    // For an account read back by restore(): "<salt>:<digest>" (hex) of its password, which
+    // `password` then leaves empty.
+    QString passwordDigest;
   };
   // The sample account's user id.
   static constexpr auto kSampleUserId = "1";
+  static constexpr auto kSampleToken = "local-token";
   static constexpr qsizetype kMaxAvatarBytes = 2 << 20;
 
   // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
@@ -52,6 +64,16 @@ class AccountServicesFake {
   // "local-chat-user1", the account scripts/run makes on the local Prosody).
   void seedSampleAccount();
   void addAccount(const Account& account);
+  // The sample account's token is "local-token" again (scripts/run signs the app in with
+  // it at every start), and no longer counts as replaced by a later login.
+  void restoreSampleToken();
+
+  // What the fake holds, as JSON for the stand-in's state file; and the same taken back,
+  // replacing every account (the avatars' addresses then name this fake's address).
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
+  // Every account held.
+  QList<Account> accounts() const { return accounts_.values(); }
 
   // The last code sent to `mobile` for purpose `bid` that is not used up; empty if none.
   QString lastCode(const QString& mobile, qint64 bid) const;
@@ -83,6 +105,9 @@ class AccountServicesFake {
   Account* byToken(const RecordedRequest& r);
   Account& create(const QString& mobile, const QString& password, const QString& nickname);
   FakeAnswer loginAnswer(Account& account);
+  bool passwordMatches(const Account& account, const QString& given) const;
+  // "<salt>:<digest>" of the account's password, made once for each password.
+  QString digestOf(const Account& account) const;
 
   QString base_;
   QHash<QString, Account> accounts_;  // by mobile
@@ -91,6 +116,8 @@ class AccountServicesFake {
   QSet<QString> replacedTokens_;
   int nextUserId_ = 1000;
   int avatarCount_ = 0;
+  // By mobile: the password a digest was made for, and that digest.
+  mutable QHash<QString, QPair<QString, QString>> digests_;
 };
 
 }  // namespace hc::fakes

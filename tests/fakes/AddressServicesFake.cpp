@@ -53,6 +53,18 @@ QList<QPair<QString, QString>> AddressServicesFake::children(const QString& regi
   return tree_.value(regionId);
 }
 
+QJsonObject AddressServicesFake::state() const {
+  QJsonObject books;
+  for (auto it = books_.cbegin(); it != books_.cend(); ++it) books.insert(it.key(), *it);
+  return QJsonObject{{"books", books}};
+}
+
+void AddressServicesFake::restore(const QJsonObject& state) {
+  books_.clear();
+  const QJsonObject books = state.value("books").toObject();
+  for (auto it = books.begin(); it != books.end(); ++it) books_.insert(it.key(), it->toArray());
+}
+
 QJsonObject AddressServicesFake::item(const QString& remoteId, const QString& name, int index,
                                       const QString& town) {
   return QJsonObject{{"remote_id", remoteId},

@@ -12,7 +12,8 @@
 //   appends, "update" replaces the entry of the same "remote_id", "delete" removes it)
 //   and answers {"code": 0}; a body without it answers the book as {"code": 0, "data"}.
 //   Each user (the body's "user_id") has a book of its own, empty until it writes one.
-// Requests are not checked for signatures or tokens.
+// Requests are not checked for signatures or tokens. state() and restore() carry every
+// book (the local stand-in's --state file).
 
 #include <QHash>
 #include <QJsonArray>
@@ -42,6 +43,9 @@ class AddressServicesFake {
   QJsonArray book(const QString& uid) const { return books_.value(uid); }
   void setBook(const QJsonArray& book) { setBook(user_, book); }
   void setBook(const QString& uid, const QJsonArray& book) { books_[uid] = book; }
+  // Every book as JSON, and the same taken back (replacing the books held).
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
   // An address-book item.
   static QJsonObject item(const QString& remoteId, const QString& name, int index,
                           const QString& town = QStringLiteral("粤海街道"));

@@ -32,6 +32,32 @@ WalletServicesFake::WalletServicesFake(WebServicesFake& fake, const QString& suf
   }
 }
 
+QJsonObject WalletServicesFake::state() const {
+  QJsonObject purses;
+  for (auto it = purses_.cbegin(); it != purses_.cend(); ++it) {
+    QJsonArray entries;
+    for (const QJsonObject& e : it->entries) entries.append(e);
+    purses.insert(it.key(), QJsonObject{{"balance", it->balance},
+                                        {"entries", entries},
+                                        {"boundName", it->boundName},
+                                        {"boundAccount", it->boundAccount}});
+  }
+  return QJsonObject{{"purses", purses}};
+}
+
+void WalletServicesFake::restore(const QJsonObject& state) {
+  purses_.clear();
+  const QJsonObject purses = state.value("purses").toObject();
+  for (auto it = purses.begin(); it != purses.end(); ++it) {
+    const QJsonObject o = it->toObject();
+    Purse& p = purses_[it.key()];
+    p.balance = o.value("balance").toInteger();
+    for (const QJsonValue& e : o.value("entries").toArray()) p.entries.append(e.toObject());
+    p.boundName = o.value("boundName").toString();
+    p.boundAccount = o.value("boundAccount").toString();
+  }
+}
+
 FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
   if (!WebServicesFake::signatureValid(r, suffix_)) {
     return FakeAnswer::json(refusal(401, "sign error"));

@@ -14,7 +14,7 @@
 //   the bound account ({"code": 0, "msg": "ok"}); a wrong code 102, no balance 101.
 // Each user (the query's "uid") has a purse of its own: the sample user named at
 // construction starts with kSampleBalance and three entries, any other user empty and
-// unbound.
+// unbound. state() and restore() carry every purse (the local stand-in's --state file).
 //
 // WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
@@ -52,6 +52,9 @@ class WalletServicesFake {
   Purse& purse(const QString& uid) { return purses_[uid]; }
   Purse& sample() { return purses_[sampleUser_]; }
   std::function<void(const QString& line)> onCodeSent;
+  // Every purse as JSON, and the same taken back (replacing the purses held).
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
   // What the fake answers `r` (a test that routes a path through a schedule of its own
   // answers with it).
   FakeAnswer answer(const RecordedRequest& r);

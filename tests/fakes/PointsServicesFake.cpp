@@ -7,6 +7,11 @@
 namespace hc::fakes {
 
 namespace {
+QDate today() {
+  return QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                        platform::core::clock().timeZone())
+      .date();
+}
 QString nowText() {
   return QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(), Qt::UTC)
       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -133,11 +138,45 @@ FakeAnswer PointsServicesFake::signIn(Ledger& l) {
     return FakeAnswer::json(QJsonObject{{"code", 20001}, {"msg", "already signed in today"}});
   }
   l.signedToday = true;
+  l.signedOn = today();
   ++l.accumDays;
   ++l.contDays;
   add(l, 0, 0, kSignInCredit, QStringLiteral("签到"), nowText());
   return FakeAnswer::json(QJsonObject{
       {"code", 0}, {"credit", l.total}, {"accum_days", l.accumDays}, {"cont_days", l.contDays}});
+}
+
+QJsonObject PointsServicesFake::state() const {
+  QJsonObject ledgers;
+  for (auto it = ledgers_.cbegin(); it != ledgers_.cend(); ++it) {
+    const Ledger& l = *it;
+    QJsonArray entries;
+    for (const QJsonObject& e : l.entries) entries.append(e);
+    ledgers.insert(it.key(), QJsonObject{{"total", l.total},
+                                         {"entries", entries},
+                                         {"signedToday", l.signedToday},
+                                         {"signedOn", l.signedOn.toString(Qt::ISODate)},
+                                         {"accumDays", l.accumDays},
+                                         {"contDays", l.contDays}});
+  }
+  return QJsonObject{{"ledgers", ledgers}, {"nextDetailId", nextDetailId_}};
+}
+
+void PointsServicesFake::restore(const QJsonObject& state) {
+  ledgers_.clear();
+  const QJsonObject ledgers = state.value("ledgers").toObject();
+  for (auto it = ledgers.begin(); it != ledgers.end(); ++it) {
+    const QJsonObject o = it->toObject();
+    Ledger& l = ledgers_[it.key()];
+    l.total = o.value("total").toInteger();
+    for (const QJsonValue& e : o.value("entries").toArray()) l.entries.append(e.toObject());
+    l.signedOn = QDate::fromString(o.value("signedOn").toString(), Qt::ISODate);
+    // A sign-in of an earlier day leaves today's open.
+    l.signedToday = o.value("signedToday").toBool() && l.signedOn == today();
+    l.accumDays = o.value("accumDays").toInteger();
+    l.contDays = o.value("contDays").toInteger();
+  }
+  nextDetailId_ = qMax(nextDetailId_, state.value("nextDetailId").toInteger());
 }
 
 }  // namespace hc::fakes

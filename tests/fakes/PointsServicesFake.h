@@ -16,8 +16,11 @@
 // - GET "/v1/signin-rank/accum": {"code": 0, "rank": kOwnRank, "rank_top": ten rows}.
 // Each user (the query's "uid") has a ledger of its own: the sample user named at
 // construction starts with the seeded total, history and sign-in days, any other user
-// with none. Requests are not checked for signatures or tokens.
+// with none. Requests are not checked for signatures or tokens. state() and restore() carry
+// every ledger and the next entry id (the local stand-in's --state file); a sign-in read
+// back counts for today only on the day it was made.
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,11 +59,16 @@ class PointsServicesFake {
   QList<QJsonObject> history(qint64 kind) const { return history(sampleUser_, kind); }
   QList<QJsonObject> history(const QString& uid, qint64 kind) const;
 
+  // Every ledger as JSON, and the same taken back (replacing the ledgers held).
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
+
  private:
   struct Ledger {
     qint64 total = 0;
     QList<QJsonObject> entries;  // oldest first
     bool signedToday = false;
+    QDate signedOn;  // the day of the last sign-in
     qint64 accumDays = 0;
     qint64 contDays = 0;
   };

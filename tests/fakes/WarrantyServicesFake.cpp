@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QUrl>
 
 #include "platform/core/Clock.h"
 
@@ -103,6 +104,49 @@ QJsonArray WarrantyServicesFake::cards(const QString& userId) const {
   const QList<QJsonObject> list = cards_.value(userId);
   for (auto it = list.rbegin(); it != list.rend(); ++it) out.append(*it);  // newest first
   return out;
+}
+
+QJsonObject WarrantyServicesFake::state() const {
+  QJsonObject cards;
+  for (auto it = cards_.cbegin(); it != cards_.cend(); ++it) {
+    QJsonArray list;
+    for (const QJsonObject& c : *it) list.append(c);
+    cards.insert(it.key(), list);
+  }
+  QJsonObject photos;
+  for (auto it = photos_.cbegin(); it != photos_.cend(); ++it) {
+    photos.insert(it.key(), QString::fromLatin1(it->toBase64()));
+  }
+  QJsonObject tokens;
+  for (auto it = tokens_.cbegin(); it != tokens_.cend(); ++it) tokens.insert(it.key(), *it);
+  return QJsonObject{
+      {"cards", cards}, {"photos", photos}, {"tokens", tokens}, {"nextCard", nextCard_}};
+}
+
+void WarrantyServicesFake::restore(const QJsonObject& state) {
+  cards_.clear();
+  photos_.clear();
+  tokens_.clear();
+  const QJsonObject cards = state.value("cards").toObject();
+  for (auto it = cards.begin(); it != cards.end(); ++it) {
+    QList<QJsonObject>& list = cards_[it.key()];
+    for (const QJsonValue& v : it->toArray()) {
+      QJsonObject card = v.toObject();
+      // A photo served here is named at this fake's address, whichever port it had.
+      const QString photo = QUrl(card.value("fapiao").toString()).path();
+      if (photo.startsWith(QLatin1String("/fapiao/"))) {
+        card.insert("fapiao", fake_.baseUrl() + photo);
+      }
+      list.append(card);
+    }
+  }
+  const QJsonObject photos = state.value("photos").toObject();
+  for (auto it = photos.begin(); it != photos.end(); ++it) {
+    photos_.insert(it.key(), QByteArray::fromBase64(it->toString().toLatin1()));
+  }
+  const QJsonObject tokens = state.value("tokens").toObject();
+  for (auto it = tokens.begin(); it != tokens.end(); ++it) tokens_.insert(it.key(), it->toString());
+  nextCard_ = qMax(nextCard_, state.value("nextCard").toInt());
 }
 
 bool WarrantyServicesFake::para(const RecordedRequest& r, QJsonObject* out) {

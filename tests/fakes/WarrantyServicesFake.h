@@ -6,7 +6,9 @@
 // with "code" 1 for success. A request whose token is empty or unknown is refused with a
 // "msg", as the service does; so is a card whose invoice photo is not Base64 of a JPEG
 // picture. A new card that names only a known product's code takes the product's data.
-// Invoice photos are served back at "/fapiao/<card id>.jpg".
+// Invoice photos are served back at "/fapiao/<card id>.jpg". state() and restore() carry
+// the cards, their photos, the tokens given and the next card number (the local
+// stand-in's --state file).
 
 #include <QHash>
 #include <QJsonArray>
@@ -31,6 +33,10 @@ class WarrantyServicesFake {
   QString issueToken(const QString& userId);
   QJsonArray cards(const QString& userId) const;
   QByteArray invoicePhoto(const QString& bxkid) const { return photos_.value(bxkid); }
+  // The cards, photos and tokens as JSON, and the same taken back (replacing those held;
+  // the photos' addresses then name this fake's address).
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
 
   static const QString kRefusedToken;  // the "msg" of a request without a valid token
 

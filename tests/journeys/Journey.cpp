@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 #include <csignal>
 #include <stdexcept>
@@ -270,9 +271,6 @@ void Journey::fail(const QString& why) {
 // ---- start and stop -------------------------------------------------------------------
 
 void Journey::startStandIns() {
-  web_ = std::make_unique<QProcess>();
-  web_->setProcessChannelMode(QProcess::SeparateChannels);
-  QStringList webArguments{QStringLiteral("--port"), QStringLiteral("0")};
   if (options_.pay) {
     QFile keys(payKeys());
     if (!keys.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write the pay keys"));
@@ -280,8 +278,37 @@ void Journey::startStandIns() {
         QJsonDocument(QJsonObject{{"merchantKey", QUuid::createUuid().toString(QUuid::Id128)}})
             .toJson());
     keys.close();
-    webArguments << QStringLiteral("--pay-keys") << payKeys();
   }
+  tv_ = std::make_unique<QProcess>();
+  if (options_.tv) {
+    tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
+                              QStringLiteral("--name"), QStringLiteral("Living room")});
+  }
+  startWeb(0);
+  static const QRegularExpression tvLine(QStringLiteral("control port (\\d+), dongle port (\\d+)"));
+  const auto tvListens = [&] {
+    for (const QString& l : takeLines(*tv_, tvPending_)) {
+      tvOut_ << l;
+      const auto m = tvLine.match(l);
+      if (m.hasMatch()) {
+        controlPort_ = quint16(m.captured(1).toUInt());
+        donglePort_ = quint16(m.captured(2).toUInt());
+      }
+    }
+    return controlPort_ != 0;
+  };
+  const bool ok = !options_.tv || waitUntil(tvListens, kStartGuardMs);
+  if (!ok) {
+    fail(QStringLiteral("the simulated TV did not start: %1")
+             .arg(QString::fromUtf8(tv_->readAllStandardError())));
+  }
+}
+
+void Journey::startWeb(quint16 port) {
+  web_ = std::make_unique<QProcess>();
+  web_->setProcessChannelMode(QProcess::SeparateChannels);
+  QStringList webArguments{QStringLiteral("--port"), QString::number(port)};
+  if (options_.pay) webArguments << QStringLiteral("--pay-keys") << payKeys();
   webArguments << QStringLiteral("--offers")
                << (options_.offers ? QStringLiteral("on") : QStringLiteral("off"));
   // Users the stand-in registers get a chat account of their own on the journey's chat
@@ -291,14 +318,12 @@ void Journey::startStandIns() {
                  << home() + QStringLiteral("/prosody/prosody.cfg.lua")
                  << QStringLiteral("--chat-domain") << QStringLiteral("hc.local");
   }
-  web_->start(webServicesFakePath(), webArguments);
-  tv_ = std::make_unique<QProcess>();
-  if (options_.tv) {
-    tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
-                              QStringLiteral("--name"), QStringLiteral("Living room")});
+  if (options_.keepState) {
+    webArguments << QStringLiteral("--state") << home() + QStringLiteral("/standin-state.json");
   }
+  web_->start(webServicesFakePath(), webArguments);
   static const QRegularExpression webLine(QStringLiteral("web-services fake on (http://\\S+)"));
-  static const QRegularExpression tvLine(QStringLiteral("control port (\\d+), dongle port (\\d+)"));
+  webBase_.clear();
   const bool ok = waitUntil(
       [&] {
         for (const QString& l : takeLines(*web_, webPending_)) {
@@ -306,23 +331,28 @@ void Journey::startStandIns() {
           const auto m = webLine.match(l);
           if (m.hasMatch()) webBase_ = m.captured(1);
         }
-        if (options_.tv) {
-          for (const QString& l : takeLines(*tv_, tvPending_)) {
-            tvOut_ << l;
-            const auto m = tvLine.match(l);
-            if (m.hasMatch()) {
-              controlPort_ = quint16(m.captured(1).toUInt());
-              donglePort_ = quint16(m.captured(2).toUInt());
-            }
-          }
-        }
-        return !webBase_.isEmpty() && (!options_.tv || controlPort_ != 0);
+        return !webBase_.isEmpty() || web_->state() == QProcess::NotRunning;
       },
       kStartGuardMs);
-  if (!ok) {
-    fail(QStringLiteral("the stand-ins did not start: %1 %2")
-             .arg(QString::fromUtf8(web_->readAllStandardError()),
-                  QString::fromUtf8(tv_->readAllStandardError())));
+  if (!ok || webBase_.isEmpty()) {
+    fail(QStringLiteral("the web-services stand-in did not start: %1 %2")
+             .arg(webOut_.mid(qMax(0, int(webOut_.size()) - 3)).join(' '),
+                  QString::fromUtf8(web_->readAllStandardError())));
+  }
+}
+
+void Journey::restartStandIn() {
+  if (!web_) fail(QStringLiteral("the stand-in was never started"));
+  const QString base = webBase_;
+  webOut_ << takeLines(*web_, webPending_);
+  web_->terminate();
+  if (!web_->waitForFinished(5000)) web_->kill();
+  web_->waitForFinished(5000);
+  webOut_ << takeLines(*web_, webPending_);
+  webPending_.clear();
+  startWeb(quint16(QUrl(base).port()));
+  if (webBase_ != base) {
+    fail(QStringLiteral("the stand-in came back at %1, not %2").arg(webBase_, base));
   }
 }
 

@@ -45,6 +45,9 @@ class Journey {
     // The stand-in's ad list offers a red packet and the lottery overlay (as in a local
     // run); off, the overlay stands over no journey that walks other screens.
     bool offers = false;
+    // The stand-in keeps its users' data in a file of the journey's home (--state), as
+    // scripts/run's does, so restartStandIn() finds what the user changed.
+    bool keepState = false;
     QJsonObject settings;  // merged over the journey's settings
     // More arguments for the app ("{web}" becomes the stand-in's address), such as an
     // address another app opens it with.
@@ -108,6 +111,10 @@ class Journey {
 
   // ---- the stand-ins ----
   QString home() const { return home_.path(); }
+  // Ends the web-services stand-in and starts it again at the same address (the app keeps
+  // running); with Options::keepState it reads back what it kept. The journeys otherwise
+  // start their stand-ins once.
+  void restartStandIn();
   // What the simulated TV printed so far, and waits for a line holding `text`.
   QStringList tvLines();
   bool waitForTvLine(const QString& text, int guardMs = 20000);
@@ -137,6 +144,8 @@ class Journey {
 
  private:
   void startStandIns();
+  // Starts the web-services stand-in on `port` (0: a free one) and waits until it listens.
+  void startWeb(quint16 port);
   QString payKeys() const { return home_.path() + QStringLiteral("/pay-keys.json"); }
   void startChat();
   void writeSettings();

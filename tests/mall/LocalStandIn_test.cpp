@@ -3,12 +3,14 @@
 // store of the nearby lists has a record of its own, and what the accessory shops and
 // the goods lists link to is a page of the stand-in; each user's addresses, orders,
 // points, wallet and avatar are its own, and the offers' prizes are paid out to each user
-// once a run; only the catalogue's episode pages parse as videos; blank bookings and
-// nicknames are refused as the service refuses them.
+// once a run; with a state file what users changed is there again after a restart; only
+// the catalogue's episode pages parse as videos; blank bookings and nicknames are refused
+// as the service refuses them.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,8 +25,10 @@
 #include "MallTestSupport.h"
 #include "PayServicesFake.h"
 #include "PointsServicesFake.h"
+#include "SavedState.h"
 #include "StandIn.h"
 #include "TestSupport.h"
+#include "WarrantyServicesFake.h"
 #include "platform/core/Settings.h"
 
 using namespace malltest;
@@ -109,6 +113,35 @@ struct UsersStandIn : StandIn {
   hc::fakes::WalletServicesFake wallet{fake, kWalletSuffix,
                                        hc::fakes::AccountServicesFake::kSampleUserId};
   hc::fakes::AddressServicesFake addresses{fake, hc::fakes::AccountServicesFake::kSampleUserId};
+};
+
+// The stand-in as tools/webservices-fake runs it with --state: the users' services, the
+// warranty cards and the orders paid, kept in `path`.
+struct KeptStandIn : UsersStandIn {
+  explicit KeptStandIn(const QString& path)
+      : file(path, {accounts, points, addresses, wallet, warranty, paid}) {
+    warranty.seedSampleUser();
+    points.takenOver = [this](const hc::fakes::RecordedRequest& r) {
+      return accounts.tokenReplaced(r.query("ak"));
+    };
+  }
+  // A form POST, as the warranty requests are sent.
+  Reply postForm(const QString& path, const QString& para) {
+    QNetworkRequest request(QUrl(fake.baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    std::unique_ptr<QNetworkReply> reply(
+        net.post(request, "para=" + QUrl::toPercentEncoding(para)));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); })) << path.toStdString();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+  }
+  QJsonArray cards(const QString& userId) {
+    const QString para = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"token", warranty.issueToken(userId)}}).toJson());
+    return postForm("/method/V1/queryVez.ashx", para).json()["data"].toArray();
+  }
+  hc::fakes::WarrantyServicesFake warranty{fake, "warranty-key"};
+  hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
+  hc::standin::StateFile file;
 };
 
 }  // namespace
@@ -283,6 +316,136 @@ TEST(LocalStandIn, TheShopsAndGoodsTheMallListsOpenArePagesOfTheStandIn) {
     const StandIn::Reply page = s.get(link);
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("<html")) << page.body.left(200).toStdString();
+  }
+}
+
+// With a state file, what users changed is there again when the stand-in starts anew (at
+// another address): a newcomer's login, nickname, avatar, chat account, points and
+// today's sign-in, address, wallet and warranty card with its photo, the orders paid; the
+// next newcomer gets a user id of its own, and the sample account answers to its first
+// token again although a login replaced it. The file holds no password as it was typed
+// and is its owner's only; a sign-in kept from an earlier day leaves today's open.
+TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
+  const QString path = hc::test::home() + "/standin-state.json";
+  const QByteArray jpeg = "\xff\xd8\xff\xe0 a small picture";
+  QString why;
+  auto first = std::make_unique<KeptStandIn>(path);
+  ASSERT_TRUE(first->file.load(&why)) << why.toStdString();  // no file yet
+  // A chat account for each user registered, as the stand-in makes one.
+  first->accounts.onRegistered = [](hc::fakes::AccountServicesFake::Account& a) {
+    a.chatAccount = "u" + a.userId;
+    a.chatPassword = "chat-" + a.userId;
+  };
+  first->logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = first->registerNewcomer("13900000000");
+  ASSERT_EQ(first->post("/v1/user/profile/update?" + newcomer.query(), {{"nick_name", "阿明"}})
+                .json()["code"]
+                .toInt(-1),
+            0);
+  const QString avatar = first
+                             ->post("/v1/user/avatar-base64/upload?" + newcomer.query(),
+                                    {{"avatar", QString::fromLatin1(jpeg.toBase64())}})
+                             .json()["url"]
+                             .toString();
+  ASSERT_FALSE(avatar.isEmpty());
+  first->post("/v1/sync",
+              {{"user_id", newcomer.id},
+               {"access_token", newcomer.token},
+               {"data", QJsonArray{QJsonObject{
+                            {"action", "insert"}, {"remote_id", "n1"}, {"name", "阿明"}}}}});
+  ASSERT_EQ(first->ask("/v1/action/signin?" + newcomer.query()).json()["code"].toInt(-1), 0);
+  QJsonObject packet = newcomer.body();
+  packet.insert("to", "wallet");
+  ASSERT_EQ(first->post("/ad/redpacket/open", packet).json()["code"].toInt(-1), 0);
+  const QJsonObject card{{"token", first->warranty.issueToken(newcomer.id)},
+                         {"pinpai", "德澜"},
+                         {"leixing", "电视"},
+                         {"xinghao", "55A1"},
+                         {"gcode", "TV55A1000009"},
+                         {"buy_date", "1717200000"},
+                         {"imgstr", QString::fromLatin1(jpeg.toBase64())}};
+  ASSERT_EQ(
+      first->postForm("/method/V1/CreateCard.ashx", QString::fromUtf8(QJsonDocument(card).toJson()))
+          .json()["code"]
+          .toInt(-1),
+      1);
+  first->paid->insert("HC0001");
+  const qint64 total = first->points.total(newcomer.id);
+  ASSERT_TRUE(first->file.save(&why)) << why.toStdString();
+
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  EXPECT_FALSE(text.contains("\"654321\"")) << "a password as it was typed";
+  EXPECT_FALSE(text.contains("\"123456\"")) << "a password as it was typed";
+  EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+  // Started anew while the first still runs, so at another address.
+  KeptStandIn second(path);
+  ASSERT_NE(second.fake.baseUrl(), first->fake.baseUrl());
+  ASSERT_TRUE(second.file.load(&why)) << why.toStdString();
+  second.accounts.restoreSampleToken();
+  first.reset();
+  EXPECT_EQ(second.logIn("13900000000", "wrong").id, "");
+  const UsersStandIn::User again = second.logIn("13900000000", "654321");
+  ASSERT_EQ(again.id, newcomer.id);
+  const QJsonObject profile = second.ask("/v1/user/profile/get?" + again.query()).json();
+  EXPECT_EQ(profile["nick_name"].toString(), "阿明");
+  const QString avatarAgain = profile["avatar"].toString();
+  EXPECT_EQ(QUrl(avatarAgain).path(), QUrl(avatar).path());
+  EXPECT_TRUE(avatarAgain.startsWith(second.fake.baseUrl())) << avatarAgain.toStdString();
+  EXPECT_EQ(second.get(avatarAgain).body, jpeg);
+  EXPECT_EQ(second.accounts.account("13900000000")->chatAccount, "u" + newcomer.id);
+  EXPECT_EQ(second.accounts.account("13900000000")->chatPassword, "chat-" + newcomer.id);
+  EXPECT_EQ(second.points.total(newcomer.id), total);
+  const QJsonObject status = second.ask("/v1/action/signinstatus?" + again.query()).json();
+  EXPECT_TRUE(status["sign_today"].toBool());
+  EXPECT_EQ(second.ask("/v1/action/signin?" + again.query()).json()["code"].toInt(-1), 20001);
+  const QJsonArray book =
+      second.post("/v1/sync", {{"user_id", again.id}, {"access_token", again.token}})
+          .json()["data"]
+          .toArray();
+  ASSERT_EQ(book.size(), 1);
+  EXPECT_EQ(book[0].toObject()["name"].toString(), "阿明");
+  EXPECT_EQ(second.walletAnswer("/wallet/v1/get/total-money", again)["total_money"].toInteger(),
+            hc::standin::kRedPacketFen);
+  const QJsonArray cards = second.cards(newcomer.id);
+  ASSERT_EQ(cards.size(), 1);
+  const QString photo = cards[0].toObject()["fapiao"].toString();
+  EXPECT_TRUE(photo.startsWith(second.fake.baseUrl())) << photo.toStdString();
+  EXPECT_EQ(second.get(photo).body, jpeg);
+  EXPECT_TRUE(second.paid->contains("HC0001"));
+  const UsersStandIn::User next = second.registerNewcomer("13900000001");
+  EXPECT_GT(next.id.toLongLong(), newcomer.id.toLongLong());
+  EXPECT_EQ(second.ask("/v1/account/autologin?uid=1&ak=local-token").json()["code"].toInt(-1), 0);
+  EXPECT_EQ(second.ask("/v1/point/number?uid=1&ak=local-token").json()["code"].toInt(-1), 0);
+  EXPECT_EQ(second.ask("/v1/user/profile/get?uid=1&ak=local-token").json()["nick_name"].toString(),
+            "Sample user");
+  ASSERT_TRUE(second.file.save(&why)) << why.toStdString();
+
+  // The next day the kept sign-in is yesterday's.
+  hc::test::advance(qint64(24) * 3600 * 1000);
+  KeptStandIn third(path);
+  ASSERT_TRUE(third.file.load(&why)) << why.toStdString();
+  EXPECT_FALSE(third.ask("/v1/action/signinstatus?" + again.query()).json()["sign_today"].toBool());
+  EXPECT_EQ(third.ask("/v1/action/signin?" + again.query()).json()["code"].toInt(-1), 0);
+}
+
+// A state file that is not the stand-in's is refused and left as it is.
+TEST(LocalStandIn, AStateFileOfSomethingElseIsLeftAlone) {
+  const QString path = hc::test::home() + "/standin-state.json";
+  for (const QByteArray& text : {QByteArray("not JSON"), QByteArray("{\"version\": 7}")}) {
+    SCOPED_TRACE(text.toStdString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    KeptStandIn s(path);
+    QString why;
+    EXPECT_FALSE(s.file.load(&why));
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
   }
 }
 

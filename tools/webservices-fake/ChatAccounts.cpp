@@ -1,5 +1,6 @@
 #include "ChatAccounts.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -59,6 +60,30 @@ bool addChatAccount(const QString& config, const QString& user, const QString& d
     return false;
   }
   return accountCommand(config, QStringLiteral("passwd"), account, password, why);
+}
+
+bool chatAccountExists(const QString& config, const QString& user, const QString& domain) {
+  QFile file(config);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  static const QRegularExpression dataPath(QStringLiteral("^\\s*data_path\\s*=\\s*\"([^\"]+)\""),
+                                           QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = dataPath.match(QString::fromUtf8(file.read(1 << 20)));
+  if (!m.hasMatch()) return false;
+  // The server's store names each file by its name with every character but letters and
+  // digits written "%xx".
+  const auto encoded = [](const QString& name) {
+    QString out;
+    for (const char c : name.toUtf8()) {
+      if (QChar::isLetterOrNumber(uchar(c)) && uchar(c) < 0x80) {
+        out += QLatin1Char(c);
+      } else {
+        out += QLatin1Char('%') + QStringLiteral("%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+      }
+    }
+    return out;
+  };
+  return QFile::exists(m.captured(1) + QLatin1Char('/') + encoded(domain) +
+                       QStringLiteral("/accounts/") + encoded(user) + QStringLiteral(".dat"));
 }
 
 QString newChatPassword() {

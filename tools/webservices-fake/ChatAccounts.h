@@ -19,6 +19,12 @@ namespace hc::standin {
 bool addChatAccount(const QString& config, const QString& user, const QString& domain,
                     const QString& password, QString* why);
 
+// Whether the chat server whose configuration file is `config` holds the account
+// `user`@`domain`: its file in the server's own store (the "data_path" the configuration
+// names, as tools/prosody/start-local writes it), read without starting the server's
+// command (which takes a second or more each time).
+bool chatAccountExists(const QString& config, const QString& user, const QString& domain);
+
 // A password for a new chat account: 16 random bytes as hexadecimal text.
 QString newChatPassword();
 

@@ -2,12 +2,15 @@
 //
 //   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
 //                    [--offers on|off] [--chat-config prosody.cfg.lua --chat-domain D]
-//                    [--film film.webm]
+//                    [--film film.webm] [--state state.json]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
-// loopback only; prints each request's method and path, and every SMS code it sends (the
-// accounts it registers and the warranty cards made live as long as it runs). Each user's
+// loopback only; prints each request's method and path, and every SMS code it sends.
+// Without --state the accounts it registers and everything users change live as long as
+// it runs; with --state <file> (scripts/run's) they are kept in that file and read back at
+// the next start (SavedState.h), the sample account given its token "local-token" again.
+// Each user's
 // addresses, orders, points, wallet and uploaded avatar are its own: the sample user
 // (user id 1) starts with sample data, a newly registered user with none. Beside the
 // answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
@@ -21,13 +24,16 @@
 // wallet) once a run. With --chat-config (the local chat server's configuration file)
 // and --chat-domain, every user it registers gets a chat account of its own on that
 // server ("u<user id>", a random password), named in its login answers. --film names the
-// WebM the catalogue's episode pages play.
+// WebM the catalogue's episode pages play. With a state file and a chat server, a chat
+// account the file names for a user the stand-in registered that the server no longer
+// holds is made again at the start with the kept password, so the two stay in step.
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QTimer>
 #include <QUuid>
 
 #include "AccountServicesFake.h"
@@ -38,6 +44,7 @@
 #include "ContentServicesFake.h"
 #include "PointsMallFake.h"
 #include "PointsServicesFake.h"
+#include "SavedState.h"
 #include "StandIn.h"
 #include "WarrantyServicesFake.h"
 #include "WebServicesFake.h"
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
   QString chatConfig;
   QString chatDomain;
   QString film;
+  QString statePath;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
@@ -65,6 +73,7 @@ int main(int argc, char** argv) {
     if (args[i] == "--chat-config") chatConfig = args[i + 1];
     if (args[i] == "--chat-domain") chatDomain = args[i + 1];
     if (args[i] == "--film") film = args[i + 1];
+    if (args[i] == "--state") statePath = args[i + 1];
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -156,8 +165,48 @@ int main(int argc, char** argv) {
     paid->insert(number);
     out << "paid " << number << Qt::endl;
   };
-  fake.setRequestObserver([&out](const hc::fakes::RecordedRequest& r) {
+  // What users changed in earlier runs, and the file that keeps what they change now.
+  std::unique_ptr<hc::standin::StateFile> state;
+  if (!statePath.isEmpty()) {
+    state = std::make_unique<hc::standin::StateFile>(
+        statePath, hc::standin::KeptServices{accounts, points, addresses, wallet, warranty, paid});
+    QString why;
+    if (!state->load(&why)) {
+      out << "cannot read the state file " << statePath << ": " << why << Qt::endl;
+      return 1;
+    }
+    // scripts/run signs the app in with the sample account's first token at every start.
+    accounts.restoreSampleToken();
+    // The chat server keeps its accounts from run to run as the file keeps its users; one
+    // the server lost (its folder removed) is made again with the password the file keeps.
+    if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
+      for (const auto& account : accounts.accounts()) {
+        if (account.chatAccount != QStringLiteral("u") + account.userId) continue;
+        if (hc::standin::chatAccountExists(chatConfig, account.chatAccount, chatDomain)) continue;
+        if (!hc::standin::addChatAccount(chatConfig, account.chatAccount, chatDomain,
+                                         account.chatPassword, &why)) {
+          out << "no chat account for " << account.mobile << ": " << why << Qt::endl;
+        }
+      }
+    }
+    if (!state->save(&why)) {
+      out << "cannot write the state file " << statePath << ": " << why << Qt::endl;
+      return 1;
+    }
+    out << "state kept in " << statePath << Qt::endl;
+  }
+  // After each request whatever it changed goes to the state file (once a pass of the
+  // event loop, when the request's answer was made).
+  bool savePending = false;
+  fake.setRequestObserver([&out, &state, &savePending, &app](const hc::fakes::RecordedRequest& r) {
     out << r.method << ' ' << r.path << Qt::endl;
+    if (!state || savePending) return;
+    savePending = true;
+    QTimer::singleShot(0, &app, [&out, &state, &savePending] {
+      savePending = false;
+      QString why;
+      if (!state->save(&why)) out << "state not saved: " << why << Qt::endl;
+    });
   });
   out << "web-services fake on " << fake.baseUrl() << Qt::endl;
   return app.exec();
