@@ -192,7 +192,8 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
 
 // A second chain opens on the same stack while the first chain's first page stays below
 // it (a push message's points mall, an ad's): the commands are the new chain's alone, so
-// one "dbnewopen" pushes one page and one "dbback" pops one.
+// one "dbnewopen" pushes one page and one "dbback" pops one; once the second chain is
+// left, they are the first chain's again.
 TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
   Stage s;
   CreditWebViewController* earlier = openChain(s, kMall, "积分商城");
@@ -210,6 +211,23 @@ TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
   EXPECT_EQ(s.depth(), 3);
   EXPECT_EQ(s.top(), later);
   EXPECT_EQ(s.nav->viewControllers().at(1), earlier);
+
+  // Back from the later chain: the earlier chain's first page carries out its links again,
+  // on its stack.
+  later->onBackBtnClicked();
+  s.settle();
+  drv::processEvents();
+  ASSERT_EQ(s.depth(), 2);
+  EXPECT_EQ(CreditWebChain::shared().firstPage, earlier);
+  EXPECT_EQ(CreditWebChain::shared().navigationStack, s.nav.data());
+  click(earlier, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  EXPECT_EQ(mallPage(s.top())->request().toString(), s.url("/mall/goods?id=1&none"));
+  NotificationCenter::defaultCenter().post(CreditWebView::kBack, {},
+                                           {{"url", s.url("/mall/home?none")}});
+  s.settle();
+  EXPECT_EQ(s.top(), earlier);
 }
 
 TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
