@@ -363,7 +363,7 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   ASSERT_TRUE(login);
   EXPECT_EQ(login->query("uid"), "u1");
   ASSERT_TRUE(hc::test::waitUntil([&] { return !mall->activity()->isAnimating(); }));
-  click(mall, "login");
+  ASSERT_TRUE(hc::test::tapPageElement(*mall->webView(), "login"));
   ASSERT_TRUE(hc::test::waitUntil([&] { return !alerts().isEmpty(); }));
   EXPECT_FALSE(mall->activity()->isAnimating()) << "spins under the login alert";
   platform::ui::AlertView* alert = alerts().first();
@@ -378,6 +378,58 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   ASSERT_TRUE(drv::tap(alert->buttonAtIndex(1)));  // "登陆"
   ASSERT_TRUE(s.fake.waitForCount("/", 1));
   EXPECT_TRUE(s.fake.last("/")->rawQuery.isEmpty());
+}
+
+// A mall page's script following its login link over and over: an alert only for the
+// user's own press in that page, one per press, none while one is up or after a cancel
+// until the next press, and none from a page under another.
+TEST(CreditWebView, TheLoginAlertWaitsForTheUsersPressInThePageOnTop) {
+  Stage s;
+  logIn();
+  s.push(new HMIntegralMallVC);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* mall = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return mall->labNavTitle()->text() == "积分商城"; }));
+  int clicks = 0;
+  QObject watcher;
+  NotificationCenter::defaultCenter().addObserver(
+      &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
+  // The page's script follows the link twenty times.
+  const auto askTwenty = [&] {
+    for (int i = 0; i < 20; ++i) {
+      const int before = clicks;
+      mall->webView()->evaluateScript("document.getElementById('login').click()");
+      if (!hc::test::waitUntil([&] { return clicks == before + 1; })) return false;
+    }
+    return true;
+  };
+  const auto pressPage = [&] {
+    CreditWebView* web = mall->webView();
+    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));  // nothing there
+  };
+
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert without a press";
+  ASSERT_TRUE(pressPage());
+  ASSERT_TRUE(askTwenty());
+  ASSERT_EQ(alerts().size(), 1);
+  ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(0)));  // "取消"
+  drv::processEvents();
+  ASSERT_TRUE(alerts().isEmpty());
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert after a cancel without a new press";
+  ASSERT_TRUE(pressPage());
+  ASSERT_TRUE(askTwenty());
+  ASSERT_EQ(alerts().size(), 1);
+  ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(0)));
+  drv::processEvents();
+
+  // Pressed, then a page goes over it: its script opens nothing.
+  ASSERT_TRUE(pressPage());
+  s.push(new ViewController);
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert from a page under another";
 }
 
 TEST(CreditWebView, OfflineAndFailedLoads) {
