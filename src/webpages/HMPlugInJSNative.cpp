@@ -723,6 +723,9 @@ void HMPlugInJSNative::bindCanceled() { bindWithMobile(QString()); }
 // ---- Paying an order
 
 void HMPlugInJSNative::payOrder(qint64 type, const QString& text) {
+  // A payment hands the order to the pay app and ends in an alert; a page asking again
+  // and again superseded each payment before, each ending in its own "支付失败!".
+  if (!pageMayOpen("payOrder")) return;
   const HMPageRegistry::ScriptCallback callback = pageCallback(QStringLiteral("callback_payOrder"));
   const auto& routine = HMPlugInJSNativeServices::shared().payOrder;
   if (!routine) {

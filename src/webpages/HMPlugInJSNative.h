@@ -21,8 +21,8 @@
 // What opens something over the app (the picture sheet and pickers, the audio pages, the
 // share panels: startPickerView, startAlbumPickerView, startCameraPickerView,
 // startAudioRecordView, playAudioWithUrl, startShare*, startSharePic*, shareAchievementByPic,
-// inviteFriendByPic), and gotoSomeWhere's actions that open outside the app (5, and 4 with
-// "open" "out"), act only on the user's own press in the page while it is on top
+// inviteFriendByPic), payOrder (the pay app, then its alert) and gotoSomeWhere's actions
+// that open outside the app (5, and 4 with "open" "out"), act only on the user's own press in the page while it is on top
 // (WebView::takeUserPressToOpen): one press opens one thing, nothing opens while that is
 // up, and a call without a press does nothing at all (no download, no callback).
 //

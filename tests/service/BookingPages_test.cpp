@@ -244,6 +244,7 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
     s.eval(web, "window.calls = []");
     asked = 0;
     code = c.code;
+    ASSERT_TRUE(s.press(web));
     s.eval(
         web,
         QString("NativeEnvironment.payOrder(%1, %2)")
@@ -300,6 +301,7 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
     SCOPED_TRACE(c.answer);
     s.eval(web, "window.calls = []");
     kit.payAnswer = c.answer;
+    ASSERT_TRUE(s.press(web));
     s.eval(web, R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
     ASSERT_TRUE(hc::test::waitUntil([&] { return s.calls(web) != "[]"; }));
     EXPECT_EQ(s.calls(web), c.heard);
@@ -368,6 +370,7 @@ TEST(BookingPages, OnlyASignedAnswerAndAPaidReturnMakeAPayment) {
       s.fake.on("/pay/unifiedorder", FakeAnswer::text(a.answer, 200, "text/plain"));
       kit.payRequests.clear();
       s.eval(web, "window.calls = []");
+      ASSERT_TRUE(s.press(web));
       s.eval(
           web,
           R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
@@ -491,9 +494,9 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
   EXPECT_TRUE(page->view()->isVisible());
 }
 
-// The repair page's pickers, its no-camera alert and its audio pages open only on the
-// user's own press in the page: the page's script alone opens nothing, a press opens one
-// however often the page asks, and a page under another screen opens nothing.
+// The repair page's pickers, its no-camera alert, its audio pages and its payments open
+// only on the user's own press in the page: the page's script alone opens nothing, a press
+// opens one however often the page asks, and a page under another screen opens nothing.
 TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
@@ -508,10 +511,16 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   const struct {
     const char* call;
     bool album;  // a picker, else an alert (no camera here) or the audio page
-  } cases[] = {{"NativeMedia.startAlbumPickerView()", true},
-               {"NativeMedia.startCameraPickerView()", false},
-               {"NativeMedia.startAudioRecordView(0, 30)", false},
-               {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false}};
+  } cases[] = {
+      {"NativeMedia.startAlbumPickerView()", true},
+      {"NativeMedia.startCameraPickerView()", false},
+      {"NativeMedia.startAudioRecordView(0, 30)", false},
+      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false},
+      // A payment, which ends in its alert.
+      {R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))",
+       false}};
+  HMWXPaymentManager::sharedManager().setPayer(
+      [](const QJsonObject&, const QString&, std::function<void(int)> done) { done(0); });
   const auto opened = [&] {
     return pickers + int(alertTexts().size()) + (s.nav->presentedViewController() ? 1 : 0);
   };
@@ -542,6 +551,7 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
     drv::advance(platform::web::WebView::kUserPressMs + 1);
   }
   platform::ui::ImagePicker::shared().setPresenter({});
+  HMWXPaymentManager::sharedManager().setPayer({});
 }
 
 TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {

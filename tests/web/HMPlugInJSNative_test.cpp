@@ -541,6 +541,9 @@ TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
   };
   p.run("window.calls = []");
   p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
+  EXPECT_TRUE(asked.isEmpty()) << "a payment without the user's press";
+  p.press();
+  p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
   EXPECT_EQ(asked, (QList<QPair<qint64, QString>>{{0, "{\"orderNo\":\"N\"}"}}));
   EXPECT_EQ(p.calls(), R"([["callback_payOrder",1]])");
 }
