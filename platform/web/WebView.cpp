@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/WebProfile.h"
@@ -414,6 +415,25 @@ bool WebView::takeUserPress(qint64 withinMs) {
   if (presses_ == pressesTaken_ || since < 0 || since > withinMs) return false;
   pressesTaken_ = presses_;
   return true;
+}
+
+bool WebView::takeUserPressToOpen(qint64 withinMs) {
+  if (!isOnTop()) return false;
+  return takeUserPress(withinMs);
+}
+
+bool WebView::isOnTop() const {
+  if (!isVisible() || width() <= 0 || height() <= 0) return false;
+  for (const QWidget* w = this; w; w = w->parentWidget()) {
+    const QVariant owner = w->property("hc_viewController");
+    if (!owner.isValid()) continue;
+    const auto* controller = qobject_cast<const ui::ViewController*>(owner.value<QObject*>());
+    if (controller && !controller->isVisible()) return false;
+    break;
+  }
+  QWidget* win = window();
+  const QWidget* at = win->childAt(mapTo(win, rect().center()));
+  return at && (at == this || isAncestorOf(at));
 }
 
 void WebView::statusBarTapped() {

@@ -159,6 +159,18 @@ class WebView : public QWidget, private WebPageHost {
   // right after the user touched it, and once per touch.
   static constexpr qint64 kUserPressMs = 1000;
   bool takeUserPress(qint64 withinMs = kUserPressMs);
+  // Whether the page may open something over the app now that it asks (an alert, a sheet,
+  // a picker, a panel, a screen of its own), as a browser lets a page open a pop-up only
+  // on a click: the view is on top (isOnTop) and the user pressed into it within
+  // `withinMs` (takeUserPress, taken here: one press opens one thing). What the page
+  // opened covers the view, so nothing more opens from it while that is up; after it has
+  // gone, only a new press opens again.
+  bool takeUserPressToOpen(qint64 withinMs = kUserPressMs);
+  // Whether the view is what the user sees and touches: shown, the screen that holds it
+  // (the nearest view controller's view around it) on screen, so not under a page pushed
+  // or presented over it nor in a tab not shown, and at its centre the window shows the
+  // view itself, not a sheet, an alert, a panel or an overlay above it.
+  bool isOnTop() const;
 
  signals:
   void loadProgress(int percent);

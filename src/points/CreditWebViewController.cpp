@@ -49,7 +49,13 @@ CreditWebViewController* CreditWebViewController::newChain(const QString& url, b
   chain.presented = presented;
   chain.navigationStack = nullptr;
   // The last chain's first page stops carrying out commands: they are the new chain's.
-  if (chain.firstPage) chain.firstPage->unsubscribeFromPageCommands();
+  // It waits, and takes them again when the new chain is over while it is still on a stack.
+  if (chain.firstPage) {
+    chain.firstPage->unsubscribeFromPageCommands();
+    chain.earlierFirstPages.removeAll(nullptr);
+    chain.earlierFirstPages.removeAll(chain.firstPage);
+    chain.earlierFirstPages.append(chain.firstPage);
+  }
   chain.firstPage = nullptr;
   // The address as it stands: QUrl's tolerant parsing keeps what is already escaped.
   return new CreditWebViewController(QUrl(url));
@@ -75,6 +81,9 @@ CreditWebViewController::~CreditWebViewController() {
   // mall page any more is over, so the next page opened starts a new one.
   if (webView_) webView_->setWebDelegate(nullptr);
   auto* chain = platform::core::AppContext::current().existing<CreditWebChain>();
+  // The first page going ends its chain: an earlier chain whose first page is still on a
+  // stack carries out the commands again.
+  if (chain && chain->firstPage == this && resumeEarlierChain(*chain)) return;
   if (!chain || !sharedStack_ || chain->navigationStack != sharedStack_) return;
   for (ViewController* vc : sharedStack_->viewControllers()) {
     if (vc != this && qobject_cast<CreditWebViewController*>(vc)) return;
@@ -223,6 +232,21 @@ void CreditWebViewController::becomeFirstPage() {
   if (chain.firstPage && chain.firstPage != this) chain.firstPage->unsubscribeFromPageCommands();
   chain.firstPage = this;
   subscribeToPageCommands();
+}
+
+bool CreditWebViewController::resumeEarlierChain(CreditWebChain& chain) {
+  while (!chain.earlierFirstPages.isEmpty()) {
+    const QPointer<CreditWebViewController> page = chain.earlierFirstPages.takeLast();
+    if (!page || page == chain.firstPage) continue;
+    NavigationController* nav = page->navigationController();
+    if (!nav || !nav->viewControllers().contains(page.data())) continue;
+    chain.presented = page->presentedPage_;
+    chain.navigationStack = page->presentedPage_ ? nullptr : nav;
+    chain.firstPage = nullptr;
+    page->becomeFirstPage();
+    return true;
+  }
+  return false;
 }
 
 void CreditWebViewController::subscribeToPageCommands() {

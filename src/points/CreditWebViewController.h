@@ -44,6 +44,10 @@ class CreditWebChain {
   // commands from it: a first page of an earlier chain that stayed on some stack kept
   // them, and one "dbnewopen" pushed two pages ("dbback" popped two).
   QPointer<CreditWebViewController> firstPage;
+  // First pages of earlier chains that a new chain took the commands from, oldest first.
+  // When a chain's first page goes, the newest of them still on a stack takes the commands
+  // again, on its stack (its links opened nothing after a second chain came and went).
+  QList<QPointer<CreditWebViewController>> earlierFirstPages;
 };
 
 class CreditWebViewController : public HMMoreSecondBase, public platform::web::WebViewDelegate {
@@ -118,6 +122,9 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
   static CreditWebViewController* newChain(const QString& url, bool presented);
   // Makes this page the chain's first page: it alone carries out the page commands.
   void becomeFirstPage();
+  // The chain is over: the first page of the newest earlier chain still on a stack becomes
+  // the first page again. Whether there was one.
+  static bool resumeEarlierChain(CreditWebChain& chain);
   void subscribeToPageCommands();
   void unsubscribeFromPageCommands();
   // Loads `address` when it is http or https.

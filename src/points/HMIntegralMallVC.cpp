@@ -5,6 +5,7 @@
 #include "HMIntegralMallUrl.h"
 #include "HMPointsUI.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
@@ -40,9 +41,18 @@ void HMIntegralMallVC::viewDidLoad() {
 }
 
 void HMIntegralMallVC::loginClicked(const platform::core::Notification& n) {
-  loginData_ = n.userInfo;
-  loginWebView_ = qobject_cast<platform::web::WebView*>(
+  auto* web = qobject_cast<platform::web::WebView*>(
       n.userInfo.value(QStringLiteral("webView")).value<QObject*>());
+  // A page follows its login link from script as readily as on a tap: the alert shows
+  // only for the user's own press in that page while it is on top, one per press (the
+  // alert then covers the page, so no second one stacks up).
+  if (!web || !web->takeUserPressToOpen()) {
+    platform::core::Log::info(QStringLiteral("points"),
+                              QStringLiteral("login link without a press: no alert"));
+    return;
+  }
+  loginData_ = n.userInfo;
+  loginWebView_ = web;
   auto* alert = new AlertView(QStringLiteral("请登陆"), QStringLiteral("登陆可以用积分换取礼品"),
                               QStringLiteral("取消"), {QStringLiteral("登陆")});
   alert->setAlertViewStyle(AlertView::Style::LoginAndPasswordInput);

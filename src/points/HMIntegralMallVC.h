@@ -3,8 +3,10 @@
 // address on its own stack, and answers the vendor's login link: an alert asks for a
 // login name and a password, and "登陆" loads a placeholder address (the setting
 // "servers.mallLoginPlaceholder") in the web view that raised the link. What is typed is
-// not used; no login happens there. Registered by class name for the action that opens
-// pages.
+// not used; no login happens there. The alert shows only when the link follows the user's
+// own press in that page while the page is on top (WebView::takeUserPressToOpen): one
+// alert per press, none while one is up, none from a page under another. Registered by
+// class name for the action that opens pages.
 
 #include <QPointer>
 #include <QVariantMap>

@@ -2,7 +2,9 @@
 // The appliance-repair booking page ("/v1/repair/visit" on the configuration host): its
 // bridge also picks a picture and uploads it, records or plays a voice message and
 // uploads the recording. There is no camera here: asking for one shows an alert saying
-// so, and the page hears nothing back.
+// so, and the page hears nothing back. The pickers, that alert and the audio page open
+// only on the user's own press in the page while it is on top
+// (WebView::takeUserPressToOpen), one per press; a call without one does nothing.
 
 #include <QPointer>
 
@@ -48,6 +50,8 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   QString loadingTitle() const override { return QStringLiteral("家电维修"); }
 
  private:
+  // Whether the page may open what `function` opens now; logs a refusal.
+  bool pageMayOpen(const char* function);
   void presentPicker();
   void picked(const std::optional<platform::ui::PickedMedia>& media);
   void presentAudio();

@@ -10,6 +10,7 @@
 #include "HMPointsUI.h"
 #include "HMServiceBookingBase.h"
 #include "HMUserData.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -181,6 +182,13 @@ bool HMOrderDetailVC::webView_shouldStartLoadWithRequest_navigationType(
 }
 
 void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
+  // A payment hands the order to the pay app and ends in an alert: only on the user's own
+  // press in the page while it is on top, one per press.
+  if (!webView_ || !webView_->takeUserPressToOpen()) {
+    platform::core::Log::info(QStringLiteral("service"),
+                              QStringLiteral("payOrder without a press in the page: no payment"));
+    return;
+  }
   QPointer<HMOrderDetailVC> self(this);
   HMPayOrder::payOrder(
       type, text,

@@ -68,6 +68,7 @@ class HMOrderDetailVC : public HMMoreThirdBase,
   void setupIntegralOrderDetailViewsWithModel(const HMIntegralOrderModel& model);
 
   // JSObjcOrderDelegate
+  // Only on the user's own press in the page while it is on top, one payment per press.
   void payOrder(qint64 type, const QString& text) override;
   // Pays an intercepted payment address's values; the alert follows, nothing else.
   void payOrderWithInfo(const QJsonObject& info);

@@ -206,6 +206,13 @@ QUrl HMServiceBookingPage::pageUrl(const QString& path, const std::optional<Prod
 }
 
 void HMServiceBookingPage::payFromPage(qint64 type, const QString& text) {
+  // A payment hands the order to the pay app and ends in an alert: only on the user's own
+  // press in the page while it is on top, one per press.
+  if (!webView() || !webView()->takeUserPressToOpen()) {
+    platform::core::Log::info(QStringLiteral("service"),
+                              QStringLiteral("payOrder without a press in the page: no payment"));
+    return;
+  }
   QPointer<HMServiceBookingPage> self(this);
   HMPayOrder::payOrder(type, text, [self](int paid) {
     if (self && self->jsContext()) {

@@ -117,6 +117,8 @@ class HMServiceBookingPage : public HMServiceBookingBase {
 
  protected:
   // "payOrder" of the bridge: pays, and the page's "callback_payOrder" hears the outcome.
+  // Only on the user's own press in the page while it is on top (one payment per press);
+  // without one nothing happens.
   void payFromPage(qint64 type, const QString& text);
   QString rightKeyName() const override { return QStringLiteral("btnClose"); }
   QString rightKeyText() const override;

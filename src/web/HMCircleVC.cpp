@@ -152,6 +152,12 @@ void HMCircleVC::js_getUserInfo() {
 }
 
 void HMCircleVC::js_share(const HMWebCommand& command) {
+  // Only on the user's own press in the page while it is on top, one panel per press.
+  if (!webView_ || !webView_->takeUserPressToOpen()) {
+    platform::core::Log::info(kCircleLog,
+                              QStringLiteral("share without a press in the page: no panel"));
+    return;
+  }
   // Without valid parameters the panel opens with the content held.
   HMWebPageAddress::applyShareContent(command, pluginShare(), false);
   pluginShare()->showSharedMenu();

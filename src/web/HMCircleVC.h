@@ -5,7 +5,8 @@
 // load-progress line, a collect button (circle pages, web_position 0) that opens the
 // collection page, the script bridge for the page on screen (made anew after every load)
 // and the "4AA" command addresses (HMWebCommand): "getUserInfo" answers
-// "getUserInfoCallback", "share" opens the share panel; "takePicture", "bindMobile" and
+// "getUserInfoCallback", "share" opens the share panel (only on the user's own press in
+// the page while it is on top, one per press); "takePicture", "bindMobile" and
 // "toLogin" are refused and do nothing. Commands act only when the main frame asks for
 // them, on a page of the bridge's allowed origins ("web.bridgeOrigins"), and answer only
 // the page that asked; only http and https addresses load.

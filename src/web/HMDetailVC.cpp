@@ -155,9 +155,10 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType type) {
   if (HMWebPageAddress::isTelephoneAddress(request.url)) {
-    // Never loaded; offered for dialling only when the reader tapped it (dialTapped).
+    // Never loaded; offered for dialling only when the reader tapped it in the page on top
+    // (dialTapped).
     if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked &&
-        view.takeUserPress()) {
+        view.takeUserPressToOpen()) {
       dialTapped(view, request.url);
     }
     return false;

@@ -167,6 +167,14 @@ void HMWebAdVC::webViewDidFinishLoad(WebView& view) {
 
 void HMWebAdVC::runCommand(const HMWebCommand& command) {
   const QString name = command.name();
+  // The picture sheet and the share panel open only on the user's own press in the page
+  // while it is on top, one per press.
+  if ((name == QLatin1String("takePicture") || name == QLatin1String("share")) &&
+      !(webView_ && webView_->takeUserPressToOpen())) {
+    platform::core::Log::info(
+        kWebAdLog, QStringLiteral("%1 without a press in the page: nothing opens").arg(name));
+    return;
+  }
   if (name == QLatin1String("takePicture")) {
     if (const auto values = command.paramArray(true);
         values && (values->size() == 2 || values->size() == 4)) {

@@ -8,7 +8,9 @@
 // (the share panel), "toLogin" (nothing). Commands act only when the main frame asks
 // for them, on a page of the bridge's allowed origins ("web.bridgeOrigins"); their
 // answers go only to the page that asked, while it is there (HMWebPageAddress::
-// answerCommand). Only http and https addresses load.
+// answerCommand). "takePicture" and "share" open their sheet or panel only on the user's
+// own press in the page while it is on top (WebView::takeUserPressToOpen), one per press.
+// Only http and https addresses load.
 //
 // Registered by name ("HMWebAdVC", with the settable properties "web_url" and
 // "web_title") for the pages below this module. Main thread.

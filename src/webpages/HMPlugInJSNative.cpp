@@ -187,6 +187,14 @@ HMPageRegistry::ScriptCallback HMPlugInJSNative::pageCallback(const QString& nam
   };
 }
 
+bool HMPlugInJSNative::pageMayOpen(const char* function) {
+  if (webView_ && webView_->takeUserPressToOpen()) return true;
+  platform::core::Log::info(kLog,
+                            QStringLiteral("%1 without a press in the page on top: nothing opens")
+                                .arg(QLatin1String(function)));
+  return false;
+}
+
 QWidget* HMPlugInJSNative::hostView() const {
   ViewController* host = viewController();
   return host && host->isViewLoaded() ? host->view() : nullptr;
@@ -290,6 +298,12 @@ void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QJsonValue& text) {
       args = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     }
   }
+  // What opens outside the app (action 5, the store; action 4 "out", an address in the
+  // system's own program) waits for the user's press as what opens over the app does.
+  const bool outside = actionId == 5 || (actionId == 4 && args.isObject() &&
+                                         args.toObject().value(QStringLiteral("open")) ==
+                                             QJsonValue(QStringLiteral("out")));
+  if (outside && !pageMayOpen("gotoSomeWhere")) return;
   const HMPageRegistry::ScriptCallback callback =
       pageCallback(QStringLiteral("ztolvek_gotoSomeWhereResult"));
   // The action runs even when the host closed the page meanwhile (the lottery overlay
@@ -377,6 +391,7 @@ void HMPlugInJSNative::closeAndGoLayerNumber(qint64 n) {
 
 void HMPlugInJSNative::startPickerView(bool crop) {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startPickerView"));
+  if (!pageMayOpen("startPickerView")) return;
   isPictureCrop_ = crop;
   QWidget* host = hostView();
   if (!host) return;
@@ -401,12 +416,12 @@ void HMPlugInJSNative::actionSheet_clickedButtonAtIndex(int index) {
 
 void HMPlugInJSNative::startAlbumPickerView() {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startAlbumPickerView"));
-  presentPicker(false);
+  if (pageMayOpen("startAlbumPickerView")) presentPicker(false);
 }
 
 void HMPlugInJSNative::startCameraPickerView() {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startCameraPickerView"));
-  presentPicker(true);
+  if (pageMayOpen("startCameraPickerView")) presentPicker(true);
 }
 
 void HMPlugInJSNative::presentPicker(bool camera) {
@@ -479,12 +494,14 @@ void HMPlugInJSNative::dismissAudio(HMAudioVC* audio, std::function<void()> then
 
 void HMPlugInJSNative::startAudioRecordView(double, double length) {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startAudioRecordView"));
+  if (!pageMayOpen("startAudioRecordView")) return;
   presentAudio(HMAudioVC::initWithType_length(0, length));
 }
 
 void HMPlugInJSNative::playAudioWithUrl(const QString& url) {
   platform::core::Log::info(kLog,
                             QStringLiteral("JSNative-playAudioWithUrl, url:%1").arg(url.left(256)));
+  if (!pageMayOpen("playAudioWithUrl")) return;
   HMAudioVC* audio = HMAudioVC::initWithType_length(1, 0);
   audio->setPlayURL(url);
   presentAudio(audio);
@@ -612,36 +629,42 @@ void HMPlugInJSNative::setPictureBase64(HMPlugInShare* share, const QString& bas
 
 void HMPlugInJSNative::startShare(const QString& title, const QString& desc, const QString& url,
                                   const QString& imageUrl) {
+  if (!pageMayOpen("startShare")) return;
   setShareContent(pluginShare(), title, desc, url, imageUrl);
   downloadShareLogo(imageUrl);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePic(const QString& imageUrl) {
+  if (!pageMayOpen("startSharePic")) return;
   setPictureContent(pluginShare(), imageUrl);
   downloadShareLogo(imageUrl);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64(const QString& base64) {
+  if (!pageMayOpen("startSharePicBase64")) return;
   setPictureBase64(pluginShare(), base64);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startShareLite(const QString& title, const QString& desc, const QString& url,
                                       const QString& imageUrl) {
+  if (!pageMayOpen("startShareLite")) return;
   setShareContent(pluginShareLite(), title, desc, url, imageUrl);
   downloadShareLiteLogo(imageUrl);
   handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicLite(const QString& imageUrl) {
+  if (!pageMayOpen("startSharePicLite")) return;
   setPictureContent(pluginShareLite(), imageUrl);
   downloadShareLiteLogo(imageUrl);
   handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64Lite(const QString& base64) {
+  if (!pageMayOpen("startSharePicBase64Lite")) return;
   setPictureBase64(pluginShareLite(), base64);
   handlerShareLiteWithCallback(kShareResult);
 }
@@ -659,11 +682,13 @@ void HMPlugInJSNative::sharePictureWithText(const QString& caption, bool secondB
 }
 
 void HMPlugInJSNative::shareAchievementByPic(const QString& name, qint64 count) {
+  if (!pageMayOpen("shareAchievementByPic")) return;
   sharePictureWithText(QStringLiteral("%1已累计猜中%2场球赛，不服快来挑战！").arg(name).arg(count),
                        false, QStringLiteral("callback_shareAchievementByPic"));
 }
 
 void HMPlugInJSNative::inviteFriendByPic(const QString& name, const QString& inviteCode) {
+  if (!pageMayOpen("inviteFriendByPic")) return;
   platform::core::Log::info(kLog, QStringLiteral("JSNative-inviteFriendByPic"));
   sharePictureWithText(
       QStringLiteral("%1邀请你参加悦居通欧洲杯活动\n填写我的邀请码%2注册，一起竞猜赚足球币吧！")
@@ -698,6 +723,9 @@ void HMPlugInJSNative::bindCanceled() { bindWithMobile(QString()); }
 // ---- Paying an order
 
 void HMPlugInJSNative::payOrder(qint64 type, const QString& text) {
+  // A payment hands the order to the pay app and ends in an alert; a page asking again
+  // and again superseded each payment before, each ending in its own "支付失败!".
+  if (!pageMayOpen("payOrder")) return;
   const HMPageRegistry::ScriptCallback callback = pageCallback(QStringLiteral("callback_payOrder"));
   const auto& routine = HMPlugInJSNativeServices::shared().payOrder;
   if (!routine) {

@@ -18,6 +18,14 @@
 // the preferences (pageValueKey), so a page never reads or changes the app's settings;
 // the lottery offer reads its show-next time there.
 //
+// What opens something over the app (the picture sheet and pickers, the audio pages, the
+// share panels: startPickerView, startAlbumPickerView, startCameraPickerView,
+// startAudioRecordView, playAudioWithUrl, startShare*, startSharePic*, shareAchievementByPic,
+// inviteFriendByPic), payOrder (the pay app, then its alert) and gotoSomeWhere's actions
+// that open outside the app (5, and 4 with "open" "out"), act only on the user's own press in the page while it is on top
+// (WebView::takeUserPressToOpen): one press opens one thing, nothing opens while that is
+// up, and a call without a press does nothing at all (no download, no callback).
+//
 // Main thread.
 
 #include <QImage>
@@ -182,6 +190,11 @@ class HMPlugInJSNative : public HMPlugInBase,
   void handlerShareLiteWithCallback(const QString& function);
   void showMenuFor(HMPlugInShare* share, const QString& function);
   void sharePictureWithText(const QString& caption, bool secondBand, const QString& function);
+  // Whether the page may open what `function` opens (a sheet, a picker, an audio page, a
+  // share panel): only right after the user's own press in this page while it is on top
+  // (WebView::takeUserPressToOpen); logs a refusal. Before anything starts (a picture's
+  // download or reading included).
+  bool pageMayOpen(const char* function);
   void presentPicker(bool camera);
   void presentAudio(HMAudioVC* audio);
   void dismissAudio(HMAudioVC* audio, std::function<void()> then = {});

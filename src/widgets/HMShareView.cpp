@@ -149,6 +149,8 @@ void HMShareView::animateTo(int panelY, double backdropAlpha, bool showing) {
       },
       [self, showing](bool) {
         if (!self) return;
+        // Gone: the next showing takes a tap again.
+        if (!showing) self->tileTaken_ = self->cancelled_ = false;
         self->delegate_.with([showing](HMShareViewDelegate& d) {
           if (showing)
             d.shareViewShowed();
@@ -163,13 +165,21 @@ void HMShareView::showBase() { animateTo(height() - kPanelHeight, 1.0, true); }
 void HMShareView::hideBase() { animateTo(height(), 0.0, false); }
 
 void HMShareView::onTapAction() {
+  if (cancelled_) return;
+  cancelled_ = true;
   delegate_.with([](HMShareViewDelegate& d) { d.onHudCancelClicked(); });
 }
 
 void HMShareView::hudView_onClickedType(HMHudView*, unsigned shareType) {
+  // The first tap on a tile is the panel's answer until it has gone: the panel starts
+  // hiding only when the share's first state comes back, and a second tap in between
+  // shared (and reported the points) again.
+  if (tileTaken_ || cancelled_) return;
   if (shareType == kCancelId) {
+    cancelled_ = true;
     delegate_.with([](HMShareViewDelegate& d) { d.onHudCancelClicked(); });
   } else {
+    tileTaken_ = true;
     delegate_.with([shareType](HMShareViewDelegate& d) { d.onHudClickedWithShareType(shareType); });
   }
 }

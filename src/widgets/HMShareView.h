@@ -8,6 +8,11 @@
 // lite set: row 1 22 37 1 24, row 2 6 19 cancel. Tile 19 is SMS for `shareType` 0 and
 // copy-link otherwise (the host decides what 19 means). Group 0 is the full set, 1 the
 // lite set, any other group builds nothing. Main thread.
+//
+// One answer per showing: the first tap on a tile (or the cancel tile) is the only one
+// the delegate hears until the panel has gone (its hide ended); a tap beside the panel or
+// Escape still cancels once after a platform tile, so a share whose state never comes
+// back leaves a way out.
 
 #include <QPointer>
 #include <QWidget>
@@ -62,4 +67,7 @@ class HMShareView : public QWidget, public HMHudViewDelegate {
   int shareType_ = 0;
   int shareGroup_ = 0;
   QList<HMHudView*> tiles_;
+  // This showing's answer so far: a platform tile taken, a cancel given.
+  bool tileTaken_ = false;
+  bool cancelled_ = false;
 };

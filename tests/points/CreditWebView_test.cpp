@@ -192,7 +192,8 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
 
 // A second chain opens on the same stack while the first chain's first page stays below
 // it (a push message's points mall, an ad's): the commands are the new chain's alone, so
-// one "dbnewopen" pushes one page and one "dbback" pops one.
+// one "dbnewopen" pushes one page and one "dbback" pops one; once the second chain is
+// left, they are the first chain's again.
 TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
   Stage s;
   CreditWebViewController* earlier = openChain(s, kMall, "积分商城");
@@ -210,6 +211,23 @@ TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
   EXPECT_EQ(s.depth(), 3);
   EXPECT_EQ(s.top(), later);
   EXPECT_EQ(s.nav->viewControllers().at(1), earlier);
+
+  // Back from the later chain: the earlier chain's first page carries out its links again,
+  // on its stack.
+  later->onBackBtnClicked();
+  s.settle();
+  drv::processEvents();
+  ASSERT_EQ(s.depth(), 2);
+  EXPECT_EQ(CreditWebChain::shared().firstPage, earlier);
+  EXPECT_EQ(CreditWebChain::shared().navigationStack, s.nav.data());
+  click(earlier, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  EXPECT_EQ(mallPage(s.top())->request().toString(), s.url("/mall/goods?id=1&none"));
+  NotificationCenter::defaultCenter().post(CreditWebView::kBack, {},
+                                           {{"url", s.url("/mall/home?none")}});
+  s.settle();
+  EXPECT_EQ(s.top(), earlier);
 }
 
 TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
@@ -345,7 +363,7 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   ASSERT_TRUE(login);
   EXPECT_EQ(login->query("uid"), "u1");
   ASSERT_TRUE(hc::test::waitUntil([&] { return !mall->activity()->isAnimating(); }));
-  click(mall, "login");
+  ASSERT_TRUE(hc::test::tapPageElement(*mall->webView(), "login"));
   ASSERT_TRUE(hc::test::waitUntil([&] { return !alerts().isEmpty(); }));
   EXPECT_FALSE(mall->activity()->isAnimating()) << "spins under the login alert";
   platform::ui::AlertView* alert = alerts().first();
@@ -360,6 +378,58 @@ TEST(CreditWebView, TheVendorsLoginLinkAsksOnlyOnTheMallsEntryPage) {
   ASSERT_TRUE(drv::tap(alert->buttonAtIndex(1)));  // "登陆"
   ASSERT_TRUE(s.fake.waitForCount("/", 1));
   EXPECT_TRUE(s.fake.last("/")->rawQuery.isEmpty());
+}
+
+// A mall page's script following its login link over and over: an alert only for the
+// user's own press in that page, one per press, none while one is up or after a cancel
+// until the next press, and none from a page under another.
+TEST(CreditWebView, TheLoginAlertWaitsForTheUsersPressInThePageOnTop) {
+  Stage s;
+  logIn();
+  s.push(new HMIntegralMallVC);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* mall = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return mall->labNavTitle()->text() == "积分商城"; }));
+  int clicks = 0;
+  QObject watcher;
+  NotificationCenter::defaultCenter().addObserver(
+      &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
+  // The page's script follows the link twenty times.
+  const auto askTwenty = [&] {
+    for (int i = 0; i < 20; ++i) {
+      const int before = clicks;
+      mall->webView()->evaluateScript("document.getElementById('login').click()");
+      if (!hc::test::waitUntil([&] { return clicks == before + 1; })) return false;
+    }
+    return true;
+  };
+  const auto pressPage = [&] {
+    CreditWebView* web = mall->webView();
+    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));  // nothing there
+  };
+
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert without a press";
+  ASSERT_TRUE(pressPage());
+  ASSERT_TRUE(askTwenty());
+  ASSERT_EQ(alerts().size(), 1);
+  ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(0)));  // "取消"
+  drv::processEvents();
+  ASSERT_TRUE(alerts().isEmpty());
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert after a cancel without a new press";
+  ASSERT_TRUE(pressPage());
+  ASSERT_TRUE(askTwenty());
+  ASSERT_EQ(alerts().size(), 1);
+  ASSERT_TRUE(drv::tap(alerts().first()->buttonAtIndex(0)));
+  drv::processEvents();
+
+  // Pressed, then a page goes over it: its script opens nothing.
+  ASSERT_TRUE(pressPage());
+  s.push(new ViewController);
+  ASSERT_TRUE(askTwenty());
+  EXPECT_TRUE(alerts().isEmpty()) << "an alert from a page under another";
 }
 
 TEST(CreditWebView, OfflineAndFailedLoads) {

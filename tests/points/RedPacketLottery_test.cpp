@@ -266,6 +266,36 @@ TEST(HMLotteryBaseView, PageResizesAndClosesTheOverlay) {
   }
 }
 
+// The overlay's page counts as on top while it shows over its tab's page: its share panel
+// opens on the user's press in it, never on the page's call alone, and the page under the
+// overlay is not on top.
+TEST(HMLotteryBaseView, TheOverlaysPageOpensOnlyOnThePressInIt) {
+  Stage s;
+  hc::test::allowBridgeOrigins({s.fake.baseUrl()});
+  servePages(s.fake, {"/draw"});
+  auto* under = new platform::web::WebView(s.top()->view());
+  under->setGeometry(s.top()->view()->rect());
+  under->show();
+  auto* overlay = new HMLotteryBaseView(QRect(QPoint(0, 0), s.window->size()), s.url("/draw"),
+                                        s.top(), s.nav->view());
+  overlay->show();
+  overlay->raise();
+  HMLotteryView* lottery = overlay->lotteryView();
+  platform::web::WebView* web = lottery->webView();
+  ASSERT_TRUE(loaded(web, "/draw"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return calls(web).contains(R"(["device","iOS"])"); }));
+  const auto share = [&] {
+    eval(web, "NativeBusiness.startShare('T', 'D', 'http://127.0.0.1:9/s', '')");
+    drv::advance(500);
+    return lottery->pluginJSNative()->pluginShare()->isShowing();
+  };
+  EXPECT_FALSE(share()) << "a panel on the page's call alone";
+  EXPECT_FALSE(under->isOnTop()) << "the page under the overlay counts as on top";
+  ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 20)));
+  EXPECT_TRUE(share());
+  delete overlay;
+}
+
 // A page cannot trap the user: whatever size it asks for (more than the screen, the whole
 // screen), the dialog stays inside the screen with its close key whole and below the
 // status strip, and the close key and Escape (the focus in the page) close it. The page is

@@ -72,6 +72,11 @@ struct BookingPagesStage {
     drv::advance(NavigationController::kPushDurationMs + 50);
     return page;
   }
+  // The user's press on the page (a blank part of it): what the page opens waits for one.
+  bool press(platform::web::WebView* web) {
+    drv::processEvents();
+    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));
+  }
   // Waits until the page's web view finished loading `path` and its bridge is there.
   bool loaded(platform::web::WebView* web, const QString& path) {
     return hc::test::waitUntil([&] {
@@ -194,6 +199,7 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
 
   // The recorder's limit.
   for (const auto& [asked, kept] : {std::pair{200, 60}, {90, 90}, {0, 60}}) {
+    ASSERT_TRUE(s.press(web));
     s.eval(web, QString("NativeMedia.startAudioRecordView(5, %1)").arg(asked));
     ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
     EXPECT_EQ(page->audioController()->audioLength(), unsigned(kept));
@@ -238,6 +244,7 @@ TEST(BookingPages, TheRepairBridgeAnswersAndCallsBack) {
     s.eval(web, "window.calls = []");
     asked = 0;
     code = c.code;
+    ASSERT_TRUE(s.press(web));
     s.eval(
         web,
         QString("NativeEnvironment.payOrder(%1, %2)")
@@ -298,6 +305,7 @@ TEST(BookingPages, APaymentGoesThroughWeChatPayToTheAlert) {
     pay.isPaid = [&](const QString& number) { return c.alreadyPaid && number == "N9"; };
     s.eval(web, "window.calls = []");
     kit.payAnswer = c.answer;
+    ASSERT_TRUE(s.press(web));
     s.eval(web, R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
     ASSERT_TRUE(hc::test::waitUntil([&] { return s.calls(web) != "[]"; }));
     EXPECT_EQ(s.calls(web), c.heard);
@@ -366,6 +374,7 @@ TEST(BookingPages, OnlyASignedAnswerAndAPaidReturnMakeAPayment) {
       s.fake.on("/pay/unifiedorder", FakeAnswer::text(a.answer, 200, "text/plain"));
       kit.payRequests.clear();
       s.eval(web, "window.calls = []");
+      ASSERT_TRUE(s.press(web));
       s.eval(
           web,
           R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))");
@@ -404,6 +413,7 @@ TEST(BookingPages, NoCameraOrAlbumSaysSoInTheAppsLanguage) {
     for (const auto& m : missing) {
       SCOPED_TRACE(m.call);
       s.eval(web, "window.calls = []");
+      ASSERT_TRUE(s.press(web));
       s.eval(web, m.call);
       EXPECT_TRUE(hc::test::waitUntil([] { return !alertTexts().isEmpty(); }));
       EXPECT_EQ(alertTexts(), QStringList{m.alert});
@@ -446,6 +456,7 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
     mediaType = c.type;
     s.fake.on("/v1/fileupload/file", c.answer);
     const int before = s.fake.count("/v1/fileupload/file");
+    ASSERT_TRUE(s.press(web));
     s.eval(web, "NativeMedia.startAlbumPickerView()");
     hc::test::waitUntil([&] { return s.calls(web) != "[]"; }, c.heard == "[]" ? 500 : 10000);
     EXPECT_EQ(s.calls(web), c.heard);
@@ -457,6 +468,7 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
   s.eval(web, "window.calls = []");
   s.fake.on("/v1/fileupload/file",
             FakeAnswer::json(QJsonObject{{"code", 0}, {"url", "http://127.0.0.1:9/a.aac"}}));
+  ASSERT_TRUE(s.press(web));
   s.eval(web, "NativeMedia.startAudioRecordView(0, 30)");
   ASSERT_TRUE(hc::test::waitUntil([&] { return page->audioController() != nullptr; }));
   drv::advance(1000);
@@ -476,6 +488,7 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
   EXPECT_TRUE(page->view()->isVisible());
 
   // Cancelled: the audio page goes too.
+  ASSERT_TRUE(s.press(web));
   s.eval(web, "NativeMedia.startAudioRecordView(0, 30)");
   ASSERT_TRUE(hc::test::waitUntil([&] { return s.nav->presentedViewController() != nullptr; }));
   drv::advance(ViewController::kPresentDurationMs);
@@ -483,6 +496,66 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
   drv::advance(ViewController::kPresentDurationMs);
   EXPECT_EQ(s.nav->presentedViewController(), nullptr);
   EXPECT_TRUE(page->view()->isVisible());
+}
+
+// The repair page's pickers, its no-camera alert, its audio pages and its payments open
+// only on the user's own press in the page: the page's script alone opens nothing, a press
+// opens one however often the page asks, and a page under another screen opens nothing.
+TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
+  BookingPagesStage s;
+  auto* page = s.push(new HMMaintenceServiceVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/repair/visit"));
+  int pickers = 0;
+  const auto albumOnly = [&](ViewController*, platform::ui::ImagePicker::SourceType source,
+                             const QString&, platform::ui::ImagePicker::Done done) {
+    if (source == platform::ui::ImagePicker::SourceType::PhotoLibrary) ++pickers;
+    done(std::nullopt);
+  };
+  const struct {
+    const char* call;
+    bool album;  // a picker, else an alert (no camera here) or the audio page
+  } cases[] = {
+      {"NativeMedia.startAlbumPickerView()", true},
+      {"NativeMedia.startCameraPickerView()", false},
+      {"NativeMedia.startAudioRecordView(0, 30)", false},
+      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false},
+      // A payment, which ends in its alert.
+      {R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))",
+       false}};
+  HMWXPaymentManager::sharedManager().setPayer(
+      [](const QJsonObject&, const QString&, std::function<void(int)> done) { done(0); });
+  const auto opened = [&] {
+    return pickers + int(alertTexts().size()) + (s.nav->presentedViewController() ? 1 : 0);
+  };
+  const auto ask = [&](const char* call, int times) {
+    for (int i = 0; i < times; ++i) s.eval(web, call);
+    drv::advance(ViewController::kPresentDurationMs + 100);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    platform::ui::ImagePicker::shared().setPresenter(
+        c.album ? platform::ui::ImagePicker::Presenter(albumOnly) : nullptr);
+    pickers = 0;
+    ask(c.call, 3);
+    EXPECT_EQ(opened(), 0) << "opened on the page's call alone";
+    ASSERT_TRUE(s.press(web));
+    ask(c.call, 3);
+    EXPECT_EQ(opened(), 1);
+    closeAlerts();
+    if (s.nav->presentedViewController()) s.nav->dismissViewControllerAnimated(false);
+    drv::advance(ViewController::kPresentDurationMs + 100);
+    pickers = 0;
+    ASSERT_TRUE(s.press(web));
+    s.nav->pushViewController(new ViewController, false);
+    ask(c.call, 1);
+    EXPECT_EQ(opened(), 0) << "opened from a page under another";
+    s.nav->popViewControllerAnimated(false);
+    // The press that opened nothing goes stale before the next case.
+    drv::advance(platform::web::WebView::kUserPressMs + 1);
+  }
+  platform::ui::ImagePicker::shared().setPresenter({});
+  HMWXPaymentManager::sharedManager().setPayer({});
 }
 
 TEST(BookingPages, BackGoesBackInThePageFirstAndOffListPagesGetNoBridge) {

@@ -597,7 +597,19 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
         busyWhileAsked = platform::ui::Toast::activityFor(page->view()) != nullptr;
         pending = std::move(done);
       });
+  // A payment waits for the user's press in the page (a blank part of it).
+  const auto press = [&] {
+    drv::processEvents();
+    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));
+  };
+  // The page's call alone pays nothing.
+  hc::test::evaluate(*web,
+                     "NativeEnvironment.payOrder(0, "
+                     "JSON.stringify({orderId:'9',orderNo:'N9',totalPayment:'1'}))");
+  drv::advance(100);
+  EXPECT_EQ(asked, 0) << "a payment without the user's press";
   // No text: 0, no alert, no indicator, no payment.
+  ASSERT_TRUE(press());
   hc::test::evaluate(*web, "NativeEnvironment.payOrder(0, '')");
   EXPECT_TRUE(hc::test::waitUntil([&] { return calls(web) != "[]"; }));
   EXPECT_EQ(calls(web), R"([["pay",0]])");
@@ -606,6 +618,7 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
   EXPECT_EQ(alertTexts(), QStringList());
 
   // A payment: the indicator while WeChat Pay works, then 1 and the alert.
+  ASSERT_TRUE(press());
   hc::test::evaluate(*web,
                      "window.calls = []; NativeEnvironment.payOrder(0, "
                      "JSON.stringify({orderId:'9',orderNo:'N9',totalPayment:'1'}))");
@@ -619,6 +632,7 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
   closeAlerts();
   EXPECT_EQ(notified.value(0), s.fake.baseUrl() + "/payback/order");
   // A code WeChat Pay gives besides 0, -1 and -2: not paid, and the page hears so.
+  ASSERT_TRUE(press());
   hc::test::evaluate(*web,
                      "window.calls = []; NativeEnvironment.payOrder(0, "
                      "JSON.stringify({orderId:'9',orderNo:'N9',totalPayment:'1'}))");

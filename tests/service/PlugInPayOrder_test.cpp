@@ -11,7 +11,10 @@
 #include "HMWXPaymentManager.h"
 #include "ServiceTestSupport.h"
 #include "WebTestSupport.h"
+#include "platform/ui/Navigation.h"
 #include "platform/web/ScriptBridge.h"
+#include "platform/web/WebView.h"
+#include "ui/TestDriver.h"
 
 using namespace servicetest;
 
@@ -25,7 +28,23 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
         ++asked;
         done(code);
       });
-  HMPlugInJSNative bridge(nullptr, nullptr, origin + "/page");
+  // The page's view on a shown screen: a payment waits for the user's press in it.
+  const auto window = hc::test::shownWindow();
+  auto* host = new platform::ui::ViewController;
+  window->setRootViewController(new platform::ui::NavigationController(host));
+  auto* web = new platform::web::WebView(host->view());
+  web->setGeometry(host->view()->rect());
+  web->show();
+  platform::ui::testing::processEvents();
+  HMPlugInJSNative bridge(host, web, origin + "/page");
+  const auto press = [&] {
+    platform::ui::testing::processEvents();
+    return platform::ui::testing::tap(web, QPoint(web->width() / 2, web->height() / 2));
+  };
+  const QString order = R"({"orderId":"9","orderNo":"N9","totalPayment":"1.5"})";
+  bridge.bridge()->call("payOrder", QJsonArray{0, order});
+  platform::ui::testing::advance(100);
+  EXPECT_EQ(asked, 0) << "a payment without the user's press";
   // What the page is told: the page calls the bridge sends, read back as values.
   QStringList sent;
   bridge.bridge()->setPageScriptRunner([&](const QString& script) { sent << script; },
@@ -42,7 +61,6 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
     }
     return "[" + values.join(",") + "]";
   };
-  const QString order = R"({"orderId":"9","orderNo":"N9","totalPayment":"1.5"})";
   const struct {
     int type;
     QString text;
@@ -64,6 +82,7 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
     sent.clear();
     asked = 0;
     code = c.code;
+    ASSERT_TRUE(press());
     bridge.bridge()->call("payOrder", QJsonArray{c.type, c.text});
     hc::test::waitUntil([&] { return !sent.isEmpty(); }, 300);
     EXPECT_EQ(heardText(), c.heard);

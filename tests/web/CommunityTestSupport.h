@@ -42,6 +42,12 @@ struct PushedWebPage {
     });
   }
   void run(const QString& script) const { evaluate(web(), script + QStringLiteral(";1")); }
+  // The user's press on the page (a blank part near its foot), as what the page opens
+  // (a sheet, a panel) waits for one.
+  bool press() const {
+    platform::ui::testing::processEvents();
+    return platform::ui::testing::tap(&web(), QPoint(web().width() / 2, web().height() - 40));
+  }
   void settle() const {
     platform::ui::testing::advance(platform::ui::NavigationController::kPushDurationMs);
   }

@@ -44,6 +44,9 @@ std::pair<bool, bool> frameThenPage(const std::function<Page*(const QString&)>& 
   frames.on("/frame" + n + ".html",
             html(hc::test::webFixture("frame.html", {{"command", scriptString(command)}})));
   hc::test::PushedWebPage<Page> s(make(pages.baseUrl() + "/framing.html?n=" + n));
+  // The user pressed the page from the start (what a command opens waits for a press):
+  // only the origin decides whether the frame's command runs.
+  EXPECT_TRUE(s.press());
   const int before = frames.count("/after.html");
   // The frame asked and went on: its command has been decided on by then, and anything
   // the decision posted runs with the events processed here.

@@ -115,7 +115,9 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
       EXPECT_EQ(s.page->collectBtn()->isVisible(), p.collect);
     }
 
-    // Sharing: four elements set the content; three open the panel with it unchanged.
+    // Sharing: four elements set the content; three open the panel with it unchanged
+    // (each on the user's press in the page).
+    ASSERT_TRUE(s.press());
     s.run(
         "command('tessaly4AAshare4AAparam4AA' + encodeURIComponent(JSON.stringify("
         "['T', 'D', 'http://127.0.0.1/s', 5])))");
@@ -124,6 +126,7 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
     EXPECT_EQ(s.page->pluginShare()->imageUrl(), "");
     s.page->pluginShare()->hideSharedMenu();
     drv::advance(1000);
+    ASSERT_TRUE(s.press());
     s.run("command('tessaly4AAshare4AAparam4AA' + encodeURIComponent('[\"X\",\"Y\",\"Z\"]'))");
     ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->pluginShare()->isShowing(); }));
     EXPECT_EQ(s.page->pluginShare()->shareTitle(), "T");

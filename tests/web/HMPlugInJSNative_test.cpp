@@ -17,6 +17,7 @@
 #include "../platform/ui/UiTestSupport.h"
 #include "ContentServicesFake.h"
 #include "HMAudioVC.h"
+#include "HMIRSharedFunction.h"
 #include "HMMoreChildBase.h"
 #include "HMPageRegistry.h"
 #include "HMPlugInShare.h"
@@ -66,8 +67,8 @@ class RecordingHost : public QObject, public HMPlugInJSNativeDelegate {
   }
 };
 
-// Three screens in a window, a bridge over the top one, and a script page on the bridge
-// whose page functions record their calls in window.calls.
+// Three screens in a window, the page's web view on the top one with a bridge over it, and
+// a script page on the bridge whose page functions record their calls in window.calls.
 struct PlugInJSNativePage {
   explicit PlugInJSNativePage(const QString& profile = "375x667")
       : window(hc::test::shownWindow(profile)) {
@@ -77,6 +78,9 @@ struct PlugInJSNativePage {
     window->setRootViewController(nav);
     nav->pushViewController(screens[1], false);
     nav->pushViewController(screens[2], false);
+    web = new platform::web::WebView(screens[2]->view());
+    web->setGeometry(screens[2]->view()->rect());
+    web->show();
     renew();
   }
   ~PlugInJSNativePage() { ImagePicker::shared().setPresenter({}); }
@@ -84,7 +88,7 @@ struct PlugInJSNativePage {
   void renew() {
     bridge.reset();
     page.reset();
-    bridge = std::make_unique<HMPlugInJSNative>(screens[2], nullptr, kPageUrl);
+    bridge = std::make_unique<HMPlugInJSNative>(screens[2], web, kPageUrl);
     page = std::make_unique<ScriptPage>(*bridge->bridge(), kOrigin);
     page->attach();
     page->load();
@@ -104,10 +108,16 @@ struct PlugInJSNativePage {
   }
   QString calls() { return page->json("window.calls"); }
   void settle() { drv::advance(1000); }
+  // The user's press in the middle of the page, once what went has gone.
+  void press() {
+    hc::test::processEvents();
+    drv::tap(web, QPoint(web->width() / 2, web->height() / 2));
+  }
 
   std::unique_ptr<Window> window;
   QList<ViewController*> screens;
   NavigationController* nav;
+  QPointer<platform::web::WebView> web;
   std::unique_ptr<HMPlugInJSNative> bridge;
   std::unique_ptr<ScriptPage> page;
 };
@@ -320,6 +330,7 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   for (const auto& [argument, crop] :
        {std::pair{"1", true}, std::pair{"0", false}, std::pair{"'x'", true}, std::pair{"''", false},
         std::pair{"undefined", false}, std::pair{"true", true}}) {
+    p.press();
     p.post(QString("NativeMedia.startPickerView(%1)").arg(argument));
     EXPECT_EQ(p.bridge->isPictureCrop(), crop) << argument;
     delete drv::find<ActionSheet>("jsNativePickerSheet");
@@ -327,11 +338,13 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   drv::processEvents();
   // A video: no upload, no call.
   answer = PickedMedia{PickedMedia::kMovieType, edited, original};
+  p.press();
   p.post("NativeMedia.startAlbumPickerView()");
   EXPECT_EQ(opened, QList<ImagePicker::SourceType>{ImagePicker::SourceType::PhotoLibrary});
   // Offline: the toast only.
   answer = PickedMedia{PickedMedia::kImageType, edited, original};
   platform::net::Reachability::shared().simulate(platform::net::Reachability::Status::NotReachable);
+  p.press();
   p.post("NativeMedia.startCameraPickerView()");
   EXPECT_TRUE(ToastTestApi::visibleTexts().size() == 1);
   ToastTestApi::runOut();  // a later message would wait its turn
@@ -339,6 +352,7 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   EXPECT_EQ(fake.requests().size(), 0);
   EXPECT_EQ(p.calls(), "[]");
   // Online: the cropped picture goes up and the page hears its address.
+  p.press();
   p.post("NativeMedia.startAlbumPickerView()");
   ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
   EXPECT_TRUE(p.calls().startsWith(R"([["callback_imageDidUploaded",1,")"))
@@ -347,10 +361,113 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   // A refused upload: 0 and empty text, and the toast.
   fake.on("/v1/fileupload/file", hc::fakes::FakeAnswer::json(QJsonObject{{"code", 1}}));
   p.run("window.calls = []");
+  p.settle();  // the upload's HUD goes
+  p.press();
   p.post("NativeMedia.startAlbumPickerView()");
   ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
   EXPECT_EQ(p.calls(), R"([["callback_imageDidUploaded",0,""]])");
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("上传照片失败！"));
+}
+
+// What the page opens over the app (the picture sheet, the pickers, the audio pages, the
+// share panels) waits for the user's own press in the page: a script's call alone opens
+// nothing (and fetches no picture to share); one press opens one thing however often the
+// page calls; once that is closed, nothing opens again without a new press; and a page
+// under another screen opens nothing.
+TEST(HMPlugInJSNative, WhatThePageOpensWaitsForTheUsersPressInIt) {
+  hc::fakes::WebServicesFake server;
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const QByteArray png = hc::test::encodedPicture(red.size(), Qt::red, "PNG");
+  server.on("/p.png", hc::fakes::FakeAnswer::text(png, 200, "image/png"));
+  const QString picture = server.baseUrl() + "/p.png";
+  QList<ImagePicker::Done> pickers;
+  const auto sheets = [](PlugInJSNativePage& p) {
+    int n = 0;
+    for (ActionSheet* sheet : p.window->findChildren<ActionSheet*>()) n += sheet->isVisible();
+    return n;
+  };
+  const auto panels = [](PlugInJSNativePage& p) {
+    return int(p.bridge->pluginShare()->isShowing()) +
+           int(p.bridge->pluginShareLite()->isShowing());
+  };
+  const auto audioPages = [](PlugInJSNativePage& p) {
+    return p.nav->presentedViewController() ? 1 : 0;
+  };
+  const auto closeSheets = [](PlugInJSNativePage& p) {
+    qDeleteAll(p.window->findChildren<ActionSheet*>());
+  };
+  const auto closePanels = [](PlugInJSNativePage& p) {
+    p.bridge->pluginShare()->hideSharedMenu();
+    p.bridge->pluginShareLite()->hideSharedMenu();
+    p.settle();
+  };
+  const auto closeAudio = [](PlugInJSNativePage& p) {
+    p.nav->dismissViewControllerAnimated(false);
+    p.settle();
+  };
+  const auto pickersOpen = [&](PlugInJSNativePage&) { return int(pickers.size()); };
+  const auto closePickers = [&](PlugInJSNativePage&) {
+    for (const ImagePicker::Done& done : std::exchange(pickers, {})) done(std::nullopt);
+  };
+  // Addresses handed to the system's own programs (the action table's "out").
+  QStringList outside;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { outside << url; });
+  HMWebPages::registerPages();
+  const auto outsideOpen = [&](PlugInJSNativePage&) { return int(outside.size()); };
+  const auto forgetOutside = [&](PlugInJSNativePage&) { outside.clear(); };
+  using Count = std::function<int(PlugInJSNativePage&)>;
+  using Close = std::function<void(PlugInJSNativePage&)>;
+  const struct {
+    QString call;
+    Count open;
+    Close close;
+  } cases[] = {
+      {"NativeBusiness.startSharePic('" + picture + "')", panels, closePanels},
+      {"NativeBusiness.startSharePicLite('" + picture + "')", panels, closePanels},
+      {"NativeBusiness.startShare('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels},
+      {"NativeBusiness.startShareLite('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels},
+      {"NativeBusiness.startSharePicBase64('" + QString::fromLatin1(png.toBase64()) + "')", panels,
+       closePanels},
+      {"NativeBusiness.startSharePicBase64Lite('" + QString::fromLatin1(png.toBase64()) + "')",
+       panels, closePanels},
+      {"NativeBusiness.shareAchievementByPic('A', 3)", panels, closePanels},
+      {"NativeBusiness.inviteFriendByPic('A', 'C')", panels, closePanels},
+      {"NativeMedia.startPickerView(1)", sheets, closeSheets},
+      {"NativeMedia.startAlbumPickerView()", pickersOpen, closePickers},
+      {"NativeMedia.startCameraPickerView()", pickersOpen, closePickers},
+      {"NativeMedia.startAudioRecordView(0, 30)", audioPages, closeAudio},
+      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", audioPages, closeAudio},
+      {"NativeContainer.gotoSomeWhere(4, '{\"open\": \"out\", \"url\": \"http://127.0.0.1:9/o\"}')",
+       outsideOpen, forgetOutside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.left(60).toStdString());
+    PlugInJSNativePage p;
+    ImagePicker::shared().setPresenter([&](ViewController*, ImagePicker::SourceType, const QString&,
+                                           ImagePicker::Done done) { pickers << std::move(done); });
+    const int fetched = server.count("/p.png");
+    p.post(c.call);
+    p.settle();
+    EXPECT_EQ(c.open(p), 0) << "opened on the page's call alone";
+    EXPECT_EQ(server.count("/p.png"), fetched) << "fetched without a press";
+    p.press();
+    for (int i = 0; i < 3; ++i) p.post(c.call);
+    p.settle();
+    EXPECT_EQ(c.open(p), 1);
+    c.close(p);
+    ASSERT_EQ(c.open(p), 0);
+    p.post(c.call);
+    p.settle();
+    EXPECT_EQ(c.open(p), 0) << "opened again without a new press";
+    // Pressed, then another screen over the page.
+    p.press();
+    p.nav->pushViewController(new Screen, false);
+    p.post(c.call);
+    p.settle();
+    EXPECT_EQ(c.open(p), 0) << "opened from a page under another";
+  }
+  HMIRSharedFunction::setUrlOpener({});
 }
 
 TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
@@ -359,6 +476,7 @@ TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
   fake.useForAllServers();
   hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
   // Record: the length is the second argument.
+  p.press();
   p.post("NativeMedia.startAudioRecordView(0, 60)");
   p.settle();
   auto* nav = qobject_cast<NavigationController*>(p.nav->presentedViewController());
@@ -385,6 +503,7 @@ TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
   EXPECT_EQ(p.calls(), R"([["callback_audioDidUploaded",0,null]])");
   // Play: the address; the end of playback closes the page.
+  p.press();
   p.post("NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')");
   p.settle();
   nav = qobject_cast<NavigationController*>(p.nav->presentedViewController());
@@ -421,6 +540,9 @@ TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
     done(type == 0 ? 1 : 0);
   };
   p.run("window.calls = []");
+  p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
+  EXPECT_TRUE(asked.isEmpty()) << "a payment without the user's press";
+  p.press();
   p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
   EXPECT_EQ(asked, (QList<QPair<qint64, QString>>{{0, "{\"orderNo\":\"N\"}"}}));
   EXPECT_EQ(p.calls(), R"([["callback_payOrder",1]])");
@@ -504,6 +626,7 @@ TEST(HMPlugInJSNative, ShareFunctions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call.left(40).toStdString());
     p.renew();
+    p.press();
     p.post("NativeBusiness." + c.call);
     HMPlugInShare* share = c.lite ? p.bridge->pluginShareLite() : p.bridge->pluginShare();
     HMPlugInShare* other = c.lite ? p.bridge->pluginShare() : p.bridge->pluginShareLite();
@@ -520,6 +643,8 @@ TEST(HMPlugInJSNative, ShareFunctions) {
     // The states the share kit reports reach the page; other numbers reach nothing.
     for (unsigned state : {0u, 3u, 7u}) share->shareResultBlock()(state);
     EXPECT_EQ(p.calls(), QString(R"([["%1","begin"],["%1","cancel"]])").arg(c.listener));
+    share->hideSharedMenu();  // the next page's press lands on the page, not the panel
+    p.settle();
   }
 
   // The logo comes from a web address only: a file of this machine that a page names is
@@ -537,10 +662,13 @@ TEST(HMPlugInJSNative, ShareFunctions) {
            {QUrl::fromLocalFile(file).toString(), false}, {server.baseUrl() + "/logo.png", true}}) {
     SCOPED_TRACE(logo.toStdString());
     p.renew();
+    p.press();
     p.post("NativeBusiness.startShare('T', 'D', '" + page + "', '" + logo + "')");
     HMPlugInShare* share = p.bridge->pluginShare();
     ASSERT_TRUE(share->isShowing());
     EXPECT_EQ(share->imageUrl(), logo);
+    share->hideSharedMenu();
+    p.settle();
     if (loaded) {
       EXPECT_TRUE(hc::test::waitUntil([&] { return same(share->shareImage(), red); }));
     } else {
@@ -575,8 +703,13 @@ TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
   const QImage before = share->shareImage();
   {
     hc::test::HeldPictureReads held;
+    // Each with the user's press, the panel it opened closed before the next.
     for (int i = 0; i < 20; ++i) {
+      p.press();
       p.page->run("NativeBusiness.startSharePicBase64('" + QString::fromLatin1(text) + "')");
+      hc::test::processEvents();
+      share->hideSharedMenu();
+      drv::advance(HMShareView::kAnimationMs + 100);
     }
     hc::test::processEvents();
     ASSERT_TRUE(held.waitStarted(2));
@@ -597,6 +730,7 @@ TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
   share = p.bridge->pluginShare();
   const QImage kept = share->shareImage();
   settings.override("images.maxPictureBytes", 1 << 20);
+  p.press();
   p.post("NativeBusiness.startSharePicBase64('" +
          QString::fromLatin1(hc::test::hostileSvg({2000, 2000}, 40).toBase64()) + "')");
   ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 0; }));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "AdTestSupport.h"
 #include "CommunityTestSupport.h"
 #include "ContentServicesFake.h"
@@ -53,7 +55,88 @@ int loadsOf(const WebServicesFake& server, const QString& part) {
   return n;
 }
 
+// Runs `command` on the page three ways: by the page's script alone (nothing opens), right
+// after the user's press (one opens, however often the page asks), and after a press with
+// another screen pushed over the page (nothing opens). `open` counts what is open; `close`
+// closes it.
+template <typename Page>
+void expectOpensOnlyOnThePress(hc::test::PushedWebPage<Page>& s, const QString& command,
+                               const std::function<int()>& open,
+                               const std::function<void()>& close) {
+  SCOPED_TRACE(command.toStdString());
+  const auto length = [&] {
+    return hc::test::evaluate(s.web(), "window.calls.length").value_or(0).toInt();
+  };
+  // The page's commands are decided in order: once a later getUserInfo is answered, the
+  // ones before it have been.
+  const auto ask = [&](int times) {
+    for (int i = 0; i < times; ++i) s.run("command('" + command + "')");
+    const int before = length();
+    s.run("command('tessaly4AAgetUserInfo')");
+    EXPECT_TRUE(hc::test::waitUntil([&] { return length() > before; }));
+    drv::processEvents();
+  };
+  ask(2);
+  EXPECT_EQ(open(), 0) << "opened on the page's word alone";
+  ASSERT_TRUE(s.press());
+  ask(3);
+  EXPECT_EQ(open(), 1);
+  close();
+  ASSERT_EQ(open(), 0);
+  ask(1);
+  EXPECT_EQ(open(), 0) << "opened again without a new press";
+  ASSERT_TRUE(s.press());
+  s.nav->pushViewController(new ViewController, false);
+  ask(1);
+  EXPECT_EQ(open(), 0) << "opened from a page under another";
+  s.nav->popViewControllerAnimated(false);
+  drv::advance(platform::web::WebView::kUserPressMs + 1);
+}
+
 }  // namespace
+
+// The ad page's picture sheet and share panel, and the circle page's share panel, open
+// only on the user's own press in the page.
+TEST(HMWebAdVC, TheSheetAndThePanelsWaitForTheUsersPress) {
+  WebServicesFake server;
+  serveAdPages(server);
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  hc::test::signInUser("", "n");
+  const auto sheets = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+      if (auto* sheet = qobject_cast<ActionSheet*>(w)) n += sheet->isVisible();
+    }
+    return n;
+  };
+  const auto closeSheets = [] {
+    for (QWidget* w : QApplication::allWidgets()) {
+      if (auto* sheet = qobject_cast<ActionSheet*>(w)) sheet->deleteLater();
+    }
+    drv::processEvents();
+  };
+  AdScreen ad(adPage(server));
+  ASSERT_TRUE(ad.callsContain("setDeviceType"));
+  const auto adPanel = [&] { return int(ad.page->pluginShare()->isShowing()); };
+  const auto closeAdPanel = [&] {
+    ad.page->pluginShare()->hideSharedMenu();
+    drv::advance(1000);
+  };
+  expectOpensOnlyOnThePress(ad, "tessaly4AAtakePicture", sheets, closeSheets);
+  expectOpensOnlyOnThePress(ad, "tessaly4AAshare", adPanel, closeAdPanel);
+  expectOpensOnlyOnThePress(ad, "xapp:share", adPanel, closeAdPanel);
+
+  auto* page = new HMCircleVC;
+  page->setWeb_url(server.baseUrl() + "/ad/one.html");
+  hc::test::PushedWebPage<HMCircleVC> circle(page);
+  ASSERT_TRUE(circle.callsContain("setDeviceType"));
+  expectOpensOnlyOnThePress(
+      circle, "tessaly4AAshare", [&] { return int(circle.page->pluginShare()->isShowing()); },
+      [&] {
+        circle.page->pluginShare()->hideSharedMenu();
+        drv::advance(1000);
+      });
+}
 
 TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
   WebServicesFake server;
@@ -97,6 +180,7 @@ TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
     // The colon form: "share" opens the panel with what the plug-in holds; anything
     // else does nothing. Neither loads.
     s.run("command('xapp:other')");
+    ASSERT_TRUE(s.press());
     s.run("command('xapp:share')");
     ASSERT_TRUE(hc::test::waitUntil([&] { return s.page->pluginShare()->isShowing(); }));
     EXPECT_EQ(s.page->pluginShare()->shareTitle(), HMPlugInShare(s.page).shareTitle());
@@ -104,6 +188,7 @@ TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
     drv::advance(1000);
 
     // "share" with four texts sets the content; with three the panel opens unchanged.
+    ASSERT_TRUE(s.press());
     s.run(
         "command('tessaly4AAshare4AAparam4AA' + encodeURIComponent(JSON.stringify("
         "['T', 'D', 'http://127.0.0.1/s', ''])))");
@@ -112,6 +197,7 @@ TEST(HMWebAdVC, CommandsAnswerAndAreNeverLoaded) {
     EXPECT_EQ(s.page->pluginShare()->shareUrl(), "http://127.0.0.1/s");
     s.page->pluginShare()->hideSharedMenu();
     drv::advance(1000);
+    ASSERT_TRUE(s.press());
     s.run(
         "command('tessaly4AAshare4AAparam4AA' + encodeURIComponent(JSON.stringify("
         "['X', 'Y', 'Z'])))");
@@ -190,7 +276,7 @@ TEST(HMWebAdVC, TakePictureCropsAndUploads) {
   ASSERT_TRUE(s.callsContain("setDeviceType"));
   EXPECT_FALSE(s.page->isPictureCrop());
   // [0,1] turns cropping on; the sheet's album button picks, the upload answers.
-  s.run("document.getElementById('takePicture').click()");
+  ASSERT_TRUE(hc::test::tapPageElement(s.web(), "takePicture"));
   ActionSheet* sheet = nullptr;
   ASSERT_TRUE(hc::test::waitUntil([&] {
     sheet = drv::find<ActionSheet>("webAdPictureSheet");
@@ -259,6 +345,7 @@ TEST(HMWebAdVC, LateAnswersReachOnlyThePageThatAsked) {
       HMUserData::sharedInstance().setSh_Mobile("");
       AdScreen s(adPage(server));
       ASSERT_TRUE(s.callsContain("setDeviceType"));
+      ASSERT_TRUE(s.press());
       s.run(QString("command('tessaly4AA%1')").arg(flow.command));
       ASSERT_TRUE(hc::test::waitUntil([&] {
         return drv::find<ActionSheet>("webAdPictureSheet") ||

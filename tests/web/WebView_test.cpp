@@ -11,6 +11,7 @@
 #include "../platform/ui/UiTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
+#include "platform/ui/Navigation.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/WebProfile.h"
 
@@ -234,6 +235,52 @@ TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
   scriptClick();
   ASSERT_TRUE(decided(6));
   EXPECT_EQ(pressed.join(' ').toStdString(), "none press none none none press");
+}
+
+// What a page opens over the app waits for the user's press into the view while the view
+// is on top: one press opens one thing, and a view that something covers (what the page
+// opened, a sheet over it) or whose screen is not shown opens nothing, press or not.
+TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
+  Browser b;
+  b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  const QPoint blank(b.view->width() / 2, b.view->height() / 2);
+  EXPECT_TRUE(b.view->isOnTop());
+  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  drv::tap(b.view, blank);
+  EXPECT_TRUE(b.view->takeUserPressToOpen());
+  EXPECT_FALSE(b.view->takeUserPressToOpen()) << "one press opened two things";
+
+  // Something over the view's middle (a sheet the page opened): taps reach it, not the page.
+  auto* cover = new QWidget(b.window.get());
+  cover->setGeometry(0, b.window->height() / 3, b.window->width(), b.window->height() / 3);
+  cover->show();
+  cover->raise();
+  EXPECT_FALSE(b.view->isOnTop());
+  drv::tap(b.view, blank);
+  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  // A press into the page just before it was covered does not open either.
+  cover->hide();
+  drv::tap(b.view, blank);
+  cover->show();
+  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  delete cover;
+
+  // The screen holding the view is not on screen (a page pushed over it).
+  const auto window = hc::test::shownWindow();
+  auto* screen = new platform::ui::ViewController;
+  auto* nav = new platform::ui::NavigationController(screen);
+  window->setRootViewController(nav);
+  auto* web = new WebView(screen->view());
+  web->setGeometry(screen->view()->rect());
+  web->show();
+  drv::processEvents();
+  ASSERT_TRUE(web->isOnTop());
+  drv::tap(web, QPoint(web->width() / 2, web->height() / 2));
+  nav->pushViewController(new platform::ui::ViewController, false);
+  drv::processEvents();
+  EXPECT_FALSE(web->isOnTop());
+  EXPECT_FALSE(web->takeUserPressToOpen());
 }
 
 TEST(WebView, LoadOutcomes) {

@@ -222,6 +222,66 @@ TEST(HMPlugInShare, SuccessAndFailure) {
   EXPECT_EQ(reasons, (QStringList{"token expired", "不明错误"}));
 }
 
+// The share kit answers begun and succeeded at once; the panel then takes 400 ms to go.
+// Taps on a tile during that time (or after a cancel) share nothing more: one share, one
+// points report, one toast per showing. Shown again, it takes a tap again.
+TEST(HMPlugInShare, TheFirstTapOnATileIsTheOnlyOneUntilThePanelHasGone) {
+  hc::fakes::WebServicesFake fake;
+  fake.useForAllServers();
+  PlugInShareHost h;
+  HMUserData::sharedInstance().setSh_UserID("5");
+  HMUserData::sharedInstance().setSh_AccessToken("t");
+  HMUserData::sharedInstance().setShUserState(2);
+  HMPlugInShare share(h.screen);
+  QList<unsigned> heard;
+  const QString success = ACLanguageUtil::sharedInstance().localizedStringForKey("SHARE_SUCCESS");
+  int toasts = 0;
+  const auto tile = [&](unsigned id) {
+    for (HMHudView* t : share.shareView()->tiles())
+      if (t->shareType() == id) return static_cast<QWidget*>(t);
+    return static_cast<QWidget*>(nullptr);
+  };
+  const auto tapAt = [&](unsigned id, const QList<qint64>& times) {
+    qint64 now = 0;
+    for (qint64 at : times) {
+      drv::advance(at - now);
+      now = at;
+      drv::tap(tile(id));
+      toasts += ToastTestApi::visibleTexts().count(success);
+      ToastTestApi::runOut();
+    }
+  };
+  share.showSharedMenuWithBlock([&](unsigned state) { heard << state; });
+  h.settle();
+  tapAt(22, {0, 80, 230});
+  h.settle();
+  EXPECT_FALSE(share.isShowing());
+  EXPECT_EQ(kit().shares.size(), 1);
+  EXPECT_EQ(heard, (QList<unsigned>{0, 1}));
+  EXPECT_EQ(toasts, 1);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/v1/point/actionrpt") == 1; }));
+
+  // A cancel, then a tile while the panel goes: nothing shared.
+  share.showSharedMenu();
+  h.settle();
+  ASSERT_TRUE(drv::tap(tile(0)));
+  tapAt(23, {100});
+  h.settle();
+  EXPECT_FALSE(share.isShowing());
+  EXPECT_EQ(kit().shares.size(), 1);
+
+  // Shown again: a tap shares again.
+  share.showSharedMenu();
+  h.settle();
+  tapAt(24, {0, 80});
+  h.settle();
+  EXPECT_EQ(kit().shares.size(), 2);
+  EXPECT_EQ(heard, (QList<unsigned>{0, 1, 0, 1}));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/v1/point/actionrpt") == 2; }));
+  hc::test::processEvents();
+  EXPECT_EQ(fake.count("/v1/point/actionrpt"), 2);
+}
+
 TEST(HMPlugInShare, GroupsAndScreenshots) {
   for (const char* profile : {"375x667", "320x568"}) {
     SCOPED_TRACE(profile);
