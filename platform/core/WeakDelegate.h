@@ -13,16 +13,23 @@
 //   delegate is deleted on its own thread, so it is called from that thread.
 // - get() answers the delegate or none, for use on the thread the delegate lives on (the
 //   main thread for screens and widgets). The pointer is not kept alive past the call.
+// - callOnItsThread(fn), for callers on another thread (a request's queue): a
+//   std::shared_ptr delegate is called at once, on the calling thread, kept alive for the
+//   call; a QObject delegate is called on its own thread, by a task that finds it still
+//   there (else nothing is called), so it cannot go between the check and the call. `fn`
+//   travels with the task: it holds what it needs by value.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 
 namespace platform::core {
@@ -80,6 +87,45 @@ class WeakDelegate {
     T* target = strong ? strong.get() : raw;
     if (!target) return false;
     fn(*target);
+    return true;
+  }
+
+  // Calls `fn(T&)` on the delegate's own thread (see the top). Answers whether a delegate
+  // was set when asked; a QObject delegate may still go before its task runs.
+  template <typename F>
+  bool callOnItsThread(F fn) const {
+    std::shared_ptr<T> strong;
+    T* raw = nullptr;
+    QPointer<QObject> guard;
+    {
+      std::lock_guard lock(mutex_);
+      strong = weak_.lock();
+      if (!strong && !guard_.isNull()) {
+        raw = raw_;
+        guard = guard_;
+      }
+    }
+    if (strong) {
+      fn(*strong);
+      return true;
+    }
+    if (!raw) return false;
+    // Screens and widgets live on the main thread: the task goes there first and is the
+    // only place the object is touched. One that lives on another thread is passed on.
+    runOnMain([guard, raw, fn = std::move(fn)]() mutable {
+      QObject* object = guard.data();
+      if (!object) return;
+      if (object->thread() == QThread::currentThread()) {
+        fn(*raw);
+        return;
+      }
+      QMetaObject::invokeMethod(
+          object,
+          [guard, raw, fn = std::move(fn)]() mutable {
+            if (guard) fn(*raw);
+          },
+          Qt::QueuedConnection);
+    });
     return true;
   }
 

@@ -30,8 +30,8 @@ class HMBindHandler : public QObject, public HMHttpServiceBindDelegate {
   void setHttpService(std::shared_ptr<HMHttpServiceBind> service);
 
   void queryBindedThirdAccounts();
-  // On the request's queue: flag 0 with an answer holding an "accounts" list refills the lists
-  // (on the main thread); anything else keeps them.
+  // On the main thread (the request calls this QObject on its own thread): flag 0 with an
+  // answer holding an "accounts" list refills the lists; anything else keeps them.
   void resultOfQueryBindedThirdAccounts_resultInfo(int flag,
                                                    const QJsonObject& resultInfo) override;
   // Empties both lists, then sorts the entries into them by "is_third", in order. Main

@@ -3,7 +3,6 @@
 #include "HMAccountForm.h"
 #include "HMTextHelpers.h"
 #include "HMUserData.h"
-#include "platform/core/Dispatch.h"
 #include "platform/ui/Navigation.h"
 
 using namespace platform::ui;
@@ -72,10 +71,7 @@ void HMBindMobileVC::bindOnClicked() {
 }
 
 void HMBindMobileVC::resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) {
-  QPointer<HMBindMobileVC> self(this);
-  platform::core::dispatchMain([self, flag, resultInfo] {
-    if (self) self->handleBind(flag, resultInfo);
-  });
+  handleBind(flag, resultInfo);
 }
 
 void HMBindMobileVC::handleBind(int flag, const QJsonObject& resultInfo) {

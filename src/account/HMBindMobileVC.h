@@ -37,7 +37,8 @@ class HMBindMobileVC : public HMSmsCodePage,
   void startTimer();
   void onBackBtnClicked() override;
   void resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) override;
-  // Arrives on the request's queue.
+  // Arrives on the main thread: the request calls a screen on its own thread, and only
+  // while the screen is there.
   void resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) override;
 
   HMFieldRow* mobile() const { return mobile_; }

@@ -2,7 +2,6 @@
 
 #include "HMAccountForm.h"
 #include "HMTextHelpers.h"
-#include "platform/core/Dispatch.h"
 #include "platform/ui/Navigation.h"
 
 using namespace platform::ui;
@@ -66,10 +65,7 @@ void HMForgetPasswordVC::retrieveBtnClicked() {
 
 void HMForgetPasswordVC::resultOfRetrievepassword_resultInfo(int flag,
                                                              const QJsonObject& resultInfo) {
-  QPointer<HMForgetPasswordVC> self(this);
-  platform::core::dispatchMain([self, flag, resultInfo] {
-    if (self) self->handleRetrieve(flag, resultInfo);
-  });
+  handleRetrieve(flag, resultInfo);
 }
 
 void HMForgetPasswordVC::handleRetrieve(int flag, const QJsonObject& resultInfo) {

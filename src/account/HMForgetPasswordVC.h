@@ -24,7 +24,8 @@ class HMForgetPasswordVC : public HMSmsCodePage,
   void retrieveBtnClicked();
   void startTimer();
   void resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) override;
-  // Arrives on the request's queue.
+  // Arrives on the main thread: the request calls a screen on its own thread, and only
+  // while the screen is there.
   void resultOfRetrievepassword_resultInfo(int flag, const QJsonObject& resultInfo) override;
 
   HMFieldRow* mobile() const { return mobile_; }

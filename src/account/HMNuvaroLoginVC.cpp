@@ -3,7 +3,6 @@
 #include "HMAccountForm.h"
 #include "platform/ui/Image.h"
 #include "platform/core/DeviceInfo.h"
-#include "platform/core/Dispatch.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -89,16 +88,12 @@ void HMNuvaroLoginVC::loginOnClicked() {
 }
 
 void HMNuvaroLoginVC::resultOfLoginNuvaro_withResultInfo(int flag, const QJsonObject& info) {
-  QPointer<HMNuvaroLoginVC> self(this);
-  platform::core::dispatchMain([self, flag, info] {
-    if (!self) return;
-    self->loginHold_.release();
-    Toast::hideActivity(self->view());
-    if (NavigationController* nav = self->navigationController()) {
-      if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
-    }
-    self->report(flag == 0 ? 0 : 2, info);
-  });
+  loginHold_.release();
+  Toast::hideActivity(view());
+  if (NavigationController* nav = navigationController()) {
+    if (nav->topViewController() == this) nav->popViewControllerAnimated(true);
+  }
+  report(flag == 0 ? 0 : 2, info);
 }
 
 void HMNuvaroLoginVC::onBackBtnClicked() {

@@ -34,7 +34,8 @@ class HMNuvaroLoginVC : public HMMoreThirdBase,
   bool checkInputWithUsername_Password(const QString& account, const QString& password);
   void onBackBtnClicked() override;
   void dismissKeyboard();
-  // Arrives on the request's queue.
+  // Arrives on the main thread: the request calls a screen on its own thread, and only
+  // while the screen is there.
   void resultOfLoginNuvaro_withResultInfo(int flag, const QJsonObject& info) override;
   void textFieldCleared(CLInputText* row) override;
   void textFieldDidChanged(platform::ui::TextField*) override {}

@@ -1,12 +1,19 @@
 #include "HMCallPrompt.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include "HMIRSharedFunction.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Overlay.h"
 
 namespace {
+
+// The call prompt on screen, if any: one at a time.
+struct ShownCallPrompt {
+  QPointer<platform::ui::AlertView> alert;
+};
 
 bool isDialCharacter(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
@@ -86,9 +93,8 @@ bool HMCallPrompt::askToCall(const QString& phone, const QString& logTag,
         logTag, QStringLiteral("refused to call a number of %1 characters").arg(number.size()));
     return false;
   }
-  askToCall_note_okTitle_cancelTitle(number, noteFormat.arg(number), QStringLiteral("确定"),
-                                     QStringLiteral("取消"));
-  return true;
+  return showPrompt(number, noteFormat.arg(number), QStringLiteral("确定"), QStringLiteral("取消"),
+                    logTag);
 }
 
 bool HMCallPrompt::askToCallAddress(const QString& address, const QString& logTag, QWidget* in) {
@@ -106,13 +112,29 @@ bool HMCallPrompt::askToCallAddress(const QString& address, const QString& logTa
 void HMCallPrompt::askToCall_note_okTitle_cancelTitle(const QString& number, const QString& note,
                                                       const QString& okTitle,
                                                       const QString& cancelTitle) {
+  showPrompt(number, note, okTitle, cancelTitle, QStringLiteral("call"));
+}
+
+bool HMCallPrompt::isShowing() {
+  auto& shown = platform::core::AppContext::current().service<ShownCallPrompt>();
+  return shown.alert && shown.alert->isShown();
+}
+
+bool HMCallPrompt::showPrompt(const QString& number, const QString& note, const QString& okTitle,
+                              const QString& cancelTitle, const QString& logTag) {
   const QString dial = dialNumber(number);
-  if (dial.size() > kMaxDialCharacters) return;
+  if (dial.size() > kMaxDialCharacters) return false;
+  if (isShowing()) {
+    platform::core::Log::info(logTag, QStringLiteral("a call prompt is up: no second one"));
+    return false;
+  }
   auto* alert = new platform::ui::AlertView(QStringLiteral("提示"), note, cancelTitle, {okTitle});
   alert->setButtonAcceptsPressesAfter(1, kConfirmDelayMs);
   alert->onClickedButtonAtIndex = [dial](int index) {
     if (index != 1 || dial.isEmpty()) return;
-    HMIRSharedFunction::openUrl(telAddress(dial));
+    HMIRSharedFunction::openWithSystem(telAddress(dial));
   };
+  platform::core::AppContext::current().service<ShownCallPrompt>().alert = alert;
   alert->show();
+  return true;
 }

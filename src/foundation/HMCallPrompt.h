@@ -1,10 +1,16 @@
 #pragma once
 // A telephone call after the user has seen the number: the alert titled "提示" that asks
-// "确定要拨打<number>吗？" with 取消 and 确定, and dials (HMIRSharedFunction::openUrl, a
-// "tel:" address of the number's dial characters) only on 确定. Every number the app
-// dials on behalf of outside data goes through it: a warranty card's after-sales number
-// and a number on an article page. The number asked about is the one dialled: the first
-// number of a text that holds several, as written. Main thread.
+// "确定要拨打<number>吗？" with 取消 and 确定, and dials (the system's opener, a "tel:"
+// address of the number's dial characters) only on 确定. Every "tel:" address the app
+// opens goes through it, whatever asked for it: HMIRSharedFunction::openUrl hands every
+// such address here, so push actions (an update address, action 4 "out"; also when the
+// message opens the app and runs at once, without a tap), banner and service-tab actions,
+// a page's action through the script bridge, the store's call key, a warranty card's
+// after-sales number and a number on an article page all ask first; nothing dials
+// without this alert's 确定. The number asked about is the one dialled: the first number
+// of a text that holds several, as written. One prompt at a time: while one is up, a
+// second request asks nothing (a page or a burst of push messages cannot stack them).
+// Main thread.
 
 #include <QString>
 #include <optional>
@@ -38,10 +44,11 @@ class HMCallPrompt {
   // Asks about the first number of `phone` with `noteFormat` (its "%1" the number as
   // written) and dials that number's dial characters on "确定". A text without any dial
   // character, or longer than the limits above, asks nothing and dials nothing (logged
-  // under `logTag`). Answers whether it asked.
+  // under `logTag`); so does a request while a prompt is up. Answers whether it asked.
   static bool askToCall(const QString& phone, const QString& logTag,
                         const QString& noteFormat = QStringLiteral("确定要拨打%1吗？"));
-  // Asks about the number of a "tel:" address the reader tapped; an address that holds no
+  // Asks about the number of a "tel:" address (one the reader tapped, or one outside data
+  // gave to HMIRSharedFunction::openUrl); an address that holds no
   // number it may dial (numberOfTelAddress) asks nothing and says so in a toast over `in`
   // (the key window when null). Answers whether it asked.
   static bool askToCallAddress(const QString& address, const QString& logTag,
@@ -50,8 +57,16 @@ class HMCallPrompt {
   static QString refusedText() { return QStringLiteral("无法拨打该号码"); }
   // The alert: titled "提示", `note` as its message, `cancelTitle` and `okTitle` as its
   // buttons; the confirm button dials `number`'s dial characters, the other nothing. A
-  // number over kMaxDialCharacters asks nothing.
+  // number over kMaxDialCharacters asks nothing, nor does a request while a prompt is up.
   static void askToCall_note_okTitle_cancelTitle(const QString& number, const QString& note,
                                                  const QString& okTitle,
                                                  const QString& cancelTitle);
+  // Whether a call prompt is on screen.
+  static bool isShowing();
+
+ private:
+  // Shows the alert unless the number is too long or a prompt is up; answers whether it
+  // showed.
+  static bool showPrompt(const QString& number, const QString& note, const QString& okTitle,
+                         const QString& cancelTitle, const QString& logTag);
 };

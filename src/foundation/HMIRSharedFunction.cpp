@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "ACLanguageUtil.h"
+#include "HMCallPrompt.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
@@ -200,6 +201,11 @@ bool HMIRSharedFunction::isOpenableUrl(const QString& url) {
 }
 
 void HMIRSharedFunction::openUrl(const QString& url) {
+  // A number is dialled only after the reader has seen it and confirmed it.
+  if (url.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+    HMCallPrompt::askToCallAddress(url, QStringLiteral("url"));
+    return;
+  }
   if (!isOpenableUrl(url)) {
     Log::warn(QStringLiteral("url"), QStringLiteral("refused to open an address of scheme \"%1\"")
                                          .arg(QUrl(url).scheme().left(32)));
@@ -215,6 +221,11 @@ void HMIRSharedFunction::openUrl(const QString& url) {
     });
     return;
   }
+  openWithSystem(url);
+}
+
+void HMIRSharedFunction::openWithSystem(const QString& url) {
+  if (!isOpenableUrl(url)) return;
   std::function<void(const QString&)> opener;
   {
     auto& slot = platform::core::AppContext::current().service<UrlOpenerSlot>();

@@ -32,7 +32,10 @@ class HMIRSharedFunction {
   // "app.installedAppSchemes"); anything else is refused and logged. An address of the
   // app's own schemes (setting "app.urlSchemes") goes to the app's own URL entry
   // (platform::kits::WeChatApi::openAppUrl, the hand-over) on the next turn of the main
-  // queue instead, as the phone would hand it back to the app. isOpenableUrl is the
+  // queue instead, as the phone would hand it back to the app. A "tel:" address (any
+  // case, "tel://" too) is never opened here: it asks the call prompt
+  // (HMCallPrompt::askToCallAddress), which dials only on its 确定, whoever asked for the
+  // address (a push or banner action, a page, a store's number). isOpenableUrl is the
   // check: whether the system can open the address.
   static void openUrl(const QString& url);
   static bool isOpenableUrl(const QString& url);
@@ -80,4 +83,10 @@ class HMIRSharedFunction {
   // How permitted URLs are opened (default: the desktop's handler); tests record
   // instead. Kept by the application context.
   static void setUrlOpener(std::function<void(const QString&)> opener);
+
+ private:
+  friend class HMCallPrompt;
+  // Hands an address isOpenableUrl accepts to the opener in force: the call prompt's
+  // way to dial once the reader confirmed the number.
+  static void openWithSystem(const QString& url);
 };

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <cmath>
 #include <memory>
@@ -263,6 +264,31 @@ QString strToShowText_defaultStr(const QString& text, const QString& fallback) {
 }
 QString strToShowText(const QString& text) {
   return strToShowText_defaultStr(text, QStringLiteral(""));
+}
+
+QString leftCharacters(const QString& text, qsizetype maxCharacters) {
+  if (maxCharacters <= 0) return {};
+  // The first `maxCharacters` code points.
+  qsizetype end = 0;
+  for (qsizetype n = 0; n < maxCharacters && end < text.size(); ++n) {
+    const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                      text.at(end + 1).isLowSurrogate();
+    end += pair ? 2 : 1;
+  }
+  if (end >= text.size()) return text;
+  // Back to the boundary of a user-perceived character. Whether `end` is one depends on
+  // what comes before it and on the character after, so the finder needs no more.
+  const qsizetype next = end + (text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1);
+  const QString head = text.left(next);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+  finder.setPosition(end);
+  if (!finder.isAtBoundary()) {
+    const qsizetype previous = finder.toPreviousBoundary();
+    // One character longer than the whole bound (a letter under hundreds of marks): cut
+    // it between code points rather than show nothing.
+    if (previous > 0) end = previous;
+  }
+  return text.left(end);
 }
 
 QString formatePhone(const QString& text) {

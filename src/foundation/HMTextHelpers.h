@@ -50,6 +50,11 @@ QString secretName(const QString& text);  // "" for ""
 QString strToShowText_defaultStr(const QString& text, const QString& fallback);
 QString strToShowText(const QString& text);
 QString formatePhone(const QString& text);
+// The start of `text` of at most `maxCharacters` characters (a surrogate pair is one),
+// ending where a character a reader sees ends: a pair, or a letter and its combining
+// marks, is kept or dropped whole; `text` itself when it is no longer. Looks at no more of
+// `text` than it keeps (and the character after), whatever the length of `text`.
+QString leftCharacters(const QString& text, qsizetype maxCharacters);
 bool unicodeDecideFirstCharIsChineseChar(const QString& text);
 bool decideFirstCharIsChineseChar(const QString& text);
 bool decideFirstCharIsEnglishChar(const QString& text);

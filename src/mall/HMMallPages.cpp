@@ -14,9 +14,9 @@ namespace HMMallPages {
 
 void registerPages() {
   auto& registry = HMPageRegistry::sharedInstance();
-  registry.registerPage(
-      QStringLiteral("HMMallVC"), [] { return new HMMallVC; },
-      {{QStringLiteral("titleName"), HMPageRegistry::textProperty(&HMMallVC::setTitleName)}});
+  registry.registerPage(QStringLiteral("HMMallVC"), [] { return new HMMallVC; },
+                        {{QStringLiteral("titleName"),
+                          HMPageRegistry::displayTextProperty(&HMMallVC::setTitleName)}});
   registry.registerPage(QStringLiteral("HMBuyAccessoryVC"), [] { return new HMBuyAccessoryVC; });
   registry.registerPage(QStringLiteral("HMAddressManagerVC"),
                         [] { return new HMAddressManagerVC; });

@@ -1,6 +1,7 @@
 #include "HMStoreDetailVC.h"
 
 #include "ACLanguageUtil.h"
+#include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMPlugInShare.h"
@@ -189,7 +190,8 @@ void HMStoreDetailVC::onTelephoneClicked() {
     platform::core::Log::info(QStringLiteral("store"), QStringLiteral("no number to call"));
     return;
   }
-  HMIRSharedFunction::openUrl(url);
+  // The shop server's number, confirmed by the reader before it is dialled.
+  HMCallPrompt::askToCallAddress(url, QStringLiteral("store"), view());
 }
 
 void HMStoreDetailVC::onShareClicked() {

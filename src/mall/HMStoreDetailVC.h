@@ -36,8 +36,10 @@ class HMStoreDetailVC : public HMRouteMapScreen {
   void onBackClicked();
   void onShareClicked();
   void onAttentionClicked();
+  // Asks the call prompt about the shop's number (HMCallPrompt): nothing dials without
+  // its 确定.
   void onTelephoneClicked();
-  // The address a tap on the number opens; empty when the title is not a number.
+  // The address a tap on the number asks about; empty when the title is not a number.
   static QString telephoneUrl(const QString& title);
 
   // MapViewDelegate

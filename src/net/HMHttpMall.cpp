@@ -33,7 +33,7 @@ void HMHttpMall::requestMallDataWithGoodsType_pageIndex_pageSize(quint64 goodsTy
 }
 
 void HMHttpMall::fail(const QJsonValue& message) {
-  delegate_.with([&](HMHttpMallDelegate& d) {
+  delegate_.callOnItsThread([message](HMHttpMallDelegate& d) {
     d.resultOfRequestMall_resultInfo_hasMore_pageIndex_goodsType(1, message, false, 0,
                                                                  kNoGoodsType);
   });
@@ -60,7 +60,7 @@ void HMHttpMall::analysisWithResponseCode_ResponseString_requestName(qint64 stat
   const quint64 goodsType = type ? quint64(*type) : kNoGoodsType;
   const quint64 pageIndex = quint64(std::max<qint64>(0, integerOr0(*answer, "page_index")));
   const bool hasMore = boolean(*answer, "has_more");
-  delegate_.with([&](HMHttpMallDelegate& d) {
+  delegate_.callOnItsThread([=](HMHttpMallDelegate& d) {
     d.resultOfRequestMall_resultInfo_hasMore_pageIndex_goodsType(0, data, hasMore, pageIndex,
                                                                  goodsType);
   });

@@ -1,7 +1,8 @@
 #pragma once
 // One page of the mall's goods of one category, from the mall server ("servers.mall",
-// signed with "keys.mallSuffix"). One shared object; its result reaches the delegate on
-// the request's own queue.
+// signed with "keys.mallSuffix"). One shared object; its result reaches a delegate given as
+// a std::shared_ptr on the request's own queue, a QObject delegate (the mall handler) on
+// its own thread while it is there (WeakDelegate::callOnItsThread).
 
 #include <QJsonValue>
 #include <limits>

@@ -82,7 +82,7 @@ void HMHttpServiceBind::responseError_requestName(const platform::net::HttpError
 }
 
 void HMHttpServiceBind::report(const QString& requestName, int flag, const QJsonObject& dic) {
-  delegate_.with([&](HMHttpServiceBindDelegate& d) {
+  delegate_.callOnItsThread([requestName, flag, dic](HMHttpServiceBindDelegate& d) {
     if (requestName == kQueryBindedAccounts) {
       d.resultOfQueryBindedThirdAccounts_resultInfo(flag, dic);
     } else if (requestName == kBindMobile) {

@@ -4,9 +4,10 @@
 // or unbinding a WeChat, QQ, Weibo or TV-brand account ("wechat", "qq", "weibo",
 // "nuvaro"). Every request is signed over "appkey", "ak", "uid" and "time".
 //
-// Threads: the delegate is called on the request's own queue, not the main thread;
-// receivers move to the main thread before they touch screens or shared lists. A
-// transport failure reaches the request's callback with flag 2 and {"error": text}.
+// Threads: a delegate given as a std::shared_ptr is called on the request's own queue,
+// not the main thread, and moves to the main thread before it touches screens or shared
+// lists; a QObject delegate (a screen, the bind handler) is called on its own thread, and
+// only while it is there (WeakDelegate::callOnItsThread). A transport failure reaches the request's callback with flag 2 and {"error": text}.
 
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
@@ -14,7 +15,7 @@
 class HMHttpServiceBindDelegate {
  public:
   virtual ~HMHttpServiceBindDelegate() = default;
-  // Each runs on the request's queue: flag 0 accepted, 1 refused (the answer, or {}
+  // Each runs on the request's queue (a QObject delegate: its own thread): flag 0 accepted, 1 refused (the answer, or {}
   // when it was not JSON), 2 transport failure.
   virtual void resultOfQueryBindedThirdAccounts_resultInfo(int flag,
                                                            const QJsonObject& resultInfo) {}

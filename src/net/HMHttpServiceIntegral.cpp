@@ -88,7 +88,7 @@ void HMHttpServiceIntegral::requestSignUp() {
                const qint64 credit = ok ? integerOr0(answer, "credit") : 0;
                const qint64 accum = ok ? integerOr0(answer, "accum_days") : 0;
                const qint64 cont = ok ? integerOr0(answer, "cont_days") : 0;
-               delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+               delegate_.callOnItsThread([=](HMHttpServiceIntegralDelegate& d) {
                  d.resultOfRequestSignUp_newIntegral_totalDays_countDays(ok              ? 0
                                                                          : signedAlready ? 2
                                                                                          : 1,
@@ -174,7 +174,8 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
   }
   const qint64 code = HMHttpAnswer::code(*answer).value_or(-1);
   if (code == kAccountTakenOver) {
-    delegate_.with([](HMHttpServiceIntegralDelegate& d) { d.appDidLoginedOnOtherDevices(); });
+    delegate_.callOnItsThread(
+        [](HMHttpServiceIntegralDelegate& d) { d.appDidLoginedOnOtherDevices(); });
     return;
   }
   if (statusCode != 200 || code != 0) {
@@ -183,7 +184,7 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
   }
   using namespace HMAnswerFields;
   const std::optional<QJsonArray> data = array(*answer, "data");
-  delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+  delegate_.callOnItsThread([=](HMHttpServiceIntegralDelegate& d) {
     if (requestName == kReport) {
       d.resultOfReportUserBehavior_newIntegral_resultArray(0, integer(*answer, "credit"), data);
     } else if (requestName == kIntegral) {
@@ -205,7 +206,7 @@ void HMHttpServiceIntegral::analysisWithResponseCode_ResponseString_requestName(
 }
 
 void HMHttpServiceIntegral::reportFailure(const QString& requestName) {
-  delegate_.with([&](HMHttpServiceIntegralDelegate& d) {
+  delegate_.callOnItsThread([requestName](HMHttpServiceIntegralDelegate& d) {
     if (requestName == kReport) {
       d.resultOfReportUserBehavior_newIntegral_resultArray(1, std::nullopt, std::nullopt);
     } else if (requestName == kIntegral) {

@@ -5,9 +5,10 @@
 // "keys.pointsSuffix". Its one user is the points handler, which owns one instance and
 // is its delegate.
 //
-// Threads: the results of the request-base requests reach the delegate on the request's
-// own queue (the handler moves to the main queue itself); the sign-in goes through the
-// JSON session client and reports on the main thread.
+// Threads: the results of the request-base requests reach a delegate given as a
+// std::shared_ptr (a receiver) on the request's own queue, a QObject delegate (the points
+// handler) on its own thread while it is there (WeakDelegate::callOnItsThread); the
+// sign-in goes through the JSON session client and reports on the main thread.
 //
 // Every request ends in exactly one result: an answer that is not JSON, a refusal, a
 // transport failure and the 10 s time-out are all reported as failure (flag 1 with empty

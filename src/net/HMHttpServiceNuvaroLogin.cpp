@@ -29,13 +29,12 @@ void HMHttpServiceNuvaroLogin::getInfoWithAccessToken(const QString& token) {
 }
 
 void HMHttpServiceNuvaroLogin::report(int flag, const QJsonObject& info) {
-  delegate_.with([&](HMHttpServiceNuvaroLoginDelegate& d) {
+  delegate_.callOnItsThread([flag, info](HMHttpServiceNuvaroLoginDelegate& d) {
     d.resultOfLoginNuvaro_withResultInfo(flag, info);
   });
 }
 
-HMLoginAnswer HMHttpServiceNuvaroLogin::readAnswer(qint64 statusCode,
-                                                   const QString& responseString,
+HMLoginAnswer HMHttpServiceNuvaroLogin::readAnswer(qint64 statusCode, const QString& responseString,
                                                    const QString& requestName) {
   HMLoginAnswer reading;
   reading.answer = HMHttpAnswer::parse(responseString).value_or(QJsonObject());

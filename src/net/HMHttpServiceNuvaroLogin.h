@@ -1,7 +1,8 @@
 #pragma once
-// Logs in to the TV brand's own passport and fetches that account's information. The
-// delegate is called on the request's own queue (not the main thread): receivers move
-// to the main thread themselves.
+// Logs in to the TV brand's own passport and fetches that account's information. A
+// delegate given as a std::shared_ptr is called on the request's own queue (not the main
+// thread) and moves to the main thread itself; a QObject delegate (a screen) is called on
+// its own thread, and only while it is there (WeakDelegate::callOnItsThread).
 
 #include "HMHttpService.h"
 #include "HMHttpServiceLogin.h"
@@ -10,7 +11,7 @@
 class HMHttpServiceNuvaroLoginDelegate {
  public:
   virtual ~HMHttpServiceNuvaroLoginDelegate() = default;
-  // Runs on the request's queue.
+  // Runs on the request's queue, or on a QObject delegate's own thread.
   virtual void resultOfLoginNuvaro_withResultInfo(int flag, const QJsonObject& resultInfo) {}
 };
 

@@ -23,7 +23,7 @@ void HMHttpServiceRetrievePassword::retrievePasswordWithMobile_captcha_newPasswo
 }
 
 void HMHttpServiceRetrievePassword::report(int flag, const QJsonObject& resultInfo) {
-  delegate_.with([&](HMHttpServiceRetrievePasswordDelegate& d) {
+  delegate_.callOnItsThread([flag, resultInfo](HMHttpServiceRetrievePasswordDelegate& d) {
     d.resultOfRetrievepassword_resultInfo(flag, resultInfo);
   });
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Sets a new password for a mobile number proven by an SMS code (business id 3).
 //
-// Threads: the delegate is called on the request's own queue, not the main thread;
-// receivers move to the main thread themselves.
+// Threads: a delegate given as a std::shared_ptr is called on the request's own queue,
+// not the main thread, and moves to the main thread itself; a QObject delegate (a screen)
+// is called on its own thread, and only while it is there
+// (WeakDelegate::callOnItsThread).
 
 #include "HMHttpService.h"
 #include "platform/core/WeakDelegate.h"
@@ -10,7 +12,7 @@
 class HMHttpServiceRetrievePasswordDelegate {
  public:
   virtual ~HMHttpServiceRetrievePasswordDelegate() = default;
-  // Runs on the request's queue. flag 0 the password was set, 1 refused (the answer,
+  // Runs on the request's queue (a QObject delegate: its own thread). flag 0 the password was set, 1 refused (the answer,
   // or {} when it was not JSON), 2 network failure ({}).
   virtual void resultOfRetrievepassword_resultInfo(int flag, const QJsonObject& resultInfo) {}
 };

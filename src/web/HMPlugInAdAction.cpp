@@ -9,6 +9,7 @@
 #include "HMIntegralMallUrl.h"
 #include "HMRedPacketHandler.h"
 #include "HMRedPacketVC.h"
+#include "HMServerActionObj.h"
 #include "HMWebAdVC.h"
 #include "platform/ui/Navigation.h"
 #include "platform/web/ScriptValues.h"
@@ -79,12 +80,13 @@ void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const Q
       if (!hasArgs) break;
       const QString url = text(args, "url").value_or(QString());
       if (text(args, "open") == QStringLiteral("out")) {
+        // A "tel:" address asks the call prompt first (HMIRSharedFunction::openUrl).
         HMIRSharedFunction::openUrl(url);
         break;
       }
       auto* page = new HMWebAdVC;
       page->setWeb_url(url);
-      page->setWeb_title(text(args, "title").value_or(QString()));
+      page->setWeb_title(HMServerActionObj::displayText(text(args, "title").value_or(QString())));
       push(page);
       break;
     }
@@ -115,7 +117,7 @@ void HMPlugInAdAction::onAdActionWithId_args_jsCallBack(qint64 actionId, const Q
       if (hasArgs && id && name) {
         QJsonObject category = args;
         category.insert(QLatin1String("categoryId"), *id);
-        category.insert(QLatin1String("categoryName"), *name);
+        category.insert(QLatin1String("categoryName"), HMServerActionObj::displayText(*name));
         push(registry.pageForAction(actionId, category));
       }
       break;

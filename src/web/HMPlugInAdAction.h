@@ -5,8 +5,9 @@
 //
 //   1    "url": the community page on that address
 //   2    the accessory shop
-//   4    "open" "out": "url" in the system browser; otherwise the web-ad page with "url"
-//        and "title" (either may be absent); nothing without arguments
+//   4    "open" "out": "url" in the system browser (a "tel:" address only through the
+//        call prompt, HMCallPrompt: nothing dials without its 确定); otherwise the web-ad
+//        page with "url" and "title" (either may be absent); nothing without arguments
 //   5    this application's page in the App Store, through the system
 //   6    a page registered by "clzName" (HMPageRegistry's allow list), its registered
 //        properties set from "paraNames" / "paraValues" (two lists of the same length)
@@ -14,7 +15,10 @@
 //   8    the points mall, on creditUrlRedirect("redirectUrl") when that is not empty
 //   101  the catalogue category of "categoryId" and "categoryName"
 //   201  the red-packet page on the stored record's address
-// Pages of modules this one cannot link (2, 6, 7, 101) come from HMPageRegistry.
+// Pages of modules this one cannot link (2, 6, 7, 101) come from HMPageRegistry. The texts
+// an action shows (4's "title", 101's "categoryName", and 6's title properties, which
+// their pages register as display texts) are cut to "actions.maxTitleChars" characters
+// (HMServerActionObj::displayText).
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -14,7 +14,8 @@ void registerPages() {
   HMPageRegistry::sharedInstance().registerPage(
       QStringLiteral("HMWebAdVC"), [] { return new HMWebAdVC; },
       {{QStringLiteral("web_url"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_url)},
-       {QStringLiteral("web_title"), HMPageRegistry::textProperty(&HMWebAdVC::setWeb_title)}});
+       {QStringLiteral("web_title"),
+        HMPageRegistry::displayTextProperty(&HMWebAdVC::setWeb_title)}});
   // The appliance circle's home on the product web site (the shipped layout's community
   // entry: the site's address comes from the settings, so it is no address of the layout).
   HMPageRegistry::sharedInstance().registerPage(QStringLiteral("HMCircleVC"),

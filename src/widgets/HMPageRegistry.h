@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "HMServerActionObj.h"
 #include "platform/ui/ViewController.h"
 
 class HMPageRegistry {
@@ -51,6 +52,16 @@ class HMPageRegistry {
     return [setter](platform::ui::ViewController* page, const QJsonValue& value) {
       auto* p = qobject_cast<Page*>(page);
       if (p && (value.isString() || value.isNull())) (p->*setter)(value.toString());
+    };
+  }
+  // The same for a text the page shows (a title): cut as HMServerActionObj::displayText
+  // cuts it.
+  template <typename Page>
+  static PropertySetter displayTextProperty(void (Page::*setter)(const QString&)) {
+    return [setter](platform::ui::ViewController* page, const QJsonValue& value) {
+      auto* p = qobject_cast<Page*>(page);
+      if (p && (value.isString() || value.isNull()))
+        (p->*setter)(HMServerActionObj::displayText(value.toString()));
     };
   }
 

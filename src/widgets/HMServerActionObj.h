@@ -7,7 +7,9 @@
 #include <QJsonValue>
 #include <optional>
 
+#include "HMTextHelpers.h"
 #include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 
 struct HMServerActionObj {
   QJsonValue target;  // as the document gave it; undefined when absent
@@ -31,4 +33,14 @@ struct HMServerActionObj {
   // The action id: "target" read as an integer (a decimal text reads as its number); 0
   // when absent or not a whole number, which no action answers.
   qint64 targetId() const { return platform::core::json::exactInteger(target).value_or(0); }
+
+  // A text an action shows (a page's title, a category's name) as it is shown: at most
+  // "actions.maxTitleChars" characters (256), cut where a character ends. The texts come
+  // from servers and pages; one of a megabyte held the main thread for seconds while
+  // the title bar laid it out.
+  static QString displayText(const QString& text) {
+    const qint64 max =
+        platform::core::Settings::shared().integer(QStringLiteral("actions.maxTitleChars"), 256);
+    return HMText::leftCharacters(text, max);
+  }
 };

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include "AppTestSupport.h"
+#include "HMCallPrompt.h"
 #include "HMCircleVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMMainVC.h"
@@ -110,6 +111,73 @@ TEST(PushReception, AMessageWhileTheAppRunsIsAskedAboutOrDispatched) {
     drv::processEvents();
     EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
     dispatched();
+  }
+  HMIRSharedFunction::setUrlOpener({});
+}
+
+// A number from a push message is never dialled by the dispatch itself, not even when the
+// message opened the app and runs at once: the call prompt asks about it as written, its
+// 确定 takes no press in its first second, and only 确定 dials.
+TEST(PushReception, ANumberInAMessageIsDialledOnlyThroughTheCallPrompt) {
+  Launch app;
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& url) { opened << url; });
+  HMMainVC* main = app.startSignedIn();
+  ASSERT_TRUE(main);
+  main->view();
+  drv::processEvents();
+
+  const struct {
+    const char* what;
+    const char* file;
+    const char* payload;
+    const char* asked;    // the call prompt's message
+    const char* dialled;  // after 确定
+  } cases[] = {
+      {"an update address, opened from outside the app", "t1.inactive.json",
+       R"({"update":"tel:10086"})", "确定要拨打10086吗？", "tel:10086"},
+      {"an update address of the explicit form, from the background", "t2.background.json",
+       R"({"custom":{"action":2,"url":"tel:10086"}})", "确定要拨打10086吗？", "tel:10086"},
+      {"action 4 opening outside", "t3.background.json",
+       R"({"goSomeWhere":{"target":4,"args":{"open":"out","url":"tel://+86 755 1234"}}})",
+       "确定要拨打+86 755 1234吗？", "tel:+867551234"},
+      {"action 4 given as text, in the foreground after 确定", "t4.json",
+       R"({"aps":{"alert":"来电"},"goSomeWhere":)"
+       R"("{\"target\":4,\"args\":{\"open\":\"out\",\"url\":\"tel:400-800-1234\"}}"})",
+       "确定要拨打400-800-1234吗？", "tel:4008001234"},
+  };
+  const QString inbox = platform::kits::PushKit::defaultInbox();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    ASSERT_TRUE(QDir().mkpath(inbox));
+    {
+      QFile f(inbox + '/' + c.file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.payload);
+    }
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !QFile::exists(inbox + '/' + c.file); }));
+    drv::processEvents();
+    auto alerts = AlertViewTestApi::visibleAlerts();
+    if (QJsonDocument::fromJson(c.payload).object().contains("aps")) {
+      ASSERT_EQ(alerts.size(), 1);
+      ASSERT_EQ(alerts[0]->title(), "推送消息");
+      ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(1)));
+      drv::processEvents();
+      alerts = AlertViewTestApi::visibleAlerts();
+    }
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->title(), "提示");
+    EXPECT_EQ(alerts[0]->message(), QString::fromUtf8(c.asked));
+    EXPECT_TRUE(opened.isEmpty());
+    drv::tap(alerts[0]->buttonAtIndex(1));
+    drv::processEvents();
+    EXPECT_TRUE(opened.isEmpty()) << "dialled in the prompt's first second";
+    drv::advance(HMCallPrompt::kConfirmDelayMs);
+    ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(1)));
+    drv::processEvents();
+    EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.dialled)});
+    EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
   }
   HMIRSharedFunction::setUrlOpener({});
 }

@@ -75,27 +75,11 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
     entered << url;
     return true;
   });
-  const QStringList allowed{"http://example.com/a",
-                            "HTTPS://example.com/b?c=d",
-                            "tmall://shop.example/item",
-                            "tel:10086",
-                            "tel:+86400*1#",
-                            "tel://400-800 1234",
-                            "tel:4001%235"};
-  const QStringList refused{"file:///etc/passwd",
-                            "javascript:alert(1)",
-                            "tel:",
-                            "tel:10086;phone-context=x",
-                            "tel://",
-                            "tel://10086;x",
-                            "tel:10086?a=b",
-                            "tel:10086%3Bx",
-                            "smb://host/share",
-                            "http:no-host",
-                            "",
-                            "not a url",
-                            "HomeCompanionX://x",
-                            "data:text/html,<b>x</b>"};
+  const QStringList allowed{"http://example.com/a", "HTTPS://example.com/b?c=d",
+                            "tmall://shop.example/item"};
+  const QStringList refused{
+      "file:///etc/passwd", "javascript:alert(1)", "smb://host/share",       "http:no-host", "",
+      "not a url",          "HomeCompanionX://x",  "data:text/html,<b>x</b>"};
   // The app's own addresses never reach the desktop: they come back in through the
   // app's URL entry (the hand-over), on the next turn of the main queue.
   const QStringList own{"homecompanion://open?page=1", "HomeCompanion://h/createVez.aspx?gcode=C1"};
@@ -106,6 +90,16 @@ TEST(HMIRSharedFunction, OpensOnlyWebAddressesAndKnownSchemes) {
   EXPECT_EQ(entered, (QList<QUrl>{QUrl(own[0]), QUrl(own[1])}));
   EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl(own[0]));
   platform::kits::WeChatApi::setAppUrlOpener({});
+
+  // Numbers the system can dial; openUrl never dials them itself but asks the call prompt
+  // first (tests/widgets/HMCallPrompt_test.cpp).
+  for (const char* url : {"tel:10086", "tel:+86400*1#", "tel://400-800 1234", "tel:4001%235"}) {
+    EXPECT_TRUE(HMIRSharedFunction::isOpenableUrl(url)) << url;
+  }
+  for (const char* url : {"tel:", "tel:10086;phone-context=x", "tel://", "tel://10086;x",
+                          "tel:10086?a=b", "tel:10086%3Bx"}) {
+    EXPECT_FALSE(HMIRSharedFunction::isOpenableUrl(url)) << url;
+  }
 
   // The app's schemes and those of the apps installed here come from the settings (the
   // test settings list "tmall").

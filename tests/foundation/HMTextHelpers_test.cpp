@@ -78,6 +78,41 @@ TEST(HMTextHelpers, SmallTextOperations) {
   EXPECT_EQ(HMText::getUppercaseString("中国 tv"), "ZHONG GUO TV");
 }
 
+// A text cut to a number of characters ends where a character the reader sees ends: a
+// surrogate pair, a letter with its marks, a joined emoji and a flag are kept or dropped
+// whole; a single character longer than the whole bound is cut between code points.
+TEST(HMTextHelpers, LeftCharactersEndsWhereACharacterEnds) {
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+  const QString accented = QString::fromUtf8("e\xCC\x81");     // e + U+0301
+  const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");  // ZWJ
+  const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3");  // two indicators
+  const struct {
+    const char* what;
+    QString text;
+    qsizetype max;
+    QString kept;
+  } cases[] = {
+      {"shorter", "abc", 5, "abc"},
+      {"exactly as long", "abcde", 5, "abcde"},
+      {"longer", "abcdef", 5, "abcde"},
+      {"nothing allowed", "abc", 0, ""},
+      {"Chinese", QString::fromUtf8("标题很长的页面"), 4, QString::fromUtf8("标题很长")},
+      {"a surrogate pair counts as one", "ab" + face + "cd", 3, "ab" + face},
+      {"a letter keeps its mark", "abc" + accented + "x", 4, "abc"},
+      {"the letter and its mark fit", "abc" + accented + "x", 5, "abc" + accented},
+      {"a joined emoji is not split", "a" + family + "b", 3, "a"},
+      {"a flag is not split", "a" + flag, 2, "a"},
+      {"one letter under many marks", "a" + QString(300, QChar(0x0301)), 4,
+       "a" + QString(3, QChar(0x0301))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HMText::leftCharacters(c.text, c.max), c.kept);
+  }
+  const QString huge(1 << 20, QLatin1Char('x'));
+  EXPECT_EQ(HMText::leftCharacters(huge, 256), QString(256, QLatin1Char('x')));
+}
+
 TEST(ChineseJianSuo, PinyinInitials) {
   const struct {
     char16_t c;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include "ACLanguageUtil.h"
+#include "HMCallPrompt.h"
 #include "HMLocalView.h"
 #include "HMPlugInShare.h"
 #include "HMStoreDetailBannerView.h"
@@ -351,7 +352,9 @@ TEST_F(StoreScreens, AFollowStateAskedBeforeAFollowTapDoesNotUndoIt) {
   }
 }
 
-TEST_F(StoreScreens, TheCallOpensOnlyANumber) {
+// The number key asks the call prompt about the shop's number as written; only its 确定
+// dials (the number's dial characters), and never in the prompt's first second.
+TEST_F(StoreScreens, TheCallOpensOnlyANumberAndOnlyAfterThePrompt) {
   struct Case {
     QString tel;
     QString opened;  // empty: nothing
@@ -365,7 +368,15 @@ TEST_F(StoreScreens, TheCallOpensOnlyANumber) {
   services.fake.on(kStoreMapDetail, FakeAnswer::json(detailAnswer("0755-8888 1234")));
   openDetail();
   drv::tap(detail->infoView()->labelTelephone());
-  EXPECT_EQ(opened.urls, QStringList{"tel://0755-8888 1234"});
+  EXPECT_TRUE(opened.urls.isEmpty());
+  const auto alerts = AlertViewTestApi::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1);
+  EXPECT_EQ(alerts[0]->message(), "确定要拨打0755-8888 1234吗？");
+  drv::tap(alerts[0]->buttonAtIndex(1));
+  EXPECT_TRUE(opened.urls.isEmpty());
+  drv::advance(HMCallPrompt::kConfirmDelayMs);
+  ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(1)));
+  EXPECT_EQ(opened.urls, QStringList{"tel:075588881234"});
 }
 
 TEST_F(StoreScreens, BlankMapTapNeedsLocationThenOpensTheFullMapAndBackRedrawsTheDetail) {

@@ -12,6 +12,7 @@
 #include "CreditWebViewController.h"
 #include "HMAppData.h"
 #include "HMBannerObj.h"
+#include "HMCallPrompt.h"
 #include "HMCircleVC.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralMallUrl.h"
@@ -23,6 +24,7 @@
 #include "HMWebAdVC.h"
 #include "HMWebPages.h"
 #include "TestSupport.h"
+#include "platform/core/Settings.h"
 #include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
 #include "ui/TestDriver.h"
@@ -218,6 +220,93 @@ TEST(HMPlugInAdAction, ArgumentsLeftOutStayLeftOutOnTheWayToTheTable) {
     }
   }
   EXPECT_TRUE(s.opened.isEmpty());
+}
+
+// Action 4 opening a number outside, on every way an action reaches the table (a banner
+// or service item through the registry's runner, a page's bridge with its callback, a push
+// message's own dispatcher): the call prompt asks about the number as written and only its
+// 确定, after its first second, dials. One prompt at a time: a burst of such actions while
+// one is up asks nothing more.
+TEST(HMPlugInAdAction, ANumberOpenedOutsideIsDialledOnlyThroughTheCallPrompt) {
+  Stage s;
+  HMWebPages::registerPages();
+  const QJsonObject args{{"open", "out"}, {"url", "tel://+86 755 1234"}};
+  const struct {
+    const char* way;
+    std::function<void()> run;
+  } ways[] = {
+      {"banner or service item",
+       [&] { HMPageRegistry::sharedInstance().runAdAction(s.host, 4, args); }},
+      {"a page's bridge",
+       [&] {
+         HMPageRegistry::sharedInstance().runAdAction_callback(s.host, 4, args,
+                                                               [](const QJsonArray&) {});
+       }},
+      {"a push message", [&] { HMPlugInAdAction(s.host).onAdActionWithId_args(4, args); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    for (int i = 0; i < 3; ++i) way.run();
+    drv::processEvents();
+    const auto alerts = AlertViewTestApi::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->message(), "确定要拨打+86 755 1234吗？");
+    EXPECT_TRUE(s.opened.isEmpty());
+    drv::tap(alerts[0]->buttonAtIndex(1));
+    EXPECT_TRUE(s.opened.isEmpty());
+    drv::advance(HMCallPrompt::kConfirmDelayMs);
+    ASSERT_TRUE(drv::tap(alerts[0]->buttonAtIndex(1)));
+    EXPECT_EQ(s.opened, QStringList{"tel:+867551234"});
+    s.opened.clear();
+  }
+  // An address that is no single number asks nothing and dials nothing.
+  HMPlugInAdAction(s.host).onAdActionWithId_args(
+      4, QJsonObject{{"open", "out"}, {"url", "tel:10086;ext=1"}});
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+  EXPECT_TRUE(s.opened.isEmpty());
+}
+
+// The texts an action shows come from servers and pages: action 4's title, action 6's
+// title properties and action 101's category name are cut to "actions.maxTitleChars"
+// characters (a megabyte-long title held the main thread for seconds), where a character
+// ends.
+TEST(HMPlugInAdAction, TheTextsAnActionShowsAreBounded) {
+  Stage s;
+  HMWebPages::registerPages();
+  const QString megabyte = QString(1 << 20, QChar(0x6807));  // 标
+  const QString kept(256, QChar(0x6807));
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString faces = QString(255, QLatin1Char('a')) + face + face;
+  const struct {
+    const char* what;
+    QString given;
+    QString shown;
+  } titles[] = {
+      {"a megabyte", megabyte, kept},
+      {"a surrogate pair at the end is kept whole", faces, QString(255, QLatin1Char('a')) + face},
+      {"a short title", "T", "T"},
+  };
+  for (const auto& t : titles) {
+    SCOPED_TRACE(t.what);
+    auto* ad = dynamic_cast<HMWebAdVC*>(s.run(4, QJsonObject{{"title", t.given}}));
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->web_title(), t.shown);
+    ad = dynamic_cast<HMWebAdVC*>(
+        s.run(6, QJsonObject{{"clzName", "HMWebAdVC"},
+                             {"paraNames", QJsonArray{"web_url", "web_title"}},
+                             {"paraValues", QJsonArray{"https://127.0.0.1/a", t.given}}}));
+    ASSERT_TRUE(ad);
+    EXPECT_EQ(ad->web_title(), t.shown);
+    EXPECT_EQ(ad->web_url(), "https://127.0.0.1/a");
+    s.category.clear();
+    EXPECT_TRUE(s.run(101, QJsonObject{{"categoryId", "7"}, {"categoryName", t.given}}));
+    EXPECT_EQ(s.category, (QStringList{"7", t.shown}));
+  }
+  // The bound is a setting.
+  platform::core::Settings::shared().override("actions.maxTitleChars", 3);
+  auto* ad = dynamic_cast<HMWebAdVC*>(s.run(4, QJsonObject{{"title", "abcdef"}}));
+  ASSERT_TRUE(ad);
+  EXPECT_EQ(ad->web_title(), "abc");
 }
 
 TEST(HMPlugInAdAction, CreditUrlRedirect) {

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
 #include "ScriptPage.h"
 #include "TestSupport.h"
 #include "WebTestSupport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Settings.h"
 
 using hc::test::ScriptPage;
 using platform::web::OriginAllowList;
@@ -84,6 +88,52 @@ TEST(OriginAllowList, AllowsExactlyTheListedHttpOrigins) {
   for (const auto& c : cases) {
     EXPECT_EQ(list.allows(QUrl(QString::fromUtf8(c.origin))), c.allowed) << c.origin;
   }
+}
+
+// The shipped list: https origins only, each read as an origin; it allows the hosts of
+// every page served with a bridge (the appliance circle and the points rules on the
+// product's web host, the booking pages on the service configuration host, the order
+// pages on the installation, after-sales and order-centre hosts; ads, activities, the
+// lottery and the red packet on the plug-in page host), and never a plain-http host (the
+// warranty service, the share download page) nor the outside site the points mall's login
+// stands in for. A configuration file's list replaces it whole.
+TEST(OriginAllowList, TheShippedListAllowsTheBridgePagesAndNothingPlain) {
+  QFile file(platform::core::paths::resource("config/defaults.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonObject defaults = QJsonDocument::fromJson(file.readAll()).object();
+  const QJsonObject servers = defaults.value("servers").toObject();
+  QStringList entries;
+  for (const QJsonValue& v : defaults.value("web").toObject().value("bridgeOrigins").toArray()) {
+    entries << v.toString();
+  }
+  ASSERT_FALSE(entries.isEmpty());
+  for (const QString& entry : entries) {
+    EXPECT_TRUE(entry.startsWith("https://")) << entry.toStdString();
+  }
+  const OriginAllowList list(entries);
+  EXPECT_EQ(list.origins().size(), entries.size()) << "an entry that is no origin";
+  for (const char* role :
+       {"productWeb", "serviceConfig", "installWeb", "afterSalesWeb", "orderCentre"}) {
+    const QUrl page(servers.value(role).toString() + "/page.html");
+    EXPECT_TRUE(page.scheme() == "https" && list.allows(page)) << role;
+  }
+  for (const char* role : {"warranty", "shareDownload", "mallLoginPlaceholder"}) {
+    EXPECT_FALSE(list.allows(QUrl(servers.value(role).toString() + "/page.html"))) << role;
+  }
+  for (auto it = servers.begin(); it != servers.end(); ++it) {
+    const QUrl server(it.value().toString());
+    if (server.scheme() == "http") {
+      EXPECT_FALSE(list.allows(server)) << it.key().toStdString();
+      EXPECT_FALSE(list.allows(QUrl("https://" + server.host()))) << it.key().toStdString();
+    }
+  }
+
+  const QJsonObject over{{"web", QJsonObject{{"bridgeOrigins", QJsonArray{"https://p.test"}}}}};
+  const QJsonObject merged =
+      platform::core::Settings::merged(defaults, over).value("web").toObject();
+  EXPECT_EQ(merged.value("bridgeOrigins").toArray(), QJsonArray{"https://p.test"});
+  EXPECT_EQ(merged.value("persistentStorage"),
+            defaults.value("web").toObject().value("persistentStorage"));
 }
 
 TEST(ScriptBridge, AnAllowedPageCallsSynchronousFunctionsAndPostsTheOthers) {

@@ -121,3 +121,46 @@ TEST_F(CallPrompt, TheConfirmingKeyTakesNoPressInItsFirstSecond) {
   EXPECT_FALSE(alert());
   EXPECT_EQ(dialled.size(), 1);
 }
+
+// Every "tel:" address handed to HMIRSharedFunction::openUrl, whoever asked, goes through
+// the prompt: nothing is dialled before its 确定. One prompt at a time: a burst of
+// requests while one is up asks once; after 取消 a new request asks again.
+TEST_F(CallPrompt, EveryTelAddressOpenedAsksFirstAndOnlyOnceAtATime) {
+  const struct {
+    const char* address;
+    const char* asked;
+    const char* dialled;
+  } cases[] = {
+      {"tel:10086", "确定要拨打10086吗？", "tel:10086"},
+      {"TEL://400-800 1234", "确定要拨打400-800 1234吗？", "tel:4008001234"},
+      {"tel:%2B86%20755%201234", "确定要拨打+86 755 1234吗？", "tel:+867551234"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    dialled.clear();
+    for (int i = 0; i < 5; ++i) HMIRSharedFunction::openUrl(c.address);
+    ASSERT_EQ(AlertViewTestApi::visibleAlerts().size(), 1);
+    EXPECT_TRUE(HMCallPrompt::isShowing());
+    EXPECT_EQ(alert()->message(), QString::fromUtf8(c.asked));
+    EXPECT_TRUE(dialled.isEmpty());
+    drv::advance(HMCallPrompt::kConfirmDelayMs);
+    ASSERT_TRUE(drv::tap(alert()->buttonAtIndex(1)));
+    EXPECT_EQ(dialled, QStringList{QString::fromUtf8(c.dialled)});
+    EXPECT_FALSE(HMCallPrompt::isShowing());
+  }
+  dialled.clear();
+  HMIRSharedFunction::openUrl("tel:10086");
+  ASSERT_TRUE(alert());
+  ASSERT_TRUE(drv::tap(alert()->buttonAtIndex(0)));
+  EXPECT_FALSE(alert());
+  HMIRSharedFunction::openUrl("tel:10087");
+  ASSERT_TRUE(alert());
+  EXPECT_EQ(alert()->message(), "确定要拨打10087吗？");
+  alert()->dismissWithClickedButtonIndex(0, false);
+  // An address that is no single number asks nothing and says so.
+  ToastTestApi::runOut();
+  HMIRSharedFunction::openUrl("tel:10086;ext=1");
+  EXPECT_FALSE(alert());
+  EXPECT_EQ(ToastTestApi::visibleTexts(), QStringList{HMCallPrompt::refusedText()});
+  EXPECT_TRUE(dialled.isEmpty());
+}

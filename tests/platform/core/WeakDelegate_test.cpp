@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QObject>
+#include <QThread>
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include "TestSupport.h"
 
 using platform::core::WeakDelegate;
 
@@ -154,4 +158,34 @@ TEST(WeakDelegate, CallsFromAnotherThreadNeverReachADestroyedDelegate) {
   caller.join();
   EXPECT_EQ(destroyedWhileHeard, 0);
   EXPECT_FALSE(d.isSet());
+}
+
+// From another thread, callOnItsThread calls a QObject delegate on the object's own
+// thread, and not at all once it has gone; a shared_ptr delegate at once, on the calling
+// thread.
+TEST(WeakDelegate, CallOnItsThreadReachesAQObjectOnlyOnItsOwnThread) {
+  class ThreadListener : public QObject, public Listener {
+   public:
+    void heard() override { threads << QThread::currentThread(); }
+    QList<QThread*> threads;
+  };
+  WeakDelegate<Listener> d;
+  auto* object = new ThreadListener;
+  d.set(static_cast<Listener*>(object));
+  std::thread([&] { EXPECT_TRUE(d.callOnItsThread([](Listener& l) { l.heard(); })); }).join();
+  EXPECT_TRUE(object->threads.isEmpty()) << "called on the caller's thread";
+  hc::test::processEvents();
+  EXPECT_EQ(object->threads, QList<QThread*>{QThread::currentThread()});
+
+  // Gone before its task runs: nothing is called.
+  std::thread([&] { d.callOnItsThread([](Listener& l) { l.heard(); }); }).join();
+  delete object;
+  hc::test::processEvents();
+
+  auto plain = std::make_shared<PlainListener>();
+  d.set(std::static_pointer_cast<Listener>(plain));
+  std::thread([&] { EXPECT_TRUE(d.callOnItsThread([](Listener& l) { l.heard(); })); }).join();
+  EXPECT_EQ(plain->calls, 1);
+  d.clear();
+  EXPECT_FALSE(d.callOnItsThread([](Listener& l) { l.heard(); }));
 }
