@@ -13,7 +13,10 @@
 // many of those are answered before it, and when it is), 300 downloads of 8 MB bodies
 // (how many bytes wait for their decode at most: reads in flight × the body, and the
 // decoder's own count where it keeps one; the peak memory), six GIFs whose 44 bytes
-// announce a 10000 × 10000 screen (the peak memory, what the memory cache keeps).
+// announce a 10000 × 10000 screen (the peak memory, what the memory cache keeps). And a
+// crowd of 300 servers (300 ports of one host, or 300 loopback hosts) of 7.8 MB pictures
+// beside a real host's four: the peak memory, and whether the real host's pictures show
+// while the crowd still runs.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -251,12 +255,17 @@ Held worse(const Held& a, const Held& b) {
 // path that begins with a route's prefix answers that route's body; others 404.
 class PictureServer {
  public:
-  explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes)
-      : routes_(std::move(routes)) {
+  // Listens on `address` (a loopback address, 127.0.0.1 unless given), on a free port.
+  explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes,
+                         const char* address = "127.0.0.1")
+      : routes_(std::move(routes)), address_(address) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, address, &at.sin_addr) != 1 ||
+        (ntohl(at.sin_addr.s_addr) >> 24) != 127) {
+      qFatal("the picture server listens on loopback addresses only");
+    }
     socklen_t length = sizeof at;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
         ::listen(listener_, 64) != 0 ||
@@ -282,7 +291,9 @@ class PictureServer {
   PictureServer(const PictureServer&) = delete;
   PictureServer& operator=(const PictureServer&) = delete;
 
-  QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+  QString baseUrl() const {
+    return QStringLiteral("http://%1:%2").arg(QString::fromLatin1(address_)).arg(port_);
+  }
 
  private:
   void acceptLoop() {
@@ -349,6 +360,7 @@ class PictureServer {
   }
 
   const std::vector<std::pair<QByteArray, QByteArray>> routes_;
+  const QByteArray address_;
   int listener_ = -1;
   quint16 port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -507,6 +519,119 @@ void BM_SixGifs10000Screen(benchmark::State& state) {
   flood(state, "/screen/", 6, gifOnScreen({10000, 10000}).size());
 }
 BENCHMARK(BM_Flood300Bodies8MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The crowd: 300 servers of one ~7.8 MB picture each, on 300 ports of 127.0.0.1 or on
+// 300 loopback hosts (127.0.1.2 onwards), made once.
+std::vector<std::unique_ptr<PictureServer>>& crowdServers(bool hosts) {
+  static std::vector<std::unique_ptr<PictureServer>> ports, addresses;
+  auto& servers = hosts ? addresses : ports;
+  if (servers.empty()) {
+    for (int i = 0; i < 300; ++i) {
+      const QByteArray address =
+          hosts ? QByteArray("127.0.") + QByteArray::number(1 + i / 250) + '.' +
+                      QByteArray::number(2 + i % 250)
+                : QByteArray("127.0.0.1");
+      servers.push_back(std::make_unique<PictureServer>(
+          std::vector<std::pair<QByteArray, QByteArray>>{{"/noise/", noiseBody()}},
+          address.constData()));
+    }
+  }
+  return servers;
+}
+
+// The real host (127.0.0.2): its four large pictures.
+PictureServer& realHost() {
+  static PictureServer serving({{"/real/", noiseBody()}}, "127.0.0.2");
+  return serving;
+}
+
+// The crowd's 300 pictures and the real host's four are asked for at once (a screen whose
+// own pictures load beside a hostile list's): the real host's after the crowd's, or
+// before them (`realFirst`). Each row reports the peak memory above the
+// process's before (`peak_mb`), the most bytes the decoder's bound held at once for
+// downloads and decodes (`decoder_peak_held_mb`), how many of the real host's pictures
+// showed before the crowd's last answer (`real_shown_in_crowd`, of 4), when the last of
+// them showed and when the crowd's last answer came (`real_last_ms`, `crowd_last_ms`),
+// and the pictures shown and not (`pictures`, `failed`, of 304).
+void crowdBesideRealHost(benchmark::State& state, bool hosts, bool realFirst) {
+  auto& cache = platform::ui::ImageCache::shared();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  auto& crowd = crowdServers(hosts);
+  realHost();
+  Held worst;
+  double realInCrowd = 4, realLastMs = 0, crowdLastMs = 0, pictures = 0, failed = 0;
+  int round = 0;
+  decoder.resetPeakHeldBytes();
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    int crowdAnswers = 0, realShown = 0, realShownInCrowd = 0, shown = 0, answers = 0;
+    QElapsedTimer since;
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      since.start();
+      const auto count = [&, answered](const QImage& image) {
+        if (!image.isNull()) ++shown;
+        if (++answers == int(crowd.size()) + 4) answered();
+      };
+      const auto askCrowd = [&] {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+          cache.loadImage(
+              QUrl(crowd[i]->baseUrl() + "/noise/" + QString::number(round)),
+              platform::ui::ImageRetryFailed,
+              [&, count](const QImage& image, const QString&, const QUrl&) {
+                if (++crowdAnswers == int(crowd.size())) crowdLastMs = double(since.elapsed());
+                count(image);
+              });
+        }
+      };
+      const auto askReal = [&] {
+        for (int i = 0; i < 4; ++i) {
+          cache.loadImage(
+              QUrl(realHost().baseUrl() + "/real/" + QString::number(round * 10 + i)),
+              platform::ui::ImageRetryFailed,
+              [&, count](const QImage& image, const QString&, const QUrl&) {
+                if (!image.isNull()) {
+                  ++realShown;
+                  if (crowdAnswers < int(crowd.size())) ++realShownInCrowd;
+                  if (realShown == 4) realLastMs = double(since.elapsed());
+                }
+                count(image);
+              });
+        }
+      };
+      if (realFirst) askReal();
+      askCrowd();
+      if (!realFirst) askReal();
+    }));
+    realInCrowd = std::min(realInCrowd, double(realShownInCrowd));
+    pictures = shown;
+    failed = answers - shown;
+  }
+  report(state, worst);
+  state.counters["decoder_peak_held_mb"] = double(decoderPeakBytes(decoder, 0)) / 1048576.0;
+  state.counters["real_shown_in_crowd"] = realInCrowd;
+  state.counters["real_last_ms"] = realLastMs;
+  state.counters["crowd_last_ms"] = crowdLastMs;
+  state.counters["pictures"] = pictures;
+  state.counters["failed"] = failed;
+}
+void BM_Crowd300PortsThenTheRealHost(benchmark::State& state) {
+  crowdBesideRealHost(state, false, false);
+}
+void BM_TheRealHostThenCrowd300Ports(benchmark::State& state) {
+  crowdBesideRealHost(state, false, true);
+}
+void BM_Crowd300HostsThenTheRealHost(benchmark::State& state) {
+  crowdBesideRealHost(state, true, false);
+}
+void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
+  crowdBesideRealHost(state, true, true);
+}
+BENCHMARK(BM_Crowd300PortsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TheRealHostThenCrowd300Ports)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Crowd300HostsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_TheRealHostThenCrowd300Hosts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SixGifs10000Screen)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK(BM_ImageCacheBannerSvg)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

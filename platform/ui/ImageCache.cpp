@@ -142,7 +142,8 @@ int ImageCache::cleanDiskAt(const QString& folder, qint64 maxAgeMs, qint64 nowMs
   return removed;
 }
 
-ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion done) {
+ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion done,
+                                        const QString& source) {
   const QString key = keyForURL(url);
   if (url.isEmpty() || !url.isValid()) {
     if (done) done({}, QStringLiteral("bad URL"), url);
@@ -161,14 +162,22 @@ ImageCache::Token ImageCache::loadImage(const QUrl& url, int options, Completion
   }
   const Token token = next_++;
   const bool started = pending_.contains(key);
-  pending_[key].push_back({token, std::move(done)});
+  Pending& pending = pending_[key];
+  pending.waiters.push_back({token, std::move(done)});
   if (started) return token;
+  pending.source = source.isEmpty() ? PictureDecoder::sourceOf(url) : source;
   if (!(options & ImageRefreshCached) && diskImageExistsWithKey(key)) {
     readFromDisk(key, url);
   } else {
     fetch(key, url);
   }
   return token;
+}
+
+qint64 ImageCache::maxDownloadBytes() {
+  return std::min(
+      PictureLimits::fromSettings().maxBytes,
+      core::Settings::shared().integer(QStringLiteral("http.maxAnswerBytes"), qint64(8) << 20));
 }
 
 void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
@@ -181,34 +190,50 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
       },
       [this, key, url](const QImage& image) {
         if (image.isNull()) {
-          fetch(key, url);
+          if (pending_.contains(key)) fetch(key, url);
           return;
         }
         remember(key, image);
         finish(key, image, {});
       },
-      PictureDecoder::sourceOf(url));
+      pending_.value(key).source);
 }
 
 void ImageCache::readAndStore(const QString& key, const QUrl& url, QByteArray body,
-                              std::function<QByteArray(qint64)> load, const QString& error) {
-  PictureDecoder::shared().runWithBytes(
-      PictureDecoder::whileAlive(life_), PictureDecoder::sourceOf(url), std::move(body),
-      [load = std::move(load), path = defaultCachePathForKey(key), folder = folder(),
-       limits = PictureLimits::fromSettings()](const QByteArray& held) {
-        const QByteArray bytes = load ? load(limits.maxBytes) : held;
-        QImage image = readPicture(bytes, limits);
-        if (!image.isNull()) writeCacheFile(folder, path, bytes);
-        return image;
-      },
-      [this, key, error](const QImage& image) {
-        if (!image.isNull()) remember(key, image);
-        finish(key, image, image.isNull() ? error : QString());
-      },
-      // Turned away for room: no failure of the picture's, so the next ask fetches it again.
-      [this, key] {
-        finish(key, {}, QStringLiteral("too many pictures wait for decoding"), false);
-      });
+                              std::function<QByteArray(qint64)> load, const QString& error,
+                              PictureDecoder::RoomPtr room) {
+  auto read = [load = std::move(load), path = defaultCachePathForKey(key), folder = folder(),
+               limits = PictureLimits::fromSettings()](const QByteArray& held) {
+    const QByteArray bytes = load ? load(limits.maxBytes) : held;
+    QImage image = readPicture(bytes, limits);
+    if (!image.isNull()) writeCacheFile(folder, path, bytes);
+    return image;
+  };
+  auto done = [this, key, error](const QImage& image) {
+    if (!image.isNull()) remember(key, image);
+    finish(key, image, image.isNull() ? error : QString());
+  };
+  // Turned away for room: no failure of the picture's; asked again when room frees.
+  auto refused = [this, key, url] { askAgain(key, url); };
+  auto& decoder = PictureDecoder::shared();
+  if (room) {
+    decoder.runWithBytes(PictureDecoder::whileAlive(life_), std::move(room), std::move(body),
+                         std::move(read), std::move(done), std::move(refused));
+  } else {
+    decoder.runWithBytes(PictureDecoder::whileAlive(life_), pending_.value(key).source,
+                         std::move(body), std::move(read), std::move(done), std::move(refused));
+  }
+}
+
+void ImageCache::askAgain(const QString& key, const QUrl& url) {
+  const auto it = pending_.find(key);
+  if (it == pending_.end()) return;
+  if (!it->wanted()) {
+    pending_.erase(it);
+    return;
+  }
+  it->turnedAway = true;
+  fetch(key, url);
 }
 
 void ImageCache::fetch(const QString& key, const QUrl& url) {
@@ -223,20 +248,51 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
         QStringLiteral("unreadable file"));
     return;
   }
+  // The download starts once the bound has room for the most it may take.
+  const auto entry = pending_.find(key);
+  if (entry == pending_.end()) return;
+  const quint64 mine = entry->fetch = ++nextFetch_;
+  std::weak_ptr<void> alive = life_;
+  const PictureDecoder::AskId ask = PictureDecoder::shared().askRoom(
+      PictureDecoder::whileAlive(life_), entry->source, maxDownloadBytes(),
+      [this, alive, key, url, mine](PictureDecoder::RoomPtr room) {
+        if (alive.expired()) return;
+        const auto it = pending_.find(key);
+        // Nobody waits for it any more: the room goes back.
+        if (it == pending_.end() || it->fetch != mine) return;
+        it->ask = 0;
+        download(key, url, std::move(room));
+      });
+  const auto it = pending_.find(key);
+  if (it != pending_.end() && ask) it->ask = ask;
+}
+
+void ImageCache::download(const QString& key, const QUrl& url, PictureDecoder::RoomPtr room) {
   net::HttpRequest req;
   req.url = url;
   req.timeoutMs = 15000;
+  req.maxBytes = room->bytes();
+  if (!pending_.value(key).turnedAway) {
+    // The room is lowered to the length the server announces, for others to use.
+    std::weak_ptr<PictureDecoder::Room> announced = room;
+    req.downloadProgress = [announced](qint64, qint64 total) {
+      if (const auto r = announced.lock(); r && total >= 0) r->shrinkTo(total);
+    };
+  }
   std::weak_ptr<void> alive = life_;
-  net::HttpClient::shared().send(req, core::mainQueue(), [this, alive, key](const net::HttpResponse& r) {
-    if (alive.expired()) return;
-    if (r.failed()) {
-      finish(key, {}, r.error->description, r.error->kind != net::HttpError::Kind::Cancelled);
-    } else if (r.status < 200 || r.status > 299) {
-      finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
-    } else {
-      readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"));
-    }
-  });
+  net::HttpClient::shared().send(
+      req, core::mainQueue(), [this, alive, key, room](const net::HttpResponse& r) {
+        if (alive.expired()) return room->release();
+        if (r.failed()) {
+          room->release();
+          finish(key, {}, r.error->description, r.error->kind != net::HttpError::Kind::Cancelled);
+        } else if (r.status < 200 || r.status > 299) {
+          room->release();
+          finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
+        } else {
+          readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"), room);
+        }
+      });
 }
 
 void ImageCache::finish(const QString& key, const QImage& image, const QString& error,
@@ -252,7 +308,7 @@ void ImageCache::finish(const QString& key, const QImage& image, const QString& 
   } else {
     failed_.remove(key);
   }
-  const auto waiters = pending_.take(key);
+  const auto waiters = pending_.take(key).waiters;
   const QUrl url(key);
   for (const auto& w : waiters) {
     if (w.done) w.done(image, error, url);
@@ -261,10 +317,20 @@ void ImageCache::finish(const QString& key, const QImage& image, const QString& 
 
 void ImageCache::cancel(Token token) {
   if (!token) return;
-  for (auto& list : pending_) {
-    for (auto& w : list) {
-      if (w.token == token) w.done = nullptr;
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    bool found = false;
+    for (auto& w : it->waiters) {
+      if (w.token != token) continue;
+      w.done = nullptr;
+      found = true;
     }
+    if (!found) continue;
+    // A download that waits for room and that nobody waits for any more is not started.
+    if (it->ask && !it->wanted()) {
+      PictureDecoder::shared().withdrawAsk(it->ask);
+      pending_.erase(it);
+    }
+    return;
   }
 }
 

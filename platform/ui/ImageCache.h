@@ -3,21 +3,31 @@
 // (Library/Caches/ImageCache/<md5 of the URL>), downloaded through the platform HTTP
 // client (http and https) or read from file URLs. Concurrent loads of one URL share one
 // download. A URL whose download failed or whose bytes are no picture is not asked again
-// for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed; one
-// turned away for room (the decoder's bound) or cancelled did not fail, and is fetched
-// again when it is asked for again.
+// for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed.
+// A download waits for its room in the picture decoder's bound before its first byte
+// (PictureDecoder::askRoom: the most a picture may take, lowered to the announced
+// length), in turn with the other sources (the load's source: the host without its port
+// unless the caller names another, e.g. the page that asked); its body then waits for its
+// decode in that room. A downloaded picture turned away for room (bytes of another
+// source's, handed in without a room, took its place) is asked for again when room
+// frees, for those still waiting for it: a load cancelled (its address or user no longer
+// current) is no longer waiting, and a download nobody waits for any more is not
+// started. So a load is never answered "turned away"; it waits.
 // Pictures downloaded, read from file URLs or from the disk cache are decoded (and
-// written to the disk cache) off the main thread, through PictureDecoder, with the URL's
-// origin as their source; nothing here reads a picture on the main thread. The memory
-// cache keeps at most kMemoryBudgetBytes. Main thread.
+// written to the disk cache) off the main thread, through PictureDecoder; nothing here
+// reads a picture on the main thread. The memory cache keeps at most
+// kMemoryBudgetBytes. Main thread.
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/ui/PictureDecoder.h"
 
 namespace platform::ui {
 
@@ -65,9 +75,15 @@ class ImageCache {
   QString diskCachePath() const { return folder(); }
 
   // Loads `url`; answers a token for cancel() (0 when the completion already ran).
-  Token loadImage(const QUrl& url, int options, Completion done);
-  // The completion of a cancelled load never runs; the download goes on for others.
+  // `source` is whom its download takes turns as (PictureDecoder): the URL's host when
+  // empty. A URL already on its way keeps the source of its first load.
+  Token loadImage(const QUrl& url, int options, Completion done, const QString& source = {});
+  // The completion of a cancelled load never runs; the download goes on for others, and
+  // one that waits for room and that no load waits for any more is not started.
   void cancel(Token token);
+  // The most bytes a picture's download may take: the picture byte cap, within the HTTP
+  // client's cap of an answer ("http.maxAnswerBytes").
+  static qint64 maxDownloadBytes();
   int downloadsInFlight() const { return static_cast<int>(pending_.size()); }
   // The most the memory cache keeps: a picture larger than this is handed to its
   // callers and not kept.
@@ -79,11 +95,16 @@ class ImageCache {
   bool failedRecently(const QString& key) const;
   void readFromDisk(const QString& key, const QUrl& url);
   void fetch(const QString& key, const QUrl& url);
+  // The download of `key` in its room.
+  void download(const QString& key, const QUrl& url, PictureDecoder::RoomPtr room);
+  // A downloaded body turned away for room: asked again for its waiters, if any.
+  void askAgain(const QString& key, const QUrl& url);
   // Decodes `body` (or, when it is empty, the bytes `load` gives, handed the byte cap)
   // on the decoder's queue, stores them when they are a picture, and finishes the key on
   // the main thread. A body is held against the decoder's bound.
   void readAndStore(const QString& key, const QUrl& url, QByteArray body,
-                    std::function<QByteArray(qint64 maxBytes)> load, const QString& error);
+                    std::function<QByteArray(qint64 maxBytes)> load, const QString& error,
+                    PictureDecoder::RoomPtr room = {});
   static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
   // Hands the picture (or the error) to the key's waiters. A null picture is remembered as
   // a failure only when `failed` says it failed (not when it was turned away or cancelled).
@@ -93,11 +114,23 @@ class ImageCache {
     Token token;
     Completion done;
   };
+  struct Pending {
+    std::vector<Waiter> waiters;
+    QString source;
+    PictureDecoder::AskId ask = 0;  // while its download waits for room
+    quint64 fetch = 0;              // which ask for room is its own
+    bool turnedAway = false;        // asked again: its room is not lowered to the length
+    bool wanted() const {
+      return std::any_of(waiters.begin(), waiters.end(),
+                         [](const Waiter& w) { return bool(w.done); });
+    }
+  };
   QString folder() const;
   QHash<QString, QImage> memory_;
-  QHash<QString, std::vector<Waiter>> pending_;
+  QHash<QString, Pending> pending_;
   QHash<QString, qint64> failed_;  // key → when it may be asked again (the clock's ms)
   Token next_ = 1;
+  quint64 nextFetch_ = 0;
   // Reads off the main thread hand their picture back only while the cache lives.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/PictureDecoder.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -24,6 +25,14 @@ struct Job {
   // Run on the main thread with the picture read, or with `refused` set.
   std::function<void(const QImage& image, bool refused)> answer;
 };
+// A download's ask for room, waiting until the bound has it.
+struct Ask {
+  PictureDecoder::AskId id = 0;
+  quint64 order = 0;  // when it came
+  qint64 bytes = 0;
+  std::function<bool()> alive;
+  PictureDecoder::Granted granted;
+};
 }  // namespace
 
 // Shared with the workers: the context (and the decoder) may go while one reads.
@@ -36,6 +45,14 @@ struct PictureDecoder::State {
   quint64 arrivals = 0;
   qint64 held = 0;
   qint64 peak = 0;
+  std::map<QString, std::deque<Ask>> asks;  // by source, oldest first
+  struct Given {
+    QString source;
+    qint64 bytes = 0;
+  };
+  std::map<quint64, Given> rooms;  // rooms given, by id (an ask's id)
+  quint64 nextAsk = 0;
+  qint64 bound = kDefaultMaxWaitingBytes;
   std::vector<core::QueuePtr> workers;
   std::vector<int> idle;  // workers with no drain under way
   bool closed = false;
@@ -135,6 +152,43 @@ struct PictureDecoder::State {
     }
     return true;
   }
+  static void settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
+                     std::vector<Job> refused);
+  qint64 heldBy(const QString& source) const {
+    const auto it = heldBySource.find(source);
+    return it == heldBySource.end() ? 0 : it->second;
+  }
+  // Gives rooms while they fit, in turn: to the waiting source that holds the fewest
+  // bytes, its oldest ask (among sources holding as few, the oldest ask of all); the ask
+  // in turn that does not fit and those after it wait. Nothing gives way to an ask (a
+  // body already downloaded is worth more than one not begun; and a crowd of sources,
+  // each under its share, would make each other's bodies give way for ever). Answers the
+  // asks given a room (their rooms counted).
+  std::vector<Ask> grant() {
+    std::vector<Ask> out;
+    while (!closed) {
+      auto pick = asks.end();
+      qint64 least = 0;
+      for (auto it = asks.begin(); it != asks.end(); ++it) {
+        const qint64 holding = heldBy(it->first);
+        if (pick == asks.end() || holding < least ||
+            (holding == least && it->second.front().order < pick->second.front().order)) {
+          pick = it;
+          least = holding;
+        }
+      }
+      if (pick == asks.end()) break;
+      const QString source = pick->first;
+      Ask& ask = pick->second.front();
+      if (held > 0 && held + ask.bytes > bound) break;
+      hold(source, ask.bytes);
+      rooms[ask.id] = {source, ask.bytes};
+      out.push_back(std::move(ask));
+      pick->second.pop_front();
+      if (pick->second.empty()) asks.erase(pick);
+    }
+    return out;
+  }
 };
 
 namespace {
@@ -143,7 +197,67 @@ void answerRefused(Job job) {
   core::dispatchMain([answer = std::move(job.answer)] { answer(QImage(), true); });
 }
 
+void logRefused(const Job& job) {
+  core::Log::warn(QStringLiteral("images"),
+                  QStringLiteral("refused a picture from %1: too many bytes wait for decoding")
+                      .arg(job.source.isEmpty() ? QStringLiteral("the app") : job.source));
+}
+
 }  // namespace
+
+// Outside the lock: hands the rooms given to their asks on the main thread (a room whose
+// asker has gone goes back) and answers the reads that gave way.
+void PictureDecoder::State::settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
+                                   std::vector<Job> refused) {
+  for (Job& job : refused) {
+    logRefused(job);
+    answerRefused(std::move(job));
+  }
+  for (Ask& ask : grants) {
+    RoomPtr room(new Room(state, ask.id, ask.bytes));
+    core::dispatchMain([room = std::move(room), alive = std::move(ask.alive),
+                        granted = std::move(ask.granted)]() mutable {
+      if (alive && !alive()) return;  // the room goes back with its last pointer
+      granted(std::move(room));
+    });
+  }
+}
+
+PictureDecoder::Room::Room(std::weak_ptr<State> state, quint64 id, qint64 bytes)
+    : state_(std::move(state)), id_(id), bytes_(bytes) {}
+
+PictureDecoder::Room::~Room() { release(); }
+
+void PictureDecoder::Room::release() {
+  const auto state = state_.lock();
+  if (!state) return;
+  std::vector<Ask> grants;
+  {
+    std::lock_guard lock(state->mutex);
+    const auto it = state->rooms.find(id_);
+    if (it == state->rooms.end()) return;
+    state->release(it->second.source, it->second.bytes);
+    state->rooms.erase(it);
+    grants = state->grant();
+  }
+  State::settle(state, std::move(grants), {});
+}
+
+void PictureDecoder::Room::shrinkTo(qint64 bytes) {
+  const auto state = state_.lock();
+  if (!state) return;
+  std::vector<Ask> grants;
+  {
+    std::lock_guard lock(state->mutex);
+    const auto it = state->rooms.find(id_);
+    if (it == state->rooms.end() || bytes < 0 || bytes >= it->second.bytes) return;
+    state->release(it->second.source, it->second.bytes - bytes);
+    it->second.bytes = bytes;
+    bytes_ = bytes;
+    grants = state->grant();
+  }
+  State::settle(state, std::move(grants), {});
+}
 
 // A worker's turn: reads until no job waits.
 void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
@@ -164,12 +278,15 @@ void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
     job->read = nullptr;
     const qint64 bytes = job->bytes.size();
     job->bytes = QByteArray();
+    std::vector<Ask> grants;
     {
       std::lock_guard lock(state->mutex);
       state->release(job->source, bytes);
+      grants = state->grant();
     }
     core::dispatchMain(
         [answer = std::move(job->answer), image = std::move(image)] { answer(image, false); });
+    State::settle(state, std::move(grants), {});
   }
 }
 
@@ -189,12 +306,73 @@ PictureDecoder::~PictureDecoder() {
   std::lock_guard lock(state_->mutex);
   state_->closed = true;
   state_->waiting.clear();
+  state_->asks.clear();
 }
 
-QString PictureDecoder::sourceOf(const QUrl& url) {
-  return url
-      .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-      .toString();
+QString PictureDecoder::sourceOf(const QUrl& url) { return url.host(QUrl::FullyEncoded).toLower(); }
+
+qint64 PictureDecoder::bound() {
+  return std::max(core::Settings::shared().integer(QStringLiteral("images.maxWaitingBytes"),
+                                                   kDefaultMaxWaitingBytes),
+                  PictureLimits::fromSettings().maxBytes);
+}
+
+PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const QString& source,
+                                              qint64 bytes, Granted granted) {
+  const qint64 limit = bound();
+  Ask ask;
+  ask.bytes = std::clamp<qint64>(bytes, 1, limit);  // a room the bound can always give
+  ask.alive = std::move(alive);
+  ask.granted = std::move(granted);
+  std::vector<Ask> grants;
+  std::optional<Ask> mine;
+  AskId id = 0;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->bound = limit;
+    id = ask.id = ++state_->nextAsk;
+    ask.order = ++state_->arrivals;
+    state_->asks[source].push_back(std::move(ask));
+    grants = state_->grant();
+    for (auto it = grants.begin(); it != grants.end(); ++it) {
+      if (it->id != id) continue;
+      mine = std::move(*it);
+      grants.erase(it);
+      break;
+    }
+  }
+  State::settle(state_, std::move(grants), {});
+  if (!mine) return id;
+  RoomPtr room(new Room(state_, mine->id, mine->bytes));
+  mine->granted(std::move(room));
+  return 0;
+}
+
+void PictureDecoder::withdrawAsk(AskId id) {
+  if (!id) return;
+  std::vector<Ask> grants;
+  {
+    std::lock_guard lock(state_->mutex);
+    for (auto it = state_->asks.begin(); it != state_->asks.end(); ++it) {
+      auto& queue = it->second;
+      const auto found =
+          std::find_if(queue.begin(), queue.end(), [id](const Ask& a) { return a.id == id; });
+      if (found == queue.end()) continue;
+      queue.erase(found);
+      if (queue.empty()) state_->asks.erase(it);
+      break;
+    }
+    // The ask withdrawn may have been the one in turn that did not fit.
+    grants = state_->grant();
+  }
+  State::settle(state_, std::move(grants), {});
+}
+
+int PictureDecoder::asksWaiting() const {
+  std::lock_guard lock(state_->mutex);
+  int n = 0;
+  for (const auto& [source, queue] : state_->asks) n += int(queue.size());
+  return n;
 }
 
 void PictureDecoder::run(const QObject* owner, Read read, Done done, const QString& source) {
@@ -229,6 +407,13 @@ void PictureDecoder::runWithBytes(std::function<bool()> alive, const QString& so
         std::move(refused));
 }
 
+void PictureDecoder::runWithBytes(std::function<bool()> alive, RoomPtr room, QByteArray bytes,
+                                  ReadBytes read, Done done, Refused refused) {
+  if (!alive) alive = [] { return true; };
+  start(std::move(alive), {}, std::move(bytes), std::move(read), std::move(done),
+        std::move(refused), std::move(room));
+}
+
 int PictureDecoder::inFlight() const { return *state_->inFlight; }
 
 void PictureDecoder::setBeforeRead(std::function<void(const QString& source)> hook) {
@@ -251,12 +436,13 @@ void PictureDecoder::resetPeakHeldBytes() {
   state_->peak = state_->held;
 }
 
-void PictureDecoder::start(std::function<bool()> alive, const QString& source, QByteArray bytes,
-                           ReadBytes read, Done done, Refused refused) {
+void PictureDecoder::start(std::function<bool()> alive, const QString& askedSource,
+                           QByteArray bytes, ReadBytes read, Done done, Refused refused,
+                           RoomPtr room) {
+  QString source = askedSource;
   auto count = state_->inFlight;
   ++*count;
   Job job;
-  job.source = source;
   job.bytes = std::move(bytes);
   job.read = std::move(read);
   job.answer = [count, alive = std::move(alive), done = std::move(done),
@@ -269,17 +455,24 @@ void PictureDecoder::start(std::function<bool()> alive, const QString& source, Q
       done(image);
     }
   };
-  qint64 bound = 0;
-  if (!job.bytes.isEmpty()) {
-    const auto& settings = core::Settings::shared();
-    bound = std::max(
-        settings.integer(QStringLiteral("images.maxWaitingBytes"), kDefaultMaxWaitingBytes),
-        PictureLimits::fromSettings().maxBytes);
-  }
+  const qint64 limit = bound();
   std::vector<Job> refusedJobs;
+  std::vector<Ask> grants;
   std::optional<int> worker;
   {
     std::lock_guard lock(state_->mutex);
+    state_->bound = limit;
+    if (room) {
+      // The body takes its room's place, under the room's source.
+      const auto given = state_->rooms.find(room->id_);
+      if (given != state_->rooms.end()) {
+        source = given->second.source;
+        state_->release(source, given->second.bytes);
+        state_->rooms.erase(given);
+      }
+    }
+    job.source = source;
+    const qint64 bound = limit;
     job.order = ++state_->arrivals;
     if (!job.bytes.isEmpty() && !state_->makeRoom(source, job.bytes.size(), bound, refusedJobs)) {
       refusedJobs.push_back(std::move(job));
@@ -291,13 +484,10 @@ void PictureDecoder::start(std::function<bool()> alive, const QString& source, Q
         state_->idle.pop_back();
       }
     }
+    // What the room held beyond its body goes to those waiting.
+    if (room) grants = state_->grant();
   }
-  for (Job& r : refusedJobs) {
-    core::Log::warn(QStringLiteral("images"),
-                    QStringLiteral("refused a picture from %1: too many bytes wait for decoding")
-                        .arg(r.source.isEmpty() ? QStringLiteral("the app") : r.source));
-    answerRefused(std::move(r));
-  }
+  State::settle(state_, std::move(grants), std::move(refusedJobs));
   if (worker) {
     state_->workers[size_t(*worker)]->async([state = state_, w = *worker] { drain(state, w); });
   }

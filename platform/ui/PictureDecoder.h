@@ -5,19 +5,27 @@
 // pointer on the main thread, where screens are destroyed, so it can never reach a
 // deleted one. A context service.
 //
-// Fair: every read names its source (the origin it came from, "chat", ...), and a free
-// worker takes the oldest read of the source served least recently, so the sources
-// take turns: a small picture from one host starts as soon as a worker is free, after
-// none of another host's pictures that wait (at most kWorkers under way before it).
+// Fair: every read names its source (the host it came from without its port, the page
+// that asked, "chat", ...), and a free worker takes the oldest read of the source served
+// least recently, so the sources take turns: a small picture from one host starts as
+// soon as a worker is free, after none of another host's pictures that wait (at most
+// kWorkers under way before it).
 //
-// Bounded: the bytes handed in with reads (downloaded bodies) are held until their read
-// ends, at most "images.maxWaitingBytes" in all (32 MiB, never less than one picture's
-// byte cap), and every source holding bytes has an equal share of that bound. A read that
-// would pass the bound is refused when its source already holds its share; otherwise
-// waiting reads of sources over their share give way to it (refused in its place), the
-// source furthest over first, so no crowd of hosts keeps another host's pictures out. A
-// refused read answers on the main thread through its `refused` (or as a null picture):
-// it was turned away for room, and asked again later it may well fit.
+// Bounded: one bound, "images.maxWaitingBytes" (32 MiB, never less than one picture's
+// byte cap), for the bytes of every picture being downloaded and decoded, all sources
+// together. A download asks for its room before its first byte (askRoom: the most it may
+// take, lowered to the length its server announces) and waits until the room is given,
+// so a crowd of downloads waits to start rather than all downloading at once; its body
+// then takes the room's place until its read ends. Rooms are given, as room frees, to the
+// waiting source that holds the fewest bytes, its oldest ask first (among sources holding
+// as few, the oldest ask of all); nothing gives way to an ask. Bytes handed in without a
+// room (a page's Base64 picture) are held against the same bound: every source holding
+// bytes has an equal share of it, and past the bound bytes whose source holds its share
+// are refused, while for a source holding less the waiting reads of sources over their
+// share give way (the source furthest over first, its newest waiting read first), only
+// when the bytes then fit. A refused read answers on the main thread through its
+// `refused` (or as a null picture): it was turned away for room, and asked again later it
+// may well fit.
 
 #include <QByteArray>
 #include <QImage>
@@ -34,6 +42,8 @@
 namespace platform::ui {
 
 class PictureDecoder {
+  struct State;
+
  public:
   using Read = std::function<QImage()>;
   using ReadBytes = std::function<QImage(const QByteArray& bytes)>;
@@ -41,6 +51,31 @@ class PictureDecoder {
   using Refused = std::function<void()>;
   static constexpr int kWorkers = 2;
   static constexpr qint64 kDefaultMaxWaitingBytes = qint64(32) << 20;
+
+  // A download's share of the bound, held from before its first byte until it is given
+  // back (released, or dropped with the last copy of its pointer) or handed to a read
+  // with the body (runWithBytes). Any thread.
+  class Room {
+   public:
+    ~Room();
+    Room(const Room&) = delete;
+    Room& operator=(const Room&) = delete;
+    qint64 bytes() const { return bytes_.load(); }
+    // Lowers the room to `bytes` (the length the server announced); never raises it.
+    void shrinkTo(qint64 bytes);
+    void release();
+    // Made by the decoder alone (its state is its own).
+    Room(std::weak_ptr<State> state, quint64 id, qint64 bytes);
+
+   private:
+    friend class PictureDecoder;
+    std::weak_ptr<State> state_;
+    quint64 id_;
+    std::atomic<qint64> bytes_;
+  };
+  using RoomPtr = std::shared_ptr<Room>;
+  using Granted = std::function<void(RoomPtr room)>;
+  using AskId = quint64;
 
   static PictureDecoder& shared();
   PictureDecoder();
@@ -63,17 +98,35 @@ class PictureDecoder {
   // without it).
   void runWithBytes(std::function<bool()> alive, const QString& source, QByteArray bytes,
                     ReadBytes read, Done done, Refused refused);
+  // The same with the room the bytes were downloaded in: they take its place (a room
+  // larger than the bytes gives back the rest; bytes larger than their room are held as
+  // bytes without one would be).
+  void runWithBytes(std::function<bool()> alive, RoomPtr room, QByteArray bytes, ReadBytes read,
+                    Done done, Refused refused);
+  // Asks for `bytes` of the bound (at most the bound) for a download from `source`.
+  // `granted` runs with the room once it is given: at once, before askRoom returns, when
+  // it is this ask's turn and the bytes fit now, else on the main thread when room frees,
+  // while `alive` answers true (a room given to no one goes back). The answer withdraws
+  // the ask (withdrawAsk) while it waits; 0 when it was granted at once.
+  AskId askRoom(std::function<bool()> alive, const QString& source, qint64 bytes, Granted granted);
+  void withdrawAsk(AskId ask);
+  // Asks waiting for room.
+  int asksWaiting() const;
+  // The bound now ("images.maxWaitingBytes", at least one picture's byte cap).
+  static qint64 bound();
+
   // An `alive` for runWithBytes that holds while `token` does.
   static std::function<bool()> whileAlive(std::weak_ptr<void> token) {
     return [token = std::move(token)] { return !token.expired(); };
   }
 
-  // The source of pictures from `url`: its scheme, host and port.
+  // The source of pictures from `url`: its host, without scheme or port (every port and
+  // both schemes of a host are one source); "" for a file.
   static QString sourceOf(const QUrl& url);
 
   // Reads handed over and not yet answered (or dropped) on the main thread.
   int inFlight() const;
-  // Bytes held by reads now, and the most held at once since the decoder was made (or
+  // Bytes held by reads and rooms now, and the most held at once since the decoder was made (or
   // since resetPeakHeldBytes).
   qint64 heldBytes() const;
   qint64 peakHeldBytes() const;
@@ -82,12 +135,11 @@ class PictureDecoder {
 
  private:
   friend struct PictureDecoderTestApi;
-  struct State;
   // Runs on the reading thread before each read, given its source (tests hold reads).
   void setBeforeRead(std::function<void(const QString& source)> hook);
   static void drain(std::shared_ptr<State> state, int worker);
   void start(std::function<bool()> alive, const QString& source, QByteArray bytes, ReadBytes read,
-             Done done, Refused refused);
+             Done done, Refused refused, RoomPtr room = {});
 
   std::shared_ptr<State> state_;
 };

@@ -217,13 +217,12 @@ void HMLeftMenuVC::updateLoginUserInfo() {
   loginView_->labelSubTitle()->setText(
       QStringLiteral("%1:%2").arg(leftMenuText(QStringLiteral("LEFT_MY_INTEGRAL"))).arg(points));
   loginView_->imageV()->setImage(Image::named(QStringLiteral("userpic_default")));
-  const QUrl url(user.sh_avatarUrl());
-  if (url.isValid() && !url.isEmpty()) {
-    QPointer<ImageView> avatar = loginView_->imageV();
-    ImageCache::shared().loadImage(url, 0, [avatar](const QImage& image, const QString&, const QUrl&) {
-      if (avatar && !image.isNull()) avatar->setImage(Image::fromPixmap(QPixmap::fromImage(image)));
-    });
-  }
+  // The picture of this user's session and address only (a late one of a user who has
+  // logged out is dropped), and none of the ended user's while their session ends.
+  QPointer<ImageView> avatar = loginView_->imageV();
+  avatarLoad_.load([avatar](const QImage& image) {
+    if (avatar) avatar->setImage(Image::fromPixmap(QPixmap::fromImage(image)));
+  });
 }
 
 void HMLeftMenuVC::onLoginClicked() {

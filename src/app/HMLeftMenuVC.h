@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "HMGainListData.h"
+#include "HMUserAvatarLoad.h"
 #include "STAlertView.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Control.h"
@@ -124,6 +125,7 @@ class HMLeftMenuVC : public platform::ui::ViewController,
 
   std::optional<QList<CLDevicePtr>> arrayDevice_;
   QPointer<HMLeftLoginView> loginView_;
+  HMUserAvatarLoad avatarLoad_;  // the header's avatar
   QPointer<platform::ui::TableView> tableView_;
   QPointer<platform::ui::Label> titleLabel_;
   QPointer<platform::ui::Button> voiceButton_;

@@ -15,6 +15,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
+#include "platform/ui/PictureDownload.h"
 #include "platform/ui/PictureReader.h"
 
 using platform::core::Keychain;
@@ -93,15 +94,17 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   platform::net::HttpRequest request;
   request.url = u;
   request.timeoutMs = kAvatarTimeoutMs;
-  platform::net::HttpClient::shared().send(
-      std::move(request), platform::core::globalQueue(),
-      [done, source](const platform::net::HttpResponse& response) {
+  // Within the one bound of pictures being downloaded and decoded, from its first byte.
+  platform::ui::downloadPicture(
+      std::move(request), source,
+      [done](const platform::net::HttpResponse& response,
+             platform::ui::PictureDecoder::RoomPtr room) {
         if (response.failed() || response.status < 200 || response.status >= 300) {
           done(QImage());
           return;
         }
         platform::ui::PictureDecoder::shared().runWithBytes(
-            {}, source, response.body,
+            {}, std::move(room), response.body,
             [](const QByteArray& body) { return platform::ui::readPicture(body); }, done, {});
       });
 }
@@ -159,6 +162,7 @@ void HMUserData::setSh_Nickname(const QString& v) {
 QString HMUserData::sh_avatarUrl() const { return readText(kAvatarUrl); }
 void HMUserData::setSh_avatarUrl(const QString& v) {
   storeText(kAvatarUrl, v);
+  avatarUrlSession_ = sessionGeneration();
   if (v.isEmpty() || !sh_Avatar_.isNull()) return;
   AvatarLoader loader;
   {

@@ -75,6 +75,10 @@ class HMUserData : public QObject {
   // Stores the address; starts the avatar download when the address is not empty and
   // no picture is held yet.
   void setSh_avatarUrl(const QString& v);
+  // Whether the stored avatar address was stored in the session in force: false while a
+  // session ends (its number is raised first, the ended user's address cleared later),
+  // so a header redrawn meanwhile asks for no picture of the ended user.
+  bool isAvatarUrlOfThisSession() const { return avatarUrlSession_.load() == sessionGeneration(); }
   QString sh_Mobile() const;
   void setSh_Mobile(const QString& v);
 
@@ -156,4 +160,5 @@ class HMUserData : public QObject {
   QString sh_hx_account_, sh_hx_passwd_;
   QString strNickname_, avatarUrl_, openID_;
   std::atomic<quint64> sessionGeneration_{0};
+  std::atomic<quint64> avatarUrlSession_{0};  // the session the avatar address was stored in
 };

@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
+#include "platform/ui/PictureDownload.h"
 #include "platform/ui/PictureReader.h"
 
 namespace UIImage {
@@ -294,16 +295,18 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   platform::net::HttpRequest request;
   request.url = url;
   request.timeoutMs = kImageLoadTimeoutMs;
-  platform::net::HttpClient::shared().send(
-      std::move(request), platform::core::mainQueue(),
-      [answer, limits, source](const platform::net::HttpResponse& response) {
+  // Within the one bound of pictures being downloaded and decoded, from its first byte.
+  platform::ui::downloadPicture(
+      std::move(request), source,
+      [answer, limits](const platform::net::HttpResponse& response,
+                       platform::ui::PictureDecoder::RoomPtr room) {
         // The client's answer is a turn of its own already.
         if (response.failed() || response.status < 200 || response.status >= 300) {
           answer(QImage());
           return;
         }
         platform::ui::PictureDecoder::shared().runWithBytes(
-            {}, source, response.body,
+            {}, std::move(room), response.body,
             [limits](const QByteArray& body) { return platform::ui::readPicture(body, limits); },
             answer, {});
       });

@@ -181,21 +181,18 @@ void HMMoreVC::applyTexts() {
 void HMMoreVC::updateUserinfo() {
   if (!isViewLoaded()) return;
   const auto& user = HMUserData::sharedInstance();
-  loadAvatar(user.sh_avatarUrl());
+  loadAvatar();
   nickLabel_->setText(user.sh_Nickname());
   integralView_->updateStatus();
 }
 
-void HMMoreVC::loadAvatar(const QString& address) {
-  auto& cache = platform::ui::ImageCache::shared();
-  cache.cancel(avatarLoad_);
-  avatarLoad_ = 0;
+void HMMoreVC::loadAvatar() {
   userPic_->setImage(HMMineUI::roundAvatar(QImage(), 80));  // "userpic_default"
-  const QUrl url(address);
-  if (address.isEmpty() || !url.isValid()) return;
+  // The picture of this user's session and address only, and none of the ended user's
+  // while their session ends (its login state changes first).
   QPointer<platform::ui::Button> button = userPic_;
-  avatarLoad_ = cache.loadImage(url, 0, [button](const QImage& image, const QString&, const QUrl&) {
-    if (button && !image.isNull()) button->setImage(HMMineUI::roundAvatar(image, 80));
+  avatarLoad_.load([button](const QImage& image) {
+    if (button) button->setImage(HMMineUI::roundAvatar(image, 80));
   });
 }
 

@@ -19,6 +19,7 @@
 #include "HMBaseVC.h"
 #include "HMBindMobileVC.h"
 #include "HMIntegralInfoView.h"
+#include "HMUserAvatarLoad.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Label.h"
@@ -86,8 +87,8 @@ class HMMoreVC : public HMMainBaseVC,
   void initViews();
   void applyTexts();
   void showOrdersMarker(bool shown);
-  // The avatar address's picture in front of the button, over the placeholder.
-  void loadAvatar(const QString& address);
+  // The user's avatar in front of the button, over the placeholder (HMUserAvatarLoad).
+  void loadAvatar();
   void push(platform::ui::ViewController* page);
   QList<QStringList> arrayCellName_;
   QPointer<platform::ui::TableView> tableView_;
@@ -99,5 +100,5 @@ class HMMoreVC : public HMMainBaseVC,
   QPointer<QWidget> statusBand_;  // under the status strip, over the rows
   int coverHeight_ = 0;
   bool ordersMarker_ = false;
-  platform::ui::ImageCache::Token avatarLoad_ = 0;  // the latest avatar load
+  HMUserAvatarLoad avatarLoad_;  // the latest avatar load
 };

@@ -577,11 +577,22 @@ void HMPlugInJSNative::downloadLogoFor(HMPlugInShare* share, const QString& imag
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
     return;
   }
+  // The page that asked is the download's source, so a page naming many hosts or ports
+  // takes turns as one; the picture is the plug-in's only while it still shares this
+  // address (a later call's address wins over an earlier one's late picture).
   QPointer<HMPlugInShare> target(share);
   platform::ui::ImageCache::shared().loadImage(
-      url, 0, [target](const QImage& image, const QString&, const QUrl&) {
-        if (target && !image.isNull()) target->setShareImage(image);
-      });
+      url, 0,
+      [target, imageUrl](const QImage& image, const QString&, const QUrl&) {
+        if (target && !image.isNull() && target->imageUrl() == imageUrl) {
+          target->setShareImage(image);
+        }
+      },
+      pictureSource());
+}
+
+QString HMPlugInJSNative::pictureSource() const {
+  return QStringLiteral("page %1").arg(quintptr(this), 0, 16);
 }
 
 void HMPlugInJSNative::downloadShareLogo(const QString& imageUrl) {
@@ -611,12 +622,13 @@ void HMPlugInJSNative::setPictureBase64(HMPlugInShare* share, const QString& bas
   share->setContentType(2);
   share->setImageUrl(QString());
   // The page's picture is read by the picture decoder, off the main thread within its
-  // bounds (its text held against the bytes waiting, the page's origin its source), and
-  // set on main. Text that is no picture, or that the bound turns away, keeps the picture
-  // the plug-in holds, and the panel opens all the same.
+  // bounds (its text held against the bytes waiting, the page that asked its source), and
+  // set on main unless a later call gave the plug-in a picture address. Text that is no
+  // picture, or that the bound turns away, keeps the picture the plug-in holds, and the
+  // panel opens all the same.
   QPointer<HMPlugInShare> target(share);
   platform::ui::PictureDecoder::shared().runWithBytes(
-      [target] { return !target.isNull(); }, platform::ui::PictureDecoder::sourceOf(QUrl(webUrl_)),
+      [target] { return !target.isNull() && target->imageUrl().isEmpty(); }, pictureSource(),
       base64.toUtf8(),
       [](const QByteArray& text) {
         return HMUIFunction::dataURL2Image(QString::fromUtf8(text)).value_or(QImage());

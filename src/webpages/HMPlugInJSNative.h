@@ -165,6 +165,9 @@ class HMPlugInJSNative : public HMPlugInBase,
   // A share state's text for the page: "begin", "complete", "error", "cancel"; none for
   // other states.
   static std::optional<QString> shareStateText(unsigned state);
+  // The source this page's pictures take turns as in the picture decoder: the page
+  // itself, whatever hosts and ports it names.
+  QString pictureSource() const;
 
  private:
   // Exports the page's functions (the HMPlugInJSNativeJSExport set), each under its own

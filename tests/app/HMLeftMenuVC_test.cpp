@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "../foundation/ImageTestSupport.h"
 #include "ACLanguageUtil.h"
 #include "AppTestSupport.h"
 #include "HMDBListDao.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMNotificationNames.h"
+#include "HMUserData.h"
 #include "IrTestSupport.h"
+#include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/ImageView.h"
@@ -197,4 +200,57 @@ TEST(HMSynButton, TheIconSpinsTwentyTurnsWhileSyncingThenRestsUpright) {
     sync->syncrhroizetoCircling(false);
     EXPECT_EQ(platform::ui::rotation(icon), 0.0);
   }
+}
+
+// The header's avatar is the picture of the user in force at their address: a late
+// picture of a user whose session ended, or of an address replaced since, is dropped
+// (user A's picture showed beside B's name), and the end of a session asks for no
+// picture of the ended user (it cleared the nickname while A's address was still stored).
+TEST(HMLeftMenuVC, TheHeaderShowsOnlyThePictureOfTheUserAndAddressInForce) {
+  enum class Then { SessionEnds, AddressReplaced, SessionEndsUntold };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {
+      {"a late picture after the session ended", Then::SessionEnds},
+      {"a late picture of a replaced address", Then::AddressReplaced},
+      {"an end of session with an address the header never asked for", Then::SessionEndsUntold}};
+  constexpr qint64 kLate = 3000;
+  // The record's own download of the avatar is not the header's.
+  HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hc::fakes::WebServicesFake fake;
+    const QByteArray first = imgtest::pngData(imgtest::solid(Qt::red, 8, 8));
+    fake.on("/first.png", hc::fakes::FakeAnswer::text(first, 200, "image/png").after(kLate));
+    fake.on("/second.png", hc::fakes::FakeAnswer::stalled());
+    Menu m("a");
+    m.menu->view();
+    auto& user = HMUserData::sharedInstance();
+    user.setSh_Nickname("A");
+    user.setSh_avatarUrl(fake.baseUrl() + "/first.png");
+    if (c.then != Then::SessionEndsUntold) {
+      NotificationCenter::defaultCenter().post(NOTIFICATION_USER_INFO_CHANGED);
+      ASSERT_TRUE(fake.waitForCount("/first.png", 1));
+    }
+    if (c.then == Then::AddressReplaced) {
+      user.setSh_avatarUrl(fake.baseUrl() + "/second.png");
+      NotificationCenter::defaultCenter().post(NOTIFICATION_USER_INFO_CHANGED);
+    } else {
+      user.endSession();
+      user.setSh_Nickname("B");
+    }
+    platform::ui::testing::advance(kLate);
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      return platform::ui::ImageCache::shared().downloadsInFlight() ==
+             (c.then == Then::AddressReplaced ? 1 : 0);
+    }));
+    hc::test::processEvents();
+    EXPECT_EQ(m.menu->loginView()->imageV()->image().name(), "userpic_default");
+    EXPECT_EQ(fake.count("/first.png"), c.then == Then::SessionEndsUntold ? 0 : 1);
+    user.endSession();
+    platform::ui::ImageCache::shared().clearMemory();
+    platform::ui::ImageCache::shared().clearDisk();
+  }
+  HMUserData::setAvatarLoader({});
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTest>
 #include <QThread>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "HMUserInfoVC.h"
 #include "MineTestSupport.h"
 #include "PointsServicesFake.h"
+#include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TabBar.h"
@@ -465,4 +467,46 @@ TEST(HMMoreVC, StandInPagesHaveAWayBackAndTheLastRowsScrollIntoView) {
     drv::advance(NavigationController::kPushDurationMs + 50);
     EXPECT_EQ(tab.s.top(), tab.more.data());
   }
+}
+
+// The header's avatar is the picture of the user in force at their address: a late
+// picture of a user whose session ended is dropped, and the end of a session (its login
+// state changes first, while the ended user's address is still stored) asks for no
+// picture of the ended user.
+TEST(HMMoreVC, TheHeaderShowsNoPictureOfAnEndedSession) {
+  constexpr qint64 kLate = 3000;
+  // The record's own download of the avatar is not the header's.
+  HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
+  for (const bool headerAsked : {true, false}) {
+    SCOPED_TRACE(headerAsked ? "a late picture after the session ended"
+                             : "an end of session with an address the header never asked for");
+    hc::fakes::WebServicesFake fake;
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    fake.on("/first.png", hc::fakes::FakeAnswer::text(png, 200, "image/png").after(kLate));
+    logIn();
+    auto& user = HMUserData::sharedInstance();
+    if (headerAsked) user.setSh_avatarUrl(fake.baseUrl() + "/first.png");
+    MineTab tab;
+    if (headerAsked) {
+      ASSERT_TRUE(fake.waitForCount("/first.png", 1));
+    } else {
+      user.setSh_avatarUrl(fake.baseUrl() + "/first.png");
+    }
+    user.endSession();
+    drv::advance(kLate);
+    ASSERT_TRUE(hc::test::waitUntil([] { return ImageCache::shared().downloadsInFlight() == 0; }));
+    drv::processEvents();
+    const QImage shown = tab.more->userPic()->image().pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(fake.count("/first.png"), headerAsked ? 1 : 0);
+    ImageCache::shared().clearMemory();
+    ImageCache::shared().clearDisk();
+  }
+  HMUserData::setAvatarLoader({});
 }

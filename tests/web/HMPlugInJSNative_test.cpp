@@ -682,6 +682,54 @@ TEST(HMPlugInJSNative, ShareFunctions) {
   }
 }
 
+// A shared picture is the plug-in's only while it still shares that address: a late
+// picture of an address a later call replaced (by another address, or by a Base64
+// picture) is dropped, and the page's calls take turns as the page, whatever hosts they
+// name.
+TEST(HMPlugInJSNative, ALateSharePictureOfAReplacedAddressIsDropped) {
+  PlugInJSNativePage p;
+  const auto pngOf = [](QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::make_pair(image, bytes);
+  };
+  const auto [red, redPng] = pngOf(Qt::red);
+  const auto [green, greenPng] = pngOf(Qt::green);
+  hc::fakes::WebServicesFake server;
+  server.on("/late.png", hc::fakes::FakeAnswer::text(redPng, 200, "image/png").after(1000));
+  server.on("/now.png", hc::fakes::FakeAnswer::text(greenPng, 200, "image/png"));
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+  };
+  const QString late = server.baseUrl() + "/late.png";
+  const struct {
+    const char* name;
+    QString then;
+  } cases[] = {{"another address", "startSharePic('" + server.baseUrl() + "/now.png')"},
+               {"a Base64 picture",
+                "startSharePicBase64('" + QString::fromLatin1(greenPng.toBase64()) + "')"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageCache::shared().clearMemory();
+    ImageCache::shared().clearDisk();
+    p.renew();
+    p.post("NativeBusiness.startSharePic('" + late + "')");
+    ASSERT_TRUE(server.waitForCount("/late.png", 1));
+    p.post("NativeBusiness." + c.then);
+    HMPlugInShare* share = p.bridge->pluginShare();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return same(share->shareImage(), green); }));
+    hc::test::advance(1000);
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return !ImageCache::shared().imageFromMemoryCacheForKey(late).isNull(); }));
+    hc::test::processEvents();
+    EXPECT_TRUE(same(share->shareImage(), green));
+  }
+}
+
 // A page's shared picture given as Base64 is read by the picture decoder, off the main
 // thread, the page's origin as its source and its text held against the bytes waiting
 // (twenty calls while reads are under way hold no more than the bound); an SVG is no
@@ -713,8 +761,7 @@ TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
     }
     hc::test::processEvents();
     ASSERT_TRUE(held.waitStarted(2));
-    EXPECT_EQ(held.sources(),
-              QStringList(2, platform::ui::PictureDecoder::sourceOf(QUrl(kPageUrl))));
+    EXPECT_EQ(held.sources(), QStringList(2, p.bridge->pictureSource()));
     EXPECT_LE(decoder.heldBytes(), bound);
     EXPECT_TRUE(same(share->shareImage(), before));
     held.release();

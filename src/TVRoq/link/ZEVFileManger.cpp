@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
+#include "platform/ui/PictureDownload.h"
 #include "platform/ui/PictureReader.h"
 
 namespace {
@@ -199,23 +200,27 @@ void ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(const QString& 
   const auto path = imagePath(name, folder);
   platform::net::HttpRequest request;
   request.url = QUrl(address);
-  platform::net::HttpClient::shared().send(
-      request, core::globalQueue(core::QueuePriority::Default),
-      [path, name, folder, completion,
-       source = platform::ui::PictureDecoder::sourceOf(request.url)](
-          const platform::net::HttpResponse& r) {
+  const QString source = platform::ui::PictureDecoder::sourceOf(request.url);
+  // Within the one bound of pictures being downloaded and decoded, from its first byte.
+  platform::ui::downloadPicture(
+      std::move(request), source,
+      [path, name, folder, completion](const platform::net::HttpResponse& r,
+                                       platform::ui::PictureDecoder::RoomPtr room) {
         const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
         const QByteArray bytes = fetched ? r.body : QByteArray();
-        if (!bytes.isEmpty() && path) core::json::writeFileAtomically(*path, bytes);
-        // Decoded by the picture decoder (the body held against its bound); answered on
-        // the main thread, a refused body as a failed download.
-        platform::ui::PictureDecoder::shared().runWithBytes(
-            {}, source, bytes,
-            [](const QByteArray& body) { return platform::ui::readPicture(body); },
-            [name, folder, completion](const QImage& image) {
-              keepAndAnswer(image, name, folder, completion);
-            },
-            {});
+        // Written off the main thread; decoded by the picture decoder (the body in its
+        // room); answered on the main thread, a refused body as a failed download.
+        core::globalQueue(core::QueuePriority::Default)
+            ->async([path, name, folder, completion, room, bytes] {
+              if (!bytes.isEmpty() && path) core::json::writeFileAtomically(*path, bytes);
+              platform::ui::PictureDecoder::shared().runWithBytes(
+                  {}, room, bytes,
+                  [](const QByteArray& body) { return platform::ui::readPicture(body); },
+                  [name, folder, completion](const QImage& image) {
+                    keepAndAnswer(image, name, folder, completion);
+                  },
+                  {});
+            });
       });
 }
 

@@ -9,15 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <algorithm>
+#include <optional>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
-#include "ui/PictureFixtures.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PictureDownload.h"
 #include "platform/ui/PictureReader.h"
+#include "ui/PictureFixtures.h"
 
 namespace platform::ui {
 struct ImageCacheTestApi {
@@ -239,135 +243,214 @@ TEST_F(ImageFixture, TheMemoryCacheKeepsNoPictureOverItsBudget) {
   EXPECT_EQ(cache.imageFromMemoryCacheForKey("http://127.0.0.1/small.png").size(), QSize(10, 10));
 }
 
-// Pictures at the pixel cap flood in from one host and a small one comes from another:
-// the small one is read before every picture of the first host that waited when it
-// came (after at most the kWorkers already under way), and the bytes waiting for their
-// decode stay within their bound; a picture past the bound fails as a failed download
-// (the first host's newest waiting one gives way to the small one's few bytes).
-TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherHostsFloodAndWaitingBytesAreBounded) {
+// The source of a picture for fairness is its host: every port and both schemes of a host
+// are one source (a page naming 300 ports of one host is one source, not 300).
+TEST(PictureDecoder, ASourceIsTheHostWithoutItsPort) {
+  const struct {
+    const char* url;
+    const char* source;
+  } cases[] = {
+      {"http://127.0.0.1:8080/a.png", "127.0.0.1"},
+      {"http://127.0.0.1:8081/b.png?x=1", "127.0.0.1"},
+      {"https://user@Pics.Example.COM:443/c.png", "pics.example.com"},
+      {"http://pics.example.com/d.png", "pics.example.com"},
+      {"http://a.pics.example.com/d.png", "a.pics.example.com"},
+      {"http://127.0.0.2:8080/a.png", "127.0.0.2"},
+      {"file:///tmp/x.png", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PictureDecoder::sourceOf(QUrl(QString::fromLatin1(c.url))), c.source) << c.url;
+  }
+}
+
+// Pictures at the pixel cap flood in from one source and a small one comes from another.
+// Each download waits for its room in the bound before its first byte, so no more start
+// than the bound holds; the small one's source holds nothing, so the first room that
+// frees is its own, before the flood's pictures still waiting for room, and its read
+// comes before theirs. Nothing is answered as turned away: every picture shows.
+TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloadsWaitForRoom) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(5, atCap);
   fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::text(atCap, 200, "image/png");
   });
-  hc::fakes::WebServicesFake other;
-  other.on("/small.png", picture(1, 1));
-  const QUrl small(other.baseUrl() + "/small.png");
-  const QString floodSource = PictureDecoder::sourceOf(url("/flood/")),
-                smallSource = PictureDecoder::sourceOf(small);
-  ASSERT_NE(floodSource, smallSource);
-
+  fake.on("/small.png", picture(1, 1));
   auto& decoder = PictureDecoder::shared();
+  auto& cache = ImageCache::shared();
   hc::test::HeldPictureReads held;
   constexpr int kFlood = 12;
   QStringList answered, failed;
   for (int i = 0; i < kFlood; ++i) {
     const QUrl u = url(QStringLiteral("/flood/%1.png").arg(i));
-    ImageCache::shared().loadImage(u, 0, [&, u](const QImage& image, const QString& e, const QUrl&) {
-      answered << u.path();
-      if (image.isNull()) failed << e;
-    });
+    cache.loadImage(
+        u, 0,
+        [&, u](const QImage& image, const QString& e, const QUrl&) {
+          answered << u.path();
+          if (image.isNull()) failed << e;
+        },
+        "flood");
   }
-  // Two under way (held), three waiting: the bound; the other seven failed.
-  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && answered.size() == 7; }));
+  // Five downloads in the bound (two read, held; three wait for their read); seven wait
+  // for room without a byte asked.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 5; }));
+  EXPECT_EQ(decoder.asksWaiting(), 7);
+  EXPECT_EQ(fake.requests().size(), 5);
   EXPECT_EQ(decoder.heldBytes(), bound);
-  EXPECT_EQ(failed, QStringList(7, "too many pictures wait for decoding"));
-  // Turned away for room is no failure of the picture's: the next ask fetches it.
-  EXPECT_FALSE(ImageCacheTestApi::isFailedURL(url(answered.first())));
+  EXPECT_TRUE(answered.isEmpty());
 
   QImage smallPicture;
-  ImageCache::shared().loadImage(small, 0, [&](const QImage& image, const QString&, const QUrl&) {
-    answered << small.path();
-    smallPicture = image;
-  });
-  ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == 8; }));
-  EXPECT_LE(decoder.heldBytes(), bound);
+  cache.loadImage(
+      url("/small.png"), 0,
+      [&](const QImage& image, const QString&, const QUrl&) {
+        answered << "/small.png";
+        smallPicture = image;
+      },
+      "small");
+  EXPECT_EQ(decoder.asksWaiting(), 8);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
   EXPECT_EQ(smallPicture.size(), QSize(1, 1));
+  EXPECT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
+  ASSERT_EQ(fake.requests().size(), kFlood + 1);
+  EXPECT_EQ(fake.requests()[5].path, "/small.png");
+  // Read after at most the five bodies the bound held when it came.
   const QStringList sources = held.sources();
-  ASSERT_EQ(sources.size(), 5);
-  EXPECT_EQ(sources.mid(0, 2), QStringList(2, floodSource));
-  EXPECT_EQ(sources[2], smallSource);
-  EXPECT_EQ(failed.size(), 8);
+  EXPECT_EQ(sources.size(), kFlood + 1);
+  EXPECT_LE(sources.indexOf("small"), 5);
   EXPECT_LE(decoder.peakHeldBytes(), bound);
   EXPECT_EQ(decoder.heldBytes(), 0);
 }
 
-// Thirty hosts send one body each, as large as a picture may be, and the bytes waiting for
-// their decode may hold four; then another host's four pictures of the same size come.
-// Every source holding bytes has an equal share of the bound: the thirty, each over its
-// share, give way to the one under it (its first picture is taken in place of one of
-// theirs, the rest wait for room as theirs do). A picture turned away for room did not
-// fail: asked again, it is fetched again and shows.
-TEST_F(ImageFixture, ThirtyHostsDoNotKeepAnotherHostOutAndAPictureTurnedAwayIsFetchedAgain) {
-  auto& settings = platform::core::Settings::shared();
-  const QByteArray body = pictureAtTheCaps();
-  const qint64 bound = boundWaitingBytesTo(4, body);
-  const auto serve = [&body](hc::fakes::WebServicesFake& server) {
-    server.onPrefix("/p/", [body](const hc::fakes::RecordedRequest&) {
-      return FakeAnswer::text(body, 200, "image/png");
-    });
-  };
-  std::vector<std::unique_ptr<hc::fakes::WebServicesFake>> crowd;
-  for (int i = 0; i < 30; ++i) {
-    crowd.push_back(std::make_unique<hc::fakes::WebServicesFake>());
-    serve(*crowd.back());
-  }
-  serve(fake);
-  auto& cache = ImageCache::shared();
-  struct Load {
-    QUrl url;
-    std::optional<QImage> picture;
-  };
-  std::vector<Load> theirs, mine;
-  for (const auto& server : crowd) theirs.push_back({QUrl(server->baseUrl() + "/p/a.png"), {}});
-  for (int i = 0; i < 4; ++i) mine.push_back({url(QStringLiteral("/p/%1.png").arg(i)), {}});
-  const auto ask = [&cache](std::vector<Load>& loads) {
-    for (Load& load : loads) {
-      load.picture.reset();
-      cache.loadImage(load.url, 0, [&load](const QImage& image, const QString&, const QUrl&) {
-        load.picture = image;
-      });
-    }
-  };
-  const auto answered = [](const std::vector<Load>& loads, bool shown) {
-    return std::count_if(loads.begin(), loads.end(), [shown](const Load& l) {
-      return l.picture && l.picture->isNull() != shown;
-    });
-  };
-
+// Bytes of a page's, handed in without a room, take the place of a downloaded body that
+// waits for its read (its source over its share): that picture is not answered as
+// turned away, but downloaded again when room frees, and shows.
+TEST_F(ImageFixture, ABodyTurnedAwayForRoomIsAskedForAgainWhenRoomFrees) {
+  const QByteArray atCap = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(3, atCap);
+  fake.onPrefix("/p/", [atCap](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(atCap, 200, "image/png");
+  });
   auto& decoder = PictureDecoder::shared();
   hc::test::HeldPictureReads held;
-  ask(theirs);
-  // Two read (held), two wait: the bound; the other twenty-six were turned away.
-  ASSERT_TRUE(
-      hc::test::waitUntil([&] { return held.started() == 2 && answered(theirs, false) == 26; }));
-  ask(mine);
-  // The first of mine takes the place of one of theirs; three wait for room.
-  ASSERT_TRUE(hc::test::waitUntil([&] { return answered(mine, false) == 3; }));
-  EXPECT_EQ(answered(theirs, false), 27);
-  EXPECT_LE(decoder.heldBytes(), bound);
+  std::vector<std::optional<QImage>> pictures(3);
+  for (int i = 0; i < 3; ++i) {
+    ImageCache::shared().loadImage(
+        url(QStringLiteral("/p/%1.png").arg(i)), 0,
+        [&, i](const QImage& image, const QString&, const QUrl&) { pictures[i] = image; }, "host");
+  }
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 3; }));
+  std::optional<QImage> pagePicture;
+  decoder.runWithBytes(
+      {}, "page", atCap, [](const QByteArray& b) { return readPicture(b); },
+      [&](const QImage& image) { pagePicture = image; }, {});
+  // The third body gave way and waits for room again.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.asksWaiting() == 1; }));
+  EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] {
-    return answered(theirs, true) + answered(theirs, false) == 30 &&
-           answered(mine, true) + answered(mine, false) == 4;
+    return pagePicture && std::all_of(pictures.begin(), pictures.end(),
+                                      [](const auto& p) { return p.has_value(); });
   }));
-  EXPECT_EQ(answered(mine, true), 1);
-  EXPECT_EQ(answered(theirs, true), 3);
+  EXPECT_FALSE(pagePicture->isNull());
+  for (const auto& p : pictures) EXPECT_FALSE(p->isNull());
+  EXPECT_EQ(fake.requests().size(), 4);
   EXPECT_LE(decoder.peakHeldBytes(), bound);
+}
 
-  // Asked again, with room for all: nothing answers "failed before", every picture shows,
-  // and those turned away were fetched a second time.
-  settings.override("images.maxWaitingBytes", 64 * body.size());
-  ask(mine);
+// A picture downloaded outside the cache (the user record's avatar, the TV's pictures)
+// counts against the same bound from its first byte: while the cache's downloads fill
+// it, it is not asked of its server; when room frees it is, and its body takes its room.
+TEST_F(ImageFixture, ADownloadOutsideTheCacheWaitsForRoomInTheSameBound) {
+  const QByteArray atCap = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(2, atCap);
+  fake.onPrefix("/p/", [atCap](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(atCap, 200, "image/png");
+  });
+  fake.on("/avatar.png", picture(3, 3));
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  int cached = 0;
+  for (int i = 0; i < 2; ++i) {
+    ImageCache::shared().loadImage(url(QStringLiteral("/p/%1.png").arg(i)), 0,
+                                   [&](const QImage&, const QString&, const QUrl&) { ++cached; });
+  }
+  ASSERT_TRUE(held.waitStarted(2));
+  std::optional<QImage> avatar;
+  platform::net::HttpRequest request;
+  request.url = url("/avatar.png");
+  downloadPicture(request, "avatar host",
+                  [&](const platform::net::HttpResponse& response, PictureDecoder::RoomPtr room) {
+                    decoder.runWithBytes(
+                        {}, std::move(room), response.body,
+                        [](const QByteArray& b) { return readPicture(b); },
+                        [&](const QImage& image) { avatar = image; }, {});
+                  });
+  hc::test::processEvents();
+  EXPECT_EQ(decoder.asksWaiting(), 1);
+  EXPECT_EQ(fake.count("/avatar.png"), 0);
+  EXPECT_EQ(decoder.heldBytes(), bound);
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return avatar.has_value() && cached == 2; }));
+  EXPECT_EQ(avatar->size(), QSize(3, 3));
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.heldBytes() == 0; }));
+}
+
+// Thirty sources ask for one picture each, as large as a picture may be, and the bound
+// holds four; then another source's four pictures of the same size are asked for, and
+// one of them is cancelled while it waits. The crowd waits to start (four downloads at
+// once, never more bytes than the bound); the cancelled picture is never asked of its
+// server; every other picture shows, none downloaded twice.
+TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows) {
+  const QByteArray body = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(4, body);
+  fake.onPrefix("/p/", [body](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(body, 200, "image/png");
+  });
+  auto& cache = ImageCache::shared();
+  auto& decoder = PictureDecoder::shared();
+  struct Load {
+    QUrl url;
+    QString source;
+    std::optional<QImage> picture;
+    ImageCache::Token token = 0;
+  };
+  std::vector<Load> theirs, mine;
+  for (int i = 0; i < 30; ++i) {
+    theirs.push_back(
+        {url(QStringLiteral("/p/crowd%1.png").arg(i)), QStringLiteral("host %1").arg(i)});
+  }
+  for (int i = 0; i < 4; ++i) mine.push_back({url(QStringLiteral("/p/mine%1.png").arg(i)), "mine"});
+  const auto ask = [&cache](std::vector<Load>& loads) {
+    for (Load& load : loads) {
+      load.token = cache.loadImage(
+          load.url, 0,
+          [&load](const QImage& image, const QString&, const QUrl&) { load.picture = image; },
+          load.source);
+    }
+  };
+  const auto shown = [](const std::vector<Load>& loads) {
+    return std::count_if(loads.begin(), loads.end(),
+                         [](const Load& l) { return l.picture && !l.picture->isNull(); });
+  };
+
+  hc::test::HeldPictureReads held;
   ask(theirs);
-  ASSERT_TRUE(hc::test::waitUntil(
-      [&] { return answered(mine, true) == 4 && answered(theirs, true) == 30; }));
-  int fetchedTwice = 0;
-  for (int i = 0; i < 4; ++i) fetchedTwice += fake.count(QStringLiteral("/p/%1.png").arg(i)) == 2;
-  for (const auto& server : crowd) fetchedTwice += server->count("/p/a.png") == 2;
-  EXPECT_EQ(fetchedTwice, 3 + 27);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 4; }));
+  EXPECT_EQ(decoder.asksWaiting(), 26);
+  EXPECT_EQ(fake.requests().size(), 4);
+  ask(mine);
+  cache.cancel(mine[3].token);
+  EXPECT_EQ(decoder.asksWaiting(), 26 + 3);
+  EXPECT_LE(decoder.heldBytes(), bound);
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return shown(theirs) == 30 && shown(mine) == 3; }));
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+  EXPECT_FALSE(mine[3].picture.has_value());
+  EXPECT_EQ(fake.count(mine[3].url.path()), 0);
+  EXPECT_EQ(fake.requests().size(), 33);
+  EXPECT_EQ(decoder.asksWaiting(), 0);
+  EXPECT_EQ(cache.downloadsInFlight(), 0);
 }
 
 // A download that failed, or bytes that are no picture, are remembered as failed for a
