@@ -11,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "HMHistoryLog.h"
+#include "platform/core/Json.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   hc::fuzz::initialize(argc, argv);
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (items->size() > limits.maxEntries || text.size() > limits.maxBytes) __builtin_trap();
     // What the cache file would hold reads back as at most as many entries.
     HMHistoryLog::Limits wide{1 << 24, limits.maxEntries};
-    const QByteArray file = QJsonDocument(*items).toJson(QJsonDocument::Indented);
+    const QByteArray file = platform::core::json::compact(*items);
     if (HMHistoryLog::entriesOfFile(file, wide).size() > items->size()) __builtin_trap();
   }
   return 0;

@@ -1,7 +1,10 @@
 // Sealed infrared records (AES, then gzip or zlib, then JSON) through their parsers:
 // any sealed blob (HMDBDao::unseal), a downloaded code-set file
-// (HMGainIrData::parseDownloadedCodeSet) and a brand-list reply with the rows it writes
-// (HMNetBrandListUpdate::parseBrandListReply, HMGainIrData::brandRowsFromList).
+// (HMGainIrData::parseDownloadedCodeSet), the same through the import's check and its
+// resealing (HMGainIrData::isUsableCodeSet, HMGainIrData::handleGzipandBase64: what it
+// seals unseals to the same set, within the size of its compact text) and a brand-list
+// reply with the rows it writes (HMNetBrandListUpdate::parseBrandListReply,
+// HMGainIrData::brandRowsFromList).
 //
 // Input: one byte of choices (bits 0-1 the parser; bits 2-3 the layer the rest stands
 // for: 0 the sealed bytes, 1 the compressed stream, 2 the JSON text, which the target
@@ -17,6 +20,7 @@
 #include "HMGainIrData.h"
 #include "HMIRSharedFunction.h"
 #include "HMNetBrandListUpdate.h"
+#include "platform/core/Json.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   hc::fuzz::initialize(argc, argv);
@@ -46,9 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   switch (parser) {
     case 0:
-    case 3:
       HMDBDao::unseal(bytes, key, maxBytes);
       break;
+    case 3: {
+      const auto set = HMGainIrData::parseDownloadedCodeSet(bytes, key, maxBytes);
+      if (!set || !HMGainIrData::isUsableCodeSet(set->data)) break;
+      const QByteArray resealed = HMGainIrData::sharedInstance().handleGzipandBase64(set->data);
+      // Compact text and at most 15 spaces of padding: nothing grows with the depth.
+      const qsizetype room = platform::core::json::compact(set->data).size() + 15;
+      if (resealed.isNull() ||
+          HMDBDao::unseal(resealed, HMDBDao::storageKey(), room) != QJsonValue(set->data)) {
+        __builtin_trap();
+      }
+      break;
+    }
     case 1:
       HMGainIrData::parseDownloadedCodeSet(bytes, key, maxBytes);
       break;

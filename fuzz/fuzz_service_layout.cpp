@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(direct);
       // What would be stored reads back as the document that was read.
       const auto stored =
-          HMServerDynmicObj::modelWithText(platform::core::json::pretty(doc), limits);
+          HMServerDynmicObj::modelWithText(platform::core::json::compact(doc), limits);
       if (stored && stored != direct) __builtin_trap();
     }
   }

@@ -170,8 +170,14 @@ def infrared(irdb):
     brand_list = {"version": 7, "list": [
         {"id": "1_12", "en": "Acme", "zh": "甲", "code_list": [1001, 1002], "area": [86]},
         {"id": "1_13", "en": "Brand", "code_list": "1003", "area": None}]}
+    # Parser 3: a downloaded code set through the import's checks and its resealing;
+    # one usable, one nested as deep as a reader takes, one far deeper.
+    def nested_set(depth):
+        return ('{"id":"1001","protocal":0,"data":{"1":{"codes":[[38000,1,0,342,171]],"x":'
+                + "[" * depth + "]" * depth + "}}}")
     sealed_json = [(0, js(code_set["data"])), (1, js(code_set)), (2, js(brand_list)),
-                   (2, js({"version": 1e30, "list": {}})), (1, js({"id": 9, "data": []}))]
+                   (2, js({"version": 1e30, "list": {}})), (1, js({"id": 9, "data": []})),
+                   (3, js(code_set)), (3, nested_set(59)), (3, nested_set(900))]
     for i, (parser, text) in enumerate(sealed_json):
         write("fuzz_ir_sealed", "json_%02d" % i, bytes([parser | (2 << 2)]) + text.encode())
         write("fuzz_ir_sealed", "gzip_%02d" % i, bytes([parser | (1 << 2)]) + gz(text))

@@ -4,14 +4,73 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Settings.h"
 
 namespace platform::core::json {
 
+int maxDepth() {
+  if (!AppContext::exists()) return kDefaultMaxDepth;
+  const qint64 depth =
+      Settings::shared().integer(QStringLiteral("json.maxDepth"), kDefaultMaxDepth);
+  return int(std::clamp<qint64>(depth, 1, 100000));
+}
+
+bool nestsWithin(const QByteArray& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > limit) return false;
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+QJsonDocument document(const QByteArray& text, QJsonParseError* error) {
+  if (!nestsWithin(text, maxDepth())) {
+    if (error) *error = QJsonParseError{0, QJsonParseError::DeepNesting};
+    return {};
+  }
+  QJsonParseError err{};
+  QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+  if (error) *error = err;
+  return doc;
+}
+
 std::optional<QJsonValue> parse(const QByteArray& text, QString* error) {
+  if (!nestsWithin(text, maxDepth())) {
+    if (error) *error = QJsonParseError{0, QJsonParseError::DeepNesting}.errorString();
+    return std::nullopt;
+  }
   // QJsonDocument only takes objects and arrays; wrap to accept scalars too.
   QJsonParseError err{};
   QByteArray wrapped;
@@ -27,6 +86,14 @@ std::optional<QJsonValue> parse(const QByteArray& text, QString* error) {
 }
 
 QJsonObject parseObject(const QByteArray& text, bool* ok) {
+  return parseObject(text, ok, maxDepth());
+}
+
+QJsonObject parseObject(const QByteArray& text, bool* ok, int depth) {
+  if (!nestsWithin(text, depth)) {
+    if (ok) *ok = false;
+    return {};
+  }
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
   const bool good = err.error == QJsonParseError::NoError && doc.isObject();

@@ -18,7 +18,8 @@ QJsonObject readObject(const QString& path) {
     return {};
   }
   bool ok = false;
-  QJsonObject o = json::parseObject(f.readAll(), &ok);
+  // The settings are being made: their own file is read within the default depth.
+  QJsonObject o = json::parseObject(f.readAll(), &ok, json::kDefaultMaxDepth);
   if (!ok) Log::error(QStringLiteral("settings"), QStringLiteral("%1 is not a JSON object").arg(path));
   return o;
 }

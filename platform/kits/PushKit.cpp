@@ -9,6 +9,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
@@ -97,7 +98,7 @@ void PushKit::deliver(const QJsonObject& payload, int applicationState) {
 bool PushKit::deliverData(const QByteArray& json, int applicationState) {
   if (json.isEmpty() || json.size() > kMaxPayloadBytes) return false;
   QJsonParseError e;
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &e);
+  const QJsonDocument doc = platform::core::json::document(json, &e);
   if (e.error != QJsonParseError::NoError || !doc.isObject()) return false;
   deliver(doc.object(), applicationState);
   return true;

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "platform/core/Json.h"
+
 namespace platform::net {
 
 void SessionClient::setHeader(const QByteArray& name, const QByteArray& value) {
@@ -57,7 +59,7 @@ SessionResult SessionClient::read(ResponseReader reader, const HttpResponse& res
   }
   if (reader == ResponseReader::Json && !response.body.trimmed().isEmpty()) {
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(response.body, &pe);
+    const QJsonDocument doc = core::json::document(response.body, &pe);
     if (pe.error == QJsonParseError::NoError) {
       out.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     } else if (!out.error) {

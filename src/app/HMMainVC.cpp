@@ -45,6 +45,7 @@
 #include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
@@ -624,7 +625,7 @@ void HMMainVC::lotteryView_didReceiveWebActionWithID_args_jsCallBack(qint64 acti
     NavigationController* nav = currentNavigationController();
     pluginAdAction_ = std::make_unique<HMPlugInAdAction>(nav ? nav->topViewController() : nullptr);
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(args.toUtf8());
+  const QJsonDocument doc = platform::core::json::document(args.toUtf8());
   const QJsonValue parsed = doc.isObject() ? QJsonValue(doc.object())
                             : doc.isArray() ? QJsonValue(doc.array())
                                             : QJsonValue();

@@ -426,7 +426,7 @@ QString HMIRSharedFunction::getErrorInfoByErrorDic(const QJsonObject& answer) {
 std::optional<QJsonValue> HMIRSharedFunction::changeJsonStringtoContainer(const QString& text) {
   if (text.isNull()) return std::nullopt;
   QJsonParseError err;
-  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+  const QJsonDocument doc = platform::core::json::document(text.toUtf8(), &err);
   if (err.error != QJsonParseError::NoError) return std::nullopt;
   if (doc.isArray()) return QJsonValue(doc.array());
   if (doc.isObject()) return QJsonValue(doc.object());

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <cmath>
 
+#include "platform/core/Json.h"
+
 namespace {
 
 // A payload value read as an integer: a whole number, or text spelling one.
@@ -59,7 +61,7 @@ void HMPushModel::initWithDictionary(const QJsonObject& payload) {
       pushActionDicValue_ = go.toObject();
     } else if (go.isString()) {
       QJsonParseError e;
-      const QJsonDocument doc = QJsonDocument::fromJson(go.toString().toUtf8(), &e);
+      const QJsonDocument doc = platform::core::json::document(go.toString().toUtf8(), &e);
       if (e.error == QJsonParseError::NoError && doc.isObject()) pushActionDicValue_ = doc.object();
     }
   }

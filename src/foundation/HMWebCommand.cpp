@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include "platform/core/Json.h"
+
 namespace {
 const QString kWebCommand4AA = QStringLiteral("4AA");
 
@@ -69,7 +71,7 @@ std::optional<QJsonArray> HMWebCommand::paramArray(bool decodeAgain) const {
   if (parts.size() != 4 || parts[2] != QLatin1String("param")) return std::nullopt;
   const QString json = decodeAgain ? percentDecoded(parts[3]) : parts[3];
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+  const QJsonDocument doc = platform::core::json::document(json.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
   return doc.array();
 }

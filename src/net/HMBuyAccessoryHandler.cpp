@@ -5,6 +5,7 @@
 #include "HMFile.h"
 #include "HMHttpService.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 
 std::shared_ptr<HMBuyAccessoryHandler> HMBuyAccessoryHandler::init() {
   std::shared_ptr<HMBuyAccessoryHandler> handler(new HMBuyAccessoryHandler());
@@ -20,7 +21,7 @@ QList<CLBuyAccessory> HMBuyAccessoryHandler::getStorageData() const {
   const std::optional<QString> text =
       HMFile::sharedInstance().readCacheMessageDirectory_fileName(kCacheDirectory, kCacheFile);
   if (!text) return {};
-  const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+  const QJsonDocument doc = platform::core::json::document(text->toUtf8());
   return doc.isArray() ? parseData(doc.array()) : QList<CLBuyAccessory>();
 }
 
@@ -43,8 +44,9 @@ QList<CLBuyAccessory> HMBuyAccessoryHandler::parseData(const QJsonArray& list) {
 }
 
 bool HMBuyAccessoryHandler::storeDataToFile(const QJsonArray& list) const {
+  // The server's list as it came: compact, never indented.
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
-      HMHttpService::httpBodyJSONWithParameters(list), kCacheDirectory, kCacheFile);
+      QString::fromUtf8(platform::core::json::compact(list)), kCacheDirectory, kCacheFile);
 }
 
 void HMBuyAccessoryHandler::responesData(const QList<CLBuyAccessory>& offers) {

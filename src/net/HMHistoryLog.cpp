@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include "HMHttpService.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 namespace HMHistoryLog {
@@ -12,7 +13,7 @@ namespace {
 std::optional<QJsonDocument> parseBounded(const QByteArray& text, const Limits& limits) {
   if (text.size() > limits.maxBytes) return std::nullopt;
   QJsonParseError error{};
-  QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+  QJsonDocument doc = platform::core::json::document(text, &error);
   if (error.error != QJsonParseError::NoError) return std::nullopt;
   return doc;
 }

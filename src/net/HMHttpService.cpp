@@ -192,7 +192,7 @@ namespace HMHttpAnswer {
 std::optional<QJsonObject> parse(const QString& responseString) {
   if (responseString.isNull()) return std::nullopt;
   QJsonParseError e;
-  const QJsonDocument doc = QJsonDocument::fromJson(responseString.toUtf8(), &e);
+  const QJsonDocument doc = platform::core::json::document(responseString.toUtf8(), &e);
   if (e.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
   return doc.object();
 }

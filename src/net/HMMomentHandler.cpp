@@ -5,6 +5,7 @@
 
 #include "HMFile.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 
 namespace {
 const QString kDirectory = "moment";
@@ -40,7 +41,7 @@ CLMomentList HMMomentHandler::getStorageData() const {
   const std::optional<QString> text =
       HMFile::sharedInstance().readCacheMessageDirectory_fileName(kDirectory, kFile);
   if (!text) return {};
-  const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+  const QJsonDocument doc = platform::core::json::document(text->toUtf8());
   if (!doc.isArray()) return {};
   return sortArray_Descending(parseData(doc.array()), true);
 }
@@ -89,7 +90,8 @@ CLMomentList HMMomentHandler::sortArray_Descending(CLMomentList list, bool desce
 }
 
 bool HMMomentHandler::storeDataToFile(const QJsonArray& list) {
-  const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Indented));
+  // The server's list as it came: compact, never indented.
+  const QString text = QString::fromUtf8(platform::core::json::compact(list));
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(text, kDirectory, kFile);
 }
 

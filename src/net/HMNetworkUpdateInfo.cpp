@@ -8,6 +8,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 
@@ -38,7 +39,8 @@ void HMNetworkUpdateInfo::requestUpdateDBInfo() {
 bool HMNetworkUpdateInfo::storeReply(const QByteArray& body) {
   const auto items = HMHistoryLog::itemsOfReply(body, HMHistoryLog::limits());
   if (!items) return false;
-  const QString text = QString::fromUtf8(QJsonDocument(*items).toJson(QJsonDocument::Indented));
+  // The server's entries as they came: compact, never indented.
+  const QString text = QString::fromUtf8(platform::core::json::compact(*items));
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(text, HMHistoryLog::kFolder,
                                                                        HMHistoryLog::kFileName);
 }

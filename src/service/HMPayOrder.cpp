@@ -5,6 +5,7 @@
 
 #include "HMWXPaymentManager.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Overlay.h"
@@ -62,7 +63,7 @@ void payOrder(qint64 type, const QString& text, Callback callback, Busy busy) {
     if (callback) callback(0);
     return;
   }
-  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+  const QJsonDocument doc = platform::core::json::document(text.toUtf8());
   if (type != 0) return;
   const QJsonObject info = doc.object();
   if (!doc.isObject() || !info.contains(QStringLiteral("orderNo")) ||

@@ -43,7 +43,7 @@ std::optional<QByteArray> HMServerHandler::serverDynamicDataWithLocalFile() {
 
 void HMServerHandler::storeDataToFile(const QJsonObject& document) {
   HMFile::sharedInstance().writeCacheMessage_directory_fileName(
-      QString::fromUtf8(platform::core::json::pretty(document)), kCacheFolder, kCacheFile);
+      QString::fromUtf8(platform::core::json::compact(document)), kCacheFolder, kCacheFile);
 }
 
 void HMServerHandler::deleteDataFile() {
@@ -90,7 +90,7 @@ int HMServerHandler::handleReply(const QJsonObject& reply) {
       // Without a document the reply is not usable (the requester would wait forever).
       // The document is read as the cache file will hold it.
       const QJsonValue data = reply.value(QStringLiteral("data"));
-      if (!data.isObject() || !HMServerDynmicObj::modelWithText(platform::core::json::pretty(data),
+      if (!data.isObject() || !HMServerDynmicObj::modelWithText(platform::core::json::compact(data),
                                                                 HMServerDynmicObj::limits())) {
         platform::core::Log::warn(QStringLiteral("service"),
                                   QStringLiteral("layout reply without a readable document"));

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/ui/Image.h"
 
 namespace NSString {
@@ -97,7 +98,7 @@ std::optional<QByteArray> objectTOJsonData(const QVariant& object) {
 
 std::optional<QVariant> jsonSerialization(const QByteArray& bytes) {
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  const QJsonDocument doc = platform::core::json::document(bytes, &error);
   if (error.error != QJsonParseError::NoError) return std::nullopt;
   return doc.toVariant();
 }

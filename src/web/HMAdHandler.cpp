@@ -265,12 +265,12 @@ void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
 
 bool HMAdHandler::storeDataToFile(const QJsonArray& items) const {
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
-      QString::fromUtf8(platform::core::json::pretty(items)), kBannerDirectory, kBannerFile);
+      QString::fromUtf8(platform::core::json::compact(items)), kBannerDirectory, kBannerFile);
 }
 
 bool HMAdHandler::storeRoqDataToFile(const QJsonArray& items) const {
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
-      QString::fromUtf8(platform::core::json::pretty(items)), kRoqBannerDirectory, kRoqBannerFile);
+      QString::fromUtf8(platform::core::json::compact(items)), kRoqBannerDirectory, kRoqBannerFile);
 }
 
 bool HMAdHandler::checkTimeIntervalWithData_now(const QJsonObject& item, double now) {

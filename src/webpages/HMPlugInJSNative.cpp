@@ -18,6 +18,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/Reachability.h"
@@ -293,7 +294,7 @@ void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QJsonValue& text) {
   QJsonValue args(QJsonValue::Undefined);
   if (text.isString()) {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toString().toUtf8(), &error);
+    const QJsonDocument doc = platform::core::json::document(text.toString().toUtf8(), &error);
     if (error.error == QJsonParseError::NoError) {
       args = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     }

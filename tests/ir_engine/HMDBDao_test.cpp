@@ -8,14 +8,15 @@
 
 #include "HMGainIrData.h"
 #include "IrTestSupport.h"
+#include "platform/core/Json.h"
 #include "platform/core/Preferences.h"
 
 namespace {
 
-// An object whose pretty-printed JSON is exactly `units` UTF-16 code units long.
+// An object whose compact JSON is exactly `units` UTF-16 code units long.
 QJsonObject objectOfLength(int units) {
   QJsonObject o{{QStringLiteral("k"), QString()}};
-  const int base = int(QString::fromUtf8(QJsonDocument(o).toJson()).size());
+  const int base = int(QString::fromUtf8(platform::core::json::compact(o)).size());
   o.insert(QStringLiteral("k"), QString(units - base, QChar(u'x')));
   return o;
 }
@@ -57,12 +58,38 @@ TEST(IrSealing, PadsTheTextToSixteenUtf16UnitsBeforeCompressing) {
     EXPECT_EQ(QJsonDocument::fromJson(raw).object(), c.object);
   }
   const QJsonObject chinese{{QStringLiteral("k"), QStringLiteral("海尔海尔")}};
-  const QString plain = QString::fromUtf8(QJsonDocument(chinese).toJson());
+  const QString plain = QString::fromUtf8(platform::core::json::compact(chinese));
   const QString text = QString::fromUtf8(
       irtest::rawUnseal(gain.handleGzipandBase64(chinese), HMDBDao::storageKey()));
   EXPECT_EQ(text.size() % 16, 0);
   EXPECT_EQ(text.size() - plain.size(), (16 - plain.size() % 16) % 16);
   EXPECT_NE(text.toUtf8().size() % 16, 0);  // the byte length is not padded
+}
+
+TEST(IrSealing, SealsCompactTextSoItsSizeStaysThatOfTheValue) {
+  // A value nested as deep as a reader takes, with a long list at the bottom: indented,
+  // its text would grow with depth times length.
+  QJsonArray inner;
+  for (int i = 0; i < 2000; ++i) inner.append(i);
+  QJsonValue value = inner;
+  for (int depth = 1; depth < platform::core::json::maxDepth() - 1; ++depth) {
+    value = QJsonArray{value};
+  }
+  const QJsonObject object{{QStringLiteral("k"), value}};
+  const QByteArray compact = platform::core::json::compact(object);
+  const QByteArray raw = irtest::rawUnseal(
+      HMGainIrData::sharedInstance().handleGzipandBase64(object), HMDBDao::storageKey());
+  EXPECT_EQ(raw.trimmed(), compact);
+  EXPECT_LT(raw.size(), compact.size() + 16);
+  EXPECT_EQ(HMDBIrDao::sharedIrDao().changeDataFromBase64AndGZip(
+                HMGainIrData::sharedInstance().handleGzipandBase64(object)),
+            object);
+
+  // Unsealing refuses a text nested past the bound.
+  const QByteArray deep = "{\"k\":" + QByteArray(900, '[') + QByteArray(900, ']') + "}";
+  EXPECT_TRUE(
+      HMDBDao::unseal(irtest::serverSealText(deep, HMDBDao::storageKey()), HMDBDao::storageKey())
+          .isUndefined());
 }
 
 TEST(IrSealing, UnsealingFailuresGiveNothing) {

@@ -295,7 +295,8 @@ TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
   gainIrDataWriteDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
 
   EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath(
-      QUrl::fromLocalFile(platform::core::paths::documents() + "/code_1099.bin").toString()));
+      QUrl::fromLocalFile(platform::core::paths::documents() + "/code_1099.bin").toString(),
+      "1099"));
   EXPECT_FALSE(gainIrDataDocumentsFileExists("code_1099.bin"));
   const auto code = gain.getCodeObjWithCodeId(QStringLiteral("1099"));
   ASSERT_TRUE(code.has_value());
@@ -303,26 +304,29 @@ TEST_F(IrData, ImportsADownloadedCodeSetAndRemovesTheFile) {
 
   // A second copy cannot be inserted (the id is taken): NO, and the file stays.
   gainIrDataWriteDocumentsFile("code_1099.bin", irtest::serverSeal(file, HMDBDao::downloadKey()));
-  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   EXPECT_TRUE(gainIrDataDocumentsFileExists("code_1099.bin"));
 
   // A bad seal (wrong key, or not sealed at all) changes nothing.
   const QJsonObject other{{"id", "3099"}, {"protocal", 2}, {"data", keys}};
   gainIrDataWriteDocumentsFile("code_3099.bin", irtest::serverSeal(other, HMDBDao::storageKey()));
-  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("/x/code_3099.bin"));
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("/x/code_3099.bin", "3099"));
   EXPECT_TRUE(gainIrDataDocumentsFileExists("code_3099.bin"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId(QStringLiteral("3099")));
 
   // Names that would leave the Documents folder are refused.
   for (const char* name : {"", "/", "..", "."}) {
-    EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath(QString::fromLatin1(name), "1099"))
+        << name;
   }
 }
 
 TEST_F(IrData, DownloadedCodeSetsUnpackWithinTheLimit) {
   const QJsonObject keys{
       {"1", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}}}},
-      {"2", QString(4000, QChar(u'x'))}};  // compresses well: unpacks to far more than it is
+      // Compresses well: unpacks to far more than it is.
+      {"2", QJsonObject{{"codes", QJsonArray{QJsonValue(QJsonArray{38000, 1, 0, 342, 171})}},
+                        {"note", QString(4000, QChar(u'x'))}}}};
   const QByteArray sealed = irtest::serverSeal(
       QJsonObject{{"id", "1099"}, {"protocal", 0}, {"data", keys}}, HMDBDao::downloadKey());
   const qsizetype unpacked = irtest::rawUnseal(sealed, HMDBDao::downloadKey()).size();
@@ -345,13 +349,13 @@ TEST_F(IrData, DownloadedCodeSetsUnpackWithinTheLimit) {
   auto& settings = platform::core::Settings::shared();
   settings.override("ir.maxUnsealedBytes", unpacked - 1);
   gainIrDataWriteDocumentsFile("code_1099.bin", sealed);
-  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   EXPECT_TRUE(gainIrDataDocumentsFileExists("code_1099.bin"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId("1099"));
   settings.override("ir.maxUnsealedBytes", sealed.size() - 1);  // the file itself is larger
-  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   settings.override("ir.maxUnsealedBytes", unpacked);
-  EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin"));
+  EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   EXPECT_EQ(gain.getCodeObjWithCodeId("1099")->data(), keys);
 }
 
@@ -374,6 +378,9 @@ TEST_F(IrData, BrandListEntriesBecomeRowsFromValuesAlone) {
   EXPECT_EQ(row.brand_name_zh, "甲");
   EXPECT_EQ(QJsonDocument::fromJson(row.code_list.toUtf8()).array(), QJsonArray{"1"});
   EXPECT_EQ(QJsonDocument::fromJson(row.area.toUtf8()).array(), QJsonArray{"北京"});
+  // Written back as they came, compact (a server's list is never stored indented).
+  EXPECT_EQ(row.code_list, R"(["1"])");
+  EXPECT_EQ(row.area, R"(["北京"])");
   EXPECT_FALSE(HMGainIrData::brandRowsFromList(QJsonObject()).has_value());
 }
 

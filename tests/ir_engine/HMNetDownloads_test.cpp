@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <future>
+#include <utility>
 
 #include "HMGainIrData.h"
 #include "HMNetBrandListUpdate.h"
@@ -90,6 +92,76 @@ TEST_F(IrDownloads, FailuresReportNoAndABadSealChangesNothing) {
     EXPECT_EQ(download(id), QList<bool>{false}) << id;  // not a code id: never asked for
   }
   EXPECT_EQ(fake.requests().size(), asked);
+}
+
+TEST_F(IrDownloads, ASetIsStoredOnlyUnderTheIdAskedForAndOnlyWhenItsKeysCanBeSent) {
+  const QByteArray deepCode =
+      R"({"codes":)" + QByteArray(900, '[') + "38000,1,0,342,171" + QByteArray(900, ']') + "}";
+  const struct {
+    const char* what;
+    QByteArray file;
+  } cases[] = {
+      {"another id", codeSetFile("h12b")},
+      {"no data",
+       irtest::serverSeal(QJsonObject{{"id", "h12a"}, {"protocal", 0}, {"data", QJsonObject()}},
+                          HMDBDao::downloadKey())},
+      {"a key that is no code",
+       irtest::serverSeal(
+           QJsonObject{{"id", "h12a"}, {"protocal", 0}, {"data", QJsonObject{{"1", "x"}}}},
+           HMDBDao::downloadKey())},
+      {"no key that decodes",
+       irtest::serverSeal(QJsonObject{{"id", "h12a"},
+                                      {"protocal", 0},
+                                      {"data", QJsonObject{{"1", QJsonObject{{"codes", 1}}}}}},
+                          HMDBDao::downloadKey())},
+      {"nested 900 deep",
+       irtest::serverSealText(R"({"id":"h12a","protocal":0,"data":{"1":)" + deepCode + "}}",
+                              HMDBDao::downloadKey())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.on("/duro/code_set/h12a", FakeAnswer::file(c.file, "c.bin"));
+    EXPECT_EQ(download("h12a"), QList<bool>{false});
+    EXPECT_FALSE(gain.isCodeExistWithCodeId("h12a"));
+    EXPECT_FALSE(gain.isCodeExistWithCodeId("h12b"));
+  }
+  // Nothing planted: both ids download as they are.
+  for (const char* id : {"h12b", "h12a"}) {
+    fake.on(QString("/duro/code_set/%1").arg(id), FakeAnswer::file(codeSetFile(id), "c.bin"));
+    EXPECT_EQ(download(id), QList<bool>{true}) << id;
+    EXPECT_EQ(gain.getCodeObjWithCodeId(id)->data(), kKeys) << id;
+  }
+}
+
+TEST_F(IrDownloads, TheImportRunsOffTheMainThread) {
+  // The import queue is held: the main thread goes on while a download waits there.
+  struct Gate {
+    std::promise<void> open;
+    bool opened = false;
+    void release() {
+      if (!std::exchange(opened, true)) open.set_value();
+    }
+    ~Gate() { release(); }
+  } gate;
+  std::shared_future<void> held = gate.open.get_future().share();
+  HMNetCodeDownload::importQueue()->async([held] { held.wait(); });
+
+  fake.on("/duro/code_set/1099", FakeAnswer::file(codeSetFile("1099"), "c.bin"));
+  QList<bool> results;
+  HMNetCodeDownload::sharedInstance()->requestCodeDownload_withBlock(
+      "1099", [&](bool ok) { results << ok; });
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    return QFile::exists(HMNetCodeDownload::downloadedFilePath("1099")) ||
+           gain.isCodeExistWithCodeId("1099") || !results.isEmpty();
+  }));
+  hc::test::processEvents();
+  EXPECT_FALSE(gain.isCodeExistWithCodeId("1099"));
+  EXPECT_TRUE(results.isEmpty());
+
+  gate.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !results.isEmpty(); }));
+  EXPECT_EQ(results, QList<bool>{true});
+  EXPECT_EQ(gain.getCodeObjWithCodeId("1099")->data(), kKeys);
 }
 
 TEST_F(IrDownloads, AStalledDownloadTimesOutOnTheClock) {

@@ -78,8 +78,12 @@ QByteArray rawUnseal(const QByteArray& blob, const QString& hexKey) {
 }
 
 QByteArray serverSeal(const QJsonValue& value, const QString& hexKey) {
-  const QByteArray json = value.isArray() ? QJsonDocument(value.toArray()).toJson()
-                                          : QJsonDocument(value.toObject()).toJson();
+  return serverSealText(value.isArray() ? QJsonDocument(value.toArray()).toJson()
+                                        : QJsonDocument(value.toObject()).toJson(),
+                        hexKey);
+}
+
+QByteArray serverSealText(const QByteArray& json, const QString& hexKey) {
   z_stream zs{};
   deflateInit2(&zs, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   QByteArray gz(int(deflateBound(&zs, uLong(json.size()))) + 64, '\0');

@@ -24,6 +24,9 @@ QString installOlderLayoutDatabase(qint64 maxKeyIndex);
 QByteArray rawUnseal(const QByteArray& blob, const QString& hexKey);
 // Seals a JSON value as the servers do (pretty JSON, gzip, AES-ECB PKCS#7) under a key.
 QByteArray serverSeal(const QJsonValue& value, const QString& hexKey);
+// The same for a text as it stands (JSON or not), such as one nested deeper than a
+// value can be written from.
+QByteArray serverSealText(const QByteArray& text, const QString& hexKey);
 // Runs a statement with the sqlite3 shell against a file; answers its output.
 QString sqliteShell(const QString& dbPath, const QString& sql);
 

@@ -12,6 +12,7 @@
 #include "ScheduledAnswers.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
@@ -344,7 +345,7 @@ TEST_F(Mall, AccessoryOffersAreCachedAndReadBackAndFailuresLeaveTheCache) {
   const auto cached = HMFile::sharedInstance().readCacheMessageDirectory_fileName(
       "buyaccessory", "buyaccessory.json");
   ASSERT_TRUE(cached.has_value());
-  EXPECT_EQ(QJsonDocument::fromJson(cached->toUtf8()).array(), ios);
+  EXPECT_EQ(cached->toUtf8(), platform::core::json::compact(ios));  // as it came: compact
   EXPECT_EQ(HMBuyAccessoryHandler::init()->getStorageData(), expected);
 
   // A 404 page, an unreadable answer, an answer without "ios" and a dropped connection

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::RecordedRequest;
@@ -129,10 +130,10 @@ TEST_F(Feed, OnlyFirstPagesAreCachedAndIdsSortAsNumbers) {
   EXPECT_EQ(ten.read(), 12);
   EXPECT_EQ(ten.share(), 1);
 
-  // The cache holds the answer's list as it came, pretty-printed.
+  // The cache holds the answer's list as it came: compact.
   const auto stored = cache();
   ASSERT_TRUE(stored);
-  EXPECT_TRUE(stored->contains('\n'));
+  EXPECT_EQ(stored->toUtf8(), platform::core::json::compact(first));
   EXPECT_EQ(QJsonDocument::fromJson(stored->toUtf8()).array(), first);
   EXPECT_EQ(aids(handler->getStorageData()), (QStringList{"10", "9", "7", "5"}));
 

@@ -13,6 +13,7 @@
 #include "HMHistoryLog.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
@@ -88,9 +89,8 @@ TEST(HMNetworkUpdateInfo, RepliesReplaceTheFileOnlyWhenAccepted) {
     const QJsonDocument doc = QJsonDocument::fromJson(*text);
     ASSERT_TRUE(doc.isArray());
     EXPECT_EQ(doc.array(), *c.file);
+    EXPECT_EQ(*text, platform::core::json::compact(*c.file));  // as it came: compact
   }
-  // Pretty-printed.
-  EXPECT_TRUE(logFile()->contains('\n'));
 }
 
 TEST(HMHistoryLog, ReadingTheFile) {

@@ -9,6 +9,7 @@
 #include "ServiceTestSupport.h"
 #include "TestSupport.h"
 #include "WebServicesFake.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 using hc::fakes::FakeAnswer;
@@ -90,11 +91,11 @@ TEST_F(Layout, RepliesTurnIntoResultsAndChangeOnlyWhatTheyShould) {
     EXPECT_EQ(currentVersion(handler), c.version);
     EXPECT_EQ(readCache().has_value(), c.cached);
   }
-  // What action 2 stored is the served document, pretty-printed.
+  // What action 2 stored is the served document as it came: compact.
   ask(handler, FakeAnswer::json(reply(0, 2, served)));
   const auto text = readCache();
   ASSERT_TRUE(text);
-  EXPECT_TRUE(text->contains("\n    "));
+  EXPECT_EQ(text->toUtf8(), platform::core::json::compact(served));
   EXPECT_EQ(QJsonDocument::fromJson(text->toUtf8()).object(), served);
 }
 

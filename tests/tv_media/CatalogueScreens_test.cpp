@@ -146,11 +146,11 @@ TEST(HMRoqHomeHandler, RepliesFillTheCacheAndReadsFallBackToTheDefault) {
       EXPECT_EQ(read[1].media_type(), 2) << c.what;
     }
   }
-  // The cache file is pretty-printed JSON in Documents/roq_category.
+  // The cache file is the list as it came, compact, in Documents/roq_category.
   const auto cached = HMFile::sharedInstance().readCacheMessageDirectory_fileName(
       "roq_category", "roq_category.json");
   ASSERT_TRUE(cached);
-  EXPECT_EQ(cached->trimmed(), "[\n]");
+  EXPECT_EQ(*cached, "[]");
 }
 
 TEST(HMRoqHomeHandler, TheQueryIsSignedThenRepeatedUnsigned) {

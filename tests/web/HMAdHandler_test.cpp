@@ -19,6 +19,7 @@
 #include "HMRedPacketHandler.h"
 #include "HMServiceData.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
@@ -168,7 +169,7 @@ TEST(HMAdHandler, AReplyFillsLaunchAdsDialogsBannersCaptionsRedPacketAndCaches) 
   EXPECT_EQ(data.dynBaoxiu(), QString::fromUtf8("电子保修卡"));
   EXPECT_EQ(HMRedPacketHandler::hm_redpacketUrl(), s.fake.baseUrl() + "/ad/redpacket.html");
 
-  // The caches hold the raw items of their positions, pretty-printed.
+  // The caches hold the raw items of their positions as they came: compact.
   QJsonArray service, roq;
   for (const QJsonValue& v : reply.value("oplist").toArray()) {
     const int position = v.toObject().value("position").toInt();
@@ -178,10 +179,11 @@ TEST(HMAdHandler, AReplyFillsLaunchAdsDialogsBannersCaptionsRedPacketAndCaches) 
   const auto serviceText = s.cache("ad_banner", "ad_banner.json");
   ASSERT_TRUE(serviceText);
   EXPECT_EQ(QJsonDocument::fromJson(serviceText->toUtf8()).array(), service);
-  EXPECT_TRUE(serviceText->contains("\n    "));
+  EXPECT_EQ(serviceText->toUtf8(), platform::core::json::compact(service));
   const auto roqText = s.cache("roq_ad_banner", "roq_ad_banner.json");
   ASSERT_TRUE(roqText);
   EXPECT_EQ(QJsonDocument::fromJson(roqText->toUtf8()).array(), roq);
+  EXPECT_EQ(roqText->toUtf8(), platform::core::json::compact(roq));
   EXPECT_EQ(HMAdHandler::sharedInstance().getStorageData().size(), 3);
   EXPECT_EQ(HMAdHandler::sharedInstance().getRoqStorageData().size(), 3);
 }
@@ -376,6 +378,9 @@ TEST(HMAdHandler, RepliesThatAreNotUsableChangeNothing) {
       {"no oplist", FakeAnswer::json(QJsonObject{{"code", 0}})},
       {"oplist not a list", FakeAnswer::json(QJsonObject{{"code", 0}, {"oplist", "x"}})},
       {"not JSON", FakeAnswer::text("{\"code\": 0, \"oplist\": [")},
+      // An item nested past json.maxDepth: the reply is not read, let alone written back.
+      {"nested 900 deep", FakeAnswer::text(R"({"code":0,"oplist":[{"position":3,"type":2,"x":)" +
+                                           QByteArray(900, '[') + QByteArray(900, ']') + "}]}")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,7 +411,7 @@ TEST(HMAdHandler, AnEmptyListEmptiesCachesAndLaunchAdsAndPostsOnlyKeptDialogs) {
   EXPECT_EQ(AdStage::storedLaunchAds(), 0);
   EXPECT_TRUE(
       platform::core::Preferences::standard().hasStoredValue(HMLaunchHandler::kLaunchInfoKey));
-  EXPECT_EQ(s.cache("ad_banner", "ad_banner.json")->trimmed(), "[\n]");
+  EXPECT_EQ(s.cache("ad_banner", "ad_banner.json"), "[]");
   EXPECT_TRUE(HMAdHandler::sharedInstance().getStorageData().isEmpty());
   EXPECT_TRUE(HMAdHandler::sharedInstance().getRoqStorageData().isEmpty());
   hc::test::processEvents();

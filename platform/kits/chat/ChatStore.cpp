@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Json.h"
 #include "platform/kits/chat/ChatWire.h"
 
 namespace platform::kits {
@@ -76,7 +77,7 @@ ChatMessage readMessage(const Statement& s) {
   m.thumbnailState = static_cast<ChatAttachmentState>(s.integer(14));
   m.errorCode = static_cast<int>(s.integer(15));
   m.bodies = chatwire::bodiesFromJson(s.text(16).toUtf8());
-  m.ext = QJsonDocument::fromJson(s.text(17).toUtf8()).object().toVariantMap();
+  m.ext = platform::core::json::document(s.text(17).toUtf8()).object().toVariantMap();
   return m;
 }
 

@@ -8,6 +8,8 @@
 
 #include <strophe.h>
 
+#include "platform/core/Json.h"
+
 namespace platform::kits::chatwire {
 
 QJsonObject bodyToJson(const ChatMessageBody& b) {
@@ -65,7 +67,7 @@ QByteArray bodiesToJson(const QList<ChatMessageBody>& bodies) {
 QList<ChatMessageBody> bodiesFromJson(const QByteArray& json) {
   QList<ChatMessageBody> out;
   if (json.size() > kMaxPayloadBytes) return out;
-  for (const auto& v : QJsonDocument::fromJson(json).array()) {
+  for (const auto& v : platform::core::json::document(json).array()) {
     if (out.size() >= kMaxBodies) break;
     if (v.isObject()) out << bodyFromJson(v.toObject());
   }
@@ -256,7 +258,7 @@ Incoming readMessageStanza(xmpp_stanza_t* stanza, const QString& ownDomain,
   }
   if (m.bodies.isEmpty()) return in;
   if (!payloadExt.isEmpty() && payloadExt.size() <= kMaxPayloadBytes) {
-    m.ext = QJsonDocument::fromJson(payloadExt.toUtf8()).object().toVariantMap();
+    m.ext = platform::core::json::document(payloadExt.toUtf8()).object().toVariantMap();
   }
   for (auto& b : m.bodies) {
     // What the sender's device knew is nothing to us.

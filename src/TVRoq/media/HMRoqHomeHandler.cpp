@@ -81,14 +81,9 @@ std::optional<QString> HMRoqHomeHandler::roqDataWithLocalFile() {
 }
 
 bool HMRoqHomeHandler::storeRoqDataToFile(const QJsonValue& data) {
-  QByteArray text;
-  if (data.isArray()) {
-    text = QJsonDocument(data.toArray()).toJson(QJsonDocument::Indented);
-  } else if (data.isObject()) {
-    text = QJsonDocument(data.toObject()).toJson(QJsonDocument::Indented);
-  } else {
-    return false;
-  }
+  if (!data.isArray() && !data.isObject()) return false;
+  // The server's list as it came: compact, never indented.
+  const QByteArray text = platform::core::json::compact(data);
   return HMFile::sharedInstance().writeCacheMessage_directory_fileName(
       QString::fromUtf8(text), QLatin1String(kCacheFolder), QLatin1String(kCacheFile));
 }

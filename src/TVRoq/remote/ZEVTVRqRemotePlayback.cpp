@@ -7,6 +7,7 @@
 #include "ZEVTVRqRemoteInternals.h"
 #include "ZEVTVRqRemoteViewController.h"
 #include "ZEVUnityClass.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Image.h"
 
@@ -375,7 +376,7 @@ void ZEVTVRqRemoteViewController::applyFilmSteps(const QJsonObject& info) {
     if (source.isArray()) {
       list = source.toArray();
     } else if (source.isString()) {
-      const QJsonDocument doc = QJsonDocument::fromJson(source.toString().toUtf8());
+      const QJsonDocument doc = platform::core::json::document(source.toString().toUtf8());
       if (doc.isArray()) list = doc.array();
     }
     if (!list.isEmpty() && !url.contains(QLatin1String("nuvaro.voole"))) {

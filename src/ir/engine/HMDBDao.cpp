@@ -8,6 +8,7 @@
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Json.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
@@ -48,7 +49,7 @@ QJsonValue HMDBDao::unseal(const QByteArray& data, const QString& hexKey, qsizet
   const std::optional<QByteArray> json = uncompressZippedData(*plain, maxOutput);
   if (!json) return QJsonValue(QJsonValue::Undefined);
   QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(*json, &err);
+  const QJsonDocument doc = platform::core::json::document(*json, &err);
   if (err.error != QJsonParseError::NoError) return QJsonValue(QJsonValue::Undefined);
   if (doc.isObject()) return doc.object();
   if (doc.isArray()) return doc.array();

@@ -11,9 +11,11 @@
 
 #include "HMCrypto.h"
 #include "HMFile.h"
+#include "HMIControl.h"
 #include "HMIRSharedFunction.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -43,11 +45,11 @@ HMIDeviceType typeFrom(const QJsonObject& o) {
                                                  o.value(QStringLiteral("name_en_l")).toString());
 }
 
-// JSON text of a list or dictionary; a null text when the value is neither.
+// Compact JSON text of a list or dictionary (it came from a server: written back as
+// it came, never indented); a null text when the value is neither.
 QString containerText(const QJsonValue& v) {
-  if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson());
-  if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson());
-  return {};
+  if (!v.isArray() && !v.isObject()) return {};
+  return QString::fromUtf8(platform::core::json::compact(v));
 }
 
 }  // namespace
@@ -175,7 +177,7 @@ QList<qint64> HMGainIrData::changeDataFromBase64ForKey(const QString& text) {
 
 HMGainIrData::IncrementUpdate HMGainIrData::parseIncrementUpdate(const QByteArray& bytes) {
   IncrementUpdate update;
-  const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+  const QJsonObject root = platform::core::json::document(bytes).object();
   update.version = integerOf(root.value(QStringLiteral("version")));
   for (const QJsonValue& v : root.value(QStringLiteral("items")).toArray()) {
     const QJsonObject o = v.toObject();
@@ -312,18 +314,33 @@ std::optional<HMGainIrData::DownloadedCodeSet> HMGainIrData::parseDownloadedCode
   return set;
 }
 
-bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl) {
+bool HMGainIrData::isUsableCodeSet(const QJsonObject& data) {
+  bool decodes = false;
+  for (auto it = data.begin(); it != data.end(); ++it) {
+    if (!it.value().isObject()) return false;
+    decodes = decodes || HMIControl::decodeData(it.value().toObject()).has_value();
+  }
+  return decodes;
+}
+
+bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl,
+                                                       const QString& codeId) {
   // Only the last path component counts: the file of that name in Documents.
   const qsizetype limit = HMDBDao::maxUnsealedBytes();
   const std::optional<QByteArray> sealed =
       HMFile::sharedInstance().readIcrementDBFileWithFilePath(pathOrUrl, limit);
   if (!sealed) return false;
   const auto set = parseDownloadedCodeSet(*sealed, HMDBDao::downloadKey(), limit);
-  if (!set) return false;
+  // Stored under the id asked for only, and only a set whose keys can be sent: a set
+  // named otherwise would take another id's place, an empty one would stand in for a
+  // set never downloaded.
+  if (!set || codeId.isEmpty() || set->code_id != codeId || !isUsableCodeSet(set->data)) {
+    return false;
+  }
   const QByteArray resealed = handleGzipandBase64(set->data);
   if (resealed.isNull()) return false;
-  if (!HMDBIrDao::sharedIrDao().insertToKeyValueWithCodeId_protocal_data(set->code_id,
-                                                                         set->protocal, resealed)) {
+  if (!HMDBIrDao::sharedIrDao().insertToKeyValueWithCodeId_protocal_data(codeId, set->protocal,
+                                                                         resealed)) {
     return false;
   }
   HMFile::sharedInstance().deleteFileWithFilePath(pathOrUrl);
@@ -331,14 +348,10 @@ bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl)
 }
 
 QByteArray HMGainIrData::handleGzipandBase64(const QJsonValue& object) {
-  QByteArray json;
-  if (object.isObject()) {
-    json = QJsonDocument(object.toObject()).toJson(QJsonDocument::Indented);
-  } else if (object.isArray()) {
-    json = QJsonDocument(object.toArray()).toJson(QJsonDocument::Indented);
-  } else {
-    return {};
-  }
+  if (!object.isObject() && !object.isArray()) return {};
+  // Compact text: the sealed data are read back by parsing, and an indented text of a
+  // deeply nested value grows with its depth times its length.
+  const QByteArray json = platform::core::json::compact(object);
   // Padded with spaces to a multiple of 16 UTF-16 code units (not bytes).
   QString text = QString::fromUtf8(json);
   while (text.size() % 16 != 0) text.append(QLatin1Char(' '));

@@ -1,7 +1,8 @@
 #pragma once
 // The one entry to infrared data: the packaged type and top-brand tables, brands and
 // code sets of ir.db, the import of downloaded code sets and brand lists, and sealing.
-// Stateless; brand-list import runs on a background queue, the rest on the main thread.
+// Stateless; the imports of brand lists and downloaded code sets run on background
+// queues, the rest on the main thread (ir.db's accessor takes a lock per operation).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,11 +64,17 @@ class HMGainIrData : public HMGainData {
   // does not hold the rest back: the list's version is then stored, and the list is not
   // fetched again at every check for an entry that would be skipped again.
   bool databaseBrandListInsertWith(const QJsonValue& list);
-  // Imports a downloaded code set: the file of that name (last path component) in
-  // Documents, sealed with the download key. YES when it was stored; the file is then
-  // deleted, otherwise it stays.
-  bool databaseCodeValueInsertWithFilePath(const QString& pathOrUrl);
-  // Seals a dictionary or list with the storage key; null bytes on failure.
+  // Imports a downloaded code set asked for under `codeId`: the file of that name (last
+  // path component) in Documents, sealed with the download key. It is stored only under
+  // `codeId`, only when the file names that id and its key-code dictionary is usable
+  // (isUsableCodeSet). YES when it was stored; the file is then deleted, otherwise it
+  // stays and nothing is stored.
+  bool databaseCodeValueInsertWithFilePath(const QString& pathOrUrl, const QString& codeId);
+  // A key-code dictionary the remotes can send from: every member a code object, and at
+  // least one of them decoding to a timing list (HMIControl::decodeData).
+  static bool isUsableCodeSet(const QJsonObject& data);
+  // Seals a dictionary or list with the storage key, written as compact JSON text; null
+  // bytes on failure.
   QByteArray handleGzipandBase64(const QJsonValue& object);
 
   // Parsers from bytes alone (no files, sockets or database), bounded by their inputs

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QtNumeric>
 
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 
 namespace {
@@ -64,7 +65,7 @@ OptionalTimingList HMIControl::decodeData(const QJsonObject& code) {
 OptionalTimingList HMIControl::decodeCodeBytes(const QByteArray& json,
                                                const HMICodeLimits& limits) {
   QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  const QJsonDocument doc = platform::core::json::document(json, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
   return decodeData(doc.object(), limits);
 }

@@ -13,10 +13,13 @@
 #include "platform/core/Settings.h"
 
 namespace {
-// The shared downloader is held by the context; requests in flight hold it too.
+// The shared downloader is held by the context; requests in flight hold it too. So is
+// the queue the downloaded files are imported on, one at a time.
 struct SharedDownloader {
   std::once_flag made;
   std::shared_ptr<HMNetCodeDownload> instance;
+  platform::core::QueuePtr imports =
+      platform::core::makeSerialQueue(QStringLiteral("ir.codeSetImports"));
 };
 }  // namespace
 
@@ -24,6 +27,10 @@ std::shared_ptr<HMNetCodeDownload> HMNetCodeDownload::sharedInstance() {
   auto& holder = platform::core::AppContext::current().service<SharedDownloader>();
   std::call_once(holder.made, [&] { holder.instance = std::make_shared<HMNetCodeDownload>(Token{}); });
   return holder.instance;
+}
+
+platform::core::QueuePtr HMNetCodeDownload::importQueue() {
+  return platform::core::AppContext::current().service<SharedDownloader>().imports;
 }
 
 bool HMNetCodeDownload::isValidCodeId(const QString& codeId) {
@@ -57,9 +64,19 @@ QString HMNetCodeDownload::getDownloadPositionPath() { return folder_; }
 void HMNetCodeDownload::downloadComplete(const QUrl& file) {
   const QString target = downloadedFilePath(codeId_);
   QFile::remove(target);  // left by an earlier failed import: the new download replaces it
-  bool ok = QFile::rename(file.toLocalFile(), target);
-  ok = ok && HMGainIrData::sharedInstance().databaseCodeValueInsertWithFilePath(target);
-  finish(ok && HMGainIrData::sharedInstance().isCodeExistWithCodeId(codeId_));
+  if (!QFile::rename(file.toLocalFile(), target)) {
+    finish(false);
+    return;
+  }
+  // Unsealing, checking and resealing what a server sent is work the size of its
+  // bytes: never on the main thread. The request is held until its answer is given there.
+  auto self = std::static_pointer_cast<HMNetCodeDownload>(shared_from_this());
+  importQueue()->async([self, target] {
+    auto& gain = HMGainIrData::sharedInstance();
+    const bool ok = gain.databaseCodeValueInsertWithFilePath(target, self->codeId_) &&
+                    gain.isCodeExistWithCodeId(self->codeId_);
+    platform::core::dispatchMain([self, ok] { self->finish(ok); });
+  });
 }
 
 void HMNetCodeDownload::downloadError_filePath(const platform::net::HttpError&, const QUrl&) {

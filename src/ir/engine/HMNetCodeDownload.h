@@ -1,14 +1,15 @@
 #pragma once
 // Fetches one code set by code id from the download server and imports it into
-// ir.db. Every request is its own object with its own completion, which runs
-// once on the main thread: YES only when the code set is in the database
-// afterwards.
+// ir.db, off the main thread (importQueue). Every request is its own object with
+// its own completion, which runs once on the main thread: YES only when the code
+// set was stored under the id asked for and is in the database afterwards.
 
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "HMNetwork.h"
+#include "platform/core/Dispatch.h"
 
 class HMNetCodeDownload : public HMNetwork {
   struct Token {};
@@ -28,6 +29,9 @@ class HMNetCodeDownload : public HMNetwork {
   // name.
   static QString downloadedFilePath(const QString& codeId);
   static bool isValidCodeId(const QString& codeId);
+  // The serial queue downloaded files are imported on, one at a time (a test
+  // holds it to see the main thread go on meanwhile).
+  static platform::core::QueuePtr importQueue();
 
  protected:
   void downloadComplete(const QUrl& file) override;

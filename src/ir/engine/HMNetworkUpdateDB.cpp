@@ -14,6 +14,7 @@
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Json.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
@@ -52,7 +53,7 @@ void HMNetworkUpdateDB::requestUpdateDBCheck() {
 
 std::optional<QStringList> HMNetworkUpdateDB::parseCheckReply(const QByteArray& body) {
   QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+  const QJsonDocument doc = platform::core::json::document(body, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
   const QJsonValue code = doc.object().value(QStringLiteral("code"));
   if (!code.isDouble() || code.toDouble() != 0.0) return std::nullopt;

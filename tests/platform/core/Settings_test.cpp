@@ -95,6 +95,38 @@ TEST(Json, ParsesScalarsAndKeepsLargeIntegers) {
   EXPECT_EQ(json::unarchive(path)->toObject().value("id").toInt(), 7);
 }
 
+TEST(Json, ReadersRefuseNestingPastTheBoundInOnePass) {
+  const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+  const auto inObject = [&](int depth) { return "{\"a\":" + nested(depth - 1) + "}"; };
+  struct Case {
+    const char* what;
+    QByteArray text;
+    bool read;
+  } cases[] = {
+      {"at the bound", nested(64), true},
+      {"one past it", nested(65), false},
+      {"900 deep", nested(900), false},
+      {"an object at the bound", inObject(64), true},
+      {"an object past it", inObject(65), false},
+      {"brackets inside a text do not count", "[\"" + QByteArray(900, '[') + "\\\"[\"]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(json::parse(c.text).has_value(), c.read);
+    QJsonParseError error{};
+    EXPECT_EQ(json::document(c.text, &error).isNull(), !c.read);
+    EXPECT_EQ(error.error == QJsonParseError::DeepNesting, !c.read);
+    if (c.text.startsWith('{')) {
+      bool ok = false;
+      json::parseObject(c.text, &ok);
+      EXPECT_EQ(ok, c.read);
+    }
+  }
+  platform::core::Settings::shared().override("json.maxDepth", 2);
+  EXPECT_TRUE(json::parse("[[1]]").has_value());
+  EXPECT_FALSE(json::parse("[{\"a\":[]}]").has_value());
+}
+
 TEST(Log, TokensAndPasswordsAreMasked) {
   struct Case {
     QString in;
