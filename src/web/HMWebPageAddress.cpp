@@ -68,9 +68,13 @@ bool applyShareContent(const HMWebCommand& command, HMPlugInShare* share, bool t
   if (values->at(3).isString() && picture.isValid() &&
       (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
     QPointer<HMPlugInShare> target(share);
+    const QString address = text(3);
     platform::ui::ImageCache::shared().loadImage(
-        picture, 0, [target](const QImage& image, const QString&, const QUrl&) {
-          if (target && !image.isNull()) target->setShareImage(image);
+        picture, 0, [target, address](const QImage& image, const QString&, const QUrl&) {
+          // A late picture of an address a later share replaced is not the share's.
+          if (target && !image.isNull() && target->imageUrl() == address) {
+            target->setShareImage(image);
+          }
         });
   }
   return true;

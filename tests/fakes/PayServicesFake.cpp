@@ -155,28 +155,23 @@ FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
   if (order.isEmpty() || order.value("sign") != signOf(order, key_)) {
     return xml({{"return_code", "FAIL"}, {"return_msg", QStringLiteral("签名错误")}});
   }
+  // A signed answer that got past the sign check, with the order's own entries.
+  auto answered = [&](const QList<QPair<QString, QString>>& result) {
+    QList<QPair<QString, QString>> items = {{"return_code", "SUCCESS"},
+                                            {"return_msg", "OK"},
+                                            {"appid", order.value("appid")},
+                                            {"mch_id", order.value("mch_id")},
+                                            {"nonce_str", order.value("nonce_str")}};
+    return xml(signedAnswer(items + result, key_));
+  };
   if (isPaid && isPaid(order.value("out_trade_no"))) {
-    return xml(signedAnswer({{"return_code", "SUCCESS"},
-                             {"return_msg", "OK"},
-                             {"appid", order.value("appid")},
-                             {"mch_id", order.value("mch_id")},
-                             {"nonce_str", order.value("nonce_str")},
-                             {"result_code", "FAIL"},
-                             {"err_code", "ORDERPAID"},
-                             {"err_code_des", QStringLiteral("该订单已支付")}},
-                            key_));
+    return answered({{"result_code", "FAIL"},
+                     {"err_code", "ORDERPAID"},
+                     {"err_code_des", QStringLiteral("该订单已支付")}});
   }
   const QString prepay = QStringLiteral("wx%1").arg(next_++, 10, 10, QLatin1Char('0'));
   if (onPrepaid) onPrepaid(order);
-  return xml(signedAnswer({{"return_code", "SUCCESS"},
-                           {"return_msg", "OK"},
-                           {"appid", order.value("appid")},
-                           {"mch_id", order.value("mch_id")},
-                           {"nonce_str", order.value("nonce_str")},
-                           {"result_code", "SUCCESS"},
-                           {"prepay_id", prepay},
-                           {"trade_type", "APP"}},
-                          key_));
+  return answered({{"result_code", "SUCCESS"}, {"prepay_id", prepay}, {"trade_type", "APP"}});
 }
 
 QByteArray WeChatPayFake::answerXml(const QList<QPair<QString, QString>>& items) {

@@ -7,17 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "ACLanguageUtil.h"
 #include "CommunityTestSupport.h"
 #include "HMPlugInAdAction.h"
 #include "HMPlugInShare.h"
+#include "HMWebPageAddress.h"
 #include "HMWebPages.h"
 #include "HMWebProgressLine.h"
 #include "WebServicesFake.h"
+#include "ui/PictureFixtures.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/ImageCache.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::RecordedRequest;
@@ -225,4 +231,40 @@ TEST(HMCircleVC, TheShippedLayoutsCommunityEntryOpensTheHomeOfTheSettings) {
   ASSERT_TRUE(circle && circle != s.page);
   EXPECT_EQ(circle->web_url(), server.baseUrl() + "/activity/vizovurevev/article.html");
   EXPECT_TRUE(server.waitForCount("/activity/vizovurevev/article.html", 2));
+}
+
+// A page's share content names its picture by address: a late picture of an address a
+// later share replaced stays off the share.
+TEST(HMWebPageAddress, ALateSharePictureOfAReplacedAddressIsDropped) {
+  const QByteArray redPng = hc::test::encodedPicture({4, 4}, Qt::red, "PNG");
+  const QByteArray greenPng = hc::test::encodedPicture({4, 4}, Qt::green, "PNG");
+  QImage green(4, 4, QImage::Format_ARGB32);
+  green.fill(Qt::green);
+  WebServicesFake server;
+  server.on("/late.png", FakeAnswer::text(redPng, 200, "image/png").after(1000));
+  server.on("/now.png", FakeAnswer::text(greenPng, 200, "image/png"));
+  const auto same = [](const QImage& a, const QImage& b) {
+    return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto shareOf = [&](const QString& picture) {
+    HMWebCommand command;
+    command.form = HMWebCommand::Form::Tessaly;
+    command.parts = {"tessaly", "share", "param",
+                     QString::fromUtf8(QJsonDocument(QJsonArray{"T", "D", "http://127.0.0.1/s",
+                                                                server.baseUrl() + picture})
+                                           .toJson(QJsonDocument::Compact))};
+    return command;
+  };
+  ViewController host;
+  HMPlugInShare share(&host);
+  ASSERT_TRUE(HMWebPageAddress::applyShareContent(shareOf("/late.png"), &share, false));
+  ASSERT_TRUE(server.waitForCount("/late.png", 1));
+  ASSERT_TRUE(HMWebPageAddress::applyShareContent(shareOf("/now.png"), &share, false));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return same(share.shareImage(), green); }));
+  hc::test::advance(1000);
+  const QString late = server.baseUrl() + "/late.png";
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return !ImageCache::shared().imageFromMemoryCacheForKey(late).isNull(); }));
+  hc::test::processEvents();
+  EXPECT_TRUE(same(share.shareImage(), green));
 }

@@ -717,16 +717,23 @@ TEST(HMPlugInJSNative, ALateSharePictureOfAReplacedAddressIsDropped) {
     ImageCache::shared().clearMemory();
     ImageCache::shared().clearDisk();
     p.renew();
+    HMPlugInShare* share = p.bridge->pluginShare();
+    // Each call on the user's press in the page, the panel it opened closed before the next.
+    p.press();
     p.post("NativeBusiness.startSharePic('" + late + "')");
     ASSERT_TRUE(server.waitForCount("/late.png", 1));
+    share->hideSharedMenu();
+    drv::advance(HMShareView::kAnimationMs + 100);
+    p.press();
     p.post("NativeBusiness." + c.then);
-    HMPlugInShare* share = p.bridge->pluginShare();
     ASSERT_TRUE(hc::test::waitUntil([&] { return same(share->shareImage(), green); }));
     hc::test::advance(1000);
     ASSERT_TRUE(hc::test::waitUntil(
         [&] { return !ImageCache::shared().imageFromMemoryCacheForKey(late).isNull(); }));
     hc::test::processEvents();
     EXPECT_TRUE(same(share->shareImage(), green));
+    share->hideSharedMenu();
+    drv::advance(HMShareView::kAnimationMs + 100);
   }
 }
 
