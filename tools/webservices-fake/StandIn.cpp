@@ -154,7 +154,9 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
   const QString base = fake.baseUrl();
   const QString bridgeScript =
       "<script>"
-      "function callback_payOrder(ok){show(ok?'已支付':'未支付');}"
+      // A paid order stays paid: a refused second payment does not unpay it.
+      "var paidHere=false;"
+      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
       "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
       "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
       "function native(){return window.NativeEnvironment;}"
@@ -340,7 +342,8 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
                                                          {"category_type", "电视"}}});
   });
   const QString payScript =
-      "<script>function callback_payOrder(ok){show(ok?'已支付':'未支付');}"
+      "<script>var paidHere=false;"
+      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
       "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
       "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'M1',orderNo:'NM1',"
       "totalPayment:'19.9'}));}</script>";
