@@ -99,7 +99,11 @@ class HMLeftMenuVC : public platform::ui::ViewController,
   int numberOfRowsInSection(platform::ui::TableView& t, int section) override;
   platform::ui::TableViewCell* cellForRowAtIndexPath(platform::ui::TableView& t,
                                                      platform::ui::IndexPath p) override;
-  bool canEditRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath p) override {
+  bool canEditRowAtIndexPath(platform::ui::TableView& t, platform::ui::IndexPath p) override {
+    return tableView_canEditRowAtIndexPath(t, p);
+  }
+  // Only the device rows (section 0) can be swiped away; the fixed rows cannot.
+  bool tableView_canEditRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath p) {
     return p.section == 0;
   }
   void commitEditingStyle(platform::ui::TableView& t, platform::ui::CellEditingStyle style,

@@ -56,7 +56,7 @@ void HMMaintenceServiceVC::startAlbumPickerView() {
 }
 
 void HMMaintenceServiceVC::presentPicker() {
-  ImagePicker& picker = ImagePicker::shared();
+  ImagePicker& picker = pickerController();
   const auto source =
       imageFromCamera_ ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
   if (!picker.isSourceTypeAvailable(source)) {
@@ -89,7 +89,7 @@ void HMMaintenceServiceVC::picked(const std::optional<PickedMedia>& media) {
         if (!self) return;
         self->hideActivity();
         // A success without an address gives the page nothing to show: a failure.
-        self->callBack(QStringLiteral("callback_imageDidUploaded"), ok && !url.isEmpty(), url);
+        self->callBack(QLatin1String(cb_imageUpload), ok && !url.isEmpty(), url);
       });
 }
 
@@ -143,7 +143,7 @@ void HMMaintenceServiceVC::hm_audioController_didFinishRecodingAudioWithPath(HMA
         path, [self](bool ok, const QString& url) {
           if (!self) return;
           self->hideActivity();
-          self->callBack(QStringLiteral("callback_audioDidUploaded"), ok && !url.isEmpty(), url);
+          self->callBack(QLatin1String(cb_audioUpload), ok && !url.isEmpty(), url);
         });
   });
 }

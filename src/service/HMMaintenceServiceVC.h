@@ -19,6 +19,9 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   Q_OBJECT
  public:
   static constexpr const char* kPath = "/v1/repair/visit";
+  // The page's functions that hear an upload's outcome (looked up by name at each call).
+  static constexpr const char* cb_imageUpload = "callback_imageDidUploaded";
+  static constexpr const char* cb_audioUpload = "callback_audioDidUploaded";
 
   HMMaintenceServiceVC();
   explicit HMMaintenceServiceVC(const QUrl& url);
@@ -32,6 +35,10 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   QString audioURL() const { return audioURL_; }
   float audioLength() const { return audioLength_; }
   HMAudioVC* audioController() const { return audioController_; }
+  // The picture picker the page presents: the application's own.
+  static platform::ui::ImagePicker& pickerController() {
+    return platform::ui::ImagePicker::shared();
+  }
 
   // JSObjcWXDelegate
   void payOrder(qint64 type, const QString& text) override { payFromPage(type, text); }

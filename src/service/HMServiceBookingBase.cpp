@@ -102,12 +102,15 @@ void HMServiceBookingBase::viewDidLoad() {
 
   platform::web::WebView* web = makePageWebView(root, this);
   if (bridge_) web->setScriptBridge(bridge_.get());
-  connect(web, &platform::web::WebView::loadProgress, this, [this](int percent) {
-    if (progressView_) progressView_->setProgress(percent / 100.0);
-  });
+  connect(web, &platform::web::WebView::loadProgress, this,
+          [this](int percent) { progressProxy(percent); });
   webView_ = web;
 
   loadOnce();
+}
+
+void HMServiceBookingBase::progressProxy(int percent) {
+  if (progressView_) progressView_->setProgress(percent / 100.0);
 }
 
 bool HMServiceBookingBase::loadOnce() {

@@ -79,6 +79,9 @@ class HMServiceBookingBase : public HMMoreSecondBase, public platform::web::WebV
   void viewWillDisappear(bool animated) override;
 
  private:
+  // Follows the web view's load progress (percent) on the bar.
+  void progressProxy(int percent);
+
   QUrl request_;
   QPointer<platform::web::WebView> webView_;
   QPointer<HMLoadProgressBar> progressView_;

@@ -53,8 +53,10 @@ HMShareView::HMShareView(const QRect& frame, int shareType, int shareGroup)
     : shareType_(shareType), shareGroup_(shareGroup) {
   setGeometry(frame);
   if (shareGroup == 0) build({{22, 23, 37, 1}, {24, 6, kSmsId, kCancelId}});
-  if (shareGroup == 1) build({{22, 37, 1, 24}, {6, kSmsId, kCancelId}});
+  if (shareGroup == 1) initLiteViews();
 }
+
+void HMShareView::initLiteViews() { build({{22, 37, 1, 24}, {6, kSmsId, kCancelId}}); }
 
 HMShareView* HMShareView::initWithFrame_shareType(const QRect& frame, int shareType) {
   return new HMShareView(frame, shareType, 0);

@@ -58,6 +58,8 @@ class HMShareView : public QWidget, public HMHudViewDelegate {
   HMShareView(const QRect& frame, int shareType, int shareGroup);
   void initBase();
   void build(const QList<QList<unsigned>>& rows);
+  // The lite set: four tiles over three.
+  void initLiteViews();
   HMHudView* makeTile(unsigned id);
   void animateTo(int panelY, double backdropAlpha, bool showing);
 

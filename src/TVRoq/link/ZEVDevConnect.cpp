@@ -109,7 +109,7 @@ void ZEVDevConnect::connectStart() {
     connectFailedWithError(0);
     return;
   }
-  connTimer_.startOnce(kAttemptMs, [this] { connectOutTime(); });
+  m_connTimer.startOnce(kAttemptMs, [this] { connectOutTime(); });
   ZEVUdpSocket& channel = ZEVUdpSocket::sharedManager();
   channel.setConnectDelegate(this);
   handshaking_ = true;
@@ -207,4 +207,4 @@ void ZEVDevConnect::zevCancelConnect() {
   cancelObservation_.reset();
 }
 
-void ZEVDevConnect::invalidateTimer() { connTimer_.stop(); }
+void ZEVDevConnect::invalidateTimer() { m_connTimer.stop(); }

@@ -73,14 +73,14 @@ class ZEVDevConnect : public QObject,
   int m_connectType() const { return connectType_; }
   ZEVDevSearch& m_devSearch() { return *devSearch_; }
   ZEVDevAboutInfo& m_devAboutInfo() { return *devAboutInfo_; }
-  bool isConnTimerActive() const { return connTimer_.isActive(); }
+  bool isConnTimerActive() const { return m_connTimer.isActive(); }
 
  private:
   platform::core::WeakDelegate<ZEVDevConnectDelegate> connDelegate_;
   std::shared_ptr<ZEVDevModel> connDevModel_ = std::make_shared<ZEVDevModel>();
   std::shared_ptr<ZEVDevModel> hisModel_;
   qint64 connCount_ = 0;
-  platform::core::Timer connTimer_;
+  platform::core::Timer m_connTimer;
   int connectType_ = 1;
   std::unique_ptr<ZEVDevSearch> devSearch_;
   std::unique_ptr<ZEVDevAboutInfo> devAboutInfo_;

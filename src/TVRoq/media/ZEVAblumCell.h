@@ -21,6 +21,13 @@ class ZEVAblumCell : public platform::ui::TableViewCell {
   platform::ui::ImageView* m_accessoryView() const { return accessory_; }
   QWidget* m_animationView() const { return animation_; }
   void ZEVAblumCellWithPhotos(const QList<QImage>& photos);
+  // A row selects as any plain table row does.
+  void setSelected(bool selected, bool animated = false) override {
+    setSelected_animated(selected, animated);
+  }
+  void setSelected_animated(bool selected, bool animated) {
+    platform::ui::TableViewCell::setSelected(selected, animated);
+  }
   // The album this row shows; a late poster lands only on a row still showing it.
   QString shownAlbum;
 

@@ -38,6 +38,8 @@ class ZEVImageItem : public platform::ui::Button {
   QWidget* maskView() const { return mask_; }
   ZEVRingLayer* shapeLayer() const { return ring_; }
   float progress() const { return progress_; }
+  // The progress tick (every 0.25 s while the ring runs).
+  const platform::core::Timer& updateTimer() const { return updateTimer_; }
   bool isTimerRunning() const { return updateTimer_.isActive(); }
   QString savePath() const { return savePath_; }
   QString thumbPath() const { return thumbPath_; }
