@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <functional>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
@@ -27,6 +28,21 @@ const QString kFirstFolder = QStringLiteral("WebKit");
 // A folder being removed (renamed so; the storage prefix kept).
 const QString kDiscardedPrefix = QStringLiteral("WebKit.discarded-");
 
+// The storage folders under the library and caches folders whose names `keep` accepts,
+// as paths.
+QStringList storageFolders(const std::function<bool(const QString& name)>& keep) {
+  QStringList out;
+  for (const QString& base : {core::paths::library(), core::paths::caches()}) {
+    const QDir dir(base);
+    const QStringList folders =
+        dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : folders) {
+      if (keep(name)) out << dir.filePath(name);
+    }
+  }
+  return out;
+}
+
 bool persistentStorage() {
   return core::Settings::shared().boolean(QStringLiteral("web.persistentStorage"), true);
 }
@@ -40,16 +56,7 @@ QString WebProfile::storageFolder() {
 }
 
 void WebProfile::removeStorageFolders(const QString& keep) {
-  QStringList doomed;
-  for (const QString& base : {core::paths::library(), core::paths::caches()}) {
-    const QDir dir(base);
-    const QStringList folders =
-        dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : folders) {
-      if (name != keep) doomed << dir.filePath(name);
-    }
-  }
-  discardFolders(doomed);
+  discardFolders(storageFolders([&](const QString& name) { return name != keep; }));
 }
 
 // Renamed in its own folder, a storage folder's name is free at once (a page or profile
@@ -148,17 +155,10 @@ void WebProfile::profileStorageReleased(const WebProfileOptions& options) {
 }
 
 void WebProfile::removeUnheldFolders() {
-  QStringList unheld;
-  for (const QString& base : {core::paths::library(), core::paths::caches()}) {
-    const QDir dir(base);
-    const QStringList folders =
-        dir.entryList({kFirstFolder + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : folders) {
-      // Folders being removed are a worker's already.
-      if (!held_.contains(name) && !name.startsWith(kDiscardedPrefix)) unheld << dir.filePath(name);
-    }
-  }
-  discardFolders(unheld);
+  // Folders being removed are a worker's already.
+  discardFolders(storageFolders([this](const QString& name) {
+    return !held_.contains(name) && !name.startsWith(kDiscardedPrefix);
+  }));
 }
 
 void WebProfile::followRegisteredUserAgent(const QVariant& value) {

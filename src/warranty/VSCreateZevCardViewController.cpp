@@ -517,18 +517,23 @@ void VSCreateZevCardViewController::saveAddVEZAction() {
       });
 }
 
+// The edited card gives way only to the card the service returned: an answer without one
+// leaves the local list as it was (the next refresh brings the saved card).
+void VSCreateZevCardViewController::storeSavedCard(const VSPropertySaveModelPtr& card,
+                                                   const VSPropertySaveModelPtr& edited) {
+  if (!card) return;
+  auto& cards = VSUserLogicManager::shareInstance();
+  if (edited) cards.vs_delPropertyInfo(edited);
+  cards.vs_addPropertyInfo(card);
+  cards.vs_saveUserData();
+}
+
 void VSCreateZevCardViewController::keepSavedCard(const VSValue& raw,
                                                   const VSPropertySaveModelPtr& edited,
                                                   quint64 session) {
   const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
   if (!reply.isSuccess()) return;
-  const VSPropertySaveModelPtr card = VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0);
-  if (card) {
-    auto& cards = VSUserLogicManager::shareInstance();
-    if (edited) cards.vs_delPropertyInfo(edited);
-    cards.vs_addPropertyInfo(card);
-    cards.vs_saveUserData();
-  }
+  storeSavedCard(VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0), edited);
   platform::core::afterDelay(kBackAfterMs, [session] {
     if (HMUserData::sharedInstance().isSessionGeneration(session)) {
       NotificationCenter::defaultCenter().post(kNotificationReloadBxk);
@@ -546,14 +551,7 @@ void VSCreateZevCardViewController::saveReply(const VSValue& raw) {
     return;
   }
   const VSPropertySaveModelPtr card = VSWarrantyServiceApi::vs_cardsFromData(reply.data).value(0);
-  // The edited card gives way only to the card the service returned: an answer without
-  // one leaves the local list as it was (the next refresh brings the saved card).
-  if (card) {
-    auto& cards = VSUserLogicManager::shareInstance();
-    if (PropModel_) cards.vs_delPropertyInfo(PropModel_);
-    cards.vs_addPropertyInfo(card);
-    cards.vs_saveUserData();
-  }
+  storeSavedCard(card, PropModel_);
   const bool editing = savetype_ == kUpdateType;
   const QString fullgcode = CCInputModel()->fullgcode();
   vs_hideLoadingWithCompleteBlock([self, editing, fullgcode, card, msg = reply.msg] {

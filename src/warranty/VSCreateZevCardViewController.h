@@ -149,6 +149,9 @@ class VSCreateZevCardViewController : public VSBaseTableViewController,
   // place of `edited`) and is announced 1 s later, while the session `session` lasts.
   static void keepSavedCard(const VSValue& raw, const VSPropertySaveModelPtr& edited,
                             quint64 session);
+  // The card the service returned joins the local list in place of `edited`.
+  static void storeSavedCard(const VSPropertySaveModelPtr& card,
+                             const VSPropertySaveModelPtr& edited);
   void lookupReply(const VSValue& raw);
 
   std::shared_ptr<VSSanZevModel> SanZevModel_;
