@@ -247,7 +247,8 @@ void VSCCZvMesCell::layoutSubviews() {
     // A narrow screen: a placeholder keeps its last characters (the padding 8, the line
     // edit's margins and room for the glyphs' own overhang, which differs between fonts).
     if (auto* field = qobject_cast<TextField*>(w)) {
-      field->setFont(valueFont(field->placeholderText(), valueWidth - 8 - 12));
+      const QFont f = valueFont(field->placeholderText(), valueWidth - 8 - 12);
+      if (field->font() != f) field->setFont(f);
     }
   };
   place(pinpaiTF_, 0);

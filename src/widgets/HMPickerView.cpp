@@ -7,13 +7,15 @@
 using namespace platform::ui;
 
 namespace {
-void dropController(QPointer<HMPickerViewController>& c) {
-  // A controller still on screen (sliding out) belongs to its host until it has left;
-  // the sheet goes back to us at once so that its slide-out cannot hide the sheet a new
-  // showing puts up. A finished controller is ours.
+// A controller still on screen (sliding out) belongs to its host until it has left; a
+// finished one is ours. `takeSheetBack` (a new showing): the sheet leaves the old
+// controller at once, so that its slide-out cannot hide the sheet the new showing puts
+// up. The sheet's own end only forgets the controller: the sheet is going, and the
+// controller may be going with it.
+void dropController(QPointer<HMPickerViewController>& c, bool takeSheetBack) {
   if (c && !c->parent()) {
     delete c.data();
-  } else if (c) {
+  } else if (c && takeSheetBack) {
     c->releaseShownView();
   }
   c = nullptr;
@@ -29,7 +31,7 @@ HMPickerView::HMPickerView(const QString& title, HMPickerViewDelegate* delegate,
   setupViews();
 }
 
-HMPickerView::~HMPickerView() { dropController(pickViewController_); }
+HMPickerView::~HMPickerView() { dropController(pickViewController_, false); }
 
 void HMPickerView::setupViews() {
   const int W = platform::core::DeviceInfo::shared().profile().width;
@@ -79,7 +81,7 @@ void HMPickerView::show() { showWithCompletion({}); }
 void HMPickerView::showWithCompletion(std::function<void()> completion) {
   closing_ = false;
   picker_->reloadAllComponents();
-  dropController(pickViewController_);
+  dropController(pickViewController_, true);
   pickViewController_ = new HMPickerViewController;
   // Escape cancels, as the Cancel key does.
   QPointer<HMPickerView> self(this);
