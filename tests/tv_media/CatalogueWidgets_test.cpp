@@ -217,6 +217,42 @@ TEST(ZEVPullToRefresh, DragsMoveThroughTheStatesAndRunTheHandlerOnce) {
   EXPECT_NE(header->titles()[3], "x");
 }
 
+// A load started again before the success state has slid away keeps its spinner until its
+// own end: the success state's timer does not stop it.
+TEST(ZEVPullToRefresh, ALoadStartedWhileTheSuccessStateShowsRunsUntilItsOwnEnd) {
+  const struct {
+    const char* what;
+    qint64 afterMs;  // from "finished" to the new load
+  } cases[] = {{"before the slide", ZEVPullToRefreshView::kFinishDelayMs - 200},
+               {"during the slide", ZEVPullToRefreshView::kFinishDelayMs + 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrollFixture f;
+    int runs = 0;
+    UIScrollView::addPullToRefreshWithActionHandler(f.scroll, [&] { ++runs; });
+    ZEVPullToRefreshView* header = UIScrollView::pullToRefreshView(f.scroll);
+    {
+      Finger finger(f.window.get(), QPoint(180, 200));
+      finger.move(QPoint(0, 160));
+      finger.release();
+    }
+    drv::advance(1000);
+    ASSERT_EQ(header->state(), ZEVPullToRefreshView::Loading);
+    header->loadingFinished();
+    drv::advance(c.afterMs);
+    UIScrollView::triggerPullToRefresh(f.scroll);
+    EXPECT_EQ(runs, 2);
+    drv::advance(3 * (ZEVPullToRefreshView::kFinishDelayMs + ZEVPullToRefreshView::kFinishSlideMs));
+    EXPECT_EQ(header->state(), ZEVPullToRefreshView::Loading);
+    EXPECT_GT(f.scroll->contentInset().top, 0);  // the header stays open
+    // Its own end slides it away.
+    header->loadingFinished();
+    drv::advance(ZEVPullToRefreshView::kFinishDelayMs + ZEVPullToRefreshView::kFinishSlideMs + 50);
+    EXPECT_EQ(header->state(), ZEVPullToRefreshView::Stopped);
+    EXPECT_EQ(f.scroll->contentInset().top, 0);
+  }
+}
+
 TEST(ZEVInfiniteScrolling, PullingUpPastTheEndLoadsOnceAndHidingRestoresTheInset) {
   ScrollFixture f;  // content (300) shorter than the view (400)
   int runs = 0;

@@ -168,6 +168,12 @@ void ZEVPullToRefreshView::setState(unsigned s) {
   if (s == state_) return;
   const unsigned previous = state_;
   state_ = s;
+  if (previous == Finished) {
+    // Left before the success state slid away (a load started again): its slide stops
+    // where it is, and its end no longer stops the new state.
+    finishTimer_.stop();
+    if (scrollView_) scrollView_->stopScrolling();
+  }
   layoutSubviews();
   switch (s) {
     case All:
