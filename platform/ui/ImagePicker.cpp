@@ -242,6 +242,14 @@ bool ImagePicker::isSourceTypeAvailable(SourceType source) const {
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
+std::optional<ImagePicker::SourceType> ImagePicker::availableSource(SourceType wanted) const {
+  if (isSourceTypeAvailable(wanted)) return wanted;
+  if (wanted == SourceType::Camera && isSourceTypeAvailable(SourceType::PhotoLibrary)) {
+    return SourceType::PhotoLibrary;
+  }
+  return std::nullopt;
+}
+
 QList<ImagePicker::Album> ImagePicker::albums() {
   QList<Album> out;
   for (const media::PhotoAlbum& album : media::PhotoLibrary::albumsIn(albumFolder())) {

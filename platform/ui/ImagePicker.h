@@ -51,6 +51,10 @@ class ImagePicker {
   static ImagePicker& shared();
 
   bool isSourceTypeAvailable(SourceType source) const;
+  // Where a picture asked from `wanted` comes from: `wanted` when available, else, for
+  // the camera, the album (a machine without a camera takes its photos from the album
+  // folder); nullopt when neither is there.
+  std::optional<SourceType> availableSource(SourceType wanted) const;
   // Presents the picker over `host` (modally, in a navigation stack titled `title`);
   // `done` runs once after the picker was dismissed.
   void present(ViewController* host, SourceType source, const QString& title, Done done);

@@ -80,13 +80,12 @@ void HMThirdLoginView::resizeEvent(QResizeEvent* e) {
   layoutCaptions();
 }
 
-HMThirdLoginView::~HMThirdLoginView() {
-  // A sheet controller no screen has taken in goes with the panel.
-  if (pickViewController_ && !pickViewController_->parent()) delete pickViewController_;
-}
+HMThirdLoginView::~HMThirdLoginView() { HMPickerViewController::letGo(pickViewController_, false); }
 
 void HMThirdLoginView::showWithCompletion(std::function<void()> completion) {
-  if (pickViewController_) pickViewController_->deleteLater();
+  // Shown again while the last showing is up or slides out: the panel leaves that
+  // controller at once, so that its end cannot hide the panel or take it along.
+  HMPickerViewController::letGo(pickViewController_, true);
   pickViewController_ = new HMPickerViewController;
   pickViewController_->setDelegate(this);
   pickViewController_->showPickerView_completion(this, std::move(completion));

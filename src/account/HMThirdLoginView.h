@@ -1,7 +1,8 @@
 #pragma once
 // The panel of the other logins: the TV-brand account (1), WeChat (2), QQ (3) and Weibo
 // (4), four tiles under a title and a subtitle. It rises from the bottom over a dimmed
-// screen (a new HMPickerViewController per showing), reports the chosen tile to its
+// screen (a new HMPickerViewController per showing; shown again while the last showing
+// slides out, the panel moves to the new one at once), reports the chosen tile to its
 // delegate and then closes; a tap outside closes it and reports nothing.
 
 #include <QPointer>

@@ -9,8 +9,7 @@
 // page asked while page 0 is out waits for it, and then asks for page 1 of that list
 // (unless page 0 was empty); one out when page 0 is asked is dropped.
 //
-// The rows, the page count and the point the rows were asked around (listCoordinate)
-// stay the old place's until the new place's page 0 arrives: a new place whose page 0
+// The rows, the page count and the point the rows were asked around stay the old place's until the new place's page 0 arrives: a new place whose page 0
 // fails leaves the old list as it was, and the next load asks the new place's page 0
 // again (not page 1 there). A page is appended only to the list of its own place. The
 // place chosen (currentCoordinate: the address bar, the picker, back, a row's detail)
@@ -49,7 +48,6 @@ class HMStoreNearVC : public HMMoreThirdBase,
 
   GeoPosition currentCoordinate() const { return currentCoordinate_; }
   // The point the rows on show were asked around.
-  GeoPosition listCoordinate() const { return listCoordinate_; }
   qint64 currentPage() const { return currentPage_; }
   const QList<HMStoreObj>& arrayNearItem() const { return arrayNearItem_; }
   void setArrayNearItem(const QList<HMStoreObj>& items) { arrayNearItem_ = items; }

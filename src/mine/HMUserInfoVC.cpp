@@ -408,18 +408,23 @@ void HMUserInfoVC::actionSheet_clickedButtonAtIndex(int index) {
   platform::core::Log::info(QStringLiteral("profile"),
                             QStringLiteral("photo source %1").arg(index));
   auto& picker = ImagePicker::shared();
-  ImagePicker::SourceType source;
-  if (index == 0)
-    source = ImagePicker::SourceType::Camera;
-  else if (index == 1)
-    source = ImagePicker::SourceType::PhotoLibrary;
-  else
+  if (index != 0 && index != 1) return;
+  // A machine without a camera takes the photo from the album folder; with neither, the
+  // user is told there is no camera.
+  const std::optional<ImagePicker::SourceType> source = picker.availableSource(
+      index == 0 ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary);
+  if (!source) {
+    if (index == 0) {
+      (new AlertView(L("MORE_ALERT_ERROR_MESSAGE"), L("MORE_ALERT_CAMERA_NOT_SUPPORT"),
+                     L("MORE_ALERT_OK"), {}))
+          ->show();
+    }
     return;
-  if (!picker.isSourceTypeAvailable(source)) return;
+  }
   QPointer<HMUserInfoVC> self(this);
   // The picker titles each of its pages with "MORE_SELECT_PHOTO"
   // (navigation answer `navigationController_willShowViewController_animated`).
-  picker.present(this, source, L("MORE_SELECT_PHOTO"),
+  picker.present(this, *source, L("MORE_SELECT_PHOTO"),
                  [self](const std::optional<PickedMedia>& media) {
                    if (!self) return;
                    if (media)

@@ -404,6 +404,12 @@ void HMServiceVC::addressPickerView_didChangedRegion_atIndex(int component, int 
   requestCitiesOfProvinceAt(row, true);
 }
 
+bool HMServiceVC::pickerView_shouldSelectItems(HMPickerView*, const QVariantList&) {
+  if (!citiesLoading_) return true;
+  Toast::show(kRegionIncompleteText, kRegionFailedToastMs, Toast::Position::Bottom, {}, view());
+  return false;
+}
+
 void HMServiceVC::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
   if (citiesLoading_) return;  // the province's cities have not come: nothing is chosen
   const QVariant p = items.value(0), c = items.value(1);

@@ -42,6 +42,8 @@ class HMServiceVC : public HMMainBaseVC,
   static constexpr qint64 kRegionFailedToastMs = 1000;
   static inline const QString kCellIdentifier = QStringLiteral("SEVICE_CELL");
   static inline const QString kRegionFailedText = QStringLiteral("地址加载失败，请检查网络");
+  // Done while a moved province's cities load: the sheet stays up and says so.
+  static inline const QString kRegionIncompleteText = QStringLiteral("所选地区不完整，请重新选择");
 
   // init: observes the five red-flag names.
   explicit HMServiceVC(QObject* parent = nullptr);
@@ -115,6 +117,7 @@ class HMServiceVC : public HMMainBaseVC,
   QWidget* viewForRow(platform::ui::PickerView& p, int row, int component,
                       QWidget* reusing) override;
   void didSelectRow(platform::ui::PickerView& p, int row, int component) override;
+  bool pickerView_shouldSelectItems(HMPickerView* sheet, const QVariantList& items) override;
   void pickerView_didSelectItems(HMPickerView* sheet, const QVariantList& items) override;
 
  protected:
@@ -168,7 +171,7 @@ class HMServiceVC : public HMMainBaseVC,
   int provinceLow_ = 0;
   int cityLow_ = 0;
   // The picker's province wheel moved and its cities are on their way: the city column
-  // is empty meanwhile and Done takes nothing.
+  // is empty meanwhile and Done is refused (an empty list that came is Done's to take).
   bool citiesLoading_ = false;
   QPointer<HMPickerView> pickerView_;
   QPointer<platform::ui::AlertView> alertView_;

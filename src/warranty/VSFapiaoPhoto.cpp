@@ -69,13 +69,12 @@ void pickPhoto(platform::ui::ViewController* host, bool camera,
   auto& picker = ImagePicker::shared();
   // A machine without a camera takes the photo from the album: the card cannot be saved
   // without one.
-  const bool shoot = camera && picker.isSourceTypeAvailable(ImagePicker::SourceType::Camera);
-  const auto source =
-      shoot ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
-  if (!host || !picker.isSourceTypeAvailable(source)) return;
+  const auto source = picker.availableSource(camera ? ImagePicker::SourceType::Camera
+                                                    : ImagePicker::SourceType::PhotoLibrary);
+  if (!host || !source) return;
   QPointer<platform::ui::ViewController> alive(host);
   picker.present(
-      host, source, QStringLiteral("发票"),
+      host, *source, QStringLiteral("发票"),
       [alive, done = std::move(done)](const std::optional<platform::ui::PickedMedia>& m) {
         if (!alive || !done) return;
         done(m ? m->originalImage : QImage());

@@ -6,22 +6,6 @@
 
 using namespace platform::ui;
 
-namespace {
-// A controller still on screen (sliding out) belongs to its host until it has left; a
-// finished one is ours. `takeSheetBack` (a new showing): the sheet leaves the old
-// controller at once, so that its slide-out cannot hide the sheet the new showing puts
-// up. The sheet's own end only forgets the controller: the sheet is going, and the
-// controller may be going with it.
-void dropController(QPointer<HMPickerViewController>& c, bool takeSheetBack) {
-  if (c && !c->parent()) {
-    delete c.data();
-  } else if (c && takeSheetBack) {
-    c->releaseShownView();
-  }
-  c = nullptr;
-}
-}  // namespace
-
 HMPickerView::HMPickerView(const QString& title, HMPickerViewDelegate* delegate,
                            HMPickerViewDataSource* dataSource, QWidget* parent)
     : QWidget(parent), title_(title) {
@@ -31,7 +15,7 @@ HMPickerView::HMPickerView(const QString& title, HMPickerViewDelegate* delegate,
   setupViews();
 }
 
-HMPickerView::~HMPickerView() { dropController(pickViewController_, false); }
+HMPickerView::~HMPickerView() { HMPickerViewController::letGo(pickViewController_, false); }
 
 void HMPickerView::setupViews() {
   const int W = platform::core::DeviceInfo::shared().profile().width;
@@ -81,7 +65,7 @@ void HMPickerView::show() { showWithCompletion({}); }
 void HMPickerView::showWithCompletion(std::function<void()> completion) {
   closing_ = false;
   picker_->reloadAllComponents();
-  dropController(pickViewController_, true);
+  HMPickerViewController::letGo(pickViewController_, true);
   pickViewController_ = new HMPickerViewController;
   // Escape cancels, as the Cancel key does.
   QPointer<HMPickerView> self(this);
@@ -123,12 +107,13 @@ void HMPickerView::setSelectedTitles(const QVariantList&) {}
 void HMPickerView::pickerDoneClicked() {
   // One answer per showing: a second tap while the sheet slides out is not one.
   if (closing_) return;
-  closing_ = true;
   QVariantList items;
   for (int c = 0; c < picker_->numberOfComponents(); ++c) {
     const int row = picker_->selectedRowInComponent(c);
     items << (row < 0 ? QVariant() : QVariant(row));
   }
+  if (auto* d = delegate_.get(); d && !d->pickerView_shouldSelectItems(this, items)) return;
+  closing_ = true;
   setSelectedTitles(items);
   if (auto* d = delegate_.get()) d->pickerView_didSelectItems(this, items);
   dismiss();

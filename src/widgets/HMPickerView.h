@@ -20,6 +20,14 @@ class HMPickerViewDelegate : public platform::ui::PickerViewDelegate {
  public:
   virtual void pickerViewWillCancel(HMPickerView* sheet) { Q_UNUSED(sheet); }
   virtual void pickerViewDidCancel(HMPickerView* sheet) { Q_UNUSED(sheet); }
+  // Asked on Done before the choice is taken, with the entries pickerView_didSelectItems
+  // would get: false refuses it (the delegate says why), and the sheet stays up so that
+  // the user can choose again.
+  virtual bool pickerView_shouldSelectItems(HMPickerView* sheet, const QVariantList& items) {
+    Q_UNUSED(sheet);
+    Q_UNUSED(items);
+    return true;
+  }
   // One entry per column: the selected row, or a null entry for a column without one.
   virtual void pickerView_didSelectItems(HMPickerView* sheet, const QVariantList& items) {
     Q_UNUSED(sheet);
@@ -56,7 +64,8 @@ class HMPickerView : public QWidget {
   void setToolbarTintColor(const QColor& c);
   void setToolbarButtonColor(const QColor& c);
   // The toolbar's actions. Each showing answers once: after Done, Cancel or a dismissal
-  // the buttons do nothing until the sheet is shown again.
+  // the buttons do nothing until the sheet is shown again. A Done the delegate refuses is
+  // no answer: the sheet stays up.
   void pickerCancelClicked();
   void pickerDoneClicked();
   void setSelectedTitles(const QVariantList& items);

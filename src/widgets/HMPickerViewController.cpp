@@ -105,6 +105,15 @@ void HMPickerViewController::releaseShownView() {
   if (!dismissing_) dismissWithCompletion();  // a showing replaced while up slides out too
 }
 
+void HMPickerViewController::letGo(QPointer<HMPickerViewController>& c, bool takeSheetBack) {
+  if (c && !c->parent()) {
+    delete c.data();
+  } else if (c && takeSheetBack) {
+    c->releaseShownView();
+  }
+  c = nullptr;
+}
+
 void HMPickerViewController::dismissWithCompletion(std::function<void()> completion) {
   if (!isViewLoaded()) {
     if (completion) completion();

@@ -39,6 +39,14 @@ class HMPickerViewController : public platform::ui::ViewController {
   // one's dismissal must not hide it or take it along. The controller deletes itself once
   // it has left the screen.
   void releaseShownView();
+  // How every owner of a sheet lets go of the controller it showed the sheet with (and
+  // clears `controller`). A controller no screen holds (never shown, or finished) is
+  // deleted; one still on screen (sliding out) belongs to its host until it has left.
+  // `takeSheetBack`, when the owner is about to show the sheet again: the sheet leaves
+  // the old controller at once, so that its slide-out can neither hide the new showing
+  // nor take the sheet along. The owner's own end only forgets the controller: the sheet
+  // is going, and the controller may be going with it.
+  static void letGo(QPointer<HMPickerViewController>& controller, bool takeSheetBack);
   void backgroundTapped();
   // The tap recogniser takes a touch unless its hit view is the shown view itself.
   bool gestureRecognizer_shouldReceiveTouch(QWidget* hitView) const;

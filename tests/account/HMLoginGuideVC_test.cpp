@@ -252,7 +252,7 @@ TEST(HMThirdLoginView, ATileIsReportedBeforeTheSheetClosesAndAnOutsideTapReports
 
     panel->show();
     drv::advance(400);
-    auto* first = panel->pickViewController();
+    QPointer<HMPickerViewController> first = panel->pickViewController();
     ASSERT_TRUE(panel->isVisible());
     drv::screenshot(QString("third_login_panel_%1").arg(profile), s.window.get());
     ASSERT_TRUE(drv::tap(drv::find("thirdLoginTile2", panel)->findChild<Button*>()));
@@ -264,10 +264,59 @@ TEST(HMThirdLoginView, ATileIsReportedBeforeTheSheetClosesAndAnOutsideTapReports
     // Again, with a new sheet: a tap on the dimmed area closes it and tells nobody.
     panel->show();
     drv::advance(400);
-    EXPECT_NE(panel->pickViewController(), first);
+    EXPECT_FALSE(first);  // the finished one went
+    ASSERT_TRUE(panel->pickViewController());
     ASSERT_TRUE(drv::tap(s.window.get(), QPoint(W / 2, 100)));
     drv::advance(400);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(probe.types, QList<int>{2});
+  }
+}
+
+// Shown again while its last showing slides out (or while it is up), the panel stands on
+// one dimming layer and answers as usual: the earlier showing's end neither hides the
+// panel nor leaves its own dim layer behind.
+TEST(HMThirdLoginView, ShownAgainWhileItSlidesOutThePanelStaysOnItsNewLayer) {
+  const struct {
+    const char* what;
+    bool closeFirst;
+  } cases[] = {{"again during the slide-out", true}, {"again while up", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell s("375x667");
+    s.stackOverHome();
+    QPointer<HMThirdLoginView> panel =
+        new HMThirdLoginView(QRect(0, 0, 375, 150), "…", s.top()->view());
+    PanelProbe probe;
+    panel->setDelegate(&probe);
+    panel->show();
+    drv::advance(HMPickerViewController::kAnimationMs);
+    ViewController* host = panel->pickViewController()->parentViewController();
+    ASSERT_TRUE(host);
+    // The dim layers showing on the host.
+    auto layers = [&] {
+      QList<QWidget*> out;
+      for (QWidget* layer : host->view()->findChildren<QWidget*>(
+               QStringLiteral("pickerDimmingView"), Qt::FindDirectChildrenOnly)) {
+        if (layer->isVisible()) out << layer;
+      }
+      return out;
+    };
+    if (c.closeFirst) {
+      panel->dismiss();
+      drv::advance(HMPickerViewController::kAnimationMs / 3);
+    }
+    panel->show();
+    drv::advance(3 * HMPickerViewController::kAnimationMs);
+    ASSERT_TRUE(panel && panel->pickViewController());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), panel->pickViewController()->view());
+    EXPECT_EQ(layers(), QList<QWidget*>{panel->pickViewController()->view()});
+    // A tile answers and the panel goes with its layer.
+    ASSERT_TRUE(drv::tap(drv::find("thirdLoginTile2", panel)->findChild<Button*>()));
+    drv::advance(HMPickerViewController::kAnimationMs);
+    EXPECT_EQ(probe.types, QList<int>{2});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(layers().isEmpty());
   }
 }

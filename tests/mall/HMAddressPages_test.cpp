@@ -100,6 +100,16 @@ QJsonObject entry(const QString& id, int index, const QString& town = QStringLit
   return AddressServicesFake::item(id, QStringLiteral("用户") + id, index, town);
 }
 
+// The names a wheel's column shows, top to bottom.
+QStringList wheelRows(PickerView* wheel, int column) {
+  QStringList out;
+  for (int row = 0; row < wheel->numberOfRowsInComponent(column); ++row) {
+    auto* label = qobject_cast<Label*>(wheel->viewForRow(row, column));
+    out << (label ? label->text() : QString());
+  }
+  return out;
+}
+
 void fillForm(TextField* name, TextField* detail) {
   name->setText(QStringLiteral("王五"));
   detail->setText(QStringLiteral("科技园路 8 号"));
@@ -554,7 +564,7 @@ TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
   picker->didSelectRow(*wheel, 5, 0);
   ASSERT_TRUE(waitFor([&] { return picker->town().value(0).regionID == "320101001"; }));
   drv::advance(400);
-  waitFor([&] { return p.services.fake.openConnections() == 0; });
+  ASSERT_TRUE(hc::test::settleRequests());  // the stale answer came and was dropped
   EXPECT_EQ(picker->city().value(0).regionName, QStringLiteral("江苏1市"));
   // The town wheel loads nothing; confirm (5, 2, 1, 0).
   const int before = p.services.fake.requests().size();
@@ -588,8 +598,9 @@ TEST(HMAddressPages, PickerLoadsChainsClearsEmptyColumnsAndDropsStaleAnswers) {
 }
 
 // Done while the columns after a moved wheel reload takes nothing: the columns empty at
-// once, the sheet says the choice is incomplete, and no address pairs the new province
-// with the old one's city or county.
+// once, the sheet stays up and says the choice is incomplete, and no address pairs the
+// new province with the old one's city or county. Once the columns have come, Done takes
+// the new province's regions.
 TEST(HMAddressPages, DoneWhileAMovedWheelsColumnsReloadTakesNothing) {
   const struct {
     const char* what;
@@ -604,39 +615,44 @@ TEST(HMAddressPages, DoneWhileAMovedWheelsColumnsReloadTakesNothing) {
     HMAddressEditVC* editor = p.openEditor(new HMAddressEditVC);
     HMRegionPicker* picker = editor->regionPicker();
     p.openPicker(picker, [&] { editor->showAddressPickerView(); });
-    ASSERT_EQ(picker->county().value(0).regionName, QStringLiteral("南山区"));
     PickerView* wheel = picker->m_pickerView()->pickerView();
-    // Held answers come as the clock moves on.
-    auto settle = [&](const std::function<bool()>& done) {
-      for (int i = 0; i < 30 && !done(); ++i) {
-        drv::advance(100);
-        hc::test::waitUntil([&] { return done() || p.services.fake.openConnections() == 0; });
-      }
-      return done();
+    ASSERT_EQ(wheelRows(wheel, 2).value(0), QStringLiteral("南山区"));
+    // Each answer is held until the clock moves on: lets the one asked on `path` come.
+    constexpr qint64 kHeldMs = 400;
+    auto answer = [&](const QString& path, int column, const QString& first) {
+      if (!p.services.fake.waitForCount(path, 1)) return false;
+      drv::advance(kHeldMs);
+      return waitFor([&] { return wheelRows(wheel, column).value(0) == first; });
     };
 
-    p.services.fake.holdAnswers(400);
+    p.services.fake.holdAnswers(kHeldMs);
+    p.services.fake.clearRequests();
     wheel->selectRow(4, 0);  // 浙江省
     picker->didSelectRow(*wheel, 4, 0);
-    EXPECT_TRUE(picker->city().isEmpty());
-    EXPECT_TRUE(picker->county().isEmpty());
-    EXPECT_TRUE(picker->town().isEmpty());
+    for (int column : {1, 2, 3}) EXPECT_TRUE(wheelRows(wheel, column).isEmpty()) << column;
     if (c.afterTheCities) {
-      ASSERT_TRUE(settle([&] { return !picker->city().isEmpty(); }));
-      EXPECT_EQ(picker->city().value(0).regionName, QStringLiteral("浙江1市"));
-      EXPECT_TRUE(picker->county().isEmpty());
+      ASSERT_TRUE(answer(AddressServicesFake::kCity, 1, QStringLiteral("浙江1市")));
+      EXPECT_TRUE(wheelRows(wheel, 2).isEmpty());
     }
     picker->m_pickerView()->pickerDoneClicked();
+    drv::advance(500);
     EXPECT_TRUE(editor->regionLabel()->text().isEmpty());
     EXPECT_TRUE(editor->addressModel().regionID().isEmpty());
     EXPECT_EQ(toasts(), QStringList{HMRegionPicker::incompleteText()});
+    EXPECT_TRUE(picker->m_pickerView()->isVisible());
 
-    // The chain still ends with the new province's children.
-    ASSERT_TRUE(settle([&] { return !picker->isWheelLoading(); }));
-    EXPECT_EQ(picker->county().value(0).regionName, QStringLiteral("浙江1市1区"));
-    EXPECT_EQ(picker->town().value(0).regionID, "330101001");
+    // The chain still ends with the new province's children, and Done takes them.
+    if (!c.afterTheCities) {
+      ASSERT_TRUE(answer(AddressServicesFake::kCity, 1, QStringLiteral("浙江1市")));
+    }
+    ASSERT_TRUE(answer(AddressServicesFake::kCounty, 2, QStringLiteral("浙江1市1区")));
+    ASSERT_TRUE(answer(AddressServicesFake::kTown, 3, QStringLiteral("浙江1市1区1街道")));
     p.services.fake.holdAnswers(0);
+    picker->m_pickerView()->pickerDoneClicked();
     drv::advance(500);
+    EXPECT_EQ(editor->regionLabel()->text(), QStringLiteral("浙江省 浙江1市 浙江1市1区"));
+    EXPECT_EQ(editor->addressModel().regionID(), "330101001");
+    EXPECT_FALSE(picker->m_pickerView()->isVisible());
   }
 }
 
@@ -679,9 +695,8 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
   EXPECT_EQ(stored.value("town").toString(), city);
   EXPECT_EQ(stored.value("region_id").toString(), "4603");
 
-  // Read back: the list names the city once; the editor shows the three names the record
-  // holds (nothing there tells a stand-in city from a county of its name) and saves it
-  // again unchanged.
+  // Read back: the list and the editor name the city once, as the add page did, and the
+  // editor saves it again unchanged.
   HMAddressManagerVC* list = p.openList();
   ASSERT_TRUE(waitFor([&] { return list->dataArray().size() == 1; }));
   auto* row = static_cast<HMAddressCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -691,7 +706,7 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
   drv::advance(NavigationController::kPushDurationMs);
   auto* again = qobject_cast<HMAddressEditVC*>(p.shell.top());
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->regionLabel()->text(), QStringLiteral("海南省 三沙市 三沙市"));
+  EXPECT_EQ(again->regionLabel()->text(), region);
   EXPECT_EQ(again->townLabel()->text(), city);
   const int batches = p.batches();
   again->onSaveBtnClicked();
@@ -720,30 +735,34 @@ TEST(HMAddressPages, ACityWithoutCountiesIsSavedAsItsOwnCountyAndTown) {
   drv::advance(1000);
 }
 
-// The address pages' keys that send: three quick taps send once, and a refusal gives the
-// key back.
-// The picker names a city standing in for its county once, telling it by its id: a
-// county that only bears its city's name is a county of its own and is named.
-TEST(HMAddressPages, TheRegionTextNamesAStandInCityOnceByItsId) {
+// The region text names a city standing in for its county and town once. An address read
+// back keeps names only, so the text goes by them: a county of its city's name is named
+// when its town tells it apart, and reads as the city standing in when it has no towns.
+TEST(HMAddressPages, TheRegionTextNamesACityStandingInForItsCountyOnce) {
   const HMRegionInfo province{"46", QStringLiteral("海南省")};
   const HMRegionInfo city{"4603", QStringLiteral("三沙市")};
+  const HMRegionInfo namesake{"460301", QStringLiteral("三沙市")};
   struct Case {
     const char* what;
-    HMRegionInfo county;
+    HMRegionInfo county, town;
     QString text;
   } cases[] = {
-      {"the city standing in", city, QStringLiteral("海南省 三沙市")},
-      {"a county of the city's name",
-       {"460301", QStringLiteral("三沙市")},
-       QStringLiteral("海南省 三沙市 三沙市")},
-      {"a county", {"460302", QStringLiteral("西沙区")}, QStringLiteral("海南省 三沙市 西沙区")},
+      {"the city standing in", city, city, QStringLiteral("海南省 三沙市")},
+      {"a county of the city's name with towns", namesake,
+       {"460301001", QStringLiteral("永兴街道")}, QStringLiteral("海南省 三沙市 三沙市")},
+      {"a county of the city's name without towns", namesake, namesake,
+       QStringLiteral("海南省 三沙市")},
+      {"a county", {"460302", QStringLiteral("西沙区")}, {"460302", QStringLiteral("西沙区")},
+       QStringLiteral("海南省 三沙市 西沙区")},
   };
   for (const Case& c : cases) {
-    const HMRegionPicker::Choice choice{province, city, c.county, c.county};
+    const HMRegionPicker::Choice choice{province, city, c.county, c.town};
     EXPECT_EQ(choice.regionText(), c.text) << c.what;
   }
 }
 
+// The address pages' keys that send: three quick taps send once, and a refusal gives the
+// key back.
 TEST(HMAddressPages, QuickTapsOnTheSendingKeysSendOnce) {
   struct Case {
     const char* key;

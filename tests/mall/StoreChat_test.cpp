@@ -25,6 +25,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/media/AudioRoute.h"
 #include "platform/media/ChatDeviceManager.h"
 #include "platform/media/MediaProbe.h"
@@ -578,6 +579,32 @@ TEST_F(StoreChat, TheSendKeySendsWhatIsTypedAndEmptiesTheField) {
   ASSERT_EQ(kit->progressHooks.size(), 1);
   kit->progressHooks[0](0.4);
   EXPECT_FLOAT_EQ(vc->dataArray.last().model->progress, 0.4f);
+  EXPECT_TRUE(vc->isViewDidAppear());
+}
+
+// Without a camera the camera key takes the picture from the album folder; with no album
+// either, neither key opens anything and nothing is left waiting for a picker: the screen
+// keeps its read receipts and the next picker opens.
+TEST_F(StoreChat, WithoutACameraOrAnAlbumThePictureKeysLeaveThePickerFree) {
+  auto* vc = openStore();
+  QTemporaryDir album;
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.filePath("none"));
+  ASSERT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  vc->moreViewTakePicAction();
+  vc->moreViewPhotoAction();
+  EXPECT_TRUE(vc->isViewDidAppear());
+
+  QImage photo(64, 48, QImage::Format_RGB32);
+  photo.fill(Qt::darkCyan);
+  ASSERT_TRUE(photo.save(album.filePath("shelf.png")));
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.path());
+  vc->moreViewTakePicAction();
+  drv::advance(1000);
+  ASSERT_TRUE(drv::tap("shelf.png"));  // the album page lists the folder's picture
+  drv::advance(1000);
+  settle(vc);
+  ASSERT_EQ(kit->sent.size(), 1);
+  EXPECT_EQ(kit->sent[0].bodies[0].type, ChatMessageBody::Image);
   EXPECT_TRUE(vc->isViewDidAppear());
 }
 

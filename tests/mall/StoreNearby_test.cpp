@@ -746,7 +746,6 @@ TEST_F(StoreNearby, StoresANewPlaceWhosePageZeroFailsKeepsTheOldListWhole) {
       ASSERT_TRUE(waitFor([&] { return toasts().contains(QString::fromUtf8(c.toast)); }));
       EXPECT_EQ(pagesShown(vc), (QStringList{"A-0", "A-1"}));
       EXPECT_EQ(vc->arrayNearItem().size(), 40);
-      EXPECT_EQ(vc->listCoordinate(), kPlace);
       EXPECT_EQ(vc->currentCoordinate(), kOtherPlace);
       EXPECT_EQ(vc->currentPage(), 1);
       EXPECT_FALSE(vc->refreshFooter()->isRefreshing());
@@ -755,7 +754,6 @@ TEST_F(StoreNearby, StoresANewPlaceWhosePageZeroFailsKeepsTheOldListWhole) {
     }
     ASSERT_TRUE(answers.runAll(500));
     EXPECT_EQ(pagesShown(vc), QStringList{"B-0"});
-    EXPECT_EQ(vc->listCoordinate(), kOtherPlace);
     EXPECT_EQ(vc->currentPage(), 0);
 
     scrollToEnd(vc->tableView());

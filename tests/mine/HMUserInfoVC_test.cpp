@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "HMBindMobileVC.h"
 #include "HMChangeNicknameVC.h"
@@ -19,6 +20,7 @@
 #include "platform/kits/ShareKit.h"
 #include "platform/media/Capture.h"
 #include "platform/net/HttpClient.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/ImagePicker.h"
 
 using namespace platform::ui;
@@ -167,11 +169,9 @@ TEST(HMUserInfoVC, TheAvatarIsTheSquareOfACameraShotAsOfAnAlbumPicture) {
   platform::media::CaptureDevice::setFactory({});
 }
 
-TEST(HMUserInfoVC, NoCameraAndAPickedVideoOrCancelSendsNothing) {
+TEST(HMUserInfoVC, APickedVideoOrCancelSendsNothing) {
   logIn("cam", QString("13800000000"));
   Profile p;
-  EXPECT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
-  p.page->actionSheet_clickedButtonAtIndex(0);  // camera: nothing
   for (const auto& media :
        {std::optional<PickedMedia>(PickedMedia{PickedMedia::kMovieType, picture()}),
         std::optional<PickedMedia>()}) {
@@ -181,6 +181,38 @@ TEST(HMUserInfoVC, NoCameraAndAPickedVideoOrCancelSendsNothing) {
   }
   drv::processEvents();
   EXPECT_EQ(p.services.fake.count(kAvatarPath), 0);
+}
+
+// "Take a photo" on a machine without a camera: with no album either, an alert says there
+// is no camera; with the album folder, the photo comes from it and is uploaded.
+TEST(HMUserInfoVC, WithoutACameraThePhotoComesFromTheAlbumOrAnAlertShows) {
+  logIn("cam", QString("13800000000"));
+  Profile p;
+  ASSERT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  QTemporaryDir album;
+  ASSERT_TRUE(picture().save(album.filePath("me.png")));
+
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.filePath("none"));
+  p.page->actionSheet_clickedButtonAtIndex(0);
+  ASSERT_EQ(alerts().size(), 1);
+  EXPECT_EQ(alerts()[0]->title(), L("MORE_ALERT_ERROR_MESSAGE"));
+  EXPECT_EQ(alerts()[0]->message(), L("MORE_ALERT_CAMERA_NOT_SUPPORT"));
+  alerts()[0]->dismissWithClickedButtonIndex(0, false);
+  drv::advance(500);
+
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.path());
+  p.services.fake.on(kAvatarPath, hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}));
+  p.page->actionSheet_clickedButtonAtIndex(0);
+  drv::advance(1000);
+  EXPECT_TRUE(alerts().isEmpty());
+  ASSERT_TRUE(drv::tap("me.png"));  // the album page lists the folder's picture
+  drv::advance(1000);
+  ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
+  const QImage sent = QImage::fromData(QByteArray::fromBase64(
+      p.services.fake.last(kAvatarPath)->json().value("avatar").toString().toLatin1()));
+  EXPECT_EQ(sent.size(), QSize(200, 200));  // the picture's square
+  ASSERT_TRUE(waitFor([&] { return !spinnerOn(p.page); }));
+  clearToasts();
 }
 
 TEST(HMChangeNicknameVC, UnchangedSendsNothingAcceptedStoresTheTextSent) {

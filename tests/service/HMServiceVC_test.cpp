@@ -428,7 +428,8 @@ TEST_F(ServiceTab, ALateCityListForAnotherProvinceIsDropped) {
 }
 
 // Done while a new province's cities are on their way takes nothing: the old province's
-// cities have left the column, so no city of one province is stored under another.
+// cities have left the column, so no city of one province is stored under another; the
+// sheet stays up and says why.
 TEST_F(ServiceTab, DoneWhileTheCitiesOfAMovedProvinceLoadTakesNothing) {
   open(document(3, kGridBetween));
   screen->selectedRightBtn();
@@ -438,25 +439,34 @@ TEST_F(ServiceTab, DoneWhileTheCitiesOfAMovedProvinceLoadTakesNothing) {
   ASSERT_EQ(*storedCity(), (HMRegionInfo{"110100", "北京市"}));
   screen->selectedRightBtn();
   ASSERT_TRUE(hc::test::waitUntil([&] { return screen->rightBtn()->isEnabled(); }));
+  drv::advance(400);
   fake.on(kCity, [](const RecordedRequest&) {
     FakeAnswer late = FakeAnswer::json(regions({{"330100", "杭州市"}, {"330200", "宁波市"}}));
     late.delayMs = 1000;
     return late;
   });
-  platform::ui::PickerView* wheel = screen->pickerView()->pickerView();
+  HMPickerView* sheet = screen->pickerView();
+  platform::ui::PickerView* wheel = sheet->pickerView();
   const int before = fake.count(kCity);
   wheel->selectRow(1, 0);
   screen->didSelectRow(*wheel, 1, 0);
-  EXPECT_TRUE(screen->city().isEmpty());
+  EXPECT_EQ(wheel->numberOfRowsInComponent(1), 0);
   ASSERT_TRUE(fake.waitForCount(kCity, before + 1));
-  screen->pickerView_didSelectItems(screen->pickerView(), {1, 0});
+  sheet->pickerDoneClicked();
+  drv::advance(400);
   EXPECT_EQ(*storedCity(), (HMRegionInfo{"110100", "北京市"}));
   EXPECT_EQ(buttonTitle(), "北京");
-  // Once they came, Done takes the new province's city.
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains(HMServiceVC::kRegionIncompleteText));
+  EXPECT_TRUE(sheet->isVisible());
+  // Once they came, Done takes the new province's city and closes the sheet.
   hc::test::advance(1500);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return screen->city().size() == 2; }));
-  screen->pickerView_didSelectItems(screen->pickerView(), {1, 1});
+  ASSERT_TRUE(hc::test::waitUntil([&] { return wheel->numberOfRowsInComponent(1) == 2; }));
+  wheel->selectRow(1, 1);
+  sheet->pickerDoneClicked();
   EXPECT_EQ(*storedCity(), (HMRegionInfo{"330200", "宁波市"}));
+  EXPECT_EQ(buttonTitle(), "宁波");
+  drv::advance(400);
+  EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ServiceTab, RegionFailuresSayWhyAndGiveTheButtonBack) {

@@ -23,6 +23,7 @@ class Regions : public QObject, public HMPickerViewDelegate, public HMPickerView
   QList<int> rows{3, 0, 2};
   QStringList log;
   QVariantList chosen;
+  bool refuse = false;  // Done is refused
   int numberOfComponentsInPickerView(PickerView&) override { return int(rows.size()); }
   int numberOfRowsInComponent(PickerView&, int c) override { return rows[c]; }
   QString titleForRow(PickerView&, int row, int c) override {
@@ -33,6 +34,10 @@ class Regions : public QObject, public HMPickerViewDelegate, public HMPickerView
   }
   void pickerViewWillCancel(HMPickerView*) override { log << "willCancel"; }
   void pickerViewDidCancel(HMPickerView*) override { log << "didCancel"; }
+  bool pickerView_shouldSelectItems(HMPickerView*, const QVariantList&) override {
+    log << "shouldSelectItems";
+    return !refuse;
+  }
   void pickerView_didSelectItems(HMPickerView*, const QVariantList& items) override {
     log << "didSelectItems";
     chosen = items;
@@ -74,7 +79,7 @@ TEST_F(PickerFixture, DoneGivesOneEntryPerColumnWithNullForAnEmptyColumn) {
 
   regions.log.clear();
   ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
-  EXPECT_EQ(regions.log, QStringList{"didSelectItems"});
+  EXPECT_EQ(regions.log, (QStringList{"shouldSelectItems", "didSelectItems"}));
   ASSERT_EQ(regions.chosen.size(), 3);
   EXPECT_EQ(regions.chosen[0], QVariant(2));
   EXPECT_TRUE(regions.chosen[1].isNull());
@@ -82,7 +87,28 @@ TEST_F(PickerFixture, DoneGivesOneEntryPerColumnWithNullForAnEmptyColumn) {
   drv::advance(HMPickerViewController::kAnimationMs);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_TRUE(root->childViewControllers().isEmpty());
-  EXPECT_EQ(regions.log, QStringList{"didSelectItems"});  // no cancel calls
+  EXPECT_EQ(regions.log, (QStringList{"shouldSelectItems", "didSelectItems"}));  // no cancel
+}
+
+// A Done the delegate refuses takes nothing and leaves the sheet up; the next Done it
+// accepts answers and closes it.
+TEST_F(PickerFixture, ARefusedDoneKeepsTheSheetUp) {
+  HMPickerView sheet("选择区域", &regions, &regions);
+  sheet.show();
+  drv::advance(HMPickerViewController::kAnimationMs);
+  regions.refuse = true;
+  ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_EQ(regions.log, QStringList{"shouldSelectItems"});
+  EXPECT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.mapTo(root->view(), QPoint(0, 0)).y(), root->view()->height() - 260);
+
+  regions.refuse = false;
+  regions.log.clear();
+  ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
+  drv::advance(HMPickerViewController::kAnimationMs);
+  EXPECT_EQ(regions.log, (QStringList{"shouldSelectItems", "didSelectItems"}));
+  EXPECT_FALSE(sheet.isVisible());
 }
 
 TEST_F(PickerFixture, CancelCallsWillCancelBeforeAndDidCancelAfterTheSlideOut) {
@@ -110,9 +136,9 @@ TEST_F(PickerFixture, EachShowingAnswersOnceHoweverOftenItsButtonsAreTapped) {
     QStringList log;
   } cases[] = {
       {"Done twice", &HMPickerViewTestApi::doneButton, &HMPickerViewTestApi::doneButton,
-       {"didSelectItems"}},
+       {"shouldSelectItems", "didSelectItems"}},
       {"Done then Cancel", &HMPickerViewTestApi::doneButton, &HMPickerViewTestApi::cancelButton,
-       {"didSelectItems"}},
+       {"shouldSelectItems", "didSelectItems"}},
       {"Cancel twice", &HMPickerViewTestApi::cancelButton, &HMPickerViewTestApi::cancelButton,
        {"willCancel", "didCancel"}},
       {"Cancel then Done", &HMPickerViewTestApi::cancelButton, &HMPickerViewTestApi::doneButton,
@@ -163,7 +189,7 @@ TEST_F(PickerFixture, ShowingAgainWhileTheSheetSlidesOutKeepsTheSheetOnItsNewLay
     regions.log.clear();
     ASSERT_TRUE(drv::tap(HMPickerViewTestApi::doneButton(sheet)));
     drv::advance(HMPickerViewController::kAnimationMs);
-    EXPECT_EQ(regions.log, QStringList{"didSelectItems"});
+    EXPECT_EQ(regions.log, (QStringList{"shouldSelectItems", "didSelectItems"}));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(root->childViewControllers().isEmpty());
   }

@@ -119,8 +119,8 @@ void HMAddressEditVC::makeRows() {
   detailAddrField_ = makeField(QStringLiteral("addressDetailField"));
   if (isEdit_) {
     nameField_->setText(addressModel_.userName());
-    regionLabel_->setText(HMRegionPicker::regionText(addressModel_.provience(),
-                                                     addressModel_.city(), addressModel_.county()));
+    regionLabel_->setText(HMRegionPicker::regionText(addressModel_.provience(), addressModel_.city(),
+                                                     addressModel_.county(), addressModel_.town()));
     townLabel_->setText(addressModel_.town());
     detailAddrField_->setText(addressModel_.detail());
   }

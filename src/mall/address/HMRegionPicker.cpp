@@ -20,14 +20,15 @@ qint64 clamped(qint64 row, const QList<HMRegionInfo>& list) {
 }  // namespace
 
 QString HMRegionPicker::Choice::regionText() const {
-  if (!city.regionID.isEmpty() && county.regionID == city.regionID) {
-    return QStringLiteral("%1 %2").arg(province.regionName, city.regionName);
-  }
-  return HMRegionPicker::regionText(province.regionName, city.regionName, county.regionName);
+  return HMRegionPicker::regionText(province.regionName, city.regionName, county.regionName,
+                                    town.regionName);
 }
 
 QString HMRegionPicker::regionText(const QString& province, const QString& city,
-                                   const QString& county) {
+                                   const QString& county, const QString& town) {
+  if (!city.isEmpty() && county == city && town == city) {
+    return QStringLiteral("%1 %2").arg(province, city);
+  }
   return QStringLiteral("%1 %2 %3").arg(province, city, county);
 }
 
@@ -111,7 +112,6 @@ void HMRegionPicker::showAddressPickerView() {
   if (loading_ || !host_) return;
   if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
   loading_ = true;
-  wheelLoading_ = false;  // the opening chain replaces a wheel's
   Toast::makeActivity(host_);
   const quint64 chain = ++chain_;
   request(0, HMRegionInfo{}, chain, [this, chain](bool ok, const QList<HMRegionInfo>& regions) {
@@ -179,11 +179,9 @@ void HMRegionPicker::selectRemembered() {
 void HMRegionPicker::addressPickerView_didChangedRegion_atIndex(int level, int row) {
   if (level < 0 || level >= 3) return;  // the town wheel loads nothing
   if (row < 0 || row >= column(level).size()) return;
-  // The columns after the moved wheel show nothing until their own answers come, and
-  // Done takes nothing meanwhile: they would pair the new region with the old one's
-  // children.
+  // The columns after the moved wheel show nothing until their own answers come, so Done
+  // takes nothing meanwhile: they would pair the new region with the old one's children.
   clearAfter(level, true);
-  wheelLoading_ = true;
   wheelFrom(level, row, ++chain_);
 }
 
@@ -198,7 +196,6 @@ void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
             if (next >= 2 && regions.isEmpty()) {
               // A city without counties, a county without towns: it stands in below.
               standIn(next, working, true);
-              wheelLoading_ = false;
               return;
             }
             column(next) = regions;
@@ -206,37 +203,40 @@ void HMRegionPicker::wheelFrom(int level, int row, quint64 chain) {
               m_pickerView_->reloadComponent(next);
               if (!column(next).isEmpty()) m_pickerView_->pickerView()->selectRow(0, next, true);
             }
-            if (next == 3 || column(next).isEmpty()) {
-              wheelLoading_ = false;
-              return;  // the columns after an empty one were emptied when the wheel moved
-            }
+            // The columns after an empty one were emptied when the wheel moved.
+            if (next == 3 || column(next).isEmpty()) return;
             wheelFrom(next, 0, chain);
           });
 }
 
 void HMRegionPicker::wheelFailed() {
-  wheelLoading_ = false;
   if (m_pickerView_) m_pickerView_->dismiss();
   if (host_) Toast::show(failText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
 }
 
 // ---- Done
 
-void HMRegionPicker::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
-  if (wheelLoading_) {
-    if (host_) Toast::show(incompleteText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
-    return;
-  }
-  qint64 rows[kColumns];
+bool HMRegionPicker::rowsOf(const QVariantList& items, qint64 (&rows)[kColumns]) const {
+  const QList<HMRegionInfo>* lists[kColumns] = {&province_, &city_, &county_, &town_};
   for (int l = 0; l < kColumns; ++l) {
     const QVariant v = items.value(l);
     rows[l] = v.isValid() && !v.isNull() ? v.toLongLong() : -1;
-    if (rows[l] < 0 || rows[l] >= column(l).size()) {
-      // A column without a row confirms nothing, and says so.
-      if (host_) Toast::show(incompleteText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
-      return;
-    }
+    if (rows[l] < 0 || rows[l] >= lists[l]->size()) return false;
   }
+  return true;
+}
+
+bool HMRegionPicker::pickerView_shouldSelectItems(HMPickerView*, const QVariantList& items) {
+  qint64 rows[kColumns];
+  if (rowsOf(items, rows)) return true;
+  // A column without a row confirms nothing, and says so.
+  if (host_) Toast::show(incompleteText(), kFailToastMs, Toast::Position::Bottom, {}, host_);
+  return false;
+}
+
+void HMRegionPicker::pickerView_didSelectItems(HMPickerView*, const QVariantList& items) {
+  qint64 rows[kColumns];
+  if (!rowsOf(items, rows)) return;
   provinceLow_ = rows[0];
   cityLow_ = rows[1];
   countyLow_ = rows[2];

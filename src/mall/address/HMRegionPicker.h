@@ -8,9 +8,9 @@
 // its own town, and a city without counties is its own county and town (its id the
 // region id), so such a region can be saved. Beyond the plain chain: a moved wheel
 // empties the columns after it until their answers come (they no longer show another
-// region's children), remembered rows are clamped to their lists, Done confirms only with
-// a row in every column and no column loading (otherwise it says the choice cannot be
-// taken), an answer of a chain that a newer opening or wheel move replaced is dropped,
+// region's children, and Done finds a column without a row), remembered rows are clamped
+// to their lists, Done confirms only with a row in every column (otherwise it says the
+// choice cannot be taken and the sheet stays up), an answer of a chain that a newer opening or wheel move replaced is dropped,
 // and a tap on the row while the lists load starts nothing. Main thread.
 
 #include <QList>
@@ -32,18 +32,21 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   // has no towns; the city itself as county and town when it has no counties).
   struct Choice {
     HMRegionInfo province, city, county, town;
-    // Province, city and county joined by single spaces; a city standing in for its
-    // county (the county is the city itself, told by its id) is named once ("海南省
-    // 三沙市"). A county that only bears its city's name is a county and is named.
+    // The region text of the four names (see below).
     QString regionText() const;
   };
-  // Province, city and county joined by single spaces, as a stored address names them.
-  static QString regionText(const QString& province, const QString& city, const QString& county);
+  // Province, city and county joined by single spaces, the one form every page shows an
+  // address's region in, whether just chosen or read back from the book. A city standing
+  // in for its county and town (both bear its name) is named once: "海南省 三沙市". A
+  // stored address keeps names only, so a county without towns that bears its city's
+  // name reads the same way.
+  static QString regionText(const QString& province, const QString& city, const QString& county,
+                            const QString& town);
   using ConfirmBlock = std::function<void(const Choice& choice)>;
 
   static QString failText() { return QStringLiteral("地址加载失败，请检查网络"); }
-  // Done without a row in every column (a province without cities) or while a moved
-  // wheel's columns load.
+  // Done without a row in every column (a province without cities, or while a moved
+  // wheel's emptied columns load).
   static QString incompleteText() { return QStringLiteral("所选地区不完整，请重新选择"); }
   static QString sheetTitle() { return QStringLiteral("选择区域"); }
 
@@ -62,8 +65,6 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   qint64 townLow() const { return townLow_; }
   // Whether the opening chain is under way (its spinner shows).
   bool isLoading() const { return loading_; }
-  // Whether the columns after a moved wheel are loading.
-  bool isWheelLoading() const { return wheelLoading_; }
 
   void showAddressPickerView();
   void addressPickerView_didChangedRegion_atIndex(int level, int row);
@@ -76,7 +77,8 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   QWidget* viewForRow(platform::ui::PickerView& p, int row, int component,
                       QWidget* reusing) override;
   void didSelectRow(platform::ui::PickerView& p, int row, int component) override;
-  // Sheet.
+  // Sheet. Done is refused, with the toast, unless every column has a row.
+  bool pickerView_shouldSelectItems(HMPickerView* sheet, const QVariantList& items) override;
   void pickerView_didSelectItems(HMPickerView* sheet, const QVariantList& items) override;
 
  private:
@@ -97,6 +99,8 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   // `region` alone fills the columns from `level` on (it stands in for them).
   void standIn(int level, const HMRegionInfo& region, bool reload);
   void selectRemembered();
+  // The row of every column in `items`; false when a column has none.
+  bool rowsOf(const QVariantList& items, qint64 (&rows)[kColumns]) const;
 
   QPointer<QWidget> host_;
   ConfirmBlock onConfirm_;
@@ -105,5 +109,4 @@ class HMRegionPicker : public QObject, public HMPickerViewDelegate, public HMPic
   qint64 provinceLow_ = 0, cityLow_ = 0, countyLow_ = 0, townLow_ = 0;
   quint64 chain_ = 0;
   bool loading_ = false;
-  bool wheelLoading_ = false;
 };

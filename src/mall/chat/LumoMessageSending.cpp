@@ -143,14 +143,19 @@ void LumoMessageViewController::onImageClicked() {
   presentPicker(ImagePicker::SourceType::PhotoLibrary);
 }
 
-void LumoMessageViewController::presentPicker(ImagePicker::SourceType source) {
+void LumoMessageViewController::presentPicker(ImagePicker::SourceType wanted) {
   if (pickerOpen_) return;
+  // A machine without a camera takes the photo from the album folder; with neither there
+  // is no picker (and nothing waits for one).
+  const std::optional<ImagePicker::SourceType> source =
+      ImagePicker::shared().availableSource(wanted);
+  if (!source) return;
   pickerOpen_ = true;
   // No read receipts while the picker covers the screen.
   isViewDidAppear_ = false;
   QPointer<LumoMessageViewController> self(this);
   ImagePicker::shared().present(
-      this, source, QString(), [self](const std::optional<PickedMedia>& media) {
+      this, *source, QString(), [self](const std::optional<PickedMedia>& media) {
         if (!self) return;
         self->pickerOpen_ = false;
         if (media) {

@@ -375,7 +375,7 @@ class LumoMessageViewController : public platform::ui::ChatRefreshTableViewContr
   void playVoice(const Model& model);
   // The row the menu's message stands on now; -1 when there is none.
   int menuRow() const;
-  void presentPicker(platform::ui::ImagePicker::SourceType source);
+  void presentPicker(platform::ui::ImagePicker::SourceType wanted);
   // The data source's receiver of a body kind's upload progress, else the screen.
   LumoMessageProgressReceiver* progressReceiverFor(int bodyType);
   // Sends a picture, voice or video message with its receiver told of the upload.
