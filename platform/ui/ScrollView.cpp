@@ -103,7 +103,7 @@ void ScrollView::endWheelDrag() {
     if (std::abs(travel) < kWheelTurnsPage) return 0.0;
     return travel > 0 ? -2 * kPagingFlickSpeed : 2 * kPagingFlickSpeed;
   };
-  endDragging(QPointF(speed(wheelTravel_.x()), speed(wheelTravel_.y())), true);
+  endDragging(QPointF(speed(wheelTravel_.x()), speed(wheelTravel_.y())));
 }
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
@@ -319,7 +319,7 @@ void ScrollView::onPan(GestureRecognizer& g) {
   }
 }
 
-void ScrollView::endDragging(QPointF v, bool settles) {
+void ScrollView::endDragging(QPointF v) {
   dragging_ = false;
   emit draggingChanged(false);
   // Observers (pull-to-refresh) may change the inset here; the target follows it.
@@ -345,7 +345,9 @@ void ScrollView::endDragging(QPointF v, bool settles) {
       target = clamp(offset_ - v * kFlickFactor);
     }
   }
-  const bool decelerate = target != offset_ || settles;
+  // A paging view always ends by settling, through didEndDecelerating, also when the drag
+  // let go right on a page: owners learn the page shown there.
+  const bool decelerate = target != offset_ || pagingEnabled;
   if (auto* d = delegate_.get()) d->scrollViewDidEndDragging(*this, decelerate);
   if (!decelerate) return;
   decelerating_ = true;

@@ -165,9 +165,7 @@ class ScrollView : public QWidget {
   void onPinch(GestureRecognizer& g);
   void applyOffset(QPointF p);
   void animateOffset(QPointF to, qint64 ms, std::function<void()> done);
-  // `settles`: the end always runs as a deceleration (didEndDragging(true), then
-  // didEndDecelerating), even when the content already rests on its target.
-  void endDragging(QPointF velocity, bool settles = false);
+  void endDragging(QPointF velocity);
   friend class WheelScroller;
   bool followWheel(const QWheelEvent& wheel);
   void endWheelDrag();

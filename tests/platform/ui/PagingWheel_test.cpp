@@ -1,5 +1,5 @@
-// A paging scroll view moved by a mouse wheel or a trackpad: where it comes to rest and
-// what its delegate hears, beside what a finger's swipe gives. Virtual clock.
+// A paging scroll view moved by a mouse wheel, a trackpad or a slow drag: where it comes
+// to rest and what its delegate hears, beside what a finger's swipe gives. Virtual clock.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,15 @@ TEST(PagingScrollView, AWheelOrTrackpadSettlesOnAPageAndEndsAsASwipeDoes) {
         {{-200, 0}, {}, Qt::ScrollMomentum}},
        1},
   };
+  // A slow drag let go right on a page ends the same way.
+  {
+    PagerFixture f;
+    f.pager->pageSize = QSizeF(100, 200);
+    drv::drag(f.pager, QPoint(300, 100), QPoint(200, 100), 10, 2000);
+    drv::advance(1000);
+    EXPECT_EQ(f.pager->contentOffset().x(), 100);
+    EXPECT_EQ(f.heard.calls, swipeCalls);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PagerFixture f;
