@@ -35,9 +35,14 @@ constexpr qint64 kDecelerationMs = 600;
 }  // namespace
 
 namespace {
-
 // Points a wheel notch scrolls.
 constexpr double kWheelStep = 40;
+// A paging view settles once its wheel or trackpad turns pause this long (a trackpad
+// that tells where its swipe ends settles at once).
+constexpr qint64 kWheelSettleMs = 150;
+// Wheel travel that turns a page the way it went, as a flick does.
+constexpr double kWheelTurnsPage = 10;
+}  // namespace
 
 // Wheel turns that reach a scroll view (from whatever lies in it) move its content, within
 // its bounds; a turn it cannot follow goes on to what holds it.
@@ -48,24 +53,58 @@ class WheelScroller : public QObject {
   }
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::Wheel || !view_->isScrollEnabled()) return false;
-    auto* wheel = static_cast<QWheelEvent*>(e);
-    const QPointF step = !wheel->pixelDelta().isNull()
-                             ? QPointF(wheel->pixelDelta())
-                             : QPointF(wheel->angleDelta()) / 120.0 * kWheelStep;
-    const QPointF mn = view_->minimumOffset(), mx = view_->maximumOffset();
-    const QPointF from = view_->contentOffset();
-    const QPointF to(std::clamp(from.x() - step.x(), mn.x(), mx.x()),
-                     std::clamp(from.y() - step.y(), mn.y(), mx.y()));
-    if (to == from) return false;
-    view_->setContentOffset(to, false);
-    return true;
+    return view_->followWheel(*static_cast<QWheelEvent*>(e));
   }
 
  private:
   ScrollView* view_;
 };
 
-}  // namespace
+bool ScrollView::followWheel(const QWheelEvent& wheel) {
+  const QPointF step = !wheel.pixelDelta().isNull()
+                           ? QPointF(wheel.pixelDelta())
+                           : QPointF(wheel.angleDelta()) / 120.0 * kWheelStep;
+  const QPointF to = clamp(offset_ - step);
+  if (!pagingEnabled) {
+    if (to == offset_) return false;
+    setContentOffset(to, false);
+    return true;
+  }
+  // A paging view is moved by wheel and trackpad as by a finger: the content follows the
+  // turns as a drag, and when they end it settles on a page with a drag's callbacks. The
+  // trackpad's coasting after a swipe belongs to the swipe that settled.
+  if (wheel.phase() == Qt::ScrollMomentum) return wheelDragging_ || to != offset_;
+  if (!wheelDragging_) {
+    if (to == offset_ || dragging_) return false;
+    stopScrolling();
+    wheelDragging_ = true;
+    wheelTravel_ = {};
+    dragging_ = true;
+    emit draggingChanged(true);
+    if (auto* d = delegate_.get()) d->scrollViewWillBeginDragging(*this);
+  }
+  wheelTravel_ += to - offset_;
+  applyOffset(to);
+  if (wheel.phase() == Qt::ScrollEnd) {
+    endWheelDrag();
+  } else {
+    wheelTimer_.startOnce(kWheelSettleMs, [this] { endWheelDrag(); });
+  }
+  return true;
+}
+
+void ScrollView::endWheelDrag() {
+  if (!wheelDragging_) return;
+  wheelDragging_ = false;
+  wheelTimer_.stop();
+  // The way the turns went picks the page as a flick's speed does; a wheel has no release
+  // speed, so travel back and forth within a few points settles on the nearest page.
+  auto speed = [](qreal travel) {
+    if (std::abs(travel) < kWheelTurnsPage) return 0.0;
+    return travel > 0 ? -2 * kPagingFlickSpeed : 2 * kPagingFlickSpeed;
+  };
+  endDragging(QPointF(speed(wheelTravel_.x()), speed(wheelTravel_.y())));
+}
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent) {
   content_ = new QWidget(this);
@@ -229,6 +268,12 @@ void ScrollView::onPan(GestureRecognizer& g) {
   switch (g.state()) {
     case GestureState::Began: {
       sideways_ = false;
+      if (wheelDragging_) {
+        // A finger takes over from the wheel: the drag goes on as the finger's.
+        wheelDragging_ = false;
+        wheelTimer_.stop();
+        dragging_ = false;
+      }
       if (!canScrollHorizontally() && std::abs(t.x()) > std::abs(t.y()) &&
           sidewaysPanBegan(t, pan_->locationInView(this))) {
         sideways_ = true;
@@ -300,7 +345,9 @@ void ScrollView::endDragging(QPointF v) {
       target = clamp(offset_ - v * kFlickFactor);
     }
   }
-  const bool decelerate = target != offset_;
+  // A paging view always ends by settling, through didEndDecelerating, also when the drag
+  // let go right on a page: owners learn the page shown there.
+  const bool decelerate = target != offset_ || pagingEnabled;
   if (auto* d = delegate_.get()) d->scrollViewDidEndDragging(*this, decelerate);
   if (!decelerate) return;
   decelerating_ = true;

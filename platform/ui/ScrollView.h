@@ -15,9 +15,12 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/View.h"
 
+class QWheelEvent;
+
 namespace platform::ui {
 
 class ScrollView;
+class WheelScroller;
 
 // Two fingers moving apart or together: scale() is the distance between them over the
 // distance when the pinch began (after 5 points of change).
@@ -163,6 +166,9 @@ class ScrollView : public QWidget {
   void applyOffset(QPointF p);
   void animateOffset(QPointF to, qint64 ms, std::function<void()> done);
   void endDragging(QPointF velocity);
+  friend class WheelScroller;
+  bool followWheel(const QWheelEvent& wheel);
+  void endWheelDrag();
   void finishDeceleration();
   void showIndicators();
   QPointF clamp(QPointF p) const;
@@ -185,6 +191,9 @@ class ScrollView : public QWidget {
   bool dragging_ = false;
   bool decelerating_ = false;
   bool sideways_ = false;
+  bool wheelDragging_ = false;  // a paging view's drag by wheel or trackpad
+  QPointF wheelTravel_;
+  core::Timer wheelTimer_;
   bool scrollEnabled_ = true;
   quint64 offsetAnim_ = 0;
   quint64 insetAnim_ = 0;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QUdpSocket>
 #include <memory>
 #include <vector>
 
@@ -126,6 +128,27 @@ inline quint16 floodSearchReplies(TvFake& fake, int count, const QString& prefix
   }
   settle();
   return port;
+}
+
+// What a host forging its source address can do: search replies to the search `fake` last
+// heard, from `addresses` loopback addresses of their own (127.0.0.<firstHost> on), each
+// naming `namesEach` devices ("<prefix> <address> <n>").
+inline void forgeSearchReplies(const TvFake& fake, int addresses, int namesEach,
+                               const QString& prefix, int firstHost = 10) {
+  const auto asked = fake.withCmd("FINDSP");
+  ASSERT_FALSE(asked.empty());
+  const QHostAddress phone(asked.back().fromHost);
+  const quint16 port = asked.back().fromPort;
+  for (int a = 0; a < addresses; ++a) {
+    QUdpSocket forged;
+    ASSERT_TRUE(forged.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(firstHost + a)), 0));
+    for (int n = 0; n < namesEach; ++n) {
+      forged.writeDatagram(searchReplyNamed(QStringLiteral("%1 %2 %3").arg(prefix).arg(a).arg(n)),
+                           phone, port);
+    }
+    if (a % 10 == 9) settle();
+  }
+  settle();
 }
 
 }  // namespace tvconnect

@@ -375,6 +375,48 @@ TEST(ZEVDevConnect, TheRememberedTvIsReconnectedBesideAHostNamingManyDevices) {
   }
 }
 
+// Replies from 64 forged sender addresses fill the reconnect's search before the
+// remembered TV answers: the TV is reconnected all the same, and when it never answers
+// the reconnect fails as its search ends (the search itself ends with devices found).
+TEST(ZEVDevConnect, ForgedAddressesFillingTheSearchNeitherHideNorSilenceTheReconnect) {
+  for (bool tvAnswers : {true, false}) {
+    SCOPED_TRACE(tvAnswers ? "the TV answers" : "the TV is silent");
+    playNetwork(Network::Home);
+    state().setM_isConnected(false);
+    state().setM_connectIp("");
+    TvFake real(TvFake::Dialect::New, "127.0.0.3");
+    real.setDeviceInfo(deviceObject("Remembered", "zevdgtv"));
+    real.answerDeviceQueries("zevdgtv");
+    real.setAnswerSearch(false);
+    ASSERT_TRUE(TvFake::startGroup({&real}));
+    history().db_updateDevice_ip_type_isNewDe("Remembered", "127.0.0.3", ZEVDeviceZevdgtv, true);
+    ConnectRecorder rec;
+    ZEVDevConnect connect;
+    connect.setConnDelegate(&rec);
+    const qint64 start = now();
+    connect.zevConnectWithType(1);
+    ASSERT_TRUE(waitUntil([&] { return real.withCmd("FINDSP").size() >= 2; }));
+    forgeSearchReplies(real, 64, 1, "Forged");
+    ASSERT_EQ(connect.m_devSearch().m_devArr().size(), ZEVDevSearch::maxDevices());
+
+    real.setAnswerSearch(tvAnswers);
+    if (tvAnswers) {
+      advance(2000);
+      ASSERT_TRUE(waitUntil([&] { return rec.count("finished") == 1; }));
+      EXPECT_EQ(state().m_connectIp(), "127.0.0.3");
+      continue;
+    }
+    for (int i = 0; i < 5; ++i) {
+      advance(2000);
+      settle();
+    }
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].name, "failed");
+    EXPECT_EQ(rec.events[0].atMs - start, 10000);
+    EXPECT_TRUE(real.withCmd("CONNECTSP").empty());
+  }
+}
+
 TEST(ZEVDevConnect, UnattendedConnectWithoutADeviceFails) {
   playNetwork(Network::Home);
   TvFake fake(TvFake::Dialect::New, "127.0.0.2");

@@ -358,3 +358,42 @@ TEST(ZEVDevSearch, SubnetScanProbesHostsThatAnswerTheEcho) {
   search.zevAdbSearchIp("127.0.0.5");
   ASSERT_TRUE(waitUntil([&] { return rec.adbDevices.size() == 2; }));
 }
+
+// Replies from forged sender addresses fill the list before the real TV answers (64
+// addresses naming one device each, or 32 naming two): the remembered TV, at its address
+// under its name, is listed all the same; a TV nobody remembers stays out, the bound
+// holding for it.
+TEST(ZEVDevSearch, TheRememberedTvIsListedWhateverFillsTheList) {
+  struct Case {
+    int addresses, namesEach;
+    bool remembered;
+  } cases[] = {{64, 1, true}, {32, 2, true}, {64, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.addresses << " x " << c.namesEach
+                                    << (c.remembered ? ", remembered" : ", not remembered"));
+    playNetwork(Network::Home);
+    TvFake real(TvFake::Dialect::New, "127.0.0.3");
+    real.setDeviceInfo(deviceObject("Living room", "zevdgtv"));
+    real.setAnswerSearch(false);
+    ASSERT_TRUE(TvFake::startGroup({&real}));
+    SearchRecorder rec;
+    ZEVDevSearch search;
+    search.setSearchDelegate(&rec);
+    if (c.remembered) {
+      search.setRememberedDevice(device("Living room", "127.0.0.3", ZEVDeviceZevdgtv));
+    }
+    search.zevStartSearchDev();
+    ASSERT_TRUE(waitUntil([&] { return real.withCmd("FINDSP").size() >= 2; }));
+    forgeSearchReplies(real, c.addresses, c.namesEach, "Forged");
+    ASSERT_EQ(search.m_devArr().size(), ZEVDevSearch::maxDevices());
+
+    real.setAnswerSearch(true);
+    advance(2000);
+    ASSERT_TRUE(waitUntil([&] { return real.withCmd("FINDSP").size() >= 4; }));
+    settle();
+    const bool listed = std::any_of(rec.devices.begin(), rec.devices.end(),
+                                    [](const auto& d) { return d->m_spIp() == "127.0.0.3"; });
+    EXPECT_EQ(listed, c.remembered);
+    search.zevCancelSearchDev();
+  }
+}

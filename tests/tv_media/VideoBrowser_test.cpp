@@ -172,7 +172,8 @@ TEST(ZEVWebView, LoadDecisionTable) {
     EXPECT_EQ(b->m_isShowPushLoading(), c.loading);
     EXPECT_EQ(b->m_progress(), c.allowed ? 0.3 : 0.0);
   }
-  EXPECT_EQ(opened, QStringList{"https://apps.example.com/app/id000000000"});
+  // Nothing was pressed: the store page opens only on a press (below).
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
   // A real form submission loads, and asks nothing.
   ASSERT_TRUE(env.load(b, env.page("/pages/form.html")));
   const quint64 asked = b->latestParseRequest();
@@ -610,8 +611,81 @@ TEST(ZEVWebView, LinksOfOtherSchemesOpenNothingOutsideAndTheStoreOnlyOverHttps) 
   ASSERT_TRUE(waitUntil([&] { return view.title() == "Plain"; }));
   EXPECT_TRUE(desktop.urls.isEmpty()) << desktop.urls.value(0).toString().toStdString();
   // A tap reaches the page as a link click and the browser's own tap handler loads the
-  // link it lands on as well: each may ask, and each asks the same.
-  ASSERT_FALSE(opened.isEmpty());
-  for (const QString& u : opened) EXPECT_EQ(u, "https://127.0.0.1:9/app/id000000000");
+  // link it lands on as well: the one press opens the store once.
+  EXPECT_EQ(opened, QStringList{"https://127.0.0.1:9/app/id000000000"});
   EXPECT_GE(env.fake.count("/next.html"), 1);
+}
+
+// The store page opens outside only on the user's press in the browser, one opening per
+// press: a page sending itself there by script, however often, opens nothing, and a frame
+// never does.
+TEST(ZEVWebView, TheStorePageOpensOutsideOnlyOncePerPressInTheBrowser) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  QStringList opened;
+  HMIRSharedFunction::setUrlOpener([&](const QString& u) { opened << u; });
+  ASSERT_TRUE(env.load(b, env.page("/pages/plain.html")));
+  const QString store = "https://127.0.0.1:9/app/id000000000";
+  auto press = [&] { ASSERT_TRUE(drv::tap(b->m_uiWebView(), QPoint(180, 400))); };
+  struct Step {
+    const char* what;
+    bool pressFirst;
+    NavigationType type;
+    bool mainFrame;
+    int tries;
+    int opens;
+  };
+  const Step steps[] = {
+      {"a script, no press", false, NavigationType::Other, true, 20, 0},
+      {"a press, then the page goes there again and again", true, NavigationType::LinkClicked,
+       true, 20, 1},
+      {"a frame after a press", true, NavigationType::Other, false, 3, 0},
+      {"the next press", true, NavigationType::Other, true, 5, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    opened.clear();
+    if (s.pressFirst) press();
+    for (int i = 0; i < s.tries; ++i) EXPECT_FALSE(env.decide(b, store, s.type, s.mainFrame));
+    EXPECT_EQ(opened.size(), s.opens);
+  }
+  // The page's own script navigations reach the same decision.
+  opened.clear();
+  for (int i = 0; i < 5; ++i) env.eval(b, QString("location.href = '%1'; 1").arg(store));
+  env.eval(b, "1");
+  drv::processEvents();
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+// A tapped link the browser refuses leaves the page's address as it was, so what a push
+// sends (the last address the owner heard) stays the page shown.
+TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  env.fake.on("/pages/taps.html",
+              FakeAnswer::text("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                               "<style>body{margin:0} a{display:block;height:100px}</style>"
+                               "</head><body><a href='/pages/video.html?blocked=1'>blocked</a>"
+                               "<a href='javascript:void(0)'>play</a></body></html>",
+                               200, "text/html; charset=utf-8"));
+  ASSERT_TRUE(env.load(b, env.page("/pages/taps.html")));
+  b->setM_invalidURLList({"blocked="});
+  const QString shown = b->m_url();
+  ASSERT_EQ(shown, env.page("/pages/taps.html"));
+  struct Case {
+    const char* what;
+    QPointF at;
+  };
+  const Case cases[] = {{"a blacklisted link", {50, 50}}, {"javascript:void(0)", {50, 150}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.take();
+    const int videoLoads = env.fake.count("/pages/video.html");
+    b->handleSingleTap(c.at);
+    env.eval(b, "1");  // script answers come in order: the tap's has come
+    drv::processEvents();
+    EXPECT_EQ(b->m_url(), shown);
+    EXPECT_FALSE(QString::fromStdString(env.take()).contains("url:"));
+    EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads);
+  }
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include "../platform/ui/UiTestSupport.h"
 #include "TestSupport.h"
 #include "ZEVInfiniteScrollingView.h"
@@ -376,5 +379,30 @@ TEST(ZEVMediaView, TheOpenFilterPanelDimsThePageBelowIt) {
     // The panel itself is not dimmed.
     const QRect panel = view->filterView()->geometry().translated(view->pos());
     EXPECT_GT(shown(QPoint(w / 2, panel.bottom() - 20)).lightness(), 200);
+  }
+}
+
+// A sideways wheel step or trackpad swipe turns the pager as a swipe does: it rests on a
+// whole page, and the item of the page shown is the item selected, under which that
+// page's lists are asked and filed.
+TEST(ZEVMediaView, AWheelTurnOfThePagerSelectsTheItemOfThePageShown) {
+  for (int pixels : {-375, -40}) {
+    SCOPED_TRACE(pixels);
+    ViewFixture f;
+    for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
+    QWidget* over = f.view->pager();
+    const QPointF at(100, 100);
+    QWheelEvent e(at, over->mapToGlobal(at), QPoint(pixels, 0), QPoint(), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &e);
+    drv::advance(1000);
+    EXPECT_EQ(f.view->pager()->contentOffset().x(), 375);
+    EXPECT_EQ(f.view->selecteItemDict().value("year"), "2024");
+    EXPECT_EQ(f.view->currentItemDict().value("year"), "2024");
+    // The page shown refreshes under its own item.
+    ZEVMediaCollectionView* page1 = f.view->gridAt(1);
+    ASSERT_TRUE(page1);
+    page1->ZEVMediaCollectionRefreshData();
+    EXPECT_EQ(f.rec.asks.last().filters.value("year"), "2024");
   }
 }

@@ -40,6 +40,7 @@ ZEVDevConnect::~ZEVDevConnect() = default;
 
 void ZEVDevConnect::zevConnectWithType(int type) {
   hisModel_ = HMRoqSearchDB::sharedInstance().db_getDeviceInfo();
+  rememberedFound_ = false;
   if (type == 1) {
     if (hisModel_) {
       devConnectLog(QStringLiteral("remembered device %1 at %2")
@@ -70,11 +71,20 @@ void ZEVDevConnect::zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device
   // host can answer the search under the remembered name, and must not be connected to in
   // its place.
   if (device->m_spName() == hisModel_->m_spName() && device->m_spIp() == hisModel_->m_spIp()) {
+    rememberedFound_ = true;
     zevConnectDev(device);
   }
 }
 
 void ZEVDevConnect::zevDevSearchFailed(int) { connectFailedWithError(0); }
+
+void ZEVDevConnect::zevDevSearchFinished() {
+  // Devices answered, but not the remembered one: the reconnect has failed as surely as
+  // when nothing answered (unless the device was connected to meanwhile).
+  if (!hisModel_ || rememberedFound_ || devConnectState().m_isConnected()) return;
+  devConnectLog(QStringLiteral("the search ended without the remembered device"));
+  connectFailedWithError(0);
+}
 
 // ---- connecting -----------------------------------------------------------------------
 

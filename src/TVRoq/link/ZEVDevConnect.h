@@ -26,7 +26,7 @@ class ZEVDevConnectDelegate {
   virtual ~ZEVDevConnectDelegate() = default;
   // Connected.
   virtual void zevDevConnectFinished() {}
-  // Two requests went unanswered, or the search for the remembered device found nothing.
+  // Two requests went unanswered, or the search for the remembered device ended without it.
   virtual void zevDevConnectFailed() {}
   // The TV refused the connection (its reason is in ZEVCurState::m_refusedConnect).
   virtual void zevDevConnectMax() {}
@@ -55,6 +55,7 @@ class ZEVDevConnect : public QObject,
   // As the search's delegate.
   void zevSearchDevModel(const std::shared_ptr<ZEVDevModel>& device) override;
   void zevDevSearchFailed(int reason) override;
+  void zevDevSearchFinished() override;
   // As the channel's connect delegate.
   void ZEVConnectSPSuccess(bool success) override;
 
@@ -85,6 +86,8 @@ class ZEVDevConnect : public QObject,
   std::unique_ptr<ZEVDevSearch> devSearch_;
   std::unique_ptr<ZEVDevAboutInfo> devAboutInfo_;
   platform::core::Observation cancelObservation_;
+  // The unattended connect's search has found the remembered device.
+  bool rememberedFound_ = false;
   // A connect request of this object is out and unanswered.
   bool handshaking_ = false;
   // Counts accepted connects, so a late type answer of an earlier one starts nothing.

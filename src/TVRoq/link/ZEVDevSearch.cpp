@@ -126,11 +126,13 @@ void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
   // A home holds a handful of TVs, each at an address of its own (a TV answering in both
   // dialects may give two entries): a host that names more devices than that, or hosts
   // that answer beyond the list's bound, are not listed, so one host cannot push the
-  // real TVs out of the list.
+  // real TVs out of the list. The remembered TV is listed whatever fills the list: hosts
+  // answering first, from as many addresses as they forge, cannot hide it.
   const qsizetype fromAddress =
       std::count_if(devArr_.cbegin(), devArr_.cend(),
                     [&](const auto& listed) { return listed->m_spIp() == device->m_spIp(); });
-  if (fromAddress >= maxDevicesPerAddress() || devArr_.size() >= maxDevices()) {
+  if (!isRemembered(*device) &&
+      (fromAddress >= maxDevicesPerAddress() || devArr_.size() >= maxDevices())) {
     if (ignoredDevices_++ == 0) {
       devSearchLog(QStringLiteral("a device beyond the bounds (%1 listed, %2 of them from its "
                                   "address): devices beyond them are ignored in this search")
@@ -148,11 +150,15 @@ void ZEVDevSearch::ZEVGetSP(const QJsonObject& reply) {
   }
 }
 
+bool ZEVDevSearch::isRemembered(const ZEVDevModel& device) const {
+  return remembered_ && device.m_spName() == remembered_->m_spName() &&
+         device.m_spIp() == remembered_->m_spIp();
+}
+
 bool ZEVDevSearch::isListed(const ZEVDevModel& device) const {
   // The remembered device is known by its address as well as its name: a device of its
   // name elsewhere does not stand for it.
-  const bool remembered = remembered_ && device.m_spName() == remembered_->m_spName() &&
-                          device.m_spIp() == remembered_->m_spIp();
+  const bool remembered = isRemembered(device);
   for (const auto& listed : devArr_) {
     if (listed->m_spName() != device.m_spName()) continue;
     if (listed->m_spIp() == device.m_spIp()) return true;

@@ -5,8 +5,8 @@
 // device ends the search. At most one searcher runs at a time across the process
 // (ZEVCurState::m_isOperSearch and "NOTIFICATION_CANCEL_SEARCH"). A search lists a bounded
 // number of devices, and a bounded number from any one address, so that one host cannot
-// fill the list; the remembered device, when the owner names it, is never taken for a
-// device of its name at another address.
+// fill the list; the remembered device, when the owner names it, is listed beyond both
+// bounds and is never taken for a device of its name at another address.
 //
 // Also a subnet scan (started by nothing in the app): an echo to every host of the Wi-Fi
 // subnet in five passes, then a TCP probe of the hosts that answered on the port of the
@@ -59,7 +59,8 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   void setSearchDelegate(const std::shared_ptr<ZEVDevSearchDelegate>& d) { searchDelegate_.set(d); }
 
   // The device the owner remembers (its history record), or none: a reply from its address
-  // under its name is listed even when a device of that name at another address already is.
+  // under its name is listed even when a device of that name at another address already is,
+  // and however full the list or its address's share of it.
   void setRememberedDevice(const std::shared_ptr<ZEVDevModel>& device) { remembered_ = device; }
 
   void zevStartSearchDev();
@@ -118,6 +119,8 @@ class ZEVDevSearch : public QObject, public ZEVUdpSocketFindDelegate {
   void endSearch();
   // Whether `device` is one already listed.
   bool isListed(const ZEVDevModel& device) const;
+  // Whether `device` is the remembered one: its name at its address.
+  bool isRemembered(const ZEVDevModel& device) const;
   template <typename F>
   void report(F&& fn) {
     searchDelegate_.with(std::forward<F>(fn));

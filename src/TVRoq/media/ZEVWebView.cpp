@@ -197,7 +197,8 @@ void ZEVWebView::getVideoTitle(std::function<void(const QString&)> done) {
 }
 
 bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request, NavigationType type) {
+    platform::web::WebView& view, const platform::web::NavigationRequest& request,
+    NavigationType type) {
   if (refrshBtnStatusBlk_) refrshBtnStatusBlk_();
   const QString a = QString::fromUtf8(request.url.toEncoded());
   if (!webViewIsWebAddress(request.url)) {
@@ -205,9 +206,15 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
     return false;
   }
   // This app's own store page opens where the system opens such pages, never in here;
-  // only over https, and only for the page itself (a frame cannot open it).
+  // only over https, only for the page itself (a frame cannot open it), and only on the
+  // user's press in this view, one opening per press: a page's script alone opens nothing.
   if (request.url.scheme() == QLatin1String("https") && contains(a, ownStoreIdMarker())) {
-    if (request.isMainFrame) HMIRSharedFunction::openUrl(a);
+    if (request.isMainFrame && view.takeUserPressToOpen()) {
+      HMIRSharedFunction::openUrl(a);
+    } else {
+      core::Log::info(kWebViewCategory,
+                      QStringLiteral("not opened without a press: %1").arg(core::Log::oneLine(a)));
+    }
     return false;
   }
   if (!invalidURLList_.isEmpty()) {
@@ -352,9 +359,8 @@ void ZEVWebView::handleSingleTap(const QPointF& p) {
     ZEVCurState& state = ZEVCurState::sharedManager();
     if (state.m_jujiTipCount() == 0 && ZEVUnityClass::shouldLaunchADCheck())
       state.setM_jujiTipCount(state.m_jujiTipCount() + 1);
-    if (!target.isEmpty() && self->webView_) {
-      self->setM_url(target);
-      self->webView_->loadRequest(QUrl(target));
-    }
+    // The address moves only when the load decision lets the page go there (a
+    // blacklisted link or a "javascript:" one leaves the page and its address as they are).
+    if (!target.isEmpty() && self->webView_) self->webView_->loadRequest(QUrl(target));
   });
 }

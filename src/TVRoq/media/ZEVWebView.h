@@ -9,8 +9,10 @@
 // - an address loads only when its scheme is http or https and it holds no black-list
 //   fragment; an https address holding the app's own store marker ("id" +
 //   "app.storeId") is not loaded but opened outside (HMIRSharedFunction::openUrl), as the
-//   phone hands store pages to its store; the marker on any other scheme opens nothing;
-// - only main-frame navigations are asked about and move the page address;
+//   phone hands store pages to its store, only on the user's press in the view, one
+//   opening per press; the marker on any other scheme opens nothing;
+// - only main-frame navigations the browser allows are asked about and move the page
+//   address (a tap's link included: a refused one leaves the address);
 // - an answer acts only when it answers the latest request; an older one only records
 //   the visited page;
 // - every answer to the latest request ends the push-loading state; a link click sets it

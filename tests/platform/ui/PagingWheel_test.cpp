@@ -1,0 +1,115 @@
+// A paging scroll view moved by a mouse wheel, a trackpad or a slow drag: where it comes
+// to rest and what its delegate hears, beside what a finger's swipe gives. Virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWheelEvent>
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+#include "platform/ui/ScrollView.h"
+
+using namespace platform::ui;
+namespace drv = platform::ui::testing;
+
+namespace {
+
+struct Heard : QObject, ScrollViewDelegate {
+  QStringList calls;
+  void scrollViewWillBeginDragging(ScrollView&) override { calls << "begin"; }
+  void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+    calls << (decelerate ? "end+decelerate" : "end");
+  }
+  void scrollViewDidEndDecelerating(ScrollView&) override { calls << "rest"; }
+};
+
+// One wheel event: pixels (a trackpad) or angle eighths of a degree (a mouse wheel).
+struct Turn {
+  QPoint pixels;
+  QPoint angle;
+  Qt::ScrollPhase phase = Qt::NoScrollPhase;
+};
+
+struct PagerFixture {
+  PagerFixture() : window(hc::test::shownWindow("375x667")) {
+    pager = new ScrollView(window.get());
+    pager->pagingEnabled = true;
+    pager->setGeometry(0, 100, 375, 200);
+    pager->setContentSize(QSizeF(375 * 4, 200));
+    pager->setDelegate(&heard);
+    pager->show();
+    drv::processEvents();
+  }
+  void turn(const Turn& t) {
+    const QPointF at(100, 100);
+    QWheelEvent e(at, pager->mapToGlobal(at), t.pixels, t.angle, Qt::NoButton, Qt::NoModifier,
+                  t.phase, false);
+    QApplication::sendEvent(pager, &e);
+    drv::processEvents();
+  }
+  double page() const { return pager->contentOffset().x() / 375; }
+  std::unique_ptr<Window> window;
+  Heard heard;
+  ScrollView* pager;
+};
+
+}  // namespace
+
+// Whatever the wheel or trackpad sends, the pager comes to rest on a whole page, the
+// next one the way the turns went once they went a few points, and its delegate hears a
+// drag that ends by decelerating, as a finger's swipe gives.
+TEST(PagingScrollView, AWheelOrTrackpadSettlesOnAPageAndEndsAsASwipeDoes) {
+  const QStringList swipeCalls = [] {
+    PagerFixture f;
+    drv::swipe(f.pager, QPoint(300, 100), -1, 0);
+    drv::advance(1000);
+    EXPECT_EQ(f.page(), 1);
+    return f.heard.calls;
+  }();
+  ASSERT_EQ(swipeCalls, (QStringList{"begin", "end+decelerate", "rest"}));
+
+  struct Case {
+    const char* name;
+    int startPage;
+    QList<Turn> turns;
+    int page;
+  };
+  const QList<Case> cases = {
+      {"a notch forward", 0, {{{}, {-120, 0}}}, 1},
+      {"a notch back", 2, {{{}, {120, 0}}}, 1},
+      {"three quick notches", 0, {{{}, {-120, 0}}, {{}, {-120, 0}}, {{}, {-120, 0}}}, 1},
+      {"a page of pixels", 0, {{{-375, 0}, {}}}, 1},
+      {"40 pixels", 0, {{{-40, 0}, {}}}, 1},
+      {"a few pixels there and back", 1, {{{-6, 0}, {}}, {{4, 0}, {}}}, 1},
+      {"a trackpad swipe, then its coasting",
+       0,
+       {{{}, {}, Qt::ScrollBegin},
+        {{-90, 0}, {}, Qt::ScrollUpdate},
+        {{-90, 0}, {}, Qt::ScrollUpdate},
+        {{}, {}, Qt::ScrollEnd},
+        {{-200, 0}, {}, Qt::ScrollMomentum},
+        {{-200, 0}, {}, Qt::ScrollMomentum}},
+       1},
+  };
+  // A slow drag let go right on a page ends the same way.
+  {
+    PagerFixture f;
+    f.pager->pageSize = QSizeF(100, 200);
+    drv::drag(f.pager, QPoint(300, 100), QPoint(200, 100), 10, 2000);
+    drv::advance(1000);
+    EXPECT_EQ(f.pager->contentOffset().x(), 100);
+    EXPECT_EQ(f.heard.calls, swipeCalls);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagerFixture f;
+    f.pager->setContentOffset(QPointF(c.startPage * 375, 0));
+    for (const Turn& t : c.turns) f.turn(t);
+    drv::advance(1000);
+    EXPECT_EQ(f.page(), c.page);
+    EXPECT_EQ(f.heard.calls, swipeCalls);
+    EXPECT_FALSE(f.pager->isDragging());
+    EXPECT_FALSE(f.pager->isDecelerating());
+  }
+}
