@@ -169,7 +169,8 @@ QJsonArray HMIntegralHandler::actionsForIDs(const QList<qint64>& ids) {
       action.insert("to_vc", 28);
       action.insert("plat", 2);
     } else if (id == kLotteryPrize) {
-      const QString awardId = HMLuckDraw::sharedInstance().award_id();
+      // Only the prize kept for the user logged in (or for nobody yet).
+      const QString awardId = HMLuckDraw::sharedInstance().awardIdToClaim();
       if (awardId.isEmpty()) continue;  // no prize to claim
       action.insert("vc", HMIRSharedFunction::getCurrentLanguage());
       action.insert("award_id", awardId);
@@ -500,12 +501,11 @@ void HMIntegralHandler::resultOfRequestLuckDraw_data(int flag,
   using namespace HMAnswerFields;
   const CLLuckDraw draw{integerOr0(*data, "wining"), text(*data, "award_id"),
                         text(*data, "award_name")};
-  HMLuckDraw& state = HMLuckDraw::sharedInstance();
-  state.setAward_id(draw.award_id);
-  state.setIsDrawed(true);
-  // Recorded before the listener hears of the draw, so it is there once the page shows it.
-  logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
   onMain([draw](HMIntegralHandler& h) {
+    // Kept for the user logged in as it came, before the listener hears of the draw, so
+    // it is there once the page shows it.
+    HMLuckDraw::sharedInstance().recordDraw(draw.award_id);
+    logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
     h.luckDelegate_.with([&](HMIntegralHandlerLuckDelegate& d) { d.responesLuckDraw(draw); });
   });
 }
