@@ -449,9 +449,8 @@ void HMMainVC::requestUserData() {
   points.requestUserIntegral();
   points.reportUserBehaviorWithID({1});
   if (HMAppData::sharedInstance().bAppUpgrade()) points.reportUserBehaviorWithID({17});
-  if (HMLuckDraw::sharedInstance().isDrawed() && !HMLuckDraw::sharedInstance().isAwared()) {
-    points.reportUserBehaviorWithID({19});
-  }
+  // A prize drawn on this device is claimed only by the user it was drawn for.
+  if (HMLuckDraw::sharedInstance().hasPrizeToClaim()) points.reportUserBehaviorWithID({19});
   startPresenceTimer();
 }
 

@@ -1,6 +1,7 @@
 #include "HMIntegralHandler.h"
 
 #include <QPointer>
+#include <atomic>
 
 #include "HMAnswerFields.h"
 #include "HMAppData.h"
@@ -29,50 +30,51 @@ constexpr qint64 kAppUpgraded = 17;
 // One request of the user's points on a request object of its own: its answer reaches
 // the handler on the main thread, and changes anything only while the user's session it
 // was asked in still runs; the request's own completion hears of it either way.
+//
+// A request that brings a value only its newest request shows (the total, the sign-in
+// state, a history kind's newest page) ends exactly once, after its answer: the task
+// that carries the answer to the main thread ends it, whatever the session; a request
+// never answered (a lost answer, a take-over without a result) ends when its receiver
+// goes. The receiver may go on any thread, also before the answer's task has run on the
+// main thread, so it ends nothing once an answer was passed on.
 struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   QPointer<HMIntegralHandler> handler;
   quint64 session = 0;
-  // The number of a request that brings a total (0 for the others). The request ends
-  // when its receiver goes, whatever it heard (a lost answer or a take-over reports no
-  // result), so a total held back for it is not held for good.
-  quint64 totalTicket = 0;
-  // The number of a request that brings the sign-in state (0 for the others).
-  quint64 stateTicket = 0;
+  Tickets tickets;
+  std::atomic<bool> passedOn{false};
   // The sign-in's completion, kept by this request alone (a later sign-in has its own).
   SignUpBlock signupBlock;
   RankBlock rank;
   DetailBlock detail;
-  qint64 kind = 0;
   qint64 detailID = 0;
-  quint64 generation = 0;
 
   // `apply` runs while the session lasts; `ended` (a completion's failure) after it ended.
   void forward(std::function<void(HMIntegralHandler&)> apply, std::function<void()> ended = {}) {
-    platform::core::runOnMain(
-        [h = handler, s = session, apply = std::move(apply), ended = std::move(ended)] {
-          if (h && HMUserData::sharedInstance().isSessionGeneration(s)) {
-            apply(*h);
-          } else if (ended) {
-            ended();
-          }
-        });
+    passedOn = true;
+    platform::core::runOnMain([h = handler, s = session, t = tickets, apply = std::move(apply),
+                               ended = std::move(ended)] {
+      const bool live = h && HMUserData::sharedInstance().isSessionGeneration(s);
+      if (live) apply(*h);
+      if (h) h->endTickets(t, s);
+      if (!live && ended) ended();
+    });
   }
   ~Receiver() override {
-    if (totalTicket == 0) return;
-    platform::core::runOnMain([h = handler, t = totalTicket, s = session] {
-      if (h) h->endTotal(t, std::nullopt, s);
+    if (passedOn || (!tickets.total && !tickets.state && !tickets.detail)) return;
+    platform::core::runOnMain([h = handler, t = tickets, s = session] {
+      if (h) h->endTickets(t, s);
     });
   }
   void resultOfReportUserBehavior_newIntegral_resultArray(
       int flag, std::optional<qint64> newIntegral,
       const std::optional<QJsonArray>& items) override {
-    forward([flag, newIntegral, items, t = totalTicket, s = session](HMIntegralHandler& h) {
+    forward([flag, newIntegral, items, t = tickets.total, s = session](HMIntegralHandler& h) {
       h.endTotal(t, flag == 0 ? newIntegral : std::nullopt, s);
       if (flag == 0 && items) h.applyRewards(*items);
     });
   }
   void resultOfRequestIntegral_resultValue(int flag, qint64 value) override {
-    forward([flag, value, t = totalTicket, s = session](HMIntegralHandler& h) {
+    forward([flag, value, t = tickets.total, s = session](HMIntegralHandler& h) {
       // A failed request keeps the total the screens show.
       h.endTotal(t, flag == 0 ? std::optional<qint64>(value) : std::nullopt, s);
     });
@@ -80,9 +82,9 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   void resultOfRequestIntegralDetailInfo_resultArray(
       int flag, const std::optional<QJsonArray>& items) override {
     forward(
-        [k = kind, id = detailID, g = generation, flag, items,
+        [k = tickets.kind, id = detailID, t = tickets.detail, s = session, flag, items,
          block = detail](HMIntegralHandler& h) {
-          const bool applied = h.applyIntegralDetails(k, id, g, flag, items);
+          const bool applied = h.applyIntegralDetails(k, id, t, s, flag, items);
           if (block) block(flag == 0 && applied);
         },
         [block = detail] {
@@ -93,10 +95,10 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
                                                              qint64 totalDays,
                                                              qint64 countDays) override {
     forward(
-        [flag, newIntegral, totalDays, countDays, block = signupBlock, t = totalTicket,
-         s = session, st = stateTicket](HMIntegralHandler& h) {
+        [flag, newIntegral, totalDays, countDays, block = signupBlock, t = tickets.total,
+         s = session, st = tickets.state](HMIntegralHandler& h) {
           h.endTotal(t, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, s);
-          h.applySignUp(flag, totalDays, countDays, block, st);
+          h.applySignUp(flag, totalDays, countDays, block, st, s);
         },
         [block = signupBlock] {
           if (block) block(false);
@@ -104,8 +106,10 @@ struct HMIntegralHandler::Receiver : HMHttpServiceIntegralDelegate {
   }
   void resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
       int flag, bool signedUpToday, qint64 totalDays, qint64 countDays) override {
-    forward([flag, signedUpToday, totalDays, countDays, st = stateTicket](HMIntegralHandler& h) {
-      if (flag == 0) h.applySignUpState(signedUpToday, totalDays, countDays, st);
+    forward([flag, signedUpToday, totalDays, countDays, st = tickets.state,
+             s = session](HMIntegralHandler& h) {
+      if (flag != 0) return;  // ended without a state when the task is done
+      h.endSignState(st, SignState{signedUpToday, std::pair{totalDays, countDays}}, s);
     });
   }
   void resultOfRequestSignUpRank_resultDic(int flag,
@@ -165,7 +169,8 @@ QJsonArray HMIntegralHandler::actionsForIDs(const QList<qint64>& ids) {
       action.insert("to_vc", 28);
       action.insert("plat", 2);
     } else if (id == kLotteryPrize) {
-      const QString awardId = HMLuckDraw::sharedInstance().award_id();
+      // Only the prize kept for the user logged in (or for nobody yet).
+      const QString awardId = HMLuckDraw::sharedInstance().awardIdToClaim();
       if (awardId.isEmpty()) continue;  // no prize to claim
       action.insert("vc", HMIRSharedFunction::getCurrentLanguage());
       action.insert("award_id", awardId);
@@ -192,42 +197,67 @@ void HMIntegralHandler::send(const std::shared_ptr<Receiver>& receiver,
 void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
   const QJsonArray actions = actionsForIDs(ids);
   auto receiver = newReceiver();
-  receiver->totalTicket = beginTotal();
+  receiver->tickets.total = totals_.begin();
   send(receiver, [actions](HMHttpServiceIntegral& s) { s.reportUserBehaviorWithParams(actions); });
 }
 
 void HMIntegralHandler::requestUserIntegral() {
   auto receiver = newReceiver();
-  receiver->totalTicket = beginTotal();
+  receiver->tickets.total = totals_.begin();
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestUserIntegral(); });
 }
 
-quint64 HMIntegralHandler::beginTotal() {
-  std::lock_guard lock(totalMutex_);
-  const quint64 ticket = ++lastTotalTicket_;
-  totalsOut_.insert(ticket);
-  return ticket;
+namespace {
+// A value released for a session that has ended is not the user's on show.
+template <typename T>
+const T* liveValue(const std::optional<typename HMNewestAnswer<T>::Released>& released) {
+  if (!released || !HMUserData::sharedInstance().isSessionGeneration(released->session)) {
+    return nullptr;
+  }
+  return &released->value;
 }
+}  // namespace
 
 void HMIntegralHandler::endTotal(quint64 ticket, std::optional<qint64> total, quint64 session) {
-  std::optional<qint64> shown;
-  {
-    std::lock_guard lock(totalMutex_);
-    totalsOut_.erase(ticket);
-    // A total older than the one shown, or than the one held, is out of date.
-    if (total && ticket > shownTotalTicket_ && (!heldTotal_ || ticket > heldTotal_->ticket)) {
-      heldTotal_ = HeldTotal{ticket, session, *total};
-    }
-    // The held total is the newest once no request sent after it is still out.
-    if (heldTotal_ && (totalsOut_.empty() || *totalsOut_.rbegin() < heldTotal_->ticket)) {
-      if (HMUserData::sharedInstance().isSessionGeneration(heldTotal_->session)) {
-        shownTotalTicket_ = heldTotal_->ticket;
-        shown = heldTotal_->value;
-      }
-      heldTotal_.reset();
-    }
+  if (const qint64* shown = liveValue<qint64>(totals_.end(ticket, total, session))) {
+    integralModel_.setCurrentIntegral(*shown);
   }
-  if (shown) integralModel_.setCurrentIntegral(*shown);
+}
+
+void HMIntegralHandler::endTickets(const Tickets& tickets, quint64 session) {
+  if (tickets.total) endTotal(tickets.total, std::nullopt, session);
+  if (tickets.state) endSignState(tickets.state, std::nullopt, session);
+  // A newest page held back for this request that now shows is told as an answer is.
+  if (tickets.detail && endDetails(tickets.kind, tickets.detail, std::nullopt, session)) {
+    delegate_.with([](HMIntegralHandlerDelegate& d) { d.integralDetailsDataUpdateFinished(); });
+  }
+}
+
+std::optional<quint64> HMIntegralHandler::endDetails(qint64 kind, quint64 ticket,
+                                                     const std::optional<QJsonArray>& page,
+                                                     quint64 session) {
+  const auto released = detailsOf(kind).end(ticket, page, session);
+  const QJsonArray* newest = liveValue<QJsonArray>(released);
+  if (!newest) return std::nullopt;
+  QList<HMIntegralDetailModel>& list = integralModel_.integralDetails(kind);
+  list.clear();
+  appendDetails(list, *newest);
+  return released->ticket;
+}
+
+void HMIntegralHandler::appendDetails(QList<HMIntegralDetailModel>& list,
+                                      const QJsonArray& entries) {
+  for (const QJsonValue& value : entries) {
+    if (!value.isObject()) continue;
+    HMIntegralDetailModel detail;
+    detail.setPropertiesWithDictionary(value.toObject());
+    list.append(detail);
+  }
+}
+
+HMIntegralHandler::Details& HMIntegralHandler::detailsOf(qint64 kind) {
+  std::lock_guard lock(detailMutex_);
+  return details_[kind];  // a map's entries stay where they are
 }
 
 void HMIntegralHandler::refreshUserIntegralIfLoggedIn() {
@@ -245,14 +275,9 @@ void HMIntegralHandler::requestUserIntegralDetailInfoBeforeDetailID_WithType(qin
                                                                              DetailBlock block) {
   auto receiver = newReceiver();
   receiver->detail = std::move(block);
-  receiver->kind = kind;
   receiver->detailID = detailID;
-  {
-    std::lock_guard lock(detailMutex_);
-    quint64& generation = detailGeneration_[kind];
-    if (detailID == 0) ++generation;
-    receiver->generation = generation;
-  }
+  receiver->tickets.kind = kind;
+  if (detailID == 0) receiver->tickets.detail = detailsOf(kind).begin();
   send(receiver, [detailID, kind](HMHttpServiceIntegral& s) {
     s.requestUserIntegralDetailInfoBeforeDetailID_WithType(detailID, kind);
   });
@@ -261,23 +286,15 @@ void HMIntegralHandler::requestUserIntegralDetailInfoBeforeDetailID_WithType(qin
 void HMIntegralHandler::requestSignUpWithBlock(SignUpBlock block) {
   auto receiver = newReceiver();
   receiver->signupBlock = std::move(block);
-  receiver->totalTicket = beginTotal();
-  receiver->stateTicket = beginSignState();
+  receiver->tickets.total = totals_.begin();
+  receiver->tickets.state = signStates_.begin();
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUp(); });
 }
 
 void HMIntegralHandler::requestSignUpDetailInfo() {
   auto receiver = newReceiver();
-  receiver->stateTicket = beginSignState();
+  receiver->tickets.state = signStates_.begin();
   send(receiver, [](HMHttpServiceIntegral& s) { s.requestSignUpDetailInfo(); });
-}
-
-quint64 HMIntegralHandler::beginSignState() { return ++lastSignStateTicket_; }
-
-bool HMIntegralHandler::takeSignState(quint64 ticket) {
-  if (ticket <= writtenSignStateTicket_) return false;  // a later request's answer wrote it
-  writtenSignStateTicket_ = ticket;
-  return true;
 }
 
 void HMIntegralHandler::requestTop10SigninRanksWithBlock(RankBlock block) {
@@ -307,7 +324,7 @@ void HMIntegralHandler::resultOfReportUserBehavior_newIntegral_resultArray(
     int flag, std::optional<qint64> newIntegral, const std::optional<QJsonArray>& resultArray) {
   if (flag != 0) return;
   // An answer that reaches the handler without a request of its own counts as sent now.
-  const quint64 ticket = beginTotal();
+  const quint64 ticket = totals_.begin();
   const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   onMain([newIntegral, resultArray, ticket, session](HMIntegralHandler& h) {
     // A reply that names no new total leaves the one shown: 0 would be a guess.
@@ -348,7 +365,7 @@ void HMIntegralHandler::showToast(const QString& actionText, qint64 deltaIntegra
 void HMIntegralHandler::resultOfRequestIntegral_resultValue(int flag, qint64 value) {
   // A failed request keeps the total the screens show.
   if (flag != 0) return;
-  const quint64 ticket = beginTotal();
+  const quint64 ticket = totals_.begin();
   const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   onMain([value, ticket, session](HMIntegralHandler& h) { h.endTotal(ticket, value, session); });
 }
@@ -361,89 +378,81 @@ void HMIntegralHandler::resultOfRequestIntegralDetailInfo_resultArray(
   Q_UNUSED(resultArray);
 }
 
-bool HMIntegralHandler::applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation,
-                                             int flag, const std::optional<QJsonArray>& items) {
+bool HMIntegralHandler::applyIntegralDetails(qint64 kind, qint64 detailID, quint64 ticket,
+                                             quint64 session, int flag,
+                                             const std::optional<QJsonArray>& items) {
   QList<HMIntegralDetailModel>& list = integralModel_.integralDetails(kind);
-  bool current;
-  {
-    std::lock_guard lock(detailMutex_);
-    current = generation == detailGeneration_.value(kind);
-  }
-  // The newest page replaces the list, when no later newest page was asked for; an older
-  // page continues it, when the entry it was asked after is still the last.
-  const bool applies =
-      detailID == 0 ? current : !list.isEmpty() && list.last().detailID == detailID;
-  if (applies && flag == 0 && items) {
-    if (detailID == 0) list.clear();
-    for (const QJsonValue& value : *items) {
-      if (!value.isObject()) continue;
-      HMIntegralDetailModel detail;
-      detail.setPropertiesWithDictionary(value.toObject());
-      list.append(detail);
-    }
+  const bool page = flag == 0 && items;
+  bool applied = false;
+  if (detailID == 0) {
+    // The newest page replaces the list once no later newest page can.
+    applied = endDetails(kind, ticket, page ? items : std::nullopt, session) == ticket;
+  } else if (!list.isEmpty() && list.last().detailID == detailID) {
+    // An older page continues the list while the entry it was asked after is the last.
+    if (page) appendDetails(list, *items);
+    applied = true;
   }
   // A failed page keeps what the list holds; the delegate still hears of it.
   delegate_.with([](HMIntegralHandlerDelegate& d) { d.integralDetailsDataUpdateFinished(); });
-  return applies;
+  return applied;
 }
 
 void HMIntegralHandler::resultOfRequestSignUp_newIntegral_totalDays_countDays(int flag,
                                                                               qint64 newIntegral,
                                                                               qint64 totalDays,
                                                                               qint64 countDays) {
-  const quint64 ticket = beginTotal();
-  const quint64 state = beginSignState();
+  const quint64 ticket = totals_.begin();
+  const quint64 state = signStates_.begin();
   const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   onMain([=](HMIntegralHandler& h) {
     h.endTotal(ticket, flag == 0 ? std::optional<qint64>(newIntegral) : std::nullopt, session);
-    h.applySignUp(flag, totalDays, countDays, {}, state);
+    h.applySignUp(flag, totalDays, countDays, {}, state, session);
   });
 }
 
 // The total was given to endTotal before.
 void HMIntegralHandler::applySignUp(int flag, qint64 totalDays, qint64 countDays,
-                                    const SignUpBlock& block, quint64 stateTicket) {
-  HMSignUpModel& signUp = integralModel_.signUpModel();
+                                    const SignUpBlock& block, quint64 stateTicket,
+                                    quint64 session) {
   // The press that asked hears its own answer; the state shows only the newest one.
-  const bool writes = takeSignState(stateTicket);
   if (flag == 2) {
     // Refused because today's sign-in is done: the user is signed in today, and the
     // press that asked hears so (not a failure to try again later).
-    if (writes) signUp.setDidSignedUp(true);
+    endSignState(stateTicket, SignState{true, std::nullopt}, session);
     if (block) block(true);
     return;
   }
   if (flag != 0) {
-    if (writes) signUp.setDidSignedUp(false);
+    endSignState(stateTicket, SignState{false, std::nullopt}, session);
     if (block) block(false);
     return;
   }
-  if (writes) {
-    // The days first, so an observer of didSignedUp reads them.
-    signUp.setTotalDays(totalDays);
-    signUp.setContDays(countDays);
-    signUp.setDidSignedUp(true);
-  }
+  endSignState(stateTicket, SignState{true, std::pair{totalDays, countDays}}, session);
   logEvent("id_signup_success");
   if (block) block(true);
 }
 
-void HMIntegralHandler::applySignUpState(bool signedUpToday, qint64 totalDays, qint64 countDays,
-                                         quint64 stateTicket) {
-  if (!takeSignState(stateTicket)) return;
+void HMIntegralHandler::endSignState(quint64 ticket, std::optional<SignState> state,
+                                     quint64 session) {
+  const SignState* shown = liveValue<SignState>(signStates_.end(ticket, state, session));
+  if (!shown) return;
   HMSignUpModel& signUp = integralModel_.signUpModel();
-  signUp.setTotalDays(totalDays);
-  signUp.setContDays(countDays);
-  signUp.setDidSignedUp(signedUpToday);
+  // The days first, so an observer of didSignedUp reads them.
+  if (shown->days) {
+    signUp.setTotalDays(shown->days->first);
+    signUp.setContDays(shown->days->second);
+  }
+  signUp.setDidSignedUp(shown->signedToday);
 }
 
 void HMIntegralHandler::resultOfRequestSignUpDetailInfo_signedUpToday_totalDays_countDays(
     int flag, bool signedUpToday, qint64 totalDays, qint64 countDays) {
   if (flag != 0) return;
   // An answer that reaches the handler without a request of its own counts as sent now.
-  const quint64 state = beginSignState();
+  const quint64 state = signStates_.begin();
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   onMain([=](HMIntegralHandler& h) {
-    h.applySignUpState(signedUpToday, totalDays, countDays, state);
+    h.endSignState(state, SignState{signedUpToday, std::pair{totalDays, countDays}}, session);
   });
 }
 
@@ -492,12 +501,11 @@ void HMIntegralHandler::resultOfRequestLuckDraw_data(int flag,
   using namespace HMAnswerFields;
   const CLLuckDraw draw{integerOr0(*data, "wining"), text(*data, "award_id"),
                         text(*data, "award_name")};
-  HMLuckDraw& state = HMLuckDraw::sharedInstance();
-  state.setAward_id(draw.award_id);
-  state.setIsDrawed(true);
-  // Recorded before the listener hears of the draw, so it is there once the page shows it.
-  logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
   onMain([draw](HMIntegralHandler& h) {
+    // Kept for the user logged in as it came, before the listener hears of the draw, so
+    // it is there once the page shows it.
+    HMLuckDraw::sharedInstance().recordDraw(draw.award_id);
+    logEvent("id_lottory_luck_draw", {{"award_name", draw.award_name}});
     h.luckDelegate_.with([&](HMIntegralHandlerLuckDelegate& d) { d.responesLuckDraw(draw); });
   });
 }

@@ -18,8 +18,11 @@
 // Three kinds of request bring a new total: the total itself, a behaviour report and the
 // sign-in. Only the newest total is shown: the one of the latest request sent among them,
 // whichever kind. A total whose request was followed by another is held back until every
-// later one has ended without a total of its own (failed, refused, or a report that
-// names none); an older total never replaces a newer one.
+// later one has ended without a total of its own (failed, refused, lost, or a report
+// that names none); an older total never replaces a newer one. The sign-in state (brought
+// by the sign-in and the state's request) and each kind's newest history page follow the
+// same rule (HMNewestAnswer). A request ends only after its answer was handled, whatever
+// thread the answer and the request's end come from.
 //
 // The toasts are drawn by whatever the app installs with setToastPresenter at start-up
 // (this module has no screens); without a presenter they are dropped.
@@ -34,16 +37,17 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <map>
+#include <utility>
 
 #include "HMHttpServiceIntegral.h"
 #include "HMIntegralModel.h"
 #include "HMLuckDraw.h"
+#include "HMNewestAnswer.h"
 #include "platform/core/WeakDelegate.h"
 
 class HMIntegralHandlerDelegate {
@@ -168,24 +172,41 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
                    const std::function<void(HMHttpServiceIntegral&)>& request);
   // Runs `apply` on the main thread (at once when there) while this handler lives.
   void onMain(std::function<void(HMIntegralHandler&)> apply);
-  // On the main thread: a history page of `kind` asked after `detailID` (0: the newest)
-  // in history generation `generation`; whether it was applied.
-  bool applyIntegralDetails(qint64 kind, qint64 detailID, quint64 generation, int flag,
-                            const std::optional<QJsonArray>& items);
-  // On the main thread: a sign-in's answer; its days and state are written only when no
-  // later request of the sign-in state (a sign-in, the state's request) answered first.
+  // What a request brings of the values only its newest request shows: its number with
+  // the total, the sign-in state and a history kind's newest page (0: it brings none).
+  struct Tickets {
+    quint64 total = 0;
+    quint64 state = 0;
+    quint64 detail = 0;
+    qint64 kind = 0;
+  };
+  // The sign-in state one answer brings: the days too, unless it brings the flag alone.
+  struct SignState {
+    bool signedToday = false;
+    std::optional<std::pair<qint64, qint64>> days;  // total, continuous
+  };
+  using Details = HMNewestAnswer<QJsonArray>;
+  // Any thread: the newest-page requests of one history kind.
+  Details& detailsOf(qint64 kind);
+  // On the main thread: whatever of `tickets` has not ended yet ends without a value.
+  void endTickets(const Tickets& tickets, quint64 session);
+  // On the main thread: the newest-page request `ticket` of `kind` ended with `page`;
+  // the request whose page then replaced the list, if one did.
+  std::optional<quint64> endDetails(qint64 kind, quint64 ticket,
+                                    const std::optional<QJsonArray>& page, quint64 session);
+  static void appendDetails(QList<HMIntegralDetailModel>& list, const QJsonArray& entries);
+  // On the main thread: a history page of `kind` asked after `detailID` (0: the newest,
+  // numbered `ticket`) in `session`; whether it was applied.
+  bool applyIntegralDetails(qint64 kind, qint64 detailID, quint64 ticket, quint64 session,
+                            int flag, const std::optional<QJsonArray>& items);
+  // On the main thread: a sign-in's answer (the press that asked hears it at once); the
+  // state it brings shows when it is the newest.
   void applySignUp(int flag, qint64 totalDays, qint64 countDays, const SignUpBlock& block,
-                   quint64 stateTicket);
-  void applySignUpState(bool signedUpToday, qint64 totalDays, qint64 countDays,
-                        quint64 stateTicket);
-  // Any thread: numbers a request that brings the sign-in state, in the order they are sent.
-  quint64 beginSignState();
-  // On the main thread: whether the answer of `ticket` may write the state (no later one
-  // wrote it), which it then is.
-  bool takeSignState(quint64 ticket);
+                   quint64 stateTicket, quint64 session);
+  // On the main thread: the request `ticket` that brings the sign-in state ended with
+  // `state` (none: it brought none).
+  void endSignState(quint64 ticket, std::optional<SignState> state, quint64 session);
   void applyRank(int flag, const std::optional<QJsonObject>& resultDic, const RankBlock& block);
-  // Any thread: numbers a request that brings a total, in the order they are sent.
-  quint64 beginTotal();
   // On the main thread: the request `ticket` ended, with the total it brought (none when
   // it failed or named none), asked in `session`; shows the newest total due.
   void endTotal(quint64 ticket, std::optional<qint64> total, quint64 session);
@@ -199,25 +220,10 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   platform::core::WeakDelegate<HMIntegralHandlerDelegate> delegate_;
   platform::core::WeakDelegate<HMIntegralHandlerLuckDelegate> luckDelegate_;
   ToastPresenter toastPresenter_;
-  // The generation of each kind's list: every request of the newest page raises it, and
-  // only the answer of the latest such request replaces the list.
-  QHash<qint64, quint64> detailGeneration_;
+  // The newest request wins for the total, the sign-in state and each history kind's
+  // list.
+  HMNewestAnswer<qint64> totals_;
+  HMNewestAnswer<SignState> signStates_;
   std::mutex detailMutex_;
-  // The requests that bring a total, numbered as sent: the last number given, the
-  // numbers still out, the number of the total shown, and the newest total that waits
-  // for later requests to end.
-  struct HeldTotal {
-    quint64 ticket = 0;
-    quint64 session = 0;
-    qint64 value = 0;
-  };
-  std::mutex totalMutex_;
-  quint64 lastTotalTicket_ = 0;
-  std::set<quint64> totalsOut_;
-  quint64 shownTotalTicket_ = 0;
-  std::optional<HeldTotal> heldTotal_;
-  // The requests that bring the sign-in state, numbered as sent, and the number of the
-  // answer that wrote it last.
-  std::atomic<quint64> lastSignStateTicket_{0};
-  quint64 writtenSignStateTicket_ = 0;
+  std::map<qint64, Details> details_;
 };

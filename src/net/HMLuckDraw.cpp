@@ -1,10 +1,20 @@
 #include "HMLuckDraw.h"
 
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Preferences.h"
 
 namespace {
 platform::core::Preferences& luckDrawPrefs() { return platform::core::Preferences::standard(); }
+
+// The id of the user logged in now (not null, empty when it is unknown); null when
+// nobody is.
+QString loggedInUser() {
+  const HMUserData& user = HMUserData::sharedInstance();
+  if (user.shUserState() != HMUserData::kStateLoggedIn) return QString();
+  const QString id = user.sh_UserID();
+  return id.isNull() ? QStringLiteral("") : id;
+}
 }  // namespace
 
 HMLuckDraw& HMLuckDraw::sharedInstance() {
@@ -29,4 +39,36 @@ void HMLuckDraw::resetValues() {
   setAward_id(QStringLiteral(""));
   setIsDrawed(false);
   setIsAwared(false);
+  luckDrawPrefs().removeObjectForKey(kOwnerKey);
+}
+
+QString HMLuckDraw::owner() const { return luckDrawPrefs().stringForKey(kOwnerKey); }
+
+void HMLuckDraw::recordDraw(const QString& awardId) {
+  const QString user = loggedInUser();
+  if (user.isEmpty()) {
+    luckDrawPrefs().removeObjectForKey(kOwnerKey);
+  } else {
+    luckDrawPrefs().setString(kOwnerKey, user);
+  }
+  setAward_id(awardId);
+  setIsDrawed(true);
+}
+
+bool HMLuckDraw::hasPrizeToClaim() const {
+  const QString user = loggedInUser();
+  const QString kept = owner();
+  return !user.isNull() && isDrawed() && !isAwared() && (kept.isEmpty() || kept == user);
+}
+
+QString HMLuckDraw::awardIdToClaim() {
+  const QString id = award_id();
+  if (id.isEmpty()) return QString();
+  const QString kept = owner();
+  if (kept.isEmpty()) {
+    const QString user = loggedInUser();
+    if (!user.isEmpty()) luckDrawPrefs().setString(kOwnerKey, user);  // theirs from now on
+    return id;
+  }
+  return kept == loggedInUser() ? id : QString();
 }

@@ -5,7 +5,12 @@
 //
 // HMLuckDraw keeps nothing itself: every getter reads the preferences store and every
 // setter writes it at once, so the state survives restarts. A service of the
-// application context; callable from any thread.
+// application context; callable from any thread (the calls that read the logged-in user
+// on the main thread).
+//
+// A draw's prize is the user's who was logged in when the draw's answer came, and only
+// that user claims it: another user logging in on this device claims nothing of it. A
+// prize drawn while nobody was logged in goes to the next user who claims it.
 
 #include <QString>
 
@@ -14,6 +19,8 @@ class HMLuckDraw {
   static constexpr const char* kIsDrawedKey = "USERDEFAULT_LUCKDRAW_IS_DRAWED";
   static constexpr const char* kIsAwaredKey = "USERDEFAULT_LUCKDRAW_IS_AWARED";
   static constexpr const char* kAwardIdKey = "USERDEFAULT_LUCKDRAW_AWARD_ID";
+  // The id of the user the drawn prize is kept for (absent: nobody yet).
+  static constexpr const char* kOwnerKey = "USERDEFAULT_LUCKDRAW_USER_ID";
 
   static HMLuckDraw& sharedInstance();
 
@@ -25,8 +32,19 @@ class HMLuckDraw {
   // A null text removes the key.
   void setAward_id(const QString& v);
 
-  // The empty award id and both flags NO.
+  // The empty award id, both flags NO and nobody's.
   void resetValues();
+
+  // A draw's answer: the prize `awardId` was drawn for the user logged in now (for
+  // nobody yet when logged out).
+  void recordDraw(const QString& awardId);
+  // Whether the logged-in user has a drawn prize whose points were not credited yet.
+  bool hasPrizeToClaim() const;
+  // The award id the logged-in user claims: the stored one when the prize is theirs or
+  // nobody's (it becomes theirs), else null.
+  QString awardIdToClaim();
+  // The user the prize is kept for; null for nobody.
+  QString owner() const;
 };
 
 // One draw result: "wining", "award_id" and "award_name" of the draw answer.

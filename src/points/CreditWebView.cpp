@@ -90,7 +90,8 @@ bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
           {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
       return false;
     case LoadDecision::Kind::Command:
-      center.post(decision.command, QVariant(), {{QStringLiteral("url"), decision.url}});
+      // The view that raised it: its own page carries it out on its own chain.
+      center.post(decision.command, self, {{QStringLiteral("url"), decision.url}});
       return false;
     case LoadDecision::Kind::Refuse:
       return false;

@@ -48,17 +48,10 @@ CreditWebViewController* CreditWebViewController::newChain(const QString& url, b
   CreditWebChain& chain = CreditWebChain::shared();
   chain.presented = presented;
   chain.navigationStack = nullptr;
-  // The last chain's first page stops carrying out commands: they are the new chain's.
-  // It waits, and takes them again when the new chain is over while it is still on a stack.
-  if (chain.firstPage) {
-    chain.firstPage->unsubscribeFromPageCommands();
-    chain.earlierFirstPages.removeAll(nullptr);
-    chain.earlierFirstPages.removeAll(chain.firstPage);
-    chain.earlierFirstPages.append(chain.firstPage);
-  }
-  chain.firstPage = nullptr;
   // The address as it stands: QUrl's tolerant parsing keeps what is already escaped.
-  return new CreditWebViewController(QUrl(url));
+  auto* page = new CreditWebViewController(QUrl(url));
+  page->inPresentedChain_ = presented;
+  return page;
 }
 
 CreditWebViewController* CreditWebViewController::initWithUrl(const QString& url) {
@@ -68,7 +61,7 @@ CreditWebViewController* CreditWebViewController::initWithUrl(const QString& url
 CreditWebViewController* CreditWebViewController::initWithUrlByPresent(const QString& url) {
   CreditWebViewController* page = newChain(url, true);
   page->presentedPage_ = true;
-  page->becomeFirstPage();
+  page->subscribeToPageCommands();
   return page;
 }
 
@@ -81,9 +74,6 @@ CreditWebViewController::~CreditWebViewController() {
   // mall page any more is over, so the next page opened starts a new one.
   if (webView_) webView_->setWebDelegate(nullptr);
   auto* chain = platform::core::AppContext::current().existing<CreditWebChain>();
-  // The first page going ends its chain: an earlier chain whose first page is still on a
-  // stack carries out the commands again.
-  if (chain && chain->firstPage == this && resumeEarlierChain(*chain)) return;
   if (!chain || !sharedStack_ || chain->navigationStack != sharedStack_) return;
   for (ViewController* vc : sharedStack_->viewControllers()) {
     if (vc != this && qobject_cast<CreditWebViewController*>(vc)) return;
@@ -96,12 +86,12 @@ CreditWebViewController::~CreditWebViewController() {
 void CreditWebViewController::viewDidLoad() {
   setBackgroundPattern(view(), Image::named(QStringLiteral("remote_back_ground")));
   CreditWebChain& chain = CreditWebChain::shared();
-  if (!chain.navigationStack && !chain.presented) {
-    // The chain's first page: its stack is the chain's, and it carries out the commands.
-    chain.navigationStack = navigationController();
-    becomeFirstPage();
+  if (!inPresentedChain_) {
+    // The first page of a chain makes its stack the chain's.
+    if (!chain.navigationStack) chain.navigationStack = navigationController();
+    sharedStack_ = navigationController();
   }
-  if (!chain.presented) sharedStack_ = navigationController();
+  subscribeToPageCommands();
   NotificationCenter::defaultCenter().addObserver(
       this, QLatin1String(CreditWebView::kAutoLoginVisit),
       [this](const Notification& n) { setRefreshCurrentUrl(n); });
@@ -207,8 +197,8 @@ void CreditWebViewController::refreshParentPage(const QUrl& request) {
 // --- navigation ------------------------------------------------------------------
 
 NavigationController* CreditWebViewController::getNavCon() const {
-  if (CreditWebChain::shared().presented) return navigationController();
-  return CreditWebChain::shared().navigationStack;
+  if (inPresentedChain_) return navigationController();
+  return sharedStack_;
 }
 
 void CreditWebViewController::dismiss() {
@@ -227,28 +217,6 @@ void CreditWebViewController::onCancelBtnClicked() {
   dismissViewControllerAnimated(true);
 }
 
-void CreditWebViewController::becomeFirstPage() {
-  CreditWebChain& chain = CreditWebChain::shared();
-  if (chain.firstPage && chain.firstPage != this) chain.firstPage->unsubscribeFromPageCommands();
-  chain.firstPage = this;
-  subscribeToPageCommands();
-}
-
-bool CreditWebViewController::resumeEarlierChain(CreditWebChain& chain) {
-  while (!chain.earlierFirstPages.isEmpty()) {
-    const QPointer<CreditWebViewController> page = chain.earlierFirstPages.takeLast();
-    if (!page || page == chain.firstPage) continue;
-    NavigationController* nav = page->navigationController();
-    if (!nav || !nav->viewControllers().contains(page.data())) continue;
-    chain.presented = page->presentedPage_;
-    chain.navigationStack = page->presentedPage_ ? nullptr : nav;
-    chain.firstPage = nullptr;
-    page->becomeFirstPage();
-    return true;
-  }
-  return false;
-}
-
 void CreditWebViewController::subscribeToPageCommands() {
   using Handler = void (CreditWebViewController::*)(const Notification&);
   const QList<QPair<const char*, Handler>> commands = {
@@ -262,7 +230,11 @@ void CreditWebViewController::subscribeToPageCommands() {
     const auto handler = command.second;  // a copy: clang captures no structured binding
     center.removeObserver(this, QLatin1String(command.first));
     center.addObserver(this, QLatin1String(command.first),
-                       [this, handler](const Notification& n) { (this->*handler)(n); });
+                       [this, handler](const Notification& n) {
+                         // Only what this page's own web view raised.
+                         if (!webView_ || n.object.value<QObject*>() != webView_.data()) return;
+                         (this->*handler)(n);
+                       });
   }
 }
 
@@ -284,6 +256,7 @@ void CreditWebViewController::shouldNewOpen(const Notification& n) {
   const std::optional<QUrl> url = HMPointsUI::webAddress(n.userInfo.value(kUrlKey).toString());
   if (!nav || !url) return;
   CreditWebViewController* page = initWithRequest(*url);
+  page->inPresentedChain_ = inPresentedChain_;
   if (ViewController* top = nav->topViewController()) {
     top->navigationItem()->setBackBarButtonItem(new BarButtonItem(QStringLiteral("返回"), nullptr));
   }

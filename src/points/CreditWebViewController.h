@@ -2,10 +2,13 @@
 // A points-mall page: the outside vendor's web shop in a CreditWebView, one page of a chain
 // of mall pages on a navigation stack. The chain's first page opens the mall's login
 // address (or any address it is given); the mall then steers the chain with page
-// commands that the web view turns into notifications, and the first page carries them
-// out on the chain's stack: open a page ("dbnewopen"), go back ("dbback"), go back and
-// reload ("dbbackrefresh"), go back to the chain's first mall page ("dbbackroot", which
-// also asks for the points total) and the same with a reload ("dbbackrootrefresh").
+// commands that the web view turns into notifications (the web view that raised one is
+// its object), and each command is carried out on the stack of the chain whose page's
+// web view raised it, whatever other chains live meanwhile (one in another tab, one
+// further up the same stack): open a page ("dbnewopen"), go back ("dbback"), go back and
+// reload ("dbbackrefresh"), go back to the lowest mall page of that stack ("dbbackroot",
+// which also asks for the points total) and the same with a reload
+// ("dbbackrootrefresh"). A command that no mall page's web view raised does nothing.
 //
 // Each page takes the page's title and the share data of its "duiba-share-url" element
 // after every finished load (a "分享" button for four "|"-separated pieces), reloads what
@@ -27,10 +30,10 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Navigation.h"
 
-// What every points-mall page of the process shares: the navigation stack of the current
-// chain (one chain at a time), whether the chain was presented (then each page works on
-// its own stack), and the engine's own user agent, read once. A service of the
-// application context; main thread.
+// What every points-mall page of the process shares: the navigation stack of the chain
+// opened last (forgotten when it holds no mall page any more, so the next page opened
+// starts a chain of its own), whether that chain was presented, and the engine's own
+// user agent, read once. A service of the application context; main thread.
 class CreditWebViewController;
 class CreditWebChain {
  public:
@@ -40,14 +43,6 @@ class CreditWebChain {
   std::optional<QString> platformUserAgent;
   // The mall pages between their viewWillAppear and viewWillDisappear.
   QList<QPointer<QObject>> showing;
-  // The page that carries out the current chain's page commands. A new chain takes the
-  // commands from it: a first page of an earlier chain that stayed on some stack kept
-  // them, and one "dbnewopen" pushed two pages ("dbback" popped two).
-  QPointer<CreditWebViewController> firstPage;
-  // First pages of earlier chains that a new chain took the commands from, oldest first.
-  // When a chain's first page goes, the newest of them still on a stack takes the commands
-  // again, on its stack (its links opened nothing after a second chain came and went).
-  QList<QPointer<CreditWebViewController>> earlierFirstPages;
 };
 
 class CreditWebViewController : public HMMoreSecondBase, public platform::web::WebViewDelegate {
@@ -65,7 +60,8 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
   // initWithUrlByPresent: a new chain that was presented: each page works on its own
   // stack; a "返回" button dismisses it. Nothing opens a chain this way yet.
   static CreditWebViewController* initWithUrlByPresent(const QString& url);
-  // initWithRequest: a further page of the current chain.
+  // initWithRequest: a further page; the page command that opens it puts it in the
+  // chain of the page that raised the command.
   static CreditWebViewController* initWithRequest(const QUrl& request);
   ~CreditWebViewController() override;
 
@@ -84,8 +80,8 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
   bool byActivity() const { return byActivity_; }
   void setByActivity(bool on) { byActivity_ = on; }
 
-  // The stack the page commands act on: the page's own when the chain was presented,
-  // else the chain's.
+  // The stack the page's own commands act on: the page's own when its chain was
+  // presented, else the stack its chain lives on.
   platform::ui::NavigationController* getNavCon() const;
   // Asks the page's navigation controller to dismiss itself.
   void dismiss();
@@ -96,7 +92,7 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
   void onShareClick();
   void onCancelBtnClicked();
 
-  // The page commands (the chain's first page observes them).
+  // The page commands; every page carries out those its own web view raised.
   void shouldNewOpen(const platform::core::Notification& n);
   void shouldBackRefresh(const platform::core::Notification& n);
   void shouldBack(const platform::core::Notification& n);
@@ -118,13 +114,9 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
 
  private:
   explicit CreditWebViewController(const QUrl& request);
-  // Starts a new chain (forgets the last one's stack and first page).
+  // Starts a new chain (forgets the last one's stack).
   static CreditWebViewController* newChain(const QString& url, bool presented);
-  // Makes this page the chain's first page: it alone carries out the page commands.
-  void becomeFirstPage();
-  // The chain is over: the first page of the newest earlier chain still on a stack becomes
-  // the first page again. Whether there was one.
-  static bool resumeEarlierChain(CreditWebChain& chain);
+  // Subscribes to the page commands that this page's web view raises.
   void subscribeToPageCommands();
   void unsubscribeFromPageCommands();
   // Loads `address` when it is http or https.
@@ -142,6 +134,7 @@ class CreditWebViewController : public HMMoreSecondBase, public platform::web::W
   QPointer<platform::ui::BarButtonItem> shareButton_;
   bool byActivity_ = false;
   bool presentedPage_ = false;  // made by initWithUrlByPresent
+  bool inPresentedChain_ = false;  // of a chain made by initWithUrlByPresent
   // The chain's shared stack, when the page was opened on it.
   QPointer<platform::ui::NavigationController> sharedStack_;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
+using platform::core::PagedLoads;
 
 HMIntegralHistoryVC::HMIntegralHistoryVC(qint64 kind, QObject* parent)
     : HMMoreThirdBase(parent), kind_(kind) {}
@@ -34,10 +35,12 @@ void HMIntegralHistoryVC::setupHistoryTable(const QRect& frame, int topInset) {
 
 void HMIntegralHistoryVC::refreshIntegralDetails() {
   if (HMPointsUI::networkMayBeReachable()) {
+    const PagedLoads::Ticket ticket = loads_.beginRefresh();
     QPointer<HMIntegralHistoryVC> self(this);
-    HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoWithType(kind_, [self](bool) {
-      if (self) self->historyAnswered(self->header_);
-    });
+    HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoWithType(
+        kind_, [self, ticket](bool) {
+          if (self) self->historyAnswered(ticket, self->header_);
+        });
     return;
   }
   if (header_) header_->endRefreshing();
@@ -46,16 +49,39 @@ void HMIntegralHistoryVC::refreshIntegralDetails() {
 
 void HMIntegralHistoryVC::loadMoreIntegralDetails() {
   QPointer<HMIntegralHistoryVC> self(this);
-  // On an empty list the newest page is asked for again; its answer ends the footer.
-  HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoBeforeDetailID_WithType(
-      dataArray_.isEmpty() ? 0 : dataArray_.last().detailID, kind_, [self](bool) {
-        if (self) self->historyAnswered(self->footer_);
-      });
+  // A pull-up while the newest page loads waits for it, and then continues the list it
+  // left. When that leaves the list empty there is nothing older to ask for; on an empty
+  // list with no refresh out the newest page is asked for again.
+  const bool afterRefresh = loads_.refreshing();
+  loads_.requestMore([self, afterRefresh](const PagedLoads::Ticket& ticket) {
+    if (!self) return;
+    if (afterRefresh && self->dataArray_.isEmpty()) {
+      self->loads_.answered(ticket);
+      self->endFooterUnlessLoading();
+      return;
+    }
+    HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoBeforeDetailID_WithType(
+        self->dataArray_.isEmpty() ? 0 : self->dataArray_.last().detailID, self->kind_,
+        [self, ticket](bool) {
+          if (self) self->historyAnswered(ticket, self->footer_);
+        });
+  });
 }
 
-void HMIntegralHistoryVC::historyAnswered(platform::ui::RefreshComponent* indicator) {
+void HMIntegralHistoryVC::historyAnswered(const PagedLoads::Ticket& ticket,
+                                          platform::ui::RefreshComponent* indicator) {
+  // The answer of a request that a later refresh replaced shows nothing: the later one's
+  // answer ends the indicators.
+  if (!loads_.isCurrent(ticket)) return;
   if (indicator && indicator->isRefreshing()) indicator->endRefreshing();
   integralDetailsDataUpdateFinished();
+  // A pull-up that waited for this refresh goes now, after the entries it left.
+  loads_.answered(ticket);
+  endFooterUnlessLoading();
+}
+
+void HMIntegralHistoryVC::endFooterUnlessLoading() {
+  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
 }
 
 void HMIntegralHistoryVC::integralDetailsDataUpdateFinished() {

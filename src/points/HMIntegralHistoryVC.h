@@ -6,13 +6,16 @@
 //
 // Pulling down asks for the newest page when the network is reachable, else ends at
 // once with the network toast. Pulling up asks for the page older than the last entry's
-// detail id (0 on an empty list: the newest page again). Each request carries its own
-// completion: its answer, failed ones included, ends the indicator that asked (the
-// header for the newest page, the footer for an older one) and takes the handler's list
-// of this page's kind, which keeps one generation (a page that answers after the list
-// moved on changes nothing: no entry lost or shown twice). A request the server leaves
-// unanswered ends after the handler's time-out the same way. Another history page (the
-// exchange record over my points) never takes this page's answers.
+// detail id (0 on an empty list: the newest page again); one pulled while the newest
+// page loads waits for its answer and then continues the list it left (nothing is asked
+// when that left the list empty). Each request carries its own completion: the answer
+// of the list's current request, failed ones included, ends the indicator that asked
+// (the header for the newest page, the footer for an older one) and takes the handler's
+// list of this page's kind (a page that answers after the list moved on changes
+// nothing: no entry lost or shown twice); the answer of a request a later refresh
+// replaced shows nothing. A request the server leaves unanswered ends after the
+// handler's time-out the same way. Another history page (the exchange record over my
+// points) never takes this page's answers.
 
 #include <QList>
 #include <QPointer>
@@ -20,6 +23,7 @@
 #include "HMIntegralHandler.h"
 #include "HMIntegralModel.h"
 #include "HMMoreChildBase.h"
+#include "platform/core/PagedLoads.h"
 #include "platform/ui/Refresh.h"
 #include "platform/ui/TableView.h"
 
@@ -52,9 +56,12 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   // Builds the list over `frame` of the page's view, its rows starting `topInset` below
   // its top, and starts the first refresh.
   void setupHistoryTable(const QRect& frame, int topInset = 0);
-  // A request of this page was answered: ends `indicator`, takes the list.
-  void historyAnswered(platform::ui::RefreshComponent* indicator);
-  // The list was replaced by the handler's.
+  // A request of this page was answered: when it is still the list's current one, ends
+  // `indicator` and takes the list.
+  void historyAnswered(const platform::core::PagedLoads::Ticket& ticket,
+                       platform::ui::RefreshComponent* indicator);
+  // The list was replaced by the handler's, after the answer of the list's current
+  // request (the newest page, or a pull-up after it).
   virtual void historyApplied() = 0;
   // Pushes the points mall's page and logs "id_integral_mall_clicked" with `type`.
   void pushIntegralMall(const QString& type);
@@ -64,7 +71,10 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   QPointer<platform::ui::TableView> tableView_;
 
  private:
+  void endFooterUnlessLoading();
+
   qint64 kind_;
+  platform::core::PagedLoads loads_;
   QPointer<platform::ui::RefreshStateHeader> header_;
   QPointer<platform::ui::RefreshFooter> footer_;
 };

@@ -784,6 +784,71 @@ TEST_F(PointsHandler, ADrawIsKeptOnThisDeviceAndItsPrizeClaimedOnce) {
   EXPECT_FALSE(luck().isDrawed());
 }
 
+// A drawn prize is the user's who was logged in when the draw came (the next user's to
+// log in when nobody was): a claim that failed stays theirs, another user on this device
+// claims nothing of it, and the owner claims it on their next login.
+TEST_F(PointsHandler, ADrawnPrizeIsClaimedOnlyForTheUserItWasDrawnFor) {
+  struct Case {
+    const char* what;
+    QString drawnBy;  // empty: drawn logged out
+    QString claimant, other;
+  };
+  const Case cases[] = {
+      {"drawn by A", "u-7", "u-7", "u-8"},
+      {"drawn logged out, then B logs in", "", "u-8", "u-9"},
+  };
+  auto logInAs = [](const QString& uid) {
+    user().setSh_UserID(uid);
+    user().setSh_AccessToken("tok-" + uid);
+    user().setShUserState(HMUserData::kStateLoggedIn);
+  };
+  auto claimed = [](const QJsonArray& actions) {
+    for (const QJsonValue& a : actions) {
+      if (a.toObject().value("action_id").toInteger() == 19) {
+        return a.toObject().value("award_id").toString();
+      }
+    }
+    return QString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    luck().resetValues();
+    user().endSession();
+    if (!c.drawnBy.isEmpty()) logInAs(c.drawnBy);
+    listener->draw.reset();
+    fake.on(kLuckDraw, FakeAnswer::json(QJsonObject{{"code", 0}, {"wining", 1}, {"award_id", "P-77"}}));
+    handler().requestLuckDraw();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return listener->draw.has_value(); }));
+
+    // The claimant's claim fails.
+    if (c.drawnBy.isEmpty()) logInAs(c.claimant);
+    EXPECT_TRUE(luck().hasPrizeToClaim());
+    fake.on(kReport, FakeAnswer::json(QJsonObject{{"code", 0}}, 503));
+    EXPECT_EQ(claimed(report({19})), "P-77");
+    EXPECT_FALSE(luck().isAwared());
+
+    // Another user on this device: nothing to claim, and a claim names no prize.
+    user().endSession();
+    logInAs(c.other);
+    EXPECT_FALSE(luck().hasPrizeToClaim());
+    fake.on(kReport, FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", 5}}));
+    EXPECT_EQ(claimed(report({1, 19})), QString());
+
+    // The claimant again: claimed for them.
+    user().endSession();
+    logInAs(c.claimant);
+    EXPECT_TRUE(luck().hasPrizeToClaim());
+    fake.on(kReport, FakeAnswer::json(QJsonObject{
+                         {"code", 0},
+                         {"credit", 20},
+                         {"data", QJsonArray{QJsonObject{{"action_id", 19}, {"credit_incr", 20}}}}}));
+    EXPECT_EQ(claimed(report({19})), "P-77");
+    EXPECT_EQ(fake.last(kReport)->query("uid"), c.claimant);
+    EXPECT_TRUE(luck().isAwared());
+    EXPECT_FALSE(luck().hasPrizeToClaim());
+  }
+}
+
 TEST_F(PointsHandler, EveryRewardedActionHasItsTextAndCategory) {
   const QSet<QString> categories{"INTEGRAL_TYPE_USE_APP", "INTEGRAL_TYPE_ACCOUNT",
                                  "INTEGRAL_TYPE_SHARE",   "INTEGRAL_TYPE_FEEDBACK",

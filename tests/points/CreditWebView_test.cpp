@@ -1,6 +1,6 @@
 // The points mall's pages: the load filter of their web view, the page commands carried
-// out by the chain's first page on its stack, the share element, the user agent, the
-// vendor's login link and the pages' behaviour offline and on a failed load.
+// out on the stack of the chain whose page raised them, the share element, the user
+// agent, the vendor's login link and the pages' behaviour offline and on a failed load.
 
 #include "CreditWebView.h"
 
@@ -13,6 +13,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
 #include "platform/web/WebProfile.h"
 
@@ -42,6 +43,13 @@ void click(CreditWebViewController* page, const QString& id) {
 
 CreditWebViewController* mallPage(ViewController* vc) {
   return qobject_cast<CreditWebViewController*>(vc);
+}
+
+// Raises the page command `name` for `url` from the web view of `page`, as a command link
+// in it does.
+void raise(CreditWebViewController* page, const char* name, const QString& url) {
+  NotificationCenter::defaultCenter().post(name, QVariant::fromValue<QObject*>(page->webView()),
+                                           {{"url", url}});
 }
 
 bool shareShown(CreditWebViewController* page) {
@@ -106,7 +114,7 @@ TEST(CreditWebView, LoadFilterTurnsCommandsAndTheLoginLinkIntoNotices) {
   EXPECT_EQ(CreditWebView::decideLoad("about:blank", true).kind, Kind::Refuse);
 }
 
-TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
+TEST(CreditWebView, TheChainsCommandsAreCarriedOutOnceOnItsStack) {
   Stage s;
   QStringList posted;
   auto watch =
@@ -128,7 +136,7 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));
   EXPECT_EQ(s.fake.last(kGoods)->rawQuery, "id=1&none");
 
-  // The second page's command is carried out once, by the first page.
+  // The second page's command is carried out once.
   click(second, "more");
   ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 4; }));
   s.settle();
@@ -161,8 +169,7 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
   ASSERT_TRUE(s.fake.waitForCount("/v1/point/number", totals + 1));
 
   // On the first page itself: the pop changes nothing and the total is still asked for.
-  NotificationCenter::defaultCenter().post(CreditWebView::kBackRoot, {},
-                                           {{"url", s.url("/mall/home?none")}});
+  raise(first, CreditWebView::kBackRoot, s.url("/mall/home?none"));
   s.settle();
   EXPECT_EQ(s.depth(), 2);
   ASSERT_TRUE(s.fake.waitForCount("/v1/point/number", totals + 2));
@@ -170,73 +177,120 @@ TEST(CreditWebView, TheFirstPageCarriesOutTheChainsCommandsOnce) {
                                  "dbbackroot", "dbbackroot"}));
 
   // Back to the first page with a refresh, from a page above it.
-  NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
-                                           {{"url", s.url("/mall/goods?id=4&none")}});
+  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=4&none"));
   s.settle();
   ASSERT_EQ(s.depth(), 3);
   const int homeLoads = s.fake.count(kMall);
-  NotificationCenter::defaultCenter().post(CreditWebView::kBackRootRefresh, {},
-                                           {{"url", s.url("/mall/home?none&again=1")}});
+  raise(mallPage(s.top()), CreditWebView::kBackRootRefresh, s.url("/mall/home?none&again=1"));
   s.settle();
   EXPECT_EQ(s.top(), first);
   ASSERT_TRUE(s.fake.waitForCount(kMall, homeLoads + 1));
   EXPECT_EQ(s.fake.last(kMall)->rawQuery, "none&again=1");
 
-  // A command whose address is not http or https opens nothing.
+  // A command whose address is not http or https opens nothing; nor does one that no
+  // mall page's web view raised.
   for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "objc://duiba/x"}) {
-    NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {}, {{"url", address}});
+    raise(first, CreditWebView::kNewOpen, address);
     s.settle();
     EXPECT_EQ(s.depth(), 2) << address;
   }
+  NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
+                                           {{"url", s.url("/mall/goods?id=4&none")}});
+  s.settle();
+  EXPECT_EQ(s.depth(), 2);
 }
 
-// A second chain opens on the same stack while the first chain's first page stays below
-// it (a push message's points mall, an ad's): the commands are the new chain's alone, so
-// one "dbnewopen" pushes one page and one "dbback" pops one; once the second chain is
-// left, they are the first chain's again.
-TEST(CreditWebView, ANewChainTakesTheCommandsFromTheLastChainsFirstPage) {
+// Chains opened over one another on the same stack (a push message's points mall, an
+// ad's): a command acts once, on that stack, whichever chain raised it; once the later
+// chains are left, the earliest's links still act.
+TEST(CreditWebView, ChainsOnOneStackEachActOnce) {
   Stage s;
-  CreditWebViewController* earlier = openChain(s, kMall, "积分商城");
-  CreditWebViewController* later = openChain(s, kMall, "积分商城");
+  CreditWebViewController* earliest = openChain(s, kMall, "积分商城");
+  openChain(s, kMall, "积分商城");
+  CreditWebViewController* latest = openChain(s, kMall, "积分商城");
   s.settle();
-  ASSERT_EQ(s.depth(), 3);
-  EXPECT_EQ(CreditWebChain::shared().firstPage, later);
-  NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
-                                           {{"url", s.url("/mall/goods?id=2&none")}});
+  ASSERT_EQ(s.depth(), 4);
+  click(latest, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 5; }));
   s.settle();
-  EXPECT_EQ(s.depth(), 4);
-  NotificationCenter::defaultCenter().post(CreditWebView::kBack, {},
-                                           {{"url", s.url("/mall/goods?id=2&none")}});
+  CreditWebViewController* goods = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return goods->labNavTitle()->text() == "商品详情"; }));
+  click(goods, "back");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 4; }));
   s.settle();
-  EXPECT_EQ(s.depth(), 3);
-  EXPECT_EQ(s.top(), later);
-  EXPECT_EQ(s.nav->viewControllers().at(1), earlier);
+  EXPECT_EQ(s.top(), latest);
 
-  // Back from the later chain: the earlier chain's first page carries out its links again,
-  // on its stack.
-  later->onBackBtnClicked();
+  // Back from the two later chains: the earliest chain's links act on its stack.
+  latest->onBackBtnClicked();
+  s.settle();
+  mallPage(s.top())->onBackBtnClicked();
   s.settle();
   drv::processEvents();
-  ASSERT_EQ(s.depth(), 2);
-  EXPECT_EQ(CreditWebChain::shared().firstPage, earlier);
+  ASSERT_EQ(s.top(), earliest);
   EXPECT_EQ(CreditWebChain::shared().navigationStack, s.nav.data());
-  click(earlier, "goods");
+  click(earliest, "goods");
   ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
   s.settle();
-  EXPECT_EQ(mallPage(s.top())->request().toString(), s.url("/mall/goods?id=1&none"));
-  NotificationCenter::defaultCenter().post(CreditWebView::kBack, {},
-                                           {{"url", s.url("/mall/home?none")}});
+  goods = mallPage(s.top());
+  EXPECT_EQ(goods->request().toString(), s.url("/mall/goods?id=1&none"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return goods->labNavTitle()->text() == "商品详情"; }));
+  click(goods, "back");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 2; }));
   s.settle();
-  EXPECT_EQ(s.top(), earlier);
+  EXPECT_EQ(s.top(), earliest);
+}
+
+// A chain in each of two tabs (the mine tab's points mall, then a service banner's): the
+// links of the tab on show act on its own stack, never on the other tab's.
+TEST(CreditWebView, ChainsInTwoTabsEachActOnTheirOwnStack) {
+  Stage s;
+  QPointer<NavigationController> mineTab = new NavigationController(new ViewController);
+  QPointer<NavigationController> other = new NavigationController(new ViewController);
+  auto* tabs = new platform::ui::TabBarController;
+  tabs->setViewControllers({mineTab.data(), other.data()});
+  s.window->setRootViewController(tabs);
+  s.nav = mineTab;
+  drv::processEvents();
+  auto depth = [](NavigationController* nav) { return int(nav->viewControllers().size()); };
+
+  CreditWebViewController* mine = openChain(s, kMall, "积分商城");
+  tabs->setSelectedIndex(1);
+  auto* service = CreditWebViewController::initWithUrl(s.url(kMall));
+  other->pushViewController(service, false);
+  s.settle();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return service->labNavTitle()->text() == "积分商城"; }));
+  ASSERT_EQ(depth(other), 2);
+
+  // Back on the first tab: its goods link opens on its stack, its back pops it.
+  tabs->setSelectedIndex(0);
+  drv::processEvents();
+  click(mine, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return depth(s.nav) == 3; }));
+  s.settle();
+  EXPECT_EQ(depth(other), 2);
+  CreditWebViewController* goods = mallPage(s.top());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return goods->labNavTitle()->text() == "商品详情"; }));
+  click(goods, "back");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return depth(s.nav) == 2; }));
+  s.settle();
+  EXPECT_EQ(s.top(), mine);
+  EXPECT_EQ(depth(other), 2);
+
+  // And the other tab's links act on its own.
+  tabs->setSelectedIndex(1);
+  drv::processEvents();
+  click(service, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return depth(other) == 3; }));
+  s.settle();
+  EXPECT_EQ(depth(s.nav), 2);
 }
 
 TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
   Stage s;
   // "dbbackrefresh" on the first page over a page that is no mall page: one page goes,
   // nothing is marked, and the chain is over.
-  openChain(s, kMall, "积分商城");
-  NotificationCenter::defaultCenter().post(CreditWebView::kBackRefresh, {},
-                                           {{"url", s.url("/mall/home?none")}});
+  CreditWebViewController* only = openChain(s, kMall, "积分商城");
+  raise(only, CreditWebView::kBackRefresh, s.url("/mall/home?none"));
   s.settle();
   EXPECT_EQ(s.depth(), 1);
   drv::processEvents();
@@ -248,8 +302,7 @@ TEST(CreditWebView, BackCommandsAtTheFootOfTheChain) {
   auto* other = new ViewController;
   s.nav->setViewControllers({s.nav->viewControllers().first(), other}, false);
   ASSERT_TRUE(first);  // gone only once the events run
-  NotificationCenter::defaultCenter().post(CreditWebView::kBackRootRefresh, {},
-                                           {{"url", s.url("/mall/home?none")}});
+  raise(first, CreditWebView::kBackRootRefresh, s.url("/mall/home?none"));
   s.settle();
   EXPECT_EQ(s.depth(), 1);
 }
@@ -303,8 +356,7 @@ TEST(CreditWebView, ShareElementAutoLoginAndUserAgent) {
     EXPECT_EQ(first->shareButton(), button);
 
     // An auto-login visit in one page marks every other page for a reload.
-    NotificationCenter::defaultCenter().post(CreditWebView::kNewOpen, {},
-                                             {{"url", s.url("/mall/goods?id=1&none")}});
+    raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
     s.settle();
     CreditWebViewController* second = mallPage(s.top());
     ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));

@@ -333,6 +333,62 @@ TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
   }
 }
 
+// A pull-up while the first refresh is out (the list still empty) waits for it: the
+// refresh's answer shows, and only then is the page after its last entry asked for. The
+// empty state shows only when that answer leaves the list empty.
+TEST(HMIntegralRecordVC, APullUpDuringTheFirstRefreshWaitsForIt) {
+  logIn();
+  struct Case {
+    const char* what;
+    QJsonArray firstPage;
+    QList<qint64> shown;
+    QStringList asked;  // the detail ids asked for, in order
+  };
+  const QList<Case> cases = {
+      {"three exchanges",
+       {entry(9, 9, 12, "使用语音遥控"), entry(8, 0, -30, "积分商城兑换：遥控器电池"),
+        entry(7, 999, 0, "活动奖励")},
+       {9, 8, 7},
+       {"0", "7"}},
+      {"no exchanges", {}, {}, {"0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage s;
+    s.fake.on(kPointsHistoryPagesDetail, [&](const hc::fakes::RecordedRequest& r) {
+      return r.query("detail_id") == "0" ? history(c.firstPage).after(500) : history({});
+    });
+    auto* page = new HMIntegralRecordVC;
+    s.push(page);
+    ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 1));
+    ASSERT_TRUE(page->refreshHeader()->isRefreshing());
+    // The footer starts as a pull-up past it starts it, and asks once its slide is over.
+    page->refreshFooter()->beginRefreshing();
+    drv::advance(400);
+    ASSERT_TRUE(page->refreshHeader()->isRefreshing());
+    EXPECT_EQ(s.fake.count(kPointsHistoryPagesDetail), 1);
+
+    // The indicators go with the list when the empty state replaces it.
+    auto turning = [](platform::ui::RefreshComponent* indicator) {
+      return indicator && indicator->isRefreshing();
+    };
+    drv::advance(100);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !turning(page->refreshHeader()); }));
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return s.fake.count(kPointsHistoryPagesDetail) == c.asked.size(); }));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !turning(page->refreshFooter()); }));
+    drv::processEvents();
+    QStringList asked;
+    for (const auto& r : s.fake.requests(kPointsHistoryPagesDetail)) asked << r.query("detail_id");
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ids(page->dataArray()), c.shown);
+    EXPECT_EQ(page->noDataLabel() != nullptr, c.shown.isEmpty());
+    if (c.shown.isEmpty()) continue;
+    ASSERT_TRUE(page->tableView());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), c.shown.size());
+  }
+}
+
 TEST(HMIntegralRecordVC, ListsTheExchangesWithTheirBadges) {
   logIn();
   for (const char* profile : {"375x667", "320x568"}) {

@@ -136,9 +136,7 @@ void HMRemoteVC::registerObservers() {
   c.addObserver(this, NOTIFICATION_LEFT_VOICE_ACTION, [this](const auto&) { onLeftVoiceClick(); });
   // A finished lottery: a logged-in user's drawn prize that was not credited is claimed.
   c.addObserver(this, NOTIFICATION_LUCK_DRAW_COMPLETE, [](const auto&) {
-    const HMLuckDraw& draw = HMLuckDraw::sharedInstance();
-    if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn &&
-        draw.isDrawed() && !draw.isAwared()) {
+    if (HMLuckDraw::sharedInstance().hasPrizeToClaim()) {
       HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({19});
     }
   });
