@@ -444,12 +444,15 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
 // before the delete's answer still takes the card out of the local list.
 TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
   VEZApi::registerAppToken(service.issueToken("1"));
-  service.addCard("1", QJsonObject{{"bxkid", "D1"},
-                                   {"pinpai", "德澜"},
-                                   {"leixing", "电视"},
-                                   {"xinghao", "X"},
-                                   {"wy", "1"},
-                                   {"usrid", "1"}});
+  const auto addD1 = [&] {
+    service.addCard("1", QJsonObject{{"bxkid", "D1"},
+                                     {"pinpai", "德澜"},
+                                     {"leixing", "电视"},
+                                     {"xinghao", "X"},
+                                     {"wy", "1"},
+                                     {"usrid", "1"}});
+  };
+  addD1();
   const struct {
     const char* name;
     qint64 listHoldMs;    // -1: no pull-down
@@ -505,12 +508,7 @@ TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
       EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), after.size());
     }
     EXPECT_EQ(local(), after);
-    service.addCard("1", QJsonObject{{"bxkid", "D1"},
-                                     {"pinpai", "德澜"},
-                                     {"leixing", "电视"},
-                                     {"xinghao", "X"},
-                                     {"wy", "1"},
-                                     {"usrid", "1"}});
+    addD1();  // for the next case
   }
 }
 
