@@ -969,3 +969,27 @@ TEST(HMAddressPages, ABookAnswerOlderThanADeleteIsAskedAgain) {
   EXPECT_EQ(ids, QStringList{"1"});
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
 }
+
+// The book's first address earns its points also when the user left the form before the
+// service answered.
+TEST(HMAddressPages, AFirstAddressAcceptedAfterTheFormWentStillEarnsItsPoints) {
+  Pages p;
+  setOffline(false);
+  p.loadBook({});
+  HMUserData::sharedInstance().setShUserState(2);
+  QPointer<HMAddressEditVC> editor = p.openEditor(new HMAddressEditVC);
+  p.openPicker(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+  editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+  drv::advance(500);
+  fillForm(editor->nameField(), editor->detailAddrField());
+  const int asked = p.services.fake.count(AddressServicesFake::kSync);
+  p.services.fake.holdAnswers(2000);
+  ASSERT_TRUE(drv::tap(editor->saveButton()));
+  ASSERT_TRUE(p.services.fake.waitForCount(AddressServicesFake::kSync, asked + 1));
+  p.services.fake.holdAnswers(0);
+  p.shell.nav->popViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs);
+  ASSERT_TRUE(waitFor([&] { return !editor; }));
+  hc::test::advance(2000);
+  ASSERT_TRUE(waitFor([&] { return p.services.fake.count("/v1/point/actionrpt") > 0; }));
+}
