@@ -1,12 +1,35 @@
 #include "HMBindMobileVC.h"
 
 #include "HMAccountForm.h"
+#include "HMRequestWithReceiver.h"
 #include "HMTextHelpers.h"
 #include "HMUserData.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Dispatch.h"
 #include "platform/ui/Navigation.h"
 
 using namespace platform::ui;
 using HMAccountForm::L;
+
+namespace {
+
+// Hears one binding's answer; the request in flight holds it, so the answer is heard
+// whatever became of the page that sent it.
+class BindMobileAnswer final : public HMHttpServiceBindDelegate {
+ public:
+  using Answered = std::function<void(int flag, const QJsonObject& resultInfo)>;
+  explicit BindMobileAnswer(Answered answered) : answered_(std::move(answered)) {}
+  void resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) override {
+    platform::core::dispatchMain([answered = answered_, flag, resultInfo] {
+      if (platform::core::AppContext::exists()) answered(flag, resultInfo);
+    });
+  }
+
+ private:
+  Answered answered_;
+};
+
+}  // namespace
 
 HMBindMobileVC::HMBindMobileVC(QObject* parent) : HMSmsCodePage(parent) {}
 
@@ -58,36 +81,45 @@ void HMBindMobileVC::bindOnClicked() {
   }
   dismissKeyboard();
   if (!bindHold_.hold(bindBtn_)) return;
-  if (!httpBind_) {
-    httpBind_ = std::make_shared<HMHttpServiceBind>();
-    httpBind_->setDelegate(static_cast<HMHttpServiceBindDelegate*>(this));
-  }
   // The number bound is the one sent, whatever the field holds when the answer comes.
   mobileSent_ = mobile_->text();
   session_ = HMUserData::sharedInstance().sessionGeneration();
+  QPointer<HMBindMobileVC> self(this);
+  httpBind_ = std::make_shared<HMRequestWithReceiver<HMHttpServiceBind, BindMobileAnswer>>(
+      std::make_shared<BindMobileAnswer>(
+          [self, opener = delegate_, mobile = mobileSent_, session = session_](
+              int flag, const QJsonObject& resultInfo) {
+            handleBind(self, opener, mobile, session, flag, resultInfo);
+          }));
   httpBind_->bindMobileWithMobile_captcha_password(mobileSent_, captcha_->text(),
                                                    passwordConfirm_->text());
   showToastActivity();
 }
 
 void HMBindMobileVC::resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) {
-  handleBind(flag, resultInfo);
+  handleBind(this, delegate_, mobileSent_, session_, flag, resultInfo);
 }
 
-void HMBindMobileVC::handleBind(int flag, const QJsonObject& resultInfo) {
-  hideToastActivity();
+void HMBindMobileVC::handleBind(const QPointer<HMBindMobileVC>& page, const Opener& opener,
+                                const QString& mobile, quint64 session, int flag,
+                                const QJsonObject& resultInfo) {
+  if (page) page->hideToastActivity();
   if (flag != 0) {
-    bindHold_.release();
+    if (!page) return;
+    page->bindHold_.release();
     HMAccountForm::showRefusal(resultInfo);
     return;
   }
   // A number bound for a user who has left since is not the next user's.
-  if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
+  if (!HMUserData::sharedInstance().isSessionGeneration(session)) return;
+  // The server holds the number now: stored whatever became of the page, and told to the
+  // opener while it is there (after its cancel when the user left first).
+  HMUserData::sharedInstance().setSh_Mobile(mobile);
+  opener->with([&](HMBindMobileDelegate& d) { d.bindWithMobile(mobile); });
+  if (!page) return;
   // The key stays off: the page closes with the number bound.
-  HMUserData::sharedInstance().setSh_Mobile(mobileSent_);
-  delegate_.with([&](HMBindMobileDelegate& d) { d.bindWithMobile(mobileSent_); });
-  if (NavigationController* nav = navigationController()) {
-    if (nav->topViewController() == this) nav->popViewControllerAnimated(true);
+  if (NavigationController* nav = page->navigationController()) {
+    if (nav->topViewController() == page) nav->popViewControllerAnimated(true);
   }
 }
 
@@ -96,5 +128,5 @@ void HMBindMobileVC::onBackBtnClicked() {
   NavigationController* nav = navigationController();
   if (!nav || nav->topViewController() != this || nav->isTransitioning()) return;
   HMSmsCodePage::onBackBtnClicked();
-  delegate_.with([](HMBindMobileDelegate& d) { d.bindCanceled(); });
+  delegate_->with([](HMBindMobileDelegate& d) { d.bindCanceled(); });
 }

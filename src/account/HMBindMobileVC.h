@@ -2,7 +2,9 @@
 // Binding a mobile number to the logged-in account: the number, an SMS code sent to it
 // (purpose 5) and a password twice, in one request. On success the number sent is stored
 // as the user's bound number, the delegate hears it and the page closes; leaving by the
-// back key or the edge swipe tells the delegate bindCanceled.
+// back key or the edge swipe tells the delegate bindCanceled. A binding accepted after the
+// page went is still stored for the user who sent it (while that session lasts) and the
+// delegate, if it is still there, hears the number after its cancel.
 
 #include <QJsonObject>
 #include <memory>
@@ -28,17 +30,16 @@ class HMBindMobileVC : public HMSmsCodePage,
   static constexpr int kBid = 5;
   explicit HMBindMobileVC(QObject* parent = nullptr);
 
-  void setDelegate(HMBindMobileDelegate* d) { delegate_.set(d); }
-  void setDelegate(const std::shared_ptr<HMBindMobileDelegate>& d) { delegate_.set(d); }
-  HMBindMobileDelegate* delegate() const { return delegate_.get(); }
+  void setDelegate(HMBindMobileDelegate* d) { delegate_->set(d); }
+  void setDelegate(const std::shared_ptr<HMBindMobileDelegate>& d) { delegate_->set(d); }
+  HMBindMobileDelegate* delegate() const { return delegate_->get(); }
 
   void sendCaptchaAgain();
   void bindOnClicked();
   void startTimer();
   void onBackBtnClicked() override;
   void resultOfSendCaptcha_resultInfo(int flag, const QJsonObject& resultInfo) override;
-  // Arrives on the main thread: the request calls a screen on its own thread, and only
-  // while the screen is there.
+  // The answer of the binding this page sent, on the main thread.
   void resultOfBindMobile_resultInfo(int flag, const QJsonObject& resultInfo) override;
 
   HMFieldRow* mobile() const { return mobile_; }
@@ -52,8 +53,13 @@ class HMBindMobileVC : public HMSmsCodePage,
   void viewDidLoad() override;
 
  private:
-  void handleBind(int flag, const QJsonObject& resultInfo);
-  platform::core::WeakDelegate<HMBindMobileDelegate> delegate_;
+  using Opener = std::shared_ptr<platform::core::WeakDelegate<HMBindMobileDelegate>>;
+  // The binding's answer on the main thread, for the page if it is still there.
+  static void handleBind(const QPointer<HMBindMobileVC>& page, const Opener& opener,
+                         const QString& mobile, quint64 session, int flag,
+                         const QJsonObject& resultInfo);
+  // Shared with the bindings in flight, which outlive the page.
+  Opener delegate_ = std::make_shared<platform::core::WeakDelegate<HMBindMobileDelegate>>();
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> bindBtn_;

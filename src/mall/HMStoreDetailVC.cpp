@@ -4,6 +4,7 @@
 #include "HMCallPrompt.h"
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
+#include "HMUserData.h"
 #include "HMPlugInShare.h"
 #include "HMStoreHandler.h"
 #include "HMStoreLocationCheck.h"
@@ -162,8 +163,12 @@ void HMStoreDetailVC::onAttentionClicked() {
   if (btnAttention_) btnAttention_->setEnabled(false);
   const bool follow = !isAttention_;
   QPointer<HMStoreDetailVC> self(this);
+  // A follow earns its points whatever becomes of this page, while its session lasts.
   HMStoreHandler::sharedInstance().requestStoreAttentionWithShopCode_follow_block(
-      shop_code_, follow, [self, follow](int flag) {
+      shop_code_, follow,
+      [self, follow, session = HMUserData::sharedInstance().sessionGeneration()](int flag) {
+        if (flag == 0 && follow && HMUserData::sharedInstance().isSessionGeneration(session))
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kFollowBehaviour});
         if (!self) return;
         self->followRunning_ = false;
         if (self->btnAttention_) self->btnAttention_->setEnabled(true);
@@ -171,8 +176,6 @@ void HMStoreDetailVC::onAttentionClicked() {
         // The state becomes the action that was sent.
         self->isAttention_ = follow;
         self->updateAttentionTitle();
-        if (follow)
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kFollowBehaviour});
       });
 }
 

@@ -4,6 +4,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMIntegralHandler.h"
 #include "HMMineUI.h"
+#include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "platform/core/Dispatch.h"
 #include "platform/ui/Overlay.h"
@@ -15,30 +16,51 @@ using HMMineUI::L;
 namespace {
 
 // Hears one request's answer on its queue and hands it to the page on the main thread.
+// What an accepted bind or unbind changes for the user (the bound accounts asked again, the
+// bind's points) happens whatever became of the page, while the session that sent it lasts.
 class RowAnswer : public HMHttpServiceBindDelegate {
  public:
   RowAnswer(HMBindAccountVC* page, int row, HMBindAccountInfo account)
-      : page_(page), row_(row), account_(std::move(account)) {}
+      : page_(page),
+        row_(row),
+        account_(std::move(account)),
+        session_(HMUserData::sharedInstance().sessionGeneration()) {}
   void resultOfBindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
     QPointer<HMBindAccountVC> page = page_;
     const int row = row_;
     const HMBindAccountInfo account = account_;
-    platform::core::runOnMain([page, row, account, flag, info] {
+    const quint64 session = session_;
+    platform::core::runOnMain([page, row, account, flag, info, session] {
+      if (flag == 0 && accepted(session)) {
+        HMUserData& user = HMUserData::sharedInstance();
+        if (user.shUserState() == HMUserData::kStateLoggedIn) {
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});
+        }
+      }
       if (page) page->resultOfBindThirdAccount_resultInfo(row, account, flag, info);
     });
   }
   void resultOfUnbindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
     QPointer<HMBindAccountVC> page = page_;
     const int row = row_;
-    platform::core::runOnMain([page, row, flag, info] {
+    const quint64 session = session_;
+    platform::core::runOnMain([page, row, flag, info, session] {
+      if (flag == 0) accepted(session);
       if (page) page->resultOfUnbindThirdAccount_resultInfo(row, flag, info);
     });
   }
 
  private:
+  // The bound accounts change at the passport: asked again while the session lasts.
+  static bool accepted(quint64 session) {
+    if (!HMUserData::sharedInstance().isSessionGeneration(session)) return false;
+    HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+    return true;
+  }
   QPointer<HMBindAccountVC> page_;
   int row_;
   HMBindAccountInfo account_;
+  quint64 session_;
 };
 
 }  // namespace
@@ -147,10 +169,23 @@ void HMBindAccountVC::bindStatusDidChangedTo_OfCell(bool on, HMBindCell* cell) {
     }
     return;
   }
+  // What this page bound or unbound is newer than any list asked before it answered.
   HMBindAccountInfo bound;
-  for (const HMBindAccountInfo& account :
-       HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
-    if (account.accountType() == word) bound = account;
+  if (changedHere_[row]) {
+    bound = *changedHere_[row];
+  } else {
+    for (const HMBindAccountInfo& account :
+         HMBindHandler::sharedInstance().bindModel().thirdAccounts()) {
+      if (account.accountType() == word) bound = account;
+    }
+  }
+  if (bound.accountType().isEmpty() || bound.accountID().isEmpty()) {
+    // No account of the kind is known: nothing to name in an unbind.
+    rowAnswered(row);
+    cell->setSwitcherStatus(true);
+    endOperation();
+    Toast::show(QString::fromUtf8(kUnbindFailed), 1000, Toast::Position::Bottom);
+    return;
   }
   requestForRow(row, bound, false)
       ->unbindThirdAccountWithType_openID(bound.accountType(), bound.accountID());
@@ -159,11 +194,9 @@ void HMBindAccountVC::bindStatusDidChangedTo_OfCell(bool on, HMBindCell* cell) {
 std::shared_ptr<HMHttpServiceBind> HMBindAccountVC::requestForRow(int row,
                                                                   const HMBindAccountInfo& account,
                                                                   bool) {
-  auto request = std::make_shared<HMHttpServiceBind>();
-  auto answer = std::make_shared<RowAnswer>(this, row, account);
-  request->setDelegate(std::static_pointer_cast<HMHttpServiceBindDelegate>(answer));
-  requests_.append({request, answer});
-  return request;
+  // The request in flight holds its answer: it is heard after the page went too.
+  return std::make_shared<HMRequestWithReceiver<HMHttpServiceBind, RowAnswer>>(
+      std::make_shared<RowAnswer>(this, row, account));
 }
 
 void HMBindAccountVC::resultOfAuthorizationNuvaro_withInfo(int code, const QJsonObject& info) {
@@ -216,12 +249,9 @@ void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row,
     if (!error.isEmpty()) Toast::show(error, 1000);
     return;
   }
-  HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+  if (row >= 0 && row < int(changedHere_.size())) changedHere_[row] = accountInfo;
   if (cell) cell->updateCellToBindStatusOn_withAccountInfo(true, accountInfo);
   Toast::show(QStringLiteral("绑定成功!"), 1000, Toast::Position::Bottom);
-  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});
-  }
 }
 
 void HMBindAccountVC::resultOfUnbindThirdAccount_resultInfo(int row, int flag,
@@ -235,7 +265,7 @@ void HMBindAccountVC::resultOfUnbindThirdAccount_resultInfo(int row, int flag,
     if (!error.isEmpty()) Toast::show(error, 1000);
     return;
   }
-  HMBindHandler::sharedInstance().queryBindedThirdAccounts();
+  if (row >= 0 && row < int(changedHere_.size())) changedHere_[row] = HMBindAccountInfo();
   if (cell) cell->updateCellToBindStatusOn_withAccountInfo(false, HMBindAccountInfo());
   Toast::show(QStringLiteral("解除绑定成功!"), 1000, Toast::Position::Bottom);
 }

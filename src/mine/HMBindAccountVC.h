@@ -6,11 +6,15 @@
 // failure of any kind (refusal, transport, cancelled authorisation) returns that row's
 // switch to where it was. The spinner stays while any operation is under way, and a
 // row's switch stays disabled while its own operation is (a quick second toggle would
-// start the opposite operation on top of the first).
+// start the opposite operation on top of the first). An unbind names the account the row
+// bound on this page, or else the last of its kind in the bound accounts; with neither it
+// is refused ("解除绑定失败!") and the switch stays on. An accepted bind or unbind asks for
+// the bound accounts again (and a bind reports its points) even when the page has gone.
 
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "HMAuthorizationView.h"
 #include "HMBindAccountInfo.h"
@@ -27,6 +31,7 @@ class HMBindAccountVC : public HMMoreThirdBase,
                         public HMAuthorizationViewDelegate {
   Q_OBJECT
  public:
+  static constexpr const char* kUnbindFailed = "解除绑定失败!";
   explicit HMBindAccountVC(QObject* parent = nullptr);
   ~HMBindAccountVC() override;
 
@@ -62,7 +67,8 @@ class HMBindAccountVC : public HMMoreThirdBase,
 
  private:
   void authorizationEnded(int row, int code, const QString& accountId, const QString& nickname);
-  // Sends through a request object of the operation's own, answering for `row`.
+  // Sends through a request object of the operation's own (holding its answer), answering
+  // for `row`.
   std::shared_ptr<HMHttpServiceBind> requestForRow(int row, const HMBindAccountInfo& account,
                                                    bool bind);
   void beginOperation();
@@ -74,7 +80,7 @@ class HMBindAccountVC : public HMMoreThirdBase,
   int currentOperationCellIndex_ = -1;
   int pending_ = 0;
   std::array<platform::ui::SendHold, 4> rowHolds_;
-  // Each operation's request and the answer hearing it, kept while the page lives.
-  QList<std::pair<std::shared_ptr<HMHttpServiceBind>, std::shared_ptr<HMHttpServiceBindDelegate>>>
-      requests_;
+  // The account each row bound on this page (none after its unbind here), set by the
+  // answers: the bound accounts asked after them may not have answered yet.
+  std::array<std::optional<HMBindAccountInfo>, 4> changedHere_;
 };

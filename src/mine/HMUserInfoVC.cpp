@@ -11,6 +11,7 @@
 #include "HMMinePages.h"
 #include "HMMineUI.h"
 #include "HMNotificationNames.h"
+#include "HMRequestWithReceiver.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
 #include "UIColor.h"
@@ -59,11 +60,34 @@ HMUserInfoVC::HMUserInfoVC(QObject* parent) : HMMoreSecondBase(parent) {
 
 HMUserInfoVC::~HMUserInfoVC() = default;
 
-HMHttpServiceUserinfo& HMUserInfoVC::httpUserinfo() {
-  if (!httpUserinfo_) {
-    httpUserinfo_ = std::make_shared<HMHttpServiceUserinfo>();
-    httpUserinfo_->setDelegate(static_cast<HMHttpServiceUserinfoDelegate*>(this));
+namespace {
+
+// Hears one avatar upload's answer (on the main thread); the request in flight holds it.
+// The new avatar is the user's whatever became of the page: stored, and its points
+// reported, while the session that sent it lasts; the page, if there, shows it.
+class AvatarUploadAnswer final : public HMHttpServiceUserinfoDelegate {
+ public:
+  explicit AvatarUploadAnswer(HMUserInfoVC* page)
+      : page_(page), session_(HMUserData::sharedInstance().sessionGeneration()) {}
+  void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override {
+    if (flag == 0 && HMUserData::sharedInstance().isSessionGeneration(session_)) {
+      HMUserData::sharedInstance().setSh_avatarUrl(
+          resultInfo.value(QStringLiteral("url")).toString());
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({31});
+    }
+    if (page_) page_->resultOfUpdateUserinfo_resultInfo(flag, resultInfo);
   }
+
+ private:
+  QPointer<HMUserInfoVC> page_;
+  quint64 session_;
+};
+
+}  // namespace
+
+HMHttpServiceUserinfo& HMUserInfoVC::httpUserinfo() {
+  httpUserinfo_ = std::make_shared<HMRequestWithReceiver<HMHttpServiceUserinfo, AvatarUploadAnswer>>(
+      std::make_shared<AvatarUploadAnswer>(this));
   return *httpUserinfo_;
 }
 
@@ -453,10 +477,8 @@ void HMUserInfoVC::resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject
   // An avatar uploaded for a user who has left since is not the next user's.
   if (!HMUserData::sharedInstance().isSessionGeneration(uploadSession_)) return;
   if (flag == 0) {
-    HMUserData::sharedInstance().setSh_avatarUrl(
-        resultInfo.value(QStringLiteral("url")).toString());
+    // Stored and reported by the upload's own answer.
     if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(selectedImage_, 50));
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({31});
   } else if (flag == 1) {
     Toast::show(L("TOAST_UPDATE_AVATAR_FAILED"));
   }

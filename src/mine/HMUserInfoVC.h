@@ -75,6 +75,7 @@ class HMUserInfoVC : public HMMoreSecondBase,
   void viewWillDisappear(bool animated) override;
 
  private:
+  // A new request for each avatar upload, with its own answer.
   HMHttpServiceUserinfo& httpUserinfo();
   const QList<QStringList>& arrayCellName();
   void showMobile();

@@ -39,6 +39,10 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
                                                const std::optional<QJsonObject>& dic) override {
     onMain([flag, dic](Receiver& self, HMAddressHandler& handler) {
       if (!self.address_) return;
+      if (handler.operationsUnderWay_ > 0 || handler.operationsAnswered_ != self.asked_) {
+        handler.askBookAgain(self.address_);
+        return;
+      }
       // A book asked for a user whose session has ended is not the next user's.
       if (flag != 0 || !dic || !HMUserData::sharedInstance().isSessionGeneration(self.session_)) {
         self.address_(false, nullptr);
@@ -51,7 +55,8 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
 
   void resultOfAddressOperation_resultDic(int flag,
                                           const std::optional<QJsonObject>& dic) override {
-    onMain([flag, dic](Receiver& self, HMAddressHandler&) {
+    onMain([flag, dic](Receiver& self, HMAddressHandler& handler) {
+      handler.operationAnswered();
       if (self.operation_) self.operation_(flag == 0, dic);
     });
   }
@@ -81,6 +86,7 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
 
   QPointer<HMAddressHandler> handler_;
   quint64 session_ = HMUserData::sharedInstance().sessionGeneration();
+  quint64 asked_ = handler_ ? handler_->operationsAnswered_ : 0;  // changes answered when sent
   QString regionType_;
   RegionBlock region_;
   AddressBlock address_;
@@ -135,8 +141,24 @@ void HMAddressHandler::requestAllAddressInfoWithBlock(AddressBlock block) {
       ->requestAllAddressInfo();
 }
 
+void HMAddressHandler::askBookAgain(AddressBlock block) {
+  if (operationsUnderWay_ > 0) {
+    waitingForBook_.append(std::move(block));
+  } else {
+    requestAllAddressInfoWithBlock(std::move(block));
+  }
+}
+
+void HMAddressHandler::operationAnswered() {
+  ++operationsAnswered_;
+  if (operationsUnderWay_ > 0 && --operationsUnderWay_ > 0) return;
+  const QList<AddressBlock> waiting = std::exchange(waitingForBook_, {});
+  for (const AddressBlock& block : waiting) requestAllAddressInfoWithBlock(block);
+}
+
 void HMAddressHandler::addressOperationByActionTypeArray_modelArray_withBlock(
     const QStringList& actionTypes, const QList<HMAddressInfo>& models, OperationBlock block) {
+  ++operationsUnderWay_;
   callWith(std::make_shared<Receiver>(this, QString(), nullptr, nullptr, std::move(block)))
       ->addressOperationByActionTypeArray_addressModelArray(actionTypes, models);
 }

@@ -6,6 +6,11 @@
 //
 // A refused or unreadable answer, a transport failure or a time-out calls the completion
 // with false and leaves the kept lists as they were.
+//
+// The book's answer is applied only when it cannot be older than the user's changes: one
+// that arrives while a change (an address operation) is under way, or after a change
+// answered since it was asked, is dropped and the book asked again for the same completion
+// once no change is under way.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,6 +70,15 @@ class HMAddressHandler : public QObject {
   class Receiver;
   std::shared_ptr<HMHttpServiceAddress> callWith(std::shared_ptr<Receiver> receiver);
 
+  // A book answer that may be older than the user's changes: asked again, now or when the
+  // changes under way have answered.
+  void askBookAgain(AddressBlock block);
+  // An address operation has its answer (whatever it says).
+  void operationAnswered();
+
   std::shared_ptr<HMAddressModel> addressModel_;
   QList<HMRegionInfo> regionArray_;
+  int operationsUnderWay_ = 0;
+  quint64 operationsAnswered_ = 0;
+  QList<AddressBlock> waitingForBook_;  // book askers waiting for the changes under way
 };

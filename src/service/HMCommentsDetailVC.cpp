@@ -2,6 +2,7 @@
 
 #include "HMCommentsCell.h"
 #include "HMPointsUI.h"
+#include "HMUserData.h"
 #include "UIViewEvenSpacing.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -144,18 +145,24 @@ void HMCommentsDetailVC::submitBtnPressed() {
   if (!submitHold_.hold(submitButton_)) return;
   Toast::makeActivity(view());
   QPointer<HMCommentsDetailVC> self(this);
-  HMOrderHandler::sharedInstance().requestCommentOrderWithInfo_block(info, [self](bool ok) {
-    if (!self) return;
-    Toast::hideActivity(self->view());
-    if (!ok) {
-      self->submitHold_.release();
-      Toast::show(QString::fromUtf8(kFailed));
-      return;
-    }
-    Toast::show(QString::fromUtf8(kRated));
-    if (self->block_) self->block_();
-    if (NavigationController* nav = self->navigationController()) {
-      nav->popViewControllerAnimated(true);
-    }
-  });
+  // The rating is the user's whatever becomes of this screen: an accepted one still marks
+  // its order rated (through the opener's block) while the session it was sent in lasts.
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  HMOrderHandler::sharedInstance().requestCommentOrderWithInfo_block(
+      info, [self, session, block = block_](bool ok) {
+        if (self) Toast::hideActivity(self->view());
+        if (!ok) {
+          if (!self) return;
+          self->submitHold_.release();
+          Toast::show(QString::fromUtf8(kFailed));
+          return;
+        }
+        if (!HMUserData::sharedInstance().isSessionGeneration(session)) return;
+        if (block) block();
+        if (!self) return;
+        Toast::show(QString::fromUtf8(kRated));
+        if (NavigationController* nav = self->navigationController()) {
+          nav->popViewControllerAnimated(true);
+        }
+      });
 }

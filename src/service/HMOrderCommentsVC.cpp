@@ -131,33 +131,35 @@ void HMOrderCommentsVC::reloadTableDataWithArray(const QList<HMOrderCommentsMode
     }
   }
   dataArray_ = array;
+  // An order rated here stays rated in an answer asked before its rating was accepted.
+  for (HMOrderCommentsModel& m : dataArray_) {
+    if (ratedSerials_.contains(m.orderSerialNo)) m.isComment = QStringLiteral("是");
+  }
   if (tableView_) tableView_->reloadData();
+}
+
+void HMOrderCommentsVC::markRated(const QString& serial) {
+  ratedSerials_.insert(serial);
+  for (int row = 0; row < dataArray_.size(); ++row) {
+    if (dataArray_[row].orderSerialNo != serial) continue;
+    dataArray_[row].isComment = QStringLiteral("是");
+    if (tableView_) {
+      tableView_->beginUpdates();
+      tableView_->reloadRowsAtIndexPaths({IndexPath{0, row}}, RowAnimation::None);
+      tableView_->endUpdates();
+    }
+  }
 }
 
 void HMOrderCommentsVC::hm_commentButtonDidPressedOnCell(HMCommentsCell* cell) {
   if (!tableView_ || !cell) return;
   const std::optional<IndexPath> path = tableView_->indexPathForCell(cell);
   if (!path || path->row < 0 || path->row >= dataArray_.size()) return;
-  const int row = path->row;
-  const HMOrderCommentsModel record = dataArray_[row];
+  const HMOrderCommentsModel record = dataArray_[path->row];
   QPointer<HMOrderCommentsVC> self(this);
   auto* page = HMCommentsDetailVC::initWithModel_mobile_commentSuccessHandler(
-      record, mobileField_ ? mobileField_->text() : QString(), [self, row, record] {
-        // The row is marked only while it still shows that order (a new query may have
-        // replaced the rows meanwhile).
-        if (!self || row >= self->dataArray_.size() ||
-            self->dataArray_[row].orderSerialNo != record.orderSerialNo ||
-            self->dataArray_[row].orderID != record.orderID) {
-          return;
-        }
-        HMOrderCommentsModel rated = record;
-        rated.isComment = QStringLiteral("是");
-        self->dataArray_[row] = rated;
-        if (self->tableView_) {
-          self->tableView_->beginUpdates();
-          self->tableView_->reloadRowsAtIndexPaths({IndexPath{0, row}}, RowAnimation::None);
-          self->tableView_->endUpdates();
-        }
+      record, mobileField_ ? mobileField_->text() : QString(), [self, record] {
+        if (self) self->markRated(record.orderSerialNo);
       });
   if (NavigationController* nav = navigationController()) {
     nav->pushViewController(page, true);

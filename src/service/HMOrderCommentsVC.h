@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include "HMCommentsCell.h"
 #include "HMMoreChildBase.h"
@@ -60,6 +61,8 @@ class HMOrderCommentsVC : public HMMoreThirdBase,
 
  private:
   QWidget* makeHeader(int width);
+  // The rows of the order `serial` show it rated, now and in every later answer.
+  void markRated(const QString& serial);
   QWidget* makeFooter(int width);
 
   QPointer<platform::ui::TableView> tableView_;
@@ -68,4 +71,5 @@ class HMOrderCommentsVC : public HMMoreThirdBase,
   platform::ui::SendHold searchHold_;
   QPointer<platform::ui::Label> footerLabel_;
   QList<HMOrderCommentsModel> dataArray_;
+  QSet<QString> ratedSerials_;  // orders whose rating the service accepted
 };

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "HMIRSharedFunction.h"
+#include "HMUserData.h"
 #include "HMNotificationNames.h"
 #include "MEPopView.h"
 #include "VEZApi.h"
@@ -228,15 +229,24 @@ void PropertyViewController::tokenReply(const VSValue& raw) {
 void PropertyViewController::WX_selectionMaintenanceProjects_loadType(qint64, int loadType) {
   vs_showLoading();
   QPointer<PropertyViewController> self(this);
+  const quint64 asked = VSUserLogicManager::shareInstance().changeCount();
   VSWarrantyServiceApi::vs_queryCards_token(
-      token_, [self, loadType](const VSResultPtr&, const VSValue& raw) {
-        if (self) self->listReply(raw, loadType);
+      token_, [self, loadType, asked](const VSResultPtr&, const VSValue& raw) {
+        if (self) self->listReply(raw, loadType, asked);
       });
 }
 
-void PropertyViewController::listReply(const VSValue& raw, int loadType) {
+void PropertyViewController::listReply(const VSValue& raw, int loadType, quint64 asked) {
   const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
   QPointer<PropertyViewController> self(this);
+  if (reply.isSuccess() && asked != VSUserLogicManager::shareInstance().changeCount()) {
+    // Asked before the user's latest add or delete: the rows and the local list already
+    // hold more than it knows (the change's own refresh brings the server's list).
+    vs_hideLoadingWithCompleteBlock([self] {
+      if (self) self->vs_endLoadingState();
+    });
+    return;
+  }
   if (!reply.isSuccess()) {
     // The rows stay; the message follows the local list.
     tishilabel()->setVisible(localCards().isEmpty());
@@ -315,29 +325,29 @@ void PropertyViewController::deleteVEZ(const VSPropertySaveModelPtr& card) {
   if (!card) return;
   vs_showLoading();
   QPointer<PropertyViewController> self(this);
-  VSWarrantyServiceApi::vs_deleteCard_token(card->bxkid(), token_,
-                                            [self, card](const VSResultPtr&, const VSValue& raw) {
-                                              if (self) self->deleteReply(raw, card);
-                                            });
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  VSWarrantyServiceApi::vs_deleteCard_token(
+      card->bxkid(), token_, [self, card, session](const VSResultPtr&, const VSValue& raw) {
+        deleteReply(self, raw, card, session);
+      });
 }
 
-void PropertyViewController::deleteReply(const VSValue& raw, const VSPropertySaveModelPtr& card) {
+void PropertyViewController::deleteReply(const QPointer<PropertyViewController>& self,
+                                         const VSValue& raw, const VSPropertySaveModelPtr& card,
+                                         quint64 session) {
   const auto reply = VSWarrantyServiceApi::vs_readReply(raw);
-  QPointer<PropertyViewController> self(this);
-  if (!reply.isSuccess()) {
-    vs_hideLoadingWithCompleteBlock([self, msg = reply.msg] {
-      if (self && !msg.isEmpty()) UIView::showTipsView(self->view(), msg);
-    });
-    return;
-  }
-  vs_hideLoadingWithCompleteBlock([self, msg = reply.msg] {
+  const bool sessionLasts = HMUserData::sharedInstance().isSessionGeneration(session);
+  // The card is gone from the service: it leaves the user's local list whatever became of
+  // this screen, while the session that deleted it lasts.
+  if (reply.isSuccess() && sessionLasts) VSUserLogicManager::shareInstance().vs_delPropertyInfo(card);
+  if (!self) return;
+  self->vs_hideLoadingWithCompleteBlock([self, msg = reply.msg] {
     if (self && !msg.isEmpty()) UIView::showTipsView(self->view(), msg);
   });
-  auto& cards = VSUserLogicManager::shareInstance();
-  cards.vs_delPropertyInfo(card);
-  vezArray_ = localCards();
-  tishilabel()->setVisible(vezArray_.isEmpty());
-  showRows(vezArray_);
+  if (!reply.isSuccess() || !sessionLasts) return;
+  self->vezArray_ = self->localCards();
+  self->tishilabel()->setVisible(self->vezArray_.isEmpty());
+  self->showRows(self->vezArray_);
 }
 
 // ---- the large row's buttons ----

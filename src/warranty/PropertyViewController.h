@@ -135,9 +135,11 @@ class PropertyViewController : public VSBaseTableViewController,
   VSPropertySaveModelPtr cardOf(QWidget* cell);
   QList<VSPropertySaveModelPtr> localCards() const;
   void showRows(const QList<VSPropertySaveModelPtr>& rows);
-  void listReply(const VSValue& raw, int loadType);
+  // `asked`: the local list's change count when the query was sent.
+  void listReply(const VSValue& raw, int loadType, quint64 asked);
   void tokenReply(const VSValue& raw);
-  void deleteReply(const VSValue& raw, const VSPropertySaveModelPtr& card);
+  static void deleteReply(const QPointer<PropertyViewController>& self, const VSValue& raw,
+                          const VSPropertySaveModelPtr& card, quint64 session);
   void productReply(const VSValue& raw);
   void pushScreen(platform::ui::ViewController* screen);
   void openLink(const QString& address);

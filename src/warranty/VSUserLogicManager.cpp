@@ -28,14 +28,23 @@ void VSUserLogicManager::vs_addPropertyInfo(const VSPropertySaveModelPtr& card) 
   QList<VSPropertySaveModelPtr> cards = info->userPropertyInfos();
   cards.prepend(card);
   info->setUserPropertyInfos(cards);
+  ++changeCount_;
   vs_saveUserData();
 }
 
 void VSUserLogicManager::vs_delPropertyInfo(const VSPropertySaveModelPtr& card) {
   auto info = userDataInfo();
   QList<VSPropertySaveModelPtr> cards = info->userPropertyInfos();
-  if (!card || !cards.removeOne(card)) return;
+  if (!card) return;
+  const QString id = card->bxkid();
+  const qsizetype removed =
+      id.isEmpty() ? cards.removeAll(card)
+                   : cards.removeIf([&id](const VSPropertySaveModelPtr& c) {
+                       return c && c->bxkid() == id;
+                     });
+  if (removed == 0) return;
   info->setUserPropertyInfos(cards);
+  ++changeCount_;
   vs_saveUserData();
 }
 
@@ -43,6 +52,7 @@ void VSUserLogicManager::vs_deleteAllPropertyInfo() {
   auto info = userDataInfo();
   if (info->userPropertyInfos().isEmpty()) return;
   info->setUserPropertyInfos({});
+  ++changeCount_;
   vs_saveUserData();
 }
 

@@ -21,15 +21,21 @@ class VSUserLogicManager : public VSBaseLogicManager, public VSSingleInstance<VS
 
   // Inserts the card at the front and saves; nothing for no card.
   void vs_addPropertyInfo(const VSPropertySaveModelPtr& card);
-  // Removes that very record (not one with equal fields) and saves; else nothing.
+  // Removes the card by its id on the service (every record of that id: a refresh may have
+  // replaced the record the caller holds), or that very record when it has no id yet, and
+  // saves; else nothing.
   void vs_delPropertyInfo(const VSPropertySaveModelPtr& card);
   // Empties a non-empty list and saves.
   void vs_deleteAllPropertyInfo();
   // Replaces the list with the cards in the order given (a card query's answer), saves.
   void vs_replacePropertyInfos(const QList<VSPropertySaveModelPtr>& cards);
+  // Counts the user's own changes to the list (adds and deletes, not a query's answer): a
+  // card query asked before the latest of them answers with a list older than the user's.
+  quint64 changeCount() const { return changeCount_; }
 
  private:
   friend class platform::core::AppContext;  // builds the one instance
   VSUserLogicManager();
   std::shared_ptr<VSUserDataInfo> userDataInfo_;
+  quint64 changeCount_ = 0;
 };

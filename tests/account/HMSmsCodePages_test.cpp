@@ -485,6 +485,55 @@ TEST(HMBindMobileVC, BindsTheNumberSentOrTellsOneCancel) {
   EXPECT_TRUE(toasts().isEmpty());
 }
 
+// A binding the server accepts after the user left by back is still the user's: the number
+// is stored and the opener, told of the cancel first, hears it; once the session that sent
+// it has ended, nothing is kept.
+TEST(HMBindMobileVC, ABindingAcceptedAfterBackIsStoredWhileItsSessionLasts) {
+  struct Case {
+    const char* what;
+    bool sessionEnds;
+    QString stored;
+    QStringList opener;
+  };
+  for (const Case& c : {Case{"same session", false, "13911112222", {"cancel", "bind:13911112222"}},
+                        Case{"session ended", true, "", {"cancel"}}}) {
+    SCOPED_TRACE(c.what);
+    Shell s;
+    Services services;
+    HMUserData& user = HMUserData::sharedInstance();
+    user.setSh_UserID("5");
+    user.setSh_AccessToken("tok-5");
+    user.setSh_Mobile("");
+    s.stackOverHome();
+    SmsCodePagesBindProbe probe;
+    QPointer<HMBindMobileVC> page = new HMBindMobileVC;
+    page->setDelegate(&probe);
+    s.push(page);
+    page->mobile()->setText("13911112222");
+    page->captcha()->setText("1234");
+    page->passwordSet()->setText("newpass");
+    page->passwordConfirm()->setText("newpass");
+    services.fake.on(kSmsCodePagesBind, [&](const hc::fakes::RecordedRequest&) {
+      return FakeAnswer::json(QJsonObject{{"code", 0}}).after(2000);
+    });
+    page->bindOnClicked();
+    ASSERT_TRUE(services.fake.waitForCount(kSmsCodePagesBind, 1));
+    ASSERT_TRUE(drv::tap(HMMoreChildBaseTestApi::backButton(*page)));
+    drv::advance(400);
+    ASSERT_TRUE(waitFor([&] { return !page; }));
+    if (c.sessionEnds) user.endSession();
+    hc::test::advance(2000);
+    if (c.sessionEnds) {
+      drv::advance(200);
+    } else {
+      ASSERT_TRUE(waitFor([&] { return probe.calls.size() == 2; }));
+    }
+    EXPECT_EQ(user.sh_Mobile(), c.stored);
+    EXPECT_EQ(probe.calls, c.opener);
+    EXPECT_EQ(s.top()->objectName(), "home");
+  }
+}
+
 TEST(HMForgetPasswordVC, TheDelayedCloseTakesOnlyItsOwnPageWhileOnTop) {
   Shell s;
   Services services;

@@ -16,6 +16,7 @@
 #include "HMPlugInAdAction.h"
 #include "HMUserData.h"
 #include "MallTestSupport.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Overlay.h"
 #include "ui/QuickTaps.h"
 
@@ -928,4 +929,86 @@ TEST(HMAddressPages, PrizePageCancelDroppedAndMissingOrderNeverCallThePage) {
     p.shell.nav->popViewControllerAnimated(false);
   }
   EXPECT_EQ(calls, 0);
+}
+
+// A prize address the service binds after the page was left still reaches the page that
+// asked (the prize is claimed; asking again would bind it twice).
+TEST(HMAddressPages, APrizeAddressBoundAfterThePageWentStillReportsToTheAsker) {
+  Pages p;
+  setOffline(false);
+  QList<QJsonArray> called;
+  HMPlugInAdAction action(p.shell.top());
+  action.onAdActionWithId_args_jsCallBack(7, QJsonObject{{"orderId", "B-7"}},
+                                          [&](const QJsonArray& args) { called.append(args); });
+  drv::advance(NavigationController::kPushDurationMs);
+  QPointer<HMActivityAddressVC> page = qobject_cast<HMActivityAddressVC*>(p.shell.top());
+  ASSERT_TRUE(page);
+  page->nameField()->setText(QStringLiteral("王五"));
+  page->mobileField()->setText("13912345678");
+  p.openPicker(page->regionPicker(), [&] { page->showAddressPickerView(); });
+  page->regionPicker()->m_pickerView()->pickerDoneClicked();
+  drv::advance(500);
+  page->detailAddrField()->setText("No. 8");
+  p.services.fake.on(kFillInto, FakeAnswer::json(QJsonObject{{"code", 0}}).after(2000));
+  page->onSaveBtnClicked();
+  ASSERT_TRUE(p.services.fake.waitForCount(kFillInto, 1));
+  ASSERT_TRUE(drv::tap(page->cancelButton()));
+  drv::advance(1000);
+  ASSERT_TRUE(waitFor([&] { return !page; }));
+  EXPECT_TRUE(called.isEmpty());
+  hc::test::advance(1000);
+  ASSERT_TRUE(waitFor([&] { return !called.isEmpty(); }));
+  EXPECT_EQ(called, QList<QJsonArray>{(QJsonArray{7, "success"})});
+}
+
+// The book asked when the list opened answers only after the user deleted an address from
+// it (and the list asked again on coming back): that older answer does not bring the
+// deleted address back.
+TEST(HMAddressPages, ABookAnswerOlderThanADeleteIsAskedAgain) {
+  Pages p;
+  setOffline(false);
+  p.loadBook({entry("1", 0), entry("2", 1)});
+  const int asked = p.services.fake.count(AddressServicesFake::kSync);
+  p.services.fake.holdAnswers(2000);
+  HMAddressManagerVC* list = p.openList();
+  ASSERT_TRUE(p.services.fake.waitForCount(AddressServicesFake::kSync, asked + 1));
+  p.services.fake.holdAnswers(0);
+  const auto book = HMAddressHandler::sharedInstance().addressModel()->address();
+  ASSERT_EQ(book.size(), 2);
+  HMAddressEditVC* editor = p.openEditor(HMAddressEditVC::initWithUpdateByModel(*book[1]));
+  editor->onDeleteBtnClick();
+  ASSERT_TRUE(waitFor([&] { return p.shell.top() == list; }));
+  ASSERT_EQ(p.lastBatch(), (QList<std::tuple<QString, int, QString>>{{"delete", 1, "2"}}));
+  hc::test::advance(2000);
+  ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  drv::processEvents();
+  ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  QStringList ids;
+  for (const auto& a : list->dataArray()) ids << a->addressID();
+  EXPECT_EQ(ids, QStringList{"1"});
+  EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+}
+
+// The book's first address earns its points also when the user left the form before the
+// service answered.
+TEST(HMAddressPages, AFirstAddressAcceptedAfterTheFormWentStillEarnsItsPoints) {
+  Pages p;
+  setOffline(false);
+  p.loadBook({});
+  HMUserData::sharedInstance().setShUserState(2);
+  QPointer<HMAddressEditVC> editor = p.openEditor(new HMAddressEditVC);
+  p.openPicker(editor->regionPicker(), [&] { editor->showAddressPickerView(); });
+  editor->regionPicker()->m_pickerView()->pickerDoneClicked();
+  drv::advance(500);
+  fillForm(editor->nameField(), editor->detailAddrField());
+  const int asked = p.services.fake.count(AddressServicesFake::kSync);
+  p.services.fake.holdAnswers(2000);
+  ASSERT_TRUE(drv::tap(editor->saveButton()));
+  ASSERT_TRUE(p.services.fake.waitForCount(AddressServicesFake::kSync, asked + 1));
+  p.services.fake.holdAnswers(0);
+  p.shell.nav->popViewControllerAnimated(true);
+  drv::advance(NavigationController::kPushDurationMs);
+  ASSERT_TRUE(waitFor([&] { return !editor; }));
+  hc::test::advance(2000);
+  ASSERT_TRUE(waitFor([&] { return p.services.fake.count("/v1/point/actionrpt") > 0; }));
 }

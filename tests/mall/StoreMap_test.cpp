@@ -311,6 +311,22 @@ TEST_F(StoreScreens, FollowKeyWaitsForItsAnswerAndReportsFollowingOnce) {
   EXPECT_EQ(services.fake.requests(kReport).size(), 1);
 }
 
+// A follow the shop server accepts after the detail was closed still earns its points.
+TEST_F(StoreScreens, AFollowAcceptedAfterTheDetailClosedStillReportsIt) {
+  kits->routes->result = route({1});
+  openDetail();
+  QPointer<HMStoreDetailVC> page = detail;
+  services.fake.on(kFollow, FakeAnswer::json(QJsonObject{{"code", 0}}).after(1000));
+  drv::tap(detail->btnAttention());
+  ASSERT_TRUE(services.fake.waitForCount(kFollow, 1));
+  detail->onBackClicked();
+  drv::advance(ViewController::kPresentDurationMs + 50);
+  ASSERT_TRUE(waitFor([&] { return !page; }));
+  drv::advance(1000);
+  ASSERT_TRUE(waitFor([&] { return services.fake.requests(kReport).size() == 1; }));
+  EXPECT_TRUE(services.fake.last(kReport)->body.contains("25"));
+}
+
 // The follow state asked when the detail appears may answer after a follow tap was
 // sent: "not followed" then tells the state before the tap, and the key keeps what the
 // follow made of it, whichever of the two answers comes first. A state asked after the

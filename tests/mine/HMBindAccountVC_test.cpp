@@ -7,6 +7,7 @@
 
 #include "MineTestSupport.h"
 #include "platform/kits/ShareKit.h"
+#include "platform/net/HttpClient.h"
 
 using namespace platform::ui;
 using namespace minetest;
@@ -178,4 +179,86 @@ TEST(HMBindAccountVC, ResultsGoToTheRowThatAskedAndATransportFailureReturnsTheSw
             RecordingShareKit::sampleUser(platform::kits::SharePlatformWeChat).nickname);
   EXPECT_TRUE(b.cell(3)->bindSwitcher()->isOn());
   EXPECT_EQ(b.cell(3)->nickName()->text(), "Weibo friend");
+}
+
+// Switching a row off before the bound accounts asked after its bind have answered names
+// the account the row just bound; a row on with no account known to name is refused
+// without a request and stays on.
+TEST(HMBindAccountVC, AnUnbindNamesTheAccountJustBoundOrIsRefused) {
+  const auto qq = RecordingShareKit::sampleUser(platform::kits::SharePlatformQQ);
+  struct Case {
+    const char* name;
+    bool bindFirst;
+    std::optional<QJsonObject> sent;
+  };
+  for (const Case& c : {Case{"no account known", false, std::nullopt},
+                        Case{"right after the bind", true,
+                             QJsonObject{{"ext_from", "qq"}, {"ext_id", qq.uid}}}}) {
+    SCOPED_TRACE(c.name);
+    logIn();
+    HMBindHandler::sharedInstance().setBindModel(HMBindModel());
+    if (!c.bindFirst) bound("qq", "", "QQ friend");
+    BindPage b;
+    b.services.fake.on(kQuery, FakeAnswer::json(QJsonObject{{"code", 0}, {"accounts", QJsonArray{}}})
+                                   .after(5000));
+    b.services.fake.on(kBind, FakeAnswer::json(QJsonObject{{"code", 0}}));
+    b.services.fake.on(kUnbind, FakeAnswer::json(QJsonObject{{"code", 0}}));
+    if (c.bindFirst) {
+      b.flip(2);
+      ASSERT_TRUE(b.services.fake.waitForCount(kBind, 1));
+      ASSERT_TRUE(waitFor([&] { return !spinnerOn(b.page); }));
+      ASSERT_TRUE(b.services.fake.waitForCount(kQuery, 1));
+    }
+    ASSERT_TRUE(b.cell(2)->bindSwitcher()->isOn());
+    clearToasts();
+    b.flip(2);
+    if (c.sent) {
+      ASSERT_TRUE(b.services.fake.waitForCount(kUnbind, 1));
+      EXPECT_EQ(b.services.fake.last(kUnbind)->json(), *c.sent);
+      ASSERT_TRUE(waitFor([&] { return !spinnerOn(b.page); }));
+      EXPECT_FALSE(b.cell(2)->bindSwitcher()->isOn());
+    } else {
+      drv::processEvents();
+      EXPECT_EQ(b.services.fake.count(kUnbind), 0);
+      EXPECT_TRUE(b.cell(2)->bindSwitcher()->isOn());
+      EXPECT_FALSE(spinnerOn(b.page));
+      EXPECT_TRUE(toasts().contains(HMBindAccountVC::kUnbindFailed));
+    }
+    // The accounts asked meanwhile answer within this case.
+    hc::test::advance(5000);
+    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    clearToasts();
+  }
+}
+
+// A bind or unbind the passport accepts after the page went still asks for the bound
+// accounts again (and the bind still reports its points).
+TEST(HMBindAccountVC, AnAcceptedOperationAfterThePageWentRefreshesTheBoundAccounts) {
+  struct Case {
+    const char* name;
+    int row;
+    QString path;
+    bool reports23;
+  };
+  for (const Case& c : {Case{"bind", 1, kBind, true}, Case{"unbind", 3, kUnbind, false}}) {
+    SCOPED_TRACE(c.name);
+    logIn();
+    HMBindHandler::sharedInstance().setBindModel(HMBindModel());
+    bound("weibo", "wb-1", "Weibo friend");
+    BindPage b;
+    b.services.fake.on(c.path, FakeAnswer::json(QJsonObject{{"code", 0}}).after(2000));
+    b.flip(c.row);
+    ASSERT_TRUE(b.services.fake.waitForCount(c.path, 1));
+    b.s.nav->popViewControllerAnimated(true);
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(waitFor([&] { return !b.page; }));
+    hc::test::advance(2000);
+    ASSERT_TRUE(b.services.fake.waitForCount(kQuery, 1));
+    if (c.reports23) {
+      ASSERT_TRUE(waitFor([&] { return reportedBehaviours(b.services.fake).contains(23); }));
+    }
+    ASSERT_TRUE(waitFor(
+        [] { return HMBindHandler::sharedInstance().bindModel().thirdAccounts().isEmpty(); }));
+    clearToasts();
+  }
 }

@@ -141,6 +141,37 @@ TEST(HMUserInfoVC, AvatarUploadByResultFlag) {
   }
 }
 
+// An avatar the service accepts after the profile was left is still the user's: stored
+// and its points reported, unless the session that sent it has ended.
+TEST(HMUserInfoVC, AnAvatarAcceptedAfterTheProfileWentIsStoredWhileItsSessionLasts) {
+  for (bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds);
+    logIn("up", QString("13800000000"));
+    HMUserData::sharedInstance().setSh_avatarUrl("http://127.0.0.1:1/old.jpg");
+    Profile p;
+    p.services.fake.on(kAvatarPath, hc::fakes::FakeAnswer::json(QJsonObject{
+                                        {"code", 0}, {"url", "http://127.0.0.1:1/a.jpg"}})
+                                        .after(1000));
+    handIn(PickedMedia{PickedMedia::kImageType, picture()});
+    p.page->actionSheet_clickedButtonAtIndex(1);
+    ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
+    p.s.nav->popViewControllerAnimated(true);
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(waitFor([&] { return !p.page; }));
+    if (sessionEnds) HMUserData::sharedInstance().endSession();
+    hc::test::advance(1000);
+    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    if (sessionEnds) {
+      EXPECT_NE(HMUserData::sharedInstance().sh_avatarUrl(), "http://127.0.0.1:1/a.jpg");
+      EXPECT_FALSE(reportedBehaviours(p.services.fake).contains(31));
+    } else {
+      EXPECT_EQ(HMUserData::sharedInstance().sh_avatarUrl(), "http://127.0.0.1:1/a.jpg");
+      ASSERT_TRUE(waitFor([&] { return reportedBehaviours(p.services.fake).contains(31); }));
+    }
+  }
+}
+
 TEST(HMUserInfoVC, TheAvatarIsTheSquareOfACameraShotAsOfAnAlbumPicture) {
   logIn("shot", QString("13800000000"));
   Profile p;

@@ -871,6 +871,76 @@ TEST_F(Ratings, ChoosingAndSubmittingALevel) {
   EXPECT_EQ(HMCommentsDetailVC::satisfactionWithCurrentButtonTag(101), "1");
 }
 
+// An accepted rating marks its order rated after its screen was left by back before the
+// answer, also when the list was asked again meanwhile and answers after the rating (that
+// answer still says "否"). The key of a rated order stays off: no second rating.
+TEST_F(Ratings, AnAcceptedRatingOutlivesItsScreenAndOlderListAnswers) {
+  struct Case {
+    const char* what;
+    bool listAskedMeanwhile;
+  };
+  for (const Case& c : {Case{"back at once", false}, Case{"back, the list asked again", true}}) {
+    SCOPED_TRACE(c.what);
+    auto* page = open("13800000000");
+    s.fake.on(kOrderPagesToRate,
+              FakeAnswer::json(QJsonObject{
+                  {"code", 0}, {"data", QJsonArray{toRate("R1", "S1", "否"), toRate("R2", "S2", "否")}}}));
+    query(page, s.fake.count(kOrderPagesToRate) + 1);
+    auto rowKey = [&](int row) {
+      auto* cell =
+          qobject_cast<HMCommentsCell*>(page->tableView()->cellForRowAtIndexPath({0, row}));
+      return cell ? cell->btn_comment() : nullptr;
+    };
+    ASSERT_TRUE(drv::tap(rowKey(1)));
+    s.settle();
+    auto* rating = qobject_cast<HMCommentsDetailVC*>(s.top());
+    ASSERT_TRUE(rating);
+    ASSERT_TRUE(drv::tap(rating->levelButtons()[1]));
+    const int rated = s.fake.count(kRate);
+    s.fake.on(kRate, [](const hc::fakes::RecordedRequest&) {
+      return FakeAnswer::json(QJsonObject{{"code", 0}}).after(2000);
+    });
+    drv::tap(rating->submitButton());
+    ASSERT_TRUE(s.fake.waitForCount(kRate, rated + 1));
+    s.nav->popViewControllerAnimated(true);
+    s.settle();
+    ASSERT_EQ(s.top(), page);
+    const int asked = s.fake.count(kOrderPagesToRate);
+    if (c.listAskedMeanwhile) {
+      // Asked before the rating is accepted, answered after it.
+      s.fake.on(kOrderPagesToRate, [](const hc::fakes::RecordedRequest&) {
+        return FakeAnswer::json(QJsonObject{
+                                    {"code", 0},
+                                    {"data", QJsonArray{toRate("R1", "S1", "否"),
+                                                        toRate("R2", "S2", "否")}}})
+            .after(3000);
+      });
+      ASSERT_TRUE(drv::tap(page->searchButton()));
+      ASSERT_TRUE(s.fake.waitForCount(kOrderPagesToRate, asked + 1));
+    }
+    hc::test::advance(2000);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return page->dataArray()[1].isComment == "是"; }));
+    if (c.listAskedMeanwhile) {
+      hc::test::advance(1000);
+      ASSERT_TRUE(hc::test::waitUntil(
+          [&] { return !platform::ui::Toast::activityFor(page->view()); }));
+      EXPECT_EQ(page->dataArray()[1].isComment, "是");
+    }
+    s.settle();
+    EXPECT_EQ(s.top(), page);
+    EXPECT_EQ(page->dataArray()[0].isComment, "否");
+    EXPECT_EQ(rowKey(1)->title(), "已评价");
+    EXPECT_FALSE(rowKey(1)->isEnabled());
+    drv::tap(rowKey(1));
+    s.settle();
+    EXPECT_EQ(s.top(), page);
+    EXPECT_EQ(s.fake.count(kRate), rated + 1);
+    s.nav->popViewControllerAnimated(false);
+    s.settle();
+    platform::ui::ToastTestApi::runOut();
+  }
+}
+
 // The rating pages' keys that send: three quick taps send once; a refusal gives the key
 // back, an accepted rating keeps it off (the screen closes; twice answered, it closed the
 // page under it too).

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "HMIRSharedFunction.h"
@@ -435,6 +436,80 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
   ASSERT_TRUE(settle(screen));
   ASSERT_TRUE(drv::longPress(row(screen, 0)->contentView(), 600));
   drv::screenshot("warranty_list_delete_320x568");
+}
+
+// A delete crossing a pull-down's list in either order: a list asked before the delete was
+// applied never brings the card back, and a list that replaced the records before the
+// delete's answer does not keep it either (the card goes by its id). Leaving the screen
+// before the delete's answer still takes the card out of the local list.
+TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
+  VEZApi::registerAppToken(service.issueToken("1"));
+  const auto addD1 = [&] {
+    service.addCard("1", QJsonObject{{"bxkid", "D1"},
+                                     {"pinpai", "德澜"},
+                                     {"leixing", "电视"},
+                                     {"xinghao", "X"},
+                                     {"wy", "1"},
+                                     {"usrid", "1"}});
+  };
+  addD1();
+  const struct {
+    const char* name;
+    qint64 listHoldMs;    // -1: no pull-down
+    qint64 deleteHoldMs;
+    bool leave;           // back to the screen under it before the delete's answer
+  } cases[] = {
+      {"the older list answers after the delete", 2000, 0, false},
+      {"the list answers before the delete", 1000, 2000, false},
+      {"the screen left before the delete answers", -1, 2000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VSUserLogicManager::shareInstance().vs_replacePropertyInfos({});
+    QPointer<PropertyViewController> screen = show();
+    ASSERT_TRUE(settle(screen));
+    const QStringList before = rows(screen);
+    ASSERT_TRUE(before.contains("D1"));
+    QStringList after = before;
+    after.removeAll("D1");
+    const int lists = fake.count(kCardListPath), deletes = fake.count(kCardListDeletePath);
+    if (c.listHoldMs >= 0) {
+      fake.holdAnswers(c.listHoldMs);
+      screen->vp_refresh();
+      ASSERT_TRUE(fake.waitForCount(kCardListPath, lists + 1));
+    }
+    fake.holdAnswers(c.deleteHoldMs);
+    screen->deleteVEZ(screen->vezArray().at(int(before.indexOf("D1"))));
+    ASSERT_TRUE(fake.waitForCount(kCardListDeletePath, deletes + 1));
+    fake.holdAnswers(0);
+    if (c.leave) {
+      nav->popViewControllerAnimated(false);
+      drv::processEvents();
+      ASSERT_TRUE(hc::test::waitUntil([&] { return !screen; }));
+    }
+    // The held answers, one at a time in the order of their times.
+    std::vector<qint64> dues;
+    for (qint64 ms : {c.listHoldMs, c.deleteHoldMs})
+      if (ms > 0) dues.push_back(ms);
+    std::sort(dues.begin(), dues.end());
+    auto& client = platform::net::HttpClient::shared();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return client.inFlight() == int(dues.size()); }));
+    qint64 now = 0;
+    for (size_t i = 0; i < dues.size(); ++i) {
+      hc::test::advance(dues[i] - now);
+      now = dues[i];
+      ASSERT_TRUE(
+          hc::test::waitUntil([&] { return client.inFlight() == int(dues.size() - i - 1); }));
+      drv::processEvents();
+    }
+    if (screen) {
+      ASSERT_TRUE(settle(screen));
+      EXPECT_EQ(rows(screen), after);
+      EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), after.size());
+    }
+    EXPECT_EQ(local(), after);
+    addD1();  // for the next case
+  }
 }
 
 TEST_F(CardList, RefusedDeleteKeepsTheCard) {

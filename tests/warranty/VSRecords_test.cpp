@@ -156,7 +156,7 @@ TEST(WarrantyRecords, ArchivesReadOnlyAsTheRecordsTheyClaimToBe) {
       VSKeyedArchiver::unarchiveObjectWithData("not an archive", VSUserDataInfo::staticClass()));
 }
 
-TEST(WarrantyRecords, TheLocalListAddsAtTheFrontDeletesByIdentityAndPersists) {
+TEST(WarrantyRecords, TheLocalListAddsAtTheFrontDeletesByIdAndPersists) {
   VEZApi::registerAppKey_userID("key", "1");
   auto& manager = VSUserLogicManager::shareInstance();
   const auto a = storedCard("A");
@@ -167,9 +167,20 @@ TEST(WarrantyRecords, TheLocalListAddsAtTheFrontDeletesByIdentityAndPersists) {
   EXPECT_EQ(idsOf(manager.userDataInfo()->userPropertyInfos()), (QStringList{"B", "A"}));
   EXPECT_EQ(storedIds(), (QStringList{"B", "A"}));
 
-  manager.vs_delPropertyInfo(storedCard("A"));  // equal fields, another record
+  // A card goes by its id: the record a refresh put in place of the one held goes too; a
+  // card not yet on the service (no id) goes only as that very record.
+  const quint64 changes = manager.changeCount();
+  manager.vs_delPropertyInfo(storedCard("C"));
   EXPECT_EQ(storedIds(), (QStringList{"B", "A"}));
-  manager.vs_delPropertyInfo(a);
+  EXPECT_EQ(manager.changeCount(), changes);
+  manager.vs_delPropertyInfo(storedCard("A"));
+  EXPECT_EQ(storedIds(), (QStringList{"B"}));
+  EXPECT_EQ(manager.changeCount(), changes + 1);
+  const auto unsent = storedCard("");
+  manager.vs_addPropertyInfo(unsent);
+  manager.vs_delPropertyInfo(storedCard(""));
+  EXPECT_EQ(storedIds(), (QStringList{"", "B"}));
+  manager.vs_delPropertyInfo(unsent);
   EXPECT_EQ(storedIds(), (QStringList{"B"}));
 
   // A card query's answer replaces the list in the server's order.

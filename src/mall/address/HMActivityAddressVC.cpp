@@ -7,6 +7,7 @@
 #include "HMLotteryHandler.h"
 #include "HMMoreChildBase.h"
 #include "HMTextHelpers.h"
+#include "HMUserData.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
@@ -173,17 +174,23 @@ void HMActivityAddressVC::onSaveBtnClicked() {
   submitHold_.hold(submitButton_);
   Toast::makeActivity(view());
   QPointer<HMActivityAddressVC> self(this);
+  // The prize's address is bound whatever becomes of this page: the asker hears it while
+  // the session that sent it lasts.
   HMLotteryHandler::sharedInstance().bindAddress_toActivityOrder_withBlock(
-      addressModel_, orderID_, [self](bool ok, const std::optional<QJsonObject>& reply) {
-        if (!self) return;
-        Toast::hideActivity(self->view());
+      addressModel_, orderID_,
+      [self, jsCallBack = jsCallBack_, completion = completionBlock_,
+       session = HMUserData::sharedInstance().sessionGeneration()](
+          bool ok, const std::optional<QJsonObject>& reply) {
+        if (self) Toast::hideActivity(self->view());
         if (!ok) {
+          if (!self) return;
           self->submitHold_.release();
           Toast::show(kFailed, kToastMs, Toast::Position::Center, {}, self->view());
           return;
         }
-        if (self->jsCallBack_) self->jsCallBack_(QJsonArray{kAction, QStringLiteral("success")});
-        if (self && self->completionBlock_) self->completionBlock_(true, reply);
+        if (!HMUserData::sharedInstance().isSessionGeneration(session)) return;
+        if (jsCallBack) jsCallBack(QJsonArray{kAction, QStringLiteral("success")});
+        if (completion) completion(true, reply);
         if (self) self->close();
       });
 }

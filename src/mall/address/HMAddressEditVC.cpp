@@ -310,17 +310,23 @@ void HMAddressEditVC::handleAddressModelWithOperationDelete() {
 void HMAddressEditVC::send(const QStringList& actions, const QList<HMAddressInfo>& models,
                            const QString& failText, bool firstOfBook) {
   QPointer<HMAddressEditVC> self(this);
+  // The book's first address earns its points whatever becomes of this page, while the
+  // session that added it lasts.
   handler().addressOperationByActionTypeArray_modelArray_withBlock(
-      actions, models, [self, failText, firstOfBook](bool ok, const std::optional<QJsonObject>&) {
+      actions, models,
+      [self, failText, firstOfBook, session = HMUserData::sharedInstance().sessionGeneration()](
+          bool ok, const std::optional<QJsonObject>&) {
+        HMUserData& user = HMUserData::sharedInstance();
+        if (ok && firstOfBook && user.isSessionGeneration(session) &&
+            user.shUserState() == kLoggedIn) {
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
+        }
         if (!self) return;
         Toast::hideActivity(self->view());
         if (!ok) {
           self->sendHold_.release();
           Toast::show(failText, kToastMs, Toast::Position::Center, {}, self->view());
           return;
-        }
-        if (firstOfBook && HMUserData::sharedInstance().shUserState() == kLoggedIn) {
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
         }
         if (NavigationController* nav = self->navigationController()) {
           if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
