@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "ui/PictureFixtures.h"
 #include "ACLanguageUtil.h"
 #include "HMAppShell.h"
 #include "HMIRSharedFunction.h"
@@ -796,9 +797,14 @@ TEST_F(CardCreation, ThePhotoIsShownSentReducedAndViewed) {
     // The invoice is read off the main thread; its page opens with it, once, however
     // often the key is pressed meanwhile.
     const qsizetype pages = nav->viewControllers().size();
-    ASSERT_TRUE(drv::tap(form(screen)->lookButton()));
-    EXPECT_FALSE(form(screen)->lookButton()->isEnabled());
-    screen->CCLookFaPiao_ZvMesCell(form(screen));
+    {
+      hc::test::HeldPictureReads held;
+      ASSERT_TRUE(drv::tap(form(screen)->lookButton()));
+      ASSERT_TRUE(held.waitStarted(1));
+      EXPECT_FALSE(form(screen)->lookButton()->isEnabled());
+      screen->CCLookFaPiao_ZvMesCell(form(screen));
+      EXPECT_EQ(held.started(), 1);
+    }
     ASSERT_TRUE(hc::test::waitUntil(
         [&] { return qobject_cast<VSCCLookFaPiaoViewController*>(nav->topViewController()); }));
     drv::advance(400);
