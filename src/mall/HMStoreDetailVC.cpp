@@ -9,6 +9,7 @@
 #include "HMStoreLocationCheck.h"
 #include "HMStoreMapVC.h"
 #include "HMStoreScreens.h"
+#include "HMUserData.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Navigation.h"
@@ -162,8 +163,9 @@ void HMStoreDetailVC::onAttentionClicked() {
   if (btnAttention_) btnAttention_->setEnabled(false);
   const bool follow = !isAttention_;
   QPointer<HMStoreDetailVC> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   HMStoreHandler::sharedInstance().requestStoreAttentionWithShopCode_follow_block(
-      shop_code_, follow, [self, follow](int flag) {
+      shop_code_, follow, [self, follow, session](int flag) {
         if (!self) return;
         self->followRunning_ = false;
         if (self->btnAttention_) self->btnAttention_->setEnabled(true);
@@ -171,8 +173,10 @@ void HMStoreDetailVC::onAttentionClicked() {
         // The state becomes the action that was sent.
         self->isAttention_ = follow;
         self->updateAttentionTitle();
-        if (follow)
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kFollowBehaviour});
+        if (follow) {
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+              {kFollowBehaviour}, session);
+        }
       });
 }
 

@@ -18,13 +18,16 @@ namespace {
 class RowAnswer : public HMHttpServiceBindDelegate {
  public:
   RowAnswer(HMBindAccountVC* page, int row, HMBindAccountInfo account)
-      : page_(page), row_(row), account_(std::move(account)) {}
+      : page_(page),
+        row_(row),
+        account_(std::move(account)),
+        session_(HMUserData::sharedInstance().sessionGeneration()) {}
   void resultOfBindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
     QPointer<HMBindAccountVC> page = page_;
     const int row = row_;
     const HMBindAccountInfo account = account_;
-    platform::core::runOnMain([page, row, account, flag, info] {
-      if (page) page->resultOfBindThirdAccount_resultInfo(row, account, flag, info);
+    platform::core::runOnMain([page, row, account, flag, info, session = session_] {
+      if (page) page->resultOfBindThirdAccount_resultInfo(row, account, flag, info, session);
     });
   }
   void resultOfUnbindThirdAccount_resultInfo(int flag, const QJsonObject& info) override {
@@ -39,6 +42,7 @@ class RowAnswer : public HMHttpServiceBindDelegate {
   QPointer<HMBindAccountVC> page_;
   int row_;
   HMBindAccountInfo account_;
+  quint64 session_;  // the user's session when the request was sent
 };
 
 }  // namespace
@@ -206,7 +210,8 @@ void HMBindAccountVC::authorizationEnded(int row, int code, const QString& accou
 
 void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row,
                                                           const HMBindAccountInfo& accountInfo,
-                                                          int flag, const QJsonObject& resultInfo) {
+                                                          int flag, const QJsonObject& resultInfo,
+                                                          std::optional<quint64> session) {
   rowAnswered(row);
   endOperation();
   HMBindCell* cell = cellAtRow(row);
@@ -219,8 +224,10 @@ void HMBindAccountVC::resultOfBindThirdAccount_resultInfo(int row,
   HMBindHandler::sharedInstance().queryBindedThirdAccounts();
   if (cell) cell->updateCellToBindStatusOn_withAccountInfo(true, accountInfo);
   Toast::show(QStringLiteral("绑定成功!"), 1000, Toast::Position::Bottom);
-  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});
+  auto& user = HMUserData::sharedInstance();
+  if (user.shUserState() == HMUserData::kStateLoggedIn) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+        {23}, session.value_or(user.sessionGeneration()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "HMAuthorizationView.h"
 #include "HMBindAccountInfo.h"
@@ -43,8 +44,11 @@ class HMBindAccountVC : public HMMoreThirdBase,
   void resultOfAuthorizationWeibo_withInfo(int code, const HMThirdUser* user) override;
   // Main thread; `row` is the row that asked, `accountInfo` the account it bound (each
   // request carries its own, so answers that cross never show another row's account).
+  // `session`: the user's session when the request was sent (none: the one in force); the
+  // binding's points are reported only while it lasts.
   void resultOfBindThirdAccount_resultInfo(int row, const HMBindAccountInfo& accountInfo, int flag,
-                                           const QJsonObject& resultInfo);
+                                           const QJsonObject& resultInfo,
+                                           std::optional<quint64> session = std::nullopt);
   void resultOfUnbindThirdAccount_resultInfo(int row, int flag, const QJsonObject& resultInfo);
 
   int numberOfRowsInSection(platform::ui::TableView& t, int section) override;

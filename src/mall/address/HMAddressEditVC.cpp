@@ -310,8 +310,10 @@ void HMAddressEditVC::handleAddressModelWithOperationDelete() {
 void HMAddressEditVC::send(const QStringList& actions, const QList<HMAddressInfo>& models,
                            const QString& failText, bool firstOfBook) {
   QPointer<HMAddressEditVC> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   handler().addressOperationByActionTypeArray_modelArray_withBlock(
-      actions, models, [self, failText, firstOfBook](bool ok, const std::optional<QJsonObject>&) {
+      actions, models,
+      [self, failText, firstOfBook, session](bool ok, const std::optional<QJsonObject>&) {
         if (!self) return;
         Toast::hideActivity(self->view());
         if (!ok) {
@@ -320,7 +322,8 @@ void HMAddressEditVC::send(const QStringList& actions, const QList<HMAddressInfo
           return;
         }
         if (firstOfBook && HMUserData::sharedInstance().shUserState() == kLoggedIn) {
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({kPointsBehaviour},
+                                                                         session);
         }
         if (NavigationController* nav = self->navigationController()) {
           if (nav->topViewController() == self) nav->popViewControllerAnimated(true);
