@@ -17,10 +17,12 @@ void endUserSession(Road road) {
   notices.clearLocalRedFlagRecords();
   notices.setRedFlags({});
   // The token is detached from the user the request names: nothing to detach without one.
-  if (!user.sh_UserID().isEmpty()) notices.unregisterDeviceTokenToUserWithBlock({});
+  const QString uid = user.sh_UserID();
+  const QString accessToken = user.sh_AccessToken();
   if (road == Road::AccountClash) user.setBNeedAutoLogin(false);
   const qint64 loginType = user.loginType();
   user.endSession();
+  if (!uid.isEmpty()) notices.detachDeviceTokenOfEndedSession(uid, accessToken);
   // The chat ends with its user in every state of the kit: online, logging in, or waiting
   // to log in again.
   HMChatSession::logoff();

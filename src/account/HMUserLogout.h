@@ -5,11 +5,13 @@
 // profile's logout, the account taken over elsewhere (the main screen's clash alert),
 // and a login or registration that starts while something of an earlier session might
 // be left. It ends everything kept for that user, in the steps' order of both logouts:
-// the red-dot records cleared and the push token detached (not awaited; only while a user
-// id is held), then the user record's session ended (HMUserData::endSession: logged out;
-// user id, token, remembered password, chat account; mobile, nickname, avatar address
-// and held picture, the profile in memory; the session number raised, so every answer
-// still out for that user is dropped), the chat logged off whatever the kit's state (it
+// the red-dot records cleared, then the user record's session ended
+// (HMUserData::endSession: logged out; user id, token, remembered password, chat account;
+// mobile, nickname, avatar address and held picture, the profile in memory; the session
+// number raised, so every answer still out for that user is dropped), the push token
+// detached from that user (only when a user id was held; not awaited, and asked again
+// with a back-off until it holds or a user logs in:
+// HMNotificationHandler::detachDeviceTokenOfEndedSession), the chat logged off whatever the kit's state (it
 // forgets the password, logs in again no more, closes the account's message store), the
 // social authorisation of a WeChat, QQ or Weibo login cancelled (not when a login
 // starts: it may be authorising that platform anew). What else is kept for the user

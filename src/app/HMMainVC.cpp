@@ -11,7 +11,6 @@
 #include "HMBindHandler.h"
 #include "HMChatSession.h"
 #include "HMCircleVC.h"
-#include "HMFeedbackApplianceInfo.h"
 #include "HMGainIrData.h"
 #include "HMGainListData.h"
 #include "HMIRSharedFunction.h"
@@ -403,9 +402,12 @@ namespace {
 
 // The remote tab's pages that belong to the phone and its appliances rather than to the
 // user: the infrared remotes (a remote in learning, adding one, the voice control, the
-// code-set feedback, the emitter accessory) and the TV side (its home, catalogue, local
-// media, search, remote and connection guide). A page showing web pages is the user's
-// whatever it is: its cookies and storage are.
+// emitter accessory) and the TV side (its home, catalogue, local media, search, remote
+// and connection guide). What the user typed or said on them is cleared by the pages
+// themselves at the session's end (the voice control's conversation, the search's field
+// and suggestions). A form of the user's (the code-set feedback, with the user's phone
+// number and words) goes, and so does a page showing web pages, whatever it is: its
+// cookies and storage are the user's.
 bool isDeviceScreen(ViewController* page) {
   if (!page) return false;
   if (page->isViewLoaded() && !page->view()->findChildren<platform::web::WebView*>().isEmpty()) {
@@ -413,7 +415,7 @@ bool isDeviceScreen(ViewController* page) {
   }
   return qobject_cast<HMRemoteDevice*>(page) || qobject_cast<HMAddTypeVC*>(page) ||
          qobject_cast<HMAddBrandVC*>(page) || qobject_cast<HMVoiceVC*>(page) ||
-         qobject_cast<HMFeedbackApplianceInfo*>(page) || qobject_cast<HMTolvekVC*>(page) ||
+         qobject_cast<HMTolvekVC*>(page) ||
          qobject_cast<HMRoqHomeVC*>(page) || qobject_cast<HMRoqMediaVC*>(page) ||
          qobject_cast<HMLocalMediaMainVC*>(page) || qobject_cast<ZEVLocalViewController*>(page) ||
          qobject_cast<ZEVSearchViewController*>(page) ||
@@ -424,8 +426,12 @@ bool isDeviceScreen(ViewController* page) {
 
 // The device's screens on the remote tab stay (the remote being learnt, the TV's pages):
 // the next user holds the same phone. From the first page of another kind (the profile,
-// the accessory shops, the invitation, a web page) everything above goes.
+// the accessory shops, the invitation, a web page) everything above goes. A sheet any
+// page of the tabs presented goes too: one presented while the root was being rebuilt
+// (the same turn as the session's end) is held by this controller, which the next
+// login shows again.
 void HMMainVC::closeUserPages() {
+  dismissUserSheets();
   for (NavigationController* nav : {serviceNav_.data(), moreNav_.data()}) {
     if (nav) nav->popToRootViewControllerAnimated(false);
   }
@@ -434,6 +440,20 @@ void HMMainVC::closeUserPages() {
   qsizetype kept = 1;
   while (kept < stack.size() && isDeviceScreen(stack.at(kept))) ++kept;
   if (kept < stack.size()) remoteNav_->popToViewController(stack.at(kept - 1), false);
+}
+
+// Out of the window (the root rebuilt without this controller) the dismissal would
+// uncover this controller's view as a window of its own: it stays off the screen.
+void HMMainVC::dismissUserSheets() {
+  if (!presentedViewController()) return;
+  QPointer<QWidget> own(isViewLoaded() ? view() : nullptr);
+  const bool detached = own && !own->parentWidget();
+  if (detached) own->setAttribute(Qt::WA_DontShowOnScreen, true);
+  dismissViewControllerAnimated(false, [own, detached] {
+    if (!own || !detached) return;
+    if (!own->parentWidget()) own->hide();
+    own->setAttribute(Qt::WA_DontShowOnScreen, false);
+  });
 }
 
 void HMMainVC::requestUserData() {

@@ -135,6 +135,9 @@ class HMMainVC : public platform::ui::TabBarController,
   // The user's pages go from the tabs: the service and mine tabs back to their roots; the
   // remote tab keeps the device's screens from its root up to the first other page.
   void closeUserPages();
+  // Dismisses the sheets this controller holds (those presented from its tabs while it was
+  // out of the window), keeping its own view off the screen.
+  void dismissUserSheets();
   void startPresenceTimer();
   // The chat and warranty logins and the user's data, once per login.
   void startUserSession();

@@ -10,6 +10,7 @@
 #include "HMStoreLocationCheck.h"
 #include "HMStoreMapVC.h"
 #include "HMStoreScreens.h"
+#include "HMUserData.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Navigation.h"
@@ -164,11 +165,13 @@ void HMStoreDetailVC::onAttentionClicked() {
   const bool follow = !isAttention_;
   QPointer<HMStoreDetailVC> self(this);
   // A follow earns its points whatever becomes of this page, while its session lasts.
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   HMStoreHandler::sharedInstance().requestStoreAttentionWithShopCode_follow_block(
-      shop_code_, follow,
-      [self, follow, session = HMUserData::sharedInstance().sessionGeneration()](int flag) {
-        if (flag == 0 && follow && HMUserData::sharedInstance().isSessionGeneration(session))
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kFollowBehaviour});
+      shop_code_, follow, [self, follow, session](int flag) {
+        if (flag == 0 && follow) {
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+              {kFollowBehaviour}, session);
+        }
         if (!self) return;
         self->followRunning_ = false;
         if (self->btnAttention_) self->btnAttention_->setEnabled(true);

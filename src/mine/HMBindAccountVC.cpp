@@ -34,7 +34,7 @@ class RowAnswer : public HMHttpServiceBindDelegate {
       if (flag == 0 && accepted(session)) {
         HMUserData& user = HMUserData::sharedInstance();
         if (user.shUserState() == HMUserData::kStateLoggedIn) {
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({23});
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({23}, session);
         }
       }
       if (page) page->resultOfBindThirdAccount_resultInfo(row, account, flag, info);
@@ -60,7 +60,7 @@ class RowAnswer : public HMHttpServiceBindDelegate {
   QPointer<HMBindAccountVC> page_;
   int row_;
   HMBindAccountInfo account_;
-  quint64 session_;
+  quint64 session_;  // the user's session when the request was sent
 };
 
 }  // namespace

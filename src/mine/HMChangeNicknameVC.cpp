@@ -20,7 +20,8 @@ class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
       : page_(page),
         delegate_(page->delegate_),
         nickname_(nickname),
-        userId_(HMUserData::sharedInstance().sh_UserID()) {}
+        userId_(HMUserData::sharedInstance().sh_UserID()),
+        session_(HMUserData::sharedInstance().sessionGeneration()) {}
 
   void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override {
     if (flag != 0) {
@@ -28,7 +29,8 @@ class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
       return;
     }
     HMUserData& user = HMUserData::sharedInstance();
-    if (user.sh_UserID() != userId_) return;  // another user's session by now
+    // Another user's session by now, or the session that asked has ended.
+    if (user.sh_UserID() != userId_ || !user.isSessionGeneration(session_)) return;
     user.setSh_Nickname(nickname_);
     if (auto* d = delegate_->get()) d->nickNameDidChanged(nickname_);
     if (page_) page_->nicknameAccepted();
@@ -39,6 +41,7 @@ class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
   std::shared_ptr<Delegate> delegate_;
   QString nickname_;
   QString userId_;
+  quint64 session_;
 };
 
 HMChangeNicknameVC::HMChangeNicknameVC(QObject* parent) : HMMoreThirdBase(parent) {

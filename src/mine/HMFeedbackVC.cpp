@@ -145,6 +145,7 @@ QVariantMap HMFeedbackVC::feedbackMessage() const {
 }
 
 void HMFeedbackVC::updateFeedbackMessage() {
+  sendSession_ = HMUserData::sharedInstance().sessionGeneration();
   HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
       feedbackMessage(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
 }
@@ -161,7 +162,8 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
     return;
   }
   if (HMUserData::sharedInstance().shUserState() == 2) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({kPointsBehaviour},
+                                                                           sendSession_);
   }
   // Submit stays off: the page closes with the complaint sent.
   Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Point,

@@ -51,4 +51,5 @@ class HMFeedbackVC : public HMMoreThirdBase, public HMHttpServiceFeedbackDelegat
   QPointer<HMPlaceholderTextView> contentText_;
   QPointer<platform::ui::Button> commitBtn_;
   platform::ui::SendHold commitHold_;
+  quint64 sendSession_ = 0;  // the user's session when the complaint was sent
 };

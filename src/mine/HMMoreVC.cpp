@@ -46,6 +46,9 @@ void HMMoreVC::initNotification() {
   center.addObserver(this, NOTIFICATION_LOGIN_QUIT,
                      [this](const auto&) { notificationForLoginQuit(); });
   center.addObserver(this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
+  // The orders dot was the user's news: it goes with the session.
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          [this] { showOrdersMarker(false); });
 }
 
 void HMMoreVC::notificationForLoginComplete() { updateUserinfo(); }

@@ -6,12 +6,15 @@
 using platform::net::SessionResult;
 
 namespace {
-QJsonObject userTable() {
-  HMUserData& user = HMUserData::sharedInstance();
-  return QJsonObject{{"uid", user.sh_UserID()},
-                     {"ak", user.sh_AccessToken()},
+QJsonObject userTable(const QString& uid, const QString& accessToken) {
+  return QJsonObject{{"uid", uid},
+                     {"ak", accessToken},
                      {"appkey", HMHttpService::appKey()},
                      {"time", HMIRSharedFunction::getCurrentTimeSince1970()}};
+}
+QJsonObject userTable() {
+  HMUserData& user = HMUserData::sharedInstance();
+  return userTable(user.sh_UserID(), user.sh_AccessToken());
 }
 }  // namespace
 
@@ -41,7 +44,14 @@ void HMHttpServiceNotification::registerDeviceTokenToUser_withBlock(const QStrin
 }
 
 void HMHttpServiceNotification::unregisterDeviceTokenToUserWithBlock(ResultBlock block) {
-  manager_.get(QUrl(pushUrl("/v3/user/quit_login", userTable())), QJsonObject(),
+  HMUserData& user = HMUserData::sharedInstance();
+  unregisterDeviceTokenOfUser_accessToken_withBlock(user.sh_UserID(), user.sh_AccessToken(),
+                                                    std::move(block));
+}
+
+void HMHttpServiceNotification::unregisterDeviceTokenOfUser_accessToken_withBlock(
+    const QString& uid, const QString& accessToken, ResultBlock block) {
+  manager_.get(QUrl(pushUrl("/v3/user/quit_login", userTable(uid, accessToken))), QJsonObject(),
                [block = std::move(block)](const SessionResult& r) {
                  if (block) block(isAccepted(r));
                });

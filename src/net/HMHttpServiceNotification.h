@@ -20,7 +20,13 @@ class HMHttpServiceNotification : public HMHttpService {
   HMHttpServiceNotification();
 
   void registerDeviceTokenToUser_withBlock(const QString& deviceToken, ResultBlock block);
+  // Detaches the token from the user in force.
   void unregisterDeviceTokenToUserWithBlock(ResultBlock block);
+  // Detaches the token from the user `uid` (signed with that user's access token), also
+  // once that user's session has ended.
+  void unregisterDeviceTokenOfUser_accessToken_withBlock(const QString& uid,
+                                                         const QString& accessToken,
+                                                         ResultBlock block);
   void getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block);
 
   const platform::net::SessionClient& manager() const { return manager_; }

@@ -201,6 +201,13 @@ void HMIntegralHandler::reportUserBehaviorWithID(const QList<qint64>& ids) {
   send(receiver, [actions](HMHttpServiceIntegral& s) { s.reportUserBehaviorWithParams(actions); });
 }
 
+bool HMIntegralHandler::reportUserBehaviorWithID_inSession(const QList<qint64>& ids,
+                                                           quint64 session) {
+  if (!HMUserData::sharedInstance().isSessionGeneration(session)) return false;
+  reportUserBehaviorWithID(ids);
+  return true;
+}
+
 void HMIntegralHandler::requestUserIntegral() {
   auto receiver = newReceiver();
   receiver->tickets.total = totals_.begin();

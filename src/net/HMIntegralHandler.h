@@ -107,6 +107,11 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   // "award_id", and left out without a stored prize id). Sent also when no record is
   // left. Does not look at the login state.
   void reportUserBehaviorWithID(const QList<qint64>& ids);
+  // The report of what an answer confirmed, for the request sent in session `session`
+  // (HMUserData::sessionGeneration when it was sent): made only while that session
+  // lasts, so an answer that comes after the user left earns the next user nothing.
+  // Answers whether it was made.
+  bool reportUserBehaviorWithID_inSession(const QList<qint64>& ids, quint64 session);
   // The action records of a report.
   static QJsonArray actionsForIDs(const QList<qint64>& ids);
   void requestUserIntegral();

@@ -7,6 +7,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 
 HMNotificationHandler& HMNotificationHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMNotificationHandler>();
@@ -130,4 +131,38 @@ void HMNotificationHandler::registerDeviceTokenToUser_withBlock(
 void HMNotificationHandler::unregisterDeviceTokenToUserWithBlock(
     HMHttpServiceNotification::ResultBlock block) {
   httpService().unregisterDeviceTokenToUserWithBlock(std::move(block));
+}
+
+void HMNotificationHandler::detachDeviceTokenOfEndedSession(const QString& uid,
+                                                            const QString& accessToken) {
+  detachRetry_.stop();
+  const auto& settings = platform::core::Settings::shared();
+  detach_ = Detach{uid, accessToken, HMUserData::sharedInstance().sessionGeneration(),
+                   detach_.attempt + 1,
+                   std::max<qint64>(1, settings.integer(QStringLiteral("push.detachRetryMs"), 5000))};
+  sendDetach(detach_.attempt);
+}
+
+void HMNotificationHandler::sendDetach(quint64 attempt) {
+  httpService().unregisterDeviceTokenOfUser_accessToken_withBlock(
+      detach_.uid, detach_.accessToken,
+      [this, alive = std::weak_ptr<int>(alive_), attempt](bool ok) {
+        if (alive.expired() || ok || !detachWanted(attempt)) return;
+        const qint64 wait = detach_.waitMs;
+        const qint64 most = std::max<qint64>(
+            wait, platform::core::Settings::shared().integer(
+                      QStringLiteral("push.detachRetryMaxMs"), 300000));
+        detach_.waitMs = std::min(wait * 2, most);
+        detachRetry_.startOnce(wait, [this, attempt] {
+          if (detachWanted(attempt)) sendDetach(attempt);
+        });
+      });
+}
+
+// The attempt is the detach in force (no later one replaced it) and no user has logged in
+// since the session it detaches from ended.
+bool HMNotificationHandler::detachWanted(quint64 attempt) const {
+  const HMUserData& user = HMUserData::sharedInstance();
+  return attempt == detach_.attempt && user.isSessionGeneration(detach_.session) &&
+         user.shUserState() != HMUserData::kStateLoggedIn;
 }

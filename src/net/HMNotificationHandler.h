@@ -2,7 +2,7 @@
 // The red dots: fetches the latest news times of the six areas from the push server,
 // keeps the records of the last fetch, stores the last handled record of each area in
 // the preferences store, decides which tab gets a dot, and binds the push token to the
-// user (detaching it at logout). Main thread.
+// user (detaching it at logout, asked again until it holds). Main thread.
 
 #include <QList>
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "HMHttpServiceNotification.h"
 #include "HMNotificationModel.h"
+#include "platform/core/Clock.h"
 
 class HMNotificationHandler {
  public:
@@ -54,9 +55,30 @@ class HMNotificationHandler {
   void registerDeviceTokenToUser_withBlock(const QString& deviceToken,
                                            HMHttpServiceNotification::ResultBlock block);
   void unregisterDeviceTokenToUserWithBlock(HMHttpServiceNotification::ResultBlock block);
+  // Detaches the push token from the user whose session just ended (`uid`, signed with
+  // that user's `accessToken`; called after HMUserData::endSession), so that user's
+  // pushes stop coming to this device. A detach that fails (no answer, an error status,
+  // a "code" other than 0) is asked again after "push.detachRetryMs", the wait doubling
+  // each time up to "push.detachRetryMaxMs" (platform clock), until one succeeds or a
+  // user logs in (a login starts a new session; the push token then goes to that user).
+  // A later detach replaces one still being retried.
+  void detachDeviceTokenOfEndedSession(const QString& uid, const QString& accessToken);
+  // A failed detach waits to be asked again.
+  bool isDetachRetryPending() const { return detachRetry_.isActive(); }
 
  private:
+  void sendDetach(quint64 attempt);
+  bool detachWanted(quint64 attempt) const;
   QList<HMNotificationModel> redFlags_;
   std::shared_ptr<HMHttpServiceNotification> httpService_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers after the handler went
+  // The detach being asked: whose, since which session's end, which attempt, the wait
+  // before the next.
+  struct Detach {
+    QString uid, accessToken;
+    quint64 session = 0;
+    quint64 attempt = 0;
+    qint64 waitMs = 0;
+  } detach_;
+  platform::core::Timer detachRetry_;
 };

@@ -15,6 +15,7 @@
 #include "HMRedPacketVC.h"
 #include "HMRegionHandler.h"
 #include "HMServerHandler.h"
+#include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
@@ -80,6 +81,8 @@ constexpr int kMultiEntryFlagIndex = 2;
 HMServiceVC::HMServiceVC(QObject* parent) : HMMainBaseVC(parent) {
   setObjectName(QStringLiteral("HMServiceVC"));
   addRedFlagNotifications();
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &HMServiceVC::hideRedFlags);
   platform::core::NotificationCenter::defaultCenter().addObserver(
       this, NOTIFICATION_LANGUAGE_CHANGED, [this](const auto&) { applyTexts(); });
 }
@@ -111,6 +114,13 @@ void HMServiceVC::notificationForRedFlags(const QString& name) {
       if (sevBanner2_) sevBanner2_->showBadgeOnHudWiewAtIndex(i);
       return;
     }
+  }
+}
+
+void HMServiceVC::hideRedFlags() {
+  if (sevBanner_) sevBanner_->hideBadgeOnHudWiewAtIndex(kMultiEntryFlagIndex);
+  for (int i = 0; i < 4; ++i) {
+    if (sevBanner2_) sevBanner2_->hideBadgeOnHudWiewAtIndex(i);
   }
 }
 

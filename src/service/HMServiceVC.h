@@ -45,13 +45,16 @@ class HMServiceVC : public HMMainBaseVC,
   // Done while a moved province's cities load: the sheet stays up and says so.
   static inline const QString kRegionIncompleteText = QStringLiteral("所选地区不完整，请重新选择");
 
-  // init: observes the five red-flag names.
+  // init: observes the five red-flag names, and the user's session's end (which hides
+  // every tile's dot: the dots were that user's news).
   explicit HMServiceVC(QObject* parent = nullptr);
   ~HMServiceVC() override;
 
   void addRedFlagNotifications();
   // Shows the red dot of the flag's tile on the row view made last of its kind.
   void notificationForRedFlags(const QString& name);
+  // Hides the dots of the red-flag tiles.
+  void hideRedFlags();
   // Asks the layout handler for a newer document (the pull-to-refresh's action).
   void requestDynmicData();
   // The rows shown: the current document's rows that pass the version window (no movie

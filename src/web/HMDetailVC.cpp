@@ -352,30 +352,32 @@ void HMDetailVC::onCopyLinkClicked() {
 
 void HMDetailVC::handleShared(unsigned platform) {
   QPointer<HMDetailVC> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   // The article's picture as the image cache holds it (a copy only on disk is read off
   // the main thread first).
   ImageCache::shared().imageFromDiskCacheForKey(
-      moment_ ? moment_->img_url() : QString(), [self, platform](const QImage& picture) {
+      moment_ ? moment_->img_url() : QString(), [self, platform, session](const QImage& picture) {
         if (!self) return;
         const ShareContent content = self->createSharedContent(platform, picture);
-        ShareKit::shared().share(int(platform), content,
-                                 [self](int state, const QVariantMap& errorInfo) {
-                                   // The kit may report from a worker.
-                                   platform::core::dispatchMain([self, state, errorInfo] {
-                                     if (self) self->onShareState(state, errorInfo);
-                                   });
-                                 });
+        ShareKit::shared().share(
+            int(platform), content, [self, session](int state, const QVariantMap& errorInfo) {
+              // The kit may report from a worker.
+              platform::core::dispatchMain([self, state, errorInfo, session] {
+                if (self) self->onShareState(state, errorInfo, session);
+              });
+            });
       });
   ProgressHud::showHUDAddedTo(view(), true);
 }
 
-void HMDetailVC::onShareState(int state, const QVariantMap& errorInfo) {
+void HMDetailVC::onShareState(int state, const QVariantMap& errorInfo, quint64 session) {
   ProgressHud::hideHUDForView(view(), true);
   hideSharedMenu();
   auto& analytics = platform::kits::Analytics::shared();
   if (state == ShareKit::ShareSuccess) {
     if (HMUserData::sharedInstance().shUserState() == 2) {
-      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kDetailShareBehaviour});
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+          {kDetailShareBehaviour}, session);
     }
     analytics.event(QStringLiteral("id_article_share_success"));
     Toast::show(detailText("SHARE_SUCCESS"), kToastMs, Toast::Position::Center, {}, view());

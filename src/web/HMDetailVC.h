@@ -115,7 +115,8 @@ class HMDetailVC : public HMMoreThirdBase,
  private:
   void initViews();
   void layoutPage();
-  void onShareState(int state, const QVariantMap& errorInfo);
+  // `session`: the user's session when the share started (its points are that session's).
+  void onShareState(int state, const QVariantMap& errorInfo, quint64 session);
   void runScript(const QString& script);
   // Asks whether to dial a "tel:" address the main frame follows right after the reader's
   // press in the view while it is on top (WebView::takeUserPressToOpen): from a page of the

@@ -144,16 +144,18 @@ void HMPlugInShare::handleShared(unsigned platform) {
   const platform::kits::ShareContent content = createSharedContent(platform);
   if (QWidget* host = hostView()) ProgressHud::showHUDAddedTo(host, true);
   QPointer<HMPlugInShare> self(this);
-  ShareKit::shared().share(int(platform), content, [self](int state, const QVariantMap& errorInfo) {
-    // The kit may report from a worker: screens and the result
-    // block are touched on the main thread only.
-    platform::core::dispatchMain([self, state, errorInfo] {
-      if (self) self->onShareState(state, errorInfo);
-    });
-  });
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  ShareKit::shared().share(
+      int(platform), content, [self, session](int state, const QVariantMap& errorInfo) {
+        // The kit may report from a worker: screens and the result
+        // block are touched on the main thread only.
+        platform::core::dispatchMain([self, state, errorInfo, session] {
+          if (self) self->onShareState(state, errorInfo, session);
+        });
+      });
 }
 
-void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo) {
+void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo, quint64 session) {
   QWidget* host = hostView();
   if (host) ProgressHud::hideHUDForView(host, true);
   hideSharedMenu();
@@ -171,7 +173,8 @@ void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo) {
       break;
     case ShareKit::ShareSuccess:
       if (HMUserData::sharedInstance().shUserState() == 2) {
-        HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kShareBehaviour});
+        HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({kShareBehaviour},
+                                                                               session);
       }
       analytics.event(QStringLiteral("id_article_share_success"));
       Toast::show(

@@ -66,7 +66,8 @@ class HMPlugInShare : public HMPlugInBase, public HMShareViewDelegate {
 
  private:
   void initDatas();
-  void onShareState(int state, const QVariantMap& errorInfo);
+  // `session`: the user's session when the share started (its points are that session's).
+  void onShareState(int state, const QVariantMap& errorInfo, quint64 session);
   QWidget* hostView() const;
 
   QPointer<HMShareView> shareView_;

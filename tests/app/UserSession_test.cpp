@@ -12,19 +12,23 @@
 #include "../chat/HoldingChatProxy.h"
 #include "../chat/ProsodyServer.h"
 #include "../foundation/ImageTestSupport.h"
+#include "../platform/ui/UiTestSupport.h"
 #include "../web/WebTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "AccountServicesFake.h"
 #include "AppTestSupport.h"
 #include "HMAddTypeVC.h"
 #include "HMAddressHandler.h"
 #include "HMBindHandler.h"
 #include "HMCircleVC.h"
+#include "HMFeedbackApplianceInfo.h"
 #include "HMIntegralHandler.h"
 #include "HMLoginGuideVC.h"
 #include "HMLoginVC.h"
 #include "HMLotteryBaseView.h"
 #include "HMLotteryHandler.h"
 #include "HMMainVC.h"
+#include "HMMoreVC.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
 #include "HMOrderHandler.h"
@@ -32,18 +36,22 @@
 #include "HMRegisterSecondStepVC.h"
 #include "HMRegisterVC.h"
 #include "HMRoqConnGuideVC.h"
+#include "HMServiceVC.h"
+#include "HMSevBannerBase.h"
 #include "HMStoreVC.h"
 #include "HMUserData.h"
 #include "HMUserLogout.h"
 #include "HMVoiceVC.h"
 #include "TestSupport.h"
 #include "UITabBarBadgeView.h"
+#include "ZEVSearchViewController.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/kits/chat/XmppChatKit.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Navigation.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
 #include "platform/ui/View.h"
 #include "ui/TestDriver.h"
@@ -727,6 +735,160 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RemoteTabCase>& info) {
       return std::string(info.param.name);
     });
+
+namespace {
+
+// Ends the session by `leave` in one turn of the main loop, as a tap on the profile's
+// logout key or on the clash alert's button does, before anything queued runs.
+bool sessionLeaveInOneTurn(Leave leave, HMMainVC* main) {
+  if (leave == Leave::ProfileLogout) {
+    HMUserLogout::logout();
+    return true;
+  }
+  platform::core::NotificationCenter::defaultCenter().post(NOTIFICATION_LOGIN_ON_OTHER_DEVICES);
+  if (!waitUntil([&] { return main->clashAlert() != nullptr; })) return false;
+  platform::ui::AlertView* alert = main->clashAlert();
+  alert->dismissWithClickedButtonIndex(0, false);
+  alert->onClickedButtonAtIndex(0);
+  return true;
+}
+
+void sessionSettle() {
+  ASSERT_TRUE(waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  hc::test::advance(0);
+  hc::test::processEvents();
+}
+
+class UserSessionScreensLeft : public ::testing::TestWithParam<Leave> {};
+
+}  // namespace
+
+// The remote tab's screens kept at a session's end held what the first user typed or
+// said: the next user read the first one's voice commands and, in the appliance feedback
+// form, the first one's phone number and words; the form's answer, come late, earned the
+// next user the first one's points, with the thank-you. The form goes with the session;
+// the voice control and the video search stay, empty of the first user's words, and a
+// command answered as the session ended is not shown.
+TEST_P(UserSessionScreensLeft, TheKeptScreensHoldNothingTheLastUserTypedOrSaid) {
+  const Leave leave = GetParam();
+  TwoUsers app;
+  constexpr qint64 kLate = 4000;
+  const QString script = "/redozoviru/index.php";
+  app.launch.fake.on(script, hc::fakes::FakeAnswer::text("ok").after(kLate));
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(waitUntil([] { return HMUserData::sharedInstance().shUserState() == 2; }));
+  platform::ui::NavigationController* nav = main->remoteNavController();
+  ASSERT_NE(main->currentNavigationController(), nav);
+  auto push = [&](platform::ui::ViewController* page) {
+    nav->pushViewController(page, false);
+    drv::advance(400);
+  };
+  QPointer<ZEVSearchViewController> search = new ZEVSearchViewController;
+  push(search);
+  search->searchField()->setText("卧室");
+  search->searchRecordView()->ZEVSearchReloadRecordView(QStringList{"卧室空调遥控"});
+  search->searchRecordView()->show();
+  QPointer<HMVoiceVC> voice = new HMVoiceVC;
+  push(voice);
+  voice->showMessage("打开卧室空调", "好的");
+  QPointer<HMFeedbackApplianceInfo> form = new HMFeedbackApplianceInfo;
+  push(form);
+  form->brandField()->setText("某牌");
+  form->phoneText()->setText("13912345678");
+  form->contentText()->setText("遥控器的键都不灵");
+  form->onCommitBtnClicked();
+  ASSERT_TRUE(app.launch.fake.waitForCount(script, 1));
+  voice->showAnswer_forQuestion("好的", "关闭卧室空调");
+
+  ASSERT_TRUE(sessionLeaveInOneTurn(leave, main));
+  drv::advance(400);
+  ASSERT_TRUE(app.nextLogsIn());
+  drv::advance(400);
+  hc::test::advance(kLate);  // the form's answer
+  sessionSettle();
+  drv::advance(400);
+
+  EXPECT_FALSE(form);
+  for (const auto& r : app.launch.fake.requests()) {
+    if (r.path != "/v1/point/actionrpt") continue;
+    for (const QJsonValue& a : r.json().value("action").toArray()) {
+      EXPECT_NE(a.toObject().value("action_id").toInt(), HMFeedbackApplianceInfo::kPointsBehaviour)
+          << "uid " << r.query("uid").toStdString();
+    }
+  }
+  EXPECT_FALSE(platform::ui::ToastTestApi::visibleTexts().contains(
+      ACLanguageUtil::sharedInstance().localizedStringForKey("TOAST_FEEDBACK_UPLOAD_SUCCESS")));
+  ASSERT_TRUE(voice && search) << "a device screen was closed";
+  EXPECT_EQ(nav->viewControllers(), (QList<platform::ui::ViewController*>{
+                                        main->remoteView(), search.data(), voice.data()}));
+  QStringList said;
+  for (const HMVoiceVC::Row& row : voice->arrayTable()) said << row.text;
+  EXPECT_EQ(said, QStringList{ACLanguageUtil::sharedInstance().localizedStringForKey(
+                      "VOICE_PROMPT")});  // the prompt alone
+  EXPECT_TRUE(search->searchField()->text().isEmpty());
+  EXPECT_TRUE(search->searchRecordView()->isHidden());
+  EXPECT_TRUE(search->searchRecordView()->dataSource().isEmpty());
+}
+
+// The first user's news dots stayed on the tab roots the next user sees (the mine tab's
+// orders row, the service tiles), and a sheet a tab's root presented in the turn the
+// session ended stayed over the next user's screen.
+TEST_P(UserSessionScreensLeft, TheTabRootsKeepNoDotOrSheetOfTheLastUser) {
+  const Leave leave = GetParam();
+  TwoUsers app;
+  app.launch.fake.on("/v3/redpoint/query", [](const hc::fakes::RecordedRequest& r) {
+    QJsonArray data;
+    if (r.query("uid") == "701") {
+      for (int type : {1001, 1002, 1006}) {
+        data.append(QJsonObject{{"point_type", type}, {"insert_time", "2026-06-01 08:00:00"}});
+      }
+    }
+    return hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
+  });
+  HMMainVC* main = app.start();
+  ASSERT_NE(main, nullptr);
+  main->setSelectedIndex(2);
+  drv::advance(400);
+  HMMoreVC* more = main->moreView();
+  HMServiceVC* service = main->serviceView();
+  auto dots = [&] {
+    QStringList shown;
+    if (more->isOrdersMarkerShown()) shown << "orders";
+    for (HMSevBannerBase* row : {static_cast<HMSevBannerBase*>(service->sevBanner()),
+                                 static_cast<HMSevBannerBase*>(service->sevBanner2())}) {
+      if (!row) continue;
+      for (HMSevHud* hud : row->huds()) {
+        if (hud->badgeView() && !hud->badgeView()->isHidden()) shown << hud->labelName()->text();
+      }
+    }
+    return shown;
+  };
+  ASSERT_TRUE(waitUntil([&] { return dots().size() == 3; })) << dots().join(", ").toStdString();
+
+  ASSERT_TRUE(sessionLeaveInOneTurn(leave, main));
+  QPointer<platform::ui::ViewController> sheet = new platform::ui::ViewController;
+  service->presentViewController(sheet, false);
+  drv::advance(400);
+  // Nothing of the main screen shows over the login, the sheet's dismissal included.
+  EXPECT_FALSE(main->view()->isVisible());
+  ASSERT_TRUE(app.nextLogsIn());
+  drv::advance(400);
+  sessionSettle();
+
+  EXPECT_EQ(dots(), QStringList());
+  EXPECT_FALSE(sheet);
+  EXPECT_EQ(main->presentedViewController(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UserSessionScreensLeft,
+                         ::testing::Values(Leave::AccountClash, Leave::ProfileLogout),
+                         [](const ::testing::TestParamInfo<Leave>& info) {
+                           return std::string(info.param == Leave::AccountClash ? "AccountClash"
+                                                                                : "ProfileLogout");
+                         });
 
 // A login that starts while something of an earlier user's session is held ends that
 // session first (the login's own road of the session's end). A launch after an upgrade

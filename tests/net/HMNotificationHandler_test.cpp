@@ -12,6 +12,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::RecordedRequest;
@@ -221,5 +222,83 @@ TEST(HMNotificationHandler, FetchHandsTheRecordsOrTheErrorOnMainAndNothingOnRefu
     EXPECT_TRUE(failed->error.has_value());
     EXPECT_TRUE(failed->flags.isEmpty());
     EXPECT_TRUE(handler.redFlags().isEmpty());
+  }
+}
+
+// The push token's detach at a session's end failed once and was never asked again, so
+// the last user's pushes kept coming to this device. A failed detach (an error status, a
+// refusal) is asked again for the same user, waiting longer each time up to a bound,
+// until one holds; a user who logs in meanwhile ends it (the token is then that user's).
+TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) {
+  const QString kQuit = "/v3/user/quit_login";
+  enum class Then { Holds, ALoginStarts, AUserIsLoggedIn };
+  const struct {
+    const char* what;
+    Then then;
+  } cases[] = {{"the third attempt holds", Then::Holds},
+               {"a login starts while it waits", Then::ALoginStarts},
+               {"a user is logged in while it waits", Then::AUserIsLoggedIn}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServicesFake fake;
+    fake.useForAllServers();
+    auto& settings = platform::core::Settings::shared();
+    settings.override("push.detachRetryMs", 5000);
+    settings.override("push.detachRetryMaxMs", 8000);
+    int asked = 0;
+    fake.on(kQuit, [&](const RecordedRequest&) {
+      ++asked;
+      if (c.then != Then::Holds || asked == 1) {
+        return FakeAnswer::json(QJsonObject{{"code", 0}}, 503);
+      }
+      return FakeAnswer::json(QJsonObject{{"code", asked == 2 ? 1 : 0}});
+    });
+    auto settle = [] {
+      ASSERT_TRUE(hc::test::waitUntil(
+          [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+      platform::core::waitForBackgroundWork();
+      hc::test::processEvents();
+    };
+    auto& user = HMUserData::sharedInstance();
+    user.setSh_UserID("uid-A");
+    user.setSh_AccessToken("tok-A");
+    user.setShUserState(HMUserData::kStateLoggedIn);
+    user.endSession();
+    HMNotificationHandler& handler = HMNotificationHandler::sharedInstance();
+    handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
+    ASSERT_TRUE(fake.waitForCount(kQuit, 1));
+    settle();
+
+    if (c.then == Then::Holds) {
+      // 5 s, then 8 s (the doubling held at the bound), then it holds.
+      for (const qint64 wait : {5000, 8000}) {
+        const int before = fake.count(kQuit);
+        hc::test::advance(wait - 1);
+        settle();
+        EXPECT_EQ(fake.count(kQuit), before) << "asked again before " << wait << " ms";
+        hc::test::advance(1);
+        ASSERT_TRUE(fake.waitForCount(kQuit, before + 1));
+        settle();
+      }
+    } else if (c.then == Then::ALoginStarts) {
+      user.endSession();  // as every login does when it starts
+    } else {
+      user.setSh_UserID("uid-B");
+      user.setShUserState(HMUserData::kStateLoggedIn);
+    }
+    const int made = fake.count(kQuit);
+    hc::test::advance(10 * 60 * 1000);
+    settle();
+    EXPECT_EQ(fake.count(kQuit), made);
+    EXPECT_EQ(made, c.then == Then::Holds ? 3 : 1);
+    EXPECT_FALSE(handler.isDetachRetryPending());
+    for (const RecordedRequest& r : fake.requests()) {
+      if (r.path != kQuit) continue;
+      EXPECT_EQ(r.query("uid"), "uid-A");
+      EXPECT_EQ(r.query("ak"), "tok-A");
+      EXPECT_TRUE(WebServicesFake::signatureValid(
+          r, platform::core::Settings::shared().string("keys.shopPushSuffix")));
+    }
+    user.endSession();
   }
 }

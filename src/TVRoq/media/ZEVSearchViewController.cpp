@@ -2,6 +2,7 @@
 
 #include "HMRoqMediaDetailVC.h"
 #include "HMRoqSearchHandler.h"
+#include "HMUserData.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Image.h"
@@ -22,7 +23,10 @@ bool shown(const QWidget* w) { return w && !w->isHidden(); }
 
 }  // namespace
 
-ZEVSearchViewController::ZEVSearchViewController(QObject* parent) : HMMoreChildBase(parent) {}
+ZEVSearchViewController::ZEVSearchViewController(QObject* parent) : HMMoreChildBase(parent) {
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &ZEVSearchViewController::forgetSearchText);
+}
 
 ZEVSearchViewController::~ZEVSearchViewController() {
   // The field lives on the shared navigation bar; it goes with this screen.
@@ -221,6 +225,16 @@ void ZEVSearchViewController::searchDeleBtnAction() {
   if (searchField_) searchField_->setText(QStringLiteral(""));
   if (shown(searchRecordView_))
     hiddenWithAnimation_duration_isHidden(searchRecordView_, kFadeMs, true);
+}
+
+void ZEVSearchViewController::forgetSearchText() {
+  ++listGeneration_;
+  if (searchDeleBtn_) searchDeleBtn_->hide();
+  if (searchField_) searchField_->setText(QString());
+  if (searchRecordView_) {
+    searchRecordView_->ZEVSearchReloadRecordView(QStringList());
+    searchRecordView_->hide();
+  }
 }
 
 void ZEVSearchViewController::rightButtonClick() {

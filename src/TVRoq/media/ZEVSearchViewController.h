@@ -3,7 +3,9 @@
 // a live list of title suggestions for the text typed. The return key (only with text),
 // a hot word or a suggestion opens the video detail page in search mode, presented over
 // this screen. An answer of suggestions for other than the field's current text, or one
-// asked before a search started or the list was closed, is dropped. Keeps no history. Main thread.
+// asked before a search started or the list was closed, is dropped. Keeps no history.
+// What the user typed is the user's: when the user's session ends the field empties and
+// the suggestions go (an answer asked before is dropped). Main thread.
 
 #include <QPointer>
 
@@ -48,6 +50,8 @@ class ZEVSearchViewController : public HMMoreChildBase,
   void respondsToCancelSearch();
   void onBackBtnClicked() override;
   bool gestureRecognizerShouldBegin();
+  // The user's session ended: the field empty, the suggestions gone.
+  void forgetSearchText();
 
  protected:
   void viewDidLoad() override;

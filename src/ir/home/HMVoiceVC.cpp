@@ -9,11 +9,13 @@
 #include "HMPromptBar.h"
 #include "HMSendIrData.h"
 #include "HMUIFunction.h"
+#include "HMUserData.h"
 #include "MixerHostAudio.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/kits/Analytics.h"
+#include "platform/kits/SpeechKit.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -85,7 +87,11 @@ customTableViewCell::~customTableViewCell() {
 
 // ---- HMVoiceVC
 
-HMVoiceVC::HMVoiceVC(QObject* parent) : HMMoreSecondBase(parent) { setObjectName(QStringLiteral("HMVoiceVC")); }
+HMVoiceVC::HMVoiceVC(QObject* parent) : HMMoreSecondBase(parent) {
+  setObjectName(QStringLiteral("HMVoiceVC"));
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &HMVoiceVC::forgetConversation);
+}
 
 HMVoiceVC::~HMVoiceVC() = default;
 
@@ -225,8 +231,10 @@ void HMVoiceVC::resultOfVoiceRecognizer_content(qint64 type, const QString& cont
 
 void HMVoiceVC::showAnswer(const QString& text) {
   QPointer<HMVoiceVC> self(this);
-  platform::core::mainQueue()->async([self, text] {
-    if (self) self->showMessage(self->realRecoginzerResult_, text);
+  platform::core::mainQueue()->async([self, text, conversation = conversation_] {
+    if (self && self->conversation_ == conversation) {
+      self->showMessage(self->realRecoginzerResult_, text);
+    }
   });
 }
 
@@ -234,9 +242,37 @@ void HMVoiceVC::showAnswer_forQuestion(const QString& text, const QString& quest
   // A second command may be recognised before the first is answered: the answer goes
   // under its own command, not under whatever was recognised last.
   QPointer<HMVoiceVC> self(this);
-  platform::core::mainQueue()->async([self, text, question] {
-    if (self) self->showMessage(question, text);
+  platform::core::mainQueue()->async([self, text, question, conversation = conversation_] {
+    if (self && self->conversation_ == conversation) self->showMessage(question, text);
   });
+}
+
+void HMVoiceVC::forgetConversation() {
+  ++conversation_;
+  if (voiceRecoginzer_) {
+    // Words still being recorded are the last user's: the listening is cancelled.
+    auto& kit = platform::kits::SpeechKit::shared().sharedRecognizer();
+    if (kit.isListening()) kit.cancel();
+    voiceRecoginzer_->setDelegate(static_cast<HMVoiceRecognizerDelegate*>(nullptr));
+    voiceRecoginzer_->deleteLater();
+    voiceRecoginzer_ = nullptr;
+  }
+  if (voiceAction_) {
+    voiceAction_->setDelegate(static_cast<HMVoiceActionDelegation*>(nullptr));
+    voiceAction_->deleteLater();
+    voiceAction_ = nullptr;
+  }
+  realRecoginzerResult_.clear();
+  if (!isViewLoaded()) return;
+  showToastActivity(false);
+  if (labelTip_) labelTip_->setText(voiceText(QStringLiteral("VOICE_HOLD_TALK")));
+  for (const Row& row : std::as_const(arrayTable_)) {
+    if (row.view) row.view->deleteLater();
+  }
+  arrayTable_.clear();
+  const QString prompt = voiceText(QStringLiteral("VOICE_PROMPT"));
+  appendRow(prompt, QStringLiteral("him"), bubbleView_from(prompt, 0));
+  reloadAndScroll();
 }
 
 void HMVoiceVC::showMessage(const QString& question, const QString& answer) {

@@ -5,7 +5,8 @@
 // not the shared one) and the command executor (HMVoiceAction). Only final texts with
 // confidence 100 are carried out; each answer shows under the command it answers. While
 // the infrared emitter sits in a jack at the bottom of the phone the screen turns upside
-// down.
+// down. The conversation is the user's own words: when the user's session ends it goes,
+// the screen back to its prompt alone, and no command of that session is answered on it.
 
 #include <QList>
 #include <QPointer>
@@ -77,6 +78,9 @@ class HMVoiceVC : public HMMoreSecondBase,
   void forwardRemoteOrentation();
   void notificationForHeadsetIn(bool in);
   void onBackBtnClicked() override;
+  // The user's session ended: the recogniser and the command executor are let go (what
+  // they still hear is that user's), the conversation goes back to the prompt alone.
+  void forgetConversation();
 
   HMVoiceRecognizer* voiceRecoginzer();
   HMVoiceAction* voiceAction();
@@ -112,6 +116,8 @@ class HMVoiceVC : public HMMoreSecondBase,
   QString realRecoginzerResult_;
   bool isNetworking_ = true;
   bool reversed_ = false;
+  // Moves on when the conversation is forgotten: answers handed over before are dropped.
+  quint64 conversation_ = 0;
   // Where the table, the record button and the hint stand upright; a turn moves them to
   // these frames (or 64 points above), never from wherever a stopped turn left them.
   QRect tableRest_, buttonRest_, tipRest_;

@@ -11,6 +11,7 @@
 #include "HMIntegralHandler.h"
 #include "HMRemoteDevice.h"
 #include "HMUIFunction.h"
+#include "HMUserData.h"
 #include "UIImage.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
@@ -388,6 +389,7 @@ QVariantMap HMFeedbackApplianceInfo::feedbackInfo() const {
 
 void HMFeedbackApplianceInfo::updateFeedbackMessage() {
   sending_ = true;
+  sendSession_ = HMUserData::sharedInstance().sessionGeneration();
   HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
       feedbackInfo(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
 }
@@ -395,6 +397,9 @@ void HMFeedbackApplianceInfo::updateFeedbackMessage() {
 void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {
   sending_ = false;
   Toast::hideActivity(view());
+  // A report sent in a session that has ended since tells the next user nothing and earns
+  // them no points.
+  if (!HMUserData::sharedInstance().isSessionGeneration(sendSession_)) return;
   auto& analytics = platform::kits::Analytics::shared();
   if (!accepted) {
     Toast::show(lang("TOAST_FEEDBACK_UPLOAD_FAILED"), kResultToastMs, Toast::Position::Center);

@@ -139,6 +139,7 @@ class HMFeedbackApplianceInfo : public HMMoreThirdBase,
   bool submitWaiting_ = false;  // a submit waits for the compression
   bool sending_ = false;
   bool accepted_ = false;  // the report went through; the form closes
+  quint64 sendSession_ = 0;  // the user's session when the report was sent
   quint64 photoGeneration_ = 0;
 };
 

@@ -312,14 +312,13 @@ void HMAddressEditVC::send(const QStringList& actions, const QList<HMAddressInfo
   QPointer<HMAddressEditVC> self(this);
   // The book's first address earns its points whatever becomes of this page, while the
   // session that added it lasts.
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   handler().addressOperationByActionTypeArray_modelArray_withBlock(
       actions, models,
-      [self, failText, firstOfBook, session = HMUserData::sharedInstance().sessionGeneration()](
-          bool ok, const std::optional<QJsonObject>&) {
-        HMUserData& user = HMUserData::sharedInstance();
-        if (ok && firstOfBook && user.isSessionGeneration(session) &&
-            user.shUserState() == kLoggedIn) {
-          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
+      [self, failText, firstOfBook, session](bool ok, const std::optional<QJsonObject>&) {
+        if (ok && firstOfBook && HMUserData::sharedInstance().shUserState() == kLoggedIn) {
+          HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+              {kPointsBehaviour}, session);
         }
         if (!self) return;
         Toast::hideActivity(self->view());
