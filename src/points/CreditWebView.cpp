@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/web/PageCommands.h"
 
 using platform::web::NavigationRequest;
 using platform::web::NavigationType;
@@ -90,7 +91,15 @@ bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
           {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
       return false;
     case LoadDecision::Kind::Command:
-      center.post(decision.command, QVariant(), {{QStringLiteral("url"), decision.url}});
+      // The chain's first page carries the command out; this page, which sent it, must be
+      // on top, and a new page opens only on the user's press in it.
+      if (platform::web::pageMay(this,
+                                 decision.command == QLatin1String(kNewOpen)
+                                     ? platform::web::PageAct::Open
+                                     : platform::web::PageAct::Screens,
+                                 decision.command)) {
+        center.post(decision.command, QVariant(), {{QStringLiteral("url"), decision.url}});
+      }
       return false;
     case LoadDecision::Kind::Refuse:
       return false;
