@@ -502,8 +502,9 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
 }
 
 // The repair page's pickers, its no-camera alert, its audio pages and its payments open
-// only on the user's own press in the page: the page's script alone opens nothing, a press
-// opens one however often the page asks, and a page under another screen opens nothing.
+// only on the user's own press in the page: the page's script alone opens nothing (and a
+// call with a result function hears it failed), a press opens one however often the page
+// asks, and a page under another screen opens nothing.
 TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
@@ -517,15 +518,16 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   };
   const struct {
     const char* call;
-    bool album;  // a picker, else an alert (no camera here) or the audio page
+    bool album;          // a picker, else an alert (no camera here) or the audio page
+    const char* refused;  // what the page hears of one call refused
   } cases[] = {
-      {"NativeMedia.startAlbumPickerView()", true},
-      {"NativeMedia.startCameraPickerView()", false},
-      {"NativeMedia.startAudioRecordView(0, 30)", false},
-      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false},
+      {"NativeMedia.startAlbumPickerView()", true, R"([["image",0,null]])"},
+      {"NativeMedia.startCameraPickerView()", false, R"([["image",0,null]])"},
+      {"NativeMedia.startAudioRecordView(0, 30)", false, R"([["audio",0,null]])"},
+      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false, "[]"},
       // A payment, which ends in its alert.
       {R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))",
-       false}};
+       false, R"([["pay",0]])"}};
   HMWXPaymentManager::sharedManager().setPayer(
       [](const QJsonObject&, const QString&, std::function<void(int)> done) { done(0); });
   const auto opened = [&] {
@@ -540,7 +542,10 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
     platform::ui::ImagePicker::shared().setPresenter(
         c.album ? platform::ui::ImagePicker::Presenter(albumOnly) : nullptr);
     pickers = 0;
-    ask(c.call, 3);
+    s.eval(web, "window.calls = []");
+    ask(c.call, 1);
+    EXPECT_EQ(s.calls(web), c.refused);
+    ask(c.call, 2);
     EXPECT_EQ(opened(), 0) << "opened on the page's call alone";
     ASSERT_TRUE(s.press(web));
     ask(c.call, 3);
