@@ -311,6 +311,12 @@ bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFr
   if (outerDecision) deciding_ = false;
   if (isMainFrame) {
     refusedUrl_ = allowed ? QUrl() : url;
+    // Another document ends the press: what the user pressed in one page opens nothing
+    // in the next (a move within the document keeps it).
+    if (allowed && url.adjusted(QUrl::RemoveFragment) !=
+                       this->url().adjusted(QUrl::RemoveFragment)) {
+      pressesTaken_ = presses_;
+    }
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
   }
@@ -420,6 +426,15 @@ bool WebView::takeUserPress(qint64 withinMs) {
 bool WebView::takeUserPressToOpen(qint64 withinMs) {
   if (!isOnTop()) return false;
   return takeUserPress(withinMs);
+}
+
+void WebView::beginPayment() {
+  pressesAtPayment_ = presses_;
+  ++paymentsRunning_;
+}
+
+void WebView::endPayment() {
+  if (paymentsRunning_ > 0) --paymentsRunning_;
 }
 
 bool WebView::isOnTop() const {

@@ -156,8 +156,11 @@ class WebView : public QWidget, private WebPageHost {
   // press came, or was let go, within the last `withinMs` on the platform clock and was
   // not taken yet, and takes it: each press answers true once. What acts outside the page
   // on a navigation it starts (a number dialled) asks this first, so a page acts only
-  // right after the user touched it, and once per touch.
-  static constexpr qint64 kUserPressMs = 1000;
+  // right after the user touched it, and once per touch. The window is the browsers' user
+  // activation (a page may ask its server before it opens what the press asked for); a
+  // navigation to another document ends it, as in browsers (PageCommands.h says what each
+  // kind of command needs).
+  static constexpr qint64 kUserPressMs = 5000;
   bool takeUserPress(qint64 withinMs = kUserPressMs);
   // Whether the page may open something over the app now that it asks (an alert, a sheet,
   // a picker, a panel, a screen of its own), as a browser lets a page open a pop-up only
@@ -171,6 +174,14 @@ class WebView : public QWidget, private WebPageHost {
   // or presented over it nor in a tab not shown, and at its centre the window shows the
   // view itself, not a sheet, an alert, a panel or an overlay above it.
   bool isOnTop() const;
+
+  // Payments the pages of this view started (PagePayment, PageCommands.h): whether one
+  // runs, and whether the user pressed into the view since the last one began (whatever
+  // documents came between).
+  bool paymentRunning() const { return paymentsRunning_ > 0; }
+  bool pressedSinceLastPayment() const { return presses_ > pressesAtPayment_; }
+  void beginPayment();
+  void endPayment();
 
  signals:
   void loadProgress(int percent);
@@ -237,6 +248,8 @@ class WebView : public QWidget, private WebPageHost {
   quint64 presses_ = 0;
   quint64 pressesTaken_ = 0;
   qint64 lastPressMs_ = 0;
+  quint64 pressesAtPayment_ = 0;
+  int paymentsRunning_ = 0;
 };
 
 // The phone platform's error for an engine load error (code and domain as the engine

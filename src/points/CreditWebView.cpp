@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/web/PageCommands.h"
 
 using platform::web::NavigationRequest;
 using platform::web::NavigationType;
@@ -90,8 +91,15 @@ bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
           {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
       return false;
     case LoadDecision::Kind::Command:
-      // The view that raised it: its own page carries it out on its own chain.
-      center.post(decision.command, self, {{QStringLiteral("url"), decision.url}});
+      // The view that raised it carries it out on its own chain; it must be on top, and a
+      // new page opens only on the user's press in it.
+      if (platform::web::pageMay(this,
+                                 decision.command == QLatin1String(kNewOpen)
+                                     ? platform::web::PageAct::Open
+                                     : platform::web::PageAct::Screens,
+                                 decision.command)) {
+        center.post(decision.command, self, {{QStringLiteral("url"), decision.url}});
+      }
       return false;
     case LoadDecision::Kind::Refuse:
       return false;

@@ -9,7 +9,9 @@
 //  - an address holding a page-command marker ("dbnewopen", "dbbackrefresh",
 //    "dbbackrootrefresh", "dbbackroot", "dbback", the longer ones tested first) is not
 //    loaded: the notification named by the marker goes out, object this view, with the
-//    address, the marker replaced by "none", under "url";
+//    address, the marker replaced by "none", under "url", while this view is on top, and
+//    for "dbnewopen" (a page pushed) only on the user's press in it
+//    (platform/web/PageCommands.h);
 //  - anything else loads, when it is http or https (sub-frames may also show about:,
 //    data: and blob: documents); a mall page opens nothing of another scheme.
 // Start, finish and failure of each load go on to webDelegate (not owned). A page-level

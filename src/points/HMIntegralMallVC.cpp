@@ -11,6 +11,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 
 using namespace platform::ui;
 
@@ -46,11 +47,7 @@ void HMIntegralMallVC::loginClicked(const platform::core::Notification& n) {
   // A page follows its login link from script as readily as on a tap: the alert shows
   // only for the user's own press in that page while it is on top, one per press (the
   // alert then covers the page, so no second one stacks up).
-  if (!web || !web->takeUserPressToOpen()) {
-    platform::core::Log::info(QStringLiteral("points"),
-                              QStringLiteral("login link without a press: no alert"));
-    return;
-  }
+  if (!platform::web::pageMay(web, platform::web::PageAct::Open, u"login link")) return;
   loginData_ = n.userInfo;
   loginWebView_ = web;
   auto* alert = new AlertView(QStringLiteral("请登陆"), QStringLiteral("登陆可以用积分换取礼品"),

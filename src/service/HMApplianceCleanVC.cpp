@@ -9,6 +9,7 @@
 #include "HMIntegralHandler.h"
 #include "HMPayOrder.h"
 #include "platform/ui/Overlay.h"
+#include "platform/web/PageCommands.h"
 
 HMApplianceCleanVC::HMApplianceCleanVC() : HMApplianceCleanVC(pageUrl(kPath, std::nullopt)) {}
 
@@ -45,25 +46,34 @@ QJsonObject HMApplianceCleanVC::paymentInfoFromQuery(const QString& encodedQuery
 }
 
 bool HMApplianceCleanVC::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   const QUrl& url = request.url;
-  if (isPaidOrderPage(url)) {
+  // The cleaning is reported paid once per payment that succeeded, however often its
+  // paid page loads.
+  if (isPaidOrderPage(url) && paidUnreported_) {
+    paidUnreported_ = false;
     HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kCleaningPaid});
   }
   if (isMakerWebPage(url, QStringLiteral("/order/apppay")) &&
       url.path().compare(QLatin1String("/order/apppay"), Qt::CaseInsensitive) == 0) {
-    payOrderWithInfo(paymentInfoFromQuery(url.query(QUrl::FullyEncoded)));
+    // Paid only after a press in the page since its last payment began, never two at once.
+    if (auto payment = platform::web::pageMayPay(&view, platform::web::PayTrigger::Address,
+                                                 u"payment address")) {
+      payOrderWithInfo(paymentInfoFromQuery(url.query(QUrl::FullyEncoded)), std::move(payment));
+    }
     return false;
   }
   return true;
 }
 
-void HMApplianceCleanVC::payOrderWithInfo(const QJsonObject& info) {
+void HMApplianceCleanVC::payOrderWithInfo(const QJsonObject& info,
+                                          std::shared_ptr<platform::web::PagePayment> payment) {
   QPointer<HMApplianceCleanVC> self(this);
   HMPayOrder::payOrderWithInfo_notifyURL(
       info, info.value(QStringLiteral("notify_url")).toString(),
-      [self](int code, const QString& orderId) {
+      [self, payment](int code, const QString& orderId) {
+        if (self && code == 0) self->paidUnreported_ = true;
         if (self && self->webView()) {
           self->webView()->loadRequest(
               QUrl(HMHttpService::serverAddress(QStringLiteral("afterSalesWeb")) +

@@ -1,15 +1,19 @@
 #pragma once
 // The appliance-cleaning booking page ("/v1/ixi/visit" on the configuration host). It has
 // no bridge: the page pays by navigating to "/order/apppay" on the maker's web host
-// ("servers.makerWeb"), which the page intercepts and pays; after any result the order's
-// detail page of the after-sales web host loads. A "/order/detail" page of the maker's
-// web host with the query item "from=pay" (name and value in any case) reports the
-// cleaning paid (points 27). Addresses match by scheme, host, port, path and query item,
-// not by substring.
+// ("servers.makerWeb"), which the page intercepts, and pays when the user pressed into the
+// page since its last payment began and none of its payments runs
+// (platform/web/PageCommands.h); after any result the order's detail page of the
+// after-sales web host loads. A "/order/detail" page of the maker's web host with the
+// query item "from=pay" (name and value in any case) reports the cleaning paid (points
+// 27), once per payment that succeeded. Addresses match by scheme, host, port, path and
+// query item, not by substring.
 
 #include <QJsonObject>
+#include <memory>
 
 #include "HMServiceBookingBase.h"
+#include "platform/web/PageCommands.h"
 
 class HMApplianceCleanVC : public HMServiceBookingPage {
   Q_OBJECT
@@ -20,8 +24,10 @@ class HMApplianceCleanVC : public HMServiceBookingPage {
   HMApplianceCleanVC();
   explicit HMApplianceCleanVC(const QUrl& url);
 
-  // Pays the order of an intercepted payment address.
-  void payOrderWithInfo(const QJsonObject& info);
+  // Pays the order of an intercepted payment address (`payment`: the page's, held until
+  // the result).
+  void payOrderWithInfo(const QJsonObject& info,
+                        std::shared_ptr<platform::web::PagePayment> payment = nullptr);
   // Nothing calls it.
   void payOrderWithCash();
 
@@ -41,4 +47,8 @@ class HMApplianceCleanVC : public HMServiceBookingPage {
 
  protected:
   QString loadingTitle() const override;
+
+ private:
+  // A payment succeeded and its paid page has not been reported yet.
+  bool paidUnreported_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/web/PageCommands.h"
 #include "platform/web/WebView.h"
 
 using platform::ui::ImagePicker;
@@ -32,25 +33,22 @@ void HMMaintenceServiceVC::callBack(const QString& function, bool ok, const QStr
   jsContext()->callPageFunction(function, ok ? QJsonArray{1, url} : QJsonArray{0, QJsonValue()});
 }
 
-bool HMMaintenceServiceVC::pageMayOpen(const char* function) {
-  platform::web::WebView* web = webView();
-  if (web && web->takeUserPressToOpen()) return true;
-  platform::core::Log::info(
-      QStringLiteral("service"),
-      QStringLiteral("%1 without a press in the page: nothing opens").arg(QLatin1String(function)));
-  return false;
+bool HMMaintenceServiceVC::pageMayOpen(QStringView function, const char* callback) {
+  return platform::web::pageMay(webView(), platform::web::PageAct::Open, function, [&] {
+    if (callback) callBack(QLatin1String(callback), false, QString());
+  });
 }
 
 // --- pictures ------------------------------------------------------------------------
 
 void HMMaintenceServiceVC::startCameraPickerView() {
-  if (!pageMayOpen("startCameraPickerView")) return;
+  if (!pageMayOpen(u"startCameraPickerView", cb_imageUpload)) return;
   imageFromCamera_ = true;
   presentPicker();
 }
 
 void HMMaintenceServiceVC::startAlbumPickerView() {
-  if (!pageMayOpen("startAlbumPickerView")) return;
+  if (!pageMayOpen(u"startAlbumPickerView", cb_imageUpload)) return;
   imageFromCamera_ = false;
   presentPicker();
 }
@@ -96,14 +94,14 @@ void HMMaintenceServiceVC::picked(const std::optional<PickedMedia>& media) {
 // --- voice messages ---------------------------------------------------------------------
 
 void HMMaintenceServiceVC::startAudioRecordView(float, float length) {
-  if (!pageMayOpen("startAudioRecordView")) return;
+  if (!pageMayOpen(u"startAudioRecordView", cb_audioUpload)) return;
   audioTypeRecorder_ = true;
   audioLength_ = length;
   presentAudio();
 }
 
 void HMMaintenceServiceVC::playAudioWithUrl(const QString& url) {
-  if (!pageMayOpen("playAudioWithUrl")) return;
+  if (!pageMayOpen(u"playAudioWithUrl")) return;
   audioTypeRecorder_ = false;
   audioURL_ = url;
   platform::core::Log::info(QStringLiteral("service"), QStringLiteral("play %1").arg(url));

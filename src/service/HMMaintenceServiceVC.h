@@ -4,7 +4,8 @@
 // uploads the recording. There is no camera here: asking for one shows an alert saying
 // so, and the page hears nothing back. The pickers, that alert and the audio page open
 // only on the user's own press in the page while it is on top
-// (WebView::takeUserPressToOpen), one per press; a call without one does nothing.
+// (platform/web/PageCommands.h), one per press; a call without one opens nothing, and a
+// picker or recording asked for hears it as a failed upload.
 
 #include <QPointer>
 
@@ -57,8 +58,9 @@ class HMMaintenceServiceVC : public HMServiceBookingPage,
   QString loadingTitle() const override { return QStringLiteral("家电维修"); }
 
  private:
-  // Whether the page may open what `function` opens now; logs a refusal.
-  bool pageMayOpen(const char* function);
+  // Whether the page may open what `function` opens now (platform/web/PageCommands.h); a
+  // refusal answers `callback`, when named, as a failed upload.
+  bool pageMayOpen(QStringView function, const char* callback = nullptr);
   void presentPicker();
   void picked(const std::optional<platform::ui::PickedMedia>& media);
   void presentAudio();

@@ -174,29 +174,34 @@ bool HMOrderDetailVC::isPaymentAddress(const QUrl& url) {
 }
 
 bool HMOrderDetailVC::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   if (!isPaymentAddress(request.url)) return true;
-  payOrderWithInfo(HMApplianceCleanVC::paymentInfoFromQuery(request.url.query(QUrl::FullyEncoded)));
+  // Paid only after a press in the page since its last payment began, never two at once.
+  if (auto payment = platform::web::pageMayPay(&view, platform::web::PayTrigger::Address,
+                                               u"payment address")) {
+    payOrderWithInfo(
+        HMApplianceCleanVC::paymentInfoFromQuery(request.url.query(QUrl::FullyEncoded)),
+        std::move(payment));
+  }
   return false;
 }
 
 void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
-  // A payment hands the order to the pay app and ends in an alert: only on the user's own
-  // press in the page while it is on top, one per press.
-  if (!webView_ || !webView_->takeUserPressToOpen()) {
-    platform::core::Log::info(QStringLiteral("service"),
-                              QStringLiteral("payOrder without a press in the page: no payment"));
-    return;
-  }
   QPointer<HMOrderDetailVC> self(this);
+  const auto answer = [self](int paid) {
+    if (self && self->jsContext_) {
+      self->jsContext_->callPageFunction(QStringLiteral("callback_payOrder"), {paid});
+    }
+  };
+  // A payment hands the order to the pay app and ends in an alert: only on the user's own
+  // press in the page while it is on top, one per press and one at a time; a refusal
+  // answers the page as not paid.
+  auto payment = platform::web::pageMayPay(webView_, platform::web::PayTrigger::Command,
+                                           u"payOrder", [&] { answer(0); });
+  if (!payment) return;
   HMPayOrder::payOrder(
-      type, text,
-      [self](int paid) {
-        if (self && self->jsContext_) {
-          self->jsContext_->callPageFunction(QStringLiteral("callback_payOrder"), {paid});
-        }
-      },
+      type, text, [answer, payment](int paid) { answer(paid); },
       [self](bool busy) {
         if (!self) return;
         if (busy) {
@@ -207,14 +212,20 @@ void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
       });
 }
 
-void HMOrderDetailVC::payOrderWithInfo(const QJsonObject& info) {
+void HMOrderDetailVC::payOrderWithInfo(const QJsonObject& info,
+                                       std::shared_ptr<platform::web::PagePayment> payment) {
   showActivity();
   QPointer<HMOrderDetailVC> self(this);
-  HMPayOrder::payOrderWithInfo_notifyURL(info, info.value(QStringLiteral("notify_url")).toString(),
-                                         [self](int code, const QString&) {
-                                           if (self) self->hideActivity();
-                                           HMPayOrder::showResultAlert(code);
-                                         });
+  HMPayOrder::payOrderWithInfo_notifyURL(
+      info, info.value(QStringLiteral("notify_url")).toString(),
+      [self, payment](int code, const QString&) {
+        if (self) {
+          self->hideActivity();
+          // The page shows the order as the server holds it now (paid).
+          if (code == 0 && self->webView_) self->webView_->reload();
+        }
+        HMPayOrder::showResultAlert(code);
+      });
 }
 
 // --- points kind ------------------------------------------------------------------------

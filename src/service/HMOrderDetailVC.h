@@ -1,8 +1,10 @@
 #pragma once
 // One order of the order list. Installation, cleaning and order-centre orders show their
 // service's web page (the booking pages' bridge: "payOrder" pays through WeChat Pay and
-// the page's "callback_payOrder" hears 1 or 0); a payment address of the after-sales web
-// host that the page navigates to is paid and refused. Points orders show a native status
+// the page's "callback_payOrder" hears 1 or 0, and 0 when the payment was refused); a
+// payment address of the after-sales web host that the page navigates to is refused, and
+// paid when the user pressed into the page since its last payment began and none of its
+// payments runs (platform/web/PageCommands.h); after a paid one the page reloads. Points orders show a native status
 // header and a three-row table.
 //
 // Addresses carry the record's values escaped as query values; the payment address is
@@ -18,6 +20,7 @@
 #include "HMOrderHandler.h"
 #include "HMServiceBridge.h"
 #include "platform/ui/TableView.h"
+#include "platform/web/PageCommands.h"
 #include "platform/web/WebView.h"
 
 namespace platform::ui {
@@ -70,8 +73,10 @@ class HMOrderDetailVC : public HMMoreThirdBase,
   // JSObjcOrderDelegate
   // Only on the user's own press in the page while it is on top, one payment per press.
   void payOrder(qint64 type, const QString& text) override;
-  // Pays an intercepted payment address's values; the alert follows, nothing else.
-  void payOrderWithInfo(const QJsonObject& info);
+  // Pays an intercepted payment address's values (`payment`: the page's, held until the
+  // result); the alert follows, and after a success the page reloads.
+  void payOrderWithInfo(const QJsonObject& info,
+                        std::shared_ptr<platform::web::PagePayment> payment = nullptr);
   // Whether `url` is the after-sales host's payment address (with its query).
   static bool isPaymentAddress(const QUrl& url);
 

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include "HMWXPaymentManager.h"
 #include "platform/core/Dispatch.h"
@@ -37,9 +38,15 @@ bool isAllowedNotifyURL(const QString& url) {
 }
 
 void showResultAlert(int code) {
-  auto* alert = new platform::ui::AlertView(
-      QString(), code == 0 ? QStringLiteral("支付成功!") : QStringLiteral("支付失败!"),
-      QStringLiteral("OK"), {});
+  const QString text = code == 0 ? QStringLiteral("支付成功!") : QStringLiteral("支付失败!");
+  // One result alert at a time: a result while one shows takes its place.
+  static QPointer<platform::ui::AlertView> shown;
+  if (shown && shown->isShown()) {
+    shown->setMessage(text);
+    return;
+  }
+  auto* alert = new platform::ui::AlertView(QString(), text, QStringLiteral("OK"), {});
+  shown = alert;
   alert->show();
 }
 

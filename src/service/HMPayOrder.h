@@ -35,7 +35,8 @@ void payOrder(qint64 type, const QString& text, Callback callback, Busy busy = {
 // order id (the info's "orderId").
 void payOrderWithInfo_notifyURL(const QJsonObject& info, const QString& notify, ResultBlock block);
 
-// The alert without a title: "支付成功!" for code 0, "支付失败!" else, one button "OK".
+// The alert without a title: "支付成功!" for code 0, "支付失败!" else, one button "OK". One
+// at a time: while one shows, a later result changes its text.
 void showResultAlert(int code);
 
 }  // namespace HMPayOrder

@@ -17,6 +17,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 
 using namespace platform::ui;
 
@@ -209,19 +210,19 @@ QUrl HMServiceBookingPage::pageUrl(const QString& path, const std::optional<Prod
 }
 
 void HMServiceBookingPage::payFromPage(qint64 type, const QString& text) {
-  // A payment hands the order to the pay app and ends in an alert: only on the user's own
-  // press in the page while it is on top, one per press.
-  if (!webView() || !webView()->takeUserPressToOpen()) {
-    platform::core::Log::info(QStringLiteral("service"),
-                              QStringLiteral("payOrder without a press in the page: no payment"));
-    return;
-  }
   QPointer<HMServiceBookingPage> self(this);
-  HMPayOrder::payOrder(type, text, [self](int paid) {
+  const auto answer = [self](int paid) {
     if (self && self->jsContext()) {
       self->jsContext()->callPageFunction(QStringLiteral("callback_payOrder"), {paid});
     }
-  });
+  };
+  // A payment hands the order to the pay app and ends in an alert: only on the user's own
+  // press in the page while it is on top, one per press and one at a time; a refusal
+  // answers the page as not paid.
+  auto payment = platform::web::pageMayPay(webView(), platform::web::PayTrigger::Command,
+                                           u"payOrder", [&] { answer(0); });
+  if (!payment) return;
+  HMPayOrder::payOrder(type, text, [answer, payment](int paid) { answer(paid); });
 }
 
 void HMServiceBookingPage::webViewDidFinishLoad(platform::web::WebView& view) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 
 using namespace platform::ui;
 using platform::web::WebView;
@@ -153,11 +154,7 @@ void HMCircleVC::js_getUserInfo() {
 
 void HMCircleVC::js_share(const HMWebCommand& command) {
   // Only on the user's own press in the page while it is on top, one panel per press.
-  if (!webView_ || !webView_->takeUserPressToOpen()) {
-    platform::core::Log::info(kCircleLog,
-                              QStringLiteral("share without a press in the page: no panel"));
-    return;
-  }
+  if (!platform::web::pageMay(webView_, platform::web::PageAct::Open, u"share")) return;
   // Without valid parameters the panel opens with the content held.
   HMWebPageAddress::applyShareContent(command, pluginShare(), false);
   pluginShare()->showSharedMenu();

@@ -16,6 +16,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 #include "platform/web/ScriptBridge.h"
 
 using namespace platform::ui;
@@ -158,7 +159,7 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     // Never loaded; offered for dialling only when the reader tapped it in the page on top
     // (dialTapped).
     if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked &&
-        view.takeUserPressToOpen()) {
+        platform::web::pageMay(&view, platform::web::PageAct::Open, u"tel: link")) {
       dialTapped(view, request.url);
     }
     return false;

@@ -15,6 +15,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 
 using namespace platform::ui;
 using platform::web::WebView;
@@ -168,11 +169,9 @@ void HMWebAdVC::webViewDidFinishLoad(WebView& view) {
 void HMWebAdVC::runCommand(const HMWebCommand& command) {
   const QString name = command.name();
   // The picture sheet and the share panel open only on the user's own press in the page
-  // while it is on top, one per press.
+  // while it is on top, one per press (the bind page as well: bindMobile).
   if ((name == QLatin1String("takePicture") || name == QLatin1String("share")) &&
-      !(webView_ && webView_->takeUserPressToOpen())) {
-    platform::core::Log::info(
-        kWebAdLog, QStringLiteral("%1 without a press in the page: nothing opens").arg(name));
+      !platform::web::pageMay(webView_, platform::web::PageAct::Open, name)) {
     return;
   }
   if (name == QLatin1String("takePicture")) {
@@ -257,7 +256,9 @@ void HMWebAdVC::bindMobile() {
     return;
   }
   NavigationController* nav = navigationController();
-  if (!nav) return;
+  if (!nav || !platform::web::pageMay(webView_, platform::web::PageAct::Open, u"bindMobile")) {
+    return;
+  }
   bindAsker_ = commandPage_;
   auto* bind = new HMBindMobileVC;
   bind->setDelegate(static_cast<HMBindMobileDelegate*>(this));

@@ -28,6 +28,7 @@
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/PictureDecoder.h"
+#include "platform/web/PageCommands.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/ScriptValues.h"
 #include "platform/web/WebView.h"
@@ -40,6 +41,9 @@ namespace {
 const QString kLog = QStringLiteral("jsnative");
 // The page function told how a share started from the page goes.
 const QString kShareResult = QStringLiteral("ztolvek_startShareResult");
+// What the upload result functions hear when nothing was picked, recorded or sent.
+const QJsonArray kUploadFailed{0, QLatin1String("")};
+const QJsonArray kAudioFailed{0, QJsonValue(QJsonValue::Null)};
 
 // A script number cut to a whole number (0 for what is no number or out of range).
 qint64 whole(double v) {
@@ -188,12 +192,11 @@ HMPageRegistry::ScriptCallback HMPlugInJSNative::pageCallback(const QString& nam
   };
 }
 
-bool HMPlugInJSNative::pageMayOpen(const char* function) {
-  if (webView_ && webView_->takeUserPressToOpen()) return true;
-  platform::core::Log::info(kLog,
-                            QStringLiteral("%1 without a press in the page on top: nothing opens")
-                                .arg(QLatin1String(function)));
-  return false;
+bool HMPlugInJSNative::pageMay(platform::web::PageAct act, QStringView function,
+                               const QString& callback, const QJsonArray& failure) {
+  return platform::web::pageMay(webView_, act, function, [this, &callback, &failure] {
+    if (!callback.isEmpty()) callPage(callback, failure);
+  });
 }
 
 QWidget* HMPlugInJSNative::hostView() const {
@@ -299,14 +302,16 @@ void HMPlugInJSNative::gotoSomeWhere(qint64 actionId, const QJsonValue& text) {
       args = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     }
   }
-  // What opens outside the app (action 5, the store; action 4 "out", an address in the
-  // system's own program) waits for the user's press as what opens over the app does.
-  const bool outside = actionId == 5 || (actionId == 4 && args.isObject() &&
-                                         args.toObject().value(QStringLiteral("open")) ==
-                                             QJsonValue(QStringLiteral("out")));
-  if (outside && !pageMayOpen("gotoSomeWhere")) return;
-  const HMPageRegistry::ScriptCallback callback =
-      pageCallback(QStringLiteral("ztolvek_gotoSomeWhereResult"));
+  // Every action pushes a screen or opens something outside the app: only on the user's
+  // own press in the page on top. Action 7's form answers the page through the result
+  // function, which hears a refusal as a failure.
+  const QString result = QStringLiteral("ztolvek_gotoSomeWhereResult");
+  if (!pageMay(platform::web::PageAct::Open, u"gotoSomeWhere",
+               actionId == 7 ? result : QString(),
+               QJsonArray{actionId, QStringLiteral("fail")})) {
+    return;
+  }
+  const HMPageRegistry::ScriptCallback callback = pageCallback(result);
   // The action runs even when the host closed the page meanwhile (the lottery overlay
   // closes as it hears called_gotoSomeWhere); the callback then reaches nothing.
   QPointer<ViewController> host(viewController());
@@ -379,7 +384,7 @@ void HMPlugInJSNative::close() {
 void HMPlugInJSNative::closeAndGoLayerNumber(qint64 n) {
   ViewController* host = viewController();
   NavigationController* nav = host ? host->navigationController() : nullptr;
-  if (!nav) return;
+  if (!nav || !pageMay(platform::web::PageAct::Screens, u"closeAndGoLayerNumber")) return;
   const QList<ViewController*> stack = nav->viewControllers();
   if (n >= 0 && n < stack.size()) {
     nav->popToViewController(stack.at(int(n)), true);
@@ -392,7 +397,7 @@ void HMPlugInJSNative::closeAndGoLayerNumber(qint64 n) {
 
 void HMPlugInJSNative::startPickerView(bool crop) {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startPickerView"));
-  if (!pageMayOpen("startPickerView")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startPickerView", QStringLiteral("callback_imageDidUploaded"), kUploadFailed)) return;
   isPictureCrop_ = crop;
   QWidget* host = hostView();
   if (!host) return;
@@ -417,12 +422,12 @@ void HMPlugInJSNative::actionSheet_clickedButtonAtIndex(int index) {
 
 void HMPlugInJSNative::startAlbumPickerView() {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startAlbumPickerView"));
-  if (pageMayOpen("startAlbumPickerView")) presentPicker(false);
+  if (pageMay(platform::web::PageAct::Open, u"startAlbumPickerView", QStringLiteral("callback_imageDidUploaded"), kUploadFailed)) presentPicker(false);
 }
 
 void HMPlugInJSNative::startCameraPickerView() {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startCameraPickerView"));
-  if (pageMayOpen("startCameraPickerView")) presentPicker(true);
+  if (pageMay(platform::web::PageAct::Open, u"startCameraPickerView", QStringLiteral("callback_imageDidUploaded"), kUploadFailed)) presentPicker(true);
 }
 
 void HMPlugInJSNative::presentPicker(bool camera) {
@@ -495,14 +500,14 @@ void HMPlugInJSNative::dismissAudio(HMAudioVC* audio, std::function<void()> then
 
 void HMPlugInJSNative::startAudioRecordView(double, double length) {
   platform::core::Log::info(kLog, QStringLiteral("JSNative-startAudioRecordView"));
-  if (!pageMayOpen("startAudioRecordView")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startAudioRecordView", QStringLiteral("callback_audioDidUploaded"), kAudioFailed)) return;
   presentAudio(HMAudioVC::initWithType_length(0, length));
 }
 
 void HMPlugInJSNative::playAudioWithUrl(const QString& url) {
   platform::core::Log::info(kLog,
                             QStringLiteral("JSNative-playAudioWithUrl, url:%1").arg(url.left(256)));
-  if (!pageMayOpen("playAudioWithUrl")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"playAudioWithUrl")) return;
   HMAudioVC* audio = HMAudioVC::initWithType_length(1, 0);
   audio->setPlayURL(url);
   presentAudio(audio);
@@ -642,42 +647,42 @@ void HMPlugInJSNative::setPictureBase64(HMPlugInShare* share, const QString& bas
 
 void HMPlugInJSNative::startShare(const QString& title, const QString& desc, const QString& url,
                                   const QString& imageUrl) {
-  if (!pageMayOpen("startShare")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startShare", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setShareContent(pluginShare(), title, desc, url, imageUrl);
   downloadShareLogo(imageUrl);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePic(const QString& imageUrl) {
-  if (!pageMayOpen("startSharePic")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startSharePic", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setPictureContent(pluginShare(), imageUrl);
   downloadShareLogo(imageUrl);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64(const QString& base64) {
-  if (!pageMayOpen("startSharePicBase64")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startSharePicBase64", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setPictureBase64(pluginShare(), base64);
   handlerShareWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startShareLite(const QString& title, const QString& desc, const QString& url,
                                       const QString& imageUrl) {
-  if (!pageMayOpen("startShareLite")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startShareLite", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setShareContent(pluginShareLite(), title, desc, url, imageUrl);
   downloadShareLiteLogo(imageUrl);
   handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicLite(const QString& imageUrl) {
-  if (!pageMayOpen("startSharePicLite")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startSharePicLite", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setPictureContent(pluginShareLite(), imageUrl);
   downloadShareLiteLogo(imageUrl);
   handlerShareLiteWithCallback(kShareResult);
 }
 
 void HMPlugInJSNative::startSharePicBase64Lite(const QString& base64) {
-  if (!pageMayOpen("startSharePicBase64Lite")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"startSharePicBase64Lite", kShareResult, QJsonArray{QStringLiteral("error")})) return;
   setPictureBase64(pluginShareLite(), base64);
   handlerShareLiteWithCallback(kShareResult);
 }
@@ -695,13 +700,13 @@ void HMPlugInJSNative::sharePictureWithText(const QString& caption, bool secondB
 }
 
 void HMPlugInJSNative::shareAchievementByPic(const QString& name, qint64 count) {
-  if (!pageMayOpen("shareAchievementByPic")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"shareAchievementByPic", QStringLiteral("callback_shareAchievementByPic"), QJsonArray{QStringLiteral("error")})) return;
   sharePictureWithText(QStringLiteral("%1已累计猜中%2场球赛，不服快来挑战！").arg(name).arg(count),
                        false, QStringLiteral("callback_shareAchievementByPic"));
 }
 
 void HMPlugInJSNative::inviteFriendByPic(const QString& name, const QString& inviteCode) {
-  if (!pageMayOpen("inviteFriendByPic")) return;
+  if (!pageMay(platform::web::PageAct::Open, u"inviteFriendByPic", QStringLiteral("callback_inviteFriendByPic"), QJsonArray{QStringLiteral("error")})) return;
   platform::core::Log::info(kLog, QStringLiteral("JSNative-inviteFriendByPic"));
   sharePictureWithText(
       QStringLiteral("%1邀请你参加悦居通欧洲杯活动\n填写我的邀请码%2注册，一起竞猜赚足球币吧！")
@@ -720,7 +725,7 @@ void HMPlugInJSNative::bindMobile() {
   }
   ViewController* host = viewController();
   NavigationController* nav = host ? host->navigationController() : nullptr;
-  if (!nav) return;
+  if (!nav || !pageMay(platform::web::PageAct::Open, u"bindMobile")) return;
   auto* bind = new HMBindMobileVC;
   bind->setDelegate(static_cast<HMBindMobileDelegate*>(this));
   nav->pushViewController(bind, true);
@@ -738,12 +743,15 @@ void HMPlugInJSNative::bindCanceled() { bindWithMobile(QString()); }
 void HMPlugInJSNative::payOrder(qint64 type, const QString& text) {
   // A payment hands the order to the pay app and ends in an alert; a page asking again
   // and again superseded each payment before, each ending in its own "支付失败!".
-  if (!pageMayOpen("payOrder")) return;
+  // A refusal answers the page's callback as not paid, so it leaves its paying state.
   const HMPageRegistry::ScriptCallback callback = pageCallback(QStringLiteral("callback_payOrder"));
+  std::shared_ptr<platform::web::PagePayment> payment = platform::web::pageMayPay(
+      webView_, platform::web::PayTrigger::Command, u"payOrder", [&] { callback(QJsonArray{0}); });
+  if (!payment) return;
   const auto& routine = HMPlugInJSNativeServices::shared().payOrder;
   if (!routine) {
     platform::core::Log::warn(kLog, QStringLiteral("no payment routine"));
     return;
   }
-  routine(type, text, [callback](int paid) { callback(QJsonArray{paid}); });
+  routine(type, text, [callback, payment](int paid) { callback(QJsonArray{paid}); });
 }

@@ -21,10 +21,15 @@
 // What opens something over the app (the picture sheet and pickers, the audio pages, the
 // share panels: startPickerView, startAlbumPickerView, startCameraPickerView,
 // startAudioRecordView, playAudioWithUrl, startShare*, startSharePic*, shareAchievementByPic,
-// inviteFriendByPic), payOrder (the pay app, then its alert) and gotoSomeWhere's actions
-// that open outside the app (5, and 4 with "open" "out"), act only on the user's own press in the page while it is on top
-// (WebView::takeUserPressToOpen): one press opens one thing, nothing opens while that is
-// up, and a call without a press does nothing at all (no download, no callback).
+// inviteFriendByPic), every action of gotoSomeWhere (each pushes a screen or opens
+// something outside the app), bindMobile (a pushed screen) and payOrder (the pay app, then
+// its alert; never two of one page at a time) act only on the user's own press in the page
+// while it is on top (platform/web/PageCommands.h): one press opens one thing, nothing
+// opens while that is up, and a call without a press starts nothing (no download); a
+// command with a result function hears a refusal as a failure (callback_payOrder 0, the
+// upload functions 0, the share functions "error", action 7's result "fail").
+// closeAndGoLayerNumber (which pops the screens above the one it names) acts only while
+// the page is on top; close takes only the page's own host away, from wherever it is.
 //
 // Main thread.
 
@@ -50,6 +55,7 @@ struct PickedMedia;
 namespace platform::web {
 class ScriptBridge;
 class WebView;
+enum class PageAct;
 }  // namespace platform::web
 
 class HMPlugInShare;
@@ -193,11 +199,11 @@ class HMPlugInJSNative : public HMPlugInBase,
   void handlerShareLiteWithCallback(const QString& function);
   void showMenuFor(HMPlugInShare* share, const QString& function);
   void sharePictureWithText(const QString& caption, bool secondBand, const QString& function);
-  // Whether the page may open what `function` opens (a sheet, a picker, an audio page, a
-  // share panel): only right after the user's own press in this page while it is on top
-  // (WebView::takeUserPressToOpen); logs a refusal. Before anything starts (a picture's
-  // download or reading included).
-  bool pageMayOpen(const char* function);
+  // Whether the page may do what `function` does (platform/web/PageCommands.h); a refusal
+  // calls the page's `callback` (when named) with `failure`. Asked before anything starts
+  // (a picture's download or reading included).
+  bool pageMay(platform::web::PageAct act, QStringView function, const QString& callback = {},
+               const QJsonArray& failure = {});
   void presentPicker(bool camera);
   void presentAudio(HMAudioVC* audio);
   void dismissAudio(HMAudioVC* audio, std::function<void()> then = {});

@@ -36,9 +36,20 @@ CreditWebViewController* openChain(Stage& s, const QString& path, const QString&
   return page;
 }
 
-// Clicks the element `id` of the page's document, as the user would.
+// Taps the element `id` of the page's document, as the user would.
 void click(CreditWebViewController* page, const QString& id) {
+  ASSERT_TRUE(hc::test::tapPageElement(*page->webView(), id));
+}
+
+// Follows the element `id`'s link by the page's own script (no press), and waits until the
+// page's web view has decided on it.
+void scriptClick(CreditWebViewController* page, const QString& id) {
+  int decided = 0;
+  const auto connection = QObject::connect(page->webView(), &CreditWebView::mainFrameLoadRefused,
+                                           [&] { ++decided; });
   page->webView()->evaluateScript(QString("document.getElementById('%1').click()").arg(id));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return decided > 0; })) << id.toStdString();
+  QObject::disconnect(connection);
 }
 
 CreditWebViewController* mallPage(ViewController* vc) {
@@ -51,6 +62,15 @@ void raise(CreditWebViewController* page, const char* name, const QString& url) 
   NotificationCenter::defaultCenter().post(name, QVariant::fromValue<QObject*>(page->webView()),
                                            {{"url", url}});
 }
+
+// The page commands posted while it lives, by name.
+struct PostedCommands {
+  QStringList names;
+  platform::core::Observation watch =
+      NotificationCenter::defaultCenter().observe("", [this](const platform::core::Notification& n) {
+        if (CreditWebView::pageCommands().contains(n.name)) names << n.name;
+      });
+};
 
 bool shareShown(CreditWebViewController* page) {
   auto* right = page->navigationItem()->rightBarButtonItem();
@@ -116,11 +136,7 @@ TEST(CreditWebView, LoadFilterTurnsCommandsAndTheLoginLinkIntoNotices) {
 
 TEST(CreditWebView, TheChainsCommandsAreCarriedOutOnceOnItsStack) {
   Stage s;
-  QStringList posted;
-  auto watch =
-      NotificationCenter::defaultCenter().observe("", [&](const platform::core::Notification& n) {
-        if (CreditWebView::pageCommands().contains(n.name)) posted << n.name;
-      });
+  PostedCommands posted;
   CreditWebViewController* first = openChain(s, kMall, "积分商城");
   EXPECT_EQ(CreditWebChain::shared().navigationStack, s.nav.data());
 
@@ -173,7 +189,7 @@ TEST(CreditWebView, TheChainsCommandsAreCarriedOutOnceOnItsStack) {
   s.settle();
   EXPECT_EQ(s.depth(), 2);
   ASSERT_TRUE(s.fake.waitForCount("/v1/point/number", totals + 2));
-  EXPECT_EQ(posted, (QStringList{"dbnewopen", "dbnewopen", "dbbackrefresh", "dbnewopen",
+  EXPECT_EQ(posted.names, (QStringList{"dbnewopen", "dbnewopen", "dbbackrefresh", "dbnewopen",
                                  "dbbackroot", "dbbackroot"}));
 
   // Back to the first page with a refresh, from a page above it.
@@ -198,6 +214,31 @@ TEST(CreditWebView, TheChainsCommandsAreCarriedOutOnceOnItsStack) {
                                            {{"url", s.url("/mall/goods?id=4&none")}});
   s.settle();
   EXPECT_EQ(s.depth(), 2);
+}
+
+// Each command goes by the page that sent it: a page under another commands nothing, a page on top goes back at its
+// word, and it opens a further page only on the user's press in it.
+TEST(CreditWebView, ACommandGoesByThePageThatSentIt) {
+  Stage s;
+  PostedCommands posted;
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  scriptClick(first, "goods");
+  s.settle();
+  EXPECT_EQ(s.depth(), 2) << "a page opened without a press";
+  click(first, "goods");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* second = mallPage(s.top());
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));
+  // The first page, under the second, opens nothing.
+  scriptClick(first, "goods");
+  s.settle();
+  EXPECT_EQ(s.depth(), 3) << "a page under another opened one";
+  // The page on top goes back without a press.
+  scriptClick(second, "back");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 2; }));
+  EXPECT_EQ(posted.names, (QStringList{"dbnewopen", "dbback"}));
 }
 
 // Chains opened over one another on the same stack (a push message's points mall, an

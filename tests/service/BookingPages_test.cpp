@@ -10,6 +10,7 @@
 #include "HMInstallMaintenVC.h"
 #include "HMInstallServiceVC.h"
 #include "HMMaintenceServiceVC.h"
+#include "HMPayOrder.h"
 #include "HMProgressQueryVC.h"
 #include "HMServiceWebView.h"
 #include "HMUserData.h"
@@ -18,7 +19,9 @@
 #include "ServiceTestSupport.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
 #include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -499,8 +502,9 @@ TEST(BookingPages, PicturesAndRecordingsUpload) {
 }
 
 // The repair page's pickers, its no-camera alert, its audio pages and its payments open
-// only on the user's own press in the page: the page's script alone opens nothing, a press
-// opens one however often the page asks, and a page under another screen opens nothing.
+// only on the user's own press in the page: the page's script alone opens nothing (and a
+// call with a result function hears it failed), a press opens one however often the page
+// asks, and a page under another screen opens nothing.
 TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   BookingPagesStage s;
   auto* page = s.push(new HMMaintenceServiceVC);
@@ -514,15 +518,16 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
   };
   const struct {
     const char* call;
-    bool album;  // a picker, else an alert (no camera here) or the audio page
+    bool album;          // a picker, else an alert (no camera here) or the audio page
+    const char* refused;  // what the page hears of one call refused
   } cases[] = {
-      {"NativeMedia.startAlbumPickerView()", true},
-      {"NativeMedia.startCameraPickerView()", false},
-      {"NativeMedia.startAudioRecordView(0, 30)", false},
-      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false},
+      {"NativeMedia.startAlbumPickerView()", true, R"([["image",0,null]])"},
+      {"NativeMedia.startCameraPickerView()", false, R"([["image",0,null]])"},
+      {"NativeMedia.startAudioRecordView(0, 30)", false, R"([["audio",0,null]])"},
+      {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", false, "[]"},
       // A payment, which ends in its alert.
       {R"(NativeEnvironment.payOrder(0, '{"orderId":"9","orderNo":"N9","totalPayment":"30"}'))",
-       false}};
+       false, R"([["pay",0]])"}};
   HMWXPaymentManager::sharedManager().setPayer(
       [](const QJsonObject&, const QString&, std::function<void(int)> done) { done(0); });
   const auto opened = [&] {
@@ -537,7 +542,10 @@ TEST(BookingPages, WhatTheRepairPageOpensWaitsForTheUsersPress) {
     platform::ui::ImagePicker::shared().setPresenter(
         c.album ? platform::ui::ImagePicker::Presenter(albumOnly) : nullptr);
     pickers = 0;
-    ask(c.call, 3);
+    s.eval(web, "window.calls = []");
+    ask(c.call, 1);
+    EXPECT_EQ(s.calls(web), c.refused);
+    ask(c.call, 2);
     EXPECT_EQ(opened(), 0) << "opened on the page's call alone";
     ASSERT_TRUE(s.press(web));
     ask(c.call, 3);
@@ -590,23 +598,6 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
   EXPECT_EQ(page->navTitle(), "Cleaning");  // the cleaning page keeps its own title
 
-  // Paid: points 27, for the detail page with the query item only (look-alikes first).
-  for (const QString& lookalike : {"/page2?u=" + s.fake.baseUrl() + "/order/detail/5&from=pay",
-                                   QString("/order/detail/5?x=from=pay")}) {
-    const QString path = QUrl(lookalike).path();
-    const int before = s.fake.count(path);
-    s.eval(web, "location.href = '" + s.fake.baseUrl() + lookalike + "'");
-    ASSERT_TRUE(s.fake.waitForCount(path, before + 1));
-  }
-  s.eval(web, "location.href = '" + s.fake.baseUrl() + "/order/detail/5?from=pay'");
-  EXPECT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
-  // Each payment below starts from a page that has finished loading: a navigation begun
-  // while another is still on its way races the engine's own rule for which one stays.
-  ASSERT_TRUE(s.loaded(web, "/order/detail/5"));
-  drv::advance(100);
-  EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
-  EXPECT_EQ(lastPointsAction(s.fake), 27);
-
   QStringList notified;
   HMWXPaymentManager::sharedManager().setPayer(
       [&](const QJsonObject&, const QString& url, std::function<void(int)> done) {
@@ -623,6 +614,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
   };
   // The first payment is asked by the page itself: the engine drops the refused address and
   // shows the order instead. The address checks of the others go to the page's rule directly.
+  // Each follows the user's press in the page.
   int order = 10;  // each payment its own order: a page shown before may come from the cache
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notify.toStdString());
@@ -630,6 +622,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
     const QString id = QString::number(++order);
     const QString pay = s.fake.baseUrl() + "/order/apppay?orderId=" + id +
                         "&orderNo=N&totalPayment=2&notify_url=" + QUrl::toPercentEncoding(c.notify);
+    ASSERT_TRUE(s.press(web));
     if (order == 11) {
       s.eval(web, "location.href = '" + pay + "'");
     } else {
@@ -644,6 +637,80 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
     EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
     closeAlerts();
   }
+}
+
+// A payment address the page navigates to (by script, or after a server's redirect) pays
+// only after the user's press in the page since its last payment began, never while one
+// of its payments runs, with one result alert at a time; the cleaning is reported paid
+// (points 27) once per payment that succeeded, however often its paid page loads.
+TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
+  BookingPagesStage s;
+  auto* page = s.push(new HMApplianceCleanVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
+  int asked = 0;
+  std::function<void(int)> pending;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
+        ++asked;
+        pending = std::move(done);
+      });
+  const auto navigate = [&](const QString& path, int times) {
+    for (int i = 0; i < times; ++i) {
+      const platform::web::NavigationRequest request{QUrl(s.fake.baseUrl() + path), true};
+      page->webView_shouldStartLoadWithRequest_navigationType(
+          *web, request, platform::web::NavigationType::Other);
+      drv::advance(200);
+    }
+  };
+  const QString pay = "/order/apppay?orderId=7&orderNo=N7&totalPayment=2&notify_url=" +
+                      QUrl::toPercentEncoding(s.fake.baseUrl() + "/notify");
+  const QString paidPage = "/order/detail/5?from=pay";
+
+  navigate(pay, 20);
+  EXPECT_EQ(asked, 0) << "paid without a press";
+  EXPECT_EQ(alertTexts(), QStringList());
+  // Paid pages before any payment report nothing.
+  navigate(paidPage, 2);
+  // A press, then the address after a server's answer: a document later, 3 s on.
+  ASSERT_TRUE(s.press(web));
+  s.eval(web, "location.href = '" + s.fake.baseUrl() + "/page2'");
+  ASSERT_TRUE(s.loaded(web, "/page2"));
+  drv::advance(3000);
+  navigate(pay, 1);
+  EXPECT_EQ(asked, 1);
+  navigate(pay, 20);
+  EXPECT_EQ(asked, 1) << "paid again while the payment ran";
+  ASSERT_TRUE(pending);
+  std::exchange(pending, nullptr)(0);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
+  closeAlerts();
+  navigate(paidPage, 5);
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+  EXPECT_EQ(lastPointsAction(s.fake), 27);
+  navigate(pay, 3);
+  EXPECT_EQ(asked, 1) << "paid again without a new press";
+
+  // The next press pays again; a failed payment reports nothing.
+  ASSERT_TRUE(s.press(web));
+  navigate(pay, 1);
+  ASSERT_EQ(asked, 2);
+  std::exchange(pending, nullptr)(-2);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return alertTexts().contains("支付失败!"); }));
+  closeAlerts();
+  navigate(paidPage, 2);
+  // Every report asked for so far has been sent and answered.
+  platform::core::waitForBackgroundWork();
+  ASSERT_TRUE(hc::test::waitUntil(
+      [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+  EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1) << "reported without a paid payment";
+  HMWXPaymentManager::sharedManager().setPayer({});
+
+  // One result alert at a time: a result while one shows takes its place.
+  HMPayOrder::showResultAlert(0);
+  HMPayOrder::showResultAlert(-1);
+  EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
+  closeAlerts();
 }
 
 TEST(BookingPages, APaidCleaningOrderIsKnownWhateverTheCaseOfItsAddress) {

@@ -602,12 +602,14 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
     drv::processEvents();
     return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));
   };
-  // The page's call alone pays nothing.
+  // The page's call alone pays nothing, and the page hears it did not pay.
   hc::test::evaluate(*web,
                      "NativeEnvironment.payOrder(0, "
                      "JSON.stringify({orderId:'9',orderNo:'N9',totalPayment:'1'}))");
-  drv::advance(100);
+  EXPECT_TRUE(hc::test::waitUntil([&] { return calls(web) != "[]"; }));
+  EXPECT_EQ(calls(web), R"([["pay",0]])");
   EXPECT_EQ(asked, 0) << "a payment without the user's press";
+  hc::test::evaluate(*web, "window.calls = []");
   // No text: 0, no alert, no indicator, no payment.
   ASSERT_TRUE(press());
   hc::test::evaluate(*web, "NativeEnvironment.payOrder(0, '')");
@@ -644,8 +646,24 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
   EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
   closeAlerts();
 
-  // An intercepted payment address: the indicator, then only the alert; no reload, no
-  // callback. Its notification address is decoded as the booking pages decode it, and
+  // A payment address the page navigates to pays only after a press in the page since its
+  // last payment began: the page's script alone, however often, pays nothing.
+  asked = 0;
+  const auto intercepted = [&](const QString& notify) {
+    return s.fake.baseUrl() + "/order/apppay?orderId=11&orderNo=N&totalPayment=2&notify_url=" +
+           QUrl::toPercentEncoding(notify);
+  };
+  for (int i = 0; i < 20; ++i) {
+    const platform::web::NavigationRequest request{QUrl(intercepted(s.fake.baseUrl())), true};
+    EXPECT_FALSE(page->webView_shouldStartLoadWithRequest_navigationType(
+        *web, request, platform::web::NavigationType::Other));
+    drv::advance(200);
+  }
+  EXPECT_EQ(asked, 0) << "paid on the page's script alone";
+  EXPECT_EQ(alertTexts(), QStringList());
+
+  // An intercepted payment address: the indicator, then only the alert; no reload after a
+  // failure, no callback. Its notification address is decoded as the booking pages decode it, and
   // one on a host that is not allowed is not told.
   const struct {
     QString notify;
@@ -659,9 +677,8 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
     pending = nullptr;
     hc::test::evaluate(*web, "window.calls = []");
     const int loads = s.fake.count(HMOrderDetailVC::kNewOrderPath);
-    hc::test::evaluate(*web, "location.href = '" + s.fake.baseUrl() +
-                                 "/order/apppay?orderId=11&orderNo=N&totalPayment=2&notify_url=" +
-                                 QUrl::toPercentEncoding(c.notify) + "'");
+    ASSERT_TRUE(press());
+    hc::test::evaluate(*web, "location.href = '" + intercepted(c.notify) + "'");
     if (!c.heard.isEmpty()) {
       ASSERT_TRUE(hc::test::waitUntil([&] { return asked == 1; }));
       EXPECT_TRUE(busyWhileAsked);
@@ -677,6 +694,17 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
     EXPECT_EQ(s.fake.count(HMOrderDetailVC::kNewOrderPath), loads);
     EXPECT_EQ(s.fake.count("/order/apppay"), 0);
   }
+  // Paid: the page shows the order as the server holds it now.
+  asked = 0;
+  const int loads = s.fake.count(HMOrderDetailVC::kNewOrderPath);
+  ASSERT_TRUE(press());
+  hc::test::evaluate(*web, "location.href = '" + intercepted(s.fake.baseUrl() + "/n") + "'");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return asked == 1; }));
+  pending(0);
+  EXPECT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
+  EXPECT_EQ(alertTexts(), QStringList{"支付成功!"});
+  EXPECT_TRUE(s.fake.waitForCount(HMOrderDetailVC::kNewOrderPath, loads + 1));
+  closeAlerts();
   // Only the after-sales host's very payment path is a payment address.
   for (const auto& [url, pay] :
        {std::pair{s.fake.baseUrl() + "/order/apppay?x=1", true},

@@ -44,13 +44,15 @@ std::pair<bool, bool> frameThenPage(const std::function<Page*(const QString&)>& 
   frames.on("/frame" + n + ".html",
             html(hc::test::webFixture("frame.html", {{"command", scriptString(command)}})));
   hc::test::PushedWebPage<Page> s(make(pages.baseUrl() + "/framing.html?n=" + n));
-  // The user pressed the page from the start (what a command opens waits for a press):
-  // only the origin decides whether the frame's command runs.
-  EXPECT_TRUE(s.press());
   const int before = frames.count("/after.html");
+  EXPECT_TRUE(hc::test::waitUntil([&] { return frames.count("/after.html") > before; }));
+  // The user presses the page, shown by now (what a command opens waits for a press in its
+  // document), and the frame asks once more: only the origin decides whether it runs.
+  EXPECT_TRUE(s.press());
+  s.run("var f = document.querySelector('iframe'); f.src = f.src");
   // The frame asked and went on: its command has been decided on by then, and anything
   // the decision posted runs with the events processed here.
-  EXPECT_TRUE(hc::test::waitUntil([&] { return frames.count("/after.html") > before; }));
+  EXPECT_TRUE(hc::test::waitUntil([&] { return frames.count("/after.html") > before + 1; }));
   drv::processEvents();
   const bool fromFrame = ran(*s.page, s.calls());
   s.run(QStringLiteral("command(%1)").arg(scriptString(command)));

@@ -255,10 +255,12 @@ TEST(HMPlugInJSNative, CloseAndGoLayerNumber) {
   const struct {
     int n;
     int left;
-  } cases[] = {{0, 1}, {99, 1}, {-1, 1}, {1, 2}, {2, 3}};
+    bool covered = false;  // a screen pushed over the page: nothing pops
+  } cases[] = {{0, 1}, {99, 1}, {-1, 1}, {1, 2}, {2, 3}, {0, 4, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     PlugInJSNativePage p;
+    if (c.covered) p.nav->pushViewController(new Screen, false);
     p.post(QString("NativeContainer.closeAndGoLayerNumber(%1)").arg(c.n));
     p.settle();
     EXPECT_EQ(p.nav->viewControllers().size(), c.left);
@@ -281,24 +283,28 @@ TEST(HMPlugInJSNative, GotoSomeWhereRunsTheActionTableAndTheCallbackReachesOnlyT
   RecordingHost host;
   p.bridge->setDelegate(&host);
 
+  // Each action on the user's press in the page, which is on top again for the next.
+  const auto go = [&](const QString& call) {
+    p.nav->popToViewController(p.screens[2], false);
+    p.settle();
+    p.press();
+    p.post(call);
+    p.settle();
+  };
   // Action 4 needs arguments: text that is no JSON gives none, and nothing opens.
-  p.post("NativeContainer.gotoSomeWhere(4, 'x')");
-  p.settle();
+  go("NativeContainer.gotoSomeWhere(4, 'x')");
   EXPECT_EQ(p.nav->viewControllers().size(), 3);
   EXPECT_EQ(host.gotos, 1);
   // Action 2 needs none.
-  p.post("NativeContainer.gotoSomeWhere(2, '')");
-  p.settle();
+  go("NativeContainer.gotoSomeWhere(2, '')");
   EXPECT_TRUE(dynamic_cast<Shop*>(p.nav->topViewController()));
   // The id as numeric text, as a script reads it.
-  p.post("NativeContainer.gotoSomeWhere('4', '{\"url\": \"http://127.0.0.1:9/a\"}')");
-  p.settle();
+  go("NativeContainer.gotoSomeWhere('4', '{\"url\": \"http://127.0.0.1:9/a\"}')");
   auto* ad = dynamic_cast<HMWebAdVC*>(p.nav->topViewController());
   ASSERT_TRUE(ad);
   EXPECT_EQ(ad->web_url(), "http://127.0.0.1:9/a");
   // Action 7 without arguments: the form without an order id; its callback reaches the page.
-  p.post("NativeContainer.gotoSomeWhere(7, null)");
-  p.settle();
+  go("NativeContainer.gotoSomeWhere(7, null)");
   EXPECT_EQ(p.nav->topViewController()->objectName(), "none");
   ASSERT_TRUE(prize);
   prize({7, "success"});
@@ -370,10 +376,11 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
 }
 
 // What the page opens over the app (the picture sheet, the pickers, the audio pages, the
-// share panels) waits for the user's own press in the page: a script's call alone opens
-// nothing (and fetches no picture to share); one press opens one thing however often the
-// page calls; once that is closed, nothing opens again without a new press; and a page
-// under another screen opens nothing.
+// share panels, the screens the action table and the bind page push, what opens outside)
+// waits for the user's own press in the page: a script's call alone opens nothing (and
+// fetches no picture to share; a command with a result function hears it failed); one
+// press opens one thing however often the page calls; once that is closed, nothing opens
+// again without a new press; and a page under another screen opens nothing.
 TEST(HMPlugInJSNative, WhatThePageOpensWaitsForTheUsersPressInIt) {
   hc::fakes::WebServicesFake server;
   QImage red(4, 4, QImage::Format_ARGB32);
@@ -416,30 +423,67 @@ TEST(HMPlugInJSNative, WhatThePageOpensWaitsForTheUsersPressInIt) {
   HMWebPages::registerPages();
   const auto outsideOpen = [&](PlugInJSNativePage&) { return int(outside.size()); };
   const auto forgetOutside = [&](PlugInJSNativePage&) { outside.clear(); };
+  // Screens the page pushed (the action table's in-app pages, the bind page).
+  class Pushed : public HMMoreThirdBase {};
+  HMPageRegistry& registry = HMPageRegistry::sharedInstance();
+  registry.registerPage("HMBuyAccessoryVC", [] { return new Pushed; });
+  registry.registerActionPage(101, [](const QJsonObject&) { return new Pushed; });
+  registry.registerCallbackActionPage(
+      7, [](const QJsonObject&, HMPageRegistry::ScriptCallback) { return new Pushed; });
+  const auto pushed = [](PlugInJSNativePage& p) {
+    int n = 0;
+    for (ViewController* vc : p.nav->viewControllers()) n += !dynamic_cast<Screen*>(vc);
+    return n;
+  };
+  const auto popPushed = [](PlugInJSNativePage& p) {
+    p.nav->popToViewController(p.screens[2], false);
+    p.settle();
+  };
+  const auto gotoIn = [](int action, const QString& args) {
+    return QString("NativeContainer.gotoSomeWhere(%1, '%2')").arg(action).arg(args);
+  };
   using Count = std::function<int(PlugInJSNativePage&)>;
   using Close = std::function<void(PlugInJSNativePage&)>;
+  const QString shareFailed = R"([["ztolvek_startShareResult","error"]])";
+  const QString pictureFailed = R"([["callback_imageDidUploaded",0,""]])";
   const struct {
     QString call;
     Count open;
     Close close;
+    QString heardOnRefusal = "[]";  // a command with a result function hears it failed
   } cases[] = {
-      {"NativeBusiness.startSharePic('" + picture + "')", panels, closePanels},
-      {"NativeBusiness.startSharePicLite('" + picture + "')", panels, closePanels},
-      {"NativeBusiness.startShare('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels},
-      {"NativeBusiness.startShareLite('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels},
+      {"NativeBusiness.startSharePic('" + picture + "')", panels, closePanels, shareFailed},
+      {"NativeBusiness.startSharePicLite('" + picture + "')", panels, closePanels, shareFailed},
+      {"NativeBusiness.startShare('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels,
+       shareFailed},
+      {"NativeBusiness.startShareLite('T', 'D', 'http://127.0.0.1:9/s', '')", panels, closePanels,
+       shareFailed},
       {"NativeBusiness.startSharePicBase64('" + QString::fromLatin1(png.toBase64()) + "')", panels,
-       closePanels},
+       closePanels, shareFailed},
       {"NativeBusiness.startSharePicBase64Lite('" + QString::fromLatin1(png.toBase64()) + "')",
-       panels, closePanels},
-      {"NativeBusiness.shareAchievementByPic('A', 3)", panels, closePanels},
-      {"NativeBusiness.inviteFriendByPic('A', 'C')", panels, closePanels},
-      {"NativeMedia.startPickerView(1)", sheets, closeSheets},
-      {"NativeMedia.startAlbumPickerView()", pickersOpen, closePickers},
-      {"NativeMedia.startCameraPickerView()", pickersOpen, closePickers},
-      {"NativeMedia.startAudioRecordView(0, 30)", audioPages, closeAudio},
+       panels, closePanels, shareFailed},
+      {"NativeBusiness.shareAchievementByPic('A', 3)", panels, closePanels,
+       R"([["callback_shareAchievementByPic","error"]])"},
+      {"NativeBusiness.inviteFriendByPic('A', 'C')", panels, closePanels,
+       R"([["callback_inviteFriendByPic","error"]])"},
+      {"NativeMedia.startPickerView(1)", sheets, closeSheets, pictureFailed},
+      {"NativeMedia.startAlbumPickerView()", pickersOpen, closePickers, pictureFailed},
+      {"NativeMedia.startCameraPickerView()", pickersOpen, closePickers, pictureFailed},
+      {"NativeMedia.startAudioRecordView(0, 30)", audioPages, closeAudio,
+       R"([["callback_audioDidUploaded",0,null]])"},
       {"NativeMedia.playAudioWithUrl('http://127.0.0.1:9/a.aac')", audioPages, closeAudio},
-      {"NativeContainer.gotoSomeWhere(4, '{\"open\": \"out\", \"url\": \"http://127.0.0.1:9/o\"}')",
-       outsideOpen, forgetOutside},
+      {gotoIn(4, R"({"open": "out", "url": "http://127.0.0.1:9/o"})"), outsideOpen,
+       forgetOutside},
+      {gotoIn(1, R"({"url": "http://127.0.0.1:9/c"})"), pushed, popPushed},
+      {gotoIn(2, ""), pushed, popPushed},
+      {gotoIn(4, R"({"url": "http://127.0.0.1:9/a"})"), pushed, popPushed},
+      {gotoIn(6, R"({"clzName": "HMWebAdVC"})"), pushed, popPushed},
+      {gotoIn(7, R"({"orderId": "1"})"), pushed, popPushed,
+       R"([["ztolvek_gotoSomeWhereResult",7,"fail"]])"},
+      {gotoIn(8, ""), pushed, popPushed},
+      {gotoIn(101, R"({"categoryId": 3, "categoryName": "C"})"), pushed, popPushed},
+      {gotoIn(201, ""), pushed, popPushed},
+      {"NativeBusiness.bindMobile()", pushed, popPushed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call.left(60).toStdString());
@@ -451,6 +495,7 @@ TEST(HMPlugInJSNative, WhatThePageOpensWaitsForTheUsersPressInIt) {
     p.settle();
     EXPECT_EQ(c.open(p), 0) << "opened on the page's call alone";
     EXPECT_EQ(server.count("/p.png"), fetched) << "fetched without a press";
+    EXPECT_EQ(p.calls(), c.heardOnRefusal);
     p.press();
     for (int i = 0; i < 3; ++i) p.post(c.call);
     p.settle();
@@ -533,19 +578,35 @@ TEST(HMPlugInJSNative, BindMobileAndPayOrder) {
   EXPECT_EQ(p.calls(), R"([["ztolvek_bindMobileResult","13900000000"]])");
 
   // Payment goes through the routine the booking pages install; its answer reaches the page.
+  // A refused one answers "not paid", so the page leaves its paying state.
   QList<QPair<qint64, QString>> asked;
+  std::function<void(int)> pending;
   HMPlugInJSNativeServices::shared().payOrder = [&](qint64 type, const QString& text,
                                                     std::function<void(int)> done) {
     asked << qMakePair(type, text);
-    done(type == 0 ? 1 : 0);
+    pending = std::move(done);
   };
+  const QString pay = "NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')";
   p.run("window.calls = []");
-  p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
+  p.post(pay);
   EXPECT_TRUE(asked.isEmpty()) << "a payment without the user's press";
+  EXPECT_EQ(p.calls(), R"([["callback_payOrder",0]])");
+  p.run("window.calls = []");
   p.press();
-  p.post("NativeBusiness.payOrder(0, '{\"orderNo\":\"N\"}')");
+  p.post(pay);
   EXPECT_EQ(asked, (QList<QPair<qint64, QString>>{{0, "{\"orderNo\":\"N\"}"}}));
+  // Pressed again while it runs: no second payment over the first.
+  p.press();
+  p.post(pay);
+  EXPECT_EQ(asked.size(), 1) << "a second payment while one ran";
+  EXPECT_EQ(p.calls(), R"([["callback_payOrder",0]])");
+  p.run("window.calls = []");
+  ASSERT_TRUE(pending);
+  std::exchange(pending, nullptr)(1);
   EXPECT_EQ(p.calls(), R"([["callback_payOrder",1]])");
+  p.press();
+  p.post(pay);
+  EXPECT_EQ(asked.size(), 2);
 }
 
 // The share functions: which plug-in (the full or the lite panel) shares what, and which

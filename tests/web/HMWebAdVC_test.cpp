@@ -95,8 +95,8 @@ void expectOpensOnlyOnThePress(hc::test::PushedWebPage<Page>& s, const QString& 
 
 }  // namespace
 
-// The ad page's picture sheet and share panel, and the circle page's share panel, open
-// only on the user's own press in the page.
+// The ad page's picture sheet, share panel and bind page, and the circle page's share
+// panel, open only on the user's own press in the page.
 TEST(HMWebAdVC, TheSheetAndThePanelsWaitForTheUsersPress) {
   WebServicesFake server;
   serveAdPages(server);
@@ -125,6 +125,14 @@ TEST(HMWebAdVC, TheSheetAndThePanelsWaitForTheUsersPress) {
   expectOpensOnlyOnThePress(ad, "tessaly4AAtakePicture", sheets, closeSheets);
   expectOpensOnlyOnThePress(ad, "tessaly4AAshare", adPanel, closeAdPanel);
   expectOpensOnlyOnThePress(ad, "xapp:share", adPanel, closeAdPanel);
+  // The bind page a number is bound on: a screen pushed over the ad page.
+  expectOpensOnlyOnThePress(
+      ad, "tessaly4AAbindMobile",
+      [&] { return int(bool(qobject_cast<HMBindMobileVC*>(ad.nav->topViewController()))); },
+      [&] {
+        ad.nav->popToViewController(ad.page, false);
+        drv::processEvents();
+      });
 
   auto* page = new HMCircleVC;
   page->setWeb_url(server.baseUrl() + "/ad/one.html");
@@ -250,6 +258,7 @@ TEST(HMWebAdVC, AFixedTitleStaysAndOffListPagesGetNothing) {
   EXPECT_EQ(s.nav->topViewController(), s.page);
   EXPECT_EQ(loadsOf(server, "4AA"), 0);
   // An unbound user binds a number: the page hears it.
+  ASSERT_TRUE(s.press());
   s.run("command('tessaly4AAbindMobile')");
   s.settle();
   auto* bind = qobject_cast<HMBindMobileVC*>(s.nav->topViewController());

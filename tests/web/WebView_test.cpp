@@ -12,6 +12,7 @@
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
 #include "platform/ui/Navigation.h"
+#include "platform/web/PageCommands.h"
 #include "platform/web/ScriptBridge.h"
 #include "platform/web/WebProfile.h"
 
@@ -197,7 +198,7 @@ TEST(WebView, ReportsLoadsAndLetsTheDelegateRefuseNavigations) {
 
 // The user's presses: only what the window delivered into the view counts (neither a
 // page's a.click() nor a tap on something else in the window), each press once, and only
-// within a second of the platform clock.
+// within the browsers' activation window (kUserPressMs) of the platform clock.
 TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
   Browser b;
   QStringList pressed;
@@ -227,14 +228,34 @@ TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
   scriptClick();
   ASSERT_TRUE(decided(4));
   drv::tap(b.view, blank);
-  drv::advance(1500);
+  drv::advance(WebView::kUserPressMs + 500);
   scriptClick();
   ASSERT_TRUE(decided(5));
+  // A page may ask its server before it acts on the press: seconds, as in browsers.
   drv::tap(b.view, blank);
-  drv::advance(500);
+  drv::advance(4000);
   scriptClick();
   ASSERT_TRUE(decided(6));
   EXPECT_EQ(pressed.join(' ').toStdString(), "none press none none none press");
+}
+
+// A press belongs to its document: a tap on a link to another page leaves the next page
+// nothing to act on, as in browsers; a move within the document keeps it.
+TEST(WebView, ANavigationToAnotherDocumentEndsThePress) {
+  Browser b;
+  b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  b.delegate.log.clear();
+  ASSERT_TRUE(b.tapElement("next"));
+  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+  EXPECT_EQ(b.view->url().path(), "/next.html");
+  EXPECT_FALSE(b.view->takeUserPress()) << "the press on the link reached the next page";
+
+  drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2));
+  b.eval("location.hash = 'part'; 1");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return b.view->url().fragment() == "part"; }));
+  EXPECT_TRUE(b.view->takeUserPress()) << "a move within the document ended the press";
 }
 
 // What a page opens over the app waits for the user's press into the view while the view
@@ -281,6 +302,60 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   drv::processEvents();
   EXPECT_FALSE(web->isOnTop());
   EXPECT_FALSE(web->takeUserPressToOpen());
+}
+
+// What a page's command may do, the same for every web view: change the screens while the
+// page is on top; open something on a press, one per press; pay on a press and never
+// twice at once, a payment address on any press since the last payment began (whatever
+// documents came between). A refusal runs the command's failure answer.
+TEST(WebView, APagesCommandsFollowOneRule) {
+  using platform::web::PageAct;
+  using platform::web::pageMay;
+  using platform::web::pageMayPay;
+  using platform::web::PayTrigger;
+  Browser b;
+  b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  int refusals = 0;
+  const auto refused = [&] { ++refusals; };
+  const auto press = [&] { drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2)); };
+
+  EXPECT_FALSE(pageMay(nullptr, PageAct::Screens, u"back", refused));
+  EXPECT_TRUE(pageMay(b.view, PageAct::Screens, u"back", refused));
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"share", refused));
+  press();
+  EXPECT_TRUE(pageMay(b.view, PageAct::Open, u"share", refused));
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"share", refused)) << "one press opened two";
+  EXPECT_EQ(refusals, 3);
+
+  refusals = 0;
+  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Command, u"pay", refused));
+  press();
+  auto payment = pageMayPay(b.view, PayTrigger::Command, u"pay", refused);
+  ASSERT_TRUE(payment);
+  press();
+  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Command, u"pay", refused)) << "two at once";
+  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused)) << "two at once";
+  EXPECT_EQ(refusals, 3);
+  payment.reset();
+  // The press made while that payment ran, then another document (a server's redirect).
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/next.html"));
+  EXPECT_FALSE(b.view->takeUserPress());
+  payment = pageMayPay(b.view, PayTrigger::Address, u"pay", refused);
+  EXPECT_TRUE(payment);
+  payment.reset();
+  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused)) << "one press paid twice";
+
+  // Covered (what the page opened over it): no command at all.
+  press();
+  auto* cover = new QWidget(b.window.get());
+  cover->setGeometry(b.window->rect());
+  cover->show();
+  for (const PageAct act : {PageAct::Screens, PageAct::Open}) {
+    EXPECT_FALSE(pageMay(b.view, act, u"command", refused));
+  }
+  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused));
 }
 
 TEST(WebView, LoadOutcomes) {
