@@ -70,6 +70,11 @@ void VEZApi::registerAppToken(const QString& token) {
   }
 }
 
+qsizetype VEZApi::maxTransferValueChars() {
+  return qsizetype(platform::core::Settings::shared().integer(
+      QStringLiteral("warranty.maxTransferValueChars"), 4096));
+}
+
 int VEZApi::transferPage(const QString& path) {
   static const QRegularExpression create(QStringLiteral("/createVez.aspx"));
   static const QRegularExpression look(QStringLiteral("/viewVez.aspx"));
@@ -96,6 +101,7 @@ VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
       {QStringLiteral("manual"), &VSPropertySaveModel::setManual},
       {QStringLiteral("introduction"), &VSPropertySaveModel::setIntroduction}};
   auto card = VSPropertySaveModel::create();
+  const qsizetype maxChars = maxTransferValueChars();
   const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
   for (const QByteArray& item : query.split('&')) {
     const qsizetype eq = item.indexOf('=');
@@ -103,7 +109,21 @@ VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
     const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(item.left(eq)));
     const auto it = fields.constFind(name);
     if (it == fields.cend()) continue;
-    (card.get()->*(*it))(QString::fromUtf8(QByteArray::fromPercentEncoding(item.mid(eq + 1))));
+    // A value longer than any card's is no card's: its field stays empty (each character
+    // takes at most 12 encoded bytes, so a longer item is refused before it is decoded).
+    const QByteArrayView encoded = QByteArrayView(item).sliced(eq + 1);
+    QString value;
+    if (encoded.size() <= 12 * maxChars) {
+      value = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toByteArray()));
+    }
+    if (encoded.size() > 12 * maxChars || value.size() > maxChars) {
+      platform::core::Log::info(QStringLiteral("warranty"),
+                                QStringLiteral("hand-over: %1 longer than %2 characters left empty")
+                                    .arg(name)
+                                    .arg(maxChars));
+      continue;
+    }
+    (card.get()->*(*it))(value);
   }
   return card;
 }

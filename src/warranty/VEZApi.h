@@ -36,8 +36,12 @@ class VEZApi {
   static void withToken(std::function<void()> then);
   // The card the hand-over builds from the query: items split at "&", each at its first
   // "=" (the value runs to the end of the item), names and values percent-decoded; an
-  // item without "=" is skipped and a later name wins.
+  // item without "=" is skipped and a later name wins. A value longer than
+  // maxTransferValueChars() leaves its field empty.
   static std::shared_ptr<class VSPropertySaveModel> transferCard(const QUrl& url);
+  // The longest value a hand-over fills a field with ("warranty.maxTransferValueChars",
+  // 4096 characters: a card's longest, its addresses and introduction, are far shorter).
+  static qsizetype maxTransferValueChars();
   // Which page the path names: 1 creation, 2 view, 0 none (the patterns as written,
   // unanchored, "." any character; creation first).
   static int transferPage(const QString& path);

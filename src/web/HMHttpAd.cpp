@@ -9,7 +9,7 @@ HMHttpAd::HMHttpAd() : delegate_(std::make_shared<Delegate>()) {}
 
 qint64 HMHttpAd::replyLimit() {
   return platform::core::Settings::shared().integer(QStringLiteral("ads.maxReplyBytes"),
-                                                    4 * 1024 * 1024);
+                                                    256 * 1024);
 }
 
 QString HMHttpAd::requestURL() {

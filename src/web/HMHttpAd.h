@@ -40,7 +40,7 @@ class HMHttpAd : public HMHttpService {
     QJsonObject parameters;
   };
   static Answer readAnswer(qint64 statusCode, const QString& responseString, qint64 maxBytes);
-  // "ads.maxReplyBytes" (4 MiB).
+  // "ads.maxReplyBytes" (256 KiB: a list of hundreds of ads is a few tens of KiB).
   static qint64 replyLimit();
 
   void resultOfRequest_parameters(qint64 flag, const QJsonObject& parameters);

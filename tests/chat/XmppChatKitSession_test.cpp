@@ -268,3 +268,69 @@ TEST(XmppChatKitSession, ARoomJoinWaitingAtALogOffIsToldAndTheNextAccountJoins) 
   EXPECT_EQ(firstJoin->size(), 1);
   ASSERT_TRUE(logoffChat(*kit));
 }
+
+// A download waiting for the file share's answer when the user leaves is told then, and
+// nothing of it stays waiting on that answer: the same download asked again as the
+// log-off starts hears at once that nobody is logged in (it waited for the connection to
+// close).
+TEST(XmppChatKitSession, ADownloadWaitingForTheShareAtALogOffIsToldAndNothingWaitsOn) {
+  QString why;
+  ProsodyServer* server = prosody(&why);
+  ASSERT_NE(server, nullptr) << why.toStdString();
+  HoldingChatProxy proxy(server->port());
+  ASSERT_TRUE(proxy.start());
+  const QString sender = server->newAccount(QStringLiteral("sender"));
+  const QString reader = server->newAccount(QStringLiteral("reader"));
+  auto senderKit = makeChatKit(*server);
+  ASSERT_EQ(loginChat(*senderKit, sender), QString());
+  auto kit = kitThrough(proxy);
+  ChatRecorder recorder;
+  kit->addDelegate(&recorder);
+  ASSERT_EQ(loginChat(*kit, reader), QString());
+
+  // A picture reaches the reader, its file on the server's share.
+  QFile file(home() + QStringLiteral("/sent.png"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(156, 'p'));
+  file.close();
+  ChatMessage picture;
+  picture.conversationChatter = reader;
+  ChatMessageBody body;
+  body.type = ChatMessageBody::Image;
+  body.localPath = file.fileName();
+  picture.bodies << body;
+  auto sent = std::make_shared<std::optional<int>>();
+  senderKit->asyncSendMessage(picture, nullptr,
+                              [sent](const ChatMessage&, const std::optional<ChatError>& e) {
+                                *sent = e ? e->code : 0;
+                              });
+  ASSERT_TRUE(waitUntil([&] { return sent->has_value() && !recorder.received.isEmpty(); }))
+      << server->log().toStdString();
+  ASSERT_EQ(**sent, 0);
+  const QString id = recorder.received.first().messageId;
+
+  // The reader asks for it; the share's answer (and everything after it) is held.
+  proxy.holdAfterClientSends("urn:xmpp:http:upload:0");
+  auto told = std::make_shared<QList<int>>();
+  const auto ask = [&] {
+    kit->asyncFetchMessage(id, false, [told](const ChatMessage&, const std::optional<ChatError>& e) {
+      *told << (e ? e->code : 0);
+    });
+  };
+  ask();
+  ASSERT_TRUE(waitUntil([&] { return proxy.holding(); }));
+  auto loggedOff = std::make_shared<bool>(false);
+  kit->asyncLogoffWithUnbindDeviceToken(
+      true, [loggedOff](const std::optional<QString>&) { *loggedOff = true; });
+  // Asked again as the log-off starts, before the connection could close.
+  ask();
+  processEvents();
+  EXPECT_EQ(*told, (QList<int>{platform::kits::ChatErrorCode::NotLoggedIn,
+                               platform::kits::ChatErrorCode::NotLoggedIn}));
+  proxy.release();
+  ASSERT_TRUE(waitUntil([&] { return *loggedOff; }));
+  processEvents();
+  EXPECT_EQ(told->size(), 2);
+  kit->removeDelegate(&recorder);
+  ASSERT_TRUE(logoffChat(*senderKit));
+}

@@ -164,6 +164,11 @@ const AccountServicesFake::Account* AccountServicesFake::signedIn(const QString&
   return nullptr;
 }
 
+qint64 AccountServicesFake::refusalOf(const QString& uid, const QString& token) const {
+  if (signedIn(uid, token)) return 0;
+  return tokenReplaced(token) ? 403001 : 403002;
+}
+
 bool AccountServicesFake::takeCode(const QString& mobile, qint64 bid, const QString& code) {
   const QString key = codeKey(mobile, bid);
   if (code.isEmpty() || codes_.value(key) != code) return false;

@@ -80,6 +80,9 @@ class AccountServicesFake {
   const Account* account(const QString& mobile) const;
   // The account whose user id is `uid` and whose current token is `token`; none else.
   const Account* signedIn(const QString& uid, const QString& token) const;
+  // How another service of the user's refuses a request of `uid` with `token`: 0 when the
+  // token is that user's current one, 403001 when a later login replaced it, else 403002.
+  qint64 refusalOf(const QString& uid, const QString& token) const;
   // Whether `token` was an account's until a later login gave it a new one (that login
   // took the account over from the device that held the token).
   bool tokenReplaced(const QString& token) const { return replacedTokens_.contains(token); }

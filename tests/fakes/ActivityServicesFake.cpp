@@ -105,9 +105,9 @@ QJsonArray ActivityServicesFake::hotActivities(const QString& base) {
   return QJsonArray{spring, saving, winter, item(4, QStringLiteral("新用户礼包"))};
 }
 
-QJsonObject ActivityServicesFake::friendsAnswer(const QString& base, int page) {
+QJsonObject ActivityServicesFake::friendsAnswer(const QString& base, int page, bool invited) {
   const int first = page == 0 ? 1 : 12;
-  const int count = page == 0 ? 11 : page == 1 ? 3 : 0;
+  const int count = !invited ? 0 : page == 0 ? 11 : page == 1 ? 3 : 0;
   QJsonArray friends;
   for (int i = first; i < first + count; ++i) {
     friends.append(
@@ -119,7 +119,7 @@ QJsonObject ActivityServicesFake::friendsAnswer(const QString& base, int page) {
                                      .arg(i * 3 % 60, 2, 10, QLatin1Char('0'))}});
   }
   return QJsonObject{{"code", 0},
-                     {"friends_cnt", 14},
+                     {"friends_cnt", invited ? 14 : 0},
                      {"target_invite_num", 10},
                      {"page", page},
                      {"friends", friends},
@@ -163,10 +163,11 @@ void ActivityServicesFake::serve(WebServicesFake& fake) {
                            200, "text/html; charset=utf-8"));
 }
 
-void ActivityServicesFake::serveInvitations(WebServicesFake& fake) {
+void ActivityServicesFake::serveInvitations(WebServicesFake& fake, const QString& inviter) {
   const QString base = fake.baseUrl();
-  fake.on(kFriendsPath, [base](const RecordedRequest& r) {
-    return FakeAnswer::json(friendsAnswer(base, r.query("page").toInt()));
+  fake.on(kFriendsPath, [base, inviter](const RecordedRequest& r) {
+    const bool invited = inviter.isEmpty() || r.query("uid") == inviter;
+    return FakeAnswer::json(friendsAnswer(base, r.query("page").toInt(), invited));
   });
   fake.onPrefix("/invite/avatar/", [](const RecordedRequest& r) {
     const int n = trailingNumber(r.path, "/invite/avatar/", ".png");

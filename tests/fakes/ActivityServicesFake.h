@@ -15,7 +15,9 @@
 // - serveInvitations: "/v1/user/invitation-code/friends-query" by the asked "page":
 //   page 0 eleven friends, page 1 three more ("page" 1), later pages none; 14 friends
 //   of a target of 10, the prize at "/mall/goods?id=1"; avatars under "/invite/avatar/".
-// Nothing is checked; the answers are static.
+//   Given an inviter, only that user (the query's "uid") has these friends: any other
+//   user has invited none ("friends_cnt" 0, no friends).
+// Nothing else is checked; the answers are static.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -45,11 +47,12 @@ struct ActivityServicesFake {
   static Rgb pictureColour(int n);
   // A PNG of `width` × `height` in `colour` with a white band across the middle.
   static QByteArray png(int width, int height, Rgb colour);
-  // One page of friends as the passport server lays it out.
-  static QJsonObject friendsAnswer(const QString& base, int page);
+  // One page of friends as the passport server lays it out (none for a user who invited
+  // nobody).
+  static QJsonObject friendsAnswer(const QString& base, int page, bool invited = true);
 
   static void serve(WebServicesFake& fake);
-  static void serveInvitations(WebServicesFake& fake);
+  static void serveInvitations(WebServicesFake& fake, const QString& inviter = QString());
 };
 
 }  // namespace hc::fakes

@@ -89,7 +89,13 @@ FakeAnswer AddressServicesFake::regions(const RecordedRequest& r) const {
 
 FakeAnswer AddressServicesFake::sync(const RecordedRequest& r) {
   const QJsonObject body = r.json();
-  QJsonArray& book = books_[body.value("user_id").toVariant().toString()];
+  const QString uid = body.value("user_id").toVariant().toString();
+  if (refusal) {
+    if (const qint64 code = refusal(uid, body.value("access_token").toString())) {
+      return FakeAnswer::json(QJsonObject{{"code", code}});
+    }
+  }
+  QJsonArray& book = books_[uid];
   if (!body.contains("data")) {
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", book}});
   }

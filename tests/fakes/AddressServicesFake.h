@@ -12,14 +12,17 @@
 //   appends, "update" replaces the entry of the same "remote_id", "delete" removes it)
 //   and answers {"code": 0}; a body without it answers the book as {"code": 0, "data"}.
 //   Each user (the body's "user_id") has a book of its own, empty until it writes one.
-// Requests are not checked for signatures or tokens. state() and restore() carry every
-// book (the local stand-in's --state file).
+// Requests are not checked for signatures; with `refusal` set, a sync whose
+// "access_token" is not its user's is refused with the code it gives ({"code": …}) and
+// neither reads nor writes the book. state() and restore() carry every book (the local
+// stand-in's --state file).
 
 #include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 #include "WebServicesFake.h"
 
@@ -36,6 +39,10 @@ class AddressServicesFake {
   // `user`: whose book book() and setBook() read and write (none: the book of requests
   // without a user, as a test that only needs the regions leaves it).
   explicit AddressServicesFake(WebServicesFake& fake, const QString& user = QString());
+
+  // The refusal of a sync by its "user_id" and "access_token": 0 lets it through (the
+  // local stand-in asks its accounts).
+  std::function<qint64(const QString& uid, const QString& token)> refusal;
 
   // The children of `regionId` (empty text: the provinces), as (id, name).
   QList<QPair<QString, QString>> children(const QString& regionId) const;

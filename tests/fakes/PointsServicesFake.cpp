@@ -1,6 +1,7 @@
 #include "PointsServicesFake.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "platform/core/Clock.h"
 
@@ -55,18 +56,49 @@ PointsServicesFake::PointsServicesFake(WebServicesFake& fake, const QString& sam
                                         {"accum_days", l.accumDays},
                                         {"cont_days", l.contDays}});
   });
-  fake.on("/v1/signin-rank/accum", [](const RecordedRequest&) {
-    QJsonArray top;
-    const char* names[] = {"晨跑的猫", "小明", "遥控达人", "Local user", "阿杰",
-                           "Lily",     "老王", "向日葵",   "Tom",        "一只鱼"};
-    for (int i = 0; i < 10; ++i) {
-      top.append(QJsonObject{{"rank", i + 1},
-                             {"signin_accum", 300 - 17 * i},
-                             {"nick_name", QString::fromUtf8(names[i])},
-                             {"avatar", ""}});
-    }
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"rank", kOwnRank}, {"rank_top", top}});
-  });
+  fake.on("/v1/signin-rank/accum", [this](const RecordedRequest& r) { return ranking(r); });
+}
+
+FakeAnswer PointsServicesFake::ranking(const RecordedRequest& r) {
+  struct Row {
+    QString uid;  // empty for the service's other users
+    QString name;
+    qint64 days;
+  };
+  // The service's other users: three far ahead, the rest behind the sample user.
+  const struct {
+    const char* name;
+    qint64 days;
+  } others[] = {{"晨跑的猫", 300}, {"小明", 283}, {"遥控达人", 266}, {"阿杰", 11}, {"Lily", 10},
+                {"老王", 9},       {"向日葵", 8}, {"Tom", 7},       {"一只鱼", 6}};
+  QList<Row> rows;
+  for (const auto& o : others) rows.append({QString(), QString::fromUtf8(o.name), o.days});
+  const QString asker = r.query("uid");
+  if (!asker.isEmpty()) ledgers_[asker];  // ranked even before its first sign-in
+  for (auto it = ledgers_.cbegin(); it != ledgers_.cend(); ++it) {
+    if (it.key().isEmpty() || (it->accumDays <= 0 && it.key() != asker)) continue;
+    rows.append({it.key(), nameOf ? nameOf(it.key()) : QStringLiteral("用户") + it.key(),
+                 it->accumDays});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.days > b.days; });
+  // A row's rank: one more than the rows with more days (equal days, equal rank).
+  const auto rankOf = [&rows](const Row& row) {
+    return 1 + std::count_if(rows.cbegin(), rows.cend(),
+                             [&row](const Row& o) { return o.days > row.days; });
+  };
+  QJsonArray top;
+  qint64 own = 0;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const qint64 rank = rankOf(rows[i]);
+    if (rows[i].uid == asker && !asker.isEmpty()) own = rank;
+    if (i >= kRankListed) continue;
+    top.append(QJsonObject{{"rank", rank},
+                           {"signin_accum", rows[i].days},
+                           {"nick_name", rows[i].name},
+                           {"avatar", ""}});
+  }
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"rank", own}, {"rank_top", top}});
 }
 
 qint64 PointsServicesFake::total(const QString& uid) const { return ledgers_.value(uid).total; }

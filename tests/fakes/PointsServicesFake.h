@@ -13,7 +13,11 @@
 // - GET "/v1/action/signin": the first sign-in of the run earns kSignInCredit points and
 //   a day; a second one is refused with {"code": 20001, "msg": …}.
 // - GET "/v1/action/signinstatus": {"code": 0, "sign_today", "accum_days", "cont_days"}.
-// - GET "/v1/signin-rank/accum": {"code": 0, "rank": kOwnRank, "rank_top": ten rows}.
+// - GET "/v1/signin-rank/accum": {"code": 0, "rank": the asker's, "rank_top": the first
+//   kRankListed rows}, ranked by sign-in days among nine other users of the service (three
+//   far ahead, six behind the sample user) and every user of the fake that signed in (the
+//   asker always), each named by `nameOf`; equal days share a rank. The sample user ranks
+//   kOwnRank.
 // Each user (the query's "uid") has a ledger of its own: the sample user named at
 // construction starts with the seeded total, history and sign-in days, any other user
 // with none. Requests are not checked for signatures or tokens. state() and restore() carry
@@ -36,6 +40,7 @@ class PointsServicesFake {
   static constexpr int kPageSize = 10;
   static constexpr qint64 kSignInCredit = 5;
   static constexpr qint64 kOwnRank = 4;
+  static constexpr qsizetype kRankListed = 10;
 
   // Routes the points endpoints of `fake` here (replacing earlier routes of those paths);
   // `sampleUser` starts with a seeded total and history.
@@ -44,6 +49,9 @@ class PointsServicesFake {
   // When set and true for a request, its answer is {"code": 403001}: the account was
   // logged in on another device (the local stand-in: a token a later login replaced).
   std::function<bool(const RecordedRequest&)> takenOver;
+  // A user's name in the ranking (the local stand-in: the account's nickname); without
+  // it "用户<uid>".
+  std::function<QString(const QString& uid)> nameOf;
 
   // Points an action earns: 1 and 2 (using and staying in the app) 1, 17 (upgrade) 10,
   // 19 (lottery prize) 20, every other id 5.
@@ -76,6 +84,7 @@ class PointsServicesFake {
   FakeAnswer detail(const RecordedRequest& r);
   FakeAnswer report(const RecordedRequest& r);
   FakeAnswer signIn(Ledger& ledger);
+  FakeAnswer ranking(const RecordedRequest& r);
   void add(Ledger& ledger, qint64 kind, qint64 actionId, qint64 credit, const QString& reason,
            const QString& time);
 

@@ -345,18 +345,48 @@ TEST_F(IrData, DownloadedCodeSetsUnpackWithinTheLimit) {
     EXPECT_FALSE(HMGainIrData::parseDownloadedCodeSet(bytes, HMDBDao::downloadKey(), 1 << 20));
   }
 
-  // The import reads and unpacks within ir.maxUnsealedBytes; a refused file stays.
+  // The import reads and unpacks within ir.maxCodeSetBytes; a refused file stays.
   auto& settings = platform::core::Settings::shared();
-  settings.override("ir.maxUnsealedBytes", unpacked - 1);
+  settings.override("ir.maxCodeSetBytes", unpacked - 1);
   gainIrDataWriteDocumentsFile("code_1099.bin", sealed);
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   EXPECT_TRUE(gainIrDataDocumentsFileExists("code_1099.bin"));
   EXPECT_FALSE(gain.isCodeExistWithCodeId("1099"));
-  settings.override("ir.maxUnsealedBytes", sealed.size() - 1);  // the file itself is larger
+  settings.override("ir.maxCodeSetBytes", sealed.size() - 1);  // the file itself is larger
   EXPECT_FALSE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
-  settings.override("ir.maxUnsealedBytes", unpacked);
+  settings.override("ir.maxCodeSetBytes", unpacked);
   EXPECT_TRUE(gain.databaseCodeValueInsertWithFilePath("code_1099.bin", "1099"));
   EXPECT_EQ(gain.getCodeObjWithCodeId("1099")->data(), keys);
+}
+
+// A code set is read up to the size of the largest real ones (an air conditioner's of
+// 601 states, as shipped) and no further: one of three times as many codes is refused
+// without being stored, though a brand list or an update may unpack to more.
+TEST_F(IrData, ACodeSetIsReadUpToTheSizeOfRealOnes) {
+  const QJsonObject real = gain.getCodeObjWithCodeId("3001")->data().value_or(QJsonObject());
+  ASSERT_EQ(real.size(), 601);
+  QJsonObject tripled = real;
+  for (int copy = 1; copy <= 2; ++copy) {
+    for (auto it = real.begin(); it != real.end(); ++it) {
+      tripled.insert(QStringLiteral("%1_%2").arg(it.key()).arg(copy), it.value());
+    }
+  }
+  const struct {
+    const char* id;
+    QJsonObject data;
+    bool stored;
+  } cases[] = {{"1099", real, true}, {"1098", tripled, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const QByteArray sealed = irtest::serverSeal(
+        QJsonObject{{"id", c.id}, {"protocal", 2}, {"data", c.data}}, HMDBDao::downloadKey());
+    ASSERT_LT(irtest::rawUnseal(sealed, HMDBDao::downloadKey()).size(),
+              HMDBDao::maxUnsealedBytes());
+    const QString file = QStringLiteral("code_%1.bin").arg(c.id);
+    gainIrDataWriteDocumentsFile(file, sealed);
+    EXPECT_EQ(gain.databaseCodeValueInsertWithFilePath(file, c.id), c.stored);
+    EXPECT_EQ(gain.isCodeExistWithCodeId(c.id), c.stored);
+  }
 }
 
 TEST_F(IrData, BrandListEntriesBecomeRowsFromValuesAlone) {

@@ -193,6 +193,39 @@ TEST_F(IrDownloads, EachRequestGetsItsOwnCompletion) {
   EXPECT_EQ(results, QList<QString>({"4099:0", "1099:1"}));
 }
 
+// Askers of a code set under way share its download: they send none of their own and
+// each hears its result, the set stored or not.
+TEST_F(IrDownloads, AskersOfACodeSetUnderWayShareItsDownload) {
+  const struct {
+    const char* id;
+    FakeAnswer answer;
+    bool stored;
+  } cases[] = {{"1099", FakeAnswer::file(codeSetFile("1099"), "a.bin"), true},
+               {"1098", FakeAnswer::text("gone", 404), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const QString path = QStringLiteral("/duro/code_set/") + c.id;
+    fake.on(path, c.answer.after(50));
+    QList<QString> results;
+    auto& shared = *HMNetCodeDownload::sharedInstance();
+    for (const char* asker : {"a", "b", "c"}) {
+      shared.requestCodeDownload_withBlock(
+          c.id, [&results, asker](bool ok) { results << QString("%1:%2").arg(asker).arg(ok); });
+    }
+    ASSERT_TRUE(fake.waitForCount(path, 1));
+    hc::test::processEvents();
+    EXPECT_TRUE(results.isEmpty());
+    hc::test::advance(50);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return results.size() == 3; }));
+    hc::test::processEvents();
+    const QString ok = c.stored ? "1" : "0";
+    EXPECT_EQ(results, QList<QString>({"a:" + ok, "b:" + ok, "c:" + ok}));
+    EXPECT_EQ(fake.count(path), 1);
+    EXPECT_EQ(gain.isCodeExistWithCodeId(c.id), c.stored);
+    EXPECT_TRUE(documentsFiles().isEmpty());
+  }
+}
+
 TEST_F(IrDownloads, BrandListVersionsFollowWhatWasStored) {
   const QString path = "/duro/brand_list/tv/update";
   const QJsonArray list{QJsonObject{{"id", "1_40"},

@@ -25,7 +25,9 @@ void fill(Journey& j, const QString& field, const QString& text) {
 // The names of the sample user's addresses the stand-in holds.
 QStringList addressNames(Journey& j) {
   QStringList names;
-  const QJsonObject book = j.postToStandIn("/v1/sync", {{"user_id", "1"}});
+  // The sample user's book, read with its token (a book answers its own user's alone).
+  const QJsonObject book =
+      j.postToStandIn("/v1/sync", {{"user_id", "1"}, {"access_token", "local-token"}});
   for (const QJsonValue& v : book.value("data").toArray()) {
     names << v.toObject().value("name").toString();
   }

@@ -1,9 +1,10 @@
 // The local stand-in's mall and store answers as tools/webservices-fake serves them (its
-// built-in routes, then its answer table, then the stores and the mall's goods): each
+// built-in routes, then its answer table, then the stores, the red dots and the mall's
+// goods): each
 // store of the nearby lists has a record of its own, and what the accessory shops and
 // the goods lists link to is a page of the stand-in; each user's addresses, orders,
 // points, wallet and avatar are its own, and the offers' prizes are paid out to each user
-// once a run; with a state file what users changed is there again after a restart; only
+// once (the draw once a day); with a state file what users changed is there again after a restart; only
 // the catalogue's episode pages parse as videos; blank bookings and nicknames are refused
 // as the service refuses them.
 
@@ -16,9 +17,11 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSet>
 
 #include "AccountServicesFake.h"
+#include "ActivityServicesFake.h"
 #include "AdServicesFake.h"
 #include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
@@ -37,11 +40,12 @@ namespace {
 
 struct StandIn {
   StandIn() {
-    hc::standin::serve(fake, std::make_shared<QSet<QString>>());
+    hc::standin::serve(fake, paid);
     QFile answers(hc::test::sourceDir() + "/tools/webservices-fake/answers.json");
     EXPECT_TRUE(answers.open(QIODevice::ReadOnly));
     fake.loadAnswers(QJsonDocument::fromJson(answers.readAll()).object());
     hc::standin::serveStores(fake);
+    hc::standin::serveRedDots(fake);
     hc::fakes::serveMall(fake);
   }
 
@@ -66,6 +70,8 @@ struct StandIn {
 
   hc::fakes::WebServicesFake fake;
   QNetworkAccessManager net;
+  // The orders the pay service took payments for.
+  hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
 };
 
 // The stand-in with state as tools/webservices-fake runs it: accounts with the sample
@@ -76,7 +82,10 @@ struct UsersStandIn : StandIn {
     accounts.seedSampleAccount();
     addresses.setBook({hc::fakes::AddressServicesFake::item("1700000000", "张三", 0),
                        hc::fakes::AddressServicesFake::item("1700000001", "李四", 1, "")});
-    hc::standin::serveOfferPrizes(fake, accounts, points, wallet);
+    hc::standin::serveOfferPrizes(fake, accounts, points, wallet, prizes);
+    hc::standin::linkToAccounts(accounts, points, addresses);
+    hc::fakes::ActivityServicesFake::serveInvitations(fake,
+                                                      hc::fakes::AccountServicesFake::kSampleUserId);
   }
   // A user as the app holds it after a login.
   struct User {
@@ -113,17 +122,15 @@ struct UsersStandIn : StandIn {
   hc::fakes::WalletServicesFake wallet{fake, kWalletSuffix,
                                        hc::fakes::AccountServicesFake::kSampleUserId};
   hc::fakes::AddressServicesFake addresses{fake, hc::fakes::AccountServicesFake::kSampleUserId};
+  hc::standin::KeptPrizes prizes = std::make_shared<hc::standin::OfferPrizes>();
 };
 
 // The stand-in as tools/webservices-fake runs it with --state: the users' services, the
 // warranty cards and the orders paid, kept in `path`.
 struct KeptStandIn : UsersStandIn {
   explicit KeptStandIn(const QString& path)
-      : file(path, {accounts, points, addresses, wallet, warranty, paid}) {
+      : file(path, {accounts, points, addresses, wallet, warranty, paid, prizes}) {
     warranty.seedSampleUser();
-    points.takenOver = [this](const hc::fakes::RecordedRequest& r) {
-      return accounts.tokenReplaced(r.query("ak"));
-    };
   }
   // A form POST, as the warranty requests are sent.
   Reply postForm(const QString& path, const QString& para) {
@@ -140,7 +147,6 @@ struct KeptStandIn : UsersStandIn {
     return postForm("/method/V1/queryVez.ashx", para).json()["data"].toArray();
   }
   hc::fakes::WarrantyServicesFake warranty{fake, "warranty-key"};
-  hc::standin::PaidOrders paid = std::make_shared<QSet<QString>>();
   hc::standin::StateFile file;
 };
 
@@ -203,6 +209,19 @@ TEST(LocalStandIn, EachUserKeepsItsOwnData) {
          return size(
              s.ask("/cgi-bin/ahorderinfo/list.cgi?customer_phone=1&" + u.query()).json()["data"]);
        }},
+      {"friends invited",
+       [](UsersStandIn& s, const UsersStandIn::User& u) {
+         return qint64(s.ask("/v1/user/invitation-code/friends-query?page=0&" + u.query())
+                           .json()["friends_cnt"]
+                           .toInteger(-1));
+       }},
+      {"news of the orders (their red dot)",
+       [](UsersStandIn& s, const UsersStandIn::User& u) {
+         qint64 n = 0;
+         for (const QJsonValue& v : s.ask("/v3/redpoint/query?" + u.query()).json()["data"].toArray())
+           n += v.toObject()["point_type"].toInt() == 1002;
+         return n;
+       }},
   };
   QList<qint64> sampleBefore;
   for (const Count& c : counts) {
@@ -244,6 +263,125 @@ TEST(LocalStandIn, EachUserKeepsItsOwnData) {
   const UsersStandIn::User again = s.logIn("13900000000", "654321");
   EXPECT_EQ(s.ask("/v1/user/profile/get?" + again.query()).json()["avatar"].toString(), url);
   EXPECT_EQ(s.ask("/v1/user/profile/get?" + sample.query()).json()["avatar"].toString(), "");
+}
+
+// Every page that takes a payment pays the asking user's own order: once one user paid,
+// its page shows the order paid without a pay key, while another user's page still offers
+// its own (which the pay service has not taken).
+TEST(LocalStandIn, EachUserPaysItsOwnOrders) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  // The order a page's pay key pays; empty when it shows none.
+  const auto payKeyOf = [](const QByteArray& page) {
+    static const QRegularExpression key(QStringLiteral("data-order='([^']+)'"));
+    return key.match(QString::fromUtf8(page)).captured(1);
+  };
+  const struct {
+    const char* what;
+    QString path;
+  } pages[] = {{"repair", "/v1/repair/visit?"},
+               {"installation", "/v1/install/visit?"},
+               {"cleaning", "/v1/ixi/visit?"},
+               {"order centre", "/v1/orderinfo/detail-view?orderid=M1006&order_type=6&"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    const QString first = payKeyOf(s.ask(page.path + sample.query()).body);
+    const QString second = payKeyOf(s.ask(page.path + newcomer.query()).body);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    s.paid->insert(first);  // as the pay service records the sample user's payment
+    const QByteArray paidPage = s.ask(page.path + sample.query()).body;
+    EXPECT_EQ(payKeyOf(paidPage), "");
+    EXPECT_TRUE(paidPage.contains("class='paid'"));
+    const QByteArray otherPage = s.ask(page.path + newcomer.query()).body;
+    EXPECT_EQ(payKeyOf(otherPage), second);
+    EXPECT_FALSE(otherPage.contains("class='paid'"));
+    EXPECT_FALSE(s.paid->contains(second));
+  }
+}
+
+// An address book answers only its own user's current token: a sync naming another user,
+// with a forged or a replaced token, neither reads nor changes that user's book.
+TEST(LocalStandIn, AnAddressBookAnswersOnlyItsOwnUsersToken) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  const UsersStandIn::User replaced = s.registerNewcomer("13900000001");
+  ASSERT_NE(s.logIn("13900000001", "654321").token, replaced.token);
+  const QJsonArray book = s.addresses.book(sample.id);
+  ASSERT_FALSE(book.isEmpty());
+  const struct {
+    const char* what;
+    QString token;
+    qint64 code;
+  } cases[] = {{"another user's token", newcomer.token, 403002},
+               {"no token", "", 403002},
+               {"a forged token", "forged", 403002},
+               {"a token a later login replaced", replaced.token, 403001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QJsonObject read =
+        s.post("/v1/sync", {{"user_id", sample.id}, {"access_token", c.token}}).json();
+    EXPECT_EQ(read["code"].toInteger(), c.code);
+    EXPECT_FALSE(read.contains("data"));
+    const QJsonObject write =
+        s.post("/v1/sync",
+               {{"user_id", sample.id},
+                {"access_token", c.token},
+                {"data", QJsonArray{QJsonObject{{"action", "delete"}, {"remote_id", "1700000000"}},
+                                    QJsonObject{{"action", "insert"}, {"remote_id", "x"}}}}})
+            .json();
+    EXPECT_EQ(write["code"].toInteger(), c.code);
+    EXPECT_EQ(s.addresses.book(sample.id), book);
+  }
+  EXPECT_EQ(s.post("/v1/sync", {{"user_id", sample.id}, {"access_token", sample.token}})
+                .json()["data"]
+                .toArray(),
+            book);
+}
+
+// The sign-in ranking lists each user at the rank its header names, by its nickname, or,
+// for a user behind the listed rows, not at all.
+TEST(LocalStandIn, TheRankingListsTheUserAtItsOwnRank) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  ASSERT_EQ(s.ask("/v1/action/signin?" + newcomer.query()).json()["code"].toInt(-1), 0);
+  const struct {
+    const char* what;
+    UsersStandIn::User user;
+    QString name;
+    bool listed;
+  } cases[] = {{"the sample user", sample, "Sample user", true},
+               {"a newcomer of one day", newcomer, "新用户", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QJsonObject answer = s.ask("/v1/signin-rank/accum?" + c.user.query()).json();
+    const qint64 rank = answer["rank"].toInteger();
+    const qint64 days =
+        s.ask("/v1/action/signinstatus?" + c.user.query()).json()["accum_days"].toInteger();
+    EXPECT_GT(rank, 0);
+    int named = 0;
+    for (const QJsonValue& v : answer["rank_top"].toArray()) {
+      const QJsonObject row = v.toObject();
+      if (row["nick_name"].toString() == c.name) {
+        ++named;
+        EXPECT_EQ(row["rank"].toInteger(), rank);
+        EXPECT_EQ(row["signin_accum"].toInteger(), days);
+      } else if (row["rank"].toInteger() == rank) {
+        EXPECT_EQ(row["signin_accum"].toInteger(), days) << "another user at the user's rank";
+      }
+      // Rows ahead have more days, rows behind fewer.
+      if (row["rank"].toInteger() < rank) {
+        EXPECT_GT(row["signin_accum"].toInteger(), days);
+      } else if (row["rank"].toInteger() > rank) {
+        EXPECT_LT(row["signin_accum"].toInteger(), days);
+      }
+    }
+    EXPECT_EQ(named, c.listed ? 1 : 0);
+  }
 }
 
 TEST(LocalStandIn, EachStoreOfTheListsHasARecordOfItsOwn) {
@@ -357,6 +495,7 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   QJsonObject packet = newcomer.body();
   packet.insert("to", "wallet");
   ASSERT_EQ(first->post("/ad/redpacket/open", packet).json()["code"].toInt(-1), 0);
+  ASSERT_EQ(first->post("/ad/lottery/draw", newcomer.body()).json()["code"].toInt(-1), 0);
   const QJsonObject card{{"token", first->warranty.issueToken(newcomer.id)},
                          {"pinpai", "德澜"},
                          {"leixing", "电视"},
@@ -401,6 +540,11 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   const QJsonObject status = second.ask("/v1/action/signinstatus?" + again.query()).json();
   EXPECT_TRUE(status["sign_today"].toBool());
   EXPECT_EQ(second.ask("/v1/action/signin?" + again.query()).json()["code"].toInt(-1), 20001);
+  // Today's draw is used and the red packet opened.
+  QJsonObject packetAgain = again.body();
+  packetAgain.insert("to", "points");
+  EXPECT_EQ(second.post("/ad/lottery/draw", again.body()).json()["code"].toInt(-1), 1);
+  EXPECT_EQ(second.post("/ad/redpacket/open", packetAgain).json()["code"].toInt(-1), 1);
   const QJsonArray book =
       second.post("/v1/sync", {{"user_id", again.id}, {"access_token", again.token}})
           .json()["data"]
@@ -429,6 +573,9 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   ASSERT_TRUE(third.file.load(&why)) << why.toStdString();
   EXPECT_FALSE(third.ask("/v1/action/signinstatus?" + again.query()).json()["sign_today"].toBool());
   EXPECT_EQ(third.ask("/v1/action/signin?" + again.query()).json()["code"].toInt(-1), 0);
+  // A new day's draw; the red packet stays opened.
+  EXPECT_EQ(third.post("/ad/lottery/draw", again.body()).json()["code"].toInt(-1), 0);
+  EXPECT_EQ(third.post("/ad/redpacket/open", packetAgain).json()["code"].toInt(-1), 1);
 }
 
 // A state file that is not the stand-in's is refused and left as it is.
@@ -449,9 +596,9 @@ TEST(LocalStandIn, AStateFileOfSomethingElseIsLeftAlone) {
   }
 }
 
-// Each signed-in user gets the draw and the red packet once a run; a request without a
-// user signed in with its token gets nothing.
-TEST(LocalStandIn, TheLotteryAndTheRedPacketPayOutOnceARunToEachUser) {
+// Each signed-in user gets the draw once a day and the red packet once; a request without
+// a user signed in with its token gets nothing.
+TEST(LocalStandIn, TheLotteryAndTheRedPacketPayOutOnceToEachUser) {
   struct Case {
     const char* to;
     qint64 points;  // credited by the draw and the packet together

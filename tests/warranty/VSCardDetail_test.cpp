@@ -635,6 +635,34 @@ TEST_F(CardDetail, HandOverPathsAndQuery) {
   EXPECT_EQ(VEZApi::transferCard(QUrl("homecompanion://h/viewVez.aspx"))->pinpai(), "");
 }
 
+// A hand-over fills a field only with a value no longer than a card's can be: a longer
+// one leaves that field empty and the others as they come.
+TEST_F(CardDetail, HandOverValuesAreBounded) {
+  const qsizetype max = VEZApi::maxTransferValueChars();
+  ASSERT_GT(max, 1000);
+  const QString wide = QString(max, QChar(0x7535));  // "电": three UTF-8 bytes
+  const struct {
+    const char* what;
+    QString value;
+    bool kept;
+  } cases[] = {{"at the bound", QString(max, 'a'), true},
+               {"wide characters at the bound", wide, true},
+               {"one past the bound", QString(max + 1, 'a'), false},
+               {"wide characters past the bound", wide + QChar(0x7535), false},
+               {"four MiB", QString(4 << 20, 'a'), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray value = QUrl::toPercentEncoding(c.value);
+    const auto card = VEZApi::transferCard(QUrl::fromEncoded(
+        "homecompanion://h/createVez.aspx?usrid=7&introduction=" + value + "&manual=" + value +
+        "&gcode=G1"));
+    EXPECT_EQ(card->introduction(), c.kept ? c.value : QString());
+    EXPECT_EQ(card->manual(), c.kept ? c.value : QString());
+    EXPECT_EQ(card->usrid(), "7");
+    EXPECT_EQ(card->gcode(), "G1");
+  }
+}
+
 TEST_F(CardDetail, HandOverReplacesTheRootOnlyForTheAppsOwnSchemes) {
   window = hc::test::shownWindow();
   auto* before = new ViewController;

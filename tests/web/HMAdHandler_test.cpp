@@ -396,6 +396,35 @@ TEST(HMAdHandler, RepliesThatAreNotUsableChangeNothing) {
   EXPECT_EQ(s.posts.size(), 1);
 }
 
+// A list is read up to the size of real ones, hundreds of ads with their pictures and
+// pages, and no further: a list of five times as many is refused as a whole and changes
+// nothing.
+TEST(HMAdHandler, AListIsReadUpToTheSizeOfRealOnes) {
+  AdStage s;
+  const QString ad = s.fake.baseUrl() + "/ad/";
+  const auto listOf = [&](int banners, const QString& last) {
+    QJsonArray oplist{AdServicesFake::item(
+        3, 2,
+        {{"clickable", 1}, {"urls", QJsonArray{AdServicesFake::picture("640*320", ad + last)}}})};
+    for (int i = 0; i < banners; ++i) {
+      oplist.append(AdServicesFake::item(
+          3, 2,
+          {{"clickable", 1},
+           {"action", 4},
+           {"args", QJsonObject{{"open", "in"},
+                                {"url", ad + QStringLiteral("offer/%1.html?from=banner").arg(i)}}},
+           {"urls", QJsonArray{AdServicesFake::picture(
+                        "640*320", ad + QStringLiteral("banner-%1-640x320.png").arg(i))}}}));
+    }
+    return AdServicesFake::reply(oplist);
+  };
+  s.request(listOf(300, "real-list.png"));
+  const QString kept = s.cache("ad_banner", "ad_banner.json").value_or("");
+  EXPECT_TRUE(kept.contains("real-list.png"));
+  s.request(listOf(1500, "too-long.png"));
+  EXPECT_EQ(s.cache("ad_banner", "ad_banner.json").value_or(""), kept);
+}
+
 TEST(HMAdHandler, AnEmptyListEmptiesCachesAndLaunchAdsAndPostsOnlyKeptDialogs) {
   AdStage s;
   // First: launch ad, service and catalogue banners, no dialog.

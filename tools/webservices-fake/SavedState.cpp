@@ -32,7 +32,8 @@ QJsonObject StateFile::collect() const {
                      {"addresses", services_.addresses.state()},
                      {"wallet", services_.wallet.state()},
                      {"warranty", services_.warranty.state()},
-                     {"paidOrders", QJsonArray::fromStringList(paid)}};
+                     {"paidOrders", QJsonArray::fromStringList(paid)},
+                     {"offerPrizes", services_.prizes->state()}};
 }
 
 void StateFile::apply(const QJsonObject& state) {
@@ -45,6 +46,7 @@ void StateFile::apply(const QJsonObject& state) {
   for (const QJsonValue& v : state.value("paidOrders").toArray()) {
     services_.paid->insert(v.toString());
   }
+  services_.prizes->restore(state.value("offerPrizes").toObject());
 }
 
 bool StateFile::load(QString* why) {

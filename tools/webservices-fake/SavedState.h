@@ -2,8 +2,8 @@
 // The local stand-in's users' data kept in a file from start to start (--state <file>,
 // which scripts/run passes): the accounts with their tokens, chat accounts, avatars and
 // the next user id (login passwords as salted digests only), each user's points and
-// sign-in, address book and wallet, the warranty cards with their photos, and the orders
-// paid. Without it the stand-in keeps everything in memory, as the tests' fakes do.
+// sign-in, address book and wallet, the warranty cards with their photos, the orders
+// paid, and who drew the offers' lottery on which day and who opened the red packet. Without it the stand-in keeps everything in memory, as the tests' fakes do.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -29,6 +29,7 @@ struct KeptServices {
   hc::fakes::WalletServicesFake& wallet;
   hc::fakes::WarrantyServicesFake& warranty;
   PaidOrders paid;
+  KeptPrizes prizes;
 };
 
 class StateFile {

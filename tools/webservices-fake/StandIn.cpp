@@ -15,6 +15,7 @@
 
 #include "AccountServicesFake.h"
 #include "AdServicesFake.h"
+#include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
 #include "PayServicesFake.h"
 #include "PointsServicesFake.h"
@@ -134,8 +135,26 @@ const char* kContactFields =
     "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
     "<option>后天 上午</option></select></section>";
 
-// An order's status, and what a page shows for its payment: the pay button while it is
-// unpaid, the paid status once the pay server took its payment.
+// Whether the orders of a request (its user id) are the sample user's: other users have
+// none.
+bool sampleUsers(const QString& uid) {
+  return uid == QLatin1String(hc::fakes::AccountServicesFake::kSampleUserId);
+}
+
+// The id of a user's order `base` on the booking and order pages: the sample user's are
+// the sample ids, another user's carry its user id, so that an order one user pays is
+// never another's (the pay service knows orders by number alone). Only the user id's
+// letters and digits go into it (the pages write it into their scripts and links).
+QString orderOf(const QString& uid, const QString& base) {
+  if (sampleUsers(uid)) return base;
+  QString user = uid;
+  user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+  return base + QLatin1Char('-') + (user.isEmpty() ? QStringLiteral("guest") : user);
+}
+
+// An order's status, and what a page shows for its payment: the pay key (in a section
+// that names the order it pays) while it is unpaid, the paid status once the pay server
+// took its payment.
 QString statusOf(const PaidOrders& paid, const QString& orderNo) {
   return paid && paid->contains(orderNo) ? QStringLiteral("已支付") : QStringLiteral("待支付");
 }
@@ -145,7 +164,7 @@ QString paySection(const PaidOrders& paid, const QString& orderNo, const QString
     return "<section><p class='paid' style='color:#2e7d32;font-weight:bold'>" + what +
            "：已支付</p></section>";
   }
-  return "<section>" + button + "</section>";
+  return "<section data-order='" + orderNo.toHtmlEscaped() + "'>" + button + "</section>";
 }
 
 // Repair, installation and cleaning booking pages, the installation order pages and
@@ -167,7 +186,8 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
       "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
       "<option>冰箱</option><option>洗衣机</option></select>"
       "<label>问题描述</label><textarea rows='2'></textarea></section>";
-  fake.on("/v1/repair/visit", [=](const RecordedRequest&) {
+  fake.on("/v1/repair/visit", [=](const RecordedRequest& r) {
+    const QString id = orderOf(r.query("uid"), QStringLiteral("3001"));
     return servicePageAnswer(
         "家电维修预约",
         product + kContactFields +
@@ -176,28 +196,32 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
             "添加照片</button><button class='light' "
             "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
             "语音描述</button></div></section>" +
-            paySection(paid, "N3001", "上门费 ¥30",
-                       "<button onclick='pay(\"3001\",\"30\")'>支付上门费 ¥30</button>") +
+            paySection(paid, "N" + id, "上门费 ¥30",
+                       "<button onclick='pay(\"" + id + "\",\"30\")'>支付上门费 ¥30</button>") +
             bridgeScript);
   });
-  fake.on("/v1/install/visit", [=](const RecordedRequest&) {
+  fake.on("/v1/install/visit", [=](const RecordedRequest& r) {
+    const QString id = orderOf(r.query("uid"), QStringLiteral("4001"));
     return servicePageAnswer(
         "家电安装预约",
         product + kContactFields +
-            paySection(paid, "N4001", "安装费 ¥50",
-                       "<button onclick='pay(\"4001\",\"50\")'>支付安装费 ¥50</button>") +
+            paySection(paid, "N" + id, "安装费 ¥50",
+                       "<button onclick='pay(\"" + id + "\",\"50\")'>支付安装费 ¥50</button>") +
             bridgeScript);
   });
   const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
-  fake.on("/v1/ixi/visit",
-          servicePageAnswer(
-              "家电清洗",
-              "<section><label>清洗项目</label><select><option>空调清洗</option>"
-              "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
-                  QString::fromUtf8(kContactFields) +
-                  "<section><a class='button' href='/order/apppay?orderId=2001&orderNo=C2001"
-                  "&totalPayment=99&notify_url=" +
-                  notify + "'>微信支付 ¥99</a></section>"));
+  fake.on("/v1/ixi/visit", [notify, paid](const RecordedRequest& r) {
+    const QString id = orderOf(r.query("uid"), QStringLiteral("2001"));
+    return servicePageAnswer(
+        "家电清洗",
+        "<section><label>清洗项目</label><select><option>空调清洗</option>"
+        "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
+            QString::fromUtf8(kContactFields) +
+            paySection(paid, "C" + id, "清洗费 ¥99",
+                       "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
+                           "&totalPayment=99&notify_url=" + notify +
+                           "'>微信支付 ¥99</a>"));
+  });
   fake.onPrefix("/order/detail/", [paid](const RecordedRequest& r) {
     const QString id = r.path.mid(QStringLiteral("/order/detail/").size());
     return servicePageAnswer("订单详情", "<section><p>订单号：" + id.toHtmlEscaped() +
@@ -248,12 +272,6 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
     return servicePageAnswer("进度查询", list);
   });
 }
-// Whether the orders of a request (its user id) are the sample user's: other users have
-// none.
-bool sampleUsers(const QString& uid) {
-  return uid == QLatin1String(hc::fakes::AccountServicesFake::kSampleUserId);
-}
-
 // The sample user's orders: installation, cleaning and order-centre orders of every type
 // (the first page of the order centre; later pages are empty), orders to rate, and the
 // detail pages the order list opens; paid orders show paid. Other users' lists are empty.
@@ -341,12 +359,14 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
                                                          {"is_evaluation", "是"},
                                                          {"category_type", "电视"}}});
   });
-  const QString payScript =
-      "<script>var paidHere=false;"
-      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
-      "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
-      "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'M1',orderNo:'NM1',"
-      "totalPayment:'19.9'}));}</script>";
+  // The order centre's detail pays the user's own order.
+  const auto payScript = [](const QString& id) {
+    return "<script>var paidHere=false;"
+           "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
+           "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
+           "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'" +
+           id + "',orderNo:'N" + id + "',totalPayment:'19.9'}));}</script>";
+  };
   fake.on("/azwx_v5/order/queryOrderStatusPage.do", [](const RecordedRequest& r) {
     return servicePageAnswer(
         "订单进度", "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>手机：" +
@@ -365,12 +385,13 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
                            "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>"));
   });
   fake.on("/v1/orderinfo/detail-view", [payScript, paid](const RecordedRequest& r) {
+    const QString id = orderOf(r.query("uid"), QStringLiteral("M1"));
     return servicePageAnswer(
         "订单详情",
         "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>类型：" +
             r.query("order_type").toHtmlEscaped() + "</p></section>" +
-            paySection(paid, "NM1", "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
-            payScript);
+            paySection(paid, "N" + id, "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
+            payScript(id));
   });
 }
 }  // namespace
@@ -983,10 +1004,59 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                                              "</script>")));
 }
 
+void serveRedDots(hc::fakes::WebServicesFake& fake) {
+  fake.on("/v3/redpoint/query", [](const RecordedRequest& r) {
+    const auto news = [](int type) {
+      return QJsonObject{{"point_type", type}, {"insert_time", "2024-06-01 08:00:00"}};
+    };
+    QJsonArray data{news(1001)};
+    if (sampleUsers(r.query("uid"))) data.append(news(1002));
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
+  });
+}
+
+void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
+                    hc::fakes::PointsServicesFake& points,
+                    hc::fakes::AddressServicesFake& addresses) {
+  points.takenOver = [&accounts](const RecordedRequest& r) {
+    return accounts.tokenReplaced(r.query("ak"));
+  };
+  points.nameOf = [&accounts](const QString& uid) {
+    for (const auto& account : accounts.accounts()) {
+      if (account.userId == uid) return account.nickname;
+    }
+    return QString();
+  };
+  addresses.refusal = [&accounts](const QString& uid, const QString& token) {
+    return accounts.refusalOf(uid, token);
+  };
+}
+
+QJsonObject OfferPrizes::state() const {
+  QJsonObject drawn;
+  for (auto it = drawnOn.cbegin(); it != drawnOn.cend(); ++it) {
+    drawn.insert(it.key(), it->toString(Qt::ISODate));
+  }
+  QStringList open(opened.cbegin(), opened.cend());
+  open.sort();
+  return QJsonObject{{"drawnOn", drawn}, {"opened", QJsonArray::fromStringList(open)}};
+}
+
+void OfferPrizes::restore(const QJsonObject& state) {
+  drawnOn.clear();
+  opened.clear();
+  const QJsonObject drawn = state.value("drawnOn").toObject();
+  for (auto it = drawn.begin(); it != drawn.end(); ++it) {
+    const QDate day = QDate::fromString(it->toString(), Qt::ISODate);
+    if (day.isValid()) drawnOn.insert(it.key(), day);
+  }
+  for (const QJsonValue& v : state.value("opened").toArray()) opened.insert(v.toString());
+}
+
 void serveOfferPrizes(hc::fakes::WebServicesFake& fake,
                       const hc::fakes::AccountServicesFake& accounts,
                       hc::fakes::PointsServicesFake& points,
-                      hc::fakes::WalletServicesFake& wallet) {
+                      hc::fakes::WalletServicesFake& wallet, const KeptPrizes& prizes) {
   // The user a prize request names, when that user is signed in with its token; empty
   // otherwise.
   const auto userOf = [&accounts](const RecordedRequest& r) {
@@ -995,23 +1065,24 @@ void serveOfferPrizes(hc::fakes::WebServicesFake& fake,
         accounts.signedIn(body.value("uid").toString(), body.value("ak").toString());
     return account ? account->userId : QString();
   };
-  auto drawn = std::make_shared<QSet<QString>>();
-  fake.on("/ad/lottery/draw", [&points, userOf, drawn](const RecordedRequest& r) {
+  fake.on("/ad/lottery/draw", [&points, userOf, prizes](const RecordedRequest& r) {
     if (r.method != "POST") return FakeAnswer::text("", 405);
     const QString uid = userOf(r);
     if (uid.isEmpty()) return FakeAnswer::json(QJsonObject{{"code", 2}});
-    if (drawn->contains(uid)) return FakeAnswer::json(QJsonObject{{"code", 1}});
-    drawn->insert(uid);
+    const QDate today = QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                                       platform::core::clock().timeZone())
+                            .date();
+    if (prizes->drawnOn.value(uid) == today) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    prizes->drawnOn.insert(uid, today);
     points.award(uid, kLotteryCredit, QStringLiteral("幸运抽奖"));
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", kLotteryCredit}});
   });
-  auto opened = std::make_shared<QSet<QString>>();
-  fake.on("/ad/redpacket/open", [&points, &wallet, userOf, opened](const RecordedRequest& r) {
+  fake.on("/ad/redpacket/open", [&points, &wallet, userOf, prizes](const RecordedRequest& r) {
     if (r.method != "POST") return FakeAnswer::text("", 405);
     const QString uid = userOf(r);
     if (uid.isEmpty()) return FakeAnswer::json(QJsonObject{{"code", 2}});
-    if (opened->contains(uid)) return FakeAnswer::json(QJsonObject{{"code", 1}});
-    opened->insert(uid);
+    if (prizes->opened.contains(uid)) return FakeAnswer::json(QJsonObject{{"code", 1}});
+    prizes->opened.insert(uid);
     if (r.json().value("to").toString() == QLatin1String("points")) {
       points.award(uid, kRedPacketCredit, QStringLiteral("红包换成积分"));
       return FakeAnswer::json(

@@ -6,6 +6,8 @@
 // installation order pages, a cleaning order's detail).
 
 #include <QByteArray>
+#include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QSize>
@@ -16,6 +18,7 @@
 
 namespace hc::fakes {
 class AccountServicesFake;
+class AddressServicesFake;
 class PointsServicesFake;
 class WalletServicesFake;
 }  // namespace hc::fakes
@@ -92,19 +95,41 @@ void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
 // pages served.
 void serveOffers(hc::fakes::WebServicesFake& fake);
 
-// What the offers' pages hand out, once a run to each user: the lottery's draw
-// (POST "/ad/lottery/draw" {"uid", "ak"}: kLotteryCredit points into the user's points,
-// {"code": 0, "credit"}) and the red packet (POST "/ad/redpacket/open" {"to": "wallet" |
-// "points", "uid", "ak"}: kRedPacketFen into the user's wallet, or kRedPacketCredit
-// points, {"code": 0, "to", "credit"}); a second draw or opening answers {"code": 1}. The
-// pages take the user from the app's script bridge ("getUserInfo"); a user `accounts`
-// does not know signed in with that token gets {"code": 2} and nothing.
+// The red dots by user (over the answer table's, which answers every user alike): the
+// community's news for everyone, the orders' news only for the user with orders.
+void serveRedDots(hc::fakes::WebServicesFake& fake);
+
+// What the user's services ask the accounts: points and address-book requests with a
+// token a later login replaced are refused as logged in elsewhere (403001), an address
+// book answers only its user's own token, and the sign-in ranking names each user by its
+// nickname.
+void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
+                    hc::fakes::PointsServicesFake& points,
+                    hc::fakes::AddressServicesFake& addresses);
+
+// What the offers' pages hand out to each user: the lottery's draw once a day (POST
+// "/ad/lottery/draw" {"uid", "ak"}: kLotteryCredit points into the user's points,
+// {"code": 0, "credit"}) and the red packet once (POST "/ad/redpacket/open" {"to":
+// "wallet" | "points", "uid", "ak"}: kRedPacketFen into the user's wallet, or
+// kRedPacketCredit points, {"code": 0, "to", "credit"}); a second draw the same day or a
+// second opening answers {"code": 1}. The pages take the user from the app's script bridge
+// ("getUserInfo"); a user `accounts` does not know signed in with that token gets
+// {"code": 2} and nothing. Who drew on which day and who opened the packet is kept in
+// `prizes` (the --state file carries it).
 inline constexpr qint64 kLotteryCredit = 50;
 inline constexpr qint64 kRedPacketFen = 188;
 inline constexpr qint64 kRedPacketCredit = 188;
+struct OfferPrizes {
+  QHash<QString, QDate> drawnOn;  // by user id: the day of the last draw
+  QSet<QString> opened;           // the users who opened the red packet
+  QJsonObject state() const;
+  void restore(const QJsonObject& state);
+};
+using KeptPrizes = std::shared_ptr<OfferPrizes>;
 void serveOfferPrizes(hc::fakes::WebServicesFake& fake,
                       const hc::fakes::AccountServicesFake& accounts,
-                      hc::fakes::PointsServicesFake& points, hc::fakes::WalletServicesFake& wallet);
+                      hc::fakes::PointsServicesFake& points, hc::fakes::WalletServicesFake& wallet,
+                      const KeptPrizes& prizes);
 
 // The film the catalogue's episode pages play ("/film.webm"): a short WebM the browser
 // engine plays itself. Without one (serveFilm not called) the pages show the player with

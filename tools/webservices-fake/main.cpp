@@ -11,8 +11,9 @@
 // it runs; with --state <file> (scripts/run's) they are kept in that file and read back at
 // the next start (SavedState.h), the sample account given its token "local-token" again.
 // Each user's
-// addresses, orders, points, wallet and uploaded avatar are its own: the sample user
-// (user id 1) starts with sample data, a newly registered user with none. Beside the
+// addresses, orders (and the orders paid), points, wallet, invited friends and uploaded
+// avatar are its own: the sample user (user id 1) starts with sample data, a newly
+// registered user with none. Beside the
 // answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
 // order of WeChat Pay is checked with the "merchantKey" of the --pay-keys file (the
 // sandbox key scripts/run makes); without one every order is refused. The local pay app
@@ -20,8 +21,8 @@
 // ("paid <order number>" is printed): the after-sales pages show it paid from then on.
 // The ad list offers a red packet and the lottery overlay unless --offers is off
 // (journeys of other screens turn them off: the overlay would stand over the screen
-// they walk); with them on, the lottery's draw and the red packet credit points (or the
-// wallet) once a run. With --chat-config (the local chat server's configuration file)
+// they walk); with them on, the lottery's draw (once a day) and the red packet (once)
+// credit points (or the wallet). With --chat-config (the local chat server's configuration file)
 // and --chat-domain, every user it registers gets a chat account of its own on that
 // server ("u<user id>", a random password), named in its login answers. --film names the
 // WebM the catalogue's episode pages play. With a state file and a chat server, a chat
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   }
   // The stores around the sample place and their messages, with pictures and links.
   hc::standin::serveStores(fake);
+  // The red dots answer each user by its orders.
+  hc::standin::serveRedDots(fake);
   // Each user's data is its own; the sample user's starts with sample data, a new user's
   // empty.
   const QString sampleUser = hc::fakes::AccountServicesFake::kSampleUserId;
@@ -115,15 +118,13 @@ int main(int argc, char** argv) {
   // The hot activities with their pictures (one ended), the activity pages, and the
   // invited friends in two pages with their avatars.
   hc::fakes::ActivityServicesFake::serve(fake);
-  hc::fakes::ActivityServicesFake::serveInvitations(fake);
+  hc::fakes::ActivityServicesFake::serveInvitations(fake, sampleUser);
   // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
   accounts.seedSampleAccount();
   // A login of an account on another device takes it over: requests with the token it
-  // replaced are refused as such (403001).
-  points.takenOver = [&accounts](const hc::fakes::RecordedRequest& r) {
-    return accounts.tokenReplaced(r.query("ak"));
-  };
+  // replaced are refused as such (403001); an address book answers its own user's token.
+  hc::standin::linkToAccounts(accounts, points, addresses);
   accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
   if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
     accounts.onRegistered = [&out, chatConfig, chatDomain](
@@ -150,7 +151,10 @@ int main(int argc, char** argv) {
   hc::fakes::WalletServicesFake wallet(
       fake, platform::core::Settings::shared().string("keys.mallSuffix"), sampleUser);
   wallet.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
-  if (offers) hc::standin::serveOfferPrizes(fake, accounts, points, wallet);
+  // Who drew the lottery on which day and who opened the red packet (kept with the state
+  // even in a run without the offers).
+  const hc::standin::KeptPrizes prizes = std::make_shared<hc::standin::OfferPrizes>();
+  if (offers) hc::standin::serveOfferPrizes(fake, accounts, points, wallet, prizes);
   QString merchantKey;
   if (QFile keys(payKeys); !payKeys.isEmpty() && keys.open(QIODevice::ReadOnly)) {
     merchantKey = QJsonDocument::fromJson(keys.readAll()).object().value("merchantKey").toString();
@@ -169,7 +173,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<hc::standin::StateFile> state;
   if (!statePath.isEmpty()) {
     state = std::make_unique<hc::standin::StateFile>(
-        statePath, hc::standin::KeptServices{accounts, points, addresses, wallet, warranty, paid});
+        statePath, hc::standin::KeptServices{accounts, points, addresses, wallet, warranty, paid,
+                                                          prizes});
     QString why;
     if (!state->load(&why)) {
       out << "cannot read the state file " << statePath << ": " << why << Qt::endl;

@@ -187,10 +187,10 @@ struct XmppChatKit::Impl {
   QList<ChatMessage> offlineBatch;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-  // The connection's number, raised when its work ends (it closed, or its account logged
-  // off), and the account's, raised at each log-off: what waits on a connection or an
-  // account notes its number and does nothing on a later one.
-  quint64 link = 0;
+  // How many connections' work ended (they closed, or their account logged off), and how
+  // many log-offs there were: what waits on a connection or an account notes the count
+  // when it starts and does nothing once it changed.
+  quint64 connectionsEnded = 0;
   quint64 accountSession = 0;
   // Every IQ waiting for its answer: id → what to do with it (error true for an error
   // answer, a lost connection or a log-off).
@@ -368,7 +368,7 @@ struct XmppChatKit::Impl {
   // leaves of rooms fail), so nothing of it runs on a later connection, of this account
   // or of another. Uploads under way on it stop (their messages failed already).
   void endConnectionWork(const ChatError& why) {
-    ++link;
+    ++connectionsEnded;
     discovered = false;
     discoPending = 0;
     uploadService.clear();
@@ -399,11 +399,11 @@ struct XmppChatKit::Impl {
     discovered = false;
     uploadService.clear();
     roomService.clear();
-    const quint64 mine = link;
+    const quint64 mine = connectionsEnded;
     iq(QStringLiteral("get"), config.domain,
        QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#items\"/>"),
        [this, mine](const QByteArray& reply, bool error) {
-         if (link != mine) return;  // that connection's work ended
+         if (connectionsEnded != mine) return;  // that connection's work ended
          const QStringList items = error ? QStringList() : chatwire::readDiscoItems(reply);
          discoPending = static_cast<int>(items.size());
          if (items.isEmpty()) return discoveryDone();
@@ -411,7 +411,7 @@ struct XmppChatKit::Impl {
            iq(QStringLiteral("get"), item,
               QStringLiteral("<query xmlns=\"http://jabber.org/protocol/disco#info\"/>"),
               [this, item, mine](const QByteArray& info, bool failed) {
-                if (link != mine) return;
+                if (connectionsEnded != mine) return;
                 if (!failed) {
                   const auto i = chatwire::readDiscoInfo(info);
                   if (i.features.contains(QStringLiteral("urn:xmpp:http:upload:0")))
@@ -956,9 +956,9 @@ struct XmppChatKit::Impl {
     const QByteArray bytes = file.readAll();
     // Everything after this step belongs to this connection: once its work ends (the
     // message failed with it) nothing more of the upload runs, on it or a later one.
-    const quint64 mine = link;
+    const quint64 mine = connectionsEnded;
     whenDiscovered([this, m, bytes, progress, fail, mine](bool ready) mutable {
-      if (!ready || link != mine) return;
+      if (!ready || connectionsEnded != mine) return;
       if (uploadService.isEmpty()) {
         return fail(
             ChatError{ChatErrorCode::General, QStringLiteral("the server has no file share")});
@@ -971,7 +971,7 @@ struct XmppChatKit::Impl {
              .arg(name.toHtmlEscaped())
              .arg(bytes.size()),
          [this, m, bytes, progress, fail, mine](const QByteArray& reply, bool error) mutable {
-           if (link != mine) return;
+           if (connectionsEnded != mine) return;
            const auto slot = error ? std::nullopt : chatwire::readUploadSlot(reply);
            if (!slot || !attachmentUrlAllowed(QUrl(slot->putUrl)) ||
                !attachmentUrlAllowed(QUrl(slot->getUrl))) {
@@ -993,7 +993,7 @@ struct XmppChatKit::Impl {
            const QString id = m.messageId;
            std::weak_ptr<int> guard = alive;
            put.uploadProgress = [this, guard, id, progress, mine](qint64 sent, qint64 total) {
-             if (guard.expired() || link != mine || total <= 0) return;
+             if (guard.expired() || connectionsEnded != mine || total <= 0) return;
              const double p = double(sent) / double(total);
              if (progress) progress(p);
              if (auto stored = store ? store->message(id) : std::nullopt) {
@@ -1005,7 +1005,7 @@ struct XmppChatKit::Impl {
            uploads[id] = net::HttpClient::shared().send(
                std::move(put), core::mainQueue(),
                [this, guard, id, getUrl, fail, bytes, mine](const net::HttpResponse& r) mutable {
-                 if (guard.expired() || link != mine) return;
+                 if (guard.expired() || connectionsEnded != mine) return;
                  uploads.erase(id);
                  if (r.failed() || r.status < 200 || r.status > 299) {
                    core::Log::warn(kXmppChatKitLog,

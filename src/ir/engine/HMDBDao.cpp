@@ -27,6 +27,11 @@ qsizetype HMDBDao::maxUnsealedBytes() {
                                                               16 * 1024 * 1024));
 }
 
+qsizetype HMDBDao::maxCodeSetBytes() {
+  return qsizetype(platform::core::Settings::shared().integer(QStringLiteral("ir.maxCodeSetBytes"),
+                                                              4 * 1024 * 1024));
+}
+
 std::optional<QByteArray> HMDBDao::uncompressZippedData(const QByteArray& data) {
   return uncompressZippedData(data, maxUnsealedBytes());
 }

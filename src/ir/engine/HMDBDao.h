@@ -50,6 +50,10 @@ class HMDBDao {
   // The most bytes a sealed code set, brand list or update file may unpack to, and the
   // largest such file read ("ir.maxUnsealedBytes").
   static qsizetype maxUnsealedBytes();
+  // The most bytes a downloaded code set may unpack to, and the largest such file read
+  // ("ir.maxCodeSetBytes", 4 MiB: the largest sets, an air conditioner's of 601 states,
+  // unpack to 2.5 MB).
+  static qsizetype maxCodeSetBytes();
 
   // Unsealing from bytes alone (no files, no database): the whole parser a sealed blob
   // reaches. Undefined for empty input, a length that is not whole AES blocks, a broken

@@ -326,7 +326,7 @@ bool HMGainIrData::isUsableCodeSet(const QJsonObject& data) {
 bool HMGainIrData::databaseCodeValueInsertWithFilePath(const QString& pathOrUrl,
                                                        const QString& codeId) {
   // Only the last path component counts: the file of that name in Documents.
-  const qsizetype limit = HMDBDao::maxUnsealedBytes();
+  const qsizetype limit = HMDBDao::maxCodeSetBytes();
   const std::optional<QByteArray> sealed =
       HMFile::sharedInstance().readIcrementDBFileWithFilePath(pathOrUrl, limit);
   if (!sealed) return false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
+#include <utility>
 
 #include "HMFile.h"
 #include "HMGainIrData.h"
@@ -20,6 +21,9 @@ struct SharedDownloader {
   std::shared_ptr<HMNetCodeDownload> instance;
   platform::core::QueuePtr imports =
       platform::core::makeSerialQueue(QStringLiteral("ir.codeSetImports"));
+  // The code ids being downloaded, with the askers that came while it was under way.
+  std::shared_ptr<HMNetCodeDownload::Waiting> inFlight =
+      std::make_shared<HMNetCodeDownload::Waiting>();
 };
 }  // namespace
 
@@ -51,6 +55,16 @@ void HMNetCodeDownload::requestCodeDownload_withBlock(const QString& codeId, Res
     platform::core::dispatchMain([request] { request->finish(false); });
     return;
   }
+  // One download of a code id at a time: a later asker waits for the one under way and
+  // hears its result.
+  const std::shared_ptr<Waiting> inFlight =
+      platform::core::AppContext::current().service<SharedDownloader>().inFlight;
+  if (const auto it = inFlight->find(codeId); it != inFlight->end()) {
+    it->append(std::move(request->resultOfDownloadBlock_));
+    return;
+  }
+  inFlight->insert(codeId, {});
+  request->inFlight_ = inFlight;
   request->folder_ = platform::core::paths::tmp() + QStringLiteral("/ir_code_download/") +
                      QUuid::createUuid().toString(QUuid::Id128);
   QDir().mkpath(request->folder_);
@@ -85,7 +99,12 @@ void HMNetCodeDownload::downloadError_filePath(const platform::net::HttpError&, 
 
 void HMNetCodeDownload::finish(bool ok) {
   if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
-  ResultBlock block = std::move(resultOfDownloadBlock_);
+  QList<ResultBlock> blocks{std::move(resultOfDownloadBlock_)};
   resultOfDownloadBlock_ = nullptr;
-  if (block) block(ok);
+  if (const std::shared_ptr<Waiting> inFlight = std::exchange(inFlight_, nullptr)) {
+    blocks += inFlight->take(codeId_);
+  }
+  for (const ResultBlock& block : blocks) {
+    if (block) block(ok);
+  }
 }

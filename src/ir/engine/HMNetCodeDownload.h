@@ -2,8 +2,12 @@
 // Fetches one code set by code id from the download server and imports it into
 // ir.db, off the main thread (importQueue). Every request is its own object with
 // its own completion, which runs once on the main thread: YES only when the code
-// set was stored under the id asked for and is in the database afterwards.
+// set was stored under the id asked for and is in the database afterwards. A code id
+// is downloaded once at a time: a request for an id already under way sends nothing
+// and hears the result of the download under way.
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,11 +20,14 @@ class HMNetCodeDownload : public HMNetwork {
 
  public:
   using ResultBlock = std::function<void(bool downloaded)>;
+  // By code id under way: the askers that came after the first (main thread).
+  using Waiting = QHash<QString, QList<ResultBlock>>;
 
   explicit HMNetCodeDownload(Token) {}
   static std::shared_ptr<HMNetCodeDownload> sharedInstance();
 
-  // Starts the download and returns at once. A code id that cannot name a file
+  // Starts the download and returns at once (main thread); for a code id under way it
+  // only joins that download. A code id that cannot name a file
   // (only letters, digits, "_" and "-", at most 64) fails without a request.
   void requestCodeDownload_withBlock(const QString& codeId, ResultBlock block);
 
@@ -46,4 +53,7 @@ class HMNetCodeDownload : public HMNetwork {
   QString codeId_;
   QString folder_;
   ResultBlock resultOfDownloadBlock_;
+  // The askers of downloads under way, shared by every request; set while this request
+  // is the download of its code id.
+  std::shared_ptr<Waiting> inFlight_;
 };
