@@ -25,8 +25,9 @@ QString sourceDir();
 QString fixturesDir();
 
 // Runs the main event loop until `done` answers true or `guardMs` of real time passed
-// (a guard against hangs, not a timing). Answers whether `done` became true.
-bool waitUntil(const std::function<bool()>& done, int guardMs = 10000);
+// (a guard against hangs, not a timing: long enough for a browser engine starting on a
+// loaded machine). Answers whether `done` became true.
+bool waitUntil(const std::function<bool()>& done, int guardMs = 30000);
 // Runs whatever is posted to the main queue now.
 void processEvents();
 
