@@ -4,16 +4,39 @@
 
 #include "HMAppData.h"
 #include "HMPointsUI.h"
+#include "HMRequestWithReceiver.h"
+#include "HMUserData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
 
 using namespace platform::ui;
 
-HMSalesInvite::HMSalesInvite(QObject* parent)
-    : HMMoreSecondBase(parent), salesInvite_(std::make_shared<HMHttpServiceSalesInvitedCode>()) {
+namespace {
+
+// Hears one report's answer (on the main thread); the request in flight holds it. An
+// accepted code is the device's whatever became of the page: the flag is stored while the
+// session that sent it lasts; the page, if there, shows the answer.
+class SalesInviteAnswer final : public HMHttpServiceSalesInvitedCodeDelegate {
+ public:
+  explicit SalesInviteAnswer(HMSalesInvite* page)
+      : page_(page), session_(HMUserData::sharedInstance().sessionGeneration()) {}
+  void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override {
+    if (flag == 0 && HMUserData::sharedInstance().isSessionGeneration(session_)) {
+      HMAppData::sharedInstance().setBSalesInviteCode(true);
+    }
+    if (page_) page_->resultOfRequest_parameters(flag, dic);
+  }
+
+ private:
+  QPointer<HMSalesInvite> page_;
+  quint64 session_;
+};
+
+}  // namespace
+
+HMSalesInvite::HMSalesInvite(QObject* parent) : HMMoreSecondBase(parent) {
   setObjectName(QStringLiteral("HMSalesInvite"));
-  salesInvite_->setDelegate(static_cast<HMHttpServiceSalesInvitedCodeDelegate*>(this));
 }
 
 HMSalesInvite::~HMSalesInvite() = default;
@@ -50,6 +73,9 @@ void HMSalesInvite::onCommitClicked() {
   const QString code =
       inputText_ && inputText_->textField() ? inputText_->textField()->text() : QString();
   if (!commitHold_.hold(commitBtn_)) return;
+  salesInvite_ =
+      std::make_shared<HMRequestWithReceiver<HMHttpServiceSalesInvitedCode, SalesInviteAnswer>>(
+          std::make_shared<SalesInviteAnswer>(this));
   salesInvite_->requestSalesInvitedCode(code);
   Toast::makeActivity(view());
 }
@@ -63,8 +89,8 @@ void HMSalesInvite::resultOfRequest_parameters(int flag, const std::optional<QJs
   if (flag != 0) commitHold_.release();
   switch (flag) {
     case 0: {
+      // The request's own answer stored the flag (SalesInviteAnswer).
       toast(QString::fromUtf8(kAccepted));
-      HMAppData::sharedInstance().setBSalesInviteCode(true);
       QPointer<HMSalesInvite> self(this);
       backTimer_.startOnce(kBackAfterMs, [self] {
         if (self) self->onBackBtnClicked();

@@ -5,7 +5,9 @@
 // (HMAppData::bSalesInviteCode, so the remote tab stops offering the page) and goes back
 // 1.5 s later; a refusal or failure toasts and keeps the text for another try. Opened by
 // name from the remote tab's title long press. "提交" stays disabled from the tap until a
-// refusal or failure, so quick taps report once.
+// refusal or failure, so quick taps report once. Each report is a request of its own
+// whose answer object stores the flag also when the page went before the answer (while
+// the session that sent it lasts) and hands the answer to the page while it exists.
 
 #include <QPointer>
 #include <memory>
@@ -31,7 +33,8 @@ class HMSalesInvite : public HMMoreSecondBase, public HMHttpServiceSalesInvitedC
 
   void onCommitClicked();
   void dismissKeyboard();
-  // On the main thread: 0 accepted, 1 refused, 2 network failure.
+  // On the main thread: 0 accepted, 1 refused, 2 network failure. What the page shows
+  // (the flag is the request's answer object's to store).
   void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override;
 
   CLInputText* inputText() const { return inputText_; }
@@ -43,7 +46,7 @@ class HMSalesInvite : public HMMoreSecondBase, public HMHttpServiceSalesInvitedC
 
  private:
   void toast(const QString& text);
-  std::shared_ptr<HMHttpServiceSalesInvitedCode> salesInvite_;
+  std::shared_ptr<HMHttpServiceSalesInvitedCode> salesInvite_;  // the latest report; none before
   QPointer<CLInputText> inputText_;
   QPointer<platform::ui::Button> commitBtn_;
   platform::ui::SendHold commitHold_;

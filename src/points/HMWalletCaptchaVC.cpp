@@ -104,17 +104,24 @@ void HMWalletCaptchaVC::btnConfirmPressed() {
   if (!captchaField_ || !cashHold_.hold(confirm_)) return;
   Toast::makeActivity(view());
   QPointer<HMWalletCaptchaVC> self(this);
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
   HMWalletHandler::hm_getCashWithCaptcha_block(
-      captchaField_->text(), [self](bool ok, const HMWalletResult& result) {
-        if (!self) return;
-        self->cashHold_.release();
-        Toast::hideActivity(self->view());
+      captchaField_->text(), [self, session](bool ok, const HMWalletResult& result) {
+        if (self) {
+          self->cashHold_.release();
+          Toast::hideActivity(self->view());
+        }
         if (ok) {
-          platform::core::NotificationCenter::defaultCenter().post(
-              NOTIFICATION_WALLET_GET_CASH_SUCCEED);
+          // The money left the user's wallet whatever became of this page: the wallet
+          // and the form hear of it while the session that sent it lasts.
+          if (HMUserData::sharedInstance().isSessionGeneration(session)) {
+            platform::core::NotificationCenter::defaultCenter().post(
+                NOTIFICATION_WALLET_GET_CASH_SUCCEED);
+          }
           if (self) self->dismissViewControllerAnimated(true);
           return;
         }
+        if (!self) return;
         const auto* refusal = std::get_if<HMWalletCashError>(&result);
         QString text = QStringLiteral("提现失败，请检查网络并从重试");
         if (refusal && refusal->code == 101) {

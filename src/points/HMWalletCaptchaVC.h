@@ -4,7 +4,8 @@
 // code. The send key counts down from 59 after each accepted send (HMCaptchaKey, on the
 // platform clock; the countdown ends with the page). The send and confirm keys ignore
 // taps while their request is out. An accepted withdrawal posts
-// NOTIFICATION_WALLET_GET_CASH_SUCCEED and dismisses the stack.
+// NOTIFICATION_WALLET_GET_CASH_SUCCEED (also when the page went before the answer, while
+// the session that sent it lasts) and dismisses the stack.
 
 #include <QPointer>
 #include <optional>

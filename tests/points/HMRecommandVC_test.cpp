@@ -468,7 +468,7 @@ TEST(HMSalesInvite, ShowsTheInputRowAndTheSubmitKey) {
   }
 }
 
-TEST(HMSalesInvite, FailuresAndAnAnswerAfterThePageWentSetNothing) {
+TEST(HMSalesInvite, FailuresSetNothing) {
   HMAppData::sharedInstance().setBSalesInviteCode(false);
   Stage s;
   auto* page = new HMSalesInvite;
@@ -490,19 +490,40 @@ TEST(HMSalesInvite, FailuresAndAnAnswerAfterThePageWentSetNothing) {
     drv::advance(2000);
   }
   EXPECT_FALSE(HMAppData::sharedInstance().bSalesInviteCode());
+}
 
-  // The page goes before its accepted report comes back: the flag stays unset.
-  s.fake.on(kSales, FakeAnswer::json(QJsonObject{{"code", 0}}).after(5000));
-  const int sent = s.fake.count(kSales);
-  ASSERT_TRUE(drv::tap(page->commitBtn()));
-  ASSERT_TRUE(s.fake.waitForCount(kSales, sent + 1));
-  QPointer<HMSalesInvite> gone(page);
-  s.nav->popViewControllerAnimated(false);
-  s.settle();
-  drv::processEvents();
-  ASSERT_FALSE(gone);
-  drv::advance(5000);
-  hc::test::waitUntil([&] { return platform::net::HttpClient::shared().inFlight() == 0; });
-  drv::processEvents();
-  EXPECT_FALSE(HMAppData::sharedInstance().bSalesInviteCode());
+// A code the server accepts after the page was left by back is still reported: the flag
+// is stored (the remote tab stops offering the page), unless the session that sent it has
+// ended meanwhile.
+TEST(HMSalesInvite, AnAcceptedReportAfterThePageWentIsStoredWhileItsSessionLasts) {
+  for (bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "session ended" : "same session");
+    HMAppData::sharedInstance().setBSalesInviteCode(false);
+    Stage s;
+    auto* home = s.top();
+    QPointer<HMSalesInvite> page = new HMSalesInvite;
+    s.push(page);
+    drv::type(page->inputText()->textField(), "QX2026");
+    s.fake.on(kSales, FakeAnswer::json(QJsonObject{{"code", 0}}));
+    s.fake.holdAnswers(2000);
+    ASSERT_TRUE(drv::tap(page->commitBtn()));
+    ASSERT_TRUE(s.fake.waitForCount(kSales, 1));
+    s.fake.holdAnswers(0);
+    ASSERT_TRUE(drv::tap("nav_left_return"));
+    s.settle();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !page; }));
+    EXPECT_EQ(s.top(), home);
+    if (sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(2000);
+    if (sessionEnds) {
+      ASSERT_TRUE(hc::test::waitUntil(
+          [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+      drv::processEvents();
+      EXPECT_FALSE(HMAppData::sharedInstance().bSalesInviteCode());
+    } else {
+      EXPECT_TRUE(
+          hc::test::waitUntil([] { return HMAppData::sharedInstance().bSalesInviteCode(); }));
+    }
+    EXPECT_EQ(s.top(), home);
+  }
 }

@@ -600,6 +600,67 @@ TEST(HMWalletCaptchaVC, AcceptedCashLeavesTheUserOnTheWalletAtZero) {
   drv::screenshot("wallet_cash_accepted_375x667", s.window.get());
 }
 
+// A withdrawal the service accepts after the code page was closed still empties the
+// wallet: the wallet shows 0 and the success toast, the form goes, whether the user waits
+// on the form or went back to the wallet; unless the session that sent it has ended.
+TEST(HMWalletCaptchaVC, ACashAcceptedAfterThePageWentReachesTheWalletWhileItsSessionLasts) {
+  struct Case {
+    const char* what;
+    bool backToTheWallet;
+    bool sessionEnds;
+  };
+  const Case cases[] = {{"waiting on the form", false, false},
+                        {"back on the wallet", true, false},
+                        {"session ended", false, true}};
+  const QString accepted =
+      "提现成功!审核通过后48小时内到账,请耐心等候,提现进程可在钱包明细中查看,谢谢!";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalletStage s;
+    HMWithdrawVC* form = nullptr;
+    QPointer<HMWalletCaptchaVC> page = openCaptcha(s, &form);
+    ASSERT_TRUE(page);
+    QPointer<HMWithdrawVC> formGuard(form);
+    auto* wallet = qobject_cast<HMWalletVC*>(s.nav->viewControllers().value(1));
+    ASSERT_TRUE(wallet);
+    ASSERT_EQ(wallet->myBalance(), 5000);
+    page->captchaField()->setText(hc::fakes::WalletServicesFake::kCode);
+    s.fake.holdAnswers(2000);
+    ASSERT_TRUE(drv::tap("captchaConfirm"));
+    ASSERT_TRUE(s.fake.waitForCount(kCash, 1));
+    s.fake.holdAnswers(0);
+    ASSERT_TRUE(drv::tap("nav_left_close"));
+    drv::advance(platform::ui::ViewController::kPresentDurationMs + 50);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !page; }));
+    ASSERT_EQ(s.top(), form);
+    if (c.backToTheWallet) {
+      ASSERT_TRUE(drv::tap("nav_left_return"));
+      s.settle();
+      ASSERT_EQ(s.top(), wallet);
+    }
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(2000);
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    s.settle();
+    EXPECT_EQ(s.wallet.sample().balance, 0);
+    if (c.sessionEnds) {
+      EXPECT_EQ(wallet->myBalance(), 5000);
+      EXPECT_FALSE(toasts().contains(accepted));
+      EXPECT_EQ(s.top(), form);
+    } else {
+      EXPECT_EQ(wallet->myBalance(), 0);
+      EXPECT_EQ(chargeText(wallet),
+                QString("我的零钱\n") + HMWalletVC::formatterStringFromNumber(0));
+      EXPECT_TRUE(toasts().contains(accepted));
+      EXPECT_EQ(s.top(), wallet);
+      EXPECT_FALSE(formGuard);
+    }
+    platform::ui::ToastTestApi::runOut();
+  }
+}
+
 TEST(HMWalletCaptchaVC, ClosingKeepsTheFormAndEndsTheCountdown) {
   WalletStage s;
   HMWithdrawVC* form = nullptr;
