@@ -16,11 +16,13 @@
 // announce a 10000 × 10000 screen (the peak memory, what the memory cache keeps). And a
 // crowd of 300 servers (300 ports of one host, or 300 loopback hosts) of 7.8 MB pictures
 // beside a real host's four: the peak memory, and whether the real host's pictures show
-// while the crowd still runs.
+// while the crowd still runs. And slow hosts before a real host's four small pictures (one
+// host trickling four pictures, or fifty silent hosts): when the real host's show.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -40,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -256,9 +259,15 @@ Held worse(const Held& a, const Held& b) {
 class PictureServer {
  public:
   // Listens on `address` (a loopback address, 127.0.0.1 unless given), on a free port.
+  // A slow server instead: every answer's headers announce `announced` bytes (none when
+  // negative), then the body comes one byte every `everyMs` (none ever when 0).
+  struct Pace {
+    qint64 announced = -1;
+    int everyMs = 0;
+  };
   explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes,
-                         const char* address = "127.0.0.1")
-      : routes_(std::move(routes)), address_(address) {
+                         const char* address = "127.0.0.1", std::optional<Pace> pace = {})
+      : routes_(std::move(routes)), address_(address), pace_(pace) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
@@ -340,6 +349,10 @@ class PictureServer {
       if (!open || end < 0) break;
       const QByteArray head = in.left(end);
       in.remove(0, end + 4);
+      if (pace_) {
+        trickle(fd);
+        break;
+      }
       const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
       const QByteArray path = line.value(1);
       const QByteArray* body = nullptr;
@@ -359,8 +372,30 @@ class PictureServer {
     ::close(fd);
   }
 
+  // Headers, then a byte at a time (or nothing), until the client or the server closes.
+  void trickle(int fd) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+    if (pace_->announced >= 0) head += "Content-Length: " + QByteArray::number(pace_->announced) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!sendAll(fd, head.constData(), head.size())) return;
+    for (qint64 sent = 0; !stopping_ && (pace_->announced < 0 || sent < pace_->announced);) {
+      pollfd waiting{fd, POLLIN, 0};
+      const int ready = ::poll(&waiting, 1, pace_->everyMs > 0 ? pace_->everyMs : 200);
+      if (ready < 0 && errno != EINTR) return;
+      if (ready > 0) {
+        char c;
+        if (::recv(fd, &c, 1, 0) <= 0) return;  // the client went
+        continue;
+      }
+      if (pace_->everyMs <= 0) continue;
+      if (!sendAll(fd, "x", 1)) return;
+      ++sent;
+    }
+  }
+
   const std::vector<std::pair<QByteArray, QByteArray>> routes_;
   const QByteArray address_;
+  const std::optional<Pace> pace_;
   int listener_ = -1;
   quint16 port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -628,6 +663,88 @@ void BM_Crowd300HostsThenTheRealHost(benchmark::State& state) {
 void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
   crowdBesideRealHost(state, true, true);
 }
+// Slow and silent hosts asked before the real host's four 62-byte pictures (on another
+// loopback host): a host whose four pictures each announce 8 MiB and then send a byte
+// every 5 s, or fifty hosts of one picture each that send their headers and then nothing.
+// Each row reports when the real host's fourth picture showed (`real_last_ms`) and how
+// many of the hostile loads were still unanswered then (`hostile_waiting`); the hostile
+// loads are cancelled after it.
+std::vector<std::unique_ptr<PictureServer>>& hostileServers(bool silentCrowd) {
+  static std::vector<std::unique_ptr<PictureServer>> slow, silent;
+  auto& servers = silentCrowd ? silent : slow;
+  if (servers.empty()) {
+    if (silentCrowd) {
+      for (int i = 0; i < 50; ++i) {
+        const QByteArray address = "127.0.2." + QByteArray::number(2 + i);
+        servers.push_back(std::make_unique<PictureServer>(
+            std::vector<std::pair<QByteArray, QByteArray>>{}, address.constData(),
+            PictureServer::Pace{-1, 0}));
+      }
+    } else {
+      servers.push_back(std::make_unique<PictureServer>(
+          std::vector<std::pair<QByteArray, QByteArray>>{}, "127.0.0.3",
+          PictureServer::Pace{qint64(8) << 20, 5000}));
+    }
+  }
+  return servers;
+}
+void slowHostsBeforeTheRealHost(benchmark::State& state, bool silentCrowd) {
+  auto& cache = platform::ui::ImageCache::shared();
+  auto& hostile = hostileServers(silentCrowd);
+  otherServer();
+  double realLastMs = 0, hostileWaiting = 0;
+  int round = 0;
+  Held worst;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    std::vector<platform::ui::ImageCache::Token> tokens;
+    int hostileAnswers = 0, realShown = 0;
+    QElapsedTimer since;
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      since.start();
+      const int each = silentCrowd ? 1 : 4;
+      for (const auto& server : hostile) {
+        for (int i = 0; i < each; ++i) {
+          tokens.push_back(cache.loadImage(
+              QUrl(server->baseUrl() + "/p/" + QString::number(round * 10 + i)),
+              platform::ui::ImageRetryFailed,
+              [&](const QImage&, const QString&, const QUrl&) { ++hostileAnswers; }));
+        }
+      }
+      for (int i = 0; i < 4; ++i) {
+        cache.loadImage(
+            QUrl(otherServer().baseUrl() + "/small/real" + QString::number(round * 10 + i)),
+            platform::ui::ImageRetryFailed,
+            [&, answered](const QImage& image, const QString&, const QUrl&) {
+              if (image.isNull()) state.SkipWithError("a real picture failed");
+              if (++realShown == 4) {
+                realLastMs = std::max(realLastMs, double(since.nsecsElapsed()) / 1e6);
+                hostileWaiting =
+                    std::max(hostileWaiting, double(int(tokens.size()) - hostileAnswers));
+                answered();
+              }
+            });
+      }
+    }));
+    for (const auto token : tokens) cache.cancel(token);
+    while (platform::ui::PictureDecoder::shared().heldBytes() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+  }
+  report(state, worst);
+  state.counters["real_last_ms"] = realLastMs;
+  state.counters["hostile_waiting"] = hostileWaiting;
+}
+void BM_TricklingHostThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, false);
+}
+void BM_FiftySilentHostsThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, true);
+}
+BENCHMARK(BM_TricklingHostThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FiftySilentHostsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Crowd300PortsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TheRealHostThenCrowd300Ports)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Crowd300HostsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -17,6 +17,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
+#include "platform/ui/PictureDownload.h"
 #include "platform/ui/PictureReader.h"
 
 namespace platform::ui {
@@ -252,37 +253,22 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
   const auto entry = pending_.find(key);
   if (entry == pending_.end()) return;
   const quint64 mine = entry->fetch = ++nextFetch_;
+  net::HttpRequest req;
+  req.url = url;
+  req.timeoutMs = 15000;
+  PictureDownloadOptions options;
+  options.alive = PictureDecoder::whileAlive(life_);
+  // A body asked again keeps its whole room: the length it announced did not fit before.
+  options.shrinkToAnnounced = !entry->turnedAway;
   std::weak_ptr<void> alive = life_;
-  const PictureDecoder::AskId ask = PictureDecoder::shared().askRoom(
-      PictureDecoder::whileAlive(life_), entry->source, maxDownloadBytes(),
-      [this, alive, key, url, mine](PictureDecoder::RoomPtr room) {
+  PictureDownloadPtr download = downloadPicture(
+      std::move(req), entry->source,
+      [this, alive, key, mine](const net::HttpResponse& r, PictureDecoder::RoomPtr room) {
         if (alive.expired()) return;
         const auto it = pending_.find(key);
         // Nobody waits for it any more: the room goes back.
         if (it == pending_.end() || it->fetch != mine) return;
-        it->ask = 0;
-        download(key, url, std::move(room));
-      });
-  const auto it = pending_.find(key);
-  if (it != pending_.end() && ask) it->ask = ask;
-}
-
-void ImageCache::download(const QString& key, const QUrl& url, PictureDecoder::RoomPtr room) {
-  net::HttpRequest req;
-  req.url = url;
-  req.timeoutMs = 15000;
-  req.maxBytes = room->bytes();
-  if (!pending_.value(key).turnedAway) {
-    // The room is lowered to the length the server announces, for others to use.
-    std::weak_ptr<PictureDecoder::Room> announced = room;
-    req.downloadProgress = [announced](qint64, qint64 total) {
-      if (const auto r = announced.lock(); r && total >= 0) r->shrinkTo(total);
-    };
-  }
-  std::weak_ptr<void> alive = life_;
-  net::HttpClient::shared().send(
-      req, core::mainQueue(), [this, alive, key, room](const net::HttpResponse& r) {
-        if (alive.expired()) return room->release();
+        it->download.reset();
         if (r.failed()) {
           room->release();
           finish(key, {}, r.error->description, r.error->kind != net::HttpError::Kind::Cancelled);
@@ -292,7 +278,10 @@ void ImageCache::download(const QString& key, const QUrl& url, PictureDecoder::R
         } else {
           readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"), room);
         }
-      });
+      },
+      std::move(options));
+  const auto it = pending_.find(key);
+  if (it != pending_.end() && it->fetch == mine) it->download = std::move(download);
 }
 
 void ImageCache::finish(const QString& key, const QImage& image, const QString& error,
@@ -325,10 +314,22 @@ void ImageCache::cancel(Token token) {
       found = true;
     }
     if (!found) continue;
-    // A download that waits for room and that nobody waits for any more is not started.
-    if (it->ask && !it->wanted()) {
-      PictureDecoder::shared().withdrawAsk(it->ask);
-      pending_.erase(it);
+    // A download that nobody waits for any more is not started, or ends: its room goes
+    // back. Looked at after this turn: a load of the same address asked in it (a view
+    // asking again for what it showed) keeps the download under way.
+    if (it->download && !it->wanted()) {
+      std::weak_ptr<void> alive = life_;
+      core::dispatchMain([this, alive, key = it.key(), fetch = it->fetch] {
+        if (alive.expired()) return;
+        const auto entry = pending_.find(key);
+        if (entry == pending_.end() || entry->fetch != fetch || entry->wanted() ||
+            !entry->download) {
+          return;
+        }
+        const PictureDownloadPtr download = std::move(entry->download);
+        pending_.erase(entry);
+        download->cancel();
+      });
     }
     return;
   }

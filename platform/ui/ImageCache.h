@@ -12,7 +12,8 @@
 // source's, handed in without a room, took its place) is asked for again when room
 // frees, for those still waiting for it: a load cancelled (its address or user no longer
 // current) is no longer waiting, and a download nobody waits for any more is not
-// started. So a load is never answered "turned away"; it waits.
+// started, or is ended. So a load is never answered "turned away"; it waits. Downloads
+// go through downloadPicture, which bounds their time.
 // Pictures downloaded, read from file URLs or from the disk cache are decoded (and
 // written to the disk cache) off the main thread, through PictureDecoder; nothing here
 // reads a picture on the main thread. The memory cache keeps at most
@@ -30,6 +31,8 @@
 #include "platform/ui/PictureDecoder.h"
 
 namespace platform::ui {
+
+class PictureDownload;
 
 enum ImageLoadOption : int {
   ImageRetryFailed = 1,    // try a URL again although it failed a moment ago
@@ -79,7 +82,8 @@ class ImageCache {
   // empty. A URL already on its way keeps the source of its first load.
   Token loadImage(const QUrl& url, int options, Completion done, const QString& source = {});
   // The completion of a cancelled load never runs; the download goes on for others, and
-  // one that waits for room and that no load waits for any more is not started.
+  // one that no load waits for any more (after this turn of the loop) is not started, or
+  // is ended and its room given back.
   void cancel(Token token);
   // The most bytes a picture's download may take: the picture byte cap, within the HTTP
   // client's cap of an answer ("http.maxAnswerBytes").
@@ -95,8 +99,6 @@ class ImageCache {
   bool failedRecently(const QString& key) const;
   void readFromDisk(const QString& key, const QUrl& url);
   void fetch(const QString& key, const QUrl& url);
-  // The download of `key` in its room.
-  void download(const QString& key, const QUrl& url, PictureDecoder::RoomPtr room);
   // A downloaded body turned away for room: asked again for its waiters, if any.
   void askAgain(const QString& key, const QUrl& url);
   // Decodes `body` (or, when it is empty, the bytes `load` gives, handed the byte cap)
@@ -117,8 +119,9 @@ class ImageCache {
   struct Pending {
     std::vector<Waiter> waiters;
     QString source;
-    PictureDecoder::AskId ask = 0;  // while its download waits for room
-    quint64 fetch = 0;              // which ask for room is its own
+    // Its download, waiting for room or under way (none while a body is read).
+    std::shared_ptr<PictureDownload> download;
+    quint64 fetch = 0;  // which download is its own
     bool turnedAway = false;        // asked again: its room is not lowered to the length
     bool wanted() const {
       return std::any_of(waiters.begin(), waiters.end(),

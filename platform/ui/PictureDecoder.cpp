@@ -52,6 +52,7 @@ struct PictureDecoder::State {
   };
   std::map<quint64, Given> rooms;  // rooms given, by id (an ask's id)
   quint64 nextAsk = 0;
+  bool newestNext = false;  // whose turn the next room is: the newest ask's, or the oldest's
   qint64 bound = kDefaultMaxWaitingBytes;
   std::vector<core::QueuePtr> workers;
   std::vector<int> idle;  // workers with no drain under way
@@ -158,12 +159,15 @@ struct PictureDecoder::State {
     const auto it = heldBySource.find(source);
     return it == heldBySource.end() ? 0 : it->second;
   }
-  // Gives rooms while they fit, in turn: to the waiting source that holds the fewest
-  // bytes, its oldest ask (among sources holding as few, the oldest ask of all); the ask
-  // in turn that does not fit and those after it wait. Nothing gives way to an ask (a
-  // body already downloaded is worth more than one not begun; and a crowd of sources,
-  // each under its share, would make each other's bodies give way for ever). Answers the
-  // asks given a room (their rooms counted).
+  // Gives rooms while they fit, in turn: the waiting sources holding the fewest bytes are
+  // in turn (so a source holding rooms waits while one holding fewer waits), and the rooms
+  // they are given alternate between the source with the oldest ask (nobody waits for
+  // ever) and the source with the newest (what the screen in front asked for last, not
+  // held behind a crowd that asked before it), each source's oldest ask first. The ask in
+  // turn that does not fit and those after it wait. Nothing gives way to an ask (a body
+  // already downloaded is worth more than one not begun; and a crowd of sources, each
+  // under its share, would make each other's bodies give way for ever). Answers the asks
+  // given a room (their rooms counted).
   std::vector<Ask> grant() {
     std::vector<Ask> out;
     while (!closed) {
@@ -171,16 +175,20 @@ struct PictureDecoder::State {
       qint64 least = 0;
       for (auto it = asks.begin(); it != asks.end(); ++it) {
         const qint64 holding = heldBy(it->first);
-        if (pick == asks.end() || holding < least ||
-            (holding == least && it->second.front().order < pick->second.front().order)) {
-          pick = it;
-          least = holding;
-        }
+        const bool better =
+            pick == asks.end() || holding < least ||
+            (holding == least && (newestNext ? it->second.back().order > pick->second.back().order
+                                             : it->second.front().order <
+                                                   pick->second.front().order));
+        if (!better) continue;
+        pick = it;
+        least = holding;
       }
       if (pick == asks.end()) break;
       const QString source = pick->first;
       Ask& ask = pick->second.front();
       if (held > 0 && held + ask.bytes > bound) break;
+      newestNext = !newestNext;
       hold(source, ask.bytes);
       rooms[ask.id] = {source, ask.bytes};
       out.push_back(std::move(ask));
@@ -366,13 +374,6 @@ void PictureDecoder::withdrawAsk(AskId id) {
     grants = state_->grant();
   }
   State::settle(state_, std::move(grants), {});
-}
-
-int PictureDecoder::asksWaiting() const {
-  std::lock_guard lock(state_->mutex);
-  int n = 0;
-  for (const auto& [source, queue] : state_->asks) n += int(queue.size());
-  return n;
 }
 
 void PictureDecoder::run(const QObject* owner, Read read, Done done, const QString& source) {

@@ -17,8 +17,9 @@
 // take, lowered to the length its server announces) and waits until the room is given,
 // so a crowd of downloads waits to start rather than all downloading at once; its body
 // then takes the room's place until its read ends. Rooms are given, as room frees, to the
-// waiting source that holds the fewest bytes, its oldest ask first (among sources holding
-// as few, the oldest ask of all); nothing gives way to an ask. Bytes handed in without a
+// waiting sources that hold the fewest bytes, each source's oldest ask first; among sources
+// holding as few, the rooms alternate between the source with the oldest ask of all and
+// the source with the newest; nothing gives way to an ask. Bytes handed in without a
 // room (a page's Base64 picture) are held against the same bound: every source holding
 // bytes has an equal share of it, and past the bound bytes whose source holds its share
 // are refused, while for a source holding less the waiting reads of sources over their
@@ -110,8 +111,6 @@ class PictureDecoder {
   // the ask (withdrawAsk) while it waits; 0 when it was granted at once.
   AskId askRoom(std::function<bool()> alive, const QString& source, qint64 bytes, Granted granted);
   void withdrawAsk(AskId ask);
-  // Asks waiting for room.
-  int asksWaiting() const;
   // The bound now ("images.maxWaitingBytes", at least one picture's byte cap).
   static qint64 bound();
 

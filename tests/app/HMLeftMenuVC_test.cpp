@@ -13,6 +13,7 @@
 #include "IrTestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Overlay.h"
@@ -202,6 +203,59 @@ TEST(HMSynButton, TheIconSpinsTwentyTurnsWhileSyncingThenRestsUpright) {
   }
 }
 
+// The header's avatar load is ended when the address it asked for is no longer the
+// user's: a late picture of an address replaced before the header was told is dropped,
+// and a header told of the new address shows it at once, the old address's silent host
+// no longer holding the only room pictures have.
+TEST(HMLeftMenuVC, TheHeaderLetsGoOfAnAddressNoLongerTheUsers) {
+  const struct {
+    const char* name;
+    bool told;  // whether the header hears of the new address
+  } cases[] = {{"replaced before the header was told", false},
+               {"replaced and told while the old host is silent", true}};
+  constexpr qint64 kLate = 1500;  // within the first check of the download's pace
+  HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
+  auto& settings = platform::core::Settings::shared();
+  // Room for one picture's download at a time.
+  settings.override("images.maxPictureBytes", 4096);
+  settings.override("images.maxWaitingBytes", 4096);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hc::fakes::WebServicesFake fake;
+    const QByteArray red = imgtest::pngData(imgtest::solid(Qt::red, 8, 8));
+    const QByteArray green = imgtest::pngData(imgtest::solid(Qt::green, 8, 8));
+    fake.on("/first.png", c.told ? hc::fakes::FakeAnswer::trickled(-1, 0)
+                                 : hc::fakes::FakeAnswer::text(red, 200, "image/png").after(kLate));
+    fake.on("/second.png", hc::fakes::FakeAnswer::text(green, 200, "image/png"));
+    Menu m("a");
+    m.menu->view();
+    auto& user = HMUserData::sharedInstance();
+    user.setSh_Nickname("A");
+    user.setSh_avatarUrl(fake.baseUrl() + "/first.png");
+    NotificationCenter::defaultCenter().post(NOTIFICATION_USER_INFO_CHANGED);
+    ASSERT_TRUE(fake.waitForCount("/first.png", 1));
+    user.setSh_avatarUrl(fake.baseUrl() + "/second.png");
+    const auto centre = [&] {
+      const QImage shown = m.menu->loginView()->imageV()->image().pixmap().toImage();
+      return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    if (c.told) {
+      NotificationCenter::defaultCenter().post(NOTIFICATION_USER_INFO_CHANGED);
+      EXPECT_TRUE(hc::test::waitUntil([&] { return centre() == QColor(Qt::green); }));
+    } else {
+      platform::ui::testing::advance(kLate);
+      ASSERT_TRUE(hc::test::waitUntil(
+          [&] { return platform::ui::ImageCache::shared().downloadsInFlight() == 0; }));
+      hc::test::processEvents();
+      EXPECT_EQ(m.menu->loginView()->imageV()->image().name(), "userpic_default");
+    }
+    user.endSession();
+    platform::ui::ImageCache::shared().clearMemory();
+    platform::ui::ImageCache::shared().clearDisk();
+  }
+  HMUserData::setAvatarLoader({});
+}
+
 // The header's avatar is the picture of the user in force at their address: a late
 // picture of a user whose session ended, or of an address replaced since, is dropped
 // (user A's picture showed beside B's name), and the end of a session asks for no
@@ -215,7 +269,7 @@ TEST(HMLeftMenuVC, TheHeaderShowsOnlyThePictureOfTheUserAndAddressInForce) {
       {"a late picture after the session ended", Then::SessionEnds},
       {"a late picture of a replaced address", Then::AddressReplaced},
       {"an end of session with an address the header never asked for", Then::SessionEndsUntold}};
-  constexpr qint64 kLate = 3000;
+  constexpr qint64 kLate = 1500;  // within the first check of the download's pace
   // The record's own download of the avatar is not the header's.
   HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
   for (const auto& c : cases) {

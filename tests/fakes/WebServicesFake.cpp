@@ -233,6 +233,14 @@ FakeAnswer FakeAnswer::stalled() {
   return a;
 }
 
+FakeAnswer FakeAnswer::trickled(qint64 announced, qint64 everyMs, const QByteArray& contentType) {
+  FakeAnswer a;
+  a.contentType = contentType;
+  a.trickleAnnounced = announced;
+  a.trickleEveryMs = everyMs;
+  return a;
+}
+
 FakeAnswer FakeAnswer::after(qint64 ms) const {
   FakeAnswer a = *this;
   a.delayMs = ms;
@@ -431,6 +439,17 @@ void WebServicesFake::respond(QTcpSocket* socket, const RecordedRequest& request
   QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reasonFor(a.status) + "\r\n";
   if (!a.contentType.isEmpty()) out += "Content-Type: " + a.contentType + "\r\n";
   for (const auto& h : a.headers) out += h.first + ": " + h.second + "\r\n";
+  if (a.trickleAnnounced) {
+    if (*a.trickleAnnounced >= 0) out += "Content-Length: " + QByteArray::number(*a.trickleAnnounced) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    socket->write(out);
+    if (a.trickleEveryMs <= 0) return;
+    QPointer<QTcpSocket> guarded(socket);
+    timers_.append(platform::core::clock().schedule(a.trickleEveryMs, a.trickleEveryMs, [guarded] {
+      if (guarded && guarded->state() == QAbstractSocket::ConnectedState) guarded->write("x");
+    }));
+    return;
+  }
   out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
   out += "Connection: keep-alive\r\n\r\n";
   if (request.method != "HEAD") out += a.body;

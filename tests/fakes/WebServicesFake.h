@@ -72,6 +72,10 @@ struct FakeAnswer {
   qint64 delayMs = 0;  // answer after this much platform-clock time
   bool stall = false;  // never answer (the client's time-out must end it)
   bool drop = false;   // close the connection without answering
+  // A trickle: the headers announce this many bytes (none when negative), then the body
+  // comes one byte every `trickleEveryMs` of platform-clock time (never when 0).
+  std::optional<qint64> trickleAnnounced;
+  qint64 trickleEveryMs = 0;
 
   static FakeAnswer json(const QJsonValue& value, int status = 200);
   static FakeAnswer text(const QByteArray& body, int status = 200,
@@ -79,6 +83,10 @@ struct FakeAnswer {
   static FakeAnswer file(const QByteArray& data, const QString& suggestedName);
   static FakeAnswer dropped();
   static FakeAnswer stalled();
+  // Headers at once, announcing `announced` bytes (none when negative), then one body byte
+  // every `everyMs` (none ever when 0): a slow or silent server.
+  static FakeAnswer trickled(qint64 announced, qint64 everyMs,
+                             const QByteArray& contentType = "image/png");
   FakeAnswer after(qint64 ms) const;
   FakeAnswer withHeader(const QByteArray& name, const QByteArray& value) const;
 };

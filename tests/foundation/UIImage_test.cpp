@@ -14,6 +14,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/PictureDownload.h"
 #include "ui/PictureFixtures.h"
 
 using hc::fakes::FakeAnswer;
@@ -351,7 +352,9 @@ TEST(UIImageTest, StalledImageServerIsGivenUpOnThePlatformClock) {
     image = std::move(loaded);
   });
   ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
-  hc::test::advance(14999);
+  // Given up at the first check of its pace, when nothing has come.
+  const qint64 giveUpMs = platform::ui::DownloadPace::fromSettings().windowMs;
+  hc::test::advance(giveUpMs - 1);
   hc::test::processEvents();
   EXPECT_EQ(calls, 0);
   hc::test::advance(1);

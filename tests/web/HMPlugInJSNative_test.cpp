@@ -34,6 +34,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePicker.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/PictureDecoder.h"
@@ -852,4 +853,36 @@ TEST(HMPlugInJSNative, ASharedPictureIsReadByThePictureDecoderWithinItsBounds) {
   hc::test::processEvents();
   EXPECT_TRUE(share->isShowing());
   EXPECT_TRUE(same(share->shareImage(), kept));
+}
+
+// A page's pictures take turns as the page, not as the host it was loaded from: while a
+// page on the app's own host reads its shared pictures, a picture of the app's from that
+// host is read as soon as a worker frees, not behind every one of the page's.
+TEST(HMPlugInJSNative, APagesPicturesTakeTurnsApartFromItsHostsOwn) {
+  PlugInJSNativePage p;
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const QByteArray text = hc::test::encodedPicture(red.size(), Qt::red, "PNG").toBase64();
+  // The app's own host is the page's (on another of its ports).
+  hc::fakes::WebServicesFake host;
+  host.on("/banner.png", hc::fakes::FakeAnswer::text(
+                             hc::test::encodedPicture({2, 2}, Qt::blue, "PNG"), 200, "image/png"));
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  for (int i = 0; i < 8; ++i) {
+    p.press();
+    p.page->run("NativeBusiness.startSharePicBase64('" + QString::fromLatin1(text) + "')");
+    hc::test::processEvents();
+    p.bridge->pluginShare()->hideSharedMenu();
+    drv::advance(HMShareView::kAnimationMs + 100);
+  }
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 8; }));
+  platform::ui::ImageView banner;
+  banner.setImageWithURL(QUrl(host.baseUrl() + "/banner.png"));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 9; }));
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !banner.image().isNull(); }));
+  // The two reads under way, then the app's picture.
+  EXPECT_EQ(held.sources().indexOf(platform::ui::PictureDecoder::sourceOf(QUrl(kOrigin))), 2)
+      << held.sources().join(", ").toStdString();
 }

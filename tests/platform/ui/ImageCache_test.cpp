@@ -263,6 +263,37 @@ TEST(PictureDecoder, ASourceIsTheHostWithoutItsPort) {
   }
 }
 
+// A crowd on many ports of one host and the real host: every port's pictures take turns
+// as the one host they come from, so once the crowd has had its turn the real host's
+// picture is read next, not behind every port's.
+TEST(PictureDecoder, ACrowdOnManyPortsOfOneHostTakesTurnsAsOneHost) {
+  std::vector<std::unique_ptr<hc::fakes::WebServicesFake>> ports;
+  for (int i = 0; i < 8; ++i) {
+    ports.push_back(std::make_unique<hc::fakes::WebServicesFake>());
+    ports.back()->on("/crowd.png", picture(3, 3));
+  }
+  hc::fakes::WebServicesFake real;
+  real.on("/real.png", picture(1, 1));
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  std::vector<std::unique_ptr<ImageView>> crowd;
+  for (const auto& port : ports) {
+    crowd.push_back(std::make_unique<ImageView>());
+    crowd.back()->setImageWithURL(QUrl(port->baseUrl() + "/crowd.png"));
+  }
+  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 8; }));
+  ImageView mine;
+  mine.setImageWithURL(QUrl(QStringLiteral("http://localhost:%1/real.png").arg(real.port())));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 9; }));
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    return !mine.image().isNull() &&
+           std::all_of(crowd.begin(), crowd.end(), [](const auto& v) { return !v->image().isNull(); });
+  }));
+  // The two reads under way, then the real host's.
+  EXPECT_EQ(held.sources().indexOf("localhost"), 2) << held.sources().join(", ").toStdString();
+}
+
 // Pictures at the pixel cap flood in from one source and a small one comes from another.
 // Each download waits for its room in the bound before its first byte, so no more start
 // than the bound holds; the small one's source holds nothing, so the first room that
@@ -293,7 +324,6 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
   // Five downloads in the bound (two read, held; three wait for their read); seven wait
   // for room without a byte asked.
   ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 5; }));
-  EXPECT_EQ(decoder.asksWaiting(), 7);
   EXPECT_EQ(fake.requests().size(), 5);
   EXPECT_EQ(decoder.heldBytes(), bound);
   EXPECT_TRUE(answered.isEmpty());
@@ -306,7 +336,8 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
         smallPicture = image;
       },
       "small");
-  EXPECT_EQ(decoder.asksWaiting(), 8);
+  hc::test::processEvents();
+  EXPECT_EQ(fake.requests().size(), 5);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
   EXPECT_EQ(smallPicture.size(), QSize(1, 1));
@@ -343,8 +374,9 @@ TEST_F(ImageFixture, ABodyTurnedAwayForRoomIsAskedForAgainWhenRoomFrees) {
   decoder.runWithBytes(
       {}, "page", atCap, [](const QByteArray& b) { return readPicture(b); },
       [&](const QImage& image) { pagePicture = image; }, {});
-  // The third body gave way and waits for room again.
-  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.asksWaiting() == 1; }));
+  // The third body gave way (answered in the cache, which waits for room to ask again).
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 3; }));
+  EXPECT_EQ(fake.requests().size(), 3);
   EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] {
@@ -386,7 +418,6 @@ TEST_F(ImageFixture, ADownloadOutsideTheCacheWaitsForRoomInTheSameBound) {
                         [&](const QImage& image) { avatar = image; }, {});
                   });
   hc::test::processEvents();
-  EXPECT_EQ(decoder.asksWaiting(), 1);
   EXPECT_EQ(fake.count("/avatar.png"), 0);
   EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
@@ -437,11 +468,9 @@ TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows)
   hc::test::HeldPictureReads held;
   ask(theirs);
   ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 4; }));
-  EXPECT_EQ(decoder.asksWaiting(), 26);
   EXPECT_EQ(fake.requests().size(), 4);
   ask(mine);
   cache.cancel(mine[3].token);
-  EXPECT_EQ(decoder.asksWaiting(), 26 + 3);
   EXPECT_LE(decoder.heldBytes(), bound);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] { return shown(theirs) == 30 && shown(mine) == 3; }));
@@ -449,8 +478,119 @@ TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows)
   EXPECT_FALSE(mine[3].picture.has_value());
   EXPECT_EQ(fake.count(mine[3].url.path()), 0);
   EXPECT_EQ(fake.requests().size(), 33);
-  EXPECT_EQ(decoder.asksWaiting(), 0);
   EXPECT_EQ(cache.downloadsInFlight(), 0);
+}
+
+// A slow host beside silent ones and the real host: the slow host's four pictures each
+// announce the most a picture may take and then send a byte every 5 s (together they fill
+// the bound), fifty hosts of one picture each send their headers and then nothing, and
+// the real host's four small pictures and an avatar downloaded outside the cache are asked
+// for last. No room is held for ever: the slow and silent downloads end under the rate
+// floor, and the rooms they free go in turn to the newest asks as well as to the oldest,
+// so the real host's pictures show within a few seconds of the clock, not behind the
+// crowd's whole time.
+TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
+  fake.onPrefix("/slow/", [](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::trickled(ImageCache::maxDownloadBytes(), 5000);
+  });
+  fake.onPrefix("/silent/",
+                [](const hc::fakes::RecordedRequest&) { return FakeAnswer::trickled(-1, 0); });
+  // The real host is a server of its own, as it is out there.
+  hc::fakes::WebServicesFake real;
+  real.onPrefix("/real/", [](const hc::fakes::RecordedRequest&) { return picture(2, 2); });
+  auto& cache = ImageCache::shared();
+  auto& decoder = PictureDecoder::shared();
+  const auto ignored = [](const QImage&, const QString&, const QUrl&) {};
+  for (int i = 0; i < 4; ++i) {
+    cache.loadImage(url(QStringLiteral("/slow/%1.png").arg(i)), 0, ignored, "slow.example");
+  }
+  ASSERT_TRUE(fake.waitForCount("/slow/3.png", 1));
+  for (int i = 0; i < 50; ++i) {
+    cache.loadImage(url(QStringLiteral("/silent/%1.png").arg(i)), 0, ignored,
+                    QStringLiteral("silent%1.example").arg(i));
+  }
+  int shown = 0;
+  for (int i = 0; i < 4; ++i) {
+    cache.loadImage(
+        QUrl(real.baseUrl() + QStringLiteral("/real/%1.png").arg(i)), 0,
+        [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); },
+        "real.example");
+  }
+  platform::net::HttpRequest avatar;
+  avatar.url = QUrl(real.baseUrl() + "/real/avatar.png");
+  const auto download = downloadPicture(
+      avatar, "real.example",
+      [&](const platform::net::HttpResponse& response, PictureDecoder::RoomPtr room) {
+        decoder.runWithBytes(
+            {}, std::move(room), response.body, [](const QByteArray& b) { return readPicture(b); },
+            [&](const QImage& image) { shown += !image.isNull(); }, {});
+      });
+  const auto askedOfTheRealHost = [&] {
+    int n = real.count("/real/avatar.png");
+    for (int i = 0; i < 4; ++i) n += real.count(QStringLiteral("/real/%1.png").arg(i));
+    return n;
+  };
+  // The clock goes on in steps of 100 ms; after each, whatever the real host was asked
+  // for shows, and every download under way is one of the slow or silent hosts', before
+  // the next.
+  qint64 elapsed = 0;
+  while (shown < 5 && elapsed < 60'000) {
+    drv::advance(100);
+    elapsed += 100;
+    int turns = 0;
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      return ++turns > 2 && shown == askedOfTheRealHost() &&
+             platform::net::HttpClient::shared().inFlight() == fake.openConnections();
+    }));
+  }
+  EXPECT_EQ(shown, 5);
+  EXPECT_LE(elapsed, 10'000);
+  EXPECT_LE(decoder.peakHeldBytes(), PictureDecoder::bound());
+}
+
+// A download holding the bound's one room ends, and the picture waiting for the room
+// shows, when nobody wants it any more (its view was given another address), at its
+// deadline (before the client's own time-out), or when its bytes come slower than the
+// floor; not before.
+TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
+  const QByteArray atCap = pictureAtTheCaps();
+  boundWaitingBytesTo(1, atCap);
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.downloadDeadlineMs", 10'000);
+  settings.override("images.downloadRateWindowMs", 2000);
+  const struct {
+    const char* name;
+    qint64 floor;     // bytes a second
+    qint64 byteEvery; // ms between the slow body's bytes (none after its headers when 0)
+    qint64 cancelAt;  // when the view is given another address (never when 0)
+    qint64 freedAt;
+  } cases[] = {
+      {"cancelled", 0, 0, 1000, 1000},
+      {"past its deadline", 0, 0, 0, 10'000},
+      {"under the floor", 4096, 1000, 0, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.override("images.downloadMinBytesPerSecond", c.floor);
+    const QString slowPath = QStringLiteral("/slow-%1.png").arg(c.freedAt);
+    const QString smallPath = QStringLiteral("/small-%1.png").arg(c.freedAt);
+    fake.on(slowPath, FakeAnswer::trickled(atCap.size(), c.byteEvery));
+    fake.on(smallPath, picture(1, 1));
+    ImageView slow, waiting;
+    slow.setImageWithURL(url(slowPath));
+    ASSERT_TRUE(fake.waitForCount(slowPath, 1));
+    waiting.setImageWithURL(url(smallPath));
+    drv::advance(c.cancelAt ? c.cancelAt : c.freedAt - 500);
+    if (c.cancelAt) {
+      slow.setImageWithURL(QUrl());
+    } else {
+      hc::test::processEvents();
+      EXPECT_TRUE(waiting.image().isNull());
+      drv::advance(500);
+    }
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !waiting.image().isNull(); }));
+    EXPECT_EQ(waiting.image().size(), QSizeF(1, 1));
+  }
 }
 
 // A download that failed, or bytes that are no picture, are remembered as failed for a
