@@ -1,6 +1,7 @@
 #include "HMInstallMaintenVC.h"
 
 #include <QJsonArray>
+#include <utility>
 
 #include "ACLanguageUtil.h"
 #include "HMHttpService.h"
@@ -9,6 +10,7 @@
 #include "HMUserData.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Navigation.h"
+#include "platform/web/WebView.h"
 
 namespace {
 const QString kSuccessPath = QStringLiteral("/azwx_v5/order/showOrderSuccessPage.do");
@@ -57,16 +59,25 @@ void HMInstallMaintenVC::onQueryBtnClicked() {
 void HMInstallMaintenVC::onBackBtnClicked() { popOneLevel(); }
 
 bool HMInstallMaintenVC::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
-  if (isSuccessPage(request.url)) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kBooked});
+  // A booking is the success page asked for on the user's own press (the form's submit
+  // key); a script going there again books nothing.
+  if (request.isMainFrame) {
+    bookingSession_.reset();
+    if (isSuccessPage(request.url) && view.takeUserPress()) {
+      bookingSession_ = HMUserData::sharedInstance().sessionGeneration();
+    }
   }
   return true;
 }
 
 void HMInstallMaintenVC::webViewDidFinishLoad(platform::web::WebView& view) {
   hideActivity();
+  if (bookingSession_ && isSuccessPage(view.url())) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+        {kBooked}, *std::exchange(bookingSession_, std::nullopt));
+  }
   const QString mobile = HMUserData::sharedInstance().sh_Mobile();
   if (!mobile.isEmpty()) view.evaluateScript(fillScript(mobile));
 }

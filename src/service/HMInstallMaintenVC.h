@@ -1,8 +1,12 @@
 #pragma once
 // The installation and repair order page of the installation web host
 // ("/azwx_v5/order/showOrderPage.do?uid=…"): fills in the user's mobile number after
-// every load, reports a booking (points 26) each time the success page is asked for, and
-// opens the progress query from the bar. Back pops the page, whatever its history.
+// every load, reports a booking (points 26) once per booking the user sent (the success
+// page asked for on the user's own press in the page, reported when it has loaded, while
+// the session that booked lasts), and opens the progress query from the bar. Back pops
+// the page, whatever its history.
+
+#include <optional>
 
 #include "HMServiceBookingBase.h"
 
@@ -32,4 +36,8 @@ class HMInstallMaintenVC : public HMServiceBookingBase {
   QString rightKeyText() const override;
   void onRightKeyClicked() override { onQueryBtnClicked(); }
   bool loadOnce() override;
+
+ private:
+  // The session of the booking the user sent, while its success page loads.
+  std::optional<quint64> bookingSession_;
 };

@@ -214,11 +214,12 @@ void HMWebAdVC::actionSheet_clickedButtonAtIndex(int index) {
 }
 
 void HMWebAdVC::presentPicker(bool camera) {
-  const auto source =
-      camera ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
-  if (!ImagePicker::shared().isSourceTypeAvailable(source)) return;
+  // Without a camera the picture comes from the album; with neither the user is told (the
+  // page's "takePictureCallback" carries only an uploaded picture's address).
+  const auto source = HMPlugInJSNative::pictureSourceOrSay(camera);
+  if (!source) return;
   QPointer<HMWebAdVC> self(this);
-  ImagePicker::shared().present(this, source, webAdText("MORE_SELECT_PHOTO"),
+  ImagePicker::shared().present(this, *source, webAdText("MORE_SELECT_PHOTO"),
                                 [self](const std::optional<PickedMedia>& media) {
                                   if (self) self->imagePickerDidFinish(media);
                                 });

@@ -430,14 +430,35 @@ void HMPlugInJSNative::startCameraPickerView() {
   if (pageMay(platform::web::PageAct::Open, u"startCameraPickerView", QStringLiteral("callback_imageDidUploaded"), kUploadFailed)) presentPicker(true);
 }
 
+std::optional<platform::ui::ImagePicker::SourceType> HMPlugInJSNative::pictureSourceOrSay(
+    bool camera) {
+  using platform::ui::ImagePicker;
+  const auto source = ImagePicker::shared().availableSource(
+      camera ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary);
+  if (!source) {
+    const ACLanguageUtil& lang = ACLanguageUtil::sharedInstance();
+    (new platform::ui::AlertView(
+         QString(),
+         lang.localizedStringForKey(camera ? QStringLiteral("MORE_ALERT_CAMERA_NOT_SUPPORT")
+                                           : QStringLiteral("MORE_ALERT_ALBUM_NOT_SUPPORT")),
+         lang.localizedStringForKey(QStringLiteral("MORE_ALERT_OK")), {}))
+        ->show();
+  }
+  return source;
+}
+
 void HMPlugInJSNative::presentPicker(bool camera) {
   using platform::ui::ImagePicker;
-  const auto source =
-      camera ? ImagePicker::SourceType::Camera : ImagePicker::SourceType::PhotoLibrary;
   ViewController* host = viewController();
-  if (!host || !ImagePicker::shared().isSourceTypeAvailable(source)) return;
+  if (!host) return;
+  // No picture to pick: the page hears its upload failed rather than waiting for one.
+  const auto source = pictureSourceOrSay(camera);
+  if (!source) {
+    callPage(QStringLiteral("callback_imageDidUploaded"), kUploadFailed);
+    return;
+  }
   QPointer<HMPlugInJSNative> self(this);
-  ImagePicker::shared().present(host, source, QString(),
+  ImagePicker::shared().present(host, *source, QString(),
                                 [self](const std::optional<platform::ui::PickedMedia>& media) {
                                   if (self) self->imagePickerDidFinish(media);
                                 });

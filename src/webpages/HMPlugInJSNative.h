@@ -47,10 +47,10 @@
 #include "HMPageRegistry.h"
 #include "HMPlugInBase.h"
 #include "platform/core/WeakDelegate.h"
+#include "platform/ui/ImagePicker.h"
 
 namespace platform::ui {
 class ProgressHud;
-struct PickedMedia;
 }  // namespace platform::ui
 namespace platform::web {
 class ScriptBridge;
@@ -171,6 +171,10 @@ class HMPlugInJSNative : public HMPlugInBase,
   // A share state's text for the page: "begin", "complete", "error", "cancel"; none for
   // other states.
   static std::optional<QString> shareStateText(unsigned state);
+  // Where a picture the page asked of the camera (`camera`) or the album comes from: a
+  // machine without a camera takes it from the album. With neither there, the user is told
+  // what is missing (the app's no-camera / no-album alert) and there is none.
+  static std::optional<platform::ui::ImagePicker::SourceType> pictureSourceOrSay(bool camera);
   // The source this page's pictures take turns as in the picture decoder: the page
   // itself, whatever hosts and ports it names.
   QString pictureSource() const;

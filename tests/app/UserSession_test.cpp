@@ -17,6 +17,7 @@
 #include "ACLanguageUtil.h"
 #include "AccountServicesFake.h"
 #include "AppTestSupport.h"
+#include "HMAddBrandVC.h"
 #include "HMAddTypeVC.h"
 #include "HMAddressHandler.h"
 #include "HMBindHandler.h"
@@ -766,11 +767,11 @@ class UserSessionScreensLeft : public ::testing::TestWithParam<Leave> {};
 }  // namespace
 
 // The remote tab's screens kept at a session's end held what the first user typed or
-// said: the next user read the first one's voice commands and, in the appliance feedback
-// form, the first one's phone number and words; the form's answer, come late, earned the
-// next user the first one's points, with the thank-you. The form goes with the session;
-// the voice control and the video search stay, empty of the first user's words, and a
-// command answered as the session ended is not shown.
+// said: the next user read the first one's voice commands and brand search and, in the
+// appliance feedback form, the first one's phone number and words; the form's answer, come
+// late, earned the next user the first one's points, with the thank-you. The form goes
+// with the session; the brand list, the voice control and the video search stay, empty of
+// the first user's words, and a command answered as the session ended is not shown.
 TEST_P(UserSessionScreensLeft, TheKeptScreensHoldNothingTheLastUserTypedOrSaid) {
   const Leave leave = GetParam();
   TwoUsers app;
@@ -786,6 +787,11 @@ TEST_P(UserSessionScreensLeft, TheKeptScreensHoldNothingTheLastUserTypedOrSaid) 
     nav->pushViewController(page, false);
     drv::advance(400);
   };
+  QPointer<HMAddBrandVC> brands =
+      new HMAddBrandVC(HMIDeviceType::initWithId_zh_en_en_long(1, "电视", "TV", "TV"));
+  push(brands);
+  brands->searchController()->searchBar()->setText("卧室的索尼");
+  ASSERT_TRUE(brands->searchController()->isActive());
   QPointer<ZEVSearchViewController> search = new ZEVSearchViewController;
   push(search);
   search->searchField()->setText("卧室");
@@ -821,9 +827,10 @@ TEST_P(UserSessionScreensLeft, TheKeptScreensHoldNothingTheLastUserTypedOrSaid) 
   }
   EXPECT_FALSE(platform::ui::ToastTestApi::visibleTexts().contains(
       ACLanguageUtil::sharedInstance().localizedStringForKey("TOAST_FEEDBACK_UPLOAD_SUCCESS")));
-  ASSERT_TRUE(voice && search) << "a device screen was closed";
-  EXPECT_EQ(nav->viewControllers(), (QList<platform::ui::ViewController*>{
-                                        main->remoteView(), search.data(), voice.data()}));
+  ASSERT_TRUE(brands && voice && search) << "a device screen was closed";
+  EXPECT_EQ(nav->viewControllers(),
+            (QList<platform::ui::ViewController*>{main->remoteView(), brands.data(), search.data(),
+                                                  voice.data()}));
   QStringList said;
   for (const HMVoiceVC::Row& row : voice->arrayTable()) said << row.text;
   EXPECT_EQ(said, QStringList{ACLanguageUtil::sharedInstance().localizedStringForKey(
@@ -831,6 +838,9 @@ TEST_P(UserSessionScreensLeft, TheKeptScreensHoldNothingTheLastUserTypedOrSaid) 
   EXPECT_TRUE(search->searchField()->text().isEmpty());
   EXPECT_TRUE(search->searchRecordView()->isHidden());
   EXPECT_TRUE(search->searchRecordView()->dataSource().isEmpty());
+  EXPECT_TRUE(brands->searchController()->searchBar()->text().isEmpty());
+  EXPECT_FALSE(brands->searchController()->isActive());
+  EXPECT_TRUE(brands->arrayFilters().isEmpty());
 }
 
 // The first user's news dots stayed on the tab roots the next user sees (the mine tab's

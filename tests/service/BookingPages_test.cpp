@@ -751,18 +751,19 @@ TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
     EXPECT_EQ(s.eval(web, "document.getElementById('fname').value").toString(), "");
     s.shoot("install_order_" + profile, web, "phone");
 
-    // Each request of the success page reports 26; an address that only names it, none.
+    // The success page asked for on the user's press reports 26; an address that only
+    // names it, none.
+    ASSERT_TRUE(s.press(web));
     s.eval(web, "location.href = '" + s.fake.baseUrl() + "/page2?next=" + s.fake.baseUrl() +
                     "/azwx_v5/order/showOrderSuccessPage.do'");
     ASSERT_TRUE(s.loaded(web, "/page2"));
-    for (int n = 1; n <= 2; ++n) {
-      s.eval(web,
-             "location.href = '" + s.fake.baseUrl() + "/azwx_v5/order/showOrderSuccessPage.do'");
-      ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", n));
-      ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderSuccessPage.do"));
-    }
+    ASSERT_TRUE(s.press(web));
+    s.eval(web,
+           "location.href = '" + s.fake.baseUrl() + "/azwx_v5/order/showOrderSuccessPage.do'");
+    ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+    ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderSuccessPage.do"));
     drv::advance(100);
-    EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 2);
+    EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
     EXPECT_EQ(lastPointsAction(s.fake), 26);
     page->onQueryBtnClicked();
     drv::advance(1000);
@@ -783,6 +784,60 @@ TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
     drv::advance(200);
     EXPECT_EQ(s.eval(bare->webView(), "document.getElementById('fname').value").toString(), "name");
   }
+}
+
+// A booking is reported (points 26) once per booking the user sent: the success page
+// asked for on the user's press in the page, reported when it has loaded. A script going
+// there again and again reports nothing more, and a booking whose success page loads after
+// its user left earns the next user nothing.
+TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
+  BookingPagesStage s;
+  auto* page = s.push(new HMInstallMaintenVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderPage.do"));
+  const QString success = "/azwx_v5/order/showOrderSuccessPage.do";
+  // The success page asked for by the page's script, `times` times, each loaded.
+  const auto toSuccess = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      const int asked = s.fake.count(success);
+      s.eval(web, "location.href = '" + s.fake.baseUrl() + success + "'");
+      ASSERT_TRUE(s.fake.waitForCount(success, asked + 1));
+      drv::advance(3000);  // the answer, however late it comes
+      ASSERT_TRUE(s.loaded(web, success));
+    }
+  };
+  // Every report asked for so far, sent and answered.
+  const auto reports = [&] {
+    platform::core::waitForBackgroundWork();
+    EXPECT_TRUE(hc::test::waitUntil(
+        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    return s.fake.count("/v1/point/actionrpt");
+  };
+
+  toSuccess(5);
+  EXPECT_EQ(reports(), 0) << "reported a booking the user did not send";
+  ASSERT_TRUE(s.press(web));
+  toSuccess(1);
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+  EXPECT_EQ(lastPointsAction(s.fake), 26);
+  toSuccess(5);
+  EXPECT_EQ(reports(), 1) << "reported again without a new booking";
+
+  // Sent, and the user leaves before its success page has come.
+  s.fake.on(success, FakeAnswer::text(hc::test::webFixture("booking.html",
+                                                           {{"title", "Page late"},
+                                                            {"next", s.fake.baseUrl() + "/page2"}}),
+                                      200, "text/html; charset=utf-8")
+                         .after(3000));
+  ASSERT_TRUE(s.press(web));
+  const int asked = s.fake.count(success);
+  s.eval(web, "location.href = '" + s.fake.baseUrl() + success + "'");
+  ASSERT_TRUE(s.fake.waitForCount(success, asked + 1));
+  HMUserData::sharedInstance().endSession();
+  drv::advance(3000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !web->isLoading(); }));
+  ASSERT_TRUE(s.loaded(web, success));
+  EXPECT_EQ(reports(), 1) << "the next user earned the last one's booking";
 }
 
 TEST(InstallPages, ProgressAddressFollowsTheLoginAndTheMobile) {

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "../platform/ui/UiTestSupport.h"
+#include "ACLanguageUtil.h"
 #include "ContentServicesFake.h"
 #include "HMAudioVC.h"
 #include "HMIRSharedFunction.h"
@@ -374,6 +375,63 @@ TEST(HMPlugInJSNative, PicturesUploadOrSayWhyNot) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
   EXPECT_EQ(p.calls(), R"([["callback_imageDidUploaded",0,""]])");
   EXPECT_TRUE(ToastTestApi::visibleTexts().contains("上传照片失败！"));
+}
+
+// On a machine without a camera (a test has none) the page's camera takes its picture from
+// the album folder, the sheet's camera button as the direct command; with no album either,
+// an alert says which is missing and the page hears its upload failed.
+TEST(HMPlugInJSNative, WithoutACameraThePictureComesFromTheAlbumOrTheUserAndPageHearWhy) {
+  hc::fakes::WebServicesFake fake;
+  fake.useForAllServers();
+  hc::fakes::serveFileUploads(fake, platform::core::Settings::shared().string("keys.fileSuffix"));
+  ASSERT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  QTemporaryDir album;
+  QImage me(60, 40, QImage::Format_RGB32);
+  me.fill(Qt::darkGreen);
+  ASSERT_TRUE(me.save(album.filePath("me.png")));
+  const auto text = [](const char* key) {
+    return ACLanguageUtil::sharedInstance().localizedStringForKey(QString::fromLatin1(key));
+  };
+  const struct {
+    const char* call;
+    bool viaSheetCamera;  // the call opens the sheet; its camera button is pressed
+    bool albumThere;
+    const char* alert;  // none: the album page opens
+  } cases[] = {
+      {"NativeMedia.startCameraPickerView()", false, true, nullptr},
+      {"NativeMedia.startPickerView(0)", true, true, nullptr},
+      {"NativeMedia.startCameraPickerView()", false, false, "MORE_ALERT_CAMERA_NOT_SUPPORT"},
+      {"NativeMedia.startPickerView(0)", true, false, "MORE_ALERT_CAMERA_NOT_SUPPORT"},
+      {"NativeMedia.startAlbumPickerView()", false, false, "MORE_ALERT_ALBUM_NOT_SUPPORT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + (c.albumThere ? ", album" : ", no album"));
+    platform::core::Settings::shared().override(
+        "imagePicker.albumFolder", c.albumThere ? album.path() : album.filePath("none"));
+    PlugInJSNativePage p;
+    p.press();
+    p.post(c.call);
+    if (c.viaSheetCamera) {
+      delete drv::find<ActionSheet>("jsNativePickerSheet");
+      p.bridge->actionSheet_clickedButtonAtIndex(0);
+    }
+    p.settle();
+    if (c.alert) {
+      const auto shown = AlertViewTestApi::visibleAlerts();
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_EQ(shown[0]->message(), text(c.alert));
+      shown[0]->dismissWithClickedButtonIndex(0, false);
+      EXPECT_EQ(p.calls(), R"([["callback_imageDidUploaded",0,""]])");
+    } else {
+      EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+      ASSERT_TRUE(drv::tap("me.png"));  // the album page lists the folder's picture
+      drv::advance(1000);
+      ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
+      EXPECT_TRUE(p.calls().startsWith(R"([["callback_imageDidUploaded",1,")"))
+          << p.calls().toStdString();
+    }
+    p.settle();
+  }
 }
 
 // What the page opens over the app (the picture sheet, the pickers, the audio pages, the

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
+#include "ACLanguageUtil.h"
 #include "AdTestSupport.h"
 #include "CommunityTestSupport.h"
 #include "ContentServicesFake.h"
@@ -303,6 +305,52 @@ TEST(HMWebAdVC, TakePictureCropsAndUploads) {
   EXPECT_TRUE(hc::test::waitUntil(
       [&] { return ToastTestApi::visibleTexts().contains(QString::fromUtf8("上传照片失败！")); }));
   ImagePicker::shared().setPresenter({});
+}
+
+// The sheet's camera on a machine without a camera (a test has none): the picture comes
+// from the album folder and is uploaded; with no album either, an alert says there is no
+// camera.
+TEST(HMWebAdVC, WithoutACameraThePictureComesFromTheAlbumOrAnAlertShows) {
+  WebServicesFake server;
+  serveAdPages(server);
+  server.useForAllServers();
+  hc::fakes::serveFileUploads(server, platform::core::Settings::shared().string("keys.fileSuffix"));
+  hc::test::allowBridgeOrigins({server.baseUrl()});
+  ASSERT_FALSE(ImagePicker::shared().isSourceTypeAvailable(ImagePicker::SourceType::Camera));
+  QTemporaryDir album;
+  QImage me(60, 40, QImage::Format_RGB32);
+  me.fill(Qt::darkGreen);
+  ASSERT_TRUE(me.save(album.filePath("me.png")));
+  AdScreen s(adPage(server));
+  ASSERT_TRUE(s.callsContain("setDeviceType"));
+
+  // The page's picture key, then the sheet's camera button.
+  const auto pressCamera = [&] {
+    ASSERT_TRUE(hc::test::tapPageElement(s.web(), "takePicture"));
+    ActionSheet* sheet = nullptr;
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      sheet = drv::find<ActionSheet>("webAdPictureSheet");
+      return sheet != nullptr;
+    }));
+    ASSERT_TRUE(drv::tap(sheet->buttonAtIndex(0)));
+  };
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.filePath("none"));
+  pressCamera();
+  const auto shown = AlertViewTestApi::visibleAlerts();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0]->message(), ACLanguageUtil::sharedInstance().localizedStringForKey(
+                                     "MORE_ALERT_CAMERA_NOT_SUPPORT"));
+  shown[0]->dismissWithClickedButtonIndex(0, false);
+  drv::advance(500);
+
+  platform::core::Settings::shared().override("imagePicker.albumFolder", album.path());
+  pressCamera();
+  drv::advance(1000);
+  EXPECT_TRUE(AlertViewTestApi::visibleAlerts().isEmpty());
+  ASSERT_TRUE(drv::tap("me.png"));  // the album page lists the folder's picture
+  drv::advance(1000);
+  ASSERT_TRUE(s.callsContain("takePictureCallback"));
+  EXPECT_TRUE(s.calls().contains(server.baseUrl())) << s.calls().toStdString();
 }
 
 TEST(HMWebAdVC, LateAnswersReachOnlyThePageThatAsked) {

@@ -7,6 +7,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
+#include "HMUserData.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
@@ -48,7 +49,10 @@ int bucketOf(char letter) {
 }  // namespace
 
 HMAddBrandVC::HMAddBrandVC(const HMIDeviceType& deviceType, QObject* parent)
-    : HMMoreThirdBase(parent), deviceType_(deviceType) {}
+    : HMMoreThirdBase(parent), deviceType_(deviceType) {
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
+          &HMAddBrandVC::forgetSearchText);
+}
 
 HMAddBrandVC::~HMAddBrandVC() = default;
 
@@ -354,6 +358,13 @@ QStringList HMAddBrandVC::filteredNames(const QString& text) {
     }
   }
   return found;
+}
+
+void HMAddBrandVC::forgetSearchText() {
+  if (search_) search_->setActive(false);
+  if (searchBar_) searchBar_->setText(QString());
+  arrayFilters_.clear();
+  if (search_ && search_->searchResultsTableView()) search_->searchResultsTableView()->reloadData();
 }
 
 void HMAddBrandVC::searchDisplayControllerWillBeginSearch(SearchDisplayController&) {

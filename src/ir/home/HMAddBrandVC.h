@@ -68,6 +68,9 @@ class HMAddBrandVC : public HMMoreThirdBase,
 
   // The names the search text finds (the results list's rows).
   QStringList filteredNames(const QString& text);
+  // Clears what the user typed into the search bar and ends the search (at a session's
+  // end: the page is a device screen and stays for the next user).
+  void forgetSearchText();
 
   // Table data source and delegate (brand list and results list).
   int numberOfSectionsInTableView(platform::ui::TableView& t) override;
