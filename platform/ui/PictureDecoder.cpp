@@ -54,6 +54,7 @@ struct PictureDecoder::State {
   quint64 nextAsk = 0;
   bool newestNext = false;  // whose turn the next room is: the newest ask's, or the oldest's
   qint64 bound = kDefaultMaxWaitingBytes;
+  qint64 sourceShare = kDefaultMaxWaitingBytes / 2;  // one source's rooms while others wait
   std::vector<core::QueuePtr> workers;
   std::vector<int> idle;  // workers with no drain under way
   bool closed = false;
@@ -159,11 +160,21 @@ struct PictureDecoder::State {
     const auto it = heldBySource.find(source);
     return it == heldBySource.end() ? 0 : it->second;
   }
-  // Gives rooms while they fit, in turn: the waiting sources holding the fewest bytes are
-  // in turn (so a source holding rooms waits while one holding fewer waits), and the rooms
-  // they are given alternate between the source with the oldest ask (nobody waits for
-  // ever) and the source with the newest (what the screen in front asked for last, not
-  // held behind a crowd that asked before it), each source's oldest ask first. The ask in
+  // Whether `source`'s oldest ask would take what it holds past its share while another
+  // source waits. A source holding nothing is never held back (its first room may be as
+  // large as the bound allows, or it could wait for ever behind others' small asks).
+  bool pastShare(const QString& source, const Ask& ask) const {
+    const qint64 holding = heldBy(source);
+    return asks.size() > 1 && holding > 0 && holding + ask.bytes > sourceShare;
+  }
+  // Gives rooms while they fit, in turn: a source whose room would take it past its share
+  // while another source waits is passed over (unless every waiting source is past it:
+  // then the order below alone decides, so room never lies idle); the waiting sources
+  // holding the fewest bytes are in turn (so a source holding rooms waits while one
+  // holding fewer waits), and the rooms they are given alternate between the source with
+  // the oldest ask (nobody waits for ever) and the source with the newest (what the screen
+  // in front asked for last, not held behind a crowd that asked before it), each source's
+  // oldest ask first. The ask in
   // turn that does not fit and those after it wait. Nothing gives way to an ask (a body
   // already downloaded is worth more than one not begun; and a crowd of sources, each
   // under its share, would make each other's bodies give way for ever). Answers the asks
@@ -171,9 +182,13 @@ struct PictureDecoder::State {
   std::vector<Ask> grant() {
     std::vector<Ask> out;
     while (!closed) {
+      const bool someWithinShare = std::any_of(asks.begin(), asks.end(), [this](const auto& a) {
+        return !pastShare(a.first, a.second.front());
+      });
       auto pick = asks.end();
       qint64 least = 0;
       for (auto it = asks.begin(); it != asks.end(); ++it) {
+        if (someWithinShare && pastShare(it->first, it->second.front())) continue;
         const qint64 holding = heldBy(it->first);
         const bool better =
             pick == asks.end() || holding < least ||
@@ -325,6 +340,13 @@ qint64 PictureDecoder::bound() {
                   PictureLimits::fromSettings().maxBytes);
 }
 
+int PictureDecoder::sourceSharePercent() {
+  return int(std::clamp<qint64>(
+      core::Settings::shared().integer(QStringLiteral("images.sourceSharePercent"),
+                                       kDefaultSourceSharePercent),
+      1, 100));
+}
+
 PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const QString& source,
                                               qint64 bytes, Granted granted) {
   const qint64 limit = bound();
@@ -338,6 +360,7 @@ PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const
   {
     std::lock_guard lock(state_->mutex);
     state_->bound = limit;
+    state_->sourceShare = limit * sourceSharePercent() / 100;
     id = ask.id = ++state_->nextAsk;
     ask.order = ++state_->arrivals;
     state_->asks[source].push_back(std::move(ask));
@@ -463,6 +486,7 @@ void PictureDecoder::start(std::function<bool()> alive, const QString& askedSour
   {
     std::lock_guard lock(state_->mutex);
     state_->bound = limit;
+    state_->sourceShare = limit * sourceSharePercent() / 100;
     if (room) {
       // The body takes its room's place, under the room's source.
       const auto given = state_->rooms.find(room->id_);

@@ -19,7 +19,11 @@
 // then takes the room's place until its read ends. Rooms are given, as room frees, to the
 // waiting sources that hold the fewest bytes, each source's oldest ask first; among sources
 // holding as few, the rooms alternate between the source with the oldest ask of all and
-// the source with the newest; nothing gives way to an ask. Bytes handed in without a
+// the source with the newest; nothing gives way to an ask. While another source waits, a
+// source already holding bytes is given no room that takes it past its share of the bound
+// ("images.sourceSharePercent", half), so one host's slow bodies cannot take the bound
+// from the others as rooms free (a source alone still uses the whole bound, and when
+// every waiting source is past its share the order above alone decides). Bytes handed in without a
 // room (a page's Base64 picture) are held against the same bound: every source holding
 // bytes has an equal share of it, and past the bound bytes whose source holds its share
 // are refused, while for a source holding less the waiting reads of sources over their
@@ -52,6 +56,7 @@ class PictureDecoder {
   using Refused = std::function<void()>;
   static constexpr int kWorkers = 2;
   static constexpr qint64 kDefaultMaxWaitingBytes = qint64(32) << 20;
+  static constexpr int kDefaultSourceSharePercent = 50;
 
   // A download's share of the bound, held from before its first byte until it is given
   // back (released, or dropped with the last copy of its pointer) or handed to a read
@@ -113,6 +118,9 @@ class PictureDecoder {
   void withdrawAsk(AskId ask);
   // The bound now ("images.maxWaitingBytes", at least one picture's byte cap).
   static qint64 bound();
+  // The part of the bound one source is given rooms up to while another source waits
+  // ("images.sourceSharePercent", 1 to 100).
+  static int sourceSharePercent();
 
   // An `alive` for runWithBytes that holds while `token` does.
   static std::function<bool()> whileAlive(std::weak_ptr<void> token) {

@@ -593,6 +593,54 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
   }
 }
 
+// While another source waits, a source already holding rooms is given none that takes it
+// past half the bound, though it holds the fewest bytes: as a third host's room frees, the
+// slow host's large ask waits and the real host's small one is given the room. When every
+// waiting source is past its half, the room that frees is still given to one of them.
+TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
+  platform::core::Settings::shared().override("images.maxWaitingBytes",
+                                              PictureDecoder::kDefaultMaxWaitingBytes);
+  auto& decoder = PictureDecoder::shared();
+  ASSERT_EQ(decoder.heldBytes(), 0);
+  const qint64 unit = PictureDecoder::bound() / 8;
+  using Rooms = std::vector<PictureDecoder::RoomPtr>;
+  Rooms slow, real, crowd;
+  const auto ask = [&](const char* source, qint64 units, Rooms& into) {
+    return decoder.askRoom({}, QString::fromLatin1(source), units * unit,
+                           [&into](PictureDecoder::RoomPtr room) { into.push_back(room); });
+  };
+  const struct {
+    const char* name;
+    qint64 realHeld, slowHeld, crowdHeld;  // units of an eighth of the bound, given at once
+    qint64 slowAsks, realAsks;             // units asked for while the bound is full
+    size_t realGiven, slowGiven;           // rooms each holds once the crowd's room frees
+  } cases[] = {
+      {"the slow host would pass its half", 2, 1, 5, 4, 2, 2, 1},
+      {"both would pass their half", 3, 2, 3, 3, 2, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ask("real.example", c.realHeld, real), 0u);
+    EXPECT_EQ(ask("slow.example", c.slowHeld, slow), 0u);
+    EXPECT_EQ(ask("crowd.example", c.crowdHeld, crowd), 0u);
+    const auto slowAsk = ask("slow.example", c.slowAsks, slow);
+    const auto realAsk = ask("real.example", c.realAsks, real);
+    EXPECT_NE(slowAsk, 0u);
+    EXPECT_NE(realAsk, 0u);
+    crowd.clear();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return real.size() + slow.size() == 3; }));
+    hc::test::processEvents();
+    EXPECT_EQ(real.size(), c.realGiven);
+    EXPECT_EQ(slow.size(), c.slowGiven);
+    EXPECT_LE(decoder.heldBytes(), PictureDecoder::bound());
+    decoder.withdrawAsk(slowAsk);
+    decoder.withdrawAsk(realAsk);
+    slow.clear();
+    real.clear();
+    EXPECT_EQ(decoder.heldBytes(), 0);
+  }
+}
+
 // A download that failed, or bytes that are no picture, are remembered as failed for a
 // while (a setting) and not fetched meanwhile; after it the address is fetched again.
 TEST_F(ImageFixture, AFailureIsRememberedForAWhileOnly) {
