@@ -25,7 +25,8 @@ class HMNewestAnswer {
   struct Released {
     quint64 ticket = 0;   // the request that brought the value
     quint64 session = 0;  // the session it was asked in
-    T value{};
+    T value;              // always given: no default initialiser, so T may be a type
+                          // still being defined in the class that holds this
   };
 
   // Any thread: the number of a request about to be sent.
