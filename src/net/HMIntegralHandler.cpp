@@ -215,18 +215,20 @@ void HMIntegralHandler::requestUserIntegral() {
 }
 
 namespace {
-// A value released for a session that has ended is not the user's on show.
+// A value released for a session that has ended is not the user's on show. Answers a
+// copy: the released record is often a temporary.
 template <typename T>
-const T* liveValue(const std::optional<typename HMNewestAnswer<T>::Released>& released) {
+std::optional<T> liveValue(const std::optional<typename HMNewestAnswer<T>::Released>& released) {
   if (!released || !HMUserData::sharedInstance().isSessionGeneration(released->session)) {
-    return nullptr;
+    return std::nullopt;
   }
-  return &released->value;
+  return released->value;
 }
 }  // namespace
 
 void HMIntegralHandler::endTotal(quint64 ticket, std::optional<qint64> total, quint64 session) {
-  if (const qint64* shown = liveValue<qint64>(totals_.end(ticket, total, session))) {
+  const std::optional<qint64> shown = liveValue<qint64>(totals_.end(ticket, total, session));
+  if (shown) {
     integralModel_.setCurrentIntegral(*shown);
   }
 }
@@ -244,7 +246,7 @@ std::optional<quint64> HMIntegralHandler::endDetails(qint64 kind, quint64 ticket
                                                      const std::optional<QJsonArray>& page,
                                                      quint64 session) {
   const auto released = detailsOf(kind).end(ticket, page, session);
-  const QJsonArray* newest = liveValue<QJsonArray>(released);
+  const std::optional<QJsonArray> newest = liveValue<QJsonArray>(released);
   if (!newest) return std::nullopt;
   QList<HMIntegralDetailModel>& list = integralModel_.integralDetails(kind);
   list.clear();
@@ -441,7 +443,8 @@ void HMIntegralHandler::applySignUp(int flag, qint64 totalDays, qint64 countDays
 
 void HMIntegralHandler::endSignState(quint64 ticket, std::optional<SignState> state,
                                      quint64 session) {
-  const SignState* shown = liveValue<SignState>(signStates_.end(ticket, state, session));
+  const std::optional<SignState> shown =
+      liveValue<SignState>(signStates_.end(ticket, state, session));
   if (!shown) return;
   HMSignUpModel& signUp = integralModel_.signUpModel();
   // The days first, so an observer of didSignedUp reads them.
