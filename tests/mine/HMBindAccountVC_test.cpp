@@ -224,7 +224,9 @@ TEST(HMBindAccountVC, AnUnbindNamesTheAccountJustBoundOrIsRefused) {
       EXPECT_FALSE(spinnerOn(b.page));
       EXPECT_TRUE(toasts().contains(HMBindAccountVC::kUnbindFailed));
     }
-    // The accounts asked meanwhile answer within this case.
+    // The accounts asked meanwhile (after the bind, and after the unbind) answer within
+    // this case: both have reached the fake before its clock moves.
+    if (c.sent) ASSERT_TRUE(b.services.fake.waitForCount(kQuery, 2));
     hc::test::advance(5000);
     ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
     clearToasts();
