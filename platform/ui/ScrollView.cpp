@@ -268,12 +268,9 @@ void ScrollView::onPan(GestureRecognizer& g) {
   switch (g.state()) {
     case GestureState::Began: {
       sideways_ = false;
-      if (wheelDragging_) {
-        // A finger takes over from the wheel: the drag goes on as the finger's.
-        wheelDragging_ = false;
-        wheelTimer_.stop();
-        dragging_ = false;
-      }
+      // A finger takes over from the wheel: the wheel's drag ends as a drag does (its
+      // callbacks, its settle), and the finger's own drag stops the settle.
+      if (wheelDragging_) endWheelDrag();
       if (!canScrollHorizontally() && std::abs(t.x()) > std::abs(t.y()) &&
           sidewaysPanBegan(t, pan_->locationInView(this))) {
         sideways_ = true;
