@@ -419,7 +419,9 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
 bool WebView::takeUserPress(qint64 withinMs) {
   const qint64 since = core::clock().nowMs() - lastPressMs_;
   if (presses_ == pressesTaken_ || since < 0 || since > withinMs) return false;
+  // One press does one thing: what it opens, it does not also pay.
   pressesTaken_ = presses_;
+  pressesAtPayment_ = presses_;
   return true;
 }
 
@@ -429,7 +431,9 @@ bool WebView::takeUserPressToOpen(qint64 withinMs) {
 }
 
 void WebView::beginPayment() {
+  // The press that led to a payment opens nothing more.
   pressesAtPayment_ = presses_;
+  pressesTaken_ = presses_;
   ++paymentsRunning_;
 }
 
