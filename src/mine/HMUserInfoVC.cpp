@@ -1,5 +1,7 @@
 #include "HMUserInfoVC.h"
 
+#include <atomic>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -65,14 +67,22 @@ namespace {
 // Hears one avatar upload's answer (on the main thread); the request in flight holds it.
 // The new avatar is the user's whatever became of the page: stored, and its points
 // reported, while the session that sent it lasts; the page, if there, shows it.
+// Uploads are numbered as sent: an older upload answering last does not put its picture
+// over the newer one's.
+std::atomic<quint64> lastAvatarUpload{0};
+
 class AvatarUploadAnswer final : public HMHttpServiceUserinfoDelegate {
  public:
   explicit AvatarUploadAnswer(HMUserInfoVC* page)
-      : page_(page), session_(HMUserData::sharedInstance().sessionGeneration()) {}
+      : page_(page),
+        session_(HMUserData::sharedInstance().sessionGeneration()),
+        number_(++lastAvatarUpload) {}
   void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override {
     if (flag == 0 && HMUserData::sharedInstance().isSessionGeneration(session_)) {
-      HMUserData::sharedInstance().setSh_avatarUrl(
-          resultInfo.value(QStringLiteral("url")).toString());
+      if (number_ == lastAvatarUpload) {
+        HMUserData::sharedInstance().setSh_avatarUrl(
+            resultInfo.value(QStringLiteral("url")).toString());
+      }
       HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({31});
     }
     if (page_) page_->resultOfUpdateUserinfo_resultInfo(flag, resultInfo);
@@ -81,6 +91,7 @@ class AvatarUploadAnswer final : public HMHttpServiceUserinfoDelegate {
  private:
   QPointer<HMUserInfoVC> page_;
   quint64 session_;
+  quint64 number_;
 };
 
 }  // namespace

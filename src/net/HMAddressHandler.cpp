@@ -1,5 +1,7 @@
 #include "HMAddressHandler.h"
 
+#include <utility>
+
 #include <QPointer>
 
 #include "HMAnswerFields.h"
@@ -39,12 +41,17 @@ class HMAddressHandler::Receiver : public HMHttpServiceAddressDelegate,
                                                const std::optional<QJsonObject>& dic) override {
     onMain([flag, dic](Receiver& self, HMAddressHandler& handler) {
       if (!self.address_) return;
+      // A book asked for a user whose session has ended is not the next user's (nor asked
+      // again for the next user).
+      if (!HMUserData::sharedInstance().isSessionGeneration(self.session_)) {
+        self.address_(false, nullptr);
+        return;
+      }
       if (handler.operationsUnderWay_ > 0 || handler.operationsAnswered_ != self.asked_) {
         handler.askBookAgain(self.address_);
         return;
       }
-      // A book asked for a user whose session has ended is not the next user's.
-      if (flag != 0 || !dic || !HMUserData::sharedInstance().isSessionGeneration(self.session_)) {
+      if (flag != 0 || !dic) {
         self.address_(false, nullptr);
         return;
       }
@@ -104,8 +111,13 @@ HMAddressHandler& HMAddressHandler::sharedInstance() {
 
 // The address book is the user's: it goes when the user's session ends.
 HMAddressHandler::HMAddressHandler() : addressModel_(std::make_shared<HMAddressModel>()) {
-  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this,
-          [this] { addressModel_ = std::make_shared<HMAddressModel>(); });
+  connect(&HMUserData::sharedInstance(), &HMUserData::sessionEnded, this, [this] {
+    addressModel_ = std::make_shared<HMAddressModel>();
+    // Books the ended user waited for are not asked for the next one.
+    for (const AddressBlock& waiting : std::exchange(waitingForBook_, {})) {
+      if (waiting) waiting(false, nullptr);
+    }
+  });
 }
 
 std::shared_ptr<HMHttpServiceAddress> HMAddressHandler::callWith(

@@ -364,22 +364,25 @@ void HMDetailVC::handleShared(unsigned platform) {
             int(platform), content, [self, session](int state, const QVariantMap& errorInfo) {
               // The kit may report from a worker.
               platform::core::dispatchMain([self, state, errorInfo, session] {
-                if (self) self->onShareState(state, errorInfo, session);
+                // A share that went out earns its points whatever became of the page,
+                // while the session that shared lasts.
+                if (state == ShareKit::ShareSuccess &&
+                    HMUserData::sharedInstance().shUserState() == 2) {
+                  HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+                      {kDetailShareBehaviour}, session);
+                }
+                if (self) self->onShareState(state, errorInfo);
               });
             });
       });
   ProgressHud::showHUDAddedTo(view(), true);
 }
 
-void HMDetailVC::onShareState(int state, const QVariantMap& errorInfo, quint64 session) {
+void HMDetailVC::onShareState(int state, const QVariantMap& errorInfo) {
   ProgressHud::hideHUDForView(view(), true);
   hideSharedMenu();
   auto& analytics = platform::kits::Analytics::shared();
   if (state == ShareKit::ShareSuccess) {
-    if (HMUserData::sharedInstance().shUserState() == 2) {
-      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
-          {kDetailShareBehaviour}, session);
-    }
     analytics.event(QStringLiteral("id_article_share_success"));
     Toast::show(detailText("SHARE_SUCCESS"), kToastMs, Toast::Position::Center, {}, view());
     runScript(QStringLiteral("btn_share();"));

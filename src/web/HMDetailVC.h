@@ -116,7 +116,7 @@ class HMDetailVC : public HMMoreThirdBase,
   void initViews();
   void layoutPage();
   // `session`: the user's session when the share started (its points are that session's).
-  void onShareState(int state, const QVariantMap& errorInfo, quint64 session);
+  void onShareState(int state, const QVariantMap& errorInfo);
   void runScript(const QString& script);
   // Asks whether to dial a "tel:" address the main frame follows right after the reader's
   // press in the view while it is on top (WebView::takeUserPressToOpen): from a page of the

@@ -150,12 +150,18 @@ void HMPlugInShare::handleShared(unsigned platform) {
         // The kit may report from a worker: screens and the result
         // block are touched on the main thread only.
         platform::core::dispatchMain([self, state, errorInfo, session] {
-          if (self) self->onShareState(state, errorInfo, session);
+          // A share that went out earns its points whatever became of the page, while
+          // the session that shared lasts.
+          if (state == ShareKit::ShareSuccess && HMUserData::sharedInstance().shUserState() == 2) {
+            HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+                {kShareBehaviour}, session);
+          }
+          if (self) self->onShareState(state, errorInfo);
         });
       });
 }
 
-void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo, quint64 session) {
+void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo) {
   QWidget* host = hostView();
   if (host) ProgressHud::hideHUDForView(host, true);
   hideSharedMenu();
@@ -172,10 +178,6 @@ void HMPlugInShare::onShareState(int state, const QVariantMap& errorInfo, quint6
       tell(0);
       break;
     case ShareKit::ShareSuccess:
-      if (HMUserData::sharedInstance().shUserState() == 2) {
-        HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({kShareBehaviour},
-                                                                               session);
-      }
       analytics.event(QStringLiteral("id_article_share_success"));
       Toast::show(
           ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SHARE_SUCCESS")),

@@ -67,7 +67,7 @@ class HMPlugInShare : public HMPlugInBase, public HMShareViewDelegate {
  private:
   void initDatas();
   // `session`: the user's session when the share started (its points are that session's).
-  void onShareState(int state, const QVariantMap& errorInfo, quint64 session);
+  void onShareState(int state, const QVariantMap& errorInfo);
   QWidget* hostView() const;
 
   QPointer<HMShareView> shareView_;

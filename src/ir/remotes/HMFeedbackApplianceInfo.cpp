@@ -398,8 +398,15 @@ void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {
   sending_ = false;
   Toast::hideActivity(view());
   // A report sent in a session that has ended since tells the next user nothing and earns
-  // them no points.
-  if (!HMUserData::sharedInstance().isSessionGeneration(sendSession_)) return;
+  // them no points; one the server took is not sent again, and the form goes.
+  if (!HMUserData::sharedInstance().isSessionGeneration(sendSession_)) {
+    if (accepted) {
+      accepted_ = true;
+      if (commitBtn_) commitBtn_->setEnabled(false);
+      onBackBtnClicked();
+    }
+    return;
+  }
   auto& analytics = platform::kits::Analytics::shared();
   if (!accepted) {
     Toast::show(lang("TOAST_FEEDBACK_UPLOAD_FAILED"), kResultToastMs, Toast::Position::Center);
