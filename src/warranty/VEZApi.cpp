@@ -105,7 +105,8 @@ VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
   const QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
   for (const QByteArray& item : query.split('&')) {
     const qsizetype eq = item.indexOf('=');
-    if (eq < 0) continue;
+    // Every field's name is short: a long one is no field's and is not decoded.
+    if (eq < 0 || eq > 64) continue;
     const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(item.left(eq)));
     const auto it = fields.constFind(name);
     if (it == fields.cend()) continue;
@@ -121,6 +122,7 @@ VSPropertySaveModelPtr VEZApi::transferCard(const QUrl& url) {
                                 QStringLiteral("hand-over: %1 longer than %2 characters left empty")
                                     .arg(name)
                                     .arg(maxChars));
+      (card.get()->*(*it))(QString());
       continue;
     }
     (card.get()->*(*it))(value);

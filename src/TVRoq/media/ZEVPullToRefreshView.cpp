@@ -172,7 +172,8 @@ void ZEVPullToRefreshView::setState(unsigned s) {
     // Left before the success state slid away (a load started again): its slide stops
     // where it is, and its end no longer stops the new state.
     finishTimer_.stop();
-    if (scrollView_) scrollView_->stopScrolling();
+    if (sliding_ && scrollView_) scrollView_->stopScrolling();
+    sliding_ = false;
   }
   layoutSubviews();
   switch (s) {
@@ -195,9 +196,11 @@ void ZEVPullToRefreshView::setState(unsigned s) {
       QPointer<ZEVPullToRefreshView> self(this);
       finishTimer_.startOnce(kFinishDelayMs, [self, e] {
         if (!self || !self->scrollView_) return;
+        self->sliding_ = true;
         self->scrollView_->setContentInset(e, true, kFinishSlideMs);
         self->finishTimer_.startOnce(kFinishSlideMs, [self, e] {
           if (!self || !self->scrollView_) return;
+          self->sliding_ = false;
           self->setState(Stopped);
           self->scrollView_->setContentInset(e);
         });

@@ -100,6 +100,7 @@ class ZEVPullToRefreshView : public ZEVScrollEdgeView {
   QString dateFormat_;
   QPointer<platform::ui::Label> subtitleLabel_;
   platform::core::Timer finishTimer_;
+  bool sliding_ = false;  // the success state's slide is running
 };
 
 // The header's operations on a scroll view.

@@ -228,9 +228,7 @@ void ZEVSearchViewController::searchDeleBtnAction() {
 }
 
 void ZEVSearchViewController::forgetSearchText() {
-  ++listGeneration_;
-  if (searchDeleBtn_) searchDeleBtn_->hide();
-  if (searchField_) searchField_->setText(QString());
+  searchDeleBtnAction();
   if (searchRecordView_) {
     searchRecordView_->ZEVSearchReloadRecordView(QStringList());
     searchRecordView_->hide();
