@@ -14,6 +14,7 @@ CLBuyAccessory::CLBuyAccessory(const QString& image, const QString& channel,
 
 CLBuyAccessory CLBuyAccessory::fromOffer(const QJsonObject& o) {
   using namespace HMAnswerFields;
-  return CLBuyAccessory(text(o, "thumbnail"), text(o, "channel"), text(o, "active"),
-                        text(o, "price"), text(o, "url"), integerOr0(o, "mall_id"));
+  return initWithImage_channel_activity_price_link_mall_id(
+      text(o, "thumbnail"), text(o, "channel"), text(o, "active"), text(o, "price"), text(o, "url"),
+      integerOr0(o, "mall_id"));
 }

@@ -13,6 +13,11 @@ class CLBuyAccessory {
   // initWithImage:channel:activity:price:link:mall_id:
   CLBuyAccessory(const QString& image, const QString& channel, const QString& activity,
                  const QString& price, const QString& link, qint64 mallId);
+  static CLBuyAccessory initWithImage_channel_activity_price_link_mall_id(
+      const QString& image, const QString& channel, const QString& activity,
+      const QString& price, const QString& link, qint64 mallId) {
+    return CLBuyAccessory(image, channel, activity, price, link, mallId);
+  }
   static CLBuyAccessory fromOffer(const QJsonObject& offer);
 
   QString img_url() const { return img_url_; }

@@ -18,7 +18,12 @@ HMRoqRemoteScreenMaker& HMRoqRemoteScreenMaker::shared() {
 }
 
 HMRoqRButton* HMRoqRButton::initWithController(ui::ViewController* controller) {
-  return new HMRoqRButton(QRect(0, 0, 54, 24), controller);
+  return initWithFrame_controller(QRect(0, 0, 54, 24), controller);
+}
+
+HMRoqRButton* HMRoqRButton::initWithFrame_controller(const QRect& frame,
+                                                     ui::ViewController* controller) {
+  return new HMRoqRButton(frame, controller);
 }
 
 HMRoqRButton::HMRoqRButton(const QRect& frame, ui::ViewController* controller)

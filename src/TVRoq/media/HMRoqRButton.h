@@ -23,6 +23,8 @@ class HMRoqRButton : public platform::ui::Button {
   Q_OBJECT
  public:
   static HMRoqRButton* initWithController(platform::ui::ViewController* controller);
+  static HMRoqRButton* initWithFrame_controller(const QRect& frame,
+                                                platform::ui::ViewController* controller);
   HMRoqRButton(const QRect& frame, platform::ui::ViewController* controller);
 
   platform::ui::ViewController* superVC() const { return superVC_; }
