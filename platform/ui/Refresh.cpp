@@ -391,6 +391,11 @@ void RefreshFooter::endRefreshing() {
 
 void RefreshFooter::endRefreshingWithNoMoreData() { setState(RefreshState::NoMoreData); }
 
+void RefreshFooter::endRefreshingUnlessLoading(bool loading) {
+  if (!isRefreshing() || loading || callbackTimer_.isActive()) return;
+  endRefreshing();
+}
+
 void RefreshFooter::resetNoMoreData() {
   if (state_ == RefreshState::NoMoreData) setState(RefreshState::Idle);
 }

@@ -158,6 +158,11 @@ class RefreshFooter : public RefreshComponent {
   void beginRefreshing() override;
   void endRefreshing() override;
   void endRefreshingWithNoMoreData();
+  // Ends a pull-up whose block has run once nothing it asked for is `loading` any more. A
+  // pull-up whose block has not run yet (its slide is not over) goes on and asks then: a
+  // list whose refresh answers during that slide ended the footer before its block ran,
+  // and the user's pull-up was lost.
+  void endRefreshingUnlessLoading(bool loading);
   void resetNoMoreData();
   void setState(RefreshState s) override;
   Label* stateLabel() const { return label_; }

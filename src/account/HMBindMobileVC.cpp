@@ -87,8 +87,9 @@ void HMBindMobileVC::bindOnClicked() {
   QPointer<HMBindMobileVC> self(this);
   httpBind_ = std::make_shared<HMRequestWithReceiver<HMHttpServiceBind, BindMobileAnswer>>(
       std::make_shared<BindMobileAnswer>(
-          [self, opener = delegate_, mobile = mobileSent_, session = session_](
+          [self, opener = delegate_, kept = kept_, mobile = mobileSent_, session = session_](
               int flag, const QJsonObject& resultInfo) {
+            Q_UNUSED(kept);  // a shared delegate lives until the binding answered
             handleBind(self, opener, mobile, session, flag, resultInfo);
           }));
   httpBind_->bindMobileWithMobile_captcha_password(mobileSent_, captcha_->text(),

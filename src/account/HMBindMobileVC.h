@@ -4,7 +4,7 @@
 // as the user's bound number, the delegate hears it and the page closes; leaving by the
 // back key or the edge swipe tells the delegate bindCanceled. A binding accepted after the
 // page went is still stored for the user who sent it (while that session lasts) and the
-// delegate, if it is still there, hears the number after its cancel.
+// delegate, if it is still there (a shared one is), hears the number after its cancel.
 
 #include <QJsonObject>
 #include <memory>
@@ -30,8 +30,17 @@ class HMBindMobileVC : public HMSmsCodePage,
   static constexpr int kBid = 5;
   explicit HMBindMobileVC(QObject* parent = nullptr);
 
-  void setDelegate(HMBindMobileDelegate* d) { delegate_->set(d); }
-  void setDelegate(const std::shared_ptr<HMBindMobileDelegate>& d) { delegate_->set(d); }
+  // A QObject delegate (a screen), told while it exists, or a shared one (an opener's
+  // answer object), which the page and its binding in flight keep: it hears an
+  // acceptance that comes after both the page and its opener went.
+  void setDelegate(HMBindMobileDelegate* d) {
+    kept_.reset();
+    delegate_->set(d);
+  }
+  void setDelegate(const std::shared_ptr<HMBindMobileDelegate>& d) {
+    kept_ = d;
+    delegate_->set(d);
+  }
   HMBindMobileDelegate* delegate() const { return delegate_->get(); }
 
   void sendCaptchaAgain();
@@ -60,6 +69,7 @@ class HMBindMobileVC : public HMSmsCodePage,
                          const QJsonObject& resultInfo);
   // Shared with the bindings in flight, which outlive the page.
   Opener delegate_ = std::make_shared<platform::core::WeakDelegate<HMBindMobileDelegate>>();
+  std::shared_ptr<HMBindMobileDelegate> kept_;  // a shared delegate, kept
   QPointer<HMFieldRow> mobile_, captcha_, passwordSet_, passwordConfirm_;
   QPointer<HMCaptchaKey> reSendCaptcha_;
   QPointer<platform::ui::Button> bindBtn_;

@@ -19,6 +19,7 @@ class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
   Save(HMChangeNicknameVC* page, const QString& nickname)
       : page_(page),
         delegate_(page->delegate_),
+        kept_(page->kept_),
         nickname_(nickname),
         userId_(HMUserData::sharedInstance().sh_UserID()),
         session_(HMUserData::sharedInstance().sessionGeneration()) {}
@@ -39,6 +40,7 @@ class HMChangeNicknameVC::Save : public HMHttpServiceUserinfoDelegate {
  private:
   QPointer<HMChangeNicknameVC> page_;
   std::shared_ptr<Delegate> delegate_;
+  std::shared_ptr<HMChangeNicknameVCDelegate> kept_;  // a shared delegate lives as long
   QString nickname_;
   QString userId_;
   quint64 session_;

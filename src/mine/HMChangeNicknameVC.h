@@ -6,8 +6,9 @@
 // The save key stays disabled from the tap until a refusal: one request per save.
 //
 // Each save has a request of its own that holds its answer's receiver, so an accepted
-// nickname is stored (and the delegate told) whatever became of the page meanwhile: the
-// server has it, and the phone must not keep the old one. It is dropped only when another
+// nickname is stored (and the delegate told, a shared one also after the page went)
+// whatever became of the page meanwhile: the server has it, and the phone must not keep
+// the old one. It is dropped only when another
 // user is logged in by then. The page pops itself only while it is the one on top: an
 // answer during its back animation, or after a page was pushed over it, pops nothing.
 
@@ -29,9 +30,17 @@ class HMChangeNicknameVC : public HMMoreThirdBase, public HMHttpServiceUserinfoD
   Q_OBJECT
  public:
   explicit HMChangeNicknameVC(QObject* parent = nullptr);
-  // A QObject delegate (a screen) or a shared one.
-  void setDelegate(HMChangeNicknameVCDelegate* d) { delegate_->set(d); }
-  void setDelegate(const std::shared_ptr<HMChangeNicknameVCDelegate>& d) { delegate_->set(d); }
+  // A QObject delegate (a screen), told while it exists, or a shared one (an opener's
+  // answer object), which the page and each save in flight keep: it hears an acceptance
+  // that comes after both the page and its opener went.
+  void setDelegate(HMChangeNicknameVCDelegate* d) {
+    kept_.reset();
+    delegate_->set(d);
+  }
+  void setDelegate(const std::shared_ptr<HMChangeNicknameVCDelegate>& d) {
+    kept_ = d;
+    delegate_->set(d);
+  }
 
   void initViews();
   void dismissKeyboard();
@@ -54,5 +63,6 @@ class HMChangeNicknameVC : public HMMoreThirdBase, public HMHttpServiceUserinfoD
   QPointer<platform::ui::Button> saveButton_;
   // Shared with the saves in flight, which tell it after the page has gone.
   std::shared_ptr<Delegate> delegate_ = std::make_shared<Delegate>();
+  std::shared_ptr<HMChangeNicknameVCDelegate> kept_;  // a shared delegate, kept
   platform::ui::SendHold saveHold_;
 };

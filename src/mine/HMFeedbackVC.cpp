@@ -145,9 +145,15 @@ QVariantMap HMFeedbackVC::feedbackMessage() const {
 }
 
 void HMFeedbackVC::updateFeedbackMessage() {
-  sendSession_ = HMUserData::sharedInstance().sessionGeneration();
+  const quint64 session = HMUserData::sharedInstance().sessionGeneration();
+  // An accepted complaint earns a logged-in user its points whatever became of the page,
+  // while the session that sent it lasts.
   HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
-      feedbackMessage(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
+      feedbackMessage(), static_cast<HMHttpServiceFeedbackDelegate*>(this), [session] {
+        if (HMUserData::sharedInstance().shUserState() != 2) return;
+        HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+            {kPointsBehaviour}, session);
+      });
 }
 
 void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
@@ -160,10 +166,6 @@ void HMFeedbackVC::resultOfWebRequestFeedback(bool accepted) {
     analytics.event(QStringLiteral("id_feedback_tucao_submit"),
                     {{QStringLiteral("type"), QStringLiteral("失败")}});
     return;
-  }
-  if (HMUserData::sharedInstance().shUserState() == 2) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({kPointsBehaviour},
-                                                                           sendSession_);
   }
   // Submit stays off: the page closes with the complaint sent.
   Toast::show(feedbackText("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Point,

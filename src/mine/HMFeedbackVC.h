@@ -1,8 +1,9 @@
 #pragma once
 // The complaint and feedback form: the complaint (required), a way to reach the user
 // (optional) and a description of the phone and the app go to the feedback script as a
-// form post. An accepted complaint earns a logged-in user points (behaviour 15) and
-// closes the page a second later, if it is still the page on top; a refused one keeps
+// form post. An accepted complaint earns a logged-in user points (behaviour 15, reported
+// by the send itself, so also after the page went, while the session that sent it lasts)
+// and closes the page a second later, if it is still the page on top; a refused one keeps
 // both texts for another try. Submit stays disabled from the tap until a refusal, so
 // quick taps send one complaint (and earn its points once).
 
@@ -51,5 +52,4 @@ class HMFeedbackVC : public HMMoreThirdBase, public HMHttpServiceFeedbackDelegat
   QPointer<HMPlaceholderTextView> contentText_;
   QPointer<platform::ui::Button> commitBtn_;
   platform::ui::SendHold commitHold_;
-  quint64 sendSession_ = 0;  // the user's session when the complaint was sent
 };

@@ -1,7 +1,5 @@
 #include "HMUserInfoVC.h"
 
-#include <atomic>
-
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -17,8 +15,11 @@
 #include "HMUserData.h"
 #include "HMUserLogout.h"
 #include "UIColor.h"
+#include "platform/core/AppContext.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/NewestAnswer.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/StoreFormat.h"
 #include "platform/kits/Analytics.h"
@@ -64,41 +65,104 @@ HMUserInfoVC::~HMUserInfoVC() = default;
 
 namespace {
 
-// Hears one avatar upload's answer (on the main thread); the request in flight holds it.
-// The new avatar is the user's whatever became of the page: stored, and its points
-// reported, while the session that sent it lasts; the page, if there, shows it.
-// Uploads are numbered as sent: an older upload answering last does not put its picture
-// over the newer one's.
-std::atomic<quint64> lastAvatarUpload{0};
+// The avatar as uploads bring it, for every profile page of the app: the newest upload
+// the server accepted wins. An older upload accepted while a newer one is out is held
+// until every newer one has ended without being accepted, and is then stored and shown;
+// one older than the avatar stored is dropped.
+struct AvatarUploads {
+  struct Avatar {
+    QString url;
+    QImage picture;
+  };
+  platform::core::NewestAnswer<Avatar> newest;
+};
 
+// Hears one avatar upload's answer (on the main thread); the request in flight holds it.
+// The avatar is the user's whatever became of the page: its points reported, and stored
+// when it is the newest, while the session that sent it lasts; the page, if there, shows
+// it. An upload never answered ends when its request lets go of this answer.
 class AvatarUploadAnswer final : public HMHttpServiceUserinfoDelegate {
  public:
-  explicit AvatarUploadAnswer(HMUserInfoVC* page)
+  AvatarUploadAnswer(HMUserInfoVC* page, const QImage& picture)
       : page_(page),
+        picture_(picture),
         session_(HMUserData::sharedInstance().sessionGeneration()),
-        number_(++lastAvatarUpload) {}
+        ticket_(uploads().newest.begin()) {}
+  ~AvatarUploadAnswer() override {
+    if (ended_) return;
+    platform::core::runOnMain([page = page_, ticket = ticket_, session = session_] {
+      if (platform::core::AppContext::exists()) end(page, ticket, session, std::nullopt);
+    });
+  }
   void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override {
-    if (flag == 0 && HMUserData::sharedInstance().isSessionGeneration(session_)) {
-      if (number_ == lastAvatarUpload) {
-        HMUserData::sharedInstance().setSh_avatarUrl(
-            resultInfo.value(QStringLiteral("url")).toString());
-      }
-      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({31});
+    const bool accepted = flag == 0;
+    if (accepted) {
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({31}, session_);
     }
+    ended_ = true;
+    end(page_, ticket_, session_,
+        accepted ? std::optional<AvatarUploads::Avatar>(AvatarUploads::Avatar{
+                       resultInfo.value(QStringLiteral("url")).toString(), picture_})
+                 : std::nullopt);
     if (page_) page_->resultOfUpdateUserinfo_resultInfo(flag, resultInfo);
+  }
+
+ private:
+  static AvatarUploads& uploads() {
+    return platform::core::AppContext::current().service<AvatarUploads>();
+  }
+  // On the main thread: the upload `ticket` ended, bringing `avatar` or none.
+  static void end(const QPointer<HMUserInfoVC>& page, quint64 ticket, quint64 session,
+                  std::optional<AvatarUploads::Avatar> avatar) {
+    const auto released = uploads().newest.end(ticket, std::move(avatar), session);
+    // An avatar uploaded for a user who has left since is not the next user's.
+    if (!released || !HMUserData::sharedInstance().isSessionGeneration(released->session)) return;
+    HMUserData::sharedInstance().setSh_avatarUrl(released->value.url);
+    if (page) page->showUploadedAvatar(released->value.picture);
+  }
+
+  QPointer<HMUserInfoVC> page_;
+  QImage picture_;
+  quint64 session_;
+  quint64 ticket_;
+  bool ended_ = false;
+};
+
+// The profile's part in a nickname or a mobile binding that the server accepted, given to
+// the page it opens as its shared delegate (so the page and the request in flight keep
+// it): the points (30 for the nickname, 22 for the binding of a logged-in user) and the
+// nickname's announcement whatever became of the profile and the page it opened, while
+// the session the profile opened it in lasts; the profile, if there, shows the value.
+class ProfileEditAnswer final : public HMChangeNicknameVCDelegate, public HMBindMobileDelegate {
+ public:
+  explicit ProfileEditAnswer(HMUserInfoVC* page)
+      : page_(page), session_(HMUserData::sharedInstance().sessionGeneration()) {}
+  void nickNameDidChanged(const QString& nickname) override {
+    if (!HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({30}, session_)) {
+      return;
+    }
+    platform::core::NotificationCenter::defaultCenter().post(
+        NOTIFICATION_USER_INFO_CHANGED, QVariant(), {{QStringLiteral("nick_name"), nickname}});
+    if (page_) page_->nickNameDidChanged(nickname);
+  }
+  void bindWithMobile(const QString& mobile) override {
+    if (!HMUserData::sharedInstance().isSessionGeneration(session_)) return;
+    if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
+      HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession({22}, session_);
+    }
+    if (page_) page_->bindWithMobile(mobile);
   }
 
  private:
   QPointer<HMUserInfoVC> page_;
   quint64 session_;
-  quint64 number_;
 };
 
 }  // namespace
 
 HMHttpServiceUserinfo& HMUserInfoVC::httpUserinfo() {
   httpUserinfo_ = std::make_shared<HMRequestWithReceiver<HMHttpServiceUserinfo, AvatarUploadAnswer>>(
-      std::make_shared<AvatarUploadAnswer>(this));
+      std::make_shared<AvatarUploadAnswer>(this, selectedImage_));
   return *httpUserinfo_;
 }
 
@@ -296,7 +360,8 @@ void HMUserInfoVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
       }
       case 1: {
         auto* page = new HMChangeNicknameVC;
-        page->setDelegate(this);
+        page->setDelegate(std::static_pointer_cast<HMChangeNicknameVCDelegate>(
+            std::make_shared<ProfileEditAnswer>(this)));
         nav->pushViewController(page, true);
         break;
       }
@@ -304,7 +369,8 @@ void HMUserInfoVC::didSelectRowAtIndexPath(TableView&, IndexPath p) {
         if (HMMineUI::hasMobile()) break;
         {
           auto* page = new HMBindMobileVC;
-          page->setDelegate(static_cast<HMBindMobileDelegate*>(this));
+          page->setDelegate(std::static_pointer_cast<HMBindMobileDelegate>(
+              std::make_shared<ProfileEditAnswer>(this)));
           nav->pushViewController(page, true);
         }
         break;
@@ -380,11 +446,10 @@ void HMUserInfoVC::onSignUpClick() {
 
 // --- nickname and mobile -----------------------------------------------------------
 
+// What the profile shows of an accepted nickname or binding; the points and the
+// announcement are its answer object's (ProfileEditAnswer).
 void HMUserInfoVC::nickNameDidChanged(const QString& nickname) {
   if (nickLabel_) nickLabel_->setText(nickname);
-  platform::core::NotificationCenter::defaultCenter().post(
-      NOTIFICATION_USER_INFO_CHANGED, QVariant(), {{QStringLiteral("nick_name"), nickname}});
-  HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({30});
 }
 
 void HMUserInfoVC::bindWithMobile(const QString& mobile) {
@@ -393,9 +458,6 @@ void HMUserInfoVC::bindWithMobile(const QString& mobile) {
     mobileLabel_->setTextColor(rgb(130, 130, 130));
   }
   Toast::show(QStringLiteral("手机绑定成功!"));
-  if (HMUserData::sharedInstance().shUserState() == HMUserData::kStateLoggedIn) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({22});
-  }
 }
 
 // --- first-login prompt ------------------------------------------------------------
@@ -422,7 +484,8 @@ void HMUserInfoVC::showFirstLoginAlertOfThirdAccount() {
     if (!self || index != 1) return;
     if (NavigationController* nav = self->navigationController()) {
       auto* page = new HMBindMobileVC;
-      page->setDelegate(static_cast<HMBindMobileDelegate*>(self.data()));
+      page->setDelegate(std::static_pointer_cast<HMBindMobileDelegate>(
+          std::make_shared<ProfileEditAnswer>(self.data())));
       nav->pushViewController(page, true);
     }
   };
@@ -484,15 +547,16 @@ void HMUserInfoVC::imagePickerController_didFinishPickingMediaWithInfo(const Pic
 }
 
 void HMUserInfoVC::resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) {
+  Q_UNUSED(resultInfo);
   if (isViewLoaded()) Toast::hideActivity(view());
   // An avatar uploaded for a user who has left since is not the next user's.
   if (!HMUserData::sharedInstance().isSessionGeneration(uploadSession_)) return;
-  if (flag == 0) {
-    // Stored and reported by the upload's own answer.
-    if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(selectedImage_, 50));
-  } else if (flag == 1) {
-    Toast::show(L("TOAST_UPDATE_AVATAR_FAILED"));
-  }
+  // An accepted avatar is stored, reported and shown by the upload's own answer.
+  if (flag == 1) Toast::show(L("TOAST_UPDATE_AVATAR_FAILED"));
+}
+
+void HMUserInfoVC::showUploadedAvatar(const QImage& picture) {
+  if (userPic_) userPic_->setImage(HMMineUI::roundAvatar(picture, 50));
 }
 
 // --- logout ------------------------------------------------------------------------

@@ -48,7 +48,10 @@ class HMUserInfoVC : public HMMoreSecondBase,
 
   void nickNameDidChanged(const QString& nickname) override;
   void bindWithMobile(const QString& mobile) override;
+  // An avatar upload's answer: the spinner goes, a refusal toasts.
   void resultOfUpdateUserinfo_resultInfo(int flag, const QJsonObject& resultInfo) override;
+  // The avatar an accepted upload brought, once it is the newest.
+  void showUploadedAvatar(const QImage& picture);
 
   int numberOfSectionsInTableView(platform::ui::TableView& t) override;
   int numberOfRowsInSection(platform::ui::TableView& t, int section) override;

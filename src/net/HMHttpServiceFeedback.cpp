@@ -33,10 +33,12 @@ QString HMHttpServiceFeedback::scriptUrl() {
 }
 
 template <typename Caller>
-void HMHttpServiceFeedback::sendFor(const QVariantMap& info, const Caller& caller) {
+void HMHttpServiceFeedback::sendFor(const QVariantMap& info, const Caller& caller,
+                                    std::function<void()> accepted) {
   // The request in flight holds this object, and it holds the caller's reference.
   auto request = std::make_shared<HMHttpServiceFeedback>();
   request->delegate_->set(caller);
+  request->accepted_ = std::make_shared<const std::function<void()>>(std::move(accepted));
   request->send(info);
 }
 
@@ -48,6 +50,12 @@ void HMHttpServiceFeedback::requestFeedbackUpdate(const QVariantMap& info,
 void HMHttpServiceFeedback::requestFeedbackUpdate(
     const QVariantMap& info, const std::shared_ptr<HMHttpServiceFeedbackDelegate>& caller) {
   sendFor(info, caller);
+}
+
+void HMHttpServiceFeedback::requestFeedbackUpdate(const QVariantMap& info,
+                                                  HMHttpServiceFeedbackDelegate* caller,
+                                                  std::function<void()> accepted) {
+  sendFor(info, caller, std::move(accepted));
 }
 
 void HMHttpServiceFeedback::send(const QVariantMap& info) {
@@ -115,16 +123,22 @@ void HMHttpServiceFeedback::sendHttpPostImage(const QVariantMap& info) {
   request.setHeader("Content-Length", QByteArray::number(multipart.body.size()));
   request.body = multipart.body;
   auto delegate = delegate_;
-  HttpClient::shared().send(std::move(request), platform::core::makeSerialQueue("request Feedback"),
-                            [delegate](const HttpResponse& r) {
-                              report(delegate, !r.failed() && r.status == 200 && r.body == "ok");
-                            });
+  HttpClient::shared().send(
+      std::move(request), platform::core::makeSerialQueue("request Feedback"),
+      [delegate, then = accepted_](const HttpResponse& r) {
+        report(delegate, then, !r.failed() && r.status == 200 && r.body == "ok");
+      });
 }
 
-void HMHttpServiceFeedback::resultOfFeedback(bool accepted) { report(delegate_, accepted); }
+void HMHttpServiceFeedback::resultOfFeedback(bool accepted) {
+  report(delegate_, accepted_, accepted);
+}
 
-void HMHttpServiceFeedback::report(const std::shared_ptr<Delegate>& delegate, bool accepted) {
-  platform::core::dispatchMain([delegate, accepted] {
+void HMHttpServiceFeedback::report(const std::shared_ptr<Delegate>& delegate,
+                                   const std::shared_ptr<const std::function<void()>>& then,
+                                   bool accepted) {
+  platform::core::dispatchMain([delegate, then, accepted] {
+    if (accepted && then && *then) (*then)();
     delegate->with(
         [&](HMHttpServiceFeedbackDelegate& d) { d.resultOfWebRequestFeedback(accepted); });
   });

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 #include "HMHttpService.h"
@@ -36,6 +37,11 @@ class HMHttpServiceFeedback : public HMHttpService {
   void requestFeedbackUpdate(const QVariantMap& info, HMHttpServiceFeedbackDelegate* caller);
   void requestFeedbackUpdate(const QVariantMap& info,
                              const std::shared_ptr<HMHttpServiceFeedbackDelegate>& caller);
+  // The same, and `accepted` runs on the main thread when the server took the feedback,
+  // just before the caller hears, whether or not the caller is still there: what an
+  // accepted feedback earns does not depend on its page.
+  void requestFeedbackUpdate(const QVariantMap& info, HMHttpServiceFeedbackDelegate* caller,
+                             std::function<void()> accepted);
   // The multipart upload of `info`, its picture as JPEG at quality 1.0, reported to this
   // request object's caller.
   void sendHttpPostImage(const QVariantMap& info);
@@ -62,8 +68,11 @@ class HMHttpServiceFeedback : public HMHttpService {
   using Delegate = platform::core::WeakDelegate<HMHttpServiceFeedbackDelegate>;
   // A request object of its own for one send, its caller set by `bind`.
   template <typename Caller>
-  static void sendFor(const QVariantMap& info, const Caller& caller);
+  static void sendFor(const QVariantMap& info, const Caller& caller,
+                      std::function<void()> accepted = {});
   void send(const QVariantMap& info);
-  static void report(const std::shared_ptr<Delegate>& delegate, bool accepted);
+  static void report(const std::shared_ptr<Delegate>& delegate,
+                     const std::shared_ptr<const std::function<void()>>& then, bool accepted);
   std::shared_ptr<Delegate> delegate_;
+  std::shared_ptr<const std::function<void()>> accepted_;  // run first on an acceptance
 };

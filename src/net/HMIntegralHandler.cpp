@@ -218,7 +218,8 @@ namespace {
 // A value released for a session that has ended is not the user's on show. Answers a
 // copy: the released record is often a temporary.
 template <typename T>
-std::optional<T> liveValue(const std::optional<typename HMNewestAnswer<T>::Released>& released) {
+std::optional<T> liveValue(
+    const std::optional<typename platform::core::NewestAnswer<T>::Released>& released) {
   if (!released || !HMUserData::sharedInstance().isSessionGeneration(released->session)) {
     return std::nullopt;
   }

@@ -21,8 +21,8 @@
 // later one has ended without a total of its own (failed, refused, lost, or a report
 // that names none); an older total never replaces a newer one. The sign-in state (brought
 // by the sign-in and the state's request) and each kind's newest history page follow the
-// same rule (HMNewestAnswer). A request ends only after its answer was handled, whatever
-// thread the answer and the request's end come from.
+// same rule (platform::core::NewestAnswer). A request ends only after its answer was
+// handled, whatever thread the answer and the request's end come from.
 //
 // The toasts are drawn by whatever the app installs with setToastPresenter at start-up
 // (this module has no screens); without a presenter they are dropped.
@@ -47,7 +47,7 @@
 #include "HMHttpServiceIntegral.h"
 #include "HMIntegralModel.h"
 #include "HMLuckDraw.h"
-#include "HMNewestAnswer.h"
+#include "platform/core/NewestAnswer.h"
 #include "platform/core/WeakDelegate.h"
 
 class HMIntegralHandlerDelegate {
@@ -190,7 +190,7 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
     bool signedToday = false;
     std::optional<std::pair<qint64, qint64>> days;  // total, continuous
   };
-  using Details = HMNewestAnswer<QJsonArray>;
+  using Details = platform::core::NewestAnswer<QJsonArray>;
   // Any thread: the newest-page requests of one history kind.
   Details& detailsOf(qint64 kind);
   // On the main thread: whatever of `tickets` has not ended yet ends without a value.
@@ -227,8 +227,8 @@ class HMIntegralHandler : public QObject, public HMHttpServiceIntegralDelegate {
   ToastPresenter toastPresenter_;
   // The newest request wins for the total, the sign-in state and each history kind's
   // list.
-  HMNewestAnswer<qint64> totals_;
-  HMNewestAnswer<SignState> signStates_;
+  platform::core::NewestAnswer<qint64> totals_;
+  platform::core::NewestAnswer<SignState> signStates_;
   std::mutex detailMutex_;
   std::map<qint64, Details> details_;
 };

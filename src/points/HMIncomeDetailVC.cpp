@@ -97,7 +97,7 @@ void HMIncomeDetailVC::loadMoreIntegralDetails() {
 }
 
 void HMIncomeDetailVC::endFooterUnlessLoading() {
-  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
+  if (footer_) footer_->endRefreshingUnlessLoading(loads_.loadingMore());
 }
 
 void HMIncomeDetailVC::reloadDataWithArray(const QList<HMWalletDetailModel>& list) {

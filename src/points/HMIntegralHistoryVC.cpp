@@ -38,8 +38,8 @@ void HMIntegralHistoryVC::refreshIntegralDetails() {
     const PagedLoads::Ticket ticket = loads_.beginRefresh();
     QPointer<HMIntegralHistoryVC> self(this);
     HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoWithType(
-        kind_, [self, ticket](bool) {
-          if (self) self->historyAnswered(ticket, self->header_);
+        kind_, [self, ticket](bool success) {
+          if (self) self->historyAnswered(ticket, self->header_, success);
         });
     return;
   }
@@ -62,26 +62,36 @@ void HMIntegralHistoryVC::loadMoreIntegralDetails() {
     }
     HMIntegralHandler::sharedInstance().requestUserIntegralDetailInfoBeforeDetailID_WithType(
         self->dataArray_.isEmpty() ? 0 : self->dataArray_.last().detailID, self->kind_,
-        [self, ticket](bool) {
-          if (self) self->historyAnswered(ticket, self->footer_);
+        [self, ticket](bool success) {
+          if (self) self->historyAnswered(ticket, self->footer_, success);
         });
   });
 }
 
 void HMIntegralHistoryVC::historyAnswered(const PagedLoads::Ticket& ticket,
-                                          platform::ui::RefreshComponent* indicator) {
+                                          platform::ui::RefreshComponent* indicator,
+                                          bool success) {
   // The answer of a request that a later refresh replaced shows nothing: the later one's
   // answer ends the indicators.
   if (!loads_.isCurrent(ticket)) return;
   if (indicator && indicator->isRefreshing()) indicator->endRefreshing();
-  integralDetailsDataUpdateFinished();
+  // The page shows the handler's list once a request of its own brought a page: until
+  // then a failure leaves it empty (the handler still holds what an earlier opening
+  // showed), and after that a failure keeps what it shows.
+  answered_ = answered_ || success;
+  if (answered_) {
+    integralDetailsDataUpdateFinished();
+  } else {
+    dataArray_.clear();
+    historyApplied();
+  }
   // A pull-up that waited for this refresh goes now, after the entries it left.
   loads_.answered(ticket);
   endFooterUnlessLoading();
 }
 
 void HMIntegralHistoryVC::endFooterUnlessLoading() {
-  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
+  if (footer_) footer_->endRefreshingUnlessLoading(loads_.loadingMore());
 }
 
 void HMIntegralHistoryVC::integralDetailsDataUpdateFinished() {

@@ -13,7 +13,9 @@
 // (the header for the newest page, the footer for an older one) and takes the handler's
 // list of this page's kind (a page that answers after the list moved on changes
 // nothing: no entry lost or shown twice); the answer of a request a later refresh
-// replaced shows nothing. A request the server leaves unanswered ends after the
+// replaced shows nothing. Until a request of this page has brought a page the list stays
+// empty: a failed first refresh shows no list an earlier opening left in the handler (on
+// the exchange record, the empty state); after that a failed request keeps the list. A request the server leaves unanswered ends after the
 // handler's time-out the same way. Another history page (the exchange record over my
 // points) never takes this page's answers.
 
@@ -56,10 +58,10 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   // Builds the list over `frame` of the page's view, its rows starting `topInset` below
   // its top, and starts the first refresh.
   void setupHistoryTable(const QRect& frame, int topInset = 0);
-  // A request of this page was answered: when it is still the list's current one, ends
-  // `indicator` and takes the list.
+  // A request of this page was answered (`success`: it brought its page): when it is
+  // still the list's current one, ends `indicator` and takes the list.
   void historyAnswered(const platform::core::PagedLoads::Ticket& ticket,
-                       platform::ui::RefreshComponent* indicator);
+                       platform::ui::RefreshComponent* indicator, bool success);
   // The list was replaced by the handler's, after the answer of the list's current
   // request (the newest page, or a pull-up after it).
   virtual void historyApplied() = 0;
@@ -74,6 +76,7 @@ class HMIntegralHistoryVC : public HMMoreThirdBase,
   void endFooterUnlessLoading();
 
   qint64 kind_;
+  bool answered_ = false;  // a request of this page brought a page
   platform::core::PagedLoads loads_;
   QPointer<platform::ui::RefreshStateHeader> header_;
   QPointer<platform::ui::RefreshFooter> footer_;

@@ -114,7 +114,7 @@ void HMRecommandVC::send(qint64 page, const platform::core::PagedLoads::Ticket& 
 }
 
 void HMRecommandVC::endFooterUnlessLoading() {
-  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
+  if (footer_) footer_->endRefreshingUnlessLoading(loads_.loadingMore());
 }
 
 void HMRecommandVC::initViews() {

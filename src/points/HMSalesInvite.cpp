@@ -5,7 +5,6 @@
 #include "HMAppData.h"
 #include "HMPointsUI.h"
 #include "HMRequestWithReceiver.h"
-#include "HMUserData.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
@@ -15,22 +14,19 @@ using namespace platform::ui;
 namespace {
 
 // Hears one report's answer (on the main thread); the request in flight holds it. An
-// accepted code is the device's whatever became of the page: the flag is stored while the
-// session that sent it lasts; the page, if there, shows the answer.
+// accepted code is the device's whatever became of the page or of the user who sent it:
+// the flag is stored whenever the server accepted (it is reported by device id, and a
+// second code would only be refused); the page, if there, shows the answer.
 class SalesInviteAnswer final : public HMHttpServiceSalesInvitedCodeDelegate {
  public:
-  explicit SalesInviteAnswer(HMSalesInvite* page)
-      : page_(page), session_(HMUserData::sharedInstance().sessionGeneration()) {}
+  explicit SalesInviteAnswer(HMSalesInvite* page) : page_(page) {}
   void resultOfRequest_parameters(int flag, const std::optional<QJsonObject>& dic) override {
-    if (flag == 0 && HMUserData::sharedInstance().isSessionGeneration(session_)) {
-      HMAppData::sharedInstance().setBSalesInviteCode(true);
-    }
+    if (flag == 0) HMAppData::sharedInstance().setBSalesInviteCode(true);
     if (page_) page_->resultOfRequest_parameters(flag, dic);
   }
 
  private:
   QPointer<HMSalesInvite> page_;
-  quint64 session_;
 };
 
 }  // namespace

@@ -6,8 +6,9 @@
 // 1.5 s later; a refusal or failure toasts and keeps the text for another try. Opened by
 // name from the remote tab's title long press. "提交" stays disabled from the tap until a
 // refusal or failure, so quick taps report once. Each report is a request of its own
-// whose answer object stores the flag also when the page went before the answer (while
-// the session that sent it lasts) and hands the answer to the page while it exists.
+// whose answer object stores the flag whenever the server accepted — also when the page
+// went before the answer, or the user logged out meanwhile: the flag is the device's —
+// and hands the answer to the page while it exists.
 
 #include <QPointer>
 #include <memory>

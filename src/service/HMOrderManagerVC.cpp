@@ -224,7 +224,7 @@ void HMOrderManagerVC::answerMore(const platform::core::PagedLoads::Ticket& tick
 }
 
 void HMOrderManagerVC::endFooterUnlessLoading() {
-  if (footer_ && footer_->isRefreshing() && !loads_.loadingMore()) footer_->endRefreshing();
+  if (footer_) footer_->endRefreshingUnlessLoading(loads_.loadingMore());
 }
 
 void HMOrderManagerVC::reloadDataWithArray_loadMore(const QList<HMOrderRecord>& array,

@@ -241,10 +241,9 @@ void PropertyViewController::listReply(const VSValue& raw, int loadType, quint64
   QPointer<PropertyViewController> self(this);
   if (reply.isSuccess() && asked != VSUserLogicManager::shareInstance().changeCount()) {
     // Asked before the user's latest add or delete: the rows and the local list already
-    // hold more than it knows (the change's own refresh brings the server's list).
-    vs_hideLoadingWithCompleteBlock([self] {
-      if (self) self->vs_endLoadingState();
-    });
+    // hold more than it knows. The list is asked again (as the address book is), so the
+    // user's refresh ends with the service's list as it is now.
+    WX_selectionMaintenanceProjects_loadType(pageIndex_, loadType);
     return;
   }
   if (!reply.isSuccess()) {

@@ -291,11 +291,13 @@ TEST(HMThirdLoginView, ShownAgainWhileItSlidesOutThePanelStaysOnItsNewLayer) {
     panel->setDelegate(&probe);
     panel->show();
     drv::advance(HMPickerViewController::kAnimationMs);
-    ViewController* host = panel->pickViewController()->parentViewController();
+    ASSERT_TRUE(panel && panel->pickViewController());
+    QPointer<ViewController> host = panel->pickViewController()->parentViewController();
     ASSERT_TRUE(host);
     // The dim layers showing on the host.
     auto layers = [&] {
       QList<QWidget*> out;
+      if (!host) return out;
       for (QWidget* layer : host->view()->findChildren<QWidget*>(
                QStringLiteral("pickerDimmingView"), Qt::FindDirectChildrenOnly)) {
         if (layer->isVisible()) out << layer;
@@ -306,6 +308,7 @@ TEST(HMThirdLoginView, ShownAgainWhileItSlidesOutThePanelStaysOnItsNewLayer) {
       panel->dismiss();
       drv::advance(HMPickerViewController::kAnimationMs / 3);
     }
+    ASSERT_TRUE(panel);
     panel->show();
     drv::advance(3 * HMPickerViewController::kAnimationMs);
     ASSERT_TRUE(panel && panel->pickViewController());
@@ -313,9 +316,12 @@ TEST(HMThirdLoginView, ShownAgainWhileItSlidesOutThePanelStaysOnItsNewLayer) {
     EXPECT_EQ(panel->parentWidget(), panel->pickViewController()->view());
     EXPECT_EQ(layers(), QList<QWidget*>{panel->pickViewController()->view()});
     // A tile answers and the panel goes with its layer.
-    ASSERT_TRUE(drv::tap(drv::find("thirdLoginTile2", panel)->findChild<Button*>()));
+    QWidget* tile = drv::find("thirdLoginTile2", panel);
+    ASSERT_TRUE(tile && tile->findChild<Button*>());
+    ASSERT_TRUE(drv::tap(tile->findChild<Button*>()));
     drv::advance(HMPickerViewController::kAnimationMs);
     EXPECT_EQ(probe.types, QList<int>{2});
+    ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(layers().isEmpty());
   }

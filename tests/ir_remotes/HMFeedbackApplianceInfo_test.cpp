@@ -19,6 +19,7 @@
 #include "HMGainIrData.h"
 #include "HMRemoteAirVC.h"
 #include "HMUIFunction.h"
+#include "HMUserData.h"
 #include "IrTestSupport.h"
 #include "TestSupport.h"
 #include "UIImage.h"
@@ -28,6 +29,7 @@
 #include "platform/core/Settings.h"
 #include "platform/kits/Analytics.h"
 #include "platform/media/Capture.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/SlideMenu.h"
@@ -259,7 +261,7 @@ TEST_F(Form, WithoutAPhotoTheReportIsAFormBodyAndEarnsPointsWhenAccepted) {
   EXPECT_EQ(tabBar, (QList<QVariant>{false}));
 }
 
-TEST_F(Form, ARefusalKeepsTheFieldsAndALateAnswerIsDropped) {
+TEST_F(Form, ARefusalKeepsTheFields) {
   platform::kits::Analytics::shared().clear();
   fake.on(kScript, FakeAnswer::text("OK"));
   HMFeedbackApplianceInfo* f = open("320x568");
@@ -274,19 +276,48 @@ TEST_F(Form, ARefusalKeepsTheFieldsAndALateAnswerIsDropped) {
   EXPECT_EQ(shell->nav->viewControllers().size(), 3);
   drv::screenshot("feedback_form_refused_320x568", shell->window);
 
-  // Leaving before the answer: it is dropped, nothing runs on the gone form.
-  fake.on(kScript, FakeAnswer::text("ok").after(500));
-  f->onCommitBtnClicked();
-  ASSERT_TRUE(fake.waitForCount(kScript, 2));
-  QPointer<HMFeedbackApplianceInfo> form(f);
-  shell->nav->popViewControllerAnimated(false);
-  drv::advance(NavigationController::kPushDurationMs);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !form; }));
-  drv::advance(600);
-  drv::processEvents();
-  int points = 0;
-  for (const auto& r : fake.requests()) points += r.path == kPoints ? 1 : 0;
-  EXPECT_EQ(points, 0);
+}
+
+// A report answered after the form was left: nothing runs on the gone form, and an
+// accepted one still earns its points while the session that sent it lasts.
+TEST_F(Form, AReportAcceptedAfterBackStillEarnsItsPoints) {
+  const struct {
+    const char* what;
+    const char* answer;
+    bool sessionEnds;
+    int points;
+  } cases[] = {{"accepted", "ok", false, 1},
+               {"accepted after the session ended", "ok", true, 0},
+               {"refused", "OK", false, 0}};
+  auto pointsReports = [&] {
+    int n = 0;
+    for (const auto& r : fake.requests()) n += r.path == kPoints ? 1 : 0;
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.on(kScript, FakeAnswer::text(c.answer).after(500));
+    QPointer<HMFeedbackApplianceInfo> form = open();
+    fill(form, "Alpha", "me", "nothing works");
+    const int sent = scriptPosts(), before = pointsReports();
+    form->onCommitBtnClicked();
+    ASSERT_TRUE(fake.waitForCount(kScript, sent + 1));
+    shell->nav->popViewControllerAnimated(false);
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !form; }));
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(500);
+    if (c.points > 0) {
+      ASSERT_TRUE(fake.waitForCount(kPoints, before + c.points));
+    } else {
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(hc::test::waitUntil(
+            [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+        drv::processEvents();
+      }
+    }
+    EXPECT_EQ(pointsReports() - before, c.points);
+  }
 }
 
 TEST_F(Form, APhotoGoesAsAShrunkJpegAlsoWhenSubmittedWhileShrinking) {

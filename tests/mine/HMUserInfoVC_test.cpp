@@ -30,6 +30,7 @@ namespace {
 
 const QString kAvatarPath = "/v1/user/avatar-base64/upload";
 const QString kNicknamePath = "/v1/user/profile/update";
+const QString kBindMobilePath = "/v1/account/bind/mobile";
 
 struct Profile {
   explicit Profile(const QString& profile = "375x667") : s(profile) {
@@ -351,6 +352,122 @@ TEST(HMChangeNicknameVC, AnAcceptedNicknameIsStoredWhateverBecameOfThePage) {
     if (!p.page) continue;
     EXPECT_EQ(p.s.top(), p.page.data());
     EXPECT_EQ(p.page->nickLabel()->text(), "renamed");
+  }
+}
+
+// A nickname or a mobile binding the server accepts after the user left the page it was
+// sent from and the profile: stored, and its points reported (30, 22) while the session
+// that sent it lasts; no points once that session ended.
+TEST(HMUserInfoVC, AnEditAcceptedAfterTheProfileWentEarnsItsPoints) {
+  const struct {
+    const char* what;
+    bool nickname;  // else the mobile binding
+    bool sessionEnds;
+  } cases[] = {{"nickname", true, false},
+               {"nickname, session ended", true, true},
+               {"mobile", false, false},
+               {"mobile, session ended", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    logIn("edit", QString(""));
+    Profile p;
+    for (AlertView* a : alerts()) a->dismissWithClickedButtonIndex(0, false);
+    const qint64 behaviour = c.nickname ? 30 : 22;
+    p.services.fake.on(c.nickname ? kNicknamePath : kBindMobilePath,
+                       hc::fakes::FakeAnswer::json(QJsonObject{{"code", 0}}).after(1000));
+    p.page->didSelectRowAtIndexPath(*p.page->tableView(), IndexPath{0, c.nickname ? 1 : 2});
+    drv::advance(NavigationController::kPushDurationMs);
+    QPointer<ViewController> edit = p.s.top();
+    if (c.nickname) {
+      auto* page = qobject_cast<HMChangeNicknameVC*>(edit.data());
+      ASSERT_TRUE(page);
+      page->textField()->setText("renamed");
+      page->onSaveBtnClicked();
+    } else {
+      auto* page = qobject_cast<HMBindMobileVC*>(edit.data());
+      ASSERT_TRUE(page);
+      page->mobile()->setText("13911112222");
+      page->captcha()->setText("1234");
+      page->passwordSet()->setText("newpass");
+      page->passwordConfirm()->setText("newpass");
+      page->bindOnClicked();
+    }
+    ASSERT_TRUE(p.services.fake.waitForCount(c.nickname ? kNicknamePath : kBindMobilePath, 1));
+    p.s.nav->popToRootViewControllerAnimated(false);
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(waitFor([&] { return !edit && !p.page; }));
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
+    hc::test::advance(1000);
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+      platform::core::waitForBackgroundWork();
+      drv::processEvents();
+    }
+    EXPECT_EQ(reportedBehaviours(p.services.fake).contains(behaviour), !c.sessionEnds);
+    if (c.sessionEnds) continue;
+    if (c.nickname) {
+      EXPECT_EQ(HMUserData::sharedInstance().sh_Nickname(), "renamed");
+    } else {
+      EXPECT_EQ(HMUserData::sharedInstance().sh_Mobile(), "13911112222");
+    }
+  }
+}
+
+// Two avatar uploads out at once: whichever the server accepts and whatever order the
+// answers come in, the avatar stored and shown is that of the newest upload accepted (an
+// older one accepted is held until the newer one ended without an avatar).
+TEST(HMUserInfoVC, OfTwoAvatarUploadsTheNewestAcceptedIsStoredAndShown) {
+  const QImage older = picture();
+  QImage newer(300, 200, QImage::Format_RGB32);
+  newer.fill(Qt::darkMagenta);
+  const struct {
+    const char* what;
+    bool olderAccepted, newerAccepted;
+    bool olderAnswersFirst;
+    const char* stored;  // the address stored; null: the old one stays
+    bool newerShown;
+  } cases[] = {
+      {"newer refused, older accepted last", true, false, false, "older.jpg", false},
+      {"newer refused, older accepted first", true, false, true, "older.jpg", false},
+      {"both accepted, older answers last", true, true, false, "newer.jpg", true},
+      {"both accepted, older answers first", true, true, true, "newer.jpg", true},
+      {"older refused, newer accepted", false, true, false, "newer.jpg", true},
+      {"both refused", false, false, false, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    logIn("up", QString("13800000000"));
+    HMUserData::sharedInstance().setSh_avatarUrl("http://127.0.0.1:1/old.jpg");
+    Profile p;
+    auto answer = [](bool accepted, const char* name, qint64 ms) {
+      return (accepted ? hc::fakes::FakeAnswer::json(QJsonObject{
+                             {"code", 0}, {"url", QString("http://127.0.0.1:1/") + name}})
+                       : hc::fakes::FakeAnswer::json(QJsonObject{{"code", 100001}}))
+          .after(ms);
+    };
+    const qint64 olderMs = c.olderAnswersFirst ? 200 : 800, newerMs = c.olderAnswersFirst ? 800 : 200;
+    p.services.fake.queue(kAvatarPath, answer(c.olderAccepted, "older.jpg", olderMs));
+    p.services.fake.queue(kAvatarPath, answer(c.newerAccepted, "newer.jpg", newerMs));
+    handIn(PickedMedia{PickedMedia::kImageType, older});
+    p.page->actionSheet_clickedButtonAtIndex(1);
+    ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 1));
+    handIn(PickedMedia{PickedMedia::kImageType, newer});
+    p.page->actionSheet_clickedButtonAtIndex(1);
+    ASSERT_TRUE(p.services.fake.waitForCount(kAvatarPath, 2));
+    for (qint64 step = 0; step < 1000; step += 100) {
+      hc::test::advance(100);
+      drv::processEvents();
+    }
+    ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_EQ(HMUserData::sharedInstance().sh_avatarUrl(),
+              QString("http://127.0.0.1:1/") + (c.stored ? c.stored : "old.jpg"));
+    if (!c.stored) continue;
+    ASSERT_TRUE(p.page && p.page->userPic());
+    const QImage shown = p.page->userPic()->image().pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()).rgb(),
+              QColor(c.newerShown ? Qt::darkMagenta : Qt::darkCyan).rgb());
   }
 }
 

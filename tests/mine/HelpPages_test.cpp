@@ -12,8 +12,10 @@
 #include "HMHelpAndFeedbackVC.h"
 #include "HMHelpVC.h"
 #include "HMIRSharedFunction.h"
+#include "HMUserData.h"
 #include "HelpTableViewCell.h"
 #include "platform/kits/Analytics.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Overlay.h"
 
 using namespace platform::ui;
@@ -285,4 +287,44 @@ TEST_F(Complaint, AnAcceptedComplaintPopsOnlyItsOwnPage) {
   drv::advance(HMFeedbackVC::kBackAfterMs + NavigationController::kPushDurationMs);
   EXPECT_EQ(shell->top(), other);
   EXPECT_EQ(shell->nav->viewControllers().size(), 4);
+}
+
+// A complaint answered after the user went back: nothing runs on the gone page, and an
+// accepted one still earns a logged-in user its points while the session that sent it
+// lasts.
+TEST_F(Complaint, AComplaintAcceptedAfterBackStillEarnsItsPoints) {
+  const struct {
+    const char* what;
+    const char* answer;
+    bool sessionEnds;
+    int points;
+  } cases[] = {{"accepted", "ok", false, 1},
+               {"accepted after the session ended", "ok", true, 0},
+               {"refused", "OK", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services.fake.on(kScript, FakeAnswer::text(c.answer).after(500));
+    HMUserData::sharedInstance().setShUserState(2);
+    QPointer<HMFeedbackVC> form = open();
+    form->contentText()->setText("late answer");
+    const int sent = services.fake.count(kScript), before = services.fake.count(kPoints);
+    ASSERT_TRUE(drv::tap(form->commitBtn()));
+    ASSERT_TRUE(services.fake.waitForCount(kScript, sent + 1));
+    shell->nav->popViewControllerAnimated(false);
+    drv::advance(NavigationController::kPushDurationMs);
+    ASSERT_TRUE(waitFor([&] { return !form; }));
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
+    drv::advance(500);
+    if (c.points > 0) {
+      ASSERT_TRUE(services.fake.waitForCount(kPoints, before + c.points));
+      EXPECT_EQ(services.fake.last(kPoints)->json().value("action").toArray(),
+                (QJsonArray{QJsonObject{{"action_id", 15}}}));
+    } else {
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(waitFor([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+        drv::processEvents();
+      }
+    }
+    EXPECT_EQ(services.fake.count(kPoints) - before, c.points);
+  }
 }

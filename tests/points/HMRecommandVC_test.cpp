@@ -285,6 +285,41 @@ TEST(HMRecommandVC, AReturnAndALoadMoreLoseAndRepeatNoFriendInAnyOrder) {
   }
 }
 
+// A pull-up made just after a return to the page, whose list answers within the footer's
+// slide, is still asked once the list is in (that answer ended the footer before its
+// block had run, and the user's pull-up was lost).
+TEST(HMRecommandVC, APullUpWhileTheListAnswersWithinTheFootersSlideIsStillAsked) {
+  logIn();
+  InviteStage s;
+  hc::test::ScheduledAnswers answers(s.fake);
+  answers.on(
+      kFriends,
+      [](const hc::fakes::RecordedRequest& r) {
+        const int page = r.query("page").toInt();
+        return page == 0 ? FakeAnswer::json(answer(1, 11, 0)) : FakeAnswer::json(answer(12, 3, 1));
+      },
+      [](const hc::fakes::RecordedRequest&, int) { return 100; });
+  HMRecommandVC* page = s.open();
+  ASSERT_TRUE(answers.runAll(500));
+  ASSERT_EQ(page->arrayData().size(), 11);
+  const qsizetype before = s.fake.requests(kFriends).size();
+  s.push(new ViewController);
+  s.nav->popViewControllerAnimated(false);
+  drv::processEvents();
+  ASSERT_TRUE(answers.settle());  // page 0 is at the fake, answered 100 ms from now
+  ASSERT_TRUE(page->loadMoreFooter());
+  page->loadMoreFooter()->beginRefreshing();
+  drv::advance(100);
+  ASSERT_TRUE(answers.settle());  // page 0 answered while the footer still slides
+  drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+  ASSERT_TRUE(answers.runAll(500));
+  QStringList asked;
+  for (const auto& r : s.fake.requests(kFriends).mid(before)) asked << r.query("page");
+  EXPECT_EQ(asked, (QStringList{"0", "1"}));
+  EXPECT_EQ(page->arrayData().size(), 14);
+  EXPECT_FALSE(page->loadMoreFooter()->isRefreshing());
+}
+
 TEST(HMRecommandVC, RefusalsFailuresAndAnAnswerWithoutFriendsKeepTheList) {
   logIn();
   InviteStage s;
@@ -492,19 +527,27 @@ TEST(HMSalesInvite, FailuresSetNothing) {
   EXPECT_FALSE(HMAppData::sharedInstance().bSalesInviteCode());
 }
 
-// A code the server accepts after the page was left by back is still reported: the flag
-// is stored (the remote tab stops offering the page), unless the session that sent it has
-// ended meanwhile.
-TEST(HMSalesInvite, AnAcceptedReportAfterThePageWentIsStoredWhileItsSessionLasts) {
-  for (bool sessionEnds : {false, true}) {
-    SCOPED_TRACE(sessionEnds ? "session ended" : "same session");
+// A code the server accepts after the page was left by back is still remembered (the
+// remote tab stops offering the page), also when the user logged out meanwhile: the flag
+// is the device's, reported by its id. A refusal remembers nothing.
+TEST(HMSalesInvite, AnAcceptedReportIsStoredWhateverBecameOfThePageAndTheUser) {
+  const struct {
+    const char* what;
+    bool sessionEnds;
+    int code;
+    bool stored;
+  } cases[] = {{"same session", false, 0, true},
+               {"logged out meanwhile", true, 0, true},
+               {"refused after a logout", true, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     HMAppData::sharedInstance().setBSalesInviteCode(false);
     Stage s;
     auto* home = s.top();
     QPointer<HMSalesInvite> page = new HMSalesInvite;
     s.push(page);
     drv::type(page->inputText()->textField(), "QX2026");
-    s.fake.on(kSales, FakeAnswer::json(QJsonObject{{"code", 0}}));
+    s.fake.on(kSales, FakeAnswer::json(QJsonObject{{"code", c.code}}));
     s.fake.holdAnswers(2000);
     ASSERT_TRUE(drv::tap(page->commitBtn()));
     ASSERT_TRUE(s.fake.waitForCount(kSales, 1));
@@ -513,17 +556,12 @@ TEST(HMSalesInvite, AnAcceptedReportAfterThePageWentIsStoredWhileItsSessionLasts
     s.settle();
     ASSERT_TRUE(hc::test::waitUntil([&] { return !page; }));
     EXPECT_EQ(s.top(), home);
-    if (sessionEnds) HMUserData::sharedInstance().endSession();
+    if (c.sessionEnds) HMUserData::sharedInstance().endSession();
     drv::advance(2000);
-    if (sessionEnds) {
-      ASSERT_TRUE(hc::test::waitUntil(
-          [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
-      drv::processEvents();
-      EXPECT_FALSE(HMAppData::sharedInstance().bSalesInviteCode());
-    } else {
-      EXPECT_TRUE(
-          hc::test::waitUntil([] { return HMAppData::sharedInstance().bSalesInviteCode(); }));
-    }
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    drv::processEvents();
+    EXPECT_EQ(HMAppData::sharedInstance().bSalesInviteCode(), c.stored);
     EXPECT_EQ(s.top(), home);
   }
 }

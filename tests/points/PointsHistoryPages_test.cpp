@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CreditWebViewController.h"
 #include "HMIntegralCell.h"
 #include "HMIntegralHandler.h"
@@ -41,9 +43,11 @@ void pullUp(platform::ui::TableView* table) {
 
 // Waits until the page's indicators are down and the list has slid back.
 bool settled(HMIntegralHistoryVC* page) {
-  const bool ok = hc::test::waitUntil([&] {
-    return !page->refreshHeader()->isRefreshing() && !page->refreshFooter()->isRefreshing();
-  });
+  auto turning = [](platform::ui::RefreshComponent* indicator) {
+    return indicator && indicator->isRefreshing();
+  };
+  const bool ok = hc::test::waitUntil(
+      [&] { return !turning(page->refreshHeader()) && !turning(page->refreshFooter()); });
   drv::advance(platform::ui::RefreshHeader::kSlowAnimationMs + 50);
   return ok;
 }
@@ -316,9 +320,11 @@ TEST(HMIntegralRecordVC, EmptyFailedAndOfflineFirstRefreshes) {
     EXPECT_EQ(page->noDataLabel() != nullptr, c.emptyState);
     EXPECT_EQ(page->tableView() == nullptr, c.emptyState);
     if (!c.emptyState) {
+      ASSERT_TRUE(page->refreshHeader());
       EXPECT_FALSE(page->refreshHeader()->isRefreshing());
       continue;
     }
+    ASSERT_TRUE(page->noDataLabel() && page->mallLink());
     EXPECT_EQ(page->noDataLabel()->text(), "您还没兑换过礼品");
     EXPECT_EQ(page->mallLink()->title(), "去积分商城看看>>");
     if (QString(c.name) == "no exchanges") {
@@ -352,19 +358,30 @@ TEST(HMIntegralRecordVC, APullUpDuringTheFirstRefreshWaitsForIt) {
        {"0", "7"}},
       {"no exchanges", {}, {}, {"0"}},
   };
+  // The first page is held this long from the moment it reaches the fake; the steps
+  // below count from there, wherever the push's settle left the clock.
+  constexpr qint64 kHeldMs = 1000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Stage s;
+    std::optional<qint64> firstArrived;
     s.fake.on(kPointsHistoryPagesDetail, [&](const hc::fakes::RecordedRequest& r) {
-      return r.query("detail_id") == "0" ? history(c.firstPage).after(500) : history({});
+      if (r.query("detail_id") != "0") return history({});
+      if (!firstArrived) firstArrived = hc::test::clock().nowMs();
+      return history(c.firstPage).after(kHeldMs);
     });
     auto* page = new HMIntegralRecordVC;
     s.push(page);
     ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 1));
+    ASSERT_TRUE(firstArrived);
+    ASSERT_TRUE(page->refreshHeader());
     ASSERT_TRUE(page->refreshHeader()->isRefreshing());
     // The footer starts as a pull-up past it starts it, and asks once its slide is over.
+    ASSERT_TRUE(page->refreshFooter());
     page->refreshFooter()->beginRefreshing();
     drv::advance(400);
+    ASSERT_LT(hc::test::clock().nowMs(), *firstArrived + kHeldMs);
+    ASSERT_TRUE(page->refreshHeader());
     ASSERT_TRUE(page->refreshHeader()->isRefreshing());
     EXPECT_EQ(s.fake.count(kPointsHistoryPagesDetail), 1);
 
@@ -372,7 +389,7 @@ TEST(HMIntegralRecordVC, APullUpDuringTheFirstRefreshWaitsForIt) {
     auto turning = [](platform::ui::RefreshComponent* indicator) {
       return indicator && indicator->isRefreshing();
     };
-    drv::advance(100);
+    drv::advance(*firstArrived + kHeldMs - hc::test::clock().nowMs());
     ASSERT_TRUE(hc::test::waitUntil([&] { return !turning(page->refreshHeader()); }));
     ASSERT_TRUE(hc::test::waitUntil(
         [&] { return s.fake.count(kPointsHistoryPagesDetail) == c.asked.size(); }));
@@ -386,6 +403,55 @@ TEST(HMIntegralRecordVC, APullUpDuringTheFirstRefreshWaitsForIt) {
     if (c.shown.isEmpty()) continue;
     ASSERT_TRUE(page->tableView());
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), c.shown.size());
+  }
+}
+
+// Opened again in the same session, a page whose first refresh fails shows none of the
+// list an earlier opening left with the points handler (the exchange record its empty
+// state); once a refresh of its own has shown a list, a failed pull-down keeps it.
+TEST(HMIntegralHistoryVC, AFailedFirstRefreshShowsNoListOfAnEarlierOpening) {
+  logIn();
+  const struct {
+    const char* what;
+    bool record;
+  } cases[] = {{"exchange record", true}, {"my points", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stage s;
+    auto open = [&]() -> HMIntegralHistoryVC* {
+      HMIntegralHistoryVC* page =
+          c.record ? static_cast<HMIntegralHistoryVC*>(new HMIntegralRecordVC) : new HMMyIntegralVC;
+      s.push(page);
+      return page;
+    };
+    s.fake.on(kPointsHistoryPagesDetail,
+              history({entry(9, 9, 12, "使用语音遥控"), entry(8, 0, -30, "积分商城兑换")}));
+    QPointer<HMIntegralHistoryVC> first = open();
+    ASSERT_TRUE(settled(first));
+    ASSERT_EQ(ids(first->dataArray()), (QList<qint64>{9, 8}));
+    s.fake.on(kPointsHistoryPagesDetail, FakeAnswer::text("busy", 503));
+    ASSERT_TRUE(first->refreshHeader());
+    first->refreshHeader()->beginRefreshing();  // as a pull past it starts it
+    drv::advance(platform::ui::RefreshComponent::kFastAnimationMs);
+    ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 2));
+    ASSERT_TRUE(settled(first));
+    EXPECT_EQ(ids(first->dataArray()), (QList<qint64>{9, 8}));
+
+    s.nav->popViewControllerAnimated(false);
+    s.settle();
+    HMIntegralHistoryVC* again = open();
+    ASSERT_TRUE(s.fake.waitForCount(kPointsHistoryPagesDetail, 3));
+    ASSERT_TRUE(settled(again));
+    EXPECT_TRUE(again->dataArray().isEmpty());
+    if (c.record) {
+      auto* record = qobject_cast<HMIntegralRecordVC*>(again);
+      ASSERT_TRUE(record);
+      EXPECT_TRUE(record->noDataLabel());
+      EXPECT_FALSE(record->tableView());
+    } else {
+      ASSERT_TRUE(again->tableView());
+      EXPECT_EQ(again->tableView()->numberOfRowsInSection(0), 0);
+    }
   }
 }
 

@@ -441,7 +441,8 @@ TEST_F(CardList, DeletingByLongPressWithinNinetyDays) {
 // A delete crossing a pull-down's list in either order: a list asked before the delete was
 // applied never brings the card back, and a list that replaced the records before the
 // delete's answer does not keep it either (the card goes by its id). Leaving the screen
-// before the delete's answer still takes the card out of the local list.
+// before the delete's answer still takes the card out of the local list. A list asked
+// before the delete and answered after it is asked again.
 TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
   VEZApi::registerAppToken(service.issueToken("1"));
   const auto addD1 = [&] {
@@ -458,10 +459,11 @@ TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
     qint64 listHoldMs;    // -1: no pull-down
     qint64 deleteHoldMs;
     bool leave;           // back to the screen under it before the delete's answer
+    int listsAsked;
   } cases[] = {
-      {"the older list answers after the delete", 2000, 0, false},
-      {"the list answers before the delete", 1000, 2000, false},
-      {"the screen left before the delete answers", -1, 2000, true},
+      {"the older list answers after the delete", 2000, 0, false, 2},
+      {"the list answers before the delete", 1000, 2000, false, 1},
+      {"the screen left before the delete answers", -1, 2000, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,6 +510,7 @@ TEST_F(CardList, ADeleteCrossingAListAnswerOrTheScreensEndStaysDeleted) {
       EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), after.size());
     }
     EXPECT_EQ(local(), after);
+    EXPECT_EQ(fake.count(kCardListPath) - lists, c.listsAsked);
     addD1();  // for the next case
   }
 }

@@ -101,6 +101,7 @@ TEST_F(PickerFixture, ARefusedDoneKeepsTheSheetUp) {
   drv::advance(HMPickerViewController::kAnimationMs);
   EXPECT_EQ(regions.log, QStringList{"shouldSelectItems"});
   EXPECT_TRUE(sheet.isVisible());
+  ASSERT_TRUE(root->view()->isAncestorOf(&sheet));
   EXPECT_EQ(sheet.mapTo(root->view(), QPoint(0, 0)).y(), root->view()->height() - 260);
 
   regions.refuse = false;

@@ -389,9 +389,14 @@ QVariantMap HMFeedbackApplianceInfo::feedbackInfo() const {
 
 void HMFeedbackApplianceInfo::updateFeedbackMessage() {
   sending_ = true;
-  sendSession_ = HMUserData::sharedInstance().sessionGeneration();
+  const quint64 session = sendSession_ = HMUserData::sharedInstance().sessionGeneration();
+  // An accepted report earns its points whatever became of the form, while the session
+  // that sent it lasts.
   HMHttpServiceFeedback::sharedInstance().requestFeedbackUpdate(
-      feedbackInfo(), static_cast<HMHttpServiceFeedbackDelegate*>(this));
+      feedbackInfo(), static_cast<HMHttpServiceFeedbackDelegate*>(this), [session] {
+        HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
+            {kPointsBehaviour}, session);
+      });
 }
 
 void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {
@@ -416,7 +421,6 @@ void HMFeedbackApplianceInfo::resultOfWebRequestFeedback(bool accepted) {
   }
   accepted_ = true;
   if (commitBtn_) commitBtn_->setEnabled(false);
-  HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kPointsBehaviour});
   Toast::show(lang("TOAST_FEEDBACK_UPLOAD_SUCCESS"), kResultToastMs, Toast::Position::Center);
   QPointer<HMFeedbackApplianceInfo> self(this);
   platform::core::afterDelay(kBackAfterMs, [self] {

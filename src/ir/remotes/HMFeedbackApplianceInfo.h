@@ -3,7 +3,8 @@
 // from the packaged appliance types), brand, model, a description, a way to reach the
 // user and an optional photo of the appliance's own remote, taken with the camera. It
 // goes to the voice service's feedback script; an accepted report earns points
-// (behaviour 14) and closes the form after a second.
+// (behaviour 14, reported by the send itself, so also after the form went, while the
+// session that sent it lasts) and closes the form after a second.
 //
 // Opened by the trial bar of a remote screen (with the remote's type) and by the
 // help-and-feedback page (with the first type). The photo is shrunk off the main thread

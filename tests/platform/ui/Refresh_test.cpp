@@ -95,6 +95,33 @@ TEST_F(ListFixture, AutomaticFooterLoadsOnceAndStopsWithNoMoreData) {
   EXPECT_EQ(runs, 2);
 }
 
+// A pull-up ends once its block has run and nothing it asked is loading; one whose block
+// has not run yet (the inset still slides) goes on, runs its block and stays up.
+TEST_F(ListFixture, AFooterEndsUnlessItsBlockIsStillToRunOrItsLoadIsOut) {
+  const struct {
+    const char* what;
+    bool blockRan;
+    bool loading;
+    bool ends;
+  } cases[] = {{"block ran, nothing loading", true, false, true},
+               {"block ran, loading", true, true, false},
+               {"block still to run", false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs = 0;
+    auto* footer = new RefreshFooter([this] { ++runs; });
+    footer->attachTo(list);
+    footer->beginRefreshing();
+    if (c.blockRan) drv::advance(RefreshComponent::kFastAnimationMs);
+    footer->endRefreshingUnlessLoading(c.loading);
+    EXPECT_EQ(!footer->isRefreshing(), c.ends);
+    drv::advance(RefreshComponent::kFastAnimationMs);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(!footer->isRefreshing(), c.ends);
+    delete footer;
+  }
+}
+
 TEST_F(ListFixture, BackFooterRefreshesWhenPulledUpPastItsHeight) {
   auto* footer = new RefreshFooter([this] { ++runs; }, RefreshFooter::Kind::Back);
   footer->attachTo(list);

@@ -1,6 +1,6 @@
 #pragma once
 // "The newest request wins" for one kind of value that several requests bring (the
-// points total, the sign-in state, a history list's newest page).
+// points total, the sign-in state, a history list's newest page, the user's avatar).
 //
 // Requests are numbered as they are sent (begin, any thread). What shows is the value of
 // the latest request sent that brought one: a value whose request was followed by
@@ -12,6 +12,10 @@
 //
 // A value keeps the session it was asked in; the caller decides whether a released value
 // of an ended session still applies.
+//
+// Where only the latest request's answer may apply, and an older one is dropped even
+// when the latest brings nothing, a plain counter does (a list asked again with another
+// filter, a connection replaced by a newer attempt).
 
 #include <QtGlobal>
 #include <mutex>
@@ -19,8 +23,10 @@
 #include <set>
 #include <utility>
 
+namespace platform::core {
+
 template <typename T>
-class HMNewestAnswer {
+class NewestAnswer {
  public:
   struct Released {
     quint64 ticket = 0;   // the request that brought the value
@@ -61,3 +67,5 @@ class HMNewestAnswer {
   quint64 shown_ = 0;
   std::optional<Released> held_;
 };
+
+}  // namespace platform::core
