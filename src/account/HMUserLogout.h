@@ -10,7 +10,8 @@
 // mobile, nickname, avatar address and held picture, the profile in memory; the session
 // number raised, so every answer still out for that user is dropped), the push token
 // detached from that user (only when a user id was held; not awaited, and asked again
-// with a back-off until it holds or a user logs in:
+// with a back-off until it holds or a user is logged in, whatever logins start and
+// fail meanwhile:
 // HMNotificationHandler::detachDeviceTokenOfEndedSession), the chat logged off whatever the kit's state (it
 // forgets the password, logs in again no more, closes the account's message store), the
 // social authorisation of a WeChat, QQ or Weibo login cancelled (not when a login

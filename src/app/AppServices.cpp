@@ -22,6 +22,7 @@
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
 #include "HMPageRegistry.h"
+#include "HMPageValues.h"
 #include "HMPointsPages.h"
 #include "HMPushHandler.h"
 #include "HMRoqPages.h"
@@ -96,6 +97,8 @@ void buildServices(platform::core::AppContext& c) {
   c.service<HMAppData>();
   c.service<HMNewStatus>();
   c.service<HMUserData>();
+  // The pages' values are the user's: those of no known user go before any page reads.
+  c.service<HMPageValues>();
   c.service<HMServiceData>();
   c.service<HMLocationData>();
   c.service<HMPushHandler>();

@@ -20,6 +20,7 @@
 #include "HMMoreVC.h"
 #include "HMNotificationHandler.h"
 #include "HMNotificationNames.h"
+#include "HMPageValues.h"
 #include "HMPlugInAdAction.h"
 #include "HMPlugInJSNative.h"
 #include "HMPromptBar.h"
@@ -604,9 +605,10 @@ void HMMainVC::notificationForLuckDrawShow(const QVariant& object) {
   const HMBannerObj banner = object.value<HMBannerObj>();
   const qint64 now = HMIRSharedFunction::getCurrentTimeSince1970();
   if (now < banner.start_tick || now > banner.end_tick) return;
-  const QVariant next = platform::core::Preferences::standard().objectForKey(
-      HMPlugInJSNative::pageValueKey(banner.web_url));
-  if (!next.isValid() || next.toLongLong() < now) showLotteryViewWithUrl(banner.web_url);
+  // The user's own next-show time, which the lottery page keeps under its address.
+  bool hasNext = false;
+  const qint64 next = HMPageValues::shared().value(banner.web_url).toVariant().toLongLong(&hasNext);
+  if (!hasNext || next < now) showLotteryViewWithUrl(banner.web_url);
 }
 
 void HMMainVC::showLotteryViewWithUrl(const QString& url) {

@@ -133,14 +133,29 @@ void HMNotificationHandler::unregisterDeviceTokenToUserWithBlock(
   httpService().unregisterDeviceTokenToUserWithBlock(std::move(block));
 }
 
+HMNotificationHandler::~HMNotificationHandler() = default;
+
 void HMNotificationHandler::detachDeviceTokenOfEndedSession(const QString& uid,
                                                             const QString& accessToken) {
   detachRetry_.stop();
   const auto& settings = platform::core::Settings::shared();
-  detach_ = Detach{uid, accessToken, HMUserData::sharedInstance().sessionGeneration(),
-                   detach_.attempt + 1,
-                   std::max<qint64>(1, settings.integer(QStringLiteral("push.detachRetryMs"), 5000))};
+  detach_ = Detach{uid, accessToken, detach_.attempt + 1,
+                   std::max<qint64>(1, settings.integer(QStringLiteral("push.detachRetryMs"), 5000)),
+                   false};
+  // A user logged in at any moment from now on owns the token, even one who is gone
+  // again before the next attempt: the detach of the user before is over then. A login
+  // that starts and fails, or is abandoned, never reaches the state and changes nothing.
+  loginWatch_ = std::make_unique<QObject>();
+  QObject::connect(&HMUserData::sharedInstance(), &HMUserData::shUserStateChanged,
+                   loginWatch_.get(), [this](int state) {
+                     if (state == HMUserData::kStateLoggedIn) giveUpDetach();
+                   });
   sendDetach(detach_.attempt);
+}
+
+void HMNotificationHandler::giveUpDetach() {
+  detach_.userLoggedIn = true;
+  detachRetry_.stop();
 }
 
 void HMNotificationHandler::sendDetach(quint64 attempt) {
@@ -159,10 +174,10 @@ void HMNotificationHandler::sendDetach(quint64 attempt) {
       });
 }
 
-// The attempt is the detach in force (no later one replaced it) and no user has logged in
-// since the session it detaches from ended.
+// The attempt is the detach in force (no later one replaced it) and no user has been
+// logged in since it began. Sessions that end meanwhile without a user (a login that
+// starts and then fails or is abandoned) leave it wanted.
 bool HMNotificationHandler::detachWanted(quint64 attempt) const {
-  const HMUserData& user = HMUserData::sharedInstance();
-  return attempt == detach_.attempt && user.isSessionGeneration(detach_.session) &&
-         user.shUserState() != HMUserData::kStateLoggedIn;
+  return attempt == detach_.attempt && !detach_.userLoggedIn &&
+         HMUserData::sharedInstance().shUserState() != HMUserData::kStateLoggedIn;
 }

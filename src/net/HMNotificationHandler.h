@@ -5,6 +5,7 @@
 // user (detaching it at logout, asked again until it holds). Main thread.
 
 #include <QList>
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ class HMNotificationHandler {
 
   static HMNotificationHandler& sharedInstance();
   HMNotificationHandler() = default;
+  ~HMNotificationHandler();
 
   // The key of type 1001 to 1006; null for any other type.
   static QString notificationKeyForRedFlagsType(qint64 type);
@@ -60,8 +62,10 @@ class HMNotificationHandler {
   // pushes stop coming to this device. A detach that fails (no answer, an error status,
   // a "code" other than 0) is asked again after "push.detachRetryMs", the wait doubling
   // each time up to "push.detachRetryMaxMs" (platform clock), until one succeeds or a
-  // user logs in (a login starts a new session; the push token then goes to that user).
-  // A later detach replaces one still being retried.
+  // user is logged in (the login state reaches 2: the push token then goes to that user
+  // by its own binding). A login that starts and then fails or is abandoned ends a
+  // session of nobody and leaves the detach going. A later detach replaces one still
+  // being retried.
   void detachDeviceTokenOfEndedSession(const QString& uid, const QString& accessToken);
   // A failed detach waits to be asked again.
   bool isDetachRetryPending() const { return detachRetry_.isActive(); }
@@ -72,13 +76,16 @@ class HMNotificationHandler {
   QList<HMNotificationModel> redFlags_;
   std::shared_ptr<HMHttpServiceNotification> httpService_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // answers after the handler went
-  // The detach being asked: whose, since which session's end, which attempt, the wait
-  // before the next.
+  void giveUpDetach();
+  // The detach being asked: whose, which attempt, the wait before the next, and whether
+  // a user has been logged in since it began (it is that user's token then).
   struct Detach {
     QString uid, accessToken;
-    quint64 session = 0;
     quint64 attempt = 0;
     qint64 waitMs = 0;
+    bool userLoggedIn = false;
   } detach_;
   platform::core::Timer detachRetry_;
+  // Hears the login state while a detach is asked (goes with the handler).
+  std::unique_ptr<QObject> loginWatch_;
 };

@@ -1,6 +1,7 @@
 #include "HMPlugInJSNative.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include "HMCrypto.h"
 #include "HMIRSharedFunction.h"
 #include "HMInstallMaintenceHandler.h"
+#include "HMPageValues.h"
 #include "HMPlugInShare.h"
 #include "HMUIFunction.h"
 #include "HMUserData.h"
@@ -216,10 +218,6 @@ HMPlugInShare* HMPlugInJSNative::pluginShareLite() {
 
 // ---- Environment
 
-QString HMPlugInJSNative::pageValueKey(const QString& key) {
-  return QStringLiteral("web.page.") + key;
-}
-
 qint64 HMPlugInJSNative::getDeviceWidth() { return screenSize().width(); }
 
 qint64 HMPlugInJSNative::getDeviceHeight() { return screenSize().height(); }
@@ -235,24 +233,14 @@ QString HMPlugInJSNative::getUID() {
 }
 
 void HMPlugInJSNative::putValue(const QString& key, const QJsonValue& value) {
-  auto& prefs = platform::core::Preferences::standard();
-  if (value.isUndefined() || value.isNull()) {
-    prefs.removeObjectForKey(pageValueKey(key));
-  } else {
-    prefs.setObject(pageValueKey(key), value.toVariant());
-  }
+  HMPageValues::shared().setValue(key, value);
 }
 
-QJsonValue HMPlugInJSNative::getValue(const QString& key) {
-  const QVariant v = platform::core::Preferences::standard().objectForKey(pageValueKey(key));
-  if (!v.isValid()) return QJsonValue(QJsonValue::Undefined);
-  const QJsonValue json = QJsonValue::fromVariant(v);
-  return json.isNull() ? QJsonValue(QJsonValue::Undefined) : json;
-}
+QJsonValue HMPlugInJSNative::getValue(const QString& key) { return HMPageValues::shared().value(key); }
 
 void HMPlugInJSNative::setShowNext(qint64 value) {
   if (webUrl_.isEmpty()) return;
-  platform::core::Preferences::standard().setObject(pageValueKey(webUrl_), QVariant(value));
+  HMPageValues::shared().setValue(webUrl_, QJsonValue(value));
 }
 
 QString HMPlugInJSNative::calMD5(const QString& text) {
@@ -544,7 +532,10 @@ void HMPlugInJSNative::hm_audioController_didFinishRecodingAudioWithPath(HMAudio
     if (host) platform::ui::Toast::makeActivity(host);
     QPointer<QWidget> hostRef(host);
     HMInstallMaintenceHandler::sharedInstance().uploadAudio_withBlock(
-        path, [hostRef, callback](bool ok, const QString& url) {
+        path, [hostRef, callback, path](bool ok, const QString& url) {
+          // The recording was the page's to send, not to keep: the user's voice stays
+          // on the phone no longer than its upload (the audio page made the file).
+          QFile::remove(path);
           if (hostRef) platform::ui::Toast::hideActivity(hostRef);
           if (ok && !url.isEmpty()) {
             callback(QJsonArray{1, url});

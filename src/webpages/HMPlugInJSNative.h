@@ -14,9 +14,9 @@
 // (numeric text to numbers, numbers to text, any value to true or false); a script null
 // counts as an absent argument.
 //
-// putValue / getValue / setShowNext keep the page's values in a namespace of their own in
-// the preferences (pageValueKey), so a page never reads or changes the app's settings;
-// the lottery offer reads its show-next time there.
+// putValue / getValue / setShowNext keep the page's values as the user's own (HMPageValues):
+// apart from the app's settings, and from every other user's values, so the next user of
+// the phone reads none of them; the lottery offer reads its show-next time there.
 //
 // What opens something over the app (the picture sheet and pickers, the audio pages, the
 // share panels: startPickerView, startAlbumPickerView, startCameraPickerView,
@@ -105,9 +105,6 @@ class HMPlugInJSNative : public HMPlugInBase,
   bool isPictureCrop() const { return isPictureCrop_; }
   HMPlugInShare* pluginShare();
   HMPlugInShare* pluginShareLite();
-
-  // The preferences key of a page's value.
-  static QString pageValueKey(const QString& key);
 
   // Environment.
   static QString getOS() { return QStringLiteral("iOS"); }

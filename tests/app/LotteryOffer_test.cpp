@@ -59,8 +59,7 @@ TEST(HMMainVC, LotteryOfferTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QString url = app.fake.baseUrl() + "/draw/" + c.what;
-    if (c.showNext) platform::core::Preferences::standard().setObject(HMPlugInJSNative::pageValueKey(url),
-                                                              *c.showNext);
+    if (c.showNext) HMPlugInJSNative::putValue(url, QJsonValue(*c.showNext));
     offer(url, c.start, c.end);
     EXPECT_EQ(overlays(main), c.shows ? 1 : 0);
     EXPECT_EQ(main->lottoryView() != nullptr, c.shows);

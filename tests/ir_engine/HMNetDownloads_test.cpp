@@ -7,9 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <future>
 #include <utility>
 
+#include "HMDownloadBounds.h"
 #include "HMGainIrData.h"
 #include "HMNetBrandListUpdate.h"
 #include "HMNetCodeDownload.h"
@@ -18,6 +21,7 @@
 #include "TestSupport.h"
 #include "WebServicesFake.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 
@@ -32,6 +36,14 @@ const QJsonObject kKeys{
 QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::downloadKey()) {
   return irtest::serverSeal(QJsonObject{{"id", id}, {"protocal", 0}, {"data", kKeys}}, key);
 }
+
+}  // namespace
+
+struct HMDownloadBoundsTestApi {
+  static qint64 bytesSeen() { return HMDownloadBounds::seenBytes().load(); }
+};
+
+namespace {
 
 class IrDownloads : public ::testing::Test {
  protected:
@@ -223,6 +235,87 @@ TEST_F(IrDownloads, AskersOfACodeSetUnderWayShareItsDownload) {
     EXPECT_EQ(fake.count(path), 1);
     EXPECT_EQ(gain.isCodeExistWithCodeId(c.id), c.stored);
     EXPECT_TRUE(documentsFiles().isEmpty());
+  }
+}
+
+// A server announcing 4 MiB and sending a byte a second stays inside the request's idle
+// time-out: its code set's askers, the first and the one that joined it, had no answer
+// after 30 minutes (the size alone bounds it at about 48 days), and a third asker, once
+// the route answered 404, joined it and waited too. The download ends at its pace floor
+// (or, with the floor off, at its deadline), every asker hears the failure, and an asker
+// after the failure sends again. A brand list's download is bounded the same way.
+TEST_F(IrDownloads, ATricklingDownloadEndsAtItsBoundsAndEveryAskerHearsIt) {
+  const qint64 kDeadline = 30000, kWindow = 5000;
+  auto& settings = platform::core::Settings::shared();
+  settings.override("ir.downloadDeadlineMs", kDeadline);
+  settings.override("ir.downloadRateWindowMs", kWindow);
+  const FakeAnswer trickle = FakeAnswer::trickled(4 << 20, 1000, "application/octet-stream");
+  // Moves the clock a second at a time (the server's next byte goes out) and waits for the
+  // client to take that byte, until `done` or `limitMs`; answers the time taken.
+  const auto runUntil = [](const std::function<bool()>& done, qint64 limitMs) {
+    const qint64 start = hc::test::clock().nowMs();
+    while (!done() && hc::test::clock().nowMs() - start < limitMs) {
+      const qint64 seen = HMDownloadBoundsTestApi::bytesSeen();
+      hc::test::advance(1000);
+      if (!hc::test::waitUntil(
+              [&] { return done() || HMDownloadBoundsTestApi::bytesSeen() > seen; })) {
+        ADD_FAILURE() << "the byte sent at " << hc::test::clock().nowMs() - start
+                      << " ms never reached the download's bounds";
+        break;
+      }
+    }
+    hc::test::processEvents();
+    return hc::test::clock().nowMs() - start;
+  };
+  const struct {
+    const char* what;
+    qint64 floor;  // bytes a second; 0: none
+    qint64 notBefore, by;
+  } cases[] = {{"under the pace floor", 1024, kWindow, 2 * kWindow},
+               {"the floor off: the deadline", 0, kDeadline, kDeadline}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.override("ir.downloadMinBytesPerSecond", c.floor);
+    const QString id = c.floor ? "t1" : "t2";
+    const QString path = "/duro/code_set/" + id;
+    fake.on(path, trickle);
+    // Held by the blocks too: a download the test gave up on may still answer them.
+    const auto results = std::make_shared<QList<QString>>();
+    auto& shared = *HMNetCodeDownload::sharedInstance();
+    const auto ask = [&](const char* asker) {
+      shared.requestCodeDownload_withBlock(
+          id, [results, asker](bool ok) { *results << QString("%1:%2").arg(asker).arg(ok); });
+    };
+    ask("a");
+    ASSERT_TRUE(fake.waitForCount(path, 1));
+    ask("b");
+    fake.on(path, FakeAnswer::text("gone", 404));
+    ask("c");
+    hc::test::processEvents();
+    const qint64 took = runUntil([&] { return results->size() == 3; }, 30 * 60 * 1000);
+    ASSERT_EQ(*results, QList<QString>({"a:0", "b:0", "c:0"}));
+    EXPECT_GE(took, c.notBefore);
+    EXPECT_LE(took, c.by);
+    EXPECT_EQ(fake.count(path), 1) << "the joining askers sent nothing of their own";
+
+    ask("d");  // after the failure: asks again, and hears the 404
+    ASSERT_TRUE(hc::test::waitUntil([&] { return results->size() == 4; }));
+    EXPECT_EQ(results->last(), "d:0");
+    EXPECT_EQ(fake.count(path), 2);
+    EXPECT_FALSE(gain.isCodeExistWithCodeId(id));
+    EXPECT_TRUE(documentsFiles().isEmpty());
+
+    const QString listPath = "/duro/brand_list/tv/update";
+    fake.on(listPath, trickle);
+    const int listAsked = fake.count(listPath);
+    const auto state = std::make_shared<std::atomic<int>>(0);
+    HMNetBrandListUpdate::sharedInstance().requestBrandListUpdate(
+        1, [state](bool stored) { *state = stored ? 2 : 1; });
+    ASSERT_TRUE(fake.waitForCount(listPath, listAsked + 1));
+    const qint64 listTook = runUntil([&] { return state->load() != 0; }, 30 * 60 * 1000);
+    EXPECT_EQ(state->load(), 1) << "the brand list";
+    EXPECT_GE(listTook, c.notBefore) << "the brand list";
+    EXPECT_LE(listTook, c.by) << "the brand list";
   }
 }
 

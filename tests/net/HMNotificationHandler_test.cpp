@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <functional>
 
 #include "HMIRSharedFunction.h"
 #include "HMUserData.h"
@@ -228,16 +229,50 @@ TEST(HMNotificationHandler, FetchHandsTheRecordsOrTheErrorOnMainAndNothingOnRefu
 // The push token's detach at a session's end failed once and was never asked again, so
 // the last user's pushes kept coming to this device. A failed detach (an error status, a
 // refusal) is asked again for the same user, waiting longer each time up to a bound,
-// until one holds; a user who logs in meanwhile ends it (the token is then that user's).
+// until one holds; a user logged in meanwhile ends it (the token is then that user's),
+// even one gone again before the next attempt. A login that starts and then fails or is
+// abandoned ends a session of nobody (as every login does when it starts) and the detach
+// goes on: it was given up there, and the leaving user's pushes kept coming.
 TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) {
   const QString kQuit = "/v3/user/quit_login";
-  enum class Then { Holds, ALoginStarts, AUserIsLoggedIn };
+  auto& user = HMUserData::sharedInstance();
+  const auto loginStarts = [&] {
+    user.endSession();  // as every login does when it starts
+    user.setShUserState(HMUserData::kStateLoggingIn);
+  };
   const struct {
     const char* what;
-    Then then;
-  } cases[] = {{"the third attempt holds", Then::Holds},
-               {"a login starts while it waits", Then::ALoginStarts},
-               {"a user is logged in while it waits", Then::AUserIsLoggedIn}};
+    std::function<void()> whileItWaits;
+    bool userLoggedIn;
+  } cases[] = {
+      {"nothing happens", [] {}, false},
+      {"a login starts and fails",
+       [&] {
+         loginStarts();
+         user.setShUserState(HMUserData::kStateLoggedOut);
+       },
+       false},
+      {"a login starts and is abandoned", [&] {
+         loginStarts();
+         user.endSession();
+       },
+       false},
+      {"a login starts and is still out", loginStarts, false},
+      {"a user is logged in",
+       [&] {
+         user.setSh_UserID("uid-B");
+         user.setShUserState(HMUserData::kStateLoggedIn);
+       },
+       true},
+      {"a user logs in and out again",
+       [&] {
+         loginStarts();
+         user.setSh_UserID("uid-B");
+         user.setShUserState(HMUserData::kStateLoggedIn);
+         user.endSession();
+       },
+       true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WebServicesFake fake;
@@ -245,12 +280,11 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
     auto& settings = platform::core::Settings::shared();
     settings.override("push.detachRetryMs", 5000);
     settings.override("push.detachRetryMaxMs", 8000);
+    // A 503 first, then a refusal, then it holds.
     int asked = 0;
     fake.on(kQuit, [&](const RecordedRequest&) {
       ++asked;
-      if (c.then != Then::Holds || asked == 1) {
-        return FakeAnswer::json(QJsonObject{{"code", 0}}, 503);
-      }
+      if (asked == 1) return FakeAnswer::json(QJsonObject{{"code", 0}}, 503);
       return FakeAnswer::json(QJsonObject{{"code", asked == 2 ? 1 : 0}});
     });
     auto settle = [] {
@@ -259,7 +293,6 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
       platform::core::waitForBackgroundWork();
       hc::test::processEvents();
     };
-    auto& user = HMUserData::sharedInstance();
     user.setSh_UserID("uid-A");
     user.setSh_AccessToken("tok-A");
     user.setShUserState(HMUserData::kStateLoggedIn);
@@ -268,8 +301,9 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
     handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
     ASSERT_TRUE(fake.waitForCount(kQuit, 1));
     settle();
+    c.whileItWaits();
 
-    if (c.then == Then::Holds) {
+    if (!c.userLoggedIn) {
       // 5 s, then 8 s (the doubling held at the bound), then it holds.
       for (const qint64 wait : {5000, 8000}) {
         const int before = fake.count(kQuit);
@@ -280,17 +314,12 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
         ASSERT_TRUE(fake.waitForCount(kQuit, before + 1));
         settle();
       }
-    } else if (c.then == Then::ALoginStarts) {
-      user.endSession();  // as every login does when it starts
-    } else {
-      user.setSh_UserID("uid-B");
-      user.setShUserState(HMUserData::kStateLoggedIn);
     }
     const int made = fake.count(kQuit);
     hc::test::advance(10 * 60 * 1000);
     settle();
     EXPECT_EQ(fake.count(kQuit), made);
-    EXPECT_EQ(made, c.then == Then::Holds ? 3 : 1);
+    EXPECT_EQ(made, c.userLoggedIn ? 1 : 3);
     EXPECT_FALSE(handler.isDetachRetryPending());
     for (const RecordedRequest& r : fake.requests()) {
       if (r.path != kQuit) continue;

@@ -370,15 +370,9 @@ TEST(HMLotteryBaseView, CloseKeyAndShowNextFromThePage) {
   ASSERT_TRUE(loaded(web, "/draw"));
   // The page's next-show time is kept under the page address, without the time.
   eval(web, "NativeBusiness.setShowNext(1900000000)");
-  ASSERT_TRUE(hc::test::waitUntil([&] {
-    return platform::core::Preferences::standard()
-        .objectForKey(HMPlugInJSNative::pageValueKey(s.url("/draw")))
-        .isValid();
-  }));
-  EXPECT_EQ(platform::core::Preferences::standard()
-                .objectForKey(HMPlugInJSNative::pageValueKey(s.url("/draw")))
-                .toLongLong(),
-            1900000000);
+  ASSERT_TRUE(hc::test::waitUntil(
+      [&] { return !HMPlugInJSNative::getValue(s.url("/draw")).isUndefined(); }));
+  EXPECT_EQ(HMPlugInJSNative::getValue(s.url("/draw")).toInteger(), 1900000000);
   ASSERT_TRUE(drv::tap(overlay->btnCancel()));
   EXPECT_TRUE(overlay->isHidden());
   EXPECT_EQ(delegate->heard, QStringList{"cancel"});

@@ -176,10 +176,79 @@ TEST(HMPlugInJSNative, PageValuesLiveInTheirOwnNamespace) {
   EXPECT_TRUE(p.run("NativeEnvironment.getValue('k')").isUndefined());
   // Show-next under the page's address, where the lottery offer reads it.
   p.post("NativeContainer.setShowNext(1800000000)");
-  EXPECT_EQ(prefs.objectForKey(HMPlugInJSNative::pageValueKey(kPageUrl)).toLongLong(), 1800000000);
+  EXPECT_EQ(HMPlugInJSNative::getValue(kPageUrl).toInteger(), 1800000000);
   EXPECT_EQ(p.run(QString("NativeEnvironment.getValue('%1')").arg(kPageUrl)).toInt(), 1800000000);
   p.post("NativeContainer.setShowNext('1800000001')");
-  EXPECT_EQ(prefs.objectForKey(HMPlugInJSNative::pageValueKey(kPageUrl)).toLongLong(), 1800000001);
+  EXPECT_EQ(HMPlugInJSNative::getValue(kPageUrl).toInteger(), 1800000001);
+}
+
+// A page's values are its user's: user 701's page stored a profile, 701 left, and user
+// 702's page read it back. Now the next user (and the one using the app without logging
+// in) reads none of them once the session ends, and the same user reads them again at a
+// later login; the values kept before they were anyone's go at start-up.
+TEST(HMPlugInJSNative, PageValuesAreTheUsersOwn) {
+  auto& prefs = platform::core::Preferences::standard();
+  // Left by an earlier version, when every user shared one key a value.
+  prefs.setString("web.page.profile", R"({"mobile":"13800000700"})");
+  prefs.setObject(QString("web.page.") + kPageUrl, 1800000000);
+  PlugInJSNativePage p;
+  auto& user = HMUserData::sharedInstance();
+  const auto logIn = [&](const char* uid) {
+    user.endSession();  // as every login does when it starts
+    user.setSh_UserID(uid);
+    user.setSh_AccessToken(QString("tok-") + uid);
+    user.setShUserState(HMUserData::kStateLoggedIn);
+    p.renew();
+  };
+  const auto logOut = [&] {
+    user.endSession();
+    p.renew();
+  };
+  const auto read = [&](const QString& key) {
+    return p.page->json(QString("NativeEnvironment.getValue('%1')").arg(key)).toStdString();
+  };
+  const std::string profile701 = R"({"addr":"A's street 1","mobile":"13800000701"})";
+  const std::string profile702 = R"({"addr":"B's street 2","mobile":"13800000702"})";
+
+  EXPECT_EQ(read("profile"), "undefined") << "a value of no known user";
+  EXPECT_EQ(read(kPageUrl), "undefined");
+  EXPECT_FALSE(prefs.hasStoredValue("web.page.profile"));
+  EXPECT_FALSE(prefs.hasStoredValue(QString("web.page.") + kPageUrl));
+
+  logIn("701");
+  p.post(QString("NativeEnvironment.putValue('profile', %1)").arg(QString::fromStdString(profile701)));
+  p.post("NativeContainer.setShowNext(1900000000)");
+  EXPECT_EQ(read("profile"), profile701);
+  const struct {
+    const char* what;
+    std::function<void()> step;
+  } othersReadNothing[] = {
+      {"nobody logged in after 701 left", logOut},
+      {"702 logged in", [&] { logIn("702"); }},
+  };
+  for (const auto& c : othersReadNothing) {
+    SCOPED_TRACE(c.what);
+    c.step();
+    EXPECT_EQ(read("profile"), "undefined");
+    EXPECT_EQ(read(kPageUrl), "undefined");
+  }
+  p.post(QString("NativeEnvironment.putValue('profile', %1)").arg(QString::fromStdString(profile702)));
+
+  // What nobody stored goes with the next session's end; each user finds their own.
+  logOut();
+  p.post("NativeEnvironment.putValue('guest', 1)");
+  EXPECT_EQ(read("guest"), "1");
+  logIn("701");
+  EXPECT_EQ(read("profile"), profile701);
+  EXPECT_EQ(read(kPageUrl), "1900000000");
+  EXPECT_EQ(read("guest"), "undefined");
+  logIn("702");
+  EXPECT_EQ(read("profile"), profile702);
+  EXPECT_EQ(read(kPageUrl), "undefined");
+  logOut();
+  EXPECT_EQ(read("guest"), "undefined");
+  // None of them in the app's own keys.
+  for (const char* key : {"profile", "guest"}) EXPECT_FALSE(prefs.hasStoredValue(key)) << key;
 }
 
 TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {
@@ -600,6 +669,7 @@ TEST(HMPlugInJSNative, AudioPagesAndTheUpload) {
   EXPECT_FALSE(p.nav->presentedViewController());
   ASSERT_TRUE(hc::test::waitUntil([&] { return p.calls() != "[]"; }));
   EXPECT_TRUE(p.calls().startsWith(R"([["callback_audioDidUploaded",1,")"));
+  EXPECT_FALSE(QFile::exists(path)) << "the recording stays no longer than its upload";
   // Failed: 0 and null.
   p.run("window.calls = []");
   p.bridge->hm_audioController_didFinishRecodingAudioWithPath(nullptr,

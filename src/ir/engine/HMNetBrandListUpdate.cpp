@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <limits>
 
+#include "HMDownloadBounds.h"
 #include "HMGainIrData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Clock.h"
@@ -68,9 +69,13 @@ void HMNetBrandListUpdate::requestBrandListUpdate(qint64 typeId,
                          .arg(vc)
                          .arg(platform::core::Random::shared().uniform(10000)));
   request.timeoutMs = 10000;
-  platform::net::HttpClient::shared().send(
+  // A server trickling its answer is given up by the download's deadline and pace floor.
+  const auto bounds = HMDownloadBounds::make();
+  bounds->watch(request);
+  const platform::net::HttpTaskPtr task = platform::net::HttpClient::shared().send(
       request, platform::core::globalQueue(platform::core::QueuePriority::Background),
-      [key, done](const platform::net::HttpResponse& response) {
+      [key, done, bounds](const platform::net::HttpResponse& response) {
+        bounds->stop();
         bool stored = false;
         if (!response.failed() && response.status >= 200 && response.status < 300 &&
             !response.body.isEmpty()) {
@@ -84,4 +89,5 @@ void HMNetBrandListUpdate::requestBrandListUpdate(qint64 typeId,
         }
         if (done) done(stored);
       });
+  bounds->start(task);
 }

@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <utility>
 
+#include "HMDBDao.h"
+#include "HMDownloadBounds.h"
 #include "HMFile.h"
 #include "HMGainIrData.h"
 #include "platform/core/AppContext.h"
@@ -70,7 +72,28 @@ void HMNetCodeDownload::requestCodeDownload_withBlock(const QString& codeId, Res
   QDir().mkpath(request->folder_);
   const QString server =
       platform::core::Settings::shared().string(QStringLiteral("servers.irDownload"));
-  request->requestDownloadTaskWithURL(server + QStringLiteral("/duro/code_set/") + codeId);
+  platform::net::HttpRequest http;
+  http.url = QUrl(server + QStringLiteral("/duro/code_set/") + codeId);
+  http.timeoutMs = 60000;
+  // No more than the import reads.
+  http.maxBytes = HMDBDao::maxCodeSetBytes();
+  // Its askers wait for it: a server trickling its answer does not hold them longer than
+  // the download's deadline and pace floor allow.
+  const auto bounds = HMDownloadBounds::make();
+  bounds->watch(http);
+  const platform::net::HttpTaskPtr task = platform::net::HttpClient::shared().download(
+      std::move(http), request->folder_, platform::core::mainQueue(),
+      [request, bounds](const platform::net::HttpResponse& response) {
+        bounds->stop();
+        if (response.failed()) {
+          request->downloadError_filePath(
+              *response.error,
+              response.filePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(response.filePath));
+        } else {
+          request->downloadComplete(QUrl::fromLocalFile(response.filePath));
+        }
+      });
+  bounds->start(task);
 }
 
 QString HMNetCodeDownload::getDownloadPositionPath() { return folder_; }

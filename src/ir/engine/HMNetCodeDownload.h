@@ -4,7 +4,9 @@
 // its own completion, which runs once on the main thread: YES only when the code
 // set was stored under the id asked for and is in the database afterwards. A code id
 // is downloaded once at a time: a request for an id already under way sends nothing
-// and hears the result of the download under way.
+// and hears the result of the download under way. That download is bounded in time
+// (HMDownloadBounds: its deadline and pace floor), so everyone waiting for it hears its
+// result, a failure when a bound ended it; a request after a failure sends again.
 
 #include <QHash>
 #include <QList>

@@ -1,0 +1,110 @@
+#include "HMDownloadBounds.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+
+HMDownloadBounds::Limits HMDownloadBounds::Limits::fromSettings() {
+  auto& settings = platform::core::Settings::shared();
+  Limits limits;
+  limits.deadlineMs = std::max<qint64>(
+      1, settings.integer(QStringLiteral("ir.downloadDeadlineMs"), limits.deadlineMs));
+  limits.windowMs = std::max<qint64>(
+      1, settings.integer(QStringLiteral("ir.downloadRateWindowMs"), limits.windowMs));
+  limits.minBytesPerSecond = std::max<qint64>(
+      0, settings.integer(QStringLiteral("ir.downloadMinBytesPerSecond"),
+                          limits.minBytesPerSecond));
+  return limits;
+}
+
+std::shared_ptr<HMDownloadBounds> HMDownloadBounds::make(Limits limits) {
+  return std::make_shared<HMDownloadBounds>(limits);
+}
+
+HMDownloadBounds::~HMDownloadBounds() { stop(); }
+
+std::atomic<qint64>& HMDownloadBounds::seenBytes() {
+  static std::atomic<qint64> seen{0};
+  return seen;
+}
+
+void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
+  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+  request.downloadProgress = [weak, chained = std::move(request.downloadProgress)](
+                                 qint64 received, qint64 total) {
+    if (const auto bounds = weak.lock()) bounds->progress(received);
+    if (chained) chained(received, total);
+  };
+}
+
+void HMDownloadBounds::start(const platform::net::HttpTaskPtr& task) {
+  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+  bool endNow = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return;
+    task_ = task;
+    endNow = ended_;
+    if (!endNow) {
+      deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
+        if (const auto bounds = weak.lock()) bounds->end("past its deadline");
+      });
+    }
+  }
+  if (endNow && task) task->cancel();
+}
+
+void HMDownloadBounds::stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  task_.reset();
+  for (platform::core::TimerId* id : {&deadline_, &window_}) {
+    if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
+  }
+}
+
+bool HMDownloadBounds::endedIt() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
+
+// Main thread. The first report (the headers, or the first bytes) starts the checks.
+void HMDownloadBounds::progress(qint64 received) {
+  std::lock_guard lock(mutex_);
+  if (received > received_) seenBytes() += received - received_;
+  received_ = std::max(received_, received);
+  if (answered_ || stopped_ || limits_.minBytesPerSecond == 0) return;
+  answered_ = true;
+  receivedAtCheck_ = received_;
+  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+  window_ = platform::core::clock().schedule(limits_.windowMs, limits_.windowMs, [weak] {
+    if (const auto bounds = weak.lock()) bounds->checkWindow();
+  });
+}
+
+void HMDownloadBounds::checkWindow() {
+  {
+    std::lock_guard lock(mutex_);
+    const qint64 came = received_ - receivedAtCheck_;
+    receivedAtCheck_ = received_;
+    if (came * 1000 >= limits_.minBytesPerSecond * limits_.windowMs) return;
+  }
+  end("too slow");
+}
+
+void HMDownloadBounds::end(const char* why) {
+  platform::net::HttpTaskPtr task;
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_ || ended_) return;
+    ended_ = true;
+    task = task_.lock();
+    for (platform::core::TimerId* id : {&deadline_, &window_}) {
+      if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
+    }
+  }
+  platform::core::Log::warn(QStringLiteral("ir"),
+                            QStringLiteral("ended a download: %1").arg(QLatin1String(why)));
+  if (task) task->cancel();
+}

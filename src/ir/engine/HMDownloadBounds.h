@@ -1,0 +1,59 @@
+#pragma once
+// The time a download of the infrared engine (a code set, a brand list) may take, so a
+// server that keeps its answer coming just fast enough for the request's idle time-out
+// cannot hold it, and those waiting for it, for as long as its announced size would
+// take: the download ends at its deadline ("ir.downloadDeadlineMs", from when it was
+// sent), or at a check (every "ir.downloadRateWindowMs", from the answer's headers or
+// first bytes) that finds fewer bytes came in that window than the pace floor
+// ("ir.downloadMinBytesPerSecond", 0: none) asks for. The wait for the answer's first
+// byte is left to the request's idle time-out. An ended download's completion reports a
+// failure (cancelled); whoever waits for it hears that as its failure.
+//
+// Make one per download: `watch` the request before it is sent, hand the task to
+// `start` once it is. The timers run on the main thread; the rest on any thread.
+
+#include <QtGlobal>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "platform/core/Clock.h"
+#include "platform/net/HttpClient.h"
+
+class HMDownloadBounds : public std::enable_shared_from_this<HMDownloadBounds> {
+ public:
+  struct Limits {
+    qint64 deadlineMs = 60000;
+    qint64 windowMs = 5000;
+    qint64 minBytesPerSecond = 1024;
+    static Limits fromSettings();
+  };
+
+  static std::shared_ptr<HMDownloadBounds> make(Limits limits = Limits::fromSettings());
+  explicit HMDownloadBounds(Limits limits) : limits_(limits) {}
+  ~HMDownloadBounds();
+
+  // Counts what the answer brings (chains the request's own downloadProgress).
+  void watch(platform::net::HttpRequest& request);
+  // The request went: its deadline runs from now.
+  void start(const platform::net::HttpTaskPtr& task);
+  // The download ended by itself: no bound applies any more.
+  void stop();
+  // Whether a bound ended the download.
+  bool endedIt() const;
+
+ private:
+  friend struct HMDownloadBoundsTestApi;
+  // The answer bytes every bounded download has reported (a test steps its clock by it).
+  static std::atomic<qint64>& seenBytes();
+  void progress(qint64 received);
+  void checkWindow();
+  void end(const char* why);
+
+  const Limits limits_;
+  mutable std::mutex mutex_;
+  std::weak_ptr<platform::net::HttpTask> task_;  // the client keeps it until it ends
+  platform::core::TimerId deadline_ = 0, window_ = 0;
+  bool stopped_ = false, ended_ = false, answered_ = false;
+  qint64 received_ = 0, receivedAtCheck_ = 0;
+};
