@@ -37,6 +37,7 @@
 #include "WarrantyServicesFake.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
+#include "platform/web/WebView.h"
 
 using namespace malltest;
 
@@ -637,6 +638,53 @@ TEST(LocalStandIn, EachUserFollowsItsOwnStores) {
                   .json()["is_friend"]
                   .toInt(-1),
               step.newcomer.contains("local") ? 1 : 0);
+  }
+}
+
+// The installation page pays only a form that says who, where and how to reach them: its
+// pay key with any of the three blank says so and asks the app for no payment.
+TEST(LocalStandIn, TheInstallationPagePaysOnlyAFilledForm) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const std::unique_ptr<platform::ui::Window> window = hc::test::shownWindow();
+  auto* view = new platform::web::WebView;
+  window->setRootWidget(view);
+  const auto run = [&](const QString& script) {
+    std::optional<QVariant> result;
+    view->evaluateScript(script, [&](const QVariant& v) { result = v; });
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script.toStdString();
+    return result.value_or(QVariant()).toString().toStdString();
+  };
+  view->loadRequest(QUrl(s.fake.baseUrl() + "/v1/install/visit?" + sample.query()));
+  ASSERT_TRUE(waitFor([&] {
+    return run("String(document.readyState == 'complete' && "
+               "!!document.querySelector('[data-order] button'))") == "true";
+  }));
+  const struct {
+    const char* what;
+    const char* name;
+    const char* phone;
+    const char* address;
+    const char* outcome;  // payments asked of the app | what the page says
+  } cases[] = {
+      {"an empty form", "", "", "", "0|请填写联系人、手机号码和上门地址"},
+      {"no number", "Li", "", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
+      {"a blank address", "Li", "13800000000", "  ", "0|请填写联系人、手机号码和上门地址"},
+      {"no contact", "", "13800000000", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
+      {"a filled form", "Li", "13800000000", "Keyuan Road 1", "1|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(QString("window.asked=0;"
+                          "window.NativeEnvironment={payOrder:function(){window.asked++;}};"
+                          "document.getElementById('fname').value='%1';"
+                          "document.getElementById('phone').value='%2';"
+                          "document.getElementById('addr').value='%3';"
+                          "document.getElementById('status').textContent='';"
+                          "document.querySelector('[data-order] button').click();"
+                          "window.asked+'|'+document.getElementById('status').textContent")
+                      .arg(c.name, c.phone, c.address)),
+              std::string(c.outcome));
   }
 }
 
