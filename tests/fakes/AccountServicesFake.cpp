@@ -1,11 +1,14 @@
 #include "AccountServicesFake.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <algorithm>
+
+#include "platform/core/Clock.h"
 
 namespace hc::fakes {
 
@@ -18,6 +21,14 @@ QString codeKey(const QString& mobile, qint64 bid) {
   return QString::number(bid) + ":" + mobile;
 }
 qint64 bidOf(const QJsonObject& body) { return qint64(body.value("bid").toDouble()); }
+QString accountNowText() {
+  return QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                        platform::core::clock().timeZone())
+      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+// The key of an account a social login made (it has no number).
+const QString kSocialKey = QStringLiteral("social:");
+QString socialKey(const QString& from, const QString& id) { return kSocialKey + from + ':' + id; }
 // A kept password's digest: PBKDF2 with SHA-256 over a salt of the account's own.
 constexpr int kDigestRounds = 20000;
 QByteArray passwordDigest(const QString& password, const QByteArray& salt) {
@@ -51,9 +62,21 @@ AccountServicesFake::AccountServicesFake(WebServicesFake& fake) : base_(fake.bas
   });
 }
 
+void AccountServicesFake::serveLinkedAccounts(WebServicesFake& fake) {
+  auto route = [&](const QString& path, FakeAnswer (AccountServicesFake::*fn)(const RecordedRequest&)) {
+    fake.on(path, [this, fn](const RecordedRequest& r) { return (this->*fn)(r); });
+  };
+  route("/v1/account/login/third_account", &AccountServicesFake::loginBySocialAccount);
+  route("/v1/account/bind/third_account", &AccountServicesFake::linkSocialAccount);
+  route("/v1/account/unbind/third_account", &AccountServicesFake::unlinkSocialAccount);
+  route("/v1/user/bind-account/query", &AccountServicesFake::linkedAccounts);
+}
+
 void AccountServicesFake::seedSampleAccount() {
-  addAccount({kSampleUserId, "13800000000", "123456", "Sample user", kSampleToken, QString(),
-              "user1", "local-chat-user1"});
+  Account sample{kSampleUserId, "13800000000", "123456", "Sample user", kSampleToken, QString(),
+                 "user1", "local-chat-user1"};
+  sample.since = QStringLiteral("2024-06-01 08:00:00");
+  addAccount(sample);
 }
 
 void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
@@ -78,6 +101,7 @@ QString AccountServicesFake::digestOf(const Account& account) const {
 }
 
 bool AccountServicesFake::passwordMatches(const Account& account, const QString& given) const {
+  if (given.isEmpty()) return false;
   if (!account.password.isEmpty() || account.passwordDigest.isEmpty()) {
     return account.password == given;
   }
@@ -87,20 +111,24 @@ bool AccountServicesFake::passwordMatches(const Account& account, const QString&
 }
 
 QJsonObject AccountServicesFake::state() const {
-  QList<const Account*> held;
-  for (const Account& a : accounts_) held << &a;
-  std::sort(held.begin(), held.end(),
-            [](const Account* x, const Account* y) { return x->mobile < y->mobile; });
+  QStringList keys = accounts_.keys();
+  keys.sort();
   QJsonArray accounts;
-  for (const Account* a : held) {
-    QJsonObject o{{"userId", a->userId},
+  for (const QString& key : keys) {
+    const Account* a = &*accounts_.constFind(key);
+    QJsonArray linked;
+    for (const QJsonObject& link : a->linked) linked.append(link);
+    QJsonObject o{{"key", key},
+                  {"userId", a->userId},
                   {"mobile", a->mobile},
                   {"password", digestOf(*a)},
                   {"nickname", a->nickname},
                   {"token", a->token},
                   {"boundMobile", a->boundMobile},
                   {"chatAccount", a->chatAccount},
-                  {"chatPassword", a->chatPassword}};
+                  {"chatPassword", a->chatPassword},
+                  {"linked", linked},
+                  {"since", a->since}};
     const QString avatar = QUrl(a->avatarUrl).path();
     if (avatars_.contains(avatar)) {
       o.insert("avatar", avatar);
@@ -132,13 +160,17 @@ void AccountServicesFake::restore(const QJsonObject& state) {
     a.boundMobile = o.value("boundMobile").toString();
     a.chatAccount = o.value("chatAccount").toString();
     a.chatPassword = o.value("chatPassword").toString();
+    for (const QJsonValue& link : o.value("linked").toArray()) a.linked.append(link.toObject());
+    a.since = o.value("since").toString();
     const QString avatar = o.value("avatar").toString();
     if (avatar.startsWith(QLatin1String("/avatar/"))) {
       avatars_.insert(avatar,
                       QByteArray::fromBase64(o.value("avatarPicture").toString().toLatin1()));
       a.avatarUrl = base_ + avatar;
     }
-    if (!a.mobile.isEmpty() && !a.userId.isEmpty()) accounts_.insert(a.mobile, a);
+    // A file written before social logins were kept names each account by its number.
+    const QString key = o.contains("key") ? o.value("key").toString() : a.mobile;
+    if (!key.isEmpty() && !a.userId.isEmpty()) accounts_.insert(key, a);
   }
   for (const QJsonValue& v : state.value("replacedTokens").toArray()) {
     replacedTokens_.insert(v.toString());
@@ -184,6 +216,7 @@ AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
                                                           const QString& password,
                                                           const QString& nickname) {
   Account a{QString::number(nextUserId_++), mobile, password, nickname, QString(), QString()};
+  a.since = accountNowText();
   accounts_.insert(mobile, a);
   Account& created = accounts_[mobile];
   if (onRegistered) onRegistered(created);
@@ -206,7 +239,7 @@ FakeAnswer AccountServicesFake::sendCode(const RecordedRequest& r) {
   const QJsonObject body = r.json();
   const QString mobile = body.value("mobile").toString();
   const qint64 bid = bidOf(body);
-  if (mobile.isEmpty()) return accountServicesFakeRefused(400);
+  if (mobile.isEmpty() || mobile.startsWith(kSocialKey)) return accountServicesFakeRefused(400);
   const bool known = accounts_.contains(mobile);
   if (bid == 1 && known) return accountServicesFakeRefused(100002);
   if (bid == 3 && !known) return accountServicesFakeRefused(100003);
@@ -333,6 +366,90 @@ FakeAnswer AccountServicesFake::uploadAvatar(const RecordedRequest& r) {
   avatars_.insert(path, picture);
   a->avatarUrl = base_ + path;
   return FakeAnswer::json(QJsonObject{{"code", 0}, {"url", a->avatarUrl}});
+}
+
+AccountServicesFake::Account* AccountServicesFake::linkedTo(const QString& from,
+                                                            const QString& id) {
+  for (Account& a : accounts_) {
+    for (const QJsonObject& link : a.linked) {
+      if (link.value("ext_from").toString() == from && link.value("ext_id").toString() == id) {
+        return &a;
+      }
+    }
+  }
+  return nullptr;
+}
+
+FakeAnswer AccountServicesFake::loginBySocialAccount(const RecordedRequest& r) {
+  const QJsonObject body = r.json();
+  const QString from = body.value("ext_from").toString();
+  const QString id = body.value("ext_id").toString();
+  if (from.isEmpty() || id.isEmpty()) return accountServicesFakeRefused(400);
+  if (Account* a = linkedTo(from, id)) return loginAnswer(*a);
+  // A social account nobody linked: a new account, linked to it.
+  const QString key = socialKey(from, id);
+  QString nickname = body.value("nick_name").toString().trimmed();
+  if (nickname.isEmpty()) nickname = QStringLiteral("用户");
+  Account a{QString::number(nextUserId_++), QString(), QString(), nickname, QString(), QString()};
+  a.since = accountNowText();
+  a.linked.append(
+      QJsonObject{{"ext_from", from}, {"ext_id", id}, {"nick_name", nickname}, {"bind_time", a.since}});
+  accounts_.insert(key, a);
+  Account& created = accounts_[key];
+  if (onRegistered) onRegistered(created);
+  return loginAnswer(created);
+}
+
+FakeAnswer AccountServicesFake::linkSocialAccount(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return accountServicesFakeRefused(tokenReplaced(r.query("ak")) ? 403001 : 403002);
+  const QJsonObject body = r.json();
+  const QString from = body.value("ext_from").toString();
+  const QString id = body.value("ext_id").toString();
+  if (from.isEmpty() || id.isEmpty()) return accountServicesFakeRefused(400);
+  const Account* holder = linkedTo(from, id);
+  if (holder && holder->userId != a->userId) return accountServicesFakeRefused(100007);
+  const QJsonObject link{{"ext_from", from},
+                         {"ext_id", id},
+                         {"nick_name", body.value("nick_name").toString()},
+                         {"bind_time", accountNowText()}};
+  // One link of each platform: a new one replaces the user's earlier one.
+  a->linked.removeIf(
+      [&](const QJsonObject& l) { return l.value("ext_from").toString() == from; });
+  a->linked.append(link);
+  return ok();
+}
+
+FakeAnswer AccountServicesFake::unlinkSocialAccount(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return accountServicesFakeRefused(tokenReplaced(r.query("ak")) ? 403001 : 403002);
+  const QJsonObject body = r.json();
+  const QString from = body.value("ext_from").toString();
+  if (from.isEmpty()) return accountServicesFakeRefused(400);
+  a->linked.removeIf([&](const QJsonObject& l) {
+    return l.value("ext_from").toString() == from &&
+           (!body.contains("ext_id") || l.value("ext_id") == body.value("ext_id"));
+  });
+  return ok();
+}
+
+FakeAnswer AccountServicesFake::linkedAccounts(const RecordedRequest& r) {
+  Account* a = byToken(r);
+  if (!a) return accountServicesFakeRefused(tokenReplaced(r.query("ak")) ? 403001 : 403002);
+  QJsonArray accounts;
+  const QString number = a->boundMobile.isEmpty() ? a->mobile : a->boundMobile;
+  if (!number.isEmpty()) {
+    accounts.append(QJsonObject{{"ext_from", "mobile"},
+                                {"ext_id", number},
+                                {"nick_name", a->nickname},
+                                {"bind_time", a->since},
+                                {"is_third", 0}});
+  }
+  for (QJsonObject link : a->linked) {
+    link.insert("is_third", 1);
+    accounts.append(link);
+  }
+  return FakeAnswer::json(QJsonObject{{"code", 0}, {"accounts", accounts}});
 }
 
 }  // namespace hc::fakes

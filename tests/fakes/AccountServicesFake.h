@@ -16,9 +16,22 @@
 // kept only as a salted digest (PBKDF2-SHA256), never as it was typed. SMS codes are not
 // kept.
 //
+// serveLinkedAccounts() adds the social accounts (the local stand-in's; tests route those
+// paths themselves): a social login (POST "/v1/account/login/third_account" {"ext_from",
+// "ext_id", "nick_name"}) logs in the account that social account is linked to, with a new
+// token as every login, or registers a new account linked to it (onRegistered hears it);
+// the signed-in user (query "uid" and "ak") links one (POST "/v1/account/bind/third_account"
+// {"ext_from", "ext_id", "nick_name"}; one linked to another account is refused), unlinks
+// one (POST "/v1/account/unbind/third_account" {"ext_from", "ext_id"}) and lists its number
+// and its links (GET "/v1/user/bind-account/query": "accounts", each {"ext_from", "ext_id",
+// "nick_name", "bind_time", "is_third"}). The links are kept with their accounts (state()).
+// A login by password needs a password: an account without one (made by a code or a
+// social login) is not logged in by an empty one.
+//
 // Refusals carry the response-code table's codes: 100001 wrong number or password,
 // 100002 number already registered, 100003 number not registered, 100004 wrong code,
-// 100006 a nickname that is empty or blank, 403002 unknown token.
+// 100006 a nickname that is empty or blank, 100007 a number or social account that is
+// another user's, 403002 unknown token, 400 a request without what it needs.
 
 #include <QHash>
 #include <QJsonObject>
@@ -50,6 +63,11 @@ class AccountServicesFake {
     // For an account read back by restore(): "<salt>:<digest>" (hex) of its password, which
     // `password` then leaves empty.
     QString passwordDigest;
+    // The social accounts linked to it, each {"ext_from", "ext_id", "nick_name",
+    // "bind_time"}, in the order they were linked.
+    QList<QJsonObject> linked;
+    // When the account was made ("yyyy-MM-dd HH:mm:ss"): the number's "bind_time".
+    QString since;
   };
   // The sample account's user id.
   static constexpr auto kSampleUserId = "1";
@@ -58,6 +76,8 @@ class AccountServicesFake {
 
   // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
   explicit AccountServicesFake(WebServicesFake& fake);
+  // Routes the social login and the social accounts' links here too.
+  void serveLinkedAccounts(WebServicesFake& fake);
 
   // The sample account the local run signs in with: user id "1", token "local-token",
   // mobile 13800000000, password "123456", chat account "user1" (password
@@ -104,6 +124,12 @@ class AccountServicesFake {
   FakeAnswer bindMobile(const RecordedRequest& r);
   FakeAnswer updateProfile(const RecordedRequest& r);
   FakeAnswer uploadAvatar(const RecordedRequest& r);
+  FakeAnswer loginBySocialAccount(const RecordedRequest& r);
+  FakeAnswer linkSocialAccount(const RecordedRequest& r);
+  FakeAnswer unlinkSocialAccount(const RecordedRequest& r);
+  FakeAnswer linkedAccounts(const RecordedRequest& r);
+  // The account a social account is linked to; none when it is nobody's.
+  Account* linkedTo(const QString& from, const QString& id);
   bool takeCode(const QString& mobile, qint64 bid, const QString& code);
   Account* byToken(const RecordedRequest& r);
   Account& create(const QString& mobile, const QString& password, const QString& nickname);
@@ -113,7 +139,8 @@ class AccountServicesFake {
   QString digestOf(const Account& account) const;
 
   QString base_;
-  QHash<QString, Account> accounts_;  // by mobile
+  // By mobile; an account made by a social login, which has none, by "social:<from>:<id>".
+  QHash<QString, Account> accounts_;
   QHash<QString, QByteArray> avatars_;  // the uploaded pictures, by path
   QHash<QString, QString> codes_;     // "<bid>:<mobile>" -> code
   QSet<QString> replacedTokens_;

@@ -1,13 +1,16 @@
 #include "PayServicesFake.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QXmlStreamReader>
+
+#include "platform/core/Clock.h"
 
 namespace hc::fakes {
 
 namespace {
 
-QJsonObject refusal(int code, const QString& msg) { return {{"code", code}, {"msg", msg}}; }
+QJsonObject walletRefusal(int code, const QString& msg) { return {{"code", code}, {"msg", msg}}; }
 
 }  // namespace
 
@@ -60,35 +63,45 @@ void WalletServicesFake::restore(const QJsonObject& state) {
 
 FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
   if (!WebServicesFake::signatureValid(r, suffix_)) {
-    return FakeAnswer::json(refusal(401, "sign error"));
+    return FakeAnswer::json(walletRefusal(401, "sign error"));
+  }
+  const QString uid = r.query("uid");
+  if (refusal) {
+    if (const qint64 code = refusal(uid, r.query("ak")); code != 0) {
+      return FakeAnswer::json(QJsonObject{{"code", code}});
+    }
   }
   const QString path = r.path;
-  Purse& purse = purses_[r.query("uid")];
+  // A read answers what the user holds without making a purse for it.
+  const Purse held = purses_.value(uid);
   if (path == "/wallet/v1/get/total-money") {
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", purse.balance}});
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"total_money", held.balance}});
   }
   if (path == "/wallet/v1/get/money-detail") {
     const qint64 index = r.query("page_index").toLongLong();
     const qint64 size = qMax<qint64>(1, r.query("page_size").toLongLong());
     QJsonArray data;
-    for (qint64 i = index * size; i < (index + 1) * size && i < purse.entries.size(); ++i) {
-      data << purse.entries[i];
+    for (qint64 i = index * size; i < (index + 1) * size && i < held.entries.size(); ++i) {
+      data << held.entries[i];
     }
     return FakeAnswer::json(QJsonObject{
-        {"code", 0}, {"has_more", (index + 1) * size < purse.entries.size()}, {"data", data}});
+        {"code", 0}, {"has_more", (index + 1) * size < held.entries.size()}, {"data", data}});
   }
   if (path == "/wallet/v1/alipay/get") {
-    const bool bound = !purse.boundAccount.isEmpty();
+    const bool bound = !held.boundAccount.isEmpty();
     return FakeAnswer::json(QJsonObject{{"code", 0},
                                         {"has_row", bound},
-                                        {"alipay_name", purse.boundName},
-                                        {"alipay_number", purse.boundAccount}});
+                                        {"alipay_name", held.boundName},
+                                        {"alipay_number", held.boundAccount}});
   }
   const QJsonObject body = r.json();
   if (path == "/wallet/v1/alipay/relation") {
+    if (body.value("alipay_number").toString().isEmpty()) {
+      return FakeAnswer::json(walletRefusal(103, "no account"));
+    }
+    Purse& purse = purses_[uid];
     purse.boundName = body.value("alipay_uname").toString();
     purse.boundAccount = body.value("alipay_number").toString();
-    if (purse.boundAccount.isEmpty()) return FakeAnswer::json(refusal(103, "no account"));
     return FakeAnswer::json(QJsonObject{{"code", 0}});
   }
   if (path == "/wallet/v1/push/codes") {
@@ -98,12 +111,16 @@ FakeAnswer WalletServicesFake::answer(const RecordedRequest& r) {
   }
   // get-cash
   if (body.value("tel_code").toString() != kCode) {
-    return FakeAnswer::json(refusal(102, QStringLiteral("验证码错误")));
+    return FakeAnswer::json(walletRefusal(102, QStringLiteral("验证码错误")));
   }
-  if (purse.balance <= 0) return FakeAnswer::json(refusal(101, QStringLiteral("余额不足")));
+  if (held.balance <= 0) return FakeAnswer::json(walletRefusal(101, QStringLiteral("余额不足")));
+  Purse& purse = purses_[uid];
+  const QString now = QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                                     platform::core::clock().timeZone())
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
   purse.entries.prepend(QJsonObject{{"money", -purse.balance},
                                     {"detail", QStringLiteral("提现到支付宝") + purse.boundAccount},
-                                    {"time", "2026-12-15 12:00"}});
+                                    {"time", now}});
   purse.balance = 0;
   return FakeAnswer::json(QJsonObject{{"code", 0}, {"msg", "ok"}});
 }
@@ -164,6 +181,11 @@ FakeAnswer WeChatPayFake::answer(const RecordedRequest& r) {
                                             {"nonce_str", order.value("nonce_str")}};
     return xml(signedAnswer(items + result, key_));
   };
+  if (mayPay && !mayPay(order.value("out_trade_no"))) {
+    return answered({{"result_code", "FAIL"},
+                     {"err_code", "INVALID_REQUEST"},
+                     {"err_code_des", QStringLiteral("订单不属于当前用户")}});
+  }
   if (isPaid && isPaid(order.value("out_trade_no"))) {
     return answered({{"result_code", "FAIL"},
                      {"err_code", "ORDERPAID"},

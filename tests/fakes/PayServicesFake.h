@@ -14,7 +14,11 @@
 //   the bound account ({"code": 0, "msg": "ok"}); a wrong code 102, no balance 101.
 // Each user (the query's "uid") has a purse of its own: the sample user named at
 // construction starts with kSampleBalance and three entries, any other user empty and
-// unbound. state() and restore() carry every purse (the local stand-in's --state file).
+// unbound; a purse is made by a user's first write only, never by a read. A withdrawal is
+// dated with the platform clock's now. With `refusal` set, a request it refuses for the
+// query's "uid" and "ak" (a code other than 0) is answered {"code": that code} and neither
+// reads nor writes a purse. state() and restore() carry every purse (the local stand-in's
+// --state file).
 //
 // WeChatPayFake: POST "/pay/unifiedorder" with an XML unified order. The "sign" is
 // checked with the fake's own code (sorted "k=v&" of the non-empty entries, "key=" and
@@ -22,7 +26,8 @@
 // signed the same way, a bad one return_code "FAIL" and "签名错误"; every order is kept,
 // and `onPrepaid` hears each good one as its prepay id goes out. An order whose number
 // ("out_trade_no") `isPaid` names is refused as the pay service refuses an order already
-// paid: a signed answer with result_code "FAIL", err_code "ORDERPAID" and "该订单已支付".
+// paid: a signed answer with result_code "FAIL", err_code "ORDERPAID" and "该订单已支付";
+// one `mayPay` refuses, with err_code "INVALID_REQUEST" and "订单不属于当前用户".
 
 #include <QHash>
 #include <QJsonObject>
@@ -52,6 +57,8 @@ class WalletServicesFake {
   Purse& purse(const QString& uid) { return purses_[uid]; }
   Purse& sample() { return purses_[sampleUser_]; }
   std::function<void(const QString& line)> onCodeSent;
+  // How the service refuses a request of `uid` with `token`: 0 to answer it.
+  std::function<qint64(const QString& uid, const QString& token)> refusal;
   // Every purse as JSON, and the same taken back (replacing the purses held).
   QJsonObject state() const;
   void restore(const QJsonObject& state);
@@ -82,6 +89,8 @@ class WeChatPayFake {
   QList<QMap<QString, QString>> orders;  // every order received, signed or not
   std::function<void(const QMap<QString, QString>& order)> onPrepaid;
   std::function<bool(const QString& orderNumber)> isPaid;
+  // When set, an order it answers false for is refused (not the asking user's).
+  std::function<bool(const QString& orderNumber)> mayPay;
 
  private:
   FakeAnswer answer(const RecordedRequest& r);

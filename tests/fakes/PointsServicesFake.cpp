@@ -35,28 +35,32 @@ PointsServicesFake::PointsServicesFake(WebServicesFake& fake, const QString& sam
           QStringLiteral("2024-05-%1 20:00:00").arg(i + 1, 2, 10, QLatin1Char('0')));
     }
   }
-  // Every request of a user's points: refused as logged in on another device when its
-  // token was replaced by a later login (takenOver).
+  // Every request of a user's points: refused as `refusal` says.
   const auto route = [this, &fake](const char* path, FakeHandler handler) {
     fake.on(QString::fromLatin1(path), [this, handler](const RecordedRequest& r) {
-      if (takenOver && takenOver(r)) return FakeAnswer::json(QJsonObject{{"code", 403001}});
+      if (refusal) {
+        if (const qint64 code = refusal(r); code != 0) {
+          return FakeAnswer::json(QJsonObject{{"code", code}});
+        }
+      }
       return handler(r);
     });
   };
   route("/v1/point/number", [this](const RecordedRequest& r) {
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"credit", ledger(r).total}});
+    return FakeAnswer::json(
+        QJsonObject{{"code", 0}, {"credit", ledgers_.value(r.query("uid")).total}});
   });
   route("/v1/point/detail", [this](const RecordedRequest& r) { return detail(r); });
   route("/v1/point/actionrpt", [this](const RecordedRequest& r) { return report(r); });
   route("/v1/action/signin", [this](const RecordedRequest& r) { return signIn(ledger(r)); });
   route("/v1/action/signinstatus", [this](const RecordedRequest& r) {
-    const Ledger& l = ledger(r);
+    const Ledger l = ledgers_.value(r.query("uid"));
     return FakeAnswer::json(QJsonObject{{"code", 0},
                                         {"sign_today", l.signedToday},
                                         {"accum_days", l.accumDays},
                                         {"cont_days", l.contDays}});
   });
-  fake.on("/v1/signin-rank/accum", [this](const RecordedRequest& r) { return ranking(r); });
+  route("/v1/signin-rank/accum", [this](const RecordedRequest& r) { return ranking(r); });
 }
 
 FakeAnswer PointsServicesFake::ranking(const RecordedRequest& r) {
@@ -74,12 +78,15 @@ FakeAnswer PointsServicesFake::ranking(const RecordedRequest& r) {
   QList<Row> rows;
   for (const auto& o : others) rows.append({QString(), QString::fromUtf8(o.name), o.days});
   const QString asker = r.query("uid");
-  if (!asker.isEmpty()) ledgers_[asker];  // ranked even before its first sign-in
+  const auto named = [this](const QString& uid) {
+    return nameOf ? nameOf(uid) : QStringLiteral("用户") + uid;
+  };
   for (auto it = ledgers_.cbegin(); it != ledgers_.cend(); ++it) {
     if (it.key().isEmpty() || (it->accumDays <= 0 && it.key() != asker)) continue;
-    rows.append({it.key(), nameOf ? nameOf(it.key()) : QStringLiteral("用户") + it.key(),
-                 it->accumDays});
+    rows.append({it.key(), named(it.key()), it->accumDays});
   }
+  // The asker is ranked even before its first sign-in, without a ledger made for it.
+  if (!asker.isEmpty() && !ledgers_.contains(asker)) rows.append({asker, named(asker), 0});
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.days > b.days; });
   // A row's rank: one more than the rows with more days (equal days, equal rank).

@@ -20,7 +20,8 @@
 //   kOwnRank.
 // Each user (the query's "uid") has a ledger of its own: the sample user named at
 // construction starts with the seeded total, history and sign-in days, any other user
-// with none. Requests are not checked for signatures or tokens. state() and restore() carry
+// with none; a read makes no ledger. Requests are not checked for signatures, nor for
+// tokens unless `refusal` is set. state() and restore() carry
 // every ledger and the next entry id (the local stand-in's --state file); a sign-in read
 // back counts for today only on the day it was made.
 
@@ -46,9 +47,10 @@ class PointsServicesFake {
   // `sampleUser` starts with a seeded total and history.
   PointsServicesFake(WebServicesFake& fake, const QString& sampleUser);
 
-  // When set and true for a request, its answer is {"code": 403001}: the account was
-  // logged in on another device (the local stand-in: a token a later login replaced).
-  std::function<bool(const RecordedRequest&)> takenOver;
+  // When set, a request it gives a code other than 0 is answered {"code": that code} and
+  // neither reads nor writes a ledger (the local stand-in: 403001 for a token a later login
+  // replaced, 403002 for one that is not the user's).
+  std::function<qint64(const RecordedRequest&)> refusal;
   // A user's name in the ranking (the local stand-in: the account's nickname); without
   // it "用户<uid>".
   std::function<QString(const QString& uid)> nameOf;

@@ -994,6 +994,14 @@ TEST(Journeys, TheChatFollowsTheUserThroughAnAccountClash) {
   ASSERT_EQ(registered.value("code").toInt(-1), 0) << QJsonDocument(registered).toJson().data();
   const QString secondChat = registered.value("hx_account").toString();
   ASSERT_FALSE(secondChat.isEmpty()) << "the stand-in gave the second user no chat account";
+  // It follows the local store there too, whose chat it opens below (a new user follows
+  // no store).
+  ASSERT_EQ(j.askStandIn("/v1/shop-follow/follow?shop_code=local&action=follow&uid=" +
+                         registered.value("user_id").toString() +
+                         "&ak=" + registered.value("access_token").toString())
+                .value("code")
+                .toInt(-1),
+            0);
   j.relaunch();
 
   // The sample user: name and green avatar on the mine tab, and a message from the store.

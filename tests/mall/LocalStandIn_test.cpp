@@ -3,7 +3,8 @@
 // goods): each
 // store of the nearby lists has a record of its own, and what the accessory shops and
 // the goods lists link to is a page of the stand-in; each user's addresses, orders,
-// points, wallet and avatar are its own, and the offers' prizes are paid out to each user
+// payments, points, wallet, followed stores, social logins and avatar are its own, answered
+// only to that user's current token, and the offers' prizes are paid out to each user
 // once (the draw once a day); with a state file what users changed is there again after a restart; only
 // the catalogue's episode pages parse as videos; blank bookings and nicknames are refused
 // as the service refuses them.
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -19,6 +21,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrlQuery>
 
 #include "AccountServicesFake.h"
 #include "ActivityServicesFake.h"
@@ -32,7 +35,9 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "WarrantyServicesFake.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
+#include "platform/web/WebView.h"
 
 using namespace malltest;
 
@@ -45,7 +50,6 @@ struct StandIn {
     EXPECT_TRUE(answers.open(QIODevice::ReadOnly));
     fake.loadAnswers(QJsonDocument::fromJson(answers.readAll()).object());
     hc::standin::serveStores(fake);
-    hc::standin::serveRedDots(fake);
     hc::fakes::serveMall(fake);
   }
 
@@ -75,17 +79,19 @@ struct StandIn {
 };
 
 // The stand-in with state as tools/webservices-fake runs it: accounts with the sample
-// account, and the points, wallet and address books of each user (the sample user's with
-// sample data), the offers' prizes.
+// account, and the points, wallet, address books, pages and lists of each user (the sample
+// user's with sample data), the offers' prizes, the pay service.
 struct UsersStandIn : StandIn {
   UsersStandIn() {
+    accounts.serveLinkedAccounts(fake);
     accounts.seedSampleAccount();
     addresses.setBook({hc::fakes::AddressServicesFake::item("1700000000", "张三", 0),
                        hc::fakes::AddressServicesFake::item("1700000001", "李四", 1, "")});
+    records->seedSampleUser();
+    hc::standin::serveUsers(fake, accounts, paid, records);
     hc::standin::serveOfferPrizes(fake, accounts, points, wallet, prizes);
-    hc::standin::linkToAccounts(accounts, points, addresses);
-    hc::fakes::ActivityServicesFake::serveInvitations(fake,
-                                                      hc::fakes::AccountServicesFake::kSampleUserId);
+    hc::standin::linkToAccounts(accounts, points, addresses, wallet);
+    hc::standin::linkPayments(pay, paid, records, nullptr);
   }
   // A user as the app holds it after a login.
   struct User {
@@ -109,27 +115,54 @@ struct UsersStandIn : StandIn {
             .json();
     return {a["user_id"].toString(), a["access_token"].toString()};
   }
-  // A wallet request signed as the app signs it.
-  QJsonObject walletAnswer(const QString& path, const User& u) {
-    const hc::fakes::Pairs items{{"uid", u.id}, {"ak", u.token}};
-    return ask(path + "?uid=" + u.id + "&ak=" + u.token +
-               "&sign=" + hc::fakes::WebServicesFake::signatureOf(items, kWalletSuffix))
-        .json();
+  // A wallet request signed as the app signs it (a body makes it a POST).
+  QJsonObject walletAnswer(const QString& path, const User& u,
+                           const std::optional<QJsonObject>& body = std::nullopt) {
+    const QUrl url(path);
+    hc::fakes::Pairs items;
+    for (const auto& [k, v] : QUrlQuery(url).queryItems()) items.append({k, v});
+    items += hc::fakes::Pairs{{"uid", u.id}, {"ak", u.token}};
+    QUrlQuery query;
+    for (const auto& [k, v] : items) query.addQueryItem(k, v);
+    query.addQueryItem("sign", hc::fakes::WebServicesFake::signatureOf(items, kWalletSuffix));
+    const QString signedPath = url.path() + "?" + query.toString(QUrl::FullyEncoded);
+    return body ? post(signedPath, *body).json() : ask(signedPath).json();
+  }
+  // A unified order for `number`, signed with the merchant key; the pay service's
+  // result_code ("SUCCESS" or "FAIL") and err_code.
+  QString payFor(const QString& number) {
+    QMap<QString, QString> order{{"appid", "wx-app"},     {"mch_id", "1000"},
+                                 {"nonce_str", "n1"},     {"body", "booking"},
+                                 {"out_trade_no", number}, {"total_fee", "3000"},
+                                 {"notify_url", fake.baseUrl() + "/payback/order"}};
+    order.insert("sign", hc::fakes::WeChatPayFake::signOf(order, kPayKey));
+    QList<QPair<QString, QString>> items;
+    for (auto it = order.begin(); it != order.end(); ++it) items.append({it.key(), it.value()});
+    QNetworkRequest request(QUrl(fake.baseUrl() + "/pay/unifiedorder"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml");
+    std::unique_ptr<QNetworkReply> reply(
+        net.post(request, hc::fakes::WeChatPayFake::answerXml(items)));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
+    const auto answer = hc::fakes::WeChatPayFake::parse(reply->readAll());
+    return (answer.value("result_code") + " " + answer.value("err_code")).trimmed();
   }
   static inline const QString kWalletSuffix = "suffix";
+  static inline const QString kPayKey = "merchant-key";
   hc::fakes::AccountServicesFake accounts{fake};
   hc::fakes::PointsServicesFake points{fake, hc::fakes::AccountServicesFake::kSampleUserId};
   hc::fakes::WalletServicesFake wallet{fake, kWalletSuffix,
                                        hc::fakes::AccountServicesFake::kSampleUserId};
   hc::fakes::AddressServicesFake addresses{fake, hc::fakes::AccountServicesFake::kSampleUserId};
   hc::standin::KeptPrizes prizes = std::make_shared<hc::standin::OfferPrizes>();
+  hc::standin::KeptRecords records = std::make_shared<hc::standin::UserRecords>();
+  hc::fakes::WeChatPayFake pay{fake, kPayKey};
 };
 
 // The stand-in as tools/webservices-fake runs it with --state: the users' services, the
 // warranty cards and the orders paid, kept in `path`.
 struct KeptStandIn : UsersStandIn {
   explicit KeptStandIn(const QString& path)
-      : file(path, {accounts, points, addresses, wallet, warranty, paid, prizes}) {
+      : file(path, {accounts, points, addresses, wallet, warranty, paid, prizes, records}) {
     warranty.seedSampleUser();
   }
   // A form POST, as the warranty requests are sent.
@@ -342,6 +375,342 @@ TEST(LocalStandIn, AnAddressBookAnswersOnlyItsOwnUsersToken) {
             book);
 }
 
+// Every service of a user's answers only the user whose current token the request
+// carries: a request naming the sample user with another user's token, with none, or with
+// one a later login replaced is refused with the accounts' code and gets nothing of the
+// sample user's; its writes (binding the wallet to an outside account and withdrawing, a
+// sign-in, a rating, a follow, a social account's link) change nothing; and a request
+// naming a user that does not exist makes no wallet or points record for it.
+TEST(LocalStandIn, EachUsersServicesAnswerOnlyItsOwnToken) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  const UsersStandIn::User replaced = s.registerNewcomer("13900000001");
+  ASSERT_NE(s.logIn("13900000001", "654321").token, replaced.token);
+  using User = UsersStandIn::User;
+  struct Request {
+    const char* what;
+    std::function<QJsonObject(UsersStandIn&, const User&)> ask;
+  };
+  const auto get = [](const QString& path) {
+    return [path](UsersStandIn& s, const User& u) {
+      return s.ask(path + (path.contains('?') ? "&" : "?") + u.query()).json();
+    };
+  };
+  const auto send = [](const QString& path, const QJsonObject& body) {
+    return [path, body](UsersStandIn& s, const User& u) {
+      return s.post(path + "?" + u.query(), body).json();
+    };
+  };
+  const auto wallet = [](const QString& path, std::optional<QJsonObject> body = std::nullopt) {
+    return [path, body](UsersStandIn& s, const User& u) { return s.walletAnswer(path, u, body); };
+  };
+  const Request reads[] = {
+      {"points", get("/v1/point/number")},
+      {"points history", get("/v1/point/detail?kind=0&detail_id=0")},
+      {"sign-in", get("/v1/action/signinstatus")},
+      {"ranking", get("/v1/signin-rank/accum")},
+      {"wallet balance", wallet("/wallet/v1/get/total-money")},
+      {"wallet history", wallet("/wallet/v1/get/money-detail?page_index=0&page_size=10")},
+      {"wallet's account", wallet("/wallet/v1/alipay/get")},
+      {"invited friends", get("/v1/user/invitation-code/friends-query?page=0")},
+      {"order centre", get("/v1/orderinfo/list?start=0&length=10")},
+      {"orders to rate", get("/cgi-bin/ahorderinfo/list.cgi?customer_phone=13800000000")},
+      {"followed stores", get("/v1/shop-follow/list")},
+      {"is a store followed", get("/v1/shop-follow/isfollow?shop_code=local")},
+      {"linked accounts", get("/v1/user/bind-account/query")},
+  };
+  const Request writes[] = {
+      {"wallet bound elsewhere",
+       wallet("/wallet/v1/alipay/relation",
+              QJsonObject{{"uid", sample.id}, {"alipay_uname", "X"}, {"alipay_number", "x@evil"}})},
+      {"withdrawal",
+       wallet("/wallet/v1/alipay/get-cash",
+              QJsonObject{{"uid", sample.id}, {"tel_code", hc::fakes::WalletServicesFake::kCode}})},
+      {"sign-in", get("/v1/action/signin")},
+      {"rating", send("/cgi-bin/ahorderinfo/evaluation.cgi", {{"serial_number", "S20160504001"}})},
+      {"store followed", get("/v1/shop-follow/follow?shop_code=local-2&action=follow")},
+      {"store left", get("/v1/shop-follow/follow?shop_code=local&action=cancel")},
+      {"social account linked",
+       send("/v1/account/bind/third_account", {{"ext_from", "wechat"}, {"ext_id", "evil"}})},
+  };
+  const auto answersOf = [&](const User& u) {
+    QList<QJsonObject> answers;
+    for (const Request& r : reads) answers << r.ask(s, u);
+    return answers;
+  };
+  const QList<QJsonObject> before = answersOf(sample);
+  for (int i = 0; i < int(std::size(reads)); ++i) {
+    EXPECT_EQ(before[i]["code"].toInteger(-1), 0) << reads[i].what;
+  }
+  const struct {
+    const char* who;
+    User user;
+    qint64 code;
+  } others[] = {{"another user's token", {sample.id, newcomer.token}, 403002},
+                {"no token", {sample.id, ""}, 403002},
+                {"a forged token", {sample.id, "forged"}, 403002},
+                {"a token a later login replaced", {replaced.id, replaced.token}, 403001},
+                {"a user that does not exist", {"701", ""}, 403002}};
+  for (const auto& other : others) {
+    for (const Request& r : reads) {
+      SCOPED_TRACE(std::string(other.who) + ": " + r.what);
+      EXPECT_EQ(r.ask(s, other.user), (QJsonObject{{"code", other.code}}));
+    }
+    for (const Request& r : writes) {
+      SCOPED_TRACE(std::string(other.who) + ": " + r.what);
+      EXPECT_EQ(r.ask(s, other.user), (QJsonObject{{"code", other.code}}));
+    }
+  }
+  EXPECT_EQ(answersOf(sample), before);
+  EXPECT_FALSE(s.wallet.state()["purses"].toObject().contains("701"));
+  EXPECT_FALSE(s.points.state()["ledgers"].toObject().contains("701"));
+  // The user's own writes are taken.
+  for (const Request& r : writes) {
+    EXPECT_EQ(r.ask(s, sample)["code"].toInteger(-1), 0) << r.what;
+  }
+  EXPECT_NE(answersOf(sample), before);
+}
+
+// A payment is taken only for an order of the user its page was last shown to (the
+// unified order names no user): another user's order, or any order before a signed-in
+// user's page, is refused; a booking paid joins its user's order-centre orders, whose
+// detail shows it paid.
+TEST(LocalStandIn, EachUserPaysOnlyItsOwnOrders) {
+  using User = UsersStandIn::User;
+  const struct {
+    const char* what;
+    const char* page;    // shown before the payment; none when empty
+    bool sampleShown;    // to the sample user, else to the newcomer
+    bool signedRequest;  // with the user's token, else its id alone
+    bool sampleOrder;    // the order paid: the sample user's, else the newcomer's
+    QString result;
+    int listed;  // the bookings the payer's order centre lists afterwards
+  } cases[] = {
+      {"own repair fee", "/v1/repair/visit", true, true, true, "SUCCESS", 1},
+      {"own cleaning (on the cleaning list already)", "/v1/ixi/visit", true, true, true,
+       "SUCCESS", 0},
+      {"a newcomer's own installation", "/v1/install/visit", false, true, false, "SUCCESS", 1},
+      {"a newcomer's own cleaning", "/v1/ixi/visit", false, true, false, "SUCCESS", 1},
+      {"the sample user's order by a newcomer", "/v1/repair/visit", false, true, true,
+       "FAIL INVALID_REQUEST", 0},
+      {"a newcomer's order by the sample user", "/v1/install/visit", true, true, false,
+       "FAIL INVALID_REQUEST", 0},
+      {"a page asked by user id alone", "/v1/repair/visit", true, false, true,
+       "FAIL INVALID_REQUEST", 0},
+      {"no page shown", "", true, true, true, "FAIL INVALID_REQUEST", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UsersStandIn s;
+    const User sample = s.logIn("13800000000", "123456");
+    const User newcomer = s.registerNewcomer("13900000000");
+    const User shown = c.sampleShown ? sample : newcomer;
+    QString order;
+    if (QString(c.page).isEmpty()) {
+      order = "N3001";
+    } else {
+      const QString who = c.signedRequest ? shown.query() : "uid=" + shown.id;
+      const StandIn::Reply page = s.ask(QString(c.page) + "?" + who);
+      EXPECT_EQ(page.status, c.signedRequest ? 200 : 403);
+      static const QRegularExpression key(QStringLiteral("data-order='([^']+)'"));
+      const QString offered = key.match(QString::fromUtf8(page.body)).captured(1);
+      EXPECT_EQ(offered.isEmpty(), !c.signedRequest);
+      // The same kind of order of the sample user or of the newcomer.
+      const QString kind = QString(c.page).contains("ixi")       ? "C2001"
+                           : QString(c.page).contains("install") ? "N4001"
+                                                                 : "N3001";
+      order = c.sampleOrder ? kind : kind + "-" + newcomer.id;
+    }
+    EXPECT_EQ(s.payFor(order), c.result);
+    EXPECT_EQ(s.paid->contains(order), c.result == "SUCCESS");
+    int listed = 0;
+    for (const QJsonValue& v :
+         s.ask("/v1/orderinfo/list?start=0&length=10&" + shown.query()).json()["data"].toArray()) {
+      if (v["orderid"].toString() != order) continue;
+      ++listed;
+      EXPECT_EQ(v["order_status"].toString(), "已支付");
+      const QByteArray detail =
+          s.ask("/v1/orderinfo/detail-view?orderid=" + order + "&" + shown.query()).body;
+      EXPECT_TRUE(detail.contains("class='paid'"));
+      EXPECT_FALSE(detail.contains("data-order"));
+    }
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
+// A social login logs in the account its social account is linked to, with a token of its
+// own each time, whatever other logins came between; a social account nobody linked makes
+// a new account; one linked to another user cannot be linked again.
+TEST(LocalStandIn, SocialLoginsGiveATokenOfTheirOwn) {
+  UsersStandIn s;
+  using User = UsersStandIn::User;
+  const auto social = [&](const QString& id) {
+    const QJsonObject a = s.post("/v1/account/login/third_account?appkey=k&time=1&sign=x",
+                                 {{"ext_from", "wechat"}, {"ext_id", id}, {"nick_name", "微信用户"}})
+                              .json();
+    return User{a["user_id"].toString(), a["access_token"].toString()};
+  };
+  const auto nickname = [&](const User& u) {
+    return s.ask("/v1/user/profile/get?" + u.query()).json()["nick_name"].toString();
+  };
+  const User sample = s.logIn("13800000000", "123456");
+  ASSERT_EQ(s.post("/v1/account/bind/third_account?" + sample.query(),
+                   {{"ext_from", "wechat"}, {"ext_id", "wx-sample"}, {"nick_name", "微信"}})
+                .json()["code"]
+                .toInt(-1),
+            0);
+  const User first = social("wx-new");
+  s.logIn("13800000000", "123456");  // a password login between two social logins
+  const User second = social("wx-new");
+  const User sampleBySocial = social("wx-sample");
+  const struct {
+    const char* what;
+    User user;
+    QString name;
+  } logins[] = {{"the first social login", first, ""},  // replaced by the second
+                {"the second social login", second, "微信用户"},
+                {"a social account the sample user linked", sampleBySocial, "Sample user"}};
+  for (const auto& l : logins) {
+    SCOPED_TRACE(l.what);
+    EXPECT_NE(l.user.token, QString(hc::fakes::AccountServicesFake::kSampleToken));
+    EXPECT_EQ(nickname(l.user), l.name);
+  }
+  EXPECT_EQ(first.id, second.id);
+  EXPECT_NE(first.id, sample.id);
+  EXPECT_NE(first.token, second.token);
+  EXPECT_EQ(sampleBySocial.id, sample.id);
+  EXPECT_EQ(s.ask("/v1/account/autologin?" + first.query()).json()["code"].toInt(-1), 403001);
+  // The newcomer's social account is its own: the sample user cannot take it.
+  EXPECT_EQ(s.post("/v1/account/bind/third_account?" + sampleBySocial.query(),
+                   {{"ext_from", "wechat"}, {"ext_id", "wx-new"}})
+                .json()["code"]
+                .toInt(-1),
+            100007);
+  // An account a social login made has no password to log in with.
+  EXPECT_EQ(s.post("/v1/account/login/mobile",
+                   {{"mobile", "social:wechat:wx-new"}, {"password", ""}})
+                .json()["code"]
+                .toInt(-1),
+            100001);
+}
+
+// Each user follows its own stores: the sample user the local store, a newcomer none until
+// it follows one; leaving a store takes it off that user's list only.
+TEST(LocalStandIn, EachUserFollowsItsOwnStores) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  const auto followed = [&](const UsersStandIn::User& u) {
+    QStringList codes;
+    for (const QJsonValue& v :
+         s.ask("/v1/shop-follow/list?" + u.query()).json()["shops"].toArray()) {
+      codes << v["shop_code"].toString();
+    }
+    return codes;
+  };
+  const auto act = [&](const UsersStandIn::User& u, const QString& code, const QString& action) {
+    return s.ask("/v1/shop-follow/follow?shop_code=" + code + "&action=" + action + "&" + u.query())
+        .json()["code"]
+        .toInt(-1);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    QStringList sample, newcomer;
+  } steps[] = {
+      {"at the start", [] {}, {"local"}, {}},
+      {"the newcomer follows a store",
+       [&] { EXPECT_EQ(act(newcomer, "local-2", "follow"), 0); }, {"local"}, {"local-2"}},
+      {"and the local store",
+       [&] { EXPECT_EQ(act(newcomer, "local", "follow"), 0); }, {"local"}, {"local", "local-2"}},
+      {"a store nobody has", [&] { EXPECT_NE(act(newcomer, "nowhere", "follow"), 0); },
+       {"local"}, {"local", "local-2"}},
+      {"the newcomer leaves the local store",
+       [&] { EXPECT_EQ(act(newcomer, "local", "cancel"), 0); }, {"local"}, {"local-2"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.step();
+    EXPECT_EQ(followed(sample), step.sample);
+    EXPECT_EQ(followed(newcomer), step.newcomer);
+    EXPECT_EQ(s.ask("/v1/shop-follow/isfollow?shop_code=local&" + newcomer.query())
+                  .json()["is_friend"]
+                  .toInt(-1),
+              step.newcomer.contains("local") ? 1 : 0);
+  }
+}
+
+// The installation page pays only a form that says who, where and how to reach them: its
+// pay key with any of the three blank says so and asks the app for no payment.
+TEST(LocalStandIn, TheInstallationPagePaysOnlyAFilledForm) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const std::unique_ptr<platform::ui::Window> window = hc::test::shownWindow();
+  auto* view = new platform::web::WebView;
+  window->setRootWidget(view);
+  const auto run = [&](const QString& script) {
+    std::optional<QVariant> result;
+    view->evaluateScript(script, [&](const QVariant& v) { result = v; });
+    EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script.toStdString();
+    return result.value_or(QVariant()).toString().toStdString();
+  };
+  view->loadRequest(QUrl(s.fake.baseUrl() + "/v1/install/visit?" + sample.query()));
+  ASSERT_TRUE(waitFor([&] {
+    return run("String(document.readyState == 'complete' && "
+               "!!document.querySelector('[data-order] button'))") == "true";
+  }));
+  const struct {
+    const char* what;
+    const char* name;
+    const char* phone;
+    const char* address;
+    const char* outcome;  // payments asked of the app | what the page says
+  } cases[] = {
+      {"an empty form", "", "", "", "0|请填写联系人、手机号码和上门地址"},
+      {"no number", "Li", "", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
+      {"a blank address", "Li", "13800000000", "  ", "0|请填写联系人、手机号码和上门地址"},
+      {"no contact", "", "13800000000", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
+      {"a filled form", "Li", "13800000000", "Keyuan Road 1", "1|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(QString("window.asked=0;"
+                          "window.NativeEnvironment={payOrder:function(){window.asked++;}};"
+                          "document.getElementById('fname').value='%1';"
+                          "document.getElementById('phone').value='%2';"
+                          "document.getElementById('addr').value='%3';"
+                          "document.getElementById('status').textContent='';"
+                          "document.querySelector('[data-order] button').click();"
+                          "window.asked+'|'+document.getElementById('status').textContent")
+                      .arg(c.name, c.phone, c.address)),
+              std::string(c.outcome));
+  }
+}
+
+// A withdrawal is dated with the service's clock, to the minute.
+TEST(LocalStandIn, AWithdrawalIsDatedNow) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  for (const qint64 later : {qint64(0), qint64(3) * 24 * 3600 * 1000 + 17 * 60 * 1000}) {
+    hc::test::advance(later);
+    s.wallet.purse(sample.id).balance = 100;
+    ASSERT_EQ(s.walletAnswer("/wallet/v1/alipay/get-cash", sample,
+                             QJsonObject{{"tel_code", hc::fakes::WalletServicesFake::kCode}})["code"]
+                  .toInt(-1),
+              0);
+    const QJsonObject newest =
+        s.walletAnswer("/wallet/v1/get/money-detail?page_index=0&page_size=1", sample)["data"]
+            .toArray()
+            .first()
+            .toObject();
+    EXPECT_EQ(newest["time"].toString(),
+              QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                             platform::core::clock().timeZone())
+                  .toString("yyyy-MM-dd HH:mm"));
+  }
+}
+
 // The sign-in ranking lists each user at the rank its header names, by its nickname, or,
 // for a user behind the listed rows, not at all.
 TEST(LocalStandIn, TheRankingListsTheUserAtItsOwnRank) {
@@ -385,7 +754,7 @@ TEST(LocalStandIn, TheRankingListsTheUserAtItsOwnRank) {
 }
 
 TEST(LocalStandIn, EachStoreOfTheListsHasARecordOfItsOwn) {
-  StandIn s;
+  UsersStandIn s;
   // Every store code the nearby lists and the followed list name, with the name shown.
   QList<std::pair<QString, QString>> stores;
   const auto take = [&](const QJsonArray& list) {
@@ -397,7 +766,10 @@ TEST(LocalStandIn, EachStoreOfTheListsHasARecordOfItsOwn) {
     take(s.ask(QString("/v1/nearby/shop-list?page_index=%1").arg(page)).json()["shops"].toArray());
   }
   take(s.ask("/v1/nearby/shopmessage-list?page_index=0&page_size=50").json()["data"].toArray());
-  const QJsonArray followed = s.ask("/v1/shop-follow/list").json()["shops"].toArray();
+  const QJsonArray followed =
+      s.ask("/v1/shop-follow/list?uid=1&ak=" + QString(hc::fakes::AccountServicesFake::kSampleToken))
+          .json()["shops"]
+          .toArray();
   take(followed);
   ASSERT_GT(stores.size(), 2);
 
@@ -459,7 +831,8 @@ TEST(LocalStandIn, TheShopsAndGoodsTheMallListsOpenArePagesOfTheStandIn) {
 
 // With a state file, what users changed is there again when the stand-in starts anew (at
 // another address): a newcomer's login, nickname, avatar, chat account, points and
-// today's sign-in, address, wallet and warranty card with its photo, the orders paid; the
+// today's sign-in, address, wallet and warranty card with its photo, followed store,
+// linked social account and paid booking, the sample user's rating, the orders paid; the
 // next newcomer gets a user id of its own, and the sample account answers to its first
 // token again although a login replaced it. The file holds no password as it was typed
 // and is its owner's only; a sign-in kept from an earlier day leaves today's open.
@@ -474,7 +847,7 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
     a.chatAccount = "u" + a.userId;
     a.chatPassword = "chat-" + a.userId;
   };
-  first->logIn("13800000000", "123456");
+  const UsersStandIn::User sample = first->logIn("13800000000", "123456");
   const UsersStandIn::User newcomer = first->registerNewcomer("13900000000");
   ASSERT_EQ(first->post("/v1/user/profile/update?" + newcomer.query(), {{"nick_name", "阿明"}})
                 .json()["code"]
@@ -509,6 +882,23 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
           .toInt(-1),
       1);
   first->paid->insert("HC0001");
+  ASSERT_EQ(first->ask("/v1/shop-follow/follow?shop_code=local-3&action=follow&" + newcomer.query())
+                .json()["code"]
+                .toInt(-1),
+            0);
+  ASSERT_EQ(first->post("/v1/account/bind/third_account?" + newcomer.query(),
+                        {{"ext_from", "qq"}, {"ext_id", "qq-kept"}, {"nick_name", "阿明"}})
+                .json()["code"]
+                .toInt(-1),
+            0);
+  ASSERT_EQ(first->post("/cgi-bin/ahorderinfo/evaluation.cgi?" + sample.query(),
+                        {{"serial_number", "S20160504001"}, {"satisfaction", 100}})
+                .json()["code"]
+                .toInt(-1),
+            0);
+  ASSERT_EQ(first->ask("/v1/install/visit?" + newcomer.query()).status, 200);
+  const QString booking = "N4001-" + newcomer.id;
+  ASSERT_EQ(first->payFor(booking), "SUCCESS");
   const qint64 total = first->points.total(newcomer.id);
   ASSERT_TRUE(first->file.save(&why)) << why.toStdString();
 
@@ -559,6 +949,20 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   EXPECT_TRUE(photo.startsWith(second.fake.baseUrl())) << photo.toStdString();
   EXPECT_EQ(second.get(photo).body, jpeg);
   EXPECT_TRUE(second.paid->contains("HC0001"));
+  const QJsonArray follows = second.ask("/v1/shop-follow/list?" + again.query()).json()["shops"].toArray();
+  ASSERT_EQ(follows.size(), 1);
+  EXPECT_EQ(follows[0]["shop_code"].toString(), "local-3");
+  QStringList rated;
+  for (const QJsonValue& v : second.ask("/cgi-bin/ahorderinfo/list.cgi?uid=1&ak=local-token")
+                                 .json()["data"]
+                                 .toArray()) {
+    if (v["is_evaluation"].toString() == "是") rated << v["serial_number"].toString();
+  }
+  EXPECT_TRUE(rated.contains("S20160504001")) << rated.join(" ").toStdString();
+  const QJsonArray orders =
+      second.ask("/v1/orderinfo/list?start=0&length=10&" + again.query()).json()["data"].toArray();
+  ASSERT_FALSE(orders.isEmpty());
+  EXPECT_EQ(orders[0]["orderid"].toString(), booking);
   const UsersStandIn::User next = second.registerNewcomer("13900000001");
   EXPECT_GT(next.id.toLongLong(), newcomer.id.toLongLong());
   EXPECT_EQ(second.ask("/v1/account/autologin?uid=1&ak=local-token").json()["code"].toInt(-1), 0);
@@ -576,6 +980,11 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   // A new day's draw; the red packet stays opened.
   EXPECT_EQ(third.post("/ad/lottery/draw", again.body()).json()["code"].toInt(-1), 0);
   EXPECT_EQ(third.post("/ad/redpacket/open", packetAgain).json()["code"].toInt(-1), 1);
+  // The social account linked in the first run logs its user in.
+  EXPECT_EQ(third.post("/v1/account/login/third_account", {{"ext_from", "qq"}, {"ext_id", "qq-kept"}})
+                .json()["user_id"]
+                .toString(),
+            newcomer.id);
 }
 
 // A state file that is not the stand-in's is refused and left as it is.

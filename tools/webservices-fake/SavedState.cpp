@@ -33,7 +33,8 @@ QJsonObject StateFile::collect() const {
                      {"wallet", services_.wallet.state()},
                      {"warranty", services_.warranty.state()},
                      {"paidOrders", QJsonArray::fromStringList(paid)},
-                     {"offerPrizes", services_.prizes->state()}};
+                     {"offerPrizes", services_.prizes->state()},
+                     {"users", services_.records->state()}};
 }
 
 void StateFile::apply(const QJsonObject& state) {
@@ -47,6 +48,7 @@ void StateFile::apply(const QJsonObject& state) {
     services_.paid->insert(v.toString());
   }
   services_.prizes->restore(state.value("offerPrizes").toObject());
+  services_.records->restore(state.value("users").toObject());
 }
 
 bool StateFile::load(QString* why) {

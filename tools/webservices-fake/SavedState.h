@@ -3,7 +3,9 @@
 // which scripts/run passes): the accounts with their tokens, chat accounts, avatars and
 // the next user id (login passwords as salted digests only), each user's points and
 // sign-in, address book and wallet, the warranty cards with their photos, the orders
-// paid, and who drew the offers' lottery on which day and who opened the red packet. Without it the stand-in keeps everything in memory, as the tests' fakes do.
+// paid, who drew the offers' lottery on which day and who opened the red packet, and each
+// user's linked social accounts, followed stores, ratings and paid bookings. Without it the
+// stand-in keeps everything in memory, as the tests' fakes do.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -30,6 +32,7 @@ struct KeptServices {
   hc::fakes::WarrantyServicesFake& warranty;
   PaidOrders paid;
   KeptPrizes prizes;
+  KeptRecords records;
 };
 
 class StateFile {

@@ -10,10 +10,12 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "AccountServicesFake.h"
+#include "ActivityServicesFake.h"
 #include "AdServicesFake.h"
 #include "AddressServicesFake.h"
 #include "ContentServicesFake.h"
@@ -135,8 +137,8 @@ const char* kContactFields =
     "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
     "<option>后天 上午</option></select></section>";
 
-// Whether the orders of a request (its user id) are the sample user's: other users have
-// none.
+// Whether `uid` is the sample user, whose lists hold the sample orders; other users have
+// only the bookings they paid.
 bool sampleUsers(const QString& uid) {
   return uid == QLatin1String(hc::fakes::AccountServicesFake::kSampleUserId);
 }
@@ -167,61 +169,10 @@ QString paySection(const PaidOrders& paid, const QString& orderNo, const QString
   return "<section data-order='" + orderNo.toHtmlEscaped() + "'>" + button + "</section>";
 }
 
-// Repair, installation and cleaning booking pages, the installation order pages and
-// the order detail that a paid cleaning order opens; paid orders show paid.
+// The pages of the installation service and of a paid cleaning order that name no user:
+// the installation booking form (refused without a contact, number and address), its
+// progress queries and the detail a paid cleaning order opens.
 void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
-  const QString base = fake.baseUrl();
-  const QString bridgeScript =
-      "<script>"
-      // A paid order stays paid: a refused second payment does not unpay it.
-      "var paidHere=false;"
-      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
-      "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
-      "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
-      "function native(){return window.NativeEnvironment;}"
-      "function pay(id,amount){if(!native()){show('请在应用中打开');return;}"
-      "native().payOrder(0,JSON.stringify({orderId:id,orderNo:'N'+id,totalPayment:amount}));}"
-      "</script>";
-  const QString product =
-      "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
-      "<option>冰箱</option><option>洗衣机</option></select>"
-      "<label>问题描述</label><textarea rows='2'></textarea></section>";
-  fake.on("/v1/repair/visit", [=](const RecordedRequest& r) {
-    const QString id = orderOf(r.query("uid"), QStringLiteral("3001"));
-    return servicePageAnswer(
-        "家电维修预约",
-        product + kContactFields +
-            "<section><div class='row'><button class='light' "
-            "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
-            "添加照片</button><button class='light' "
-            "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
-            "语音描述</button></div></section>" +
-            paySection(paid, "N" + id, "上门费 ¥30",
-                       "<button onclick='pay(\"" + id + "\",\"30\")'>支付上门费 ¥30</button>") +
-            bridgeScript);
-  });
-  fake.on("/v1/install/visit", [=](const RecordedRequest& r) {
-    const QString id = orderOf(r.query("uid"), QStringLiteral("4001"));
-    return servicePageAnswer(
-        "家电安装预约",
-        product + kContactFields +
-            paySection(paid, "N" + id, "安装费 ¥50",
-                       "<button onclick='pay(\"" + id + "\",\"50\")'>支付安装费 ¥50</button>") +
-            bridgeScript);
-  });
-  const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
-  fake.on("/v1/ixi/visit", [notify, paid](const RecordedRequest& r) {
-    const QString id = orderOf(r.query("uid"), QStringLiteral("2001"));
-    return servicePageAnswer(
-        "家电清洗",
-        "<section><label>清洗项目</label><select><option>空调清洗</option>"
-        "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
-            QString::fromUtf8(kContactFields) +
-            paySection(paid, "C" + id, "清洗费 ¥99",
-                       "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
-                           "&totalPayment=99&notify_url=" + notify +
-                           "'>微信支付 ¥99</a>"));
-  });
   fake.onPrefix("/order/detail/", [paid](const RecordedRequest& r) {
     const QString id = r.path.mid(QStringLiteral("/order/detail/").size());
     return servicePageAnswer("订单详情", "<section><p>订单号：" + id.toHtmlEscaped() +
@@ -271,12 +222,18 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
                                                "<li>电视维修 · 已完成</li></ul></section>";
     return servicePageAnswer("进度查询", list);
   });
+  fake.on("/azwx_v5/order/queryOrderStatusPage.do", [](const RecordedRequest& r) {
+    return servicePageAnswer(
+        "订单进度", "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>手机：" +
+                        r.query("phone").toHtmlEscaped() +
+                        "</p><ul><li>已受理</li><li>正在派工</li></ul></section>");
+  });
 }
-// The sample user's orders: installation, cleaning and order-centre orders of every type
-// (the first page of the order centre; later pages are empty), orders to rate, and the
-// detail pages the order list opens; paid orders show paid. Other users' lists are empty.
-void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
-  const QString base = fake.baseUrl();
+
+// The two order lists whose requests name the user by its id alone (the installation
+// service's, unsigned, and the cleaning partner's, under the partner's fixed token): the
+// sample user's installation and cleaning orders; other users have none there.
+void serveListsByUserId(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const auto listOf = [](const QString& uid, const QJsonArray& orders) {
     return FakeAnswer::json(
         QJsonObject{{"code", 0}, {"data", sampleUsers(uid) ? orders : QJsonArray()}});
@@ -311,87 +268,6 @@ void serveOrders(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
                                         {"order_status_name_for_customer", statusOf(paid, "C2001")},
                                         {"contact_name", "张三"},
                                         {"contact_mobile", "13800000000"}}}}}}});
-  });
-  fake.on("/v1/orderinfo/list", [](const RecordedRequest& r) {
-    QJsonArray orders;
-    if (sampleUsers(r.query("uid")) && r.query(QStringLiteral("start")).toInt() == 0) {
-      const struct {
-        int type;
-        const char* id;
-        const char* summary;
-        const char* status;
-        qint64 tick;
-        const char* goods;
-      } samples[] = {
-          {1, "M1001", "积分兑换：电视遥控器", "已发货", 1462600000, nullptr},
-          {2, "M1002", "晒单有礼", "已完成", 1462100000, nullptr},
-          {3, "M1003", "油烟机清洗", "待上门", 1461900000, nullptr},
-          {4, "M1004", "电视挂装", "已受理", 1461700000, nullptr},
-          {5, "M1005", "冰箱维修", "正在派工", 1461500000, nullptr},
-          {6, "M1006", "", "已签收", 1461300000, "红外遥控发射器"},
-      };
-      for (const auto& s : samples) {
-        QJsonObject o{{"orderid", s.id},
-                      {"bizid", QStringLiteral("biz-%1").arg(s.type)},
-                      {"order_type", s.type},
-                      {"order_status", s.status},
-                      {"order_summary", s.summary},
-                      {"order_tick", s.tick}};
-        if (s.goods) o.insert("customer", QJsonObject{{"goods_name", s.goods}});
-        orders.append(o);
-      }
-    }
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
-  });
-  fake.on("/cgi-bin/ahorderinfo/list.cgi", [listOf](const RecordedRequest& r) {
-    return listOf(r.query("uid"), QJsonArray{QJsonObject{{"order_no", "AZ20160504001"},
-                                                         {"serial_number", "S20160504001"},
-                                                         {"engineer_name", "李师傅"},
-                                                         {"service_type_name", "安装"},
-                                                         {"appointment", "2016-05-04 09:00"},
-                                                         {"is_evaluation", "否"},
-                                                         {"category_type", "空调"}},
-                                             QJsonObject{{"order_no", "WX20160428002"},
-                                                         {"serial_number", "S20160428002"},
-                                                         {"engineer_name", "王师傅"},
-                                                         {"service_type_name", "维修"},
-                                                         {"appointment", "2016-04-28 14:00"},
-                                                         {"is_evaluation", "是"},
-                                                         {"category_type", "电视"}}});
-  });
-  // The order centre's detail pays the user's own order.
-  const auto payScript = [](const QString& id) {
-    return "<script>var paidHere=false;"
-           "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
-           "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
-           "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'" +
-           id + "',orderNo:'N" + id + "',totalPayment:'19.9'}));}</script>";
-  };
-  fake.on("/azwx_v5/order/queryOrderStatusPage.do", [](const RecordedRequest& r) {
-    return servicePageAnswer(
-        "订单进度", "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>手机：" +
-                        r.query("phone").toHtmlEscaped() +
-                        "</p><ul><li>已受理</li><li>正在派工</li></ul></section>");
-  });
-  const QString notify = QString::fromUtf8(QUrl::toPercentEncoding(base + "/payback/order"));
-  fake.onPrefix("/app/order/detail/", [notify, paid](const RecordedRequest& r) {
-    const QString id = r.path.mid(QStringLiteral("/app/order/detail/").size()).toHtmlEscaped();
-    return servicePageAnswer(
-        "清洗订单",
-        "<section><p>订单号：" + id + "</p><p>服务：空调清洗</p><p>金额：¥99</p>" + "<p>状态：" +
-            statusOf(paid, "C" + id) + "</p></section>" +
-            paySection(paid, "C" + id, "¥99",
-                       "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
-                           "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>"));
-  });
-  fake.on("/v1/orderinfo/detail-view", [payScript, paid](const RecordedRequest& r) {
-    const QString id = orderOf(r.query("uid"), QStringLiteral("M1"));
-    return servicePageAnswer(
-        "订单详情",
-        "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>类型：" +
-            r.query("order_type").toHtmlEscaped() + "</p></section>" +
-            paySection(paid, "N" + id, "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
-            payScript(id));
   });
 }
 }  // namespace
@@ -554,6 +430,40 @@ const SampleMessage kStandInMessages[] = {
     {9, "前海店新品首发会，扫码报名即可参加。", 3, "2026-12-04 19:20"},
 };
 
+// A store's record by its code: "local", the followed store of the sample user, is the one
+// with a chat account on the local chat server; "local-<n>" the stores of the nearby lists.
+// None for any other code.
+std::optional<QJsonObject> storeInfo(const QString& base, const QString& code) {
+  QJsonObject info;
+  if (code == QLatin1String("local")) {
+    info = {{"shop_name", "Local store"},
+            {"address", "深圳市南山区科苑路 15 号"},
+            {"contact_tel", "0755-8600 1000"},
+            {"lat", 22.536},
+            {"lng", 113.934},
+            {"im_account", "store1"},
+            {"pics", QJsonArray{base + "/store/picture/Local%20store.png"}}};
+  } else {
+    bool number = false;
+    const int i = code.startsWith(QLatin1String("local-")) ? code.mid(6).toInt(&number) : -1;
+    if (!number || i < 0 || i >= int(std::size(kStores))) return std::nullopt;
+    const auto [lat, lng] = storePosition(i);
+    QJsonArray pictures;
+    for (int k = 1; k <= 1 + i % 3; ++k) {
+      pictures.append(base + QStringLiteral("/store/front/%1-%2.png").arg(i).arg(k));
+    }
+    info = {{"shop_name", QString::fromUtf8(kStores[i].name)},
+            {"address", QString::fromUtf8(kStores[i].address)},
+            {"contact_tel", QStringLiteral("0755-8600 %1").arg(1001 + i)},
+            {"lat", lat},
+            {"lng", lng},
+            {"im_account", ""},
+            {"pics", pictures}};
+  }
+  info.insert("shop_code", code);
+  return info;
+}
+
 }  // namespace
 
 void serveStores(hc::fakes::WebServicesFake& fake) {
@@ -603,40 +513,11 @@ void serveStores(hc::fakes::WebServicesFake& fake) {
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
   });
   // Each store's own record: the name, street and distance of the lists, a number, a
-  // position and pictures of its own. "local", the followed store of the sample user,
-  // is the one with a chat account on the local chat server.
+  // position and pictures of its own.
   fake.on("/v1/shopinfo/detail", [base](const RecordedRequest& r) {
-    const QString code = r.query("shop_code");
-    QJsonObject info;
-    if (code == QLatin1String("local")) {
-      info = {{"shop_name", "Local store"},
-              {"address", "深圳市南山区科苑路 15 号"},
-              {"contact_tel", "0755-8600 1000"},
-              {"lat", 22.536},
-              {"lng", 113.934},
-              {"im_account", "store1"},
-              {"pics", QJsonArray{base + "/store/picture/Local%20store.png"}}};
-    } else {
-      bool number = false;
-      const int i = code.startsWith(QLatin1String("local-")) ? code.mid(6).toInt(&number) : -1;
-      if (!number || i < 0 || i >= int(std::size(kStores))) {
-        return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "no such store"}});
-      }
-      const auto [lat, lng] = storePosition(i);
-      QJsonArray pictures;
-      for (int k = 1; k <= 1 + i % 3; ++k) {
-        pictures.append(base + QStringLiteral("/store/front/%1-%2.png").arg(i).arg(k));
-      }
-      info = {{"shop_name", QString::fromUtf8(kStores[i].name)},
-              {"address", QString::fromUtf8(kStores[i].address)},
-              {"contact_tel", QStringLiteral("0755-8600 %1").arg(1001 + i)},
-              {"lat", lat},
-              {"lng", lng},
-              {"im_account", ""},
-              {"pics", pictures}};
-    }
-    info.insert("shop_code", code);
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"shop_info", info}});
+    const std::optional<QJsonObject> info = storeInfo(base, r.query("shop_code"));
+    if (!info) return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "no such store"}});
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"shop_info", *info}});
   });
   const auto named = [](const QString& prefix, const RecordedRequest& r) {
     QString name = r.path.mid(prefix.size());
@@ -771,7 +652,7 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
   serveServicePages(fake, paid);
-  serveOrders(fake, paid);
+  serveListsByUserId(fake, paid);
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base,
                             hc::fakes::episodePagesUnder(base));
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
@@ -1004,22 +885,12 @@ void serveOffers(hc::fakes::WebServicesFake& fake) {
                                              "</script>")));
 }
 
-void serveRedDots(hc::fakes::WebServicesFake& fake) {
-  fake.on("/v3/redpoint/query", [](const RecordedRequest& r) {
-    const auto news = [](int type) {
-      return QJsonObject{{"point_type", type}, {"insert_time", "2024-06-01 08:00:00"}};
-    };
-    QJsonArray data{news(1001)};
-    if (sampleUsers(r.query("uid"))) data.append(news(1002));
-    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
-  });
-}
-
 void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
                     hc::fakes::PointsServicesFake& points,
-                    hc::fakes::AddressServicesFake& addresses) {
-  points.takenOver = [&accounts](const RecordedRequest& r) {
-    return accounts.tokenReplaced(r.query("ak"));
+                    hc::fakes::AddressServicesFake& addresses,
+                    hc::fakes::WalletServicesFake& wallet) {
+  points.refusal = [&accounts](const RecordedRequest& r) {
+    return accounts.refusalOf(r.query("uid"), r.query("ak"));
   };
   points.nameOf = [&accounts](const QString& uid) {
     for (const auto& account : accounts.accounts()) {
@@ -1028,6 +899,9 @@ void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
     return QString();
   };
   addresses.refusal = [&accounts](const QString& uid, const QString& token) {
+    return accounts.refusalOf(uid, token);
+  };
+  wallet.refusal = [&accounts](const QString& uid, const QString& token) {
     return accounts.refusalOf(uid, token);
   };
 }
@@ -1291,6 +1165,431 @@ void serveCommunity(hc::fakes::WebServicesFake& fake) {
     return FakeAnswer::text(communityPage(title, body, QString::fromLatin1(kCircleScript), lead),
                             200, "text/html; charset=utf-8");
   });
+}
+
+// ---- Each user's own pages and lists
+
+namespace {
+
+// The orders a user's pages pay: the bookings (repair, installation, cleaning), which the
+// order centre lists once paid, and the order-centre order its detail page pays.
+struct OrderKind {
+  const char* prefix;
+  const char* base;
+  int type;  // the order centre's type of a paid booking; 0 for an order it lists already
+  const char* summary;
+};
+constexpr OrderKind kOrderKinds[] = {
+    {"N", "3001", 5, "家电维修上门费"},
+    {"N", "4001", 4, "家电安装"},
+    {"C", "2001", 3, "空调清洗"},
+    {"N", "M1", 0, ""},
+};
+
+// The kind of `uid`'s order `number` is; none when it is no order of that user's.
+const OrderKind* kindOf(const QString& uid, const QString& number) {
+  if (uid.isEmpty()) return nullptr;
+  for (const OrderKind& k : kOrderKinds) {
+    if (number == QLatin1String(k.prefix) + orderOf(uid, QLatin1String(k.base))) return &k;
+  }
+  return nullptr;
+}
+
+// The orders the sample user may rate ("list.cgi"), by serial number: the second one is
+// rated from the start.
+const struct {
+  const char* orderNo;
+  const char* serial;
+  const char* engineer;
+  const char* service;
+  const char* appointment;
+  bool rated;
+  const char* category;
+} kRateable[] = {
+    {"AZ20160504001", "S20160504001", "李师傅", "安装", "2016-05-04 09:00", false, "空调"},
+    {"WX20160428002", "S20160428002", "王师傅", "维修", "2016-04-28 14:00", true, "电视"},
+};
+
+// The user whose current token a request carries (its "uid" and the token under
+// `tokenKey`): empty, with the code the service refuses it with (403001 for a token a later
+// login replaced, 403002 for any other), when there is none.
+struct Asker {
+  QString uid;
+  qint64 refusal = 0;
+};
+Asker askerOf(const hc::fakes::AccountServicesFake& accounts, const RecordedRequest& r,
+              const QString& tokenKey = QStringLiteral("ak")) {
+  const QString uid = r.query(QStringLiteral("uid"));
+  const qint64 code = accounts.refusalOf(uid, r.query(tokenKey));
+  return {code == 0 ? uid : QString(), code};
+}
+FakeAnswer refusedAnswer(const Asker& asker) {
+  return FakeAnswer::json(QJsonObject{{"code", asker.refusal}});
+}
+// A user's page asked without that user's token.
+FakeAnswer signInFirst() {
+  return FakeAnswer::text(
+      servicePage("请先登录", "<section><p>请先登录后再打开此页面。</p></section>"), 403,
+      "text/html; charset=utf-8");
+}
+
+QString nowText(const char* format) {
+  return QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                        platform::core::clock().timeZone())
+      .toString(QString::fromLatin1(format));
+}
+
+struct Users {
+  const hc::fakes::AccountServicesFake& accounts;
+  PaidOrders paid;
+  KeptRecords records;
+};
+
+// The repair, installation and cleaning booking pages and the detail pages that pay an
+// order: each the asking user's own (its orders, paid ones shown paid), and the user they
+// were shown to is the one the pay service takes a payment from.
+void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
+  const QString bridgeScript =
+      "<script>"
+      // A paid order stays paid: a refused second payment does not unpay it.
+      "var paidHere=false;"
+      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
+      "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
+      "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
+      "function native(){return window.NativeEnvironment;}"
+      "function pay(id,amount){if(!native()){show('请在应用中打开');return;}"
+      "native().payOrder(0,JSON.stringify({orderId:id,orderNo:'N'+id,totalPayment:amount}));}"
+      // A visit is paid for once the form says who, where and how to reach them.
+      "function payFilled(id,amount){if(!['fname','phone','addr'].every(function(n){"
+      "return document.getElementById(n).value.trim();})){"
+      "show('请填写联系人、手机号码和上门地址');return;}pay(id,amount);}"
+      "</script>";
+  const QString product =
+      "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
+      "<option>冰箱</option><option>洗衣机</option></select>"
+      "<label>问题描述</label><textarea rows='2'></textarea></section>";
+  // The user a pay page is shown to: none without a signed-in user's token.
+  const auto payerOf = [users](const RecordedRequest& r, const QString& tokenKey) {
+    const Asker asker = askerOf(users.accounts, r, tokenKey);
+    if (!asker.uid.isEmpty()) users.records->payer = asker.uid;
+    return asker.uid;
+  };
+  const PaidOrders paid = users.paid;
+  fake.on("/v1/repair/visit", [=](const RecordedRequest& r) {
+    const QString uid = payerOf(r, QStringLiteral("ak"));
+    if (uid.isEmpty()) return signInFirst();
+    const QString id = orderOf(uid, QStringLiteral("3001"));
+    return servicePageAnswer(
+        "家电维修预约",
+        product + kContactFields +
+            "<section><div class='row'><button class='light' "
+            "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
+            "添加照片</button><button class='light' "
+            "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
+            "语音描述</button></div></section>" +
+            paySection(paid, "N" + id, "上门费 ¥30",
+                       "<button onclick='pay(\"" + id + "\",\"30\")'>支付上门费 ¥30</button>") +
+            bridgeScript);
+  });
+  fake.on("/v1/install/visit", [=](const RecordedRequest& r) {
+    const QString uid = payerOf(r, QStringLiteral("ak"));
+    if (uid.isEmpty()) return signInFirst();
+    const QString id = orderOf(uid, QStringLiteral("4001"));
+    return servicePageAnswer(
+        "家电安装预约",
+        product + kContactFields +
+            paySection(paid, "N" + id, "安装费 ¥50",
+                       "<button onclick='payFilled(\"" + id +
+                           "\",\"50\")'>支付安装费 ¥50</button>") +
+            bridgeScript);
+  });
+  const QString notify =
+      QString::fromUtf8(QUrl::toPercentEncoding(fake.baseUrl() + "/payback/order"));
+  const auto cleaningPay = [notify](const QString& id) {
+    return "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
+           "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>";
+  };
+  fake.on("/v1/ixi/visit", [=](const RecordedRequest& r) {
+    const QString uid = payerOf(r, QStringLiteral("ak"));
+    if (uid.isEmpty()) return signInFirst();
+    const QString id = orderOf(uid, QStringLiteral("2001"));
+    return servicePageAnswer(
+        "家电清洗",
+        "<section><label>清洗项目</label><select><option>空调清洗</option>"
+        "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
+            QString::fromUtf8(kContactFields) +
+            paySection(paid, "C" + id, "清洗费 ¥99", cleaningPay(id)));
+  });
+  // A cleaning order's detail, from the cleaning list: the user's own order only.
+  fake.onPrefix("/app/order/detail/", [=](const RecordedRequest& r) {
+    const QString uid = payerOf(r, QStringLiteral("accesstoken"));
+    if (uid.isEmpty()) return signInFirst();
+    const QString id = r.path.mid(QStringLiteral("/app/order/detail/").size());
+    if (!kindOf(uid, "C" + id)) {
+      return FakeAnswer::text(servicePage("订单详情", "<section><p>没有这个订单。</p></section>"),
+                              404, "text/html; charset=utf-8");
+    }
+    const QString shown = id.toHtmlEscaped();
+    return servicePageAnswer(
+        "清洗订单", "<section><p>订单号：" + shown + "</p><p>服务：空调清洗</p><p>金额：¥99</p>" +
+                        "<p>状态：" + statusOf(paid, "C" + id) + "</p></section>" +
+                        paySection(paid, "C" + id, "¥99", cleaningPay(shown)));
+  });
+  // The order centre's detail: a paid booking of the user's shows paid; any other order
+  // pays the user's own order-centre order.
+  fake.on("/v1/orderinfo/detail-view", [=](const RecordedRequest& r) {
+    const QString uid = payerOf(r, QStringLiteral("ak"));
+    if (uid.isEmpty()) return signInFirst();
+    const QString orderId = r.query("orderid");
+    for (const QJsonObject& booking : users.records->bookings.value(uid)) {
+      if (booking.value("orderid").toString() != orderId) continue;
+      return servicePageAnswer(
+          "订单详情", "<section><p>订单号：" + orderId.toHtmlEscaped() + "</p><p>服务：" +
+                          booking.value("order_summary").toString().toHtmlEscaped() +
+                          "</p><p class='paid'>状态：已支付</p></section>");
+    }
+    const QString id = orderOf(uid, QStringLiteral("M1"));
+    return servicePageAnswer(
+        "订单详情",
+        "<section><p>订单号：" + orderId.toHtmlEscaped() + "</p><p>类型：" +
+            r.query("order_type").toHtmlEscaped() + "</p></section>" +
+            paySection(paid, "N" + id, "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
+            "<script>var paidHere=false;"
+            "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
+            "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
+            "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'" +
+            id + "',orderNo:'N" + id + "',totalPayment:'19.9'}));}</script>");
+  });
+}
+
+// The order centre's lists (its orders, the orders to rate and their rating), the invited
+// friends, the followed stores and the red dots: each answers the user whose token the
+// request carries, and a request without one is refused (the red dots: the news for
+// everyone only).
+void serveUserLists(hc::fakes::WebServicesFake& fake, const Users& users) {
+  const auto& accounts = users.accounts;
+  const KeptRecords records = users.records;
+  fake.on("/v1/orderinfo/list", [&accounts, records](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    QJsonArray orders;
+    if (r.query(QStringLiteral("start")).toInt() == 0) {
+      for (const QJsonObject& booking : records->bookings.value(asker.uid)) orders.append(booking);
+    }
+    if (sampleUsers(asker.uid) && r.query(QStringLiteral("start")).toInt() == 0) {
+      const struct {
+        int type;
+        const char* id;
+        const char* summary;
+        const char* status;
+        qint64 tick;
+        const char* goods;
+      } samples[] = {
+          {1, "M1001", "积分兑换：电视遥控器", "已发货", 1462600000, nullptr},
+          {2, "M1002", "晒单有礼", "已完成", 1462100000, nullptr},
+          {3, "M1003", "油烟机清洗", "待上门", 1461900000, nullptr},
+          {4, "M1004", "电视挂装", "已受理", 1461700000, nullptr},
+          {5, "M1005", "冰箱维修", "正在派工", 1461500000, nullptr},
+          {6, "M1006", "", "已签收", 1461300000, "红外遥控发射器"},
+      };
+      for (const auto& s : samples) {
+        QJsonObject o{{"orderid", s.id},
+                      {"bizid", QStringLiteral("biz-%1").arg(s.type)},
+                      {"order_type", s.type},
+                      {"order_status", s.status},
+                      {"order_summary", s.summary},
+                      {"order_tick", s.tick}};
+        if (s.goods) o.insert("customer", QJsonObject{{"goods_name", s.goods}});
+        orders.append(o);
+      }
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
+  });
+  fake.on("/cgi-bin/ahorderinfo/list.cgi", [&accounts, records](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    QJsonArray orders;
+    if (sampleUsers(asker.uid)) {
+      const QSet<QString> rated = records->rated.value(asker.uid);
+      for (const auto& o : kRateable) {
+        const bool done = o.rated || rated.contains(QLatin1String(o.serial));
+        orders.append(QJsonObject{{"order_no", o.orderNo},
+                                  {"serial_number", o.serial},
+                                  {"engineer_name", QString::fromUtf8(o.engineer)},
+                                  {"service_type_name", QString::fromUtf8(o.service)},
+                                  {"appointment", o.appointment},
+                                  {"is_evaluation", done ? "是" : "否"},
+                                  {"category_type", QString::fromUtf8(o.category)}});
+      }
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
+  });
+  // A rating of one of the user's own orders is kept; any other is refused as an order
+  // the service does not have.
+  fake.on("/cgi-bin/ahorderinfo/evaluation.cgi", [&accounts, records](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    const QString serial = r.json().value("serial_number").toString();
+    const bool own = sampleUsers(asker.uid) &&
+                     std::any_of(std::begin(kRateable), std::end(kRateable),
+                                 [&](const auto& o) { return serial == QLatin1String(o.serial); });
+    if (!own) return FakeAnswer::json(QJsonObject{{"code", 404}});
+    records->rated[asker.uid].insert(serial);
+    return FakeAnswer::json(QJsonObject{{"code", 0}});
+  });
+  const QString base = fake.baseUrl();
+  fake.on(hc::fakes::ActivityServicesFake::kFriendsPath,
+          [&accounts, base](const RecordedRequest& r) {
+            const Asker asker = askerOf(accounts, r);
+            if (asker.uid.isEmpty()) return refusedAnswer(asker);
+            return FakeAnswer::json(hc::fakes::ActivityServicesFake::friendsAnswer(
+                base, r.query(QStringLiteral("page")).toInt(), sampleUsers(asker.uid)));
+          });
+  // The stores a user follows, newest first as the service lists them.
+  fake.on("/v1/shop-follow/list", [&accounts, records, base](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    QJsonArray shops;
+    for (const QJsonObject& follow : records->follows.value(asker.uid)) {
+      const QString code = follow.value("shop_code").toString();
+      const std::optional<QJsonObject> info = storeInfo(base, code);
+      if (!info) continue;
+      shops.prepend(QJsonObject{{"shop_code", code},
+                                {"shop_name", info->value("shop_name")},
+                                {"follow_time", follow.value("follow_time")},
+                                {"im_account", info->value("im_account")},
+                                {"avatar", ""},
+                                {"pics", QJsonArray()}});
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"shops", shops}});
+  });
+  const auto follows = [records](const QString& uid, const QString& code) {
+    const QList<QJsonObject> list = records->follows.value(uid);
+    return std::any_of(list.cbegin(), list.cend(), [&](const QJsonObject& f) {
+      return f.value("shop_code").toString() == code;
+    });
+  };
+  fake.on("/v1/shop-follow/isfollow", [&accounts, follows](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    return FakeAnswer::json(
+        QJsonObject{{"code", 0}, {"is_friend", follows(asker.uid, r.query("shop_code")) ? 1 : 0}});
+  });
+  fake.on("/v1/shop-follow/follow", [&accounts, records, follows, base](const RecordedRequest& r) {
+    const Asker asker = askerOf(accounts, r);
+    if (asker.uid.isEmpty()) return refusedAnswer(asker);
+    const QString code = r.query("shop_code");
+    if (!storeInfo(base, code)) {
+      return FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "no such store"}});
+    }
+    const QString action = r.query("action");
+    if (action == QLatin1String("follow")) {
+      if (!follows(asker.uid, code)) {
+        records->follows[asker.uid].append(
+            QJsonObject{{"shop_code", code}, {"follow_time", nowText("yyyy-MM-dd HH:mm:ss")}});
+      }
+    } else if (action == QLatin1String("cancel")) {
+      records->follows[asker.uid].removeIf(
+          [&](const QJsonObject& f) { return f.value("shop_code").toString() == code; });
+    } else {
+      return FakeAnswer::json(QJsonObject{{"code", 400}});
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}});
+  });
+  // The community's news for everyone, the orders' news for the user with orders.
+  fake.on("/v3/redpoint/query", [&accounts](const RecordedRequest& r) {
+    const auto news = [](int type) {
+      return QJsonObject{{"point_type", type}, {"insert_time", "2024-06-01 08:00:00"}};
+    };
+    QJsonArray data{news(1001)};
+    if (sampleUsers(askerOf(accounts, r).uid)) data.append(news(1002));
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", data}});
+  });
+}
+
+QJsonObject listsByUser(const QHash<QString, QList<QJsonObject>>& lists) {
+  QJsonObject out;
+  for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+    QJsonArray list;
+    for (const QJsonObject& o : *it) list.append(o);
+    out.insert(it.key(), list);
+  }
+  return out;
+}
+
+QHash<QString, QList<QJsonObject>> listsByUser(const QJsonObject& state) {
+  QHash<QString, QList<QJsonObject>> out;
+  for (auto it = state.begin(); it != state.end(); ++it) {
+    QList<QJsonObject>& list = out[it.key()];
+    for (const QJsonValue& v : it->toArray()) list.append(v.toObject());
+  }
+  return out;
+}
+
+}  // namespace
+
+void UserRecords::seedSampleUser() {
+  follows[QString::fromLatin1(hc::fakes::AccountServicesFake::kSampleUserId)] = {
+      QJsonObject{{"shop_code", "local"}, {"follow_time", "2026-01-01 10:00:00"}}};
+}
+
+QJsonObject UserRecords::state() const {
+  QJsonObject ratedState;
+  for (auto it = rated.cbegin(); it != rated.cend(); ++it) {
+    QStringList serials(it->cbegin(), it->cend());
+    serials.sort();
+    ratedState.insert(it.key(), QJsonArray::fromStringList(serials));
+  }
+  return QJsonObject{{"follows", listsByUser(follows)},
+                     {"rated", ratedState},
+                     {"bookings", listsByUser(bookings)}};
+}
+
+void UserRecords::restore(const QJsonObject& state) {
+  // A file written before these were kept leaves what the stand-in starts with.
+  if (state.contains("follows")) follows = listsByUser(state.value("follows").toObject());
+  if (state.contains("bookings")) bookings = listsByUser(state.value("bookings").toObject());
+  if (state.contains("rated")) {
+    rated.clear();
+    const QJsonObject ratedState = state.value("rated").toObject();
+    for (auto it = ratedState.begin(); it != ratedState.end(); ++it) {
+      for (const QJsonValue& v : it->toArray()) rated[it.key()].insert(v.toString());
+    }
+  }
+}
+
+void serveUsers(hc::fakes::WebServicesFake& fake, const hc::fakes::AccountServicesFake& accounts,
+                const PaidOrders& paid, const KeptRecords& records) {
+  const Users users{accounts, paid, records};
+  serveBookingPages(fake, users);
+  serveUserLists(fake, users);
+}
+
+void linkPayments(hc::fakes::WeChatPayFake& pay, const PaidOrders& paid,
+                  const KeptRecords& records, std::function<void(const QString&)> said) {
+  pay.isPaid = [paid](const QString& number) { return paid->contains(number); };
+  pay.mayPay = [records](const QString& number) {
+    return kindOf(records->payer, number) != nullptr;
+  };
+  pay.onPrepaid = [paid, records, said](const QMap<QString, QString>& order) {
+    const QString number = order.value("out_trade_no");
+    if (number.isEmpty()) return;
+    paid->insert(number);
+    const QString uid = records->payer;
+    const OrderKind* kind = kindOf(uid, number);
+    // A paid booking joins the user's order-centre orders (the sample user's cleaning
+    // order is on the cleaning list already).
+    if (kind && kind->type != 0 && !(sampleUsers(uid) && kind->type == 3)) {
+      records->bookings[uid].prepend(
+          QJsonObject{{"orderid", number},
+                      {"bizid", QStringLiteral("booking")},
+                      {"order_type", kind->type},
+                      {"order_status", QStringLiteral("已支付")},
+                      {"order_summary", QString::fromUtf8(kind->summary)},
+                      {"order_tick", platform::core::clock().nowMs() / 1000}});
+    }
+    if (said) said("paid " + number);
+  };
 }
 
 }  // namespace hc::standin

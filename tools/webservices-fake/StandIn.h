@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "WebServicesFake.h"
@@ -21,6 +22,7 @@ class AccountServicesFake;
 class AddressServicesFake;
 class PointsServicesFake;
 class WalletServicesFake;
+class WeChatPayFake;
 }  // namespace hc::fakes
 
 namespace hc::standin {
@@ -95,17 +97,65 @@ void serveLocalRunPages(hc::fakes::WebServicesFake& fake);
 // pages served.
 void serveOffers(hc::fakes::WebServicesFake& fake);
 
-// The red dots by user (over the answer table's, which answers every user alike): the
-// community's news for everyone, the orders' news only for the user with orders.
-void serveRedDots(hc::fakes::WebServicesFake& fake);
-
-// What the user's services ask the accounts: points and address-book requests with a
-// token a later login replaced are refused as logged in elsewhere (403001), an address
-// book answers only its user's own token, and the sign-in ranking names each user by its
-// nickname.
+// What the user's services ask the accounts: the points, the address book and the wallet
+// answer only the user whose current token the request carries (its "uid" and "ak"; the
+// address book's "user_id" and "access_token"), and refuse any other request as the
+// accounts do (403001 for a token a later login replaced, 403002 for any other), reading
+// and writing nothing; the sign-in ranking names each user by its nickname.
 void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
                     hc::fakes::PointsServicesFake& points,
-                    hc::fakes::AddressServicesFake& addresses);
+                    hc::fakes::AddressServicesFake& addresses,
+                    hc::fakes::WalletServicesFake& wallet);
+
+// What the stand-in keeps of each user beyond the test fakes (the --state file carries
+// it): the stores each follows, the orders each rated, the bookings each paid; and, for
+// the running stand-in only, the user the last payment page was shown to.
+struct UserRecords {
+  // By user id: {"shop_code", "follow_time"}, oldest first.
+  QHash<QString, QList<QJsonObject>> follows;
+  // By user id: the serial numbers of the orders rated.
+  QHash<QString, QSet<QString>> rated;
+  // By user id: the paid bookings as the order centre lists them, newest first.
+  QHash<QString, QList<QJsonObject>> bookings;
+  // The user a booking or order page with a pay key was last shown to: the one the pay
+  // service takes a payment from (the unified order names no user).
+  QString payer;
+  // The sample user follows the local store ("local").
+  void seedSampleUser();
+  QJsonObject state() const;
+  // Takes back what `state` holds; what it does not name is left as it is.
+  void restore(const QJsonObject& state);
+};
+using KeptRecords = std::shared_ptr<UserRecords>;
+
+// Each user's own pages and lists, answered only to the user whose current token the
+// request carries (its "uid" and "ak"; the cleaning order's detail "uid" and
+// "accesstoken"), a request without one refused as the accounts refuse it (a list
+// {"code": 403001 or 403002}, a page 403 "请先登录"):
+// - the repair, installation and cleaning booking pages ("/v1/repair/visit",
+//   "/v1/install/visit", "/v1/ixi/visit") and the detail pages that pay an order
+//   ("/app/order/detail/<id>" only of the user's own cleaning order,
+//   "/v1/orderinfo/detail-view"), each paying the user's own order (the sample user's the
+//   sample numbers N3001, N4001, C2001, NM1; another user's carry its user id, N3001-1000);
+//   the installation page pays only once its contact, number and address are filled in;
+// - the order centre's orders ("/v1/orderinfo/list": the sample orders for the sample
+//   user, and every user's paid bookings, newest first), the orders to rate
+//   ("/cgi-bin/ahorderinfo/list.cgi", the sample user's; one rated through
+//   "/cgi-bin/ahorderinfo/evaluation.cgi" lists as rated from then on, a rating of another
+//   order is refused with 404), the invited friends (the sample user's), the followed
+//   stores ("/v1/shop-follow/list", "isfollow", "follow" with "action" follow or cancel, of
+//   the stores "/v1/shopinfo/detail" knows; the sample user starts with "local" when
+//   seeded, any other user with none) and the red dots (the orders' news for the sample
+//   user; a request of no signed-in user gets the community's news only).
+void serveUsers(hc::fakes::WebServicesFake& fake, const hc::fakes::AccountServicesFake& accounts,
+                const PaidOrders& paid, const KeptRecords& records);
+
+// The pay service's side of the users' orders: a unified order is taken only for an order
+// of the user the last payment page was shown to (UserRecords::payer), and not for one
+// paid already; an order taken counts as paid (`said` hears "paid <number>") and a paid
+// booking joins that user's order-centre orders.
+void linkPayments(hc::fakes::WeChatPayFake& pay, const PaidOrders& paid,
+                  const KeptRecords& records, std::function<void(const QString& line)> said);
 
 // What the offers' pages hand out to each user: the lottery's draw once a day (POST
 // "/ad/lottery/draw" {"uid", "ak"}: kLotteryCredit points into the user's points,
@@ -138,9 +188,11 @@ void serveFilm(hc::fakes::WebServicesFake& fake, const QByteArray& webm);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"; only
 // the episode pages parse as videos, each with its own id), the TV-assistant home's
-// list, the after-sales pages, the sample user's orders (other users have none) and the
-// voice answers on `fake`. The booking pages, the order details and the order list show
-// the orders in `paid` paid.
+// list, the after-sales pages that name no user (the installation booking form, its
+// progress pages, a paid cleaning order's detail), the two order lists whose requests
+// carry a user id and no token of the user's (installation and cleaning orders: the
+// sample user's, other users have none) and the voice answers on `fake`; the pages and
+// lists show the orders in `paid` paid.
 void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid);
 
 }  // namespace hc::standin

@@ -11,9 +11,11 @@
 // it runs; with --state <file> (scripts/run's) they are kept in that file and read back at
 // the next start (SavedState.h), the sample account given its token "local-token" again.
 // Each user's
-// addresses, orders (and the orders paid), points, wallet, invited friends and uploaded
-// avatar are its own: the sample user (user id 1) starts with sample data, a newly
-// registered user with none. Beside the
+// addresses, orders (and the orders paid), ratings, points, wallet, invited friends,
+// followed stores, linked social accounts and uploaded avatar are its own, answered only
+// to a request carrying that user's current token (where the app's request carries one):
+// the sample user (user id 1) starts with sample data, a newly registered user with none.
+// Beside the
 // answer table it serves the stand-in's built-in endpoints (StandIn.h). The unified
 // order of WeChat Pay is checked with the "merchantKey" of the --pay-keys file (the
 // sandbox key scripts/run makes); without one every order is refused. The local pay app
@@ -98,8 +100,6 @@ int main(int argc, char** argv) {
   }
   // The stores around the sample place and their messages, with pictures and links.
   hc::standin::serveStores(fake);
-  // The red dots answer each user by its orders.
-  hc::standin::serveRedDots(fake);
   // Each user's data is its own; the sample user's starts with sample data, a new user's
   // empty.
   const QString sampleUser = hc::fakes::AccountServicesFake::kSampleUserId;
@@ -115,16 +115,18 @@ int main(int argc, char** argv) {
   // The points mall's pages (the login address answers with the mall's home page) and
   // the points rules.
   hc::fakes::PointsMallFake::serve(fake);
-  // The hot activities with their pictures (one ended), the activity pages, and the
-  // invited friends in two pages with their avatars.
+  // The hot activities with their pictures (one ended) and the activity pages.
   hc::fakes::ActivityServicesFake::serve(fake);
-  hc::fakes::ActivityServicesFake::serveInvitations(fake, sampleUser);
-  // Accounts with state: registration, logins, reset and binding; SMS codes are printed.
+  // Accounts with state: registration, logins (by number, code or social account), reset
+  // and binding; SMS codes are printed.
   hc::fakes::AccountServicesFake accounts(fake);
+  accounts.serveLinkedAccounts(fake);
   accounts.seedSampleAccount();
-  // A login of an account on another device takes it over: requests with the token it
-  // replaced are refused as such (403001); an address book answers its own user's token.
-  hc::standin::linkToAccounts(accounts, points, addresses);
+  // Each user's pages and lists behind its token: bookings, orders, ratings, invited
+  // friends, followed stores, red dots.
+  const hc::standin::KeptRecords records = std::make_shared<hc::standin::UserRecords>();
+  records->seedSampleUser();
+  hc::standin::serveUsers(fake, accounts, paid, records);
   accounts.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
   if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
     accounts.onRegistered = [&out, chatConfig, chatDomain](
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
   hc::fakes::WalletServicesFake wallet(
       fake, platform::core::Settings::shared().string("keys.mallSuffix"), sampleUser);
   wallet.onCodeSent = [&out](const QString& line) { out << line << Qt::endl; };
+  // The points, the address books and the wallet answer only their own user's current
+  // token; a token a later login replaced is refused as logged in elsewhere (403001).
+  hc::standin::linkToAccounts(accounts, points, addresses, wallet);
   // Who drew the lottery on which day and who opened the red packet (kept with the state
   // even in a run without the offers).
   const hc::standin::KeptPrizes prizes = std::make_shared<hc::standin::OfferPrizes>();
@@ -161,20 +166,15 @@ int main(int argc, char** argv) {
   }
   hc::fakes::WeChatPayFake wechatPay(
       fake, merchantKey.isEmpty() ? QUuid::createUuid().toString() : merchantKey);
-  // An order paid once is refused as the pay service refuses it.
-  wechatPay.isPaid = [paid](const QString& number) { return paid->contains(number); };
-  wechatPay.onPrepaid = [&out, paid](const QMap<QString, QString>& order) {
-    const QString number = order.value("out_trade_no");
-    if (number.isEmpty()) return;
-    paid->insert(number);
-    out << "paid " << number << Qt::endl;
-  };
+  // Only the order of the user its page was shown to is paid, and only once.
+  hc::standin::linkPayments(wechatPay, paid, records,
+                            [&out](const QString& line) { out << line << Qt::endl; });
   // What users changed in earlier runs, and the file that keeps what they change now.
   std::unique_ptr<hc::standin::StateFile> state;
   if (!statePath.isEmpty()) {
     state = std::make_unique<hc::standin::StateFile>(
         statePath, hc::standin::KeptServices{accounts, points, addresses, wallet, warranty, paid,
-                                                          prizes});
+                                                          prizes, records});
     QString why;
     if (!state->load(&why)) {
       out << "cannot read the state file " << statePath << ": " << why << Qt::endl;
