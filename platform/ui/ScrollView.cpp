@@ -60,10 +60,26 @@ class WheelScroller : public QObject {
   ScrollView* view_;
 };
 
+QPointF ScrollView::wheelStep(const QWheelEvent& wheel) {
+  QPointF step = !wheel.pixelDelta().isNull() ? QPointF(wheel.pixelDelta())
+                                              : QPointF(wheel.angleDelta()) / 120.0 * kWheelStep;
+  // Shift turns a vertical wheel sideways, so a mouse with one wheel pages sideways too.
+  if ((wheel.modifiers() & Qt::ShiftModifier) && step.x() == 0) step = QPointF(step.y(), 0);
+  return step;
+}
+
 bool ScrollView::followWheel(const QWheelEvent& wheel) {
-  const QPointF step = !wheel.pixelDelta().isNull()
-                           ? QPointF(wheel.pixelDelta())
-                           : QPointF(wheel.angleDelta()) / 120.0 * kWheelStep;
+  const QPointF step = wheelStep(wheel);
+  // The larger axis says which way the turn goes: a view that cannot move that way leaves
+  // the turn to what holds it, even when the smaller part would move it a point or two (a
+  // trackpad's sideways swipe over a vertical list is the sideways pager's). A drag the
+  // wheel already started keeps its turns.
+  if (!wheelDragging_) {
+    const bool sideways = std::abs(step.x()) > std::abs(step.y());
+    const QPointF lo = minimumOffset(), hi = maximumOffset();
+    const bool movesThatWay = sideways ? hi.x() > lo.x() : hi.y() > lo.y();
+    if (!movesThatWay) return false;
+  }
   const QPointF to = clamp(offset_ - step);
   if (!pagingEnabled) {
     if (to == offset_) return false;

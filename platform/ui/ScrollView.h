@@ -167,6 +167,8 @@ class ScrollView : public QWidget {
   void animateOffset(QPointF to, qint64 ms, std::function<void()> done);
   void endDragging(QPointF velocity);
   friend class WheelScroller;
+  // A wheel event's travel in points (Shift turns a vertical one sideways).
+  static QPointF wheelStep(const QWheelEvent& wheel);
   bool followWheel(const QWheelEvent& wheel);
   void endWheelDrag();
   void finishDeceleration();

@@ -243,8 +243,12 @@ bool HMMainVC::swipeAllowed() const {
 
 void HMMainVC::setBarHidden(bool hidden) { setTabBarHidden(hidden); }
 
+// Back in front at a rebuild, on its current tab's root: the bar shows, whatever asked it
+// hidden while this controller was out of the window (the login pages are pushed pages
+// that hide it, and a stack already at its root shows no page again to bring it back).
 void HMMainVC::goToMainCurrentRootVC() {
   if (NavigationController* nav = currentNavigationController()) nav->popToRootViewControllerAnimated(false);
+  setBarHidden(false);
 }
 
 void HMMainVC::showMainVCNotifyDetail() {

@@ -45,6 +45,7 @@ class HMMainVC : public platform::ui::TabBarController,
   explicit HMMainVC(QObject* parent = nullptr);
   ~HMMainVC() override;
 
+  // Pops the current tab's stack to its root (no animation) and shows the tab bar.
   void goToMainCurrentRootVC();
   // The kept controller back in front after a login (by whichever road): the session's
   // start runs for the new login as at the first (chat and warranty logins, the user's

@@ -710,6 +710,40 @@ TEST(Journeys, LogOutAndLogInAgain) {
   j.expectPage("HMRemoteVC", "remote tab");
 }
 
+// Log out, then log in by SMS code with the code the stand-in sends: the main screen
+// comes back with its tab bar, and the remote tab is a tap away.
+TEST(Journeys, LogOutAndLogInBySmsCode) {
+  Journey j("logout_sms_login");
+  j.launch();
+  openTab(j, kMineTab);
+  j.expectPage("HMMoreVC", "mine tab");
+  j.tap("mineAvatar");
+  j.expectPage("HMUserInfoVC", "profile");
+  j.tap("btnQuitLogin");
+  j.expectPage("HMLoginVC", "logged out");
+  j.tap("captchaLoginLink");
+  j.expectPage("HMCaptchaLoginVC", "login by SMS code");
+  j.tap("phoneNum");
+  j.key("ctrl+a");
+  j.type("13800000000");
+  j.tap("captchaKey");
+  QString code;
+  ASSERT_TRUE(j.waitUntil([&] {
+    const QStringList lines =
+        j.webRequests().filter(QStringLiteral("SMS code for 13800000000 (purpose 2)"));
+    if (!lines.isEmpty()) code = lines.last().section(QStringLiteral(": "), -1).trimmed();
+    return !code.isEmpty();
+  })) << "the stand-in sent no code";
+  j.tap("captcha");
+  j.type(code);
+  j.shot("code typed");
+  j.tap("captchaLoginButton");
+  j.expectPage("HMMoreVC", "logged in by SMS code");
+  j.waitFor("tabBar");
+  openTab(j, kRemoteTab);
+  j.expectPage("HMRemoteVC", "remote tab after the SMS login");
+}
+
 // The stores page from the service tab's tile: its location bar opens the place picker;
 // a tap on the map and OK bring the chosen place's address back to the bar; its rows
 // open the nearby stores and the nearby messages, whose pictures open the picture viewer

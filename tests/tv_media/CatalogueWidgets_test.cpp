@@ -218,19 +218,23 @@ TEST(ZEVPullToRefresh, DragsMoveThroughTheStatesAndRunTheHandlerOnce) {
 }
 
 // A load started again before the success state has slid away keeps its spinner until its
-// own end: the success state's timer does not stop it.
+// own end (the success state's timer does not stop it), and shows the header whole, not
+// as far as the slide had taken it away.
 TEST(ZEVPullToRefresh, ALoadStartedWhileTheSuccessStateShowsRunsUntilItsOwnEnd) {
   const struct {
     const char* what;
     qint64 afterMs;  // from "finished" to the new load
-  } cases[] = {{"before the slide", ZEVPullToRefreshView::kFinishDelayMs - 200},
-               {"during the slide", ZEVPullToRefreshView::kFinishDelayMs + 200}};
+  } cases[] = {{"before the slide", 300},
+               {"early in the slide", 700},
+               {"half through the slide", 900},
+               {"at the slide's end", 1100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScrollFixture f;
     int runs = 0;
     UIScrollView::addPullToRefreshWithActionHandler(f.scroll, [&] { ++runs; });
     ZEVPullToRefreshView* header = UIScrollView::pullToRefreshView(f.scroll);
+    ASSERT_TRUE(header);
     {
       Finger finger(f.window.get(), QPoint(180, 200));
       finger.move(QPoint(0, 160));
@@ -244,7 +248,10 @@ TEST(ZEVPullToRefresh, ALoadStartedWhileTheSuccessStateShowsRunsUntilItsOwnEnd) 
     EXPECT_EQ(runs, 2);
     drv::advance(3 * (ZEVPullToRefreshView::kFinishDelayMs + ZEVPullToRefreshView::kFinishSlideMs));
     EXPECT_EQ(header->state(), ZEVPullToRefreshView::Loading);
-    EXPECT_GT(f.scroll->contentInset().top, 0);  // the header stays open
+    // The whole header shows, held open by the inset.
+    EXPECT_EQ(header->geometry().intersected(f.scroll->rect()).height(),
+              int(ZEVPullToRefreshView::kHeight));
+    EXPECT_EQ(f.scroll->contentInset().top, ZEVPullToRefreshView::kHeight);
     // Its own end slides it away.
     header->loadingFinished();
     drv::advance(ZEVPullToRefreshView::kFinishDelayMs + ZEVPullToRefreshView::kFinishSlideMs + 50);

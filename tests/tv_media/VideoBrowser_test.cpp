@@ -689,3 +689,52 @@ TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
     EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads);
   }
 }
+
+// On the site whose address waits for the parse, a tapped link the browser allows becomes
+// the address once its parse is answered, whatever the answer says: the answer decides
+// only whether the page can be pushed (a failed parse by the page's video elements), so a
+// push never sends the page before while this one shows.
+TEST(ZEVWebView, OnTheSiteWaitingForTheParseTheAnsweredPageBecomesTheAddress) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  settings().override("videoBrowser.keepAddressSiteDomain",
+                      "127.0.0.1:" + QString::number(env.fake.port()) + "/pages/");
+  const QJsonObject positive{{"title", "Parsed"},
+                             {"videoToken", "tok"},
+                             {"zevRsId", 42},
+                             {"currentSegment", "7"},
+                             {"source", "fake"}};
+  const struct {
+    const char* what;
+    FakeAnswer answer;
+    bool pushable;
+  } cases[] = {
+      {"failed (503)", FakeAnswer::text("down", 503), true},
+      {"no video in the answer", FakeAnswer::json(QJsonObject{{"title", "Neg"}}), false},
+      {"a video", FakeAnswer::json(positive), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.fake.on(kParsePath, [&](const RecordedRequest& r) {
+      if (r.query("htmlUrl").contains("video.html")) return c.answer.after(1000);
+      return FakeAnswer::json(QJsonObject{{"title", "Links"}});
+    });
+    const QString links = env.page("/pages/links.html");
+    ASSERT_TRUE(env.load(b, links));
+    ASSERT_EQ(b->m_url(), links);
+    const int finishes = env.finishes;
+    b->handleSingleTap({50, 50});
+    ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
+    // Until the answer the address waits, and nothing can be pushed.
+    EXPECT_EQ(b->m_url(), links);
+    EXPECT_FALSE(b->m_isCanPush());
+    hc::test::advance(1000);
+    EXPECT_TRUE(waitUntil([&] { return b->m_url() == env.page("/pages/video.html"); }))
+        << b->m_url().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return b->m_isCanPush() == c.pushable; }));
+    drv::processEvents();
+    EXPECT_EQ(b->m_isCanPush(), c.pushable);
+    EXPECT_FALSE(b->m_isShowPushLoading());
+  }
+  settings().override("videoBrowser.keepAddressSiteDomain", QString());
+}

@@ -384,19 +384,37 @@ TEST(ZEVMediaView, TheOpenFilterPanelDimsThePageBelowIt) {
 
 // A sideways wheel step or trackpad swipe turns the pager as a swipe does: it rests on a
 // whole page, and the item of the page shown is the item selected, under which that
-// page's lists are asked and filed.
+// page's lists are asked and filed. Over the poster grid a swipe whose events carry a
+// point or two of vertical travel is still sideways (the larger axis decides), and Shift
+// turns a mouse's one wheel sideways; the grid does not move.
 TEST(ZEVMediaView, AWheelTurnOfThePagerSelectsTheItemOfThePageShown) {
-  for (int pixels : {-375, -40}) {
-    SCOPED_TRACE(pixels);
+  const struct {
+    const char* what;
+    QList<QPoint> pixels;  // trackpad events; one wheel notch when empty
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {"a page of pixels", {{-375, 0}}, {}, Qt::NoModifier},
+      {"40 pixels", {{-40, 0}}, {}, Qt::NoModifier},
+      {"a swipe with 1 px down", QList<QPoint>(5, {-60, 1}), {}, Qt::NoModifier},
+      {"a swipe with 2 px up", QList<QPoint>(5, {-60, -2}), {}, Qt::NoModifier},
+      {"Shift and a wheel notch down", {}, {0, -120}, Qt::ShiftModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ViewFixture f;
     for (int i = 0; i < 6; ++i) f.answer(f.rec.asks[i], 30);
-    QWidget* over = f.view->pager();
-    const QPointF at(100, 100);
-    QWheelEvent e(at, over->mapToGlobal(at), QPoint(pixels, 0), QPoint(), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(over, &e);
+    ZEVMediaCollectionView* page0 = f.view->gridAt(0);
+    ASSERT_TRUE(page0 && page0->girdView());
+    platform::ui::ScrollView* grid = page0->girdView();
+    grid->setContentOffset(QPointF(0, 50));
+    drv::processEvents();
+    const QPoint over = grid->rect().center();
+    if (c.pixels.isEmpty()) drv::wheel(grid, over, {}, c.angle, c.modifiers);
+    for (const QPoint& p : c.pixels) drv::wheel(grid, over, p, {}, c.modifiers);
     drv::advance(1000);
     EXPECT_EQ(f.view->pager()->contentOffset().x(), 375);
+    EXPECT_EQ(grid->contentOffset().y(), 50);
     EXPECT_EQ(f.view->selecteItemDict().value("year"), "2024");
     EXPECT_EQ(f.view->currentItemDict().value("year"), "2024");
     // The page shown refreshes under its own item.

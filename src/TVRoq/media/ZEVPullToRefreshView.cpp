@@ -116,6 +116,14 @@ void ZEVPullToRefreshView::startAnimating() {
   if (scrollView_ && std::fabs(scrollView_->contentOffset().y()) < 1.1920928955078125e-7) {
     scrollView_->setContentOffset(QPointF(scrollView_->contentOffset().x(), -height()));
     wasTriggeredByUser_ = false;
+  } else if (scrollView_ && !scrollView_->isDragging() &&
+             scrollView_->contentOffset().y() < -originalTopInset_ &&
+             scrollView_->contentOffset().y() > -originalTopInset_ - height()) {
+    // The header shows only in part (the success state's slide left it there): a load
+    // shows it whole, and its stop takes it back as it would from the top.
+    scrollView_->setContentOffset(
+        QPointF(scrollView_->contentOffset().x(), -originalTopInset_ - height()));
+    wasTriggeredByUser_ = false;
   } else {
     wasTriggeredByUser_ = true;
   }

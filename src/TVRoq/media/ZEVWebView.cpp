@@ -255,6 +255,12 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
   return true;
 }
 
+// On the site whose address waits for the parse, the page allowed becomes the address
+// once its latest parse is answered, however it was answered; elsewhere it already is.
+void ZEVWebView::keepAddressOfAnsweredPage(const QString& a) {
+  if (url_ != a) setM_url(a);
+}
+
 void ZEVWebView::clearVideo() {
   setM_resID(QStringLiteral(""));
   setM_curSegment(QStringLiteral(""));
@@ -277,6 +283,7 @@ void ZEVWebView::parseAnswer(quint64 seq, const QString& a, bool success,
       setM_url(a);
       setM_isCanPush(true);
     } else {
+      keepAddressOfAnsweredPage(a);
       clearVideo();
       setM_isCanPush(false);
     }
@@ -284,6 +291,9 @@ void ZEVWebView::parseAnswer(quint64 seq, const QString& a, bool success,
     return;
   }
   if (!latest) return;
+  // The page is shown whatever its parse says: a push made from it (through its video
+  // elements) sends its own address, not the page's before.
+  keepAddressOfAnsweredPage(a);
   clearVideo();
   if (!success) {
     QPointer<ZEVWebView> self(this);

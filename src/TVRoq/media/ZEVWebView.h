@@ -12,7 +12,10 @@
 //   phone hands store pages to its store, only on the user's press in the view, one
 //   opening per press; the marker on any other scheme opens nothing;
 // - only main-frame navigations the browser allows are asked about and move the page
-//   address (a tap's link included: a refused one leaves the address);
+//   address (a tap's link included: a refused one leaves the address); on the site whose
+//   address waits for the parse ("videoBrowser.keepAddressSiteDomain") it moves when the
+//   latest parse is answered, whatever the answer says (failed included): the answer
+//   decides only whether the page can be pushed;
 // - an answer acts only when it answers the latest request; an older one only records
 //   the visited page;
 // - every answer to the latest request ends the push-loading state; a link click sets it
@@ -130,6 +133,7 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
 
  private:
   void parseAnswer(quint64 seq, const QString& address, bool success, const QJsonValue& answer);
+  void keepAddressOfAnsweredPage(const QString& address);
   void clearVideo();
   void runLateScripts();
 

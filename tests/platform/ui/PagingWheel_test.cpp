@@ -113,3 +113,55 @@ TEST(PagingScrollView, AWheelOrTrackpadSettlesOnAPageAndEndsAsASwipeDoes) {
     EXPECT_FALSE(f.pager->isDecelerating());
   }
 }
+
+// A sideways pager whose pages hold vertical lists, as the catalogue's poster grids and
+// the mall's tab pages are: the larger part of a turn says which of the two takes it. A
+// trackpad's sideways swipe pages even when its events carry a point or two of vertical
+// travel, a mostly vertical one scrolls the list, and Shift turns a mouse wheel sideways.
+TEST(PagingScrollView, TheLargerAxisOfATurnDecidesBetweenThePagerAndTheListInIt) {
+  struct Case {
+    const char* name;
+    int startPage;
+    QList<QPoint> pixels;  // trackpad events; a wheel notch when empty
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    int page;
+    double listY;  // the start page's list, which starts at 100
+  };
+  const QList<Case> cases = {
+      {"sideways, 1 px down", 0, QList<QPoint>(5, {-60, 1}), {}, Qt::NoModifier, 1, 100},
+      {"sideways, 1 px up", 0, QList<QPoint>(5, {-60, -1}), {}, Qt::NoModifier, 1, 100},
+      {"sideways, 2 px either way", 0, {{-60, 2}, {-60, -2}, {-60, 2}, {-60, -2}, {-60, 2}}, {},
+       Qt::NoModifier, 1, 100},
+      {"sideways back, 1 px down", 2, QList<QPoint>(5, {60, 1}), {}, Qt::NoModifier, 1, 100},
+      {"straight sideways", 0, QList<QPoint>(5, {-60, 0}), {}, Qt::NoModifier, 1, 100},
+      {"down with a point sideways", 0, QList<QPoint>(5, {1, -60}), {}, Qt::NoModifier, 0, 400},
+      {"a wheel notch down", 0, {}, {0, -120}, Qt::NoModifier, 0, 140},
+      {"Shift and a wheel notch down", 0, {}, {0, -120}, Qt::ShiftModifier, 1, 100},
+      {"Shift and a wheel notch up", 2, {}, {0, 120}, Qt::ShiftModifier, 1, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagerFixture f;
+    QList<ScrollView*> lists;
+    for (int i = 0; i < 4; ++i) {
+      auto* list = new ScrollView(f.pager->contentView());
+      list->setGeometry(375 * i, 0, 375, 200);
+      list->setContentSize(QSizeF(375, 1000));
+      list->setContentOffset(QPointF(0, 100));
+      list->show();
+      lists << list;
+    }
+    f.pager->setContentOffset(QPointF(c.startPage * 375, 0));
+    drv::processEvents();
+    if (c.pixels.isEmpty()) {
+      EXPECT_TRUE(drv::wheel(f.pager, QPoint(100, 100), {}, c.angle, c.modifiers));
+    }
+    for (const QPoint& p : c.pixels) {
+      EXPECT_TRUE(drv::wheel(f.pager, QPoint(100, 100), p, {}, c.modifiers));
+    }
+    drv::advance(1000);
+    EXPECT_EQ(f.page(), c.page);
+    EXPECT_EQ(lists[c.startPage]->contentOffset().y(), c.listY);
+  }
+}

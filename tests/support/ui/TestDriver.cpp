@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "platform/core/Clock.h"
@@ -64,6 +65,25 @@ QPointingDevice* touchDevice() {
 }
 
 }  // namespace
+
+bool wheel(QWidget* w, QPoint pos, QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers,
+           Qt::ScrollPhase phase) {
+  if (!w || !w->isVisible()) return false;
+  QWidget* top = w->window();
+  const QPoint at = w->mapTo(top, pos);
+  QWidget* under = top->childAt(at);
+  // An event sent from here is not the window system's, so the application does not pass
+  // it on by itself: each holder gets it in turn, as a real one would go.
+  bool taken = false;
+  for (QWidget* x = under ? under : top; x && !taken; x = x->isWindow() ? nullptr : x->parentWidget()) {
+    QWheelEvent e(QPointF(x->mapFrom(top, at)), QPointF(top->mapToGlobal(at)), pixels, angle,
+                  Qt::NoButton, modifiers, phase, false);
+    QApplication::sendEvent(x, &e);
+    taken = e.isAccepted();
+  }
+  processEvents();
+  return taken;
+}
 
 void processEvents() {
   QCoreApplication::sendPostedEvents();

@@ -39,6 +39,13 @@ void swipe(QWidget* w, QPoint from, int dx, int dy, int distance = 120);
 // A two-finger drag.
 void twoFingerDrag(QWidget* w, QPoint from1, QPoint from2, QPoint delta, int steps = 6);
 
+// One wheel or trackpad event at `pos` in `w` (pixels from a trackpad, angle in eighths of
+// a degree from a wheel), delivered as the application delivers real ones: to the widget
+// at the point, then to each widget holding it until one takes it. Answers whether one did.
+bool wheel(QWidget* w, QPoint pos, QPoint pixels, QPoint angle,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           Qt::ScrollPhase phase = Qt::NoScrollPhase);
+
 // Advances the virtual clock (no-op with the real clock) and runs posted events,
 // deleting what was scheduled for deletion.
 void advance(qint64 ms);
