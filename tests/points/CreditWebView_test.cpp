@@ -261,7 +261,7 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
   CreditWebViewController* top = mallPage(s.top());
   ASSERT_TRUE(top);
   ASSERT_TRUE(hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; }));
-  CreditWebView* web = top->webView();
+  QPointer<CreditWebView> web = top->webView();
   const struct {
     const char* name;
     QString address;
@@ -283,6 +283,7 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    ASSERT_TRUE(web) << "an earlier row took the page off the chain";
     platform::core::Settings::shared().override("web.mallOrigins",
                                                 QJsonArray::fromStringList(row.mallOrigins));
     web->setPageOrigins(CreditWebView::mallOrigins());
