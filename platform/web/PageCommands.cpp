@@ -1,7 +1,10 @@
 #include "platform/web/PageCommands.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
-#include "platform/web/WebView.h"
+#include "platform/core/Settings.h"
+#include "platform/web/ScriptBridge.h"
 
 namespace platform::web {
 
@@ -17,11 +20,49 @@ bool refuse(QStringView command, const char* why, const std::function<void()>& o
   return false;
 }
 
+bool isWebAddress(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 }  // namespace
 
-bool pageMay(WebView* view, PageAct act, QStringView command,
+const char* PageSource::refusal() const {
+  if (!view_) return "no page";
+  // A bridge call's frame and origin the bridge checked as the page called.
+  if (!address_) return nullptr;
+  if (!mainFrame_) return "it came from a frame inside the page";
+  if (anyOrigin_) return nullptr;
+  const PageOrigins& origins = view_->pageOrigins();
+  if (!origins.allows(view_->url())) return "the page is of another origin";
+  if (address_ && isWebAddress(*address_) && !origins.allows(*address_)) {
+    return "the address is of another origin";
+  }
+  return nullptr;
+}
+
+qint64 pressBeforeRedirectMs() {
+  return std::max<qint64>(
+      0, core::Settings::shared().integer(QStringLiteral("web.pressBeforeRedirectMs"), 60000));
+}
+
+bool pageMay(const PageSource& source, PageAct act, QStringView command,
              const std::function<void()>& onRefused) {
-  if (!view || !view->isOnTop()) return refuse(command, "the page is not on top", onRefused);
+  if (const char* why = source.refusal()) return refuse(command, why, onRefused);
+  WebView* view = source.view();
+  switch (act) {
+    case PageAct::Answer:
+      return true;
+    case PageAct::AfterPress:
+      if (!view->takePressBeforeRedirect(pressBeforeRedirectMs())) {
+        return refuse(command, "no press in the page", onRefused);
+      }
+      return true;
+    case PageAct::Screens:
+    case PageAct::Open:
+      break;
+  }
+  if (!view->isOnTop()) return refuse(command, "the page is not on top", onRefused);
   if (act == PageAct::Open && !view->takeUserPress()) {
     return refuse(command, "no press in the page", onRefused);
   }
@@ -36,9 +77,14 @@ PagePayment::~PagePayment() {
   if (view_) view_->endPayment();
 }
 
-std::shared_ptr<PagePayment> pageMayPay(WebView* view, PayTrigger trigger, QStringView command,
+std::shared_ptr<PagePayment> pageMayPay(const PageSource& source, QStringView command,
                                         const std::function<void()>& onRefused) {
-  if (!view || !view->isOnTop()) {
+  if (const char* why = source.refusal()) {
+    refuse(command, why, onRefused);
+    return nullptr;
+  }
+  WebView* view = source.view();
+  if (!view->isOnTop()) {
     refuse(command, "the page is not on top", onRefused);
     return nullptr;
   }
@@ -46,8 +92,9 @@ std::shared_ptr<PagePayment> pageMayPay(WebView* view, PayTrigger trigger, QStri
     refuse(command, "a payment of the page is running", onRefused);
     return nullptr;
   }
-  const bool pressed =
-      trigger == PayTrigger::Command ? view->takeUserPress() : view->pressedSinceLastPayment();
+  const bool pressed = source.isNavigation()
+                           ? view->takePressBeforeRedirect(pressBeforeRedirectMs())
+                           : view->takeUserPress();
   if (!pressed) {
     refuse(command, "no press in the page", onRefused);
     return nullptr;

@@ -1,18 +1,33 @@
 #pragma once
-// What a web page may make the app do, the same for every web view of the app. Every
-// command a page sends (through a script bridge, a command address, a navigation the app
-// intercepts) that changes what the user sees or acts outside the page asks here first,
-// for the view showing the page that sent it (not the screen that happens to carry the
-// command out):
+// What a web page may make the app do, decided here in one step for every web view of the
+// app and every way a page commands (a script bridge call, a command address, a payment
+// address or page marker the app intercepts), for the view showing the page that sent it
+// (not the screen that happens to carry the command out).
+//
+// Who may command (PageSource):
+//  - only the page itself: its main frame. A frame inside it, of whatever origin, never
+//    commands (the bridge is in the main frame alone; a navigation says its frame);
+//  - only from a page of the view's own origins: for a bridge call, those the bridge
+//    allows ("web.bridgeOrigins", checked by the bridge from the calling frame's origin at
+//    each call); for an address the page navigates to, while the main frame shows a page
+//    of the view's own origins (WebView::pageOrigins: the bridge's list unless the view
+//    names its own), and only to a web address of those origins (or to an address of a
+//    scheme of the app's own). A command any page may give (a telephone link in an
+//    article) says so (PageSource::fromAnyOrigin): the frame still counts.
+// When (PageAct):
+//  - Answer: answers the page (the user's data, counts); who alone.
 //  - Screens: changes the app's screens without opening anything new (closes or sizes the
 //    page, goes back): only while the page is on top (WebView::isOnTop).
 //  - Open: opens something over the app (an alert, a sheet, a picker, a panel), pushes or
 //    presents a screen, switches a tab, or hands something to a program outside the app:
-//    on top, and on the user's own press in the page (WebView::takeUserPressToOpen), one
-//    per press.
-// Payments (pageMayPay): on top, no payment of the same view running, and a press: one
-// taken as for Open when the page asks by command; for a payment address the page
-// navigates to, a press in the view since its last payment began (the address usually
+//    on top, and on the user's own press in the page (WebView::takeUserPress, 5 s, ended
+//    by a new document), one per press.
+//  - AfterPress: something the page's server leads to after the user's press (a booking
+//    its server confirms by a redirect to the success page): the press before a redirect
+//    (WebView::takePressBeforeRedirect), within "web.pressBeforeRedirectMs", one per press.
+// Payments (pageMayPay): who, on top, no payment of the same view running, and a press:
+// one taken as for Open when the page asks by a bridge call; the press before a redirect
+// as for AfterPress for a payment address the page navigates to (the address usually
 // follows a server's redirect, a document or more after the press).
 //
 // A refusal is logged on one line with the command's name, and `onRefused` runs: a
@@ -23,16 +38,52 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/web/WebView.h"
 
 namespace platform::web {
 
-class WebView;
+// Where a command came from.
+class PageSource {
+ public:
+  // A command of the page `view` shows (null: none) whose sender was checked where it
+  // came in: a bridge call (the bridge is in the main frame alone, and answers only a
+  // frame of its allowed origins, ScriptBridge::answerPrompt, at each call), or a command
+  // address already checked here from its navigation.
+  PageSource(WebView* view) : view_(view) {}  // NOLINT: a view is its page's source
+  template <typename View>
+  PageSource(const QPointer<View>& view) : view_(view.data()) {}  // NOLINT: the same
+  // An address a frame of the page in `view` navigates to, which the app intercepts.
+  PageSource(WebView& view, const NavigationRequest& request)
+      : view_(&view), mainFrame_(request.isMainFrame), address_(request.url) {}
+  // A command any page may give: the page's origin and the address's do not count.
+  PageSource& fromAnyOrigin() {
+    anyOrigin_ = true;
+    return *this;
+  }
 
-enum class PageAct { Screens, Open };
+  WebView* view() const { return view_; }
+  // Whether it is an address the page navigates to.
+  bool isNavigation() const { return address_.has_value(); }
+  // Why it may not command, or null when it may.
+  const char* refusal() const;
 
-// Whether the page shown in `view` (null: none) may do `act` for `command` now.
-bool pageMay(WebView* view, PageAct act, QStringView command,
+ private:
+  QPointer<WebView> view_;
+  bool mainFrame_ = true;
+  std::optional<QUrl> address_;
+  bool anyOrigin_ = false;
+};
+
+enum class PageAct { Answer, Screens, Open, AfterPress };
+
+// Whether the page `source` names may do `act` for `command` now.
+bool pageMay(const PageSource& source, PageAct act, QStringView command,
              const std::function<void()>& onRefused = {});
+
+// How long the press before a redirect lasts ("web.pressBeforeRedirectMs", 60 s).
+qint64 pressBeforeRedirectMs();
 
 // A payment a page started: its view counts it as running until the last copy goes (hold
 // it in the payment's completion).
@@ -47,13 +98,8 @@ class PagePayment {
   QPointer<WebView> view_;
 };
 
-enum class PayTrigger {
-  Command,  // the page asked to pay (a bridge call)
-  Address,  // the page navigated to a payment address the app intercepts
-};
-
-// The payment `command` of the page in `view` starts, or null when refused.
-std::shared_ptr<PagePayment> pageMayPay(WebView* view, PayTrigger trigger, QStringView command,
+// The payment `command` of the page `source` names starts, or null when refused.
+std::shared_ptr<PagePayment> pageMayPay(const PageSource& source, QStringView command,
                                         const std::function<void()>& onRefused = {});
 
 }  // namespace platform::web

@@ -24,6 +24,35 @@ const QString kBridgeScriptName = QStringLiteral("hc_script_bridge");
 
 }  // namespace
 
+PageOrigins PageOrigins::bridge() { return PageOrigins(); }
+
+PageOrigins PageOrigins::listed(const QStringList& origins) {
+  PageOrigins out;
+  out.kind_ = Kind::Listed;
+  out.listed_ = OriginAllowList(origins).origins();
+  return out;
+}
+
+PageOrigins PageOrigins::any() {
+  PageOrigins out;
+  out.kind_ = Kind::Any;
+  return out;
+}
+
+bool PageOrigins::allows(const QUrl& url) const {
+  switch (kind_) {
+    case Kind::Bridge:
+      return OriginAllowList::fromSettings().allows(url);
+    case Kind::Listed: {
+      const QString origin = OriginAllowList::serialise(url);
+      return !origin.isEmpty() && listed_.contains(origin);
+    }
+    case Kind::Any:
+      break;
+  }
+  return !OriginAllowList::serialise(url).isEmpty();
+}
+
 net::HttpError webErrorFromEngine(int code, bool networkDomain) {
   using Kind = net::HttpError::Kind;
   if (!networkDomain) return net::HttpError::make(code == -3 ? Kind::Cancelled : Kind::Other);
@@ -291,7 +320,16 @@ void WebView::pageProgress(int percent) {
 }
 
 void WebView::pageTitle(const QString& title) { emit titleChanged(title); }
-void WebView::pageUrl(const QUrl& url) { emit urlChanged(url); }
+void WebView::pageUrl(const QUrl& url) {
+  documentShown(url);
+  emit urlChanged(url);
+}
+
+void WebView::documentShown(const QUrl& url) {
+  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_) {
+    pressesBeforeRedirectTaken_ = presses_;
+  }
+}
 void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged(offset); }
 void WebView::pageContentSize(const QSizeF& size) { emit contentSizeChanged(size); }
 
@@ -311,12 +349,15 @@ bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFr
   if (outerDecision) deciding_ = false;
   if (isMainFrame) {
     refusedUrl_ = allowed ? QUrl() : url;
-    // Another document ends the press: what the user pressed in one page opens nothing
-    // in the next (a move within the document keeps it).
-    if (allowed && url.adjusted(QUrl::RemoveFragment) !=
-                       this->url().adjusted(QUrl::RemoveFragment)) {
-      pressesTaken_ = presses_;
-    }
+    // A new document ends the press: what the user pressed in one page opens nothing in
+    // the next, nor in the same page loaded again (a reload, the same address, a form sent
+    // to its own address, an address the history's pushState gave the page). Only a move
+    // to a fragment stays in the document.
+    const bool withinDocument =
+        type != NavigationType::Reload && type != NavigationType::FormSubmitted &&
+        url.hasFragment() &&
+        url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
+    if (allowed && !withinDocument) pressesTaken_ = presses_;
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
   }
@@ -333,6 +374,7 @@ void WebView::pageLoading(LoadStatus status, const QUrl& url, int errorCode, Err
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidStartLoad(*this); });
       return;
     case LoadStatus::Succeeded:
+      documentShown(url);
       if (url == loadDuringDecision_) loadDuringDecision_.clear();
       loading_ = false;
       delegate_.with([&](WebViewDelegate& d) { d.webViewDidFinishLoad(*this); });
@@ -409,6 +451,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
   if (target != this && !isAncestorOf(target)) return false;
   if (press) {
     ++presses_;
+    pressOrigin_ = OriginAllowList::serialise(url());
   } else if (presses_ == pressesTaken_) {
     return false;  // letting go of a press already taken
   }
@@ -421,18 +464,21 @@ bool WebView::takeUserPress(qint64 withinMs) {
   if (presses_ == pressesTaken_ || since < 0 || since > withinMs) return false;
   // One press does one thing: what it opens, it does not also pay.
   pressesTaken_ = presses_;
-  pressesAtPayment_ = presses_;
+  pressesBeforeRedirectTaken_ = presses_;
   return true;
 }
 
-bool WebView::takeUserPressToOpen(qint64 withinMs) {
-  if (!isOnTop()) return false;
-  return takeUserPress(withinMs);
+bool WebView::takePressBeforeRedirect(qint64 withinMs) {
+  const qint64 since = core::clock().nowMs() - lastPressMs_;
+  if (presses_ == pressesBeforeRedirectTaken_ || since < 0 || since > withinMs) return false;
+  pressesBeforeRedirectTaken_ = presses_;
+  pressesTaken_ = presses_;
+  return true;
 }
 
 void WebView::beginPayment() {
-  // The press that led to a payment opens nothing more.
-  pressesAtPayment_ = presses_;
+  // The press that led to a payment does nothing more.
+  pressesBeforeRedirectTaken_ = presses_;
   pressesTaken_ = presses_;
   ++paymentsRunning_;
 }

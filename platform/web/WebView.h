@@ -19,6 +19,7 @@
 // profile, loads it.
 
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -40,6 +41,26 @@ class WebView;
 struct NavigationRequest {
   QUrl url;
   bool isMainFrame = true;
+};
+
+// The origins of the pages a view is for. A page's command (a bridge call, an address the
+// app intercepts) counts only while the view's main frame shows a page of one of them
+// (PageCommands.h).
+class PageOrigins {
+ public:
+  // The bridge's list ("web.bridgeOrigins"), as it stands at each check: the default.
+  static PageOrigins bridge();
+  // These origins ("https://host[:port]", as OriginAllowList reads them); none allows
+  // nothing.
+  static PageOrigins listed(const QStringList& origins);
+  // Any http or https origin.
+  static PageOrigins any();
+  bool allows(const QUrl& url) const;
+
+ private:
+  enum class Kind { Bridge, Listed, Any };
+  Kind kind_ = Kind::Bridge;
+  QStringList listed_;
 };
 
 // Callbacks keep the phone platform's names.
@@ -154,32 +175,34 @@ class WebView : public QWidget, private WebPageHost {
   // delivered to this view or to what lies inside it. A page's script cannot make one
   // (its a.click() and made-up events never reach the window). Answers whether such a
   // press came, or was let go, within the last `withinMs` on the platform clock and was
-  // not taken yet, and takes it: each press answers true once. What acts outside the page
-  // on a navigation it starts (a number dialled) asks this first, so a page acts only
-  // right after the user touched it, and once per touch. The window is the browsers' user
-  // activation (a page may ask its server before it opens what the press asked for); a
-  // navigation to another document ends it, as in browsers (PageCommands.h says what each
-  // kind of command needs).
+  // not taken yet, and takes it: each press answers true once. The window is the
+  // browsers' user activation (a page may ask its server before it opens what the press
+  // asked for). A press belongs to its document: every new document of the main frame
+  // ends it (another address, the same one again, a reload, a form sent to its own
+  // address); a move within the document (a fragment, the history's pushState) keeps it.
+  // PageCommands.h decides what a page may do with it; ask there.
   static constexpr qint64 kUserPressMs = 5000;
   bool takeUserPress(qint64 withinMs = kUserPressMs);
-  // Whether the page may open something over the app now that it asks (an alert, a sheet,
-  // a picker, a panel, a screen of its own), as a browser lets a page open a pop-up only
-  // on a click: the view is on top (isOnTop) and the user pressed into it within
-  // `withinMs` (takeUserPress, taken here: one press opens one thing). What the page
-  // opened covers the view, so nothing more opens from it while that is up; after it has
-  // gone, only a new press opens again.
-  bool takeUserPressToOpen(qint64 withinMs = kUserPressMs);
+  // A press for what the page's server leads to (a payment address, a booking's success
+  // page, reached through the server's answer and its redirects, a document or more
+  // after the press): a press since the last one taken so (or by takeUserPress, or by a
+  // payment), within `withinMs`, while the main frame showed only documents of the
+  // origin the press was made in (a redirect passing through another origin shows none).
+  // Takes it, as takeUserPress does.
+  bool takePressBeforeRedirect(qint64 withinMs);
   // Whether the view is what the user sees and touches: shown, the screen that holds it
   // (the nearest view controller's view around it) on screen, so not under a page pushed
   // or presented over it nor in a tab not shown, and at its centre the window shows the
   // view itself, not a sheet, an alert, a panel or an overlay above it.
   bool isOnTop() const;
 
+  // The origins of the pages this view is for (PageOrigins::bridge() unless set).
+  const PageOrigins& pageOrigins() const { return origins_; }
+  void setPageOrigins(const PageOrigins& origins) { origins_ = origins; }
+
   // Payments the pages of this view started (PagePayment, PageCommands.h): whether one
-  // runs, and whether the user pressed into the view since the last one began (whatever
-  // documents came between).
+  // runs. A payment takes the press behind it.
   bool paymentRunning() const { return paymentsRunning_ > 0; }
-  bool pressedSinceLastPayment() const { return presses_ > pressesAtPayment_; }
   void beginPayment();
   void endPayment();
 
@@ -205,6 +228,9 @@ class WebView : public QWidget, private WebPageHost {
  private:
   // WebPageHost: the page's reports.
   bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  // The main frame shows a document of `url` now: a press before a redirect, made in
+  // another origin, ends.
+  void documentShown(const QUrl& url);
   std::optional<QString> pagePrompt(const QUrl& origin, const QString& message,
                                     const QString& defaultText) override;
   void pageAlert(const QString& message) override;
@@ -242,13 +268,16 @@ class WebView : public QWidget, private WebPageHost {
   bool scrollsToTop_ = true;
   ui::EdgeInsets inset_;
   QColor pageBackground_;
-  // The user's presses: how many came, how many were taken, when the last came or was
-  // let go (platform clock).
   double zoom_ = 1;
+  PageOrigins origins_;
+  // The user's presses: how many came, how many were taken (or ended with their
+  // document), how many a press before a redirect can no longer use, when the last came
+  // or was let go (platform clock) and the origin of the document it fell on.
   quint64 presses_ = 0;
   quint64 pressesTaken_ = 0;
+  quint64 pressesBeforeRedirectTaken_ = 0;
   qint64 lastPressMs_ = 0;
-  quint64 pressesAtPayment_ = 0;
+  QString pressOrigin_;
   int paymentsRunning_ = 0;
 };
 

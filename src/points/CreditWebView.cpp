@@ -1,8 +1,10 @@
 #include "CreditWebView.h"
 
+#include <QJsonArray>
 #include <QVariant>
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/web/PageCommands.h"
 
 using platform::web::NavigationRequest;
@@ -28,6 +30,16 @@ bool loadableScheme(const QString& address, bool mainFrame) {
 }
 
 }  // namespace
+
+platform::web::PageOrigins CreditWebView::mallOrigins() {
+  QStringList origins;
+  for (const QJsonValue& v :
+       platform::core::Settings::shared().value(QStringLiteral("web.mallOrigins")).toArray()) {
+    origins << v.toString();
+  }
+  return origins.isEmpty() ? platform::web::PageOrigins::any()
+                           : platform::web::PageOrigins::listed(origins);
+}
 
 QStringList CreditWebView::pageCommands() {
   return {QLatin1String(kNewOpen), QLatin1String(kBackRefresh), QLatin1String(kBackRootRefresh),
@@ -64,6 +76,7 @@ CreditWebView::CreditWebView(const QRect& frame, const QString& url, QWidget* pa
   // always (tapped or followed by a page's script). The filter refuses every scheme but
   // http and https, so the engine never hands one to an outside program.
   setUnknownSchemesReachDelegate(true);
+  setPageOrigins(mallOrigins());
 }
 
 CreditWebView::~CreditWebView() {
@@ -86,14 +99,20 @@ bool CreditWebView::webView_shouldStartLoadWithRequest_navigationType(
     case LoadDecision::Kind::Load:
       return true;
     case LoadDecision::Kind::LoginClick:
-      center.post(
-          QLatin1String(kLoginClick), self,
-          {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
+      // Only from the mall page itself (its main frame, of the mall's origins); whoever
+      // shows the alert decides when (platform/web/PageCommands.h).
+      if (platform::web::pageMay({*this, request}, platform::web::PageAct::Answer,
+                                 u"login link")) {
+        center.post(
+            QLatin1String(kLoginClick), self,
+            {{QStringLiteral("currentUrl"), currentUrl()}, {QStringLiteral("webView"), self}});
+      }
       return false;
     case LoadDecision::Kind::Command:
-      // The view that raised it carries it out on its own chain; it must be on top, and a
-      // new page opens only on the user's press in it.
-      if (platform::web::pageMay(this,
+      // Only from the mall page itself (its main frame, of the mall's origins). The view
+      // that raised it carries it out on its own chain; it must be on top, and a new page
+      // opens only on the user's press in it.
+      if (platform::web::pageMay({*this, request},
                                  decision.command == QLatin1String(kNewOpen)
                                      ? platform::web::PageAct::Open
                                      : platform::web::PageAct::Screens,

@@ -9,9 +9,10 @@
 //  - an address holding a page-command marker ("dbnewopen", "dbbackrefresh",
 //    "dbbackrootrefresh", "dbbackroot", "dbback", the longer ones tested first) is not
 //    loaded: the notification named by the marker goes out, object this view, with the
-//    address, the marker replaced by "none", under "url", while this view is on top, and
-//    for "dbnewopen" (a page pushed) only on the user's press in it
-//    (platform/web/PageCommands.h);
+//    address, the marker replaced by "none", under "url", when the main frame asked it
+//    while it shows a page of the mall's origins (mallOrigins) and this view is on top,
+//    and for "dbnewopen" (a page pushed) only on the user's press in it
+//    (platform/web/PageCommands.h); the login link counts only from that main frame too;
 //  - anything else loads, when it is http or https (sub-frames may also show about:,
 //    data: and blob: documents); a mall page opens nothing of another scheme.
 // Start, finish and failure of each load go on to webDelegate (not owned). A page-level
@@ -34,6 +35,9 @@ class CreditWebView : public platform::web::WebView, public platform::web::WebVi
   static constexpr const char* kBackRoot = "dbbackroot";
   static constexpr const char* kBack = "dbback";
   static QStringList pageCommands();
+  // The origins of the mall's pages ("web.mallOrigins"); when none are named (the
+  // shipped settings: the vendor's hosts are the deployment's), any http or https origin.
+  static platform::web::PageOrigins mallOrigins();
   static constexpr const char* kAutoLoginVisit = "duiba-autologin-visit";
   static constexpr const char* kLoginClick = "duiba-login-click";
   static constexpr const char* kShareClick = "duiba-share-click";

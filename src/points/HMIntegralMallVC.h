@@ -4,7 +4,7 @@
 // login name and a password, and "登陆" loads a placeholder address (the setting
 // "servers.mallLoginPlaceholder") in the web view that raised the link. What is typed is
 // not used; no login happens there. The alert shows only when the link follows the user's
-// own press in that page while the page is on top (WebView::takeUserPressToOpen): one
+// own press in that page while the page is on top (platform/web/PageCommands.h): one
 // alert per press, none while one is up, none from a page under another. Registered by
 // class name for the action that opens pages.
 

@@ -21,6 +21,11 @@ QString HMApplianceCleanVC::loadingTitle() const {
   return ACLanguageUtil::sharedInstance().localizedStringForKey(QStringLiteral("SEV_QINGXI"));
 }
 
+platform::web::PageOrigins HMApplianceCleanVC::pageOrigins() const {
+  return originsOf({QStringLiteral("serviceConfig"), QStringLiteral("makerWeb"),
+                    QStringLiteral("afterSalesWeb")});
+}
+
 bool HMApplianceCleanVC::isMakerWebPage(const QUrl& url, const QString& path) {
   return isPageOf(url, QStringLiteral("makerWeb"), path);
 }
@@ -57,9 +62,9 @@ bool HMApplianceCleanVC::webView_shouldStartLoadWithRequest_navigationType(
   }
   if (isMakerWebPage(url, QStringLiteral("/order/apppay")) &&
       url.path().compare(QLatin1String("/order/apppay"), Qt::CaseInsensitive) == 0) {
-    // Paid only after a press in the page since its last payment began, never two at once.
-    if (auto payment = platform::web::pageMayPay(&view, platform::web::PayTrigger::Address,
-                                                 u"payment address")) {
+    // Paid only from the page itself, after a press in it that no payment took yet, never
+    // two at once (platform/web/PageCommands.h).
+    if (auto payment = platform::web::pageMayPay({view, request}, u"payment address")) {
       payOrderWithInfo(paymentInfoFromQuery(url.query(QUrl::FullyEncoded)), std::move(payment));
     }
     return false;

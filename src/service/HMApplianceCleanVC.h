@@ -1,9 +1,12 @@
 #pragma once
 // The appliance-cleaning booking page ("/v1/ixi/visit" on the configuration host). It has
 // no bridge: the page pays by navigating to "/order/apppay" on the maker's web host
-// ("servers.makerWeb"), which the page intercepts, and pays when the user pressed into the
-// page since its last payment began and none of its payments runs
-// (platform/web/PageCommands.h); after any result the order's detail page of the
+// ("servers.makerWeb"), which the page intercepts. It pays only when the address comes
+// from the main frame while it shows a page of the page's own servers (the configuration
+// host, the maker's web host, the after-sales web host), after the user's press in the
+// page that no payment took yet, within "web.pressBeforeRedirectMs" and in documents of
+// the press's origin, and while none of its payments runs (platform/web/PageCommands.h);
+// after any result the order's detail page of the
 // after-sales web host loads. A "/order/detail" page of the maker's web host with the
 // query item "from=pay" (name and value in any case) reports the cleaning paid (points
 // 27), once per payment that succeeded. Addresses match by scheme, host, port, path and
@@ -47,6 +50,7 @@ class HMApplianceCleanVC : public HMServiceBookingPage {
 
  protected:
   QString loadingTitle() const override;
+  platform::web::PageOrigins pageOrigins() const override;
 
  private:
   // A payment succeeded and its paid page has not been reported yet.

@@ -10,7 +10,7 @@
 #include "HMUserData.h"
 #include "platform/core/Json.h"
 #include "platform/ui/Navigation.h"
-#include "platform/web/WebView.h"
+#include "platform/web/PageCommands.h"
 
 namespace {
 const QString kSuccessPath = QStringLiteral("/azwx_v5/order/showOrderSuccessPage.do");
@@ -50,6 +50,10 @@ bool HMInstallMaintenVC::loadOnce() {
   return false;
 }
 
+platform::web::PageOrigins HMInstallMaintenVC::pageOrigins() const {
+  return originsOf({QStringLiteral("installWeb")});
+}
+
 void HMInstallMaintenVC::onQueryBtnClicked() {
   if (platform::ui::NavigationController* nav = navigationController()) {
     nav->pushViewController(new HMProgressQueryVC, true);
@@ -61,11 +65,14 @@ void HMInstallMaintenVC::onBackBtnClicked() { popOneLevel(); }
 bool HMInstallMaintenVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
-  // A booking is the success page asked for on the user's own press (the form's submit
-  // key); a script going there again books nothing.
+  // A booking is the success page the page itself goes to after the user's own press (the
+  // form's submit key), commonly through its server's redirect: one report per press, so
+  // a script going there again books nothing (platform/web/PageCommands.h).
   if (request.isMainFrame) {
     bookingSession_.reset();
-    if (isSuccessPage(request.url) && view.takeUserPress()) {
+    if (isSuccessPage(request.url) &&
+        platform::web::pageMay({view, request}, platform::web::PageAct::AfterPress,
+                               u"booking success page")) {
       bookingSession_ = HMUserData::sharedInstance().sessionGeneration();
     }
   }

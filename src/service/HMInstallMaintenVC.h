@@ -2,8 +2,10 @@
 // The installation and repair order page of the installation web host
 // ("/azwx_v5/order/showOrderPage.do?uid=…"): fills in the user's mobile number after
 // every load, reports a booking (points 26) once per booking the user sent (the success
-// page asked for on the user's own press in the page, reported when it has loaded, while
-// the session that booked lasts), and opens the progress query from the bar. Back pops
+// page the page goes to, directly or through its server's redirect, after the user's own
+// press in it that no booking took yet, within "web.pressBeforeRedirectMs"; reported when
+// it has loaded, while the session that booked lasts), and opens the progress query from
+// the bar. Back pops
 // the page, whatever its history.
 
 #include <optional>
@@ -36,6 +38,7 @@ class HMInstallMaintenVC : public HMServiceBookingBase {
   QString rightKeyText() const override;
   void onRightKeyClicked() override { onQueryBtnClicked(); }
   bool loadOnce() override;
+  platform::web::PageOrigins pageOrigins() const override;
 
  private:
   // The session of the booking the user sent, while its success page loads.

@@ -141,6 +141,9 @@ void HMOrderDetailVC::setupWebView(const QUrl& url) {
   jsContext_ = HMServiceBridge::makeBridge();
   HMServiceBridge::exportOrder(*jsContext_, this);
   platform::web::WebView* web = HMServiceBookingBase::makePageWebView(view(), this);
+  // The page commands only from the order's own servers (platform/web/PageCommands.h).
+  web->setPageOrigins(HMServiceBookingBase::originsOf(
+      {QStringLiteral("installWeb"), QStringLiteral("afterSalesWeb"), QStringLiteral("orderCentre")}));
   web->setScriptBridge(jsContext_.get());
   webView_ = web;
   if (!HMPointsUI::networkMayBeReachable()) {
@@ -177,9 +180,9 @@ bool HMOrderDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   if (!isPaymentAddress(request.url)) return true;
-  // Paid only after a press in the page since its last payment began, never two at once.
-  if (auto payment = platform::web::pageMayPay(&view, platform::web::PayTrigger::Address,
-                                               u"payment address")) {
+  // Paid only from the page itself, after a press in it that no payment took yet, never
+  // two at once (platform/web/PageCommands.h).
+  if (auto payment = platform::web::pageMayPay({view, request}, u"payment address")) {
     payOrderWithInfo(
         HMApplianceCleanVC::paymentInfoFromQuery(request.url.query(QUrl::FullyEncoded)),
         std::move(payment));
@@ -197,8 +200,7 @@ void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
   // A payment hands the order to the pay app and ends in an alert: only on the user's own
   // press in the page while it is on top, one per press and one at a time; a refusal
   // answers the page as not paid.
-  auto payment = platform::web::pageMayPay(webView_, platform::web::PayTrigger::Command,
-                                           u"payOrder", [&] { answer(0); });
+  auto payment = platform::web::pageMayPay(webView_.data(), u"payOrder", [&] { answer(0); });
   if (!payment) return;
   HMPayOrder::payOrder(
       type, text, [answer, payment](int paid) { answer(paid); },

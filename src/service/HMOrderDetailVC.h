@@ -3,9 +3,12 @@
 // service's web page (the booking pages' bridge: "payOrder" pays through WeChat Pay and
 // the page's "callback_payOrder" hears 1 or 0, and 0 when the payment was refused); a
 // payment address of the after-sales web host that the page navigates to is refused, and
-// paid when the user pressed into the page since its last payment began and none of its
-// payments runs (platform/web/PageCommands.h); after a paid one the page reloads. Points orders show a native status
-// header and a three-row table.
+// paid only when it comes from the main frame while it shows a page of the order's own
+// servers (installation, after-sales and order-centre web hosts), after the user's press
+// in the page that no payment took yet, within "web.pressBeforeRedirectMs" and in
+// documents of the press's origin, and while none of its payments runs
+// (platform/web/PageCommands.h); after a paid one the page reloads. Points orders show a
+// native status header and a three-row table.
 //
 // Addresses carry the record's values escaped as query values; the payment address is
 // matched on its parsed scheme, host, port and path, and its "notify_url" must be on an

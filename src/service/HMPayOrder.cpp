@@ -1,5 +1,7 @@
 #include "HMPayOrder.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -37,17 +39,56 @@ bool isAllowedNotifyURL(const QString& url) {
   return false;
 }
 
+namespace {
+
+// The result alert on screen, and the results that wait for it to go, oldest first.
+QPointer<platform::ui::AlertView>& shownResult() {
+  static QPointer<platform::ui::AlertView> shown;
+  return shown;
+}
+QStringList& waitingResults() {
+  static QStringList waiting;
+  return waiting;
+}
+// At most this many results wait; a further one drops the oldest waiting.
+constexpr qsizetype kMaxWaitingResults = 4;
+
+void showNextResult();
+
+// Shows the next result once the alert it watches has gone from the screen.
+class ResultGone : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) {
+      QMetaObject::invokeMethod(qApp, [] { showNextResult(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+void showNextResult() {
+  const QPointer<platform::ui::AlertView>& shown = shownResult();
+  if ((shown && shown->isShown()) || waitingResults().isEmpty()) return;
+  auto* alert = new platform::ui::AlertView(QString(), waitingResults().takeFirst(),
+                                            QStringLiteral("OK"), {});
+  shownResult() = alert;
+  alert->installEventFilter(new ResultGone(alert));
+  alert->show();
+}
+
+}  // namespace
+
 void showResultAlert(int code) {
   const QString text = code == 0 ? QStringLiteral("支付成功!") : QStringLiteral("支付失败!");
-  // One result alert at a time: a result while one shows takes its place.
-  static QPointer<platform::ui::AlertView> shown;
-  if (shown && shown->isShown()) {
-    shown->setMessage(text);
-    return;
-  }
-  auto* alert = new platform::ui::AlertView(QString(), text, QStringLiteral("OK"), {});
-  shown = alert;
-  alert->show();
+  // One result alert at a time, each in turn: a result that comes while one shows waits
+  // for it to go, so what one payment said is never replaced by another's.
+  QStringList& waiting = waitingResults();
+  waiting << text;
+  while (waiting.size() > kMaxWaitingResults) waiting.removeFirst();
+  showNextResult();
 }
 
 void payOrderWithInfo_notifyURL(const QJsonObject& info, const QString& notify, ResultBlock block) {

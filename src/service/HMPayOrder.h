@@ -36,7 +36,8 @@ void payOrder(qint64 type, const QString& text, Callback callback, Busy busy = {
 void payOrderWithInfo_notifyURL(const QJsonObject& info, const QString& notify, ResultBlock block);
 
 // The alert without a title: "支付成功!" for code 0, "支付失败!" else, one button "OK". One
-// at a time: while one shows, a later result changes its text.
+// at a time, each result in turn: a result that comes while one shows waits until it has
+// gone (at most four wait; a fifth drops the oldest waiting).
 void showResultAlert(int code);
 
 }  // namespace HMPayOrder

@@ -18,6 +18,7 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
 #include "platform/web/PageCommands.h"
+#include "platform/web/ScriptBridge.h"
 
 using namespace platform::ui;
 
@@ -70,6 +71,18 @@ platform::web::WebView* HMServiceBookingBase::makePageWebView(
   return web;
 }
 
+platform::web::PageOrigins HMServiceBookingBase::originsOf(const QStringList& roles) {
+  QStringList origins;
+  for (const QString& role : roles) {
+    origins << platform::web::OriginAllowList::serialise(QUrl(HMHttpService::serverAddress(role)));
+  }
+  return platform::web::PageOrigins::listed(origins);
+}
+
+platform::web::PageOrigins HMServiceBookingBase::pageOrigins() const {
+  return platform::web::PageOrigins::bridge();
+}
+
 bool HMServiceBookingBase::isPageOf(const QUrl& url, const QString& role, const QString& path) {
   const QUrl server(HMHttpService::serverAddress(role));
   if (!server.isValid() || server.host().isEmpty() || !url.isValid()) return false;
@@ -102,6 +115,7 @@ void HMServiceBookingBase::viewDidLoad() {
   progressView_->hide();
 
   platform::web::WebView* web = makePageWebView(root, this);
+  web->setPageOrigins(pageOrigins());
   if (bridge_) web->setScriptBridge(bridge_.get());
   connect(web, &platform::web::WebView::loadProgress, this,
           [this](int percent) { progressProxy(percent); });
@@ -219,8 +233,7 @@ void HMServiceBookingPage::payFromPage(qint64 type, const QString& text) {
   // A payment hands the order to the pay app and ends in an alert: only on the user's own
   // press in the page while it is on top, one per press and one at a time; a refusal
   // answers the page as not paid.
-  auto payment = platform::web::pageMayPay(webView(), platform::web::PayTrigger::Command,
-                                           u"payOrder", [&] { answer(0); });
+  auto payment = platform::web::pageMayPay(webView(), u"payOrder", [&] { answer(0); });
   if (!payment) return;
   HMPayOrder::payOrder(type, text, [answer, payment](int paid) { answer(paid); });
 }

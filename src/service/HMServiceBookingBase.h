@@ -54,6 +54,8 @@ class HMServiceBookingBase : public HMMoreSecondBase, public platform::web::WebV
   // Whether `url` is on the host of the server role `role` ("servers.<role>": scheme,
   // host and port alike) with a path that starts with `path`, ignoring case.
   static bool isPageOf(const QUrl& url, const QString& role, const QString& path);
+  // The origins of the servers of `roles` ("servers.<role>"), for a web view's own pages.
+  static platform::web::PageOrigins originsOf(const QStringList& roles);
 
   void webView_didFailLoadWithError(platform::web::WebView& view,
                                     const platform::net::HttpError& error) override;
@@ -66,6 +68,10 @@ class HMServiceBookingBase : public HMMoreSecondBase, public platform::web::WebV
   virtual void onRightKeyClicked() = 0;
   // Pages with a bridge make it here (the bridge is set before the first load).
   void makeBridge();
+  // The origins of the pages this page's web view is for: what its page may command comes
+  // only from them (platform/web/PageCommands.h). The bridge's list unless a page names
+  // its own.
+  virtual platform::web::PageOrigins pageOrigins() const;
   // The page loads `request()` (after the network check); true when it began.
   virtual bool loadOnce();
   // Pops this page (one level); back at the stack's root the tab bar shows again.

@@ -2,6 +2,7 @@
 
 #include "HMServiceBookingBase.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/web/PageCommands.h"
 
 HMServiceWebView::HMServiceWebView(QWidget* parent) : WebView(parent) {
   setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
@@ -21,10 +22,14 @@ HMServiceWebView::Decision HMServiceWebView::decide(const QUrl& url) {
 }
 
 bool HMServiceWebView::webView_shouldStartLoadWithRequest_navigationType(
-    platform::web::WebView&, const platform::web::NavigationRequest& request,
+    platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   const Decision d = decide(request.url);
-  if (!d.notification.isEmpty()) {
+  // Told only of the page's own navigations, not of a frame's inside it (whatever page it
+  // shows: the addresses are the after-sales host's by their match).
+  if (!d.notification.isEmpty() &&
+      platform::web::pageMay(platform::web::PageSource(view, request).fromAnyOrigin(),
+                             platform::web::PageAct::Answer, d.notification)) {
     platform::core::NotificationCenter::defaultCenter().post(
         d.notification, QVariant(), {{QStringLiteral("url"), request.url.toString()}});
   }

@@ -2,7 +2,8 @@
 // A web view that sorts the after-sales web host's addresses: "/index", "/user",
 // "/apprise" and "/order/detail" pages post "WEBVIEW_NOTIFICATION_FOR_NEW_PAGE" and do not
 // load; "/order/confirm" pages post "WEBVIEW_NOTIFICATION_FOR_CONFIRM_ORDER" and load;
-// anything else loads. Both notifications carry {"url": the address}. Load started,
+// anything else loads. Both notifications carry {"url": the address} and are posted only
+// for the main frame's navigations (platform/web/PageCommands.h). Load started,
 // finished and failed go on to `webDelegate`. Nothing in the app makes one yet.
 
 #include "platform/web/WebView.h"

@@ -105,8 +105,11 @@ bool HMCircleVC::webView_shouldStartLoadWithRequest_navigationType(
   const QString address = url.toString(QUrl::FullyEncoded);
   const HMWebCommand command = HMWebCommand::parsePageAddress(address, false);
   if (command.isCommand()) {
+    // Commands hand over the user's data: only the page itself, of the bridge's origins
+    // (platform/web/PageCommands.h).
     if (command.form == HMWebCommand::Form::Unreadable ||
-        !HMWebPageAddress::commandsAllowed(view, request)) {
+        !platform::web::pageMay({view, request}, platform::web::PageAct::Answer,
+                                command.name())) {
       platform::core::Log::warn(
           kCircleLog,
           QStringLiteral("command refused for %1").arg(view.url().toString(QUrl::RemoveQuery)));

@@ -158,8 +158,10 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
   if (HMWebPageAddress::isTelephoneAddress(request.url)) {
     // Never loaded; offered for dialling only when the reader tapped it in the page on top
     // (dialTapped).
-    if (request.isMainFrame && type == platform::web::NavigationType::LinkClicked &&
-        platform::web::pageMay(&view, platform::web::PageAct::Open, u"tel: link")) {
+    // An article of any site may offer a number; only the page itself, not a frame in it.
+    if (type == platform::web::NavigationType::LinkClicked &&
+        platform::web::pageMay(platform::web::PageSource(view, request).fromAnyOrigin(),
+                               platform::web::PageAct::Open, u"tel: link")) {
       dialTapped(view, request.url);
     }
     return false;
@@ -168,7 +170,10 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
       HMWebCommand::parseArticleAddress(request.url.toString(QUrl::FullyEncoded));
   if (!command.isCommand()) return HMWebPageAddress::isWebAddress(request.url);
   const auto report = command.articleReport();
-  if (!report || !HMWebPageAddress::commandsAllowed(view, request)) return false;
+  if (!report ||
+      !platform::web::pageMay({view, request}, platform::web::PageAct::Answer, command.name())) {
+    return false;
+  }
   QPointer<HMDetailVC> self(this);
   platform::core::mainQueue()->async([self, r = *report] {
     if (!self) return;

@@ -119,7 +119,7 @@ class HMDetailVC : public HMMoreThirdBase,
   void onShareState(int state, const QVariantMap& errorInfo);
   void runScript(const QString& script);
   // Asks whether to dial a "tel:" address the main frame follows right after the reader's
-  // press in the view while it is on top (WebView::takeUserPressToOpen): from a page of the
+  // press in the view while it is on top (platform/web/PageCommands.h): from a page of the
   // allowed origins, or a link of our detectors that the reader clicked on a page of
   // another origin.
   void dialTapped(platform::web::WebView& view, const QUrl& number);

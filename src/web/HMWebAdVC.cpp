@@ -141,8 +141,11 @@ bool HMWebAdVC::webView_shouldStartLoadWithRequest_navigationType(
   const HMWebCommand command =
       HMWebCommand::parsePageAddress(url.toString(QUrl::FullyEncoded), true);
   if (command.isCommand()) {
+    // Commands hand over the user's data: only the page itself, of the bridge's origins
+    // (platform/web/PageCommands.h).
     if (command.form != HMWebCommand::Form::Unreadable &&
-        HMWebPageAddress::commandsAllowed(view, request)) {
+        platform::web::pageMay({view, request}, platform::web::PageAct::Answer,
+                               command.name())) {
       commandPage_ = HMWebPageAddress::commandPage(view);
       runCommand(command);
     } else {

@@ -9,7 +9,7 @@
 // for them, on a page of the bridge's allowed origins ("web.bridgeOrigins"); their
 // answers go only to the page that asked, while it is there (HMWebPageAddress::
 // answerCommand). "takePicture" and "share" open their sheet or panel only on the user's
-// own press in the page while it is on top (WebView::takeUserPressToOpen), one per press.
+// own press in the page while it is on top (platform/web/PageCommands.h), one per press.
 // Only http and https addresses load.
 //
 // Registered by name ("HMWebAdVC", with the settable properties "web_url" and

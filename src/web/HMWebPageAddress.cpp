@@ -23,14 +23,6 @@ bool isWebAddress(const QUrl& url) {
   return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool commandsAllowed(const platform::web::WebView& view,
-                     const platform::web::NavigationRequest& request) {
-  if (!request.isMainFrame) return false;
-  const platform::web::OriginAllowList allowed = platform::web::OriginAllowList::fromSettings();
-  if (!allowed.allows(view.url())) return false;
-  return !isWebAddress(request.url) || allowed.allows(request.url);
-}
-
 CommandPage commandPage(platform::web::WebView& view) {
   return CommandPage{&view, platform::web::OriginAllowList::serialise(view.url())};
 }

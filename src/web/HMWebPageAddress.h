@@ -19,12 +19,6 @@ class WebViewDelegate;
 namespace HMWebPageAddress {
 // Whether the address is http or https.
 bool isWebAddress(const QUrl& url);
-// Whether a command address `request` asks for may act (commands hand over the user's
-// data): it comes from the main frame (a frame inside the page, of whatever origin,
-// never commands), the page `view` shows is on the bridge's allowed origins, and so is
-// the command's address when it is a web address.
-bool commandsAllowed(const platform::web::WebView& view,
-                     const platform::web::NavigationRequest& request);
 // The page a command came from: its view and the origin the view showed then.
 struct CommandPage {
   QPointer<platform::web::WebView> view;

@@ -757,8 +757,8 @@ void HMPlugInJSNative::payOrder(qint64 type, const QString& text) {
   // and again superseded each payment before, each ending in its own "支付失败!".
   // A refusal answers the page's callback as not paid, so it leaves its paying state.
   const HMPageRegistry::ScriptCallback callback = pageCallback(QStringLiteral("callback_payOrder"));
-  std::shared_ptr<platform::web::PagePayment> payment = platform::web::pageMayPay(
-      webView_, platform::web::PayTrigger::Command, u"payOrder", [&] { callback(QJsonArray{0}); });
+  std::shared_ptr<platform::web::PagePayment> payment =
+      platform::web::pageMayPay(webView_, u"payOrder", [&] { callback(QJsonArray{0}); });
   if (!payment) return;
   const auto& routine = HMPlugInJSNativeServices::shared().payOrder;
   if (!routine) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include "CreditWebViewController.h"
 #include "HMIntegralMallVC.h"
 #include "PointsTestSupport.h"
 #include "WebTestSupport.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
@@ -239,6 +242,58 @@ TEST(CreditWebView, ACommandGoesByThePageThatSentIt) {
   scriptClick(second, "back");
   ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 2; }));
   EXPECT_EQ(posted.names, (QStringList{"dbnewopen", "dbback"}));
+}
+
+// The markers count only from the mall page itself: its main frame, while it shows a page
+// of the mall's origins ("web.mallOrigins"; any origin when none are named). A frame of
+// another origin inside a mall page neither pops the chain nor pushes its page into it,
+// press or not; with the mall's origins named, a main frame showing the mall commands only
+// to addresses of those origins.
+TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
+  Stage s;
+  hc::fakes::WebServicesFake other;
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
+  s.settle();
+  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
+  s.settle();
+  ASSERT_EQ(s.depth(), 4);
+  CreditWebViewController* top = mallPage(s.top());
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; }));
+  QPointer<CreditWebView> web = top->webView();
+  const struct {
+    const char* name;
+    QString address;
+    bool mainFrame;
+    bool press;
+    QStringList mallOrigins;
+    int depth;
+  } rows[] = {
+      {"a frame's back", other.baseUrl() + "/x?dbback", false, false, {}, 4},
+      {"a frame's back to the root", other.baseUrl() + "/x?dbbackroot", false, false, {}, 4},
+      {"a frame's new page", other.baseUrl() + "/evil.html?dbnewopen", false, false, {}, 4},
+      {"a frame's new page after a press", other.baseUrl() + "/evil.html?dbnewopen", false, true,
+       {}, 4},
+      {"the page's back to another origin", other.baseUrl() + "/x?dbback", true, false,
+       {s.fake.baseUrl()}, 4},
+      {"the page's new page of another origin", other.baseUrl() + "/evil.html?dbnewopen", true,
+       true, {s.fake.baseUrl()}, 4},
+      {"the page's own back", s.url("/mall/home?dbback"), true, false, {s.fake.baseUrl()}, 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(web) << "an earlier row took the page off the chain";
+    platform::core::Settings::shared().override("web.mallOrigins",
+                                                QJsonArray::fromStringList(row.mallOrigins));
+    web->setPageOrigins(CreditWebView::mallOrigins());
+    if (row.press) ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
+    EXPECT_FALSE(web->webView_shouldStartLoadWithRequest_navigationType(
+        *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame},
+        platform::web::NavigationType::Other));
+    s.settle();
+    EXPECT_EQ(s.depth(), row.depth);
+  }
 }
 
 // Chains opened over one another on the same stack (a push message's points mall, an

@@ -10,6 +10,7 @@
 #include "HMInstallMaintenVC.h"
 #include "HMInstallServiceVC.h"
 #include "HMMaintenceServiceVC.h"
+#include "HMOrderDetailVC.h"
 #include "HMPayOrder.h"
 #include "HMProgressQueryVC.h"
 #include "HMServiceWebView.h"
@@ -706,11 +707,130 @@ TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
   EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1) << "reported without a paid payment";
   HMWXPaymentManager::sharedManager().setPayer({});
 
-  // One result alert at a time: a result while one shows takes its place.
+  // One result alert at a time, each in turn: what one payment said is not replaced by
+  // what a later one says, which shows once the first has gone.
   HMPayOrder::showResultAlert(0);
   HMPayOrder::showResultAlert(-1);
+  EXPECT_EQ(alertTexts(), QStringList{"支付成功!"});
+  closeAlerts();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
   EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
   closeAlerts();
+  drv::processEvents();
+  EXPECT_EQ(alertTexts(), QStringList());
+}
+
+// A payment address counts only when the page itself goes there: its main frame, while it
+// shows a page of the page's own servers, after the user's press in it that no payment
+// took yet, within the press's time and while the page showed only documents of the
+// press's origin. The server's redirects after the press (through another origin too)
+// still pay, once. The same on the order detail and on the cleaning page.
+TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
+  BookingPagesStage s;
+  WebServicesFake other;  // another origin: a frame inside the page, a site a link leads to
+  other.on("/site.html", FakeAnswer::text("<title>Elsewhere</title><p>elsewhere</p>", 200,
+                                          "text/html; charset=utf-8"));
+  const QString pay = s.fake.baseUrl() +
+                      "/order/apppay?orderId=666&orderNo=EVIL666&totalPayment=9999&notify_url=" +
+                      QUrl::toPercentEncoding(s.fake.baseUrl() + "/notify");
+  const auto redirect = [](const QString& to) {
+    return FakeAnswer::text("", 302).withHeader("Location", to.toUtf8());
+  };
+  s.fake.on("/app/order/detail/1234",
+            FakeAnswer::text(hc::test::webFixture("booking.html", {{"title", "Order"},
+                                                                   {"next", s.fake.baseUrl()}}),
+                             200, "text/html; charset=utf-8"));
+  s.fake.on("/go", redirect(pay));
+  s.fake.on("/go-around", redirect(other.baseUrl() + "/around"));
+  other.on("/around", redirect(pay));
+  int asked = 0;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
+        ++asked;
+        done(-2);
+      });
+
+  struct Page {
+    const char* name;
+    std::function<ViewController*()> make;
+    QString path;
+  };
+  HMCleanOrderModel order;
+  order.orderNO = 1234;
+  const Page pages[] = {
+      {"order detail",
+       [&]() -> ViewController* { return HMOrderDetailVC::initWithModel(order); },
+       "/app/order/detail/1234"},
+      {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
+  };
+  enum Step { Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    int paid;
+  } rows[] = {
+      {"no press, a frame of another origin", {FramePays}, 0},
+      {"a press, then a frame of another origin", {Press, FramePays}, 0},
+      {"a press ten minutes before", {Press, Wait10Min, PagePays}, 0},
+      {"a press on a link to another site, which goes there", {Press, ElsewhereByLink, PagePays}, 0},
+      {"a press, another site, back home", {Press, ElsewhereByLink, Home, PagePays}, 0},
+      {"a press 50 s before", {Press, Wait50S, PagePays}, 1},
+      {"a press, the server redirects", {Press, Redirect}, 1},
+      {"a press, redirects through another origin", {Press, Around}, 1},
+  };
+  for (const Page& page : pages) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(page.name) + ": " + row.name);
+      auto* vc = s.push(page.make());
+      auto* web = vc->view()->findChild<platform::web::WebView*>();
+      auto* delegate = web ? web->delegate() : nullptr;
+      ASSERT_TRUE(delegate);
+      ASSERT_TRUE(s.loaded(web, page.path));
+      asked = 0;
+      const auto navigate = [&](const QString& to) {
+        s.eval(web, "location.href = '" + to + "'");
+        ASSERT_TRUE(hc::test::waitUntil([&] { return web->url() == QUrl(to) && !web->isLoading(); }));
+      };
+      for (const Step step : row.steps) {
+        switch (step) {
+          case Press:
+            ASSERT_TRUE(s.press(web));
+            break;
+          case FramePays:
+          case PagePays:
+            delegate->webView_shouldStartLoadWithRequest_navigationType(
+                *web, platform::web::NavigationRequest{QUrl(pay), step == PagePays},
+                platform::web::NavigationType::Other);
+            break;
+          case Wait10Min:
+            drv::advance(10 * 60 * 1000);
+            break;
+          case Wait50S:
+            drv::advance(50 * 1000);
+            break;
+          case ElsewhereByLink:
+            navigate(other.baseUrl() + "/site.html");
+            break;
+          case Home:
+            navigate(s.fake.baseUrl() + page.path);
+            break;
+          case Redirect:
+          case Around:
+            s.eval(web, "location.href = '" + s.fake.baseUrl() +
+                            (step == Redirect ? "/go" : "/go-around") + "'");
+            ASSERT_TRUE(hc::test::waitUntil([&] { return asked > 0; }));
+            break;
+        }
+      }
+      drv::advance(200);
+      EXPECT_EQ(asked, row.paid);
+      EXPECT_EQ(s.fake.count("/order/apppay"), 0);
+      closeAlerts();
+      s.nav->popToRootViewControllerAnimated(false);
+      drv::advance(500);
+    }
+  }
+  HMWXPaymentManager::sharedManager().setPayer({});
 }
 
 TEST(BookingPages, APaidCleaningOrderIsKnownWhateverTheCaseOfItsAddress) {
@@ -786,10 +906,10 @@ TEST(InstallPages, OrderPageFillsTheMobileReportsBookingsAndPops) {
   }
 }
 
-// A booking is reported (points 26) once per booking the user sent: the success page
-// asked for on the user's press in the page, reported when it has loaded. A script going
-// there again and again reports nothing more, and a booking whose success page loads after
-// its user left earns the next user nothing.
+// A booking is reported (points 26) once per booking the user sent: the success page the
+// page goes to after the user's press in it, directly or through its server's redirect,
+// reported when it has loaded. A script going there again and again reports nothing more,
+// and a booking whose success page loads after its user left earns the next user nothing.
 TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   BookingPagesStage s;
   auto* page = s.push(new HMInstallMaintenVC);
@@ -822,6 +942,15 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   EXPECT_EQ(lastPointsAction(s.fake), 26);
   toSuccess(5);
   EXPECT_EQ(reports(), 1) << "reported again without a new booking";
+  // The form's answer is commonly a redirect to the success page: reported once too.
+  s.fake.on("/book", FakeAnswer::text("", 302).withHeader(
+                         "Location", (s.fake.baseUrl() + success).toUtf8()));
+  ASSERT_TRUE(s.press(web));
+  s.eval(web, "location.href = '" + s.fake.baseUrl() + "/book'");
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 2));
+  ASSERT_TRUE(s.loaded(web, success));
+  toSuccess(2);
+  EXPECT_EQ(reports(), 2) << "reported again without a new booking";
 
   // Sent, and the user leaves before its success page has come.
   s.fake.on(success, FakeAnswer::text(hc::test::webFixture("booking.html",
@@ -837,7 +966,7 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   drv::advance(3000);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !web->isLoading(); }));
   ASSERT_TRUE(s.loaded(web, success));
-  EXPECT_EQ(reports(), 1) << "the next user earned the last one's booking";
+  EXPECT_EQ(reports(), 2) << "the next user earned the last one's booking";
 }
 
 TEST(InstallPages, ProgressAddressFollowsTheLoginAndTheMobile) {

@@ -239,38 +239,63 @@ TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
   EXPECT_EQ(pressed.join(' ').toStdString(), "none press none none none press");
 }
 
-// A press belongs to its document: a tap on a link to another page leaves the next page
-// nothing to act on, as in browsers; a move within the document keeps it.
-TEST(WebView, ANavigationToAnotherDocumentEndsThePress) {
+// A press belongs to its document: every new document of the main frame ends it, as in
+// browsers, the same page loaded again included; a move within the document keeps it.
+TEST(WebView, ANewDocumentEndsThePress) {
   Browser b;
   b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
   b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
-  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
-  b.delegate.log.clear();
-  ASSERT_TRUE(b.tapElement("next"));
-  ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
-  EXPECT_EQ(b.view->url().path(), "/next.html");
-  EXPECT_FALSE(b.view->takeUserPress()) << "the press on the link reached the next page";
-
-  drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2));
-  b.eval("location.hash = 'part'; 1");
-  ASSERT_TRUE(hc::test::waitUntil([&] { return b.view->url().fragment() == "part"; }));
-  EXPECT_TRUE(b.view->takeUserPress()) << "a move within the document ended the press";
+  b.server.on("/pushed.html", html(hc::test::webFixture("plain.html")));
+  const struct {
+    const char* name;
+    const char* script;
+    bool newDocument;
+    bool kept;
+  } rows[] = {
+      {"a link to another page", "location.href = '/next.html'", true, false},
+      {"a reload", "location.reload()", true, false},
+      {"the same address", "location.href = location.href", true, false},
+      {"a form sent to its own address",
+       "var f = document.createElement('form'); f.method = 'post'; f.action = location.href;"
+       "document.body.appendChild(f); f.submit()",
+       true, false},
+      {"an address pushState gave",
+       "history.pushState({}, '', '/pushed.html'); location.href = '/pushed.html'", true, false},
+      {"a fragment", "location.hash = 'part'", false, true},
+      {"pushState", "history.pushState({}, '', '/pushed.html')", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+    const QUrl before = b.view->url();
+    b.delegate.log.clear();
+    drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2));
+    b.view->evaluateScript(QString::fromUtf8(row.script));
+    if (row.newDocument) {
+      ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
+    } else {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return b.view->url() != before; }));
+    }
+    EXPECT_EQ(b.view->takeUserPress(), row.kept);
+  }
 }
 
 // What a page opens over the app waits for the user's press into the view while the view
 // is on top: one press opens one thing, and a view that something covers (what the page
 // opened, a sheet over it) or whose screen is not shown opens nothing, press or not.
 TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
+  using platform::web::PageAct;
+  using platform::web::pageMay;
   Browser b;
   b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
+  b.view->setPageOrigins(platform::web::PageOrigins::any());
   ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
   const QPoint blank(b.view->width() / 2, b.view->height() / 2);
   EXPECT_TRUE(b.view->isOnTop());
-  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
   drv::tap(b.view, blank);
-  EXPECT_TRUE(b.view->takeUserPressToOpen());
-  EXPECT_FALSE(b.view->takeUserPressToOpen()) << "one press opened two things";
+  EXPECT_TRUE(pageMay(b.view, PageAct::Open, u"open"));
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open")) << "one press opened two things";
 
   // Something over the view's middle (a sheet the page opened): taps reach it, not the page.
   auto* cover = new QWidget(b.window.get());
@@ -279,12 +304,12 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   cover->raise();
   EXPECT_FALSE(b.view->isOnTop());
   drv::tap(b.view, blank);
-  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
   // A press into the page just before it was covered does not open either.
   cover->hide();
   drv::tap(b.view, blank);
   cover->show();
-  EXPECT_FALSE(b.view->takeUserPressToOpen());
+  EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
   delete cover;
 
   // The screen holding the view is not on screen (a page pushed over it).
@@ -301,53 +326,107 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   nav->pushViewController(new platform::ui::ViewController, false);
   drv::processEvents();
   EXPECT_FALSE(web->isOnTop());
-  EXPECT_FALSE(web->takeUserPressToOpen());
 }
 
-// What a page's command may do, the same for every web view: change the screens while the
-// page is on top; open something on a press, one per press; pay on a press and never
-// twice at once, a payment address on any press since the last payment began (whatever
-// documents came between). A refusal runs the command's failure answer.
+// What a page's command may do, decided in one place for every web view and every way a
+// page commands. Who: for an address it navigates to, only the page itself (its main
+// frame, never a frame inside it), while it shows a page of the view's own origins, and
+// only to an address of those origins (a bridge call's frame and origin the bridge checks). When: change the screens while the page is on top; open
+// something on a fresh press, one per press; pay on a press and never twice at once, a
+// payment address on a press no payment took yet, within its time and while the page
+// showed only documents of the press's origin. A refusal runs the command's failure answer.
 TEST(WebView, APagesCommandsFollowOneRule) {
+  using platform::web::NavigationRequest;
   using platform::web::PageAct;
   using platform::web::pageMay;
   using platform::web::pageMayPay;
-  using platform::web::PayTrigger;
+  using platform::web::PageOrigins;
+  using platform::web::PageSource;
   Browser b;
+  WebServicesFake other;
   b.server.on("/nav.html", html(hc::test::webFixture("nav.html")));
   b.server.on("/next.html", html(hc::test::webFixture("plain.html")));
-  ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
+  other.on("/plain.html", html(hc::test::webFixture("plain.html")));
+  const QString own = b.server.baseUrl();
+  b.view->setPageOrigins(PageOrigins::listed({own}));
+  ASSERT_TRUE(b.load(own + "/nav.html"));
   int refusals = 0;
   const auto refused = [&] { ++refusals; };
   const auto press = [&] { drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2)); };
+  const auto navigation = [&](const QString& to, bool mainFrame) {
+    return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame});
+  };
 
-  EXPECT_FALSE(pageMay(nullptr, PageAct::Screens, u"back", refused));
+  // Who.
+  const struct {
+    const char* name;
+    PageSource source;
+    bool may;
+  } who[] = {
+      {"no page", PageSource(static_cast<WebView*>(nullptr)), false},
+      {"the page's bridge call", PageSource(b.view), true},
+      {"the page to its own origin", navigation(own + "/pay", true), true},
+      {"the page to a scheme of the app's own", navigation("app://command", true), true},
+      {"the page to another origin", navigation(other.baseUrl() + "/pay", true), false},
+      {"a frame inside the page", navigation(own + "/pay", false), false},
+      {"a frame, though any page may", navigation("tel:123", false).fromAnyOrigin(), false},
+  };
+  for (const auto& row : who) {
+    EXPECT_EQ(pageMay(row.source, PageAct::Answer, u"command"), row.may) << row.name;
+  }
+  // The page shown is not of the view's origins: what only any page may do still goes.
+  b.view->setPageOrigins(PageOrigins::listed({other.baseUrl()}));
+  EXPECT_FALSE(pageMay(navigation("app://command", true), PageAct::Answer, u"command"))
+      << "a page of another origin";
+  EXPECT_TRUE(pageMay(navigation("tel:123", true).fromAnyOrigin(), PageAct::Answer, u"tel"));
+  b.view->setPageOrigins(PageOrigins::listed({own}));
+
+  // When.
+  refusals = 0;
   EXPECT_TRUE(pageMay(b.view, PageAct::Screens, u"back", refused));
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"share", refused));
   press();
   EXPECT_TRUE(pageMay(b.view, PageAct::Open, u"share", refused));
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"share", refused)) << "one press opened two";
-  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(refusals, 2);
 
   refusals = 0;
-  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Command, u"pay", refused));
+  EXPECT_FALSE(pageMayPay(b.view, u"pay", refused));
   press();
-  auto payment = pageMayPay(b.view, PayTrigger::Command, u"pay", refused);
+  auto payment = pageMayPay(b.view, u"pay", refused);
   ASSERT_TRUE(payment);
   press();
-  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Command, u"pay", refused)) << "two at once";
-  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused)) << "two at once";
+  EXPECT_FALSE(pageMayPay(b.view, u"pay", refused)) << "two at once";
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused)) << "two at once";
   EXPECT_EQ(refusals, 3);
   payment.reset();
-  // The press made while that payment ran, then another document (a server's redirect).
-  ASSERT_TRUE(b.load(b.server.baseUrl() + "/next.html"));
+  // The press made while that payment ran, then another document of its origin (a
+  // server's answer): a payment address still pays, once.
+  ASSERT_TRUE(b.load(own + "/next.html"));
   EXPECT_FALSE(b.view->takeUserPress());
-  payment = pageMayPay(b.view, PayTrigger::Address, u"pay", refused);
+  payment = pageMayPay(navigation(own + "/pay", true), u"pay", refused);
   EXPECT_TRUE(payment);
   payment.reset();
-  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused)) << "one press paid twice";
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused))
+      << "one press paid twice";
+  // A press lasts for a payment address as long as the setting says.
+  press();
+  drv::advance(platform::web::pressBeforeRedirectMs() + 1);
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused)) << "a stale press";
+  // A document of another origin ends it, though the page comes back.
+  press();
+  ASSERT_TRUE(b.load(other.baseUrl() + "/plain.html"));
+  ASSERT_TRUE(b.load(own + "/nav.html"));
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused))
+      << "a press that another origin's page saw";
+  // Something the server leads to after a press takes the press before a redirect too,
+  // once; the page's bridge cannot pay with it then.
+  press();
+  EXPECT_TRUE(pageMay(navigation(own + "/done", true), PageAct::AfterPress, u"booked"));
+  EXPECT_FALSE(pageMay(navigation(own + "/done", true), PageAct::AfterPress, u"booked"));
+  EXPECT_FALSE(pageMayPay(b.view, u"pay", refused));
 
-  // Covered (what the page opened over it): no command at all.
+  // Covered (what the page opened over it): no command that needs the page on top.
   press();
   auto* cover = new QWidget(b.window.get());
   cover->setGeometry(b.window->rect());
@@ -355,7 +434,8 @@ TEST(WebView, APagesCommandsFollowOneRule) {
   for (const PageAct act : {PageAct::Screens, PageAct::Open}) {
     EXPECT_FALSE(pageMay(b.view, act, u"command", refused));
   }
-  EXPECT_FALSE(pageMayPay(b.view, PayTrigger::Address, u"pay", refused));
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused));
+  EXPECT_TRUE(pageMay(b.view, PageAct::Answer, u"command"));
 }
 
 TEST(WebView, LoadOutcomes) {

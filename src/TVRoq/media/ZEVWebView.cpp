@@ -15,6 +15,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/View.h"
+#include "platform/web/PageCommands.h"
 
 using platform::web::NavigationType;
 
@@ -209,7 +210,8 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
   // only over https, only for the page itself (a frame cannot open it), and only on the
   // user's press in this view, one opening per press: a page's script alone opens nothing.
   if (request.url.scheme() == QLatin1String("https") && contains(a, ownStoreIdMarker())) {
-    if (request.isMainFrame && view.takeUserPressToOpen()) {
+    if (platform::web::pageMay(platform::web::PageSource(view, request).fromAnyOrigin(),
+                               platform::web::PageAct::Open, u"store page")) {
       HMIRSharedFunction::openUrl(a);
     } else {
       core::Log::info(kWebViewCategory,
