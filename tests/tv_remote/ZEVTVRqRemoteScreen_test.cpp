@@ -808,6 +808,14 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
   ASSERT_TRUE(motion && shows(motion));
   EXPECT_EQ(motion->geometry(), screen->view()->rect());
   EXPECT_GT(screen->view()->children().indexOf(motion), screen->view()->children().indexOf(bar()));
+  // Its back key fades it out; chosen again before the fade ends, it stays up and runs.
+  ASSERT_TRUE(drv::tap(motion->backButton()));
+  drv::advance(100);
+  screen->lowerBtnClickCallBack(10007);
+  drv::advance(300);
+  EXPECT_TRUE(shows(motion));
+  EXPECT_TRUE(motion->isRunning());
+  EXPECT_EQ(ui::alpha(motion), 1.0);
   motion->hide();
 
   // Menu keys.
