@@ -14,8 +14,9 @@ namespace {
 constexpr qint64 kAnimationFrameMs = 16;
 
 struct Running {
-  QPointer<QObject> owner;
+  QPointer<QObject> owner;  // the animation runs while it lives
   QPointer<QWidget> view;
+  QPointer<QObject> context;  // the completion runs only while it lives
   ViewTarget from, to;
   std::function<void(double)> step;
   Completion completion;
@@ -24,6 +25,11 @@ struct Running {
   core::TimerId timer = 0;
   const core::Clock* clock = nullptr;
 };
+
+// Runs the completion if its owner is still there.
+void complete(Running& r, bool finished) {
+  if (r.completion && r.context) r.completion(finished);
+}
 
 // The animations under way, kept by the context so that none outlives its test.
 struct RunningAnimations {
@@ -68,8 +74,9 @@ void finishRunning(AnimationId id, bool finished, bool jump) {
   Running r = std::move(it->second);
   m.erase(it);
   if (r.clock == &core::clock()) core::clock().cancel(r.timer);
-  if (jump) applyAt(r, 1.0);
-  if (r.completion) r.completion(finished);
+  // What the animation moves lives while its owner does.
+  if (jump && r.owner) applyAt(r, 1.0);
+  complete(r, finished);
 }
 
 void tick(AnimationId id);
@@ -113,7 +120,7 @@ AnimationId start(Running r) {
   r.clock = &core::clock();
   if (r.options.durationMs <= 0 && r.options.delayMs <= 0) {
     applyAt(r, 1.0);
-    if (r.completion) r.completion(true);
+    complete(r, true);
     return id;
   }
   r.options.durationMs = std::max<qint64>(r.options.durationMs, 1);
@@ -140,10 +147,16 @@ double applyCurve(Curve c, double t) {
 
 AnimationId Animator::animate(QWidget* view, const ViewTarget& to, AnimationOptions options,
                               Completion completion) {
+  return animate(view, to, options, view, std::move(completion));
+}
+
+AnimationId Animator::animate(QWidget* view, const ViewTarget& to, AnimationOptions options,
+                              QObject* context, Completion completion) {
   stopAll(view, false);
   Running r;
   r.owner = view;
   r.view = view;
+  r.context = context ? context : view;
   r.to = to;
   r.from.frame = view->geometry();
   r.from.alpha = alpha(view);
@@ -155,8 +168,15 @@ AnimationId Animator::animate(QWidget* view, const ViewTarget& to, AnimationOpti
 
 AnimationId Animator::animateValue(QObject* owner, AnimationOptions options,
                                    std::function<void(double)> step, Completion completion) {
+  return animateValue(owner, options, std::move(step), owner, std::move(completion));
+}
+
+AnimationId Animator::animateValue(QObject* owner, AnimationOptions options,
+                                   std::function<void(double)> step, QObject* context,
+                                   Completion completion) {
   Running r;
   r.owner = owner;
+  r.context = context ? context : owner;
   r.step = [step = std::move(step)](double t) {
     if (step) step(t >= 1.0 ? 1.0 : t);
   };

@@ -35,15 +35,29 @@ using Completion = std::function<void(bool finished)>;
 
 class Animator {
  public:
+  // Every completion has an owner and runs only while its owner lives: an owner that
+  // goes takes the completion with it, which then never runs, not even with false. The
+  // owner is the animated view for `animate`, the owner given to `animateValue`, or the
+  // `context` a caller names (as a Qt connection has its context) when the completion
+  // looks after something that outlives the view: then it still runs, with false, when
+  // the view goes first. An owner that stops its own animations in its destructor still
+  // gets their completions (with false), as it has not gone yet.
+
   // Animates `view` to `to`. A newer animation of the same view replaces the older one,
   // whose completion runs with false. A zero duration (and no delay) applies at once and
-  // completes synchronously.
+  // completes synchronously. The animation ends (with false) when `view` goes.
   static AnimationId animate(QWidget* view, const ViewTarget& to, AnimationOptions options = {},
                              Completion completion = {});
-  // A generic animation: `step` gets the curved progress 0–1 on every frame.
+  static AnimationId animate(QWidget* view, const ViewTarget& to, AnimationOptions options,
+                             QObject* context, Completion completion);
+  // A generic animation: `step` gets the curved progress 0–1 on every frame while
+  // `owner` lives; it ends (with false) when `owner` goes.
   static AnimationId animateValue(QObject* owner, AnimationOptions options,
                                   std::function<void(double progress)> step,
                                   Completion completion = {});
+  static AnimationId animateValue(QObject* owner, AnimationOptions options,
+                                  std::function<void(double progress)> step, QObject* context,
+                                  Completion completion);
   // Stops an animation; `finish` jumps it to its end first. Its completion runs with
   // `finish`.
   static void stop(AnimationId id, bool finish = false);

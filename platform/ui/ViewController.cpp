@@ -358,8 +358,10 @@ void ViewController::startPresentation(ViewController* vc, bool animated,
     holdInput(v);
     holdInput(heldHost);
     v->move(0, win->height());
+    // The end belongs to the window's queue of presentations, not to the sliding view: a
+    // page that goes while it slides in (its presenter went) still ends its turn.
     Animator::animate(v, ViewTarget{.frame = win->rect()}, {kPresentDurationMs, 0, Curve::EaseOut},
-                      finish);
+                      queue, finish);
   } else {
     finish(true);
   }
@@ -433,7 +435,10 @@ void ViewController::startDismissal(bool animated, std::function<void()> complet
     holdInput(heldHost);
     QRect to = v->geometry();
     to.moveTop(v->parentWidget() ? v->parentWidget()->height() : to.height());
-    Animator::animate(v, ViewTarget{.frame = to}, {kPresentDurationMs, 0, Curve::EaseIn}, finish);
+    // As a presentation's: the turn ends, and the host learns its page went, also when
+    // the page goes while it slides away.
+    Animator::animate(v, ViewTarget{.frame = to}, {kPresentDurationMs, 0, Curve::EaseIn}, queue,
+                      finish);
   } else {
     finish(true);
   }

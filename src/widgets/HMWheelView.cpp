@@ -152,7 +152,6 @@ void HMWheelView::place(QWidget* view, double theta, int i, bool animated, doubl
         update();
       },
       [self = QPointer<HMWheelView>(this), index](bool) {
-        // Also runs when the wheel went first: then there is nothing to reset.
         if (self && index < int(self->items_.size())) self->items_[index].animation = 0;
       });
   apply();

@@ -11,6 +11,7 @@
 #include "TvPadTestSupport.h"
 #include "ZEVAlphaButton.h"
 #include "ZEVDevConnect.h"
+#include "ZEVDgImageView.h"
 #include "ZEVGravityRemoteView.h"
 #include "ZEVHud.h"
 #include "ZEVHudActivity.h"
@@ -24,6 +25,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/kits/SpeechKit.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ApplicationLifecycle.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -94,6 +96,26 @@ struct RemoteScreenTest : ::testing::Test {
     return nullptr;
   }
   bool shows(QWidget* w) const { return w && w->isVisibleTo(screen->view()); }
+  // The TV reports photos of an album of four: the photo pad shows them.
+  ZEVDgImageRemote* showPhotoPad() {
+    const QString folder =
+        QDir(platform::media::PhotoLibrary::shared().rootPath()).filePath("Holiday");
+    QDir().mkpath(folder);
+    for (int i = 0; i < 4; ++i) {
+      QImage image(64, 48, QImage::Format_RGB32);
+      image.fill(QColor::fromHsv(i * 60, 200, 200));
+      image.save(QDir(folder).filePath(QString("IMG_%1.png").arg(i)));
+    }
+    tvRqRemoteScreenState().setM_currentAblum(
+        QVariant::fromValue(platform::media::PhotoLibrary::shared().albumNamed("Holiday")));
+    tvRqRemoteScreenState().setM_index(0);
+    screen->ZEVAppInfo({{"type", "2"}});
+    ZEVDgImageRemote* pad = screen->m_imgRemote();
+    if (!pad || !hc::test::waitUntil([&] { return pad->m_assetArray().size() == 4; }))
+      return nullptr;
+    drv::advance(300);
+    return pad;
+  }
   void shot(const QString& name) {
     drv::screenshot(
         name + "_" + QString::number(window->width()) + "x" + QString::number(window->height()),
@@ -636,22 +658,8 @@ TEST_F(RemoteScreenTest, PowerOffByDeviceTypeAndDialect) {
 // hidden then), and asking for the search screen twice presents one.
 TEST_F(RemoteScreenTest, APhotoShowEndsWithAnotherReplyAndOneSearchScreenShowsAtATime) {
   open(1);
-  const QString folder =
-      QDir(platform::media::PhotoLibrary::shared().rootPath()).filePath("Holiday");
-  QDir().mkpath(folder);
-  for (int i = 0; i < 4; ++i) {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(i * 60, 200, 200));
-    image.save(QDir(folder).filePath(QString("IMG_%1.png").arg(i)));
-  }
-  tvRqRemoteScreenState().setM_currentAblum(
-      QVariant::fromValue(platform::media::PhotoLibrary::shared().albumNamed("Holiday")));
-  tvRqRemoteScreenState().setM_index(0);
-  screen->ZEVAppInfo({{"type", "2"}});
-  ZEVDgImageRemote* pad = screen->m_imgRemote();
+  ZEVDgImageRemote* pad = showPhotoPad();
   ASSERT_TRUE(pad);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return pad->m_assetArray().size() == 4; }));
-  drv::advance(300);
   ASSERT_TRUE(tapBar(10016));
   ASSERT_TRUE(pad->m_isPPTShow());
 
@@ -673,6 +681,45 @@ TEST_F(RemoteScreenTest, APhotoShowEndsWithAnotherReplyAndOneSearchScreenShowsAt
   ASSERT_TRUE(shown);
   EXPECT_TRUE(qobject_cast<HMRoqSearchVC*>(shown->topViewController()));
   EXPECT_EQ(shown->presentedViewController(), nullptr);  // none over it
+}
+
+// A photo pushed by a swipe up flies out of its card and back for a second. Leaving the
+// screen (back: the screen goes after its slide) or stopping the photos (the cards go)
+// while it flies takes the flight along: nothing of it runs on a card that has gone.
+TEST_F(RemoteScreenTest, LeavingOrStoppingWhileAPushedPhotoFliesEndsTheFlight) {
+  for (const bool back : {true, false}) {
+    for (const qint64 after : {50, 300, 600}) {
+      SCOPED_TRACE(std::string(back ? "back" : "stop") + " at " + std::to_string(after));
+      open(1);
+      ZEVDgImageRemote* pad = showPhotoPad();
+      ASSERT_TRUE(pad);
+      ASSERT_TRUE(pad->m_flowView());
+      QPointer<ZEVDgImageView> card =
+          qobject_cast<ZEVDgImageView*>(pad->m_flowView()->getCurrentView());
+      ASSERT_TRUE(card);
+      // Up 40 points in one move: the swipe is taken at that move.
+      const QPointF from(card->width() / 2, card->height() / 2 + 60);
+      tvpads::fingerPath(card, {from, from - QPointF(0, 40)});
+      ASSERT_TRUE(ui::Animator::isMoving(card->m_imgView())) << "the photo flies";
+      drv::advance(after);
+      if (back)
+        ASSERT_TRUE(drv::tap(screen->m_btnBack()));
+      else
+        ASSERT_TRUE(drv::tap(barButton(Bar::kStop)));
+      drv::advance(1500);
+      EXPECT_TRUE(card.isNull());
+      if (back) {
+        EXPECT_TRUE(screen.isNull());
+        EXPECT_EQ(nav->topViewController(), below);
+      } else {
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(pad->m_flowView(), nullptr);
+        EXPECT_FALSE(shows(pad));
+      }
+      window.reset();
+      tv.reset();
+    }
+  }
 }
 
 TEST_F(RemoteScreenTest, StandbyDisablesWakeForFourSeconds) {
@@ -761,6 +808,14 @@ TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {
   ASSERT_TRUE(motion && shows(motion));
   EXPECT_EQ(motion->geometry(), screen->view()->rect());
   EXPECT_GT(screen->view()->children().indexOf(motion), screen->view()->children().indexOf(bar()));
+  // Its back key fades it out; chosen again before the fade ends, it stays up and runs.
+  ASSERT_TRUE(drv::tap(motion->backButton()));
+  drv::advance(100);
+  screen->lowerBtnClickCallBack(10007);
+  drv::advance(300);
+  EXPECT_TRUE(shows(motion));
+  EXPECT_TRUE(motion->isRunning());
+  EXPECT_EQ(ui::alpha(motion), 1.0);
   motion->hide();
 
   // Menu keys.

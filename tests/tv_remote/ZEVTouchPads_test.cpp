@@ -331,6 +331,25 @@ TEST(GesturePad, SwipesSendTheArrowOfTheirMainDirection) {
   tv.take();
 }
 
+// The pad goes while its arrow slides (its page is replaced without a slide of its own):
+// nothing of the slide runs on it afterwards.
+TEST(GesturePad, APadGoneWhileItsArrowSlidesTakesTheSlideAlong) {
+  ConnectedTv tv(1);
+  Host host;
+  QPointer<ZEVRemoteGesView> pad = new ZEVRemoteGesView(host.middle(), host.view());
+  pad->show();
+  drv::processEvents();
+  fingerPath(pad, {{150, 150}, {160, 150}, {190, 140}});
+  drv::advance(100);
+  ASSERT_TRUE(pad);
+  ASSERT_GT(platform::ui::alpha(pad->m_swipTipView()), 0) << "the arrow slides";
+  host.window->setRootViewController(new platform::ui::ViewController);
+  drv::advance(0);
+  EXPECT_TRUE(pad.isNull());
+  drv::advance(400);
+  EXPECT_EQ(str(tv.take()), str(QStringList({key("ZEV_KEY_RIGHT")})));
+}
+
 TEST(GesturePad, Screenshots) {
   for (const QString profile : {"375x667", "320x568"}) {
     Host host(profile);

@@ -38,18 +38,38 @@ void ZEVDgImageView::transImage() { setRotation(imgView_, -M_PI / 2); }
 
 void ZEVDgImageView::swip() {
   setAlpha(imgView_, 1);
-  flying_ = true;
-  const QRect rest = restFrame();
-  Animator::animate(
-      imgView_, ViewTarget{QRect(0, -kPictureHeight, width(), kPictureHeight), 0.3, {}},
-      AnimationOptions{300, 0, Curve::EaseInOut}, [this, rest](bool) {
-        setAlpha(imgView_, 0);
-        Animator::animate(imgView_, ViewTarget{rest, {}, {}},
-                          AnimationOptions{200, 0, Curve::EaseInOut}, [this, rest](bool) {
-                            Animator::animate(imgView_, ViewTarget{rest, 1.0, {}},
-                                              AnimationOptions{500, 0, Curve::EaseInOut},
-                                              [this](bool) { flying_ = false; });
-                          });
-      });
+  fly(0);
   if (auto* d = delegate_.get()) d->zevImgSwipUp();
+}
+
+// The flight, one step after the other: up out of the card fading to 0.3, back to its
+// place unseen, then fading in there. The steps belong to the card, so none runs once
+// it has gone. A step that does not finish (a newer swipe starts the flight over, or
+// the picture's animations were stopped) leaves the picture at rest.
+void ZEVDgImageView::fly(int step) {
+  const QRect rest = restFrame();
+  ViewTarget to;
+  AnimationOptions options{0, 0, Curve::EaseInOut};
+  switch (step) {
+    case 0:
+      to = ViewTarget{QRect(0, -kPictureHeight, width(), kPictureHeight), 0.3, {}};
+      options.durationMs = 300;
+      break;
+    case 1:
+      setAlpha(imgView_, 0);
+      to = ViewTarget{rest, {}, {}};
+      options.durationMs = 200;
+      break;
+    default:
+      to = ViewTarget{rest, 1.0, {}};
+      options.durationMs = 500;
+      break;
+  }
+  // Replacing a step under way ends it first (with false): the new one starts from rest.
+  Animator::animate(imgView_, to, options, this, [this, step](bool finished) {
+    if (finished && step < 2) return fly(step + 1);
+    flying_ = false;
+    if (!finished) Animator::apply(imgView_, ViewTarget{restFrame(), 1.0, {}});
+  });
+  flying_ = true;
 }

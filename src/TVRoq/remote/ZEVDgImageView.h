@@ -41,6 +41,7 @@ class ZEVDgImageView : public QWidget {
 
  private:
   QRect restFrame() const;
+  void fly(int step);
   platform::ui::ImageView* imgView_;
   QString imgName_;
   QString imgUrl_;

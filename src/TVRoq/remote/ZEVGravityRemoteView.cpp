@@ -82,6 +82,7 @@ ZEVGravityRemoteView::~ZEVGravityRemoteView() {
 void ZEVGravityRemoteView::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
 void ZEVGravityRemoteView::startUpdateAccelerometer() {
+  Animator::stopAll(this);  // shown again while it fades out
   IdleTimer::shared().setIdleTimerDisabled(true);
   running_ = true;
   if (!motionManager_->isAccelerometerAvailable()) return;
@@ -105,8 +106,9 @@ void ZEVGravityRemoteView::backBtnClick() {
   running_ = false;
   stopUpdates();
   Animator::animate(this, ViewTarget{{}, 0.0, {}}, AnimationOptions{200, 0, Curve::EaseInOut},
-                    [this](bool) {
-                      hide();
+                    [this](bool finished) {
+                      // Stopped by a new showing: the remote stays up.
+                      if (finished) hide();
                       setAlpha(this, 1);
                     });
 }

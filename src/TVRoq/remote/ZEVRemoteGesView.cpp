@@ -151,6 +151,9 @@ void ZEVRemoteGesView::touchesCancelled(const QPointF& t) {
 }
 
 void ZEVRemoteGesView::swipTip(int c) {
+  // A slide under way ends (its arrow back at rest) before the next one starts: two
+  // would both move the arrow.
+  if (swipAnimation_) Animator::stop(swipAnimation_);
   const double W = width(), H = height();
   const double cx = swipViewStartCenter_.x(), cy = swipViewStartCenter_.y();
   QPointF from(cx, cy), to(cx, cy);
@@ -183,15 +186,19 @@ void ZEVRemoteGesView::swipTip(int c) {
   const QSize size = swipTipView_->size();
   swipTipView_->setGeometry(centredAt(from, size));
   swipTipView_->raise();
-  // The move and the fade run side by side: one value animation drives both.
-  Animator::animateValue(
+  // The move and the fade run side by side: one value animation drives both. Its end puts
+  // the arrow back whether the slide finished or not; the end belongs to the pad, so it
+  // never runs once the pad has gone.
+  swipAnimation_ = Animator::animateValue(
       swipTipView_, AnimationOptions{330, 0, Curve::EaseInOut},
       [this, from, to, size](double p) {
         swipTipView_->setGeometry(centredAt(from + (to - from) * p, size));
         const double ms = p * 330;
         setAlpha(swipTipView_, ms <= 70 ? 0.6 * ms / 70 : 0.6 * (1 - (ms - 70) / 260));
       },
+      this,
       [this, size](bool) {
+        swipAnimation_ = 0;
         swipTipView_->setGeometry(centredAt(swipViewStartCenter_, size));
         setRotation(swipTipView_, swipStartRotation_);
         setAlpha(swipTipView_, 0);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/core/WeakDelegate.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImageView.h"
 
@@ -70,6 +71,7 @@ class ZEVRemoteGesView : public QWidget {
   platform::ui::ImageView* swipTipView_;
   QPointF swipViewStartCenter_;
   double swipStartRotation_ = 0;
+  platform::ui::AnimationId swipAnimation_ = 0;
   QPointF preTouchPoint_;
   QPointF startPoint_;
   bool canPause_ = true;

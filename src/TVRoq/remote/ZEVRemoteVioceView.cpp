@@ -119,7 +119,6 @@ void ZEVRemoteVioceView::setProgress_animated(float progress, bool animated) {
         update();
       },
       [self = QPointer<ZEVRemoteVioceView>(this)](bool) {
-        // Also runs when the view went first: then there is nothing to reset.
         if (self) self->ringAnimation_ = 0;
       });
   progress_ = progress;

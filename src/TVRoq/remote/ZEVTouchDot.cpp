@@ -35,7 +35,6 @@ void ZEVTouchDot::animateTo(double scale, double alpha, qint64 ms, std::function
         setAlpha(this, fromAlpha + (alpha - fromAlpha) * t);
       },
       [self = QPointer<ZEVTouchDot>(this), then = std::move(then)](bool finished) {
-        // Also runs when the dot went first: then nothing is left to touch.
         if (!self) return;
         self->animation_ = 0;
         if (finished && then) then();

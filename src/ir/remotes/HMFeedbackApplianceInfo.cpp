@@ -311,9 +311,11 @@ void HMFeedbackApplianceInfo::hidePickerView() {
   QWidget* v = view();
   QPointer<HMFeedbackApplianceInfo> self(this);
   QPointer<PickerView> picker(typePicker_);
+  // The end sets the page's flags, so it belongs to the page: it runs also when the wheel
+  // goes while it slides.
   Animator::animate(typePicker_,
                     ViewTarget{QRect(0, v->height(), v->width(), int(kPickerHeight)), {}, {}},
-                    {kPickerSlideMs, 0, Curve::EaseInOut}, [self, picker](bool) {
+                    {kPickerSlideMs, 0, Curve::EaseInOut}, this, [self, picker](bool) {
                       if (!self) return;
                       self->isPickerShow_ = false;
                       if (picker) picker->deleteLater();

@@ -350,6 +350,33 @@ TEST(ModalPresentation, TransitionsAskedForDuringAnotherWaitForItsEnd) {
   delete host.data();
 }
 
+// A page that goes with its presenter while it slides in or out still ends its turn: the
+// next screen the window is asked to present comes up.
+TEST(ModalPresentation, APageGoneWhileItSlidesStillEndsItsTurn) {
+  for (const bool dismissing : {false, true}) {
+    SCOPED_TRACE(dismissing ? "sliding out" : "sliding in");
+    auto w = hc::test::shownWindow();
+    QStringList log;
+    auto* root = new RecordingVC("Root", &log);
+    w->setRootViewController(root);
+    QPointer<RecordingVC> page = new RecordingVC("Page", &log);
+    root->presentViewController(page, !dismissing);
+    if (dismissing) root->dismissViewControllerAnimated(true);
+    drv::advance(ViewController::kPresentDurationMs / 3);
+    // The root is replaced (a login rebuilds it): the page goes with its presenter.
+    auto* next = new RecordingVC("Next", &log);
+    w->setRootViewController(next);
+    drv::advance(0);
+    EXPECT_TRUE(page.isNull());
+    QPointer<RecordingVC> after = new RecordingVC("After", &log);
+    next->presentViewController(after, true);
+    drv::advance(2 * ViewController::kPresentDurationMs);
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(next->presentedViewController(), after);
+    EXPECT_EQ(after->appearance(), ViewController::Appearance::Appeared);
+  }
+}
+
 TEST(TabBarController, SelectsSilentlyInCodeAndThroughTheHooksOnTapsAndShowsBadges) {
   auto w = hc::test::shownWindow();
   QStringList log;

@@ -361,6 +361,62 @@ TEST(Animator, MovesFadesAndTurnsViewsOnTheClockWithCompletion) {
   EXPECT_EQ(AnimatorTestApi::runningCount(), 0);
 }
 
+// A completion runs only while its owner lives: the animated view, the value animation's
+// owner, or the context named for it. One that lost its owner never runs, not even with
+// false; one named apart from what moves still runs, with false, when that goes first.
+TEST(Animator, ACompletionRunsOnlyWhileItsOwnerLives) {
+  struct Case {
+    const char* what;
+    bool value;         // a value animation, else a view's
+    bool named;         // the completion has a context of its own
+    bool movedGoes;     // what moves goes midway, else the named context does
+    QList<bool> ends;   // the completion's runs
+  };
+  const Case cases[] = {
+      {"a view's end, the view gone", false, false, true, {}},
+      {"a value's end, its owner gone", true, false, true, {}},
+      {"a named end, the view gone", false, true, true, {false}},
+      {"a named end, the value's owner gone", true, true, true, {false}},
+      {"a named end gone, the view runs on", false, true, false, {}},
+      {"a named end gone, the value runs on", true, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget host;
+    QPointer<QWidget> moved = new QWidget(&host);
+    moved->setGeometry(0, 0, 10, 10);
+    QPointer<QObject> context = c.named ? new QObject : nullptr;
+    auto ends = std::make_shared<QList<bool>>();
+    auto steps = std::make_shared<double>(0);
+    // Touches what it belongs to, as the app's completions do.
+    auto end = [ends, moved, context, named = c.named](bool finished) {
+      *ends << finished;
+      if (!named && moved) moved->setProperty("ended", true);
+      if (named && context) context->setProperty("ended", true);
+    };
+    const AnimationOptions o{300, 0, Curve::Linear};
+    const ViewTarget to{.frame = QRect(90, 0, 10, 10)};
+    auto step = [steps](double p) { *steps = p; };
+    if (c.value && c.named) Animator::animateValue(moved, o, step, context, end);
+    if (c.value && !c.named) Animator::animateValue(moved, o, step, end);
+    if (!c.value && c.named) Animator::animate(moved, to, o, context, end);
+    if (!c.value && !c.named) Animator::animate(moved, to, o, end);
+    drv::advance(100);
+    if (c.movedGoes)
+      delete moved.data();
+    else
+      delete context.data();
+    drv::advance(400);
+    EXPECT_EQ(*ends, c.ends);
+    if (!c.movedGoes) {  // what moves is not held back by its completion's owner
+      ASSERT_TRUE(moved);
+      EXPECT_EQ(c.value ? *steps : double(moved->x()), c.value ? 1.0 : 90.0);
+    }
+    delete context.data();
+    EXPECT_EQ(AnimatorTestApi::runningCount(), 0);
+  }
+}
+
 namespace {
 // Two wheels where a turn of the first sets the second anew, turned as well, as a chain
 // of dependent lists does.
