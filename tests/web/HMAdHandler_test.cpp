@@ -23,6 +23,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
 
 using hc::fakes::AdServicesFake;
@@ -302,6 +303,9 @@ TEST(HMAdHandler, ALaunchPictureWaitsForItsRoomInThePicturesBound) {
             0u);
   HMAdHandler::sharedInstance().handlerData(s.launchAndPage("launch-640x1136.png", "page.html"));
   hc::test::processEvents();
+  // Its ask for room waits; nothing is asked of the server meanwhile.
+  EXPECT_EQ(decoder.asksWaiting(), 1);
+  EXPECT_EQ(platform::net::HttpClient::shared().inFlight(), 0);
   EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 0);
   EXPECT_EQ(AdStage::storedLaunchPaths(), "");
   held.clear();
