@@ -17,7 +17,11 @@
 // crowd of 300 servers (300 ports of one host, or 300 loopback hosts) of 7.8 MB pictures
 // beside a real host's four: the peak memory, and whether the real host's pictures show
 // while the crowd still runs. And slow hosts before a real host's four small pictures (one
-// host trickling four pictures, or fifty silent hosts): when the real host's show.
+// host trickling four pictures, fifty silent hosts, four hosts or forty of one /24 just
+// above the rate floor, one host filling the bound before a second host's 40 KB picture):
+// when the real host's show. And a picture whose server is slow to its first byte, and a
+// grid of 24 cells of one host on a slow link beside a plain Qt loader. Hosts meant as
+// different sources are on different /24s (a source is a host's domain or network).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>

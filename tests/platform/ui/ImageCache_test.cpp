@@ -642,6 +642,8 @@ TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
   } cases[] = {
       {"the first byte after 2.5 s", 30'000, 1, picture(2, 2).after(2500)},
       {"the first byte after 8 s", 30'000, 1, picture(2, 2).after(8000)},
+      {"400 KB at 6 KB/s, past the deadline", 30'000, 1,
+       FakeAnswer::text(noisePng(320), 200, "image/png").paced(600, 100)},
       {"five seconds at twice the floor, past a deadline of three", 3000, 1,
        FakeAnswer::text(noisePng(100), 200, "image/png").paced(800, 100)},
       {"twelve behind the host's six connections at twice the floor", 3000, 12,
@@ -669,7 +671,7 @@ TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
       return fake.requests().size() - before == std::min(c.pictures, 6) && settled();
     }));
     // Bodies that came are read before the clock moves on.
-    stepUntil([&] { return shown + errors.size() == c.pictures; }, 60'000,
+    stepUntil([&] { return shown + errors.size() == c.pictures; }, 120'000,
               [&] { return settled() && PictureDecoder::shared().inFlight() == 0; });
     EXPECT_EQ(shown, c.pictures);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
