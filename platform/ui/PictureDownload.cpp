@@ -69,8 +69,11 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
       std::swap(ask, ask_);
     }
     if (ask) PictureDecoder::shared().withdrawAsk(ask);
-    stopTimers();
-    if (const net::HttpTaskPtr task = std::move(task_)) task->cancel();
+    // What runs is the main thread's (at once when there).
+    core::runOnMain([self = shared_from_this()] {
+      self->stopTimers();
+      if (const net::HttpTaskPtr task = std::move(self->task_)) task->cancel();
+    });
   }
 
  private:

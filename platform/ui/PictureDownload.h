@@ -22,8 +22,9 @@
 // Its room may be taken back (PictureDecoder::Room::whenTakenBack) once it has held it a
 // rate window without being sent, or a rate window after it was sent: the download ends
 // and asks for room again (in its old place), to start anew when it has it; `done` runs
-// once, for the last attempt. Cancelled, it ends (or its ask is withdrawn) and `done` never runs. Any
-// thread for the start; the handle's cancel on the main thread.
+// once, for the last attempt. Cancelled, it ends (or its ask is withdrawn) and `done` never
+// runs. Any thread for the start and the cancel (a pass of the launch ads cancels an
+// earlier pass's on its own thread); what they start runs on the main thread.
 
 #include <QString>
 #include <functional>
