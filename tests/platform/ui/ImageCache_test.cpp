@@ -375,8 +375,13 @@ TEST(PictureDecoder, ACrowdOnManyPortsOfOneHostTakesTurnsAsOneHost) {
 TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloadsWaitForRoom) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(5, atCap);
-  fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
-    return FakeAnswer::text(atCap, 200, "image/png");
+  // The flood's answers after its first five wait for the clock until the small picture
+  // has shown, so that none of them comes before it.
+  auto served = std::make_shared<int>(0);
+  auto holding = std::make_shared<bool>(true);
+  fake.onPrefix("/flood/", [atCap, served, holding](const hc::fakes::RecordedRequest&) {
+    const FakeAnswer answer = FakeAnswer::text(atCap, 200, "image/png");
+    return ++*served > 5 && *holding ? answer.after(100) : answer;
   });
   fake.on("/small.png", picture(1, 1));
   auto& decoder = PictureDecoder::shared();
@@ -414,6 +419,10 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
   EXPECT_EQ(decoder.asksWaiting(), 8);
   EXPECT_EQ(fake.requests().size(), 5);
   held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !smallPicture.isNull(); }));
+  // Then the flood's answers held meanwhile, and the rest at once.
+  *holding = false;
+  drv::advance(100);
   ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
   EXPECT_EQ(smallPicture.size(), QSize(1, 1));
   EXPECT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
