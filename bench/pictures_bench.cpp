@@ -17,7 +17,11 @@
 // crowd of 300 servers (300 ports of one host, or 300 loopback hosts) of 7.8 MB pictures
 // beside a real host's four: the peak memory, and whether the real host's pictures show
 // while the crowd still runs. And slow hosts before a real host's four small pictures (one
-// host trickling four pictures, or fifty silent hosts): when the real host's show.
+// host trickling four pictures, fifty silent hosts, four hosts or forty of one /24 just
+// above the rate floor, one host filling the bound before a second host's 40 KB picture):
+// when the real host's show. And a picture whose server is slow to its first byte, and a
+// grid of 24 cells of one host on a slow link beside a plain Qt loader. Hosts meant as
+// different sources are on different /24s (a source is a host's domain or network).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -35,11 +39,15 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPainter>
 #include <QWidget>
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -259,11 +267,18 @@ Held worse(const Held& a, const Held& b) {
 class PictureServer {
  public:
   // Listens on `address` (a loopback address, 127.0.0.1 unless given), on a free port.
-  // A slow server instead: every answer's headers announce `announced` bytes (none when
-  // negative), then the body comes one byte every `everyMs` (none ever when 0).
+  // A slow server instead: every answer waits `firstByteAfterMs` before its headers; a
+  // route's body then comes `burst` bytes at once and the rest at `bytesPerSecond` (the
+  // connection kept for the next request); with no route, the headers announce
+  // `announced` bytes (none when negative), then `burst` bytes at once, then the body
+  // comes at `bytesPerSecond`, or one byte every `everyMs` (none ever when both are 0),
+  // until the client goes.
   struct Pace {
     qint64 announced = -1;
     int everyMs = 0;
+    int firstByteAfterMs = 0;
+    qint64 burst = 0;
+    qint64 bytesPerSecond = 0;
   };
   explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes,
                          const char* address = "127.0.0.1", std::optional<Pace> pace = {})
@@ -349,15 +364,24 @@ class PictureServer {
       if (!open || end < 0) break;
       const QByteArray head = in.left(end);
       in.remove(0, end + 4);
-      if (pace_) {
-        trickle(fd);
-        break;
-      }
       const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
       const QByteArray path = line.value(1);
       const QByteArray* body = nullptr;
       for (const auto& [prefix, bytes] : routes_) {
         if (path.startsWith(prefix)) body = &bytes;
+      }
+      if (pace_ && pace_->firstByteAfterMs > 0 && !waitUnlessClosed(fd, pace_->firstByteAfterMs)) {
+        break;
+      }
+      if (pace_ && !body) {
+        trickle(fd);
+        break;
+      }
+      if (pace_ && pace_->bytesPerSecond > 0) {
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                  QByteArray::number(body->size()) + "\r\n\r\n";
+        open = sendAll(fd, answer.constData(), answer.size()) && sendPaced(fd, *body);
+        continue;
       }
       const QByteArray answer =
           body ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
@@ -372,12 +396,58 @@ class PictureServer {
     ::close(fd);
   }
 
-  // Headers, then a byte at a time (or nothing), until the client or the server closes.
+  // Waits `ms` unless the client goes first (false then).
+  bool waitUnlessClosed(int fd, int ms) {
+    QElapsedTimer since;
+    since.start();
+    while (!stopping_ && since.elapsed() < ms) {
+      pollfd waiting{fd, POLLIN, 0};
+      const int ready = ::poll(&waiting, 1, int(std::max<qint64>(1, ms - since.elapsed())));
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready > 0) {
+        char c;
+        if (::recv(fd, &c, 1, MSG_PEEK) <= 0) return false;  // the client went
+        // A pipelined request: left for later; wait without reading.
+        ::usleep(1000);
+      }
+    }
+    return !stopping_;
+  }
+  // `body`: the burst at once, the rest at the pace, in tenths of a second.
+  bool sendPaced(int fd, const QByteArray& body) {
+    qint64 sent = std::min<qint64>(pace_->burst, body.size());
+    if (sent > 0 && !sendAll(fd, body.constData(), sent)) return false;
+    const qint64 step = std::max<qint64>(1, pace_->bytesPerSecond / 10);
+    while (sent < body.size()) {
+      if (!waitUnlessClosed(fd, 100)) return false;
+      const qint64 n = std::min(step, body.size() - sent);
+      if (!sendAll(fd, body.constData() + sent, n)) return false;
+      sent += n;
+    }
+    return true;
+  }
+
+  // Headers, then the burst, then the pace's bytes (or nothing), until the client or the
+  // server closes.
   void trickle(int fd) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
     if (pace_->announced >= 0) head += "Content-Length: " + QByteArray::number(pace_->announced) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!sendAll(fd, head.constData(), head.size())) return;
+    if (pace_->bytesPerSecond > 0) {
+      const qint64 total = pace_->announced >= 0 ? pace_->announced : (qint64(1) << 40);
+      qint64 sent = std::min(pace_->burst, total);
+      const QByteArray filler(int(std::max<qint64>({pace_->burst, pace_->bytesPerSecond / 10, 1})), 'x');
+      if (sent > 0 && !sendAll(fd, filler.constData(), sent)) return;
+      const qint64 step = std::max<qint64>(1, pace_->bytesPerSecond / 10);
+      while (sent < total) {
+        if (!waitUnlessClosed(fd, 100)) return;
+        const qint64 n = std::min(step, total - sent);
+        if (!sendAll(fd, filler.constData(), n)) return;
+        sent += n;
+      }
+      return;
+    }
     for (qint64 sent = 0; !stopping_ && (pace_->announced < 0 || sent < pace_->announced);) {
       pollfd waiting{fd, POLLIN, 0};
       const int ready = ::poll(&waiting, 1, pace_->everyMs > 0 ? pace_->everyMs : 200);
@@ -418,9 +488,17 @@ PictureServer& server() {
   return serving;
 }
 
-// The second host: a 62-byte picture.
+// A picture of about 40 KB (100 × 100 of noise, kept as it is).
+const QByteArray& fortyKbPng() {
+  static const QByteArray body = noisePng(100);
+  return body;
+}
+
+// The second host, on a network of its own (a source is a host's /24): a 62-byte picture,
+// and one of 40 KB.
 PictureServer& otherServer() {
-  static PictureServer serving({{"/small/", solidPng({1, 1})}});
+  static PictureServer serving({{"/small/", solidPng({1, 1})}, {"/forty/", fortyKbPng()}},
+                               "127.0.6.1");
   return serving;
 }
 
@@ -574,9 +652,9 @@ std::vector<std::unique_ptr<PictureServer>>& crowdServers(bool hosts) {
   return servers;
 }
 
-// The real host (127.0.0.2): its four large pictures.
+// The real host (127.0.5.2, away from the crowd's networks): its four large pictures.
 PictureServer& realHost() {
-  static PictureServer serving({{"/real/", noiseBody()}}, "127.0.0.2");
+  static PictureServer serving({{"/real/", noiseBody()}}, "127.0.5.2");
   return serving;
 }
 
@@ -663,35 +741,55 @@ void BM_Crowd300HostsThenTheRealHost(benchmark::State& state) {
 void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
   crowdBesideRealHost(state, true, true);
 }
-// Slow and silent hosts asked before the real host's four 62-byte pictures (on another
-// loopback host): a host whose four pictures each announce 8 MiB and then send a byte
-// every 5 s, or fifty hosts of one picture each that send their headers and then nothing.
-// Each row reports when the real host's fourth picture showed (`real_last_ms`) and how
-// many of the hostile loads were still unanswered then (`hostile_waiting`); the hostile
-// loads are cancelled after it.
-std::vector<std::unique_ptr<PictureServer>>& hostileServers(bool silentCrowd) {
-  static std::vector<std::unique_ptr<PictureServer>> slow, silent;
-  auto& servers = silentCrowd ? silent : slow;
-  if (servers.empty()) {
-    if (silentCrowd) {
-      for (int i = 0; i < 50; ++i) {
-        const QByteArray address = "127.0.2." + QByteArray::number(2 + i);
-        servers.push_back(std::make_unique<PictureServer>(
-            std::vector<std::pair<QByteArray, QByteArray>>{}, address.constData(),
-            PictureServer::Pace{-1, 0}));
+// Slow and silent hosts asked before the real host's four 62-byte pictures (on a network
+// of its own): a host whose four pictures each announce 8 MiB and then send a byte every
+// 5 s; fifty hosts of one picture each that send their headers and then nothing; four
+// hosts (four networks) whose pictures announce 8 MiB, send 16 KB at once and then
+// 4,300 B/s (above the rate floor); forty hosts of one /24 doing the same, one picture
+// each, with or without one more picture asked of them every second; one host filling the
+// bound alone at 4.5 KB/s before a second host's picture of 40 KB. Each row reports when
+// the real host's last picture showed (`real_last_ms`) and how many of the hostile loads
+// were still unanswered then (`hostile_waiting`); the hostile loads are cancelled after it.
+enum class Hostile { Trickling, FiftySilent, FourAboveTheFloor, FortyOfOneNetwork, OneFillingTheBound };
+std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
+  static std::map<Hostile, std::vector<std::unique_ptr<PictureServer>>> made;
+  auto& servers = made[kind];
+  if (!servers.empty()) return servers;
+  const auto add = [&servers](const QByteArray& address, PictureServer::Pace pace) {
+    servers.push_back(std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{}, address.constData(), pace));
+  };
+  const qint64 eightMb = qint64(8) << 20;
+  switch (kind) {
+    case Hostile::Trickling:
+      add("127.0.4.1", {eightMb, 5000});
+      break;
+    case Hostile::FiftySilent:
+      for (int i = 0; i < 50; ++i) add("127.0.2." + QByteArray::number(2 + i), {-1, 0});
+      break;
+    case Hostile::FourAboveTheFloor:
+      for (int i = 0; i < 4; ++i) {
+        add("127.0." + QByteArray::number(7 + i) + ".1", {eightMb, 0, 0, 16 * 1024, 4300});
       }
-    } else {
-      servers.push_back(std::make_unique<PictureServer>(
-          std::vector<std::pair<QByteArray, QByteArray>>{}, "127.0.0.3",
-          PictureServer::Pace{qint64(8) << 20, 5000}));
-    }
+      break;
+    case Hostile::FortyOfOneNetwork:
+      for (int i = 0; i < 40; ++i) {
+        add("127.0.3." + QByteArray::number(2 + i), {eightMb, 0, 0, 16 * 1024, 4300});
+      }
+      break;
+    case Hostile::OneFillingTheBound:
+      add("127.0.11.1", {eightMb, 0, 0, 0, 4500});
+      break;
   }
   return servers;
 }
-void slowHostsBeforeTheRealHost(benchmark::State& state, bool silentCrowd) {
+void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, bool oneMoreASecond = false) {
   auto& cache = platform::ui::ImageCache::shared();
-  auto& hostile = hostileServers(silentCrowd);
+  auto& hostile = hostileServers(kind);
   otherServer();
+  // The real host's four small pictures, or the second host's one of 40 KB.
+  const bool forty = kind == Hostile::OneFillingTheBound;
+  const int realCount = forty ? 1 : 4;
   double realLastMs = 0, hostileWaiting = 0;
   int round = 0;
   Held worst;
@@ -700,26 +798,32 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, bool silentCrowd) {
     cache.clearDisk();
     ++round;
     std::vector<platform::ui::ImageCache::Token> tokens;
-    int hostileAnswers = 0, realShown = 0;
+    int hostileAnswers = 0, realShown = 0, asked = 0;
     QElapsedTimer since;
+    platform::core::Timer more;
+    const auto askHostile = [&](const PictureServer& server) {
+      tokens.push_back(cache.loadImage(
+          QUrl(server.baseUrl() + "/p/" + QString::number(round * 1000 + asked++)),
+          platform::ui::ImageRetryFailed,
+          [&](const QImage&, const QString&, const QUrl&) { ++hostileAnswers; }));
+    };
     worst = worse(worst, measure([&](std::function<void()> answered) {
       since.start();
-      const int each = silentCrowd ? 1 : 4;
+      const int each = kind == Hostile::Trickling || kind == Hostile::OneFillingTheBound ? 4 : 1;
       for (const auto& server : hostile) {
-        for (int i = 0; i < each; ++i) {
-          tokens.push_back(cache.loadImage(
-              QUrl(server->baseUrl() + "/p/" + QString::number(round * 10 + i)),
-              platform::ui::ImageRetryFailed,
-              [&](const QImage&, const QString&, const QUrl&) { ++hostileAnswers; }));
-        }
+        for (int i = 0; i < each; ++i) askHostile(*server);
       }
-      for (int i = 0; i < 4; ++i) {
+      if (oneMoreASecond) {
+        more.startRepeating(1000, [&] { askHostile(*hostile[size_t(asked) % hostile.size()]); });
+      }
+      for (int i = 0; i < realCount; ++i) {
         cache.loadImage(
-            QUrl(otherServer().baseUrl() + "/small/real" + QString::number(round * 10 + i)),
+            QUrl(otherServer().baseUrl() + (forty ? "/forty/real" : "/small/real") +
+                 QString::number(round * 10 + i)),
             platform::ui::ImageRetryFailed,
             [&, answered](const QImage& image, const QString&, const QUrl&) {
               if (image.isNull()) state.SkipWithError("a real picture failed");
-              if (++realShown == 4) {
+              if (++realShown == realCount) {
                 realLastMs = std::max(realLastMs, double(since.nsecsElapsed()) / 1e6);
                 hostileWaiting =
                     std::max(hostileWaiting, double(int(tokens.size()) - hostileAnswers));
@@ -728,6 +832,7 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, bool silentCrowd) {
             });
       }
     }));
+    more.stop();
     for (const auto token : tokens) cache.cancel(token);
     while (platform::ui::PictureDecoder::shared().heldBytes() > 0) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -738,11 +843,131 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, bool silentCrowd) {
   state.counters["hostile_waiting"] = hostileWaiting;
 }
 void BM_TricklingHostThenTheRealHost(benchmark::State& state) {
-  slowHostsBeforeTheRealHost(state, false);
+  slowHostsBeforeTheRealHost(state, Hostile::Trickling);
 }
 void BM_FiftySilentHostsThenTheRealHost(benchmark::State& state) {
-  slowHostsBeforeTheRealHost(state, true);
+  slowHostsBeforeTheRealHost(state, Hostile::FiftySilent);
 }
+void BM_FourHostsAboveTheFloorThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::FourAboveTheFloor);
+}
+void BM_FortyHostsOfOneNetworkThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::FortyOfOneNetwork);
+}
+void BM_FortyHostsOfOneNetworkOneMoreASecond(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::FortyOfOneNetwork, true);
+}
+void BM_OneHostFillingTheBoundThenASecondHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::OneFillingTheBound);
+}
+BENCHMARK(BM_FourHostsAboveTheFloorThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FortyHostsOfOneNetworkThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FortyHostsOfOneNetworkOneMoreASecond)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OneHostFillingTheBoundThenASecondHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A server slow to its first byte: one 40 KB picture whose headers come after the row's
+// argument (ms); when it showed (`shown_ms`) and whether it failed.
+void BM_FirstByteAfter(benchmark::State& state) {
+  auto& cache = platform::ui::ImageCache::shared();
+  PictureServer::Pace pace;
+  pace.firstByteAfterMs = int(state.range(0));
+  static std::map<int, std::unique_ptr<PictureServer>> servers;
+  auto& server = servers[pace.firstByteAfterMs];
+  if (!server) {
+    server = std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}}, "127.0.12.1", pace);
+  }
+  int round = 0;
+  double shownMs = 0, failed = 0;
+  Held worst;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    QElapsedTimer since;
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      since.start();
+      cache.loadImage(QUrl(server->baseUrl() + "/p/" + QString::number(round)), 0,
+                      [&, answered](const QImage& image, const QString&, const QUrl&) {
+                        shownMs = double(since.nsecsElapsed()) / 1e6;
+                        failed += image.isNull();
+                        answered();
+                      });
+    }));
+  }
+  report(state, worst);
+  state.counters["shown_ms"] = shownMs;
+  state.counters["failed"] = failed;
+}
+BENCHMARK(BM_FirstByteAfter)->Arg(500)->Arg(1500)->Arg(1900)->Arg(2500)->Arg(4000)->Arg(8000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A grid of one host: 24 cells of a 40 KB picture each, the host sending each connection
+// the row's argument in KB/s; the time to the last picture shown through the image cache
+// (`app_last_ms`) beside a plain Qt loader's (`plain_last_ms`: QNetworkAccessManager, six
+// connections a host, each answer read into a picture), their ratio (app ÷ plain), and the
+// pictures shown of 24 (`shown`).
+void BM_GridOfOneHost(benchmark::State& state) {
+  auto& cache = platform::ui::ImageCache::shared();
+  const int kbPerSecond = int(state.range(0));
+  PictureServer::Pace pace;
+  pace.bytesPerSecond = kbPerSecond * 1024;
+  static std::map<int, std::unique_ptr<PictureServer>> servers;
+  auto& server = servers[kbPerSecond];
+  if (!server) {
+    server = std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/cell/", fortyKbPng()}}, "127.0.13.1",
+        pace);
+  }
+  constexpr int kCells = 24;
+  int round = 0;
+  double appMs = 0, plainMs = 0, shown = 0;
+  Held worst;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    int answers = 0, pictures = 0;
+    QElapsedTimer since;
+    worst = worse(worst, measure([&](std::function<void()> answered) {
+      since.start();
+      for (int i = 0; i < kCells; ++i) {
+        cache.loadImage(QUrl(server->baseUrl() + "/cell/app" + QString::number(round * 100 + i)), 0,
+                        [&, answered](const QImage& image, const QString&, const QUrl&) {
+                          pictures += !image.isNull();
+                          if (++answers < kCells) return;
+                          appMs = double(since.nsecsElapsed()) / 1e6;
+                          answered();
+                        });
+      }
+    }));
+    shown = pictures;
+    // The plain loader, on its own manager (its own connections).
+    QNetworkAccessManager plain;
+    int plainAnswers = 0;
+    since.start();
+    for (int i = 0; i < kCells; ++i) {
+      QNetworkReply* reply = plain.get(
+          QNetworkRequest(QUrl(server->baseUrl() + "/cell/plain" + QString::number(round * 100 + i))));
+      QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+        const QImage image = QImage::fromData(reply->readAll());
+        if (image.isNull()) state.SkipWithError("the plain loader's picture failed");
+        ++plainAnswers;
+        reply->deleteLater();
+      });
+    }
+    while (plainAnswers < kCells) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    plainMs = double(since.nsecsElapsed()) / 1e6;
+  }
+  report(state, worst);
+  state.counters["app_last_ms"] = appMs;
+  state.counters["plain_last_ms"] = plainMs;
+  state.counters["ratio"] = plainMs > 0 ? appMs / plainMs : 0;
+  state.counters["shown"] = shown;
+}
+BENCHMARK(BM_GridOfOneHost)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TricklingHostThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FiftySilentHostsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Crowd300PortsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -56,6 +56,10 @@ bool isLoopbackHost(const QUrl& url) {
 // them.
 struct HttpClient::State {
   std::atomic<int> inFlight{0};
+  std::atomic<int> sent{0};
+  std::atomic<int> begun{0};
+  std::atomic<int> unsent{0};
+  std::atomic<qint64> taken{0};
   std::mutex mutex;
   std::vector<std::weak_ptr<Task>> live;
   // Set when the context begins to close (under `mutex`): no request starts and no
@@ -181,6 +185,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       ++c->inFlight;
       std::erase_if(c->live, [](const std::weak_ptr<Task>& w) { return w.expired(); });
       c->live.push_back(self_);
+      ++c->unsent;
+      counted_ = true;
     } else {
       self_ = self;
     }
@@ -211,6 +217,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   // the completion.
   void abandon() {
     if (finished_.exchange(true)) return;
+    markSent();
     if (auto c = client_.lock()) --c->inFlight;
     stopTimer();
     dropReply(true);
@@ -284,7 +291,16 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     reply_->setReadBufferSize(kReadSlice);
     connections_ = {
         QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
-                         [this] { checkAnnouncedLength(); }),
+                         [this] {
+                           checkAnnouncedLength();
+                           announceHeaders();
+                         }),
+        QObject::connect(reply_, &QNetworkReply::requestSent, reply_,
+                         [this] {
+                           if (const auto c = client_.lock()) ++c->sent;
+                           markSent();
+                           if (request_.requestSent) request_.requestSent();
+                         }),
         QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onData(); }),
         QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_,
                          [this](qint64 sent, qint64 total) {
@@ -344,14 +360,26 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (length.isValid() && length.toLongLong() > maxBytes_) tooLarge();
   }
 
+  // The answer's headers have come: whoever asked hears it once.
+  void announceHeaders() {
+    if (!reply_ || finished_ || headersAnnounced_) return;
+    headersAnnounced_ = true;
+    if (const auto c = client_.lock()) ++c->begun;
+    if (!request_.headersReceived) return;
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    request_.headersReceived(length.isValid() ? length.toLongLong() : -1);
+  }
+
   // Takes what arrived (into the file, or the body), up to the cap.
   void onData() {
     armTimer();
     if (!reply_ || finished_) return;
+    announceHeaders();
     while (reply_ && reply_->bytesAvailable() > 0) {
       const QByteArray chunk = reply_->read(std::min<qint64>(kReadSlice, maxBytes_ - taken_ + 1));
       if (chunk.isEmpty()) break;
       taken_ += chunk.size();
+      if (const auto c = client_.lock()) c->taken += chunk.size();
       if (taken_ > maxBytes_) return tooLarge();
       if (file_) {
         if (file_->write(chunk) != chunk.size()) fileError_ = true;
@@ -442,6 +470,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   void finish(HttpResponse r) {  // main thread
     if (finished_.exchange(true)) return;
+    markSent();
     stopTimer();
     dropReply(false);
     file_.reset();
@@ -460,6 +489,12 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       if (c) --c->inFlight;
     });
     self_.reset();  // may release this object: nothing after this line
+  }
+
+  // No longer waiting to be sent (sent, or ended before).
+  void markSent() {
+    if (!counted_.exchange(false)) return;
+    if (const auto c = client_.lock()) --c->unsent;
   }
 
   void stopTimer() {
@@ -512,6 +547,8 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   QList<QSslCertificate> pinned_;  // main thread
   bool pinRefused_ = false;
   bool offMachine_ = false;  // a redirect left the machine under "http.loopbackOnly"
+  bool headersAnnounced_ = false;
+  std::atomic<bool> counted_{false};  // counted in the client's requests not yet sent
 };
 
 }  // namespace
@@ -636,6 +673,10 @@ HttpTaskPtr HttpClient::download(HttpRequest request, const QString& folder,
 }
 
 int HttpClient::inFlight() const { return state_->inFlight.load(); }
+int HttpClient::requestsSent() const { return state_->sent.load(); }
+int HttpClient::answersBegun() const { return state_->begun.load(); }
+int HttpClient::requestsNotYetSent() const { return state_->unsent.load(); }
+qint64 HttpClient::answerBytesTaken() const { return state_->taken.load(); }
 
 namespace {
 

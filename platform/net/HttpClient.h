@@ -76,6 +76,13 @@ struct HttpRequest {
   // Called on the main thread as the answer's body comes in: bytes received so far and
   // the announced length (-1 when the server announces none).
   std::function<void(qint64 received, qint64 total)> downloadProgress;
+  // Called on the main thread when the request has gone out to its server (a request
+  // waiting for one of the host's connections has not: the transfer manager runs at most
+  // six at once per host and port).
+  std::function<void()> requestSent;
+  // Called on the main thread once, when the answer's headers come (its first bytes):
+  // the announced length (-1 when the server announces none).
+  std::function<void(qint64 announced)> headersReceived;
 
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent
@@ -137,6 +144,14 @@ class HttpClient {
 
   // Requests whose completion has not run yet (for tests and diagnostics).
   int inFlight() const;
+  // Requests gone out to their servers, answers begun, and answer bytes taken, since the
+  // client was made
+  // (for tests and diagnostics: a test on the virtual clock moves it on once the servers'
+  // bytes have come).
+  int requestsSent() const;
+  int answersBegun() const;  // answers whose headers have come
+  int requestsNotYetSent() const;  // in flight, not gone out yet
+  qint64 answerBytesTaken() const;
 
   // The file name a server suggests for an answer: the Content-Disposition file name,
   // else the last path component of the URL, else "Unknown". Always a plain name:

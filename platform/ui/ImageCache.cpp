@@ -102,6 +102,7 @@ void ImageCache::clearMemory() { memory_.clear(); }
 void ImageCache::clearDisk() {
   QDir(folder()).removeRecursively();
   failed_.clear();
+  endedForPace_.clear();
 }
 
 qint64 ImageCache::maxCacheAgeMs() {
@@ -271,7 +272,16 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
         it->download.reset();
         if (r.failed()) {
           room->release();
-          finish(key, {}, r.error->description, r.error->kind != net::HttpError::Kind::Cancelled);
+          // Ended for its pace: a slow link, or a server slow to start; the next load asks
+          // again at once the first time, and only later ends are remembered as failures.
+          const bool paced = endedForPace(r);
+          const bool remembered =
+              r.error->kind != net::HttpError::Kind::Cancelled && (!paced || endedForPace_.contains(key));
+          if (paced) {
+            if (endedForPace_.size() >= 256) endedForPace_.clear();  // a short memory
+            endedForPace_.insert(key);
+          }
+          finish(key, {}, r.error->description, remembered);
         } else if (r.status < 200 || r.status > 299) {
           room->release();
           finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
@@ -297,6 +307,7 @@ void ImageCache::finish(const QString& key, const QImage& image, const QString& 
   } else {
     failed_.remove(key);
   }
+  if (!image.isNull()) endedForPace_.remove(key);
   const auto waiters = pending_.take(key).waiters;
   const QUrl url(key);
   for (const auto& w : waiters) {

@@ -3,7 +3,9 @@
 // (Library/Caches/ImageCache/<md5 of the URL>), downloaded through the platform HTTP
 // client (http and https) or read from file URLs. Concurrent loads of one URL share one
 // download. A URL whose download failed or whose bytes are no picture is not asked again
-// for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed.
+// for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed; a
+// download ended for its pace (endedForPace) is asked again by the next load the first
+// time, and remembered so only when it ends that way again before the picture shows.
 // A download waits for its room in the picture decoder's bound before its first byte
 // (PictureDecoder::askRoom: the most a picture may take, lowered to the announced
 // length), in turn with the other sources (the load's source: the host without its port
@@ -20,6 +22,7 @@
 // kMemoryBudgetBytes. Main thread.
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -132,6 +135,9 @@ class ImageCache {
   QHash<QString, QImage> memory_;
   QHash<QString, Pending> pending_;
   QHash<QString, qint64> failed_;  // key → when it may be asked again (the clock's ms)
+  // Keys whose download was ended for its pace since they last showed: a second such end
+  // is remembered as a failure.
+  QSet<QString> endedForPace_;
   Token next_ = 1;
   quint64 nextFetch_ = 0;
   // Reads off the main thread hand their picture back only while the cache lives.

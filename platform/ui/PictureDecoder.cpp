@@ -1,5 +1,8 @@
 #include "platform/ui/PictureDecoder.h"
 
+#include <libpsl.h>
+
+#include <QHostAddress>
 #include <QPointer>
 #include <algorithm>
 #include <deque>
@@ -32,6 +35,9 @@ struct Ask {
   qint64 bytes = 0;
   std::function<bool()> alive;
   PictureDecoder::Granted granted;
+  // False for a download asking again after its room was taken back: it waits for room
+  // as it frees, and takes none back itself (two slow sources would take turns for ever).
+  bool mayTakeBack = true;
 };
 }  // namespace
 
@@ -49,8 +55,18 @@ struct PictureDecoder::State {
   struct Given {
     QString source;
     qint64 bytes = 0;
+    // Set by the room's holder: how to have it back, and whether it may be had back now.
+    std::function<void()> takeBack;
+    bool takeable = false;
+    bool takingBack = false;
+    bool answered = false;  // its server's answer has begun (its size is known, or none is)
   };
-  std::map<quint64, Given> rooms;  // rooms given, by id (an ask's id)
+  std::map<quint64, Given> rooms;  // rooms given, by id (an ask's id; later ids given later)
+  // The ask rooms are being taken back for: it is given the room they free before any
+  // other ask is given any.
+  std::optional<PictureDecoder::AskId> claim;
+  // Holders to ask for their rooms back, on the main thread (settle runs them).
+  std::vector<std::function<void()>> toTakeBack;
   quint64 nextAsk = 0;
   bool newestNext = false;  // whose turn the next room is: the newest ask's, or the oldest's
   qint64 bound = kDefaultMaxWaitingBytes;
@@ -156,6 +172,87 @@ struct PictureDecoder::State {
   }
   static void settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
                      std::vector<Job> refused);
+  std::optional<std::pair<std::map<QString, std::deque<Ask>>::iterator, std::deque<Ask>::iterator>>
+  findAsk(PictureDecoder::AskId id) {
+    for (auto queue = asks.begin(); queue != asks.end(); ++queue) {
+      for (auto at = queue->second.begin(); at != queue->second.end(); ++at) {
+        if (at->id == id) return std::make_pair(queue, at);
+      }
+    }
+    return std::nullopt;
+  }
+  // A source's fair part of the bound: the bound over the sources holding or waiting.
+  qint64 fairShare() const {
+    std::set<QString> sources;
+    for (const auto& [source, bytes] : heldBySource) sources.insert(source);
+    for (const auto& [source, queue] : asks) sources.insert(source);
+    return sources.empty() ? bound : bound / qint64(sources.size());
+  }
+  // The waiting ask that does not fit: when a source holding less than its fair share
+  // waits, rooms of sources holding more than theirs are taken back for it, as many as it
+  // needs, only rooms their holders mark as takeable (a download not yet sent, or one
+  // that has had its time: PictureDownload), the source furthest over its share first, its
+  // newest room first; none unless they free enough. The ask they are taken for is given
+  // the room first (`claim`). Among the sources that may claim, the one that asked last
+  // (what the screen in front wants: a crowd of new sources that asked before it would
+  // otherwise take rooms back from each other first), its oldest ask that may take back.
+  void takeBackForWaiting() {
+    const qint64 share = fairShare();
+    const Ask* claimant = nullptr;
+    QString claimantSource;
+    quint64 newest = 0;
+    // What a source holds, for its claim: rooms whose answer has not begun count nothing
+    // (they are the most a picture may take until their headers lower them).
+    std::map<QString, qint64> unanswered;
+    for (const auto& [id, given] : rooms) {
+      if (!given.answered) unanswered[given.source] += given.bytes;
+    }
+    for (const auto& [source, queue] : asks) {
+      if (heldBy(source) - unanswered[source] >= share) continue;
+      const auto ask = std::find_if(queue.begin(), queue.end(),
+                                    [](const Ask& a) { return a.mayTakeBack; });
+      if (ask == queue.end()) continue;
+      quint64 last = 0;
+      for (const Ask& a : queue) last = std::max(last, a.mayTakeBack ? a.order : 0);
+      if (!claimant || last > newest) {
+        claimant = &*ask;
+        claimantSource = source;
+        newest = last;
+      }
+    }
+    if (!claimant) return;
+    std::map<QString, qint64> holding = heldBySource;
+    std::vector<std::map<quint64, Given>::iterator> victims;
+    qint64 total = held;
+    while (total + claimant->bytes > bound) {
+      auto victim = rooms.end();
+      qint64 furthest = 0;
+      for (auto room = rooms.begin(); room != rooms.end(); ++room) {
+        const Given& given = room->second;
+        if (!given.takeable || given.takingBack || !given.takeBack ||
+            given.source == claimantSource ||
+            std::find(victims.begin(), victims.end(), room) != victims.end()) {
+          continue;
+        }
+        const qint64 over = holding[given.source] - share;
+        if (over <= 0) continue;
+        if (victim == rooms.end() || over > furthest ||
+            (over == furthest && room->first > victim->first)) {
+          victim = room;
+          furthest = over;
+        }
+      }
+      if (victim == rooms.end()) return;
+      victims.push_back(victim);
+      total -= victim->second.bytes;
+      holding[victim->second.source] -= victim->second.bytes;
+    }
+    for (const auto& victim : victims) {
+      victim->second.takingBack = true;
+      toTakeBack.push_back(victim->second.takeBack);
+    }
+    claim = claimant->id;
+  }
   qint64 heldBy(const QString& source) const {
     const auto it = heldBySource.find(source);
     return it == heldBySource.end() ? 0 : it->second;
@@ -182,14 +279,34 @@ struct PictureDecoder::State {
   std::vector<Ask> grant() {
     std::vector<Ask> out;
     while (!closed) {
+      if (claim) {
+        const auto claimed = findAsk(*claim);
+        if (!claimed) {
+          claim.reset();
+        } else {
+          auto& [queue, at] = *claimed;
+          if (held > 0 && held + at->bytes > bound) break;  // its rooms are still on their way
+          claim.reset();
+          const QString source = queue->first;
+          hold(source, at->bytes);
+          rooms[at->id] = {source, at->bytes};
+          out.push_back(std::move(*at));
+          queue->second.erase(at);
+          if (queue->second.empty()) asks.erase(queue);
+          continue;
+        }
+      }
       const bool someWithinShare = std::any_of(asks.begin(), asks.end(), [this](const auto& a) {
         return !pastShare(a.first, a.second.front());
       });
       auto pick = asks.end();
       qint64 least = 0;
+      // Sources holding less than their fair part are alike here: a host whose first small
+      // pictures came takes turns with a crowd holding nothing, rather than after it.
+      const qint64 fair = fairShare();
       for (auto it = asks.begin(); it != asks.end(); ++it) {
         if (someWithinShare && pastShare(it->first, it->second.front())) continue;
-        const qint64 holding = heldBy(it->first);
+        const qint64 holding = std::min(heldBy(it->first), fair);
         const bool better =
             pick == asks.end() || holding < least ||
             (holding == least && (newestNext ? it->second.back().order > pick->second.back().order
@@ -202,7 +319,10 @@ struct PictureDecoder::State {
       if (pick == asks.end()) break;
       const QString source = pick->first;
       Ask& ask = pick->second.front();
-      if (held > 0 && held + ask.bytes > bound) break;
+      if (held > 0 && held + ask.bytes > bound) {
+        takeBackForWaiting();
+        break;
+      }
       newestNext = !newestNext;
       hold(source, ask.bytes);
       rooms[ask.id] = {source, ask.bytes};
@@ -232,6 +352,12 @@ void logRefused(const Job& job) {
 // asker has gone goes back) and answers the reads that gave way.
 void PictureDecoder::State::settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
                                    std::vector<Job> refused) {
+  std::vector<std::function<void()>> takeBacks;
+  {
+    std::lock_guard lock(state->mutex);
+    takeBacks.swap(state->toTakeBack);
+  }
+  for (auto& takeBack : takeBacks) core::dispatchMain(std::move(takeBack));
   for (Job& job : refused) {
     logRefused(job);
     answerRefused(std::move(job));
@@ -261,6 +387,38 @@ void PictureDecoder::Room::release() {
     if (it == state->rooms.end()) return;
     state->release(it->second.source, it->second.bytes);
     state->rooms.erase(it);
+    grants = state->grant();
+  }
+  State::settle(state, std::move(grants), {});
+}
+
+void PictureDecoder::Room::whenTakenBack(std::function<void()> takeBack) {
+  const auto state = state_.lock();
+  if (!state) return;
+  std::lock_guard lock(state->mutex);
+  const auto it = state->rooms.find(id_);
+  if (it != state->rooms.end()) it->second.takeBack = std::move(takeBack);
+}
+
+void PictureDecoder::Room::markAnswered() {
+  const auto state = state_.lock();
+  if (!state) return;
+  std::lock_guard lock(state->mutex);
+  const auto it = state->rooms.find(id_);
+  if (it != state->rooms.end()) it->second.answered = true;
+}
+
+void PictureDecoder::Room::setTakeable(bool takeable) {
+  const auto state = state_.lock();
+  if (!state) return;
+  std::vector<Ask> grants;
+  {
+    std::lock_guard lock(state->mutex);
+    const auto it = state->rooms.find(id_);
+    if (it == state->rooms.end() || it->second.takeable == takeable) return;
+    it->second.takeable = takeable;
+    if (!takeable) return;
+    // An ask that waited for a room to become takeable may now have it.
     grants = state->grant();
   }
   State::settle(state, std::move(grants), {});
@@ -332,7 +490,28 @@ PictureDecoder::~PictureDecoder() {
   state_->asks.clear();
 }
 
-QString PictureDecoder::sourceOf(const QUrl& url) { return url.host(QUrl::FullyEncoded).toLower(); }
+QString PictureDecoder::sourceOf(const QUrl& url) {
+  QString host = url.host(QUrl::FullyEncoded).toLower();
+  while (host.endsWith(QLatin1Char('.'))) host.chop(1);
+  if (host.isEmpty()) return host;
+  QHostAddress address;
+  if (address.setAddress(host)) {
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped) {
+      return QHostAddress(v4 & 0xffffff00u).toString() + QStringLiteral("/24");
+    }
+    Q_IPV6ADDR v6 = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i) v6[i] = 0;
+    return QHostAddress(v6).toString() + QStringLiteral("/64");
+  }
+  // The public suffix list as Debian's libpsl carries it (its own copy, or the system's
+  // when newer); read once.
+  static const psl_ctx_t* const suffixes = psl_latest(nullptr);
+  const QByteArray name = host.toUtf8();
+  const char* domain = suffixes ? psl_registrable_domain(suffixes, name.constData()) : nullptr;
+  return domain ? QString::fromUtf8(domain) : host;
+}
 
 qint64 PictureDecoder::bound() {
   return std::max(core::Settings::shared().integer(QStringLiteral("images.maxWaitingBytes"),
@@ -348,12 +527,13 @@ int PictureDecoder::sourceSharePercent() {
 }
 
 PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const QString& source,
-                                              qint64 bytes, Granted granted) {
+                                              qint64 bytes, Granted granted, AskKind kind) {
   const qint64 limit = bound();
   Ask ask;
   ask.bytes = std::clamp<qint64>(bytes, 1, limit);  // a room the bound can always give
   ask.alive = std::move(alive);
   ask.granted = std::move(granted);
+  ask.mayTakeBack = kind == AskKind::First;
   std::vector<Ask> grants;
   std::optional<Ask> mine;
   AskId id = 0;
@@ -363,7 +543,13 @@ PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const
     state_->sourceShare = limit * sourceSharePercent() / 100;
     id = ask.id = ++state_->nextAsk;
     ask.order = ++state_->arrivals;
-    state_->asks[source].push_back(std::move(ask));
+    // A download asking again after its room was taken back keeps its place before its
+    // source's later asks.
+    if (kind == AskKind::Again) {
+      state_->asks[source].push_front(std::move(ask));
+    } else {
+      state_->asks[source].push_back(std::move(ask));
+    }
     grants = state_->grant();
     for (auto it = grants.begin(); it != grants.end(); ++it) {
       if (it->id != id) continue;
@@ -439,6 +625,13 @@ void PictureDecoder::runWithBytes(std::function<bool()> alive, RoomPtr room, QBy
 }
 
 int PictureDecoder::inFlight() const { return *state_->inFlight; }
+
+int PictureDecoder::asksWaiting() const {
+  std::lock_guard lock(state_->mutex);
+  int waiting = 0;
+  for (const auto& [source, queue] : state_->asks) waiting += int(queue.size());
+  return waiting;
+}
 
 void PictureDecoder::setBeforeRead(std::function<void(const QString& source)> hook) {
   std::lock_guard lock(state_->mutex);

@@ -70,6 +70,16 @@ class PictureDecoder {
     // Lowers the room to `bytes` (the length the server announced); never raises it.
     void shrinkTo(qint64 bytes);
     void release();
+    // How the decoder has the room back while a source holding less than its fair part of
+    // the bound waits for room it cannot otherwise have: `takeBack` runs on the main
+    // thread, and the holder ends what it does with the room and releases it. Only while
+    // the holder marks the room takeable (a download not sent yet, or one that has had its
+    // time).
+    void whenTakenBack(std::function<void()> takeBack);
+    void setTakeable(bool takeable);
+    // Its server's answer has begun: until then the room (the most a picture may take)
+    // does not count against its source's claim to have rooms taken back for it.
+    void markAnswered();
     // Made by the decoder alone (its state is its own).
     Room(std::weak_ptr<State> state, quint64 id, qint64 bytes);
 
@@ -82,6 +92,9 @@ class PictureDecoder {
   using RoomPtr = std::shared_ptr<Room>;
   using Granted = std::function<void(RoomPtr room)>;
   using AskId = quint64;
+  // A download's first ask, or its ask after its room was taken back (which keeps its
+  // place in its source's turn and takes no room back itself).
+  enum class AskKind { First, Again };
 
   static PictureDecoder& shared();
   PictureDecoder();
@@ -114,7 +127,8 @@ class PictureDecoder {
   // it is this ask's turn and the bytes fit now, else on the main thread when room frees,
   // while `alive` answers true (a room given to no one goes back). The answer withdraws
   // the ask (withdrawAsk) while it waits; 0 when it was granted at once.
-  AskId askRoom(std::function<bool()> alive, const QString& source, qint64 bytes, Granted granted);
+  AskId askRoom(std::function<bool()> alive, const QString& source, qint64 bytes, Granted granted,
+                AskKind kind = AskKind::First);
   void withdrawAsk(AskId ask);
   // The bound now ("images.maxWaitingBytes", at least one picture's byte cap).
   static qint64 bound();
@@ -127,12 +141,17 @@ class PictureDecoder {
     return [token = std::move(token)] { return !token.expired(); };
   }
 
-  // The source of pictures from `url`: its host, without scheme or port (every port and
-  // both schemes of a host are one source); "" for a file.
+  // The source of pictures from `url`, without scheme or port (every port and both
+  // schemes of a host are one source): for a host name, its registrable domain by the
+  // public suffix list (pics.example.com and a.pics.example.com are example.com; a name
+  // that has none, as localhost, is itself); for an address, its network (IPv4 /24,
+  // IPv6 /64: "127.0.0.0/24"); "" for a file.
   static QString sourceOf(const QUrl& url);
 
   // Reads handed over and not yet answered (or dropped) on the main thread.
   int inFlight() const;
+  // Asks for room waiting to be given.
+  int asksWaiting() const;
   // Bytes held by reads and rooms now, and the most held at once since the decoder was made (or
   // since resetPeakHeldBytes).
   qint64 heldBytes() const;

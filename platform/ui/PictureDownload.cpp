@@ -1,7 +1,6 @@
 #include "platform/ui/PictureDownload.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "platform/core/Clock.h"
@@ -27,156 +26,262 @@ DownloadPace DownloadPace::fromSettings() {
 
 namespace {
 
+QString endedForPaceText() { return QStringLiteral("The picture came too slowly."); }
+
 class Download : public PictureDownload, public std::enable_shared_from_this<Download> {
  public:
-  explicit Download(QString source) : source_(std::move(source)) {}
+  Download(net::HttpRequest request, QString source, PictureDownloaded done,
+           PictureDownloadOptions options)
+      : request_(std::move(request)),
+        source_(std::move(source)),
+        done_(std::move(done)),
+        alive_(std::move(options.alive)),
+        shrink_(options.shrinkToAnnounced),
+        roomBytes_(std::min(ImageCache::maxDownloadBytes(),
+                            request_.maxBytes.value_or(ImageCache::maxDownloadBytes()))) {}
   ~Download() override { stopTimers(); }
+
+  // Asks for its room; started on the main thread once it is given. Any thread for the
+  // first ask.
+  void ask(PictureDecoder::AskKind kind) {
+    {
+      std::lock_guard lock(mutex_);
+      if (cancelled_) return;
+      waiting_ = true;
+    }
+    // The ask holds the download: nobody else need keep it while it waits.
+    const PictureDecoder::AskId id = PictureDecoder::shared().askRoom(
+        alive_, source_, roomBytes_,
+        [self = shared_from_this()](PictureDecoder::RoomPtr room) {
+          core::runOnMain([self, room = std::move(room)]() mutable { self->start(std::move(room)); });
+        },
+        kind);
+    std::lock_guard lock(mutex_);
+    if (id && waiting_ && !cancelled_) ask_ = id;
+  }
 
   void cancel() override {
     PictureDecoder::AskId ask = 0;
-    net::HttpTaskPtr task;
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) return;
       cancelled_ = true;
       std::swap(ask, ask_);
-      task = task_;
     }
-    stopTimers();
     if (ask) PictureDecoder::shared().withdrawAsk(ask);
-    if (task) task->cancel();
-  }
-
-  void setAsk(PictureDecoder::AskId ask) {
-    std::lock_guard lock(mutex_);
-    if (!cancelled_ && !started_) ask_ = ask;
-  }
-
-  // Its room was given: the request goes out, its time bounded.
-  void start(net::HttpRequest request, PictureDecoder::RoomPtr room, bool shrink,
-             PictureDownloaded done) {
-    {
-      std::lock_guard lock(mutex_);
-      if (cancelled_) return;  // the room goes back with its last pointer
-      started_ = true;
-      ask_ = 0;
-    }
-    request.maxBytes = room->bytes();
-    std::weak_ptr<PictureDecoder::Room> announced = room;
-    std::weak_ptr<Download> weak = weak_from_this();
-    request.downloadProgress = [weak, announced, shrink,
-                                progress = std::move(request.downloadProgress)](qint64 received,
-                                                                                qint64 total) {
-      if (const auto d = weak.lock()) d->received_ = received;
-      if (shrink && total >= 0) {
-        if (const auto r = announced.lock()) r->shrinkTo(total);
-      }
-      if (progress) progress(received, total);
-    };
-    const DownloadPace pace = DownloadPace::fromSettings();
-    auto& clock = core::clock();
-    startedMs_ = clock.nowMs();
-    {
-      std::lock_guard lock(mutex_);
-      window_ = clock.schedule(pace.windowMs, pace.windowMs, [weak, pace] {
-        if (const auto d = weak.lock()) d->check(pace, false);
-      });
-      deadline_ = clock.schedule(pace.deadlineMs, 0, [weak, pace] {
-        if (const auto d = weak.lock()) d->check(pace, true);
-      });
-    }
-    auto self = shared_from_this();
-    net::HttpTaskPtr task = net::HttpClient::shared().send(
-        std::move(request), core::mainQueue(),
-        [self, room, done = std::move(done)](const net::HttpResponse& response) {
-          self->stopTimers();
-          bool cancelled = false, slow = false;
-          {
-            std::lock_guard lock(self->mutex_);
-            cancelled = self->cancelled_;
-            slow = self->tooSlow_;
-            self->task_.reset();
-          }
-          // Cancelled: the room goes back with its last pointer, and nobody is told.
-          if (cancelled) return;
-          // An answer that came before the end reached it is the answer.
-          const bool endedHere = slow && response.failed() &&
-                             response.error->kind == net::HttpError::Kind::Cancelled;
-          if (!endedHere) return done(response, room);
-          room->release();
-          net::HttpResponse ended;
-          ended.url = response.url;
-          ended.error = net::HttpError::make(net::HttpError::Kind::TimedOut);
-          done(ended, room);
-        });
-    bool endNow = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (!task->isFinished()) task_ = task;
-      endNow = cancelled_ || tooSlow_;
-    }
-    if (endNow) task->cancel();
+    // What runs is the main thread's (at once when there).
+    core::runOnMain([self = shared_from_this()] {
+      self->stopTimers();
+      if (const net::HttpTaskPtr task = std::move(self->task_)) task->cancel();
+    });
   }
 
  private:
-  // Main thread, from the download's timers: ends it past its deadline or under the floor.
-  void check(const DownloadPace& pace, bool deadline) {
-    const qint64 elapsed = core::clock().nowMs() - startedMs_;
-    if (!deadline && pace.keepsTo(received_, elapsed)) return;
-    net::HttpTaskPtr task;
+  // Main thread from here on. Its room was given: the request goes out.
+  void start(PictureDecoder::RoomPtr room) {
     {
       std::lock_guard lock(mutex_);
-      if (cancelled_ || tooSlow_) return;
-      tooSlow_ = true;
-      task = task_;
+      if (cancelled_) return;  // the room goes back with its last pointer
+      waiting_ = false;
+      ask_ = 0;
     }
+    const quint64 attempt = ++attempt_;
+    room_ = room;
+    sentMs_ = firstByteMs_ = -1;
+    received_ = 0;
+    endedSlow_ = false;
+    pace_ = DownloadPace::fromSettings();
+    std::weak_ptr<Download> weak = weak_from_this();
+    room->whenTakenBack([weak, attempt] {
+      if (const auto d = weak.lock()) d->takeBack(attempt);
+    });
+    net::HttpRequest request = request_;
+    request.maxBytes = room->bytes();
+    std::weak_ptr<PictureDecoder::Room> announced = room;
+    const bool shrink = shrink_;
+    request.requestSent = [weak, attempt] {
+      if (const auto d = weak.lock()) d->sent(attempt);
+    };
+    request.headersReceived = [weak, attempt, announced, shrink](qint64 total) {
+      if (shrink && total >= 0) {
+        if (const auto r = announced.lock()) r->shrinkTo(total);
+      }
+      if (const auto d = weak.lock()) d->firstByte(attempt, total);
+    };
+    request.downloadProgress = [weak, attempt, announced, shrink,
+                                progress = request_.downloadProgress](qint64 received,
+                                                                      qint64 total) {
+      if (shrink && total >= 0) {
+        if (const auto r = announced.lock()) r->shrinkTo(total);
+      }
+      if (const auto d = weak.lock(); d && d->attempt_ == attempt) {
+        d->received_ = received;
+        d->firstByte(attempt, total);
+      }
+      if (progress) progress(received, total);
+    };
+    // Its room may be had back once it has held it a rate window without being sent (it
+    // waits for one of its host's connections: nothing is lost).
+    makeTakeableAfter(attempt, pace_.windowMs);
+    task_ = net::HttpClient::shared().send(
+        std::move(request), core::mainQueue(),
+        [self = shared_from_this(), attempt, room](const net::HttpResponse& response) {
+          self->finish(attempt, response, room);
+        });
+  }
+
+  // The request went out: its deadline counts from now, and its room is its own for a
+  // rate window.
+  void sent(quint64 attempt) {
+    if (attempt != attempt_ || sentMs_ >= 0) return;
+    auto& clock = core::clock();
+    sentMs_ = clock.nowMs();
+    if (const auto room = room_.lock()) room->setTakeable(false);
+    std::weak_ptr<Download> weak = weak_from_this();
+    deadline_ = clock.schedule(pace_.deadlineMs, 0, [weak, attempt] {
+      if (const auto d = weak.lock()) d->check(attempt, true);
+    });
+    makeTakeableAfter(attempt, pace_.windowMs);
+  }
+
+  void makeTakeableAfter(quint64 attempt, qint64 ms) {
+    auto& clock = core::clock();
+    if (takeable_) clock.cancel(takeable_);
+    std::weak_ptr<Download> weak = weak_from_this();
+    takeable_ = clock.schedule(ms, 0, [weak, attempt] {
+      const auto d = weak.lock();
+      if (!d || d->attempt_ != attempt) return;
+      d->takeable_ = 0;
+      if (const auto room = d->room_.lock()) room->setTakeable(true);
+    });
+  }
+
+  // The answer's first bytes came: the floor counts from now, and the deadline grows by
+  // the time the announced length takes at the floor.
+  void firstByte(quint64 attempt, qint64 announced) {
+    if (attempt != attempt_ || firstByteMs_ >= 0) return;
+    if (sentMs_ < 0) sent(attempt);
+    auto& clock = core::clock();
+    firstByteMs_ = clock.nowMs();
+    if (const auto room = room_.lock()) room->markAnswered();
+    std::weak_ptr<Download> weak = weak_from_this();
+    if (announced > 0) {
+      if (deadline_) clock.cancel(deadline_);
+      const qint64 left = std::max<qint64>(0, sentMs_ + pace_.deadlineFor(announced) - firstByteMs_);
+      deadline_ = clock.schedule(left, 0, [weak, attempt] {
+        if (const auto d = weak.lock()) d->check(attempt, true);
+      });
+    }
+    window_ = clock.schedule(pace_.windowMs, pace_.windowMs, [weak, attempt] {
+      if (const auto d = weak.lock()) d->check(attempt, false);
+    });
+  }
+
+  // Ends the download past its deadline or under the floor.
+  void check(quint64 attempt, bool deadline) {
+    if (attempt != attempt_ || endedSlow_) return;
+    const qint64 elapsed = core::clock().nowMs() - firstByteMs_;
+    if (!deadline && pace_.keepsTo(received_, elapsed)) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (cancelled_) return;
+    }
+    endedSlow_ = true;
     core::Log::warn(QStringLiteral("images"),
                     QStringLiteral("ended a picture download from %1: %2")
                         .arg(source_.isEmpty() ? QStringLiteral("a host") : source_,
                              deadline ? QStringLiteral("past its deadline")
                                       : QStringLiteral("too slow")));
     stopTimers();
-    if (task) task->cancel();
+    if (task_) task_->cancel();
+  }
+
+  // The decoder wants the room back for another source: this attempt ends, and the
+  // download asks again.
+  void takeBack(quint64 attempt) {
+    if (attempt != attempt_ || finished_) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (cancelled_) return;
+    }
+    ++attempt_;  // the ended attempt's answer is nobody's
+    stopTimers();
+    if (const net::HttpTaskPtr task = std::move(task_)) task->cancel();
+    if (const auto room = room_.lock()) room->release();
+    room_.reset();
+    core::Log::info(QStringLiteral("images"),
+                    QStringLiteral("a picture download from %1 gave its room to another source")
+                        .arg(source_.isEmpty() ? QStringLiteral("a host") : source_));
+    ask(PictureDecoder::AskKind::Again);
+  }
+
+  void finish(quint64 attempt, const net::HttpResponse& response, PictureDecoder::RoomPtr room) {
+    if (attempt != attempt_) return;  // taken back: its room went already
+    stopTimers();
+    task_.reset();
+    room_.reset();
+    {
+      std::lock_guard lock(mutex_);
+      // Cancelled: the room goes back with its last pointer, and nobody is told.
+      if (cancelled_) return;
+    }
+    finished_ = true;
+    // An answer that came before the end reached it is the answer.
+    const bool endedHere = endedSlow_ && response.failed() &&
+                           response.error->kind == net::HttpError::Kind::Cancelled;
+    if (!endedHere) return done_(response, std::move(room));
+    room->release();
+    net::HttpResponse ended;
+    ended.url = response.url;
+    ended.error = net::HttpError::make(net::HttpError::Kind::TimedOut, endedForPaceText());
+    done_(ended, std::move(room));
   }
 
   void stopTimers() {
-    core::TimerId window = 0, deadline = 0;
-    {
-      std::lock_guard lock(mutex_);
-      std::swap(window, window_);
-      std::swap(deadline, deadline_);
+    auto& clock = core::clock();
+    for (core::TimerId* timer : {&window_, &deadline_, &takeable_}) {
+      if (*timer) clock.cancel(*timer);
+      *timer = 0;
     }
-    if (window) core::clock().cancel(window);
-    if (deadline) core::clock().cancel(deadline);
   }
 
+  const net::HttpRequest request_;
   const QString source_;
-  std::mutex mutex_;
+  const PictureDownloaded done_;
+  const std::function<bool()> alive_;
+  const bool shrink_;
+  const qint64 roomBytes_;
+  std::mutex mutex_;  // the three below: the first ask and the cancel may be off the main thread
   bool cancelled_ = false;
-  bool started_ = false;
-  bool tooSlow_ = false;
+  bool waiting_ = false;
   PictureDecoder::AskId ask_ = 0;
+  // Main thread.
+  quint64 attempt_ = 0;
+  bool finished_ = false;
+  bool endedSlow_ = false;
+  std::weak_ptr<PictureDecoder::Room> room_;
   net::HttpTaskPtr task_;
+  DownloadPace pace_;
   core::TimerId window_ = 0;
   core::TimerId deadline_ = 0;
-  std::atomic<qint64> received_{0};
-  std::atomic<qint64> startedMs_{0};
+  core::TimerId takeable_ = 0;
+  qint64 sentMs_ = -1;
+  qint64 firstByteMs_ = -1;
+  qint64 received_ = 0;
 };
 
 }  // namespace
 
+bool endedForPace(const net::HttpResponse& response) {
+  return response.failed() && response.error->kind == net::HttpError::Kind::TimedOut &&
+         response.error->description == endedForPaceText();
+}
+
 PictureDownloadPtr downloadPicture(net::HttpRequest request, const QString& source,
                                    PictureDownloaded done, PictureDownloadOptions options) {
-  auto download = std::make_shared<Download>(source);
-  std::weak_ptr<Download> weak = download;
-  const bool shrink = options.shrinkToAnnounced;
-  const PictureDecoder::AskId ask = PictureDecoder::shared().askRoom(
-      std::move(options.alive), source, ImageCache::maxDownloadBytes(),
-      [download, request = std::move(request), shrink,
-       done = std::move(done)](PictureDecoder::RoomPtr room) mutable {
-        download->start(std::move(request), std::move(room), shrink, std::move(done));
-      });
-  if (ask) download->setAsk(ask);
+  auto download = std::make_shared<Download>(std::move(request), source, std::move(done),
+                                             std::move(options));
+  download->ask(PictureDecoder::AskKind::First);
   return download;
 }
 

@@ -1,20 +1,30 @@
 #pragma once
 // A picture's download within the picture decoder's one bound, for the image cache and
 // for the pictures downloaded outside it (the user record's avatar, the TV's pictures,
-// UIImage::loadImageFromUrl): it waits for its room (PictureDecoder::askRoom, in its
-// source's turn) before its first byte, asks for no more than the room
-// (ImageCache::maxDownloadBytes(), lowered to the length the server announces unless the
-// caller keeps it whole), and hands the answer with its room to `done` on the main
-// thread. The room goes back when `done` lets it go, or becomes the body's when handed
-// with it to PictureDecoder::runWithBytes.
+// UIImage::loadImageFromUrl, the launch ad's pictures): it waits for its room
+// (PictureDecoder::askRoom, in its source's turn) before its first byte, asks for no more
+// than the room (ImageCache::maxDownloadBytes(), or the request's own `maxBytes` when
+// lower; lowered to the length the server announces unless the caller keeps it whole),
+// and hands the answer with its room to `done` on the main thread. The room goes back
+// when `done` lets it go, or becomes the body's when handed with it to
+// PictureDecoder::runWithBytes.
 //
-// A download that holds room is bounded in time, so a slow server cannot keep its room:
-// it ends as timed out at its deadline ("images.downloadDeadlineMs", from when its room
-// was given), or at a check (every "images.downloadRateWindowMs") that finds fewer bytes
-// come than the rate floor ("images.downloadMinBytesPerSecond") asks for the time it has
-// held its room. Either way its room goes back at once. Cancelled, it ends (or its ask
-// is withdrawn) and `done` never runs. Any thread for the start; the handle's cancel on
-// the main thread.
+// A download that holds room is bounded in time, counted from what the server could use:
+// not while it waits in the HTTP client's queue (at most six connections a host), nor for
+// the answer's first byte, which the request's idle time-out (HttpRequest::timeoutMs)
+// bounds from when the request went out. It ends as timed out at its deadline
+// ("images.downloadDeadlineMs" from when the request was sent, plus the time the length
+// its server announced takes at the rate floor, so a picture that keeps to the floor
+// always arrives), or at a check every "images.downloadRateWindowMs" from its first byte
+// that finds fewer bytes come since then than the floor ("images.downloadMinBytesPerSecond")
+// asks for. Either way its room goes back at once; the answer says so (endedForPace).
+//
+// Its room may be taken back (PictureDecoder::Room::whenTakenBack) once it has held it a
+// rate window without being sent, or a rate window after it was sent: the download ends
+// and asks for room again (in its old place), to start anew when it has it; `done` runs
+// once, for the last attempt. Cancelled, it ends (or its ask is withdrawn) and `done` never
+// runs. Any thread for the start and the cancel (a pass of the launch ads cancels an
+// earlier pass's on its own thread); what they start runs on the main thread.
 
 #include <QString>
 #include <functional>
@@ -50,11 +60,21 @@ struct DownloadPace {
   qint64 windowMs = 2000;
   qint64 minBytesPerSecond = 4096;
   static DownloadPace fromSettings();
-  // Whether `received` bytes `elapsedMs` after the room was given keep to the floor.
+  // Whether `received` bytes `elapsedMs` after the first byte keep to the floor.
   bool keepsTo(qint64 received, qint64 elapsedMs) const {
     return received * 1000 >= minBytesPerSecond * elapsedMs;
   }
+  // The deadline, from sending, of a download whose server announced `announced` bytes
+  // (none when negative): the deadline setting, and the time they take at the floor.
+  qint64 deadlineFor(qint64 announced) const {
+    if (announced <= 0 || minBytesPerSecond <= 0) return deadlineMs;
+    return deadlineMs + announced * 1000 / minBytesPerSecond;
+  }
 };
+
+// Whether `response` is a download ended for its pace (under the floor, or past its
+// deadline) rather than one its server or the network failed.
+bool endedForPace(const net::HttpResponse& response);
 
 PictureDownloadPtr downloadPicture(net::HttpRequest request, const QString& source,
                                    PictureDownloaded done, PictureDownloadOptions options = {});

@@ -101,6 +101,8 @@ void VSZvCardInputCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant
     // its picture, and an answer for text this cell no longer shows is dropped.
     if (fapiao == invoiceText_) return;
     invoiceText_ = fapiao;
+    // The photo replaces an invoice address the view may still be downloading.
+    pfpImageView_->cancelCurrentImageLoad();
     pfpImageView_->setImage(Image());
     QPointer<VSZvCardInputCell> self(this);
     VSFapiaoPhoto::readBase64Picture(this, fapiao, [self, fapiao](const QImage& picture) {

@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDownload.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ bool adHandlerIsPictureSize(const QJsonValue& entry, const QString& size) {
 struct HMAdHandler::Passes {
   std::mutex mutex;
   quint64 newest = 0;
-  QList<platform::net::HttpTaskPtr> fetches;
+  QList<platform::ui::PictureDownloadPtr> fetches;
   Block adDataBlock;
   // One pass's later steps at a time, so that the newest pass's stores come last.
   std::mutex storing;
@@ -208,13 +209,13 @@ void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
 
   // This pass is now the newest: the pictures an earlier one still waits for are not wanted.
   quint64 id = 0;
-  QList<platform::net::HttpTaskPtr> stale;
+  QList<platform::ui::PictureDownloadPtr> stale;
   {
     std::lock_guard lock(passes_->mutex);
     id = ++passes_->newest;
     stale.swap(passes_->fetches);
   }
-  for (const platform::net::HttpTaskPtr& task : stale) task->cancel();
+  for (const platform::ui::PictureDownloadPtr& download : stale) download->cancel();
 
   QList<qsizetype> fetch;
   for (qsizetype i = 0; i < pass->launch.size(); ++i) {
@@ -243,23 +244,31 @@ void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
     request.maxBytes = HMLaunchModel::pictureLimit();
     requests << request;
   }
-  QList<platform::net::HttpTaskPtr> tasks;
+  // Each picture is downloaded in its room of the pictures' one bound, in its host's turn,
+  // its time bounded as every picture download's; the room is held until its picture is
+  // read on the pass's queue.
+  QList<platform::ui::PictureDownloadPtr> tasks;
   for (qsizetype n = 0; n < fetch.size(); ++n) {
     const qsizetype i = fetch.at(n);
-    tasks << platform::net::HttpClient::shared().send(
-        requests.at(n), queue,
-        [weak, id, pass, pending, i, thenBlock](const platform::net::HttpResponse& r) {
-          HMLaunchModel& m = pass->launch[i];
-          const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
-          if (!fetched || !m.setImageWithData(r.body)) adHandlerLogUnusable(m);
-          if (--*pending == 0) finishPass(weak, id, *pass, thenBlock);
+    const platform::net::HttpRequest& request = requests.at(n);
+    tasks << platform::ui::downloadPicture(
+        request, platform::ui::PictureDecoder::sourceOf(request.url),
+        [weak, id, pass, pending, i, thenBlock, queue](const platform::net::HttpResponse& r,
+                                                       platform::ui::PictureDecoder::RoomPtr room) {
+          queue->async([weak, id, pass, pending, i, thenBlock, r, room] {
+            HMLaunchModel& m = pass->launch[i];
+            const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
+            if (!fetched || !m.setImageWithData(r.body)) adHandlerLogUnusable(m);
+            room->release();
+            if (--*pending == 0) finishPass(weak, id, *pass, thenBlock);
+          });
         });
   }
   std::lock_guard lock(passes_->mutex);
   if (passes_->newest == id) {
     passes_->fetches = tasks;
   } else {
-    for (const platform::net::HttpTaskPtr& task : tasks) task->cancel();
+    for (const platform::ui::PictureDownloadPtr& download : tasks) download->cancel();
   }
 }
 

@@ -213,7 +213,7 @@ TEST(HMLeftMenuVC, TheHeaderLetsGoOfAnAddressNoLongerTheUsers) {
     bool told;  // whether the header hears of the new address
   } cases[] = {{"replaced before the header was told", false},
                {"replaced and told while the old host is silent", true}};
-  constexpr qint64 kLate = 1500;  // within the first check of the download's pace
+  constexpr qint64 kLate = 3000;
   HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
   auto& settings = platform::core::Settings::shared();
   // Room for one picture's download at a time.
@@ -269,7 +269,7 @@ TEST(HMLeftMenuVC, TheHeaderShowsOnlyThePictureOfTheUserAndAddressInForce) {
       {"a late picture after the session ended", Then::SessionEnds},
       {"a late picture of a replaced address", Then::AddressReplaced},
       {"an end of session with an address the header never asked for", Then::SessionEndsUntold}};
-  constexpr qint64 kLate = 1500;  // within the first check of the download's pace
+  constexpr qint64 kLate = 3000;
   // The record's own download of the avatar is not the header's.
   HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
   for (const auto& c : cases) {

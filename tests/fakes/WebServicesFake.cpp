@@ -247,6 +247,13 @@ FakeAnswer FakeAnswer::after(qint64 ms) const {
   return a;
 }
 
+FakeAnswer FakeAnswer::paced(qint64 bytes, qint64 everyMs) const {
+  FakeAnswer a = *this;
+  a.paceBytes = bytes;
+  a.paceEveryMs = everyMs;
+  return a;
+}
+
 FakeAnswer FakeAnswer::withHeader(const QByteArray& name, const QByteArray& value) const {
   FakeAnswer a = *this;
   a.headers.append({name, value});
@@ -443,25 +450,58 @@ void WebServicesFake::respond(QTcpSocket* socket, const RecordedRequest& request
     if (*a.trickleAnnounced >= 0) out += "Content-Length: " + QByteArray::number(*a.trickleAnnounced) + "\r\n";
     out += "Connection: close\r\n\r\n";
     socket->write(out);
+    ++answersWritten_;
     if (a.trickleEveryMs <= 0) return;
     QPointer<QTcpSocket> guarded(socket);
-    timers_.append(platform::core::clock().schedule(a.trickleEveryMs, a.trickleEveryMs, [guarded] {
-      if (guarded && guarded->state() == QAbstractSocket::ConnectedState) guarded->write("x");
-    }));
+    timers_.append(platform::core::clock().schedule(
+        a.trickleEveryMs, a.trickleEveryMs, [guarded, written = bodyBytesShared_] {
+          if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
+          guarded->write("x");
+          ++*written;
+        }));
     return;
   }
   out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
   out += "Connection: keep-alive\r\n\r\n";
-  if (request.method != "HEAD") out += a.body;
+  if (a.paceBytes > 0 && a.paceEveryMs > 0 && request.method != "HEAD") {
+    socket->write(out);
+    ++answersWritten_;
+    QPointer<QTcpSocket> guarded(socket);
+    auto sent = std::make_shared<qint64>(0);
+    auto timer = std::make_shared<quint64>(0);
+    *timer = platform::core::clock().schedule(
+        a.paceEveryMs, a.paceEveryMs,
+        [guarded, body = a.body, bytes = a.paceBytes, sent, timer, written = bodyBytesShared_] {
+          if (!guarded || guarded->state() != QAbstractSocket::ConnectedState ||
+              *sent >= body.size()) {
+            platform::core::clock().cancel(*timer);
+            return;
+          }
+          const QByteArray chunk = body.mid(*sent, bytes);
+          guarded->write(chunk);
+          *sent += chunk.size();
+          *written += chunk.size();
+        });
+    timers_.append(*timer);
+    return;
+  }
+  const qint64 body = request.method != "HEAD" ? a.body.size() : 0;
+  if (body) out += a.body;
   const qint64 delayMs = std::max(a.delayMs, holdMs_);
   if (delayMs <= 0) {
     socket->write(out);
+    bodyBytes_ += body;
+    ++answersWritten_;
     return;
   }
   QPointer<QTcpSocket> guarded(socket);
-  timers_.append(platform::core::clock().schedule(delayMs, 0, [guarded, out] {
-    if (guarded && guarded->state() == QAbstractSocket::ConnectedState) guarded->write(out);
-  }));
+  timers_.append(platform::core::clock().schedule(
+      delayMs, 0, [guarded, out, body, written = bodyBytesShared_, answers = answersShared_] {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) return;
+        guarded->write(out);
+        *written += body;
+        ++*answers;
+      }));
 }
 
 // --- signing and ciphers ---------------------------------------------------------

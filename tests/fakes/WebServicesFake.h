@@ -76,6 +76,10 @@ struct FakeAnswer {
   // comes one byte every `trickleEveryMs` of platform-clock time (never when 0).
   std::optional<qint64> trickleAnnounced;
   qint64 trickleEveryMs = 0;
+  // Paced: the headers at once (announcing the whole body), then `paceBytes` of the body
+  // every `paceEveryMs` of platform-clock time.
+  qint64 paceBytes = 0;
+  qint64 paceEveryMs = 0;
 
   static FakeAnswer json(const QJsonValue& value, int status = 200);
   static FakeAnswer text(const QByteArray& body, int status = 200,
@@ -88,6 +92,8 @@ struct FakeAnswer {
   static FakeAnswer trickled(qint64 announced, qint64 everyMs,
                              const QByteArray& contentType = "image/png");
   FakeAnswer after(qint64 ms) const;
+  // This answer's body sent `bytes` at a time every `everyMs` (a slow link).
+  FakeAnswer paced(qint64 bytes, qint64 everyMs) const;
   FakeAnswer withHeader(const QByteArray& name, const QByteArray& value) const;
 };
 
@@ -137,6 +143,10 @@ class WebServicesFake : public QObject {
   bool waitForCount(const QString& path, int n);
   // Connections still open (a stalled answer keeps one).
   int openConnections() const;
+  // Answer body bytes written so far (whole bodies, paced and trickled bytes).
+  qint64 bodyBytesWritten() const { return bodyBytes_; }
+  // Answers whose headers were written so far.
+  int answersWritten() const { return answersWritten_; }
   // Every answer waits at least `ms` of platform-clock time after its request came (0:
   // as the route says), so a test can act several times before any answer arrives.
   void holdAnswers(qint64 ms) { holdMs_ = ms; }
@@ -179,6 +189,10 @@ class WebServicesFake : public QObject {
   QList<RecordedRequest> requests_;
   QList<quint64> timers_;
   qint64 holdMs_ = 0;
+  std::shared_ptr<qint64> bodyBytesShared_ = std::make_shared<qint64>(0);
+  qint64& bodyBytes_ = *bodyBytesShared_;
+  std::shared_ptr<int> answersShared_ = std::make_shared<int>(0);
+  int& answersWritten_ = *answersShared_;
   std::function<void(const RecordedRequest&)> observer_;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
-#include "platform/ui/PictureDownload.h"
 #include "ui/PictureFixtures.h"
 
 using hc::fakes::FakeAnswer;
@@ -249,11 +248,11 @@ TEST_F(UserDataTest, DefaultAvatarLoaderGoesThroughTheHttpClientAndItsClockTimeO
   fake.on("/red.png", FakeAnswer::text(png, 200, "image/png"));
   HMUserData u;
 
-  // A stalled server is given up on the clock, at the first check of its pace (nothing
-  // has come); no picture is stored.
+  // A stalled server is given up after 15 s of clock time (the request's idle time-out:
+  // the rate floor counts from the answer's first byte); no picture is stored.
   u.setSh_avatarUrl(fake.baseUrl() + "/slow.png");
   ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
-  hc::test::advance(platform::ui::DownloadPace::fromSettings().windowMs - 1);
+  hc::test::advance(14999);
   hc::test::processEvents();
   EXPECT_EQ(HttpClient::shared().inFlight(), 1);
   hc::test::advance(1);

@@ -14,7 +14,6 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
-#include "platform/ui/PictureDownload.h"
 #include "ui/PictureFixtures.h"
 
 using hc::fakes::FakeAnswer;
@@ -352,9 +351,9 @@ TEST(UIImageTest, StalledImageServerIsGivenUpOnThePlatformClock) {
     image = std::move(loaded);
   });
   ASSERT_TRUE(fake.waitForCount("/slow.png", 1));
-  // Given up at the first check of its pace, when nothing has come.
-  const qint64 giveUpMs = platform::ui::DownloadPace::fromSettings().windowMs;
-  hc::test::advance(giveUpMs - 1);
+  // Given up after 15 s of clock time, the request's idle time-out (the rate floor counts
+  // from the answer's first byte).
+  hc::test::advance(14999);
   hc::test::processEvents();
   EXPECT_EQ(calls, 0);
   hc::test::advance(1);

@@ -474,7 +474,7 @@ TEST(HMMoreVC, StandInPagesHaveAWayBackAndTheLastRowsScrollIntoView) {
 // state changes first, while the ended user's address is still stored) asks for no
 // picture of the ended user.
 TEST(HMMoreVC, TheHeaderShowsNoPictureOfAnEndedSession) {
-  constexpr qint64 kLate = 1500;  // within the first check of the download's pace
+  constexpr qint64 kLate = 3000;
   // The record's own download of the avatar is not the header's.
   HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
   for (const bool headerAsked : {true, false}) {

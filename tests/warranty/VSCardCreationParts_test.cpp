@@ -465,6 +465,31 @@ TEST(CardInputCells, AnInvoicesPictureIsReadOffTheMainThreadAndNeverAsSvg) {
   }
 }
 
+// A photo the user just took replaces the invoice address the cell was downloading: the
+// download's late answer does not cover the photo.
+TEST(CardInputCells, APhotoIsNotCoveredByTheInvoiceAddressItReplaced) {
+  WebServicesFake fake;
+  fake.on("/invoice.png",
+          FakeAnswer::text(hc::test::encodedPicture({600, 800}, Qt::blue, "PNG"), 200, "image/png")
+              .after(800));
+  CellOnScreen<VSZvCardInputCell> on(340);
+  auto invoice = VSPropertySaveModel::create();
+  invoice->setFapiao(fake.baseUrl() + "/invoice.png");
+  on.cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(invoice), 375);
+  ASSERT_TRUE(fake.waitForCount("/invoice.png", 1));
+  auto taken = VSPropertySaveModel::create();
+  taken->setFapiao(VSFapiaoPhoto::UIImageToBase64Str(photo(100, 60)));
+  on.cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(taken), 375);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !on.cell->pfpImageView()->image().isNull(); }));
+  drv::advance(800);
+  ASSERT_TRUE(hc::test::waitUntil([] {
+    return platform::net::HttpClient::shared().inFlight() == 0 &&
+           ImageCache::shared().downloadsInFlight() == 0 && PictureDecoder::shared().inFlight() == 0;
+  }));
+  drv::processEvents();
+  EXPECT_EQ(on.cell->pfpImageView()->image().size(), QSizeF(100, 60));
+}
+
 TEST(CardInputCells, TheInputRowShowsTheCardAndReportsItsTaps) {
   hc::test::clock().setTimeZone(QTimeZone("Asia/Shanghai"));
   CellOnScreen<VSZvCardInputCell> on(340);

@@ -23,6 +23,8 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/PictureDecoder.h"
 
 using hc::fakes::AdServicesFake;
 using hc::fakes::FakeAnswer;
@@ -287,6 +289,32 @@ TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
   EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x960.png");
   EXPECT_NE(AdStage::catalogueCache().find("newest.html"), std::string::npos);
   EXPECT_EQ(AdStage::catalogueCache().find("slow.html"), std::string::npos);
+}
+
+// The launch ad's pictures are downloaded as every picture is, in a room of the pictures'
+// one bound: while other pictures hold it the launch picture waits, unasked, and comes once
+// room frees.
+TEST(HMAdHandler, ALaunchPictureWaitsForItsRoomInThePicturesBound) {
+  AdStage s;
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  std::vector<platform::ui::PictureDecoder::RoomPtr> held;
+  ASSERT_EQ(decoder.askRoom({}, "elsewhere.example", platform::ui::PictureDecoder::bound(),
+                            [&](platform::ui::PictureDecoder::RoomPtr room) { held.push_back(room); }),
+            0u);
+  HMAdHandler::sharedInstance().handlerData(s.launchAndPage("launch-640x1136.png", "page.html"));
+  hc::test::processEvents();
+  // Its ask for room waits; nothing is asked of the server meanwhile.
+  EXPECT_EQ(decoder.asksWaiting(), 1);
+  EXPECT_EQ(platform::net::HttpClient::shared().inFlight(), 0);
+  EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 0);
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "");
+  held.clear();
+  ASSERT_TRUE(s.fake.waitForCount("/ad/launch-640x1136.png", 1));
+  ASSERT_TRUE(hc::test::settleRequests());
+  platform::core::waitForBackgroundWork();
+  EXPECT_EQ(AdStage::storedLaunchPaths(), "/ad/launch-640x1136.png");
+  EXPECT_TRUE(AdStage::storedLaunchModels().value(0).hasPicture());
+  EXPECT_EQ(decoder.heldBytes(), 0);
 }
 
 // A pass overtaken while its launch picture comes adds nothing: its web dialog, banner

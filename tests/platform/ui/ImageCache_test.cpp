@@ -114,6 +114,69 @@ qint64 boundWaitingBytesTo(int bodies, const QByteArray& body) {
   return bound;
 }
 
+// A PNG of noise, kept as it is: about `side` × `side` × 4 bytes.
+QByteArray noisePng(int side) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  quint32 state = 7;
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) line[x] = state = state * 1664525u + 1013904223u;
+  }
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  image.save(&b, "PNG", 0);
+  return out;
+}
+
+// Moves the clock on in steps of 100 ms until `done` or `limitMs`, and after each step
+// runs the loop until `settled` (what the servers sent has come); answers the time it
+// took (the limit when a step did not settle).
+qint64 stepUntil(const std::function<bool()>& done, qint64 limitMs,
+                 const std::function<bool()>& settled) {
+  qint64 elapsed = 0;
+  while (!done() && elapsed < limitMs) {
+    drv::advance(100);
+    elapsed += 100;
+    int turns = 0;
+    if (!hc::test::waitUntil([&] { return ++turns > 2 && settled(); })) return limitMs;
+  }
+  return elapsed;
+}
+
+// Settled when no request of the client's waits to go out, and every one that went out has
+// reached one of `fakes` (counted from now).
+std::function<bool()> everyRequestCame(std::vector<const hc::fakes::WebServicesFake*> fakes) {
+  auto& client = platform::net::HttpClient::shared();
+  const auto arrived = [fakes] {
+    qsizetype n = 0;
+    for (const auto* fake : fakes) n += fake->requests().size();
+    return n;
+  };
+  const qsizetype before = arrived();
+  const int sent = client.requestsSent();
+  return [&client, arrived, before, sent] {
+    return client.requestsNotYetSent() == 0 && arrived() - before == client.requestsSent() - sent;
+  };
+}
+
+// Settled when every request the client sent has reached `fake`, and every answer's
+// headers and body byte the fake wrote have reached the client (counted from now).
+std::function<bool()> everyByteCame(const hc::fakes::WebServicesFake& fake) {
+  auto& client = platform::net::HttpClient::shared();
+  const qsizetype requests = fake.requests().size();
+  const int sent = client.requestsSent();
+  const int answers = fake.answersWritten();
+  const int begun = client.answersBegun();
+  const qint64 written = fake.bodyBytesWritten();
+  const qint64 taken = client.answerBytesTaken();
+  return [&fake, &client, requests, sent, answers, begun, written, taken] {
+    return fake.requests().size() - requests == client.requestsSent() - sent &&
+           fake.answersWritten() - answers == client.answersBegun() - begun &&
+           fake.bodyBytesWritten() - written == client.answerBytesTaken() - taken;
+  };
+}
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -243,19 +306,29 @@ TEST_F(ImageFixture, TheMemoryCacheKeepsNoPictureOverItsBudget) {
   EXPECT_EQ(cache.imageFromMemoryCacheForKey("http://127.0.0.1/small.png").size(), QSize(10, 10));
 }
 
-// The source of a picture for fairness is its host: every port and both schemes of a host
-// are one source (a page naming 300 ports of one host is one source, not 300).
-TEST(PictureDecoder, ASourceIsTheHostWithoutItsPort) {
+// The source of a picture for fairness is whoever owns its host: every port and both
+// schemes of a host, every name of one registrable domain (by the public suffix list),
+// every address of one network are one source (a page naming 300 ports, 300 sub-hosts or
+// 300 addresses of one network is one source, not 300).
+TEST(PictureDecoder, ASourceIsTheDomainOrNetworkOfTheHost) {
   const struct {
     const char* url;
     const char* source;
   } cases[] = {
-      {"http://127.0.0.1:8080/a.png", "127.0.0.1"},
-      {"http://127.0.0.1:8081/b.png?x=1", "127.0.0.1"},
-      {"https://user@Pics.Example.COM:443/c.png", "pics.example.com"},
-      {"http://pics.example.com/d.png", "pics.example.com"},
-      {"http://a.pics.example.com/d.png", "a.pics.example.com"},
-      {"http://127.0.0.2:8080/a.png", "127.0.0.2"},
+      {"http://127.0.0.1:8080/a.png", "127.0.0.0/24"},
+      {"http://127.0.0.1:8081/b.png?x=1", "127.0.0.0/24"},
+      {"http://127.0.0.41/b.png", "127.0.0.0/24"},
+      {"http://127.0.1.2/b.png", "127.0.1.0/24"},
+      {"http://[2001:db8:1:2:3::4]:8080/v6.png", "2001:db8:1:2::/64"},
+      {"http://[2001:db8:1:3::4]/v6.png", "2001:db8:1:3::/64"},
+      {"https://user@Pics.Example.COM:443/c.png", "example.com"},
+      {"http://a.pics.example.com/d.png", "example.com"},
+      {"http://example.com./e.png", "example.com"},
+      {"http://shop.example.co.uk/f.png", "example.co.uk"},
+      {"http://one.github.io/g.png", "one.github.io"},
+      {"http://two.github.io/g.png", "two.github.io"},
+      {"http://localhost:9/h.png", "localhost"},
+      {"http://co.uk/i.png", "co.uk"},
       {"file:///tmp/x.png", ""},
   };
   for (const auto& c : cases) {
@@ -302,8 +375,13 @@ TEST(PictureDecoder, ACrowdOnManyPortsOfOneHostTakesTurnsAsOneHost) {
 TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloadsWaitForRoom) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(5, atCap);
-  fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
-    return FakeAnswer::text(atCap, 200, "image/png");
+  // The flood's answers after its first five wait for the clock until the small picture
+  // has shown, so that none of them comes before it.
+  auto served = std::make_shared<int>(0);
+  auto holding = std::make_shared<bool>(true);
+  fake.onPrefix("/flood/", [atCap, served, holding](const hc::fakes::RecordedRequest&) {
+    const FakeAnswer answer = FakeAnswer::text(atCap, 200, "image/png");
+    return ++*served > 5 && *holding ? answer.after(100) : answer;
   });
   fake.on("/small.png", picture(1, 1));
   auto& decoder = PictureDecoder::shared();
@@ -324,6 +402,7 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
   // Five downloads in the bound (two read, held; three wait for their read); seven wait
   // for room without a byte asked.
   ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 5; }));
+  EXPECT_EQ(decoder.asksWaiting(), 7);
   EXPECT_EQ(fake.requests().size(), 5);
   EXPECT_EQ(decoder.heldBytes(), bound);
   EXPECT_TRUE(answered.isEmpty());
@@ -336,14 +415,26 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
         smallPicture = image;
       },
       "small");
-  hc::test::processEvents();
+  // Its ask waits with the flood's, nothing asked of the server.
+  EXPECT_EQ(decoder.asksWaiting(), 8);
   EXPECT_EQ(fake.requests().size(), 5);
   held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !smallPicture.isNull(); }));
+  // Then the flood's answers held meanwhile, and the rest at once.
+  *holding = false;
+  drv::advance(100);
   ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
   EXPECT_EQ(smallPicture.size(), QSize(1, 1));
   EXPECT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
   ASSERT_EQ(fake.requests().size(), kFlood + 1);
-  EXPECT_EQ(fake.requests()[5].path, "/small.png");
+  // Given the first of the five rooms that free: asked with at most four of the flood's
+  // (they go out at once, in any order), before the flood's last three.
+  qsizetype smallAsked = -1;
+  for (qsizetype i = 0; i < fake.requests().size(); ++i) {
+    if (fake.requests()[i].path == "/small.png") smallAsked = i;
+  }
+  EXPECT_GE(smallAsked, 5);
+  EXPECT_LE(smallAsked, 9);
   // Read after at most the five bodies the bound held when it came.
   const QStringList sources = held.sources();
   EXPECT_EQ(sources.size(), kFlood + 1);
@@ -501,10 +592,13 @@ TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
   auto& cache = ImageCache::shared();
   auto& decoder = PictureDecoder::shared();
   const auto ignored = [](const QImage&, const QString&, const QUrl&) {};
+  const auto slowCame = everyByteCame(fake);
   for (int i = 0; i < 4; ++i) {
     cache.loadImage(url(QStringLiteral("/slow/%1.png").arg(i)), 0, ignored, "slow.example");
   }
-  ASSERT_TRUE(fake.waitForCount("/slow/3.png", 1));
+  // Their time counts from their sending and their headers: waited for before the clock
+  // moves.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/slow/3.png") == 1 && slowCame(); }));
   for (int i = 0; i < 50; ++i) {
     cache.loadImage(url(QStringLiteral("/silent/%1.png").arg(i)), 0, ignored,
                     QStringLiteral("silent%1.example").arg(i));
@@ -530,22 +624,156 @@ TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
     for (int i = 0; i < 4; ++i) n += real.count(QStringLiteral("/real/%1.png").arg(i));
     return n;
   };
-  // The clock goes on in steps of 100 ms; after each, whatever the real host was asked
-  // for shows, and every download under way is one of the slow or silent hosts', before
-  // the next.
-  qint64 elapsed = 0;
-  while (shown < 5 && elapsed < 60'000) {
-    drv::advance(100);
-    elapsed += 100;
-    int turns = 0;
+  // The clock goes on in steps of 100 ms; after each, every request went out and came,
+  // and whatever the real host was asked for shows, before the next.
+  const auto requestsCame = everyRequestCame({&fake, &real});
+  const qint64 elapsed = stepUntil([&] { return shown == 5; }, 60'000, [&] {
+    return requestsCame() && shown == askedOfTheRealHost();
+  });
+  EXPECT_EQ(shown, 5);
+  EXPECT_LE(elapsed, 3000);
+  EXPECT_LE(decoder.peakHeldBytes(), PictureDecoder::bound());
+}
+
+// A download's pace counts from what its server could use: the rate floor from the
+// answer's first byte (a server slow to begin is left to the request's idle time-out),
+// the deadline from when the request went out (not while it waited for one of its host's
+// six connections), grown by the time its announced length takes at the floor. Every
+// picture of each row shows, asked of its server once.
+TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
+  auto& settings = platform::core::Settings::shared();
+  ASSERT_EQ(DownloadPace::fromSettings().minBytesPerSecond, 4096);
+  const struct {
+    const char* name;
+    qint64 deadlineMs;
+    int pictures;
+    FakeAnswer answer;
+  } cases[] = {
+      {"the first byte after 2.5 s", 30'000, 1, picture(2, 2).after(2500)},
+      {"the first byte after 8 s", 30'000, 1, picture(2, 2).after(8000)},
+      {"400 KB at 6 KB/s, past the deadline", 30'000, 1,
+       FakeAnswer::text(noisePng(320), 200, "image/png").paced(600, 100)},
+      {"five seconds at twice the floor, past a deadline of three", 3000, 1,
+       FakeAnswer::text(noisePng(100), 200, "image/png").paced(800, 100)},
+      {"twelve behind the host's six connections at twice the floor", 3000, 12,
+       FakeAnswer::text(noisePng(72), 200, "image/png").paced(800, 100)},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.override("images.downloadDeadlineMs", c.deadlineMs);
+    const QString prefix = QStringLiteral("/row%1/").arg(++row);
+    fake.onPrefix(prefix, [answer = c.answer](const hc::fakes::RecordedRequest&) { return answer; });
+    int shown = 0;
+    QStringList errors;
+    const auto settled = everyByteCame(fake);
+    for (int i = 0; i < c.pictures; ++i) {
+      ImageCache::shared().loadImage(url(prefix + QString::number(i)), 0,
+                                     [&](const QImage& image, const QString& e, const QUrl&) {
+                                       image.isNull() ? void(errors << e) : void(++shown);
+                                     });
+    }
+    // The first requests (as many as the host's six connections take) reach the host
+    // before the clock moves.
+    const qsizetype before = fake.requests().size();
     ASSERT_TRUE(hc::test::waitUntil([&] {
-      return ++turns > 2 && shown == askedOfTheRealHost() &&
-             platform::net::HttpClient::shared().inFlight() == fake.openConnections();
+      return fake.requests().size() - before == std::min(c.pictures, 6) && settled();
+    }));
+    // Bodies that came are read before the clock moves on.
+    stepUntil([&] { return shown + errors.size() == c.pictures; }, 120'000,
+              [&] { return settled() && PictureDecoder::shared().inFlight() == 0; });
+    EXPECT_EQ(shown, c.pictures);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+    for (int i = 0; i < c.pictures; ++i) EXPECT_EQ(fake.count(prefix + QString::number(i)), 1);
+  }
+}
+
+// A picture ended for its pace (a slow link is no broken picture) is asked of its server
+// again by the next load; ended so once more before it showed, it is remembered as a
+// failure for a while.
+TEST_F(ImageFixture, APictureEndedForItsPaceIsAskedAgainByTheNextLoad) {
+  fake.on("/silent.png", FakeAnswer::trickled(-1, 0));
+  const auto settled = everyByteCame(fake);
+  const auto load = [&] {
+    std::optional<QString> error;
+    ImageCache::shared().loadImage(url("/silent.png"), 0,
+                                   [&](const QImage&, const QString& e, const QUrl&) { error = e; });
+    const qsizetype before = fake.requests().size();
+    EXPECT_TRUE(hc::test::waitUntil(
+        [&] { return error.has_value() || (fake.requests().size() > before && settled()); }));
+    stepUntil([&] { return error.has_value(); }, 10'000, settled);
+    return error.value_or(QString());
+  };
+  EXPECT_EQ(load(), "The picture came too slowly.");
+  EXPECT_EQ(fake.count("/silent.png"), 1);
+  EXPECT_EQ(load(), "The picture came too slowly.");
+  EXPECT_EQ(fake.count("/silent.png"), 2);
+  EXPECT_EQ(load(), "failed before");
+  EXPECT_EQ(fake.count("/silent.png"), 2);
+}
+
+// Hosts that keep above the floor hold the whole bound (four downloads announcing the most
+// a picture may take, at twice the floor), whether they are four sources or one; the real
+// host's four small pictures asked after them show within a rate window and a little
+// more: the hosts' rooms are taken back for the source that waits, and they ask again.
+TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
+  const QByteArray body(ImageCache::maxDownloadBytes(), 'x');
+  fake.onPrefix("/slow/", [body](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(body, 200, "image/png").paced(1000, 100);
+  });
+  hc::fakes::WebServicesFake real;
+  real.onPrefix("/real/", [](const hc::fakes::RecordedRequest&) { return picture(2, 2); });
+  auto& cache = ImageCache::shared();
+  const struct {
+    const char* name;
+    bool oneSource;
+  } cases[] = {{"four sources", false}, {"one source", true}};
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++row;
+    std::vector<ImageCache::Token> slow;
+    auto& client = platform::net::HttpClient::shared();
+    const int sent = client.requestsSent(), begun = client.answersBegun();
+    const auto slowCame = [&client, sent, begun] {
+      return client.requestsSent() - sent == 4 && client.answersBegun() - begun == 4;
+    };
+    for (int i = 0; i < 4; ++i) {
+      slow.push_back(cache.loadImage(
+          url(QStringLiteral("/slow/%1-%2").arg(row).arg(i)), 0,
+          [](const QImage&, const QString&, const QUrl&) {},
+          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(i)));
+    }
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      return fake.count(QStringLiteral("/slow/%1-3").arg(row)) == 1 && slowCame();
+    }));
+    int shown = 0;
+    QStringList asked;
+    for (int i = 0; i < 4; ++i) {
+      asked << QStringLiteral("/real/%1-%2").arg(row).arg(i);
+      cache.loadImage(
+          QUrl(real.baseUrl() + asked.last()), 0,
+          [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); },
+          "real.example");
+    }
+    // Settled when every request went out and came, and whatever the real host was asked
+    // for shows.
+    const auto requestsCame = everyRequestCame({&fake, &real});
+    const auto settled = [&] {
+      int askedOfReal = 0;
+      for (const QString& path : asked) askedOfReal += real.count(path);
+      return requestsCame() && shown == askedOfReal;
+    };
+    const qint64 elapsed = stepUntil([&] { return shown == 4; }, 40'000, settled);
+    EXPECT_EQ(shown, 4);
+    EXPECT_LE(elapsed, 3000);
+    EXPECT_LE(PictureDecoder::shared().peakHeldBytes(), PictureDecoder::bound());
+    for (const auto token : slow) cache.cancel(token);
+    ASSERT_TRUE(hc::test::waitUntil([] {
+      return PictureDecoder::shared().heldBytes() == 0 &&
+             platform::net::HttpClient::shared().inFlight() == 0;
     }));
   }
-  EXPECT_EQ(shown, 5);
-  EXPECT_LE(elapsed, 10'000);
-  EXPECT_LE(decoder.peakHeldBytes(), PictureDecoder::bound());
 }
 
 // A download holding the bound's one room ends, and the picture waiting for the room
@@ -577,8 +805,11 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
     fake.on(slowPath, FakeAnswer::trickled(atCap.size(), c.byteEvery));
     fake.on(smallPath, picture(1, 1));
     ImageView slow, waiting;
+    const auto settled = everyByteCame(fake);
     slow.setImageWithURL(url(slowPath));
     ASSERT_TRUE(fake.waitForCount(slowPath, 1));
+    // Its time counts from its sending and its headers: waited for before the clock moves.
+    ASSERT_TRUE(hc::test::waitUntil(settled));
     waiting.setImageWithURL(url(smallPath));
     drv::advance(c.cancelAt ? c.cancelAt : c.freedAt - 500);
     if (c.cancelAt) {
