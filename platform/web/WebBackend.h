@@ -80,8 +80,10 @@ class WebPageBackend {
   virtual void setBackgroundColor(const QColor& color) = 0;
   virtual QString userAgent() const = 0;
   // Injects `source` into the main frame at document creation under `name` (replacing
-  // one of that name); empty source removes it.
-  virtual void setDocumentScript(const QString& name, const QString& source) = 0;
+  // one of that name); empty source removes it. `isolated`: in a world of its own (the
+  // one runScript's isolated scripts share) rather than the page's main world.
+  virtual void setDocumentScript(const QString& name, const QString& source,
+                                 bool isolated = false) = 0;
   // Whether navigations to schemes the engine does not know reach pageNavigation (and,
   // allowed there, the desktop's opener); off by default.
   virtual void setUnknownSchemesAllowed(bool on) = 0;

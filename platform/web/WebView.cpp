@@ -3,6 +3,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QTouchEvent>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +27,71 @@ namespace {
 
 const QString kWebViewCategory = QStringLiteral("web");
 const QString kBridgeScriptName = QStringLiteral("hc_script_bridge");
+const QString kFrameScriptName = QStringLiteral("hc_frame_report");
+
+// Runs in the app's own world of the main frame from the document's creation: reports,
+// on the console under the view's secret mark, the areas of the frames the main frame
+// cannot read (in the viewport, CSS pixels) and whether one has the focus, each time
+// they change: at once, on every change of the document, a scroll, a resize, a frame's
+// load, a focus move, and on every drawn frame besides (animations, late layout).
+// The page's scripts see neither this world's variables nor its console, and a frame
+// of another origin reaches nothing of the main frame's.
+const char* const kFrameScript = R"JS(
+(function () {
+  var mark = '%1', last = null, pending = false;
+  function collect(doc, dx, dy, depth, out) {
+    var list = doc.querySelectorAll('iframe,frame,object,embed');
+    for (var i = 0; i < list.length; i++) {
+      var f = list[i], r = f.getBoundingClientRect(), inner = null;
+      if (r.width <= 0 || r.height <= 0) continue;
+      try { inner = f.contentDocument; } catch (e) { inner = null; }
+      var tag = f.tagName;
+      if (inner && depth < 8 && (tag === 'IFRAME' || tag === 'FRAME')) {
+        collect(inner, dx + r.left + f.clientLeft, dy + r.top + f.clientTop, depth + 1, out);
+      } else {
+        out.push([dx + r.left, dy + r.top, r.width, r.height]);
+      }
+    }
+  }
+  function focusOutside(doc, depth) {
+    var a = doc.activeElement;
+    if (!a) return false;
+    var tag = a.tagName;
+    if (tag !== 'IFRAME' && tag !== 'FRAME' && tag !== 'OBJECT' && tag !== 'EMBED') return false;
+    var inner = null;
+    try { inner = a.contentDocument; } catch (e) { inner = null; }
+    return !(inner && depth < 8 && (tag === 'IFRAME' || tag === 'FRAME')) ||
+           focusOutside(inner, depth + 1);
+  }
+  function report() {
+    pending = false;
+    var areas = [], focus = false;
+    try { collect(document, 0, 0, 0, areas); focus = focusOutside(document, 0); } catch (e) {}
+    var text = JSON.stringify({a: areas, f: focus});
+    if (text === last) return;
+    last = text;
+    console.log(mark + text);
+  }
+  function soon() {
+    if (pending) return;
+    pending = true;
+    Promise.resolve().then(report);
+  }
+  report();
+  new MutationObserver(soon).observe(document, {childList: true, subtree: true,
+                                                attributes: true, characterData: false});
+  ['scroll', 'resize', 'load', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
+   'animationend'].forEach(function (type) { window.addEventListener(type, soon, true); });
+  if (window.ResizeObserver) {
+    var sizes = new ResizeObserver(soon);
+    var watch = function () { if (document.documentElement) sizes.observe(document.documentElement); };
+    watch();
+    document.addEventListener('DOMContentLoaded', watch);
+  }
+  function frame() { report(); requestAnimationFrame(frame); }
+  requestAnimationFrame(frame);
+})();
+)JS";
 
 }  // namespace
 
@@ -97,6 +168,11 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
   WebProfileBackend* profile = WebProfile::shared().backend();
   if (!profile) return;  // no engine in this process: every load fails
   page_ = profile->createPage(*this, this);
+  frameReportMark_ = QStringLiteral("hc-frames-%1-%2:")
+                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
+                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+  page_->setDocumentScript(kFrameScriptName, QString::fromLatin1(kFrameScript).arg(frameReportMark_),
+                           true);
   // The engine's view joins on the next turn of the event loop. The first one in a window
   // re-creates the window's native window, and a web view is usually made by a tap:
   // re-created during the tap's delivery, the window would be gone while the tap is
@@ -311,7 +387,58 @@ bool WebView::pageConfirm(const QString& message) {
 
 void WebView::pageConsoleMessage(int level, const QString& message, int line,
                                  const QString& source) {
+  if (takeFrameReport(message)) return;
   emit consoleMessage(level, message, line, source);
+}
+
+bool WebView::takeFrameReport(const QString& message) {
+  if (frameReportMark_.isEmpty() || !message.startsWith(frameReportMark_)) return false;
+  const QJsonObject report =
+      QJsonDocument::fromJson(message.mid(frameReportMark_.size()).toUtf8()).object();
+  frameAreas_.clear();
+  for (const QJsonValue& v : report.value(QStringLiteral("a")).toArray()) {
+    const QJsonArray r = v.toArray();
+    if (r.size() != 4) continue;
+    frameAreas_ << QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
+  }
+  focusInFrame_ = report.value(QStringLiteral("f")).toBool();
+  return true;
+}
+
+QRectF WebView::engineRect() const { return ui::inset(QRectF(rect()), inset_); }
+
+QList<QRectF> WebView::otherFrameAreas() const {
+  QList<QRectF> out;
+  const QPointF origin = engineRect().topLeft();
+  for (const QRectF& r : frameAreas_) {
+    out << QRectF(origin + r.topLeft() * zoom_, r.size() * zoom_);
+  }
+  return out;
+}
+
+bool WebView::pressInOtherFrame(const QWidget* target, const QEvent* e) const {
+  QPointF at;
+  switch (e->type()) {
+    case QEvent::KeyPress:
+      return focusInFrame_;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      at = static_cast<const QMouseEvent*>(e)->position();
+      break;
+    case QEvent::TouchBegin: {
+      const auto* touch = static_cast<const QTouchEvent*>(e);
+      if (touch->points().isEmpty()) return false;
+      at = touch->points().first().position();
+      break;
+    }
+    default:
+      return false;
+  }
+  const QPointF inView = target == this ? at : target->mapTo(this, at);
+  for (const QRectF& r : otherFrameAreas()) {
+    if (r.contains(inView)) return true;
+  }
+  return false;
 }
 
 void WebView::pageProgress(int percent) {
@@ -449,6 +576,12 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
   if (!e->spontaneous() || !watched->isWidgetType()) return false;
   auto* target = static_cast<QWidget*>(watched);
   if (target != this && !isAncestorOf(target)) return false;
+  if (press && pressInOtherFrame(target, e)) {
+    // The frame's press, not the page's: and the page's earlier press is over.
+    pressesTaken_ = presses_;
+    pressesBeforeRedirectTaken_ = presses_;
+    return false;
+  }
   if (press) {
     ++presses_;
     pressOrigin_ = OriginAllowList::serialise(url());

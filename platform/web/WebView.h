@@ -18,7 +18,9 @@
 // The engine itself is in a plugin (WebBackend.h): the first view, through the shared
 // profile, loads it.
 
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -195,6 +197,16 @@ class WebView : public QWidget, private WebPageHost {
   // or presented over it nor in a tab not shown, and at its centre the window shows the
   // view itself, not a sheet, an alert, a panel or an overlay above it.
   bool isOnTop() const;
+  // Where the frames the main frame cannot read (of another origin, or sandboxed; an
+  // object or an embed too) lie in this view, as the page last reported them: a press
+  // inside one, or a key while one has the focus, is that frame's, not the page's, and
+  // ends the page's own press (takeUserPress, takePressBeforeRedirect). A script of the
+  // app's own world in the main frame reports them, ahead of any press, as the page
+  // lays out, scrolls or changes; neither the page's scripts nor a frame can change or
+  // forge its report. A frame of the page's own origin is the page's: frames of another
+  // origin inside it are reported.
+  QList<QRectF> otherFrameAreas() const;
+  bool focusInOtherFrame() const { return focusInFrame_; }
 
   // The origins of the pages this view is for (PageOrigins::bridge() unless set).
   const PageOrigins& pageOrigins() const { return origins_; }
@@ -246,6 +258,12 @@ class WebView : public QWidget, private WebPageHost {
   void pageContentSize(const QSizeF& size) override;
 
   void installBridgeScript(bool on);
+  // Reads the frame report in a console message; false for any other message.
+  bool takeFrameReport(const QString& message);
+  // Whether a press the window delivered to `target` (this view or inside it) went to a
+  // frame of otherFrameAreas().
+  bool pressInOtherFrame(const QWidget* target, const QEvent* e) const;
+  QRectF engineRect() const;
   void layoutEngineView();
   void attachEngineView();
   void applyPageBackground();
@@ -279,6 +297,11 @@ class WebView : public QWidget, private WebPageHost {
   qint64 lastPressMs_ = 0;
   QString pressOrigin_;
   int paymentsRunning_ = 0;
+  // The frame report: its secret mark, the frames' areas in the page's viewport (CSS
+  // pixels) and whether one has the focus.
+  QString frameReportMark_;
+  QList<QRectF> frameAreas_;
+  bool focusInFrame_ = false;
 };
 
 // The phone platform's error for an engine load error (code and domain as the engine

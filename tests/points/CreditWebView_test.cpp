@@ -604,3 +604,62 @@ TEST(CreditWebView, OfflineAndFailedLoads) {
   }));
   EXPECT_EQ(failing->labNavTitle()->text(), "加载中");
 }
+
+// The login alert waits for the user's press in the mall page itself: a press inside a
+// frame of another origin in it is that frame's, and the page's own link that follows
+// brings nothing; after a press on the page's own text, the same link brings the alert.
+TEST(CreditWebView, APressInAFrameOfAnotherOriginDoesNotBringTheLoginAlert) {
+  Stage s;
+  hc::fakes::WebServicesFake other;
+  other.on("/ad.html", hc::fakes::FakeAnswer::text("<body style='background:#fc0'>Ad</body>",
+                                                   200, "text/html; charset=utf-8"));
+  s.fake.on("/mall/framed",
+            hc::fakes::FakeAnswer::text(
+                ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>积分商城</title>"
+                 "</head><body style='margin:0'><p id='text' style='height:100px;margin:0'>"
+                 "Goods</p><iframe id='ad' src='" +
+                 other.baseUrl() +
+                 "/ad.html' style='width:200px;height:150px;border:0'></iframe>"
+                 "<a id='login' href='objc://duiba/login'>login</a></body></html>")
+                    .toUtf8(),
+                200, "text/html; charset=utf-8"));
+  logIn();
+  auto* entry = new HMIntegralMallVC;
+  s.push(entry);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
+  s.settle();
+  CreditWebViewController* mall = mallPage(s.top());
+  ASSERT_TRUE(mall);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return mall->labNavTitle()->text() == "积分商城"; }));
+  int clicks = 0;
+  QObject watcher;
+  NotificationCenter::defaultCenter().addObserver(
+      &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++clicks; });
+  const struct {
+    const char* what;
+    const char* tapped;
+    bool alert;
+  } rows[] = {
+      {"a press in the frame of another origin", "ad", false},
+      {"a press on the page's own text", "text", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString address = s.url("/mall/framed?row=") + row.tapped;
+    mall->webView()->loadRequest(QUrl(address));
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      return mall->webView()->currentUrl() == address &&
+             mall->webView()->otherFrameAreas().size() == 1;
+    })) << mall->webView()->currentUrl().toStdString() << " "
+        << mall->webView()->otherFrameAreas().size();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !mall->activity()->isAnimating(); }));
+    const int before = clicks;
+    ASSERT_TRUE(hc::test::tapPageElement(*mall->webView(), row.tapped));
+    mall->webView()->evaluateScript("document.getElementById('login').click()");
+    ASSERT_TRUE(hc::test::waitUntil([&] { return clicks > before; }));
+    drv::advance(200);
+    hc::test::processEvents();
+    EXPECT_EQ(!alerts().isEmpty(), row.alert);
+  }
+}
+

@@ -454,9 +454,9 @@ TEST(HMDetailVC, NumbersWrittenTheUsualWayAreOfferedAsWritten) {
 // What another site puts inside or over an article page cannot have a number dialled by
 // the reader's click alone: a frame of another origin inside an allowed page that sends the
 // whole page to a "tel:" address on a click in it (by script, or by a link aimed at the
-// top), and a page of another origin that turns the link our detectors made into an
-// invisible cover over its "Close" button. Each click only shows the call prompt with the
-// number: 取消 dials nothing, 确定 dials it once.
+// top) asks nothing, as the click was the frame's, not the page's; a page of another
+// origin that turns the link our detectors made into an invisible cover over its "Close"
+// button only shows the call prompt with the number: 取消 dials nothing, 确定 dials it once.
 TEST(HMDetailVC, NumbersFromAnotherSiteAreDialledOnlyAfterTheReaderConfirms) {
   WebServicesFake pages, other;
   hc::test::allowBridgeOrigins({pages.baseUrl()});
@@ -471,18 +471,23 @@ TEST(HMDetailVC, NumbersFromAnotherSiteAreDialledOnlyAfterTheReaderConfirms) {
   };
   // An allowed article page framing a page of the other origin.
   const auto framing = [&](const QString& frame) {
-    return html("<p style='margin:16px'>Article</p><iframe id='frame' src='" + other.baseUrl() +
+    return html("<script>addEventListener('message', function (e) {"
+                "  if (e.data === 'tapped') window.frameTapped = true; });</script>"
+                "<p style='margin:16px'>Article</p><iframe id='frame' src='" + other.baseUrl() +
                 frame +
                 "' onload='window.frameLoaded = true' "
                 "style='width:300px;height:300px;border:0;margin:16px'></iframe>");
   };
   pages.on("/article/framed-script.html", framing("/frame/script.html"));
+  // Each frame tells the page of the click once it asked for the number.
   other.on("/frame/script.html",
            html("<div style='height:300px;background:#fc0' "
-                "onclick=\"top.location = 'tel:13900000001'\">Tap to win</div>"));
+                "onclick=\"top.location = 'tel:13900000001'; parent.postMessage('tapped', "
+                "'*')\">Tap to win</div>"));
   pages.on("/article/framed-link.html", framing("/frame/link.html"));
   other.on("/frame/link.html",
-           html("<a target='_top' href='tel:13900000002' "
+           html("<a target='_top' href='tel:13900000002' onclick=\"setTimeout(function () "
+                "{ parent.postMessage('tapped', '*'); })\" "
                 "style='display:block;height:300px;background:#fc0'>Tap to win</a>"));
   // A page of the other origin: its number, and a script that makes our link of it an
   // invisible cover over its Close button.
@@ -521,6 +526,20 @@ TEST(HMDetailVC, NumbersFromAnotherSiteAreDialledOnlyAfterTheReaderConfirms) {
       const auto ready = hc::test::evaluate(s.web(), c.ready);
       return ready && ready->toBool();
     }));
+    if (QByteArrayView(c.target) == "frame") {
+      // The frame's area is known before the click; its click asks nothing.
+      ASSERT_TRUE(hc::test::waitUntil([&] { return !s.web().otherFrameAreas().isEmpty(); }));
+      ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.target));
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        const auto tapped = hc::test::evaluate(s.web(), "window.frameTapped === true");
+        return tapped && tapped->toBool();
+      }));
+      drv::advance(2000);
+      EXPECT_TRUE(callPrompt().isEmpty());
+      EXPECT_TRUE(dialled.isEmpty());
+      EXPECT_EQ(s.page->webView()->url().path(), QUrl(c.address).path());
+      continue;
+    }
     // The click asks; nothing is dialled while the prompt shows, nor on 取消.
     ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.target));
     ASSERT_TRUE(hc::test::waitUntil([&] { return !callPrompt().isEmpty(); }))

@@ -335,6 +335,56 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
 // something on a fresh press, one per press; pay on a press and never twice at once, a
 // payment address on a press no payment took yet, within its time and while the page
 // showed only documents of the press's origin. A refusal runs the command's failure answer.
+// A press inside a frame the page cannot read (another origin) is the frame's: the page
+// may not act on it, and it ends the page's own earlier press. A frame of the page's own
+// origin is the page's, though a frame of another origin inside it is not.
+TEST(WebView, APressInsideAFrameOfAnotherOriginIsNotThePages) {
+  using platform::web::PageAct;
+  using platform::web::pageMay;
+  Browser b;
+  WebServicesFake other;
+  const QByteArray frame = "style='position:absolute;left:0;width:200px;height:120px;border:0'";
+  other.on("/plain.html", html(hc::test::webFixture("plain.html")));
+  b.server.on("/plain.html", html(hc::test::webFixture("plain.html")));
+  b.server.on("/inner.html", html("<body style='margin:0'><iframe src='" +
+                                  other.baseUrl().toUtf8() + "/plain.html' " + frame +
+                                  " data-top></iframe></body>"));
+  b.server.on("/framing.html",
+              html("<body style='margin:0'>"
+                   "<iframe src='" + other.baseUrl().toUtf8() + "/plain.html' " +
+                   QByteArray(frame).replace("left:0", "left:0;top:0") + "></iframe>"
+                   "<iframe src='/plain.html' " +
+                   QByteArray(frame).replace("left:0", "left:0;top:150px") + "></iframe>"
+                   "<iframe src='/inner.html' " +
+                   QByteArray(frame).replace("left:0", "left:0;top:300px;height:240px") +
+                   "></iframe></body>"));
+  b.view->setPageOrigins(platform::web::PageOrigins::any());
+  ASSERT_TRUE(b.load(b.server.baseUrl() + "/framing.html"));
+  // The areas are reported once the frames are laid out: the frame of another origin and
+  // the one inside the page's own frame (its top 120 points).
+  ASSERT_TRUE(hc::test::waitUntil([&] { return b.view->otherFrameAreas().size() == 2; }));
+  const QPoint page(b.view->width() - 40, 200);
+  const struct {
+    const char* name;
+    std::vector<QPoint> taps;
+    bool pages;
+  } rows[] = {
+      {"the page's own area", {page}, true},
+      {"a frame of another origin", {QPoint(100, 60)}, false},
+      {"a frame of the page's origin", {QPoint(100, 210)}, true},
+      {"a frame of another origin inside the page's own", {QPoint(100, 360)}, false},
+      {"the page's own frame below that one", {QPoint(100, 500)}, true},
+      {"the page, then a frame of another origin", {page, QPoint(100, 60)}, false},
+      {"a frame of another origin, then the page", {QPoint(100, 60), page}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const QPoint& at : row.taps) ASSERT_TRUE(drv::tap(b.view, at));
+    EXPECT_EQ(pageMay(b.view, PageAct::Open, u"open"), row.pages);
+    drv::advance(WebView::kUserPressMs + 1);  // nothing left for the next row
+  }
+}
+
 TEST(WebView, APagesCommandsFollowOneRule) {
   using platform::web::NavigationRequest;
   using platform::web::PageAct;

@@ -232,14 +232,15 @@ class Page : public WebPageBackend {
   void setBackgroundColor(const QColor& color) override { page_->setBackgroundColor(color); }
   QString userAgent() const override { return page_->profile()->httpUserAgent(); }
 
-  void setDocumentScript(const QString& name, const QString& source) override {
+  void setDocumentScript(const QString& name, const QString& source, bool isolated) override {
     QWebEngineScriptCollection& scripts = page_->scripts();
     for (const QWebEngineScript& s : scripts.find(name)) scripts.remove(s);
     if (source.isEmpty()) return;
     QWebEngineScript script;
     script.setName(name);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(isolated ? QWebEngineScript::ApplicationWorld
+                               : QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     script.setSourceCode(source);
     scripts.insert(script);
