@@ -396,13 +396,17 @@ TEST(Journeys, ArticlesLaunchAdAndBannerAd) {
   ASSERT_FALSE(site.isEmpty());
   const QString inbox = j.home() + "/app/tmp/push-inbox";
   ASSERT_TRUE(QDir().mkpath(inbox));
-  QFile message(inbox + "/1.json");
+  // Written beside the inbox's names and then renamed into place, as a message arrives
+  // whole: the app reads a file as soon as its name shows, and an empty one it found
+  // while it was still being written would be dropped.
+  QFile message(inbox + "/1.json.part");
   ASSERT_TRUE(message.open(QIODevice::WriteOnly));
   message.write(
       QJsonDocument(QJsonObject{{"aps", QJsonObject{{"alert", QString::fromUtf8("社区有新文章")}}},
                                 {"article_url", site + "/activity/vizovurevev/article.html"}})
           .toJson());
   message.close();
+  ASSERT_TRUE(QFile::rename(inbox + "/1.json.part", inbox + "/1.json"));
   j.waitFor(QString::fromUtf8("推送消息"));
   j.waitFor(QString::fromUtf8("社区有新文章"));
   j.shot("a push message while the app runs");
