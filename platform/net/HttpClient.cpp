@@ -174,8 +174,10 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       std::lock_guard lock(c->mutex);
       if (c->closed) {
         // Nothing starts once the context closes: the completion never runs, as for a
-        // request the closing dropped.
+        // request the closing dropped, and goes at once with what it holds (a caller
+        // that keeps this task from its own completion would otherwise keep both).
         finished_ = true;
+        done_ = nullptr;
         core::Log::debug("net", QStringLiteral("%1 %2%3 refused: the context closes")
                                     .arg(QString::fromLatin1(request_.method), request_.url.host(),
                                          request_.url.path()));
