@@ -31,6 +31,10 @@ std::atomic<qint64>& HMDownloadBounds::seenBytes() {
 
 void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
   std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+  request.requestSent = [weak, chained = std::move(request.requestSent)] {
+    if (const auto bounds = weak.lock()) bounds->sent();
+    if (chained) chained();
+  };
   request.downloadProgress = [weak, chained = std::move(request.downloadProgress)](
                                  qint64 received, qint64 total) {
     if (const auto bounds = weak.lock()) bounds->progress(received);
@@ -39,20 +43,25 @@ void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
 }
 
 void HMDownloadBounds::start(const platform::net::HttpTaskPtr& task) {
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
   bool endNow = false;
   {
     std::lock_guard lock(mutex_);
     if (stopped_) return;
     task_ = task;
     endNow = ended_;
-    if (!endNow) {
-      deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
-        if (const auto bounds = weak.lock()) bounds->end("past its deadline");
-      });
-    }
   }
   if (endNow && task) task->cancel();
+}
+
+// Main thread. The request left (or its answer began before that was heard): the deadline
+// counts from now, never while the request waited in the client's queue.
+void HMDownloadBounds::sent() {
+  std::lock_guard lock(mutex_);
+  if (stopped_ || ended_ || deadline_) return;
+  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+  deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
+    if (const auto bounds = weak.lock()) bounds->end("past its deadline");
+  });
 }
 
 void HMDownloadBounds::stop() {
@@ -71,6 +80,7 @@ bool HMDownloadBounds::endedIt() const {
 
 // Main thread. The first report (the headers, or the first bytes) starts the checks.
 void HMDownloadBounds::progress(qint64 received) {
+  sent();
   std::lock_guard lock(mutex_);
   if (received > received_) seenBytes() += received - received_;
   received_ = std::max(received_, received);

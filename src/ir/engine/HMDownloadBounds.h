@@ -35,7 +35,8 @@ class HMDownloadBounds : public std::enable_shared_from_this<HMDownloadBounds> {
 
   // Counts what the answer brings (chains the request's own downloadProgress).
   void watch(platform::net::HttpRequest& request);
-  // The request went: its deadline runs from now.
+  // The request was handed to the client: the task an end cancels. Its deadline runs from
+  // when the request leaves (watched through the request).
   void start(const platform::net::HttpTaskPtr& task);
   // The download ended by itself: no bound applies any more.
   void stop();
@@ -46,6 +47,7 @@ class HMDownloadBounds : public std::enable_shared_from_this<HMDownloadBounds> {
   friend struct HMDownloadBoundsTestApi;
   // The answer bytes every bounded download has reported (a test steps its clock by it).
   static std::atomic<qint64>& seenBytes();
+  void sent();
   void progress(qint64 received);
   void checkWindow();
   void end(const char* why);
