@@ -11,17 +11,8 @@
 
 namespace platform::ui {
 
-DownloadPace DownloadPace::fromSettings() {
-  auto& settings = core::Settings::shared();
-  DownloadPace pace;
-  pace.deadlineMs = std::max<qint64>(
-      1, settings.integer(QStringLiteral("images.downloadDeadlineMs"), pace.deadlineMs));
-  pace.windowMs = std::max<qint64>(
-      1, settings.integer(QStringLiteral("images.downloadRateWindowMs"), pace.windowMs));
-  pace.minBytesPerSecond = std::max<qint64>(
-      0, settings.integer(QStringLiteral("images.downloadMinBytesPerSecond"),
-                          pace.minBytesPerSecond));
-  return pace;
+net::DownloadPace picturePace() {
+  return net::DownloadPace::fromSettings(QStringLiteral("images"), net::DownloadPace{});
 }
 
 namespace {
@@ -90,7 +81,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     sentMs_ = firstByteMs_ = -1;
     received_ = 0;
     endedSlow_ = false;
-    pace_ = DownloadPace::fromSettings();
+    pace_ = picturePace();
     std::weak_ptr<Download> weak = weak_from_this();
     room->whenTakenBack([weak, attempt] {
       if (const auto d = weak.lock()) d->takeBack(attempt);
@@ -261,7 +252,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   bool endedSlow_ = false;
   std::weak_ptr<PictureDecoder::Room> room_;
   net::HttpTaskPtr task_;
-  DownloadPace pace_;
+  net::DownloadPace pace_;
   core::TimerId window_ = 0;
   core::TimerId deadline_ = 0;
   core::TimerId takeable_ = 0;

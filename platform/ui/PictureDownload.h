@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/net/DownloadPace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/PictureDecoder.h"
 
@@ -54,23 +55,8 @@ struct PictureDownloadOptions {
   bool shrinkToAnnounced = true;
 };
 
-// The bounds of a download's time, from the settings.
-struct DownloadPace {
-  qint64 deadlineMs = 30000;
-  qint64 windowMs = 2000;
-  qint64 minBytesPerSecond = 4096;
-  static DownloadPace fromSettings();
-  // Whether `received` bytes `elapsedMs` after the first byte keep to the floor.
-  bool keepsTo(qint64 received, qint64 elapsedMs) const {
-    return received * 1000 >= minBytesPerSecond * elapsedMs;
-  }
-  // The deadline, from sending, of a download whose server announced `announced` bytes
-  // (none when negative): the deadline setting, and the time they take at the floor.
-  qint64 deadlineFor(qint64 announced) const {
-    if (announced <= 0 || minBytesPerSecond <= 0) return deadlineMs;
-    return deadlineMs + announced * 1000 / minBytesPerSecond;
-  }
-};
+// The bounds of a picture's download, from the settings ("images.download…").
+net::DownloadPace picturePace();
 
 // Whether `response` is a download ended for its pace (under the floor, or past its
 // deadline) rather than one its server or the network failed.

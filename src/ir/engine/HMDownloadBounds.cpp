@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
 
-HMDownloadBounds::Limits HMDownloadBounds::Limits::fromSettings() {
-  auto& settings = platform::core::Settings::shared();
-  Limits limits;
-  limits.deadlineMs = std::max<qint64>(
-      1, settings.integer(QStringLiteral("ir.downloadDeadlineMs"), limits.deadlineMs));
-  limits.windowMs = std::max<qint64>(
-      1, settings.integer(QStringLiteral("ir.downloadRateWindowMs"), limits.windowMs));
-  limits.minBytesPerSecond = std::max<qint64>(
-      0, settings.integer(QStringLiteral("ir.downloadMinBytesPerSecond"),
-                          limits.minBytesPerSecond));
-  return limits;
+HMDownloadBounds::Limits HMDownloadBounds::limitsFromSettings() {
+  Limits defaults;
+  defaults.deadlineMs = 60000;
+  defaults.windowMs = 5000;
+  defaults.minBytesPerSecond = 1024;
+  return Limits::fromSettings(QStringLiteral("ir"), defaults);
 }
 
 std::shared_ptr<HMDownloadBounds> HMDownloadBounds::make(Limits limits) {
@@ -98,7 +92,7 @@ void HMDownloadBounds::checkWindow() {
     std::lock_guard lock(mutex_);
     const qint64 came = received_ - receivedAtCheck_;
     receivedAtCheck_ = received_;
-    if (came * 1000 >= limits_.minBytesPerSecond * limits_.windowMs) return;
+    if (limits_.keepsTo(came, limits_.windowMs)) return;
   }
   end("too slow");
 }

@@ -18,18 +18,15 @@
 #include <mutex>
 
 #include "platform/core/Clock.h"
+#include "platform/net/DownloadPace.h"
 #include "platform/net/HttpClient.h"
 
 class HMDownloadBounds : public std::enable_shared_from_this<HMDownloadBounds> {
  public:
-  struct Limits {
-    qint64 deadlineMs = 60000;
-    qint64 windowMs = 5000;
-    qint64 minBytesPerSecond = 1024;
-    static Limits fromSettings();
-  };
+  using Limits = platform::net::DownloadPace;
+  static Limits limitsFromSettings();
 
-  static std::shared_ptr<HMDownloadBounds> make(Limits limits = Limits::fromSettings());
+  static std::shared_ptr<HMDownloadBounds> make(Limits limits = limitsFromSettings());
   explicit HMDownloadBounds(Limits limits) : limits_(limits) {}
   ~HMDownloadBounds();
 

@@ -642,7 +642,7 @@ TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
 // picture of each row shows, asked of its server once.
 TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
   auto& settings = platform::core::Settings::shared();
-  ASSERT_EQ(DownloadPace::fromSettings().minBytesPerSecond, 4096);
+  ASSERT_EQ(picturePace().minBytesPerSecond, 4096);
   const struct {
     const char* name;
     qint64 deadlineMs;

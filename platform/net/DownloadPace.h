@@ -1,0 +1,31 @@
+#pragma once
+// The bounds of a download's time: a deadline from when the request left, and a floor on
+// the pace its answer keeps once its first byte came.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace platform::net {
+
+struct DownloadPace {
+  qint64 deadlineMs = 30000;
+  qint64 windowMs = 2000;
+  qint64 minBytesPerSecond = 4096;  // 0: no floor
+
+  // `defaults` with what the settings "<group>.downloadDeadlineMs",
+  // "<group>.downloadRateWindowMs" and "<group>.downloadMinBytesPerSecond" say.
+  static DownloadPace fromSettings(const QString& group, DownloadPace defaults);
+
+  // Whether `received` bytes in `elapsedMs` keep to the floor.
+  bool keepsTo(qint64 received, qint64 elapsedMs) const {
+    return received * 1000 >= minBytesPerSecond * elapsedMs;
+  }
+  // The deadline, from sending, of a download whose server announced `announced` bytes
+  // (none when negative): the deadline setting, and the time they take at the floor.
+  qint64 deadlineFor(qint64 announced) const {
+    if (announced <= 0 || minBytesPerSecond <= 0) return deadlineMs;
+    return deadlineMs + announced * 1000 / minBytesPerSecond;
+  }
+};
+
+}  // namespace platform::net
