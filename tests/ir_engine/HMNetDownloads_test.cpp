@@ -41,6 +41,7 @@ QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::download
 
 struct HMDownloadBoundsTestApi {
   static qint64 bytesSeen() { return HMDownloadBounds::seenBytes().load(); }
+  static qint64 deadlinesStarted() { return HMDownloadBounds::deadlinesStarted().load(); }
 };
 
 namespace {
@@ -250,9 +251,17 @@ TEST_F(IrDownloads, ATricklingDownloadEndsAtItsBoundsAndEveryAskerHearsIt) {
   settings.override("ir.downloadDeadlineMs", kDeadline);
   settings.override("ir.downloadRateWindowMs", kWindow);
   const FakeAnswer trickle = FakeAnswer::trickled(4 << 20, 1000, "application/octet-stream");
-  // Moves the clock a second at a time (the server's next byte goes out) and waits for the
-  // client to take that byte, until `done` or `limitMs`; answers the time taken.
-  const auto runUntil = [](const std::function<bool()>& done, qint64 limitMs) {
+  // Waits for the download's deadline to start (the request has left; the clock counts from
+  // there), then moves the clock a second at a time (the server's next byte goes out) and
+  // waits for the client to take that byte, until `done` or `limitMs`; answers the time
+  // taken from when the deadline started.
+  const auto runUntil = [](qint64 deadlinesBefore, const std::function<bool()>& done,
+                           qint64 limitMs) {
+    if (!hc::test::waitUntil(
+            [&] { return HMDownloadBoundsTestApi::deadlinesStarted() > deadlinesBefore; })) {
+      ADD_FAILURE() << "the download's deadline never started";
+      return qint64(-1);
+    }
     const qint64 start = hc::test::clock().nowMs();
     while (!done() && hc::test::clock().nowMs() - start < limitMs) {
       const qint64 seen = HMDownloadBoundsTestApi::bytesSeen();
@@ -286,13 +295,15 @@ TEST_F(IrDownloads, ATricklingDownloadEndsAtItsBoundsAndEveryAskerHearsIt) {
       shared.requestCodeDownload_withBlock(
           id, [results, asker](bool ok) { *results << QString("%1:%2").arg(asker).arg(ok); });
     };
+    const qint64 deadlinesBefore = HMDownloadBoundsTestApi::deadlinesStarted();
     ask("a");
     ASSERT_TRUE(fake.waitForCount(path, 1));
     ask("b");
     fake.on(path, FakeAnswer::text("gone", 404));
     ask("c");
     hc::test::processEvents();
-    const qint64 took = runUntil([&] { return results->size() == 3; }, 30 * 60 * 1000);
+    const qint64 took =
+        runUntil(deadlinesBefore, [&] { return results->size() == 3; }, 30 * 60 * 1000);
     ASSERT_EQ(*results, QList<QString>({"a:0", "b:0", "c:0"}));
     EXPECT_GE(took, c.notBefore);
     EXPECT_LE(took, c.by);
@@ -309,10 +320,12 @@ TEST_F(IrDownloads, ATricklingDownloadEndsAtItsBoundsAndEveryAskerHearsIt) {
     fake.on(listPath, trickle);
     const int listAsked = fake.count(listPath);
     const auto state = std::make_shared<std::atomic<int>>(0);
+    const qint64 listDeadlinesBefore = HMDownloadBoundsTestApi::deadlinesStarted();
     HMNetBrandListUpdate::sharedInstance().requestBrandListUpdate(
         1, [state](bool stored) { *state = stored ? 2 : 1; });
     ASSERT_TRUE(fake.waitForCount(listPath, listAsked + 1));
-    const qint64 listTook = runUntil([&] { return state->load() != 0; }, 30 * 60 * 1000);
+    const qint64 listTook =
+        runUntil(listDeadlinesBefore, [&] { return state->load() != 0; }, 30 * 60 * 1000);
     EXPECT_EQ(state->load(), 1) << "the brand list";
     EXPECT_GE(listTook, c.notBefore) << "the brand list";
     EXPECT_LE(listTook, c.by) << "the brand list";

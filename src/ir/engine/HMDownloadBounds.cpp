@@ -23,6 +23,11 @@ std::atomic<qint64>& HMDownloadBounds::seenBytes() {
   return seen;
 }
 
+std::atomic<qint64>& HMDownloadBounds::deadlinesStarted() {
+  static std::atomic<qint64> started{0};
+  return started;
+}
+
 void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
   std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
   request.requestSent = [weak, chained = std::move(request.requestSent)] {
@@ -56,6 +61,7 @@ void HMDownloadBounds::sent() {
   deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
     if (const auto bounds = weak.lock()) bounds->end("past its deadline");
   });
+  ++deadlinesStarted();
 }
 
 void HMDownloadBounds::stop() {

@@ -44,6 +44,8 @@ class HMDownloadBounds : public std::enable_shared_from_this<HMDownloadBounds> {
   friend struct HMDownloadBoundsTestApi;
   // The answer bytes every bounded download has reported (a test steps its clock by it).
   static std::atomic<qint64>& seenBytes();
+  // How many bounded downloads have started their deadline (a test counts from there).
+  static std::atomic<qint64>& deadlinesStarted();
   void sent();
   void progress(qint64 received);
   void checkWindow();
