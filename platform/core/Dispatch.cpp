@@ -206,6 +206,8 @@ void waitForBackgroundWork() {
   drainMainQueue();
 }
 
+bool backgroundWorkIdle() { return sharedPool()->waitForDone(0); }
+
 void drainMainQueue() {
   if (!QCoreApplication::instance() || !isMainThread()) return;
   QCoreApplication::sendPostedEvents();

@@ -59,5 +59,8 @@ void drainMainQueue();
 // main-queue work meanwhile (on the main thread), so a worker that hands a result to
 // the main queue is not left blocked. Used before the application context goes.
 void waitForBackgroundWork();
+// Whether no task runs or waits on the global and serial queues right now (for tests that
+// wait for a chain of hand-offs between the main queue and the pool to end).
+bool backgroundWorkIdle();
 
 }  // namespace platform::core

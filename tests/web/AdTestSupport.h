@@ -46,15 +46,17 @@ inline QMap<QString, QByteArray> sampleAdPictures() {
 }
 
 // Waits until no request is in flight and the answers' handlers have run, again while
-// those handlers send further requests (the ad list's launch pictures).
+// those handlers send further requests (the ad list's launch pictures) or hand work to
+// the pool (a launch picture is read on its pass's queue).
 inline bool settleRequests() {
   auto& client = platform::net::HttpClient::shared();
-  do {
+  for (int round = 0; round < 100; ++round) {
     if (!waitUntil([&] { return client.inFlight() == 0; })) return false;
     platform::core::waitForBackgroundWork();
     processEvents();
-  } while (client.inFlight() != 0);
-  return true;
+    if (client.inFlight() == 0 && platform::core::backgroundWorkIdle()) return true;
+  }
+  return false;
 }
 
 // A PNG of `size` cut short as its picture data begins: its size reads, it never decodes.
