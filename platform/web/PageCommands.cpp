@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/Overlay.h"
 #include "platform/web/ScriptBridge.h"
 
 namespace platform::web {
@@ -69,6 +71,11 @@ bool pageMay(const PageSource& source, PageAct act, QStringView command,
   return true;
 }
 
+qint64 paymentAnswerMs() {
+  return std::max<qint64>(
+      0, core::Settings::shared().integer(QStringLiteral("web.paymentAnswerMs"), 30000));
+}
+
 PagePayment::PagePayment(WebView* view) : view_(view) {
   if (view_) view_->beginPayment();
 }
@@ -88,13 +95,16 @@ std::shared_ptr<PagePayment> pageMayPay(const PageSource& source, QStringView co
     refuse(command, "the page is not on top", onRefused);
     return nullptr;
   }
-  if (view->paymentRunning()) {
-    refuse(command, "a payment of the page is running", onRefused);
-    return nullptr;
-  }
   const bool pressed = source.isNavigation()
                            ? view->takePressBeforeRedirect(pressBeforeRedirectMs())
                            : view->takeUserPress();
+  const qint64 running = core::clock().nowMs() - view->paymentBeganMs();
+  if (view->paymentRunning() && running >= 0 && running < paymentAnswerMs()) {
+    // The press is spent on the answer: the user hears the payment is still running.
+    refuse(command, "a payment of the page is running", onRefused);
+    if (pressed) ui::Toast::show(QStringLiteral("上一笔支付尚未完成，请稍后再试"));
+    return nullptr;
+  }
   if (!pressed) {
     refuse(command, "no press in the page", onRefused);
     return nullptr;

@@ -29,7 +29,11 @@
 // Payments (pageMayPay): who, on top, no payment of the same view running, and a press:
 // one taken as for Open when the page asks by a bridge call; the press before a redirect
 // as for AfterPress for a payment address the page navigates to (the address usually
-// follows a server's redirect, a document or more after the press).
+// follows a server's redirect, a document or more after the press). A payment the pay
+// app never answers holds the page's payments only for "web.paymentAnswerMs" from its
+// start: a press after that starts a new one (the pay app's next answer is the new
+// one's; the pay manager ends the old one, not paid, as it hands the new one over). A
+// press refused while a payment runs is spent, and the user is told (a toast).
 //
 // A refusal is logged on one line with the command's name, and `onRefused` runs: a
 // command with a result callback answers it there as a failure, so the page does not
@@ -85,6 +89,9 @@ bool pageMay(const PageSource& source, PageAct act, QStringView command,
 
 // How long the press before a redirect lasts ("web.pressBeforeRedirectMs", 60 s).
 qint64 pressBeforeRedirectMs();
+
+// How long a page's payment holds its view's payments ("web.paymentAnswerMs", 30 s).
+qint64 paymentAnswerMs();
 
 // A payment a page started: its view counts it as running until the last copy goes (hold
 // it in the payment's completion).

@@ -407,6 +407,10 @@ bool WebView::takeFrameReport(const QString& message) {
 
 QRectF WebView::engineRect() const { return ui::inset(QRectF(rect()), inset_); }
 
+QPointF WebView::pagePoint(const QPointF& inView) const {
+  return (inView - engineRect().topLeft()) / zoom_;
+}
+
 QList<QRectF> WebView::otherFrameAreas() const {
   QList<QRectF> out;
   const QPointF origin = engineRect().topLeft();
@@ -614,6 +618,7 @@ void WebView::beginPayment() {
   pressesBeforeRedirectTaken_ = presses_;
   pressesTaken_ = presses_;
   ++paymentsRunning_;
+  paymentBeganMs_ = core::clock().nowMs();
 }
 
 void WebView::endPayment() {

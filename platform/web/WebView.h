@@ -139,6 +139,9 @@ class WebView : public QWidget, private WebPageHost {
   // Space between the view's edges and the page (the part under a translucent bar).
   ui::EdgeInsets contentInset() const { return inset_; }
   void setContentInset(const ui::EdgeInsets& inset);
+  // A point of this view as the page's viewport knows it (CSS pixels, as
+  // document.elementFromPoint takes them): past the inset, at the page's scale.
+  QPointF pagePoint(const QPointF& inView) const;
 
   // The page's own background behind transparent content. A translucent colour (clear)
   // shows what lies behind this view: the engine is given that colour made opaque (the
@@ -213,8 +216,10 @@ class WebView : public QWidget, private WebPageHost {
   void setPageOrigins(const PageOrigins& origins) { origins_ = origins; }
 
   // Payments the pages of this view started (PagePayment, PageCommands.h): whether one
-  // runs. A payment takes the press behind it.
+  // runs, and when the newest of them began (platform clock). A payment takes the press
+  // behind it.
   bool paymentRunning() const { return paymentsRunning_ > 0; }
+  qint64 paymentBeganMs() const { return paymentBeganMs_; }
   void beginPayment();
   void endPayment();
 
@@ -297,6 +302,7 @@ class WebView : public QWidget, private WebPageHost {
   qint64 lastPressMs_ = 0;
   QString pressOrigin_;
   int paymentsRunning_ = 0;
+  qint64 paymentBeganMs_ = 0;
   // The frame report: its secret mark, the frames' areas in the page's viewport (CSS
   // pixels) and whether one has the focus.
   QString frameReportMark_;

@@ -26,6 +26,7 @@
 #include "platform/kits/WeChatApi.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
+#include "platform/web/PageCommands.h"
 #include "platform/ui/Window.h"
 
 using hc::fakes::FakeAnswer;
@@ -829,6 +830,82 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       s.nav->popToRootViewControllerAnimated(false);
       drv::advance(500);
     }
+  }
+  HMWXPaymentManager::sharedManager().setPayer({});
+}
+
+// A payment the pay app never answers holds the page only for its time: a press before
+// that pays nothing and says so; a press after it pays, and the first then ends, once, not
+// paid. The same on the order detail and on the cleaning page.
+TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
+  BookingPagesStage s;
+  const QString pay = s.fake.baseUrl() +
+                      "/order/apppay?orderId=11&orderNo=N11&totalPayment=2&notify_url=" +
+                      QUrl::toPercentEncoding(s.fake.baseUrl() + "/notify");
+  s.fake.on("/app/order/detail/1234",
+            FakeAnswer::text(hc::test::webFixture("booking.html", {{"title", "Order"},
+                                                                   {"next", s.fake.baseUrl()}}),
+                             200, "text/html; charset=utf-8"));
+  std::vector<std::function<void(int)>> pending;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
+        pending.push_back(std::move(done));
+      });
+  const QString running = "上一笔支付尚未完成，请稍后再试";
+  const auto toasts = [] { return platform::ui::ToastTestApi::visibleTexts(); };
+  HMCleanOrderModel order;
+  order.orderNO = 1234;
+  const struct {
+    const char* name;
+    std::function<ViewController*()> make;
+    QString path;
+  } pages[] = {
+      {"order detail", [&]() -> ViewController* { return HMOrderDetailVC::initWithModel(order); },
+       "/app/order/detail/1234"},
+      {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
+  };
+  const qint64 bound = platform::web::paymentAnswerMs();
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    pending.clear();
+    auto* vc = s.push(page.make());
+    auto* web = vc->view()->findChild<platform::web::WebView*>();
+    ASSERT_TRUE(web && web->delegate());
+    ASSERT_TRUE(s.loaded(web, page.path));
+    const auto pressAndPay = [&] {
+      ASSERT_TRUE(s.press(web));
+      web->delegate()->webView_shouldStartLoadWithRequest_navigationType(
+          *web, platform::web::NavigationRequest{QUrl(pay), true},
+          platform::web::NavigationType::Other);
+      drv::advance(200);
+    };
+    pressAndPay();
+    ASSERT_EQ(pending.size(), 1u);
+    // No answer. Before the payment's time is up, a press pays nothing and says why.
+    drv::advance(bound - 1000);
+    pressAndPay();
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(toasts().contains(running)) << toasts().join('|').toStdString();
+    EXPECT_EQ(alertTexts(), QStringList());
+    // Two minutes on, a press pays, and the first payment ends once, not paid.
+    drv::advance(2 * 60 * 1000);
+    pressAndPay();
+    EXPECT_EQ(pending.size(), 2u);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
+    closeAlerts();
+    // The pay app's answer is the new payment's; the first's late answer ends nothing.
+    ASSERT_EQ(pending.size(), 2u);
+    pending[1](0);
+    pending[0](-2);
+    ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
+    EXPECT_EQ(alertTexts(), QStringList{"支付成功!"});
+    closeAlerts();
+    drv::advance(500);
+    EXPECT_EQ(alertTexts(), QStringList());
+    EXPECT_FALSE(web->paymentRunning());
+    s.nav->popToRootViewControllerAnimated(false);
+    drv::advance(500);
   }
   HMWXPaymentManager::sharedManager().setPayer({});
 }

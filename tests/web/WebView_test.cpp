@@ -450,8 +450,13 @@ TEST(WebView, APagesCommandsFollowOneRule) {
   EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused)) << "two at once";
   EXPECT_EQ(refusals, 3);
   payment.reset();
-  // The press made while that payment ran, then another document of its origin (a
-  // server's answer): a payment address still pays, once.
+  // The press refused while that payment ran was answered (the user was told): it pays
+  // nothing afterwards.
+  EXPECT_FALSE(pageMayPay(navigation(own + "/pay", true), u"pay", refused))
+      << "a press refused while a payment ran";
+  // A press, then another document of its origin (a server's answer): a payment address
+  // still pays, once.
+  press();
   ASSERT_TRUE(b.load(own + "/next.html"));
   EXPECT_FALSE(b.view->takeUserPress());
   payment = pageMayPay(navigation(own + "/pay", true), u"pay", refused);
