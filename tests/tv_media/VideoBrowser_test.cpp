@@ -381,7 +381,7 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
     prefs().removeObjectForKey("ZEV_LAUNCH_AD_DATE");
     const int videoLoads = env.fake.count("/pages/video.html");
     const int finishes = env.finishes;
-    b->handleSingleTap(c.at);
+    ASSERT_TRUE(drv::tap(b->m_uiWebView(), c.at.toPoint()));
     if (!c.loads.isEmpty()) {
       ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
       EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads + 1);
@@ -393,6 +393,80 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
     }
     EXPECT_EQ(state.m_jujiTipCount(), c.gateAsked ? 1 : 0);
   }
+}
+
+// A tap opens what lies under the finger, once, whether the page lies below an inset (the
+// video detail page's bar) or not: a link by the engine's own click, an element's
+// data-href (which the engine does not follow) by the browser.
+TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
+  Browser env;
+  ZEVWebView* b = env.make();
+  platform::web::WebView& view = *b->m_uiWebView();
+  const auto results = [](bool dataHref) {
+    QString body = "<h1 id='title' style='margin:0;height:60px'>Nature</h1>";
+    for (int n = 1; n <= 4; ++n) {
+      const QString to = QString("/play/90%1.html").arg(n);
+      body += dataHref ? QString("<div id='card%1' class='card' data-href='%2'>第 %1 集</div>")
+                             .arg(n)
+                             .arg(to)
+                       : QString("<a id='card%1' class='card' href='%2'>第 %1 集</a>").arg(n).arg(to);
+    }
+    return FakeAnswer::text("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Nature"
+                            "</title><style>body{margin:0} .card{display:block;height:100px}"
+                            "</style></head><body>" +
+                                body.toUtf8() + "</body></html>",
+                            200, "text/html; charset=utf-8");
+  };
+  env.fake.on("/results/links.html", results(false));
+  env.fake.on("/results/datahref.html", results(true));
+  for (int n = 1; n <= 4; ++n) {
+    env.fake.on(QString("/play/90%1.html").arg(n),
+                FakeAnswer::text(QString("<title>Episode 90%1</title>").arg(n).toUtf8(), 200,
+                                 "text/html; charset=utf-8"));
+  }
+  settings().override("videoBrowser.dataHrefSiteMobileBase", env.fake.baseUrl());
+  int decisions = 0;  // loads the browser allowed
+  b->setM_progressValueChange([&](double p) { decisions += p == 0.3; });
+  const struct {
+    const char* what;
+    QString page;
+    bool dataHref;
+  } kinds[] = {{"links", "/results/links.html", false},
+               {"data-href", "/results/datahref.html", true}};
+  for (const auto& kind : kinds) {
+    settings().override("videoBrowser.dataHrefSiteDomain",
+                        kind.dataHref ? "127.0.0.1:" + QString::number(env.fake.port()) +
+                                            "/results/datahref"
+                                      : QString());
+    for (const double inset : {0.0, 64.0}) {
+      view.setContentInset({inset, 0, 0, 0});
+      for (int card = 0; card <= 4; ++card) {
+        const QString id = card == 0 ? QString("title") : QString("card%1").arg(card);
+        SCOPED_TRACE(QString("%1, inset %2, %3").arg(kind.what).arg(inset).arg(id).toStdString());
+        ASSERT_TRUE(env.load(b, env.page(kind.page)));
+        env.take();
+        decisions = 0;
+        ASSERT_TRUE(hc::test::tapPageElement(view, id));
+        env.eval(b, "1");  // script answers come in order: the tap's has come
+        if (card > 0) {
+          const QString to = QString("/play/90%1.html").arg(card);
+          ASSERT_TRUE(waitUntil([&] { return view.url().path() == to && !view.isLoading(); }));
+        }
+        env.eval(b, "1");
+        ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
+        // Every load passes the browser's decision: one for the card, none else.
+        QStringList opened;
+        for (const QString& e : env.events) {
+          if (e.startsWith("url:") && e.contains("/play/")) opened << e.section('/', -1);
+        }
+        opened.removeDuplicates();
+        EXPECT_EQ(opened.join(' ').toStdString(),
+                  card == 0 ? "" : QString("90%1.html").arg(card).toStdString());
+        EXPECT_EQ(decisions, card == 0 ? 0 : 1);
+      }
+    }
+  }
+  settings().override("videoBrowser.dataHrefSiteDomain", QString());
 }
 
 TEST(ZEVWebView, TheLateScriptRunOnlyWhileTheBrowserLives) {
@@ -681,7 +755,7 @@ TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
     SCOPED_TRACE(c.what);
     env.take();
     const int videoLoads = env.fake.count("/pages/video.html");
-    b->handleSingleTap(c.at);
+    ASSERT_TRUE(drv::tap(b->m_uiWebView(), c.at.toPoint()));
     env.eval(b, "1");  // script answers come in order: the tap's has come
     drv::processEvents();
     EXPECT_EQ(b->m_url(), shown);
@@ -723,7 +797,7 @@ TEST(ZEVWebView, OnTheSiteWaitingForTheParseTheAnsweredPageBecomesTheAddress) {
     ASSERT_TRUE(env.load(b, links));
     ASSERT_EQ(b->m_url(), links);
     const int finishes = env.finishes;
-    b->handleSingleTap({50, 50});
+    ASSERT_TRUE(drv::tap(b->m_uiWebView(), QPoint(50, 50)));
     ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
     // Until the answer the address waits, and nothing can be pushed.
     EXPECT_EQ(b->m_url(), links);

@@ -352,20 +352,36 @@ void ZEVWebView::webView_didFailLoadWithError(platform::web::WebView&,
 
 void ZEVWebView::handleSingleTap(const QPointF& p) {
   if (!webView_) return;
-  const QString element =
-      QStringLiteral("document.elementFromPoint(%1, %2)").arg(p.x(), 0, 'f').arg(p.y(), 0, 'f');
+  // The element under the finger: the page's viewport starts below the view's inset.
+  const QPointF at = webView_->pagePoint(p);
   const bool dataHref = contains(url_, siteRule("dataHrefSiteDomain"));
+  // What the tap leads to, and whether the engine follows it itself: the same touch
+  // reaches the page as a click, and a link opening in this page is then the engine's
+  // navigation (which the load decision sees like any other); loading it here too would
+  // start a second load of the same page, racing the first.
   const QString script =
-      dataHref ? QStringLiteral(
-                     "(function () { var e = %1; return e ? e.getAttribute('data-href') : ''; })()")
-                     .arg(element)
-               : QStringLiteral(
-                     "(function () { var e = %1; return e && e.href ? String(e.href) : ''; })()")
-                     .arg(element);
+      QStringLiteral(
+          "(function () {"
+          "  var e = document.elementFromPoint(%1, %2);"
+          "  if (!e) return ['', false];"
+          "  var base = document.querySelector('base[target]');"
+          "  var t = (e.hasAttribute('target') ? e.getAttribute('target')"
+          "           : base ? base.getAttribute('target') : '').toLowerCase();"
+          "  var own = t === '' || t === '_self' || t === '_top' || t === '_parent';"
+          "  var follows = e.localName === 'a' && e.hasAttribute('href') && own;"
+          "  return [%3, follows];"
+          "})()")
+          .arg(at.x(), 0, 'f')
+          .arg(at.y(), 0, 'f')
+          .arg(dataHref ? QStringLiteral("e.getAttribute('data-href') || ''")
+                        : QStringLiteral("e.href ? String(e.href) : ''"));
   QPointer<ZEVWebView> self(this);
   webView_->evaluateScript(script, [self, dataHref](const QVariant& v) {
     if (!self) return;
-    const QString result = v.typeId() == QMetaType::QString ? v.toString() : QString();
+    const QVariantList answer = v.toList();
+    const QVariant first = answer.value(0);
+    const QString result = first.typeId() == QMetaType::QString ? first.toString() : QString();
+    const bool engineFollows = answer.value(1).toBool();
     if (dataHref && result.isEmpty()) return;
     const QString target = dataHref ? siteRule("dataHrefSiteMobileBase") + result : result;
     ZEVCurState& state = ZEVCurState::sharedManager();
@@ -373,6 +389,7 @@ void ZEVWebView::handleSingleTap(const QPointF& p) {
       state.setM_jujiTipCount(state.m_jujiTipCount() + 1);
     // The address moves only when the load decision lets the page go there (a
     // blacklisted link or a "javascript:" one leaves the page and its address as they are).
-    if (!target.isEmpty() && self->webView_) self->webView_->loadRequest(QUrl(target));
+    if (!engineFollows && !target.isEmpty() && self->webView_)
+      self->webView_->loadRequest(QUrl(target));
   });
 }

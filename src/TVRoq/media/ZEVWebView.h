@@ -74,7 +74,10 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void hasVideo(std::function<void(bool)> done);
   // The document's title; the answer comes later (empty when the script failed).
   void getVideoTitle(std::function<void(const QString&)> done);
-  // A tap at `p` in the web view's coordinates.
+  // A tap at `p` in the web view's coordinates (its inset included). The same touch reaches
+  // the page as a click, so a link opening in this page is the engine's to open; this
+  // opens what the engine does not (an element's data-href on the site that has them, a
+  // link into another window), and consults the tip gate either way.
   void handleSingleTap(const QPointF& p);
 
   // ---- web view delegate ----
