@@ -99,7 +99,7 @@ std::shared_ptr<PagePayment> pageMayPay(const PageSource& source, QStringView co
                            ? view->takePressBeforeRedirect(pressBeforeRedirectMs())
                            : view->takeUserPress();
   const qint64 running = core::clock().nowMs() - view->paymentBeganMs();
-  if (view->paymentRunning() && running >= 0 && running < paymentAnswerMs()) {
+  if (view->paymentRunning() && running < paymentAnswerMs()) {
     // The press is spent on the answer: the user hears the payment is still running.
     refuse(command, "a payment of the page is running", onRefused);
     if (pressed) ui::Toast::show(QStringLiteral("上一笔支付尚未完成，请稍后再试"));
