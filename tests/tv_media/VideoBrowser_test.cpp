@@ -396,8 +396,8 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
 }
 
 // A tap opens what lies under the finger, once, whether the page lies below an inset (the
-// video detail page's bar) or not: a link by the engine's own click, an element's
-// data-href (which the engine does not follow) by the browser.
+// video detail page's bar) or not: a link by the engine's own click, what the engine does
+// not open (an element's data-href, a link into another window) by the browser.
 TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
   Browser env;
   ZEVWebView* b = env.make();
@@ -409,7 +409,9 @@ TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
       body += dataHref ? QString("<div id='card%1' class='card' data-href='%2'>第 %1 集</div>")
                              .arg(n)
                              .arg(to)
-                       : QString("<a id='card%1' class='card' href='%2'>第 %1 集</a>").arg(n).arg(to);
+                       : QString("<a id='card%1' class='card' href='%2'%3>第 %1 集</a>")
+                             .arg(n)
+                             .arg(to, n == 4 ? " target='_blank'" : "");
     }
     return FakeAnswer::text("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Nature"
                             "</title><style>body{margin:0} .card{display:block;height:100px}"
