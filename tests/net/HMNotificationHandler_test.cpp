@@ -331,3 +331,48 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
     user.endSession();
   }
 }
+
+// After a login on another device replaced the token, the detach signed with the old one
+// was answered 403001 and asked again every 5 minutes for as long as nobody logged in. A
+// refusal no retry can change ends the detach; a refusal that may pass later is retried.
+TEST(HMNotificationHandler, ADetachRefusedForGoodIsNotAskedAgain) {
+  const QString kQuit = "/v3/user/quit_login";
+  auto& user = HMUserData::sharedInstance();
+  const struct {
+    const char* what;
+    FakeAnswer answer;
+    bool askedAgain;
+  } cases[] = {
+      {"status 429: asked too often", FakeAnswer::json(QJsonObject{{"code", 1}}, 429), true},
+      {"403001: the token was replaced", FakeAnswer::json(QJsonObject{{"code", 403001}}), false},
+      {"403001 with status 403", FakeAnswer::json(QJsonObject{{"code", 403001}}, 403), false},
+      {"status 400", FakeAnswer::json(QJsonObject{{"code", 1}}, 400), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServicesFake fake;
+    fake.useForAllServers();
+    platform::core::Settings::shared().override("push.detachRetryMs", 5000);
+    fake.on(kQuit, c.answer);
+    user.setSh_UserID("uid-A");
+    user.setSh_AccessToken("tok-A");
+    user.setShUserState(HMUserData::kStateLoggedIn);
+    user.endSession();
+    HMNotificationHandler& handler = HMNotificationHandler::sharedInstance();
+    handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
+    ASSERT_TRUE(fake.waitForCount(kQuit, 1));
+    ASSERT_TRUE(hc::test::waitUntil(
+        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    platform::core::waitForBackgroundWork();
+    hc::test::processEvents();
+    EXPECT_EQ(handler.isDetachRetryPending(), c.askedAgain);
+    hc::test::advance(5000);
+    if (c.askedAgain) {
+      EXPECT_TRUE(fake.waitForCount(kQuit, 2));
+    }
+    ASSERT_TRUE(hc::test::waitUntil(
+        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    hc::test::processEvents();
+    EXPECT_EQ(fake.count(kQuit), c.askedAgain ? 2 : 1);
+  }
+}
