@@ -1,35 +1,29 @@
-#include "HMDownloadBounds.h"
+#include "platform/net/DownloadBounds.h"
 
 #include <algorithm>
 
 #include "platform/core/Log.h"
 
-HMDownloadBounds::Limits HMDownloadBounds::limitsFromSettings() {
-  Limits defaults;
-  defaults.deadlineMs = 60000;
-  defaults.windowMs = 5000;
-  defaults.minBytesPerSecond = 1024;
-  return Limits::fromSettings(QStringLiteral("ir"), defaults);
+namespace platform::net {
+
+std::shared_ptr<DownloadBounds> DownloadBounds::make(Limits limits, const QString& logCategory) {
+  return std::make_shared<DownloadBounds>(limits, logCategory);
 }
 
-std::shared_ptr<HMDownloadBounds> HMDownloadBounds::make(Limits limits) {
-  return std::make_shared<HMDownloadBounds>(limits);
-}
+DownloadBounds::~DownloadBounds() { stop(); }
 
-HMDownloadBounds::~HMDownloadBounds() { stop(); }
-
-std::atomic<qint64>& HMDownloadBounds::seenBytes() {
+std::atomic<qint64>& DownloadBounds::seenBytes() {
   static std::atomic<qint64> seen{0};
   return seen;
 }
 
-std::atomic<qint64>& HMDownloadBounds::deadlinesStarted() {
+std::atomic<qint64>& DownloadBounds::deadlinesStarted() {
   static std::atomic<qint64> started{0};
   return started;
 }
 
-void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
+void DownloadBounds::watch(HttpRequest& request) {
+  std::weak_ptr<DownloadBounds> weak = weak_from_this();
   request.requestSent = [weak, chained = std::move(request.requestSent)] {
     if (const auto bounds = weak.lock()) bounds->sent();
     if (chained) chained();
@@ -41,7 +35,7 @@ void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
   };
 }
 
-void HMDownloadBounds::start(const platform::net::HttpTaskPtr& task) {
+void DownloadBounds::start(const HttpTaskPtr& task) {
   bool endNow = false;
   {
     std::lock_guard lock(mutex_);
@@ -54,32 +48,32 @@ void HMDownloadBounds::start(const platform::net::HttpTaskPtr& task) {
 
 // Main thread. The request left (or its answer began before that was heard): the deadline
 // counts from now, never while the request waited in the client's queue.
-void HMDownloadBounds::sent() {
+void DownloadBounds::sent() {
   std::lock_guard lock(mutex_);
   if (stopped_ || ended_ || deadline_) return;
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
-  deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
+  std::weak_ptr<DownloadBounds> weak = weak_from_this();
+  deadline_ = core::clock().schedule(limits_.deadlineMs, 0, [weak] {
     if (const auto bounds = weak.lock()) bounds->end("past its deadline");
   });
   ++deadlinesStarted();
 }
 
-void HMDownloadBounds::stop() {
+void DownloadBounds::stop() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
   task_.reset();
-  for (platform::core::TimerId* id : {&deadline_, &window_}) {
-    if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
+  for (core::TimerId* id : {&deadline_, &window_}) {
+    if (*id) core::clock().cancel(std::exchange(*id, 0));
   }
 }
 
-bool HMDownloadBounds::endedIt() const {
+bool DownloadBounds::endedIt() const {
   std::lock_guard lock(mutex_);
   return ended_;
 }
 
 // Main thread. The first report (the headers, or the first bytes) starts the checks.
-void HMDownloadBounds::progress(qint64 received) {
+void DownloadBounds::progress(qint64 received) {
   sent();
   std::lock_guard lock(mutex_);
   if (received > received_) seenBytes() += received - received_;
@@ -87,13 +81,13 @@ void HMDownloadBounds::progress(qint64 received) {
   if (answered_ || stopped_ || limits_.minBytesPerSecond == 0) return;
   answered_ = true;
   receivedAtCheck_ = received_;
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
-  window_ = platform::core::clock().schedule(limits_.windowMs, limits_.windowMs, [weak] {
+  std::weak_ptr<DownloadBounds> weak = weak_from_this();
+  window_ = core::clock().schedule(limits_.windowMs, limits_.windowMs, [weak] {
     if (const auto bounds = weak.lock()) bounds->checkWindow();
   });
 }
 
-void HMDownloadBounds::checkWindow() {
+void DownloadBounds::checkWindow() {
   {
     std::lock_guard lock(mutex_);
     const qint64 came = received_ - receivedAtCheck_;
@@ -103,18 +97,19 @@ void HMDownloadBounds::checkWindow() {
   end("too slow");
 }
 
-void HMDownloadBounds::end(const char* why) {
-  platform::net::HttpTaskPtr task;
+void DownloadBounds::end(const char* why) {
+  HttpTaskPtr task;
   {
     std::lock_guard lock(mutex_);
     if (stopped_ || ended_) return;
     ended_ = true;
     task = task_.lock();
-    for (platform::core::TimerId* id : {&deadline_, &window_}) {
-      if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
+    for (core::TimerId* id : {&deadline_, &window_}) {
+      if (*id) core::clock().cancel(std::exchange(*id, 0));
     }
   }
-  platform::core::Log::warn(QStringLiteral("ir"),
-                            QStringLiteral("ended a download: %1").arg(QLatin1String(why)));
+  core::Log::warn(logCategory_, QStringLiteral("ended a download: %1").arg(QLatin1String(why)));
   if (task) task->cancel();
 }
+
+}  // namespace platform::net
