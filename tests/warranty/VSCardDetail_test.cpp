@@ -605,7 +605,7 @@ TEST_F(CardDetail, ATricklingManualEndsAtItsBoundsWithTheFailureShown) {
     }
     const qint64 ended = hc::test::clock().nowMs() - start;
     ASSERT_TRUE(hud);
-    EXPECT_EQ(hud->labelText(), "下载失败,请稍后再试!");
+    EXPECT_EQ(hud->labelText().toStdString(), "下载失败,请稍后再试!");
     EXPECT_GE(ended, c.notBefore);
     EXPECT_LE(ended, c.by);
     drv::advance(1500);

@@ -315,7 +315,7 @@ TEST(HMPlugInJSNative, PageValuesAreBoundedInAStoreOfTheirOwn) {
   HMPageValues fresh(platform::core::AppContext::current());
   EXPECT_TRUE(QFile::exists(fresh.fileOf("701")));
   EXPECT_EQ(fresh.value("profile").toObject().value("mobile"), "13800000701");
-  EXPECT_EQ(fresh.value("a").toString(), QString(900, 'y'));
+  EXPECT_EQ(fresh.value("a").toString().toStdString(), std::string(900, 'y'));
   EXPECT_TRUE(fresh.value("b").isUndefined());
   user.endSession();
 }
