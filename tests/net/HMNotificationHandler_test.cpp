@@ -51,6 +51,27 @@ struct Fetch {
   QList<HMNotificationModel> flags;
 };
 
+// Runs until no request is out and what their answers started has run.
+bool settleDetach() {
+  if (!hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; })) {
+    return false;
+  }
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  return true;
+}
+
+// User A's session ends, and the detach of the push token from A is sent and answered.
+bool detachAfterTheSessionOfA(WebServicesFake& fake, const QString& path) {
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("uid-A");
+  user.setSh_AccessToken("tok-A");
+  user.setShUserState(HMUserData::kStateLoggedIn);
+  user.endSession();
+  HMNotificationHandler::sharedInstance().detachDeviceTokenOfEndedSession("uid-A", "tok-A");
+  return fake.waitForCount(path, 1) && settleDetach();
+}
+
 }  // namespace
 
 TEST(HMNotificationHandler, KeysAndTabsOfTheSixTypes) {
@@ -287,20 +308,9 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
       if (asked == 1) return FakeAnswer::json(QJsonObject{{"code", 0}}, 503);
       return FakeAnswer::json(QJsonObject{{"code", asked == 2 ? 1 : 0}});
     });
-    auto settle = [] {
-      ASSERT_TRUE(hc::test::waitUntil(
-          [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
-      platform::core::waitForBackgroundWork();
-      hc::test::processEvents();
-    };
-    user.setSh_UserID("uid-A");
-    user.setSh_AccessToken("tok-A");
-    user.setShUserState(HMUserData::kStateLoggedIn);
-    user.endSession();
+    auto settle = [] { ASSERT_TRUE(settleDetach()); };
+    ASSERT_TRUE(detachAfterTheSessionOfA(fake, kQuit));
     HMNotificationHandler& handler = HMNotificationHandler::sharedInstance();
-    handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
-    ASSERT_TRUE(fake.waitForCount(kQuit, 1));
-    settle();
     c.whileItWaits();
 
     if (!c.userLoggedIn) {
@@ -337,7 +347,6 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
 // refusal no retry can change ends the detach; a refusal that may pass later is retried.
 TEST(HMNotificationHandler, ADetachRefusedForGoodIsNotAskedAgain) {
   const QString kQuit = "/v3/user/quit_login";
-  auto& user = HMUserData::sharedInstance();
   const struct {
     const char* what;
     FakeAnswer answer;
@@ -354,25 +363,13 @@ TEST(HMNotificationHandler, ADetachRefusedForGoodIsNotAskedAgain) {
     fake.useForAllServers();
     platform::core::Settings::shared().override("push.detachRetryMs", 5000);
     fake.on(kQuit, c.answer);
-    user.setSh_UserID("uid-A");
-    user.setSh_AccessToken("tok-A");
-    user.setShUserState(HMUserData::kStateLoggedIn);
-    user.endSession();
-    HMNotificationHandler& handler = HMNotificationHandler::sharedInstance();
-    handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
-    ASSERT_TRUE(fake.waitForCount(kQuit, 1));
-    ASSERT_TRUE(hc::test::waitUntil(
-        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
-    platform::core::waitForBackgroundWork();
-    hc::test::processEvents();
-    EXPECT_EQ(handler.isDetachRetryPending(), c.askedAgain);
+    ASSERT_TRUE(detachAfterTheSessionOfA(fake, kQuit));
+    EXPECT_EQ(HMNotificationHandler::sharedInstance().isDetachRetryPending(), c.askedAgain);
     hc::test::advance(5000);
     if (c.askedAgain) {
       EXPECT_TRUE(fake.waitForCount(kQuit, 2));
     }
-    ASSERT_TRUE(hc::test::waitUntil(
-        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
-    hc::test::processEvents();
+    ASSERT_TRUE(settleDetach());
     EXPECT_EQ(fake.count(kQuit), c.askedAgain ? 2 : 1);
   }
 }
