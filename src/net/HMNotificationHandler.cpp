@@ -5,10 +5,10 @@
 #include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
-#include "platform/core/Log.h"
 
 HMNotificationHandler& HMNotificationHandler::sharedInstance() {
   return platform::core::AppContext::current().service<HMNotificationHandler>();

@@ -87,9 +87,8 @@ HMPageValues& HMPageValues::shared() {
 }
 
 HMPageValues::HMPageValues(platform::core::AppContext& context)
-    : folder_(platform::core::paths::ensureDir(platform::core::paths::library() +
-                                                   QStringLiteral("/PageValues"),
-                                               true)) {
+    : folder_(platform::core::paths::ensureDir(
+          platform::core::paths::library() + QStringLiteral("/PageValues"), true)) {
   // Room for a user's values however their bytes are laid out in the file.
   platform::core::StoreLimits limits;
   limits.maxBytes = 4 * maxUserBytes() + (1 << 20);
@@ -101,10 +100,8 @@ HMPageValues::HMPageValues(platform::core::AppContext& context)
   moveFromPreferences();
   connect(&user, &HMUserData::sessionEnded, this, [this] {
     const QString file = fileOf(QString());
-    {
-      std::lock_guard lock(mutex_);
-      values_.insert(file, Values{});
-    }
+    std::lock_guard lock(mutex_);
+    values_.insert(file, Values{});
     writer_->write(file, {});
   });
 }
@@ -162,30 +159,29 @@ bool HMPageValues::setValue(const QString& key, const QJsonValue& value) {
   const bool removal = value.isUndefined() || value.isNull();
   const qint64 bytes = removal ? 0 : entryBytes(key, value);
   if (bytes > maxValueBytes()) {
-    platform::core::Log::info(kPageValuesLog, QStringLiteral("a page value of %1 bytes refused").arg(bytes));
+    platform::core::Log::info(kPageValuesLog,
+                              QStringLiteral("a page value of %1 bytes refused").arg(bytes));
     return false;
   }
-  QHash<QString, QJsonValue> entries;
-  {
-    std::lock_guard lock(mutex_);
-    Values& values = valuesOf(file);
-    const auto old = values.entries.constFind(key);
-    const qint64 oldBytes = old == values.entries.cend() ? 0 : entryBytes(key, *old);
-    if (removal) {
-      if (old == values.entries.cend()) return true;
-      values.entries.remove(key);
-    } else {
-      if (values.bytes - oldBytes + bytes > maxUserBytes()) {
-        platform::core::Log::info(
-            kPageValuesLog, QStringLiteral("a page value refused: the user's values are full"));
-        return false;
-      }
-      values.entries.insert(key, value);
-    }
-    values.bytes += bytes - oldBytes;
-    entries = values.entries;
+  // The contents go to the writer under the lock, so a later change's never reach it
+  // before an earlier one's.
+  std::lock_guard lock(mutex_);
+  Values& values = valuesOf(file);
+  const auto old = values.entries.constFind(key);
+  const bool had = old != values.entries.cend();
+  const qint64 oldBytes = had ? entryBytes(key, *old) : 0;
+  if (removal) {
+    if (!had) return true;
+    values.entries.remove(key);
+  } else if (values.bytes - oldBytes + bytes > maxUserBytes()) {
+    platform::core::Log::info(kPageValuesLog,
+                              QStringLiteral("a page value refused: the user's values are full"));
+    return false;
+  } else {
+    values.entries.insert(key, value);
   }
-  writer_->write(file, entries);
+  values.bytes += bytes - oldBytes;
+  writer_->write(file, values.entries);
   return true;
 }
 
@@ -205,7 +201,6 @@ void HMPageValues::moveFromPreferences() {
     if (key != kNobody && !key.startsWith(kUserPrefix)) continue;
     removals.insert(key, QVariant());
     const QString file = fileOf(key == kNobody ? QString() : key.mid(kUserPrefix.size()));
-    QHash<QString, QJsonValue> entries;
     {
       std::lock_guard lock(mutex_);
       Values& values = valuesOf(file);
@@ -223,13 +218,12 @@ void HMPageValues::moveFromPreferences() {
         values.entries.insert(entry.key(), value);
         values.bytes += bytes;
       }
-      entries = values.entries;
+      writer_->write(file, values.entries);
     }
-    writer_->write(file, entries);
   }
   if (dropped > 0) {
-    platform::core::Log::warn(kPageValuesLog,
-                              QStringLiteral("%1 page values past the bounds not kept").arg(dropped));
+    platform::core::Log::warn(
+        kPageValuesLog, QStringLiteral("%1 page values past the bounds not kept").arg(dropped));
   }
   if (removals.isEmpty()) return;
   writer_->then([&prefs, removals] { prefs.setObjects(removals); });
