@@ -6,6 +6,9 @@
 using platform::net::SessionResult;
 
 namespace {
+// The answer's "code" when the token was replaced by a login on another device.
+constexpr qint64 kTokenReplaced = 403001;
+
 QJsonObject userTable(const QString& uid, const QString& accessToken) {
   return QJsonObject{{"uid", uid},
                      {"ak", accessToken},
@@ -33,6 +36,16 @@ bool HMHttpServiceNotification::isAccepted(const SessionResult& result) {
   return code && *code == 0;
 }
 
+HMHttpServiceNotification::DetachResult HMHttpServiceNotification::detachResultOf(
+    const SessionResult& result) {
+  if (isAccepted(result)) return DetachResult::Done;
+  const int status = result.status();
+  const bool requestRefused = status >= 400 && status < 500 && status != 408 && status != 429;
+  const std::optional<qint64> code =
+      result.json.isObject() ? HMHttpAnswer::code(result.json.toObject()) : std::nullopt;
+  return requestRefused || code == kTokenReplaced ? DetachResult::Refused : DetachResult::Failed;
+}
+
 void HMHttpServiceNotification::registerDeviceTokenToUser_withBlock(const QString& deviceToken,
                                                                     ResultBlock block) {
   const QJsonObject body{
@@ -45,15 +58,17 @@ void HMHttpServiceNotification::registerDeviceTokenToUser_withBlock(const QStrin
 
 void HMHttpServiceNotification::unregisterDeviceTokenToUserWithBlock(ResultBlock block) {
   HMUserData& user = HMUserData::sharedInstance();
-  unregisterDeviceTokenOfUser_accessToken_withBlock(user.sh_UserID(), user.sh_AccessToken(),
-                                                    std::move(block));
+  unregisterDeviceTokenOfUser_accessToken_withBlock(
+      user.sh_UserID(), user.sh_AccessToken(), [block = std::move(block)](DetachResult result) {
+        if (block) block(result == DetachResult::Done);
+      });
 }
 
 void HMHttpServiceNotification::unregisterDeviceTokenOfUser_accessToken_withBlock(
-    const QString& uid, const QString& accessToken, ResultBlock block) {
+    const QString& uid, const QString& accessToken, DetachBlock block) {
   manager_.get(QUrl(pushUrl("/v3/user/quit_login", userTable(uid, accessToken))), QJsonObject(),
                [block = std::move(block)](const SessionResult& r) {
-                 if (block) block(isAccepted(r));
+                 if (block) block(detachResultOf(r));
                });
 }
 

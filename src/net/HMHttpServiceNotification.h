@@ -22,11 +22,17 @@ class HMHttpServiceNotification : public HMHttpService {
   void registerDeviceTokenToUser_withBlock(const QString& deviceToken, ResultBlock block);
   // Detaches the token from the user in force.
   void unregisterDeviceTokenToUserWithBlock(ResultBlock block);
+  // How a detach went: held; failed in a way a later attempt may mend (no answer, a
+  // server error, a "code" other than 0 and 403001); or refused for good, which asking
+  // again cannot change: "code" 403001 (the token it is signed with was replaced by a
+  // login on another device) or a 4xx status other than 408 and 429.
+  enum class DetachResult { Done, Failed, Refused };
+  using DetachBlock = std::function<void(DetachResult)>;
   // Detaches the token from the user `uid` (signed with that user's access token), also
   // once that user's session has ended.
   void unregisterDeviceTokenOfUser_accessToken_withBlock(const QString& uid,
                                                          const QString& accessToken,
-                                                         ResultBlock block);
+                                                         DetachBlock block);
   void getRedFlagsOfAllServiceWithBlock(RedFlagsBlock block);
 
   const platform::net::SessionClient& manager() const { return manager_; }
@@ -34,6 +40,7 @@ class HMHttpServiceNotification : public HMHttpService {
 
   // The answer counts as success: accepted by the client, a JSON object, "code" 0.
   static bool isAccepted(const platform::net::SessionResult& result);
+  static DetachResult detachResultOf(const platform::net::SessionResult& result);
 
  private:
   QString pushUrl(const QString& path, const QJsonObject& table) const;

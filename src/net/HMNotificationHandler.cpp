@@ -5,6 +5,7 @@
 #include "HMUserData.h"
 #include "platform/core/AppContext.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
@@ -161,8 +162,14 @@ void HMNotificationHandler::giveUpDetach() {
 void HMNotificationHandler::sendDetach(quint64 attempt) {
   httpService().unregisterDeviceTokenOfUser_accessToken_withBlock(
       detach_.uid, detach_.accessToken,
-      [this, alive = std::weak_ptr<int>(alive_), attempt](bool ok) {
-        if (alive.expired() || ok || !detachWanted(attempt)) return;
+      [this, alive = std::weak_ptr<int>(alive_), attempt](
+          HMHttpServiceNotification::DetachResult result) {
+        if (alive.expired() || !detachWanted(attempt)) return;
+        if (result == HMHttpServiceNotification::DetachResult::Refused) {
+          platform::core::Log::info(QStringLiteral("push"),
+                                    QStringLiteral("detach refused for good: not asked again"));
+        }
+        if (result != HMHttpServiceNotification::DetachResult::Failed) return;
         const qint64 wait = detach_.waitMs;
         const qint64 most = std::max<qint64>(
             wait, platform::core::Settings::shared().integer(

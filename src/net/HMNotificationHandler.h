@@ -59,8 +59,10 @@ class HMNotificationHandler {
   void unregisterDeviceTokenToUserWithBlock(HMHttpServiceNotification::ResultBlock block);
   // Detaches the push token from the user whose session just ended (`uid`, signed with
   // that user's `accessToken`; called after HMUserData::endSession), so that user's
-  // pushes stop coming to this device. A detach that fails (no answer, an error status,
-  // a "code" other than 0) is asked again after "push.detachRetryMs", the wait doubling
+  // pushes stop coming to this device. A detach refused for good (DetachResult::Refused:
+  // the token was replaced by a login elsewhere, or the request was turned down) is not
+  // asked again. One that fails otherwise (no answer, a server error, another "code")
+  // is asked again after "push.detachRetryMs", the wait doubling
   // each time up to "push.detachRetryMaxMs" (platform clock), until one succeeds or a
   // user is logged in (the login state reaches 2: the push token then goes to that user
   // by its own binding). A login that starts and then fails or is abandoned ends a

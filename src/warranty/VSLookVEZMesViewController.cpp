@@ -20,6 +20,7 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/net/DownloadBounds.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Navigation.h"
 #include "platform/ui/Overlay.h"
@@ -29,6 +30,7 @@ using namespace platform::ui;
 using platform::docs::DocumentInteractionController;
 
 namespace {
+const QString kWarrantyLog = QStringLiteral("warranty");
 
 const QColor kLookVEZMesBackground(241, 243, 242);
 const QColor kButtonRed(198, 39, 35);
@@ -297,13 +299,18 @@ void VSLookVEZMesViewController::download_name(const QString& address, const QSt
     overlay->setProgress(fraction);
     if (fraction >= 1.0f) finish(kDownloaded);
   };
+  // A server trickling the manual is given up at the deadline or the pace floor: the
+  // download fails as any other does.
+  const auto bounds = platform::net::DownloadBounds::make(manualDownloadPace(), kWarrantyLog);
+  bounds->watch(request);
   sharedDownloadManager_ = platform::net::HttpClient::shared().download(
       std::move(request), configBaseDatafileFolder(), manualStoredName(address),
       platform::core::mainQueue(),
-      [self, overlay, finish, fileName](const platform::net::HttpResponse& r) {
+      [self, overlay, finish, fileName, bounds](const platform::net::HttpResponse& r) {
+        bounds->stop();
         if (r.failed()) {
           platform::core::Log::info(
-              QStringLiteral("warranty"),
+              kWarrantyLog,
               QStringLiteral("manual download failed: %1").arg(r.error->description.left(120)));
           finish(kDownloadFailed);
           return;
@@ -313,6 +320,15 @@ void VSLookVEZMesViewController::download_name(const QString& address, const QSt
         finish(kDownloaded);
         if (self) self->showOpenInMenu(r.filePath, fileName);
       });
+  bounds->start(sharedDownloadManager_);
+}
+
+platform::net::DownloadPace VSLookVEZMesViewController::manualDownloadPace() {
+  platform::net::DownloadPace defaults;
+  defaults.deadlineMs = 300000;
+  defaults.windowMs = 10000;
+  defaults.minBytesPerSecond = 2048;
+  return platform::net::DownloadPace::fromSettings(QStringLiteral("warranty.manual"), defaults);
 }
 
 void VSLookVEZMesViewController::showOpenInMenu(const QString& path, const QString& name) {

@@ -19,6 +19,7 @@
 #include "VSLookVEZCells.h"
 #include "VSPropertySaveModel.h"
 #include "platform/docs/DocumentInteraction.h"
+#include "platform/net/DownloadPace.h"
 #include "platform/net/HttpClient.h"
 
 class VSButton;
@@ -84,7 +85,12 @@ class VSLookVEZMesViewController : public VSBaseTableViewController,
   // Where a manual is stored: the folder plus the digest of the whole address + ".pdf".
   static QString manualStoredName(const QString& address);
   static QString configBaseDatafileFolder();
+  // Downloads the manual under the overlay, within the bounds of manualDownloadPace().
   void download_name(const QString& address, const QString& fileName);
+  // The manual download's bounds: "warranty.manual.downloadDeadlineMs" (300 s from when it
+  // was sent), a check every "warranty.manual.downloadRateWindowMs" (10 s) against the
+  // floor "warranty.manual.downloadMinBytesPerSecond" (2048 B/s).
+  static platform::net::DownloadPace manualDownloadPace();
   // The open-in menu for a stored file, showing `name` (the manual's own file name).
   void showOpenInMenu(const QString& path, const QString& name);
   platform::ui::ViewController* documentInteractionControllerViewControllerForPreview(

@@ -1,20 +1,34 @@
 #pragma once
 // What the plug-in pages keep (the bridge's putValue / getValue / setShowNext): the
-// values of the user whose session it is, in the preferences under a key of that user
-// (a key of nobody's while no user id is held). So the next user reads none of them
-// once the session ends, and the same user reads them again at a later login. The values
-// of nobody go when a session ends (a logout, or a login as it starts), so the one who
-// used the app without logging in leaves nothing to the user who logs in next.
+// values of the user whose session it is, in a store of their own, one file per user
+// (Library/PageValues/<digest of the user id>.dat; "nobody.dat" while no user id is
+// held). So the next user reads none of them once the session ends, and the same user
+// reads them again at a later login. The values of nobody go when a session ends (a
+// logout, or a login as it starts), so the one who used the app without logging in
+// leaves nothing to the user who logs in next. They never reach the app's own
+// preferences, and cannot crowd them out.
 //
-// Built at start-up, it removes the values kept before they were the user's: one
-// preferences key a value under "web.page.", which every user and page shared.
+// Bounded: a value and its key take at most "web.pageValues.maxValueBytes" (their UTF-8
+// and compact JSON bytes), and all of a user's at most "web.pageValues.maxUserBytes"
+// (each key counted with kEntryOverhead more); a value past either is refused and
+// nothing changes. Reads answer from memory (a user's file is read once, at the first
+// read or write of that user); writes change memory at once and go to the file on a
+// serial queue of their own, the newest contents of a file written once however many
+// writes came meanwhile, so no caller waits for the disk.
 //
-// A page's keys never reach the app's own settings: every value lives inside the one
-// dictionary of its user. A context service; any thread (the preferences are).
+// Built at start-up it moves the values kept before in the preferences (a dictionary per
+// user under "web.pageValues.user." + id and "web.pageValues.nobody") into the store, as
+// far as the bounds allow, and removes the values kept before they were the user's (one
+// preferences key a value under "web.page.").
+//
+// A context service; any thread.
 
+#include <QHash>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <mutex>
 
 namespace platform::core {
 class AppContext;
@@ -24,18 +38,37 @@ class HMPageValues : public QObject {
   Q_OBJECT
 
  public:
+  // What each kept key costs besides its key and value bytes.
+  static constexpr qint64 kEntryOverhead = 16;
+
   static HMPageValues& shared();
   explicit HMPageValues(platform::core::AppContext& context);
+  ~HMPageValues() override;
 
   // The value the user in force keeps under `key`; undefined when there is none.
   QJsonValue value(const QString& key) const;
-  // Keeps `value` under `key` for the user in force and writes it through; undefined or
-  // null removes the key's value.
-  void setValue(const QString& key, const QJsonValue& value);
+  // Keeps `value` under `key` for the user in force; undefined or null removes the key's
+  // value. False, and nothing changed, when the value passes a bound.
+  bool setValue(const QString& key, const QJsonValue& value);
 
-  // The preferences key holding the values of user `uid` (of nobody for the empty text).
-  static QString storeKeyOf(const QString& uid);
+  // The store file of the values of user `uid` (of nobody for the empty text).
+  QString fileOf(const QString& uid) const;
 
  private:
-  static QString storeKey();
+  struct Values {
+    QHash<QString, QJsonValue> entries;
+    qint64 bytes = 0;
+  };
+  struct Writer;
+  // The values of `file`, read from it the first time. Under mutex_.
+  Values& valuesOf(const QString& file) const;
+  void moveFromPreferences();
+  static qint64 entryBytes(const QString& key, const QJsonValue& value);
+  static qint64 maxValueBytes();
+  static qint64 maxUserBytes();
+
+  QString folder_;
+  mutable std::mutex mutex_;
+  mutable QHash<QString, Values> values_;  // by file
+  std::shared_ptr<Writer> writer_;
 };

@@ -116,8 +116,10 @@ void HMPlugInJSNative::registerFunctions() {
        [](const QJsonArray&) { return QJsonValue(HMIRSharedFunction::getUUIDString()); });
   sync("getAccessToken", [](const QJsonArray&) { return QJsonValue(getAccessToken()); });
   sync("getUID", [](const QJsonArray&) { return QJsonValue(getUID()); });
-  async("putValue", [](HMPlugInJSNative&, const QJsonArray& a) {
-    if (const QString key = textArg(a, 0); !key.isNull()) putValue(key, a.at(1));
+  // Answers whether the value was kept (false: past a bound of the page values, or no key).
+  sync("putValue", [](const QJsonArray& a) {
+    const QString key = textArg(a, 0);
+    return QJsonValue(!key.isNull() && putValue(key, a.at(1)));
   });
   sync("getValue", [](const QJsonArray& a) {
     const QString key = textArg(a, 0);
@@ -232,8 +234,8 @@ QString HMPlugInJSNative::getUID() {
   return user.shUserState() == 2 ? user.sh_UserID() : QString(QLatin1String(""));
 }
 
-void HMPlugInJSNative::putValue(const QString& key, const QJsonValue& value) {
-  HMPageValues::shared().setValue(key, value);
+bool HMPlugInJSNative::putValue(const QString& key, const QJsonValue& value) {
+  return HMPageValues::shared().setValue(key, value);
 }
 
 QJsonValue HMPlugInJSNative::getValue(const QString& key) { return HMPageValues::shared().value(key); }

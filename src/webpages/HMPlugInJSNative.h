@@ -9,14 +9,15 @@
 //
 // Functions answering a value run while the page waits: getOS, getDeviceWidth,
 // getDeviceHeight, getVersion, getVersionCode, getVUID, getAccessToken, getUID,
-// getValue, calMD5, getUserInfo, getInviteCode, getWidth, getHeight. Every other one is
-// posted to the main queue. Arguments are converted as the page's script converts values
+// putValue, getValue, calMD5, getUserInfo, getInviteCode, getWidth, getHeight. Every
+// other one is posted to the main queue. Arguments are converted as the page's script converts values
 // (numeric text to numbers, numbers to text, any value to true or false); a script null
 // counts as an absent argument.
 //
 // putValue / getValue / setShowNext keep the page's values as the user's own (HMPageValues):
 // apart from the app's settings, and from every other user's values, so the next user of
-// the phone reads none of them; the lottery offer reads its show-next time there.
+// the phone reads none of them; the lottery offer reads its show-next time there. putValue
+// answers true when the value was kept and false when it was refused (past a bound).
 //
 // What opens something over the app (the picture sheet and pickers, the audio pages, the
 // share panels: startPickerView, startAlbumPickerView, startCameraPickerView,
@@ -112,7 +113,8 @@ class HMPlugInJSNative : public HMPlugInBase,
   static qint64 getDeviceHeight();
   static QString getAccessToken();
   static QString getUID();
-  static void putValue(const QString& key, const QJsonValue& value);
+  // False when the value was refused (HMPageValues' bounds).
+  static bool putValue(const QString& key, const QJsonValue& value);
   static QJsonValue getValue(const QString& key);
   void setShowNext(qint64 value);
   static QString calMD5(const QString& text);

@@ -81,10 +81,19 @@ bool hasViewXib(const QString& className) {
   return it != xibs().end() && *it;
 }
 
+// A half turn under way goes on from where it is going, not from the angle shown mid-way:
+// the view keeps the id of its turn's animation and the angle it ends at.
+constexpr char kTurnAnimation[] = "hc_halfTurnAnimation";
+constexpr char kTurnEnd[] = "hc_halfTurnEnd";
+
 void vs_viewRotationAnimal(QWidget* view, bool animated) {
-  const double to = rotation(view) + M_PI;
   if (animated) {
-    Animator::animate(view, ViewTarget{.rotation = to}, {300, 0, Curve::EaseInOut});
+    const bool turning = Animator::isRunning(view->property(kTurnAnimation).toULongLong());
+    const double to = (turning ? view->property(kTurnEnd).toDouble() : rotation(view)) + M_PI;
+    const AnimationId id =
+        Animator::animate(view, ViewTarget{.rotation = to}, {300, 0, Curve::EaseInOut});
+    view->setProperty(kTurnAnimation, QVariant::fromValue(id));
+    view->setProperty(kTurnEnd, to);
   } else {
     Animator::stopAll(view, true);
     setRotation(view, rotation(view) + M_PI);

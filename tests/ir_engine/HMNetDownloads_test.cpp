@@ -39,10 +39,13 @@ QByteArray codeSetFile(const QString& id, const QString& key = HMDBDao::download
 
 }  // namespace
 
-struct HMDownloadBoundsTestApi {
-  static qint64 bytesSeen() { return HMDownloadBounds::seenBytes().load(); }
-  static qint64 deadlinesStarted() { return HMDownloadBounds::deadlinesStarted().load(); }
+namespace platform::net {
+struct DownloadBoundsTestApi {
+  static qint64 bytesSeen() { return DownloadBounds::seenBytes().load(); }
+  static qint64 deadlinesStarted() { return DownloadBounds::deadlinesStarted().load(); }
 };
+}  // namespace platform::net
+using HMDownloadBoundsTestApi = platform::net::DownloadBoundsTestApi;
 
 namespace {
 

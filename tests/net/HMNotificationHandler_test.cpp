@@ -51,6 +51,27 @@ struct Fetch {
   QList<HMNotificationModel> flags;
 };
 
+// Runs until no request is out and what their answers started has run.
+bool settleDetach() {
+  if (!hc::test::waitUntil([] { return platform::net::HttpClient::shared().inFlight() == 0; })) {
+    return false;
+  }
+  platform::core::waitForBackgroundWork();
+  hc::test::processEvents();
+  return true;
+}
+
+// User A's session ends, and the detach of the push token from A is sent and answered.
+bool detachAfterTheSessionOfA(WebServicesFake& fake, const QString& path) {
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("uid-A");
+  user.setSh_AccessToken("tok-A");
+  user.setShUserState(HMUserData::kStateLoggedIn);
+  user.endSession();
+  HMNotificationHandler::sharedInstance().detachDeviceTokenOfEndedSession("uid-A", "tok-A");
+  return fake.waitForCount(path, 1) && settleDetach();
+}
+
 }  // namespace
 
 TEST(HMNotificationHandler, KeysAndTabsOfTheSixTypes) {
@@ -287,20 +308,9 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
       if (asked == 1) return FakeAnswer::json(QJsonObject{{"code", 0}}, 503);
       return FakeAnswer::json(QJsonObject{{"code", asked == 2 ? 1 : 0}});
     });
-    auto settle = [] {
-      ASSERT_TRUE(hc::test::waitUntil(
-          [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
-      platform::core::waitForBackgroundWork();
-      hc::test::processEvents();
-    };
-    user.setSh_UserID("uid-A");
-    user.setSh_AccessToken("tok-A");
-    user.setShUserState(HMUserData::kStateLoggedIn);
-    user.endSession();
+    auto settle = [] { ASSERT_TRUE(settleDetach()); };
+    ASSERT_TRUE(detachAfterTheSessionOfA(fake, kQuit));
     HMNotificationHandler& handler = HMNotificationHandler::sharedInstance();
-    handler.detachDeviceTokenOfEndedSession("uid-A", "tok-A");
-    ASSERT_TRUE(fake.waitForCount(kQuit, 1));
-    settle();
     c.whileItWaits();
 
     if (!c.userLoggedIn) {
@@ -329,5 +339,37 @@ TEST(HMNotificationHandler, AFailedDetachIsAskedAgainUntilItHoldsOrAUserLogsIn) 
           r, platform::core::Settings::shared().string("keys.shopPushSuffix")));
     }
     user.endSession();
+  }
+}
+
+// After a login on another device replaced the token, the detach signed with the old one
+// was answered 403001 and asked again every 5 minutes for as long as nobody logged in. A
+// refusal no retry can change ends the detach; a refusal that may pass later is retried.
+TEST(HMNotificationHandler, ADetachRefusedForGoodIsNotAskedAgain) {
+  const QString kQuit = "/v3/user/quit_login";
+  const struct {
+    const char* what;
+    FakeAnswer answer;
+    bool askedAgain;
+  } cases[] = {
+      {"status 429: asked too often", FakeAnswer::json(QJsonObject{{"code", 1}}, 429), true},
+      {"403001: the token was replaced", FakeAnswer::json(QJsonObject{{"code", 403001}}), false},
+      {"403001 with status 403", FakeAnswer::json(QJsonObject{{"code", 403001}}, 403), false},
+      {"status 400", FakeAnswer::json(QJsonObject{{"code", 1}}, 400), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServicesFake fake;
+    fake.useForAllServers();
+    platform::core::Settings::shared().override("push.detachRetryMs", 5000);
+    fake.on(kQuit, c.answer);
+    ASSERT_TRUE(detachAfterTheSessionOfA(fake, kQuit));
+    EXPECT_EQ(HMNotificationHandler::sharedInstance().isDetachRetryPending(), c.askedAgain);
+    hc::test::advance(5000);
+    if (c.askedAgain) {
+      EXPECT_TRUE(fake.waitForCount(kQuit, 2));
+    }
+    ASSERT_TRUE(settleDetach());
+    EXPECT_EQ(fake.count(kQuit), c.askedAgain ? 2 : 1);
   }
 }

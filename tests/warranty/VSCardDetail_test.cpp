@@ -563,6 +563,58 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
   ASSERT_TRUE(server.waitForCount("/c/NV-55U8.pdf", 2));
 }
 
+// A server announcing 1,000,000 bytes and sending one byte every 5 s kept the overlay
+// up for good. The download ends at the pace floor (the settings' own, sized for a
+// manual), or with the floor off at its deadline: the failure label, the overlay gone,
+// no menu and no file.
+TEST_F(CardDetail, ATricklingManualEndsAtItsBoundsWithTheFailureShown) {
+  const qint64 kByteEveryMs = 5000;
+  const struct {
+    const char* what;
+    std::optional<qint64> floor;  // none: the default settings
+    qint64 notBefore, by;         // when it ends, from the tap
+  } cases[] = {{"below the pace floor", std::nullopt, 10000, 25000},
+               {"the floor off: the deadline", 0, 60000, 65000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& settings = platform::core::Settings::shared();
+    if (c.floor) {
+      settings.override("warranty.manual.downloadMinBytesPerSecond", *c.floor);
+      settings.override("warranty.manual.downloadDeadlineMs", 60000);
+    }
+    WebServicesFake server;
+    server.on("/slow/NV-55U8.pdf",
+              FakeAnswer::trickled(1000000, kByteEveryMs, "application/pdf"));
+    const QString address = server.baseUrl() + "/slow/NV-55U8.pdf";
+    auto card = sampleCard();
+    card->setManual(address);
+    auto* screen = show(card);
+    const qint64 start = hc::test::clock().nowMs();
+    ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
+    QPointer<ProgressHud> hud = qobject_cast<ProgressHud*>(viewWithTag(screen->view(), 1000));
+    ASSERT_TRUE(hud);
+    ASSERT_TRUE(server.waitForCount("/slow/NV-55U8.pdf", 1));
+    // A byte at a time: the clock moves on once the download has taken the byte before,
+    // so no step runs out the request's idle time-out.
+    const auto downloading = [&] { return hud && hud->labelText() == "下载中..."; };
+    while (downloading() && hc::test::clock().nowMs() - start < 2 * c.by) {
+      const float shown = hud->progress();
+      drv::advance(kByteEveryMs);
+      ASSERT_TRUE(
+          hc::test::waitUntil([&] { return !downloading() || hud->progress() > shown; }));
+    }
+    const qint64 ended = hc::test::clock().nowMs() - start;
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->labelText().toStdString(), "下载失败,请稍后再试!");
+    EXPECT_GE(ended, c.notBefore);
+    EXPECT_LE(ended, c.by);
+    drv::advance(1500);
+    EXPECT_TRUE(!hud || !hud->isVisible());
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(manualPath(address)));
+  }
+}
+
 // ---- the link builder ----
 
 TEST_F(CardDetail, LinkBuilderCodesAndEscapedValues) {

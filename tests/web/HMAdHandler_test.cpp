@@ -33,6 +33,8 @@ using hc::fakes::WebServicesFake;
 namespace {
 
 // The ad list against the fake, with the block's calls and the web-dialog posts counted.
+// The block runs at the end of a pass on the pool: what it records is held by shared
+// pointer, and the stage, as it goes, waits for a pass still under way to end.
 struct AdStage {
   AdStage() {
     fake.useForAllServers();
@@ -44,18 +46,22 @@ struct AdStage {
   // Sends the request with `reply` served and waits until it is handled.
   void request(const FakeAnswer& reply) {
     fake.on("/advertoper/get", reply);
-    HMAdHandler::sharedInstance().requestAdDataWithBlock([this](qint64 v) {
-      std::lock_guard lock(mutex);
-      blockValues << v;
+    HMAdHandler::sharedInstance().requestAdDataWithBlock([calls = blockCalls](qint64 v) {
+      std::lock_guard lock(calls->mutex);
+      calls->values << v;
     });
     ASSERT_TRUE(hc::test::waitUntil([&] { return fake.count("/advertoper/get") > requests; }));
     ++requests;
     ASSERT_TRUE(hc::test::settleRequests());
   }
   void request(const QJsonObject& reply) { request(FakeAnswer::json(reply)); }
+  ~AdStage() {
+    EXPECT_TRUE(hc::test::settleRequests()) << "a pass still fetching as the test ended";
+    platform::core::waitForBackgroundWork();
+  }
   QList<qint64> blocks() {
-    std::lock_guard lock(mutex);
-    return blockValues;
+    std::lock_guard lock(blockCalls->mutex);
+    return blockCalls->values;
   }
   static std::optional<QString> cache(const QString& dir, const QString& file) {
     return HMFile::sharedInstance().readCacheMessageDirectory_fileName(dir, file);
@@ -105,8 +111,11 @@ struct AdStage {
   WebServicesFake fake;
   platform::core::Observation observation;
   QVariantList posts;
-  std::mutex mutex;
-  QList<qint64> blockValues;
+  struct BlockCalls {
+    std::mutex mutex;
+    QList<qint64> values;
+  };
+  const std::shared_ptr<BlockCalls> blockCalls = std::make_shared<BlockCalls>();
   int requests = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "HMIRSharedFunction.h"
 #include "HMMoreChildBase.h"
 #include "HMPageRegistry.h"
+#include "HMPageValues.h"
 #include "HMPlugInShare.h"
 #include "HMUserData.h"
 #include "HMWebAdVC.h"
@@ -29,6 +30,8 @@
 #include "UIImage.h"
 #include "WebServicesFake.h"
 #include "WebTestSupport.h"
+#include "platform/core/AppContext.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Reachability.h"
@@ -212,6 +215,7 @@ TEST(HMPlugInJSNative, PageValuesAreTheUsersOwn) {
 
   EXPECT_EQ(read("profile"), "undefined") << "a value of no known user";
   EXPECT_EQ(read(kPageUrl), "undefined");
+  platform::core::waitForBackgroundWork();
   EXPECT_FALSE(prefs.hasStoredValue("web.page.profile"));
   EXPECT_FALSE(prefs.hasStoredValue(QString("web.page.") + kPageUrl));
 
@@ -249,6 +253,71 @@ TEST(HMPlugInJSNative, PageValuesAreTheUsersOwn) {
   EXPECT_EQ(read("guest"), "undefined");
   // None of them in the app's own keys.
   for (const char* key : {"profile", "guest"}) EXPECT_FALSE(prefs.hasStoredValue(key)) << key;
+}
+
+// Five values of 4,000,000 characters filled the preferences to their cap, after which
+// the app's own settings were refused, and every write rewrote that file. A page's
+// values are bounded, a value and all of a user's; a refused putValue answers false and
+// changes nothing; they live in a store of their own, and what the preferences held
+// before is moved there as far as the bounds allow.
+TEST(HMPlugInJSNative, PageValuesAreBoundedInAStoreOfTheirOwn) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("web.pageValues.maxValueBytes", 1000);
+  settings.override("web.pageValues.maxUserBytes", 2500);
+  auto& prefs = platform::core::Preferences::standard();
+  // Kept in the preferences by an earlier version: one value within the bounds, one past.
+  prefs.setObject("web.pageValues.user.701",
+                  QVariantMap{{"profile", QVariantMap{{"mobile", "13800000701"}}},
+                              {"huge", QString(2000, 'x')}});
+  auto& user = HMUserData::sharedInstance();
+  user.setSh_UserID("701");
+  user.setSh_AccessToken("tok-701");
+  user.setShUserState(HMUserData::kStateLoggedIn);
+  PlugInJSNativePage p;
+  const auto read = [&](const QString& key) {
+    return p.page->json(QString("NativeEnvironment.getValue('%1')").arg(key)).toStdString();
+  };
+  EXPECT_EQ(read("profile"), R"({"mobile":"13800000701"})");
+  EXPECT_EQ(read("huge"), "undefined");
+
+  // Each entry is its key, its JSON and 16 bytes: "a" with 900 x's takes 919 bytes.
+  const struct {
+    const char* call;
+    bool kept;
+  } puts[] = {
+      {"putValue('one', 'x'.repeat(1000))", false},  // past the bound of a value
+      {"putValue('a', 'x'.repeat(900))", true},
+      {"putValue('b', 'x'.repeat(900))", true},
+      {"putValue('c', 'x'.repeat(900))", false},  // the user's values would pass 2500
+      {"putValue('a', 'y'.repeat(900))", true},   // a new value in place of the old
+      {"putValue('b', undefined)", true},
+      {"putValue('c', 'x'.repeat(900))", true},
+  };
+  for (const auto& c : puts) {
+    SCOPED_TRACE(c.call);
+    const QJSValue answer = p.run(QString("NativeEnvironment.") + c.call);
+    EXPECT_TRUE(answer.isBool());
+    EXPECT_EQ(answer.toBool(), c.kept);
+  }
+  EXPECT_EQ(read("one"), "undefined");
+  EXPECT_EQ(read("a"), '"' + std::string(900, 'y') + '"');
+  EXPECT_EQ(read("b"), "undefined");
+  EXPECT_EQ(p.run("NativeEnvironment.getValue('c')").toString().size(), 900);
+
+  // None of it in the preferences, where the app's own settings still go.
+  platform::core::waitForBackgroundWork();
+  prefs.setString("USERDEFAULT_APP_SETTING", "app");
+  EXPECT_EQ(prefs.stringForKey("USERDEFAULT_APP_SETTING"), "app");
+  for (const QString& key : prefs.storedValues().keys()) {
+    EXPECT_FALSE(key.startsWith("web.page")) << key.toStdString();
+  }
+  // In the user's own file, read back by a store that starts anew.
+  HMPageValues fresh(platform::core::AppContext::current());
+  EXPECT_TRUE(QFile::exists(fresh.fileOf("701")));
+  EXPECT_EQ(fresh.value("profile").toObject().value("mobile"), "13800000701");
+  EXPECT_EQ(fresh.value("a").toString().toStdString(), std::string(900, 'y'));
+  EXPECT_TRUE(fresh.value("b").isUndefined());
+  user.endSession();
 }
 
 TEST(HMPlugInJSNative, DialogSizeThroughTheDelegate) {

@@ -118,6 +118,21 @@ TEST(ViewCategories, HalfTurnsAddUpAndXibsBuildByName) {
   drv::advance(150);
   EXPECT_NEAR(std::fmod(rotation(&v), 2 * M_PI), 0.0, 1e-9);
 
+  // Two half turns bring the view back, however soon the second follows the first.
+  const struct {
+    qint64 afterMs;
+    bool secondAnimated;
+  } pairs[] = {{0, true}, {100, true}, {250, true}, {400, true}, {100, false}};
+  for (const auto& c : pairs) {
+    SCOPED_TRACE(::testing::Message() << c.afterMs << " ms, animated " << c.secondAnimated);
+    QWidget w;
+    UIView::vs_viewRotationAnimal(&w, true);
+    drv::advance(c.afterMs);
+    UIView::vs_viewRotationAnimal(&w, c.secondAnimated);
+    drv::advance(1000);
+    EXPECT_NEAR(rotation(&w), 2 * M_PI, 1e-9);
+  }
+
   EXPECT_EQ(UIView::wm_loadViewXib("NoSuchView"), nullptr);
   UIView::registerViewXib("VSListView", [] {
     auto* w = new QWidget;

@@ -1,120 +1,17 @@
 #include "HMDownloadBounds.h"
 
-#include <algorithm>
+namespace HMDownloadBounds {
 
-#include "platform/core/Log.h"
-
-HMDownloadBounds::Limits HMDownloadBounds::limitsFromSettings() {
-  Limits defaults;
+platform::net::DownloadPace limitsFromSettings() {
+  platform::net::DownloadPace defaults;
   defaults.deadlineMs = 60000;
   defaults.windowMs = 5000;
   defaults.minBytesPerSecond = 1024;
-  return Limits::fromSettings(QStringLiteral("ir"), defaults);
+  return platform::net::DownloadPace::fromSettings(QStringLiteral("ir"), defaults);
 }
 
-std::shared_ptr<HMDownloadBounds> HMDownloadBounds::make(Limits limits) {
-  return std::make_shared<HMDownloadBounds>(limits);
+std::shared_ptr<platform::net::DownloadBounds> make() {
+  return platform::net::DownloadBounds::make(limitsFromSettings(), QStringLiteral("ir"));
 }
 
-HMDownloadBounds::~HMDownloadBounds() { stop(); }
-
-std::atomic<qint64>& HMDownloadBounds::seenBytes() {
-  static std::atomic<qint64> seen{0};
-  return seen;
-}
-
-std::atomic<qint64>& HMDownloadBounds::deadlinesStarted() {
-  static std::atomic<qint64> started{0};
-  return started;
-}
-
-void HMDownloadBounds::watch(platform::net::HttpRequest& request) {
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
-  request.requestSent = [weak, chained = std::move(request.requestSent)] {
-    if (const auto bounds = weak.lock()) bounds->sent();
-    if (chained) chained();
-  };
-  request.downloadProgress = [weak, chained = std::move(request.downloadProgress)](
-                                 qint64 received, qint64 total) {
-    if (const auto bounds = weak.lock()) bounds->progress(received);
-    if (chained) chained(received, total);
-  };
-}
-
-void HMDownloadBounds::start(const platform::net::HttpTaskPtr& task) {
-  bool endNow = false;
-  {
-    std::lock_guard lock(mutex_);
-    if (stopped_) return;
-    task_ = task;
-    endNow = ended_;
-  }
-  if (endNow && task) task->cancel();
-}
-
-// Main thread. The request left (or its answer began before that was heard): the deadline
-// counts from now, never while the request waited in the client's queue.
-void HMDownloadBounds::sent() {
-  std::lock_guard lock(mutex_);
-  if (stopped_ || ended_ || deadline_) return;
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
-  deadline_ = platform::core::clock().schedule(limits_.deadlineMs, 0, [weak] {
-    if (const auto bounds = weak.lock()) bounds->end("past its deadline");
-  });
-  ++deadlinesStarted();
-}
-
-void HMDownloadBounds::stop() {
-  std::lock_guard lock(mutex_);
-  stopped_ = true;
-  task_.reset();
-  for (platform::core::TimerId* id : {&deadline_, &window_}) {
-    if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
-  }
-}
-
-bool HMDownloadBounds::endedIt() const {
-  std::lock_guard lock(mutex_);
-  return ended_;
-}
-
-// Main thread. The first report (the headers, or the first bytes) starts the checks.
-void HMDownloadBounds::progress(qint64 received) {
-  sent();
-  std::lock_guard lock(mutex_);
-  if (received > received_) seenBytes() += received - received_;
-  received_ = std::max(received_, received);
-  if (answered_ || stopped_ || limits_.minBytesPerSecond == 0) return;
-  answered_ = true;
-  receivedAtCheck_ = received_;
-  std::weak_ptr<HMDownloadBounds> weak = weak_from_this();
-  window_ = platform::core::clock().schedule(limits_.windowMs, limits_.windowMs, [weak] {
-    if (const auto bounds = weak.lock()) bounds->checkWindow();
-  });
-}
-
-void HMDownloadBounds::checkWindow() {
-  {
-    std::lock_guard lock(mutex_);
-    const qint64 came = received_ - receivedAtCheck_;
-    receivedAtCheck_ = received_;
-    if (limits_.keepsTo(came, limits_.windowMs)) return;
-  }
-  end("too slow");
-}
-
-void HMDownloadBounds::end(const char* why) {
-  platform::net::HttpTaskPtr task;
-  {
-    std::lock_guard lock(mutex_);
-    if (stopped_ || ended_) return;
-    ended_ = true;
-    task = task_.lock();
-    for (platform::core::TimerId* id : {&deadline_, &window_}) {
-      if (*id) platform::core::clock().cancel(std::exchange(*id, 0));
-    }
-  }
-  platform::core::Log::warn(QStringLiteral("ir"),
-                            QStringLiteral("ended a download: %1").arg(QLatin1String(why)));
-  if (task) task->cancel();
-}
+}  // namespace HMDownloadBounds
