@@ -321,6 +321,7 @@ void Journey::startWeb(quint16 port) {
   if (options_.keepState) {
     webArguments << QStringLiteral("--state") << home() + QStringLiteral("/standin-state.json");
   }
+  webArguments << QStringLiteral("--sample-token-file") << sampleTokenFile();
   web_->start(webServicesFakePath(), webArguments);
   static const QRegularExpression webLine(QStringLiteral("web-services fake on (http://\\S+)"));
   webBase_.clear();
@@ -508,12 +509,17 @@ void Journey::launch() {
       }
     };
     if (options_.signedIn)
-      setUp({QStringLiteral("--seed-user")}, QStringLiteral("the sample user"));
+      setUp({QStringLiteral("--seed-user"), sampleTokenFile()}, QStringLiteral("the sample user"));
     if (options_.pay) {
       setUp({QStringLiteral("--store-pay-keys"), payKeys()}, QStringLiteral("the payment keys"));
     }
   }
   startApp();
+}
+
+QString Journey::sampleToken() const {
+  QFile file(sampleTokenFile());
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
 }
 
 void Journey::relaunch() {

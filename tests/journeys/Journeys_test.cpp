@@ -1002,7 +1002,7 @@ TEST(Journeys, TheChatFollowsTheUserThroughAnAccountClash) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   green.save(&buffer, "JPG", 90);
-  ASSERT_EQ(j.postToStandIn("/v1/user/avatar-base64/upload?uid=1&ak=local-token",
+  ASSERT_EQ(j.postToStandIn("/v1/user/avatar-base64/upload?uid=1&ak=" + j.sampleToken(),
                             QJsonObject{{"avatar", QString::fromLatin1(jpeg.toBase64())}})
                 .value("code")
                 .toInt(-1),
