@@ -1246,8 +1246,9 @@ const char* kPaidHereScript =
     "var paidHere=false;"
     "function callback_payOrder(ok){if(ok&&!paidHere){paidHere=true;"
     "var s=document.querySelector('section[data-order]');"
-    "if(s){s.removeAttribute('data-order');s.innerHTML=\"<p class='paid' "
-    "style='color:#2e7d32;font-weight:bold'>已支付</p>\";}}"
+    "if(s){var p=document.createElement('p');p.className='paid';"
+    "p.style.cssText='color:#2e7d32;font-weight:bold';p.textContent='已支付';"
+    "s.removeAttribute('data-order');s.replaceChildren(p);}}"
     "show(paidHere?'已支付':'未支付');}";
 
 struct Users {
