@@ -211,6 +211,17 @@ void chooseLanguage(Journey& j, const QString& language) {
   j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
 }
 
+void pushAPictureFromTheAlbum(Journey& j) {
+  j.tap(QStringLiteral("手机媒体"));
+  j.expectPage(QStringLiteral("HMLocalMediaMainVC"), QStringLiteral("phone media"));
+  j.tap(QStringLiteral("localMediaRow0"));
+  j.expectPage(QStringLiteral("ZEVLocalViewController"), QStringLiteral("album"));
+  j.tapIn(QStringLiteral("photoGrid"), 0.15, 0.08);
+  if (!j.waitForTvLine(QStringLiteral("fetched "))) {
+    throw std::runtime_error("the TV did not fetch the picture");
+  }
+}
+
 void addGreeAirConditioner(Journey& j) {
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");

@@ -216,5 +216,8 @@ void reachMineRow(Journey& j, const QString& key);
 // "拆红包" (below its title, choice list and line of text), and its answer shown.
 void openTheStandInsRedPacket(Journey& j);
 void chooseLanguage(Journey& j, const QString& language);
+// From the service tab, with the simulated TV connected: phone media, its first album,
+// and the album's first picture pushed to the TV (which fetches it), the album in front.
+void pushAPictureFromTheAlbum(Journey& j);
 
 }  // namespace journeys

@@ -344,12 +344,7 @@ TEST(Journeys, ThePhotoPadOfAPicturePushedToTheTv) {
   j.expectPage("HMRoqHomeVC", "TV assistant");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
-  j.tap("手机媒体");
-  j.expectPage("HMLocalMediaMainVC", "phone media");
-  j.tap("localMediaRow0");
-  j.expectPage("ZEVLocalViewController", "album");
-  j.tapIn("photoGrid", 0.15, 0.08);
-  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  pushAPictureFromTheAlbum(j);
   j.tap("nav_left_return");
   j.expectPage("HMLocalMediaMainVC", "back at phone media");
   j.tap("roqRButton");

@@ -346,12 +346,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.expectPage("HMRoqHomeVC", "back at the assistant");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
-  j.tap("手机媒体");
-  j.expectPage("HMLocalMediaMainVC", "phone media");
-  j.tap("localMediaRow0");
-  j.expectPage("ZEVLocalViewController", "album");
-  j.tapIn("photoGrid", 0.15, 0.08);
-  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  pushAPictureFromTheAlbum(j);
   EXPECT_TRUE(j.waitForTvLine(" 200 "));
   j.shot("picture pushed");
   j.tap("nav_left_return");
