@@ -3,7 +3,8 @@
 //   --screenshot <file>   save a picture of the window once it is shown, then quit
 //   --quit-after <ms>     quit after the given time
 //   --shots <folder>      save a picture of each tab and of the left menu, then quit
-//   --seed-user           store a signed-in sample user (local runs), then quit
+//   --seed-user <file>    store a signed-in sample user whose token the file holds (local
+//                         runs, the stand-in's --sample-token-file), then quit
 //   --store-pay-keys <file>  store the payment secrets of a JSON file ({"merchantKey",
 //                         "merchantInfoToken", "merchantInfoAesKey"}) in the keychain, then quit
 //   --first-frame         quit once the window has painted its first frame (start-up bench)
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
                            QStringLiteral("folder"));
   parser.addOption(screenshot);
   parser.addOption(quitAfter);
-  QCommandLineOption seedUser(QStringLiteral("seed-user"),
-                              QStringLiteral("Store a signed-in sample user and quit."));
+  QCommandLineOption seedUser(
+      QStringLiteral("seed-user"),
+      QStringLiteral("Store a signed-in sample user with the token the file holds and quit."),
+      QStringLiteral("token-file"));
   QCommandLineOption firstFrame(QStringLiteral("first-frame"),
                                 QStringLiteral("Quit once the window has painted its first frame."));
   parser.addOption(shots);
@@ -82,10 +85,19 @@ int main(int argc, char** argv) {
   hc::app::buildServices(context);
 
   if (parser.isSet(seedUser)) {
+    QFile tokenFile(parser.value(seedUser));
+    const QString token = tokenFile.open(QIODevice::ReadOnly)
+                              ? QString::fromLatin1(tokenFile.read(256)).trimmed()
+                              : QString();
+    if (token.isEmpty()) {
+      platform::core::Log::error(QStringLiteral("app"),
+                                 QStringLiteral("no sample token in %1").arg(tokenFile.fileName()));
+      return 1;
+    }
     auto& user = HMUserData::sharedInstance();
     HMAppData::sharedInstance();  // records this launch, so the next is not a new install
     user.setSh_UserID(QStringLiteral("1"));
-    user.setSh_AccessToken(QStringLiteral("local-token"));
+    user.setSh_AccessToken(token);
     user.setBNeedAutoLogin(true);
     return 0;
   }

@@ -13,6 +13,15 @@
 namespace hc::fakes {
 
 namespace {
+
+// A token no one can guess: 128 random bits under the user's id.
+QString newToken(const QString& userId) {
+  quint32 bits[4];
+  QRandomGenerator::system()->fillRange(bits);
+  return QStringLiteral("token-%1-").arg(userId) +
+         QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex());
+}
+
 FakeAnswer accountServicesFakeRefused(int code) {
   return FakeAnswer::json(QJsonObject{{"code", code}});
 }
@@ -73,19 +82,25 @@ void AccountServicesFake::serveLinkedAccounts(WebServicesFake& fake) {
 }
 
 void AccountServicesFake::seedSampleAccount() {
-  Account sample{kSampleUserId, "13800000000", "123456", "Sample user", kSampleToken, QString(),
-                 "user1", "local-chat-user1"};
+  Account sample{kSampleUserId, "13800000000", "123456", "Sample user", newToken(kSampleUserId),
+                 QString(), "user1", "local-chat-user1"};
   sample.since = QStringLiteral("2024-06-01 08:00:00");
   addAccount(sample);
 }
 
 void AccountServicesFake::addAccount(const Account& account) { accounts_.insert(account.mobile, account); }
 
-void AccountServicesFake::restoreSampleToken() {
-  for (Account& a : accounts_) {
-    if (a.userId == QLatin1String(kSampleUserId)) a.token = QLatin1String(kSampleToken);
+QString AccountServicesFake::sampleToken() const {
+  for (const Account& a : accounts_) {
+    if (a.userId == QLatin1String(kSampleUserId)) return a.token;
   }
-  replacedTokens_.remove(QLatin1String(kSampleToken));
+  return {};
+}
+
+void AccountServicesFake::renewSampleToken() {
+  for (Account& a : accounts_) {
+    if (a.userId == QLatin1String(kSampleUserId)) a.token = newToken(a.userId);
+  }
 }
 
 QString AccountServicesFake::digestOf(const Account& account) const {
@@ -225,9 +240,7 @@ AccountServicesFake::Account& AccountServicesFake::create(const QString& mobile,
 
 FakeAnswer AccountServicesFake::loginAnswer(Account& account) {
   if (!account.token.isEmpty()) replacedTokens_.insert(account.token);
-  account.token = QStringLiteral("token-%1-%2")
-                      .arg(account.userId)
-                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  account.token = newToken(account.userId);
   return FakeAnswer::json(QJsonObject{{"code", 0},
                                       {"access_token", account.token},
                                       {"user_id", account.userId},

@@ -71,7 +71,6 @@ class AccountServicesFake {
   };
   // The sample account's user id.
   static constexpr auto kSampleUserId = "1";
-  static constexpr auto kSampleToken = "local-token";
   static constexpr qsizetype kMaxAvatarBytes = 2 << 20;
 
   // Routes the account endpoints of `fake` here (replacing earlier routes of those paths).
@@ -79,14 +78,15 @@ class AccountServicesFake {
   // Routes the social login and the social accounts' links here too.
   void serveLinkedAccounts(WebServicesFake& fake);
 
-  // The sample account the local run signs in with: user id "1", token "local-token",
-  // mobile 13800000000, password "123456", chat account "user1" (password
-  // "local-chat-user1", the account scripts/run makes on the local Prosody).
+  // The sample account the local run signs in with: user id "1", a random token of its own
+  // (as every login gives), mobile 13800000000, password "123456", chat account "user1"
+  // (password "local-chat-user1", the account scripts/run makes on the local Prosody).
   void seedSampleAccount();
   void addAccount(const Account& account);
-  // The sample account's token is "local-token" again (scripts/run signs the app in with
-  // it at every start), and no longer counts as replaced by a later login.
-  void restoreSampleToken();
+  // The sample account's current token; empty without one.
+  QString sampleToken() const;
+  // Gives the sample account a new random token (the one it had no longer answers).
+  void renewSampleToken();
 
   // What the fake holds, as JSON for the stand-in's state file; and the same taken back,
   // replacing every account (the avatars' addresses then name this fake's address).

@@ -211,6 +211,17 @@ void chooseLanguage(Journey& j, const QString& language) {
   j.expectPage("HMMoreVC", QStringLiteral("in %1").arg(language));
 }
 
+void pushAPictureFromTheAlbum(Journey& j) {
+  j.tap(QStringLiteral("手机媒体"));
+  j.expectPage(QStringLiteral("HMLocalMediaMainVC"), QStringLiteral("phone media"));
+  j.tap(QStringLiteral("localMediaRow0"));
+  j.expectPage(QStringLiteral("ZEVLocalViewController"), QStringLiteral("album"));
+  j.tapIn(QStringLiteral("photoGrid"), 0.15, 0.08);
+  if (!j.waitForTvLine(QStringLiteral("fetched "))) {
+    throw std::runtime_error("the TV did not fetch the picture");
+  }
+}
+
 void addGreeAirConditioner(Journey& j) {
   openTab(j, kRemoteTab);
   j.tap("remoteAddButton");
@@ -321,6 +332,7 @@ void Journey::startWeb(quint16 port) {
   if (options_.keepState) {
     webArguments << QStringLiteral("--state") << home() + QStringLiteral("/standin-state.json");
   }
+  webArguments << QStringLiteral("--sample-token-file") << sampleTokenFile();
   web_->start(webServicesFakePath(), webArguments);
   static const QRegularExpression webLine(QStringLiteral("web-services fake on (http://\\S+)"));
   webBase_.clear();
@@ -508,12 +520,17 @@ void Journey::launch() {
       }
     };
     if (options_.signedIn)
-      setUp({QStringLiteral("--seed-user")}, QStringLiteral("the sample user"));
+      setUp({QStringLiteral("--seed-user"), sampleTokenFile()}, QStringLiteral("the sample user"));
     if (options_.pay) {
       setUp({QStringLiteral("--store-pay-keys"), payKeys()}, QStringLiteral("the payment keys"));
     }
   }
   startApp();
+}
+
+QString Journey::sampleToken() const {
+  QFile file(sampleTokenFile());
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
 }
 
 void Journey::relaunch() {

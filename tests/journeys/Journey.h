@@ -123,6 +123,8 @@ class Journey {
   // The stand-in's JSON answer to a GET of `pathAndQuery` (what its services hold now);
   // empty when none comes.
   QJsonObject askStandIn(const QString& pathAndQuery);
+  // The sample user's token, as the stand-in gave it at its last start ("uid=1&ak=" it).
+  QString sampleToken() const;
   // Lines of the app's output (all its launches so far) that hold `text`.
   QStringList appLogLines(const QString& text) const;
   // The emitter's samples written so far (16-bit stereo).
@@ -147,6 +149,7 @@ class Journey {
   // Starts the web-services stand-in on `port` (0: a free one) and waits until it listens.
   void startWeb(quint16 port);
   QString payKeys() const { return home_.path() + QStringLiteral("/pay-keys.json"); }
+  QString sampleTokenFile() const { return home_.path() + QStringLiteral("/sample-token"); }
   void startChat();
   void writeSettings();
   void startApp();
@@ -213,5 +216,8 @@ void reachMineRow(Journey& j, const QString& key);
 // "拆红包" (below its title, choice list and line of text), and its answer shown.
 void openTheStandInsRedPacket(Journey& j);
 void chooseLanguage(Journey& j, const QString& language);
+// From the service tab, with the simulated TV connected: phone media, its first album,
+// and the album's first picture pushed to the TV (which fetches it), the album in front.
+void pushAPictureFromTheAlbum(Journey& j);
 
 }  // namespace journeys

@@ -160,8 +160,23 @@ TEST(Journeys, BookingPagePaymentAndVoiceNote) {
   ASSERT_GT(voiceBottom, 70) << "no voice note button above the pay button";
   const QPoint voice = w.topLeft() + QPoint(voiceX, voiceBottom - 14);
 
-  // The fee: the pay app answers, the page hears it and the alert says so.
+  // An empty form pays nothing: the page asks for the contact, number and address.
+  // (The one payment counted below shows it made none.)
   j.tapAt(w.topLeft() + pay.center());
+  j.shot("an empty form pays nothing");
+  // Back from the pay key (which has the keys) past the voice and photo keys and the time
+  // to the address, the number and the contact, each filled.
+  for (const auto& [back, text] : {std::pair{4, "Keyuan Road 1"}, std::pair{1, "13800000000"},
+                                   std::pair{1, "Li"}}) {
+    for (int i = 0; i < back; ++i) j.key("shift+Tab");
+    j.type(text);
+  }
+  page = bookingPageAtItsEnd(j, "the form filled");
+  const QRect payFilled = lowestSolidBand(page, kPageRed, 70);
+  ASSERT_FALSE(payFilled.isEmpty()) << "no pay button on the filled booking page";
+
+  // The fee: the pay app answers, the page hears it and the alert says so.
+  j.tapAt(w.topLeft() + payFilled.center());
   ASSERT_TRUE(standInSaid(j, "POST /pay/unifiedorder"));
   j.waitFor("支付成功!");
   j.shot("paid");
@@ -396,4 +411,36 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
   j.shot("can't control it filled");
   j.tap("nav_left_return");
   j.expectPage("HMHelpAndFeedbackVC", "back from can't control it");
+}
+
+// The cleaning booking pays as the service's own pages do: its pay key posts the page's
+// form, the page's server answers with a redirect to the payment address, and the app
+// hands that order to the pay app once; the alert says paid and the order shows paid.
+TEST(Journeys, TheCleaningPagePaysThroughItsServersRedirect) {
+  Journey::Options o;
+  o.pay = true;
+  Journey j("cleaning_payment_redirect", o);
+  j.launch();
+  openTab(j, kServiceTab);
+  j.expectPage("HMServiceVC", "service tab");
+  j.tap("家电清洗");
+  j.expectPage("HMApplianceCleanVC", "cleaning booking");
+  ASSERT_TRUE(j.waitUntil([&] { return !j.webRequests().filter("/v1/ixi/visit").isEmpty(); }));
+  const QRect w = j.window();
+  QRect pay;
+  ASSERT_TRUE(j.waitUntil([&] {
+    pay = lowestSolidBand(bookingPageAtItsEnd(j, "cleaning page at its end"), kPageRed, 70);
+    return !pay.isEmpty();
+  })) << "no pay button on the cleaning page";
+  j.tapAt(w.topLeft() + pay.center());
+  ASSERT_TRUE(standInSaid(j, "POST /v1/ixi/pay")) << "the page's form was not sent";
+  ASSERT_TRUE(standInSaid(j, "POST /pay/unifiedorder")) << "the redirect paid nothing";
+  j.waitFor("支付成功!");
+  j.shot("paid through the redirect");
+  EXPECT_TRUE(standInSaid(j, "paid C2001"));
+  j.key("Return");
+  j.waitGone("支付成功!");
+  ASSERT_TRUE(standInSaid(j, "GET /order/detail/2001")) << "the paid order was not shown";
+  j.shot("the order shows paid");
+  EXPECT_EQ(j.webRequests().filter(QRegularExpression("^POST /pay/unifiedorder")).size(), 1);
 }

@@ -27,7 +27,7 @@ QStringList addressNames(Journey& j) {
   QStringList names;
   // The sample user's book, read with its token (a book answers its own user's alone).
   const QJsonObject book =
-      j.postToStandIn("/v1/sync", {{"user_id", "1"}, {"access_token", "local-token"}});
+      j.postToStandIn("/v1/sync", {{"user_id", "1"}, {"access_token", j.sampleToken()}});
   for (const QJsonValue& v : book.value("data").toArray()) {
     names << v.toObject().value("name").toString();
   }
@@ -35,7 +35,7 @@ QStringList addressNames(Journey& j) {
 }
 
 QString nickname(Journey& j) {
-  return j.askStandIn("/v1/user/profile/get?uid=1&ak=local-token").value("nick_name").toString();
+  return j.askStandIn("/v1/user/profile/get?uid=1&ak=" + j.sampleToken()).value("nick_name").toString();
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ TEST(Journeys, TheUsersChangesOutliveARestartOfTheStandIn) {
   EXPECT_EQ(nickname(j).toStdString(), "Sunny Day") << "the nickname after the restart";
   EXPECT_TRUE(addressNames(j).contains("Zhao Liu")) << addressNames(j).join(", ").toStdString();
   EXPECT_TRUE(
-      j.askStandIn("/v1/action/signinstatus?uid=1&ak=local-token").value("sign_today").toBool())
+      j.askStandIn("/v1/action/signinstatus?uid=1&ak=" + j.sampleToken()).value("sign_today").toBool())
       << "today's sign-in after the restart";
 
   // The app asks again after a new login: the nickname and the sign-in come from the

@@ -332,3 +332,34 @@ TEST(Journeys, TheNicknameChangedByAClickIntoItsField) {
   j.expectPage("HMMoreVC", "mine tab with the new nickname");
   EXPECT_EQ(j.find("mineNickname").value("text").toString(), "Sunny Day");
 }
+
+// A picture pushed from the album is what the simulated TV shows: the remote opened then
+// shows the photo pad with that album; a swipe up sends the picture in front to the TV,
+// and the remote left at once (the picture still flying) leaves the app answering.
+TEST(Journeys, ThePhotoPadOfAPicturePushedToTheTv) {
+  Journey j("tv_photo_pad");
+  j.launch();
+  connectToTheTv(j);
+  j.key("Escape");
+  j.expectPage("HMRoqHomeVC", "TV assistant");
+  j.key("Escape");
+  j.expectPage("HMServiceVC", "service tab again");
+  pushAPictureFromTheAlbum(j);
+  j.tap("nav_left_return");
+  j.expectPage("HMLocalMediaMainVC", "back at phone media");
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote");
+  const QRect card = j.waitFor("tvPhotoCard");
+  j.shot("the photo pad");
+  const int fetches = tvLinesWith(j, "fetched ");
+  j.drag(card.center(), card.center() - QPoint(0, card.height() / 2 + 60), 6);
+  j.key("Escape");
+  j.expectPage("HMLocalMediaMainVC", "left while the picture flies");
+  ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "fetched ") > fetches; }))
+      << "the swiped picture did not reach the TV";
+  // The app answers: the remote opens again on the photo pad.
+  j.tap("roqRButton");
+  j.expectPage("ZEVTVRqRemoteViewController", "TV remote again");
+  j.waitFor("tvPhotoCard");
+  j.shot("the photo pad again");
+}

@@ -96,7 +96,7 @@ void expectCloseKeyShown(Journey& j) {
 void expectCredited(Journey& j, const QString& reason) {
   EXPECT_TRUE(j.waitUntil([&] {
     const QJsonArray gained =
-        j.askStandIn("/v1/point/detail?kind=0&detail_id=0&uid=1&ak=local-token")
+        j.askStandIn("/v1/point/detail?kind=0&detail_id=0&uid=1&ak=" + j.sampleToken())
             .value("data")
             .toArray();
     return !gained.isEmpty() && gained.first().toObject().value("msg").toString() == reason;
@@ -112,7 +112,7 @@ void expectPointsShown(Journey& j, const QString& label) {
   QString server, shown;
   const bool same = j.waitUntil([&] {
     server = QString::number(
-        j.askStandIn("/v1/point/number?uid=1&ak=local-token").value("credit").toInteger(-1));
+        j.askStandIn("/v1/point/number?uid=1&ak=" + j.sampleToken()).value("credit").toInteger(-1));
     shown = j.find("lbMyIntegral").value("text").toString();
     return shown.startsWith(server + ' ');
   });

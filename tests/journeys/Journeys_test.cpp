@@ -346,12 +346,7 @@ TEST(Journeys, TvAssistantConnectsRemotesAndPushes) {
   j.expectPage("HMRoqHomeVC", "back at the assistant");
   j.key("Escape");
   j.expectPage("HMServiceVC", "service tab again");
-  j.tap("手机媒体");
-  j.expectPage("HMLocalMediaMainVC", "phone media");
-  j.tap("localMediaRow0");
-  j.expectPage("ZEVLocalViewController", "album");
-  j.tapIn("photoGrid", 0.15, 0.08);
-  ASSERT_TRUE(j.waitForTvLine("fetched ")) << "the TV did not fetch the picture";
+  pushAPictureFromTheAlbum(j);
   EXPECT_TRUE(j.waitForTvLine(" 200 "));
   j.shot("picture pushed");
   j.tap("nav_left_return");
@@ -1002,7 +997,7 @@ TEST(Journeys, TheChatFollowsTheUserThroughAnAccountClash) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   green.save(&buffer, "JPG", 90);
-  ASSERT_EQ(j.postToStandIn("/v1/user/avatar-base64/upload?uid=1&ak=local-token",
+  ASSERT_EQ(j.postToStandIn("/v1/user/avatar-base64/upload?uid=1&ak=" + j.sampleToken(),
                             QJsonObject{{"avatar", QString::fromLatin1(jpeg.toBase64())}})
                 .value("code")
                 .toInt(-1),

@@ -381,6 +381,21 @@ TEST(LocalStandIn, AnAddressBookAnswersOnlyItsOwnUsersToken) {
 // sample user's; its writes (binding the wallet to an outside account and withdrawing, a
 // sign-in, a rating, a follow, a social account's link) change nothing; and a request
 // naming a user that does not exist makes no wallet or points record for it.
+// The sample user answers only to the random token its stand-in gave it: another
+// stand-in's, or a fixed guess, is refused as any stranger's.
+TEST(LocalStandIn, TheSampleUserHasATokenOfItsOwn) {
+  UsersStandIn s;
+  UsersStandIn other;
+  const QString token = s.accounts.sampleToken();
+  ASSERT_GE(token.size(), 32);
+  EXPECT_NE(token, other.accounts.sampleToken());
+  for (const QString& tried : {other.accounts.sampleToken(), QString("local-token")}) {
+    SCOPED_TRACE(tried.toStdString());
+    EXPECT_EQ(s.ask("/v1/point/number?uid=1&ak=" + tried).json()["code"].toInt(-1), 403002);
+  }
+  EXPECT_EQ(s.ask("/v1/point/number?uid=1&ak=" + token).json()["code"].toInt(-1), 0);
+}
+
 TEST(LocalStandIn, EachUsersServicesAnswerOnlyItsOwnToken) {
   UsersStandIn s;
   const UsersStandIn::User sample = s.logIn("13800000000", "123456");
@@ -573,7 +588,7 @@ TEST(LocalStandIn, SocialLoginsGiveATokenOfTheirOwn) {
                 {"a social account the sample user linked", sampleBySocial, "Sample user"}};
   for (const auto& l : logins) {
     SCOPED_TRACE(l.what);
-    EXPECT_NE(l.user.token, QString(hc::fakes::AccountServicesFake::kSampleToken));
+    EXPECT_NE(l.user.token, sample.token);
     EXPECT_EQ(nickname(l.user), l.name);
   }
   EXPECT_EQ(first.id, second.id);
@@ -641,9 +656,10 @@ TEST(LocalStandIn, EachUserFollowsItsOwnStores) {
   }
 }
 
-// The installation page pays only a form that says who, where and how to reach them: its
-// pay key with any of the three blank says so and asks the app for no payment.
-TEST(LocalStandIn, TheInstallationPagePaysOnlyAFilledForm) {
+// The repair and installation pages pay only a form that says who, where and how to reach
+// them: a pay key with any of the three blank says so and asks the app for no payment. Once
+// the app says the visit is paid, the page shows it paid and offers no key to pay again.
+TEST(LocalStandIn, TheBookingPagesPayOnlyAFilledFormAndOnce) {
   UsersStandIn s;
   const UsersStandIn::User sample = s.logIn("13800000000", "123456");
   const std::unique_ptr<platform::ui::Window> window = hc::test::shownWindow();
@@ -655,11 +671,6 @@ TEST(LocalStandIn, TheInstallationPagePaysOnlyAFilledForm) {
     EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script.toStdString();
     return result.value_or(QVariant()).toString().toStdString();
   };
-  view->loadRequest(QUrl(s.fake.baseUrl() + "/v1/install/visit?" + sample.query()));
-  ASSERT_TRUE(waitFor([&] {
-    return run("String(document.readyState == 'complete' && "
-               "!!document.querySelector('[data-order] button'))") == "true";
-  }));
   const struct {
     const char* what;
     const char* name;
@@ -673,18 +684,33 @@ TEST(LocalStandIn, TheInstallationPagePaysOnlyAFilledForm) {
       {"no contact", "", "13800000000", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
       {"a filled form", "Li", "13800000000", "Keyuan Road 1", "1|"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(run(QString("window.asked=0;"
-                          "window.NativeEnvironment={payOrder:function(){window.asked++;}};"
-                          "document.getElementById('fname').value='%1';"
-                          "document.getElementById('phone').value='%2';"
-                          "document.getElementById('addr').value='%3';"
-                          "document.getElementById('status').textContent='';"
-                          "document.querySelector('[data-order] button').click();"
-                          "window.asked+'|'+document.getElementById('status').textContent")
-                      .arg(c.name, c.phone, c.address)),
-              std::string(c.outcome));
+  for (const char* page : {"/v1/repair/visit?", "/v1/install/visit?"}) {
+    SCOPED_TRACE(page);
+    view->loadRequest(QUrl(s.fake.baseUrl() + page + sample.query()));
+    ASSERT_TRUE(waitFor([&] {
+      return run("String(document.readyState == 'complete' && "
+                 "!!document.querySelector('[data-order] button'))") == "true";
+    }));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(run(QString("window.asked=0;"
+                            "window.NativeEnvironment={payOrder:function(){window.asked++;}};"
+                            "document.getElementById('fname').value='%1';"
+                            "document.getElementById('phone').value='%2';"
+                            "document.getElementById('addr').value='%3';"
+                            "document.getElementById('status').textContent='';"
+                            "document.querySelector('[data-order] button').click();"
+                            "window.asked+'|'+document.getElementById('status').textContent")
+                        .arg(c.name, c.phone, c.address)),
+                std::string(c.outcome));
+    }
+    // The app's answer: paid. A later refusal leaves it paid.
+    EXPECT_EQ(run("callback_payOrder(true);callback_payOrder(false);"
+                  "[!!document.querySelector('[data-order]'),"
+                  "document.querySelectorAll('section button:not(.light)').length,"
+                  "document.querySelector('.paid')&&document.querySelector('.paid').textContent,"
+                  "document.getElementById('status').textContent].join('|')"),
+              "false|0|已支付|已支付");
   }
 }
 
@@ -767,7 +793,7 @@ TEST(LocalStandIn, EachStoreOfTheListsHasARecordOfItsOwn) {
   }
   take(s.ask("/v1/nearby/shopmessage-list?page_index=0&page_size=50").json()["data"].toArray());
   const QJsonArray followed =
-      s.ask("/v1/shop-follow/list?uid=1&ak=" + QString(hc::fakes::AccountServicesFake::kSampleToken))
+      s.ask("/v1/shop-follow/list?uid=1&ak=" + s.accounts.sampleToken())
           .json()["shops"]
           .toArray();
   take(followed);
@@ -833,8 +859,8 @@ TEST(LocalStandIn, TheShopsAndGoodsTheMallListsOpenArePagesOfTheStandIn) {
 // another address): a newcomer's login, nickname, avatar, chat account, points and
 // today's sign-in, address, wallet and warranty card with its photo, followed store,
 // linked social account and paid booking, the sample user's rating, the orders paid; the
-// next newcomer gets a user id of its own, and the sample account answers to its first
-// token again although a login replaced it. The file holds no password as it was typed
+// next newcomer gets a user id of its own, and the sample account answers to the token its
+// last login gave it. The file holds no password as it was typed
 // and is its owner's only; a sign-in kept from an earlier day leaves today's open.
 TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   const QString path = hc::test::home() + "/standin-state.json";
@@ -913,7 +939,6 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   KeptStandIn second(path);
   ASSERT_NE(second.fake.baseUrl(), first->fake.baseUrl());
   ASSERT_TRUE(second.file.load(&why)) << why.toStdString();
-  second.accounts.restoreSampleToken();
   first.reset();
   EXPECT_EQ(second.logIn("13900000000", "wrong").id, "");
   const UsersStandIn::User again = second.logIn("13900000000", "654321");
@@ -953,7 +978,7 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   ASSERT_EQ(follows.size(), 1);
   EXPECT_EQ(follows[0]["shop_code"].toString(), "local-3");
   QStringList rated;
-  for (const QJsonValue& v : second.ask("/cgi-bin/ahorderinfo/list.cgi?uid=1&ak=local-token")
+  for (const QJsonValue& v : second.ask("/cgi-bin/ahorderinfo/list.cgi?" + sample.query())
                                  .json()["data"]
                                  .toArray()) {
     if (v["is_evaluation"].toString() == "是") rated << v["serial_number"].toString();
@@ -965,9 +990,9 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
   EXPECT_EQ(orders[0]["orderid"].toString(), booking);
   const UsersStandIn::User next = second.registerNewcomer("13900000001");
   EXPECT_GT(next.id.toLongLong(), newcomer.id.toLongLong());
-  EXPECT_EQ(second.ask("/v1/account/autologin?uid=1&ak=local-token").json()["code"].toInt(-1), 0);
-  EXPECT_EQ(second.ask("/v1/point/number?uid=1&ak=local-token").json()["code"].toInt(-1), 0);
-  EXPECT_EQ(second.ask("/v1/user/profile/get?uid=1&ak=local-token").json()["nick_name"].toString(),
+  EXPECT_EQ(second.ask("/v1/account/autologin?" + sample.query()).json()["code"].toInt(-1), 0);
+  EXPECT_EQ(second.ask("/v1/point/number?" + sample.query()).json()["code"].toInt(-1), 0);
+  EXPECT_EQ(second.ask("/v1/user/profile/get?" + sample.query()).json()["nick_name"].toString(),
             "Sample user");
   ASSERT_TRUE(second.file.save(&why)) << why.toStdString();
 

@@ -98,6 +98,7 @@ TEST(MotionRemote, AnOverlayDestroyedWhileRunningLetsTheScreenSleep) {
   ScriptedMotionSource& source = scripted();
   source.nextAcceleration = platform::kits::Acceleration{0, 0, -1};
   auto* overlay = new ZEVGravityRemoteView(host.view()->rect(), host.view());
+  overlay->show();
   overlay->startUpdateAccelerometer();
   drv::advance(kSampleMs);
   EXPECT_EQ(tv.take().size(), 1);

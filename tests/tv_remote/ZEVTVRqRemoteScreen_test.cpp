@@ -23,6 +23,7 @@
 #include "ZEVTVRemoteTip.h"
 #include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/Preferences.h"
+#include "platform/kits/MotionKit.h"
 #include "platform/kits/SpeechKit.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/Animation.h"
@@ -782,6 +783,48 @@ TEST_F(RemoteScreenTest, FirstPageAndGuideOnce) {
   EXPECT_TRUE(shows(screen->m_seekView()));
   EXPECT_FALSE(screen->m_gestureView());
   EXPECT_TRUE(prefs.boolForKey("USERKEY_FIRST_MOVIE_REMOUTE"));
+}
+
+// The TV's app-info reply applies the bar's mode again and so hides the motion page: a
+// hidden page sends nothing and lets the screen sleep; chosen again, it streams again.
+TEST_F(RemoteScreenTest, AMotionPageHiddenByTheTvsReplySendsNothingUntilShownAgain) {
+  using platform::kits::IdleTimer;
+  auto sensorSamples = [](const QStringList& sent) {
+    return sent.filter("ZEV_COMMAND_SENSOR_CHANGED").size();
+  };
+  for (int type : {1, 3, 6}) {
+    SCOPED_TRACE(type);
+    auto owned = std::make_unique<platform::kits::ScriptedMotionSource>();
+    auto& source = *owned;
+    platform::kits::installMotionSource(std::move(owned));
+    source.nextAcceleration = platform::kits::Acceleration{0, 0, -1};
+    open(type);
+    auto chooseMotion = [&] {
+      return tapBar(Bar::kMode) && lowerTitled("重力感应") && drv::tap(lowerTitled("重力感应"));
+    };
+    ASSERT_TRUE(chooseMotion());
+    drv::advance(300);
+    ZEVGravityRemoteView* motion = screen->m_gravityView();
+    ASSERT_TRUE(motion && shows(motion));
+    EXPECT_TRUE(IdleTimer::shared().isIdleTimerDisabled());
+    EXPECT_GT(sensorSamples(tv->takeAll()), 0);
+
+    screen->ZEVAppInfo({{"type", "1"}, {"totalTime", "3600000"}});
+    EXPECT_FALSE(shows(motion));
+    EXPECT_FALSE(motion->isRunning());
+    EXPECT_FALSE(source.accelerometerActive);
+    EXPECT_FALSE(IdleTimer::shared().isIdleTimerDisabled());
+    drv::advance(1000);
+    EXPECT_EQ(sensorSamples(tv->takeAll()), 0);
+
+    ASSERT_TRUE(chooseMotion());
+    drv::advance(300);
+    EXPECT_TRUE(shows(motion));
+    EXPECT_TRUE(IdleTimer::shared().isIdleTimerDisabled());
+    EXPECT_GT(sensorSamples(tv->takeAll()), 0);
+    window.reset();
+    tv.reset();
+  }
 }
 
 TEST_F(RemoteScreenTest, ModesMakePagesOnceAndMotionCoversTheBar) {

@@ -7,7 +7,9 @@
 // It answers searches and connect requests on its control and dongle ports (0, the
 // default, takes free ones), keeps the connection alive, answers the device queries,
 // tells its volume and what it plays, takes volume changes, and fetches every picture,
-// song or video pushed to it over HTTP, as a TV would. Point the app at it with a
+// song or video pushed to it over HTTP, as a TV would; a picture pushed to it (the new
+// dialect's push) is what it shows from then on, so its play data names a picture
+// (source type "2") until something else is pushed. Point the app at it with a
 // settings file: "tv.controlPort" and "tv.dongleControlPort" as printed, and the host as
 // the one discovery target ("tv.discoveryTargets": {"multicast": [host], "broadcast":
 // [host]}). scripts/run does this. It prints its ports first, then one line per datagram
@@ -120,10 +122,16 @@ int main(int argc, char** argv) {
   tv.setFetchPushedMedia(true);
 
   int volume = options->volume;
-  auto playData = [&volume] {
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("1")},
-                       {QStringLiteral("volumeValue"), volume},
-                       {QStringLiteral("isPlaying"), 0}};
+  // What it shows: a video ("1") until a picture is pushed to it, then that picture ("2",
+  // named by it) until something else is pushed.
+  QString showing = QStringLiteral("1");
+  QString shownName;
+  auto playData = [&volume, &showing, &shownName] {
+    QJsonObject play{{QStringLiteral("type"), showing},
+                     {QStringLiteral("volumeValue"), volume},
+                     {QStringLiteral("isPlaying"), 0}};
+    if (!shownName.isEmpty()) play.insert(QStringLiteral("resourceName"), shownName);
+    return play;
   };
   tv.setInfoAnswer(QStringLiteral("ZEV_INFO_GET_PLAYDATA"), playData());
   tv.setReceiveObserver([&](const TvFake::Datagram& d) {
@@ -138,6 +146,15 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("CONNECTSP") || command == QLatin1String("CONREQ")) {
       // Once connected, the TV tells what it shows and how loud it is.
       platform::core::afterDelay(200, [&tv, playData] { tv.sendPlayData(playData()); });
+    }
+    if (command == QLatin1String("ZEV_COMMAND_PLAYER_PLAY") && d.paramObject) {
+      const QJsonObject push = *d.paramObject;
+      const bool picture =
+          push.value(QStringLiteral("mediaType")).toString() == QLatin1String("MEDIA_PICTURE");
+      showing = picture ? QStringLiteral("2") : QStringLiteral("1");
+      shownName = picture ? push.value(QStringLiteral("name")).toString().left(200) : QString();
+      tv.setInfoAnswer(QStringLiteral("ZEV_INFO_GET_PLAYDATA"), playData());
+      tv.sendPlayData(playData());
     }
     const QString text = d.isJson ? d.param() : QString::fromUtf8(d.raw);
     if (command.contains(QLatin1String("VOLUME")) || text.contains(QLatin1String("VOLUME"))) {

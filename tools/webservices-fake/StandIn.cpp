@@ -1239,6 +1239,18 @@ QString nowText(const char* format) {
       .toString(QString::fromLatin1(format));
 }
 
+// The page's side of a payment's end (the bridge's callback): paid, the pay key gives way
+// to the paid status, so a paid visit offers no second payment; a paid order stays paid
+// (a later refusal does not unpay it).
+const char* kPaidHereScript =
+    "var paidHere=false;"
+    "function callback_payOrder(ok){if(ok&&!paidHere){paidHere=true;"
+    "var s=document.querySelector('section[data-order]');"
+    "if(s){var p=document.createElement('p');p.className='paid';"
+    "p.style.cssText='color:#2e7d32;font-weight:bold';p.textContent='已支付';"
+    "s.removeAttribute('data-order');s.replaceChildren(p);}}"
+    "show(paidHere?'已支付':'未支付');}";
+
 struct Users {
   const hc::fakes::AccountServicesFake& accounts;
   PaidOrders paid;
@@ -1250,10 +1262,7 @@ struct Users {
 // were shown to is the one the pay service takes a payment from.
 void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
   const QString bridgeScript =
-      "<script>"
-      // A paid order stays paid: a refused second payment does not unpay it.
-      "var paidHere=false;"
-      "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
+      "<script>" + QString::fromUtf8(kPaidHereScript) +
       "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
       "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
       "function native(){return window.NativeEnvironment;}"
@@ -1288,7 +1297,8 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
             "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
             "语音描述</button></div></section>" +
             paySection(paid, "N" + id, "上门费 ¥30",
-                       "<button onclick='pay(\"" + id + "\",\"30\")'>支付上门费 ¥30</button>") +
+                       "<button onclick='payFilled(\"" + id +
+                           "\",\"30\")'>支付上门费 ¥30</button>") +
             bridgeScript);
   });
   fake.on("/v1/install/visit", [=](const RecordedRequest& r) {
@@ -1309,6 +1319,8 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
     return "<a class='button' href='/order/apppay?orderId=" + id + "&orderNo=C" + id +
            "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>";
   };
+  // The cleaning booking pays as the service's own pages do: its pay key posts the page's
+  // form to its server, which answers with a redirect to the payment address.
   fake.on("/v1/ixi/visit", [=](const RecordedRequest& r) {
     const QString uid = payerOf(r, QStringLiteral("ak"));
     if (uid.isEmpty()) return signInFirst();
@@ -1318,7 +1330,23 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
         "<section><label>清洗项目</label><select><option>空调清洗</option>"
         "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
             QString::fromUtf8(kContactFields) +
-            paySection(paid, "C" + id, "清洗费 ¥99", cleaningPay(id)));
+            paySection(paid, "C" + id, "清洗费 ¥99",
+                       "<form method='post' action='/v1/ixi/pay'><input type='hidden' "
+                       "name='orderId' value='" +
+                           id + "'><button type='submit'>微信支付 ¥99</button></form>"));
+  });
+  fake.on("/v1/ixi/pay", [=](const RecordedRequest& r) {
+    // Only an order id of letters, digits and dashes goes into the address.
+    static const QRegularExpression orderId(QStringLiteral("^[A-Za-z0-9-]{1,40}$"));
+    const QString id = r.form(QStringLiteral("orderId"));
+    if (r.method != "POST" || !orderId.match(id).hasMatch()) {
+      return FakeAnswer::text(servicePage("支付失败", "<section><p>请求参数有误。</p></section>"),
+                              400, "text/html; charset=utf-8");
+    }
+    return FakeAnswer::text(QByteArray(), 302)
+        .withHeader("Location", (QStringLiteral("/order/apppay?orderId=") + id + "&orderNo=C" +
+                                 id + "&totalPayment=99&notify_url=" + notify)
+                                    .toUtf8());
   });
   // A cleaning order's detail, from the cleaning list: the user's own order only.
   fake.onPrefix("/app/order/detail/", [=](const RecordedRequest& r) {
@@ -1354,8 +1382,7 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
         "<section><p>订单号：" + orderId.toHtmlEscaped() + "</p><p>类型：" +
             r.query("order_type").toHtmlEscaped() + "</p></section>" +
             paySection(paid, "N" + id, "¥19.9", "<button onclick='pay()'>微信支付 ¥19.9</button>") +
-            "<script>var paidHere=false;"
-            "function callback_payOrder(ok){if(ok)paidHere=true;show(paidHere?'已支付':'未支付');}"
+            "<script>" + QString::fromUtf8(kPaidHereScript) +
             "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
             "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'" +
             id + "',orderNo:'N" + id + "',totalPayment:'19.9'}));}</script>");

@@ -2,14 +2,16 @@
 //
 //   webservices-fake [--port N] [--answers answers.json] [--pay-keys keys.json]
 //                    [--offers on|off] [--chat-config prosody.cfg.lua --chat-domain D]
-//                    [--film film.webm] [--state state.json]
+//                    [--film film.webm] [--state state.json] [--sample-token-file F]
 //
 // Point the app at it with a settings file (HC_CONFIG) whose "servers" entries all read
 // "http://127.0.0.1:N" (--port 0 takes a free port; the address is printed). Listens on
 // loopback only; prints each request's method and path, and every SMS code it sends.
 // Without --state the accounts it registers and everything users change live as long as
 // it runs; with --state <file> (scripts/run's) they are kept in that file and read back at
-// the next start (SavedState.h), the sample account given its token "local-token" again.
+// the next start (SavedState.h). The sample account answers to a random token of its own
+// (kept in the state file as every user's is), which --sample-token-file writes at the
+// start into a file only its owner reads, for scripts/run to sign the app in with.
 // Each user's
 // addresses, orders (and the orders paid), ratings, points, wallet, invited friends,
 // followed stores, linked social accounts and uploaded avatar are its own, answered only
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   QString chatDomain;
   QString film;
   QString statePath;
+  QString sampleTokenPath;
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == "--port") port = quint16(args[i + 1].toUInt());
     if (args[i] == "--answers") answers = args[i + 1];
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     if (args[i] == "--chat-domain") chatDomain = args[i + 1];
     if (args[i] == "--film") film = args[i + 1];
     if (args[i] == "--state") statePath = args[i + 1];
+    if (args[i] == "--sample-token-file") sampleTokenPath = args[i + 1];
   }
   QTextStream out(stdout);
   hc::fakes::WebServicesFake fake(port);
@@ -180,8 +184,8 @@ int main(int argc, char** argv) {
       out << "cannot read the state file " << statePath << ": " << why << Qt::endl;
       return 1;
     }
-    // scripts/run signs the app in with the sample account's first token at every start.
-    accounts.restoreSampleToken();
+    // A file from the time the sample account had one fixed token gives it its own.
+    if (accounts.sampleToken() == QLatin1String("local-token")) accounts.renewSampleToken();
     // The chat server keeps its accounts from run to run as the file keeps its users; one
     // the server lost (its folder removed) is made again with the password the file keeps.
     if (!chatConfig.isEmpty() && !chatDomain.isEmpty()) {
@@ -199,6 +203,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     out << "state kept in " << statePath << Qt::endl;
+  }
+  if (!sampleTokenPath.isEmpty()) {
+    // Its owner's only before the token is written into it.
+    QFile tokenFile(sampleTokenPath);
+    const bool written =
+        tokenFile.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        tokenFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        tokenFile.write(accounts.sampleToken().toLatin1()) >= 0 && tokenFile.flush();
+    if (!written) {
+      out << "cannot write the sample token file " << sampleTokenPath << Qt::endl;
+      return 1;
+    }
   }
   // After each request whatever it changed goes to the state file (once a pass of the
   // event loop, when the request's answer was made).

@@ -73,16 +73,29 @@ ZEVGravityRemoteView::ZEVGravityRemoteView(const QRect& frame, QWidget* parent)
 
 ZEVGravityRemoteView::~ZEVGravityRemoteView() {
   // Gone without its back button: the streams stop and the screen may sleep again.
-  if (running_) {
-    stopUpdates();
-    IdleTimer::shared().setIdleTimerDisabled(false);
-  }
+  pause();
 }
 
 void ZEVGravityRemoteView::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
+void ZEVGravityRemoteView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (chosen_) resume();
+}
+
+void ZEVGravityRemoteView::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  pause();
+}
+
 void ZEVGravityRemoteView::startUpdateAccelerometer() {
   Animator::stopAll(this);  // shown again while it fades out
+  chosen_ = true;
+  if (isVisible()) resume();
+}
+
+void ZEVGravityRemoteView::resume() {
+  if (running_) return;
   IdleTimer::shared().setIdleTimerDisabled(true);
   running_ = true;
   if (!motionManager_->isAccelerometerAvailable()) return;
@@ -96,15 +109,17 @@ void ZEVGravityRemoteView::startUpdateAccelerometer() {
   });
 }
 
-void ZEVGravityRemoteView::stopUpdates() {
+void ZEVGravityRemoteView::pause() {
+  if (!running_) return;
+  running_ = false;
   motionManager_->stopAccelerometerUpdates();
   motionManager_->stopDeviceMotionUpdates();
+  IdleTimer::shared().setIdleTimerDisabled(false);
 }
 
 void ZEVGravityRemoteView::backBtnClick() {
-  IdleTimer::shared().setIdleTimerDisabled(false);
-  running_ = false;
-  stopUpdates();
+  chosen_ = false;
+  pause();
   Animator::animate(this, ViewTarget{{}, 0.0, {}}, AnimationOptions{200, 0, Curve::EaseInOut},
                     [this](bool finished) {
                       // Stopped by a new showing: the remote stays up.
