@@ -381,7 +381,7 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
     prefs().removeObjectForKey("ZEV_LAUNCH_AD_DATE");
     const int videoLoads = env.fake.count("/pages/video.html");
     const int finishes = env.finishes;
-    ASSERT_TRUE(drv::tap(b->m_uiWebView(), c.at.toPoint()));
+    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), c.at.toPoint()));
     if (!c.loads.isEmpty()) {
       ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
       EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads + 1);
@@ -757,7 +757,7 @@ TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
     SCOPED_TRACE(c.what);
     env.take();
     const int videoLoads = env.fake.count("/pages/video.html");
-    ASSERT_TRUE(drv::tap(b->m_uiWebView(), c.at.toPoint()));
+    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), c.at.toPoint()));
     env.eval(b, "1");  // script answers come in order: the tap's has come
     drv::processEvents();
     EXPECT_EQ(b->m_url(), shown);
@@ -799,7 +799,7 @@ TEST(ZEVWebView, OnTheSiteWaitingForTheParseTheAnsweredPageBecomesTheAddress) {
     ASSERT_TRUE(env.load(b, links));
     ASSERT_EQ(b->m_url(), links);
     const int finishes = env.finishes;
-    ASSERT_TRUE(drv::tap(b->m_uiWebView(), QPoint(50, 50)));
+    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), QPoint(50, 50)));
     ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
     // Until the answer the address waits, and nothing can be pushed.
     EXPECT_EQ(b->m_url(), links);

@@ -59,17 +59,25 @@ inline bool waitUntilPainted(QWidget* window, const QRect& area) {
   });
 }
 
-// Taps the middle of the page's element with this id, as a finger would (through the
-// window, so the page sees a user's gesture), once the page has been drawn: a tap the
-// engine gets before it has drawn the document (right after its load, on a busy
-// machine) can be lost, as a finger only taps what it sees.
-inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
-  const bool drawn = waitUntil([&] {
+// Waits until the engine has drawn the document: a tap the engine gets before that
+// (right after a load, on a busy machine) can be lost, as a finger only taps what it sees.
+inline bool waitUntilPageDrawn(platform::web::WebView& view) {
+  return waitUntil([&] {
     const auto paints =
         evaluate(view, QStringLiteral("performance.getEntriesByType('paint').length"));
     return paints && paints->toInt() > 0;
   });
-  if (!drawn) return false;
+}
+
+// Taps this point of the view (its own coordinates) once the page has been drawn.
+inline bool tapDrawnPage(platform::web::WebView& view, const QPoint& at) {
+  return waitUntilPageDrawn(view) && platform::ui::testing::tap(&view, at);
+}
+
+// Taps the middle of the page's element with this id, as a finger would (through the
+// window, so the page sees a user's gesture), once the page has been drawn.
+inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
+  if (!waitUntilPageDrawn(view)) return false;
   const auto box = evaluate(
       view, QStringLiteral("(function () {"
                            "  var e = document.getElementById('%1');"
