@@ -35,8 +35,9 @@ const char* PageSource::refusal() const {
   if (anyOrigin_) return nullptr;
   const PageOrigins& origins = view_->pageOrigins();
   if (!origins.allows(view_->url())) return "the page is of another origin";
-  if (address_ && isWebAddress(*address_) && !origins.allows(*address_)) {
-    return "the address is of another origin";
+  if (isWebAddress(*address_)) {
+    if (!origins.allows(*address_)) return "the address is of another origin";
+    if (!byPage_) return "the page itself did not start the navigation";
   }
   return nullptr;
 }

@@ -110,11 +110,25 @@ PageOrigins PageOrigins::any() {
   return out;
 }
 
+PageOrigins PageOrigins::learned() {
+  PageOrigins out;
+  out.kind_ = Kind::Learned;
+  return out;
+}
+
+void PageOrigins::learn(const QUrl& url) {
+  const QString origin = OriginAllowList::serialise(url);
+  if (kind_ == Kind::Learned && !origin.isEmpty() && !listed_.contains(origin)) {
+    listed_ << origin;
+  }
+}
+
 bool PageOrigins::allows(const QUrl& url) const {
   switch (kind_) {
     case Kind::Bridge:
       return OriginAllowList::fromSettings().allows(url);
-    case Kind::Listed: {
+    case Kind::Listed:
+    case Kind::Learned: {
       const QString origin = OriginAllowList::serialise(url);
       return !origin.isEmpty() && listed_.contains(origin);
     }
@@ -453,15 +467,38 @@ void WebView::pageUrl(const QUrl& url) {
 }
 
 void WebView::documentShown(const QUrl& url) {
-  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_) {
+  // A document of the press's origin or of another of the view's own keeps the press for
+  // what the page's servers lead to (a hand-over between its own hosts); any other ends it.
+  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_ &&
+      !origins_.allows(url)) {
     pressesBeforeRedirectTaken_ = presses_;
   }
 }
 void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged(offset); }
 void WebView::pageContentSize(const QSizeF& size) { emit contentSizeChanged(size); }
 
-bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) {
+void WebView::mainNavigationStarts(const PageNavigation& navigation) {
+  // The engine tells who started a main-frame navigation to a web address (its initiator,
+  // an empty one for the app's own load); it does not for the others, which are no one's.
+  const QUrl shown = url();
+  const bool byOwnDocument =
+      navigation.initiator && !navigation.initiator->isEmpty() && origins_.allows(shown) &&
+      OriginAllowList::serialise(*navigation.initiator) == OriginAllowList::serialise(shown);
+  const bool byApp = navigation.initiator && navigation.initiator->isEmpty();
+  navigationOwned_ = byOwnDocument || byApp;
+  navigationByPage_ = byOwnDocument && origins_.allows(navigation.url);
+}
+
+bool WebView::pageNavigation(const PageNavigation& navigation) {
+  const QUrl& url = navigation.url;
+  const NavigationType type = navigation.type;
+  const bool isMainFrame = navigation.isMainFrame;
   NavigationRequest request{url, isMainFrame};
+  if (isMainFrame) {
+    // A server's redirects are the server's to choose: a step keeps what its first was.
+    if (!navigation.isRedirect) mainNavigationStarts(navigation);
+    request.byPage = navigationByPage_;
+  }
   // HTML given to loadHTMLString arrives as a data address; the delegate sees its base.
   if (isMainFrame && htmlBase_ && url.scheme() == QLatin1String("data")) {
     request.url = htmlBase_->isEmpty() ? QUrl(QStringLiteral("about:blank")) : *htmlBase_;
@@ -485,6 +522,7 @@ bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFr
         url.hasFragment() &&
         url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
     if (allowed && !withinDocument) pressesTaken_ = presses_;
+    if (allowed && navigationOwned_) origins_.learn(url);
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
   }

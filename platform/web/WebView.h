@@ -43,6 +43,12 @@ class WebView;
 struct NavigationRequest {
   QUrl url;
   bool isMainFrame = true;
+  // Whether the navigation that reached `url` was started by the main frame's own document,
+  // of the view's own origins, to an address of those origins (a frame of the page's own
+  // origin counts as the document; the app's own loads, a frame of another origin, a move
+  // back or forward or a reload do not); a server's redirects after that first step keep
+  // it. Told for main-frame navigations to web addresses (PageCommands.h reads it).
+  bool byPage = false;
 };
 
 // The origins of the pages a view is for. A page's command (a bridge call, an address the
@@ -57,10 +63,16 @@ class PageOrigins {
   static PageOrigins listed(const QStringList& origins);
   // Any http or https origin.
   static PageOrigins any();
+  // The origins the view's own pages lead to: where the app's own loads go, and where a
+  // navigation the page's own document started goes, with the redirects of either (the
+  // view learns them as it decides its main frame's navigations).
+  static PageOrigins learned();
   bool allows(const QUrl& url) const;
+  // Adds the origin of `url` to learned origins; nothing for any other kind.
+  void learn(const QUrl& url);
 
  private:
-  enum class Kind { Bridge, Listed, Any };
+  enum class Kind { Bridge, Listed, Any, Learned };
   Kind kind_ = Kind::Bridge;
   QStringList listed_;
 };
@@ -239,7 +251,9 @@ class WebView : public QWidget, private WebPageHost {
 
  private:
   // WebPageHost: the page's reports.
-  bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  bool pageNavigation(const PageNavigation& navigation) override;
+  // A new navigation of the main frame starts (not a redirect): who started it.
+  void mainNavigationStarts(const PageNavigation& navigation);
   // The main frame shows a document of `url` now: a press before a redirect, made in
   // another origin, ends.
   void documentShown(const QUrl& url);
@@ -288,6 +302,12 @@ class WebView : public QWidget, private WebPageHost {
   QColor pageBackground_;
   double zoom_ = 1;
   PageOrigins origins_;
+  // The main frame's navigation under way, from its first step on through its redirects:
+  // whether the page's own document started it to an address of the view's origins
+  // (NavigationRequest::byPage), and whether the page's own document or the app did
+  // (learned origins grow by where it goes).
+  bool navigationByPage_ = false;
+  bool navigationOwned_ = false;
   // The user's presses: how many came, how many were taken (or ended with their
   // document), how many a press before a redirect can no longer use, when the last came
   // or was let go (platform clock) and the origin of the document it fell on.

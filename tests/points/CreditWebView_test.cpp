@@ -289,7 +289,7 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
     web->setPageOrigins(CreditWebView::mallOrigins());
     if (row.press) ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
     EXPECT_FALSE(web->webView_shouldStartLoadWithRequest_navigationType(
-        *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame},
+        *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame, true},
         platform::web::NavigationType::Other));
     s.settle();
     EXPECT_EQ(s.depth(), row.depth);

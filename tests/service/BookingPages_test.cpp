@@ -1,6 +1,7 @@
 // The booking pages, the installation order pages and their script bridge, on fixture
 // pages the web-services fake serves.
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -627,7 +628,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
     if (order == 11) {
       s.eval(web, "location.href = '" + pay + "'");
     } else {
-      const platform::web::NavigationRequest request{QUrl(pay), true};
+      const platform::web::NavigationRequest request{QUrl(pay), true, true};
       EXPECT_FALSE(page->webView_shouldStartLoadWithRequest_navigationType(
           *web, request, platform::web::NavigationType::LinkClicked));
     }
@@ -658,7 +659,7 @@ TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
       });
   const auto navigate = [&](const QString& path, int times) {
     for (int i = 0; i < times; ++i) {
-      const platform::web::NavigationRequest request{QUrl(s.fake.baseUrl() + path), true};
+      const platform::web::NavigationRequest request{QUrl(s.fake.baseUrl() + path), true, true};
       page->webView_shouldStartLoadWithRequest_navigationType(
           *web, request, platform::web::NavigationType::Other);
       drv::advance(200);
@@ -799,7 +800,7 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
           case FramePays:
           case PagePays:
             delegate->webView_shouldStartLoadWithRequest_navigationType(
-                *web, platform::web::NavigationRequest{QUrl(pay), step == PagePays},
+                *web, platform::web::NavigationRequest{QUrl(pay), step == PagePays, true},
                 platform::web::NavigationType::Other);
             break;
           case Wait10Min:
@@ -952,7 +953,8 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   toSuccess(2);
   EXPECT_EQ(reports(), 2) << "reported again without a new booking";
 
-  // Sent, and the user leaves before its success page has come.
+  // Sent, and the session ends before its success page has come: the booking was the
+  // user's who sent it, under that user's token.
   s.fake.on(success, FakeAnswer::text(hc::test::webFixture("booking.html",
                                                            {{"title", "Page late"},
                                                             {"next", s.fake.baseUrl() + "/page2"}}),
@@ -962,11 +964,85 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   const int asked = s.fake.count(success);
   s.eval(web, "location.href = '" + s.fake.baseUrl() + success + "'");
   ASSERT_TRUE(s.fake.waitForCount(success, asked + 1));
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 3));
   HMUserData::sharedInstance().endSession();
   drv::advance(3000);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !web->isLoading(); }));
   ASSERT_TRUE(s.loaded(web, success));
-  EXPECT_EQ(reports(), 2) << "the next user earned the last one's booking";
+  EXPECT_EQ(reports(), 3);
+  EXPECT_EQ(s.fake.last("/v1/point/actionrpt")->query("uid"), "u1");
+}
+
+// A booking earns its points as the page's navigation to the success page is decided, not
+// when that page has loaded: a user who leaves before it comes, or whose connection
+// drops, keeps them. Sent by a tap on the form's key or by Enter in its field; once.
+TEST(InstallPages, ABookingEarnsItsPointsAsItGoesOut) {
+  const QString success = "/azwx_v5/order/showOrderSuccessPage.do";
+  enum class Send { Tap, Enter };
+  enum class Then { Stay, Leave, Drop };
+  const struct {
+    const char* name;
+    Send send;
+    Then then;
+  } rows[] = {
+      {"a tap, the page comes late", Send::Tap, Then::Stay},
+      {"Enter in the field, the page comes late", Send::Enter, Then::Stay},
+      {"a tap, the user goes back a second later", Send::Tap, Then::Leave},
+      {"a tap, the connection drops", Send::Tap, Then::Drop},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    BookingPagesStage s;
+    s.fake.on(success, row.then == Then::Drop
+                           ? FakeAnswer::dropped()
+                           : FakeAnswer::text(hc::test::webFixture("booking.html",
+                                                                   {{"title", "Booked"},
+                                                                    {"next", s.fake.baseUrl()}}),
+                                              200, "text/html; charset=utf-8")
+                                 .after(3000));
+    auto* page = s.push(new HMInstallMaintenVC);
+    QPointer<platform::web::WebView> web = page->webView();
+    ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderPage.do"));
+    s.eval(web, "document.body.insertAdjacentHTML('afterbegin', '<form action=\"" +
+                    s.fake.baseUrl() + success +
+                    "\"><input id=\"q\" name=\"q\" value=\"x\"><button id=\"send\" "
+                    "style=\"width:200px;height:60px\">Send</button></form>')");
+    const auto centre = [&](const QString& id) {
+      const QStringList box =
+          s.eval(web, "(function () { var r = document.getElementById('" + id +
+                          "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
+                          "r.height / 2].join(','); })()")
+              .toString()
+              .split(',');
+      return box.size() == 2 ? QPoint(int(box[0].toDouble()),
+                                      int(box[1].toDouble() + web->contentInset().top))
+                             : QPoint();
+    };
+    if (row.send == Send::Tap) {
+      ASSERT_TRUE(drv::tap(web, centre("send")));
+    } else {
+      ASSERT_TRUE(drv::tap(web, centre("q")));
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        return s.eval(web, "document.activeElement && document.activeElement.id").toString() ==
+               "q";
+      }));
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus && web->isAncestorOf(focus));
+      drv::type(focus, "\r");
+    }
+    ASSERT_TRUE(s.fake.waitForCount(success, 1));
+    ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+    EXPECT_EQ(lastPointsAction(s.fake), 26);
+    if (row.then == Then::Leave) {
+      drv::advance(1000);
+      page->onBackBtnClicked();
+    }
+    drv::advance(3000);
+    platform::core::waitForBackgroundWork();
+    ASSERT_TRUE(hc::test::waitUntil(
+        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
+  }
 }
 
 TEST(InstallPages, ProgressAddressFollowsTheLoginAndTheMobile) {
