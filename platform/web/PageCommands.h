@@ -18,7 +18,9 @@
 //    step); the server's redirects after that step are the server's to choose. The engine
 //    tells no initiator for an address of another scheme, which it asks no server for: the
 //    frame and the origins decide alone. A command any page may give (a telephone link in
-//    an article) says so (PageSource::fromAnyOrigin): the frame still counts.
+//    an article) says so (PageSource::fromAnyOrigin): the frame still counts, and for a web
+//    address that the page's own document started the navigation
+//    (NavigationRequest::byDocument).
 // When (PageAct):
 //  - Answer: answers the page (the user's data, counts); who alone.
 //  - Screens: changes the app's screens without opening anything new (closes or sizes the
@@ -63,7 +65,7 @@ class PageSource {
   // An address a frame of the page in `view` navigates to, which the app intercepts.
   PageSource(WebView& view, const NavigationRequest& request)
       : view_(&view), mainFrame_(request.isMainFrame), byPage_(request.byPage),
-        address_(request.url) {}
+        byDocument_(request.byDocument), address_(request.url) {}
   // A command any page may give: the page's origin and the address's do not count.
   PageSource& fromAnyOrigin() {
     anyOrigin_ = true;
@@ -80,6 +82,7 @@ class PageSource {
   QPointer<WebView> view_;
   bool mainFrame_ = true;
   bool byPage_ = false;
+  bool byDocument_ = false;
   std::optional<QUrl> address_;
   bool anyOrigin_ = false;
 };

@@ -481,11 +481,15 @@ void WebView::mainNavigationStarts(const PageNavigation& navigation) {
   // The engine tells who started a main-frame navigation to a web address (its initiator,
   // an empty one for the app's own load); it does not for the others, which are no one's.
   const QUrl shown = url();
-  const bool byOwnDocument =
-      navigation.initiator && !navigation.initiator->isEmpty() && origins_.allows(shown) &&
-      OriginAllowList::serialise(*navigation.initiator) == OriginAllowList::serialise(shown);
+  const QString shownOrigin = OriginAllowList::serialise(shown);
+  navigationByDocument_ = navigation.initiator && !navigation.initiator->isEmpty() &&
+                          !shownOrigin.isEmpty() &&
+                          OriginAllowList::serialise(*navigation.initiator) == shownOrigin;
+  const bool byOwnDocument = navigationByDocument_ && origins_.allows(shown);
   const bool byApp = navigation.initiator && navigation.initiator->isEmpty();
   navigationOwned_ = byOwnDocument || byApp;
+  // Where the page's own document or the app goes is the page's, for origins it learns.
+  if (navigationOwned_) origins_.learn(navigation.url);
   navigationByPage_ = byOwnDocument && origins_.allows(navigation.url);
 }
 
@@ -498,6 +502,7 @@ bool WebView::pageNavigation(const PageNavigation& navigation) {
     // A server's redirects are the server's to choose: a step keeps what its first was.
     if (!navigation.isRedirect) mainNavigationStarts(navigation);
     request.byPage = navigationByPage_;
+    request.byDocument = navigationByDocument_;
   }
   // HTML given to loadHTMLString arrives as a data address; the delegate sees its base.
   if (isMainFrame && htmlBase_ && url.scheme() == QLatin1String("data")) {
@@ -522,9 +527,11 @@ bool WebView::pageNavigation(const PageNavigation& navigation) {
         url.hasFragment() &&
         url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
     if (allowed && !withinDocument) pressesTaken_ = presses_;
-    if (allowed && navigationOwned_) origins_.learn(url);
+    // A server's redirects in a navigation of the page's or the app's lead to its own too.
+    if (allowed && navigation.isRedirect && navigationOwned_) origins_.learn(url);
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
+    emit mainFrameNavigationDecided(url, allowed);
   }
   return allowed;
 }

@@ -49,6 +49,9 @@ struct NavigationRequest {
   // back or forward or a reload do not); a server's redirects after that first step keep
   // it. Told for main-frame navigations to web addresses (PageCommands.h reads it).
   bool byPage = false;
+  // The same whatever the origins of the document and the address (what any page may
+  // command, PageSource::fromAnyOrigin).
+  bool byDocument = false;
 };
 
 // The origins of the pages a view is for. A page's command (a bridge call, an address the
@@ -201,7 +204,8 @@ class WebView : public QWidget, private WebPageHost {
   // page, reached through the server's answer and its redirects, a document or more
   // after the press): a press since the last one taken so (or by takeUserPress, or by a
   // payment), within `withinMs`, while the main frame showed only documents of the
-  // origin the press was made in (a redirect passing through another origin shows none).
+  // origin the press was made in or of the view's own origins (a redirect passing through
+  // another origin shows none).
   // Takes it, as takeUserPress does.
   bool takePressBeforeRedirect(qint64 withinMs);
   // Whether the view is what the user sees and touches: shown, the screen that holds it
@@ -236,6 +240,8 @@ class WebView : public QWidget, private WebPageHost {
   void urlChanged(const QUrl& url);
   void scrollOffsetChanged(const QPointF& offset);
   void contentSizeChanged(const QSizeF& size);
+  // The delegate decided on a navigation of the main frame.
+  void mainFrameNavigationDecided(const QUrl& url, bool allowed);
   // Messages the page writes to its console; level 0 info, 1 warning, 2 error.
   void consoleMessage(int level, const QString& message, int line, const QString& source);
 
@@ -307,6 +313,7 @@ class WebView : public QWidget, private WebPageHost {
   // (NavigationRequest::byPage), and whether the page's own document or the app did
   // (learned origins grow by where it goes).
   bool navigationByPage_ = false;
+  bool navigationByDocument_ = false;
   bool navigationOwned_ = false;
   // The user's presses: how many came, how many were taken (or ended with their
   // document), how many a press before a redirect can no longer use, when the last came

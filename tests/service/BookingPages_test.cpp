@@ -721,11 +721,13 @@ TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
   EXPECT_EQ(alertTexts(), QStringList());
 }
 
-// A payment address counts only when the page itself goes there: its main frame, while it
-// shows a page of the page's own servers, after the user's press in it that no payment
-// took yet, within the press's time and while the page showed only documents of the
-// press's origin. The server's redirects after the press (through another origin too)
-// still pay, once. The same on the order detail and on the cleaning page.
+// A payment address counts only when the page itself goes there: a navigation its own
+// document started (not a frame of another origin in it, whichever way that frame sends the
+// window, nor a site a link led to), while it shows a page of the page's own servers, after
+// the user's press in it that no payment took yet, within the press's time and while the
+// page showed only documents of its own origins. The server's redirects after the press
+// (through another origin too) still pay, once. The same on the order detail and on the
+// cleaning page.
 TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   BookingPagesStage s;
   WebServicesFake other;  // another origin: a frame inside the page, a site a link leads to
@@ -744,6 +746,9 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   s.fake.on("/go", redirect(pay));
   s.fake.on("/go-around", redirect(other.baseUrl() + "/around"));
   other.on("/around", redirect(pay));
+  other.on("/to-pay", redirect(pay));
+  other.on("/topframe.html", FakeAnswer::text(hc::test::webFixture("topframe.html"), 200,
+                                              "text/html; charset=utf-8"));
   int asked = 0;
   HMWXPaymentManager::sharedManager().setPayer(
       [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
@@ -764,7 +769,13 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
        "/app/order/detail/1234"},
       {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
   };
-  enum Step { Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around };
+  enum Step {
+    Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around,
+    // A frame of another origin in the page sends the whole window to the address.
+    FrameLocation, FrameForm, FrameOpen, FrameSrcdoc,
+    // The page goes to another site, whose server redirects to the address.
+    ElsewhereRedirects
+  };
   const struct {
     const char* name;
     std::vector<Step> steps;
@@ -778,7 +789,13 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       {"a press 50 s before", {Press, Wait50S, PagePays}, 1},
       {"a press, the server redirects", {Press, Redirect}, 1},
       {"a press, redirects through another origin", {Press, Around}, 1},
+      {"a press, then a frame's top.location", {Press, FrameLocation}, 0},
+      {"a press, then a frame's form aimed at the window", {Press, FrameForm}, 0},
+      {"a press, then a frame's window.open into the window", {Press, FrameOpen}, 0},
+      {"a press, then a srcdoc frame a frame made", {Press, FrameSrcdoc}, 0},
+      {"a press, a site of another origin redirects there", {Press, ElsewhereRedirects}, 0},
   };
+  int frames = 0;
   for (const Page& page : pages) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(page.name) + ": " + row.name);
@@ -788,6 +805,27 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       ASSERT_TRUE(delegate);
       ASSERT_TRUE(s.loaded(web, page.path));
       asked = 0;
+      // The view's decisions on its main frame's navigations.
+      QObject rowScope;
+      QStringList decided;
+      QObject::connect(web, &platform::web::WebView::mainFrameNavigationDecided, &rowScope,
+                       [&](const QUrl& url, bool) { decided << url.path(); });
+      const auto payDecided = [&] {
+        return hc::test::waitUntil([&] { return decided.contains("/order/apppay"); });
+      };
+      const auto frameSends = [&](const char* how) {
+        const QString frame = other.baseUrl() + "/topframe.html?n=" + QString::number(++frames);
+        s.eval(web, "window.adReady = false; window.addEventListener('message', function (e) {"
+                    " if (e.data === 'ready') window.adReady = true; });"
+                    "var f = document.createElement('iframe'); f.id = 'ad';"
+                    "f.style.cssText = 'position:absolute;left:0;top:0;width:80px;height:40px';"
+                    "f.src = '" + frame + "'; document.body.appendChild(f);");
+        ASSERT_TRUE(hc::test::waitUntil([&] { return s.eval(web, "window.adReady").toBool(); }));
+        s.eval(web, QString("document.getElementById('ad').contentWindow.postMessage("
+                            "{how: '%1', to: '%2'}, '*')")
+                        .arg(QLatin1String(how), pay));
+        ASSERT_TRUE(payDecided());
+      };
       const auto navigate = [&](const QString& to) {
         s.eval(web, "location.href = '" + to + "'");
         ASSERT_TRUE(hc::test::waitUntil([&] { return web->url() == QUrl(to) && !web->isLoading(); }));
@@ -821,6 +859,22 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
                             (step == Redirect ? "/go" : "/go-around") + "'");
             ASSERT_TRUE(hc::test::waitUntil([&] { return asked > 0; }));
             break;
+          case FrameLocation:
+            frameSends("location");
+            break;
+          case FrameForm:
+            frameSends("form");
+            break;
+          case FrameOpen:
+            frameSends("open");
+            break;
+          case FrameSrcdoc:
+            frameSends("srcdoc");
+            break;
+          case ElsewhereRedirects:
+            s.eval(web, "location.href = '" + other.baseUrl() + "/to-pay'");
+            ASSERT_TRUE(payDecided());
+            break;
         }
       }
       drv::advance(200);
@@ -831,6 +885,36 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       drv::advance(500);
     }
   }
+  HMWXPaymentManager::sharedManager().setPayer({});
+}
+
+// The cleaning page hands its payment over through a page of another of its own hosts, whose
+// script goes on to the payment address: the user's press in the cleaning page pays, once.
+TEST(BookingPages, TheCleaningPagePaysThroughAnotherOfItsOwnHosts) {
+  BookingPagesStage s;
+  WebServicesFake maker;
+  platform::core::Settings::shared().override("servers.makerWeb", maker.baseUrl());
+  const QString pay = maker.baseUrl() + "/order/apppay?orderId=8&orderNo=N8&totalPayment=3" +
+                      "&notify_url=" + QUrl::toPercentEncoding(s.fake.baseUrl() + "/notify");
+  maker.on("/handover.html", FakeAnswer::text("<p>paying</p><script>location.href = '" +
+                                                  pay.toUtf8() + "';</script>",
+                                              200, "text/html; charset=utf-8"));
+  int asked = 0;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
+        ++asked;
+        done(-2);
+      });
+  auto* page = s.push(new HMApplianceCleanVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
+  ASSERT_TRUE(s.press(web));
+  s.eval(web, "location.href = '" + maker.baseUrl() + "/handover.html'");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return asked > 0; }));
+  drv::advance(200);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(maker.count("/order/apppay"), 0);
+  closeAlerts();
   HMWXPaymentManager::sharedManager().setPayer({});
 }
 
@@ -1092,10 +1176,12 @@ TEST(InstallPages, ServiceWebViewSortsAfterSalesAddresses) {
     EXPECT_EQ(d.notification, c.notification);
     EXPECT_EQ(d.load, c.load);
   }
-  platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3")};
+  platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3"), true,
+                                           true, true};
   EXPECT_FALSE(view.webView_shouldStartLoadWithRequest_navigationType(
       view, request, platform::web::NavigationType::LinkClicked));
-  platform::web::NavigationRequest confirm{QUrl("https://as.example.test/order/confirm?x=1")};
+  platform::web::NavigationRequest confirm{QUrl("https://as.example.test/order/confirm?x=1"),
+                                           true, true, true};
   EXPECT_TRUE(view.webView_shouldStartLoadWithRequest_navigationType(
       view, confirm, platform::web::NavigationType::LinkClicked));
   EXPECT_EQ(posted, (QStringList{QString(HMServiceWebView::kNewPage) +

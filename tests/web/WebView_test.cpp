@@ -404,7 +404,7 @@ TEST(WebView, APagesCommandsFollowOneRule) {
   const auto refused = [&] { ++refusals; };
   const auto press = [&] { drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2)); };
   const auto navigation = [&](const QString& to, bool mainFrame, bool byPage = true) {
-    return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame, byPage});
+    return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame, byPage, byPage});
   };
 
   // Who.
@@ -423,6 +423,10 @@ TEST(WebView, APagesCommandsFollowOneRule) {
        navigation("app://command", true, false), true},
       {"a frame inside the page", navigation(own + "/pay", false), false},
       {"a frame, though any page may", navigation("tel:123", false).fromAnyOrigin(), false},
+      {"any page's, to a web address it did not start",
+       navigation(other.baseUrl() + "/store", true, false).fromAnyOrigin(), false},
+      {"any page's, to a web address it started",
+       navigation(other.baseUrl() + "/store", true).fromAnyOrigin(), true},
   };
   for (const auto& row : who) {
     EXPECT_EQ(pageMay(row.source, PageAct::Answer, u"command"), row.may) << row.name;
