@@ -67,6 +67,22 @@ void raise(CreditWebViewController* page, const char* name, const QString& url) 
                                            {{"url", url}});
 }
 
+// Opens a chain and two goods pages over it by the chain's own commands (depth 4 with the
+// root); answers the top page's web view once its page shows, or null.
+CreditWebView* chainOfThreePages(Stage& s) {
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
+  s.settle();
+  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
+  s.settle();
+  CreditWebViewController* top = mallPage(s.top());
+  if (s.depth() != 4 || !top ||
+      !hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; })) {
+    return nullptr;
+  }
+  return top->webView();
+}
+
 // The page commands posted while it lives, by name.
 struct PostedCommands {
   QStringList names;
@@ -253,16 +269,8 @@ TEST(CreditWebView, ACommandGoesByThePageThatSentIt) {
 TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
   Stage s;
   hc::fakes::WebServicesFake other;
-  CreditWebViewController* first = openChain(s, kMall, "积分商城");
-  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
-  s.settle();
-  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
-  s.settle();
-  ASSERT_EQ(s.depth(), 4);
-  CreditWebViewController* top = mallPage(s.top());
-  ASSERT_TRUE(top);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; }));
-  QPointer<CreditWebView> web = top->webView();
+  QPointer<CreditWebView> web = chainOfThreePages(s);
+  ASSERT_TRUE(web);
   const struct {
     const char* name;
     QString address;
@@ -314,39 +322,31 @@ TEST(CreditWebView, OnlyTheMallsOwnDocumentsSteerTheChain) {
     SCOPED_TRACE(named.join(',').toStdString());
     platform::core::Settings::shared().override("web.mallOrigins",
                                                 QJsonArray::fromStringList(named));
+    // A link of the mall's own page, tapped: the chain's depth after it, and the page on
+    // top once it shows its title.
+    const auto follow = [&](CreditWebViewController* page, const char* id, int depth,
+                            const QString& title) -> CreditWebViewController* {
+      if (!page) return nullptr;
+      click(page, id);
+      EXPECT_TRUE(hc::test::waitUntil([&] { return s.depth() == depth; })) << id;
+      s.settle();
+      CreditWebViewController* top = mallPage(s.top());
+      const bool shown =
+          top && hc::test::waitUntil([&] { return top->labNavTitle()->text() == title; });
+      return shown ? top : nullptr;
+    };
     CreditWebViewController* first = openChain(s, kMall, "积分商城");
-    click(first, "goods");
-    ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
-    s.settle();
-    CreditWebViewController* second = mallPage(s.top());
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(hc::test::waitUntil([&] { return second->labNavTitle()->text() == "商品详情"; }));
-    click(second, "more");
-    ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 4; }));
-    s.settle();
-    CreditWebViewController* third = mallPage(s.top());
-    ASSERT_TRUE(hc::test::waitUntil([&] { return third->labNavTitle()->text() == "商品详情"; }));
-    click(third, "back");
-    ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 3; }));
-    s.settle();
-    click(second, "backRoot");
-    ASSERT_TRUE(hc::test::waitUntil([&] { return s.depth() == 2; }));
-    s.settle();
+    CreditWebViewController* second = follow(first, "goods", 3, "商品详情");
+    CreditWebViewController* third = follow(second, "more", 4, "商品详情");
+    EXPECT_EQ(follow(third, "back", 3, "商品详情"), second);
+    EXPECT_EQ(follow(second, "backRoot", 2, "积分商城"), first);
     s.nav->popToRootViewControllerAnimated(false);
     s.settle();
   }
 
   platform::core::Settings::shared().override("web.mallOrigins", QJsonArray());
-  CreditWebViewController* first = openChain(s, kMall, "积分商城");
-  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
-  s.settle();
-  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
-  s.settle();
-  ASSERT_EQ(s.depth(), 4);
-  CreditWebViewController* top = mallPage(s.top());
-  ASSERT_TRUE(top);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; }));
-  QPointer<CreditWebView> web = top->webView();
+  QPointer<CreditWebView> web = chainOfThreePages(s);
+  ASSERT_TRUE(web);
   int refused = 0;
   QObject::connect(web, &CreditWebView::mainFrameLoadRefused, web, [&] { ++refused; });
   const struct {
