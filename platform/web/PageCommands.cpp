@@ -34,11 +34,15 @@ const char* PageSource::refusal() const {
   // A bridge call's frame and origin the bridge checked as the page called.
   if (!address_) return nullptr;
   if (!mainFrame_) return "it came from a frame inside the page";
-  if (anyOrigin_) return nullptr;
+  if (anyOrigin_) {
+    return isWebAddress(*address_) && !byDocument_ ? "the page itself did not start the navigation"
+                                                   : nullptr;
+  }
   const PageOrigins& origins = view_->pageOrigins();
   if (!origins.allows(view_->url())) return "the page is of another origin";
-  if (address_ && isWebAddress(*address_) && !origins.allows(*address_)) {
-    return "the address is of another origin";
+  if (isWebAddress(*address_)) {
+    if (!origins.allows(*address_)) return "the address is of another origin";
+    if (!byPage_) return "the page itself did not start the navigation";
   }
   return nullptr;
 }

@@ -12,8 +12,15 @@
 //    each call); for an address the page navigates to, while the main frame shows a page
 //    of the view's own origins (WebView::pageOrigins: the bridge's list unless the view
 //    names its own), and only to a web address of those origins (or to an address of a
-//    scheme of the app's own). A command any page may give (a telephone link in an
-//    article) says so (PageSource::fromAnyOrigin): the frame still counts.
+//    scheme of the app's own). A web address counts only when the navigation that reached
+//    it was started by the main frame's own document, of those origins, to an address of
+//    them (NavigationRequest::byPage, from the engine's initiator of the navigation's first
+//    step); the server's redirects after that step are the server's to choose. The engine
+//    tells no initiator for an address of another scheme, which it asks no server for: the
+//    frame and the origins decide alone. A command any page may give (a telephone link in
+//    an article) says so (PageSource::fromAnyOrigin): the frame still counts, and for a web
+//    address that the page's own document started the navigation
+//    (NavigationRequest::byDocument).
 // When (PageAct):
 //  - Answer: answers the page (the user's data, counts); who alone.
 //  - Screens: changes the app's screens without opening anything new (closes or sizes the
@@ -61,7 +68,8 @@ class PageSource {
   PageSource(const QPointer<View>& view) : view_(view.data()) {}  // NOLINT: the same
   // An address a frame of the page in `view` navigates to, which the app intercepts.
   PageSource(WebView& view, const NavigationRequest& request)
-      : view_(&view), mainFrame_(request.isMainFrame), address_(request.url) {}
+      : view_(&view), mainFrame_(request.isMainFrame), byPage_(request.byPage),
+        byDocument_(request.byDocument), address_(request.url) {}
   // A command any page may give: the page's origin and the address's do not count.
   PageSource& fromAnyOrigin() {
     anyOrigin_ = true;
@@ -77,6 +85,8 @@ class PageSource {
  private:
   QPointer<WebView> view_;
   bool mainFrame_ = true;
+  bool byPage_ = false;
+  bool byDocument_ = false;
   std::optional<QUrl> address_;
   bool anyOrigin_ = false;
 };

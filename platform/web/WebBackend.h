@@ -28,6 +28,21 @@ namespace platform::web {
 
 enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Other };
 
+// A navigation a frame is about to make, as the engine tells it.
+struct PageNavigation {
+  QUrl url;
+  NavigationType type = NavigationType::Other;
+  bool isMainFrame = true;
+  // A step the answer to an earlier step led to (a server's redirect).
+  bool isRedirect = false;
+  // Who started a main-frame navigation to a web address, told before its request goes
+  // out: the origin of the document that started it (a frame's own where a frame did), or
+  // an empty address for the app itself (a load it asked for). Not told for a redirect, a
+  // frame's navigation, a move back, forward or a reload, a move within the document, nor
+  // an address of another scheme (none of them asks a server first).
+  std::optional<QUrl> initiator;
+};
+
 // What a page reports to the view that shows it. Main thread.
 class WebPageHost {
  public:
@@ -36,8 +51,10 @@ class WebPageHost {
   enum class ErrorDomain { None, Connection, Http, HttpStatus, Other };
 
   virtual ~WebPageHost() = default;
-  // Whether a frame may load `url`.
-  virtual bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) = 0;
+  // Whether a frame may make the navigation. A main-frame navigation to a web address is
+  // asked once its initiator is known, before its request goes out; refused then, it ends
+  // with nothing shown and no load reported.
+  virtual bool pageNavigation(const PageNavigation& navigation) = 0;
   // A script prompt; the text the page's prompt returns, or none (null in the page).
   virtual std::optional<QString> pagePrompt(const QUrl& origin, const QString& message,
                                             const QString& defaultText) = 0;

@@ -110,11 +110,25 @@ PageOrigins PageOrigins::any() {
   return out;
 }
 
+PageOrigins PageOrigins::learned() {
+  PageOrigins out;
+  out.kind_ = Kind::Learned;
+  return out;
+}
+
+void PageOrigins::learn(const QUrl& url) {
+  const QString origin = OriginAllowList::serialise(url);
+  if (kind_ == Kind::Learned && !origin.isEmpty() && !listed_.contains(origin)) {
+    listed_ << origin;
+  }
+}
+
 bool PageOrigins::allows(const QUrl& url) const {
   switch (kind_) {
     case Kind::Bridge:
       return OriginAllowList::fromSettings().allows(url);
-    case Kind::Listed: {
+    case Kind::Listed:
+    case Kind::Learned: {
       const QString origin = OriginAllowList::serialise(url);
       return !origin.isEmpty() && listed_.contains(origin);
     }
@@ -457,15 +471,43 @@ void WebView::pageUrl(const QUrl& url) {
 }
 
 void WebView::documentShown(const QUrl& url) {
-  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_) {
+  // A document of the press's origin or of another of the view's own keeps the press for
+  // what the page's servers lead to (a hand-over between its own hosts); any other ends it.
+  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_ &&
+      !origins_.allows(url)) {
     pressesBeforeRedirectTaken_ = presses_;
   }
 }
 void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged(offset); }
 void WebView::pageContentSize(const QSizeF& size) { emit contentSizeChanged(size); }
 
-bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) {
+void WebView::mainNavigationStarts(const PageNavigation& navigation) {
+  // The engine tells who started a main-frame navigation to a web address (its initiator,
+  // an empty one for the app's own load); it does not for the others, which are no one's.
+  const QUrl shown = url();
+  const QString shownOrigin = OriginAllowList::serialise(shown);
+  navigationByDocument_ = navigation.initiator && !navigation.initiator->isEmpty() &&
+                          !shownOrigin.isEmpty() &&
+                          OriginAllowList::serialise(*navigation.initiator) == shownOrigin;
+  const bool byOwnDocument = navigationByDocument_ && origins_.allows(shown);
+  const bool byApp = navigation.initiator && navigation.initiator->isEmpty();
+  navigationOwned_ = byOwnDocument || byApp;
+  // Where the page's own document or the app goes is the page's, for origins it learns.
+  if (navigationOwned_) origins_.learn(navigation.url);
+  navigationByPage_ = byOwnDocument && origins_.allows(navigation.url);
+}
+
+bool WebView::pageNavigation(const PageNavigation& navigation) {
+  const QUrl& url = navigation.url;
+  const NavigationType type = navigation.type;
+  const bool isMainFrame = navigation.isMainFrame;
   NavigationRequest request{url, isMainFrame};
+  if (isMainFrame) {
+    // A server's redirects are the server's to choose: a step keeps what its first was.
+    if (!navigation.isRedirect) mainNavigationStarts(navigation);
+    request.byPage = navigationByPage_;
+    request.byDocument = navigationByDocument_;
+  }
   // HTML given to loadHTMLString arrives as a data address; the delegate sees its base.
   if (isMainFrame && htmlBase_ && url.scheme() == QLatin1String("data")) {
     request.url = htmlBase_->isEmpty() ? QUrl(QStringLiteral("about:blank")) : *htmlBase_;
@@ -489,8 +531,11 @@ bool WebView::pageNavigation(const QUrl& url, NavigationType type, bool isMainFr
         url.hasFragment() &&
         url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
     if (allowed && !withinDocument) pressesTaken_ = presses_;
+    // A server's redirects in a navigation of the page's or the app's lead to its own too.
+    if (allowed && navigation.isRedirect && navigationOwned_) origins_.learn(url);
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
+    emit mainFrameNavigationDecided(url, allowed);
   }
   return allowed;
 }

@@ -43,6 +43,15 @@ class WebView;
 struct NavigationRequest {
   QUrl url;
   bool isMainFrame = true;
+  // Whether the navigation that reached `url` was started by the main frame's own document,
+  // of the view's own origins, to an address of those origins (a frame of the page's own
+  // origin counts as the document; the app's own loads, a frame of another origin, a move
+  // back or forward or a reload do not); a server's redirects after that first step keep
+  // it. Told for main-frame navigations to web addresses (PageCommands.h reads it).
+  bool byPage = false;
+  // The same whatever the origins of the document and the address (what any page may
+  // command, PageSource::fromAnyOrigin).
+  bool byDocument = false;
 };
 
 // The origins of the pages a view is for. A page's command (a bridge call, an address the
@@ -57,10 +66,16 @@ class PageOrigins {
   static PageOrigins listed(const QStringList& origins);
   // Any http or https origin.
   static PageOrigins any();
+  // The origins the view's own pages lead to: where the app's own loads go, and where a
+  // navigation the page's own document started goes, with the redirects of either (the
+  // view learns them as it decides its main frame's navigations).
+  static PageOrigins learned();
   bool allows(const QUrl& url) const;
+  // Adds the origin of `url` to learned origins; nothing for any other kind.
+  void learn(const QUrl& url);
 
  private:
-  enum class Kind { Bridge, Listed, Any };
+  enum class Kind { Bridge, Listed, Any, Learned };
   Kind kind_ = Kind::Bridge;
   QStringList listed_;
 };
@@ -192,7 +207,8 @@ class WebView : public QWidget, private WebPageHost {
   // page, reached through the server's answer and its redirects, a document or more
   // after the press): a press since the last one taken so (or by takeUserPress, or by a
   // payment), within `withinMs`, while the main frame showed only documents of the
-  // origin the press was made in (a redirect passing through another origin shows none).
+  // origin the press was made in or of the view's own origins (a redirect passing through
+  // another origin shows none).
   // Takes it, as takeUserPress does.
   bool takePressBeforeRedirect(qint64 withinMs);
   // Whether the view is what the user sees and touches: shown, the screen that holds it
@@ -229,6 +245,8 @@ class WebView : public QWidget, private WebPageHost {
   void urlChanged(const QUrl& url);
   void scrollOffsetChanged(const QPointF& offset);
   void contentSizeChanged(const QSizeF& size);
+  // The delegate decided on a navigation of the main frame.
+  void mainFrameNavigationDecided(const QUrl& url, bool allowed);
   // Messages the page writes to its console; level 0 info, 1 warning, 2 error.
   void consoleMessage(int level, const QString& message, int line, const QString& source);
 
@@ -244,7 +262,9 @@ class WebView : public QWidget, private WebPageHost {
 
  private:
   // WebPageHost: the page's reports.
-  bool pageNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  bool pageNavigation(const PageNavigation& navigation) override;
+  // A new navigation of the main frame starts (not a redirect): who started it.
+  void mainNavigationStarts(const PageNavigation& navigation);
   // The main frame shows a document of `url` now: a press before a redirect, made in
   // another origin, ends.
   void documentShown(const QUrl& url);
@@ -293,6 +313,13 @@ class WebView : public QWidget, private WebPageHost {
   QColor pageBackground_;
   double zoom_ = 1;
   PageOrigins origins_;
+  // The main frame's navigation under way, from its first step on through its redirects:
+  // whether the page's own document started it to an address of the view's origins
+  // (NavigationRequest::byPage), and whether the page's own document or the app did
+  // (learned origins grow by where it goes).
+  bool navigationByPage_ = false;
+  bool navigationByDocument_ = false;
+  bool navigationOwned_ = false;
   // The user's presses: how many came, how many were taken (or ended with their
   // document), how many a press before a redirect can no longer use, when the last came
   // or was let go (platform clock) and the origin of the document it fell on.

@@ -37,7 +37,7 @@ platform::web::PageOrigins CreditWebView::mallOrigins() {
        platform::core::Settings::shared().value(QStringLiteral("web.mallOrigins")).toArray()) {
     origins << v.toString();
   }
-  return origins.isEmpty() ? platform::web::PageOrigins::any()
+  return origins.isEmpty() ? platform::web::PageOrigins::learned()
                            : platform::web::PageOrigins::listed(origins);
 }
 

@@ -36,7 +36,9 @@ class CreditWebView : public platform::web::WebView, public platform::web::WebVi
   static constexpr const char* kBack = "dbback";
   static QStringList pageCommands();
   // The origins of the mall's pages ("web.mallOrigins"); when none are named (the
-  // shipped settings: the vendor's hosts are the deployment's), any http or https origin.
+  // shipped settings: the vendor's hosts are the deployment's), those the view's own pages
+  // lead to: where the app's load goes (the points server's login address and the mall it
+  // answers with) and where the mall's own pages go (PageOrigins::learned).
   static platform::web::PageOrigins mallOrigins();
   static constexpr const char* kAutoLoginVisit = "duiba-autologin-visit";
   static constexpr const char* kLoginClick = "duiba-login-click";

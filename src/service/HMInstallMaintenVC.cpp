@@ -66,25 +66,20 @@ bool HMInstallMaintenVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView& view, const platform::web::NavigationRequest& request,
     platform::web::NavigationType) {
   // A booking is the success page the page itself goes to after the user's own press (the
-  // form's submit key), commonly through its server's redirect: one report per press, so
-  // a script going there again books nothing (platform/web/PageCommands.h).
-  if (request.isMainFrame) {
-    bookingSession_.reset();
-    if (isSuccessPage(request.url) &&
-        platform::web::pageMay({view, request}, platform::web::PageAct::AfterPress,
-                               u"booking success page")) {
-      bookingSession_ = HMUserData::sharedInstance().sessionGeneration();
-    }
+  // form's submit key), commonly through its server's redirect: reported as that navigation
+  // is decided, whether or not its page ever loads (the user may leave first, or lose the
+  // connection), one report per press, so a script going there again books nothing
+  // (platform/web/PageCommands.h).
+  if (request.isMainFrame && isSuccessPage(request.url) &&
+      platform::web::pageMay({view, request}, platform::web::PageAct::AfterPress,
+                             u"booking success page")) {
+    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID({kBooked});
   }
   return true;
 }
 
 void HMInstallMaintenVC::webViewDidFinishLoad(platform::web::WebView& view) {
   hideActivity();
-  if (bookingSession_ && isSuccessPage(view.url())) {
-    HMIntegralHandler::sharedInstance().reportUserBehaviorWithID_inSession(
-        {kBooked}, *std::exchange(bookingSession_, std::nullopt));
-  }
   const QString mobile = HMUserData::sharedInstance().sh_Mobile();
   if (!mobile.isEmpty()) view.evaluateScript(fillScript(mobile));
 }

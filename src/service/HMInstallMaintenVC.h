@@ -3,12 +3,9 @@
 // ("/azwx_v5/order/showOrderPage.do?uid=…"): fills in the user's mobile number after
 // every load, reports a booking (points 26) once per booking the user sent (the success
 // page the page goes to, directly or through its server's redirect, after the user's own
-// press in it that no booking took yet, within "web.pressBeforeRedirectMs"; reported when
-// it has loaded, while the session that booked lasts), and opens the progress query from
-// the bar. Back pops
-// the page, whatever its history.
-
-#include <optional>
+// press in it that no booking took yet, within "web.pressBeforeRedirectMs"; reported as
+// the page's navigation there is decided, whether or not that page then loads), and opens
+// the progress query from the bar. Back pops the page, whatever its history.
 
 #include "HMServiceBookingBase.h"
 
@@ -39,8 +36,4 @@ class HMInstallMaintenVC : public HMServiceBookingBase {
   void onRightKeyClicked() override { onQueryBtnClicked(); }
   bool loadOnce() override;
   platform::web::PageOrigins pageOrigins() const override;
-
- private:
-  // The session of the booking the user sent, while its success page loads.
-  std::optional<quint64> bookingSession_;
 };

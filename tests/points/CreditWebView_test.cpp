@@ -23,6 +23,7 @@
 using namespace pointstest;
 using Decision = CreditWebView::LoadDecision;
 using Kind = CreditWebView::LoadDecision::Kind;
+using hc::fakes::FakeAnswer;
 using hc::fakes::PointsMallFake;
 using platform::core::NotificationCenter;
 
@@ -64,6 +65,22 @@ CreditWebViewController* mallPage(ViewController* vc) {
 void raise(CreditWebViewController* page, const char* name, const QString& url) {
   NotificationCenter::defaultCenter().post(name, QVariant::fromValue<QObject*>(page->webView()),
                                            {{"url", url}});
+}
+
+// Opens a chain and two goods pages over it by the chain's own commands (depth 4 with the
+// root); answers the top page's web view once its page shows, or null.
+CreditWebView* chainOfThreePages(Stage& s) {
+  CreditWebViewController* first = openChain(s, kMall, "积分商城");
+  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
+  s.settle();
+  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
+  s.settle();
+  CreditWebViewController* top = mallPage(s.top());
+  if (s.depth() != 4 || !top ||
+      !hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; })) {
+    return nullptr;
+  }
+  return top->webView();
 }
 
 // The page commands posted while it lives, by name.
@@ -252,16 +269,8 @@ TEST(CreditWebView, ACommandGoesByThePageThatSentIt) {
 TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
   Stage s;
   hc::fakes::WebServicesFake other;
-  CreditWebViewController* first = openChain(s, kMall, "积分商城");
-  raise(first, CreditWebView::kNewOpen, s.url("/mall/goods?id=1&none"));
-  s.settle();
-  raise(mallPage(s.top()), CreditWebView::kNewOpen, s.url("/mall/goods?id=2&none"));
-  s.settle();
-  ASSERT_EQ(s.depth(), 4);
-  CreditWebViewController* top = mallPage(s.top());
-  ASSERT_TRUE(top);
-  ASSERT_TRUE(hc::test::waitUntil([&] { return top->labNavTitle()->text() == "商品详情"; }));
-  QPointer<CreditWebView> web = top->webView();
+  QPointer<CreditWebView> web = chainOfThreePages(s);
+  ASSERT_TRUE(web);
   const struct {
     const char* name;
     QString address;
@@ -289,10 +298,101 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
     web->setPageOrigins(CreditWebView::mallOrigins());
     if (row.press) ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
     EXPECT_FALSE(web->webView_shouldStartLoadWithRequest_navigationType(
-        *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame},
+        *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame, true},
         platform::web::NavigationType::Other));
     s.settle();
     EXPECT_EQ(s.depth(), row.depth);
+  }
+}
+
+// The mall's origins, when none are named, are those its own pages lead to, and a marker
+// counts only from a navigation the mall page's own document started: a frame of another
+// origin in a mall page that sends the whole window to a marker (after a tap on the frame
+// and one on the page) steers nothing, nor does a page of another origin it sent the window
+// to. The mall's own walk goes as before, with its origins named or not.
+TEST(CreditWebView, OnlyTheMallsOwnDocumentsSteerTheChain) {
+  Stage s;
+  hc::fakes::WebServicesFake other;
+  other.on("/topframe.html", FakeAnswer::text(hc::test::webFixture("topframe.html"), 200,
+                                              "text/html; charset=utf-8"));
+  other.on("/lure.html", FakeAnswer::text("<script>location.href = '" +
+                                              other.baseUrl().toUtf8() + "/x?dbback';</script>",
+                                          200, "text/html; charset=utf-8"));
+  for (const QStringList& named : {QStringList(), QStringList{s.fake.baseUrl()}}) {
+    SCOPED_TRACE(named.join(',').toStdString());
+    platform::core::Settings::shared().override("web.mallOrigins",
+                                                QJsonArray::fromStringList(named));
+    // A link of the mall's own page, tapped: the chain's depth after it, and the page on
+    // top once it shows its title.
+    const auto follow = [&](CreditWebViewController* page, const char* id, int depth,
+                            const QString& title) -> CreditWebViewController* {
+      if (!page) return nullptr;
+      click(page, id);
+      EXPECT_TRUE(hc::test::waitUntil([&] { return s.depth() == depth; })) << id;
+      s.settle();
+      CreditWebViewController* top = mallPage(s.top());
+      const bool shown =
+          top && hc::test::waitUntil([&] { return top->labNavTitle()->text() == title; });
+      return shown ? top : nullptr;
+    };
+    CreditWebViewController* first = openChain(s, kMall, "积分商城");
+    CreditWebViewController* second = follow(first, "goods", 3, "商品详情");
+    CreditWebViewController* third = follow(second, "more", 4, "商品详情");
+    EXPECT_EQ(follow(third, "back", 3, "商品详情"), second);
+    EXPECT_EQ(follow(second, "backRoot", 2, "积分商城"), first);
+    s.nav->popToRootViewControllerAnimated(false);
+    s.settle();
+  }
+
+  platform::core::Settings::shared().override("web.mallOrigins", QJsonArray());
+  QPointer<CreditWebView> web = chainOfThreePages(s);
+  ASSERT_TRUE(web);
+  int refused = 0;
+  QObject::connect(web, &CreditWebView::mainFrameLoadRefused, web, [&] { ++refused; });
+  const struct {
+    const char* name;
+    QString to;
+  } rows[] = {
+      {"back to the root, another origin", other.baseUrl() + "/x?dbbackroot"},
+      {"back, another origin", other.baseUrl() + "/x?dbback"},
+      {"a new page of another origin", other.baseUrl() + "/evil.html?dbnewopen"},
+      {"back, the mall's own origin", s.url("/mall/home?dbback")},
+      {"a page of another origin, whose own script goes back", other.baseUrl() + "/lure.html"},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(web);
+    const QString frame = other.baseUrl() + "/topframe.html?n=" + QString::number(++n);
+    ASSERT_TRUE(hc::test::evaluate(
+        *web, "var old = document.getElementById('ad'); if (old) old.remove();"
+              "window.adReady = false; window.adTapped = false;"
+              "window.addEventListener('message', function (e) {"
+              " if (e.data === 'ready') window.adReady = true;"
+              " if (e.data === 'tapped') window.adTapped = true; });"
+              "var f = document.createElement('iframe'); f.id = 'ad';"
+              "f.style.cssText = 'position:fixed;left:0;top:0;width:80px;height:40px';"
+              "f.src = '" + frame + "'; document.body.appendChild(f); true")
+                    .has_value());
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      const auto ready = hc::test::evaluate(*web, "window.adReady");
+      return ready && ready->toBool();
+    }));
+    // The tap on the frame lets it navigate the window (the engine asks a frame of another
+    // origin for the user's gesture); tapped again until the frame has it.
+    ASSERT_TRUE(hc::test::waitUntil([&] {
+      drv::tap(web, QPoint(20, 20 + int(web->contentInset().top)));
+      const auto tapped = hc::test::evaluate(*web, "window.adTapped");
+      return tapped && tapped->toBool();
+    }));
+    ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
+    const int before = refused;
+    hc::test::evaluate(*web, QString("document.getElementById('ad').contentWindow.postMessage("
+                                     "{how: 'location', to: '%1'}, '*'); true")
+                                 .arg(row.to));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return refused > before; }));
+    s.settle();
+    EXPECT_EQ(s.depth(), 4);
   }
 }
 

@@ -1,6 +1,7 @@
 // The booking pages, the installation order pages and their script bridge, on fixture
 // pages the web-services fake serves.
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -628,7 +629,7 @@ TEST(BookingPages, TheCleaningPagePaysInterceptedAddresses) {
     if (order == 11) {
       s.eval(web, "location.href = '" + pay + "'");
     } else {
-      const platform::web::NavigationRequest request{QUrl(pay), true};
+      const platform::web::NavigationRequest request{QUrl(pay), true, true};
       EXPECT_FALSE(page->webView_shouldStartLoadWithRequest_navigationType(
           *web, request, platform::web::NavigationType::LinkClicked));
     }
@@ -659,7 +660,7 @@ TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
       });
   const auto navigate = [&](const QString& path, int times) {
     for (int i = 0; i < times; ++i) {
-      const platform::web::NavigationRequest request{QUrl(s.fake.baseUrl() + path), true};
+      const platform::web::NavigationRequest request{QUrl(s.fake.baseUrl() + path), true, true};
       page->webView_shouldStartLoadWithRequest_navigationType(
           *web, request, platform::web::NavigationType::Other);
       drv::advance(200);
@@ -721,11 +722,13 @@ TEST(BookingPages, TheCleaningPagePaysOncePerPressAndReportsOncePerPayment) {
   EXPECT_EQ(alertTexts(), QStringList());
 }
 
-// A payment address counts only when the page itself goes there: its main frame, while it
-// shows a page of the page's own servers, after the user's press in it that no payment
-// took yet, within the press's time and while the page showed only documents of the
-// press's origin. The server's redirects after the press (through another origin too)
-// still pay, once. The same on the order detail and on the cleaning page.
+// A payment address counts only when the page itself goes there: a navigation its own
+// document started (not a frame of another origin in it, whichever way that frame sends the
+// window, nor a site a link led to), while it shows a page of the page's own servers, after
+// the user's press in it that no payment took yet, within the press's time and while the
+// page showed only documents of its own origins. The server's redirects after the press
+// (through another origin too) still pay, once. The same on the order detail and on the
+// cleaning page.
 TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   BookingPagesStage s;
   WebServicesFake other;  // another origin: a frame inside the page, a site a link leads to
@@ -744,6 +747,9 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   s.fake.on("/go", redirect(pay));
   s.fake.on("/go-around", redirect(other.baseUrl() + "/around"));
   other.on("/around", redirect(pay));
+  other.on("/to-pay", redirect(pay));
+  other.on("/topframe.html", FakeAnswer::text(hc::test::webFixture("topframe.html"), 200,
+                                              "text/html; charset=utf-8"));
   int asked = 0;
   HMWXPaymentManager::sharedManager().setPayer(
       [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
@@ -764,7 +770,13 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
        "/app/order/detail/1234"},
       {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
   };
-  enum Step { Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around };
+  enum Step {
+    Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around,
+    // A frame of another origin in the page sends the whole window to the address.
+    FrameLocation, FrameForm, FrameOpen, FrameSrcdoc,
+    // The page goes to another site, whose server redirects to the address.
+    ElsewhereRedirects
+  };
   const struct {
     const char* name;
     std::vector<Step> steps;
@@ -778,7 +790,13 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       {"a press 50 s before", {Press, Wait50S, PagePays}, 1},
       {"a press, the server redirects", {Press, Redirect}, 1},
       {"a press, redirects through another origin", {Press, Around}, 1},
+      {"a press, then a frame's top.location", {Press, FrameLocation}, 0},
+      {"a press, then a frame's form aimed at the window", {Press, FrameForm}, 0},
+      {"a press, then a frame's window.open into the window", {Press, FrameOpen}, 0},
+      {"a press, then a srcdoc frame a frame made", {Press, FrameSrcdoc}, 0},
+      {"a press, a site of another origin redirects there", {Press, ElsewhereRedirects}, 0},
   };
+  int frames = 0;
   for (const Page& page : pages) {
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(page.name) + ": " + row.name);
@@ -788,6 +806,27 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       ASSERT_TRUE(delegate);
       ASSERT_TRUE(s.loaded(web, page.path));
       asked = 0;
+      // The view's decisions on its main frame's navigations.
+      QObject rowScope;
+      QStringList decided;
+      QObject::connect(web, &platform::web::WebView::mainFrameNavigationDecided, &rowScope,
+                       [&](const QUrl& url, bool) { decided << url.path(); });
+      const auto payDecided = [&] {
+        return hc::test::waitUntil([&] { return decided.contains("/order/apppay"); });
+      };
+      const auto frameSends = [&](const char* how) {
+        const QString frame = other.baseUrl() + "/topframe.html?n=" + QString::number(++frames);
+        s.eval(web, "window.adReady = false; window.addEventListener('message', function (e) {"
+                    " if (e.data === 'ready') window.adReady = true; });"
+                    "var f = document.createElement('iframe'); f.id = 'ad';"
+                    "f.style.cssText = 'position:absolute;left:0;top:0;width:80px;height:40px';"
+                    "f.src = '" + frame + "'; document.body.appendChild(f);");
+        ASSERT_TRUE(hc::test::waitUntil([&] { return s.eval(web, "window.adReady").toBool(); }));
+        s.eval(web, QString("document.getElementById('ad').contentWindow.postMessage("
+                            "{how: '%1', to: '%2'}, '*')")
+                        .arg(QLatin1String(how), pay));
+        ASSERT_TRUE(payDecided());
+      };
       const auto navigate = [&](const QString& to) {
         s.eval(web, "location.href = '" + to + "'");
         ASSERT_TRUE(hc::test::waitUntil([&] { return web->url() == QUrl(to) && !web->isLoading(); }));
@@ -800,7 +839,7 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
           case FramePays:
           case PagePays:
             delegate->webView_shouldStartLoadWithRequest_navigationType(
-                *web, platform::web::NavigationRequest{QUrl(pay), step == PagePays},
+                *web, platform::web::NavigationRequest{QUrl(pay), step == PagePays, true},
                 platform::web::NavigationType::Other);
             break;
           case Wait10Min:
@@ -820,6 +859,22 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
             s.eval(web, "location.href = '" + s.fake.baseUrl() +
                             (step == Redirect ? "/go" : "/go-around") + "'");
             ASSERT_TRUE(hc::test::waitUntil([&] { return asked > 0; }));
+            break;
+          case FrameLocation:
+            frameSends("location");
+            break;
+          case FrameForm:
+            frameSends("form");
+            break;
+          case FrameOpen:
+            frameSends("open");
+            break;
+          case FrameSrcdoc:
+            frameSends("srcdoc");
+            break;
+          case ElsewhereRedirects:
+            s.eval(web, "location.href = '" + other.baseUrl() + "/to-pay'");
+            ASSERT_TRUE(payDecided());
             break;
         }
       }
@@ -875,7 +930,7 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     const auto pressAndPay = [&] {
       ASSERT_TRUE(s.press(web));
       web->delegate()->webView_shouldStartLoadWithRequest_navigationType(
-          *web, platform::web::NavigationRequest{QUrl(pay), true},
+          *web, platform::web::NavigationRequest{QUrl(pay), true, true},
           platform::web::NavigationType::Other);
       drv::advance(200);
     };
@@ -907,6 +962,36 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     s.nav->popToRootViewControllerAnimated(false);
     drv::advance(500);
   }
+  HMWXPaymentManager::sharedManager().setPayer({});
+}
+
+// The cleaning page hands its payment over through a page of another of its own hosts, whose
+// script goes on to the payment address: the user's press in the cleaning page pays, once.
+TEST(BookingPages, TheCleaningPagePaysThroughAnotherOfItsOwnHosts) {
+  BookingPagesStage s;
+  WebServicesFake maker;
+  platform::core::Settings::shared().override("servers.makerWeb", maker.baseUrl());
+  const QString pay = maker.baseUrl() + "/order/apppay?orderId=8&orderNo=N8&totalPayment=3" +
+                      "&notify_url=" + QUrl::toPercentEncoding(s.fake.baseUrl() + "/notify");
+  maker.on("/handover.html", FakeAnswer::text("<p>paying</p><script>location.href = '" +
+                                                  pay.toUtf8() + "';</script>",
+                                              200, "text/html; charset=utf-8"));
+  int asked = 0;
+  HMWXPaymentManager::sharedManager().setPayer(
+      [&](const QJsonObject&, const QString&, std::function<void(int)> done) {
+        ++asked;
+        done(-2);
+      });
+  auto* page = s.push(new HMApplianceCleanVC);
+  auto* web = page->webView();
+  ASSERT_TRUE(s.loaded(web, "/v1/ixi/visit"));
+  ASSERT_TRUE(s.press(web));
+  s.eval(web, "location.href = '" + maker.baseUrl() + "/handover.html'");
+  ASSERT_TRUE(hc::test::waitUntil([&] { return asked > 0; }));
+  drv::advance(200);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(maker.count("/order/apppay"), 0);
+  closeAlerts();
   HMWXPaymentManager::sharedManager().setPayer({});
 }
 
@@ -1029,7 +1114,8 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   toSuccess(2);
   EXPECT_EQ(reports(), 2) << "reported again without a new booking";
 
-  // Sent, and the user leaves before its success page has come.
+  // Sent, and the session ends before its success page has come: the booking was the
+  // user's who sent it, under that user's token.
   s.fake.on(success, FakeAnswer::text(hc::test::webFixture("booking.html",
                                                            {{"title", "Page late"},
                                                             {"next", s.fake.baseUrl() + "/page2"}}),
@@ -1039,11 +1125,85 @@ TEST(InstallPages, ABookingIsReportedOncePerPressWhileItsSessionLasts) {
   const int asked = s.fake.count(success);
   s.eval(web, "location.href = '" + s.fake.baseUrl() + success + "'");
   ASSERT_TRUE(s.fake.waitForCount(success, asked + 1));
+  ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 3));
   HMUserData::sharedInstance().endSession();
   drv::advance(3000);
   ASSERT_TRUE(hc::test::waitUntil([&] { return !web->isLoading(); }));
   ASSERT_TRUE(s.loaded(web, success));
-  EXPECT_EQ(reports(), 2) << "the next user earned the last one's booking";
+  EXPECT_EQ(reports(), 3);
+  EXPECT_EQ(s.fake.last("/v1/point/actionrpt")->query("uid"), "u1");
+}
+
+// A booking earns its points as the page's navigation to the success page is decided, not
+// when that page has loaded: a user who leaves before it comes, or whose connection
+// drops, keeps them. Sent by a tap on the form's key or by Enter in its field; once.
+TEST(InstallPages, ABookingEarnsItsPointsAsItGoesOut) {
+  const QString success = "/azwx_v5/order/showOrderSuccessPage.do";
+  enum class Send { Tap, Enter };
+  enum class Then { Stay, Leave, Drop };
+  const struct {
+    const char* name;
+    Send send;
+    Then then;
+  } rows[] = {
+      {"a tap, the page comes late", Send::Tap, Then::Stay},
+      {"Enter in the field, the page comes late", Send::Enter, Then::Stay},
+      {"a tap, the user goes back a second later", Send::Tap, Then::Leave},
+      {"a tap, the connection drops", Send::Tap, Then::Drop},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    BookingPagesStage s;
+    s.fake.on(success, row.then == Then::Drop
+                           ? FakeAnswer::dropped()
+                           : FakeAnswer::text(hc::test::webFixture("booking.html",
+                                                                   {{"title", "Booked"},
+                                                                    {"next", s.fake.baseUrl()}}),
+                                              200, "text/html; charset=utf-8")
+                                 .after(3000));
+    auto* page = s.push(new HMInstallMaintenVC);
+    QPointer<platform::web::WebView> web = page->webView();
+    ASSERT_TRUE(s.loaded(web, "/azwx_v5/order/showOrderPage.do"));
+    s.eval(web, "document.body.insertAdjacentHTML('afterbegin', '<form action=\"" +
+                    s.fake.baseUrl() + success +
+                    "\"><input id=\"q\" name=\"q\" value=\"x\"><button id=\"send\" "
+                    "style=\"width:200px;height:60px\">Send</button></form>')");
+    const auto centre = [&](const QString& id) {
+      const QStringList box =
+          s.eval(web, "(function () { var r = document.getElementById('" + id +
+                          "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
+                          "r.height / 2].join(','); })()")
+              .toString()
+              .split(',');
+      return box.size() == 2 ? QPoint(int(box[0].toDouble()),
+                                      int(box[1].toDouble() + web->contentInset().top))
+                             : QPoint();
+    };
+    if (row.send == Send::Tap) {
+      ASSERT_TRUE(drv::tap(web, centre("send")));
+    } else {
+      ASSERT_TRUE(drv::tap(web, centre("q")));
+      ASSERT_TRUE(hc::test::waitUntil([&] {
+        return s.eval(web, "document.activeElement && document.activeElement.id").toString() ==
+               "q";
+      }));
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus && web->isAncestorOf(focus));
+      drv::type(focus, "\r");
+    }
+    ASSERT_TRUE(s.fake.waitForCount(success, 1));
+    ASSERT_TRUE(s.fake.waitForCount("/v1/point/actionrpt", 1));
+    EXPECT_EQ(lastPointsAction(s.fake), 26);
+    if (row.then == Then::Leave) {
+      drv::advance(1000);
+      page->onBackBtnClicked();
+    }
+    drv::advance(3000);
+    platform::core::waitForBackgroundWork();
+    ASSERT_TRUE(hc::test::waitUntil(
+        [] { return platform::net::HttpClient::shared().inFlight() == 0; }));
+    EXPECT_EQ(s.fake.count("/v1/point/actionrpt"), 1);
+  }
 }
 
 TEST(InstallPages, ProgressAddressFollowsTheLoginAndTheMobile) {
@@ -1093,10 +1253,12 @@ TEST(InstallPages, ServiceWebViewSortsAfterSalesAddresses) {
     EXPECT_EQ(d.notification, c.notification);
     EXPECT_EQ(d.load, c.load);
   }
-  platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3")};
+  platform::web::NavigationRequest request{QUrl("https://as.example.test/order/detail/3"), true,
+                                           true, true};
   EXPECT_FALSE(view.webView_shouldStartLoadWithRequest_navigationType(
       view, request, platform::web::NavigationType::LinkClicked));
-  platform::web::NavigationRequest confirm{QUrl("https://as.example.test/order/confirm?x=1")};
+  platform::web::NavigationRequest confirm{QUrl("https://as.example.test/order/confirm?x=1"),
+                                           true, true, true};
   EXPECT_TRUE(view.webView_shouldStartLoadWithRequest_navigationType(
       view, confirm, platform::web::NavigationType::LinkClicked));
   EXPECT_EQ(posted, (QStringList{QString(HMServiceWebView::kNewPage) +

@@ -654,7 +654,8 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
            QUrl::toPercentEncoding(notify);
   };
   for (int i = 0; i < 20; ++i) {
-    const platform::web::NavigationRequest request{QUrl(intercepted(s.fake.baseUrl())), true};
+    const platform::web::NavigationRequest request{QUrl(intercepted(s.fake.baseUrl())), true,
+                                                   true};
     EXPECT_FALSE(page->webView_shouldStartLoadWithRequest_navigationType(
         *web, request, platform::web::NavigationType::Other));
     drv::advance(200);

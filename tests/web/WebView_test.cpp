@@ -403,8 +403,8 @@ TEST(WebView, APagesCommandsFollowOneRule) {
   int refusals = 0;
   const auto refused = [&] { ++refusals; };
   const auto press = [&] { drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2)); };
-  const auto navigation = [&](const QString& to, bool mainFrame) {
-    return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame});
+  const auto navigation = [&](const QString& to, bool mainFrame, bool byPage = true) {
+    return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame, byPage, byPage});
   };
 
   // Who.
@@ -418,8 +418,15 @@ TEST(WebView, APagesCommandsFollowOneRule) {
       {"the page to its own origin", navigation(own + "/pay", true), true},
       {"the page to a scheme of the app's own", navigation("app://command", true), true},
       {"the page to another origin", navigation(other.baseUrl() + "/pay", true), false},
+      {"a navigation the page did not start", navigation(own + "/pay", true, false), false},
+      {"to a scheme of the app's own, the engine naming no one",
+       navigation("app://command", true, false), true},
       {"a frame inside the page", navigation(own + "/pay", false), false},
       {"a frame, though any page may", navigation("tel:123", false).fromAnyOrigin(), false},
+      {"any page's, to a web address it did not start",
+       navigation(other.baseUrl() + "/store", true, false).fromAnyOrigin(), false},
+      {"any page's, to a web address it started",
+       navigation(other.baseUrl() + "/store", true).fromAnyOrigin(), true},
   };
   for (const auto& row : who) {
     EXPECT_EQ(pageMay(row.source, PageAct::Answer, u"command"), row.may) << row.name;

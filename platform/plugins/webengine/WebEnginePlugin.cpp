@@ -12,8 +12,11 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QtPlugin>
+#include <algorithm>
+#include <optional>
 
 #include "platform/web/WebBackend.h"
 
@@ -65,15 +68,76 @@ WebPageHost::LoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus status) {
   return WebPageHost::LoadStatus::Failed;
 }
 
-// The engine's page, handing navigation decisions and script dialogs to its host.
+// The engine's page, handing navigation decisions, script dialogs and load reports to its
+// host.
+//
+// Who started a navigation of the main frame the engine tells only to the page's request
+// interceptor (QWebEngineUrlRequestInfo::initiator), which it asks after
+// acceptNavigationRequest, as the request goes out: the origin of the document that
+// started it (a frame's own where a frame of the page did), none for the app's own loads.
+// So a main-frame navigation to a web address (not a move back or forward, a reload, nor a
+// move within the document) is let on by acceptNavigationRequest and decided by the host
+// there, with its initiator; a refused one is stopped before its request goes out, and its
+// start, held back until then, is never reported. acceptNavigationRequest names a server's
+// redirect and a document's script navigating while it loads alike (a redirect): one
+// while the main frame's request is out, nothing shown since, is the server's, decided
+// there (it keeps its first step's initiator); any other waits for the interceptor, which
+// tells them apart too (the server's keeps its first request's kind, the script's is a
+// redirect, a new navigation with its initiator). A frame's navigations and addresses of
+// other schemes (the engine asks no server for those) are decided in
+// acceptNavigationRequest.
 class EnginePage : public QWebEnginePage {
  public:
   EnginePage(QWebEngineProfile* profile, WebPageHost& host, QObject* parent)
-      : QWebEnginePage(profile, parent), host_(host) {}
+      : QWebEnginePage(profile, parent), host_(host), interceptor_(*this) {
+    setUrlRequestInterceptor(&interceptor_);
+    connect(this, &QWebEnginePage::urlChanged, this, [this] { requestOut_ = false; });
+  }
+  ~EnginePage() override { setUrlRequestInterceptor(nullptr); }
+
+  // A load, reload or move in the history the host asked for.
+  void noteLoadAsked() { ++loadsAsked_; }
+
+  // The engine's load report, passed on unless its navigation waits for its decision.
+  void loading(const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) requestOut_ = false;
+    const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Waiting& w) { return w.navigation.url == info.url(); });
+    if (at == waiting_.end()) {
+      report(info);
+      return;
+    }
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+      at->started = info;
+      return;
+    }
+    // It ended before its request went out: decided without an initiator.
+    const Waiting waiting = *at;
+    waiting_.erase(at);
+    // A refused one's end is the host's to drop.
+    if (host_.pageNavigation(waiting.navigation) && waiting.started) report(*waiting.started);
+    report(info);
+  }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    return host_.pageNavigation(url, navigationTypeOf(type), isMainFrame);
+    PageNavigation navigation;
+    navigation.url = url;
+    navigation.type = navigationTypeOf(type);
+    navigation.isMainFrame = isMainFrame;
+    navigation.isRedirect = type == NavigationTypeRedirect;
+    // A server's redirect comes while the main frame's request is out and nothing has
+    // been shown since: decided here, where a refusal ends the navigation cleanly.
+    const bool serverRedirect = navigation.isRedirect && requestOut_;
+    if (isMainFrame && !serverRedirect && type != NavigationTypeBackForward &&
+        type != NavigationTypeReload && asksServer(url) && !withinDocument(url, type)) {
+      // Decided as its request goes out (decideRequest). A later navigation replaces it.
+      waiting_.removeIf([&](const Waiting& w) { return w.navigation.url == url; });
+      if (waiting_.size() >= kMaxWaiting) waiting_.removeFirst();
+      waiting_.append({navigation, std::nullopt});
+      return true;
+    }
+    return host_.pageNavigation(navigation);
   }
   bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& text,
                         QString* result) override {
@@ -92,7 +156,73 @@ class EnginePage : public QWebEnginePage {
   }
 
  private:
+  // The page's own interceptor, asked on the main thread for each request of the page.
+  class Interceptor : public QWebEngineUrlRequestInterceptor {
+   public:
+    explicit Interceptor(EnginePage& page) : page_(page) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+      if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        page_.requestOut_ = page_.decideRequest(info);
+      }
+    }
+
+   private:
+    EnginePage& page_;
+  };
+
+  struct Waiting {
+    PageNavigation navigation;
+    std::optional<QWebEngineLoadingInfo> started;
+  };
+  static constexpr qsizetype kMaxWaiting = 8;
+
+  static bool asksServer(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  }
+
+  bool withinDocument(const QUrl& url, NavigationType type) const {
+    return type != NavigationTypeFormSubmitted && url.hasFragment() &&
+           url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
+  }
+
+  // Whether the request goes out.
+  bool decideRequest(QWebEngineUrlRequestInfo& info) {
+    const auto at = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
+      return w.navigation.url == info.requestUrl();
+    });
+    if (at == waiting_.end()) return true;  // a redirect's, or decided already
+    Waiting waiting = *at;
+    waiting_.erase(at);
+    if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect) {
+      waiting.navigation.isRedirect = false;  // the document's script, not a server
+    }
+    if (!waiting.navigation.isRedirect) {
+      waiting.navigation.initiator = info.initiator().isValid() ? info.initiator() : QUrl();
+    }
+    const int loadsBefore = loadsAsked_;
+    if (host_.pageNavigation(waiting.navigation)) {
+      if (waiting.started) report(*waiting.started);
+      return true;
+    }
+    // Stopped before the request fails, so no error page takes the page's place; a page
+    // the host loaded instead, while it decided, goes on.
+    if (loadsAsked_ == loadsBefore) triggerAction(QWebEnginePage::Stop);
+    info.block(true);
+    return false;
+  }
+
+  void report(const QWebEngineLoadingInfo& info) {
+    host_.pageLoading(statusOf(info.status()), info.url(), info.errorCode(),
+                      domainOf(info.errorDomain()), info.errorString());
+  }
+
   WebPageHost& host_;
+  Interceptor interceptor_;
+  QList<Waiting> waiting_;
+  // Whether a main-frame request went out and no document was shown since.
+  bool requestOut_ = false;
+  int loadsAsked_ = 0;
 };
 
 // Tells the engine where its view stands on the screen after a widget above it moved (a
@@ -161,10 +291,7 @@ class Page : public WebPageBackend {
     // the desktop's opener, which would hand it to whatever program claims the scheme.
     page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     QObject::connect(page_, &QWebEnginePage::loadingChanged, relay_.get(),
-                     [&host](const QWebEngineLoadingInfo& info) {
-                       host.pageLoading(statusOf(info.status()), info.url(), info.errorCode(),
-                                        domainOf(info.errorDomain()), info.errorString());
-                     });
+                     [page = page_](const QWebEngineLoadingInfo& info) { page->loading(info); });
     QObject::connect(page_, &QWebEnginePage::loadProgress, relay_.get(),
                      [&host](int p) { host.pageProgress(p); });
     QObject::connect(page_, &QWebEnginePage::titleChanged, relay_.get(),
@@ -201,10 +328,19 @@ class Page : public WebPageBackend {
     if (view_) view_->setGeometry(rect);
   }
 
-  void load(const QUrl& url) override { page_->load(url); }
-  void setHtml(const QString& html, const QUrl& baseUrl) override { page_->setHtml(html, baseUrl); }
+  void load(const QUrl& url) override {
+    page_->noteLoadAsked();
+    page_->load(url);
+  }
+  void setHtml(const QString& html, const QUrl& baseUrl) override {
+    page_->noteLoadAsked();
+    page_->setHtml(html, baseUrl);
+  }
 
-  void trigger(Action action) override { page_->triggerAction(webAction(action)); }
+  void trigger(Action action) override {
+    if (action != Action::Stop) page_->noteLoadAsked();
+    page_->triggerAction(webAction(action));
+  }
   bool canTrigger(Action action) const override {
     return page_->action(webAction(action))->isEnabled();
   }
