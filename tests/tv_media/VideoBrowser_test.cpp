@@ -77,9 +77,11 @@ struct Browser {
     return b;
   }
   QString page(const QString& path) const { return fake.baseUrl() + path; }
+  // Decides a navigation as the engine hands it over: one of the main frame is taken as
+  // started by the page's own document, one of a frame as not.
   bool decide(ZEVWebView* b, const QString& url, NavigationType type, bool main = true) {
-    return b->webView_shouldStartLoadWithRequest_navigationType(*b->m_uiWebView(),
-                                                                {QUrl(url), main}, type);
+    return b->webView_shouldStartLoadWithRequest_navigationType(
+        *b->m_uiWebView(), {QUrl(url), main, main, main}, type);
   }
   // Loads through the browser and waits until the load finished.
   bool load(ZEVWebView* b, const QString& url) {
