@@ -772,9 +772,10 @@ void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
 // bound alone at 4.5 KB/s before a second host's picture of 40 KB; forty 8 MB pictures of
 // one /24 each reached through a redirect announcing an empty body, sent at 1 MB/s; four
 // hosts (four networks) each announcing its fair part of the bound (6.7 MB: the bound over
-// five sources) at 4,300 B/s; forty hosts on forty networks as the four above, then new
-// sources (each its own network, as the four above) asking one picture each, one, two or
-// five a second. Each row reports when the real host's last picture showed
+// five sources) at 4,300 B/s; forty hosts on forty networks holding the bound (each
+// announcing a forty-first of it, 16 KB at once, then 4,300 B/s) for 3 s before the real
+// host asks, then new sources (each its own network, as the four above) asking one picture
+// each, one, two or five a second. Each row reports when the real host's last picture showed
 // (`real_last_ms`), how many of the hostile loads were still unanswered then
 // (`hostile_waiting`), and the most bytes the decoder's bound held
 // (`decoder_peak_held_mb`); the hostile loads are cancelled after it.
@@ -835,7 +836,8 @@ std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
       break;
     case Hostile::FortyOfFortyNetworks:
       for (int i = 0; i < 40; ++i) {
-        add("127.1." + QByteArray::number(i) + ".1", {eightMb, 0, 0, 16 * 1024, 4300});
+        add("127.1." + QByteArray::number(i) + ".1",
+            {platform::ui::PictureDecoder::bound() / 41, 0, 0, 16 * 1024, 4300});
       }
       break;
     case Hostile::NewSources:
@@ -882,6 +884,16 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreE
       const int each = kind == Hostile::Trickling || kind == Hostile::OneFillingTheBound ? 4 : 1;
       for (const auto& server : hostile) {
         for (int i = 0; i < each; ++i) askHostile(*server);
+      }
+      if (kind == Hostile::FortyOfFortyNetworks) {
+        // The forty hold the room (each its part of the bound, as many as fit) for 3 s
+        // before the real host asks; its time counts from its ask.
+        QElapsedTimer filling;
+        filling.start();
+        while (filling.elapsed() < 3000) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
+        since.start();
       }
       if (moreEveryMs > 0) {
         more.startRepeating(moreEveryMs, [&] {
@@ -957,18 +969,10 @@ BENCHMARK(BM_FourHostsAtTheirFairPartThenTheRealHost)->Unit(benchmark::kMillisec
 BENCHMARK(BM_FortyNetworksTheRealHostThenNewSources)->Arg(0)->Arg(1)->Arg(2)->Arg(5)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// A server slow to its first byte: one 40 KB picture whose headers come after the row's
-// argument (ms); when it showed (`shown_ms`) and whether it failed.
-void BM_FirstByteAfter(benchmark::State& state) {
+// One picture of `server` asked for at a time: when it showed (`shown_ms`) and whether it
+// failed.
+void onePicture(benchmark::State& state, const PictureServer& server) {
   auto& cache = platform::ui::ImageCache::shared();
-  PictureServer::Pace pace;
-  pace.firstByteAfterMs = int(state.range(0));
-  static std::map<int, std::unique_ptr<PictureServer>> servers;
-  auto& server = servers[pace.firstByteAfterMs];
-  if (!server) {
-    server = std::make_unique<PictureServer>(
-        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}}, "127.0.12.1", pace);
-  }
   int round = 0;
   double shownMs = 0, failed = 0;
   Held worst;
@@ -979,7 +983,7 @@ void BM_FirstByteAfter(benchmark::State& state) {
     QElapsedTimer since;
     worst = worse(worst, measure([&](std::function<void()> answered) {
       since.start();
-      cache.loadImage(QUrl(server->baseUrl() + "/p/" + QString::number(round)), 0,
+      cache.loadImage(QUrl(server.baseUrl() + "/p/" + QString::number(round)), 0,
                       [&, answered](const QImage& image, const QString&, const QUrl&) {
                         shownMs = double(since.nsecsElapsed()) / 1e6;
                         failed += image.isNull();
@@ -991,14 +995,25 @@ void BM_FirstByteAfter(benchmark::State& state) {
   state.counters["shown_ms"] = shownMs;
   state.counters["failed"] = failed;
 }
+// A server slow to its first byte: one 40 KB picture whose headers come after the row's
+// argument (ms).
+void BM_FirstByteAfter(benchmark::State& state) {
+  PictureServer::Pace pace;
+  pace.firstByteAfterMs = int(state.range(0));
+  static std::map<int, std::unique_ptr<PictureServer>> servers;
+  auto& server = servers[pace.firstByteAfterMs];
+  if (!server) {
+    server = std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}}, "127.0.12.1", pace);
+  }
+  onePicture(state, *server);
+}
 BENCHMARK(BM_FirstByteAfter)->Arg(500)->Arg(1500)->Arg(1900)->Arg(2500)->Arg(4000)->Arg(8000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A slow link: one picture of 253 KB sent at a steady 6,000 B/s (above the rate floor),
-// its length announced (argument 0) or not (1: chunked); when it showed (`shown_ms`) and
-// whether it failed.
+// its length announced (argument 0) or not (1: chunked).
 void BM_PictureAt6KBps(benchmark::State& state) {
-  auto& cache = platform::ui::ImageCache::shared();
   const bool chunked = state.range(0) != 0;
   static std::map<bool, std::unique_ptr<PictureServer>> servers;
   auto& server = servers[chunked];
@@ -1010,27 +1025,7 @@ void BM_PictureAt6KBps(benchmark::State& state) {
         std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", noisePng(252)}},
         chunked ? "127.0.18.1" : "127.0.19.1", pace);
   }
-  int round = 0;
-  double shownMs = 0, failed = 0;
-  Held worst;
-  for (auto _ : state) {
-    cache.clearMemory();
-    cache.clearDisk();
-    ++round;
-    QElapsedTimer since;
-    worst = worse(worst, measure([&](std::function<void()> answered) {
-      since.start();
-      cache.loadImage(QUrl(server->baseUrl() + "/p/" + QString::number(round)), 0,
-                      [&, answered](const QImage& image, const QString&, const QUrl&) {
-                        shownMs = double(since.nsecsElapsed()) / 1e6;
-                        failed += image.isNull();
-                        answered();
-                      });
-    }));
-  }
-  report(state, worst);
-  state.counters["shown_ms"] = shownMs;
-  state.counters["failed"] = failed;
+  onePicture(state, *server);
 }
 BENCHMARK(BM_PictureAt6KBps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -302,6 +302,15 @@ struct PictureDecoder::State {
   // already downloaded is worth more than one not begun; and a crowd of sources, each
   // under its share, would make each other's bodies give way for ever). Answers the asks
   // given a room (their rooms counted).
+  // Gives `at` (of `queue`) its room: counted, and moved to `out`.
+  void give(std::map<QString, std::deque<Ask>>::iterator queue, std::deque<Ask>::iterator at,
+            std::vector<Ask>& out) {
+    hold(queue->first, at->bytes);
+    rooms[at->id] = {queue->first, at->bytes};
+    out.push_back(std::move(*at));
+    queue->second.erase(at);
+    if (queue->second.empty()) asks.erase(queue);
+  }
   // What a room its headers lowered frees goes to its own source's next ask first, when
   // it fits and takes the source past no share: a host whose small pictures were given a
   // room each (the most a picture may take, before its headers) goes on through it,
@@ -322,11 +331,7 @@ struct PictureDecoder::State {
       }
     }
     if (held + ask.bytes + std::max<qint64>(0, owed) > bound || pastShare(source, ask)) return out;
-    hold(source, ask.bytes);
-    rooms[ask.id] = {source, ask.bytes};
-    out.push_back(std::move(ask));
-    queue->second.pop_front();
-    if (queue->second.empty()) asks.erase(queue);
+    give(queue, queue->second.begin(), out);
     return out;
   }
   std::vector<Ask> grant() {
@@ -340,12 +345,7 @@ struct PictureDecoder::State {
           auto& [queue, at] = *claimed;
           if (held > 0 && held + at->bytes > bound) break;  // its rooms are still on their way
           claim.reset();
-          const QString source = queue->first;
-          hold(source, at->bytes);
-          rooms[at->id] = {source, at->bytes};
-          out.push_back(std::move(*at));
-          queue->second.erase(at);
-          if (queue->second.empty()) asks.erase(queue);
+          give(queue, at, out);
           continue;
         }
       }
@@ -410,11 +410,7 @@ struct PictureDecoder::State {
         break;
       }
       newestNext = !newestNext;
-      hold(source, ask.bytes);
-      rooms[ask.id] = {source, ask.bytes};
-      out.push_back(std::move(ask));
-      pick->second.pop_front();
-      if (pick->second.empty()) asks.erase(pick);
+      give(pick, pick->second.begin(), out);
     }
     return out;
   }
