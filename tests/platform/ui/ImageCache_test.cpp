@@ -771,7 +771,8 @@ TEST_F(ImageFixture, APictureEndedForItsPaceIsAskedAgainByTheNextLoad) {
 // picture may take, or each its fair part of the bound, at twice the floor), whether they
 // are four sources or one; the real host's four small pictures asked after them show
 // within a rate window and a little more: the hosts' rooms are taken back for the source
-// that waits (it holds less than they do), and they ask again.
+// that waits (it holds less than they do), and they ask again. New sources that keep
+// asking after the real host do not go before it: it waited longer.
 TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
   const QByteArray most(ImageCache::maxDownloadBytes(), 'x');
   // Four sources and the real host: each one's fair part is a fifth of the bound.
@@ -783,9 +784,12 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
     const char* name;
     bool oneSource;
     const QByteArray& body;
-  } cases[] = {{"four sources", false, most},
-               {"one source", true, most},
-               {"four sources, each at its fair part", false, fairPart}};
+    qint64 newcomerEveryMs;  // a new source asks for one picture this often (never when 0)
+  } cases[] = {{"four sources", false, most, 0},
+               {"one source", true, most, 0},
+               {"four sources, each at its fair part", false, fairPart, 0},
+               {"four sources, then two new sources a second", false, most, 500},
+               {"four sources, then five new sources a second", false, most, 200}};
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -799,12 +803,15 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
     const auto slowCame = [&client, sent, begun] {
       return client.requestsSent() - sent == 4 && client.answersBegun() - begun == 4;
     };
-    for (int i = 0; i < 4; ++i) {
+    int sources = 0;
+    const auto askSlow = [&] {
+      const int n = sources++;
       slow.push_back(cache.loadImage(
-          url(QStringLiteral("/slow/%1-%2").arg(row).arg(i)), 0,
+          url(QStringLiteral("/slow/%1-%2").arg(row).arg(n)), 0,
           [](const QImage&, const QString&, const QUrl&) {},
-          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(i)));
-    }
+          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(n)));
+    };
+    for (int i = 0; i < 4; ++i) askSlow();
     ASSERT_TRUE(hc::test::waitUntil([&] {
       return fake.count(QStringLiteral("/slow/%1-3").arg(row)) == 1 && slowCame();
     }));
@@ -825,70 +832,12 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
       for (const QString& path : asked) askedOfReal += real.count(path);
       return requestsCame() && shown == askedOfReal;
     };
-    const qint64 elapsed = stepUntil([&] { return shown == 4; }, 40'000, settled);
-    EXPECT_EQ(shown, 4);
-    EXPECT_LE(elapsed, 3000);
-    EXPECT_LE(PictureDecoder::shared().peakHeldBytes(), PictureDecoder::bound());
-    for (const auto token : slow) cache.cancel(token);
-    ASSERT_TRUE(hc::test::waitUntil([] {
-      return PictureDecoder::shared().heldBytes() == 0 &&
-             platform::net::HttpClient::shared().inFlight() == 0;
-    }));
-  }
-}
-
-// Hosts above the floor hold the bound, the real host asks for four pictures, and then new
-// sources keep asking, one picture each: the rooms go in turn, and none of the newcomers
-// goes before the real host, which waited longer, so its pictures show within a rate
-// window and a little more.
-TEST_F(ImageFixture, SourcesThatKeepArrivingDoNotGoBeforeOneThatWaitedLonger) {
-  const QByteArray most(ImageCache::maxDownloadBytes(), 'x');
-  fake.onPrefix("/slow/", [most](const hc::fakes::RecordedRequest&) {
-    return FakeAnswer::text(most, 200, "image/png").paced(1000, 100);
-  });
-  hc::fakes::WebServicesFake real;
-  real.onPrefix("/real/", [](const hc::fakes::RecordedRequest&) { return picture(2, 2); });
-  auto& cache = ImageCache::shared();
-  auto& client = platform::net::HttpClient::shared();
-  const struct {
-    const char* name;
-    qint64 newcomerEveryMs;
-  } cases[] = {{"two new sources a second", 500}, {"five new sources a second", 200}};
-  int row = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ++row;
-    std::vector<ImageCache::Token> slow;
-    int sources = 0;
-    const auto askSlow = [&] {
-      const int n = sources++;
-      slow.push_back(cache.loadImage(url(QStringLiteral("/slow/%1-%2").arg(row).arg(n)), 0,
-                                     [](const QImage&, const QString&, const QUrl&) {},
-                                     QStringLiteral("host%1.example").arg(n)));
-    };
-    const int sent = client.requestsSent(), begun = client.answersBegun();
-    for (int i = 0; i < 4; ++i) askSlow();
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      return client.requestsSent() - sent == 4 && client.answersBegun() - begun == 4;
-    }));
-    int shown = 0;
-    QStringList asked;
-    for (int i = 0; i < 4; ++i) {
-      asked << QStringLiteral("/real/%1-%2").arg(row).arg(i);
-      cache.loadImage(
-          QUrl(real.baseUrl() + asked.last()), 0,
-          [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); },
-          "real.example");
-    }
-    const auto requestsCame = everyRequestCame({&fake, &real});
-    const auto settled = [&] {
-      int askedOfReal = 0;
-      for (const QString& path : asked) askedOfReal += real.count(path);
-      return requestsCame() && shown == askedOfReal;
-    };
+    // The clock goes on in steps of 100 ms (a newcomer asking before a step when its time
+    // has come); after each, every request went out and came, and whatever the real host
+    // was asked for shows.
     qint64 elapsed = 0;
-    while (shown < 4 && elapsed < 20'000) {
-      if (elapsed % c.newcomerEveryMs == 0) askSlow();
+    while (shown < 4 && elapsed < 40'000) {
+      if (c.newcomerEveryMs && elapsed % c.newcomerEveryMs == 0) askSlow();
       drv::advance(100);
       elapsed += 100;
       int turns = 0;
