@@ -19,8 +19,9 @@
 // while the crowd still runs. And slow hosts before a real host's four small pictures (one
 // host trickling four pictures, fifty silent hosts, four hosts or forty of one /24 just
 // above the rate floor, one host filling the bound before a second host's 40 KB picture):
-// when the real host's show. And a picture whose server is slow to its first byte, and a
-// grid of 24 cells of one host on a slow link beside a plain Qt loader. Hosts meant as
+// when the real host's show. And a picture whose server is slow to its first byte, one
+// sent at 6,000 B/s with or without its length, and a grid of 24 cells of one host on a
+// slow link beside a plain Qt loader. Hosts meant as
 // different sources are on different /24s (a source is a host's domain or network).
 
 #include <arpa/inet.h>
@@ -273,12 +274,16 @@ class PictureServer {
   // `announced` bytes (none when negative), then `burst` bytes at once, then the body
   // comes at `bytesPerSecond`, or one byte every `everyMs` (none ever when both are 0),
   // until the client goes.
+  // A path under "/moved/" answers a redirect to the same name under "/p/" whose headers
+  // announce an empty body (Content-Length: 0), at once. A paced route's body is sent
+  // without a length (chunked) when `chunked`.
   struct Pace {
     qint64 announced = -1;
     int everyMs = 0;
     int firstByteAfterMs = 0;
     qint64 burst = 0;
     qint64 bytesPerSecond = 0;
+    bool chunked = false;
   };
   explicit PictureServer(std::vector<std::pair<QByteArray, QByteArray>> routes,
                          const char* address = "127.0.0.1", std::optional<Pace> pace = {})
@@ -366,6 +371,12 @@ class PictureServer {
       in.remove(0, end + 4);
       const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
       const QByteArray path = line.value(1);
+      if (path.startsWith("/moved/")) {
+        const QByteArray moved = "HTTP/1.1 302 Found\r\nLocation: /p/" + path.mid(7) +
+                                 "\r\nContent-Length: 0\r\n\r\n";
+        open = sendAll(fd, moved.constData(), moved.size());
+        continue;
+      }
       const QByteArray* body = nullptr;
       for (const auto& [prefix, bytes] : routes_) {
         if (path.startsWith(prefix)) body = &bytes;
@@ -378,8 +389,11 @@ class PictureServer {
         break;
       }
       if (pace_ && pace_->bytesPerSecond > 0) {
-        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                                  QByteArray::number(body->size()) + "\r\n\r\n";
+        const QByteArray answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" +
+            (pace_->chunked ? QByteArray("Transfer-Encoding: chunked")
+                            : "Content-Length: " + QByteArray::number(body->size())) +
+            "\r\n\r\n";
         open = sendAll(fd, answer.constData(), answer.size()) && sendPaced(fd, *body);
         continue;
       }
@@ -413,15 +427,23 @@ class PictureServer {
     }
     return !stopping_;
   }
-  // `body`: the burst at once, the rest at the pace, in tenths of a second.
+  // `body`: the burst at once, the rest at the pace, in tenths of a second (each step a
+  // chunk of its own when chunked).
   bool sendPaced(int fd, const QByteArray& body) {
+    const auto send = [&](qint64 from, qint64 n) {
+      if (!pace_->chunked) return sendAll(fd, body.constData() + from, n);
+      const QByteArray framed =
+          QByteArray::number(n, 16) + "\r\n" + body.mid(from, n) + "\r\n" +
+          (from + n >= body.size() ? QByteArray("0\r\n\r\n") : QByteArray());
+      return sendAll(fd, framed.constData(), framed.size());
+    };
     qint64 sent = std::min<qint64>(pace_->burst, body.size());
-    if (sent > 0 && !sendAll(fd, body.constData(), sent)) return false;
+    if (sent > 0 && !send(0, sent)) return false;
     const qint64 step = std::max<qint64>(1, pace_->bytesPerSecond / 10);
     while (sent < body.size()) {
       if (!waitUnlessClosed(fd, 100)) return false;
       const qint64 n = std::min(step, body.size() - sent);
-      if (!sendAll(fd, body.constData() + sent, n)) return false;
+      if (!send(sent, n)) return false;
       sent += n;
     }
     return true;
@@ -747,10 +769,27 @@ void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
 // hosts (four networks) whose pictures announce 8 MiB, send 16 KB at once and then
 // 4,300 B/s (above the rate floor); forty hosts of one /24 doing the same, one picture
 // each, with or without one more picture asked of them every second; one host filling the
-// bound alone at 4.5 KB/s before a second host's picture of 40 KB. Each row reports when
-// the real host's last picture showed (`real_last_ms`) and how many of the hostile loads
-// were still unanswered then (`hostile_waiting`); the hostile loads are cancelled after it.
-enum class Hostile { Trickling, FiftySilent, FourAboveTheFloor, FortyOfOneNetwork, OneFillingTheBound };
+// bound alone at 4.5 KB/s before a second host's picture of 40 KB; forty 8 MB pictures of
+// one /24 each reached through a redirect announcing an empty body, sent at 1 MB/s; four
+// hosts (four networks) each announcing its fair part of the bound (6.7 MB: the bound over
+// five sources) at 4,300 B/s; forty hosts on forty networks holding the bound (each
+// announcing a forty-first of it, 16 KB at once, then 4,300 B/s) for 3 s before the real
+// host asks, then new sources (each its own network, as the four above) asking one picture
+// each, one, two or five a second. Each row reports when the real host's last picture showed
+// (`real_last_ms`), how many of the hostile loads were still unanswered then
+// (`hostile_waiting`), and the most bytes the decoder's bound held
+// (`decoder_peak_held_mb`); the hostile loads are cancelled after it.
+enum class Hostile {
+  Trickling,
+  FiftySilent,
+  FourAboveTheFloor,
+  FortyOfOneNetwork,
+  OneFillingTheBound,
+  FortyThroughARedirect,
+  FourAtTheirFairPart,
+  FortyOfFortyNetworks,
+  NewSources,
+};
 std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
   static std::map<Hostile, std::vector<std::unique_ptr<PictureServer>>> made;
   auto& servers = made[kind];
@@ -780,17 +819,48 @@ std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
     case Hostile::OneFillingTheBound:
       add("127.0.11.1", {eightMb, 0, 0, 0, 4500});
       break;
+    case Hostile::FortyThroughARedirect:
+      for (int i = 0; i < 40; ++i) {
+        PictureServer::Pace pace;
+        pace.bytesPerSecond = 1'000'000;
+        servers.push_back(std::make_unique<PictureServer>(
+            std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", noiseBody()}},
+            ("127.0.13." + QByteArray::number(2 + i)).constData(), pace));
+      }
+      break;
+    case Hostile::FourAtTheirFairPart:
+      for (int i = 0; i < 4; ++i) {
+        add("127.0." + QByteArray::number(14 + i) + ".1",
+            {platform::ui::PictureDecoder::bound() / 5 - 1000, 0, 0, 16 * 1024, 4300});
+      }
+      break;
+    case Hostile::FortyOfFortyNetworks:
+      for (int i = 0; i < 40; ++i) {
+        add("127.1." + QByteArray::number(i) + ".1",
+            {platform::ui::PictureDecoder::bound() / 41, 0, 0, 16 * 1024, 4300});
+      }
+      break;
+    case Hostile::NewSources:
+      for (int i = 0; i < 60; ++i) {
+        add("127.2." + QByteArray::number(i) + ".1", {eightMb, 0, 0, 16 * 1024, 4300});
+      }
+      break;
   }
   return servers;
 }
-void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, bool oneMoreASecond = false) {
+// `moreEveryMs`: one more hostile picture asked every that many ms, of the hostile hosts in
+// turn, or of a new source each time (`newSources`).
+void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreEveryMs = 0,
+                                bool newSources = false) {
   auto& cache = platform::ui::ImageCache::shared();
   auto& hostile = hostileServers(kind);
   otherServer();
   // The real host's four small pictures, or the second host's one of 40 KB.
   const bool forty = kind == Hostile::OneFillingTheBound;
   const int realCount = forty ? 1 : 4;
-  double realLastMs = 0, hostileWaiting = 0;
+  auto* newcomers = newSources ? &hostileServers(Hostile::NewSources) : nullptr;
+  const QString path = kind == Hostile::FortyThroughARedirect ? "/moved/" : "/p/";
+  double realLastMs = 0, hostileWaiting = 0, decoderPeakMb = 0;
   int round = 0;
   Held worst;
   for (auto _ : state) {
@@ -803,18 +873,33 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, bool oneM
     platform::core::Timer more;
     const auto askHostile = [&](const PictureServer& server) {
       tokens.push_back(cache.loadImage(
-          QUrl(server.baseUrl() + "/p/" + QString::number(round * 1000 + asked++)),
+          QUrl(server.baseUrl() + path + QString::number(round * 1000 + asked++)),
           platform::ui::ImageRetryFailed,
           [&](const QImage&, const QString&, const QUrl&) { ++hostileAnswers; }));
     };
+    int newcomer = 0;
+    platform::ui::PictureDecoder::shared().resetPeakHeldBytes();
     worst = worse(worst, measure([&](std::function<void()> answered) {
       since.start();
       const int each = kind == Hostile::Trickling || kind == Hostile::OneFillingTheBound ? 4 : 1;
       for (const auto& server : hostile) {
         for (int i = 0; i < each; ++i) askHostile(*server);
       }
-      if (oneMoreASecond) {
-        more.startRepeating(1000, [&] { askHostile(*hostile[size_t(asked) % hostile.size()]); });
+      if (kind == Hostile::FortyOfFortyNetworks) {
+        // The forty hold the room (each its part of the bound, as many as fit) for 3 s
+        // before the real host asks; its time counts from its ask.
+        QElapsedTimer filling;
+        filling.start();
+        while (filling.elapsed() < 3000) {
+          QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
+        since.start();
+      }
+      if (moreEveryMs > 0) {
+        more.startRepeating(moreEveryMs, [&] {
+          askHostile(newcomers ? *(*newcomers)[size_t(newcomer++) % newcomers->size()]
+                                : *hostile[size_t(asked) % hostile.size()]);
+        });
       }
       for (int i = 0; i < realCount; ++i) {
         cache.loadImage(
@@ -833,6 +918,8 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, bool oneM
       }
     }));
     more.stop();
+    decoderPeakMb = std::max(
+        decoderPeakMb, double(platform::ui::PictureDecoder::shared().peakHeldBytes()) / (1 << 20));
     for (const auto token : tokens) cache.cancel(token);
     while (platform::ui::PictureDecoder::shared().heldBytes() > 0) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -841,6 +928,7 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, bool oneM
   report(state, worst);
   state.counters["real_last_ms"] = realLastMs;
   state.counters["hostile_waiting"] = hostileWaiting;
+  state.counters["decoder_peak_held_mb"] = decoderPeakMb;
 }
 void BM_TricklingHostThenTheRealHost(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::Trickling);
@@ -855,7 +943,19 @@ void BM_FortyHostsOfOneNetworkThenTheRealHost(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::FortyOfOneNetwork);
 }
 void BM_FortyHostsOfOneNetworkOneMoreASecond(benchmark::State& state) {
-  slowHostsBeforeTheRealHost(state, Hostile::FortyOfOneNetwork, true);
+  slowHostsBeforeTheRealHost(state, Hostile::FortyOfOneNetwork, 1000);
+}
+void BM_FortyThroughARedirectThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::FortyThroughARedirect);
+}
+void BM_FourHostsAtTheirFairPartThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, Hostile::FourAtTheirFairPart);
+}
+// The row's argument: new sources a second (0: none).
+void BM_FortyNetworksTheRealHostThenNewSources(benchmark::State& state) {
+  const int perSecond = int(state.range(0));
+  slowHostsBeforeTheRealHost(state, Hostile::FortyOfFortyNetworks,
+                             perSecond ? 1000 / perSecond : 0, true);
 }
 void BM_OneHostFillingTheBoundThenASecondHost(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::OneFillingTheBound);
@@ -864,19 +964,15 @@ BENCHMARK(BM_FourHostsAboveTheFloorThenTheRealHost)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_FortyHostsOfOneNetworkThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FortyHostsOfOneNetworkOneMoreASecond)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_OneHostFillingTheBoundThenASecondHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FortyThroughARedirectThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FourHostsAtTheirFairPartThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FortyNetworksTheRealHostThenNewSources)->Arg(0)->Arg(1)->Arg(2)->Arg(5)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// A server slow to its first byte: one 40 KB picture whose headers come after the row's
-// argument (ms); when it showed (`shown_ms`) and whether it failed.
-void BM_FirstByteAfter(benchmark::State& state) {
+// One picture of `server` asked for at a time: when it showed (`shown_ms`) and whether it
+// failed.
+void onePicture(benchmark::State& state, const PictureServer& server) {
   auto& cache = platform::ui::ImageCache::shared();
-  PictureServer::Pace pace;
-  pace.firstByteAfterMs = int(state.range(0));
-  static std::map<int, std::unique_ptr<PictureServer>> servers;
-  auto& server = servers[pace.firstByteAfterMs];
-  if (!server) {
-    server = std::make_unique<PictureServer>(
-        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}}, "127.0.12.1", pace);
-  }
   int round = 0;
   double shownMs = 0, failed = 0;
   Held worst;
@@ -887,7 +983,7 @@ void BM_FirstByteAfter(benchmark::State& state) {
     QElapsedTimer since;
     worst = worse(worst, measure([&](std::function<void()> answered) {
       since.start();
-      cache.loadImage(QUrl(server->baseUrl() + "/p/" + QString::number(round)), 0,
+      cache.loadImage(QUrl(server.baseUrl() + "/p/" + QString::number(round)), 0,
                       [&, answered](const QImage& image, const QString&, const QUrl&) {
                         shownMs = double(since.nsecsElapsed()) / 1e6;
                         failed += image.isNull();
@@ -899,8 +995,39 @@ void BM_FirstByteAfter(benchmark::State& state) {
   state.counters["shown_ms"] = shownMs;
   state.counters["failed"] = failed;
 }
+// A server slow to its first byte: one 40 KB picture whose headers come after the row's
+// argument (ms).
+void BM_FirstByteAfter(benchmark::State& state) {
+  PictureServer::Pace pace;
+  pace.firstByteAfterMs = int(state.range(0));
+  static std::map<int, std::unique_ptr<PictureServer>> servers;
+  auto& server = servers[pace.firstByteAfterMs];
+  if (!server) {
+    server = std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}}, "127.0.12.1", pace);
+  }
+  onePicture(state, *server);
+}
 BENCHMARK(BM_FirstByteAfter)->Arg(500)->Arg(1500)->Arg(1900)->Arg(2500)->Arg(4000)->Arg(8000)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A slow link: one picture of 253 KB sent at a steady 6,000 B/s (above the rate floor),
+// its length announced (argument 0) or not (1: chunked).
+void BM_PictureAt6KBps(benchmark::State& state) {
+  const bool chunked = state.range(0) != 0;
+  static std::map<bool, std::unique_ptr<PictureServer>> servers;
+  auto& server = servers[chunked];
+  if (!server) {
+    PictureServer::Pace pace;
+    pace.bytesPerSecond = 6000;
+    pace.chunked = chunked;
+    server = std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", noisePng(252)}},
+        chunked ? "127.0.18.1" : "127.0.19.1", pace);
+  }
+  onePicture(state, *server);
+}
+BENCHMARK(BM_PictureAt6KBps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A grid of one host: 24 cells of a 40 KB picture each, the host sending each connection
 // the row's argument in KB/s; the time to the last picture shown through the image cache

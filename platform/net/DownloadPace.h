@@ -1,9 +1,10 @@
 #pragma once
 // The bounds of a download's time: a deadline from when the request left, and a floor on
-// the pace its answer keeps once its first byte came.
+// the pace its answer keeps once its first body byte came.
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace platform::net {
 
@@ -21,10 +22,13 @@ struct DownloadPace {
     return received * 1000 >= minBytesPerSecond * elapsedMs;
   }
   // The deadline, from sending, of a download whose server announced `announced` bytes
-  // (none when negative): the deadline setting, and the time they take at the floor.
-  qint64 deadlineFor(qint64 announced) const {
-    if (announced <= 0 || minBytesPerSecond <= 0) return deadlineMs;
-    return deadlineMs + announced * 1000 / minBytesPerSecond;
+  // (none when negative) and has sent `received`: the deadline setting, and the time the
+  // larger of the two takes at the floor. So a body that keeps above the floor always
+  // arrives, whether its length was announced or not (chunked): what came buys more time.
+  qint64 deadlineFor(qint64 announced, qint64 received = 0) const {
+    const qint64 bytes = std::max(announced, received);
+    if (bytes <= 0 || minBytesPerSecond <= 0) return deadlineMs;
+    return deadlineMs + bytes * 1000 / minBytesPerSecond;
   }
 };
 

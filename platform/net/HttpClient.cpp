@@ -294,6 +294,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     connections_ = {
         QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
                          [this] {
+                           // A redirect about to be followed is not the answer: its
+                           // headers say nothing of the body to come.
+                           if (redirectFollowed()) return;
                            checkAnnouncedLength();
                            announceHeaders();
                          }),
@@ -362,9 +365,16 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     if (length.isValid() && length.toLongLong() > maxBytes_) tooLarge();
   }
 
+  // Whether the headers now in the reply are a redirect's that the client follows.
+  bool redirectFollowed() const {
+    if (!reply_ || !request_.followRedirects) return false;
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400 && reply_->hasRawHeader("Location");
+  }
+
   // The answer's headers have come: whoever asked hears it once.
   void announceHeaders() {
-    if (!reply_ || finished_ || headersAnnounced_) return;
+    if (!reply_ || finished_ || headersAnnounced_ || redirectFollowed()) return;
     headersAnnounced_ = true;
     if (const auto c = client_.lock()) ++c->begun;
     if (!request_.headersReceived) return;

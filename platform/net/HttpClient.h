@@ -81,7 +81,8 @@ struct HttpRequest {
   // six at once per host and port).
   std::function<void()> requestSent;
   // Called on the main thread once, when the answer's headers come (its first bytes):
-  // the announced length (-1 when the server announces none).
+  // the announced length (-1 when the server announces none). A redirect that is followed
+  // is not the answer: its headers are not reported.
   std::function<void(qint64 announced)> headersReceived;
 
   void setHeader(const QByteArray& name, const QByteArray& value);

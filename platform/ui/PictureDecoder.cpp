@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/AppContext.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -32,7 +33,8 @@ struct Job {
 struct Ask {
   PictureDecoder::AskId id = 0;
   quint64 order = 0;  // when it came
-  qint64 bytes = 0;
+  qint64 bytes = 0;  // (order: 0 for a download asking again, which waited before all)
+  qint64 askedMs = 0;  // the clock's time of the ask
   std::function<bool()> alive;
   PictureDecoder::Granted granted;
   // False for a download asking again after its room was taken back: it waits for room
@@ -69,13 +71,15 @@ struct PictureDecoder::State {
   std::vector<std::function<void()>> toTakeBack;
   quint64 nextAsk = 0;
   bool newestNext = false;  // whose turn the next room is: the newest ask's, or the oldest's
+  // Asks this close together came at once (a screen's asks): none of them waited longer.
+  static constexpr qint64 togetherMs = 100;
   qint64 bound = kDefaultMaxWaitingBytes;
   qint64 sourceShare = kDefaultMaxWaitingBytes / 2;  // one source's rooms while others wait
   std::vector<core::QueuePtr> workers;
   std::vector<int> idle;  // workers with no drain under way
   bool closed = false;
   std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
-  std::function<void(const QString& source)> beforeRead;
+  std::function<void(const QString& source, quint64 turn)> beforeRead;
 
   void hold(const QString& source, qint64 bytes) {
     held += bytes;
@@ -188,45 +192,64 @@ struct PictureDecoder::State {
     for (const auto& [source, queue] : asks) sources.insert(source);
     return sources.empty() ? bound : bound / qint64(sources.size());
   }
-  // The waiting ask that does not fit: when a source holding less than its fair share
-  // waits, rooms of sources holding more than theirs are taken back for it, as many as it
-  // needs, only rooms their holders mark as takeable (a download not yet sent, or one
-  // that has had its time: PictureDownload), the source furthest over its share first, its
-  // newest room first; none unless they free enough. The ask they are taken for is given
-  // the room first (`claim`). Among the sources that may claim, the one that asked last
-  // (what the screen in front wants: a crowd of new sources that asked before it would
-  // otherwise take rooms back from each other first), its oldest ask that may take back.
-  void takeBackForWaiting() {
+  // Whether `source` may have rooms taken back for it: it holds less than its fair part of
+  // the bound (rooms whose answer has not begun count nothing: they are the most a picture
+  // may take until their headers lower them).
+  qint64 answeredBy(const QString& source) const {
+    qint64 unanswered = 0;
+    for (const auto& [id, given] : rooms) {
+      if (given.source == source && !given.answered) unanswered += given.bytes;
+    }
+    return heldBy(source) - unanswered;
+  }
+  // The waiting ask that does not fit, `wanted` (the ask in turn), or else the ask of the
+  // source that has waited longest which may claim: when its source holds less than its
+  // fair part of the bound, rooms of sources holding more than it are taken back for it,
+  // as many as it needs, only rooms their holders mark as takeable (a download not yet
+  // sent, or one that has had its time: PictureDownload), the source holding the most
+  // first, its newest room first; none unless they free enough. So a crowd at its fair
+  // part each cannot keep a newcomer's first picture out for a whole deadline. The ask
+  // they are taken for is given the room first (`claim`).
+  void takeBackForWaiting(const QString& wantedSource, const Ask& wanted) {
     const qint64 share = fairShare();
+    const auto mayClaim = [&](const QString& source, const Ask& ask) {
+      return ask.mayTakeBack && answeredBy(source) < share;
+    };
     const Ask* claimant = nullptr;
     QString claimantSource;
-    quint64 newest = 0;
-    // What a source holds, for its claim: rooms whose answer has not begun count nothing
-    // (they are the most a picture may take until their headers lower them).
-    std::map<QString, qint64> unanswered;
-    for (const auto& [id, given] : rooms) {
-      if (!given.answered) unanswered[given.source] += given.bytes;
-    }
-    for (const auto& [source, queue] : asks) {
-      if (heldBy(source) - unanswered[source] >= share) continue;
-      const auto ask = std::find_if(queue.begin(), queue.end(),
-                                    [](const Ask& a) { return a.mayTakeBack; });
-      if (ask == queue.end()) continue;
-      quint64 last = 0;
-      for (const Ask& a : queue) last = std::max(last, a.mayTakeBack ? a.order : 0);
-      if (!claimant || last > newest) {
-        claimant = &*ask;
-        claimantSource = source;
-        newest = last;
+    if (mayClaim(wantedSource, wanted)) {
+      claimant = &wanted;
+      claimantSource = wantedSource;
+    } else {
+      // The source that has waited longest, unless it asked together with the newest.
+      const Ask* newest = nullptr;
+      QString newestSource;
+      for (const auto& [source, queue] : asks) {
+        const auto ask = std::find_if(queue.begin(), queue.end(),
+                                      [](const Ask& a) { return a.mayTakeBack; });
+        if (ask == queue.end() || !mayClaim(source, *ask)) continue;
+        if (!claimant || ask->order < claimant->order) {
+          claimant = &*ask;
+          claimantSource = source;
+        }
+        if (!newest || ask->order > newest->order) {
+          newest = &*ask;
+          newestSource = source;
+        }
+      }
+      if (claimant && claimant->askedMs + togetherMs > newest->askedMs) {
+        claimant = newest;
+        claimantSource = newestSource;
       }
     }
     if (!claimant) return;
+    const qint64 claimantHolds = answeredBy(claimantSource);
     std::map<QString, qint64> holding = heldBySource;
     std::vector<std::map<quint64, Given>::iterator> victims;
     qint64 total = held;
     while (total + claimant->bytes > bound) {
       auto victim = rooms.end();
-      qint64 furthest = 0;
+      qint64 most = 0;
       for (auto room = rooms.begin(); room != rooms.end(); ++room) {
         const Given& given = room->second;
         if (!given.takeable || given.takingBack || !given.takeBack ||
@@ -234,12 +257,12 @@ struct PictureDecoder::State {
             std::find(victims.begin(), victims.end(), room) != victims.end()) {
           continue;
         }
-        const qint64 over = holding[given.source] - share;
-        if (over <= 0) continue;
-        if (victim == rooms.end() || over > furthest ||
-            (over == furthest && room->first > victim->first)) {
+        const qint64 holds = holding[given.source];
+        if (holds <= claimantHolds && holds <= share) continue;
+        if (victim == rooms.end() || holds > most ||
+            (holds == most && room->first > victim->first)) {
           victim = room;
-          furthest = over;
+          most = holds;
         }
       }
       if (victim == rooms.end()) return;
@@ -252,6 +275,7 @@ struct PictureDecoder::State {
       toTakeBack.push_back(victim->second.takeBack);
     }
     claim = claimant->id;
+    newestNext = !newestNext;  // the next room is the other turn's
   }
   qint64 heldBy(const QString& source) const {
     const auto it = heldBySource.find(source);
@@ -267,15 +291,49 @@ struct PictureDecoder::State {
   // Gives rooms while they fit, in turn: a source whose room would take it past its share
   // while another source waits is passed over (unless every waiting source is past it:
   // then the order below alone decides, so room never lies idle); the waiting sources
-  // holding the fewest bytes are in turn (so a source holding rooms waits while one
-  // holding fewer waits), and the rooms they are given alternate between the source with
-  // the oldest ask (nobody waits for ever) and the source with the newest (what the screen
+  // holding less than their fair part of the bound are in turn before those holding it
+  // (and are alike however little each holds, so a host whose first pictures came is not
+  // put behind every newcomer holding nothing), and the rooms they are given alternate
+  // between the source that has waited longest (its oldest ask came first: no source that
+  // keeps arriving goes before it) and the source with the newest ask (what the screen
   // in front asked for last, not held behind a crowd that asked before it), each source's
-  // oldest ask first. The ask in
-  // turn that does not fit and those after it wait. Nothing gives way to an ask (a body
+  // oldest ask first. The ask in turn that does not fit and those after it wait, and rooms
+  // may be taken back for it (takeBackForWaiting). Nothing gives way to an ask (a body
   // already downloaded is worth more than one not begun; and a crowd of sources, each
   // under its share, would make each other's bodies give way for ever). Answers the asks
   // given a room (their rooms counted).
+  // Gives `at` (of `queue`) its room: counted, and moved to `out`.
+  void give(std::map<QString, std::deque<Ask>>::iterator queue, std::deque<Ask>::iterator at,
+            std::vector<Ask>& out) {
+    hold(queue->first, at->bytes);
+    rooms[at->id] = {queue->first, at->bytes};
+    out.push_back(std::move(*at));
+    queue->second.erase(at);
+    if (queue->second.empty()) asks.erase(queue);
+  }
+  // What a room its headers lowered frees goes to its own source's next ask first, when
+  // it fits and takes the source past no share: a host whose small pictures were given a
+  // room each (the most a picture may take, before its headers) goes on through it,
+  // rather than waiting for a turn or a room taken back for each picture.
+  // A claim under way keeps what it waits for: the room is given only when it fits beside
+  // the claim once the rooms being taken back for it have gone.
+  std::vector<Ask> grantOwn(const QString& source) {
+    std::vector<Ask> out;
+    const auto queue = asks.find(source);
+    if (closed || queue == asks.end()) return out;
+    Ask& ask = queue->second.front();
+    qint64 owed = 0;
+    if (claim) {
+      const auto claimed = findAsk(*claim);
+      if (claimed) owed += claimed->second->bytes;
+      for (const auto& [id, given] : rooms) {
+        if (given.takingBack) owed -= given.bytes;
+      }
+    }
+    if (held + ask.bytes + std::max<qint64>(0, owed) > bound || pastShare(source, ask)) return out;
+    give(queue, queue->second.begin(), out);
+    return out;
+  }
   std::vector<Ask> grant() {
     std::vector<Ask> out;
     while (!closed) {
@@ -287,48 +345,72 @@ struct PictureDecoder::State {
           auto& [queue, at] = *claimed;
           if (held > 0 && held + at->bytes > bound) break;  // its rooms are still on their way
           claim.reset();
-          const QString source = queue->first;
-          hold(source, at->bytes);
-          rooms[at->id] = {source, at->bytes};
-          out.push_back(std::move(*at));
-          queue->second.erase(at);
-          if (queue->second.empty()) asks.erase(queue);
+          give(queue, at, out);
           continue;
         }
       }
       const bool someWithinShare = std::any_of(asks.begin(), asks.end(), [this](const auto& a) {
         return !pastShare(a.first, a.second.front());
       });
-      auto pick = asks.end();
-      qint64 least = 0;
-      // Sources holding less than their fair part are alike here: a host whose first small
-      // pictures came takes turns with a crowd holding nothing, rather than after it.
-      const qint64 fair = fairShare();
-      for (auto it = asks.begin(); it != asks.end(); ++it) {
-        if (someWithinShare && pastShare(it->first, it->second.front())) continue;
-        const qint64 holding = std::min(heldBy(it->first), fair);
-        const bool better =
-            pick == asks.end() || holding < least ||
-            (holding == least && (newestNext ? it->second.back().order > pick->second.back().order
-                                             : it->second.front().order <
-                                                   pick->second.front().order));
-        if (!better) continue;
-        pick = it;
-        least = holding;
+      // What a source holds counts in eighths of its fair part (capped at the part), its
+      // rooms whose answer has not begun counting nothing (they are the most a picture may
+      // take until their headers lower them): a host whose first small pictures came, or
+      // are on their way, takes turns with a crowd holding nothing, rather than after it,
+      // while one holding rooms still waits behind one holding fewer.
+      const qint64 fair = std::max<qint64>(1, fairShare());
+      std::map<QString, qint64> unanswered;
+      for (const auto& [id, given] : rooms) {
+        if (!given.answered) unanswered[given.source] += given.bytes;
+      }
+      const auto newestFirst = [](const std::deque<Ask>& queue) -> const Ask* {
+        const Ask* newest = nullptr;
+        for (const Ask& a : queue) {
+          if (a.mayTakeBack && (!newest || a.order > newest->order)) newest = &a;
+        }
+        return newest;
+      };
+      const auto inTurn = [&](bool newestTurn) {
+        auto pick = asks.end();
+        qint64 least = 0;
+        for (auto it = asks.begin(); it != asks.end(); ++it) {
+          if (someWithinShare && pastShare(it->first, it->second.front())) continue;
+          const qint64 holding =
+              std::min(heldBy(it->first) - unanswered[it->first], fair) * 8 / fair;
+          bool better = pick == asks.end() || holding < least;
+          if (!better && holding == least) {
+            if (newestTurn) {
+              const Ask* mine = newestFirst(it->second);
+              const Ask* best = newestFirst(pick->second);
+              better = mine && (!best || mine->order > best->order);
+            } else {
+              better = it->second.front().order < pick->second.front().order;
+            }
+          }
+          if (!better) continue;
+          pick = it;
+          least = holding;
+        }
+        return pick;
+      };
+      auto pick = inTurn(newestNext);
+      if (!newestNext && pick != asks.end()) {
+        // A first ask that came together with the newest waited no longer than it.
+        const auto newest = inTurn(true);
+        const Ask& oldest = pick->second.front();
+        const Ask* latest = newest == asks.end() ? nullptr : newestFirst(newest->second);
+        if (oldest.mayTakeBack && latest && oldest.askedMs + togetherMs > latest->askedMs) {
+          pick = newest;
+        }
       }
       if (pick == asks.end()) break;
       const QString source = pick->first;
       Ask& ask = pick->second.front();
       if (held > 0 && held + ask.bytes > bound) {
-        takeBackForWaiting();
+        takeBackForWaiting(source, ask);
         break;
       }
       newestNext = !newestNext;
-      hold(source, ask.bytes);
-      rooms[ask.id] = {source, ask.bytes};
-      out.push_back(std::move(ask));
-      pick->second.pop_front();
-      if (pick->second.empty()) asks.erase(pick);
+      give(pick, pick->second.begin(), out);
     }
     return out;
   }
@@ -435,7 +517,8 @@ void PictureDecoder::Room::shrinkTo(qint64 bytes) {
     state->release(it->second.source, it->second.bytes - bytes);
     it->second.bytes = bytes;
     bytes_ = bytes;
-    grants = state->grant();
+    grants = state->grantOwn(it->second.source);
+    for (Ask& ask : state->grant()) grants.push_back(std::move(ask));
   }
   State::settle(state, std::move(grants), {});
 }
@@ -444,7 +527,8 @@ void PictureDecoder::Room::shrinkTo(qint64 bytes) {
 void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
   for (;;) {
     std::optional<Job> job;
-    std::function<void(const QString&)> before;
+    std::function<void(const QString&, quint64)> before;
+    quint64 turn = 0;
     {
       std::lock_guard lock(state->mutex);
       if (!state->closed) job = state->take();
@@ -453,8 +537,9 @@ void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
         return;
       }
       before = state->beforeRead;
+      turn = state->turn;
     }
-    if (before) before(job->source);
+    if (before) before(job->source, turn);
     QImage image = job->read(job->bytes);
     job->read = nullptr;
     const qint64 bytes = job->bytes.size();
@@ -529,6 +614,7 @@ int PictureDecoder::sourceSharePercent() {
 PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const QString& source,
                                               qint64 bytes, Granted granted, AskKind kind) {
   const qint64 limit = bound();
+  const qint64 now = core::clock().nowMs();
   Ask ask;
   ask.bytes = std::clamp<qint64>(bytes, 1, limit);  // a room the bound can always give
   ask.alive = std::move(alive);
@@ -542,7 +628,11 @@ PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const
     state_->bound = limit;
     state_->sourceShare = limit * sourceSharePercent() / 100;
     id = ask.id = ++state_->nextAsk;
-    ask.order = ++state_->arrivals;
+    // A download asking again after its room was taken back has waited since before any
+    // first ask now waiting: it comes first in the oldest's turn, and is no newcomer in the
+    // newest's.
+    ask.order = kind == AskKind::Again ? 0 : ++state_->arrivals;
+    ask.askedMs = now;
     // A download asking again after its room was taken back keeps its place before its
     // source's later asks.
     if (kind == AskKind::Again) {
@@ -633,7 +723,8 @@ int PictureDecoder::asksWaiting() const {
   return waiting;
 }
 
-void PictureDecoder::setBeforeRead(std::function<void(const QString& source)> hook) {
+void PictureDecoder::setBeforeRead(
+    std::function<void(const QString& source, quint64 turn)> hook) {
   std::lock_guard lock(state_->mutex);
   state_->beforeRead = std::move(hook);
 }

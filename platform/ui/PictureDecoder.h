@@ -161,8 +161,9 @@ class PictureDecoder {
 
  private:
   friend struct PictureDecoderTestApi;
-  // Runs on the reading thread before each read, given its source (tests hold reads).
-  void setBeforeRead(std::function<void(const QString& source)> hook);
+  // Runs on the reading thread before each read, given its source and the turn the decoder
+  // took it in (reads taken later have later turns; tests hold reads).
+  void setBeforeRead(std::function<void(const QString& source, quint64 turn)> hook);
   static void drain(std::shared_ptr<State> state, int worker);
   void start(std::function<bool()> alive, const QString& source, QByteArray bytes, ReadBytes read,
              Done done, Refused refused, RoomPtr room = {});

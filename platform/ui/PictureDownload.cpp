@@ -78,8 +78,9 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     }
     const quint64 attempt = ++attempt_;
     room_ = room;
-    sentMs_ = firstByteMs_ = -1;
+    sentMs_ = firstByteMs_ = announced_ = -1;
     received_ = 0;
+    answered_ = false;
     endedSlow_ = false;
     pace_ = picturePace();
     std::weak_ptr<Download> weak = weak_from_this();
@@ -93,11 +94,13 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     request.requestSent = [weak, attempt] {
       if (const auto d = weak.lock()) d->sent(attempt);
     };
+    // The headers the client reports are the answer's own (never a redirect's): the room
+    // follows the length they announce.
     request.headersReceived = [weak, attempt, announced, shrink](qint64 total) {
       if (shrink && total >= 0) {
         if (const auto r = announced.lock()) r->shrinkTo(total);
       }
-      if (const auto d = weak.lock()) d->firstByte(attempt, total);
+      if (const auto d = weak.lock()) d->headers(attempt, total);
     };
     request.downloadProgress = [weak, attempt, announced, shrink,
                                 progress = request_.downloadProgress](qint64 received,
@@ -106,8 +109,9 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
         if (const auto r = announced.lock()) r->shrinkTo(total);
       }
       if (const auto d = weak.lock(); d && d->attempt_ == attempt) {
+        d->headers(attempt, total);
         d->received_ = received;
-        d->firstByte(attempt, total);
+        if (received > 0) d->firstByte(attempt);
       }
       if (progress) progress(received, total);
     };
@@ -125,16 +129,24 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   // rate window.
   void sent(quint64 attempt) {
     if (attempt != attempt_ || sentMs_ >= 0) return;
-    auto& clock = core::clock();
-    sentMs_ = clock.nowMs();
+    sentMs_ = core::clock().nowMs();
     if (const auto room = room_.lock()) room->setTakeable(false);
-    std::weak_ptr<Download> weak = weak_from_this();
-    deadline_ = clock.schedule(pace_.deadlineMs, 0, [weak, attempt] {
-      if (const auto d = weak.lock()) d->check(attempt, true);
-    });
+    armDeadline(attempt);
     makeTakeableAfter(attempt, pace_.windowMs);
   }
 
+  // The deadline as what is known now makes it: from sending, grown by the time the
+  // announced length, or the bytes come so far when more, take at the floor.
+  void armDeadline(quint64 attempt) {
+    auto& clock = core::clock();
+    if (deadline_) clock.cancel(deadline_);
+    const qint64 left =
+        std::max<qint64>(0, sentMs_ + pace_.deadlineFor(announced_, received_) - clock.nowMs());
+    std::weak_ptr<Download> weak = weak_from_this();
+    deadline_ = clock.schedule(left, 0, [weak, attempt] {
+      if (const auto d = weak.lock()) d->check(attempt, true);
+    });
+  }
   void makeTakeableAfter(quint64 attempt, qint64 ms) {
     auto& clock = core::clock();
     if (takeable_) clock.cancel(takeable_);
@@ -147,22 +159,25 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     });
   }
 
-  // The answer's first bytes came: the floor counts from now, and the deadline grows by
-  // the time the announced length takes at the floor.
-  void firstByte(quint64 attempt, qint64 announced) {
-    if (attempt != attempt_ || firstByteMs_ >= 0) return;
+  // The answer's headers came: the room's holder has its answer, and the deadline grows
+  // by the time the announced length takes at the floor.
+  void headers(quint64 attempt, qint64 announced) {
+    if (attempt != attempt_ || answered_) return;
     if (sentMs_ < 0) sent(attempt);
+    answered_ = true;
+    announced_ = announced;
+    if (const auto room = room_.lock()) room->markAnswered();
+    if (announced > 0) armDeadline(attempt);
+  }
+
+  // The body's first bytes came: the floor counts from now (a server that sends its
+  // headers at once and its body later loses nothing; the wait for the body is the
+  // request's idle time-out's and the deadline's).
+  void firstByte(quint64 attempt) {
+    if (attempt != attempt_ || firstByteMs_ >= 0) return;
     auto& clock = core::clock();
     firstByteMs_ = clock.nowMs();
-    if (const auto room = room_.lock()) room->markAnswered();
     std::weak_ptr<Download> weak = weak_from_this();
-    if (announced > 0) {
-      if (deadline_) clock.cancel(deadline_);
-      const qint64 left = std::max<qint64>(0, sentMs_ + pace_.deadlineFor(announced) - firstByteMs_);
-      deadline_ = clock.schedule(left, 0, [weak, attempt] {
-        if (const auto d = weak.lock()) d->check(attempt, true);
-      });
-    }
     window_ = clock.schedule(pace_.windowMs, pace_.windowMs, [weak, attempt] {
       if (const auto d = weak.lock()) d->check(attempt, false);
     });
@@ -171,8 +186,13 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   // Ends the download past its deadline or under the floor.
   void check(quint64 attempt, bool deadline) {
     if (attempt != attempt_ || endedSlow_) return;
-    const qint64 elapsed = core::clock().nowMs() - firstByteMs_;
-    if (!deadline && pace_.keepsTo(received_, elapsed)) return;
+    const qint64 now = core::clock().nowMs();
+    if (deadline) {
+      // What came since the deadline was set may have bought more time.
+      if (now < sentMs_ + pace_.deadlineFor(announced_, received_)) return armDeadline(attempt);
+    } else if (pace_.keepsTo(received_, now - firstByteMs_)) {
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) return;
@@ -259,6 +279,8 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   qint64 sentMs_ = -1;
   qint64 firstByteMs_ = -1;
   qint64 received_ = 0;
+  qint64 announced_ = -1;
+  bool answered_ = false;
 };
 
 }  // namespace

@@ -14,10 +14,12 @@
 // the answer's first byte, which the request's idle time-out (HttpRequest::timeoutMs)
 // bounds from when the request went out. It ends as timed out at its deadline
 // ("images.downloadDeadlineMs" from when the request was sent, plus the time the length
-// its server announced takes at the rate floor, so a picture that keeps to the floor
-// always arrives), or at a check every "images.downloadRateWindowMs" from its first byte
-// that finds fewer bytes come since then than the floor ("images.downloadMinBytesPerSecond")
-// asks for. Either way its room goes back at once; the answer says so (endedForPace).
+// its server announced, or the bytes come so far when more, take at the rate floor, so a
+// picture that keeps to the floor always arrives, its length announced or not), or at a
+// check every "images.downloadRateWindowMs" from its body's first byte that finds fewer
+// bytes come since then than the floor ("images.downloadMinBytesPerSecond") asks for.
+// Either way its room goes back at once; the answer says so (endedForPace). The room is
+// lowered to the length the answer's own headers announce (never a redirect's).
 //
 // Its room may be taken back (PictureDecoder::Room::whenTakenBack) once it has held it a
 // rate window without being sent, or a rate window after it was sent: the download ends

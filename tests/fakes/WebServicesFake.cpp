@@ -254,6 +254,18 @@ FakeAnswer FakeAnswer::paced(qint64 bytes, qint64 everyMs) const {
   return a;
 }
 
+FakeAnswer FakeAnswer::chunked() const {
+  FakeAnswer a = *this;
+  a.paceChunked = true;
+  return a;
+}
+
+FakeAnswer FakeAnswer::bodyAfter(qint64 ms) const {
+  FakeAnswer a = *this;
+  a.paceFromMs = ms;
+  return a;
+}
+
 FakeAnswer FakeAnswer::withHeader(const QByteArray& name, const QByteArray& value) const {
   FakeAnswer a = *this;
   a.headers.append({name, value});
@@ -461,24 +473,38 @@ void WebServicesFake::respond(QTcpSocket* socket, const RecordedRequest& request
         }));
     return;
   }
-  out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+  const bool paced = a.paceBytes > 0 && a.paceEveryMs > 0 && request.method != "HEAD";
+  if (paced && a.paceChunked) {
+    out += "Transfer-Encoding: chunked\r\n";
+  } else {
+    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+  }
   out += "Connection: keep-alive\r\n\r\n";
-  if (a.paceBytes > 0 && a.paceEveryMs > 0 && request.method != "HEAD") {
+  if (paced) {
     socket->write(out);
     ++answersWritten_;
     QPointer<QTcpSocket> guarded(socket);
     auto sent = std::make_shared<qint64>(0);
     auto timer = std::make_shared<quint64>(0);
+    auto ticks = std::make_shared<qint64>(0);
     *timer = platform::core::clock().schedule(
         a.paceEveryMs, a.paceEveryMs,
-        [guarded, body = a.body, bytes = a.paceBytes, sent, timer, written = bodyBytesShared_] {
+        [guarded, body = a.body, bytes = a.paceBytes, every = a.paceEveryMs, from = a.paceFromMs,
+         chunked = a.paceChunked, sent, timer, ticks, written = bodyBytesShared_] {
           if (!guarded || guarded->state() != QAbstractSocket::ConnectedState ||
               *sent >= body.size()) {
             platform::core::clock().cancel(*timer);
             return;
           }
+          if (++*ticks * every < from) return;
           const QByteArray chunk = body.mid(*sent, bytes);
-          guarded->write(chunk);
+          if (chunked) {
+            QByteArray framed = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            if (*sent + chunk.size() >= body.size()) framed += "0\r\n\r\n";
+            guarded->write(framed);
+          } else {
+            guarded->write(chunk);
+          }
           *sent += chunk.size();
           *written += chunk.size();
         });

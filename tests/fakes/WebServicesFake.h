@@ -80,6 +80,10 @@ struct FakeAnswer {
   // every `paceEveryMs` of platform-clock time.
   qint64 paceBytes = 0;
   qint64 paceEveryMs = 0;
+  // Paced, sent chunked: no length announced.
+  bool paceChunked = false;
+  // Paced: no body byte before this much platform-clock time after the headers.
+  qint64 paceFromMs = 0;
 
   static FakeAnswer json(const QJsonValue& value, int status = 200);
   static FakeAnswer text(const QByteArray& body, int status = 200,
@@ -94,6 +98,11 @@ struct FakeAnswer {
   FakeAnswer after(qint64 ms) const;
   // This answer's body sent `bytes` at a time every `everyMs` (a slow link).
   FakeAnswer paced(qint64 bytes, qint64 everyMs) const;
+  // Paced, with no length announced (Transfer-Encoding: chunked, a chunk a step).
+  FakeAnswer chunked() const;
+  // Paced, its first body bytes `ms` after its headers (a server that sends its headers
+  // at once and its body later).
+  FakeAnswer bodyAfter(qint64 ms) const;
   FakeAnswer withHeader(const QByteArray& name, const QByteArray& value) const;
 };
 

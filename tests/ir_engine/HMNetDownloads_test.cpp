@@ -24,6 +24,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Settings.h"
+#include "platform/net/HttpClient.h"
 
 using hc::fakes::FakeAnswer;
 using hc::fakes::WebServicesFake;
@@ -191,6 +192,40 @@ TEST_F(IrDownloads, AStalledDownloadTimesOutOnTheClock) {
     hc::test::processEvents();
   }
   EXPECT_EQ(results, QList<bool>{false});
+}
+
+// A code set asked for while its host's six connections are busy waits in the client's
+// queue; its deadline counts from when it goes out, so the wait costs it nothing.
+TEST_F(IrDownloads, ADownloadWaitingForItsHostsConnectionsKeepsItsWholeDeadline) {
+  platform::core::Settings::shared().override("ir.downloadDeadlineMs", 3000);
+  // Six answers of one byte, sent 4 s after their headers, hold the host's connections.
+  fake.onPrefix("/busy/", [](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text("x").paced(1, 4000);
+  });
+  auto busyDone = std::make_shared<int>(0);
+  std::vector<platform::net::HttpTaskPtr> busy;
+  for (int i = 0; i < 6; ++i) {
+    platform::net::HttpRequest request;
+    request.url = QUrl(fake.baseUrl() + QStringLiteral("/busy/%1").arg(i));
+    busy.push_back(platform::net::HttpClient::shared().send(
+        request, platform::core::mainQueue(),
+        [busyDone](const platform::net::HttpResponse&) { ++*busyDone; }));
+  }
+  ASSERT_TRUE(hc::test::waitUntil([&] { return fake.requests().size() == 6; }));
+  fake.on("/duro/code_set/1099", FakeAnswer::file(codeSetFile("1099"), "a.bin"));
+  auto results = std::make_shared<QList<bool>>();
+  HMNetCodeDownload::sharedInstance()->requestCodeDownload_withBlock(
+      "1099", [results](bool ok) { *results << ok; });
+  for (int second = 1; second <= 3; ++second) {
+    hc::test::advance(1000);
+    hc::test::processEvents();
+  }
+  EXPECT_EQ(fake.count("/duro/code_set/1099"), 0);
+  EXPECT_TRUE(results->isEmpty());
+  hc::test::advance(1000);
+  ASSERT_TRUE(hc::test::waitUntil([&] { return !results->isEmpty() && *busyDone == 6; }));
+  EXPECT_EQ(*results, QList<bool>{true});
+  EXPECT_EQ(fake.count("/duro/code_set/1099"), 1);
 }
 
 TEST_F(IrDownloads, EachRequestGetsItsOwnCompletion) {

@@ -518,6 +518,39 @@ TEST_F(ImageFixture, ADownloadOutsideTheCacheWaitsForRoomInTheSameBound) {
   ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.heldBytes() == 0; }));
 }
 
+// Pictures reached through a redirect that announces an empty body: the redirect's
+// headers are not the picture's, so the rooms stay as large as the pictures may be, and
+// no more start than the bound holds while the first bodies wait for their reads.
+TEST_F(ImageFixture, ARoomFollowsTheAnswerNotARedirectOnTheWay) {
+  const QByteArray atCap = pictureAtTheCaps();
+  const qint64 bound = boundWaitingBytesTo(2, atCap);
+  fake.onPrefix("/moved/", [this](const hc::fakes::RecordedRequest& request) {
+    return FakeAnswer::text("", 302).withHeader(
+        "Location", url("/p/" + request.path.section('/', -1)).toEncoded());
+  });
+  fake.onPrefix("/p/", [atCap](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(atCap, 200, "image/png");
+  });
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  int shown = 0;
+  for (int i = 0; i < 6; ++i) {
+    ImageCache::shared().loadImage(
+        url(QStringLiteral("/moved/%1.png").arg(i)), 0,
+        [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); });
+  }
+  ASSERT_TRUE(held.waitStarted(2));
+  const auto settled = everyRequestCame({&fake});
+  ASSERT_TRUE(hc::test::waitUntil(settled));
+  int bodies = 0;
+  for (int i = 0; i < 6; ++i) bodies += fake.count(QStringLiteral("/p/%1.png").arg(i));
+  EXPECT_EQ(bodies, 2);
+  EXPECT_EQ(decoder.asksWaiting(), 4);
+  held.release();
+  ASSERT_TRUE(hc::test::waitUntil([&] { return shown == 6; }));
+  EXPECT_LE(decoder.peakHeldBytes(), bound);
+}
+
 // Thirty sources ask for one picture each, as large as a picture may be, and the bound
 // holds four; then another source's four pictures of the same size are asked for, and
 // one of them is cancelled while it waits. The crowd waits to start (four downloads at
@@ -636,34 +669,51 @@ TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
 }
 
 // A download's pace counts from what its server could use: the rate floor from the
-// answer's first byte (a server slow to begin is left to the request's idle time-out),
-// the deadline from when the request went out (not while it waited for one of its host's
-// six connections), grown by the time its announced length takes at the floor. Every
-// picture of each row shows, asked of its server once.
+// body's first byte (a server slow to begin, or one that sends its headers at once and
+// its body later, is left to the request's idle time-out), the deadline from when the
+// request went out (not while it waited for one of its host's six connections), grown by
+// the time its announced length, or what came when more, takes at the floor (a body
+// without a length that keeps above the floor arrives too). Every picture of each row
+// shows, asked of its server once.
 TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
   auto& settings = platform::core::Settings::shared();
   ASSERT_EQ(picturePace().minBytesPerSecond, 4096);
+  const QByteArray slowBody = noisePng(100);
   const struct {
     const char* name;
     qint64 deadlineMs;
     int pictures;
     FakeAnswer answer;
+    std::optional<FakeAnswer> last;  // the last picture's answer, when not `answer`
   } cases[] = {
       {"the first byte after 2.5 s", 30'000, 1, picture(2, 2).after(2500)},
       {"the first byte after 8 s", 30'000, 1, picture(2, 2).after(8000)},
+      {"the headers at once, the body after 2.5 s", 30'000, 1, picture(2, 2).paced(1 << 20, 2500)},
+      {"the headers at once, the body after 4 s", 30'000, 1, picture(2, 2).paced(1 << 20, 4000)},
+      {"the headers at once, the body after 8 s", 30'000, 1, picture(2, 2).paced(1 << 20, 8000)},
+      {"the headers at once, then 6 KB/s after 1.5 s", 30'000, 1,
+       FakeAnswer::text(slowBody, 200, "image/png").paced(600, 100).bodyAfter(1500)},
       {"400 KB at 6 KB/s, past the deadline", 30'000, 1,
        FakeAnswer::text(noisePng(320), 200, "image/png").paced(600, 100)},
+      {"253 KB at 6 KB/s without a length, past the deadline", 30'000, 1,
+       FakeAnswer::text(noisePng(252), 200, "image/png").paced(600, 100).chunked()},
       {"five seconds at twice the floor, past a deadline of three", 3000, 1,
        FakeAnswer::text(noisePng(100), 200, "image/png").paced(800, 100)},
       {"twelve behind the host's six connections at twice the floor", 3000, 12,
        FakeAnswer::text(noisePng(72), 200, "image/png").paced(800, 100)},
+      {"a small one behind the host's six connections, past a deadline of three", 3000, 7,
+       FakeAnswer::text(slowBody, 200, "image/png").paced(500, 100), picture(2, 2)},
   };
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     settings.override("images.downloadDeadlineMs", c.deadlineMs);
     const QString prefix = QStringLiteral("/row%1/").arg(++row);
-    fake.onPrefix(prefix, [answer = c.answer](const hc::fakes::RecordedRequest&) { return answer; });
+    const QString lastPath = prefix + QString::number(c.pictures - 1);
+    fake.onPrefix(prefix, [answer = c.answer, last = c.last,
+                           lastPath](const hc::fakes::RecordedRequest& request) {
+      return last && request.path == lastPath ? *last : answer;
+    });
     int shown = 0;
     QStringList errors;
     const auto settled = everyByteCame(fake);
@@ -688,20 +738,25 @@ TEST_F(ImageFixture, APicturesPaceCountsFromWhatItsServerCouldUse) {
   }
 }
 
+
 // A picture ended for its pace (a slow link is no broken picture) is asked of its server
 // again by the next load; ended so once more before it showed, it is remembered as a
 // failure for a while.
 TEST_F(ImageFixture, APictureEndedForItsPaceIsAskedAgainByTheNextLoad) {
-  fake.on("/silent.png", FakeAnswer::trickled(-1, 0));
-  const auto settled = everyByteCame(fake);
+  // A byte a second, without a length: under the floor.
+  fake.on("/silent.png", FakeAnswer::trickled(-1, 1000));
   const auto load = [&] {
+    // Counted from now: bytes the last connection was sent as it closed never come.
+    const auto settled = everyByteCame(fake);
     std::optional<QString> error;
     ImageCache::shared().loadImage(url("/silent.png"), 0,
                                    [&](const QImage&, const QString& e, const QUrl&) { error = e; });
     const qsizetype before = fake.requests().size();
     EXPECT_TRUE(hc::test::waitUntil(
         [&] { return error.has_value() || (fake.requests().size() > before && settled()); }));
-    stepUntil([&] { return error.has_value(); }, 10'000, settled);
+    // Once it ended, the byte its server sent as it closed never comes.
+    stepUntil([&] { return error.has_value(); }, 10'000,
+              [&] { return error.has_value() || settled(); });
     return error.value_or(QString());
   };
   EXPECT_EQ(load(), "The picture came too slowly.");
@@ -712,38 +767,51 @@ TEST_F(ImageFixture, APictureEndedForItsPaceIsAskedAgainByTheNextLoad) {
   EXPECT_EQ(fake.count("/silent.png"), 2);
 }
 
-// Hosts that keep above the floor hold the whole bound (four downloads announcing the most
-// a picture may take, at twice the floor), whether they are four sources or one; the real
-// host's four small pictures asked after them show within a rate window and a little
-// more: the hosts' rooms are taken back for the source that waits, and they ask again.
+// Hosts that keep above the floor hold the bound (four downloads announcing the most a
+// picture may take, or each its fair part of the bound, at twice the floor), whether they
+// are four sources or one; the real host's four small pictures asked after them show
+// within a rate window and a little more: the hosts' rooms are taken back for the source
+// that waits (it holds less than they do), and they ask again. New sources that keep
+// asking after the real host do not go before it: it waited longer.
 TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
-  const QByteArray body(ImageCache::maxDownloadBytes(), 'x');
-  fake.onPrefix("/slow/", [body](const hc::fakes::RecordedRequest&) {
-    return FakeAnswer::text(body, 200, "image/png").paced(1000, 100);
-  });
+  const QByteArray most(ImageCache::maxDownloadBytes(), 'x');
+  // Four sources and the real host: each one's fair part is a fifth of the bound.
+  const QByteArray fairPart(PictureDecoder::bound() / 5 - 1000, 'x');
   hc::fakes::WebServicesFake real;
   real.onPrefix("/real/", [](const hc::fakes::RecordedRequest&) { return picture(2, 2); });
   auto& cache = ImageCache::shared();
   const struct {
     const char* name;
     bool oneSource;
-  } cases[] = {{"four sources", false}, {"one source", true}};
+    const QByteArray& body;
+    qint64 newcomerEveryMs;  // a new source asks for one picture this often (never when 0)
+  } cases[] = {{"four sources", false, most, 0},
+               {"one source", true, most, 0},
+               {"four sources, each at its fair part", false, fairPart, 0},
+               {"four sources, then two new sources a second", false, most, 500},
+               {"four sources, then five new sources a second", false, most, 200}};
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ++row;
+    fake.onPrefix("/slow/", [body = c.body](const hc::fakes::RecordedRequest&) {
+      return FakeAnswer::text(body, 200, "image/png").paced(1000, 100);
+    });
     std::vector<ImageCache::Token> slow;
     auto& client = platform::net::HttpClient::shared();
     const int sent = client.requestsSent(), begun = client.answersBegun();
     const auto slowCame = [&client, sent, begun] {
       return client.requestsSent() - sent == 4 && client.answersBegun() - begun == 4;
     };
-    for (int i = 0; i < 4; ++i) {
+    int sources = 0;
+    const auto askSlow = [&] {
+      const int n = sources++;
       slow.push_back(cache.loadImage(
-          url(QStringLiteral("/slow/%1-%2").arg(row).arg(i)), 0,
+          url(QStringLiteral("/slow/%1-%2").arg(row).arg(n)), 0,
           [](const QImage&, const QString&, const QUrl&) {},
-          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(i)));
-    }
+          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(n)));
+    };
+    for (int i = 0; i < 4; ++i) askSlow();
     ASSERT_TRUE(hc::test::waitUntil([&] {
       return fake.count(QStringLiteral("/slow/%1-3").arg(row)) == 1 && slowCame();
     }));
@@ -764,7 +832,17 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
       for (const QString& path : asked) askedOfReal += real.count(path);
       return requestsCame() && shown == askedOfReal;
     };
-    const qint64 elapsed = stepUntil([&] { return shown == 4; }, 40'000, settled);
+    // The clock goes on in steps of 100 ms (a newcomer asking before a step when its time
+    // has come); after each, every request went out and came, and whatever the real host
+    // was asked for shows.
+    qint64 elapsed = 0;
+    while (shown < 4 && elapsed < 40'000) {
+      if (c.newcomerEveryMs && elapsed % c.newcomerEveryMs == 0) askSlow();
+      drv::advance(100);
+      elapsed += 100;
+      int turns = 0;
+      ASSERT_TRUE(hc::test::waitUntil([&] { return ++turns > 2 && settled(); }));
+    }
     EXPECT_EQ(shown, 4);
     EXPECT_LE(elapsed, 3000);
     EXPECT_LE(PictureDecoder::shared().peakHeldBytes(), PictureDecoder::bound());
@@ -795,7 +873,8 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
   } cases[] = {
       {"cancelled", 0, 0, 1000, 1000},
       {"past its deadline", 0, 0, 0, 10'000},
-      {"under the floor", 4096, 1000, 0, 2000},
+      // The floor's first window counts from the body's first byte (at 1 s).
+      {"under the floor", 4096, 1000, 0, 3000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -811,13 +890,17 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
     // Its time counts from its sending and its headers: waited for before the clock moves.
     ASSERT_TRUE(hc::test::waitUntil(settled));
     waiting.setImageWithURL(url(smallPath));
-    drv::advance(c.cancelAt ? c.cancelAt : c.freedAt - 500);
+    // In steps, each byte the slow host sends taken before the clock moves on (once it
+    // ended and the waiting picture shows, the byte sent as it closed never comes).
+    const auto never = [] { return false; };
+    const auto settledOrShown = [&] { return !waiting.image().isNull() || settled(); };
+    stepUntil(never, c.cancelAt ? c.cancelAt : c.freedAt - 500, settledOrShown);
     if (c.cancelAt) {
       slow.setImageWithURL(QUrl());
     } else {
       hc::test::processEvents();
       EXPECT_TRUE(waiting.image().isNull());
-      drv::advance(500);
+      stepUntil(never, 500, settledOrShown);
     }
     ASSERT_TRUE(hc::test::waitUntil([&] { return !waiting.image().isNull(); }));
     EXPECT_EQ(waiting.image().size(), QSizeF(1, 1));
@@ -837,8 +920,12 @@ TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
   using Rooms = std::vector<PictureDecoder::RoomPtr>;
   Rooms slow, real, crowd;
   const auto ask = [&](const char* source, qint64 units, Rooms& into) {
+    // Each room stands for a download whose answer has begun (its size is known).
     return decoder.askRoom({}, QString::fromLatin1(source), units * unit,
-                           [&into](PictureDecoder::RoomPtr room) { into.push_back(room); });
+                           [&into](PictureDecoder::RoomPtr room) {
+                             room->markAnswered();
+                             into.push_back(room);
+                           });
   };
   const struct {
     const char* name;

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QStringList>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -20,7 +21,8 @@
 
 namespace platform::ui {
 struct PictureDecoderTestApi {
-  static void setBeforeRead(PictureDecoder& decoder, std::function<void(const QString&)> hook) {
+  static void setBeforeRead(PictureDecoder& decoder,
+                            std::function<void(const QString&, quint64)> hook) {
     decoder.setBeforeRead(std::move(hook));
   }
 };
@@ -29,16 +31,18 @@ struct PictureDecoderTestApi {
 namespace hc::test {
 
 // While it lives, every picture read the decoder begins waits at its start until
-// release(); it counts the reads begun, keeps their sources in the order they began and
-// whether any ran on the main thread.
+// release(); it counts the reads begun, keeps their sources in the order the decoder took
+// them (not the order two workers happened to reach the hold in) and whether any ran on
+// the main thread.
 class HeldPictureReads {
  public:
   HeldPictureReads() {
     platform::ui::PictureDecoderTestApi::setBeforeRead(
-        platform::ui::PictureDecoder::shared(), [state = state_](const QString& source) {
+        platform::ui::PictureDecoder::shared(),
+        [state = state_](const QString& source, quint64 turn) {
           std::unique_lock lock(state->mutex);
           ++state->started;
-          state->sources << source;
+          state->sources[turn] = source;
           if (platform::core::isMainThread()) state->onMain = true;
           state->opened.wait(lock, [&] { return state->open; });
         });
@@ -60,7 +64,9 @@ class HeldPictureReads {
   }
   QStringList sources() const {
     std::lock_guard lock(state_->mutex);
-    return state_->sources;
+    QStringList inTurn;
+    for (const auto& [turn, source] : state_->sources) inTurn << source;
+    return inTurn;
   }
   bool anyOnMain() const {
     std::lock_guard lock(state_->mutex);
@@ -80,7 +86,7 @@ class HeldPictureReads {
     std::condition_variable opened;
     bool open = false;
     int started = 0;
-    QStringList sources;
+    std::map<quint64, QString> sources;  // by the turn the decoder took each read in
     bool onMain = false;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
