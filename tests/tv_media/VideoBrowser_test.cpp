@@ -626,7 +626,7 @@ TEST(ZEVWebView, TheStorePageOpensOutsideOnlyOncePerPressInTheBrowser) {
   HMIRSharedFunction::setUrlOpener([&](const QString& u) { opened << u; });
   ASSERT_TRUE(env.load(b, env.page("/pages/plain.html")));
   const QString store = "https://127.0.0.1:9/app/id000000000";
-  auto press = [&] { ASSERT_TRUE(drv::tap(b->m_uiWebView(), QPoint(180, 400))); };
+  auto press = [&] { ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), QPoint(180, 400))); };
   struct Step {
     const char* what;
     bool pressFirst;
