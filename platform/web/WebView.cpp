@@ -56,9 +56,10 @@ const char* const kPressScript = R"JS(
 })();
 )JS";
 
-// How long a press waits for the report of the document it reached. A press that reaches
-// none (the view's margin, a scroll bar) gets none.
-constexpr qint64 kPressReportWaitMs = 2000;
+// How long a press waits for the report of the document it reached (a busy page hears of
+// it late), at most as long as it could count. A press that reaches none (the view's
+// margin, a scroll bar) gets none.
+constexpr qint64 kPressReportWaitMs = WebView::kUserPressMs;
 // Presses waiting for their reports, at most.
 constexpr int kPressesWaiting = 16;
 

@@ -185,8 +185,8 @@ class WebView : public QWidget, private WebPageHost {
   // (pressJudged). Answers whether such a press came, or was let go, within the last
   // `withinMs` on the platform clock and was not taken yet, and takes it: each press
   // answers true once. The window is the browsers' user activation (a page may ask its
-  // server before it opens what the press asked for). A press belongs to its document: every new document of the main frame
-  // ends it (another address, the same one again, a reload, a form sent to its own
+  // server before it opens what the press asked for). A press belongs to its document:
+  // every new document of the main frame ends it (another address, the same one again, a reload, a form sent to its own
   // address); a move within the document (a fragment, the history's pushState) keeps it.
   // PageCommands.h decides what a page may do with it; ask there.
   static constexpr qint64 kUserPressMs = 5000;
@@ -301,6 +301,8 @@ class WebView : public QWidget, private WebPageHost {
   quint64 windowPresses_ = 0;
   qint64 lastPressMs_ = 0;
   QString pressOrigin_;
+  // The last press event and where it went: a key the engine's widget leaves goes on to
+  // its holders as the same event (compared, never read).
   const QEvent* lastPressEvent_ = nullptr;
   QPointer<QWidget> lastPressTarget_;
   QList<WaitingPress> waiting_;
