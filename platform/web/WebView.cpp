@@ -366,15 +366,17 @@ bool WebView::takePressReport(const QString& message) {
   const QStringView report = QStringView(message).mid(pressReportMark_.size());
   const bool pages = report.startsWith(u"page ");
   const bool key = report.endsWith(u" key");
-  // Reports come in the order of the presses: this one is the oldest press of its kind
-  // still waiting. A press judged the page's counts only while it is the last press the
-  // window delivered; any later one, wherever it went, ended it.
+  // The report is the newest press of its kind still waiting: the engine drops a press
+  // that comes before it shows a new document (a user then presses again), so an older
+  // one may never hear of its document, and a report comes a moment after its press,
+  // before the user could press again. A press judged the page's counts only while it is
+  // the last press the window delivered; any later one, wherever it went, ended it.
   dropStalePresses();
-  const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+  const auto it = std::find_if(waiting_.rbegin(), waiting_.rend(),
                                [&](const WaitingPress& p) { return p.key == key; });
-  if (it == waiting_.end()) return true;  // no press of the window's: nothing
+  if (it == waiting_.rend()) return true;  // no press of the window's: nothing
   const quint64 serial = it->serial;
-  waiting_.erase(it);
+  waiting_.removeIf([&](const WaitingPress& p) { return p.key == key && p.serial <= serial; });
   if (pages && serial == windowPresses_) pagePress_ = serial;
   emit pressJudged(pages);
   return true;

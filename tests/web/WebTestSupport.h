@@ -88,14 +88,19 @@ inline bool showPlainPage(platform::web::WebView& view, const QUrl& base) {
 
 // Taps `at` in the view, as a finger would (through the window), once the page has been
 // drawn, and waits until the document the tap reached has it (WebView::pressJudged): a
-// page acts on a press only once it has reached a document.
+// page acts on a press only once it has reached a document. The engine drops input that
+// comes before its view shows the new document, a moment after the document's first
+// paint: a tap no document heard of is made again, as a user would.
 inline bool tapPage(platform::web::WebView& view, QPoint at) {
   if (!waitUntilDrawn(view)) return false;
   int judged = 0;
   QObject counter;
   QObject::connect(&view, &platform::web::WebView::pressJudged, &counter, [&] { ++judged; });
-  if (!platform::ui::testing::tap(&view, at)) return false;
-  return waitUntil([&] { return judged > 0; });
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!platform::ui::testing::tap(&view, at)) return false;
+    if (waitUntil([&] { return judged > 0; }, 5000)) return true;
+  }
+  return false;
 }
 
 // Taps the middle of the page's element with this id, as tapPage does (through the

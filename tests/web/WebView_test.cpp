@@ -405,15 +405,18 @@ TEST(WebView, APressIsThePagesOnlyWhereItsOwnDocumentGotIt) {
     const bool framed = !row.body.isEmpty();
     ASSERT_TRUE(hc::test::waitUntil([&] { return b.eval("got.ready") == (framed ? "1" : "0"); }));
     ASSERT_TRUE(hc::test::waitUntilDrawn(*b.view));
-    // The row's taps, each once the document it reached has it.
-    int pressed = 0;
+    // The row's taps, each once the document it reached has it (a tap the engine dropped,
+    // before it showed the document, made again).
     const auto press = [&] {
       for (const QPoint& at : row.taps) {
-        const QString count = QString::number(++pressed);
-        if (!drv::tap(b.view, at) ||
-            !hc::test::waitUntil([&] { return b.eval("got.pressed") == count; })) {
-          return false;
+        const QString before = b.eval("String(got.pressed)");
+        bool heard = false;
+        for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
+          if (!drv::tap(b.view, at)) return false;
+          heard = hc::test::waitUntil([&] { return b.eval("String(got.pressed)") != before; },
+                                      5000);
         }
+        if (!heard) return false;
       }
       return true;
     };
