@@ -29,7 +29,7 @@
 //    presents a screen, switches a tab, or hands something to a program outside the app:
 //    on top, and on the user's own press in the page (WebView::takeUserPress, 5 s, ended
 //    by a new document), one per press; a press inside a frame of another origin is the
-//    frame's, not the page's (WebView::otherFrameAreas).
+//    frame's, not the page's (the document it reached says whose it is).
 //  - AfterPress: something the page's server leads to after the user's press (a booking
 //    its server confirms by a redirect to the success page): the press before a redirect
 //    (WebView::takePressBeforeRedirect), within "web.pressBeforeRedirectMs", one per press.

@@ -99,8 +99,10 @@ class WebPageBackend {
   // Injects `source` into the main frame at document creation under `name` (replacing
   // one of that name); empty source removes it. `isolated`: in a world of its own (the
   // one runScript's isolated scripts share) rather than the page's main world.
+  // `everyFrame`: into every frame's document, of whatever origin, not the main frame's
+  // alone.
   virtual void setDocumentScript(const QString& name, const QString& source,
-                                 bool isolated = false) = 0;
+                                 bool isolated = false, bool everyFrame = false) = 0;
   // Whether navigations to schemes the engine does not know reach pageNavigation (and,
   // allowed there, the desktop's opener); off by default.
   virtual void setUnknownSchemesAllowed(bool on) = 0;

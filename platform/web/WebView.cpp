@@ -3,12 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QTouchEvent>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
@@ -27,71 +22,46 @@ namespace {
 
 const QString kWebViewCategory = QStringLiteral("web");
 const QString kBridgeScriptName = QStringLiteral("hc_script_bridge");
-const QString kFrameScriptName = QStringLiteral("hc_frame_report");
+const QString kPressScriptName = QStringLiteral("hc_press_report");
 
-// Runs in the app's own world of the main frame from the document's creation: reports,
-// on the console under the view's secret mark, the areas of the frames the main frame
-// cannot read (in the viewport, CSS pixels) and whether one has the focus, each time
-// they change: at once, on every change of the document, a scroll, a resize, a frame's
-// load, a focus move, and on every drawn frame besides (animations, late layout).
-// The page's scripts see neither this world's variables nor its console, and a frame
-// of another origin reaches nothing of the main frame's.
-const char* const kFrameScript = R"JS(
+// Runs in the app's own world of every frame's document from its creation: reports, on
+// the console under the view's secret mark, each press the user made that reached this
+// document (a trusted pointerdown or keydown: the page's scripts can make neither), and
+// whether the document is the page's: the main frame's, or a frame whose frames up to the
+// main one are all of the main frame's origin. It listens on the window in the capture
+// phase, before any of the page's listeners can stop the press. A press inside a frame of
+// another origin never reaches the main frame's document, wherever the frame is drawn (in
+// a shadow root, zoomed, moved, transformed). The page's scripts see neither this world's
+// variables nor its console, and cannot read another origin's frames.
+const char* const kPressScript = R"JS(
 (function () {
-  var mark = '%1', last = null, pending = false;
-  function collect(doc, dx, dy, depth, out) {
-    var list = doc.querySelectorAll('iframe,frame,object,embed');
-    for (var i = 0; i < list.length; i++) {
-      var f = list[i], r = f.getBoundingClientRect(), inner = null;
-      if (r.width <= 0 || r.height <= 0) continue;
-      try { inner = f.contentDocument; } catch (e) { inner = null; }
-      var tag = f.tagName;
-      if (inner && depth < 8 && (tag === 'IFRAME' || tag === 'FRAME')) {
-        collect(inner, dx + r.left + f.clientLeft, dy + r.top + f.clientTop, depth + 1, out);
-      } else {
-        out.push([dx + r.left, dy + r.top, r.width, r.height]);
+  var mark = '%1';
+  function pages() {
+    try {
+      for (var w = window; w !== w.top; w = w.parent) {
+        if (w.parent.origin !== window.origin) return false;
       }
+      return true;
+    } catch (e) {
+      return false;
     }
   }
-  function focusOutside(doc, depth) {
-    var a = doc.activeElement;
-    if (!a) return false;
-    var tag = a.tagName;
-    if (tag !== 'IFRAME' && tag !== 'FRAME' && tag !== 'OBJECT' && tag !== 'EMBED') return false;
-    var inner = null;
-    try { inner = a.contentDocument; } catch (e) { inner = null; }
-    return !(inner && depth < 8 && (tag === 'IFRAME' || tag === 'FRAME')) ||
-           focusOutside(inner, depth + 1);
+  function listen(type, kind) {
+    window.addEventListener(type, function (e) {
+      if (e.isTrusted) console.log(mark + (pages() ? 'page ' : 'frame ') + kind);
+    }, true);
   }
-  function report() {
-    pending = false;
-    var areas = [], focus = false;
-    try { collect(document, 0, 0, 0, areas); focus = focusOutside(document, 0); } catch (e) {}
-    var text = JSON.stringify({a: areas, f: focus});
-    if (text === last) return;
-    last = text;
-    console.log(mark + text);
-  }
-  function soon() {
-    if (pending) return;
-    pending = true;
-    Promise.resolve().then(report);
-  }
-  report();
-  new MutationObserver(soon).observe(document, {childList: true, subtree: true,
-                                                attributes: true, characterData: false});
-  ['scroll', 'resize', 'load', 'focus', 'blur', 'focusin', 'focusout', 'transitionend',
-   'animationend'].forEach(function (type) { window.addEventListener(type, soon, true); });
-  if (window.ResizeObserver) {
-    var sizes = new ResizeObserver(soon);
-    var watch = function () { if (document.documentElement) sizes.observe(document.documentElement); };
-    watch();
-    document.addEventListener('DOMContentLoaded', watch);
-  }
-  function frame() { report(); requestAnimationFrame(frame); }
-  requestAnimationFrame(frame);
+  listen('pointerdown', 'pointer');
+  listen('keydown', 'key');
 })();
 )JS";
+
+// How long a press waits for the report of the document it reached (a busy page hears of
+// it late), at most as long as it could count. A press that reaches none (the view's
+// margin, a scroll bar) gets none.
+constexpr qint64 kPressReportWaitMs = WebView::kUserPressMs;
+// Presses waiting for their reports, at most.
+constexpr int kPressesWaiting = 16;
 
 }  // namespace
 
@@ -182,11 +152,11 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
   WebProfileBackend* profile = WebProfile::shared().backend();
   if (!profile) return;  // no engine in this process: every load fails
   page_ = profile->createPage(*this, this);
-  frameReportMark_ = QStringLiteral("hc-frames-%1-%2:")
+  pressReportMark_ = QStringLiteral("hc-press-%1-%2:")
                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                          .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-  page_->setDocumentScript(kFrameScriptName, QString::fromLatin1(kFrameScript).arg(frameReportMark_),
-                           true);
+  page_->setDocumentScript(kPressScriptName, QString::fromLatin1(kPressScript).arg(pressReportMark_),
+                           true, true);
   // The engine's view joins on the next turn of the event loop. The first one in a window
   // re-creates the window's native window, and a web view is usually made by a tap:
   // re-created during the tap's delivery, the window would be gone while the tap is
@@ -401,62 +371,41 @@ bool WebView::pageConfirm(const QString& message) {
 
 void WebView::pageConsoleMessage(int level, const QString& message, int line,
                                  const QString& source) {
-  if (takeFrameReport(message)) return;
+  if (takePressReport(message)) return;
   emit consoleMessage(level, message, line, source);
 }
 
-bool WebView::takeFrameReport(const QString& message) {
-  if (frameReportMark_.isEmpty() || !message.startsWith(frameReportMark_)) return false;
-  const QJsonObject report =
-      QJsonDocument::fromJson(message.mid(frameReportMark_.size()).toUtf8()).object();
-  frameAreas_.clear();
-  for (const QJsonValue& v : report.value(QStringLiteral("a")).toArray()) {
-    const QJsonArray r = v.toArray();
-    if (r.size() != 4) continue;
-    frameAreas_ << QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
-  }
-  focusInFrame_ = report.value(QStringLiteral("f")).toBool();
+bool WebView::takePressReport(const QString& message) {
+  if (pressReportMark_.isEmpty() || !message.startsWith(pressReportMark_)) return false;
+  const QStringView report = QStringView(message).mid(pressReportMark_.size());
+  const bool pages = report.startsWith(u"page ");
+  const bool key = report.endsWith(u" key");
+  // The report is the newest press of its kind still waiting: the engine drops a press
+  // that comes before it shows a new document (a user then presses again), so an older
+  // one may never hear of its document, and a report comes a moment after its press,
+  // before the user could press again. A press judged the page's counts only while it is
+  // the last press the window delivered; any later one, wherever it went, ended it.
+  dropStalePresses();
+  const auto it = std::find_if(waiting_.rbegin(), waiting_.rend(),
+                               [&](const WaitingPress& p) { return p.key == key; });
+  if (it == waiting_.rend()) return true;  // no press of the window's: nothing
+  const quint64 serial = it->serial;
+  waiting_.removeIf([&](const WaitingPress& p) { return p.key == key && p.serial <= serial; });
+  if (pages && serial == windowPresses_) pagePress_ = serial;
+  emit pressJudged(pages);
   return true;
 }
 
-QRectF WebView::engineRect() const { return ui::inset(QRectF(rect()), inset_); }
-
 QPointF WebView::pagePoint(const QPointF& inView) const {
-  return (inView - engineRect().topLeft()) / zoom_;
+  return (inView - QPointF(inset_.left, inset_.top)) / zoom_;
 }
 
-QList<QRectF> WebView::otherFrameAreas() const {
-  QList<QRectF> out;
-  const QPointF origin = engineRect().topLeft();
-  for (const QRectF& r : frameAreas_) {
-    out << QRectF(origin + r.topLeft() * zoom_, r.size() * zoom_);
+void WebView::dropStalePresses() {
+  const qint64 now = core::clock().nowMs();
+  while (!waiting_.isEmpty() && (now - waiting_.first().atMs > kPressReportWaitMs ||
+                                 now < waiting_.first().atMs)) {
+    waiting_.removeFirst();
   }
-  return out;
-}
-
-bool WebView::pressInOtherFrame(const QWidget* target, const QEvent* e) const {
-  QPointF at;
-  switch (e->type()) {
-    case QEvent::KeyPress:
-      return focusInFrame_;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      at = static_cast<const QMouseEvent*>(e)->position();
-      break;
-    case QEvent::TouchBegin: {
-      const auto* touch = static_cast<const QTouchEvent*>(e);
-      if (touch->points().isEmpty()) return false;
-      at = touch->points().first().position();
-      break;
-    }
-    default:
-      return false;
-  }
-  const QPointF inView = target == this ? at : target->mapTo(this, at);
-  for (const QRectF& r : otherFrameAreas()) {
-    if (r.contains(inView)) return true;
-  }
-  return false;
 }
 
 void WebView::pageProgress(int percent) {
@@ -473,9 +422,9 @@ void WebView::pageUrl(const QUrl& url) {
 void WebView::documentShown(const QUrl& url) {
   // A document of the press's origin or of another of the view's own keeps the press for
   // what the page's servers lead to (a hand-over between its own hosts); any other ends it.
-  if (presses_ != pressesBeforeRedirectTaken_ && OriginAllowList::serialise(url) != pressOrigin_ &&
-      !origins_.allows(url)) {
-    pressesBeforeRedirectTaken_ = presses_;
+  if (windowPresses_ != pressesBeforeRedirectTaken_ &&
+      OriginAllowList::serialise(url) != pressOrigin_ && !origins_.allows(url)) {
+    pressesBeforeRedirectTaken_ = windowPresses_;
   }
 }
 void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged(offset); }
@@ -530,7 +479,7 @@ bool WebView::pageNavigation(const PageNavigation& navigation) {
         type != NavigationType::Reload && type != NavigationType::FormSubmitted &&
         url.hasFragment() &&
         url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
-    if (allowed && !withinDocument) pressesTaken_ = presses_;
+    if (allowed && !withinDocument) pressesTaken_ = windowPresses_;
     // A server's redirects in a navigation of the page's or the app's lead to its own too.
     if (allowed && navigation.isRedirect && navigationOwned_) origins_.learn(url);
     // Another page taking over ends the wait for the load asked during a decision.
@@ -605,12 +554,16 @@ void WebView::showEvent(QShowEvent* e) {
 }
 
 bool WebView::eventFilter(QObject* watched, QEvent* e) {
+  // A double click's second press comes as a press, then as a double click: the press
+  // counts.
   bool press = false;
+  bool key = false;
   switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
     case QEvent::KeyPress:
+      key = true;
+      [[fallthrough]];
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
       press = true;
       break;
     case QEvent::MouseButtonRelease:
@@ -625,43 +578,52 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
   if (!e->spontaneous() || !watched->isWidgetType()) return false;
   auto* target = static_cast<QWidget*>(watched);
   if (target != this && !isAncestorOf(target)) return false;
-  if (press && pressInOtherFrame(target, e)) {
-    // The frame's press, not the page's: and the page's earlier press is over.
-    pressesTaken_ = presses_;
-    pressesBeforeRedirectTaken_ = presses_;
+  lastPressMs_ = core::clock().nowMs();  // a press, or letting go of it
+  if (!press) return false;
+  // A key the engine's widget left is offered to its holders, as the same event.
+  if (e == lastPressEvent_ && lastPressTarget_ && target != lastPressTarget_ &&
+      target->isAncestorOf(lastPressTarget_)) {
     return false;
   }
-  if (press) {
-    ++presses_;
-    pressOrigin_ = OriginAllowList::serialise(url());
-  } else if (presses_ == pressesTaken_) {
-    return false;  // letting go of a press already taken
+  lastPressEvent_ = e;
+  lastPressTarget_ = target;
+  // Every press ends the one before; whether it is the page's, the document it reached
+  // tells (takePressReport). What reaches the view's margin reaches no document.
+  ++windowPresses_;
+  pressOrigin_ = OriginAllowList::serialise(url());
+  if (target != this) {
+    dropStalePresses();
+    waiting_.append({windowPresses_, key, lastPressMs_});
+    while (waiting_.size() > kPressesWaiting) waiting_.removeFirst();
   }
-  lastPressMs_ = core::clock().nowMs();
   return false;
 }
 
-bool WebView::takeUserPress(qint64 withinMs) {
+bool WebView::pressAvailable(quint64 takenUpTo, qint64 withinMs) const {
   const qint64 since = core::clock().nowMs() - lastPressMs_;
-  if (presses_ == pressesTaken_ || since < 0 || since > withinMs) return false;
+  return pagePress_ == windowPresses_ && pagePress_ > takenUpTo && since >= 0 &&
+         since <= withinMs;
+}
+
+bool WebView::takeUserPress(qint64 withinMs) {
+  if (!pressAvailable(pressesTaken_, withinMs)) return false;
   // One press does one thing: what it opens, it does not also pay.
-  pressesTaken_ = presses_;
-  pressesBeforeRedirectTaken_ = presses_;
+  pressesTaken_ = windowPresses_;
+  pressesBeforeRedirectTaken_ = windowPresses_;
   return true;
 }
 
 bool WebView::takePressBeforeRedirect(qint64 withinMs) {
-  const qint64 since = core::clock().nowMs() - lastPressMs_;
-  if (presses_ == pressesBeforeRedirectTaken_ || since < 0 || since > withinMs) return false;
-  pressesBeforeRedirectTaken_ = presses_;
-  pressesTaken_ = presses_;
+  if (!pressAvailable(pressesBeforeRedirectTaken_, withinMs)) return false;
+  pressesBeforeRedirectTaken_ = windowPresses_;
+  pressesTaken_ = windowPresses_;
   return true;
 }
 
 void WebView::beginPayment() {
   // The press that led to a payment does nothing more.
-  pressesBeforeRedirectTaken_ = presses_;
-  pressesTaken_ = presses_;
+  pressesBeforeRedirectTaken_ = windowPresses_;
+  pressesTaken_ = windowPresses_;
   ++paymentsRunning_;
   paymentBeganMs_ = core::clock().nowMs();
 }

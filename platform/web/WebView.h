@@ -192,13 +192,19 @@ class WebView : public QWidget, private WebPageHost {
   bool hasEngine() const { return page_ != nullptr; }
 
   // The user's own input: a press of a mouse button, a finger or a key that the window
-  // delivered to this view or to what lies inside it. A page's script cannot make one
-  // (its a.click() and made-up events never reach the window). Answers whether such a
-  // press came, or was let go, within the last `withinMs` on the platform clock and was
-  // not taken yet, and takes it: each press answers true once. The window is the
-  // browsers' user activation (a page may ask its server before it opens what the press
-  // asked for). A press belongs to its document: every new document of the main frame
-  // ends it (another address, the same one again, a reload, a form sent to its own
+  // delivered to this view and that reached the page's own document: the main frame's,
+  // or a frame's whose frames up to the main one are all of the main frame's origin. A
+  // press inside a frame of another origin (or a sandboxed one), wherever the page draws
+  // it, is that frame's: it counts for nothing and ends the page's earlier press, as any
+  // later press does. A script of the app's own world in every frame's document reports
+  // each trusted press it sees (the page's scripts can neither make one, nor reach that
+  // world, nor forge its report); the view matches the report to the window's press, so
+  // a press counts a moment after the window delivered it, once its document has it
+  // (pressJudged). Answers whether such a press came, or was let go, within the last
+  // `withinMs` on the platform clock and was not taken yet, and takes it: each press
+  // answers true once. The window is the browsers' user activation (a page may ask its
+  // server before it opens what the press asked for). A press belongs to its document:
+  // every new document of the main frame ends it (another address, the same one again, a reload, a form sent to its own
   // address); a move within the document (a fragment, the history's pushState) keeps it.
   // PageCommands.h decides what a page may do with it; ask there.
   static constexpr qint64 kUserPressMs = 5000;
@@ -216,16 +222,6 @@ class WebView : public QWidget, private WebPageHost {
   // or presented over it nor in a tab not shown, and at its centre the window shows the
   // view itself, not a sheet, an alert, a panel or an overlay above it.
   bool isOnTop() const;
-  // Where the frames the main frame cannot read (of another origin, or sandboxed; an
-  // object or an embed too) lie in this view, as the page last reported them: a press
-  // inside one, or a key while one has the focus, is that frame's, not the page's, and
-  // ends the page's own press (takeUserPress, takePressBeforeRedirect). A script of the
-  // app's own world in the main frame reports them, ahead of any press, as the page
-  // lays out, scrolls or changes; neither the page's scripts nor a frame can change or
-  // forge its report. A frame of the page's own origin is the page's: frames of another
-  // origin inside it are reported.
-  QList<QRectF> otherFrameAreas() const;
-  bool focusInOtherFrame() const { return focusInFrame_; }
 
   // The origins of the pages this view is for (PageOrigins::bridge() unless set).
   const PageOrigins& pageOrigins() const { return origins_; }
@@ -249,6 +245,9 @@ class WebView : public QWidget, private WebPageHost {
   void mainFrameNavigationDecided(const QUrl& url, bool allowed);
   // Messages the page writes to its console; level 0 info, 1 warning, 2 error.
   void consoleMessage(int level, const QString& message, int line, const QString& source);
+  // A press the window delivered reached a document: the page's own (`pages`), or a
+  // frame's of another origin.
+  void pressJudged(bool pages);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -283,12 +282,13 @@ class WebView : public QWidget, private WebPageHost {
   void pageContentSize(const QSizeF& size) override;
 
   void installBridgeScript(bool on);
-  // Reads the frame report in a console message; false for any other message.
-  bool takeFrameReport(const QString& message);
-  // Whether a press the window delivered to `target` (this view or inside it) went to a
-  // frame of otherFrameAreas().
-  bool pressInOtherFrame(const QWidget* target, const QEvent* e) const;
-  QRectF engineRect() const;
+  // Reads a press report in a console message; false for any other message.
+  bool takePressReport(const QString& message);
+  // Forgets presses that waited too long for a report.
+  void dropStalePresses();
+  // Whether the last press the window delivered is the page's, came or was let go within
+  // `withinMs`, and is later than `takenUpTo`.
+  bool pressAvailable(quint64 takenUpTo, qint64 withinMs) const;
   void layoutEngineView();
   void attachEngineView();
   void applyPageBackground();
@@ -320,21 +320,31 @@ class WebView : public QWidget, private WebPageHost {
   bool navigationByPage_ = false;
   bool navigationByDocument_ = false;
   bool navigationOwned_ = false;
-  // The user's presses: how many came, how many were taken (or ended with their
-  // document), how many a press before a redirect can no longer use, when the last came
-  // or was let go (platform clock) and the origin of the document it fell on.
-  quint64 presses_ = 0;
-  quint64 pressesTaken_ = 0;
-  quint64 pressesBeforeRedirectTaken_ = 0;
+  // The user's presses: the last the window delivered (numbered from 1), when it came or
+  // was let go (platform clock) and the origin of the document it fell on; those waiting
+  // for their document's report; the last one judged the page's; up to which presses are
+  // taken (or ended with their document), and up to which a press before a redirect can
+  // no longer use them.
+  struct WaitingPress {
+    quint64 serial;
+    bool key;
+    qint64 atMs;
+  };
+  quint64 windowPresses_ = 0;
   qint64 lastPressMs_ = 0;
   QString pressOrigin_;
+  // The last press event and where it went: a key the engine's widget leaves goes on to
+  // its holders as the same event (compared, never read).
+  const QEvent* lastPressEvent_ = nullptr;
+  QPointer<QWidget> lastPressTarget_;
+  QList<WaitingPress> waiting_;
+  quint64 pagePress_ = 0;
+  quint64 pressesTaken_ = 0;
+  quint64 pressesBeforeRedirectTaken_ = 0;
   int paymentsRunning_ = 0;
   qint64 paymentBeganMs_ = 0;
-  // The frame report: its secret mark, the frames' areas in the page's viewport (CSS
-  // pixels) and whether one has the focus.
-  QString frameReportMark_;
-  QList<QRectF> frameAreas_;
-  bool focusInFrame_ = false;
+  // The secret mark of the press reports.
+  QString pressReportMark_;
 };
 
 // The phone platform's error for an engine load error (code and domain as the engine

@@ -296,7 +296,7 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
     platform::core::Settings::shared().override("web.mallOrigins",
                                                 QJsonArray::fromStringList(row.mallOrigins));
     web->setPageOrigins(CreditWebView::mallOrigins());
-    if (row.press) ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
+    if (row.press) ASSERT_TRUE(hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 40)));
     EXPECT_FALSE(web->webView_shouldStartLoadWithRequest_navigationType(
         *web, platform::web::NavigationRequest{QUrl(row.address), row.mainFrame, true},
         platform::web::NavigationType::Other));
@@ -654,7 +654,7 @@ TEST(CreditWebView, TheLoginAlertWaitsForTheUsersPressInThePageOnTop) {
   };
   const auto pressPage = [&] {
     CreditWebView* web = mall->webView();
-    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));  // nothing there
+    return hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 40));  // nothing there
   };
 
   ASSERT_TRUE(askTwenty());
@@ -719,7 +719,8 @@ TEST(CreditWebView, APressInAFrameOfAnotherOriginDoesNotBringTheLoginAlert) {
                  "</head><body style='margin:0'><p id='text' style='height:100px;margin:0'>"
                  "Goods</p><iframe id='ad' src='" +
                  other.baseUrl() +
-                 "/ad.html' style='width:200px;height:150px;border:0'></iframe>"
+                 "/ad.html' onload='window.adLoaded = true' style='width:200px;height:150px;border:0'>"
+                 "</iframe>"
                  "<a id='login' href='objc://duiba/login'>login</a></body></html>")
                     .toUtf8(),
                 200, "text/html; charset=utf-8"));
@@ -748,10 +749,10 @@ TEST(CreditWebView, APressInAFrameOfAnotherOriginDoesNotBringTheLoginAlert) {
     const QString address = s.url("/mall/framed?row=") + row.tapped;
     mall->webView()->loadRequest(QUrl(address));
     ASSERT_TRUE(hc::test::waitUntil([&] {
-      return mall->webView()->currentUrl() == address &&
-             mall->webView()->otherFrameAreas().size() == 1;
-    })) << mall->webView()->currentUrl().toStdString() << " "
-        << mall->webView()->otherFrameAreas().size();
+      if (mall->webView()->currentUrl() != address) return false;
+      const auto loaded = hc::test::evaluate(*mall->webView(), "window.adLoaded === true");
+      return loaded && loaded->toBool();
+    })) << mall->webView()->currentUrl().toStdString();
     ASSERT_TRUE(hc::test::waitUntil([&] { return !mall->activity()->isAnimating(); }));
     const int before = clicks;
     ASSERT_TRUE(hc::test::tapPageElement(*mall->webView(), row.tapped));

@@ -291,7 +291,7 @@ TEST(HMLotteryBaseView, TheOverlaysPageOpensOnlyOnThePressInIt) {
   };
   EXPECT_FALSE(share()) << "a panel on the page's call alone";
   EXPECT_FALSE(under->isOnTop()) << "the page under the overlay counts as on top";
-  ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 20)));
+  ASSERT_TRUE(hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 20)));
   EXPECT_TRUE(share());
   delete overlay;
 }

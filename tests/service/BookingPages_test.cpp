@@ -81,7 +81,7 @@ struct BookingPagesStage {
   // The user's press on the page (a blank part of it): what the page opens waits for one.
   bool press(platform::web::WebView* web) {
     drv::processEvents();
-    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));
+    return hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 40));
   }
   // Waits until the page's web view finished loading `path` and its bridge is there.
   bool loaded(platform::web::WebView* web, const QString& path) {

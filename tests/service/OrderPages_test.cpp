@@ -600,7 +600,7 @@ TEST_F(OrderDetail, PaysByScriptCallAndByInterceptedAddress) {
   // A payment waits for the user's press in the page (a blank part of it).
   const auto press = [&] {
     drv::processEvents();
-    return drv::tap(web, QPoint(web->width() / 2, web->height() - 40));
+    return hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 40));
   };
   // The page's call alone pays nothing, and the page hears it did not pay.
   hc::test::evaluate(*web,

@@ -35,11 +35,11 @@ TEST(HMPlugInJSNative, PayOrderAsTheBookingPagesDo) {
   auto* web = new platform::web::WebView(host->view());
   web->setGeometry(host->view()->rect());
   web->show();
-  platform::ui::testing::processEvents();
+  ASSERT_TRUE(hc::test::showPlainPage(*web, QUrl(origin + "/page")));
   HMPlugInJSNative bridge(host, web, origin + "/page");
   const auto press = [&] {
     platform::ui::testing::processEvents();
-    return platform::ui::testing::tap(web, QPoint(web->width() / 2, web->height() / 2));
+    return hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() / 2));
   };
   const QString order = R"({"orderId":"9","orderNo":"N9","totalPayment":"1.5"})";
   bridge.bridge()->call("payOrder", QJsonArray{0, order});

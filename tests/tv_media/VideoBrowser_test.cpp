@@ -383,7 +383,7 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
     prefs().removeObjectForKey("ZEV_LAUNCH_AD_DATE");
     const int videoLoads = env.fake.count("/pages/video.html");
     const int finishes = env.finishes;
-    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), c.at.toPoint()));
+    ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), c.at.toPoint()));
     if (!c.loads.isEmpty()) {
       ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
       EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads + 1);
@@ -704,7 +704,7 @@ TEST(ZEVWebView, TheStorePageOpensOutsideOnlyOncePerPressInTheBrowser) {
   HMIRSharedFunction::setUrlOpener([&](const QString& u) { opened << u; });
   ASSERT_TRUE(env.load(b, env.page("/pages/plain.html")));
   const QString store = "https://127.0.0.1:9/app/id000000000";
-  auto press = [&] { ASSERT_TRUE(drv::tap(b->m_uiWebView(), QPoint(180, 400))); };
+  auto press = [&] { ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), QPoint(180, 400))); };
   struct Step {
     const char* what;
     bool pressFirst;
@@ -759,7 +759,7 @@ TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
     SCOPED_TRACE(c.what);
     env.take();
     const int videoLoads = env.fake.count("/pages/video.html");
-    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), c.at.toPoint()));
+    ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), c.at.toPoint()));
     env.eval(b, "1");  // script answers come in order: the tap's has come
     drv::processEvents();
     EXPECT_EQ(b->m_url(), shown);
@@ -801,7 +801,7 @@ TEST(ZEVWebView, OnTheSiteWaitingForTheParseTheAnsweredPageBecomesTheAddress) {
     ASSERT_TRUE(env.load(b, links));
     ASSERT_EQ(b->m_url(), links);
     const int finishes = env.finishes;
-    ASSERT_TRUE(hc::test::tapDrawnPage(*b->m_uiWebView(), QPoint(50, 50)));
+    ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), QPoint(50, 50)));
     ASSERT_TRUE(waitUntil([&] { return env.finishes > finishes; }));
     // Until the answer the address waits, and nothing can be pushed.
     EXPECT_EQ(b->m_url(), links);

@@ -46,7 +46,14 @@ struct PushedWebPage {
   // (a sheet, a panel) waits for one.
   bool press() const {
     platform::ui::testing::processEvents();
-    return platform::ui::testing::tap(&web(), QPoint(web().width() / 2, web().height() - 40));
+    // Above whatever bar lies over the page's foot.
+    QWidget* top = web().window();
+    for (int y = web().height() - 40; y > 0; y -= 20) {
+      const QPoint at(web().width() / 2, y);
+      const QWidget* under = top->childAt(web().mapTo(top, at));
+      if (under && under != &web() && web().isAncestorOf(under)) return tapPage(web(), at);
+    }
+    return false;
   }
   void settle() const {
     platform::ui::testing::advance(platform::ui::NavigationController::kPushDurationMs);

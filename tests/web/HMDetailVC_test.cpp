@@ -527,8 +527,7 @@ TEST(HMDetailVC, NumbersFromAnotherSiteAreDialledOnlyAfterTheReaderConfirms) {
       return ready && ready->toBool();
     }));
     if (QByteArrayView(c.target) == "frame") {
-      // The frame's area is known before the click; its click asks nothing.
-      ASSERT_TRUE(hc::test::waitUntil([&] { return !s.web().otherFrameAreas().isEmpty(); }));
+      // The frame's click asks nothing.
       ASSERT_TRUE(hc::test::tapPageElement(s.web(), c.target));
       ASSERT_TRUE(hc::test::waitUntil([&] {
         const auto tapped = hc::test::evaluate(s.web(), "window.frameTapped === true");

@@ -86,6 +86,7 @@ struct PlugInJSNativePage {
     web = new platform::web::WebView(screens[2]->view());
     web->setGeometry(screens[2]->view()->rect());
     web->show();
+    EXPECT_TRUE(hc::test::showPlainPage(*web, QUrl(kPageUrl)));
     renew();
   }
   ~PlugInJSNativePage() { ImagePicker::shared().setPresenter({}); }
@@ -116,7 +117,7 @@ struct PlugInJSNativePage {
   // The user's press in the middle of the page, once what went has gone.
   void press() {
     hc::test::processEvents();
-    drv::tap(web, QPoint(web->width() / 2, web->height() / 2));
+    EXPECT_TRUE(hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() / 2)));
   }
 
   std::unique_ptr<Window> window;

@@ -105,7 +105,7 @@ class StorageEngine : public QObject, public web::WebEngineFactory {
     QSizeF contentSize() const override { return {}; }
     void setBackgroundColor(const QColor&) override {}
     QString userAgent() const override { return QStringLiteral("StorageEngine"); }
-    void setDocumentScript(const QString&, const QString&, bool) override {}
+    void setDocumentScript(const QString&, const QString&, bool, bool) override {}
     void setUnknownSchemesAllowed(bool) override {}
     void setZoomFactor(double) override {}
     void setScrollBarsShown(bool) override {}

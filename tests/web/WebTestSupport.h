@@ -59,9 +59,10 @@ inline bool waitUntilPainted(QWidget* window, const QRect& area) {
   });
 }
 
-// Waits until the engine has drawn the document: a tap the engine gets before that
-// (right after a load, on a busy machine) can be lost, as a finger only taps what it sees.
-inline bool waitUntilPageDrawn(platform::web::WebView& view) {
+// Waits until the engine has drawn the page. A tap the engine gets before it has drawn
+// the document (right after its load, on a busy machine) can be lost, as a finger only
+// taps what it sees.
+inline bool waitUntilDrawn(platform::web::WebView& view) {
   return waitUntil([&] {
     const auto paints =
         evaluate(view, QStringLiteral("performance.getEntriesByType('paint').length"));
@@ -69,15 +70,42 @@ inline bool waitUntilPageDrawn(platform::web::WebView& view) {
   });
 }
 
-// Taps this point of the view (its own coordinates) once the page has been drawn.
-inline bool tapDrawnPage(platform::web::WebView& view, const QPoint& at) {
-  return waitUntilPageDrawn(view) && platform::ui::testing::tap(&view, at);
+// Shows a plain page of `base`'s origin in the view and waits until it is drawn: a view
+// whose page comes from elsewhere (a script page on its bridge) needs a document for the
+// user's press to reach.
+inline bool showPlainPage(platform::web::WebView& view, const QUrl& base) {
+  view.loadHTMLString(QStringLiteral("<body style='margin:0;height:100vh;background:#fff'>"
+                                     "page</body>"),
+                      base);
+  return waitUntil([&] {
+           const auto shown = evaluate(view, QStringLiteral("location.origin + document.body"));
+           return shown && shown->toString().startsWith(base.adjusted(QUrl::RemovePath |
+                                                                      QUrl::RemoveQuery)
+                                                            .toString());
+         }) &&
+         waitUntilDrawn(view);
 }
 
-// Taps the middle of the page's element with this id, as a finger would (through the
-// window, so the page sees a user's gesture), once the page has been drawn.
+// Taps `at` in the view, as a finger would (through the window), once the page has been
+// drawn, and waits until the document the tap reached has it (WebView::pressJudged): a
+// page acts on a press only once it has reached a document. The engine drops input that
+// comes before its view shows the new document, a moment after the document's first
+// paint: a tap no document heard of is made again, as a user would.
+inline bool tapPage(platform::web::WebView& view, QPoint at) {
+  if (!waitUntilDrawn(view)) return false;
+  int judged = 0;
+  QObject counter;
+  QObject::connect(&view, &platform::web::WebView::pressJudged, &counter, [&] { ++judged; });
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!platform::ui::testing::tap(&view, at)) return false;
+    if (waitUntil([&] { return judged > 0; }, 5000)) return true;
+  }
+  return false;
+}
+
+// Taps the middle of the page's element with this id, as tapPage does (through the
+// window, so the page sees a user's gesture).
 inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
-  if (!waitUntilPageDrawn(view)) return false;
   const auto box = evaluate(
       view, QStringLiteral("(function () {"
                            "  var e = document.getElementById('%1');"
@@ -90,8 +118,8 @@ inline bool tapPageElement(platform::web::WebView& view, const QString& id) {
   const QStringList xy = box ? box->toString().split(QLatin1Char(',')) : QStringList();
   if (xy.size() != 2) return false;
   const auto inset = view.contentInset();
-  return platform::ui::testing::tap(
-      &view, QPoint(int(inset.left + xy[0].toDouble()), int(inset.top + xy[1].toDouble())));
+  return tapPage(view,
+                 QPoint(int(inset.left + xy[0].toDouble()), int(inset.top + xy[1].toDouble())));
 }
 
 // Records the view's reports as text: "decide:<type>:<path>", "start", "finish",

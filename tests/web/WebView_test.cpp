@@ -227,12 +227,12 @@ TEST(WebView, UserPressesComeFromTheWindowEachOnceAndFresh) {
   drv::tap(beside);
   scriptClick();
   ASSERT_TRUE(decided(4));
-  drv::tap(b.view, blank);
+  ASSERT_TRUE(hc::test::tapPage(*b.view, blank));
   drv::advance(WebView::kUserPressMs + 500);
   scriptClick();
   ASSERT_TRUE(decided(5));
   // A page may ask its server before it acts on the press: seconds, as in browsers.
-  drv::tap(b.view, blank);
+  ASSERT_TRUE(hc::test::tapPage(*b.view, blank));
   drv::advance(4000);
   scriptClick();
   ASSERT_TRUE(decided(6));
@@ -269,7 +269,7 @@ TEST(WebView, ANewDocumentEndsThePress) {
     ASSERT_TRUE(b.load(b.server.baseUrl() + "/nav.html"));
     const QUrl before = b.view->url();
     b.delegate.log.clear();
-    drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2));
+    ASSERT_TRUE(hc::test::tapPage(*b.view, QPoint(b.view->width() / 2, b.view->height() / 2)));
     b.view->evaluateScript(QString::fromUtf8(row.script));
     if (row.newDocument) {
       ASSERT_TRUE(b.delegate.waitFor("finish")) << b.delegate.log.join(", ").toStdString();
@@ -293,7 +293,7 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   const QPoint blank(b.view->width() / 2, b.view->height() / 2);
   EXPECT_TRUE(b.view->isOnTop());
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
-  drv::tap(b.view, blank);
+  ASSERT_TRUE(hc::test::tapPage(*b.view, blank));
   EXPECT_TRUE(pageMay(b.view, PageAct::Open, u"open"));
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open")) << "one press opened two things";
 
@@ -307,7 +307,7 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
   // A press into the page just before it was covered does not open either.
   cover->hide();
-  drv::tap(b.view, blank);
+  ASSERT_TRUE(hc::test::tapPage(*b.view, blank));
   cover->show();
   EXPECT_FALSE(pageMay(b.view, PageAct::Open, u"open"));
   delete cover;
@@ -320,71 +320,125 @@ TEST(WebView, APageOpensSomethingOnlyOnAPressWhileOnTop) {
   auto* web = new WebView(screen->view());
   web->setGeometry(screen->view()->rect());
   web->show();
-  drv::processEvents();
+  hc::test::RecordingWebDelegate delegate;
+  web->setDelegate(&delegate);
+  web->loadRequest(QUrl(b.server.baseUrl() + "/nav.html"));
+  ASSERT_TRUE(delegate.waitFor("finish")) << delegate.log.join(", ").toStdString();
   ASSERT_TRUE(web->isOnTop());
-  drv::tap(web, QPoint(web->width() / 2, web->height() / 2));
+  // A tap, then a page pushed over the screen: it opens nothing.
+  ASSERT_TRUE(hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() / 2)));
   nav->pushViewController(new platform::ui::ViewController, false);
   drv::processEvents();
   EXPECT_FALSE(web->isOnTop());
+  EXPECT_FALSE(pageMay(web, PageAct::Open, u"open"));
+}
+
+// A press is the page's only when its own document got it: the main frame's, or a frame
+// of its origin. A press inside a frame of another origin is the frame's wherever the page
+// draws the frame (in a shadow root, zoomed, moved by its holder's padding, scaled): the
+// page may neither open nor pay on it, and it ends the page's own earlier press.
+TEST(WebView, APressIsThePagesOnlyWhereItsOwnDocumentGotIt) {
+  using platform::web::NavigationRequest;
+  using platform::web::PageAct;
+  using platform::web::pageMay;
+  using platform::web::pageMayPay;
+  using platform::web::PageSource;
+  Browser b;
+  WebServicesFake other;
+  // Says to the page's top document that it loaded and each time it is pressed.
+  const QByteArray probe =
+      "<body style='margin:0;background:#fc0'>frame<script>top.postMessage('ready', '*');"
+      "addEventListener('pointerdown', function () { top.postMessage('pressed', '*'); });"
+      "</script></body>";
+  other.on("/frame.html", html(probe));
+  b.server.on("/frame.html", html(probe));
+  const QByteArray foreign =
+      "<iframe src='" + other.baseUrl().toUtf8() + "/frame.html' style='border:0;display:block;";
+  const QByteArray box = "width:300px;height:150px'></iframe>";
+  b.server.on("/inner.html", html("<body style='margin:0'>" + foreign +
+                                  "width:60px;height:60px'></iframe></body>"));
+  const QByteArray ownFrame = "<iframe src='/inner.html' style='border:0;display:block;";
+  const QString own = b.server.baseUrl();
+  b.view->setPageOrigins(platform::web::PageOrigins::listed({own}));
+  const QPoint page(b.view->width() - 20, b.view->height() - 40);
+  const struct {
+    const char* name;
+    QByteArray body;
+    std::vector<QPoint> taps;
+    bool pages;
+  } rows[] = {
+      {"the page's own area", "", {page}, true},
+      {"a frame of the page's origin",
+       "<iframe src='/frame.html' style='border:0;display:block;" + box, {QPoint(150, 75)}, true},
+      {"a frame of another origin", foreign + box, {QPoint(150, 75)}, false},
+      {"in an open shadow root",
+       "<div id='h'></div><script>h.attachShadow({mode: 'open'}).innerHTML = \"" + foreign +
+           box + "\";</script>",
+       {QPoint(150, 75)}, false},
+      {"in a closed shadow root",
+       "<div id='h'></div><script>h.attachShadow({mode: 'closed'}).innerHTML = \"" + foreign +
+           box + "\";</script>",
+       {QPoint(150, 75)}, false},
+      {"in a declarative shadow root",
+       "<div><template shadowroot='open' shadowrootmode='open'>" + foreign + box +
+           "</template></div>",
+       {QPoint(150, 75)}, false},
+      {"on a page zoomed twice",
+       "<div style='zoom:2'>" + foreign + "width:150px;height:75px'></iframe></div>",
+       {QPoint(250, 120)}, false},
+      {"in a frame of the page's origin with padding",
+       ownFrame + "padding:150px;width:100px;height:100px'></iframe>", {QPoint(180, 180)}, false},
+      {"in a frame of the page's origin scaled twice",
+       ownFrame + "transform:scale(2);transform-origin:0 0;width:150px;height:150px'></iframe>",
+       {QPoint(100, 100)}, false},
+      {"the page, then a frame of another origin", foreign + box, {page, QPoint(150, 75)}, false},
+      {"a frame of another origin, then the page", foreign + box, {QPoint(150, 75), page}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    b.server.on("/framing.html",
+                html("<body style='margin:0;height:2000px;background:#eee'>page<script>window.got = {ready: 0, "
+                     "pressed: 0}; addEventListener('message', function (e) { got[e.data]++; });"
+                     "document.addEventListener('pointerdown', function () { got.pressed++; });"
+                     "</script>" + row.body + "</body>"));
+    ASSERT_TRUE(b.load(own + "/framing.html"));
+    const bool framed = !row.body.isEmpty();
+    ASSERT_TRUE(hc::test::waitUntil([&] { return b.eval("got.ready") == (framed ? "1" : "0"); }));
+    ASSERT_TRUE(hc::test::waitUntilDrawn(*b.view));
+    // The row's taps, each once the document it reached has it (a tap the engine dropped,
+    // before it showed the document, made again).
+    const auto press = [&] {
+      for (const QPoint& at : row.taps) {
+        const QString before = b.eval("String(got.pressed)");
+        bool heard = false;
+        for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
+          if (!drv::tap(b.view, at)) return false;
+          heard = hc::test::waitUntil([&] { return b.eval("String(got.pressed)") != before; },
+                                      5000);
+        }
+        if (!heard) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(press());
+    EXPECT_EQ(pageMay(b.view, PageAct::Open, u"open"), row.pages) << "open";
+    ASSERT_TRUE(press());
+    const NavigationRequest pay{QUrl(own + "/pay"), true, true, true};
+    EXPECT_EQ(bool(pageMayPay(PageSource(*b.view, pay), u"pay")),
+              row.pages)
+        << "pay";
+    drv::advance(WebView::kUserPressMs + 1);  // nothing left for the next row
+  }
 }
 
 // What a page's command may do, decided in one place for every web view and every way a
 // page commands. Who: for an address it navigates to, only the page itself (its main
 // frame, never a frame inside it), while it shows a page of the view's own origins, and
-// only to an address of those origins (a bridge call's frame and origin the bridge checks). When: change the screens while the page is on top; open
-// something on a fresh press, one per press; pay on a press and never twice at once, a
-// payment address on a press no payment took yet, within its time and while the page
-// showed only documents of the press's origin. A refusal runs the command's failure answer.
-// A press inside a frame the page cannot read (another origin) is the frame's: the page
-// may not act on it, and it ends the page's own earlier press. A frame of the page's own
-// origin is the page's, though a frame of another origin inside it is not.
-TEST(WebView, APressInsideAFrameOfAnotherOriginIsNotThePages) {
-  using platform::web::PageAct;
-  using platform::web::pageMay;
-  Browser b;
-  WebServicesFake other;
-  const QByteArray frame = "style='position:absolute;left:0;width:200px;height:120px;border:0'";
-  other.on("/plain.html", html(hc::test::webFixture("plain.html")));
-  b.server.on("/plain.html", html(hc::test::webFixture("plain.html")));
-  b.server.on("/inner.html", html("<body style='margin:0'><iframe src='" +
-                                  other.baseUrl().toUtf8() + "/plain.html' " + frame +
-                                  " data-top></iframe></body>"));
-  b.server.on("/framing.html",
-              html("<body style='margin:0'>"
-                   "<iframe src='" + other.baseUrl().toUtf8() + "/plain.html' " +
-                   QByteArray(frame).replace("left:0", "left:0;top:0") + "></iframe>"
-                   "<iframe src='/plain.html' " +
-                   QByteArray(frame).replace("left:0", "left:0;top:150px") + "></iframe>"
-                   "<iframe src='/inner.html' " +
-                   QByteArray(frame).replace("left:0", "left:0;top:300px;height:240px") +
-                   "></iframe></body>"));
-  b.view->setPageOrigins(platform::web::PageOrigins::any());
-  ASSERT_TRUE(b.load(b.server.baseUrl() + "/framing.html"));
-  // The areas are reported once the frames are laid out: the frame of another origin and
-  // the one inside the page's own frame (its top 120 points).
-  ASSERT_TRUE(hc::test::waitUntil([&] { return b.view->otherFrameAreas().size() == 2; }));
-  const QPoint page(b.view->width() - 40, 200);
-  const struct {
-    const char* name;
-    std::vector<QPoint> taps;
-    bool pages;
-  } rows[] = {
-      {"the page's own area", {page}, true},
-      {"a frame of another origin", {QPoint(100, 60)}, false},
-      {"a frame of the page's origin", {QPoint(100, 210)}, true},
-      {"a frame of another origin inside the page's own", {QPoint(100, 360)}, false},
-      {"the page's own frame below that one", {QPoint(100, 500)}, true},
-      {"the page, then a frame of another origin", {page, QPoint(100, 60)}, false},
-      {"a frame of another origin, then the page", {QPoint(100, 60), page}, true},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    for (const QPoint& at : row.taps) ASSERT_TRUE(drv::tap(b.view, at));
-    EXPECT_EQ(pageMay(b.view, PageAct::Open, u"open"), row.pages);
-    drv::advance(WebView::kUserPressMs + 1);  // nothing left for the next row
-  }
-}
-
+// only to an address of those origins (a bridge call's frame and origin the bridge
+// checks). When: change the screens while the page is on top; open something on a fresh
+// press, one per press; pay on a press and never twice at once, a payment address on a
+// press no payment took yet, within its time and while the page showed only documents of
+// the press's origin. A refusal runs the command's failure answer.
 TEST(WebView, APagesCommandsFollowOneRule) {
   using platform::web::NavigationRequest;
   using platform::web::PageAct;
@@ -402,7 +456,9 @@ TEST(WebView, APagesCommandsFollowOneRule) {
   ASSERT_TRUE(b.load(own + "/nav.html"));
   int refusals = 0;
   const auto refused = [&] { ++refusals; };
-  const auto press = [&] { drv::tap(b.view, QPoint(b.view->width() / 2, b.view->height() / 2)); };
+  const auto press = [&] {
+    ASSERT_TRUE(hc::test::tapPage(*b.view, QPoint(b.view->width() / 2, b.view->height() / 2)));
+  };
   const auto navigation = [&](const QString& to, bool mainFrame, bool byPage = true) {
     return PageSource(*b.view, NavigationRequest{QUrl(to), mainFrame, byPage, byPage});
   };

@@ -368,7 +368,8 @@ class Page : public WebPageBackend {
   void setBackgroundColor(const QColor& color) override { page_->setBackgroundColor(color); }
   QString userAgent() const override { return page_->profile()->httpUserAgent(); }
 
-  void setDocumentScript(const QString& name, const QString& source, bool isolated) override {
+  void setDocumentScript(const QString& name, const QString& source, bool isolated,
+                         bool everyFrame) override {
     QWebEngineScriptCollection& scripts = page_->scripts();
     for (const QWebEngineScript& s : scripts.find(name)) scripts.remove(s);
     if (source.isEmpty()) return;
@@ -377,7 +378,7 @@ class Page : public WebPageBackend {
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(isolated ? QWebEngineScript::ApplicationWorld
                                : QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
+    script.setRunsOnSubFrames(everyFrame);
     script.setSourceCode(source);
     scripts.insert(script);
   }
