@@ -959,6 +959,61 @@ TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
   }
 }
 
+// Room a source frees goes to its own next picture first, whichever way it frees it: its
+// read ends, or its answer's headers lower its room. Neither a slow host asking again
+// (first in the oldest's turn) nor a newcomer (first in the newest's) takes it instead, so
+// whether a host's next picture goes on does not hang on which came first.
+TEST_F(ImageFixture, RoomASourceFreesGoesToItsOwnNextPictureFirst) {
+  platform::core::Settings::shared().override("images.maxWaitingBytes",
+                                              PictureDecoder::kDefaultMaxWaitingBytes);
+  auto& decoder = PictureDecoder::shared();
+  ASSERT_EQ(decoder.heldBytes(), 0);
+  const qint64 unit = PictureDecoder::bound() / 8;
+  using Rooms = std::vector<PictureDecoder::RoomPtr>;
+  const auto ask = [&](const char* source, qint64 units, Rooms& into,
+                       PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
+    return decoder.askRoom(
+        {}, QString::fromLatin1(source), units * unit,
+        [&into](PictureDecoder::RoomPtr room) {
+          room->markAnswered();
+          into.push_back(room);
+        },
+        kind);
+  };
+  for (const bool readEnds : {true, false}) {
+    SCOPED_TRACE(readEnds ? "its read ends" : "its headers lower its room");
+    Rooms real, crowd, again, newcomer;
+    EXPECT_EQ(ask("real.example", 2, real), 0u);
+    EXPECT_EQ(ask("crowd.example", 6, crowd), 0u);
+    ASSERT_EQ(real.size(), 1u);
+    const PictureDecoder::AskId waiting[] = {
+        ask("again.example", 1, again, PictureDecoder::AskKind::Again),
+        ask("real.example", 1, real), ask("new.example", 1, newcomer)};
+    for (const auto id : waiting) EXPECT_NE(id, 0u);
+    // The read frees two units (its own next picture and one other fit); the lowered
+    // room one.
+    size_t given = 1;
+    if (readEnds) {
+      bool read = false;
+      decoder.runWithBytes(
+          {}, real.front(), QByteArray(2 * unit, 'x'), [](const QByteArray&) { return QImage(); },
+          [&](const QImage&) { read = true; }, {});
+      ASSERT_TRUE(hc::test::waitUntil([&] { return read; }));
+      given = 2;
+    } else {
+      real.front()->shrinkTo(unit);
+    }
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return real.size() - 1 + again.size() + newcomer.size() == given; }));
+    hc::test::processEvents();
+    EXPECT_EQ(real.size(), 2u);
+    EXPECT_LE(decoder.heldBytes(), PictureDecoder::bound());
+    for (const auto id : waiting) decoder.withdrawAsk(id);
+    for (Rooms* rooms : {&real, &crowd, &again, &newcomer}) rooms->clear();
+    EXPECT_EQ(decoder.heldBytes(), 0);
+  }
+}
+
 // A download that failed, or bytes that are no picture, are remembered as failed for a
 // while (a setting) and not fetched meanwhile; after it the address is fetched again.
 TEST_F(ImageFixture, AFailureIsRememberedForAWhileOnly) {
