@@ -177,6 +177,29 @@ std::function<bool()> everyByteCame(const hc::fakes::WebServicesFake& fake) {
   };
 }
 
+using Rooms = std::vector<PictureDecoder::RoomPtr>;
+
+// Rooms of the default bound asked for in eighths of it; each given room stands for a
+// download whose answer has begun (its size is known), and is kept in `into`.
+struct AnsweredRooms {
+  PictureDecoder::AskId ask(const char* source, qint64 units, Rooms& into,
+                            PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
+    return decoder.askRoom(
+        {}, QString::fromLatin1(source), units * unit,
+        [&into](PictureDecoder::RoomPtr room) {
+          room->markAnswered();
+          into.push_back(room);
+        },
+        kind);
+  }
+  PictureDecoder& decoder = PictureDecoder::shared();
+  const qint64 unit = [] {
+    platform::core::Settings::shared().override("images.maxWaitingBytes",
+                                                PictureDecoder::kDefaultMaxWaitingBytes);
+    return PictureDecoder::bound() / 8;
+  }();
+};
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -912,20 +935,12 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
 // slow host's large ask waits and the real host's small one is given the room. When every
 // waiting source is past its half, the room that frees is still given to one of them.
 TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
-  platform::core::Settings::shared().override("images.maxWaitingBytes",
-                                              PictureDecoder::kDefaultMaxWaitingBytes);
-  auto& decoder = PictureDecoder::shared();
+  AnsweredRooms rooms;
+  auto& decoder = rooms.decoder;
   ASSERT_EQ(decoder.heldBytes(), 0);
-  const qint64 unit = PictureDecoder::bound() / 8;
-  using Rooms = std::vector<PictureDecoder::RoomPtr>;
   Rooms slow, real, crowd;
   const auto ask = [&](const char* source, qint64 units, Rooms& into) {
-    // Each room stands for a download whose answer has begun (its size is known).
-    return decoder.askRoom({}, QString::fromLatin1(source), units * unit,
-                           [&into](PictureDecoder::RoomPtr room) {
-                             room->markAnswered();
-                             into.push_back(room);
-                           });
+    return rooms.ask(source, units, into);
   };
   const struct {
     const char* name;
@@ -964,21 +979,13 @@ TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
 // (first in the oldest's turn) nor a newcomer (first in the newest's) takes it instead, so
 // whether a host's next picture goes on does not hang on which came first.
 TEST_F(ImageFixture, RoomASourceFreesGoesToItsOwnNextPictureFirst) {
-  platform::core::Settings::shared().override("images.maxWaitingBytes",
-                                              PictureDecoder::kDefaultMaxWaitingBytes);
-  auto& decoder = PictureDecoder::shared();
+  AnsweredRooms rooms;
+  auto& decoder = rooms.decoder;
   ASSERT_EQ(decoder.heldBytes(), 0);
-  const qint64 unit = PictureDecoder::bound() / 8;
-  using Rooms = std::vector<PictureDecoder::RoomPtr>;
+  const qint64 unit = rooms.unit;
   const auto ask = [&](const char* source, qint64 units, Rooms& into,
                        PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
-    return decoder.askRoom(
-        {}, QString::fromLatin1(source), units * unit,
-        [&into](PictureDecoder::RoomPtr room) {
-          room->markAnswered();
-          into.push_back(room);
-        },
-        kind);
+    return rooms.ask(source, units, into, kind);
   };
   for (const bool readEnds : {true, false}) {
     SCOPED_TRACE(readEnds ? "its read ends" : "its headers lower its room");
