@@ -311,10 +311,11 @@ struct PictureDecoder::State {
     queue->second.erase(at);
     if (queue->second.empty()) asks.erase(queue);
   }
-  // What a room its headers lowered frees goes to its own source's next ask first, when
-  // it fits and takes the source past no share: a host whose small pictures were given a
-  // room each (the most a picture may take, before its headers) goes on through it,
-  // rather than waiting for a turn or a room taken back for each picture.
+  // What a source frees (a room its headers lowered, the bytes of a read that ended) goes
+  // to its own next ask first, when it fits and takes the source past no share: a host
+  // whose small pictures were given a room each (the most a picture may take, before its
+  // headers) goes on through it, rather than waiting for a turn or a room taken back for
+  // each picture.
   // A claim under way keeps what it waits for: the room is given only when it fits beside
   // the claim once the rooms being taken back for it have gone.
   std::vector<Ask> grantOwn(const QString& source) {
@@ -332,6 +333,14 @@ struct PictureDecoder::State {
     }
     if (held + ask.bytes + std::max<qint64>(0, owed) > bound || pastShare(source, ask)) return out;
     give(queue, queue->second.begin(), out);
+    return out;
+  }
+  // Room `source` freed: its own next ask first (grantOwn), then the others in turn. So
+  // whether a source's answers come or its reads end first does not decide whether its
+  // next picture goes on.
+  std::vector<Ask> grantFreedBy(const QString& source) {
+    std::vector<Ask> out = grantOwn(source);
+    for (Ask& ask : grant()) out.push_back(std::move(ask));
     return out;
   }
   std::vector<Ask> grant() {
@@ -517,8 +526,7 @@ void PictureDecoder::Room::shrinkTo(qint64 bytes) {
     state->release(it->second.source, it->second.bytes - bytes);
     it->second.bytes = bytes;
     bytes_ = bytes;
-    grants = state->grantOwn(it->second.source);
-    for (Ask& ask : state->grant()) grants.push_back(std::move(ask));
+    grants = state->grantFreedBy(it->second.source);
   }
   State::settle(state, std::move(grants), {});
 }
@@ -548,11 +556,13 @@ void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
     {
       std::lock_guard lock(state->mutex);
       state->release(job->source, bytes);
-      grants = state->grant();
+      grants = state->grantFreedBy(job->source);
     }
+    // The rooms the read freed are handed on before its answer: whoever hears the answer
+    // finds them given.
+    State::settle(state, std::move(grants), {});
     core::dispatchMain(
         [answer = std::move(job->answer), image = std::move(image)] { answer(image, false); });
-    State::settle(state, std::move(grants), {});
   }
 }
 

@@ -177,6 +177,29 @@ std::function<bool()> everyByteCame(const hc::fakes::WebServicesFake& fake) {
   };
 }
 
+using Rooms = std::vector<PictureDecoder::RoomPtr>;
+
+// Rooms of the default bound asked for in eighths of it; each given room stands for a
+// download whose answer has begun (its size is known), and is kept in `into`.
+struct AnsweredRooms {
+  PictureDecoder::AskId ask(const char* source, qint64 units, Rooms& into,
+                            PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
+    return decoder.askRoom(
+        {}, QString::fromLatin1(source), units * unit,
+        [&into](PictureDecoder::RoomPtr room) {
+          room->markAnswered();
+          into.push_back(room);
+        },
+        kind);
+  }
+  PictureDecoder& decoder = PictureDecoder::shared();
+  const qint64 unit = [] {
+    platform::core::Settings::shared().override("images.maxWaitingBytes",
+                                                PictureDecoder::kDefaultMaxWaitingBytes);
+    return PictureDecoder::bound() / 8;
+  }();
+};
+
 struct ImageFixture : ::testing::Test {
   hc::fakes::WebServicesFake fake;
   void SetUp() override {
@@ -912,20 +935,12 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
 // slow host's large ask waits and the real host's small one is given the room. When every
 // waiting source is past its half, the room that frees is still given to one of them.
 TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
-  platform::core::Settings::shared().override("images.maxWaitingBytes",
-                                              PictureDecoder::kDefaultMaxWaitingBytes);
-  auto& decoder = PictureDecoder::shared();
+  AnsweredRooms rooms;
+  auto& decoder = rooms.decoder;
   ASSERT_EQ(decoder.heldBytes(), 0);
-  const qint64 unit = PictureDecoder::bound() / 8;
-  using Rooms = std::vector<PictureDecoder::RoomPtr>;
   Rooms slow, real, crowd;
   const auto ask = [&](const char* source, qint64 units, Rooms& into) {
-    // Each room stands for a download whose answer has begun (its size is known).
-    return decoder.askRoom({}, QString::fromLatin1(source), units * unit,
-                           [&into](PictureDecoder::RoomPtr room) {
-                             room->markAnswered();
-                             into.push_back(room);
-                           });
+    return rooms.ask(source, units, into);
   };
   const struct {
     const char* name;
@@ -955,6 +970,53 @@ TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
     decoder.withdrawAsk(realAsk);
     slow.clear();
     real.clear();
+    EXPECT_EQ(decoder.heldBytes(), 0);
+  }
+}
+
+// Room a source frees goes to its own next picture first, whichever way it frees it: its
+// read ends, or its answer's headers lower its room. Neither a slow host asking again
+// (first in the oldest's turn) nor a newcomer (first in the newest's) takes it instead, so
+// whether a host's next picture goes on does not hang on which came first.
+TEST_F(ImageFixture, RoomASourceFreesGoesToItsOwnNextPictureFirst) {
+  AnsweredRooms rooms;
+  auto& decoder = rooms.decoder;
+  ASSERT_EQ(decoder.heldBytes(), 0);
+  const qint64 unit = rooms.unit;
+  const auto ask = [&](const char* source, qint64 units, Rooms& into,
+                       PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
+    return rooms.ask(source, units, into, kind);
+  };
+  for (const bool readEnds : {true, false}) {
+    SCOPED_TRACE(readEnds ? "its read ends" : "its headers lower its room");
+    Rooms real, crowd, again, newcomer;
+    EXPECT_EQ(ask("real.example", 2, real), 0u);
+    EXPECT_EQ(ask("crowd.example", 6, crowd), 0u);
+    ASSERT_EQ(real.size(), 1u);
+    const PictureDecoder::AskId waiting[] = {
+        ask("again.example", 1, again, PictureDecoder::AskKind::Again),
+        ask("real.example", 1, real), ask("new.example", 1, newcomer)};
+    for (const auto id : waiting) EXPECT_NE(id, 0u);
+    // The read frees two units (its own next picture and one other fit); the lowered
+    // room one.
+    size_t given = 1;
+    if (readEnds) {
+      bool read = false;
+      decoder.runWithBytes(
+          {}, real.front(), QByteArray(2 * unit, 'x'), [](const QByteArray&) { return QImage(); },
+          [&](const QImage&) { read = true; }, {});
+      ASSERT_TRUE(hc::test::waitUntil([&] { return read; }));
+      given = 2;
+    } else {
+      real.front()->shrinkTo(unit);
+    }
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return real.size() - 1 + again.size() + newcomer.size() == given; }));
+    hc::test::processEvents();
+    EXPECT_EQ(real.size(), 2u);
+    EXPECT_LE(decoder.heldBytes(), PictureDecoder::bound());
+    for (const auto id : waiting) decoder.withdrawAsk(id);
+    for (Rooms* rooms : {&real, &crowd, &again, &newcomer}) rooms->clear();
     EXPECT_EQ(decoder.heldBytes(), 0);
   }
 }
