@@ -775,7 +775,11 @@ void BM_TheRealHostThenCrowd300Hosts(benchmark::State& state) {
 // five sources) at 4,300 B/s; forty hosts on forty networks holding the bound (each
 // announcing a forty-first of it, 16 KB at once, then 4,300 B/s) for 3 s before the real
 // host asks, then new sources (each its own network, as the four above) asking one picture
-// each, one, two or five a second. Each row reports when the real host's last picture showed
+// each, one, two or five a second; ten or four sources on ten or four networks (each 8 MiB
+// announced, 16 KB at once, then 4,300 B/s) asking one picture each before the real host,
+// then one more picture every 200 ms of them in turn (no crowd before), given up 20 s
+// after the real host's ask with how many of its pictures showed (`real_shown`, of 4).
+// Each row reports when the real host's last picture showed
 // (`real_last_ms`), how many of the hostile loads were still unanswered then
 // (`hostile_waiting`), and the most bytes the decoder's bound held
 // (`decoder_peak_held_mb`); the hostile loads are cancelled after it.
@@ -789,6 +793,8 @@ enum class Hostile {
   FourAtTheirFairPart,
   FortyOfFortyNetworks,
   NewSources,
+  TenInTurn,
+  FourInTurn,
 };
 std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
   static std::map<Hostile, std::vector<std::unique_ptr<PictureServer>>> made;
@@ -845,13 +851,21 @@ std::vector<std::unique_ptr<PictureServer>>& hostileServers(Hostile kind) {
         add("127.2." + QByteArray::number(i) + ".1", {eightMb, 0, 0, 16 * 1024, 4300});
       }
       break;
+    case Hostile::TenInTurn:
+    case Hostile::FourInTurn:
+      for (int i = 0, n = kind == Hostile::TenInTurn ? 10 : 4; i < n; ++i) {
+        add((kind == Hostile::TenInTurn ? "127.3." : "127.4.") + QByteArray::number(i) + ".1",
+            {eightMb, 0, 0, 16 * 1024, 4300});
+      }
+      break;
   }
   return servers;
 }
 // `moreEveryMs`: one more hostile picture asked every that many ms, of the hostile hosts in
-// turn, or of a new source each time (`newSources`).
+// turn, or of a new source each time (`newSources`). `giveUpMs`: the run ends that long
+// after the real host's ask even if its pictures have not all shown (0: never).
 void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreEveryMs = 0,
-                                bool newSources = false) {
+                                bool newSources = false, int giveUpMs = 0) {
   auto& cache = platform::ui::ImageCache::shared();
   auto& hostile = hostileServers(kind);
   otherServer();
@@ -860,17 +874,17 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreE
   const int realCount = forty ? 1 : 4;
   auto* newcomers = newSources ? &hostileServers(Hostile::NewSources) : nullptr;
   const QString path = kind == Hostile::FortyThroughARedirect ? "/moved/" : "/p/";
-  double realLastMs = 0, hostileWaiting = 0, decoderPeakMb = 0;
+  double realLastMs = 0, hostileWaiting = 0, decoderPeakMb = 0, realShownOf = realCount;
   int round = 0;
   Held worst;
   for (auto _ : state) {
     cache.clearMemory();
     cache.clearDisk();
     ++round;
-    std::vector<platform::ui::ImageCache::Token> tokens;
+    std::vector<platform::ui::ImageCache::Token> tokens, realTokens;
     int hostileAnswers = 0, realShown = 0, asked = 0;
     QElapsedTimer since;
-    platform::core::Timer more;
+    platform::core::Timer more, giveUp;
     const auto askHostile = [&](const PictureServer& server) {
       tokens.push_back(cache.loadImage(
           QUrl(server.baseUrl() + path + QString::number(round * 1000 + asked++)),
@@ -901,8 +915,15 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreE
                                 : *hostile[size_t(asked) % hostile.size()]);
         });
       }
+      if (giveUpMs > 0) {
+        giveUp.startOnce(giveUpMs, [&, answered] {
+          realLastMs = std::max(realLastMs, double(since.nsecsElapsed()) / 1e6);
+          hostileWaiting = std::max(hostileWaiting, double(int(tokens.size()) - hostileAnswers));
+          answered();
+        });
+      }
       for (int i = 0; i < realCount; ++i) {
-        cache.loadImage(
+        realTokens.push_back(cache.loadImage(
             QUrl(otherServer().baseUrl() + (forty ? "/forty/real" : "/small/real") +
                  QString::number(round * 10 + i)),
             platform::ui::ImageRetryFailed,
@@ -914,13 +935,16 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreE
                     std::max(hostileWaiting, double(int(tokens.size()) - hostileAnswers));
                 answered();
               }
-            });
+            }));
       }
     }));
     more.stop();
+    giveUp.stop();
+    realShownOf = std::min(realShownOf, double(realShown));
     decoderPeakMb = std::max(
         decoderPeakMb, double(platform::ui::PictureDecoder::shared().peakHeldBytes()) / (1 << 20));
     for (const auto token : tokens) cache.cancel(token);
+    for (const auto token : realTokens) cache.cancel(token);
     while (platform::ui::PictureDecoder::shared().heldBytes() > 0) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
@@ -929,6 +953,7 @@ void slowHostsBeforeTheRealHost(benchmark::State& state, Hostile kind, int moreE
   state.counters["real_last_ms"] = realLastMs;
   state.counters["hostile_waiting"] = hostileWaiting;
   state.counters["decoder_peak_held_mb"] = decoderPeakMb;
+  if (giveUpMs > 0) state.counters["real_shown"] = realShownOf;
 }
 void BM_TricklingHostThenTheRealHost(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::Trickling);
@@ -957,6 +982,11 @@ void BM_FortyNetworksTheRealHostThenNewSources(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::FortyOfFortyNetworks,
                              perSecond ? 1000 / perSecond : 0, true);
 }
+// The row's argument: the sources asking in turn (10 or 4).
+void BM_SourcesInTurnThenTheRealHost(benchmark::State& state) {
+  slowHostsBeforeTheRealHost(state, state.range(0) == 10 ? Hostile::TenInTurn : Hostile::FourInTurn,
+                             200, false, 20000);
+}
 void BM_OneHostFillingTheBoundThenASecondHost(benchmark::State& state) {
   slowHostsBeforeTheRealHost(state, Hostile::OneFillingTheBound);
 }
@@ -968,6 +998,8 @@ BENCHMARK(BM_FortyThroughARedirectThenTheRealHost)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_FourHostsAtTheirFairPartThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FortyNetworksTheRealHostThenNewSources)->Arg(0)->Arg(1)->Arg(2)->Arg(5)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SourcesInTurnThenTheRealHost)->Arg(10)->Arg(4)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->UseRealTime();
 
 // One picture of `server` asked for at a time: when it showed (`shown_ms`) and whether it
 // failed.

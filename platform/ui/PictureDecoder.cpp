@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/AppContext.h"
@@ -35,6 +36,9 @@ struct Ask {
   quint64 order = 0;  // when it came
   qint64 bytes = 0;  // (order: 0 for a download asking again, which waited before all)
   qint64 askedMs = 0;  // the clock's time of the ask
+  // Its source's `activeSince` as it asked (first asks only).
+  quint64 since = 0;
+  qint64 sinceMs = 0;
   std::function<bool()> alive;
   PictureDecoder::Granted granted;
   // False for a download asking again after its room was taken back: it waits for room
@@ -54,6 +58,10 @@ struct PictureDecoder::State {
   qint64 held = 0;
   qint64 peak = 0;
   std::map<QString, std::deque<Ask>> asks;  // by source, oldest first
+  // By source, the order and time of its first ask since it last held nothing and had
+  // nothing waiting: a source that keeps asking while it holds rooms or waits is no
+  // newcomer, however new its latest ask.
+  std::map<QString, std::pair<quint64, qint64>> activeSince;
   struct Given {
     QString source;
     qint64 bytes = 0;
@@ -88,7 +96,10 @@ struct PictureDecoder::State {
   }
   void release(const QString& source, qint64 bytes) {
     held -= bytes;
-    if ((heldBySource[source] -= bytes) <= 0) heldBySource.erase(source);
+    if ((heldBySource[source] -= bytes) <= 0) {
+      heldBySource.erase(source);
+      if (!asks.count(source)) activeSince.erase(source);
+    }
   }
   // The oldest job of the source served least recently (a source never served first,
   // then the one whose oldest job came first).
@@ -295,8 +306,8 @@ struct PictureDecoder::State {
   // (and are alike however little each holds, so a host whose first pictures came is not
   // put behind every newcomer holding nothing), and the rooms they are given alternate
   // between the source that has waited longest (its oldest ask came first: no source that
-  // keeps arriving goes before it) and the source with the newest ask (what the screen
-  // in front asked for last, not held behind a crowd that asked before it), each source's
+  // keeps arriving goes before it) and the source that became active last (what the
+  // screen in front asked for last, not held behind a crowd that asked before it), each source's
   // oldest ask first. The ask in turn that does not fit and those after it wait, and rooms
   // may be taken back for it (takeBackForWaiting). Nothing gives way to an ask (a body
   // already downloaded is worth more than one not begun; and a crowd of sources, each
@@ -371,12 +382,13 @@ struct PictureDecoder::State {
       for (const auto& [id, given] : rooms) {
         if (!given.answered) unanswered[given.source] += given.bytes;
       }
-      const auto newestFirst = [](const std::deque<Ask>& queue) -> const Ask* {
-        const Ask* newest = nullptr;
-        for (const Ask& a : queue) {
-          if (a.mayTakeBack && (!newest || a.order > newest->order)) newest = &a;
-        }
-        return newest;
+      // The newest turn goes to the source active the shortest time (`activeSince`): one
+      // that keeps asking while it holds rooms or waits does not take the turn from a host
+      // that asked after it began.
+      const auto firstWaiting = [](const std::deque<Ask>& queue) -> const Ask* {
+        const auto first = std::find_if(queue.begin(), queue.end(),
+                                        [](const Ask& a) { return a.mayTakeBack; });
+        return first == queue.end() ? nullptr : &*first;
       };
       const auto inTurn = [&](bool newestTurn) {
         auto pick = asks.end();
@@ -388,9 +400,9 @@ struct PictureDecoder::State {
           bool better = pick == asks.end() || holding < least;
           if (!better && holding == least) {
             if (newestTurn) {
-              const Ask* mine = newestFirst(it->second);
-              const Ask* best = newestFirst(pick->second);
-              better = mine && (!best || mine->order > best->order);
+              const Ask* mine = firstWaiting(it->second);
+              const Ask* best = firstWaiting(pick->second);
+              better = mine && (!best || mine->since > best->since);
             } else {
               better = it->second.front().order < pick->second.front().order;
             }
@@ -406,8 +418,8 @@ struct PictureDecoder::State {
         // A first ask that came together with the newest waited no longer than it.
         const auto newest = inTurn(true);
         const Ask& oldest = pick->second.front();
-        const Ask* latest = newest == asks.end() ? nullptr : newestFirst(newest->second);
-        if (oldest.mayTakeBack && latest && oldest.askedMs + togetherMs > latest->askedMs) {
+        const Ask* latest = newest == asks.end() ? nullptr : firstWaiting(newest->second);
+        if (oldest.mayTakeBack && latest && oldest.askedMs + togetherMs > latest->sinceMs) {
           pick = newest;
         }
       }
@@ -643,12 +655,18 @@ PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const
     // newest's.
     ask.order = kind == AskKind::Again ? 0 : ++state_->arrivals;
     ask.askedMs = now;
+    auto& queue = state_->asks[source];
+    auto& active = state_->activeSince[source];
+    if (kind == AskKind::First && (active.first == 0 || (queue.empty() && !state_->heldBy(source)))) {
+      active = {ask.order, now};
+    }
+    std::tie(ask.since, ask.sinceMs) = active;
     // A download asking again after its room was taken back keeps its place before its
     // source's later asks.
     if (kind == AskKind::Again) {
-      state_->asks[source].push_front(std::move(ask));
+      queue.push_front(std::move(ask));
     } else {
-      state_->asks[source].push_back(std::move(ask));
+      queue.push_back(std::move(ask));
     }
     grants = state_->grant();
     for (auto it = grants.begin(); it != grants.end(); ++it) {
@@ -676,7 +694,10 @@ void PictureDecoder::withdrawAsk(AskId id) {
           std::find_if(queue.begin(), queue.end(), [id](const Ask& a) { return a.id == id; });
       if (found == queue.end()) continue;
       queue.erase(found);
-      if (queue.empty()) state_->asks.erase(it);
+      if (queue.empty()) {
+        if (!state_->heldBy(it->first)) state_->activeSince.erase(it->first);
+        state_->asks.erase(it);
+      }
       break;
     }
     // The ask withdrawn may have been the one in turn that did not fit.

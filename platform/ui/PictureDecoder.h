@@ -19,9 +19,10 @@
 // then takes the room's place until its read ends. Rooms are given, as room frees, to the
 // waiting sources that hold the fewest bytes, each source's oldest ask first; among sources
 // holding as few, the rooms alternate between the source with the oldest ask of all and
-// the source with the newest; room a source frees (its room lowered by its headers, its
-// read ended) goes to its own next ask first when it fits and takes the source past no
-// share; nothing gives way to an ask. While another source waits, a
+// the source that became active last (its first ask since it last held and waited for
+// nothing; a source that keeps asking is no newcomer); room a source frees (its room
+// lowered by its headers, its read ended) goes to its own next ask first when it fits and
+// takes the source past no share; nothing gives way to an ask. While another source waits, a
 // source already holding bytes is given no room that takes it past its share of the bound
 // ("images.sourceSharePercent", half), so one host's slow bodies cannot take the bound
 // from the others as rooms free (a source alone still uses the whole bound, and when

@@ -808,11 +808,15 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
     bool oneSource;
     const QByteArray& body;
     qint64 newcomerEveryMs;  // a new source asks for one picture this often (never when 0)
+    int first = 4;        // the sources asked before the real host
+    bool inTurn = false;  // the later pictures are asked of those sources in turn, not new ones
   } cases[] = {{"four sources", false, most, 0},
                {"one source", true, most, 0},
                {"four sources, each at its fair part", false, fairPart, 0},
                {"four sources, then two new sources a second", false, most, 500},
-               {"four sources, then five new sources a second", false, most, 200}};
+               {"four sources, then five new sources a second", false, most, 200},
+               {"ten sources, then one more picture of them every 200 ms in turn", false, most,
+                200, 10, true}};
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -832,9 +836,10 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
       slow.push_back(cache.loadImage(
           url(QStringLiteral("/slow/%1-%2").arg(row).arg(n)), 0,
           [](const QImage&, const QString&, const QUrl&) {},
-          c.oneSource ? QStringLiteral("slow.example") : QStringLiteral("slow%1.example").arg(n)));
+          c.oneSource ? QStringLiteral("slow.example")
+                      : QStringLiteral("slow%1.example").arg(c.inTurn ? n % c.first : n)));
     };
-    for (int i = 0; i < 4; ++i) askSlow();
+    for (int i = 0; i < c.first; ++i) askSlow();
     ASSERT_TRUE(hc::test::waitUntil([&] {
       return fake.count(QStringLiteral("/slow/%1-3").arg(row)) == 1 && slowCame();
     }));
