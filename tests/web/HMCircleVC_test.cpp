@@ -145,7 +145,9 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
     s.run("command('Tessaly4AAgetUserInfo')");
     ASSERT_TRUE(hc::test::waitUntil(
         [&] { return server.count("/activity/vizovurevev/Tessaly4AAgetUserInfo") == 1; }));
-    for (const auto& r : server.requests()) EXPECT_FALSE(r.path.contains("tessaly4AA"));
+    for (const auto& r : server.requests()) {
+      EXPECT_FALSE(r.path.contains("tessaly4AA")) << r.path.toStdString();
+    }
   }
 }
 

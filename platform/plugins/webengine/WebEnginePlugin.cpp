@@ -114,8 +114,14 @@ class EnginePage : public QWebEnginePage {
     // It ended before its request went out: decided without an initiator.
     const Waiting waiting = *at;
     waiting_.erase(at);
-    // A refused one's end is the host's to drop.
-    if (host_.pageNavigation(waiting.navigation) && waiting.started) report(*waiting.started);
+    // A refused one's end is the host's to drop. The engine may still send its request
+    // after reporting its end (a later navigation took over first): that request is blocked.
+    if (host_.pageNavigation(waiting.navigation)) {
+      if (waiting.started) report(*waiting.started);
+    } else {
+      if (refusedUnsent_.size() >= kMaxWaiting) refusedUnsent_.removeFirst();
+      refusedUnsent_.append(waiting.navigation.url);
+    }
     report(info);
   }
 
@@ -126,6 +132,7 @@ class EnginePage : public QWebEnginePage {
     navigation.type = navigationTypeOf(type);
     navigation.isMainFrame = isMainFrame;
     navigation.isRedirect = type == NavigationTypeRedirect;
+    if (isMainFrame) refusedUnsent_.removeAll(url);
     // A server's redirect comes while the main frame's request is out and nothing has
     // been shown since: decided here, where a refusal ends the navigation cleanly.
     const bool serverRedirect = navigation.isRedirect && requestOut_;
@@ -191,7 +198,14 @@ class EnginePage : public QWebEnginePage {
     const auto at = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
       return w.navigation.url == info.requestUrl();
     });
-    if (at == waiting_.end()) return true;  // a redirect's, or decided already
+    if (at == waiting_.end()) {
+      // Refused as it ended before its request: the request must not go out after all.
+      if (refusedUnsent_.removeAll(info.requestUrl()) > 0) {
+        info.block(true);
+        return false;
+      }
+      return true;  // a redirect's, or decided already
+    }
     Waiting waiting = *at;
     waiting_.erase(at);
     if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect) {
@@ -220,6 +234,8 @@ class EnginePage : public QWebEnginePage {
   WebPageHost& host_;
   Interceptor interceptor_;
   QList<Waiting> waiting_;
+  // Navigations refused as they ended before their request went out.
+  QList<QUrl> refusedUnsent_;
   // Whether a main-frame request went out and no document was shown since.
   bool requestOut_ = false;
   int loadsAsked_ = 0;
