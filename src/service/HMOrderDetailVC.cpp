@@ -202,10 +202,11 @@ void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
   // answers the page as not paid.
   auto payment = platform::web::pageMayPay(webView_.data(), u"payOrder", [&] { answer(0); });
   if (!payment) return;
+  const quint64 serial = ++newestPayment_;
   HMPayOrder::payOrder(
       type, text, [answer, payment](int paid) { answer(paid); },
-      [self](bool busy) {
-        if (!self) return;
+      [self, serial](bool busy) {
+        if (!self || self->newestPayment_ != serial) return;
         if (busy) {
           self->showActivity();
         } else {
@@ -217,12 +218,13 @@ void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
 void HMOrderDetailVC::payOrderWithInfo(const QJsonObject& info,
                                        std::shared_ptr<platform::web::PagePayment> payment) {
   showActivity();
+  const quint64 serial = ++newestPayment_;
   QPointer<HMOrderDetailVC> self(this);
   HMPayOrder::payOrderWithInfo_notifyURL(
       info, info.value(QStringLiteral("notify_url")).toString(),
-      [self, payment](int code, const QString&) {
+      [self, payment, serial](int code, const QString&) {
         if (self) {
-          self->hideActivity();
+          if (self->newestPayment_ == serial) self->hideActivity();
           // The page shows the order as the server holds it now (paid).
           if (code == 0 && self->webView_) self->webView_->reload();
         }

@@ -114,4 +114,7 @@ class HMOrderDetailVC : public HMMoreThirdBase,
   QPointer<platform::ui::TableView> tableView_;
   QPointer<QWidget> statusHeader_;
   bool cb_payOrder_ = false;
+  // The newest payment started here: only its end hides the busy indicator, so an older
+  // payment ended by a newer one leaves it shown.
+  quint64 newestPayment_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+#include <optional>
 #include <QVariantMap>
 
 #include "HMUserData.h"
@@ -55,6 +57,31 @@ struct HMPageValues::Writer : std::enable_shared_from_this<Writer> {
   // Runs `task` once every write asked before it is done.
   void then(platform::core::Task task) { queue->async(std::move(task)); }
 
+  // Reads `file` after the writes asked before; kept until a read takes it, unless a read
+  // went to the file itself meanwhile.
+  void readAhead(const QString& file) {
+    {
+      std::lock_guard lock(mutex);
+      if (wanted.contains(file)) return;
+      wanted.insert(file);
+    }
+    queue->async([self = shared_from_this(), file] {
+      Values values = readValues(file, self->limits);
+      std::lock_guard lock(self->mutex);
+      if (self->wanted.contains(file)) self->readAheadValues.insert(file, std::move(values));
+    });
+  }
+  // The values read ahead for `file`, if the read is done; no longer wanted either way.
+  std::optional<Values> takeReadAhead(const QString& file) {
+    std::lock_guard lock(mutex);
+    wanted.remove(file);
+    auto it = readAheadValues.find(file);
+    if (it == readAheadValues.end()) return std::nullopt;
+    Values values = std::move(*it);
+    readAheadValues.erase(it);
+    return values;
+  }
+
   void flush(const QString& file) {
     QHash<QString, QJsonValue> entries;
     {
@@ -80,6 +107,8 @@ struct HMPageValues::Writer : std::enable_shared_from_this<Writer> {
       platform::core::makeSerialQueue(QStringLiteral("page values"));
   std::mutex mutex;
   QHash<QString, QHash<QString, QJsonValue>> pending;  // by file
+  QSet<QString> wanted;                   // files read ahead that no read took yet
+  QHash<QString, Values> readAheadValues;  // by file
 };
 
 HMPageValues& HMPageValues::shared() {
@@ -104,6 +133,14 @@ HMPageValues::HMPageValues(platform::core::AppContext& context)
     values_.insert(file, Values{});
     writer_->write(file, {});
   });
+  connect(&user, &HMUserData::shUserStateChanged, this, [this] { readAhead(); });
+  readAhead();
+}
+
+void HMPageValues::readAhead() {
+  const QString file = fileOf(HMUserData::sharedInstance().sh_UserID());
+  std::lock_guard lock(mutex_);
+  if (!values_.contains(file)) writer_->readAhead(file);
 }
 
 // The writes asked so far still go to their files.
@@ -132,20 +169,28 @@ QString HMPageValues::fileOf(const QString& uid) const {
   return folder_ + QLatin1Char('/') + name + QStringLiteral(".dat");
 }
 
+HMPageValues::Values HMPageValues::readValues(const QString& file,
+                                              const platform::core::StoreLimits& limits) {
+  Values values;
+  if (!QFile::exists(file)) return values;
+  const QVariantMap stored = platform::core::FileStore(file, true, limits).read();
+  for (auto s = stored.cbegin(); s != stored.cend(); ++s) {
+    const QJsonValue value = valueOfText(s.value().toString());
+    if (value.isUndefined() || value.isNull()) continue;
+    values.entries.insert(s.key(), value);
+    values.bytes += entryBytes(s.key(), value);
+  }
+  return values;
+}
+
+// A file's values are in memory from its first read on, and nothing writes a file before
+// that: what was read ahead is what the file holds.
 HMPageValues::Values& HMPageValues::valuesOf(const QString& file) const {
   auto it = values_.find(file);
   if (it != values_.end()) return *it;
-  Values values;
-  if (QFile::exists(file)) {
-    const QVariantMap stored = platform::core::FileStore(file, true, writer_->limits).read();
-    for (auto s = stored.cbegin(); s != stored.cend(); ++s) {
-      const QJsonValue value = valueOfText(s.value().toString());
-      if (value.isUndefined() || value.isNull()) continue;
-      values.entries.insert(s.key(), value);
-      values.bytes += entryBytes(s.key(), value);
-    }
-  }
-  return *values_.insert(file, std::move(values));
+  std::optional<Values> values = writer_->takeReadAhead(file);
+  if (!values) values = readValues(file, writer_->limits);
+  return *values_.insert(file, std::move(*values));
 }
 
 QJsonValue HMPageValues::value(const QString& key) const {

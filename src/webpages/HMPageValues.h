@@ -11,10 +11,11 @@
 // Bounded: a value and its key take at most "web.pageValues.maxValueBytes" (their UTF-8
 // and compact JSON bytes), and all of a user's at most "web.pageValues.maxUserBytes"
 // (each key counted with kEntryOverhead more); a value past either is refused and
-// nothing changes. Reads answer from memory (a user's file is read once, at the first
-// read or write of that user); writes change memory at once and go to the file on a
-// serial queue of their own, the newest contents of a file written once however many
-// writes came meanwhile, so no caller waits for the disk.
+// nothing changes. Reads answer from memory: a user's file is read once, on the store's
+// serial queue when the store is built and when a user logs in, so the first read of
+// that user seldom waits for it (one that comes first reads the file itself). Writes
+// change memory at once and go to the file on that queue, the newest contents of a file
+// written once however many writes came meanwhile, so no caller waits for the disk.
 //
 // Built at start-up it moves the values kept before in the preferences (a dictionary per
 // user under "web.pageValues.user." + id and "web.pageValues.nobody") into the store, as
@@ -32,6 +33,7 @@
 
 namespace platform::core {
 class AppContext;
+struct StoreLimits;
 }
 
 class HMPageValues : public QObject {
@@ -60,8 +62,12 @@ class HMPageValues : public QObject {
     qint64 bytes = 0;
   };
   struct Writer;
-  // The values of `file`, read from it the first time. Under mutex_.
+  // The values of `file`: read ahead on the queue, or from the file now if they are not
+  // yet. Under mutex_.
   Values& valuesOf(const QString& file) const;
+  // Reads the values of the user in force on the queue, unless they are in memory.
+  void readAhead();
+  static Values readValues(const QString& file, const platform::core::StoreLimits& limits);
   void moveFromPreferences();
   static qint64 entryBytes(const QString& key, const QJsonValue& value);
   static qint64 maxValueBytes();

@@ -914,10 +914,15 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     const char* name;
     std::function<ViewController*()> make;
     QString path;
+    bool showsBusy;  // the page shows a busy indicator while its payment runs
   } pages[] = {
       {"order detail", [&]() -> ViewController* { return HMOrderDetailVC::initWithModel(order); },
-       "/app/order/detail/1234"},
-      {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit"},
+       "/app/order/detail/1234", true},
+      {"cleaning", []() -> ViewController* { return new HMApplianceCleanVC; }, "/v1/ixi/visit",
+       false},
+  };
+  const auto busy = [](ViewController* vc) {
+    return platform::ui::Toast::activityFor(vc->view()) != nullptr;
   };
   const qint64 bound = platform::web::paymentAnswerMs();
   for (const auto& page : pages) {
@@ -949,12 +954,15 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
     EXPECT_EQ(alertTexts(), QStringList{"支付失败!"});
     closeAlerts();
+    // The first's end leaves the second's busy indicator shown.
+    EXPECT_EQ(busy(vc), page.showsBusy);
     // The pay app's answer is the new payment's; the first's late answer ends nothing.
     ASSERT_EQ(pending.size(), 2u);
     pending[1](0);
     pending[0](-2);
     ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));
     EXPECT_EQ(alertTexts(), QStringList{"支付成功!"});
+    EXPECT_FALSE(busy(vc));
     closeAlerts();
     drv::advance(500);
     EXPECT_EQ(alertTexts(), QStringList());

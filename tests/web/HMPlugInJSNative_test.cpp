@@ -312,12 +312,16 @@ TEST(HMPlugInJSNative, PageValuesAreBoundedInAStoreOfTheirOwn) {
   for (const QString& key : prefs.storedValues().keys()) {
     EXPECT_FALSE(key.startsWith("web.page")) << key.toStdString();
   }
-  // In the user's own file, read back by a store that starts anew.
+  // In the user's own file, read back by a store that starts anew: read on its queue as it
+  // starts, so the first read here finds them in memory with the file gone.
   HMPageValues fresh(platform::core::AppContext::current());
-  EXPECT_TRUE(QFile::exists(fresh.fileOf("701")));
+  platform::core::waitForBackgroundWork();
+  const QString file = fresh.fileOf("701");
+  ASSERT_TRUE(QFile::rename(file, file + ".away"));
   EXPECT_EQ(fresh.value("profile").toObject().value("mobile"), "13800000701");
   EXPECT_EQ(fresh.value("a").toString().toStdString(), std::string(900, 'y'));
   EXPECT_TRUE(fresh.value("b").isUndefined());
+  ASSERT_TRUE(QFile::rename(file + ".away", file));
   user.endSession();
 }
 
