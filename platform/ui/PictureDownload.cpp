@@ -183,9 +183,13 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     });
   }
 
-  // Ends the download past its deadline or under the floor.
+  // Ends the download past its deadline or under the floor. One that has exactly the
+  // bytes its server announced is neither: its end is on its way (a busy machine hears a
+  // reply's end some time after its last data), and the request's idle time-out still
+  // bounds a server that holds it back.
   void check(quint64 attempt, bool deadline) {
     if (attempt != attempt_ || endedSlow_) return;
+    if (announced_ >= 0 && received_ == announced_) return;
     const qint64 now = core::clock().nowMs();
     if (deadline) {
       // What came since the deadline was set may have bought more time.
