@@ -59,8 +59,10 @@ void writeBrokenMovie(const QString& file) {
 
 }  // namespace
 
-// A video plays full screen and every way out closes it: the close key, Escape, the swipe
-// from the left edge; the list answers again each time. A song plays (its elapsed time
+// A video plays full screen, its picture on show, and every way out closes it: the close
+// key, Escape, the swipe from the left edge; the list answers again each time, and a video
+// opened again right after plays (a second player's stream failed now and then on a busy
+// machine while its picture's surface came on screen). A song plays (its elapsed time
 // moves on) without a sound device.
 TEST(Journeys, LocalVideoAndSongPlayAndThePlayerCloses) {
   Journey j("local_playback");
@@ -74,6 +76,11 @@ TEST(Journeys, LocalVideoAndSongPlayAndThePlayerCloses) {
       << "no player after the video's tap";
   j.waitFor("moviePlayerView");
   j.waitFor("moviePlayerClose");
+  // Its picture reaches the screen.
+  ASSERT_TRUE(j.waitUntil([&] {
+    const QRect frames = journeys::rectOf(j.find("movieFrames").value("rect"));
+    return !frames.isEmpty() && journeys::hasMoreThanOneColour(j.grab(frames));
+  })) << "the movie shows no picture";
   j.shot("the video plays");
   j.tap("moviePlayerClose");
   j.waitGone("moviePlayerView");

@@ -13,10 +13,11 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QWidget>
 #include <QtPlugin>
 
 #include "platform/media/MultimediaBackend.h"
@@ -106,11 +107,51 @@ class DeviceStream final : public AudioStream {
   std::unique_ptr<Device> device_;
 };
 
+// A movie's picture: the newest frame, drawn within the widget at its own proportions on
+// black. Frames reach it from the player's own video sink, which draws nothing itself, so
+// the player's pipeline keeps one sink from start to end whenever the widget comes on
+// screen (a sink given a window's drawing surface once the movie ran made the stream
+// fail now and then).
+class FrameView final : public QWidget {
+ public:
+  FrameView() {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setObjectName(QStringLiteral("movieFrames"));
+  }
+  void setFrame(QImage frame) {
+    frame_ = std::move(frame);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (frame_.isNull()) return;
+    QSize size = frame_.size();
+    size.scale(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                       size);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, frame_);
+  }
+
+ private:
+  QImage frame_;
+};
+
 class Playback final : public MediaPlayback {
  public:
-  explicit Playback(QVideoWidget* video) {
+  explicit Playback(FrameView* video) {
     player_.setAudioOutput(&audio_);
-    if (video) player_.setVideoOutput(video);
+    if (video) {
+      QPointer<FrameView> view(video);
+      QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_,
+                       [view](const QVideoFrame& frame) {
+                         if (view) view->setFrame(frame.toImage());
+                       });
+      player_.setVideoOutput(&sink_);
+    }
     QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
                      [this](QMediaPlayer::MediaStatus s) {
                        // A copy: the handler may set new handlers.
@@ -134,8 +175,9 @@ class Playback final : public MediaPlayback {
   }
 
  private:
-  // The output is made first: the player, which refers to it, goes first.
+  // The outputs are made first: the player, which refers to them, goes first.
   QAudioOutput audio_;
+  QVideoSink sink_;
   QMediaPlayer player_;
   std::function<void()> ended_;
   std::function<void(const QString&)> failed_;
@@ -234,9 +276,9 @@ class Backend : public QObject, public MultimediaBackend {
   }
 
   std::unique_ptr<MediaPlayback> createPlayback(QWidget** videoView) override {
-    QVideoWidget* video = nullptr;
+    FrameView* video = nullptr;
     if (videoView) {
-      video = new QVideoWidget;
+      video = new FrameView;
       *videoView = video;
     }
     return std::make_unique<Playback>(video);
