@@ -108,18 +108,20 @@ class DeviceStream final : public AudioStream {
 };
 
 // A movie's picture: the newest frame, drawn within the widget at its own proportions on
-// black. Frames reach it from the player's own video sink, which draws nothing itself, so
-// the player's pipeline keeps one sink from start to end whenever the widget comes on
-// screen (a sink given a window's drawing surface once the movie ran made the stream
-// fail now and then).
+// black, and turned into an image only when it is drawn (frames that come faster than the
+// screen shows cost nothing). An empty frame (a stop) leaves the last picture. Frames
+// reach it from the player's own video sink, which draws nothing itself, so the player's
+// pipeline keeps one sink from start to end whenever the widget comes on screen (a sink
+// given a window's drawing surface once the movie ran made the stream fail now and then).
 class FrameView final : public QWidget {
  public:
   FrameView() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("movieFrames"));
   }
-  void setFrame(QImage frame) {
-    frame_ = std::move(frame);
+  void setFrame(const QVideoFrame& frame) {
+    if (!frame.isValid()) return;
+    frame_ = frame;
     update();
   }
 
@@ -127,17 +129,18 @@ class FrameView final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (frame_.isNull()) return;
-    QSize size = frame_.size();
+    const QImage image = frame_.isValid() ? frame_.toImage() : QImage();
+    if (image.isNull()) return;
+    QSize size = image.size();
     size.scale(this->size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
                        size);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, frame_);
+    p.drawImage(target, image);
   }
 
  private:
-  QImage frame_;
+  QVideoFrame frame_;
 };
 
 class Playback final : public MediaPlayback {
@@ -148,7 +151,7 @@ class Playback final : public MediaPlayback {
       QPointer<FrameView> view(video);
       QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_,
                        [view](const QVideoFrame& frame) {
-                         if (view) view->setFrame(frame.toImage());
+                         if (view) view->setFrame(frame);
                        });
       player_.setVideoOutput(&sink_);
     }
