@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/EscapeAction.h"
@@ -16,6 +17,10 @@ namespace platform::media {
 namespace {
 
 bool clockPlayers() { return core::Settings::shared().boolean("media.clockPlayers", false); }
+
+qint64 movieStartMs() {
+  return std::max<qint64>(0, core::Settings::shared().integer("media.movieStartMs", 30000));
+}
 
 // What a clock-driven player reports for a local file its probe could not read.
 QString unreadableError() { return QStringLiteral("the file cannot be read"); }
@@ -276,6 +281,14 @@ void MoviePlayer::play() {
   if (player_) {
     player_->setSource(url_);
     player_->play();
+    // A backend that neither plays nor fails (its stream stalled while it loaded, or its
+    // error was lost) is not waited for past "media.movieStartMs": the movie counts as
+    // one that cannot be played, and its view goes.
+    startTimer_.startOnce(movieStartMs(), [this] {
+      if (!playing_ || !player_ || player_->positionMs() > 0) return;
+      error_ = playerError({});
+      finish(FinishReason::PlaybackError);
+    });
     return;
   }
   if (!clockDriven_) {
@@ -297,6 +310,7 @@ void MoviePlayer::play() {
 void MoviePlayer::stop() {
   playing_ = false;
   endTimer_.stop();
+  startTimer_.stop();
   if (player_) player_->stop();
 }
 

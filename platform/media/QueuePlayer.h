@@ -127,6 +127,8 @@ class MoviePlayer : public QObject {
   bool clockDriven_;
   QPointer<QWidget> view_;
   core::Timer endTimer_;
+  // Gives up a movie the backend has neither started nor failed ("media.movieStartMs").
+  core::Timer startTimer_;
   std::unique_ptr<MediaPlayback> player_;
   QString error_;
 };

@@ -14,6 +14,9 @@
 #include "../ui/UiTestSupport.h"
 #include "TestSupport.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Plugins.h"
+#include "platform/core/Settings.h"
+#include "platform/media/MultimediaBackend.h"
 
 using platform::media::MoviePlayer;
 namespace drv = platform::ui::testing;
@@ -53,7 +56,88 @@ struct Shown {
   QWidget* view() const { return player->view(); }
 };
 
+// Stands in for the multimedia plugin: its players neither end nor fail by themselves, and
+// their position is what the test sets.
+class SilentBackend : public QObject, public platform::media::MultimediaBackend {
+  Q_OBJECT
+  Q_INTERFACES(platform::media::MultimediaBackend)
+
+ public:
+  SilentBackend() : replaced_(platform::core::Plugins::shared().install(kPlugin, this)) {}
+  ~SilentBackend() override { platform::core::Plugins::shared().install(kPlugin, replaced_); }
+
+  qint64 positionMs = 0;
+
+  bool hasAudioOutput() override { return false; }
+  std::optional<platform::media::DeviceCapabilities> defaultAudioOutput() override { return {}; }
+  bool audioOutputTakes(const platform::media::DeviceFormat&) override { return false; }
+  std::unique_ptr<platform::media::AudioStream> playAudio(const platform::media::DeviceFormat&,
+                                                          QIODevice*, int) override {
+    return nullptr;
+  }
+  bool hasAudioInput() override { return false; }
+  std::unique_ptr<platform::media::AudioStream> recordAudio(
+      int, int, std::function<void(const QByteArray&)>) override {
+    return nullptr;
+  }
+  std::unique_ptr<platform::media::MediaPlayback> createPlayback(QWidget** videoView) override {
+    if (videoView) *videoView = new QWidget;
+    return std::make_unique<Playback>(*this);
+  }
+  std::unique_ptr<platform::media::CameraStream> openDefaultCamera(
+      std::function<void(const QImage&)>) override {
+    return nullptr;
+  }
+
+ private:
+  static constexpr const char* kPlugin = "hc_multimedia";
+  struct Playback : platform::media::MediaPlayback {
+    explicit Playback(const SilentBackend& b) : backend(b) {}
+    void setSource(const QUrl&) override {}
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    qint64 positionMs() const override { return backend.positionMs; }
+    void setHandlers(std::function<void()>, std::function<void(const QString&)>) override {}
+    const SilentBackend& backend;
+  };
+  QObject* replaced_;
+};
+
 }  // namespace
+
+// A movie the backend neither starts nor fails (its stream stalled while it loaded, its
+// error lost) is given up after its time, once, as one that cannot be played; a movie
+// whose position moved on plays on.
+TEST(MoviePlayer, AMovieTheBackendNeverStartsIsGivenUpAfterItsTime) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("media.clockPlayers", false);
+  const qint64 bound = 30000;
+  ASSERT_EQ(settings.integer("media.movieStartMs", bound), bound);
+  SilentBackend backend;
+  const struct {
+    const char* name;
+    qint64 position;
+    std::vector<Reason> reported;
+  } cases[] = {
+      {"never started", 0, {Reason::PlaybackError}},
+      {"playing", 400, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.positionMs = 0;
+    Shown shown(QDir(platform::core::paths::home()).filePath("movie.mp4"));
+    drv::advance(bound - 100);
+    backend.positionMs = c.position;
+    EXPECT_TRUE(shown.reasons.empty());
+    drv::advance(200);
+    EXPECT_EQ(shown.reasons, c.reported);
+    EXPECT_EQ(shown.player->isPlaying(), c.reported.empty());
+    EXPECT_EQ(shown.player->errorString().isEmpty(), c.reported.empty());
+    drv::advance(5 * bound);
+    EXPECT_EQ(shown.reasons, c.reported);
+  }
+}
 
 TEST(MoviePlayer, EveryWayOutIsReportedWithItsReasonAndADragInsideIsNot) {
   const QString movie = makeMovie(20);
@@ -97,3 +181,5 @@ TEST(MoviePlayer, AFileItCannotReadEndsPlaybackAsAnError) {
   drv::advance(60000);
   EXPECT_EQ(shown.reasons.size(), 1u);
 }
+
+#include "MoviePlayer_test.moc"
