@@ -131,6 +131,7 @@ HMPageValues::HMPageValues(platform::core::AppContext& context)
     const QString file = fileOf(QString());
     std::lock_guard lock(mutex_);
     values_.insert(file, Values{});
+    writer_->takeReadAhead(file);  // what was read of nobody ahead is gone with them
     writer_->write(file, {});
   });
   connect(&user, &HMUserData::shUserStateChanged, this, [this] { readAhead(); });
