@@ -13,12 +13,16 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtPlugin>
+#include <memory>
+#include <mutex>
 
 #include "platform/media/MultimediaBackend.h"
 
@@ -107,40 +111,101 @@ class DeviceStream final : public AudioStream {
   std::unique_ptr<Device> device_;
 };
 
-// A movie's picture: the newest frame, drawn within the widget at its own proportions on
-// black, and turned into an image only when it is drawn (frames that come faster than the
-// screen shows cost nothing). An empty frame (a stop) leaves the last picture. Frames
-// reach it from the player's own video sink, which draws nothing itself, so the player's
-// pipeline keeps one sink from start to end whenever the widget comes on screen (a sink
-// given a window's drawing surface once the movie ran made the stream fail now and then).
+// A movie's picture, drawn on black at its own proportions. Frames reach it from the
+// player's own video sink, which draws nothing itself, so the player's pipeline keeps one
+// sink from start to end whenever the widget comes on screen (a sink given a window's
+// drawing surface once the movie ran made the stream fail now and then). Each frame is
+// turned into an image of the widget's size on a pool thread, never on the UI thread,
+// and only the newest: a frame that comes while one is being made replaces the one
+// waiting. An empty frame (a stop) leaves the last picture.
 class FrameView final : public QWidget {
  public:
-  FrameView() {
+  // What the frames' thread and the pool share with the widget.
+  struct Slot {
+    std::mutex mutex;
+    QVideoFrame newest;
+    bool waiting = false;  // the newest frame is not yet made into an image at `size`
+    QSize size;            // the widget's
+    bool making = false;
+    FrameView* view = nullptr;  // main thread only
+  };
+
+  FrameView() : slot_(std::make_shared<Slot>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("movieFrames"));
+    slot_->view = this;
   }
-  void setFrame(const QVideoFrame& frame) {
+  ~FrameView() override { slot_->view = nullptr; }
+  const std::shared_ptr<Slot>& slot() const { return slot_; }
+
+  // Any thread.
+  static void offer(const std::shared_ptr<Slot>& slot, const QVideoFrame& frame) {
     if (!frame.isValid()) return;
-    frame_ = frame;
-    update();
+    std::unique_lock lock(slot->mutex);
+    slot->newest = frame;
+    slot->waiting = true;
+    startMaking(slot, lock);
   }
 
  protected:
+  // The newest frame again, at the new size.
+  void resizeEvent(QResizeEvent*) override {
+    std::unique_lock lock(slot_->mutex);
+    slot_->size = size();
+    slot_->waiting = slot_->newest.isValid();
+    startMaking(slot_, lock);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    const QImage image = frame_.isValid() ? frame_.toImage() : QImage();
-    if (image.isNull()) return;
-    QSize size = image.size();
-    size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                       size);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, image);
+    if (image_.isNull()) return;
+    p.drawImage(QPoint((width() - image_.width()) / 2, (height() - image_.height()) / 2),
+                image_);
   }
 
  private:
-  QVideoFrame frame_;
+  // Sets a pool thread making the waiting frame, unless one is at it (it takes the frame
+  // when it is done with its own) or the widget has no size yet.
+  static void startMaking(const std::shared_ptr<Slot>& slot, std::unique_lock<std::mutex>& lock) {
+    if (slot->making || !slot->waiting || slot->size.isEmpty()) return;
+    slot->making = true;
+    lock.unlock();
+    QThreadPool::globalInstance()->start([slot] { make(slot); });
+  }
+  // A pool thread: makes images of the waiting frames until none waits, each handed to the
+  // widget on the UI thread.
+  static void make(const std::shared_ptr<Slot>& slot) {
+    for (;;) {
+      QVideoFrame frame;
+      QSize size;
+      {
+        std::lock_guard lock(slot->mutex);
+        if (!slot->waiting || slot->size.isEmpty()) {
+          slot->making = false;
+          return;
+        }
+        slot->waiting = false;
+        frame = slot->newest;
+        size = slot->size;
+      }
+      QImage image = frame.toImage();
+      if (image.isNull()) continue;
+      image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QMetaObject::invokeMethod(
+          qApp,
+          [slot, image = std::move(image)] {
+            if (slot->view) slot->view->setImage(image);
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  void setImage(QImage image) {
+    image_ = std::move(image);
+    update();
+  }
+
+  std::shared_ptr<Slot> slot_;
+  QImage image_;
 };
 
 class Playback final : public MediaPlayback {
@@ -148,11 +213,11 @@ class Playback final : public MediaPlayback {
   explicit Playback(FrameView* video) {
     player_.setAudioOutput(&audio_);
     if (video) {
-      QPointer<FrameView> view(video);
-      QObject::connect(&sink_, &QVideoSink::videoFrameChanged, &sink_,
-                       [view](const QVideoFrame& frame) {
-                         if (view) view->setFrame(frame);
-                       });
+      // Taken on the thread that hands the frame over, whichever it is.
+      QObject::connect(
+          &sink_, &QVideoSink::videoFrameChanged, &sink_,
+          [slot = video->slot()](const QVideoFrame& frame) { FrameView::offer(slot, frame); },
+          Qt::DirectConnection);
       player_.setVideoOutput(&sink_);
     }
     QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_,
