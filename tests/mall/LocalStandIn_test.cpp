@@ -5,9 +5,11 @@
 // the goods lists link to is a page of the stand-in; each user's addresses, orders,
 // payments, points, wallet, followed stores, social logins and avatar are its own, answered
 // only to that user's current token, and the offers' prizes are paid out to each user
-// once (the draw once a day); with a state file what users changed is there again after a restart; only
-// the catalogue's episode pages parse as videos; blank bookings and nicknames are refused
-// as the service refuses them.
+// once (the draw once a day); with a state file what users changed is there again after a restart, and a
+// page shown before it pays after it; only the catalogue's episode pages parse as videos;
+// bookings without a contact, a mobile number or an address, and blank nicknames, are
+// refused by the pages and the service alike; an installation booking lists under its
+// number's progress and its user's orders.
 
 #include <gtest/gtest.h>
 
