@@ -415,10 +415,13 @@ TEST(Journeys, FeedbackFormsTakeClicksAndTab) {
 
 // The cleaning booking pays as the service's own pages do: its pay key posts the page's
 // form, the page's server answers with a redirect to the payment address, and the app
-// hands that order to the pay app once; the alert says paid and the order shows paid.
+// hands that order to the pay app once; the alert says paid and the order shows paid. An
+// empty form is not sent, and the page pays although the stand-in was restarted after it
+// was shown.
 TEST(Journeys, TheCleaningPagePaysThroughItsServersRedirect) {
   Journey::Options o;
   o.pay = true;
+  o.keepState = true;
   Journey j("cleaning_payment_redirect", o);
   j.launch();
   openTab(j, kServiceTab);
@@ -432,6 +435,22 @@ TEST(Journeys, TheCleaningPagePaysThroughItsServersRedirect) {
     pay = lowestSolidBand(bookingPageAtItsEnd(j, "cleaning page at its end"), kPageRed, 70);
     return !pay.isEmpty();
   })) << "no pay button on the cleaning page";
+  // An empty form: the page asks for the contact, number and address and sends nothing.
+  j.tapAt(w.topLeft() + pay.center());
+  j.shot("an empty form is not sent");
+  // Back from the pay key (which has the keys) past the time to the address, the number
+  // and the contact, each filled.
+  for (const auto& [back, text] :
+       {std::pair{2, "Keyuan Road 1"}, std::pair{1, "13800000000"}, std::pair{1, "Li"}}) {
+    for (int i = 0; i < back; ++i) j.key("shift+Tab");
+    j.type(text);
+  }
+  EXPECT_TRUE(j.webRequests().filter("/v1/ixi/pay").isEmpty()) << "an empty form was sent";
+  ASSERT_TRUE(j.waitUntil([&] {
+    pay = lowestSolidBand(bookingPageAtItsEnd(j, "the form filled"), kPageRed, 70);
+    return !pay.isEmpty();
+  })) << "no pay button on the filled cleaning page";
+  j.restartStandIn();
   j.tapAt(w.topLeft() + pay.center());
   ASSERT_TRUE(standInSaid(j, "POST /v1/ixi/pay")) << "the page's form was not sent";
   ASSERT_TRUE(standInSaid(j, "POST /pay/unifiedorder")) << "the redirect paid nothing";

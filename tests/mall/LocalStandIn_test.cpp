@@ -5,9 +5,11 @@
 // the goods lists link to is a page of the stand-in; each user's addresses, orders,
 // payments, points, wallet, followed stores, social logins and avatar are its own, answered
 // only to that user's current token, and the offers' prizes are paid out to each user
-// once (the draw once a day); with a state file what users changed is there again after a restart; only
-// the catalogue's episode pages parse as videos; blank bookings and nicknames are refused
-// as the service refuses them.
+// once (the draw once a day); with a state file what users changed is there again after a restart, and a
+// page shown before it pays after it; only the catalogue's episode pages parse as videos;
+// bookings without a contact, a mobile number or an address, and blank nicknames, are
+// refused by the pages and the service alike; an installation booking lists under its
+// number's progress and its user's orders.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,18 @@ struct StandIn {
     QNetworkRequest request(QUrl(fake.baseUrl() + pathAndQuery));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     std::unique_ptr<QNetworkReply> reply(net.post(request, QJsonDocument(body).toJson()));
+    EXPECT_TRUE(waitFor([&] { return reply->isFinished(); })) << pathAndQuery.toStdString();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+  }
+
+  // A form POST, as a page sends its form; redirects are not followed.
+  Reply sendForm(const QString& pathAndQuery, const QUrlQuery& form) {
+    QNetworkRequest request(QUrl(fake.baseUrl() + pathAndQuery));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(
+        net.post(request, form.toString(QUrl::FullyEncoded).toUtf8()));
     EXPECT_TRUE(waitFor([&] { return reply->isFinished(); })) << pathAndQuery.toStdString();
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
   }
@@ -656,9 +670,13 @@ TEST(LocalStandIn, EachUserFollowsItsOwnStores) {
   }
 }
 
-// The repair and installation pages pay only a form that says who, where and how to reach
-// them: a pay key with any of the three blank says so and asks the app for no payment. Once
-// the app says the visit is paid, the page shows it paid and offers no key to pay again.
+// The repair, installation and cleaning pages pay only a form that says who, where and how
+// to reach them, with a mobile number: a pay key with any of the three blank or a number
+// that is none says so and sends nothing. A filled form is sent to the service first: the
+// repair and installation pages then ask the app to pay the order the service answers
+// with, the cleaning page's form reaches the payment address by its server's redirect.
+// Once the app says the visit is paid, the page shows it paid, once, and offers no key to
+// pay again.
 TEST(LocalStandIn, TheBookingPagesPayOnlyAFilledFormAndOnce) {
   UsersStandIn s;
   const UsersStandIn::User sample = s.logIn("13800000000", "123456");
@@ -671,46 +689,95 @@ TEST(LocalStandIn, TheBookingPagesPayOnlyAFilledFormAndOnce) {
     EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script.toStdString();
     return result.value_or(QVariant()).toString().toStdString();
   };
+  const char* fillIn = "请填写联系人、手机号码和上门地址";
+  const char* badNumber = "请填写正确的手机号码（11 位数字，以 1 开头）";
   const struct {
     const char* what;
     const char* name;
     const char* phone;
     const char* address;
-    const char* outcome;  // payments asked of the app | what the page says
+    const char* says;            // what the page says; null when it sends the form
+    const char* user = nullptr;  // who the page's address names, when not its own user
   } cases[] = {
-      {"an empty form", "", "", "", "0|请填写联系人、手机号码和上门地址"},
-      {"no number", "Li", "", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
-      {"a blank address", "Li", "13800000000", "  ", "0|请填写联系人、手机号码和上门地址"},
-      {"no contact", "", "13800000000", "Keyuan Road 1", "0|请填写联系人、手机号码和上门地址"},
-      {"a filled form", "Li", "13800000000", "Keyuan Road 1", "1|"},
+      {"an empty form", "", "", "", fillIn},
+      {"no number", "Li", "", "Keyuan Road 1", fillIn},
+      {"a blank address", "Li", "13800000000", "  ", fillIn},
+      {"no contact", "", "13800000000", "Keyuan Road 1", fillIn},
+      {"letters in the number", "Li", "12ab", "Keyuan Road 1", badNumber},
+      {"ten digits", "Li", "1380000000", "Keyuan Road 1", badNumber},
+      {"twelve digits", "Li", "138000000001", "Keyuan Road 1", badNumber},
+      {"no mobile prefix", "Li", "02800000000", "Keyuan Road 1", badNumber},
+      // The service refuses what the page cannot know: a user it cannot sign in.
+      {"a forged token", "Li", "13800000000", "Keyuan Road 1", "请先登录", "uid=1&ak=forged"},
+      {"a filled form", "Li", "138 0000 0000", "Keyuan Road 1", nullptr},
   };
-  for (const char* page : {"/v1/repair/visit?", "/v1/install/visit?"}) {
-    SCOPED_TRACE(page);
-    view->loadRequest(QUrl(s.fake.baseUrl() + page + sample.query()));
+  const struct {
+    const char* path;
+    bool bridge;  // pays through the app's script bridge, else by its form's redirect
+    const char* order;
+  } pages[] = {{"/v1/repair/visit?", true, "N3001"},
+               {"/v1/install/visit?", true, "N4001"},
+               {"/v1/ixi/visit?", false, "C2001"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.path);
+    view->loadRequest(QUrl(s.fake.baseUrl() + page.path + sample.query()));
     ASSERT_TRUE(waitFor([&] {
       return run("String(document.readyState == 'complete' && "
                  "!!document.querySelector('[data-order] button'))") == "true";
     }));
+    // The payments asked of the app and the forms sent, as the page leaves them.
+    run("window.asked=[];window.NativeEnvironment={payOrder:function(t,o){asked.push(o);}};"
+        "var f=document.querySelector('form');if(f)f.addEventListener('submit',function(e){"
+        "if(!e.defaultPrevented)asked.push('form');});");
+    const QString address = QString::fromStdString(run("location.pathname"));
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
-      EXPECT_EQ(run(QString("window.asked=0;"
-                            "window.NativeEnvironment={payOrder:function(){window.asked++;}};"
-                            "document.getElementById('fname').value='%1';"
-                            "document.getElementById('phone').value='%2';"
-                            "document.getElementById('addr').value='%3';"
-                            "document.getElementById('status').textContent='';"
-                            "document.querySelector('[data-order] button').click();"
-                            "window.asked+'|'+document.getElementById('status').textContent")
-                        .arg(c.name, c.phone, c.address)),
-                std::string(c.outcome));
+      // The cleaning page's form would leave the page for the service's refusal.
+      if (c.user && !page.bridge) continue;
+      run(QString("history.replaceState(null,'','%1?%2')")
+              .arg(address, c.user ? QString(c.user) : sample.query()));
+      const std::string said =
+          run(QString("asked.length=0;"
+                      "document.getElementById('fname').value='%1';"
+                      "document.getElementById('phone').value='%2';"
+                      "document.getElementById('addr').value='%3';"
+                      "document.getElementById('status').textContent='';"
+                      "document.querySelector('[data-order] button').click();"
+                      "asked.length+'|'+document.getElementById('status').textContent")
+                  .arg(c.name, c.phone, c.address));
+      if (c.user) {
+        // Sent, and the service's answer shown.
+        EXPECT_TRUE(waitFor([&] {
+          return run("asked.length+'|'+document.getElementById('status').textContent") ==
+                 "0|" + std::string(c.says);
+        })) << said;
+      } else if (c.says) {
+        EXPECT_EQ(said, "0|" + std::string(c.says));
+      } else if (page.bridge) {
+        // The service's order, paid through the app, once.
+        EXPECT_TRUE(waitFor([&] { return run("asked.length") == "1"; })) << said;
+        const QJsonObject order =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run("asked[0]"))).object();
+        EXPECT_EQ(order["orderNo"].toString(), page.order);
+        EXPECT_EQ(run("document.getElementById('status').textContent"), "");
+      } else {
+        // The payment address, which the app takes, by the server's redirect.
+        EXPECT_TRUE(waitFor([&] { return run("location.pathname") == "/order/apppay"; }));
+        EXPECT_EQ(
+            QUrlQuery(QUrl(QString::fromStdString(run("location.href")))).queryItemValue("orderNo"),
+            page.order);
+      }
     }
-    // The app's answer: paid. A later refusal leaves it paid.
+    if (!page.bridge) continue;
+    // The app's answer: paid. A later refusal leaves it paid, and it says so once.
     EXPECT_EQ(run("callback_payOrder(true);callback_payOrder(false);"
                   "[!!document.querySelector('[data-order]'),"
                   "document.querySelectorAll('section button:not(.light)').length,"
-                  "document.querySelector('.paid')&&document.querySelector('.paid').textContent,"
-                  "document.getElementById('status').textContent].join('|')"),
-              "false|0|已支付|已支付");
+                  "[].map.call(document.querySelectorAll('body *:not(script):not(style)'),"
+                  "function(e){return [].filter.call(e.childNodes,function(n){"
+                  "return n.nodeType==3&&n.textContent.indexOf('已支付')>=0;}).length;})"
+                  ".reduce(function(a,b){return a+b;},0)].join('|')"),
+              "false|0|1");
   }
 }
 
@@ -924,6 +991,12 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
             0);
   ASSERT_EQ(first->ask("/v1/install/visit?" + newcomer.query()).status, 200);
   const QString booking = "N4001-" + newcomer.id;
+  ASSERT_EQ(first
+                ->ask("/azwx_v5/order/showOrderSuccessPage.do?type=%E7%BB%B4%E4%BF%AE&uid=" +
+                      newcomer.id + "&fname=Ming&phone=13900000000&addr=X&slot=" +
+                      QUrl::toPercentEncoding("明天 下午"))
+                .status,
+            200);
   ASSERT_EQ(first->payFor(booking), "SUCCESS");
   const qint64 total = first->points.total(newcomer.id);
   ASSERT_TRUE(first->file.save(&why)) << why.toStdString();
@@ -988,6 +1061,9 @@ TEST(LocalStandIn, AStateFileKeepsWhatUsersChangedAcrossARestart) {
       second.ask("/v1/orderinfo/list?start=0&length=10&" + again.query()).json()["data"].toArray();
   ASSERT_FALSE(orders.isEmpty());
   EXPECT_EQ(orders[0]["orderid"].toString(), booking);
+  // The installation service's booking, under its number's progress.
+  EXPECT_TRUE(second.ask("/azwx_v5/order/queryOrderPage.do?phone=13900000000")
+                  .body.contains("维修 · 已受理"));
   const UsersStandIn::User next = second.registerNewcomer("13900000001");
   EXPECT_GT(next.id.toLongLong(), newcomer.id.toLongLong());
   EXPECT_EQ(second.ask("/v1/account/autologin?" + sample.query()).json()["code"].toInt(-1), 0);
@@ -1131,12 +1207,9 @@ TEST(LocalStandIn, TheBannersCaptionsLieClearOfThePageDots) {
 }
 
 TEST(LocalStandIn, RefusesBlankBookingsAndNicknames) {
-  StandIn s;
-  hc::fakes::AccountServicesFake accounts(s.fake);
-  accounts.seedSampleAccount();
-  const auto* user = accounts.account("13800000000");
-  ASSERT_NE(user, nullptr);
-  const QString who = "?ak=" + user->token + "&uid=" + user->userId;
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const QString who = "?" + sample.query();
   struct Nickname {
     QString name;
     int code;
@@ -1148,17 +1221,211 @@ TEST(LocalStandIn, RefusesBlankBookingsAndNicknames) {
   }
   EXPECT_EQ(s.ask("/v1/user/profile/get" + who).json()["nick_name"].toString(), "小王");
 
-  const QString booking = "/azwx_v5/order/showOrderSuccessPage.do?type=%E5%AE%89%E8%A3%85";
-  struct Booking {
-    const char* fields;
-    int status;
+  // A booking sent to each service that takes one, as its page sends it, with the fields
+  // its form holds. What the service answers: the order to pay (or the success page), or
+  // what is wrong with it, which the page shows.
+  const auto form = [](const QString& fields) {
+    QUrlQuery q(fields);
+    if (!q.hasQueryItem("slot")) q.addQueryItem("slot", "明天 上午");
+    return q;
   };
-  for (const Booking& b : {Booking{"", 400}, Booking{"&fname=&phone=&addr=", 400},
-                           Booking{"&fname=Li&phone=%20&addr=X", 400},
-                           Booking{"&fname=Li&phone=138&addr=X", 200}}) {
-    SCOPED_TRACE(b.fields);
-    const StandIn::Reply page = s.ask(booking + b.fields);
-    EXPECT_EQ(page.status, b.status);
-    EXPECT_EQ(page.body.contains("预约成功"), b.status == 200);
+  struct Sent {
+    int status;
+    QString says;  // the answer's message, or the page's text
+  };
+  const struct {
+    const char* what;
+    std::function<Sent(const QUrlQuery&)> send;
+    int taken;  // the status of a booking taken
+  } services[] = {
+      {"repair",
+       [&](const QUrlQuery& q) {
+         const StandIn::Reply r = s.sendForm("/v1/repair/book" + who, q);
+         return Sent{r.status, r.json()["msg"].toString()};
+       },
+       200},
+      {"installation",
+       [&](const QUrlQuery& q) {
+         const StandIn::Reply r = s.sendForm("/v1/install/book" + who, q);
+         return Sent{r.status, r.json()["msg"].toString()};
+       },
+       200},
+      {"cleaning",
+       [&](const QUrlQuery& q) {
+         QUrlQuery withOrder = q;
+         withOrder.addQueryItem("orderId", "2001");
+         const StandIn::Reply r = s.sendForm("/v1/ixi/pay" + who, withOrder);
+         return Sent{r.status, QString::fromUtf8(r.body)};
+       },
+       302},
+      {"installation service",
+       [&](const QUrlQuery& q) {
+         QUrlQuery get = q;
+         get.addQueryItem("type", "安装");
+         get.addQueryItem("uid", sample.id);
+         const StandIn::Reply r =
+             s.ask("/azwx_v5/order/showOrderSuccessPage.do?" + get.toString(QUrl::FullyEncoded));
+         return Sent{r.status, QString::fromUtf8(r.body)};
+       },
+       200},
+  };
+  const QString fillIn = "请填写联系人、手机号码和上门地址";
+  const QString badNumber = "请填写正确的手机号码（11 位数字，以 1 开头）";
+  const struct {
+    const char* fields;
+    QString problem;  // empty when taken
+  } bookings[] = {
+      {"", fillIn},
+      {"fname=&phone=&addr=", fillIn},
+      {"fname=Li&phone=%20&addr=X", fillIn},
+      {"fname=Li&phone=13800000000&addr=%20", fillIn},
+      {"fname=Li&phone=12ab&addr=X", badNumber},
+      {"fname=Li&phone=138&addr=X", badNumber},
+      {"fname=Li&phone=1380000000a&addr=X", badNumber},
+      {"fname=Li&phone=10000000000&addr=X", badNumber},
+      {"fname=123456789012345678901&phone=13800000000&addr=X",
+       "联系人最多 20 个字，上门地址最多 100 个字"},
+      {"fname=Li&phone=13800000000&addr=X&slot=%E5%8D%88%E5%A4%9C", "请选择预约时间"},
+      {"fname=Li&phone=138-0000-0000&addr=Keyuan%20Road%201", ""},
+  };
+  for (const auto& service : services) {
+    for (const auto& b : bookings) {
+      SCOPED_TRACE(std::string(service.what) + ": " + b.fields);
+      const Sent sent = service.send(form(b.fields));
+      if (b.problem.isEmpty()) {
+        EXPECT_EQ(sent.status, service.taken) << sent.says.toStdString();
+      } else {
+        EXPECT_EQ(sent.status, 400);
+        EXPECT_TRUE(sent.says.contains(b.problem)) << sent.says.toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(s.paid->isEmpty());
+}
+
+// A booking the installation service takes lists under the progress query of the number it
+// was booked with, newest first, with a progress page of its own for that number, and in
+// the order list of the user whose form sent it; never under another number or user.
+TEST(LocalStandIn, ABookingShowsUnderItsNumbersProgressAndItsUsersOrders) {
+  UsersStandIn s;
+  const UsersStandIn::User sample = s.logIn("13800000000", "123456");
+  const UsersStandIn::User newcomer = s.registerNewcomer("13900000000");
+  // The success page's order number.
+  const auto book = [&](const QString& uid, const QString& type, const QString& phone) {
+    QUrlQuery q;
+    for (const auto& [k, v] : {std::pair{"uid", uid},
+                               {"type", type},
+                               {"fname", QString("Li")},
+                               {"phone", phone},
+                               {"addr", QString("Keyuan Road 1")},
+                               {"slot", QString("明天 上午")}}) {
+      q.addQueryItem(k, v);
+    }
+    const StandIn::Reply r =
+        s.ask("/azwx_v5/order/showOrderSuccessPage.do?" + q.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(r.status, 200);
+    static const QRegularExpression number(QStringLiteral("订单号 ([A-Z]{2}[0-9]+)"));
+    return number.match(QString::fromUtf8(r.body)).captured(1);
+  };
+  const QString first = book(newcomer.id, "安装", "13900000000");
+  const QString second = book(newcomer.id, "维修", "139 0000 0000");
+  const QString samples = book(sample.id, "安装", "13800000000");
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_EQ(QSet<QString>({first, second, samples}).size(), 3);
+  const QString query = "/azwx_v5/order/queryOrderPage.do?phone=";
+  const QString list = "/azwx_v5/order/getOrders.do?uid=";
+  const struct {
+    const char* what;
+    QString path;
+    QStringList listed;  // in this order
+    QStringList notListed;
+  } cases[] = {
+      {"the newcomer's number", query + "13900000000", {second, first}, {samples, "AZ20160504001"}},
+      {"the sample user's number",
+       query + "13800000000",
+       {samples, "AZ20160504001", "WX20160428002"},
+       {first, second}},
+      {"a number nobody booked with", query + "13700000000", {}, {first, second, samples}},
+      {"the newcomer's orders", list + newcomer.id, {second, first}, {samples, "AZ20160504001"}},
+      {"the sample user's orders",
+       list + sample.id,
+       {samples, "AZ20160504001", "WX20160428002"},
+       {first, second}},
+      {"orders of nobody named", list, {}, {first, second, samples}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString body = QString::fromUtf8(s.ask(c.path).body);
+    qsizetype at = -1;
+    for (const QString& number : c.listed) {
+      const qsizetype next = body.indexOf(number);
+      EXPECT_GT(next, at) << number.toStdString() << " in " << body.toStdString();
+      at = next;
+    }
+    for (const QString& number : c.notListed)
+      EXPECT_FALSE(body.contains(number)) << number.toStdString();
+  }
+  // The order list's record as the app reads it: accepted, the visit, the contact.
+  const QJsonObject newest = s.ask(list + newcomer.id).json()["data"].toArray().first().toObject();
+  EXPECT_EQ(newest["orderResult"].toString(), second);
+  EXPECT_EQ(newest["orderStatus"].toInt(-1), 0);
+  EXPECT_EQ(newest["customerPhone"].toString(), "13900000000");
+  EXPECT_EQ(newest["appointment"].toString(),
+            QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                           platform::core::clock().timeZone())
+                    .date()
+                    .addDays(1)
+                    .toString("yyyy-MM-dd") +
+                " 09:00:00");
+  // Its progress page, asked with its number only.
+  const QString status = "/azwx_v5/order/queryOrderStatusPage.do?orderid=" + first + "&phone=";
+  const StandIn::Reply own = s.ask(status + "13900000000");
+  EXPECT_EQ(own.status, 200);
+  EXPECT_TRUE(own.body.contains("已受理"));
+  EXPECT_TRUE(own.body.contains("Keyuan Road 1"));
+  EXPECT_EQ(s.ask(status + "13800000000").status, 404);
+}
+
+// What a page needs to pay outlives a restart of the stand-in: a page shown before it pays
+// after it, whether it sends its booking then (the user is the one its own address names)
+// or sends nothing (an order's detail pays as the user it was shown to).
+TEST(LocalStandIn, APageShownBeforeARestartPaysAfterIt) {
+  const QString path = hc::test::home() + "/standin-state.json";
+  const struct {
+    const char* what;
+    const char* page;
+    bool newcomer;
+    const char* sent;   // sent by the page after the restart; none when null
+    const char* order;  // the newcomer's carries its user id
+  } cases[] = {
+      {"the repair page", "/v1/repair/visit?", false, "/v1/repair/book?", "N3001"},
+      {"a newcomer's installation page", "/v1/install/visit?", true, "/v1/install/book?", "N4001"},
+      {"the cleaning page", "/v1/ixi/visit?", false, "/v1/ixi/pay?", "C2001"},
+      {"an order's detail", "/v1/orderinfo/detail-view?orderid=M1006&order_type=6&", false, nullptr,
+       "NM1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(path);
+    QString why;
+    UsersStandIn::User user;
+    {
+      KeptStandIn before(path);
+      ASSERT_TRUE(before.file.load(&why)) << why.toStdString();
+      user = c.newcomer ? before.registerNewcomer("13900000000")
+                        : before.logIn("13800000000", "123456");
+      ASSERT_EQ(before.ask(c.page + user.query()).status, 200);
+      ASSERT_TRUE(before.file.save(&why)) << why.toStdString();
+    }
+    KeptStandIn after(path);
+    ASSERT_TRUE(after.file.load(&why)) << why.toStdString();
+    const QString order = c.newcomer ? QString(c.order) + "-" + user.id : QString(c.order);
+    if (c.sent) {
+      QUrlQuery form("fname=Li&phone=13800000000&addr=X&orderId=2001");
+      form.addQueryItem("slot", "明天 上午");
+      const int status = after.sendForm(c.sent + user.query(), form).status;
+      EXPECT_TRUE(status == 200 || status == 302) << status;
+    }
+    EXPECT_EQ(after.payFor(order), "SUCCESS");
   }
 }

@@ -3,9 +3,10 @@
 // which scripts/run passes): the accounts with their tokens, chat accounts, avatars and
 // the next user id (login passwords as salted digests only), each user's points and
 // sign-in, address book and wallet, the warranty cards with their photos, the orders
-// paid, who drew the offers' lottery on which day and who opened the red packet, and each
-// user's linked social accounts, followed stores, ratings and paid bookings. Without it the
-// stand-in keeps everything in memory, as the tests' fakes do.
+// paid, who drew the offers' lottery on which day and who opened the red packet, each
+// user's linked social accounts, followed stores, ratings and paid bookings, the
+// installation service's bookings and the user the last payment page was shown to.
+// Without it the stand-in keeps everything in memory, as the tests' fakes do.
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -99,6 +99,73 @@ QByteArray html(const QString& title, const QString& body) {
       .toUtf8();
 }
 
+// What a booking needs, as its pages check it before it is sent and the service checks it
+// again (every booking page and the installation service): a contact, a mobile number
+// (eleven digits from 1, spaces and dashes aside) and an address, none too long, and one of
+// the visiting times offered.
+constexpr int kMaxNameLength = 20;
+constexpr int kMaxAddressLength = 100;
+const char* const kFillIn = "请填写联系人、手机号码和上门地址";
+const char* const kBadNumber = "请填写正确的手机号码（11 位数字，以 1 开头）";
+const char* const kTooLong = "联系人最多 20 个字，上门地址最多 100 个字";
+const char* const kNoTime = "请选择预约时间";
+const struct {
+  const char* text;
+  int inDays;
+  int hour;
+} kVisitTimes[] = {{"明天 上午", 1, 9}, {"明天 下午", 1, 14}, {"后天 上午", 2, 9}};
+
+// The mobile number `phone` names (its digits), or empty when it names none.
+QString mobileOf(const QString& phone) {
+  static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
+  QString digits = phone;
+  digits.remove(QRegularExpression(QStringLiteral("[\\s-]")));
+  return mobile.match(digits).hasMatch() ? digits : QString();
+}
+
+// What is wrong with a booking's contact, number and address; empty when nothing.
+QString bookingProblem(const QString& name, const QString& phone, const QString& address) {
+  if (name.trimmed().isEmpty() || phone.trimmed().isEmpty() || address.trimmed().isEmpty()) {
+    return QString::fromUtf8(kFillIn);
+  }
+  if (mobileOf(phone).isEmpty()) return QString::fromUtf8(kBadNumber);
+  if (name.trimmed().size() > kMaxNameLength || address.trimmed().size() > kMaxAddressLength) {
+    return QString::fromUtf8(kTooLong);
+  }
+  return {};
+}
+
+// The visit a booking's time names ("yyyy-MM-dd HH:mm:ss", by the service's clock), or
+// empty when it names none of those offered.
+QString visitAt(const QString& time) {
+  for (const auto& t : kVisitTimes) {
+    if (time != QString::fromUtf8(t.text)) continue;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::core::clock().nowMs(),
+                                                         platform::core::clock().timeZone());
+    return QDateTime(now.date().addDays(t.inDays), QTime(t.hour, 0), now.timeZone())
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  return {};
+}
+
+// The pages' side of the same check: bookingProblem() says what is wrong with the page's
+// contact, number and address fields, or '' when nothing; showProblem() says it in the
+// message line until the user next changes a field.
+QString bookingCheckScript() {
+  return QStringLiteral(
+             "function showProblem(t){show(t);document.getElementById('status').dataset.problem=1;}"
+             "document.addEventListener('input',function(){var s=document.getElementById('status');"
+             "if(s&&s.dataset.problem){delete s.dataset.problem;s.textContent='';}});"
+             "function bookingProblem(){function v(n){var e=document.getElementById(n);"
+             "return e?e.value.trim():'';}"
+             "if(!v('fname')||!v('phone')||!v('addr'))return '%1';"
+             "if(!/^1[3-9][0-9]{9}$/.test(v('phone').replace(/[\\s-]/g,'')))return '%2';"
+             "if(v('fname').length>%4||v('addr').length>%5)return '%3';return '';}")
+      .arg(QString::fromUtf8(kFillIn), QString::fromUtf8(kBadNumber), QString::fromUtf8(kTooLong))
+      .arg(kMaxNameLength)
+      .arg(kMaxAddressLength);
+}
+
 // The after-sales pages: light, with the app's red, and a form a user can fill.
 QByteArray servicePage(const QString& title, const QString& body) {
   return ("<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' "
@@ -116,11 +183,13 @@ QByteArray servicePage(const QString& title, const QString& body) {
           "text-align:center;text-decoration:none}"
           ".light{color:#b6121a;background:#fff;border:1px solid #b6121a}"
           "#status{color:#b6121a;min-height:1.2em;margin:8px 16px}"
-          "li{margin:8px 0}ul{padding-left:18px}</style>"
+          "li{margin:8px 0}ul{padding-left:18px}li a{color:#b6121a}</style>"
           // The little of jQuery the installation pages use.
           "<script>function $(s){var e=document.querySelector(s);"
           "return {val:function(v){if(e)e.value=v;}};}"
-          "function show(t){document.getElementById('status').textContent=t;}</script>"
+          "function show(t){document.getElementById('status').textContent=t;}" +
+          bookingCheckScript() +
+          "</script>"
           "</head><body><h1>" +
           title.toHtmlEscaped() + "</h1>" + body + "<p id='status'></p></body></html>")
       .toUtf8();
@@ -131,11 +200,12 @@ FakeAnswer servicePageAnswer(const QString& title, const QString& body) {
 }
 
 const char* kContactFields =
-    "<section><label>联系人</label><input id='fname' name='fname' value=''>"
-    "<label>手机号码</label><input id='phone' name='phone' type='tel'>"
-    "<label>上门地址</label><input id='addr' name='addr' placeholder='省市区 街道 门牌号'>"
-    "<label>预约时间</label><select><option>明天 上午</option><option>明天 下午</option>"
-    "<option>后天 上午</option></select></section>";
+    "<section><label>联系人</label><input id='fname' name='fname' value='' maxlength='20'>"
+    "<label>手机号码</label><input id='phone' name='phone' type='tel' maxlength='20'>"
+    "<label>上门地址</label><input id='addr' name='addr' placeholder='省市区 街道 门牌号' "
+    "maxlength='100'><label>预约时间</label><select id='slot' name='slot'>"
+    "<option>明天 上午</option><option>明天 下午</option><option>后天 上午</option></select>"
+    "</section>";
 
 // Whether `uid` is the sample user, whose lists hold the sample orders; other users have
 // only the bookings they paid.
@@ -169,9 +239,7 @@ QString paySection(const PaidOrders& paid, const QString& orderNo, const QString
   return "<section data-order='" + orderNo.toHtmlEscaped() + "'>" + button + "</section>";
 }
 
-// The pages of the installation service and of a paid cleaning order that name no user:
-// the installation booking form (refused without a contact, number and address), its
-// progress queries and the detail a paid cleaning order opens.
+// The detail a paid cleaning order opens, which names no user.
 void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   fake.onPrefix("/order/detail/", [paid](const RecordedRequest& r) {
     const QString id = r.path.mid(QStringLiteral("/order/detail/").size());
@@ -180,79 +248,12 @@ void serveServicePages(hc::fakes::WebServicesFake& fake, const PaidOrders& paid)
                                              "<p>状态：" +
                                              statusOf(paid, "C" + id) + "</p></section>");
   });
-  // A booking needs a contact, a number and an address: the form says so before it is
-  // sent, and the service refuses one without them as it refuses any request that lacks
-  // a parameter (400, "请求参数有误").
-  fake.on(
-      "/azwx_v5/order/showOrderPage.do",
-      servicePageAnswer("安装维修",
-                        "<form action='/azwx_v5/order/showOrderSuccessPage.do' "
-                        "onsubmit='return complete()'>"
-                        "<section><label>服务类型</label><select name='type'><option>安装</option>"
-                        "<option>维修</option></select></section>" +
-                            QString::fromUtf8(kContactFields) +
-                            "<section><button type='submit'>提交预约</button></section></form>"
-                            "<script>function complete(){var ok=['fname','phone','addr']."
-                            "every(function(n){return document.getElementById(n).value.trim();});"
-                            "if(!ok)show('请填写联系人、手机号码和上门地址');return ok;}</script>"));
-  fake.on("/azwx_v5/order/showOrderSuccessPage.do", [](const RecordedRequest& r) {
-    const bool complete = !r.query("fname").trimmed().isEmpty() &&
-                          !r.query("phone").trimmed().isEmpty() &&
-                          !r.query("addr").trimmed().isEmpty();
-    if (!complete) {
-      return FakeAnswer::text(
-          servicePage("预约失败",
-                      "<section><p>请求参数有误：请填写联系人、手机号码和上门地址。</p>"
-                      "<a class='button light' href='/azwx_v5/order/showOrderPage.do'>"
-                      "返回填写</a></section>"),
-          400, "text/html; charset=utf-8");
-    }
-    return servicePageAnswer("预约成功",
-                             "<section><p>预约已提交，师傅将在 24 小时内与您联系。</p>"
-                             "<a class='button light' href='/azwx_v5/order/queryOrderPage.do'>"
-                             "查询进度</a></section>");
-  });
-  fake.on("/azwx_v5/order/queryOrderPage.do", [](const RecordedRequest& r) {
-    const QString phone = r.query(QStringLiteral("phone")).toHtmlEscaped();
-    const QString list = phone.isEmpty() ? QStringLiteral(
-                                               "<section><label>手机号码</label><input type='tel'>"
-                                               "<button>查询</button></section>")
-                                         : "<section><p>手机 " + phone +
-                                               " 的订单：</p><ul><li>空调安装 · 师傅已派出</li>"
-                                               "<li>电视维修 · 已完成</li></ul></section>";
-    return servicePageAnswer("进度查询", list);
-  });
-  fake.on("/azwx_v5/order/queryOrderStatusPage.do", [](const RecordedRequest& r) {
-    return servicePageAnswer(
-        "订单进度", "<section><p>订单号：" + r.query("orderid").toHtmlEscaped() + "</p><p>手机：" +
-                        r.query("phone").toHtmlEscaped() +
-                        "</p><ul><li>已受理</li><li>正在派工</li></ul></section>");
-  });
 }
 
-// The two order lists whose requests name the user by its id alone (the installation
-// service's, unsigned, and the cleaning partner's, under the partner's fixed token): the
-// sample user's installation and cleaning orders; other users have none there.
-void serveListsByUserId(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
-  const auto listOf = [](const QString& uid, const QJsonArray& orders) {
-    return FakeAnswer::json(
-        QJsonObject{{"code", 0}, {"data", sampleUsers(uid) ? orders : QJsonArray()}});
-  };
-  fake.on("/azwx_v5/order/getOrders.do", [listOf](const RecordedRequest& r) {
-    return listOf(r.query("uid"), QJsonArray{QJsonObject{{"orderResult", "AZ20160504001"},
-                                                         {"productNumber", 2},
-                                                         {"appointment", "2016-05-04 09:00:00"},
-                                                         {"orderStatus", 1},
-                                                         {"customerName", "张三"},
-                                                         {"customerPhone", "13800000000"},
-                                                         {"customerDetailAddr", "科技园南路 1 号"}},
-                                             QJsonObject{{"orderResult", "WX20160428002"},
-                                                         {"productNumber", 1},
-                                                         {"appointment", "2016-04-28 14:00:00"},
-                                                         {"orderStatus", 3},
-                                                         {"customerName", "张三"},
-                                                         {"customerPhone", "13800000000"}}});
-  });
+// The cleaning partner's order list, whose requests name the user by its id alone (under
+// the partner's fixed token): the sample user's cleaning order; other users have none
+// there.
+void serveCleaningList(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   fake.on("/1.0/user/orderlist.json", [paid](const RecordedRequest& r) {
     if (!sampleUsers(r.json().value("userOpenId").toString())) {
       return FakeAnswer::json(QJsonObject{{"data", QJsonObject{{"order_list", QJsonArray()}}}});
@@ -652,7 +653,7 @@ void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid) {
   const auto& settings = platform::core::Settings::shared();
   hc::fakes::serveContentScript(fake, voiceAnswer);
   serveServicePages(fake, paid);
-  serveListsByUserId(fake, paid);
+  serveCleaningList(fake, paid);
   hc::fakes::serveCatalogue(fake, settings.string("keys.contentServiceId"), base,
                             hc::fakes::episodePagesUnder(base));
   hc::fakes::serveVideoSearch(fake, {"纪录片", "动画", "Nature"});
@@ -1240,8 +1241,9 @@ QString nowText(const char* format) {
 }
 
 // The page's side of a payment's end (the bridge's callback): paid, the pay key gives way
-// to the paid status, so a paid visit offers no second payment; a paid order stays paid
-// (a later refusal does not unpay it).
+// to the paid status, so a paid visit offers no second payment, and the status says so
+// once (the message line only when there is no such status); a paid order stays paid (a
+// later refusal does not unpay it).
 const char* kPaidHereScript =
     "var paidHere=false;"
     "function callback_payOrder(ok){if(ok&&!paidHere){paidHere=true;"
@@ -1249,7 +1251,7 @@ const char* kPaidHereScript =
     "if(s){var p=document.createElement('p');p.className='paid';"
     "p.style.cssText='color:#2e7d32;font-weight:bold';p.textContent='已支付';"
     "s.removeAttribute('data-order');s.replaceChildren(p);}}"
-    "show(paidHere?'已支付':'未支付');}";
+    "show(paidHere?(document.querySelector('.paid')?'':'已支付'):'未支付');}";
 
 struct Users {
   const hc::fakes::AccountServicesFake& accounts;
@@ -1257,21 +1259,54 @@ struct Users {
   KeptRecords records;
 };
 
+// A page's refusal of what its form sent: what is wrong, and the way back to the form as
+// the user left it.
+FakeAnswer bookingRefused(const QString& why) {
+  return FakeAnswer::text(
+      servicePage("预约失败", "<section><p>请求参数有误：" + why.toHtmlEscaped() +
+                                  "</p><button class='light' onclick='history.back()'>返回修改"
+                                  "</button></section>"),
+      400, "text/html; charset=utf-8");
+}
+
+// What is wrong with the booking a request's form sends (its contact, number, address and
+// visiting time); empty when nothing.
+QString formProblem(const std::function<QString(const QString&)>& field) {
+  const QString problem = bookingProblem(field("fname"), field("phone"), field("addr"));
+  if (!problem.isEmpty()) return problem;
+  return visitAt(field("slot")).isEmpty() ? QString::fromUtf8(kNoTime) : QString();
+}
+
 // The repair, installation and cleaning booking pages and the detail pages that pay an
 // order: each the asking user's own (its orders, paid ones shown paid), and the user they
-// were shown to is the one the pay service takes a payment from.
+// were shown to, or who last sent a booking from one, is the one the pay service takes a
+// payment from.
+// A booking is sent to the service before it is paid, as the service's pages do: the
+// repair and installation pages' pay key sends the form ("/v1/repair/book",
+// "/v1/install/book", with the page's own query, which names the user) and pays the order
+// the service answers with; the cleaning page's posts the form to "/v1/ixi/pay", which
+// answers with the payment address. The service refuses a booking its form would have
+// refused (the page says why), and one of a user it cannot sign in.
 void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
   const QString bridgeScript =
       "<script>" + QString::fromUtf8(kPaidHereScript) +
       "function callback_imageDidUploaded(ok,url){show(ok?'照片已上传：'+url:'照片上传失败');}"
       "function callback_audioDidUploaded(ok,url){show(ok?'语音已上传：'+url:'语音上传失败');}"
       "function native(){return window.NativeEnvironment;}"
-      "function pay(id,amount){if(!native()){show('请在应用中打开');return;}"
-      "native().payOrder(0,JSON.stringify({orderId:id,orderNo:'N'+id,totalPayment:amount}));}"
-      // A visit is paid for once the form says who, where and how to reach them.
-      "function payFilled(id,amount){if(!['fname','phone','addr'].every(function(n){"
-      "return document.getElementById(n).value.trim();})){"
-      "show('请填写联系人、手机号码和上门地址');return;}pay(id,amount);}"
+      // A visit is booked once the form says who, where and how to reach them, and then
+      // paid; the key stays held while the booking is on its way.
+      "var booking=false;"
+      "function book(kind,key){var why=bookingProblem();if(why){showProblem(why);return;}"
+      "if(!native()){show('请在应用中打开');return;}"
+      "if(booking)return;booking=true;key.disabled=true;show('正在提交预约…');"
+      "var done=function(t){booking=false;key.disabled=false;show(t);};"
+      "var form=new URLSearchParams();['fname','phone','addr','slot'].forEach(function(n){"
+      "form.append(n,document.getElementById(n).value);});"
+      "fetch('/v1/'+kind+'/book'+location.search,{method:'POST',body:form})"
+      ".then(function(r){return r.json();}).then(function(a){"
+      "if(a.code!==0){done('');showProblem(a.msg||'预约未能提交，请稍后再试');return;}"
+      "done('');native().payOrder(0,JSON.stringify(a.order));})"
+      ".catch(function(){done('网络异常，预约未能提交，请稍后再试');});}"
       "</script>";
   const QString product =
       "<section><label>产品类别</label><select><option>电视</option><option>空调</option>"
@@ -1297,8 +1332,7 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
             "onclick='native()?NativeMedia.startAudioRecordView(0,60):show(\"请在应用中打开\")'>"
             "语音描述</button></div></section>" +
             paySection(paid, "N" + id, "上门费 ¥30",
-                       "<button onclick='payFilled(\"" + id +
-                           "\",\"30\")'>支付上门费 ¥30</button>") +
+                       "<button onclick='book(\"repair\",this)'>支付上门费 ¥30</button>") +
             bridgeScript);
   });
   fake.on("/v1/install/visit", [=](const RecordedRequest& r) {
@@ -1309,10 +1343,34 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
         "家电安装预约",
         product + kContactFields +
             paySection(paid, "N" + id, "安装费 ¥50",
-                       "<button onclick='payFilled(\"" + id +
-                           "\",\"50\")'>支付安装费 ¥50</button>") +
+                       "<button onclick='book(\"install\",this)'>支付安装费 ¥50</button>") +
             bridgeScript);
   });
+  // The booking the pay key sends: {"code": 0, "order": what the page hands the app to
+  // pay}, else a code and what the page shows.
+  const auto bookingOf = [=](const char* base, const char* amount) {
+    return [=](const RecordedRequest& r) {
+      const auto refused = [](int code, const QString& why) {
+        return FakeAnswer::json(QJsonObject{{"code", code}, {"msg", why}}, code);
+      };
+      if (r.method != "POST") return refused(405, QStringLiteral("请求方式有误"));
+      const Asker asker = askerOf(users.accounts, r);
+      if (asker.uid.isEmpty()) {
+        return FakeAnswer::json(QJsonObject{{"code", asker.refusal}, {"msg", "请先登录"}}, 403);
+      }
+      const QString problem = formProblem([&](const QString& n) { return r.form(n); });
+      if (!problem.isEmpty()) return refused(400, problem);
+      const QString id = orderOf(asker.uid, QLatin1String(base));
+      if (paid->contains("N" + id)) return refused(409, QStringLiteral("该订单已支付"));
+      users.records->payer = asker.uid;
+      return FakeAnswer::json(QJsonObject{
+          {"code", 0},
+          {"order",
+           QJsonObject{{"orderId", id}, {"orderNo", "N" + id}, {"totalPayment", amount}}}});
+    };
+  };
+  fake.on("/v1/repair/book", bookingOf("3001", "30"));
+  fake.on("/v1/install/book", bookingOf("4001", "50"));
   const QString notify =
       QString::fromUtf8(QUrl::toPercentEncoding(fake.baseUrl() + "/payback/order"));
   const auto cleaningPay = [notify](const QString& id) {
@@ -1320,20 +1378,28 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
            "&totalPayment=99&notify_url=" + notify + "'>微信支付 ¥99</a>";
   };
   // The cleaning booking pays as the service's own pages do: its pay key posts the page's
-  // form to its server, which answers with a redirect to the payment address.
+  // form to its server (with the page's own query, which names the user), which answers
+  // with a redirect to the payment address.
   fake.on("/v1/ixi/visit", [=](const RecordedRequest& r) {
     const QString uid = payerOf(r, QStringLiteral("ak"));
     if (uid.isEmpty()) return signInFirst();
     const QString id = orderOf(uid, QStringLiteral("2001"));
-    return servicePageAnswer(
-        "家电清洗",
-        "<section><label>清洗项目</label><select><option>空调清洗</option>"
+    const QString fields =
+        "<section><label>清洗项目</label><select name='item'><option>空调清洗</option>"
         "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
-            QString::fromUtf8(kContactFields) +
-            paySection(paid, "C" + id, "清洗费 ¥99",
-                       "<form method='post' action='/v1/ixi/pay'><input type='hidden' "
-                       "name='orderId' value='" +
-                           id + "'><button type='submit'>微信支付 ¥99</button></form>"));
+        QString::fromUtf8(kContactFields);
+    if (paid->contains("C" + id)) {
+      return servicePageAnswer("家电清洗", fields + paySection(paid, "C" + id, "清洗费 ¥99", {}));
+    }
+    return servicePageAnswer(
+        "家电清洗", "<form method='post' action='/v1/ixi/pay' onsubmit='return send(this)'>" +
+                        fields +
+                        paySection(paid, "C" + id, "清洗费 ¥99",
+                                   "<input type='hidden' name='orderId' value='" + id +
+                                       "'><button type='submit'>微信支付 ¥99</button>") +
+                        "</form><script>function send(form){var why=bookingProblem();"
+                        "if(why){showProblem(why);return false;}"
+                        "form.action='/v1/ixi/pay'+location.search;return true;}</script>");
   });
   fake.on("/v1/ixi/pay", [=](const RecordedRequest& r) {
     // Only an order id of letters, digits and dashes goes into the address.
@@ -1343,6 +1409,15 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
       return FakeAnswer::text(servicePage("支付失败", "<section><p>请求参数有误。</p></section>"),
                               400, "text/html; charset=utf-8");
     }
+    const QString uid = askerOf(users.accounts, r).uid;
+    if (uid.isEmpty()) return signInFirst();
+    if (!kindOf(uid, "C" + id)) {
+      return FakeAnswer::text(servicePage("支付失败", "<section><p>没有这个订单。</p></section>"),
+                              404, "text/html; charset=utf-8");
+    }
+    const QString problem = formProblem([&](const QString& n) { return r.form(n); });
+    if (!problem.isEmpty()) return bookingRefused(problem);
+    users.records->payer = uid;
     return FakeAnswer::text(QByteArray(), 302)
         .withHeader("Location", (QStringLiteral("/order/apppay?orderId=") + id + "&orderNo=C" +
                                  id + "&totalPayment=99&notify_url=" + notify)
@@ -1386,6 +1461,170 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
             "function pay(){if(!window.NativeEnvironment){show('请在应用中打开');return;}"
             "NativeEnvironment.payOrder(0,JSON.stringify({orderId:'" +
             id + "',orderNo:'N" + id + "',totalPayment:'19.9'}));}</script>");
+  });
+}
+
+// The installation service's orders of the sample user (its number 13800000000), as its
+// order list and its progress pages show them.
+QList<QJsonObject> sampleInstallOrders() {
+  return {QJsonObject{{"orderResult", "AZ20160504001"},
+                      {"serviceType", 1},
+                      {"productNumber", 2},
+                      {"appointment", "2016-05-04 09:00:00"},
+                      {"orderStatus", 1},
+                      {"customerName", "张三"},
+                      {"customerPhone", "13800000000"},
+                      {"customerDetailAddr", "科技园南路 1 号"}},
+          QJsonObject{{"orderResult", "WX20160428002"},
+                      {"serviceType", 2},
+                      {"productNumber", 1},
+                      {"appointment", "2016-04-28 14:00:00"},
+                      {"orderStatus", 3},
+                      {"customerName", "张三"},
+                      {"customerPhone", "13800000000"}}};
+}
+
+// An installation order's status and service as its pages say them.
+QString installStatusText(const QJsonObject& order) {
+  static const char* const kTexts[] = {"已受理", "正在派工", "上门", "已完单"};
+  const int status = order.value("orderStatus").toInt(-1);
+  return status >= 0 && status < 4 ? QString::fromUtf8(kTexts[status]) : QString();
+}
+QString installServiceText(const QJsonObject& order) {
+  return order.value("serviceType").toInt() == 2 ? QStringLiteral("维修") : QStringLiteral("安装");
+}
+
+// The installation service (its requests name the user by the id alone, unsigned): the
+// booking form ("/azwx_v5/order/showOrderPage.do?uid="), which books an installation or a
+// repair ("showOrderSuccessPage.do", refused as the form refuses it, 400 with what is
+// wrong), the progress query by mobile number ("queryOrderPage.do?phone=": that number's
+// bookings, newest first, and the sample orders for the sample user's number), an order's
+// progress ("queryOrderStatusPage.do?phone=&orderid=", only with the number it was booked
+// with) and the order list by user id ("getOrders.do?uid=": the user's bookings, newest
+// first, and the sample user's sample orders). The bookings are kept with the users'
+// records (UserRecords::installOrders).
+void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecords& records) {
+  fake.on("/azwx_v5/order/showOrderPage.do", [](const RecordedRequest& r) {
+    return servicePageAnswer(
+        "安装维修",
+        "<form action='/azwx_v5/order/showOrderSuccessPage.do' onsubmit='return complete()'>"
+        "<input type='hidden' name='uid' value=\"" +
+            r.query("uid").toHtmlEscaped() +
+            "\"><section><label>服务类型</label><select name='type'><option>安装</option>"
+            "<option>维修</option></select></section>" +
+            QString::fromUtf8(kContactFields) +
+            "<section><button type='submit'>提交预约</button></section></form>"
+            "<script>function complete(){var why=bookingProblem();if(why)showProblem(why);"
+            "return !why;}</script>");
+  });
+  fake.on("/azwx_v5/order/showOrderSuccessPage.do", [records](const RecordedRequest& r) {
+    const QString type = r.query("type");
+    QString problem = formProblem([&](const QString& n) { return r.query(n); });
+    if (problem.isEmpty() && type != QStringLiteral("安装") && type != QStringLiteral("维修")) {
+      problem = QStringLiteral("请选择服务类型");
+    }
+    if (!problem.isEmpty()) return bookingRefused(problem);
+    const bool repair = type == QStringLiteral("维修");
+    const QString number =
+        (repair ? QStringLiteral("WX") : QStringLiteral("AZ")) + nowText("yyyyMMdd") +
+        QStringLiteral("%1").arg(records->installOrders.size() + 1, 4, 10, QLatin1Char('0'));
+    const QString phone = mobileOf(r.query("phone"));
+    records->installOrders.prepend(QJsonObject{{"orderResult", number},
+                                               {"serviceType", repair ? 2 : 1},
+                                               {"productNumber", 1},
+                                               {"appointment", visitAt(r.query("slot"))},
+                                               {"orderStatus", 0},
+                                               {"customerName", r.query("fname").trimmed()},
+                                               {"customerPhone", phone},
+                                               {"customerDetailAddr", r.query("addr").trimmed()},
+                                               {"uid", r.query("uid")}});
+    return servicePageAnswer(
+        "预约成功", "<section><p>预约已提交，订单号 " + number +
+                        "，师傅将在 24 小时内与您联系。</p>"
+                        "<a class='button light' href='/azwx_v5/order/queryOrderPage.do?phone=" +
+                        phone + "'>查询进度</a></section>");
+  });
+  // The orders booked with `phone` (a mobile number), newest first.
+  const auto ordersOf = [records](const QString& phone) {
+    QList<QJsonObject> orders;
+    for (const QJsonObject& o : records->installOrders) {
+      if (o.value("customerPhone").toString() == phone) orders.append(o);
+    }
+    for (const QJsonObject& o : sampleInstallOrders()) {
+      if (o.value("customerPhone").toString() == phone) orders.append(o);
+    }
+    return orders;
+  };
+  const QString askForm =
+      "<form action='/azwx_v5/order/queryOrderPage.do' onsubmit='return ask()'><section>"
+      "<label>手机号码</label><input id='phone' name='phone' type='tel' maxlength='20'>"
+      "<button type='submit'>查询</button></section></form>"
+      "<script>function ask(){var ok=/^1[3-9][0-9]{9}$/.test("
+      "document.getElementById('phone').value.replace(/[\\s-]/g,''));"
+      "if(!ok)show('" +
+      QString::fromUtf8(kBadNumber) + "');return ok;}</script>";
+  fake.on("/azwx_v5/order/queryOrderPage.do", [ordersOf, askForm](const RecordedRequest& r) {
+    const QString asked = r.query("phone");
+    if (asked.trimmed().isEmpty()) return servicePageAnswer("进度查询", askForm);
+    const QString phone = mobileOf(asked);
+    if (phone.isEmpty()) {
+      return servicePageAnswer(
+          "进度查询", "<section><p>" + QString::fromUtf8(kBadNumber) + "</p></section>" + askForm);
+    }
+    const QList<QJsonObject> orders = ordersOf(phone);
+    if (orders.isEmpty()) {
+      return servicePageAnswer("进度查询",
+                               "<section><p>没有查到手机 " + phone + " 的订单。</p></section>");
+    }
+    QString list;
+    for (const QJsonObject& o : orders) {
+      const QString number = o.value("orderResult").toString();
+      list += "<li><a href='/azwx_v5/order/queryOrderStatusPage.do?phone=" + phone +
+              "&orderid=" + number + "'>" + installServiceText(o) + " · " + installStatusText(o) +
+              "</a><br><small>订单号 " + number + " · 预约 " +
+              o.value("appointment").toString().left(16).toHtmlEscaped() + "</small></li>";
+    }
+    return servicePageAnswer(
+        "进度查询", "<section><p>手机 " + phone + " 的订单：</p><ul>" + list + "</ul></section>");
+  });
+  fake.on("/azwx_v5/order/queryOrderStatusPage.do", [ordersOf](const RecordedRequest& r) {
+    const QString number = r.query("orderid");
+    for (const QJsonObject& o : ordersOf(mobileOf(r.query("phone")))) {
+      if (o.value("orderResult").toString() != number) continue;
+      QString steps;
+      for (int step = 0; step < 4; ++step) {
+        QJsonObject at = o;
+        at.insert("orderStatus", step);
+        const bool now = step == o.value("orderStatus").toInt(-1);
+        steps +=
+            QStringLiteral("<li%1>%2</li>")
+                .arg(now ? QStringLiteral(" style='color:#b6121a;font-weight:bold'") : QString(),
+                     installStatusText(at));
+      }
+      return servicePageAnswer(
+          "订单进度", "<section><p>订单号：" + number.toHtmlEscaped() + "</p><p>服务：" +
+                          installServiceText(o) + "</p><p>联系人：" +
+                          o.value("customerName").toString().toHtmlEscaped() + "</p><p>手机：" +
+                          o.value("customerPhone").toString().toHtmlEscaped() + "</p><p>地址：" +
+                          o.value("customerDetailAddr").toString().toHtmlEscaped() +
+                          "</p><p>预约：" +
+                          o.value("appointment").toString().left(16).toHtmlEscaped() + "</p><ul>" +
+                          steps + "</ul></section>");
+    }
+    return FakeAnswer::text(servicePage("订单进度", "<section><p>没有查到这个订单。</p></section>"),
+                            404, "text/html; charset=utf-8");
+  });
+  fake.on("/azwx_v5/order/getOrders.do", [records](const RecordedRequest& r) {
+    const QString uid = r.query("uid");
+    QJsonArray orders;
+    for (QJsonObject o : records->installOrders) {
+      if (uid.isEmpty() || o.take("uid").toString() != uid) continue;
+      orders.append(o);
+    }
+    if (sampleUsers(uid)) {
+      for (const QJsonObject& o : sampleInstallOrders()) orders.append(o);
+    }
+    return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", orders}});
   });
 }
 
@@ -1567,15 +1806,26 @@ QJsonObject UserRecords::state() const {
     serials.sort();
     ratedState.insert(it.key(), QJsonArray::fromStringList(serials));
   }
+  QJsonArray installState;
+  for (const QJsonObject& o : installOrders) installState.append(o);
   return QJsonObject{{"follows", listsByUser(follows)},
                      {"rated", ratedState},
-                     {"bookings", listsByUser(bookings)}};
+                     {"bookings", listsByUser(bookings)},
+                     {"installOrders", installState},
+                     {"payer", payer}};
 }
 
 void UserRecords::restore(const QJsonObject& state) {
   // A file written before these were kept leaves what the stand-in starts with.
   if (state.contains("follows")) follows = listsByUser(state.value("follows").toObject());
   if (state.contains("bookings")) bookings = listsByUser(state.value("bookings").toObject());
+  if (state.contains("installOrders")) {
+    installOrders.clear();
+    for (const QJsonValue& v : state.value("installOrders").toArray()) {
+      installOrders.append(v.toObject());
+    }
+  }
+  if (state.contains("payer")) payer = state.value("payer").toString();
   if (state.contains("rated")) {
     rated.clear();
     const QJsonObject ratedState = state.value("rated").toObject();
@@ -1589,6 +1839,7 @@ void serveUsers(hc::fakes::WebServicesFake& fake, const hc::fakes::AccountServic
                 const PaidOrders& paid, const KeptRecords& records) {
   const Users users{accounts, paid, records};
   serveBookingPages(fake, users);
+  serveInstallationService(fake, records);
   serveUserLists(fake, users);
 }
 

@@ -108,8 +108,9 @@ void linkToAccounts(const hc::fakes::AccountServicesFake& accounts,
                     hc::fakes::WalletServicesFake& wallet);
 
 // What the stand-in keeps of each user beyond the test fakes (the --state file carries
-// it): the stores each follows, the orders each rated, the bookings each paid; and, for
-// the running stand-in only, the user the last payment page was shown to.
+// it): the stores each follows, the orders each rated, the bookings each paid, the
+// installation service's bookings, and the user the last payment page was shown to (so a
+// page shown before a restart of the stand-in still pays after it).
 struct UserRecords {
   // By user id: {"shop_code", "follow_time"}, oldest first.
   QHash<QString, QList<QJsonObject>> follows;
@@ -117,8 +118,12 @@ struct UserRecords {
   QHash<QString, QSet<QString>> rated;
   // By user id: the paid bookings as the order centre lists them, newest first.
   QHash<QString, QList<QJsonObject>> bookings;
-  // The user a booking or order page with a pay key was last shown to: the one the pay
-  // service takes a payment from (the unified order names no user).
+  // The installation and repair bookings of the installation service's form, newest first,
+  // as its order list lays them out, with the "uid" the form named.
+  QList<QJsonObject> installOrders;
+  // The user a booking or order page with a pay key was last shown to, or who last sent a
+  // booking from one: the one the pay service takes a payment from (the unified order
+  // names no user).
   QString payer;
   // The sample user follows the local store ("local").
   void seedSampleUser();
@@ -137,7 +142,10 @@ using KeptRecords = std::shared_ptr<UserRecords>;
 //   ("/app/order/detail/<id>" only of the user's own cleaning order,
 //   "/v1/orderinfo/detail-view"), each paying the user's own order (the sample user's the
 //   sample numbers N3001, N4001, C2001, NM1; another user's carry its user id, N3001-1000);
-//   the installation page pays only once its contact, number and address are filled in;
+//   a booking is sent to the service before it is paid ("/v1/repair/book",
+//   "/v1/install/book", the cleaning page's form to "/v1/ixi/pay"), and the pages and the
+//   service alike take one only with a contact, a mobile number (eleven digits from 1) and
+//   an address (the service answers what is wrong, which the page shows);
 // - the order centre's orders ("/v1/orderinfo/list": the sample orders for the sample
 //   user, and every user's paid bookings, newest first), the orders to rate
 //   ("/cgi-bin/ahorderinfo/list.cgi", the sample user's; one rated through
@@ -147,6 +155,10 @@ using KeptRecords = std::shared_ptr<UserRecords>;
 //   the stores "/v1/shopinfo/detail" knows; the sample user starts with "local" when
 //   seeded, any other user with none) and the red dots (the orders' news for the sample
 //   user; a request of no signed-in user gets the community's news only).
+// And the installation service, whose requests name the user by its id alone: its booking
+// form, which books with the same checks, the progress query by mobile number and the
+// order list by user id, both listing the bookings made (UserRecords::installOrders) with
+// the sample user's sample orders.
 void serveUsers(hc::fakes::WebServicesFake& fake, const hc::fakes::AccountServicesFake& accounts,
                 const PaidOrders& paid, const KeptRecords& records);
 
@@ -188,11 +200,10 @@ void serveFilm(hc::fakes::WebServicesFake& fake, const QByteArray& webm);
 
 // Serves the catalogue (posters under "/poster/", episode pages under "/play/"; only
 // the episode pages parse as videos, each with its own id), the TV-assistant home's
-// list, the after-sales pages that name no user (the installation booking form, its
-// progress pages, a paid cleaning order's detail), the two order lists whose requests
-// carry a user id and no token of the user's (installation and cleaning orders: the
-// sample user's, other users have none) and the voice answers on `fake`; the pages and
-// lists show the orders in `paid` paid.
+// list, a paid cleaning order's detail (which names no user), the cleaning order list,
+// whose requests carry a user id and no token of the user's (the sample user's order,
+// other users have none), and the voice answers on `fake`; the pages and the list show
+// the orders in `paid` paid.
 void serve(hc::fakes::WebServicesFake& fake, const PaidOrders& paid);
 
 }  // namespace hc::standin
