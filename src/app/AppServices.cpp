@@ -74,7 +74,8 @@ void connectWeChatReturns() {
 // everything it uses and destroyed before it.
 //
 // Built on first use instead, because nothing of theirs starts at launch:
-//   ZEVCurState, ZEVUdpSocket — the TV link, when the user opens a TV screen.
+//   ZEVCurState, ZEVUdpSocket, ZEVDevOperation — the TV link and its automatic connect
+//   driver, when the user opens a TV screen.
 // Services of later modules join this list where they belong in the order.
 void buildServices(platform::core::AppContext& c) {
   // Platform layer.

@@ -291,27 +291,59 @@ void Journey::startStandIns() {
     keys.close();
   }
   tv_ = std::make_unique<QProcess>();
-  if (options_.tv) {
-    tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
-                              QStringLiteral("--name"), QStringLiteral("Living room")});
-  }
   startWeb(0);
+  if (options_.tv) startTv(0, 0);
+}
+
+void Journey::startTv(quint16 controlPort, quint16 donglePort) {
+  tv_ = std::make_unique<QProcess>();
+  tvPending_.clear();
+  tv_->start(tvFakePath(), {QStringLiteral("--host"), QStringLiteral("127.0.0.2"),
+                            QStringLiteral("--name"), QStringLiteral("Living room"),
+                            QStringLiteral("--control-port"), QString::number(controlPort),
+                            QStringLiteral("--dongle-port"), QString::number(donglePort)});
   static const QRegularExpression tvLine(QStringLiteral("control port (\\d+), dongle port (\\d+)"));
+  quint16 control = 0, dongle = 0;
   const auto tvListens = [&] {
     for (const QString& l : takeLines(*tv_, tvPending_)) {
       tvOut_ << l;
       const auto m = tvLine.match(l);
       if (m.hasMatch()) {
-        controlPort_ = quint16(m.captured(1).toUInt());
-        donglePort_ = quint16(m.captured(2).toUInt());
+        control = quint16(m.captured(1).toUInt());
+        dongle = quint16(m.captured(2).toUInt());
       }
     }
-    return controlPort_ != 0;
+    return control != 0 || tv_->state() == QProcess::NotRunning;
   };
-  const bool ok = !options_.tv || waitUntil(tvListens, kStartGuardMs);
-  if (!ok) {
+  if (!waitUntil(tvListens, kStartGuardMs) || control == 0) {
     fail(QStringLiteral("the simulated TV did not start: %1")
              .arg(QString::fromUtf8(tv_->readAllStandardError())));
+  }
+  controlPort_ = control;
+  donglePort_ = dongle;
+}
+
+void Journey::stopTv() {
+  if (!tv_ || tv_->state() == QProcess::NotRunning) fail(QStringLiteral("no simulated TV runs"));
+  tvOut_ << takeLines(*tv_, tvPending_);
+  tv_->terminate();
+  if (!tv_->waitForFinished(5000)) tv_->kill();
+  tv_->waitForFinished(5000);
+  tvOut_ << takeLines(*tv_, tvPending_);
+  tvPending_.clear();
+}
+
+void Journey::startTvAgain() {
+  if (controlPort_ == 0) fail(QStringLiteral("the simulated TV was never started"));
+  if (tv_ && tv_->state() != QProcess::NotRunning) fail(QStringLiteral("the simulated TV runs"));
+  const quint16 control = controlPort_, dongle = donglePort_;
+  startTv(control, dongle);
+  if (controlPort_ != control || donglePort_ != dongle) {
+    fail(QStringLiteral("the simulated TV came back on ports %1 and %2, not %3 and %4")
+             .arg(controlPort_)
+             .arg(donglePort_)
+             .arg(control)
+             .arg(dongle));
   }
 }
 

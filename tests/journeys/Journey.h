@@ -115,6 +115,12 @@ class Journey {
   // running); with Options::keepState it reads back what it kept. The journeys otherwise
   // start their stand-ins once.
   void restartStandIn();
+  // Ends the simulated TV (the app keeps running), as a TV switched off at the mains:
+  // nothing answers at its address any more.
+  void stopTv();
+  // Starts it again at the same address on the same ports. What it printed before it
+  // stopped stays in tvLines().
+  void startTvAgain();
   // What the simulated TV printed so far, and waits for a line holding `text`.
   QStringList tvLines();
   bool waitForTvLine(const QString& text, int guardMs = 20000);
@@ -146,6 +152,8 @@ class Journey {
 
  private:
   void startStandIns();
+  // Starts the simulated TV on the given ports (0: free ones) and waits until it listens.
+  void startTv(quint16 controlPort, quint16 donglePort);
   // Starts the web-services stand-in on `port` (0: a free one) and waits until it listens.
   void startWeb(quint16 port);
   QString payKeys() const { return home_.path() + QStringLiteral("/pay-keys.json"); }

@@ -1,5 +1,6 @@
 // Journeys of the TV side and the account: a push after the TV went off (the search
-// screen reconnects on its own and the window lives on), the TV remote's voice text, a
+// screen reconnects on its own and the window lives on), a TV switched off and on again
+// (the home follows the link, the TV found again), the TV remote's voice text, a
 // logout and a login that restore the whole session, the nickname changed by a click
 // into its field, and the menu and the volume slider after rebuilds of the root.
 
@@ -362,4 +363,59 @@ TEST(Journeys, ThePhotoPadOfAPicturePushedToTheTv) {
   j.expectPage("ZEVTVRqRemoteViewController", "TV remote again");
   j.waitFor("tvPhotoCard");
   j.shot("the photo pad again");
+}
+
+// The simulated TV switched off while its remote is open and on again, with the TV
+// assistant's home opened once or twice (the first one gone on back): the remote closes
+// and the home says 未连接; the TV found again, the home says 操控板 and the remote's keys
+// reach it.
+TEST(Journeys, ATvSwitchedOffAndOnAgainIsShownSoHoweverOftenTheHomeOpened) {
+  for (const auto& [name, homes] :
+       {std::pair{"tv_off_and_on_home_once", 1}, std::pair{"tv_off_and_on_home_twice", 2}}) {
+    SCOPED_TRACE(name);
+    Journey j(name);
+    j.launch();
+    connectToTheTv(j);
+    for (int i = 1; i < homes; ++i) {
+      j.key("Escape");
+      j.expectPage("HMRoqHomeVC", "back at the TV assistant");
+      j.key("Escape");
+      j.expectPage("HMServiceVC", "service tab");
+      j.tap("电视助手");
+      j.expectPage("HMRoqHomeVC", "the TV assistant again");
+      ASSERT_EQ(j.find("roqRButton").value("text").toString(), "操控板");
+      j.tap("roqRButton");
+      j.expectPage("ZEVTVRqRemoteViewController", "TV remote from the second home");
+    }
+    const int homeKeys = tvLinesWith(j, "ZEV_KEY_HOME");
+    j.tap("remoteMenuHome");
+    ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "ZEV_KEY_HOME") > homeKeys; }))
+        << "the TV did not hear the home key";
+
+    // Switched off: its keep-alive goes unanswered, the link times out.
+    j.stopTv();
+    ASSERT_TRUE(
+        j.waitUntil([&] { return j.state().value("page").toString() == "HMRoqHomeVC"; }, 40000))
+        << "the remote stays open for a TV that went";
+    j.expectPage("HMRoqHomeVC", "the remote closed when the TV went");
+    ASSERT_TRUE(j.waitUntil(
+        [&] { return j.find("roqRButton").value("text").toString() == "未连接"; }, 40000))
+        << "the home still shows a TV connected";
+    j.shot("未连接");
+
+    // On again: the reconnect finds it.
+    const int connects = tvLinesWith(j, "got CONNECTSP");
+    j.startTvAgain();
+    ASSERT_TRUE(j.waitUntil(
+        [&] { return j.find("roqRButton").value("text").toString() == "操控板"; }, 60000))
+        << "the TV was not connected again";
+    EXPECT_GT(tvLinesWith(j, "got CONNECTSP"), connects);
+    j.shot("connected again");
+    j.tap("roqRButton");
+    j.expectPage("ZEVTVRqRemoteViewController", "TV remote after the TV came back");
+    const int laterKeys = tvLinesWith(j, "ZEV_KEY_HOME");
+    j.tap("remoteMenuHome");
+    ASSERT_TRUE(j.waitUntil([&] { return tvLinesWith(j, "ZEV_KEY_HOME") > laterKeys; }))
+        << "the TV that came back does not hear the remote";
+  }
 }

@@ -540,6 +540,108 @@ TEST(ZEVDevOperation, ATimeOutDisconnectsAndReconnectsOnTheMainThread) {
   for (bool main : posted.onMain) EXPECT_TRUE(main);
 }
 
+namespace {
+
+// The remembered TV at 127.0.0.2, connected by the driver's unattended connect.
+struct DriverWithItsTv {
+  DriverWithItsTv() {
+    playNetwork(Network::Home);
+    fake.setDeviceInfo(deviceObject("Living room", "AndroidTV"));
+    fake.answerDeviceQueries("AndroidTV");
+    EXPECT_TRUE(TvFake::startGroup({&fake}));
+    history().db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.2", 3, true);
+    operation.devOperationStart();
+    EXPECT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  }
+  // The TV goes away (nothing answered), or comes back.
+  void answer(bool on) {
+    fake.setAnswerAlive(on);
+    fake.setAnswerSearch(on);
+    fake.setConnectAnswer(on ? TvFake::ConnectAnswer::Accept : TvFake::ConnectAnswer::Silent);
+  }
+  // Runs the clock a second at a time until the channel posts its time-out; when it came.
+  qint64 untilTimeOut(DevConnectPosted& posted) {
+    for (int i = 0; i < 15 && posted.count("NOTIFICATION_CONNECTTIMEOUT") == 0; ++i) {
+      advance(1000);
+      settle();
+    }
+    EXPECT_EQ(posted.count("NOTIFICATION_CONNECTTIMEOUT"), 1);
+    return now();
+  }
+  // Runs the clock to `at` (virtual ms) a second at a time.
+  static void runTo(qint64 at) {
+    while (now() < at) {
+      advance(std::min<qint64>(1000, at - now()));
+      settle();
+    }
+  }
+  TvFake fake{TvFake::Dialect::New, "127.0.0.2"};
+  ZEVDevOperation operation;
+};
+
+}  // namespace
+
+// A TV away for longer than the reconnect's search is found by a later try: one 15 s
+// after the time-out, the next 30 s after that. A try that finds nothing announces
+// nothing (the first search's failure announces, as an unattended connect does).
+TEST(ZEVDevOperation, ATvBackAfterTheFirstSearchIsFoundByALaterTry) {
+  DriverWithItsTv tv;
+  ASSERT_TRUE(state().m_isConnected());
+  tv.answer(false);
+  DevConnectPosted posted;
+  QStringList states;
+  platform::core::Observation watch = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_CONNECTSTATECHANGE", [&](const platform::core::Notification&) {
+        states << (state().m_isConnected() ? "connected" : "not connected");
+      });
+  const qint64 timedOut = tv.untilTimeOut(posted);
+  EXPECT_TRUE(tv.operation.isReconnecting());
+  // The first search (10 s) and the first try (at 15 s, 10 s) find nothing.
+  DriverWithItsTv::runTo(timedOut + 26000);
+  EXPECT_EQ(states, (QStringList{"not connected", "not connected"}));
+  const size_t searchesSoFar = tv.fake.withCmd("FINDSP").size();
+  tv.answer(true);
+  DriverWithItsTv::runTo(timedOut + 44999);
+  EXPECT_FALSE(state().m_isConnected());
+  EXPECT_EQ(tv.fake.withCmd("FINDSP").size(), searchesSoFar);
+  advance(1);
+  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  EXPECT_EQ(state().m_connectIp(), "127.0.0.2");
+  EXPECT_EQ(states, (QStringList{"not connected", "not connected", "connected"}));
+  // Connected again: no more tries.
+  DriverWithItsTv::runTo(now() + 120000);
+  EXPECT_FALSE(tv.operation.isReconnecting());
+  EXPECT_EQ(tv.fake.withCmd("CONNECTSP").size(), 2u);
+}
+
+// A try leaves a search already running alone (the search screen's, which connects the
+// remembered TV itself); after the user chose to disconnect no try runs.
+TEST(ZEVDevOperation, TriesLeaveAnotherSearchAloneAndEndWithTheUsersDisconnect) {
+  DriverWithItsTv tv;
+  tv.answer(false);
+  DevConnectPosted posted;
+  const qint64 timedOut = tv.untilTimeOut(posted);
+  DriverWithItsTv::runTo(timedOut + 14000);
+  SearchRecorder screen;
+  ZEVDevSearch screensSearch;
+  screensSearch.setSearchDelegate(&screen);
+  screensSearch.zevStartSearchDev();
+  DriverWithItsTv::runTo(timedOut + 24500);
+  // The screen's search ran its five passes to their end, not cut short by a try.
+  ASSERT_EQ(screen.count("failed"), 1);
+  EXPECT_EQ(screen.events[0].atMs - (timedOut + 14000), 10000);
+  EXPECT_TRUE(tv.operation.isReconnecting());
+
+  // The user disconnects (the search screen's bar): the next try ends the tries.
+  state().setM_isNotAutoConnect(true);
+  tv.answer(true);
+  tv.fake.clear();
+  DriverWithItsTv::runTo(now() + 120000);
+  EXPECT_FALSE(tv.operation.isReconnecting());
+  EXPECT_TRUE(tv.fake.withCmd("FINDSP").empty());
+  EXPECT_FALSE(state().m_isConnected());
+}
+
 TEST(ZEVDevOperation, ATimeOutPostedElsewhereStillReconnectsOnMain) {
   playNetwork(Network::NoWifi);
   state().setM_isConnected(true);

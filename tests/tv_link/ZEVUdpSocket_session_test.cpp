@@ -142,6 +142,48 @@ TEST_F(ZEVChannelSession, SilentTvTimesOutOnceElevenSecondsAfterConnect) {
   EXPECT_EQ(fake.withCmd("aliveCheck").size(), 5u);
 }
 
+// A silent TV's link ends in the channel itself, whoever watches it (here no driver and
+// no screen): the goodbye, the services forgotten so no key goes out, and a connection
+// state that said connected says not connected, announced once and before the time-out.
+TEST_F(ZEVChannelSession, ATimeOutEndsTheLinkAndSaysNotConnectedOnce) {
+  for (auto dialect : {TvFake::Dialect::New, TvFake::Dialect::Old}) {
+    for (bool connectedBefore : {true, false}) {
+      const bool isNew = dialect == TvFake::Dialect::New;
+      SCOPED_TRACE(std::string(isNew ? "new" : "old") + (connectedBefore ? ", connected" : ""));
+      TvFake fake(dialect);
+      fake.setAnswerAlive(false);
+      ASSERT_TRUE(connectTo(fake, isNew ? 3 : 0));
+      state().setM_isConnected(connectedBefore);
+      QStringList posted;
+      platform::core::Observation watch =
+          platform::core::NotificationCenter::defaultCenter().observe(
+              QString(), [&](const platform::core::Notification& n) {
+                if (n.name == "NOTIFICATION_CONNECTSTATECHANGE") {
+                  posted << (state().m_isConnected() ? "connected" : "not connected");
+                } else if (n.name == "NOTIFICATION_CONNECTTIMEOUT") {
+                  posted << "time-out";
+                }
+              });
+      for (int i = 0; i < 30; ++i) advance(1000);
+      const QStringList expected =
+          connectedBefore ? QStringList{"not connected", "time-out"} : QStringList{"time-out"};
+      EXPECT_EQ(posted, expected);
+      EXPECT_FALSE(state().m_isConnected());
+      EXPECT_TRUE(inside().m_socketList().empty());
+      // The goodbye: the new dialect's on its one service, "@bye" on each older service.
+      ASSERT_TRUE(waitUntil([&] {
+        if (isNew) return fake.withCmd("DISCONNECTSP").size() == 1;
+        return std::count_if(fake.received().begin(), fake.received().end(),
+                             [](const auto& d) { return d.raw == "@bye"; }) == 5;
+      }));
+      fake.clear();
+      channel->ZEVRemoteKeyClick("ZEV_KEY_UP");
+      settle();
+      EXPECT_TRUE(fake.received().empty());
+    }
+  }
+}
+
 TEST_F(ZEVChannelSession, TimeOutFollowsTheLastAnswer) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake));
@@ -158,8 +200,8 @@ TEST_F(ZEVChannelSession, TimeOutFollowsTheLastAnswer) {
   EXPECT_LE(watch.at[0] - lastAnswer, 12000);
 }
 
-// A count started while another runs waits for it, so a reconnect without a disconnect
-// can give a second time-out after the first.
+// A count started while another runs (a reconnect without a disconnect) waits for it;
+// the time-out ends the link, and the waiting count with it: one time-out, not two.
 TEST_F(ZEVChannelSession, ACountStartedWhileOneRunsWaitsForIt) {
   TvFake fake(TvFake::Dialect::New);
   ASSERT_TRUE(connectTo(fake));
@@ -171,9 +213,10 @@ TEST_F(ZEVChannelSession, ACountStartedWhileOneRunsWaitsForIt) {
   ASSERT_TRUE(waitUntil([&] { return delegate.named("ZEVConnectSPSuccess").size() == 2; }));
   TimeoutWatch watch;
   for (int i = 0; i < 40; ++i) advance(1000);
-  ASSERT_EQ(watch.at.size(), 2u);
+  ASSERT_EQ(watch.at.size(), 1u);
   EXPECT_EQ(watch.at[0] - t0, 14000);
-  EXPECT_EQ(watch.at[1] - watch.at[0], 11000);
+  EXPECT_TRUE(inside().m_socketList().empty());
+  EXPECT_FALSE(inside().timeoutCheckRunning());
 }
 
 TEST_F(ZEVChannelSession, DisconnectSendsGoodbyeAndEndsTheCount) {

@@ -22,11 +22,15 @@
 #include "HMRoqMediaVC.h"
 #include "HMRoqPages.h"
 #include "HMRoqRButton.h"
+#include "HMRoqSearchDB.h"
 #include "HMSevAdView.h"
 #include "TestSupport.h"
+#include "TvFake.h"
 #include "ZEVCurState.h"
 #include "ZEVMediaCollectionCell.h"
+#include "ZEVTVRqRemoteViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/NetworkFacts.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Navigation.h"
 
@@ -253,6 +257,82 @@ TEST(HMRoqHomeVC, ConnectionToastsAndOneAutomaticConnectionPerRun) {
   EXPECT_EQ(ToastTestApi::visibleTexts().count("设备已断开连接"), 1);
   EXPECT_EQ(second->rightBtn()->title(), "未连接");
 }
+
+// The remembered TV at 127.0.0.2 goes away and comes back, with the home shown once or
+// twice (the first home gone with its page on back).
+class HMRoqHomeTvAway : public ::testing::TestWithParam<int> {
+ protected:
+  // The TV answers nothing (keep-alive, search, connect), or everything again.
+  void answer(bool on) {
+    tv.setAnswerAlive(on);
+    tv.setAnswerSearch(on);
+    tv.setConnectAnswer(on ? hc::test::TvFake::ConnectAnswer::Accept
+                           : hc::test::TvFake::ConnectAnswer::Silent);
+  }
+  hc::test::TvFake tv{hc::test::TvFake::Dialect::New, "127.0.0.2"};
+};
+
+// However often the home was shown, the link's time-out closes the remote and the home's
+// button says 未连接; the automatic reconnect finds the TV when it answers again, and
+// the button and a toast say so.
+TEST_P(HMRoqHomeTvAway, TheHomeFollowsTheLinkAndTheTvIsFoundAgain) {
+  const int shown = GetParam();
+  Screens s("375x667", /*wifi=*/true);
+  platform::net::NetworkFacts::shared().simulate(
+      {platform::net::Ipv4Entry{"127.0.0.1", "255.0.0.0"}, QString("HomeNet")});
+  tv.setDeviceInfo({{"name", "Living room"}, {"deviceType", "AndroidTV"}});
+  tv.answerDeviceQueries("AndroidTV");
+  ASSERT_TRUE(hc::test::TvFake::startGroup({&tv}));
+  HMRoqSearchDB::sharedInstance().db_updateDevice_ip_type_isNewDe("Living room", "127.0.0.2", 3,
+                                                                  true);
+  ZEVCurState& state = ZEVCurState::sharedManager();
+
+  // Shown, it connects by itself; shown again after back, the second home has the link.
+  QPointer<HMRoqHomeVC> home = qobject_cast<HMRoqHomeVC*>(s.open("HMRoqHomeVC"));
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(waitUntil([&] { return state.m_isConnected(); }));
+  for (int i = 1; i < shown; ++i) {
+    QPointer<HMRoqHomeVC> earlier = home;
+    s.nav->popViewControllerAnimated(true);
+    drv::advance(platform::ui::NavigationController::kPushDurationMs + 50);
+    ASSERT_TRUE(waitUntil([&] { return earlier.isNull(); }));
+    home = qobject_cast<HMRoqHomeVC*>(s.open("HMRoqHomeVC"));
+    ASSERT_TRUE(home);
+  }
+  EXPECT_EQ(home->rightBtn()->title(), "操控板");
+  ASSERT_TRUE(drv::tap(home->rightBtn()));
+  drv::advance(1000);
+  ASSERT_TRUE(s.top<ZEVTVRqRemoteViewController>());
+  ToastTestApi::runOut();
+
+  // The TV goes away: about 11 s after its last keep-alive answer the link ends once,
+  // the remote closes and the home says 未连接.
+  answer(false);
+  std::vector<bool> states;
+  platform::core::Observation watch = platform::core::NotificationCenter::defaultCenter().observe(
+      "NOTIFICATION_CONNECTSTATECHANGE",
+      [&](const auto&) { states.push_back(state.m_isConnected()); });
+  for (int i = 0; i < 15 && state.m_isConnected(); ++i) drv::advance(1000);
+  EXPECT_FALSE(state.m_isConnected());
+  EXPECT_EQ(states, std::vector<bool>{false});
+  drv::advance(1000);
+  EXPECT_EQ(s.top(), home.data());
+  EXPECT_EQ(home->rightBtn()->title(), "未连接");
+
+  // It answers again: the reconnect's search (started at the time-out) finds it at its
+  // next pass.
+  answer(true);
+  drv::advance(2000);
+  ASSERT_TRUE(waitUntil([&] { return state.m_isConnected(); }));
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
+  EXPECT_EQ(home->rightBtn()->title(), "操控板");
+  EXPECT_TRUE(ToastTestApi::visibleTexts().contains("设备已连接"));
+  ASSERT_TRUE(drv::tap(home->rightBtn()));
+  drv::advance(1000);
+  EXPECT_TRUE(s.top<ZEVTVRqRemoteViewController>());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownOnceOrTwice, HMRoqHomeTvAway, ::testing::Values(1, 2));
 
 TEST(HMRoqHomeVC, WithoutNetworkItToastsAndAsksNothing) {
   Screens s;

@@ -567,6 +567,66 @@ TEST(HMRoqSearchVC, TheDisconnectBarComesBackWhenARetryListsTheConnectedTv) {
   EXPECT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
 }
 
+// Open while connected, the screen follows a link that times out: the connected TV loses
+// its mark and the disconnect bar goes, and a tap on it connects again.
+TEST(HMRoqSearchVC, ATvWhoseLinkTimesOutLosesItsMarkAndTakesATap) {
+  TwoTvs tvs;
+  Opener opener;
+  ASSERT_NO_FATAL_FAILURE(connectThroughTheScreen(tvs, opener, "Living room"));
+  HMRoqSearchVC* search = opener.openSearch();
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ZEVDeviceCell* living = rowNamed(*search, "Living room");
+  ASSERT_TRUE(living);
+  ASSERT_TRUE(living->m_statusImgView()->isVisible());
+  ASSERT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
+
+  tvs.living.setAnswerAlive(false);
+  for (int i = 0; i < 15 && state().m_isConnected(); ++i) {
+    drv::advance(1000);
+    settle();
+  }
+  ASSERT_FALSE(state().m_isConnected());
+  EXPECT_FALSE(SearchApi::disconnectButton(*search)->isVisible());
+  living = rowNamed(*search, "Living room");
+  ASSERT_TRUE(living);
+  EXPECT_FALSE(living->m_statusImgView()->isVisible());
+  EXPECT_TRUE(living->m_deviceLogo()->isVisible());
+
+  tvs.living.setAnswerAlive(true);
+  const size_t connects = tvs.living.withCmd("CONNECTSP").size();
+  ASSERT_TRUE(drv::tap(living));
+  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  EXPECT_EQ(tvs.living.withCmd("CONNECTSP").size(), connects + 1);
+}
+
+// Nothing found, then the TV connected elsewhere (the automatic reconnect): the screen
+// searches again and lists it with its mark and the disconnect bar.
+TEST(HMRoqSearchVC, AConnectionMadeElsewhereReplacesNothingFound) {
+  TwoTvs tvs;
+  ASSERT_TRUE(tvs.start());
+  Opener opener;
+  playNetwork(Network::NoWifi);
+  HMRoqSearchVC* search = opener.openSearch();
+  drv::advance(300);
+  auto* failed = SearchApi::defaultView(*search);
+  ASSERT_TRUE(failed->isVisible());
+
+  playNetwork(Network::Home);
+  ZEVDevConnect elsewhere;
+  elsewhere.zevConnectDev(device("Living room", "127.0.0.2", 3));
+  ASSERT_TRUE(waitUntil([&] { return state().m_isConnected(); }));
+  EXPECT_FALSE(failed->isVisible());
+  EXPECT_TRUE(SearchApi::disconnectButton(*search)->isVisible());
+  drv::advance(300);
+  ASSERT_TRUE(waitUntil([&] { return bothListed(*search); }));
+  drv::advance(HMRoqSearchVC::kRedrawFrameMs);
+  ZEVDeviceCell* living = rowNamed(*search, "Living room");
+  ASSERT_TRUE(living);
+  EXPECT_TRUE(living->m_statusImgView()->isVisible());
+  EXPECT_TRUE(opener.isPresenting());
+}
+
 TEST(HMRoqSearchGifHeader, LoopsTwelveOwnFramesWithoutTexts) {
   auto window = hc::test::shownWindow("375x667");
   auto* list = new platform::ui::ScrollView;

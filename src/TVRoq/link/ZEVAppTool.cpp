@@ -38,7 +38,7 @@ ZEVAppTool::ZEVAppTool(core::AppContext& context) {
   // The state is read on every connect change: build it before this tool.
   ZEVCurState::sharedManager();
   resetPreVolume();
-  devOperation_ = std::make_unique<ZEVDevOperation>();
+  devOperation_ = &context.service<ZEVDevOperation>();
   callCenter_ = std::make_unique<platform::kits::CallCenter>();
   connectObservation_ = context.notificationCenter().observe(
       QStringLiteral("NOTIFICATION_CONNECTSTATECHANGE"),
@@ -49,10 +49,6 @@ ZEVAppTool::~ZEVAppTool() {
   restartTimer_.stop();
   httpServer_.reset();
   removePushedFiles();
-}
-
-void ZEVAppTool::setDevOperation(std::unique_ptr<ZEVDevOperation> operation) {
-  devOperation_ = std::move(operation);
 }
 
 void ZEVAppTool::setCallCenter(std::unique_ptr<platform::kits::CallCenter> callCenter) {

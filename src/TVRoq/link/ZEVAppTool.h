@@ -1,6 +1,7 @@
 #pragma once
-// The phone's media server and the TV module's long-lived helpers: the automatic connect
-// driver, the telephony call centre and the remembered volume.
+// The phone's media server and the TV module's long-lived helpers: the telephony call
+// centre and the remembered volume; it also makes sure the process's automatic connect
+// driver (ZEVDevOperation::sharedManager) exists.
 //
 // The server (platform::net::StaticFileServer) serves the served folder
 // (ZEVUnityClass::getServerPath) on the port "mediaServer.port" (12312) and the address
@@ -74,8 +75,9 @@ class ZEVAppTool {
   void setPreVloume(float volume) { preVloume_ = volume; }
 
   // ---- accessors ----
-  ZEVDevOperation* devOperation() const { return devOperation_.get(); }
-  void setDevOperation(std::unique_ptr<ZEVDevOperation> operation);
+  // The process's automatic connect driver (a service of the context, built before this
+  // tool).
+  ZEVDevOperation* devOperation() const { return devOperation_; }
   platform::kits::CallCenter* callCenter() const { return callCenter_.get(); }
   void setCallCenter(std::unique_ptr<platform::kits::CallCenter> callCenter);
   platform::net::StaticFileServer* httpServer() const { return httpServer_.get(); }
@@ -90,7 +92,7 @@ class ZEVAppTool {
   bool isPlainName(const QString& name) const;
 
   float preVloume_ = kNoVolume;
-  std::unique_ptr<ZEVDevOperation> devOperation_;
+  ZEVDevOperation* devOperation_ = nullptr;
   std::unique_ptr<platform::kits::CallCenter> callCenter_;
   std::unique_ptr<platform::net::StaticFileServer> httpServer_;
   QMap<QString, QString> published_;  // name → path of the files published in this run

@@ -440,6 +440,7 @@ void ZEVSession::timeoutTick() {
   timeoutCheck_.stop();
   std::weak_ptr<bool> alive = alive_;
   if (timedOut) {
+    endTimedOutLink();
     // Posted on the main thread (this tick runs there): its observers reconnect and
     // touch screens.
     platform::core::NotificationCenter::defaultCenter().post(
@@ -451,6 +452,15 @@ void ZEVSession::timeoutTick() {
     queuedTimeoutChecks_.pop_front();
     beginTimeoutCheck(next);
   }
+}
+
+void ZEVSession::endTimedOutLink() {
+  // The TV stopped answering: the link ends here, whoever watches it, so nothing shows a
+  // TV as connected that no longer answers, and no key goes to it. The state changes
+  // once; a reconnect is the automatic driver's.
+  disconnectSP();
+  ZEVCurState& state = ZEVCurState::sharedManager();
+  if (state.m_isConnected()) state.setM_isConnected(false);
 }
 
 // ---- listener -------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // The session with one TV: the UDP sockets, the search round, the connect handshakes
 // (one service in the new dialect, five in the older one), keep-alive, the time-out
-// counter and the goodbye. Receives every datagram of the channel: search replies,
-// connect replies and keep-alive answers are handled here, taken only from the TV's
+// counter (a TV that falls silent ends the link: the goodbye, and the connection state
+// says not connected) and the goodbye. Receives every datagram of the channel: search
+// replies, connect replies and keep-alive answers are handled here, taken only from the TV's
 // address and the recorded port on the session's own sockets; every other reply goes to
 // the data-reply handlers. Also the routes the senders send by. Main thread only: the
 // sockets deliver there and the timers fire there.
@@ -116,6 +117,8 @@ class ZEVSession {
   void connectSucceededNew(const QString& host, quint16 port);
   void timeoutTick();
   void beginTimeoutCheck(quint64 limit);
+  // On a time-out: the goodbye, the services forgotten, the state not connected.
+  void endTimedOutLink();
 
   const ZEVUdpSocketDelegateRoles& delegates_;
   DataReplyHandlers dataReplies_;

@@ -96,8 +96,9 @@ class ZEVUdpSocket {
   void ZEVDisconnectSP();
   void ZEVSendAliveMessage();
   void ZEVSendAliveRequestMessage();
-  // Time-out counter: one tick a second on the platform clock, the first at once;
-  // "NOTIFICATION_CONNECTTIMEOUT" on the main thread when it reaches `limit`.
+  // Time-out counter: one tick a second on the platform clock, the first at once. When it
+  // reaches `limit` the link ends (the goodbye, the services forgotten, ZEVCurState not
+  // connected, announced once), then "NOTIFICATION_CONNECTTIMEOUT" on the main thread.
   void startTimeoutCheck(quint64 limit);
   bool checkRepeatMessage(quint16 port);
   // Receive handler of every socket of the channel.

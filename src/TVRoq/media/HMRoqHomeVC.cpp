@@ -99,10 +99,7 @@ void HMRoqHomeVC::viewWillDisappear(bool animated) {
   connectObservation_.reset();
 }
 
-ZEVDevOperation& HMRoqHomeVC::devOperation() {
-  if (!devOperation_) devOperation_ = std::make_unique<ZEVDevOperation>();
-  return *devOperation_;
-}
+ZEVDevOperation& HMRoqHomeVC::devOperation() { return ZEVDevOperation::sharedManager(); }
 
 void HMRoqHomeVC::changConnectStatus() {
   const bool connected = ZEVCurState::sharedManager().m_isConnected();

@@ -43,6 +43,8 @@ class HMRoqHomeVC : public HMMoreSecondBase,
   }
   const QList<QJsonObject>& adDatas();
   HMRoqRButton* rightBtn() const { return rightBtn_; }
+  // The process's automatic connect driver: it outlives every home, so a time-out after
+  // the home that started it went is still answered.
   ZEVDevOperation& devOperation();
 
   int numberOfSectionsInTableView(platform::ui::TableView& t) override;
@@ -64,6 +66,5 @@ class HMRoqHomeVC : public HMMoreSecondBase,
   QList<QJsonObject> adDatas_;
   bool adDatasRead_ = false;
   QPointer<HMRoqRButton> rightBtn_;
-  std::unique_ptr<ZEVDevOperation> devOperation_;
   platform::core::Observation connectObservation_;
 };

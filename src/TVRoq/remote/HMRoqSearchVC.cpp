@@ -39,6 +39,25 @@ void HMRoqSearchVC::initDatas() {
   devSearch->setSearchDelegate(this);
   devConnect = std::make_unique<ZEVDevConnect>();
   devConnect->setConnDelegate(this);
+  QPointer<HMRoqSearchVC> self(this);
+  connectObservation_ = platform::core::NotificationCenter::defaultCenter().observe(
+      QStringLiteral("NOTIFICATION_CONNECTSTATECHANGE"), [self](const auto&) {
+        if (self) self->connectStateChanged();
+      });
+}
+
+void HMRoqSearchVC::connectStateChanged() {
+  // A link that ended elsewhere (the TV fell silent) takes the mark and the bar along; a
+  // connection made elsewhere (the automatic reconnect) brings them. While a connect the
+  // user tapped runs, the bar stays: it ends that connect.
+  if (!isConnecting) checkDisconnectBtnStatus();
+  reloadTable();
+  // Connected elsewhere while nothing was found: a new search lists the TV with its mark,
+  // rather than "nothing found" over a connected TV.
+  if (roqSearchState().m_isConnected() && !isConnecting && defaultView &&
+      defaultView->isVisible()) {
+    toRefreshStatus();
+  }
 }
 
 // ---- building -------------------------------------------------------------------------------

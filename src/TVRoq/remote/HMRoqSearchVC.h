@@ -12,7 +12,10 @@
 // included. While a connect the user tapped runs, no device is connected on its own; a
 // failed connect returns every connecting row to idle, and the disconnect bar also ends a
 // connect under way. Replies redraw the table at most once a frame (kRedrawFrameMs on the
-// platform clock), however many come. Main thread.
+// platform clock), however many come. The connected row's mark and the disconnect bar
+// follow the connection while the screen is open (a TV whose link timed out loses both;
+// one connected elsewhere while nothing was found is searched for and listed).
+// Main thread.
 
 #include <QList>
 #include <QPointer>
@@ -25,6 +28,7 @@
 #include "ZEVDevModel.h"
 #include "ZEVDevSearch.h"
 #include "platform/core/Clock.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TableView.h"
 
@@ -107,6 +111,8 @@ class HMRoqSearchVC : public HMModalBaseVC,
   void endHeaderRefreshing();
   // Ends a connect of this screen that is still under way.
   void cancelConnectInFlight();
+  // On "NOTIFICATION_CONNECTSTATECHANGE": the bar and the connected row as the state says.
+  void connectStateChanged();
 
   std::unique_ptr<ZEVDevSearch> devSearch;
   std::unique_ptr<ZEVDevConnect> devConnect;
@@ -124,4 +130,5 @@ class HMRoqSearchVC : public HMModalBaseVC,
   QPointer<platform::ui::Button> disConnectBtn;
   QPointer<HMRoqSearchFailedView> defaultView;
   std::function<void()> connectResultBlock;
+  platform::core::Observation connectObservation_;
 };
