@@ -108,12 +108,12 @@ TEST(DeviceMediaLibrary, TheScanOpensNothingButRegularFiles) {
   EXPECT_EQ(movies[0]->title, "trip");
   QString error;
   EXPECT_FALSE(media::FrameGrabber::grab(homePath("Media/Movies/link.mp4"), 0, &error));
-  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(error.toStdString(), "not a regular file");
   const auto job =
       exportNow(homePath("Media/Movies/pipe.mp4"), homePath("out.mp4"),
                 media::MediaExporter::FileType::Mpeg4, media::MediaExporter::Preset::MediumQuality);
   EXPECT_EQ(job->status(), media::MediaExporter::Status::Failed);
-  EXPECT_EQ(job->error(), "not a regular file");
+  EXPECT_EQ(job->error().toStdString(), "not a regular file");
   EXPECT_FALSE(pipe.opened());
   EXPECT_FALSE(elsewhere.opened());
 }
