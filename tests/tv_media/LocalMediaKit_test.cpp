@@ -101,7 +101,8 @@ TEST(DeviceMediaLibrary, TheScanOpensNothingButRegularFiles) {
   ASSERT_TRUE(QDir().mkpath(homePath("Media/Movies/folder.mp4")));
   ASSERT_TRUE(QFile::link("/dev/zero", homePath("Media/Movies/device.mp4")));
   QLocalServer socket;
-  ASSERT_TRUE(socket.listen(homePath("Media/Movies/socket.mp4"))) << socket.errorString().toStdString();
+  ASSERT_TRUE(socket.listen(homePath("Media/Movies/socket.mp4")))
+      << socket.errorString().toStdString();
 
   const auto movies = media::DeviceMediaLibrary::shared().items(media::DeviceMediaLibrary::Movie);
   ASSERT_EQ(movies.size(), 1u);

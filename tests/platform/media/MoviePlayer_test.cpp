@@ -1,6 +1,7 @@
 // The full-screen movie player, clock-driven as in every test: why it reports the end
 // (the movie over, a file it cannot read, each way the user closes it) and the input that
-// must leave it on show; with a stand-in backend, what it gives the backend to open.
+// must leave it on show; with a stand-in backend, what it and the queue player give the
+// backend to open.
 
 #include "platform/media/QueuePlayer.h"
 
@@ -181,11 +182,40 @@ TEST(MoviePlayer, OnlyARegularFileIsGivenToTheBackend) {
     EXPECT_EQ(backend.sources, c.given ? std::vector<QUrl>{url} : std::vector<QUrl>{});
     EXPECT_TRUE(shown.reasons.empty());
     drv::advance(0);
-    EXPECT_EQ(shown.reasons, c.given ? std::vector<Reason>{} : std::vector<Reason>{Reason::PlaybackError});
+    EXPECT_EQ(shown.reasons,
+              c.given ? std::vector<Reason>{} : std::vector<Reason>{Reason::PlaybackError});
     EXPECT_EQ(shown.player->isPlaying(), c.given);
     EXPECT_EQ(shown.player->errorString().isEmpty(), c.given);
     drv::advance(60000);
     EXPECT_LE(shown.reasons.size(), 1u);
+  }
+}
+
+// The music list's player is held the same way by a song that is a named pipe: it never
+// gives one to the backend, and stops on it as on a song it cannot play.
+TEST(QueuePlayer, OnlyARegularFileIsGivenToTheBackend) {
+  platform::core::Settings::shared().override("media.clockPlayers", false);
+  SilentBackend backend;
+  const QDir home(platform::core::paths::home());
+  const QString song = regularFile("song.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath("pipe.mp3")).constData(), 0600), 0);
+  for (const QString& file : {song, home.filePath("pipe.mp3")}) {
+    SCOPED_TRACE(file.toStdString());
+    const bool regular = file == song;
+    backend.sources.clear();
+    platform::media::QueuePlayer player;
+    std::vector<quint64> failed;
+    QObject::connect(&player, &platform::media::QueuePlayer::playbackFailed,
+                     [&](quint64 id, const QString&) { failed.push_back(id); });
+    auto item = std::make_shared<platform::kits::MediaItem>();
+    item->assetURL = QUrl::fromLocalFile(file);
+    item->persistentID = 7;
+    player.setQueueWithItems({item});
+    player.play();
+    drv::advance(0);
+    EXPECT_EQ(backend.sources, std::vector<QUrl>{regular ? item->assetURL : QUrl()});
+    EXPECT_EQ(failed, regular ? std::vector<quint64>{} : std::vector<quint64>{7});
+    EXPECT_EQ(player.playbackState() == platform::media::QueuePlayer::State::Playing, regular);
   }
 }
 

@@ -68,9 +68,7 @@ TEST(NewestImageMaker, FramesThatComeWhileOneIsMadeAreNeverMadeAndTheNewestIsSho
   {
     NewestImageMaker<int> maker([&](const int& f, QSize s) { return making.make(f, s); },
                                 [&](QImage image) { shown.push_back(std::move(image)); }, &pool);
-    const auto frameShown = [&] {
-      return shown.empty() ? -1 : shown.back().text("frame").toInt();
-    };
+    const auto frameShown = [&] { return shown.empty() ? -1 : shown.back().text("frame").toInt(); };
     maker.offer(1);  // no size yet: nothing is made
     making.setOpen(false);
     maker.setSize({64, 48});
