@@ -2,10 +2,15 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/media/MediaCodecs.h"
+#include "platform/media/MediaProbe.h"
 
 namespace platform::media {
 
 std::optional<QImage> FrameGrabber::grab(const QString& path, double seconds, QString* error) {
+  if (!isRegularFile(path)) {
+    if (error) *error = QStringLiteral("not a regular file");
+    return std::nullopt;
+  }
   MediaCodecs* codecs = MediaCodecs::shared();
   if (!codecs) {
     if (error) *error = QStringLiteral("no media codecs");

@@ -3,6 +3,8 @@
 // frame at or after the asked time (the first frame of all when the time lies beyond the
 // last). The work runs on a background queue; the answer comes on the main queue, a
 // picture or the error text. The grabber may go before the answer: the answer still comes.
+// Anything but a regular file (a pipe, a device, a folder) fails ("not a regular file")
+// unopened.
 
 #include <QImage>
 #include <QString>

@@ -4,6 +4,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/media/MediaCodecs.h"
+#include "platform/media/MediaProbe.h"
 
 namespace platform::media {
 
@@ -71,7 +72,11 @@ void MediaExporter::run() {
   const QString outPath = finalPath + QStringLiteral(".part-%1").arg(quintptr(this), 0, 16);
   Status s = Status::Failed;
   QString err;
-  if (MediaCodecs* codecs = MediaCodecs::shared()) {
+  MediaCodecs* codecs = MediaCodecs::shared();
+  if (source_.isLocalFile() && !isRegularFile(inPath)) {
+    // A pipe or a device would hold this worker on its open.
+    err = QStringLiteral("not a regular file");
+  } else if (codecs) {
     MediaCodecs::ExportJob job;
     job.source = inPath;
     job.output = outPath;

@@ -8,7 +8,8 @@
 // on the main queue, whatever the outcome; status, progress and error may be read from
 // any thread meanwhile. cancelExport stops a job under way (status Cancelled). The output is
 // written under a name of the job's own beside the asked one and moved into place when complete; a
-// failed or cancelled job removes its partial file. A job runs once.
+// failed or cancelled job removes its partial file. A job runs once. A local source that is
+// not a regular file (a pipe, a device, a folder) fails ("not a regular file") unopened.
 
 #include <QString>
 #include <QUrl>

@@ -1,5 +1,7 @@
 #include "platform/media/MediaProbe.h"
 
+#include <QFileInfo>
+
 #include "platform/media/MediaCodecs.h"
 
 namespace platform::media {
@@ -22,7 +24,14 @@ double MediaFileInfo::estimatedBytes() const {
   return sum;
 }
 
+bool isRegularFile(const QString& path) {
+  // True only for a regular file or a link to one: a pipe, a device or a socket counts
+  // as none of Qt's files.
+  return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 std::optional<MediaFileInfo> probeMediaFile(const QString& path) {
+  if (!isRegularFile(path)) return std::nullopt;
   MediaCodecs* codecs = MediaCodecs::shared();
   if (!codecs) return std::nullopt;
   return codecs->probe(path);

@@ -2,7 +2,7 @@
 // What a media file holds, read from its container headers with FFmpeg's libraries:
 // duration, title and artist tags, each track's kind, codec and estimated data rate, and
 // the picture size of the first video track. Nothing of the media data is decoded. A
-// path that is not a media file answers none. Any thread.
+// path that is not a media file, or not a regular file, answers none. Any thread.
 
 #include <QString>
 #include <optional>
@@ -31,5 +31,11 @@ struct MediaFileInfo {
 };
 
 std::optional<MediaFileInfo> probeMediaFile(const QString& path);
+
+// Whether `path` names a regular file (after symbolic links), the only kind of file the
+// probe, the frame grab, the export and the players open: opening a named pipe that has
+// no writer waits for one for ever, a device or a socket may never end or never answer,
+// and a folder is no media. Reads the file's metadata only; never opens it.
+bool isRegularFile(const QString& path);
 
 }  // namespace platform::media

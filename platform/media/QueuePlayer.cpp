@@ -1,6 +1,7 @@
 #include "platform/media/QueuePlayer.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -25,11 +26,24 @@ qint64 movieStartMs() {
 // What a clock-driven player reports for a local file its probe could not read.
 QString unreadableError() { return QStringLiteral("the file cannot be read"); }
 
+// Why `url` is not given to a player at all: a local file that is gone, or that is no
+// regular file. The backend opens its source on the UI thread (the GStreamer pipeline
+// opens the file as it is set), and opening a named pipe that has no writer waits for one
+// for ever, a device may never end; a folder is no movie. Empty for anything else.
+QString refusal(const QUrl& url) {
+  if (!url.isLocalFile()) return {};
+  const QString path = url.toLocalFile();
+  if (isRegularFile(path)) return {};
+  return QFileInfo::exists(path) ? QStringLiteral("not a regular file") : unreadableError();
+}
+
 // Why a clock-driven player cannot play `url`, as the backend would find: a local file
-// FFmpeg does not read (gone, not media). A source that names no file plays its time.
+// FFmpeg does not read (gone, not media, not a regular file). A source that names no
+// file plays its time.
 QString clockError(const QUrl& url) {
   if (!url.isLocalFile() || probeMediaFile(url.toLocalFile())) return {};
-  return unreadableError();
+  const QString refused = refusal(url);
+  return refused.isEmpty() ? unreadableError() : refused;
 }
 
 QString playerError(const QString& error) {
@@ -162,7 +176,8 @@ void QueuePlayer::loadCurrent() {
     if (item) error_ = clockError(item->assetURL);
     return;
   }
-  if (player_) player_->setSource(item ? item->assetURL : QUrl());
+  if (item) error_ = refusal(item->assetURL);
+  if (player_) player_->setSource(item && error_.isEmpty() ? item->assetURL : QUrl());
 }
 
 void QueuePlayer::failIfUnplayable() {
@@ -277,7 +292,14 @@ void MoviePlayer::play() {
   view();
   if (playing_) return;
   playing_ = true;
-  error_.clear();
+  error_ = refusal(url_);
+  if (!error_.isEmpty()) {
+    // Never given to the backend; reported after the call, as a player's own report.
+    endTimer_.startOnce(0, [this] {
+      if (playing_) finish(FinishReason::PlaybackError);
+    });
+    return;
+  }
   if (player_) {
     player_->setSource(url_);
     player_->play();

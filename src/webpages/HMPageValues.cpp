@@ -71,6 +71,10 @@ struct HMPageValues::Writer : std::enable_shared_from_this<Writer> {
       if (self->wanted.contains(file)) self->readAheadValues.insert(file, std::move(values));
     });
   }
+  bool holds(const QString& file) {
+    std::lock_guard lock(mutex);
+    return wanted.contains(file) || readAheadValues.contains(file);
+  }
   // The values read ahead for `file`, if the read is done; no longer wanted either way.
   std::optional<Values> takeReadAhead(const QString& file) {
     std::lock_guard lock(mutex);
@@ -143,6 +147,8 @@ void HMPageValues::readAhead() {
   std::lock_guard lock(mutex_);
   if (!values_.contains(file)) writer_->readAhead(file);
 }
+
+bool HMPageValues::holdsReadAhead(const QString& file) const { return writer_->holds(file); }
 
 // The writes asked so far still go to their files.
 HMPageValues::~HMPageValues() = default;

@@ -57,6 +57,7 @@ class HMPageValues : public QObject {
   QString fileOf(const QString& uid) const;
 
  private:
+  friend struct HMPageValuesTestApi;
   struct Values {
     QHash<QString, QJsonValue> entries;
     qint64 bytes = 0;
@@ -67,6 +68,8 @@ class HMPageValues : public QObject {
   Values& valuesOf(const QString& file) const;
   // Reads the values of the user in force on the queue, unless they are in memory.
   void readAhead();
+  // Whether values of `file` read ahead (or a read ahead of them) wait for a read.
+  bool holdsReadAhead(const QString& file) const;
   static Values readValues(const QString& file, const platform::core::StoreLimits& limits);
   void moveFromPreferences();
   static qint64 entryBytes(const QString& key, const QJsonValue& value);

@@ -1,7 +1,8 @@
 // Journeys of the phone's own media: a video full screen and left by its close key, by
-// Escape and by the edge swipe; a song that plays; a video that cannot be played closes
-// its player and says so; a picture kept in a folder of the album becomes the avatar, and
-// stays the account's across a logout and a login.
+// Escape and by the edge swipe; a song that plays; a video that cannot be played (broken,
+// or a named pipe) closes its player or never opens one and says so; a picture kept in a
+// folder of the album becomes the avatar, and stays the account's across a logout and a
+// login.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 #include "Journey.h"
 
@@ -111,28 +114,42 @@ TEST(Journeys, LocalVideoAndSongPlayAndThePlayerCloses) {
 }
 
 // A video that cannot be played: the player closes by itself and a toast says so; the list
-// answers (the good video plays after it).
+// answers (the good video plays after it). A listed video that became a named pipe nobody
+// writes to is refused the same way, the app never waiting on it.
 TEST(Journeys, ALocalVideoThatCannotBePlayedClosesItsPlayerWithAToast) {
   Journey j("local_playback_broken");
   j.launch();
-  writeBrokenMovie(j.home() + "/Videos/Broken.mov");
+  const QString broken = j.home() + "/Videos/Broken.mov";
+  writeBrokenMovie(broken);
   openLocalList(j, 1, "videos with a broken one");
+  // A toast takes no clicks: it is found, never hit.
+  const auto toastShown = [&] {
+    return j.find("无法播放此文件").value("found").toBool() ||
+           j.find("This file cannot be played").value("found").toBool();
+  };
   j.tap("Broken.mp4");
-  // A toast takes no clicks: it is found, never hit. (A longer guard: the first player of a
-  // machine may wait for the media framework to list its plug-ins.)
-  ASSERT_TRUE(j.waitUntil(
-      [&] {
-        return j.find("无法播放此文件").value("found").toBool() ||
-               j.find("This file cannot be played").value("found").toBool();
-      },
-      60000))
-      << "no toast says the video cannot be played";
+  // A longer guard: the first player of a machine may wait for the media framework to list
+  // its plug-ins.
+  ASSERT_TRUE(j.waitUntil(toastShown, 60000)) << "no toast says the video cannot be played";
   j.shot("the toast");
   j.waitGone("moviePlayerView");
   j.expectPage("ZEVLocalViewController", "the player closed");
   j.tap("Garden.mp4");
   j.waitFor("moviePlayerClose");
   j.shot("the next video plays");
+  j.tap("moviePlayerClose");
+  j.waitGone("moviePlayerView");
+
+  // The listed video is now a named pipe nobody writes to: opening it would hold the app
+  // for ever. It is refused with the same toast, and the list answers.
+  ASSERT_TRUE(j.waitUntil([&] { return !toastShown(); }));
+  ASSERT_TRUE(QFile::remove(broken));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(broken).constData(), 0600), 0);
+  j.tap("Broken.mp4");
+  ASSERT_TRUE(j.waitUntil(toastShown)) << "no toast for the named pipe";
+  j.waitGone("moviePlayerView");
+  j.tap("Garden.mp4");
+  j.waitFor("moviePlayerClose");
   j.tap("moviePlayerClose");
   j.waitGone("moviePlayerView");
 }

@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../platform/ui/UiTestSupport.h"
 #include "MediaServerFixture.h"
@@ -107,6 +114,46 @@ inline std::vector<QJsonObject> plays(const TvFake& fake) {
     if (d.paramObject) out.push_back(*d.paramObject);
   return out;
 }
+
+// A named pipe at `path` that nobody writes to, watched from a thread of its own: whoever
+// opens it for reading would wait there for ever, so the watch lets them go (it opens and
+// closes the writing end: the reader finds the pipe empty) and remembers that someone
+// opened it. A test fails on `opened()` rather than hangs. Removed when it goes (if it
+// is still there).
+class WatchedPipe {
+ public:
+  explicit WatchedPipe(const QString& path) : path_(QFile::encodeName(path)) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_EQ(::mkfifo(path_.constData(), 0600), 0) << path.toStdString();
+    watch_ = std::thread([this] {
+      while (!stop_) {
+        // Succeeds only while a reader has the pipe open (or waits to).
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          struct stat st {};
+          if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) opened_ = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~WatchedPipe() {
+    stop_ = true;
+    watch_.join();
+    struct stat st {};
+    if (::lstat(path_.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) ::unlink(path_.constData());
+  }
+  WatchedPipe(const WatchedPipe&) = delete;
+  WatchedPipe& operator=(const WatchedPipe&) = delete;
+  bool opened() const { return opened_; }
+
+ private:
+  QByteArray path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> opened_{false};
+  std::thread watch_;
+};
 
 // Lets loopback datagrams and posted work through.
 inline void settle() {

@@ -1,7 +1,10 @@
 // The media kit under the local media pages, on files ffmpeg makes: the device library
-// (songs and movies from the settings' folders), the exporter (remux or transcode into
-// MPEG-4 or QuickTime, cancel), the frame grabber, the photo library's videos, sizes and
-// refusal, the clock-driven queue player, and the library's texts and counts.
+// (songs and movies from the settings' folders, regular files only), the exporter (remux
+// or transcode into MPEG-4 or QuickTime, cancel), the frame grabber, the photo library's
+// videos, sizes and refusal, the clock-driven queue player, and the library's texts and
+// counts.
+
+#include <QLocalServer>
 
 #include "HMLocalMediaHandler.h"
 #include "LocalMediaFixture.h"
@@ -84,6 +87,37 @@ std::shared_ptr<media::MediaExporter> exportNow(const QString& in, const QString
   return job;
 }
 }  // namespace
+
+// A movie folder holding, besides a movie, a named pipe nobody writes to (directly and
+// through a link), a folder, a socket and a link to a device, all named like movies: the
+// library lists the movie alone and opens none of the others (an open of the pipe would
+// hold its scan for ever, and the video list would stay empty); nor do the frame grab
+// and the export open the pipe.
+TEST(DeviceMediaLibrary, TheScanOpensNothingButRegularFiles) {
+  makeMovie(homePath("Media/Movies/trip.mp4"), 2);
+  WatchedPipe pipe(homePath("Media/Movies/pipe.mp4"));
+  WatchedPipe elsewhere(homePath("elsewhere/pipe"));
+  ASSERT_TRUE(QFile::link(homePath("elsewhere/pipe"), homePath("Media/Movies/link.mp4")));
+  ASSERT_TRUE(QDir().mkpath(homePath("Media/Movies/folder.mp4")));
+  ASSERT_TRUE(QFile::link("/dev/zero", homePath("Media/Movies/device.mp4")));
+  QLocalServer socket;
+  ASSERT_TRUE(socket.listen(homePath("Media/Movies/socket.mp4")))
+      << socket.errorString().toStdString();
+
+  const auto movies = media::DeviceMediaLibrary::shared().items(media::DeviceMediaLibrary::Movie);
+  ASSERT_EQ(movies.size(), 1u);
+  EXPECT_EQ(movies[0]->title, "trip");
+  QString error;
+  EXPECT_FALSE(media::FrameGrabber::grab(homePath("Media/Movies/link.mp4"), 0, &error));
+  EXPECT_EQ(error.toStdString(), "not a regular file");
+  const auto job =
+      exportNow(homePath("Media/Movies/pipe.mp4"), homePath("out.mp4"),
+                media::MediaExporter::FileType::Mpeg4, media::MediaExporter::Preset::MediumQuality);
+  EXPECT_EQ(job->status(), media::MediaExporter::Status::Failed);
+  EXPECT_EQ(job->error().toStdString(), "not a regular file");
+  EXPECT_FALSE(pipe.opened());
+  EXPECT_FALSE(elsewhere.opened());
+}
 
 TEST(MediaExporter, RemuxesWhatFitsTranscodesTheRestIntoTheAskedContainer) {
   makeMovie(homePath("in/movie.mp4"), 2);

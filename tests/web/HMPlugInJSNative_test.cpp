@@ -256,6 +256,35 @@ TEST(HMPlugInJSNative, PageValuesAreTheUsersOwn) {
   for (const char* key : {"profile", "guest"}) EXPECT_FALSE(prefs.hasStoredValue(key)) << key;
 }
 
+struct HMPageValuesTestApi {
+  static bool holdsReadAhead(const HMPageValues& values, const QString& file) {
+    return values.holdsReadAhead(file);
+  }
+};
+
+// What nobody kept in an earlier run is read ahead as the store starts; a session's end
+// (a login as it starts) comes before anything read it. Those values go from the file and
+// from memory too: nothing of them waits for a read that will never come.
+TEST(HMPlugInJSNative, NobodysValuesReadAheadGoWithTheSessionsEnd) {
+  auto& context = platform::core::AppContext::current();
+  auto& user = HMUserData::sharedInstance();
+  user.endSession();
+  { HMPageValues(context).setValue("guest", 1); }
+  platform::core::waitForBackgroundWork();
+  HMPageValues store(context);
+  const QString file = store.fileOf(QString());
+  ASSERT_TRUE(QFile::exists(file));
+  platform::core::waitForBackgroundWork();
+  ASSERT_TRUE(HMPageValuesTestApi::holdsReadAhead(store, file)) << "nothing was read ahead";
+
+  user.endSession();
+  EXPECT_FALSE(HMPageValuesTestApi::holdsReadAhead(store, file));
+  platform::core::waitForBackgroundWork();
+  EXPECT_FALSE(HMPageValuesTestApi::holdsReadAhead(store, file));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(store.value("guest").isUndefined());
+}
+
 // Five values of 4,000,000 characters filled the preferences to their cap, after which
 // the app's own settings were refused, and every write rewrote that file. A page's
 // values are bounded, a value and all of a user's; a refused putValue answers false and

@@ -13,18 +13,16 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QThreadPool>
 #include <QWidget>
 #include <QtPlugin>
 #include <memory>
-#include <mutex>
 
 #include "platform/media/MultimediaBackend.h"
+#include "platform/media/NewestImageMaker.h"
 
 namespace hc_multimedia {
 
@@ -116,45 +114,36 @@ class DeviceStream final : public AudioStream {
 // sink from start to end whenever the widget comes on screen (a sink given a window's
 // drawing surface once the movie ran made the stream fail now and then). Each frame is
 // turned into an image of the widget's size on a pool thread, never on the UI thread,
-// and only the newest: a frame that comes while one is being made replaces the one
-// waiting. An empty frame (a stop) leaves the last picture.
+// and only the newest (NewestImageMaker). An empty frame (a stop) leaves the last picture.
 class FrameView final : public QWidget {
  public:
-  // What the frames' thread and the pool share with the widget.
-  struct Slot {
-    std::mutex mutex;
-    QVideoFrame newest;
-    bool waiting = false;  // the newest frame is not yet made into an image at `size`
-    QSize size;            // the widget's
-    bool making = false;
-    FrameView* view = nullptr;  // main thread only
-  };
+  using Maker = NewestImageMaker<QVideoFrame>;
 
-  FrameView() : slot_(std::make_shared<Slot>()) {
+  FrameView()
+      : maker_(
+            [](const QVideoFrame& frame, QSize size) {
+              QImage image = frame.toImage();
+              return image.isNull()
+                         ? image
+                         : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            },
+            [this](QImage image) {
+              image_ = std::move(image);
+              update();
+            }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("movieFrames"));
-    slot_->view = this;
   }
-  ~FrameView() override { slot_->view = nullptr; }
-  const std::shared_ptr<Slot>& slot() const { return slot_; }
+  const std::shared_ptr<Maker::Slot>& slot() const { return maker_.slot(); }
 
-  // Any thread.
-  static void offer(const std::shared_ptr<Slot>& slot, const QVideoFrame& frame) {
-    if (!frame.isValid()) return;
-    std::unique_lock lock(slot->mutex);
-    slot->newest = frame;
-    slot->waiting = true;
-    startMaking(slot, lock);
+  // Any thread, the widget gone or not.
+  static void offer(const std::shared_ptr<Maker::Slot>& slot, const QVideoFrame& frame) {
+    if (frame.isValid()) Maker::offer(slot, frame);
   }
 
  protected:
   // The newest frame again, at the new size.
-  void resizeEvent(QResizeEvent*) override {
-    std::unique_lock lock(slot_->mutex);
-    slot_->size = size();
-    slot_->waiting = slot_->newest.isValid();
-    startMaking(slot_, lock);
-  }
+  void resizeEvent(QResizeEvent*) override { maker_.setSize(size()); }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
@@ -164,47 +153,7 @@ class FrameView final : public QWidget {
   }
 
  private:
-  // Sets a pool thread making the waiting frame, unless one is at it (it takes the frame
-  // when it is done with its own) or the widget has no size yet.
-  static void startMaking(const std::shared_ptr<Slot>& slot, std::unique_lock<std::mutex>& lock) {
-    if (slot->making || !slot->waiting || slot->size.isEmpty()) return;
-    slot->making = true;
-    lock.unlock();
-    QThreadPool::globalInstance()->start([slot] { make(slot); });
-  }
-  // A pool thread: makes images of the waiting frames until none waits, each handed to the
-  // widget on the UI thread.
-  static void make(const std::shared_ptr<Slot>& slot) {
-    for (;;) {
-      QVideoFrame frame;
-      QSize size;
-      {
-        std::lock_guard lock(slot->mutex);
-        if (!slot->waiting || slot->size.isEmpty()) {
-          slot->making = false;
-          return;
-        }
-        slot->waiting = false;
-        frame = slot->newest;
-        size = slot->size;
-      }
-      QImage image = frame.toImage();
-      if (image.isNull()) continue;
-      image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      QMetaObject::invokeMethod(
-          qApp,
-          [slot, image = std::move(image)] {
-            if (slot->view) slot->view->setImage(image);
-          },
-          Qt::QueuedConnection);
-    }
-  }
-  void setImage(QImage image) {
-    image_ = std::move(image);
-    update();
-  }
-
-  std::shared_ptr<Slot> slot_;
+  Maker maker_;
   QImage image_;
 };
 

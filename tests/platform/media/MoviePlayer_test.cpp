@@ -1,6 +1,7 @@
 // The full-screen movie player, clock-driven as in every test: why it reports the end
 // (the movie over, a file it cannot read, each way the user closes it) and the input that
-// must leave it on show.
+// must leave it on show; with a stand-in backend, what it and the queue player give the
+// backend to open.
 
 #include "platform/media/QueuePlayer.h"
 
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include "../ui/UiTestSupport.h"
 #include "TestSupport.h"
@@ -56,6 +59,16 @@ struct Shown {
   QWidget* view() const { return player->view(); }
 };
 
+// A regular file at `name` in the test's home (what the stand-in backend makes of its
+// bytes is up to the test).
+QString regularFile(const QString& name) {
+  const QString path = QDir(platform::core::paths::home()).filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("whatever the backend makes of it");
+  return path;
+}
+
 // Stands in for the multimedia plugin: its players neither end nor fail by themselves, and
 // their position is what the test sets.
 class SilentBackend : public QObject, public platform::media::MultimediaBackend {
@@ -67,6 +80,8 @@ class SilentBackend : public QObject, public platform::media::MultimediaBackend 
   ~SilentBackend() override { platform::core::Plugins::shared().install(kPlugin, replaced_); }
 
   qint64 positionMs = 0;
+  // What the players were given to open, in order.
+  std::vector<QUrl> sources;
 
   bool hasAudioOutput() override { return false; }
   std::optional<platform::media::DeviceCapabilities> defaultAudioOutput() override { return {}; }
@@ -92,14 +107,14 @@ class SilentBackend : public QObject, public platform::media::MultimediaBackend 
  private:
   static constexpr const char* kPlugin = "hc_multimedia";
   struct Playback : platform::media::MediaPlayback {
-    explicit Playback(const SilentBackend& b) : backend(b) {}
-    void setSource(const QUrl&) override {}
+    explicit Playback(SilentBackend& b) : backend(b) {}
+    void setSource(const QUrl& url) override { backend.sources.push_back(url); }
     void play() override {}
     void pause() override {}
     void stop() override {}
     qint64 positionMs() const override { return backend.positionMs; }
     void setHandlers(std::function<void()>, std::function<void(const QString&)>) override {}
-    const SilentBackend& backend;
+    SilentBackend& backend;
   };
   QObject* replaced_;
 };
@@ -126,7 +141,7 @@ TEST(MoviePlayer, AMovieTheBackendNeverStartsIsGivenUpAfterItsTime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     backend.positionMs = 0;
-    Shown shown(QDir(platform::core::paths::home()).filePath("movie.mp4"));
+    Shown shown(regularFile("movie.mp4"));
     drv::advance(bound - 100);
     backend.positionMs = c.position;
     EXPECT_TRUE(shown.reasons.empty());
@@ -136,6 +151,71 @@ TEST(MoviePlayer, AMovieTheBackendNeverStartsIsGivenUpAfterItsTime) {
     EXPECT_EQ(shown.player->errorString().isEmpty(), c.reported.empty());
     drv::advance(5 * bound);
     EXPECT_EQ(shown.reasons, c.reported);
+  }
+}
+
+// The backend opens what it is given on the UI thread, and a named pipe without a writer
+// holds that open for ever: neither the start bound, the close key nor Escape could act.
+// Anything but a regular file (after links) is never given to it; it ends, once and after
+// the call, as a movie that cannot be played.
+TEST(MoviePlayer, OnlyARegularFileIsGivenToTheBackend) {
+  platform::core::Settings::shared().override("media.clockPlayers", false);
+  SilentBackend backend;
+  const QDir home(platform::core::paths::home());
+  regularFile("movie.mp4");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath("pipe.mp4")).constData(), 0600), 0);
+  ASSERT_TRUE(home.mkpath("folder.mp4"));
+  ASSERT_TRUE(QFile::link(home.filePath("pipe.mp4"), home.filePath("link.mp4")));
+  ASSERT_TRUE(QFile::link("/dev/null", home.filePath("device.mp4")));
+  const struct {
+    const char* name;
+    bool given;
+  } cases[] = {
+      {"movie.mp4", true},  {"pipe.mp4", false},   {"folder.mp4", false},
+      {"link.mp4", false},  {"device.mp4", false}, {"gone.mp4", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.sources.clear();
+    const QUrl url = QUrl::fromLocalFile(home.filePath(c.name));
+    Shown shown(url.toLocalFile());
+    EXPECT_EQ(backend.sources, c.given ? std::vector<QUrl>{url} : std::vector<QUrl>{});
+    EXPECT_TRUE(shown.reasons.empty());
+    drv::advance(0);
+    EXPECT_EQ(shown.reasons,
+              c.given ? std::vector<Reason>{} : std::vector<Reason>{Reason::PlaybackError});
+    EXPECT_EQ(shown.player->isPlaying(), c.given);
+    EXPECT_EQ(shown.player->errorString().isEmpty(), c.given);
+    drv::advance(60000);
+    EXPECT_LE(shown.reasons.size(), 1u);
+  }
+}
+
+// The music list's player is held the same way by a song that is a named pipe: it never
+// gives one to the backend, and stops on it as on a song it cannot play.
+TEST(QueuePlayer, OnlyARegularFileIsGivenToTheBackend) {
+  platform::core::Settings::shared().override("media.clockPlayers", false);
+  SilentBackend backend;
+  const QDir home(platform::core::paths::home());
+  const QString song = regularFile("song.mp3");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath("pipe.mp3")).constData(), 0600), 0);
+  for (const QString& file : {song, home.filePath("pipe.mp3")}) {
+    SCOPED_TRACE(file.toStdString());
+    const bool regular = file == song;
+    backend.sources.clear();
+    platform::media::QueuePlayer player;
+    std::vector<quint64> failed;
+    QObject::connect(&player, &platform::media::QueuePlayer::playbackFailed,
+                     [&](quint64 id, const QString&) { failed.push_back(id); });
+    auto item = std::make_shared<platform::kits::MediaItem>();
+    item->assetURL = QUrl::fromLocalFile(file);
+    item->persistentID = 7;
+    player.setQueueWithItems({item});
+    player.play();
+    drv::advance(0);
+    EXPECT_EQ(backend.sources, std::vector<QUrl>{regular ? item->assetURL : QUrl()});
+    EXPECT_EQ(failed, regular ? std::vector<quint64>{} : std::vector<quint64>{7});
+    EXPECT_EQ(player.playbackState() == platform::media::QueuePlayer::State::Playing, regular);
   }
 }
 
