@@ -76,8 +76,10 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void getVideoTitle(std::function<void(const QString&)> done);
   // A tap at `p` in the web view's coordinates (its inset included). The same touch reaches
   // the page as a click, so a link opening in this page is the engine's to open; this
-  // opens what the engine does not (an element's data-href on the site that has them, a
-  // link into another window), and consults the tip gate either way.
+  // opens what the engine does not (a link into another window; on the site that has
+  // them, the data-href of the element under the finger or the nearest one around it,
+  // whatever element carries it, a link among them being kept from the engine), and
+  // consults the tip gate either way.
   void handleSingleTap(const QPointF& p);
 
   // ---- web view delegate ----
@@ -139,6 +141,8 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void keepAddressOfAnsweredPage(const QString& address);
   void clearVideo();
   void runLateScripts();
+  // Keeps the page-side half of the data-href taps on the site in force.
+  void followDataHrefSite();
 
   QPointer<platform::web::WebView> webView_;
   ZEVWebTool* webTool_ = nullptr;
@@ -151,6 +155,7 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   bool isShowPushLoading_ = false;
   double progress_ = 0;
   quint64 parseSeq_ = 0;
+  QString dataHrefSite_;
   TextBlock titleChange_, urlChange_;
   VideoBlock videoChange_;
   FlagBlock canPushBlk_, showPushLoading_;
