@@ -631,7 +631,7 @@ void WebView::beginPayment() {
   pressesBeforeRedirectTaken_ = windowPresses_;
   pressesTaken_ = windowPresses_;
   ++paymentsRunning_;
-  paymentBeganMs_ = core::clock().nowMs();
+  paymentBeganMs_ = core::clock().elapsedMs();
 }
 
 void WebView::endPayment() {

@@ -233,8 +233,8 @@ class WebView : public QWidget, private WebPageHost {
   void setPageOrigins(const PageOrigins& origins) { origins_ = origins; }
 
   // Payments the pages of this view started (PagePayment, PageCommands.h): whether one
-  // runs, and when the newest of them began (platform clock). A payment takes the press
-  // behind it.
+  // runs, and when the newest of them began (the platform clock's elapsed time, which the
+  // wall clock set back or forward does not move). A payment takes the press behind it.
   bool paymentRunning() const { return paymentsRunning_ > 0; }
   qint64 paymentBeganMs() const { return paymentBeganMs_; }
   void beginPayment();
