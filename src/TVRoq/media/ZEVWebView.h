@@ -22,7 +22,10 @@
 //   only when a request goes out;
 // - an answer that is not positive empties resource id, segment and source;
 // - a new main-frame page asked about (however it was reached) empties them too and is
-//   not pushable until its own answer says so.
+//   not pushable until its own answer says so;
+// - a tap opens what lies under the finger once: a link opening in this page by the
+//   engine's own click, anything else by the browser; on the data-href site the nearest
+//   element carrying a data-href by the browser, a link among them kept from the engine.
 // Site rules are settings: "videoBrowser.keepAddressSiteDomain", "dataHrefSiteDomain",
 // "dataHrefSiteMobileBase", "lateScriptSiteDomain", "webSearchHost"; the share marker
 // is "ptag=" + "tv.sites.contentHost". Main thread.
