@@ -22,10 +22,14 @@ class Clock {
  public:
   virtual ~Clock();
 
-  // Wall time since 1970.
+  // Wall time since 1970. The user (or the network's time) may set it back or forward at
+  // any moment: never measure how long something took on it.
   virtual qint64 nowMs() const = 0;
   double now() const { return static_cast<double>(nowMs()) / 1000.0; }
   qint64 nowSeconds() const { return nowMs() / 1000; }
+  // Time since an arbitrary start that only goes forward (the time timers are measured
+  // on), unmoved by the wall clock's changes: for how long something has been running.
+  qint64 elapsedMs() const { return monotonicMs(); }
 
   // The device's time zone (injectable).
   QTimeZone timeZone() const;
@@ -92,6 +96,8 @@ class VirtualClock final : public Clock {
  public:
   explicit VirtualClock(qint64 startMs = 1717200000000);  // 2024-06-01 00:00 UTC
   qint64 nowMs() const override;
+  // Sets the wall time alone, as a user setting the device's clock would: the elapsed
+  // time and the timers do not move.
   void setNowMs(qint64 ms);
   // Moves time forward by `ms`, firing every timer that falls due on the way, in
   // order, on the calling (main) thread. Work posted to the main queue is run

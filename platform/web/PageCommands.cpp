@@ -102,7 +102,7 @@ std::shared_ptr<PagePayment> pageMayPay(const PageSource& source, QStringView co
   const bool pressed = source.isNavigation()
                            ? view->takePressBeforeRedirect(pressBeforeRedirectMs())
                            : view->takeUserPress();
-  const qint64 running = core::clock().nowMs() - view->paymentBeganMs();
+  const qint64 running = core::clock().elapsedMs() - view->paymentBeganMs();
   if (view->paymentRunning() && running < paymentAnswerMs()) {
     // The press is spent on the answer: the user hears the payment is still running.
     refuse(command, "a payment of the page is running", onRefused);

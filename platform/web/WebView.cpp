@@ -255,6 +255,12 @@ void WebView::evaluateScriptInIsolatedWorld(const QString& script,
   });
 }
 
+void WebView::setIsolatedDocumentScript(const QString& name, const QString& source) {
+  // Named apart from the view's own scripts, which a caller can neither replace nor remove.
+  if (page_ && !name.isEmpty())
+    page_->setDocumentScript(QStringLiteral("app:") + name, source, true, false);
+}
+
 QPointF WebView::scrollOffset() const { return page_ ? page_->scrollOffset() : QPointF(); }
 
 void WebView::setScrollOffset(const QPointF& offset) {
@@ -625,7 +631,7 @@ void WebView::beginPayment() {
   pressesBeforeRedirectTaken_ = windowPresses_;
   pressesTaken_ = windowPresses_;
   ++paymentsRunning_;
-  paymentBeganMs_ = core::clock().nowMs();
+  paymentBeganMs_ = core::clock().elapsedMs();
 }
 
 void WebView::endPayment() {

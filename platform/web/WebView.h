@@ -141,6 +141,11 @@ class WebView : public QWidget, private WebPageHost {
   // objects, and the page sees none of its own.
   void evaluateScriptInIsolatedWorld(const QString& script,
                                      std::function<void(const QVariant& result)> done = nullptr);
+  // Runs `source` in that world as each new document of the main frame is created, before
+  // the page's own scripts (so a listener it adds hears events first), from the next
+  // document on; under `name`, replacing the script of that name (an empty source removes
+  // it). The view's own scripts keep theirs.
+  void setIsolatedDocumentScript(const QString& name, const QString& source);
 
   // The page's scroll offset and content size, in points.
   QPointF scrollOffset() const;
@@ -228,8 +233,8 @@ class WebView : public QWidget, private WebPageHost {
   void setPageOrigins(const PageOrigins& origins) { origins_ = origins; }
 
   // Payments the pages of this view started (PagePayment, PageCommands.h): whether one
-  // runs, and when the newest of them began (platform clock). A payment takes the press
-  // behind it.
+  // runs, and when the newest of them began (the platform clock's elapsed time, which the
+  // wall clock set back or forward does not move). A payment takes the press behind it.
   bool paymentRunning() const { return paymentsRunning_ > 0; }
   qint64 paymentBeganMs() const { return paymentBeganMs_; }
   void beginPayment();

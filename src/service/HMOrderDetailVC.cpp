@@ -93,6 +93,16 @@ void HMOrderDetailVC::viewDidLoad() {
 void HMOrderDetailVC::showActivity() { Toast::makeActivity(view()); }
 void HMOrderDetailVC::hideActivity() { Toast::hideActivity(view()); }
 
+void HMOrderDetailVC::showPaymentActivity() {
+  showActivity();
+  paymentActivityBound_.startOnce(platform::web::paymentAnswerMs(), [this] { hideActivity(); });
+}
+
+void HMOrderDetailVC::hidePaymentActivity() {
+  paymentActivityBound_.stop();
+  hideActivity();
+}
+
 // --- addresses --------------------------------------------------------------------------
 
 QUrl HMOrderDetailVC::installOrderUrl(const HMInstallOrderModel& model) {
@@ -208,23 +218,23 @@ void HMOrderDetailVC::payOrder(qint64 type, const QString& text) {
       [self, serial](bool busy) {
         if (!self || self->newestPayment_ != serial) return;
         if (busy) {
-          self->showActivity();
+          self->showPaymentActivity();
         } else {
-          self->hideActivity();
+          self->hidePaymentActivity();
         }
       });
 }
 
 void HMOrderDetailVC::payOrderWithInfo(const QJsonObject& info,
                                        std::shared_ptr<platform::web::PagePayment> payment) {
-  showActivity();
+  showPaymentActivity();
   const quint64 serial = ++newestPayment_;
   QPointer<HMOrderDetailVC> self(this);
   HMPayOrder::payOrderWithInfo_notifyURL(
       info, info.value(QStringLiteral("notify_url")).toString(),
       [self, payment, serial](int code, const QString&) {
         if (self) {
-          if (self->newestPayment_ == serial) self->hideActivity();
+          if (self->newestPayment_ == serial) self->hidePaymentActivity();
           // The page shows the order as the server holds it now (paid).
           if (code == 0 && self->webView_) self->webView_->reload();
         }

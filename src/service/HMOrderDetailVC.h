@@ -22,6 +22,7 @@
 #include "HMMoreChildBase.h"
 #include "HMOrderHandler.h"
 #include "HMServiceBridge.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/TableView.h"
 #include "platform/web/PageCommands.h"
 #include "platform/web/WebView.h"
@@ -107,6 +108,11 @@ class HMOrderDetailVC : public HMMoreThirdBase,
   void setupWebView(const QUrl& url);
   void showActivity();
   void hideActivity();
+  // The busy indicator of the newest payment: shown as it starts, taken down when it ends
+  // or when "web.paymentAnswerMs" has passed (the page may pay again then; a payment the
+  // pay app never answers would otherwise keep it until a newer one ended).
+  void showPaymentActivity();
+  void hidePaymentActivity();
 
   HMOrderRecord orderModel_;
   QPointer<platform::web::WebView> webView_;
@@ -114,7 +120,8 @@ class HMOrderDetailVC : public HMMoreThirdBase,
   QPointer<platform::ui::TableView> tableView_;
   QPointer<QWidget> statusHeader_;
   bool cb_payOrder_ = false;
-  // The newest payment started here: only its end hides the busy indicator, so an older
-  // payment ended by a newer one leaves it shown.
+  // The newest payment started here: only its end (or its bound) hides the busy indicator,
+  // so an older payment ended by a newer one leaves it shown.
   quint64 newestPayment_ = 0;
+  platform::core::Timer paymentActivityBound_;
 };

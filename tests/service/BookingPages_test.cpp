@@ -889,9 +889,10 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   HMWXPaymentManager::sharedManager().setPayer({});
 }
 
-// A payment the pay app never answers holds the page only for its time: a press before
-// that pays nothing and says so; a press after it pays, and the first then ends, once, not
-// paid. The same on the order detail and on the cleaning page.
+// A payment the pay app never answers holds the page only for its time, however the
+// device's clock is set meanwhile (an hour back here): a press before that pays nothing
+// and says so; the busy indicator goes when the time is up; a press then pays, and the
+// first then ends, once, not paid. The same on the order detail and on the cleaning page.
 TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
   BookingPagesStage s;
   const QString pay = s.fake.baseUrl() +
@@ -932,8 +933,10 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     auto* web = vc->view()->findChild<platform::web::WebView*>();
     ASSERT_TRUE(web && web->delegate());
     ASSERT_TRUE(s.loaded(web, page.path));
+    qint64 askedAt = 0;  // when the page last asked to pay (elapsed time)
     const auto pressAndPay = [&] {
       ASSERT_TRUE(s.press(web));
+      askedAt = hc::test::clock().elapsedMs();
       web->delegate()->webView_shouldStartLoadWithRequest_navigationType(
           *web, platform::web::NavigationRequest{QUrl(pay), true, true},
           platform::web::NavigationType::Other);
@@ -941,14 +944,21 @@ TEST(BookingPages, APaymentThePayAppNeverAnswersHoldsThePageForItsTimeOnly) {
     };
     pressAndPay();
     ASSERT_EQ(pending.size(), 1u);
-    // No answer. Before the payment's time is up, a press pays nothing and says why.
+    const qint64 began = askedAt;
+    EXPECT_EQ(busy(vc), page.showsBusy);
+    // No answer, and the device's clock is set an hour back. Before the payment's time is
+    // up, a press pays nothing and says why.
+    hc::test::clock().setNowMs(hc::test::clock().nowMs() - 3600 * 1000);
     drv::advance(bound - 1000);
     pressAndPay();
     EXPECT_EQ(pending.size(), 1u);
     EXPECT_TRUE(toasts().contains(running)) << toasts().join('|').toStdString();
     EXPECT_EQ(alertTexts(), QStringList());
-    // Two minutes on, a press pays, and the first payment ends once, not paid.
-    drv::advance(2 * 60 * 1000);
+    EXPECT_EQ(busy(vc), page.showsBusy);
+    // Its time is up: nothing shows the page busy, and a press pays; the first payment
+    // then ends once, not paid.
+    drv::advance(began + bound - hc::test::clock().elapsedMs());
+    EXPECT_FALSE(busy(vc));
     pressAndPay();
     EXPECT_EQ(pending.size(), 2u);
     ASSERT_TRUE(hc::test::waitUntil([&] { return !alertTexts().isEmpty(); }));

@@ -399,44 +399,64 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
 
 // A tap opens what lies under the finger, once, whether the page lies below an inset (the
 // video detail page's bar) or not: a link by the engine's own click, what the engine does
-// not open (an element's data-href, a link into another window) by the browser.
+// not open (an element's data-href, a link into another window) by the browser. On the
+// data-href site a card that is itself a link (or holds one) opens its data-href and
+// nothing else: neither the link's own address, nor a second load of the card's page.
 TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
   Browser env;
   ZEVWebView* b = env.make();
   platform::web::WebView& view = *b->m_uiWebView();
-  const auto results = [](bool dataHref) {
-    QString body = "<h1 id='title' style='margin:0;height:60px'>Nature</h1>";
-    for (int n = 1; n <= 4; ++n) {
-      const QString to = QString("/play/90%1.html").arg(n);
-      body += dataHref ? QString("<div id='card%1' class='card' data-href='%2'>第 %1 集</div>")
-                             .arg(n)
-                             .arg(to)
-                       : QString("<a id='card%1' class='card' href='%2'%3>第 %1 集</a>")
-                             .arg(n)
-                             .arg(to, n == 4 ? " target='_blank'" : "");
-    }
+  // The cards of each kind of page (n: the episode each leads to, its tap's element id).
+  const QStringList linkCards = {
+      "<a id='card1' class='card' href='/play/901.html'>第 1 集</a>",
+      "<a id='card2' class='card' href='/play/902.html'>第 2 集</a>",
+      "<a id='card3' class='card' href='/play/903.html'>第 3 集</a>",
+      "<a id='card4' class='card' href='/play/904.html' target='_blank'>第 4 集</a>",
+  };
+  const QStringList dataHrefCards = {
+      "<div id='card1' class='card' data-href='/play/901.html'>第 1 集</div>",
+      "<div id='card2' class='card' data-href='/play/902.html'>第 2 集</div>",
+      "<div id='card3' class='card' data-href='/play/903.html'>第 3 集</div>",
+      "<div id='card4' class='card' data-href='/play/904.html'>第 4 集</div>",
+      "<a id='card5' class='card' href='javascript:void(0)' data-href='/play/905.html'>第 5 集</a>",
+      "<a id='card6' class='card' href='#' data-href='/play/906.html'>第 6 集</a>",
+      "<a id='card7' class='card' href='/desktop/907.html' data-href='/play/907.html'>第 7 集</a>",
+      // The finger on the card's title, inside the link that carries the data-href.
+      "<a class='card' href='/desktop/908.html' data-href='/play/908.html'><b>8</b> "
+      "<span id='card8'>第 8 集</span></a>",
+  };
+  const auto results = [](const QStringList& cards) {
+    const QString body = "<h1 id='title' style='margin:0;height:60px'>Nature</h1>" + cards.join("");
     return FakeAnswer::text("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Nature"
                             "</title><style>body{margin:0} .card{display:block;height:100px}"
                             "</style></head><body>" +
                                 body.toUtf8() + "</body></html>",
                             200, "text/html; charset=utf-8");
   };
-  env.fake.on("/results/links.html", results(false));
-  env.fake.on("/results/datahref.html", results(true));
-  for (int n = 1; n <= 4; ++n) {
-    env.fake.on(QString("/play/90%1.html").arg(n),
-                FakeAnswer::text(QString("<title>Episode 90%1</title>").arg(n).toUtf8(), 200,
-                                 "text/html; charset=utf-8"));
+  env.fake.on("/results/links.html", results(linkCards));
+  env.fake.on("/results/datahref.html", results(dataHrefCards));
+  for (int n = 1; n <= dataHrefCards.size(); ++n) {
+    for (const char* folder : {"play", "desktop"}) {
+      env.fake.on(QString("/%1/90%2.html").arg(folder).arg(n),
+                  FakeAnswer::text(QString("<title>%1 90%2</title>").arg(folder).arg(n).toUtf8(),
+                                   200, "text/html; charset=utf-8"));
+    }
   }
   settings().override("videoBrowser.dataHrefSiteMobileBase", env.fake.baseUrl());
   int decisions = 0;  // loads the browser allowed
   b->setM_progressValueChange([&](double p) { decisions += p == 0.3; });
+  const auto served = [&](const char* folder) {
+    int n = 0;
+    for (const RecordedRequest& r : env.fake.requests()) n += r.path.startsWith(folder);
+    return n;
+  };
   const struct {
     const char* what;
     QString page;
+    int cards;
     bool dataHref;
-  } kinds[] = {{"links", "/results/links.html", false},
-               {"data-href", "/results/datahref.html", true}};
+  } kinds[] = {{"links", "/results/links.html", int(linkCards.size()), false},
+               {"data-href", "/results/datahref.html", int(dataHrefCards.size()), true}};
   for (const auto& kind : kinds) {
     settings().override("videoBrowser.dataHrefSiteDomain",
                         kind.dataHref ? "127.0.0.1:" + QString::number(env.fake.port()) +
@@ -444,29 +464,40 @@ TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
                                       : QString());
     for (const double inset : {0.0, 64.0}) {
       view.setContentInset({inset, 0, 0, 0});
-      for (int card = 0; card <= 4; ++card) {
+      for (int card = 0; card <= kind.cards; ++card) {
         const QString id = card == 0 ? QString("title") : QString("card%1").arg(card);
         SCOPED_TRACE(QString("%1, inset %2, %3").arg(kind.what).arg(inset).arg(id).toStdString());
         ASSERT_TRUE(env.load(b, env.page(kind.page)));
         env.take();
         decisions = 0;
+        QStringList shown;  // the addresses the view showed since
+        QObject watch;
+        QObject::connect(&view, &platform::web::WebView::urlChanged, &watch, [&](const QUrl& u) {
+          shown << u.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        });
+        const int playsBefore = served("/play/");
+        const int desktopsBefore = served("/desktop/");
         ASSERT_TRUE(hc::test::tapPageElement(view, id));
         env.eval(b, "1");  // script answers come in order: the tap's has come
+        const QString to = card == 0 ? QString() : QString("/play/90%1.html").arg(card);
         if (card > 0) {
-          const QString to = QString("/play/90%1.html").arg(card);
           ASSERT_TRUE(waitUntil([&] { return view.url().path() == to && !view.isLoading(); }));
         }
         env.eval(b, "1");
         ASSERT_TRUE(waitUntil([&] { return !view.isLoading(); }));
-        // Every load passes the browser's decision: one for the card, none else.
+        // Every load passes the browser's decision: one for the card, none else; the card's
+        // page is asked of its server once, and it is the one page shown after the results
+        // (not the link's own "#" or address first).
         QStringList opened;
         for (const QString& e : env.events) {
           if (e.startsWith("url:") && e.contains("/play/")) opened << e.section('/', -1);
         }
         opened.removeDuplicates();
-        EXPECT_EQ(opened.join(' ').toStdString(),
-                  card == 0 ? "" : QString("90%1.html").arg(card).toStdString());
+        EXPECT_EQ(opened.join(' ').toStdString(), to.section('/', -1).toStdString());
         EXPECT_EQ(decisions, card == 0 ? 0 : 1);
+        EXPECT_EQ(served("/play/") - playsBefore, card == 0 ? 0 : 1);
+        EXPECT_EQ(served("/desktop/") - desktopsBefore, 0);
+        EXPECT_EQ(shown.join(' ').toStdString(), to.toStdString());
       }
     }
   }

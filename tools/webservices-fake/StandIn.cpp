@@ -798,19 +798,40 @@ void serveLocalRunPages(hc::fakes::WebServicesFake& fake) {
                                          "<p>账号、遥控器和设置保存在本机，只把服务需要的内容"
                                          "发给服务器。</p><p>示例页面，仅供本地运行。</p>")));
   // The video search site's results: the words, then titles of the stand-in's episodes.
+  // As on the mobile site of a real video service, some cards are links and some carry
+  // the episode's mobile address in data-href (on links whose own address is none, "#", or
+  // the site's desktop page), which the app follows (scripts/run names this page's site
+  // the data-href site).
   fake.on("/m/y/video", [base](const RecordedRequest& r) {
     const QString words = r.query("q");
     QString list;
     for (int i = 1; i <= 4; ++i) {
       const int id = 900 + i;
-      list += QStringLiteral("<a class='item' href='%1/play/%2.html'><img src='%1/poster/%2.jpg'>"
-                             "<span>%3 · 第 %4 集</span></a>")
-                  .arg(base)
+      const QString play = QStringLiteral("/play/%1.html").arg(id);
+      const QString link =
+          i == 1   ? QStringLiteral("href='%1%2'").arg(base, play)
+          : i == 2 ? QStringLiteral("href='javascript:void(0)' data-href='%1'").arg(play)
+          : i == 3 ? QStringLiteral("href='#' data-href='%1'").arg(play)
+                   : QStringLiteral("href='%1/desktop/%2.html' data-href='%3'")
+                         .arg(base)
+                         .arg(id)
+                         .arg(play);
+      list += QStringLiteral(
+                  "<a class='item' %1><img src='%2/poster/%3.jpg'>"
+                  "<span>%4 · 第 %5 集</span></a>")
+                  .arg(link, base)
                   .arg(id)
                   .arg(words.toHtmlEscaped())
                   .arg(i);
     }
     return localPageAnswer(QStringLiteral("搜索：%1").arg(words), list);
+  });
+  // The video site's desktop pages, which its mobile cards name as their links.
+  fake.onPrefix("/desktop/", [](const RecordedRequest& r) {
+    QString id = r.path.mid(QStringLiteral("/desktop/").size());
+    id = id.left(id.lastIndexOf(QLatin1Char('.')));
+    return localPageAnswer(QStringLiteral("电脑版 %1").arg(id),
+                           QStringLiteral("<p>这是视频网站的电脑版页面。</p>"));
   });
   // The code database's update log.
   fake.on("/historylog",

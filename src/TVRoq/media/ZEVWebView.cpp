@@ -1,5 +1,7 @@
 #include "ZEVWebView.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -32,6 +34,39 @@ bool webViewIsWebAddress(const QUrl& url) {
   return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
+// A text as a script literal.
+QString scriptText(const QString& text) {
+  return QString::fromUtf8(
+      QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+}
+
+// On pages of the data-href site, a press on a link inside an element carrying a data-href
+// opens that data-href (the tap, handleSingleTap), so the engine must not follow the link
+// as well: this listener, in the app's own world, hears the click before the page's
+// scripts and stops the link's default. It matches exactly what the tap finds under the
+// finger (the same selectors, the same site test on the document's own address).
+const char* const kDataHrefCardSelector = "[data-href]:not([data-href=\"\"])";
+const char* const kLinkSelector = "a[href], area[href]";
+
+QString dataHrefClickScript(const QString& site) {
+  return QStringLiteral(
+             "(function () {"
+             "  var site = %1;"
+             "  if (site === '') return;"
+             "  window.addEventListener('click', function (ev) {"
+             "    if (!ev.isTrusted || ev.detail < 1) return;"  // the user's pointer only
+             "    if (String(location.href).indexOf(site) < 0) return;"
+             "    var t = ev.target;"
+             "    if (t && t.nodeType !== 1) t = t.parentElement;"
+             "    if (t && t.closest && t.closest(%2) && t.closest(%3)) ev.preventDefault();"
+             "  }, true);"
+             "})();")
+      .arg(scriptText(site), scriptText(QString::fromLatin1(kDataHrefCardSelector)),
+           scriptText(QString::fromLatin1(kLinkSelector)));
+}
+
+const QString kDataHrefScriptName = QStringLiteral("videoBrowser.dataHref");
+
 // A text value of a parse answer: "" when missing or empty.
 QString answerText(const QJsonObject& o, const char* key) {
   const QString v = catalogueText(o, QLatin1String(key));
@@ -61,6 +96,7 @@ ZEVWebView::ZEVWebView(const QRect& frame, QWidget* parent) : QWidget(parent) {
   webView_->setGeometry(rect());
   webView_->setPageBackgroundColor(Qt::white);
   webView_->setDelegate(this);
+  followDataHrefSite();
 
   tap_ = new platform::ui::TapGestureRecognizer([this](platform::ui::GestureRecognizer& g) {
     if (g.state() == platform::ui::GestureState::Ended && webView_)
@@ -201,6 +237,7 @@ bool ZEVWebView::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::WebView& view, const platform::web::NavigationRequest& request,
     NavigationType type) {
   if (refrshBtnStatusBlk_) refrshBtnStatusBlk_();
+  if (request.isMainFrame) followDataHrefSite();
   const QString a = QString::fromUtf8(request.url.toEncoded());
   if (!webViewIsWebAddress(request.url)) {
     core::Log::info(kWebViewCategory, QStringLiteral("非法URL:%1").arg(core::Log::oneLine(a)));
@@ -350,38 +387,56 @@ void ZEVWebView::webView_didFailLoadWithError(platform::web::WebView&,
 
 // ---- taps ----
 
+void ZEVWebView::followDataHrefSite() {
+  const QString site = siteRule("dataHrefSiteDomain");
+  if (!webView_ || site == dataHrefSite_) return;
+  dataHrefSite_ = site;
+  webView_->setIsolatedDocumentScript(kDataHrefScriptName, dataHrefClickScript(site));
+}
+
 void ZEVWebView::handleSingleTap(const QPointF& p) {
   if (!webView_) return;
   // The element under the finger: the page's viewport starts below the view's inset.
   const QPointF at = webView_->pagePoint(p);
-  const bool dataHref = contains(url_, siteRule("dataHrefSiteDomain"));
   // What the tap leads to, and whether the engine follows it itself: the same touch
   // reaches the page as a click, and a link opening in this page is then the engine's
   // navigation (which the load decision sees like any other); loading it here too would
-  // start a second load of the same page, racing the first.
+  // start a second load of the same page, racing the first. On the data-href site the
+  // element carrying a data-href (the one under the finger or the nearest around it)
+  // leads there, whatever element it is; a link around or inside it is not followed
+  // (dataHrefClickScript). Asked in the app's own world, where the page's scripts cannot
+  // change what the tap finds.
+  const QString site = siteRule("dataHrefSiteDomain");
   const QString script =
       QStringLiteral(
           "(function () {"
           "  var e = document.elementFromPoint(%1, %2);"
-          "  if (!e) return ['', false];"
+          "  var site = %3;"
+          "  var onSite = site !== '' && String(location.href).indexOf(site) >= 0;"
+          "  if (!e || !e.closest) return [onSite, '', false];"
+          "  var card = e.closest(%4);"
+          "  var link = e.closest(%5);"
+          "  if (onSite)"
+          "    return [true, card ? card.getAttribute('data-href') : '', !!link && !card];"
           "  var base = document.querySelector('base[target]');"
-          "  var t = (e.hasAttribute('target') ? e.getAttribute('target')"
+          "  var t = !link ? '' : (link.hasAttribute('target') ? link.getAttribute('target')"
           "           : base ? base.getAttribute('target') : '').toLowerCase();"
           "  var own = t === '' || t === '_self' || t === '_top' || t === '_parent';"
-          "  var follows = e.localName === 'a' && e.hasAttribute('href') && own;"
-          "  return [%3, follows];"
+          "  var href = link && typeof link.href === 'string' ? link.href : '';"
+          "  return [false, href, !!link && own];"
           "})()")
           .arg(at.x(), 0, 'f')
           .arg(at.y(), 0, 'f')
-          .arg(dataHref ? QStringLiteral("e.getAttribute('data-href') || ''")
-                        : QStringLiteral("e.href ? String(e.href) : ''"));
+          .arg(scriptText(site), scriptText(QString::fromLatin1(kDataHrefCardSelector)),
+               scriptText(QString::fromLatin1(kLinkSelector)));
   QPointer<ZEVWebView> self(this);
-  webView_->evaluateScript(script, [self, dataHref](const QVariant& v) {
+  webView_->evaluateScriptInIsolatedWorld(script, [self](const QVariant& v) {
     if (!self) return;
     const QVariantList answer = v.toList();
-    const QVariant first = answer.value(0);
-    const QString result = first.typeId() == QMetaType::QString ? first.toString() : QString();
-    const bool engineFollows = answer.value(1).toBool();
+    const bool dataHref = answer.value(0).toBool();
+    const QVariant found = answer.value(1);
+    const QString result = found.typeId() == QMetaType::QString ? found.toString() : QString();
+    const bool engineFollows = answer.value(2).toBool();
     if (dataHref && result.isEmpty()) return;
     const QString target = dataHref ? siteRule("dataHrefSiteMobileBase") + result : result;
     ZEVCurState& state = ZEVCurState::sharedManager();

@@ -22,7 +22,10 @@
 //   only when a request goes out;
 // - an answer that is not positive empties resource id, segment and source;
 // - a new main-frame page asked about (however it was reached) empties them too and is
-//   not pushable until its own answer says so.
+//   not pushable until its own answer says so;
+// - a tap opens what lies under the finger once: a link opening in this page by the
+//   engine's own click, anything else by the browser; on the data-href site the nearest
+//   element carrying a data-href by the browser, a link among them kept from the engine.
 // Site rules are settings: "videoBrowser.keepAddressSiteDomain", "dataHrefSiteDomain",
 // "dataHrefSiteMobileBase", "lateScriptSiteDomain", "webSearchHost"; the share marker
 // is "ptag=" + "tv.sites.contentHost". Main thread.
@@ -76,8 +79,10 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void getVideoTitle(std::function<void(const QString&)> done);
   // A tap at `p` in the web view's coordinates (its inset included). The same touch reaches
   // the page as a click, so a link opening in this page is the engine's to open; this
-  // opens what the engine does not (an element's data-href on the site that has them, a
-  // link into another window), and consults the tip gate either way.
+  // opens what the engine does not (a link into another window; on the site that has
+  // them, the data-href of the element under the finger or the nearest one around it,
+  // whatever element carries it, a link among them being kept from the engine), and
+  // consults the tip gate either way.
   void handleSingleTap(const QPointF& p);
 
   // ---- web view delegate ----
@@ -139,6 +144,8 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   void keepAddressOfAnsweredPage(const QString& address);
   void clearVideo();
   void runLateScripts();
+  // Keeps the page-side half of the data-href taps on the site in force.
+  void followDataHrefSite();
 
   QPointer<platform::web::WebView> webView_;
   ZEVWebTool* webTool_ = nullptr;
@@ -151,6 +158,7 @@ class ZEVWebView : public QWidget, public platform::web::WebViewDelegate {
   bool isShowPushLoading_ = false;
   double progress_ = 0;
   quint64 parseSeq_ = 0;
+  QString dataHrefSite_;
   TextBlock titleChange_, urlChange_;
   VideoBlock videoChange_;
   FlagBlock canPushBlk_, showPushLoading_;

@@ -36,6 +36,32 @@ TEST(VirtualClock, OneShotAndRepeatingFireAtTheirVirtualTimesWithoutWaiting) {
   EXPECT_LT(real.elapsed(), 5000);  // guard only: nothing slept for 12 s
 }
 
+// The wall clock set back or forward (by the user) moves neither the elapsed time nor the
+// timers; time passing moves both.
+TEST(VirtualClock, TheWallTimeSetAnewMovesNeitherTheElapsedTimeNorTimers) {
+  VirtualClock& c = hc::test::clock();
+  const qint64 wall = c.nowMs();
+  const qint64 elapsed = c.elapsedMs();
+  bool fired = false;
+  Timer t;
+  t.startOnce(60000, [&] { fired = true; });
+  for (const qint64 shift : {-3600 * 1000LL, 24 * 3600 * 1000LL}) {
+    SCOPED_TRACE(shift);
+    c.setNowMs(wall + shift);
+    EXPECT_EQ(c.nowMs(), wall + shift);
+    EXPECT_EQ(c.elapsedMs(), elapsed);
+    hc::test::advance(0);
+    EXPECT_FALSE(fired);
+  }
+  c.setNowMs(wall);
+  hc::test::advance(59999);
+  EXPECT_FALSE(fired);
+  EXPECT_EQ(c.elapsedMs() - elapsed, 59999);
+  EXPECT_EQ(c.nowMs() - wall, 59999);
+  hc::test::advance(1);
+  EXPECT_TRUE(fired);
+}
+
 TEST(VirtualClock, CancelStopsTimersAlsoFromInsideTheirOwnTask) {
   int count = 0;
   Timer t;
