@@ -34,16 +34,16 @@ const char* PageSource::refusal() const {
   // A bridge call's frame and origin the bridge checked as the page called.
   if (!address_) return nullptr;
   if (!mainFrame_) return "it came from a frame inside the page";
-  if (anyOrigin_) {
-    return isWebAddress(*address_) && !byDocument_ ? "the page itself did not start the navigation"
-                                                   : nullptr;
-  }
+  // An address of any scheme counts only when the page's own document started the
+  // navigation that reached it; the engine names no one for a scheme the app has not
+  // registered, so such an address never counts.
+  if (anyOrigin_) return byDocument_ ? nullptr : "the page itself did not start the navigation";
   const PageOrigins& origins = view_->pageOrigins();
   if (!origins.allows(view_->url())) return "the page is of another origin";
-  if (isWebAddress(*address_)) {
-    if (!origins.allows(*address_)) return "the address is of another origin";
-    if (!byPage_) return "the page itself did not start the navigation";
+  if (isWebAddress(*address_) && !origins.allows(*address_)) {
+    return "the address is of another origin";
   }
+  if (!byPage_) return "the page itself did not start the navigation";
   return nullptr;
 }
 

@@ -11,16 +11,16 @@
 //    allows ("web.bridgeOrigins", checked by the bridge from the calling frame's origin at
 //    each call); for an address the page navigates to, while the main frame shows a page
 //    of the view's own origins (WebView::pageOrigins: the bridge's list unless the view
-//    names its own), and only to a web address of those origins (or to an address of a
-//    scheme of the app's own). A web address counts only when the navigation that reached
-//    it was started by the main frame's own document, of those origins, to an address of
-//    them (NavigationRequest::byPage, from the engine's initiator of the navigation's first
-//    step); the server's redirects after that step are the server's to choose. The engine
-//    tells no initiator for an address of another scheme, which it asks no server for: the
-//    frame and the origins decide alone. A command any page may give (a telephone link in
-//    an article) says so (PageSource::fromAnyOrigin): the frame still counts, and for a web
-//    address that the page's own document started the navigation
-//    (NavigationRequest::byDocument).
+//    names its own), and a web address only of those origins. An address of any scheme
+//    counts only when the navigation that reached it was started by the main frame's own
+//    document, of those origins, to an address of them or of the app's own schemes
+//    (NavigationRequest::byPage, from the starter the engine names for the navigation's
+//    first step); the server's redirects after that step are the server's to choose. The
+//    engine names no starter for a scheme the app has not registered with it, so a command
+//    in one never counts; a document of opaque origin (sandboxed) is another origin's. A
+//    command any page may give (a telephone link in an article) says so
+//    (PageSource::fromAnyOrigin): the frame still counts, and the page's own document must
+//    have started the navigation (NavigationRequest::byDocument).
 // When (PageAct):
 //  - Answer: answers the page (the user's data, counts); who alone.
 //  - Screens: changes the app's screens without opening anything new (closes or sizes the

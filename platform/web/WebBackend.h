@@ -35,12 +35,17 @@ struct PageNavigation {
   bool isMainFrame = true;
   // A step the answer to an earlier step led to (a server's redirect).
   bool isRedirect = false;
-  // Who started a main-frame navigation to a web address, told before its request goes
-  // out: the origin of the document that started it (a frame's own where a frame did), or
-  // an empty address for the app itself (a load it asked for). Not told for a redirect, a
-  // frame's navigation, a move back, forward or a reload, a move within the document, nor
-  // an address of another scheme (none of them asks a server first).
-  std::optional<QUrl> initiator;
+  // Who started a main-frame navigation, told before its request goes out (or, for the
+  // app's own load, as it starts). Not told (Untold) for a server's redirect, a frame's own
+  // navigation, a move back, forward or a reload, a move within the document, nor an
+  // address of a scheme that is neither a web address nor one of the app's own (the
+  // engine names no starter for those).
+  enum class Starter { Untold, App, Document };
+  Starter starter = Starter::Untold;
+  // For a document's: the origin of the document that started it (a frame's own where a
+  // frame did); empty for a document of opaque origin (a sandboxed one), which is no
+  // origin's.
+  QUrl initiator;
 };
 
 // What a page reports to the view that shows it. Main thread.
@@ -51,9 +56,10 @@ class WebPageHost {
   enum class ErrorDomain { None, Connection, Http, HttpStatus, Other };
 
   virtual ~WebPageHost() = default;
-  // Whether a frame may make the navigation. A main-frame navigation to a web address is
-  // asked once its initiator is known, before its request goes out; refused then, it ends
-  // with nothing shown and no load reported.
+  // Whether a frame may make the navigation. A main-frame navigation a document started,
+  // to a web address or an address of the app's own schemes, is asked once its starter is
+  // known, before its request goes out; refused, it ends with the page's document as it
+  // was, nothing else stopped and no load reported.
   virtual bool pageNavigation(const PageNavigation& navigation) = 0;
   // A script prompt; the text the page's prompt returns, or none (null in the page).
   virtual std::optional<QString> pagePrompt(const QUrl& origin, const QString& message,
@@ -103,9 +109,6 @@ class WebPageBackend {
   // alone.
   virtual void setDocumentScript(const QString& name, const QString& source,
                                  bool isolated = false, bool everyFrame = false) = 0;
-  // Whether navigations to schemes the engine does not know reach pageNavigation (and,
-  // allowed there, the desktop's opener); off by default.
-  virtual void setUnknownSchemesAllowed(bool on) = 0;
   // The scale pages are shown at (1 as laid out; the engine takes 0.25 to 5), kept
   // across navigations.
   virtual void setZoomFactor(double factor) = 0;

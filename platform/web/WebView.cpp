@@ -326,10 +326,6 @@ void WebView::setShowsScrollBars(bool on) {
   if (page_) page_->setScrollBarsShown(on);
 }
 
-void WebView::setUnknownSchemesReachDelegate(bool on) {
-  if (page_) page_->setUnknownSchemesAllowed(on);
-}
-
 void WebView::setScriptBridge(ScriptBridge* bridge) {
   if (bridge_ == bridge) return;
   if (bridge_) bridge_->setPageScriptRunner(nullptr, nullptr);
@@ -437,19 +433,24 @@ void WebView::pageScrollOffset(const QPointF& offset) { emit scrollOffsetChanged
 void WebView::pageContentSize(const QSizeF& size) { emit contentSizeChanged(size); }
 
 void WebView::mainNavigationStarts(const PageNavigation& navigation) {
-  // The engine tells who started a main-frame navigation to a web address (its initiator,
-  // an empty one for the app's own load); it does not for the others, which are no one's.
+  // The engine tells who started a main-frame navigation: the app, or a document (its
+  // origin; none for a document of opaque origin, which is nobody's here). It tells none
+  // for the others, which are no one's.
+  using Starter = PageNavigation::Starter;
   const QUrl shown = url();
   const QString shownOrigin = OriginAllowList::serialise(shown);
-  navigationByDocument_ = navigation.initiator && !navigation.initiator->isEmpty() &&
-                          !shownOrigin.isEmpty() &&
-                          OriginAllowList::serialise(*navigation.initiator) == shownOrigin;
+  const QString starterOrigin = navigation.starter == Starter::Document
+                                    ? OriginAllowList::serialise(navigation.initiator)
+                                    : QString();
+  navigationByDocument_ = !starterOrigin.isEmpty() && starterOrigin == shownOrigin;
   const bool byOwnDocument = navigationByDocument_ && origins_.allows(shown);
-  const bool byApp = navigation.initiator && navigation.initiator->isEmpty();
-  navigationOwned_ = byOwnDocument || byApp;
-  // Where the page's own document or the app goes is the page's, for origins it learns.
-  if (navigationOwned_) origins_.learn(navigation.url);
-  navigationByPage_ = byOwnDocument && origins_.allows(navigation.url);
+  navigationByApp_ = navigation.starter == Starter::App;
+  // Where the app's own load goes is the view's, for origins it learns; where a page
+  // leads is not.
+  if (navigationByApp_) origins_.learn(navigation.url);
+  // An address of the app's own schemes has no origin: who started it decides alone.
+  const bool ownScheme = OriginAllowList::serialise(navigation.url).isEmpty();
+  navigationByPage_ = byOwnDocument && (ownScheme || origins_.allows(navigation.url));
 }
 
 bool WebView::pageNavigation(const PageNavigation& navigation) {
@@ -486,8 +487,8 @@ bool WebView::pageNavigation(const PageNavigation& navigation) {
         url.hasFragment() &&
         url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
     if (allowed && !withinDocument) pressesTaken_ = windowPresses_;
-    // A server's redirects in a navigation of the page's or the app's lead to its own too.
-    if (allowed && navigation.isRedirect && navigationOwned_) origins_.learn(url);
+    // A server's redirects in a load of the app's lead to its own too.
+    if (allowed && navigation.isRedirect && navigationByApp_) origins_.learn(url);
     // Another page taking over ends the wait for the load asked during a decision.
     if (allowed && url != loadDuringDecision_) loadDuringDecision_.clear();
     emit mainFrameNavigationDecided(url, allowed);

@@ -10,8 +10,10 @@
 // shows what the server sent); a load cut short by another load or by stopLoading()
 // fails with the cancelled error (-999).
 //
-// Addresses of schemes the engine does not know (smb:, made-up ones) load nothing and
-// never reach the desktop's URL opener; a page that wants one opened outside asks the app
+// The app's own schemes ("xapp", "objc", "tel") reach the delegate as web addresses do,
+// with who started them, and never load. Addresses of schemes the engine does not know
+// (smb:, made-up ones) load nothing, never reach the delegate and never reach the
+// desktop's URL opener; a page that wants one opened outside asks the app
 // (HMIRSharedFunction::openUrl, with its own scheme check). Where the engine may not
 // start in this process (WebProfile), the view shows nothing and every load fails.
 //
@@ -44,10 +46,11 @@ struct NavigationRequest {
   QUrl url;
   bool isMainFrame = true;
   // Whether the navigation that reached `url` was started by the main frame's own document,
-  // of the view's own origins, to an address of those origins (a frame of the page's own
-  // origin counts as the document; the app's own loads, a frame of another origin, a move
-  // back or forward or a reload do not); a server's redirects after that first step keep
-  // it. Told for main-frame navigations to web addresses (PageCommands.h reads it).
+  // of the view's own origins, to an address of those origins or of the app's own schemes
+  // (a frame of the page's own origin counts as the document; the app's own loads, a frame
+  // of another origin, a document of opaque origin, a move back or forward or a reload do
+  // not, nor does any navigation to a scheme that is neither); a server's redirects after
+  // that first step keep it. PageCommands.h reads it.
   bool byPage = false;
   // The same whatever the origins of the document and the address (what any page may
   // command, PageSource::fromAnyOrigin).
@@ -66,9 +69,9 @@ class PageOrigins {
   static PageOrigins listed(const QStringList& origins);
   // Any http or https origin.
   static PageOrigins any();
-  // The origins the view's own pages lead to: where the app's own loads go, and where a
-  // navigation the page's own document started goes, with the redirects of either (the
-  // view learns them as it decides its main frame's navigations).
+  // The origins the app's own loads of the view go to, with their server's redirects (the
+  // view learns them as it decides its main frame's navigations). Where a page leads
+  // teaches nothing.
   static PageOrigins learned();
   bool allows(const QUrl& url) const;
   // Adds the origin of `url` to learned origins; nothing for any other kind.
@@ -180,11 +183,6 @@ class WebView : public QWidget, private WebPageHost {
   void setScriptBridge(ScriptBridge* bridge);
   ScriptBridge* scriptBridge() const;
 
-  // Whether navigations to schemes the engine does not know reach the delegate (off by
-  // default: they load nothing). A navigation the delegate then allows goes to the
-  // desktop's URL opener, so a delegate that turns this on refuses every scheme it does
-  // not handle itself.
-  void setUnknownSchemesReachDelegate(bool on);
   // The scale the pages are shown at: a page is laid out for the view's size divided by
   // it and drawn at that scale (1 by default; 0.25 to 5). Kept across loads.
   double zoomFactor() const { return zoom_; }
@@ -320,11 +318,11 @@ class WebView : public QWidget, private WebPageHost {
   PageOrigins origins_;
   // The main frame's navigation under way, from its first step on through its redirects:
   // whether the page's own document started it to an address of the view's origins
-  // (NavigationRequest::byPage), and whether the page's own document or the app did
-  // (learned origins grow by where it goes).
+  // (NavigationRequest::byPage), and whether the app did (learned origins grow by where
+  // it goes).
   bool navigationByPage_ = false;
   bool navigationByDocument_ = false;
-  bool navigationOwned_ = false;
+  bool navigationByApp_ = false;
   // The user's presses: the last the window delivered (numbered from 1), when it came or
   // was let go (platform clock) and the origin of the document it fell on; those waiting
   // for their document's report; the last one judged the page's; up to which presses are

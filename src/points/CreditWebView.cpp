@@ -54,7 +54,10 @@ CreditWebView::LoadDecision CreditWebView::decideLoad(const QString& address, bo
     decision.kind = LoadDecision::Kind::LoginClick;
     return decision;
   }
+  // A marker counts only in a web address (of the mall's origins, PageCommands.h).
+  const bool web = loadableScheme(address, true);
   for (const QString& marker : pageCommands()) {
+    if (!web) break;
     const qsizetype at = address.indexOf(marker);
     if (at < 0) continue;
     decision.kind = LoadDecision::Kind::Command;
@@ -71,11 +74,6 @@ CreditWebView::CreditWebView(const QRect& frame, const QString& url, QWidget* pa
   setObjectName(QStringLiteral("creditWebView"));
   setGeometry(frame);
   setDelegate(static_cast<platform::web::WebViewDelegate*>(this));
-  // The vendor's login link has a scheme of its own: the engine shows navigations of a
-  // scheme it does not know to the filter only where the page's settings allow them, here
-  // always (tapped or followed by a page's script). The filter refuses every scheme but
-  // http and https, so the engine never hands one to an outside program.
-  setUnknownSchemesReachDelegate(true);
   setPageOrigins(mallOrigins());
 }
 

@@ -6,19 +6,19 @@
 //  - the vendor's login link, "objc://duiba/login", announces "duiba-login-click" (object
 //    this view; user info "currentUrl", the page shown now, and "webView") and is not
 //    loaded;
-//  - an address holding a page-command marker ("dbnewopen", "dbbackrefresh",
-//    "dbbackrootrefresh", "dbbackroot", "dbback", the longer ones tested first) is not
-//    loaded: the notification named by the marker goes out, object this view, with the
-//    address, the marker replaced by "none", under "url", when the main frame asked it
-//    while it shows a page of the mall's origins (mallOrigins) and this view is on top,
-//    and for "dbnewopen" (a page pushed) only on the user's press in it
-//    (platform/web/PageCommands.h); the login link counts only from that main frame too;
+//  - a web address (http, https) holding a page-command marker ("dbnewopen",
+//    "dbbackrefresh", "dbbackrootrefresh", "dbbackroot", "dbback", the longer ones tested
+//    first) is not loaded: the notification named by the marker goes out, object this
+//    view, with the address, the marker replaced by "none", under "url", when the mall
+//    page's own document started the navigation, to an address of the mall's origins
+//    (mallOrigins), and this view is on top, and for "dbnewopen" (a page pushed) only on
+//    the user's press in it (platform/web/PageCommands.h); the login link counts only when
+//    the mall page's own document started it too;
 //  - anything else loads, when it is http or https (sub-frames may also show about:,
-//    data: and blob: documents); a mall page opens nothing of another scheme.
+//    data: and blob: documents); a mall page opens nothing of another scheme, and a
+//    marker in an address of another scheme is nothing.
 // Start, finish and failure of each load go on to webDelegate (not owned). A page-level
-// navigation the filter refuses is told by `mainFrameLoadRefused`: the engine reports the
-// start of an address of a scheme of its own (the login link) before it is filtered, and
-// nothing ends that start, so whoever shows it as loading hears here that it is over.
+// navigation the filter refuses is told by `mainFrameLoadRefused`.
 
 #include <QPointer>
 #include <QString>
@@ -36,9 +36,10 @@ class CreditWebView : public platform::web::WebView, public platform::web::WebVi
   static constexpr const char* kBack = "dbback";
   static QStringList pageCommands();
   // The origins of the mall's pages ("web.mallOrigins"); when none are named (the
-  // shipped settings: the vendor's hosts are the deployment's), those the view's own pages
-  // lead to: where the app's load goes (the points server's login address and the mall it
-  // answers with) and where the mall's own pages go (PageOrigins::learned).
+  // shipped settings: the vendor's hosts are the deployment's), those the app's own loads
+  // of the view go to, with their server's redirects: the points server's login address
+  // and the mall it answers with, a page a command opened (PageOrigins::learned). Where
+  // the mall's pages lead teaches nothing.
   static platform::web::PageOrigins mallOrigins();
   static constexpr const char* kAutoLoginVisit = "duiba-autologin-visit";
   static constexpr const char* kLoginClick = "duiba-login-click";

@@ -71,9 +71,6 @@ void HMDetailVC::initViews() {
   web->setScrollsToTop(true);
   // The page starts below the translucent bar that lies over the top of the view.
   web->setContentInset(EdgeInsets{double(NavigationBar::kHeight), 0, 0, 0});
-  // "tel:" links reach the decision, which hands them to the app's opener; every other
-  // scheme that is no web address is refused there.
-  web->setUnknownSchemesReachDelegate(true);
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });
@@ -157,8 +154,8 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
     platform::web::NavigationType type) {
   if (HMWebPageAddress::isTelephoneAddress(request.url)) {
     // Never loaded; offered for dialling only when the reader tapped it in the page on top
-    // (dialTapped).
-    // An article of any site may offer a number; only the page itself, not a frame in it.
+    // (dialTapped). An article of any site may offer a number; only the page's own
+    // document, not a frame in it, nor one that sends the whole page there.
     if (type == platform::web::NavigationType::LinkClicked &&
         platform::web::pageMay(platform::web::PageSource(view, request).fromAnyOrigin(),
                                platform::web::PageAct::Open, u"tel: link")) {
@@ -195,12 +192,12 @@ bool HMDetailVC::webView_shouldStartLoadWithRequest_navigationType(
 
 void HMDetailVC::dialTapped(WebView& view, const QUrl& number) {
   // The reader sees the number and dials it with 确定, as a warranty card's after-sales
-  // number: the engine does not say which frame started a navigation of the whole page, nor
-  // what a link looked like where the reader clicked, so neither an allowed origin nor our
-  // own detectors' link proves that the reader meant to call. The alert shows the number as
-  // the address writes it (visual separators, an encoded "+"), and its dial characters are
-  // dialled; an address that is no single number (parameters, an extension, a list) asks
-  // nothing and says so.
+  // number: the engine does not say what a link looked like where the reader clicked (a
+  // page may restyle our detectors' link into a cover over its own button), so neither an
+  // allowed origin nor our own detectors' link proves that the reader meant to call. The
+  // alert shows the number as the address writes it (visual separators, an encoded "+"),
+  // and its dial characters are dialled; an address that is no single number (parameters,
+  // an extension, a list) asks nothing and says so.
   const QString address = number.toString(QUrl::FullyEncoded);
   const std::optional<QString> dial = HMCallPrompt::numberOfTelAddress(address);
   if (!dial) {

@@ -72,8 +72,6 @@ void HMWebAdVC::viewDidLoad() {
 
   auto* web =
       HMWebPageAddress::makePageWebView(view(), static_cast<platform::web::WebViewDelegate*>(this));
-  // "xapp:" commands reach the decision; every other unknown scheme is refused there.
-  web->setUnknownSchemesReachDelegate(true);
   webView_ = web;
   connect(web, &WebView::loadProgress, this,
           [this](int percent) { webViewProgress_updateProgress(percent / 100.0); });

@@ -130,7 +130,10 @@ TEST(CreditWebView, LoadFilterTurnsCommandsAndTheLoginLinkIntoNotices) {
       {"objc://other/login", Kind::Refuse, "", "", false},
       {"objcx://duiba/login", Kind::Refuse, "", "", false},
       {"http://duiba/login", Kind::Load, "", "", false},
-      {"objc://duibalogin?dbback", Kind::Command, "dbback", "objc://duibalogin?none", false},
+      // A marker counts only in a web address.
+      {"objc://duibalogin?dbback", Kind::Refuse, "", "", false},
+      {"objc://duiba/login?dbbackroot", Kind::Refuse, "", "", false},
+      {"x-evil:dbbackroot", Kind::Refuse, "", "", false},
       {"http://m.test/autoLogin/autologin?uid=1", Kind::Load, "", "", true},
       {"https://m.test/AUTOLOGIN/AutoLogin", Kind::Load, "", "", true},
       {"http://m.test/autoLogin/autologin?dbback", Kind::Command, "dbback",
@@ -305,19 +308,29 @@ TEST(CreditWebView, OnlyTheMallPageItselfSteersTheChain) {
   }
 }
 
-// The mall's origins, when none are named, are those its own pages lead to, and a marker
-// counts only from a navigation the mall page's own document started: a frame of another
-// origin in a mall page that sends the whole window to a marker (after a tap on the frame
-// and one on the page) steers nothing, nor does a page of another origin it sent the window
-// to. The mall's own walk goes as before, with its origins named or not.
+// The mall's origins, when none are named, are those the app's own loads go to, and a
+// marker or the login link counts only from a navigation the mall page's own document
+// started, a marker only in a web address: a frame of another origin in a mall page that
+// sends the whole window to a marker of any scheme (after a tap on the frame and one on the
+// page) steers nothing and brings no login alert, nor does a page of another origin the
+// window goes to, whoever sent it there (a sandboxed document, of no origin, or the mall
+// page itself), nor a page that one leads to. The mall's own walk goes as before, with its
+// origins named or not.
 TEST(CreditWebView, OnlyTheMallsOwnDocumentsSteerTheChain) {
   Stage s;
-  hc::fakes::WebServicesFake other;
+  hc::fakes::WebServicesFake other, farther;
   other.on("/topframe.html", FakeAnswer::text(hc::test::webFixture("topframe.html"), 200,
                                               "text/html; charset=utf-8"));
-  other.on("/lure.html", FakeAnswer::text("<script>location.href = '" +
-                                              other.baseUrl().toUtf8() + "/x?dbback';</script>",
-                                          200, "text/html; charset=utf-8"));
+  other.on("/after.html", FakeAnswer::text("after", 200, "text/html; charset=utf-8"));
+  // Pages whose own script goes on to an address (`to`).
+  const auto goesOn = [](const QString& to) {
+    return FakeAnswer::text("<script>location.href = '" + to.toUtf8() + "';</script>", 200,
+                            "text/html; charset=utf-8");
+  };
+  other.on("/lure.html", goesOn(other.baseUrl() + "/x?dbback"));
+  other.on("/lure-root.html", goesOn(other.baseUrl() + "/x?dbbackroot"));
+  other.on("/hop.html", goesOn(farther.baseUrl() + "/lure-root.html"));
+  farther.on("/lure-root.html", goesOn(farther.baseUrl() + "/x?dbbackroot"));
   for (const QStringList& named : {QStringList(), QStringList{s.fake.baseUrl()}}) {
     SCOPED_TRACE(named.join(',').toStdString());
     platform::core::Settings::shared().override("web.mallOrigins",
@@ -347,22 +360,69 @@ TEST(CreditWebView, OnlyTheMallsOwnDocumentsSteerTheChain) {
   platform::core::Settings::shared().override("web.mallOrigins", QJsonArray());
   QPointer<CreditWebView> web = chainOfThreePages(s);
   ASSERT_TRUE(web);
-  int refused = 0;
-  QObject::connect(web, &CreditWebView::mainFrameLoadRefused, web, [&] { ++refused; });
+  const QString shown = web->currentUrl();
+  int logins = 0;
+  QObject watcher;
+  NotificationCenter::defaultCenter().addObserver(
+      &watcher, QLatin1String(CreditWebView::kLoginClick), [&](const auto&) { ++logins; });
+  // Who sends the window: the frame (by top.location, window.open into the window, or a
+  // sandboxed frame of its own), or the mall page's own script.
+  enum class By { FrameLocation, FrameOpen, FrameSandbox, Page };
+  // What ends the row: the view refused a page-level navigation (a marker, the login link),
+  // or the frame went on to a page of its own (a scheme the engine knows nothing of, which
+  // reaches no one).
+  enum class Until { Refused, FrameWentOn };
   const struct {
     const char* name;
+    By by;
     QString to;
+    Until until;
   } rows[] = {
-      {"back to the root, another origin", other.baseUrl() + "/x?dbbackroot"},
-      {"back, another origin", other.baseUrl() + "/x?dbback"},
-      {"a new page of another origin", other.baseUrl() + "/evil.html?dbnewopen"},
-      {"back, the mall's own origin", s.url("/mall/home?dbback")},
-      {"a page of another origin, whose own script goes back", other.baseUrl() + "/lure.html"},
+      {"back to the root, another origin", By::FrameLocation, other.baseUrl() + "/x?dbbackroot",
+       Until::Refused},
+      {"back, another origin", By::FrameLocation, other.baseUrl() + "/x?dbback", Until::Refused},
+      {"a new page of another origin", By::FrameLocation, other.baseUrl() + "/evil.html?dbnewopen",
+       Until::Refused},
+      {"back, the mall's own origin", By::FrameLocation, s.url("/mall/home?dbback"),
+       Until::Refused},
+      {"a page of another origin, whose own script goes back", By::FrameLocation,
+       other.baseUrl() + "/lure.html", Until::Refused},
+      {"back to the root in a scheme of another maker", By::FrameLocation, "x-evil:dbbackroot",
+       Until::FrameWentOn},
+      {"back in a scheme of another maker, into the window", By::FrameOpen, "x-evil:dbback",
+       Until::FrameWentOn},
+      {"back to the root in a scheme of another maker, by a sandboxed frame", By::FrameSandbox,
+       "x-evil:dbbackroot", Until::FrameWentOn},
+      {"the login link holding a marker", By::FrameLocation, "objc://duiba/login?dbbackroot",
+       Until::Refused},
+      {"the login link", By::FrameOpen, "objc://duiba/login", Until::Refused},
+      {"a sandboxed frame sends the window to a page whose own script goes back to the root",
+       By::FrameSandbox, other.baseUrl() + "/lure-root.html", Until::Refused},
+      {"the page goes to another site, whose own script goes back to the root", By::Page,
+       other.baseUrl() + "/lure-root.html", Until::Refused},
+      {"the page goes to another site, which leads to a third that goes back to the root", By::Page,
+       other.baseUrl() + "/hop.html", Until::Refused},
   };
   int n = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ASSERT_TRUE(web);
+    // The chain again where an earlier row broke it, and the mall's page again where an
+    // earlier row's window went elsewhere.
+    if (!web || s.depth() != 4) {
+      s.nav->popToRootViewControllerAnimated(false);
+      s.settle();
+      web = chainOfThreePages(s);
+      ASSERT_TRUE(web);
+    }
+    if (web->currentUrl() != shown) {
+      web->loadRequest(QUrl(shown));
+      ASSERT_TRUE(hc::test::waitUntil([&] { return web->currentUrl() == shown; }));
+      ASSERT_TRUE(hc::test::waitUntilDrawn(*web));
+    }
+    logins = 0;
+    int refused = 0;
+    const auto counting =
+        QObject::connect(web, &CreditWebView::mainFrameLoadRefused, web, [&] { ++refused; });
     const QString frame = other.baseUrl() + "/topframe.html?n=" + QString::number(++n);
     ASSERT_TRUE(hc::test::evaluate(
         *web, "var old = document.getElementById('ad'); if (old) old.remove();"
@@ -385,14 +445,25 @@ TEST(CreditWebView, OnlyTheMallsOwnDocumentsSteerTheChain) {
       const auto tapped = hc::test::evaluate(*web, "window.adTapped");
       return tapped && tapped->toBool();
     }));
-    ASSERT_TRUE(drv::tap(web, QPoint(web->width() / 2, web->height() - 40)));
-    const int before = refused;
-    hc::test::evaluate(*web, QString("document.getElementById('ad').contentWindow.postMessage("
-                                     "{how: 'location', to: '%1'}, '*'); true")
-                                 .arg(row.to));
-    ASSERT_TRUE(hc::test::waitUntil([&] { return refused > before; }));
+    ASSERT_TRUE(hc::test::tapPage(*web, QPoint(web->width() / 2, web->height() - 40)));
+    const int wentOn = other.count("/after.html");
+    static const char* const kHow[] = {"location", "open", "sandbox"};
+    if (row.by == By::Page) {
+      web->evaluateScript("location.href = '" + row.to + "'");
+    } else {
+      web->evaluateScript(QString("document.getElementById('ad').contentWindow.postMessage("
+                                  "{how: '%1', to: '%2', then: 'after.html'}, '*')")
+                              .arg(QLatin1String(kHow[int(row.by)]), row.to));
+    }
+    if (row.until == Until::Refused) {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return refused > 0; }));
+    } else {
+      ASSERT_TRUE(hc::test::waitUntil([&] { return other.count("/after.html") > wentOn; }));
+    }
+    QObject::disconnect(counting);
     s.settle();
     EXPECT_EQ(s.depth(), 4);
+    EXPECT_EQ(logins, 0);
   }
 }
 

@@ -773,7 +773,7 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
   enum Step {
     Press, FramePays, PagePays, Wait10Min, Wait50S, ElsewhereByLink, Home, Redirect, Around,
     // A frame of another origin in the page sends the whole window to the address.
-    FrameLocation, FrameForm, FrameOpen, FrameSrcdoc,
+    FrameLocation, FrameForm, FrameOpen, FrameSrcdoc, FrameSandbox,
     // The page goes to another site, whose server redirects to the address.
     ElsewhereRedirects
   };
@@ -794,6 +794,7 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
       {"a press, then a frame's form aimed at the window", {Press, FrameForm}, 0},
       {"a press, then a frame's window.open into the window", {Press, FrameOpen}, 0},
       {"a press, then a srcdoc frame a frame made", {Press, FrameSrcdoc}, 0},
+      {"a press, then a sandboxed frame a frame made", {Press, FrameSandbox}, 0},
       {"a press, a site of another origin redirects there", {Press, ElsewhereRedirects}, 0},
   };
   int frames = 0;
@@ -871,6 +872,9 @@ TEST(BookingPages, APaymentAddressPaysOnlyFromThePageItselfAfterAPress) {
             break;
           case FrameSrcdoc:
             frameSends("srcdoc");
+            break;
+          case FrameSandbox:
+            frameSends("sandbox");
             break;
           case ElsewhereRedirects:
             s.eval(web, "location.href = '" + other.baseUrl() + "/to-pay'");

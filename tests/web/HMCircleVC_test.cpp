@@ -148,6 +148,34 @@ TEST(HMCircleVC, CommandsTitlesAndTheCollection) {
     for (const auto& r : server.requests()) {
       EXPECT_FALSE(r.path.contains("tessaly4AA")) << r.path.toStdString();
     }
+
+    // The page's own commands in quick succession, an ignored one and the user's data,
+    // twelve pairs in one script turn each, then twelve 5 ms apart: each is decided on
+    // its own (a refusal stops nothing else), every pair is answered once, and the page
+    // stays where it was.
+    ASSERT_TRUE(s.documentAt("/activity/vizovurevev/Tessaly4AAgetUserInfo"));
+    s.run("document.getElementById('home').click()");
+    ASSERT_TRUE(s.documentAt("/activity/vizovurevev/article.html"));
+    s.run("window.calls = []; window.stays = true");
+    const auto answers = [&] {
+      const auto v = hc::test::evaluate(
+          s.web(), "calls.filter(function (c) { return c[0] === 'getUserInfoCallback'; }).length");
+      return v ? v->toInt() : -1;
+    };
+    for (int i = 0; i < 12; ++i) {
+      s.run("command('tessaly4AAwhatever'); command('tessaly4AAgetUserInfo')");
+    }
+    EXPECT_TRUE(hc::test::waitUntil([&] { return answers() == 12; })) << answers();
+    s.run(
+        "for (var i = 0; i < 12; ++i) {"
+        "  setTimeout(function () { command('tessaly4AAwhatever'); }, i * 20);"
+        "  setTimeout(function () { command('tessaly4AAgetUserInfo'); }, i * 20 + 5); }");
+    EXPECT_TRUE(hc::test::waitUntil([&] { return answers() == 24; })) << answers();
+    drv::advance(200);
+    EXPECT_EQ(answers(), 24);
+    const auto stays = hc::test::evaluate(s.web(), "window.stays === true && location.pathname");
+    EXPECT_EQ(stays ? stays->toString() : QString(), "/activity/vizovurevev/article.html");
+    EXPECT_EQ(server.count("/activity/vizovurevev/tessaly4AAgetUserInfo"), 0);
   }
 }
 

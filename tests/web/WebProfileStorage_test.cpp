@@ -106,7 +106,6 @@ class StorageEngine : public QObject, public web::WebEngineFactory {
     void setBackgroundColor(const QColor&) override {}
     QString userAgent() const override { return QStringLiteral("StorageEngine"); }
     void setDocumentScript(const QString&, const QString&, bool, bool) override {}
-    void setUnknownSchemesAllowed(bool) override {}
     void setZoomFactor(double) override {}
     void setScrollBarsShown(bool) override {}
 

@@ -355,8 +355,12 @@ TEST(WebView, APressIsThePagesOnlyWhereItsOwnDocumentGotIt) {
   const QByteArray foreign =
       "<iframe src='" + other.baseUrl().toUtf8() + "/frame.html' style='border:0;display:block;";
   const QByteArray box = "width:300px;height:150px'></iframe>";
-  b.server.on("/inner.html", html("<body style='margin:0'>" + foreign +
-                                  "width:60px;height:60px'></iframe></body>"));
+  // The page's own frame, with a frame of another origin in its corner; it tells the page
+  // each time it is pressed itself.
+  b.server.on("/inner.html",
+              html("<body style='margin:0;height:100vh'><script>addEventListener('pointerdown', "
+                   "function () { top.postMessage('pressed', '*'); });</script>" +
+                   foreign + "width:60px;height:60px'></iframe></body>"));
   const QByteArray ownFrame = "<iframe src='/inner.html' style='border:0;display:block;";
   const QString own = b.server.baseUrl();
   b.view->setPageOrigins(platform::web::PageOrigins::listed({own}));
@@ -386,6 +390,8 @@ TEST(WebView, APressIsThePagesOnlyWhereItsOwnDocumentGotIt) {
       {"on a page zoomed twice",
        "<div style='zoom:2'>" + foreign + "width:150px;height:75px'></iframe></div>",
        {QPoint(250, 120)}, false},
+      {"in the page's own frame, outside the frame of another origin inside it",
+       ownFrame + "width:300px;height:300px'></iframe>", {QPoint(150, 200)}, true},
       {"in a frame of the page's origin with padding",
        ownFrame + "padding:150px;width:100px;height:100px'></iframe>", {QPoint(180, 180)}, false},
       {"in a frame of the page's origin scaled twice",
@@ -472,24 +478,26 @@ TEST(WebView, APagesCommandsFollowOneRule) {
       {"no page", PageSource(static_cast<WebView*>(nullptr)), false},
       {"the page's bridge call", PageSource(b.view), true},
       {"the page to its own origin", navigation(own + "/pay", true), true},
-      {"the page to a scheme of the app's own", navigation("app://command", true), true},
+      {"the page to a scheme of the app's own", navigation("xapp:share", true), true},
       {"the page to another origin", navigation(other.baseUrl() + "/pay", true), false},
       {"a navigation the page did not start", navigation(own + "/pay", true, false), false},
-      {"to a scheme of the app's own, the engine naming no one",
-       navigation("app://command", true, false), true},
+      {"to a scheme of the app's own, not started by the page",
+       navigation("xapp:share", true, false), false},
       {"a frame inside the page", navigation(own + "/pay", false), false},
       {"a frame, though any page may", navigation("tel:123", false).fromAnyOrigin(), false},
       {"any page's, to a web address it did not start",
        navigation(other.baseUrl() + "/store", true, false).fromAnyOrigin(), false},
       {"any page's, to a web address it started",
        navigation(other.baseUrl() + "/store", true).fromAnyOrigin(), true},
+      {"any page's, to a scheme of the app's own it did not start",
+       navigation("tel:123", true, false).fromAnyOrigin(), false},
   };
   for (const auto& row : who) {
     EXPECT_EQ(pageMay(row.source, PageAct::Answer, u"command"), row.may) << row.name;
   }
   // The page shown is not of the view's origins: what only any page may do still goes.
   b.view->setPageOrigins(PageOrigins::listed({other.baseUrl()}));
-  EXPECT_FALSE(pageMay(navigation("app://command", true), PageAct::Answer, u"command"))
+  EXPECT_FALSE(pageMay(navigation("xapp:share", true), PageAct::Answer, u"command"))
       << "a page of another origin";
   EXPECT_TRUE(pageMay(navigation("tel:123", true).fromAnyOrigin(), PageAct::Answer, u"tel"));
   b.view->setPageOrigins(PageOrigins::listed({own}));

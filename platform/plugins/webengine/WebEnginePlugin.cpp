@@ -13,6 +13,9 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QtPlugin>
 #include <algorithm>
@@ -33,6 +36,21 @@ NavigationType navigationTypeOf(QWebEnginePage::NavigationType type) {
     case QWebEnginePage::NavigationTypeBackForward:
       return NavigationType::BackForward;
     case QWebEnginePage::NavigationTypeReload:
+      return NavigationType::Reload;
+    default:
+      return NavigationType::Other;
+  }
+}
+
+NavigationType requestTypeOf(QWebEngineUrlRequestInfo::NavigationType type) {
+  switch (type) {
+    case QWebEngineUrlRequestInfo::NavigationTypeLink:
+      return NavigationType::LinkClicked;
+    case QWebEngineUrlRequestInfo::NavigationTypeFormSubmitted:
+      return NavigationType::FormSubmitted;
+    case QWebEngineUrlRequestInfo::NavigationTypeBackForward:
+      return NavigationType::BackForward;
+    case QWebEngineUrlRequestInfo::NavigationTypeReload:
       return NavigationType::Reload;
     default:
       return NavigationType::Other;
@@ -68,83 +86,156 @@ WebPageHost::LoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus status) {
   return WebPageHost::LoadStatus::Failed;
 }
 
+// The schemes of the app's own commands that its pages navigate to (the ad page's "xapp:",
+// the points mall's "objc://duiba/login", telephone links), and the one refusals go to.
+// Registered with the engine before its first profile (registerOwnSchemes), a navigation
+// to one reaches the page's request interceptor with its starter, as a web address's does;
+// the engine asks no server for them: every request of these schemes ends aborted
+// (AbortingHandler), so what the app does with one is decided before, as a navigation.
+const char* const kOwnSchemes[] = {"xapp", "objc", "tel"};
+const char kRefusedScheme[] = "hc-refused";
+
+// Registers the schemes; only before the engine has started (its first profile), once.
+void registerOwnSchemes() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  QList<QByteArray> names;
+  for (const char* name : kOwnSchemes) names << name;
+  names << kRefusedScheme;
+  for (const QByteArray& name : std::as_const(names)) {
+    // Path syntax, no flags: a local scheme's navigations from web pages would be refused
+    // as loads of local resources before anyone heard of them.
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+  }
+}
+
+// Answers every request of the app's own schemes as aborted: nothing is shown, the page's
+// document stays where it was, and no error page takes its place.
+class AbortingHandler : public QWebEngineUrlSchemeHandler {
+ public:
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    job->fail(QWebEngineUrlRequestJob::RequestAborted);
+  }
+};
+
+// One for the process: profiles, old ones a renewal left included, may use it to the end.
+AbortingHandler& abortingHandler() {
+  static auto* handler = new AbortingHandler;
+  return *handler;
+}
+
+bool isRefusal(const QUrl& url) {
+  return url.scheme().compare(QLatin1String(kRefusedScheme), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the engine sends a main-frame navigation to `url` through the page's request
+// interceptor, which names its starter: web addresses and the app's own schemes.
+bool reachesInterceptor(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return true;
+  for (const char* own : kOwnSchemes) {
+    if (scheme == QLatin1String(own)) return true;
+  }
+  return false;
+}
+
 // The engine's page, handing navigation decisions, script dialogs and load reports to its
 // host.
 //
 // Who started a navigation of the main frame the engine tells only to the page's request
 // interceptor (QWebEngineUrlRequestInfo::initiator), which it asks after
 // acceptNavigationRequest, as the request goes out: the origin of the document that
-// started it (a frame's own where a frame of the page did), none for the app's own loads.
-// So a main-frame navigation to a web address (not a move back or forward, a reload, nor a
-// move within the document) is let on by acceptNavigationRequest and decided by the host
-// there, with its initiator; a refused one is stopped before its request goes out, and its
-// start, held back until then, is never reported. acceptNavigationRequest names a server's
-// redirect and a document's script navigating while it loads alike (a redirect): one
-// while the main frame's request is out, nothing shown since, is the server's, decided
-// there (it keeps its first step's initiator); any other waits for the interceptor, which
-// tells them apart too (the server's keeps its first request's kind, the script's is a
-// redirect, a new navigation with its initiator). A frame's navigations and addresses of
-// other schemes (the engine asks no server for those) are decided in
-// acceptNavigationRequest.
+// started it (a frame's own where a frame of the page did; none valid for a document of
+// opaque origin, a sandboxed one, nor for the app's own loads, which the engine names
+// typed and the app knows it asked for). So a main-frame navigation a document started,
+// to a web address or an address of the app's own schemes (not a move back or forward, a
+// reload, nor a move within the document) is let on by acceptNavigationRequest and decided
+// by the host in the interceptor, with its starter; its start, held back until then, is
+// reported only when it is allowed. A refused one is redirected there to the refusal
+// scheme, whose handler aborts it: the page's document stays, no error page shows, and
+// nothing else the page started is stopped (a page's next command included), and nothing
+// of it is reported. One that ends before its request goes out (another took its place)
+// was never decided and is never reported.
+//
+// The app's own loads, moves back and forward and reloads are decided in
+// acceptNavigationRequest, as is a server's redirect (a redirect acceptNavigationRequest
+// names while the main frame's request is out and nothing was shown since; it keeps what
+// its chain's first step was). A document's script navigating while it loads, which the
+// engine names a redirect too, is a navigation of that document, decided with its starter
+// (the interceptor tells them apart: the server's keeps its first request's kind). A
+// frame's own navigations and addresses of other schemes are decided in
+// acceptNavigationRequest with no starter: the engine names none for them.
 class EnginePage : public QWebEnginePage {
  public:
   EnginePage(QWebEngineProfile* profile, WebPageHost& host, QObject* parent)
       : QWebEnginePage(profile, parent), host_(host), interceptor_(*this) {
     setUrlRequestInterceptor(&interceptor_);
-    connect(this, &QWebEnginePage::urlChanged, this, [this] { requestOut_ = false; });
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+      requestOut_ = false;
+      serverRedirect_.reset();
+    });
   }
   ~EnginePage() override { setUrlRequestInterceptor(nullptr); }
 
-  // A load, reload or move in the history the host asked for.
-  void noteLoadAsked() { ++loadsAsked_; }
+  // A load the host asked for (not a reload or a move in the history).
+  void noteLoadAsked() { loadAsked_ = true; }
 
-  // The engine's load report, passed on unless its navigation waits for its decision.
+  // The engine's load report, passed on unless its navigation waits for its decision or
+  // was refused (its start is held back until its decision, its end is its refusal's).
   void loading(const QWebEngineLoadingInfo& info) {
-    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) requestOut_ = false;
+    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    if (!started) {
+      requestOut_ = false;
+      serverRedirect_.reset();
+    }
+    // A refused navigation ends as its refusal's address: never told.
+    if (isRefusal(info.url())) return;
     const auto at = std::find_if(waiting_.begin(), waiting_.end(),
                                  [&](const Waiting& w) { return w.navigation.url == info.url(); });
     if (at == waiting_.end()) {
       report(info);
       return;
     }
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (started) {
       at->started = info;
       return;
     }
-    // It ended before its request went out: decided without an initiator.
-    const Waiting waiting = *at;
+    // It ended before its request went out: never decided, never told.
     waiting_.erase(at);
-    // A refused one's end is the host's to drop. The engine may still send its request
-    // after reporting its end (a later navigation took over first): that request is blocked.
-    if (host_.pageNavigation(waiting.navigation)) {
-      if (waiting.started) report(*waiting.started);
-    } else {
-      if (refusedUnsent_.size() >= kMaxWaiting) refusedUnsent_.removeFirst();
-      refusedUnsent_.append(waiting.navigation.url);
-    }
-    report(info);
   }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    // A refusal's own step: its handler ends it.
+    if (isRefusal(url)) return true;
     PageNavigation navigation;
     navigation.url = url;
     navigation.type = navigationTypeOf(type);
     navigation.isMainFrame = isMainFrame;
     navigation.isRedirect = type == NavigationTypeRedirect;
-    if (isMainFrame) refusedUnsent_.removeAll(url);
+    if (!isMainFrame) return host_.pageNavigation(navigation);
     // A server's redirect comes while the main frame's request is out and nothing has
     // been shown since: decided here, where a refusal ends the navigation cleanly.
     const bool serverRedirect = navigation.isRedirect && requestOut_;
-    if (isMainFrame && !serverRedirect && type != NavigationTypeBackForward &&
-        type != NavigationTypeReload && asksServer(url) && !withinDocument(url, type)) {
-      // Decided as its request goes out (decideRequest). A later navigation replaces it.
-      waiting_.removeIf([&](const Waiting& w) { return w.navigation.url == url; });
+    if (type == NavigationTypeTyped && loadAsked_) {
+      loadAsked_ = false;
+      navigation.starter = PageNavigation::Starter::App;
+    }
+    const bool decidedHere = serverRedirect || type == NavigationTypeTyped ||
+                             type == NavigationTypeBackForward || type == NavigationTypeReload ||
+                             !reachesInterceptor(url) || withinDocument(url, type);
+    if (!decidedHere) {
+      // Decided as its request goes out (decideRequest), with its starter.
       if (waiting_.size() >= kMaxWaiting) waiting_.removeFirst();
       waiting_.append({navigation, std::nullopt});
       return true;
     }
-    return host_.pageNavigation(navigation);
+    const bool allowed = host_.pageNavigation(navigation);
+    if (allowed && serverRedirect) serverRedirect_ = url;
+    return allowed;
   }
   bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& text,
                         QString* result) override {
@@ -169,7 +260,7 @@ class EnginePage : public QWebEnginePage {
     explicit Interceptor(EnginePage& page) : page_(page) {}
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
       if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-        page_.requestOut_ = page_.decideRequest(info);
+        page_.decideRequest(info);
       }
     }
 
@@ -181,49 +272,61 @@ class EnginePage : public QWebEnginePage {
     PageNavigation navigation;
     std::optional<QWebEngineLoadingInfo> started;
   };
-  static constexpr qsizetype kMaxWaiting = 8;
+  static constexpr qsizetype kMaxWaiting = 16;
 
-  static bool asksServer(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-  }
-
-  bool withinDocument(const QUrl& url, NavigationType type) const {
+  bool withinDocument(const QUrl& url, QWebEnginePage::NavigationType type) const {
     return type != NavigationTypeFormSubmitted && url.hasFragment() &&
            url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
   }
 
-  // Whether the request goes out.
-  bool decideRequest(QWebEngineUrlRequestInfo& info) {
-    const auto at = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
-      return w.navigation.url == info.requestUrl();
-    });
+  // Decides a main-frame request as it goes out.
+  void decideRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl url = info.requestUrl();
+    if (isRefusal(url)) return;
+    // A server's redirect, decided as acceptNavigationRequest named it.
+    if (serverRedirect_ && *serverRedirect_ == url) {
+      serverRedirect_.reset();
+      requestOut_ = true;
+      return;
+    }
+    const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Waiting& w) { return w.navigation.url == url; });
     if (at == waiting_.end()) {
-      // Refused as it ended before its request: the request must not go out after all.
-      if (refusedUnsent_.removeAll(info.requestUrl()) > 0) {
-        info.block(true);
-        return false;
+      switch (info.navigationType()) {
+        case QWebEngineUrlRequestInfo::NavigationTypeTyped:
+        case QWebEngineUrlRequestInfo::NavigationTypeBackForward:
+        case QWebEngineUrlRequestInfo::NavigationTypeReload:
+          // The app's own load, a move in the history or a reload: decided as accepted.
+          requestOut_ = true;
+          return;
+        default:
+          break;
       }
-      return true;  // a redirect's, or decided already
     }
-    Waiting waiting = *at;
-    waiting_.erase(at);
-    if (info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeRedirect) {
-      waiting.navigation.isRedirect = false;  // the document's script, not a server
+    // A navigation a document started: decided now, with its starter. One that
+    // acceptNavigationRequest did not hold back (another of the same address took its
+    // place there) is decided all the same, from what the request says.
+    Waiting waiting;
+    if (at != waiting_.end()) {
+      waiting = *at;
+      waiting_.erase(at);
+    } else {
+      waiting.navigation.url = url;
+      waiting.navigation.type = requestTypeOf(info.navigationType());
     }
-    if (!waiting.navigation.isRedirect) {
-      waiting.navigation.initiator = info.initiator().isValid() ? info.initiator() : QUrl();
-    }
-    const int loadsBefore = loadsAsked_;
+    waiting.navigation.isRedirect = false;  // a document's script, not a server
+    waiting.navigation.starter = PageNavigation::Starter::Document;
+    // A document of opaque origin (sandboxed) has none: another origin, whoever it is.
+    waiting.navigation.initiator = info.initiator().isValid() ? info.initiator() : QUrl();
     if (host_.pageNavigation(waiting.navigation)) {
       if (waiting.started) report(*waiting.started);
-      return true;
+      requestOut_ = true;
+      return;
     }
-    // Stopped before the request fails, so no error page takes the page's place; a page
-    // the host loaded instead, while it decided, goes on.
-    if (loadsAsked_ == loadsBefore) triggerAction(QWebEnginePage::Stop);
-    info.block(true);
-    return false;
+    // Refused: redirected to a scheme whose handler aborts it. The page's document stays
+    // as it was, with no error page, and nothing else the page started is stopped.
+    info.redirect(
+        QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kRefusedScheme)).arg(++refusals_)));
   }
 
   void report(const QWebEngineLoadingInfo& info) {
@@ -234,11 +337,13 @@ class EnginePage : public QWebEnginePage {
   WebPageHost& host_;
   Interceptor interceptor_;
   QList<Waiting> waiting_;
-  // Navigations refused as they ended before their request went out.
-  QList<QUrl> refusedUnsent_;
+  quint64 refusals_ = 0;
+  // The server's redirect acceptNavigationRequest allowed, until its request goes out.
+  std::optional<QUrl> serverRedirect_;
   // Whether a main-frame request went out and no document was shown since.
   bool requestOut_ = false;
-  int loadsAsked_ = 0;
+  // Whether the host asked for a load the engine has not started yet.
+  bool loadAsked_ = false;
 };
 
 // Tells the engine where its view stands on the screen after a widget above it moved (a
@@ -353,10 +458,7 @@ class Page : public WebPageBackend {
     page_->setHtml(html, baseUrl);
   }
 
-  void trigger(Action action) override {
-    if (action != Action::Stop) page_->noteLoadAsked();
-    page_->triggerAction(webAction(action));
-  }
+  void trigger(Action action) override { page_->triggerAction(webAction(action)); }
   bool canTrigger(Action action) const override {
     return page_->action(webAction(action))->isEnabled();
   }
@@ -402,12 +504,6 @@ class Page : public WebPageBackend {
   void setZoomFactor(double factor) override { page_->setZoomFactor(factor); }
   void setScrollBarsShown(bool on) override {
     page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, on);
-  }
-
-  void setUnknownSchemesAllowed(bool on) override {
-    page_->settings()->setUnknownUrlSchemePolicy(
-        on ? QWebEngineSettings::AllowAllUnknownUrlSchemes
-           : QWebEngineSettings::DisallowUnknownUrlSchemes);
   }
 
  private:
@@ -492,6 +588,10 @@ class Profile : public WebProfileBackend {
       profile = std::make_shared<QWebEngineProfile>();
     }
     profile->setSpellCheckEnabled(false);
+    for (const char* scheme : kOwnSchemes) {
+      profile->installUrlSchemeHandler(scheme, &abortingHandler());
+    }
+    profile->installUrlSchemeHandler(kRefusedScheme, &abortingHandler());
     // No page of this profile hands an unknown scheme to the desktop.
     profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     QWebEngineCookieStore* store = profile->cookieStore();
@@ -517,6 +617,10 @@ class Factory : public QObject, public WebEngineFactory {
   Q_INTERFACES(platform::web::WebEngineFactory)
 
  public:
+  // Loaded before the engine starts (with the first profile): the app's own schemes are
+  // known to it from its start.
+  Factory() { registerOwnSchemes(); }
+
   std::unique_ptr<WebProfileBackend> createProfile(const WebProfileOptions& options,
                                                    WebProfileHost& host) override {
     return std::make_unique<Profile>(options, host);
