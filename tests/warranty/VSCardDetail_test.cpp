@@ -486,9 +486,12 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     EXPECT_TRUE(!hud || !hud->isVisible());  // hidden after 1 s
     drv::screenshot("warranty_manual_menu_" + profile);
 
-    // The preview shows every page of the file.
+    // The preview shows every page of the file, the clock dark on its light bar (white,
+    // as over the red bar below, it did not read), white again once it goes.
+    Window::setStatusBarStyle(StatusBarStyle::LightContent);
     ASSERT_TRUE(drv::tap(menu->buttonAtIndex(0)));
     drv::advance(800);
+    EXPECT_EQ(Window::statusBarStyle(), StatusBarStyle::Default);
     auto* presented = qobject_cast<NavigationController*>(nav->presentedViewController());
     ASSERT_TRUE(presented);
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
@@ -520,6 +523,8 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     drv::screenshot("warranty_manual_preview_" + profile);
     nav->dismissViewControllerAnimated(false);
     drv::advance(300);
+    EXPECT_EQ(Window::statusBarStyle(), StatusBarStyle::LightContent);
+    Window::setStatusBarStyle(StatusBarStyle::Default);
 
     // Later: opened from the folder at once; "open with" hands the stored file on.
     ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
