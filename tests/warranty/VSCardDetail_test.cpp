@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QUrlQuery>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -354,6 +355,45 @@ TEST_F(CardDetail, CellsShowYearsDatesAndTheRemainder) {
   EXPECT_EQ(number.foregroundColor, QColor(Qt::red));
   EXPECT_TRUE(number.font->bold());
   EXPECT_EQ(number.font->pointSizeF(), systemFont(23, true).pointSizeF());
+}
+
+// The days left show whole however many there are: a text too wide for the header's
+// label shrinks until it fits (it was cut at the right, on the narrow screen even with
+// four digits), one that fits keeps its sizes.
+TEST_F(CardDetail, TheDaysLeftShowWholeOnEveryScreen) {
+  const struct {
+    const char* profile;
+    const char* wy;
+    bool shrinks;
+  } cases[] = {{"375x667", "3", false},
+               {"320x568", "3", true},
+               {"375x667", "99999", true},
+               {"320x568", "99999", true},
+               {"320x568", "9999999999", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + " " + c.wy);
+    auto card = sampleCard();
+    card->setWy(c.wy);
+    auto* screen = show(card, c.profile);
+    Label* days = header(screen)->zhibaoLabel();
+    ASSERT_EQ(days->attributedText().string(),
+              VSLookVEZBaseCell::kRemainderFormat.arg(card->JDKzhiBaoOverRemainder()));
+    // Nothing drawn in its last column: the text ends inside the label.
+    QImage picture(days->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    days->render(&picture);
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      ink += qGray(picture.pixel(picture.width() - 1, y)) < 160 ? 1 : 0;
+    }
+    EXPECT_EQ(ink, 0);
+    const QFont number = days->attributedText().attributesAt(6).font.value_or(days->font());
+    EXPECT_EQ(number.pixelSize() < 23, c.shrinks);
+    EXPECT_TRUE(number.bold());
+    if (QString(c.wy) == "99999") {
+      drv::screenshot(QStringLiteral("warranty_card_detail_long_%1").arg(c.profile));
+    }
+  }
 }
 
 namespace {
