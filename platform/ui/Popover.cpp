@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
@@ -76,6 +77,7 @@ class PopoverBox : public QWidget {
   QPointF tip;  // arrow tip in box coordinates
   PopoverArrowDirection arrow = ArrowUp;
   QRect contentRect;
+  QColor contentFill;  // the content's background, when the box fills it (invalid: none)
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -102,6 +104,11 @@ class PopoverBox : public QWidget {
     path.addPolygon(tri);
     path.setFillRule(Qt::WindingFill);
     p.fillPath(path, owner_ ? owner_->backgroundColor : QColor(Qt::white));
+    if (contentFill.isValid()) {
+      QPainterPath content;
+      content.addRoundedRect(contentRect, PopoverOverlay::kRadius, PopoverOverlay::kRadius);
+      p.fillPath(content, contentFill);
+    }
   }
 
  private:
@@ -253,6 +260,18 @@ void PopoverController::layoutBox() {
   if (content_ && content_->isViewLoaded()) {
     // The content keeps to the box's rounded corners.
     QWidget* v = content_->view();
+    // Qt counts a view that fills its background as covering its place as it stands
+    // upright, also inside a turned box, and drew nothing there (the window's old picture
+    // showed through the box): while the box is turned it fills under the content itself.
+    if (turned_ && v->autoFillBackground() && ui::backgroundColor(v).alpha() > 0) {
+      box->contentFill = ui::backgroundColor(v);
+      v->setAutoFillBackground(false);
+      contentFilledByBox_ = true;
+    } else if (!turned_ && contentFilledByBox_) {
+      v->setAutoFillBackground(true);
+      contentFilledByBox_ = false;
+      box->contentFill = QColor();
+    }
     v->setGeometry(box->contentRect);
     QPainterPath corners;
     corners.addRoundedRect(QRectF(v->rect()), PopoverOverlay::kRadius, PopoverOverlay::kRadius);
@@ -273,6 +292,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
   if (content_ && content_->isViewLoaded()) {
     content_->view()->hide();
     content_->view()->clearMask();
+    if (std::exchange(contentFilledByBox_, false)) content_->view()->setAutoFillBackground(true);
     content_->view()->setParent(nullptr);
   }
   QWidget* o = overlay_;

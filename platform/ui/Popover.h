@@ -75,6 +75,8 @@ class PopoverController : public QObject {
   int arrows_ = ArrowAny;
   // The anchor's view is drawn upside down: so is the box.
   bool turned_ = false;
+  // The box fills the content's background while it is turned (the content does not).
+  bool contentFilledByBox_ = false;
   PopoverArrowDirection arrow_ = ArrowUnknown;
   QPointF tip_;  // window coordinates
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QWindow>
 #include <QtMath>
 
 #include "TestSupport.h"
@@ -89,4 +91,47 @@ TEST(Popover, AnAnchorInATurnedViewGetsItsBoxTurnedWhereTheAnchorShows) {
   EXPECT_EQ(popover.popoverFrame().top(), 440);
   EXPECT_EQ(popover.popoverArrowTip(), QPointF(269, 440));
   EXPECT_DOUBLE_EQ(rotation(popover.popoverView()), 0.0);
+}
+
+// The window's own picture (what the screen shows, not the widgets drawn anew) holds the
+// turned box's content: a content view that fills its background counted for Qt as
+// covering its upright place, where nothing was drawn, and the box showed the old picture
+// of the screen below through it.
+TEST(Popover, ATurnedBoxShowsItsContentOnTheScreen) {
+  auto window = hc::test::shownWindow("320x568");
+  auto* turned = new QWidget(window.get());
+  turned->setGeometry(0, 0, 320, 568);
+  setBackgroundColor(turned, Qt::blue);
+  turned->show();
+  auto* anchor = new QWidget(turned);
+  anchor->setGeometry(140, 400, 40, 40);
+  anchor->show();
+  setRotation(turned, M_PI);
+  drv::processEvents();
+  auto* content = new ViewController;
+  setBackgroundColor(content->view(), Qt::green);
+  PopoverController popover(content);
+  popover.setPopoverContentSize(QSize(200, 100));
+  for (int round = 0; round < 2; ++round) {
+    popover.presentPopoverFromRect(anchor->rect(), anchor, ArrowUp, true);
+    drv::advance(400);
+    drv::processEvents();
+    const QImage shown = window->windowHandle()
+                             ->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .scaled(window->size());
+    // The content as drawn: the box above the anchor, less the arrow at its foot.
+    const QRect box = popover.popoverFrame().adjusted(0, 0, 0, -PopoverController::kArrowHeight);
+    for (const QPoint p :
+         {box.center(), box.topLeft() + QPoint(20, 20), box.bottomRight() - QPoint(20, 20)}) {
+      EXPECT_EQ(shown.pixelColor(p), QColor(Qt::green)) << round << " " << p.x() << "," << p.y();
+    }
+    popover.dismissPopoverAnimated(false);
+    drv::processEvents();
+  }
+  // Upright again, the content fills its own background as before.
+  setRotation(turned, 0);
+  popover.presentPopoverFromRect(anchor->rect(), anchor, ArrowUp, false);
+  EXPECT_TRUE(content->view()->autoFillBackground());
 }
