@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "platform/core/AppContext.h"
 #include "platform/core/Log.h"
@@ -360,12 +361,19 @@ void DocumentPreviewController::showFileError() {
 
 void DocumentPreviewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  // The clock over the bar reads on it (a page below with a dark bar left it white over
+  // this light one); the style below comes back when the preview goes.
+  if (ui::NavigationController* nav = navigationController()) {
+    styleBelow_ = ui::Window::statusBarStyle();
+    ui::Window::setStatusBarStyle(nav->navigationBar()->statusBarStyleForBar());
+  }
   open();
   if (auto* pages = dynamic_cast<PdfPagesView*>(pagesView_)) pages->resume();
 }
 
 void DocumentPreviewController::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
+  if (styleBelow_) ui::Window::setStatusBarStyle(*std::exchange(styleBelow_, std::nullopt));
   sizesJob_.reset();
   if (auto* pages = dynamic_cast<PdfPagesView*>(pagesView_)) pages->abandon();
 }

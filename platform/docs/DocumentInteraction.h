@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/docs/PdfPageLayout.h"
 #include "platform/docs/PdfReader.h"
@@ -136,6 +137,9 @@ class DocumentPreviewController : public ui::ViewController {
   void open();
   void opened(const std::optional<PdfJob::Sizes>& sizes);
   void showFileError();
+
+  // The status-bar style of the page below, while the preview shows.
+  std::optional<ui::StatusBarStyle> styleBelow_;
 
   QString path_, title_;
   int pageCount_ = 0;

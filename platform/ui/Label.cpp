@@ -2,12 +2,41 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include "platform/ui/Image.h"
 
 namespace platform::ui {
+
+namespace {
+
+// Lines broken at word boundaries, and inside a word only where the word alone is wider
+// than the line (an account number, an address).
+QTextOption wrapping(Qt::Alignment alignment) {
+  QTextOption o(alignment);
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
+}
+
+// The room `text` takes in `font` at `width`, broken as above and measured as it is drawn.
+QSizeF wrappedSize(const QFont& font, const QString& text, qreal width) {
+  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&probe);
+  p.setFont(font);
+  return p.boundingRect(QRectF(0, 0, width, 1e6), text, wrapping(Qt::AlignLeft)).size();
+}
+
+// Whether Qt's word wrapping leaves a word of `text` wider than `width`.
+bool hasWordWiderThan(const QFont& font, const QString& text, int width) {
+  return QFontMetrics(font)
+             .boundingRect(QRect(0, 0, width, 1000000), int(Qt::TextWordWrap), text)
+             .width() > width;
+}
+
+}  // namespace
 
 AttributedString::AttributedString(const QString& text, const TextAttributes& attrs) : text_(text) {
   addAttributes(attrs, 0, length());
@@ -156,8 +185,10 @@ QSizeF Label::sizeThatFits(QSizeF size) const {
     // after its first word and the label, one line high, showed half of each line. Take
     // the room the drawing itself needs.
     const int w = int(std::min(size.width(), qreal(1e6)));
-    const QRect drawn = QFontMetrics(font()).boundingRect(QRect(0, 0, w, 1000000),
-                                                          int(Qt::TextWordWrap), plain_);
+    QSizeF drawn = QFontMetrics(font())
+                       .boundingRect(QRect(0, 0, w, 1000000), int(Qt::TextWordWrap), plain_)
+                       .size();
+    if (drawn.width() > w) drawn = wrappedSize(font(), plain_, w);
     s = QSizeF(std::min(std::max(s.width(), qreal(drawn.width())), size.width()),
                std::min(std::max(s.height(), qreal(drawn.height())), size.height()));
   }
@@ -176,6 +207,14 @@ QString Label::displayedText() const {
 }
 
 void Label::paintEvent(QPaintEvent* e) {
+  if (lines_ != 1 && !attributed_ && hasWordWiderThan(font(), plain_, contentsRect().width())) {
+    // Qt would let the long word run past both edges; it goes on over the next lines.
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRectF(contentsRect()), plain_, wrapping(alignment()));
+    return;
+  }
   const QString shown = displayedText();
   if (shown == plain_) {
     QLabel::paintEvent(e);

@@ -1,7 +1,8 @@
 #pragma once
 // Labels: plain or attributed text, colour, alignment, line count, and text measurement.
 // A one-line label whose text is wider than the label cuts it at the end with "…"; a
-// label of several lines wraps Latin text at word boundaries and CJK text anywhere.
+// label of several lines wraps Latin text at word boundaries and CJK text anywhere, and a
+// word wider than the label (an account number, an address) anywhere inside it.
 
 #include <QColor>
 #include <QFont>

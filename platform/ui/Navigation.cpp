@@ -1,5 +1,6 @@
 #include "platform/ui/Navigation.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include "platform/ui/Label.h"
@@ -149,6 +150,20 @@ void NavigationBar::relayout() {
 void NavigationBar::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   relayout();
+}
+
+StatusBarStyle NavigationBar::statusBarStyleForBar() const {
+  QColor drawn = barTint_.alpha() ? barTint_ : QColor(247, 247, 247);
+  if (!background_.isNull()) {
+    const QImage picture = background_.pixmap().toImage();
+    if (!picture.isNull()) {
+      drawn =
+          picture.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    }
+  }
+  // Perceived brightness: green counts most, blue least.
+  const double brightness = 0.299 * drawn.redF() + 0.587 * drawn.greenF() + 0.114 * drawn.blueF();
+  return brightness > 0.6 ? StatusBarStyle::Default : StatusBarStyle::LightContent;
 }
 
 void NavigationBar::paintEvent(QPaintEvent*) {

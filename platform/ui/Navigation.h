@@ -38,6 +38,9 @@ class NavigationBar : public QWidget {
   Style barStyle = Style::Default;
   void setTitleTextColor(const QColor& c);
   void setTitleFont(const QFont& f);
+  // The status-bar style that reads on the bar as it is drawn: dark on a light bar, white
+  // on a dark one.
+  StatusBarStyle statusBarStyleForBar() const;
 
   // The item on show and the one below it (for the back button).
   void setItems(NavigationItem* top, NavigationItem* back);

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <utility>
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
@@ -33,10 +36,12 @@ class PopoverOverlay : public QWidget {
     p.fillRect(rect(), QColor(0, 0, 0, 46));
     if (!owner_ || !owner_->box_ || !owner_->box_->isVisible()) return;
     const QRectF box = QRectF(owner_->box_->geometry());
+    // The light falls from the top of the box as its user sees it.
+    const int drop = owner_->turned_ ? -3 : 3;
     p.setPen(Qt::NoPen);
     for (int i = 8; i >= 1; --i) {
       p.setBrush(QColor(0, 0, 0, 6));
-      p.drawRoundedRect(box.adjusted(-i, -i + 3, i, i + 3), kRadius + i, kRadius + i);
+      p.drawRoundedRect(box.adjusted(-i, -i + drop, i, i + drop), kRadius + i, kRadius + i);
     }
   }
 
@@ -46,6 +51,24 @@ class PopoverOverlay : public QWidget {
 
 namespace {
 
+// The direction that points the other way.
+int opposite(int arrows) {
+  int out = 0;
+  if (arrows & ArrowUp) out |= ArrowDown;
+  if (arrows & ArrowDown) out |= ArrowUp;
+  if (arrows & ArrowLeft) out |= ArrowRight;
+  if (arrows & ArrowRight) out |= ArrowLeft;
+  return out;
+}
+
+// Whether `view` is drawn nearer upside down than upright in `window`, by the turns of
+// the views from it up to the window.
+bool drawnUpsideDown(const QWidget* view, const QWidget* window) {
+  double turn = 0;
+  for (const QWidget* w = view; w && w != window; w = w->parentWidget()) turn += rotation(w);
+  return std::cos(turn) < 0;
+}
+
 class PopoverBox : public QWidget {
  public:
   PopoverBox(QWidget* parent, PopoverController* owner) : QWidget(parent), owner_(owner) {
@@ -54,6 +77,7 @@ class PopoverBox : public QWidget {
   QPointF tip;  // arrow tip in box coordinates
   PopoverArrowDirection arrow = ArrowUp;
   QRect contentRect;
+  QColor contentFill;  // the content's background, when the box fills it (invalid: none)
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -80,6 +104,11 @@ class PopoverBox : public QWidget {
     path.addPolygon(tri);
     path.setFillRule(Qt::WindingFill);
     p.fillPath(path, owner_ ? owner_->backgroundColor : QColor(Qt::white));
+    if (contentFill.isValid()) {
+      QPainterPath content;
+      content.addRoundedRect(contentRect, PopoverOverlay::kRadius, PopoverOverlay::kRadius);
+      p.fillPath(content, contentFill);
+    }
   }
 
  private:
@@ -109,7 +138,20 @@ void PopoverController::presentPopoverFromRect(const QRect& rect, QWidget* view,
   if (overlay_) dismissPopoverAnimated(false);
   QWidget* win = view ? view->window() : Window::keyWindow();
   if (!win) return;
-  anchor_ = view ? QRect(view->mapTo(win, rect.topLeft()), rect.size()) : rect;
+  turned_ = view && drawnUpsideDown(view, win);
+  if (!view) {
+    anchor_ = rect;
+  } else if (turned_) {
+    // Where the anchor is drawn: its corners through the turns above it.
+    const QRectF r(rect);
+    QPolygonF corners;
+    for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+      corners << mapToDrawn(view, c, win);
+    }
+    anchor_ = corners.boundingRect().toRect();
+  } else {
+    anchor_ = QRect(view->mapTo(win, rect.topLeft()), rect.size());
+  }
   arrows_ = arrows ? arrows : ArrowAny;
   auto* overlay = new PopoverOverlay(this, win);
   overlay_ = overlay;
@@ -145,19 +187,38 @@ void PopoverController::layoutBox() {
   const int spaceAbove = anchor_.top() - m;
   const int spaceRight = win.right() - anchor_.right() - m;
   const int spaceLeft = anchor_.left() - m;
+  // Laid out in the window as drawn: a box below its anchor in a turned view lies above
+  // it in the window.
+  const int arrows = turned_ ? opposite(arrows_) : arrows_;
+  const auto fits = [&](PopoverArrowDirection d) {
+    switch (d) {
+      case ArrowUp:
+        return spaceBelow >= h + a;
+      case ArrowDown:
+        return spaceAbove >= h + a;
+      case ArrowLeft:
+        return spaceRight >= w + a;
+      default:
+        return spaceLeft >= w + a;
+    }
+  };
+  // The order of preference as the anchor's view sees it: below it, above, right, left.
+  const PopoverArrowDirection order[] = {ArrowUp, ArrowDown, ArrowLeft, ArrowRight};
   PopoverArrowDirection dir = ArrowUnknown;
-  if ((arrows_ & ArrowUp) && spaceBelow >= h + a) {
-    dir = ArrowUp;
-  } else if ((arrows_ & ArrowDown) && spaceAbove >= h + a) {
-    dir = ArrowDown;
-  } else if ((arrows_ & ArrowLeft) && spaceRight >= w + a) {
-    dir = ArrowLeft;
-  } else if ((arrows_ & ArrowRight) && spaceLeft >= w + a) {
-    dir = ArrowRight;
-  } else {
-    dir = (arrows_ & ArrowDown) && spaceAbove > spaceBelow ? ArrowDown : ArrowUp;
+  for (PopoverArrowDirection seen : order) {
+    const auto d = PopoverArrowDirection(turned_ ? opposite(seen) : seen);
+    if ((arrows & d) && fits(d)) {
+      dir = d;
+      break;
+    }
   }
-  arrow_ = dir;
+  if (dir == ArrowUnknown) {
+    // No room anywhere: above or below it, where there is more.
+    const auto below = turned_ ? ArrowDown : ArrowUp, above = turned_ ? ArrowUp : ArrowDown;
+    const int roomBelow = turned_ ? spaceAbove : spaceBelow;
+    const int roomAbove = turned_ ? spaceBelow : spaceAbove;
+    dir = (arrows & above) && roomAbove > roomBelow ? above : below;
+  }
   QRect frame;
   QPointF tip;
   const QPoint c = anchor_.center();
@@ -180,12 +241,37 @@ void PopoverController::layoutBox() {
     box->contentRect =
         dir == ArrowLeft ? QRect(a, 0, ww, frame.height()) : QRect(0, 0, ww, frame.height());
   }
+  tip_ = tip + QPointF(frame.topLeft());
+  if (turned_) {
+    // The box is drawn turned about its centre: its own picture is the point mirror of
+    // what shows.
+    const QRect inner = box->contentRect;
+    box->contentRect =
+        QRect(frame.width() - inner.x() - inner.width(),
+              frame.height() - inner.y() - inner.height(), inner.width(), inner.height());
+    tip = QPointF(frame.width() - tip.x(), frame.height() - tip.y());
+    dir = PopoverArrowDirection(opposite(dir));
+  }
+  arrow_ = dir;
   box->tip = tip;
   box->arrow = dir;
   box->setGeometry(frame);
+  setRotation(box, turned_ ? M_PI : 0);
   if (content_ && content_->isViewLoaded()) {
     // The content keeps to the box's rounded corners.
     QWidget* v = content_->view();
+    // Qt counts a view that fills its background as covering its place as it stands
+    // upright, also inside a turned box, and drew nothing there (the window's old picture
+    // showed through the box): while the box is turned it fills under the content itself.
+    if (turned_ && v->autoFillBackground() && ui::backgroundColor(v).alpha() > 0) {
+      box->contentFill = ui::backgroundColor(v);
+      v->setAutoFillBackground(false);
+      contentFilledByBox_ = true;
+    } else if (!turned_ && contentFilledByBox_) {
+      v->setAutoFillBackground(true);
+      contentFilledByBox_ = false;
+      box->contentFill = QColor();
+    }
     v->setGeometry(box->contentRect);
     QPainterPath corners;
     corners.addRoundedRect(QRectF(v->rect()), PopoverOverlay::kRadius, PopoverOverlay::kRadius);
@@ -206,6 +292,7 @@ void PopoverController::dismissPopoverAnimated(bool) {
   if (content_ && content_->isViewLoaded()) {
     content_->view()->hide();
     content_->view()->clearMask();
+    if (std::exchange(contentFilledByBox_, false)) content_->view()->setAutoFillBackground(true);
     content_->view()->setParent(nullptr);
   }
   QWidget* o = overlay_;

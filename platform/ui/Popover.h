@@ -1,6 +1,8 @@
 #pragma once
 // A popover: a content controller's view in a box with an arrow pointing at an anchor
-// rectangle, kept inside the window, dismissed by a tap outside it or by Escape.
+// rectangle, kept inside the window, dismissed by a tap outside it or by Escape. Anchored
+// in a view drawn upside down (setRotation, View.h), the box is drawn turned with it, at
+// the anchor where it shows: the arrow directions count in that view's own frame.
 
 #include <QPointer>
 #include <QWidget>
@@ -48,9 +50,13 @@ class PopoverController : public QObject {
   void presentPopoverFromRect(const QRect& rect, QWidget* view, int arrows, bool animated);
   void dismissPopoverAnimated(bool animated);
   bool isPopoverVisible() const { return overlay_ != nullptr; }
+  // The arrow's direction in the anchor view's own frame (as the user of a turned view
+  // sees it).
   PopoverArrowDirection popoverArrowDirection() const { return arrow_; }
   // The box (content plus arrow) in window coordinates.
   QRect popoverFrame() const;
+  // The arrow's tip in window coordinates, where it is drawn.
+  QPointF popoverArrowTip() const { return box_ ? tip_ : QPointF(); }
   QWidget* popoverView() const { return box_; }
 
   static constexpr int kArrowHeight = 13;
@@ -65,9 +71,14 @@ class PopoverController : public QObject {
   QSize size_{320, 480};
   QPointer<QWidget> overlay_;
   QPointer<QWidget> box_;
-  QRect anchor_;  // window coordinates
+  QRect anchor_;  // window coordinates, where the anchor is drawn
   int arrows_ = ArrowAny;
+  // The anchor's view is drawn upside down: so is the box.
+  bool turned_ = false;
+  // The box fills the content's background while it is turned (the content does not).
+  bool contentFilledByBox_ = false;
   PopoverArrowDirection arrow_ = ArrowUnknown;
+  QPointF tip_;  // window coordinates
 };
 
 }  // namespace platform::ui

@@ -93,7 +93,8 @@ void HMWalletVC::viewWillAppear(bool animated) {
 }
 
 // Only the latest request's answer shows: an earlier one that answers later (two
-// appearances in a row, slow answers) never puts its older balance over the newer.
+// appearances in a row, slow answers) never puts its older balance over the newer. A
+// failed ask after a balance has shown keeps that balance and only says so.
 void HMWalletVC::requestBalance() {
   QPointer<HMWalletVC> self(this);
   const quint64 request = ++balanceRequest_;
@@ -104,7 +105,9 @@ void HMWalletVC::requestBalance() {
       self->setMyBalance(*balance);
       return;
     }
-    self->setMyBalance(0);
+    // Only the first ask's failure shows 0: a balance shown already stays, and so does
+    // what the withdraw key decides on.
+    if (!self->myBalance_) self->setMyBalance(0);
     Toast::show(QStringLiteral("零钱获取失败,请检查您的网络"), 1000);
   });
 }

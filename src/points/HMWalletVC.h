@@ -1,9 +1,10 @@
 #pragma once
 // The wallet page: the cash balance on a card with the withdraw ("提现") and detail
 // ("明细") keys, and the withdrawal rules. The balance is asked for each time the page
-// appears (a red packet opened from its low-balance offer pays into it); a withdrawal the
-// service accepted ("NOTIFICATION_WALLET_GET_CASH_SUCCEED") sets it to 0. Below 10 yuan
-// the withdraw key offers the red-packet page instead.
+// appears (a red packet opened from its low-balance offer pays into it); a failed ask
+// shows 0 only when no balance has shown yet. A withdrawal the service accepted
+// ("NOTIFICATION_WALLET_GET_CASH_SUCCEED") sets it to 0. Below 10 yuan the withdraw key
+// offers the red-packet page instead.
 //
 // Amounts are whole fen and show as yuan with the locale's grouping and two decimals
 // (HMWalletUI::yuanText), never in the locale's own currency.

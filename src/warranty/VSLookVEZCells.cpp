@@ -68,6 +68,7 @@ void VSLookVEZBaseCell::layoutSubviews() {
   pinpaiLabel_->setGeometry(left, 42, width, 20);
   xinghaoLabel_->setGeometry(left, 64, width, 20);
   zhibaoLabel_->setGeometry(left, 89, width, 30);
+  showRemainder();
 }
 
 void VSLookVEZBaseCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant& model, qreal) {
@@ -78,13 +79,34 @@ void VSLookVEZBaseCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant
   leixingLabel_->setText(card->leixing());
   pinpaiLabel_->setText(card->pinpai());
   xinghaoLabel_->setText(card->xinghao());
-  // The words in black 17, the number keeps the label's bold red 23.
-  const QString text = kRemainderFormat.arg(card->JDKzhiBaoOverRemainder());
-  AttributedString styled(text);
-  const TextAttributes words{systemFont(17), QColor(Qt::black), std::nullopt, false};
-  for (const QString& word : {QStringLiteral("离质保结束"), QStringLiteral("天")}) {
-    const int at = int(text.indexOf(word));
-    if (at >= 0) styled.addAttributes(words, at, int(word.size()));
+  remainder_ = card->JDKzhiBaoOverRemainder();
+  showRemainder();
+}
+
+// The words in black 17, the number in the label's bold red 23; a text too wide for the
+// label (a warranty of many years on a narrow screen) shrinks alike until it fits whole.
+void VSLookVEZBaseCell::showRemainder() {
+  if (!zhibaoLabel_ || remainder_.isNull()) return;
+  const QString text = kRemainderFormat.arg(remainder_);
+  const auto styledAt = [&](int numberSize) {
+    AttributedString styled(text);
+    styled.addAttributes({systemFont(numberSize, true), std::nullopt, std::nullopt, false}, 0,
+                         int(text.size()));
+    const TextAttributes words{systemFont(std::max(1, qRound(numberSize * 17.0 / 23.0))),
+                               QColor(Qt::black), std::nullopt, false};
+    for (const QString& word : {QStringLiteral("离质保结束"), QStringLiteral("天")}) {
+      const int at = int(text.indexOf(word));
+      if (at >= 0) styled.addAttributes(words, at, int(word.size()));
+    }
+    return styled;
+  };
+  // A point of room to spare: the label draws the runs with the glyph advances rounded.
+  const qreal room = zhibaoLabel_->width() - 1;
+  int size = 23;
+  AttributedString styled = styledAt(size);
+  while (size > 1 && room > 0 &&
+         styled.boundingSize(QSizeF(1e6, 1e6), zhibaoLabel_->font(), false).width() > room) {
+    styled = styledAt(--size);
   }
   zhibaoLabel_->setAttributedText(styled);
 }

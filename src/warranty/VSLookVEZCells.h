@@ -53,6 +53,8 @@ class VSLookVEZBaseCell : public VSBaseTableViewCell,
   void layoutSubviews() override;
 
  private:
+  void showRemainder();
+  QString remainder_;  // the days left shown; none before a card
   QWidget* separator_ = nullptr;
   VSImageView* pIcon_ = nullptr;
   VSLabel* leixingLabel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "VSPropertyCells.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include "SmallCategories.h"
 #include "VSCategories.h"
@@ -116,6 +117,22 @@ void VSPropertyCell::wy_updateCellInfoWithModel_withSuperWidth(const QVariant& m
     text.insert(5, QLatin1Char('\n'));
   }
   AttributedString styled(text);
+  // A count too long for the label (a warranty of many years) shrinks the text until each
+  // line fits whole; it was cut at both sides.
+  int size = 13;
+  const auto widest = [&text](int px) {
+    const QFontMetricsF metrics(systemFont(px));
+    qreal widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+  };
+  while (size > 1 && widest(size) > kDaysWidth - 2) --size;
+  if (size < 13) {
+    styled.addAttributes({systemFont(size), std::nullopt, std::nullopt, false}, 0,
+                         int(text.size()));
+  }
   const TextAttributes words{std::nullopt, QColor(Qt::black), std::nullopt, false};
   styled.addAttributes(words, 0, 5);
   styled.addAttributes(words, int(text.size()) - 1, 1);

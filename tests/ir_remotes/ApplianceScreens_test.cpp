@@ -98,6 +98,23 @@ class Screens : public ::testing::Test {
   }
 
   static QRect rectOf(QWidget* w) { return w ? w->geometry() : QRect(); }
+  static std::string describe(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+  }
+  // Where `w` is drawn in its window, through the turns above it.
+  static QRect drawnRect(const QWidget* w) {
+    const QRectF r(w->rect());
+    QPolygonF corners;
+    for (const QPointF& c : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+      corners << mapToDrawn(w, c);
+    }
+    return corners.boundingRect().toRect();
+  }
 
   QString dbPath;
   std::unique_ptr<Stack> stack;
@@ -398,6 +415,8 @@ TEST_F(Screens, PadsTurnWithTheScreenCloseOnEachDecisionAndAreReused) {
     bool turned;
   } cases[] = {{"375x667", true, true},
                {"375x667", false, false},
+               {"320x568", true, true},
+               {"320x568", false, false},
                {"320x480", true, false},  // the jack is at the top
                {"320x480", false, false}};
   for (const char* brand : {"1_1", "2_1", "4_1"}) {
@@ -412,10 +431,19 @@ TEST_F(Screens, PadsTurnWithTheScreenCloseOnEachDecisionAndAreReused) {
       ASSERT_TRUE(pop && pop->isPopoverVisible());
       EXPECT_EQ(pop->popoverArrowDirection(), ArrowUp);
       EXPECT_DOUBLE_EQ(rotation(pop->popoverView()), c.turned ? M_PI : 0.0);
-      const QRect f = opener->geometry();
-      const int w = s->view()->width();
-      EXPECT_EQ(s->padAnchor(), c.turned ? QRect(w - f.x() - f.width(), f.y(), f.width(), f.height())
-                                         : f);
+      // The pad lies against the key where the key is drawn, below it as the user sees the
+      // screen (above it in the window when the screen is drawn upside down), its arrow's
+      // tip at the key's edge within the key's width.
+      const QRect key = drawnRect(opener);
+      const QRect box = pop->popoverFrame();
+      const QPointF tip = pop->popoverArrowTip();
+      const std::string where = "box " + describe(box) + ", key " + describe(key);
+      EXPECT_FALSE(box.intersects(key)) << where;
+      const int edge = c.turned ? key.top() : key.bottom() + 1;
+      EXPECT_EQ(c.turned ? box.bottom() + 1 : box.top(), edge) << where;
+      EXPECT_DOUBLE_EQ(tip.y(), edge);
+      EXPECT_GE(tip.x(), key.left());
+      EXPECT_LE(tip.x(), key.right());
 
       // An orientation decision closes it at once.
       s->updateRemoteOrentation();

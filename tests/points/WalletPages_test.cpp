@@ -260,6 +260,32 @@ TEST(HMWalletVC, BalanceAnswers) {
   }
 }
 
+// A failed ask when the wallet appears again keeps the balance it shows (and what the
+// withdraw key decides on) and only says so; 0 is for a failure before any balance.
+TEST(HMWalletVC, AFailedAskAgainKeepsTheBalanceShown) {
+  LocaleScope scope{QLocale("zh_CN")};
+  for (const FakeAnswer& failure :
+       {FakeAnswer::json(QJsonObject{{"code", 7}}), FakeAnswer::dropped()}) {
+    WalletStage s;
+    s.wallet.sample().balance = 2500;
+    HMWalletVC* page = s.openWallet();
+    ASSERT_EQ(page->myBalance(), 2500);
+    s.fake.on(kBalance, failure);
+    page->btnDetailDidPressed();
+    s.settle();
+    s.nav->popToViewController(page, false);
+    s.settle();
+    ASSERT_TRUE(s.fake.waitForCount(kBalance, 2));
+    ASSERT_TRUE(
+        hc::test::waitUntil([] { return toasts().contains("零钱获取失败,请检查您的网络"); }));
+    EXPECT_EQ(page->myBalance(), 2500);
+    EXPECT_EQ(chargeText(page), "我的零钱\n¥25.00");
+    page->btnCashDidPressed();
+    ASSERT_TRUE(s.fake.waitForCount(kBinding, 1));
+    EXPECT_TRUE(alerts().isEmpty());
+  }
+}
+
 // The wallet asks for the balance each time it appears; when an earlier answer comes
 // after a later one (slow answers), the later one stands: ¥25.00 shows, not the ¥5.00
 // from before, and the withdrawal goes on to the binding (not "余额不足10元").

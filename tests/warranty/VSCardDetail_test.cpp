@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QUrlQuery>
 
 #include "../platform/ui/UiTestSupport.h"
@@ -356,6 +357,45 @@ TEST_F(CardDetail, CellsShowYearsDatesAndTheRemainder) {
   EXPECT_EQ(number.font->pointSizeF(), systemFont(23, true).pointSizeF());
 }
 
+// The days left show whole however many there are: a text too wide for the header's
+// label shrinks until it fits (it was cut at the right, on the narrow screen even with
+// four digits), one that fits keeps its sizes.
+TEST_F(CardDetail, TheDaysLeftShowWholeOnEveryScreen) {
+  const struct {
+    const char* profile;
+    const char* wy;
+    bool shrinks;
+  } cases[] = {{"375x667", "3", false},
+               {"320x568", "3", true},
+               {"375x667", "99999", true},
+               {"320x568", "99999", true},
+               {"320x568", "9999999999", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.profile) + " " + c.wy);
+    auto card = sampleCard();
+    card->setWy(c.wy);
+    auto* screen = show(card, c.profile);
+    Label* days = header(screen)->zhibaoLabel();
+    ASSERT_EQ(days->attributedText().string(),
+              VSLookVEZBaseCell::kRemainderFormat.arg(card->JDKzhiBaoOverRemainder()));
+    // Nothing drawn in its last column: the text ends inside the label.
+    QImage picture(days->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    days->render(&picture);
+    int ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      ink += qGray(picture.pixel(picture.width() - 1, y)) < 160 ? 1 : 0;
+    }
+    EXPECT_EQ(ink, 0);
+    const QFont number = days->attributedText().attributesAt(6).font.value_or(days->font());
+    EXPECT_EQ(number.pixelSize() < 23, c.shrinks);
+    EXPECT_TRUE(number.bold());
+    if (QString(c.wy) == "99999") {
+      drv::screenshot(QStringLiteral("warranty_card_detail_long_%1").arg(c.profile));
+    }
+  }
+}
+
 namespace {
 struct ManualTaps : QObject, VSLookVEZDetailCellDelegate::LookShuomingshu {
   QWidget* button = nullptr;
@@ -486,9 +526,12 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     EXPECT_TRUE(!hud || !hud->isVisible());  // hidden after 1 s
     drv::screenshot("warranty_manual_menu_" + profile);
 
-    // The preview shows every page of the file.
+    // The preview shows every page of the file, the clock dark on its light bar (white,
+    // as over the red bar below, it did not read), white again once it goes.
+    Window::setStatusBarStyle(StatusBarStyle::LightContent);
     ASSERT_TRUE(drv::tap(menu->buttonAtIndex(0)));
     drv::advance(800);
+    EXPECT_EQ(Window::statusBarStyle(), StatusBarStyle::Default);
     auto* presented = qobject_cast<NavigationController*>(nav->presentedViewController());
     ASSERT_TRUE(presented);
     auto* preview = qobject_cast<DocumentPreviewController*>(presented->viewControllers().first());
@@ -520,6 +563,8 @@ TEST_F(CardDetail, APdfManualDownloadsOnceUnderItsAddressDigestAndOpensTheMenu) 
     drv::screenshot("warranty_manual_preview_" + profile);
     nav->dismissViewControllerAnimated(false);
     drv::advance(300);
+    EXPECT_EQ(Window::statusBarStyle(), StatusBarStyle::LightContent);
+    Window::setStatusBarStyle(StatusBarStyle::Default);
 
     // Later: opened from the folder at once; "open with" hands the stored file on.
     ASSERT_TRUE(drv::tap(details(screen)->explainButton()));

@@ -3,6 +3,7 @@
 // and links; the card rows; the list views and the demo user list.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <algorithm>
@@ -630,6 +631,37 @@ TEST(CardRows, CompactRowShowsTheCardAndReportsOnePress) {
   cell->show();
   ASSERT_TRUE(drv::longPress(cell->contentView(), 3000));
   EXPECT_EQ(presses.n, 1);
+}
+
+// A row's days left show whole however many there are: a count too long for the label
+// shrinks the text until each line fits (it was cut at both sides).
+TEST(CardRows, TheDaysLeftShowWholeInACompactRow) {
+  auto window = hc::test::shownWindow("320x568");
+  for (const char* wy : {"99999", "9999999999", "999999999999999"}) {
+    SCOPED_TRACE(wy);
+    auto* cell = vs::make<VSPropertyCell>(TableViewCellStyle::Default, "");
+    cell->setParent(window.get());
+    cell->setGeometry(0, 100, 320, 100);
+    auto card = cardListLocalCard("R", "电视");
+    card->setWy(wy);
+    cell->wy_updateCellInfoWithModel_withSuperWidth(QVariant::fromValue(card), 320);
+    cell->show();
+    drv::processEvents();
+    EXPECT_EQ(cell->zhibao()->text(), "离质保结束\n" + card->JDKzhiBaoOverRemainder() + "天");
+    // Centred lines that fit leave the label's first and last columns bare.
+    Label* days = cell->zhibao();
+    QImage picture(days->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    days->render(&picture);
+    int ink = 0;
+    for (const int x : {0, picture.width() - 1}) {
+      for (int y = 0; y < picture.height(); ++y) ink += qGray(picture.pixel(x, y)) < 160 ? 1 : 0;
+    }
+    EXPECT_EQ(ink, 0);
+    drv::screenshot(QStringLiteral("warranty_card_row_long_%1_320x568").arg(QString(wy).size()),
+                    window.get());
+    delete cell;
+  }
 }
 
 TEST(CardRows, LargeRowMarkerFollowsTheDaysItShows) {

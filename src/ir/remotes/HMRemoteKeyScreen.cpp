@@ -5,8 +5,6 @@
 #include "HMIrEvents.h"
 #include "HMNormalButton.h"
 #include "HMRemotePadVC.h"
-#include "HMUIFunction.h"
-#include "MixerHostAudio.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -195,21 +193,9 @@ void HMRemoteKeyScreen::popOverWindowWithView(QWidget* anchor) {
     popVC_->setPopoverContentSize(QSize(qRound(m.width - 20), qRound(padHeight(m.cls))));
     popVC_->backgroundColor = QColor(255, 255, 255, 230);
   }
-  QWidget* v = view();
-  const bool turned = MixerHostAudio::sharedInstance().hasHeadset() && HMUIFunction::isHeadsetBelow();
-  if (turned) {
-    const QRect f = anchor->geometry();
-    auto* temp = new Button(v, Button::Custom);
-    temp->setGeometry(qRound(m.width) - f.x() - f.width(), f.y(), f.width(), f.height());
-    padAnchor_ = temp->geometry();
-    popVC_->presentPopoverFromRect(temp->rect(), temp, ArrowUp, true);
-    temp->deleteLater();
-    temp->hide();
-  } else {
-    padAnchor_ = anchor->geometry();
-    popVC_->presentPopoverFromRect(anchor->rect(), anchor, ArrowUp, true);
-  }
-  if (QWidget* box = popVC_->popoverView()) setRotation(box, turned ? M_PI : 0);
+  // Presented from the key itself: while the screen is drawn upside down the pad is
+  // drawn turned with it, next to the key where the key shows, its arrow at the key.
+  popVC_->presentPopoverFromRect(anchor->rect(), anchor, ArrowUp, true);
 }
 
 void HMRemoteKeyScreen::notificationDismissPopover() {

@@ -7,8 +7,9 @@
 // send nothing without a key object but still blink and log.
 //
 // A screen with a pad (number pad, DVD pad) makes it on the first press of its pad key
-// and keeps it and its popover for its life; the pad opens turned by π at the mirrored
-// anchor while the screen is upside down, closes without animation on every
+// and keeps it and its popover for its life; the pad opens at its key as the key is
+// drawn, turned with the screen while the screen is upside down, closes without
+// animation on every
 // orientation decision and, queued, on "NOTIFICATION_DISMISS_REMOTE_POPOVER", and is
 // handed every new device of the trial mode.
 
@@ -70,8 +71,6 @@ class HMRemoteKeyScreen : public HMRemoteDevice,
   HMRemotePadVC* pad() const { return pad_; }
   platform::ui::PopoverController* popVC() const { return popVC_; }
   void popOverWindowWithView(QWidget* anchor);
-  // Where the pad was last presented from, in the screen view (mirrored when turned).
-  QRect padAnchor() const { return padAnchor_; }
   void notificationDismissPopover();
   // Passes a pad key's timing list to the base's send road.
   void sendIrDataFromPad(const std::optional<IrTimingList>& list) { sendIrData(list); }
@@ -100,5 +99,4 @@ class HMRemoteKeyScreen : public HMRemoteDevice,
   QMap<const QObject*, const remotekeys::KeyRow*> rows_;
   QPointer<HMRemotePadVC> pad_;
   QPointer<platform::ui::PopoverController> popVC_;
-  QRect padAnchor_;
 };

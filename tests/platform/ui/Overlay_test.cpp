@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include "platform/ui/Label.h"
 
 using namespace platform::ui;
 namespace drv = platform::ui::testing;
@@ -37,6 +39,59 @@ TEST(AlertView, ButtonsReportTheirIndexAndTheTextStyleOffersAField) {
   drv::screenshot("alert_text_input");
   input->cancel();
   EXPECT_TRUE(cancelled);
+}
+
+namespace {
+
+// Whether `label`, drawn on white, puts ink in its first or last column: a line that runs
+// past its edges.
+bool inkAtTheSides(Label* label) {
+  QImage picture(label->size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  label->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (const int x : {0, picture.width() - 1}) {
+    for (int y = 0; y < picture.height(); ++y) {
+      if (qGray(picture.pixel(x, y)) < 128) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// A word wider than the alert (an account number, an address) goes on over the next
+// lines inside the card, in the title as in the message.
+TEST(AlertView, AWordWiderThanTheCardWrapsInsideIt) {
+  const struct {
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {"", "请检查填写的信息是否有误？\n姓名:张三 \n账号:6222021234567890123456789012345678901234"},
+      {"", "账号:someone.with.a.very.long.name@example-company.com.cn"},
+      {"62220212345678901234567890123456", "Message"},
+  };
+  for (const char* profile : {"320x568", "375x667"}) {
+    auto w = hc::test::shownWindow(profile);
+    int shot = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(profile) + " " + c.title + c.message);
+      auto* alert = new AlertView(c.title, c.message, "修改", {"提现"});
+      alert->show();
+      drv::processEvents();
+      const QList<Label*> texts = alert->findChildren<Label*>();
+      int shown = 0;
+      for (Label* label : texts) {
+        if (!label->isVisible()) continue;
+        ++shown;
+        const QRect card = label->parentWidget()->rect();
+        EXPECT_TRUE(card.contains(label->geometry())) << label->text().toStdString();
+        EXPECT_FALSE(inkAtTheSides(label)) << label->text().toStdString();
+      }
+      EXPECT_EQ(shown, QString(c.title).isEmpty() ? 1 : 2);
+      drv::screenshot(QStringLiteral("alert_long_word_%1_%2").arg(++shot).arg(profile), w.get());
+      alert->dismissWithClickedButtonIndex(0, false);
+    }
+  }
 }
 
 // The login style: a plain name field above a secure password field, both on the card
