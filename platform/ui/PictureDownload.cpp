@@ -7,6 +7,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/net/DownloadBounds.h"
 #include "platform/ui/ImageCache.h"
 
 namespace platform::ui {
@@ -78,11 +79,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     }
     const quint64 attempt = ++attempt_;
     room_ = room;
-    sentMs_ = firstByteMs_ = announced_ = -1;
-    received_ = 0;
-    answered_ = false;
-    endedSlow_ = false;
-    pace_ = picturePace();
+    sent_ = answered_ = false;
     std::weak_ptr<Download> weak = weak_from_this();
     room->whenTakenBack([weak, attempt] {
       if (const auto d = weak.lock()) d->takeBack(attempt);
@@ -100,7 +97,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
       if (shrink && total >= 0) {
         if (const auto r = announced.lock()) r->shrinkTo(total);
       }
-      if (const auto d = weak.lock()) d->headers(attempt, total);
+      if (const auto d = weak.lock()) d->headers(attempt);
     };
     request.downloadProgress = [weak, attempt, announced, shrink,
                                 progress = request_.downloadProgress](qint64 received,
@@ -108,44 +105,29 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
       if (shrink && total >= 0) {
         if (const auto r = announced.lock()) r->shrinkTo(total);
       }
-      if (const auto d = weak.lock(); d && d->attempt_ == attempt) {
-        d->headers(attempt, total);
-        d->received_ = received;
-        if (received > 0) d->firstByte(attempt);
-      }
+      if (const auto d = weak.lock()) d->headers(attempt);
       if (progress) progress(received, total);
     };
+    // Its time: the one download bound, from the settings "images.download…".
+    bounds_ = net::DownloadBounds::make(picturePace(), QStringLiteral("images"));
+    bounds_->watch(request);
     // Its room may be had back once it has held it a rate window without being sent (it
     // waits for one of its host's connections: nothing is lost).
-    makeTakeableAfter(attempt, pace_.windowMs);
+    makeTakeableAfter(attempt, picturePace().windowMs);
     task_ = net::HttpClient::shared().send(
         std::move(request), core::mainQueue(),
         [self = shared_from_this(), attempt, room](const net::HttpResponse& response) {
           self->finish(attempt, response, room);
         });
+    bounds_->start(task_);
   }
 
-  // The request went out: its deadline counts from now, and its room is its own for a
-  // rate window.
+  // The request went out: its room is its own for a rate window.
   void sent(quint64 attempt) {
-    if (attempt != attempt_ || sentMs_ >= 0) return;
-    sentMs_ = core::clock().nowMs();
+    if (attempt != attempt_ || sent_) return;
+    sent_ = true;
     if (const auto room = room_.lock()) room->setTakeable(false);
-    armDeadline(attempt);
-    makeTakeableAfter(attempt, pace_.windowMs);
-  }
-
-  // The deadline as what is known now makes it: from sending, grown by the time the
-  // announced length, or the bytes come so far when more, take at the floor.
-  void armDeadline(quint64 attempt) {
-    auto& clock = core::clock();
-    if (deadline_) clock.cancel(deadline_);
-    const qint64 left =
-        std::max<qint64>(0, sentMs_ + pace_.deadlineFor(announced_, received_) - clock.nowMs());
-    std::weak_ptr<Download> weak = weak_from_this();
-    deadline_ = clock.schedule(left, 0, [weak, attempt] {
-      if (const auto d = weak.lock()) d->check(attempt, true);
-    });
+    makeTakeableAfter(attempt, picturePace().windowMs);
   }
   void makeTakeableAfter(quint64 attempt, qint64 ms) {
     auto& clock = core::clock();
@@ -159,56 +141,12 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     });
   }
 
-  // The answer's headers came: the room's holder has its answer, and the deadline grows
-  // by the time the announced length takes at the floor.
-  void headers(quint64 attempt, qint64 announced) {
+  // The answer's headers came: the room's holder has its answer.
+  void headers(quint64 attempt) {
     if (attempt != attempt_ || answered_) return;
-    if (sentMs_ < 0) sent(attempt);
+    if (!sent_) sent(attempt);
     answered_ = true;
-    announced_ = announced;
     if (const auto room = room_.lock()) room->markAnswered();
-    if (announced > 0) armDeadline(attempt);
-  }
-
-  // The body's first bytes came: the floor counts from now (a server that sends its
-  // headers at once and its body later loses nothing; the wait for the body is the
-  // request's idle time-out's and the deadline's).
-  void firstByte(quint64 attempt) {
-    if (attempt != attempt_ || firstByteMs_ >= 0) return;
-    auto& clock = core::clock();
-    firstByteMs_ = clock.nowMs();
-    std::weak_ptr<Download> weak = weak_from_this();
-    window_ = clock.schedule(pace_.windowMs, pace_.windowMs, [weak, attempt] {
-      if (const auto d = weak.lock()) d->check(attempt, false);
-    });
-  }
-
-  // Ends the download past its deadline or under the floor. One that has exactly the
-  // bytes its server announced is neither: its end is on its way (a busy machine hears a
-  // reply's end some time after its last data), and the request's idle time-out still
-  // bounds a server that holds it back.
-  void check(quint64 attempt, bool deadline) {
-    if (attempt != attempt_ || endedSlow_) return;
-    if (announced_ >= 0 && received_ == announced_) return;
-    const qint64 now = core::clock().nowMs();
-    if (deadline) {
-      // What came since the deadline was set may have bought more time.
-      if (now < sentMs_ + pace_.deadlineFor(announced_, received_)) return armDeadline(attempt);
-    } else if (pace_.keepsTo(received_, now - firstByteMs_)) {
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (cancelled_) return;
-    }
-    endedSlow_ = true;
-    core::Log::warn(QStringLiteral("images"),
-                    QStringLiteral("ended a picture download from %1: %2")
-                        .arg(source_.isEmpty() ? QStringLiteral("a host") : source_,
-                             deadline ? QStringLiteral("past its deadline")
-                                      : QStringLiteral("too slow")));
-    stopTimers();
-    if (task_) task_->cancel();
   }
 
   // The decoder wants the room back for another source: this attempt ends, and the
@@ -232,6 +170,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
 
   void finish(quint64 attempt, const net::HttpResponse& response, PictureDecoder::RoomPtr room) {
     if (attempt != attempt_) return;  // taken back: its room went already
+    const std::shared_ptr<net::DownloadBounds> bounds = bounds_;
     stopTimers();
     task_.reset();
     room_.reset();
@@ -242,7 +181,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     }
     finished_ = true;
     // An answer that came before the end reached it is the answer.
-    const bool endedHere = endedSlow_ && response.failed() &&
+    const bool endedHere = bounds && bounds->endedIt() && response.failed() &&
                            response.error->kind == net::HttpError::Kind::Cancelled;
     if (!endedHere) return done_(response, std::move(room));
     room->release();
@@ -253,11 +192,8 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   }
 
   void stopTimers() {
-    auto& clock = core::clock();
-    for (core::TimerId* timer : {&window_, &deadline_, &takeable_}) {
-      if (*timer) clock.cancel(*timer);
-      *timer = 0;
-    }
+    if (takeable_) core::clock().cancel(std::exchange(takeable_, 0));
+    if (const auto bounds = std::move(bounds_)) bounds->stop();
   }
 
   const net::HttpRequest request_;
@@ -273,17 +209,11 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   // Main thread.
   quint64 attempt_ = 0;
   bool finished_ = false;
-  bool endedSlow_ = false;
   std::weak_ptr<PictureDecoder::Room> room_;
   net::HttpTaskPtr task_;
-  net::DownloadPace pace_;
-  core::TimerId window_ = 0;
-  core::TimerId deadline_ = 0;
+  std::shared_ptr<net::DownloadBounds> bounds_;
   core::TimerId takeable_ = 0;
-  qint64 sentMs_ = -1;
-  qint64 firstByteMs_ = -1;
-  qint64 received_ = 0;
-  qint64 announced_ = -1;
+  bool sent_ = false;
   bool answered_ = false;
 };
 

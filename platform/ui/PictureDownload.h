@@ -9,17 +9,15 @@
 // when `done` lets it go, or becomes the body's when handed with it to
 // PictureDecoder::runWithBytes.
 //
-// A download that holds room is bounded in time, counted from what the server could use:
-// not while it waits in the HTTP client's queue (at most six connections a host), nor for
-// the answer's first byte, which the request's idle time-out (HttpRequest::timeoutMs)
-// bounds from when the request went out. It ends as timed out at its deadline
-// ("images.downloadDeadlineMs" from when the request was sent, plus the time the length
-// its server announced, or the bytes come so far when more, take at the rate floor, so a
-// picture that keeps to the floor always arrives, its length announced or not), or at a
-// check every "images.downloadRateWindowMs" from its body's first byte that finds fewer
-// bytes come since then than the floor ("images.downloadMinBytesPerSecond") asks for.
-// Either way its room goes back at once; the answer says so (endedForPace). The room is
-// lowered to the length the answer's own headers announce (never a redirect's).
+// A download that holds room is bounded in time by the one download bound
+// (net::DownloadBounds with the settings "images.download…"): a floor on its pace over a
+// rate window counted from its body's first byte, and a deadline from when the request was
+// sent (not while it waits in the HTTP client's queue) grown by the time what its server
+// announced, or what came when more, takes at the floor, so a picture that keeps to the
+// floor always arrives, its length announced or not. The wait for the first byte is the
+// request's idle time-out's (HttpRequest::timeoutMs). Either end gives its room back at
+// once; the answer says so (endedForPace). The room is lowered to the length the answer's
+// own headers announce (never a redirect's).
 //
 // Its room may be taken back (PictureDecoder::Room::whenTakenBack) once it has held it a
 // rate window without being sent, or a rate window after it was sent: the download ends
