@@ -32,6 +32,7 @@
 #include "platform/core/Settings.h"
 #include "platform/docs/DocumentInteraction.h"
 #include "platform/kits/WeChatApi.h"
+#include "platform/net/DownloadBounds.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
@@ -48,6 +49,13 @@ using platform::docs::DocumentInteractionController;
 using platform::docs::DocumentOpener;
 using platform::docs::DocumentPreviewController;
 using warrantytest::tips;
+
+namespace platform::net {
+struct DownloadBoundsTestApi {
+  // How many bounded downloads have started their deadline.
+  static qint64 deadlinesStarted() { return DownloadBounds::deadlinesStarted().load(); }
+};
+}  // namespace platform::net
 
 namespace {
 
@@ -591,10 +599,15 @@ TEST_F(CardDetail, ATricklingManualEndsAtItsBoundsWithTheFailureShown) {
     card->setManual(address);
     auto* screen = show(card);
     const qint64 start = hc::test::clock().nowMs();
+    const qint64 deadlines = platform::net::DownloadBoundsTestApi::deadlinesStarted();
     ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
     QPointer<ProgressHud> hud = qobject_cast<ProgressHud*>(viewWithTag(screen->view(), 1000));
     ASSERT_TRUE(hud);
     ASSERT_TRUE(server.waitForCount("/slow/NV-55U8.pdf", 1));
+    // Its deadline counts from its sending, heard before the clock moves (heard during a
+    // step, it would end mid-step and the overlay go before the step's end).
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return platform::net::DownloadBoundsTestApi::deadlinesStarted() > deadlines; }));
     // A byte at a time: the clock moves on once the download has taken the byte before,
     // so no step runs out the request's idle time-out.
     const auto downloading = [&] { return hud && hud->labelText() == "下载中..."; };
