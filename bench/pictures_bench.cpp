@@ -19,16 +19,20 @@
 // while the crowd still runs. And slow hosts before a real host's four small pictures (one
 // host trickling four pictures, fifty silent hosts, four hosts or forty of one /24 just
 // above the rate floor, one host filling the bound before a second host's 40 KB picture):
-// when the real host's show. And a picture whose server is slow to its first byte, one
-// sent at 6,000 B/s with or without its length, and a grid of 24 cells of one host on a
-// slow link beside a plain Qt loader. Hosts meant as
-// different sources are on different /24s (a source is a host's domain or network).
+// when the real host's show. And the real host's turns for connections among crowds:
+// sources asking just after it, a crowd asking before it with new sources after, sources
+// asking again after each picture, a stream of silent sources; and what 3,000 asks cost
+// the main thread. And a picture whose server is slow to its first byte, one sent at
+// 6,000 B/s with or without its length, and a grid of 24 cells of one host on a slow link
+// beside a plain Qt loader. Hosts meant as different sources are on different /24s (a
+// source is a host's domain or network).
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -62,6 +66,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Preferences.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/PictureDecoder.h"
 
@@ -1127,6 +1132,250 @@ void BM_GridOfOneHost(benchmark::State& state) {
   state.counters["shown"] = shown;
 }
 BENCHMARK(BM_GridOfOneHost)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Sources each on a network of its own (127.<first + i / 250>.<i % 250>.1), made once per
+// set: servers whose pictures announce 8 MiB, send 16 KB at once and then 4,300 B/s (above
+// the rate floor), or (`silent`) send their headers and then nothing.
+std::vector<std::unique_ptr<PictureServer>>& networkSources(int first, int count, bool silent) {
+  static std::map<int, std::vector<std::unique_ptr<PictureServer>>> made;
+  auto& servers = made[first];
+  for (int i = int(servers.size()); i < count; ++i) {
+    const QByteArray address =
+        "127." + QByteArray::number(first + i / 250) + '.' + QByteArray::number(i % 250) + ".1";
+    PictureServer::Pace pace;
+    if (!silent) pace = {qint64(8) << 20, 0, 0, 16 * 1024, 4300};
+    servers.push_back(std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{}, address.constData(), pace));
+  }
+  return servers;
+}
+
+// Sources that ask one more picture each time their last one ended: 40 KB at 16 KB/s.
+std::vector<std::unique_ptr<PictureServer>>& askingAgainSources(int count) {
+  static std::vector<std::unique_ptr<PictureServer>> servers;
+  for (int i = int(servers.size()); i < count; ++i) {
+    PictureServer::Pace pace;
+    pace.bytesPerSecond = 16 * 1024;
+    servers.push_back(std::make_unique<PictureServer>(
+        std::vector<std::pair<QByteArray, QByteArray>>{{"/p/", fortyKbPng()}},
+        ("127.20." + QByteArray::number(i) + ".1").constData(), pace));
+  }
+  return servers;
+}
+
+// The real host's four 62-byte pictures among sources taking turns with it:
+// - `crowd` sources asking one picture each before it (all at once, just before its ask);
+// - `after` sources asking one picture each within 100 ms after its ask;
+// - `newcomersPerSecond` new sources asking one picture each after its ask;
+// - `askingAgain` sources (40 KB at 16 KB/s) each asking one more picture when its last
+//   one ended, from just before its ask;
+// - `silentPerSecond` new sources a second that send their headers and then nothing, from
+//   20 s before its ask until the row ends.
+// Each row reports when the real host's last picture showed after its ask
+// (`real_last_ms`; the give-up time when not all did) and how many did (`real_shown`, of
+// 4), the asks waiting for a connection at the end (`asks_waiting`), the most bytes the
+// bound held (`decoder_peak_held_mb`, the bound 32 MiB) and the process's peak above its
+// start (`peak_mb`). The row gives up `giveUpMs` after the real host's ask, and a row with
+// silent sources runs until then however soon the real host's pictures showed.
+struct Turns {
+  int crowd = 0;
+  int after = 0;
+  int newcomersPerSecond = 0;
+  int askingAgain = 0;
+  int silentPerSecond = 0;
+  qint64 giveUpMs = 40'000;
+};
+void realHostTakingTurns(benchmark::State& state, const Turns& t) {
+  auto& cache = platform::ui::ImageCache::shared();
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  otherServer();
+  auto& crowd = networkSources(30, t.crowd + t.after, false);
+  const int newcomers = int(t.newcomersPerSecond * t.giveUpMs / 1000) + 1;
+  auto& fresh = networkSources(60, t.newcomersPerSecond ? newcomers : 0, false);
+  const int silentCount = int(t.silentPerSecond * (20'000 + t.giveUpMs) / 1000) + 1;
+  auto& silent = networkSources(90, t.silentPerSecond ? silentCount : 0, true);
+  auto& again = askingAgainSources(t.askingAgain);
+  static int round = 0;
+  double realLastMs = 0, realShownOf = 4, waitingAtEnd = 0, peakMb = 0;
+  Held worst;
+  for (auto _ : state) {
+    cache.clearMemory();
+    cache.clearDisk();
+    ++round;
+    std::vector<platform::ui::ImageCache::Token> tokens;
+    int realShown = 0, asked = 0, freshAsked = 0, silentAsked = 0;
+    bool over = false;
+    QElapsedTimer since;
+    platform::core::Timer moreFresh, moreSilent, giveUp;
+    const auto ask = [&](const PictureServer& server, const QString& path,
+                         std::function<void()> ended = {}) {
+      tokens.push_back(cache.loadImage(
+          QUrl(server.baseUrl() + path + QString::number(round * 100'000 + asked++)),
+          platform::ui::ImageRetryFailed, [ended](const QImage&, const QString&, const QUrl&) {
+            if (ended) ended();
+          }));
+    };
+    std::function<void(size_t)> askAgain = [&](size_t i) {
+      if (!over) ask(*again[i], "/p/", [&askAgain, i] { askAgain(i); });
+    };
+    decoder.resetPeakHeldBytes();
+    if (t.silentPerSecond) {
+      // The stream runs for 20 s before the real host asks.
+      moreSilent.startRepeating(1000 / t.silentPerSecond, [&] {
+        if (silentAsked < int(silent.size())) ask(*silent[size_t(silentAsked++)], "/p/");
+      });
+      QElapsedTimer before;
+      before.start();
+      while (before.elapsed() < 20'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      }
+    }
+    worst = worse(
+        worst, measure([&](std::function<void()> answered) {
+          for (int i = 0; i < t.crowd; ++i) ask(*crowd[size_t(i)], "/p/");
+          for (int i = 0; i < t.askingAgain; ++i) askAgain(size_t(i));
+          since.start();
+          for (int i = 0; i < 4; ++i) {
+            tokens.push_back(cache.loadImage(
+                QUrl(otherServer().baseUrl() + "/small/turns" + QString::number(round * 10 + i)),
+                platform::ui::ImageRetryFailed,
+                [&, answered](const QImage& image, const QString&, const QUrl&) {
+                  if (image.isNull()) state.SkipWithError("a real picture failed");
+                  if (++realShown < 4) return;
+                  realLastMs = double(since.nsecsElapsed()) / 1e6;
+                  if (!t.silentPerSecond) answered();
+                }));
+          }
+          // Within 100 ms after the real host's ask.
+          for (int i = 0; i < t.after; ++i) ask(*crowd[size_t(t.crowd + i)], "/p/");
+          if (t.newcomersPerSecond) {
+            moreFresh.startRepeating(1000 / t.newcomersPerSecond, [&] {
+              if (freshAsked < int(fresh.size())) ask(*fresh[size_t(freshAsked++)], "/p/");
+            });
+          }
+          giveUp.startOnce(t.giveUpMs, [&, answered] {
+            if (realShown < 4) realLastMs = double(t.giveUpMs);
+            answered();
+          });
+        }));
+    over = true;
+    moreFresh.stop();
+    moreSilent.stop();
+    giveUp.stop();
+    realShownOf = std::min(realShownOf, double(realShown));
+    waitingAtEnd = std::max(waitingAtEnd, double(decoder.asksWaiting()));
+    peakMb = std::max(peakMb, double(decoder.peakHeldBytes()) / (1 << 20));
+    for (const auto token : tokens) cache.cancel(token);
+    while (decoder.heldBytes() > 0 || decoder.asksWaiting() > 0 ||
+           platform::net::HttpClient::shared().inFlight() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+  }
+  report(state, worst);
+  state.counters["real_last_ms"] = realLastMs;
+  state.counters["real_shown"] = realShownOf;
+  state.counters["asks_waiting"] = waitingAtEnd;
+  state.counters["decoder_peak_held_mb"] = peakMb;
+}
+// The row's argument: the sources asking within 100 ms after the real host, four sources
+// having asked just before it.
+void BM_SourcesJustAfterTheRealHost(benchmark::State& state) {
+  Turns t;
+  t.crowd = 4;
+  t.after = int(state.range(0));
+  realHostTakingTurns(state, t);
+}
+BENCHMARK(BM_SourcesJustAfterTheRealHost)
+    ->Arg(40)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+// The row's arguments: the crowd asking before the real host, new sources a second after.
+void BM_CrowdFirstThenTheRealHostAndNewSources(benchmark::State& state) {
+  Turns t;
+  t.crowd = int(state.range(0));
+  t.newcomersPerSecond = int(state.range(1));
+  realHostTakingTurns(state, t);
+}
+BENCHMARK(BM_CrowdFirstThenTheRealHostAndNewSources)
+    ->Args({40, 1})
+    ->Args({40, 2})
+    ->Args({40, 5})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Args({100, 5})
+    ->Args({300, 1})
+    ->Args({300, 2})
+    ->Args({300, 5})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+// Forty sources first, then six sources asking one more picture each time their last one
+// ended, beside the real host.
+void BM_CrowdFirstThenSixSourcesAskingAgain(benchmark::State& state) {
+  Turns t;
+  t.crowd = 40;
+  t.askingAgain = 6;
+  realHostTakingTurns(state, t);
+}
+BENCHMARK(BM_CrowdFirstThenSixSourcesAskingAgain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+// Five new sources a second sending their headers and then nothing, for 20 s before the real
+// host asks and 40 s after.
+void BM_SilentSourcesStreamBesideTheRealHost(benchmark::State& state) {
+  Turns t;
+  t.silentPerSecond = 5;
+  realHostTakingTurns(state, t);
+}
+BENCHMARK(BM_SilentSourcesStreamBesideTheRealHost)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The main thread's processor time for 3,000 asks for a connection from as many sources
+// while every connection is held (`asks_ms`), and for those asks and their grants as the
+// connections are given back and handed on until every ask had one (`asks_and_grants_ms`).
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+void BM_ThreeThousandAsksWhileEveryConnectionIsHeld(benchmark::State& state) {
+  auto& decoder = platform::ui::PictureDecoder::shared();
+  constexpr int kAsks = 3000;
+  double asksMs = 0, allMs = 0;
+  for (auto _ : state) {
+    std::vector<platform::ui::PictureDecoder::ConnectionPtr> held;
+    const auto keep = [&held](platform::ui::PictureDecoder::ConnectionPtr c) {
+      held.push_back(std::move(c));
+    };
+    for (int i = 0; i < platform::ui::PictureDecoder::maxConnections(); ++i) {
+      decoder.askConnection({}, QStringLiteral("holder%1.example").arg(i), keep);
+    }
+    int granted = 0;
+    const double start = threadCpuMs();
+    for (int i = 0; i < kAsks; ++i) {
+      decoder.askConnection({}, QStringLiteral("source%1.example").arg(i),
+                            [&granted](platform::ui::PictureDecoder::ConnectionPtr) { ++granted; });
+    }
+    asksMs = threadCpuMs() - start;
+    // Each grant's connection goes back as soon as it is handed over; the holders' too.
+    held.clear();
+    while (granted < kAsks) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    allMs = threadCpuMs() - start;
+  }
+  state.counters["asks_ms"] = asksMs;
+  state.counters["asks_and_grants_ms"] = allMs;
+}
+BENCHMARK(BM_ThreeThousandAsksWhileEveryConnectionIsHeld)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_TricklingHostThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FiftySilentHostsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Crowd300PortsThenTheRealHost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

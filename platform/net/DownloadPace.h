@@ -1,6 +1,7 @@
 #pragma once
-// The bounds of a download's time: a deadline from when the request left, and a floor on
-// the pace its answer keeps once its first body byte came.
+// The bounds of a download's time: a floor on the pace its answer keeps over a rate window
+// once its first body byte came, and a deadline from when the request left that grows
+// with what arrives (never a fixed total while there is a floor).
 
 #include <QString>
 #include <QtGlobal>
@@ -25,6 +26,7 @@ struct DownloadPace {
   // (none when negative) and has sent `received`: the deadline setting, and the time the
   // larger of the two takes at the floor. So a body that keeps above the floor always
   // arrives, whether its length was announced or not (chunked): what came buys more time.
+  // Without a floor, the deadline setting alone.
   qint64 deadlineFor(qint64 announced, qint64 received = 0) const {
     const qint64 bytes = std::max(announced, received);
     if (bytes <= 0 || minBytesPerSecond <= 0) return deadlineMs;

@@ -215,6 +215,11 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
 
   bool isFinished() const override { return finished_.load(); }
 
+  void resumeReading() override {
+    auto t = shared_from_this();
+    core::runOnMain([t] { t->resume(); });
+  }
+
   // The client is going away or its context closes (main thread): stop without running
   // the completion.
   void abandon() {
@@ -290,7 +295,7 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       }
     }
     // Read as it comes, so no more than a slice waits inside the reply.
-    reply_->setReadBufferSize(kReadSlice);
+    reply_->setReadBufferSize(slice());
     connections_ = {
         QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_,
                          [this] {
@@ -382,24 +387,57 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
     request_.headersReceived(length.isValid() ? length.toLongLong() : -1);
   }
 
-  // Takes what arrived (into the file, or the body), up to the cap.
+  qint64 slice() const { return request_.readSlice > 0 ? request_.readSlice : kReadSlice; }
+
+  // Takes what arrived (into the file, or the body), up to the cap, a slice at a time as
+  // the request's flow control allows.
   void onData() {
-    armTimer();
     if (!reply_ || finished_) return;
     announceHeaders();
-    while (reply_ && reply_->bytesAvailable() > 0) {
-      const QByteArray chunk = reply_->read(std::min<qint64>(kReadSlice, maxBytes_ - taken_ + 1));
-      if (chunk.isEmpty()) break;
-      taken_ += chunk.size();
-      if (const auto c = client_.lock()) c->taken += chunk.size();
-      if (taken_ > maxBytes_) return tooLarge();
-      if (file_) {
-        if (file_->write(chunk) != chunk.size()) fileError_ = true;
-      } else {
-        body_ += chunk;
+    if (paused_) return;  // the bytes wait with the connection; no idle time-out meanwhile
+    armTimer();
+    while (reply_ && !paused_ && reply_->bytesAvailable() > 0) {
+      const qint64 n = std::min({slice(), reply_->bytesAvailable(), maxBytes_ - taken_ + 1});
+      if (request_.mayRead && !request_.mayRead(n)) {
+        paused_ = true;
+        pausedSlice_ = n;
+        stopTimer();
+        return;
       }
-      reportProgress();
+      const Slice read = readSlice(n);
+      if (read == Slice::Ended) return;
+      if (read == Slice::Empty) break;
     }
+  }
+
+  enum class Slice { Read, Empty, Ended };
+  // Reads `n` bytes (allowed already). Ended: the request ended (past its cap).
+  Slice readSlice(qint64 n) {
+    const QByteArray chunk = reply_->read(n);
+    if (chunk.isEmpty()) return Slice::Empty;
+    taken_ += chunk.size();
+    if (const auto c = client_.lock()) c->taken += chunk.size();
+    if (taken_ > maxBytes_) {
+      tooLarge();
+      return Slice::Ended;
+    }
+    if (file_) {
+      if (file_->write(chunk) != chunk.size()) fileError_ = true;
+    } else {
+      body_ += chunk;
+    }
+    reportProgress();
+    return finished_ ? Slice::Ended : Slice::Read;
+  }
+
+  // The flow control allows the slice it paused on: read it, then on as before.
+  void resume() {  // main thread
+    if (!paused_ || finished_ || !reply_) return;
+    paused_ = false;
+    armTimer();
+    if (readSlice(std::exchange(pausedSlice_, 0)) == Slice::Ended) return;
+    onData();
+    if (!paused_ && finishPending_ && reply_ && reply_->bytesAvailable() == 0) onFinished();
   }
 
   void reportProgress() {
@@ -439,11 +477,17 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
       finish(std::move(r));
       return;
     }
+    onData();
+    if (finished_) return;  // the rest passed the cap
+    if (paused_) {
+      // The rest waits for the flow control; the answer ends once it is read.
+      finishPending_ = true;
+      return;
+    }
+    finishPending_ = false;
     r.status = status.toInt();
     r.reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     r.headers = reply_->rawHeaderPairs();
-    onData();
-    if (finished_) return;  // the rest passed the cap
     if (file_) {
       storeDownload(r);
     } else {
@@ -560,6 +604,9 @@ class Task final : public HttpTask, public std::enable_shared_from_this<Task> {
   bool pinRefused_ = false;
   bool offMachine_ = false;  // a redirect left the machine under "http.loopbackOnly"
   bool headersAnnounced_ = false;
+  bool paused_ = false;  // the flow control said no to `pausedSlice_` bytes
+  qint64 pausedSlice_ = 0;
+  bool finishPending_ = false;        // the reply finished while reading was paused
   std::atomic<bool> counted_{false};  // counted in the client's requests not yet sent
 };
 

@@ -84,6 +84,14 @@ struct HttpRequest {
   // the announced length (-1 when the server announces none). A redirect that is followed
   // is not the answer: its headers are not reported.
   std::function<void(qint64 announced)> headersReceived;
+  // Flow control (main thread): asked before each slice of the answer is read, with the
+  // slice's size. False leaves the bytes with the connection (its buffers fill and the
+  // server's sending stops) until the task's resumeReading(), which reads that slice
+  // without asking again; the idle time-out does not run meanwhile (the wait is this
+  // side's). None: every slice is read as it comes.
+  std::function<bool(qint64 bytes)> mayRead;
+  // The most read at a time, and held unread inside the transfer layer (0: 256 KiB).
+  qint64 readSlice = 0;
 
   void setHeader(const QByteArray& name, const QByteArray& value);
   QByteArray header(const QByteArray& name) const;  // case-insensitive; empty if absent
@@ -113,6 +121,8 @@ class HttpTask {
   // already ran).
   virtual void cancel() = 0;
   virtual bool isFinished() const = 0;
+  // Reads on after HttpRequest::mayRead said no (any thread; a no-op otherwise).
+  virtual void resumeReading() = 0;
 };
 using HttpTaskPtr = std::shared_ptr<HttpTask>;
 
@@ -150,7 +160,7 @@ class HttpClient {
   // (for tests and diagnostics: a test on the virtual clock moves it on once the servers'
   // bytes have come).
   int requestsSent() const;
-  int answersBegun() const;  // answers whose headers have come
+  int answersBegun() const;        // answers whose headers have come
   int requestsNotYetSent() const;  // in flight, not gone out yet
   qint64 answerBytesTaken() const;
 

@@ -203,7 +203,7 @@ void ImageCache::readFromDisk(const QString& key, const QUrl& url) {
 
 void ImageCache::readAndStore(const QString& key, const QUrl& url, QByteArray body,
                               std::function<QByteArray(qint64)> load, const QString& error,
-                              PictureDecoder::RoomPtr room) {
+                              PictureDecoder::ConnectionPtr connection) {
   auto read = [load = std::move(load), path = defaultCachePathForKey(key), folder = folder(),
                limits = PictureLimits::fromSettings()](const QByteArray& held) {
     const QByteArray bytes = load ? load(limits.maxBytes) : held;
@@ -215,11 +215,11 @@ void ImageCache::readAndStore(const QString& key, const QUrl& url, QByteArray bo
     if (!image.isNull()) remember(key, image);
     finish(key, image, image.isNull() ? error : QString());
   };
-  // Turned away for room: no failure of the picture's; asked again when room frees.
+  // Turned away for room: no failure of the picture's; asked again.
   auto refused = [this, key, url] { askAgain(key, url); };
   auto& decoder = PictureDecoder::shared();
-  if (room) {
-    decoder.runWithBytes(PictureDecoder::whileAlive(life_), std::move(room), std::move(body),
+  if (connection) {
+    decoder.runWithBytes(PictureDecoder::whileAlive(life_), std::move(connection), std::move(body),
                          std::move(read), std::move(done), std::move(refused));
   } else {
     decoder.runWithBytes(PictureDecoder::whileAlive(life_), pending_.value(key).source,
@@ -234,7 +234,6 @@ void ImageCache::askAgain(const QString& key, const QUrl& url) {
     pending_.erase(it);
     return;
   }
-  it->turnedAway = true;
   fetch(key, url);
 }
 
@@ -250,7 +249,7 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
         QStringLiteral("unreadable file"));
     return;
   }
-  // The download starts once the bound has room for the most it may take.
+  // The download starts once its source's turn gives it a connection.
   const auto entry = pending_.find(key);
   if (entry == pending_.end()) return;
   const quint64 mine = entry->fetch = ++nextFetch_;
@@ -259,19 +258,18 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
   req.timeoutMs = 15000;
   PictureDownloadOptions options;
   options.alive = PictureDecoder::whileAlive(life_);
-  // A body asked again keeps its whole room: the length it announced did not fit before.
-  options.shrinkToAnnounced = !entry->turnedAway;
   std::weak_ptr<void> alive = life_;
   PictureDownloadPtr download = downloadPicture(
       std::move(req), entry->source,
-      [this, alive, key, mine](const net::HttpResponse& r, PictureDecoder::RoomPtr room) {
+      [this, alive, key, mine](const net::HttpResponse& r,
+                               PictureDecoder::ConnectionPtr connection) {
         if (alive.expired()) return;
         const auto it = pending_.find(key);
-        // Nobody waits for it any more: the room goes back.
+        // Nobody waits for it any more: its bytes go back.
         if (it == pending_.end() || it->fetch != mine) return;
         it->download.reset();
         if (r.failed()) {
-          room->release();
+          if (connection) connection->release();
           // Ended for its pace: a slow link, or a server slow to start; the next load asks
           // again at once the first time, and only later ends are remembered as failures.
           const bool paced = endedForPace(r);
@@ -283,10 +281,11 @@ void ImageCache::fetch(const QString& key, const QUrl& url) {
           }
           finish(key, {}, r.error->description, remembered);
         } else if (r.status < 200 || r.status > 299) {
-          room->release();
+          if (connection) connection->release();
           finish(key, {}, QStringLiteral("HTTP %1").arg(r.status));
         } else {
-          readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"), room);
+          readAndStore(key, QUrl(key), r.body, {}, QStringLiteral("not a picture"),
+                       std::move(connection));
         }
       },
       std::move(options));
@@ -325,7 +324,7 @@ void ImageCache::cancel(Token token) {
       found = true;
     }
     if (!found) continue;
-    // A download that nobody waits for any more is not started, or ends: its room goes
+    // A download that nobody waits for any more is not started, or ends: its bytes go
     // back. Looked at after this turn: a load of the same address asked in it (a view
     // asking again for what it showed) keeps the download under way.
     if (it->download && !it->wanted()) {

@@ -6,15 +6,14 @@
 // for "images.retryFailedAfterSeconds" (120 s) unless the load says RetryFailed; a
 // download ended for its pace (endedForPace) is asked again by the next load the first
 // time, and remembered so only when it ends that way again before the picture shows.
-// A download waits for its room in the picture decoder's bound before its first byte
-// (PictureDecoder::askRoom: the most a picture may take, lowered to the announced
-// length), in turn with the other sources (the load's source: the host without its port
-// unless the caller names another, e.g. the page that asked); its body then waits for its
-// decode in that room. A downloaded picture turned away for room (bytes of another
-// source's, handed in without a room, took its place) is asked for again when room
-// frees, for those still waiting for it: a load cancelled (its address or user no longer
-// current) is no longer waiting, and a download nobody waits for any more is not
-// started, or is ended. So a load is never answered "turned away"; it waits. Downloads
+// A download waits for a connection in turn with the other sources
+// (PictureDecoder::askConnection; the load's source: the host's domain or network unless
+// the caller names another, e.g. the page that asked), and holds the bytes it reads in
+// the picture decoder's bound as they arrive; its body then holds them until its decode.
+// A downloaded body turned away for room (bytes of another source's, handed in without a
+// download, took its place) is asked for again, for those still waiting for it: a load cancelled
+// (its address or user no longer current) is no longer waiting, and a download nobody waits for any
+// more is not started, or is ended. So a load is never answered "turned away"; it waits. Downloads
 // go through downloadPicture, which bounds their time.
 // Pictures downloaded, read from file URLs or from the disk cache are decoded (and
 // written to the disk cache) off the main thread, through PictureDecoder; nothing here
@@ -86,7 +85,7 @@ class ImageCache {
   Token loadImage(const QUrl& url, int options, Completion done, const QString& source = {});
   // The completion of a cancelled load never runs; the download goes on for others, and
   // one that no load waits for any more (after this turn of the loop) is not started, or
-  // is ended and its room given back.
+  // is ended and its bytes given back.
   void cancel(Token token);
   // The most bytes a picture's download may take: the picture byte cap, within the HTTP
   // client's cap of an answer ("http.maxAnswerBytes").
@@ -109,7 +108,7 @@ class ImageCache {
   // the main thread. A body is held against the decoder's bound.
   void readAndStore(const QString& key, const QUrl& url, QByteArray body,
                     std::function<QByteArray(qint64 maxBytes)> load, const QString& error,
-                    PictureDecoder::RoomPtr room = {});
+                    PictureDecoder::ConnectionPtr connection = {});
   static void writeCacheFile(const QString& folder, const QString& path, const QByteArray& bytes);
   // Hands the picture (or the error) to the key's waiters. A null picture is remembered as
   // a failure only when `failed` says it failed (not when it was turned away or cancelled).
@@ -122,10 +121,9 @@ class ImageCache {
   struct Pending {
     std::vector<Waiter> waiters;
     QString source;
-    // Its download, waiting for room or under way (none while a body is read).
+    // Its download, waiting for a connection or under way (none while a body is read).
     std::shared_ptr<PictureDownload> download;
     quint64 fetch = 0;  // which download is its own
-    bool turnedAway = false;        // asked again: its room is not lowered to the length
     bool wanted() const {
       return std::any_of(waiters.begin(), waiters.end(),
                          [](const Waiter& w) { return bool(w.done); });

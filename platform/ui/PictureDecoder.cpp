@@ -2,15 +2,16 @@
 
 #include <libpsl.h>
 
+#include <QHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <algorithm>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "platform/core/AppContext.h"
@@ -30,77 +31,363 @@ struct Job {
   // Run on the main thread with the picture read, or with `refused` set.
   std::function<void(const QImage& image, bool refused)> answer;
 };
-// A download's ask for room, waiting until the bound has it.
+// A download's ask for a connection, waiting for its source's turn.
 struct Ask {
   PictureDecoder::AskId id = 0;
-  quint64 order = 0;  // when it came
-  qint64 bytes = 0;  // (order: 0 for a download asking again, which waited before all)
-  qint64 askedMs = 0;  // the clock's time of the ask
-  // Its source's `activeSince` as it asked (first asks only).
-  quint64 since = 0;
-  qint64 sinceMs = 0;
   std::function<bool()> alive;
   PictureDecoder::Granted granted;
-  // False for a download asking again after its room was taken back: it waits for room
-  // as it frees, and takes none back itself (two slow sources would take turns for ever).
-  bool mayTakeBack = true;
+  int slicesHad = 0;
+};
+// A connection given to an ask (handed over outside the lock).
+struct Grant {
+  Ask ask;
+  quint64 connection = 0;
 };
 }  // namespace
 
-// Shared with the workers: the context (and the decoder) may go while one reads.
+// Shared with the workers and the connections' holders: the context (and the decoder) may
+// go while one reads.
 struct PictureDecoder::State {
   std::mutex mutex;
-  std::map<QString, std::deque<Job>> waiting;  // by source, oldest first
-  std::map<QString, quint64> lastServed;       // the turn a source was last served in
-  std::map<QString, qint64> heldBySource;
+  bool closed = false;
+  qint64 bound = kDefaultMaxWaitingBytes;
+  int maxConnections = kDefaultMaxConnections;
+  int perSource = kDefaultConnectionsPerSource;
+  qint64 sliceMs = kDefaultConnectionSliceMs;
+
+  // The reads: waiting by source, oldest first; the turn each source was last served in.
+  std::map<QString, std::deque<Job>> waiting;
+  std::map<QString, quint64> lastServed;
   quint64 turn = 0;
   quint64 arrivals = 0;
-  qint64 held = 0;
-  qint64 peak = 0;
-  std::map<QString, std::deque<Ask>> asks;  // by source, oldest first
-  // By source, the order and time of its first ask since it last held nothing and had
-  // nothing waiting: a source that keeps asking while it holds rooms or waits is no
-  // newcomer, however new its latest ask.
-  std::map<QString, std::pair<quint64, qint64>> activeSince;
-  struct Given {
-    QString source;
-    qint64 bytes = 0;
-    // Set by the room's holder: how to have it back, and whether it may be had back now.
-    std::function<void()> takeBack;
-    bool takeable = false;
-    bool takingBack = false;
-    bool answered = false;  // its server's answer has begun (its size is known, or none is)
-  };
-  std::map<quint64, Given> rooms;  // rooms given, by id (an ask's id; later ids given later)
-  // The ask rooms are being taken back for: it is given the room they free before any
-  // other ask is given any.
-  std::optional<PictureDecoder::AskId> claim;
-  // Holders to ask for their rooms back, on the main thread (settle runs them).
-  std::vector<std::function<void()>> toTakeBack;
-  quint64 nextAsk = 0;
-  bool newestNext = false;  // whose turn the next room is: the newest ask's, or the oldest's
-  // Asks this close together came at once (a screen's asks): none of them waited longer.
-  static constexpr qint64 togetherMs = 100;
-  qint64 bound = kDefaultMaxWaitingBytes;
-  qint64 sourceShare = kDefaultMaxWaitingBytes / 2;  // one source's rooms while others wait
   std::vector<core::QueuePtr> workers;
   std::vector<int> idle;  // workers with no drain under way
-  bool closed = false;
   std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
   std::function<void(const QString& source, quint64 turn)> beforeRead;
 
-  void hold(const QString& source, qint64 bytes) {
+  // The bytes held: all, the reads' part, and the most at once.
+  qint64 held = 0;
+  qint64 jobBytes = 0;
+  qint64 peak = 0;
+
+  // A source holding bytes or connections, or asking for one.
+  struct Source {
+    std::list<Ask> asks;  // oldest first (an ask again at the head)
+    int connections = 0;
+    qint64 held = 0;
+    bool inLine = false;  // waiting in `line` (its entry is the one with `ticket`)
+    quint64 ticket = 0;
+    bool withNone = false;  // counted in `withNone`
+    bool active = false;    // counted in `active`
+  };
+  QHash<QString, Source> sources;
+  // The sources waiting for a connection, in the order they began waiting (a source given
+  // one that still waits goes to the back). Entries whose ticket is no longer their
+  // source's are stale, skipped when they come up.
+  std::deque<std::pair<QString, quint64>> line;
+  quint64 tickets = 0;
+  int inLine = 0;
+  QHash<PictureDecoder::AskId, QString> askSource;
+  PictureDecoder::AskId nextAsk = 0;
+  int asksWaiting = 0;
+  int withNone = 0;  // sources waiting that hold no connection
+  int active = 0;    // sources holding bytes or connections
+
+  struct Conn {
+    QString source;
+    qint64 bytes = 0;      // read and held
+    qint64 sliceEnds = 0;  // the clock's time its slice ends
+    qint64 want = 0;       // a paused read's slice (0: not paused)
+    std::function<void()> resume;
+    std::function<void(bool forItsSlice)> takeBack;
+    enum class Back { No, ForSlice, ForBound } back = Back::No;
+    bool told = false;  // its holder was asked to give it back
+  };
+  std::map<quint64, Conn> conns;  // by id: later ids given later
+  quint64 nextConn = 0;
+  int backForSlices = 0;  // connections taken back for their slice, not released yet
+  core::TimerId sliceTimer = 0;
+  qint64 sliceTimerAt = -1;
+  // Holders to tell, on the main thread (settle hands them over).
+  std::vector<std::function<void()>> toMain;
+
+  // ---- bytes ----
+  void hold(const QString& name, qint64 bytes) {
+    if (bytes <= 0) return;
     held += bytes;
-    heldBySource[source] += bytes;
+    sources[name].held += bytes;
     peak = std::max(peak, held);
+    tidy(name);
   }
-  void release(const QString& source, qint64 bytes) {
+  void unhold(const QString& name, qint64 bytes) {
+    if (bytes <= 0) return;
     held -= bytes;
-    if ((heldBySource[source] -= bytes) <= 0) {
-      heldBySource.erase(source);
-      if (!asks.count(source)) activeSince.erase(source);
+    const auto it = sources.find(name);
+    if (it == sources.end()) return;
+    it->held -= bytes;
+    tidy(name);
+  }
+  std::map<QString, qint64> heldBySource() const {
+    std::map<QString, qint64> out;
+    for (auto it = sources.begin(); it != sources.end(); ++it) {
+      if (it->held > 0) out[it.key()] = it->held;
+    }
+    return out;
+  }
+  qint64 heldBy(const QString& name) const {
+    const auto it = sources.find(name);
+    return it == sources.end() ? 0 : it->held;
+  }
+
+  // ---- the line ----
+  // After any change to a source: it joins the back of the line when it has asks and room
+  // for a connection, its counts follow, and it goes when it holds and asks nothing.
+  void tidy(const QString& name) {
+    const auto it = sources.find(name);
+    if (it == sources.end()) return;
+    Source& s = *it;
+    if (s.asks.empty() && s.inLine) {
+      s.inLine = false;
+      --inLine;
+    } else if (!s.asks.empty() && !s.inLine && s.connections < perSource) {
+      s.inLine = true;
+      ++inLine;
+      s.ticket = ++tickets;
+      line.emplace_back(name, s.ticket);
+    }
+    const bool none = !s.asks.empty() && s.connections == 0;
+    if (none != s.withNone) withNone += (s.withNone = none) ? 1 : -1;
+    const bool isActive = s.connections > 0 || s.held > 0;
+    if (isActive != s.active) active += (s.active = isActive) ? 1 : -1;
+    if (s.asks.empty() && s.connections == 0 && s.held <= 0) {
+      if (s.withNone) --withNone;
+      if (s.active) --active;
+      sources.erase(it);
+    }
+    // Stale entries go once they outnumber the live ones.
+    if (line.size() > size_t(2 * inLine + 64)) {
+      std::erase_if(line, [this](const auto& entry) {
+        const auto at = sources.constFind(entry.first);
+        return at == sources.constEnd() || !at->inLine || at->ticket != entry.second;
+      });
     }
   }
+  qint64 sliceFor(int slicesHad) const { return sliceMs << std::min(slicesHad / 4, 16); }
+  // Gives the free connections to the sources first in line, one each in turn.
+  void grant(std::vector<Grant>& out) {
+    while (!closed && int(conns.size()) < maxConnections && !line.empty()) {
+      const auto [name, ticket] = line.front();
+      line.pop_front();
+      const auto it = sources.find(name);
+      if (it == sources.end() || !it->inLine || it->ticket != ticket) continue;
+      Source& s = *it;
+      s.inLine = false;
+      --inLine;
+      if (s.asks.empty() || s.connections >= perSource) {
+        tidy(name);
+        continue;
+      }
+      Grant g;
+      g.ask = std::move(s.asks.front());
+      s.asks.pop_front();
+      askSource.remove(g.ask.id);
+      --asksWaiting;
+      g.connection = ++nextConn;
+      Conn& c = conns[g.connection];
+      c.source = name;
+      c.sliceEnds = core::clock().nowMs() + sliceFor(g.ask.slicesHad);
+      ++s.connections;
+      out.push_back(std::move(g));
+      tidy(name);
+    }
+    armSliceTimer();
+  }
+  void releaseConnection(quint64 id) {
+    const auto it = conns.find(id);
+    if (it == conns.end()) return;
+    const QString name = it->second.source;
+    const qint64 bytes = it->second.bytes;
+    if (it->second.back == Conn::Back::ForSlice) --backForSlices;
+    conns.erase(it);
+    const auto s = sources.find(name);
+    if (s != sources.end()) --s->connections;
+    unhold(name, bytes);
+    tidy(name);
+  }
+
+  // ---- taking back ----
+  void takeBack(std::map<quint64, Conn>::iterator it, bool forSlice) {
+    Conn& c = it->second;
+    c.back = forSlice ? Conn::Back::ForSlice : Conn::Back::ForBound;
+    if (forSlice) ++backForSlices;
+    c.want = 0;
+    const qint64 bytes = std::exchange(c.bytes, 0);
+    unhold(c.source, bytes);
+    tell(c);
+  }
+  void tell(Conn& c) {
+    if (c.told || c.back == Conn::Back::No || !c.takeBack) return;
+    c.told = true;
+    toMain.push_back(
+        [takeBack = c.takeBack, forSlice = c.back == Conn::Back::ForSlice] { takeBack(forSlice); });
+  }
+  // While a source with none waits and every connection is held, the connections past
+  // their slice are taken back, one for each such source (less those on their way back),
+  // the slice that ended first first; else the timer waits for the next slice to end.
+  void armSliceTimer() {
+    const bool wanted = !closed && withNone > backForSlices && int(conns.size()) >= maxConnections;
+    qint64 earliest = -1;
+    if (wanted) {
+      for (const auto& [id, c] : conns) {
+        if (c.back == Conn::Back::No && (earliest < 0 || c.sliceEnds < earliest)) {
+          earliest = c.sliceEnds;
+        }
+      }
+    }
+    if (earliest < 0) {
+      if (sliceTimer) core::clock().cancel(std::exchange(sliceTimer, 0));
+      sliceTimerAt = -1;
+      return;
+    }
+    if (sliceTimer && sliceTimerAt == earliest) return;
+    if (sliceTimer) core::clock().cancel(sliceTimer);
+    sliceTimerAt = earliest;
+    std::weak_ptr<State> weak = self;
+    sliceTimer =
+        core::clock().schedule(std::max<qint64>(0, earliest - core::clock().nowMs()), 0, [weak] {
+          if (const auto state = weak.lock()) sliceDue(state);
+        });
+  }
+  static void sliceDue(const std::shared_ptr<State>& state) {
+    std::vector<Grant> grants;
+    {
+      std::lock_guard lock(state->mutex);
+      state->sliceTimer = 0;
+      state->sliceTimerAt = -1;
+      state->takeBackPastSlices();
+      state->grant(grants);
+    }
+    settle(state, std::move(grants), {});
+  }
+  void takeBackPastSlices() {
+    if (int(conns.size()) < maxConnections) return;
+    int wanted = withNone - backForSlices;
+    if (wanted <= 0) return;
+    const qint64 now = core::clock().nowMs();
+    std::vector<std::pair<qint64, quint64>> due;
+    for (const auto& [id, c] : conns) {
+      if (c.back == Conn::Back::No && c.sliceEnds <= now) due.emplace_back(c.sliceEnds, id);
+    }
+    std::sort(due.begin(), due.end());
+    for (const auto& [ends, id] : due) {
+      if (wanted-- <= 0) break;
+      takeBack(conns.find(id), true);
+    }
+  }
+
+  // ---- reading ----
+  // The order paused reads go on in: the source holding the fewest bytes first, its oldest
+  // connection first.
+  std::pair<qint64, quint64> keyOf(quint64 id, const Conn& c) const {
+    return {heldBy(c.source), id};
+  }
+  std::map<quint64, Conn>::iterator firstPaused() {
+    auto best = conns.end();
+    for (auto it = conns.begin(); it != conns.end(); ++it) {
+      if (it->second.want <= 0) continue;
+      if (best == conns.end() || keyOf(it->first, it->second) < keyOf(best->first, best->second)) {
+        best = it;
+      }
+    }
+    return best;
+  }
+  bool mayRead(quint64 id, qint64 bytes) {
+    const auto it = conns.find(id);
+    if (it == conns.end()) return true;  // given back: nothing of it is counted
+    Conn& c = it->second;
+    if (c.back != Conn::Back::No) return false;  // on its way back: nothing more is read
+    const auto first = firstPaused();
+    const bool inTurn =
+        first == conns.end() || first == it || keyOf(id, c) < keyOf(first->first, first->second);
+    if (inTurn && held + bytes <= bound) {
+      c.want = 0;
+      c.bytes += bytes;
+      hold(c.source, bytes);
+      return true;
+    }
+    c.want = bytes;
+    balance();
+    return false;
+  }
+  // The paused reads that fit go on, in turn, their bytes held for them.
+  void resumeWhileRoom() {
+    for (;;) {
+      const auto first = firstPaused();
+      if (first == conns.end() || held + first->second.want > bound) return;
+      Conn& c = first->second;
+      const qint64 bytes = std::exchange(c.want, 0);
+      c.bytes += bytes;
+      hold(c.source, bytes);
+      if (c.resume) toMain.push_back(c.resume);
+    }
+  }
+  // The bytes held are all paused downloads' (no read will free any, nor will a download
+  // that reads on).
+  bool stalled() const {
+    if (jobBytes > 0) return false;
+    for (const auto& [id, c] : conns) {
+      if (c.back == Conn::Back::No && c.bytes > 0 && c.want <= 0) return false;
+    }
+    return true;
+  }
+  // At the bound with reads paused and no read under way to free room: the first in turn,
+  // when its source holds less than its fair part, has connections of sources over theirs
+  // taken back for it (the source holding the most first, its newest connection first), as
+  // many as it needs and only when they free enough; else, once every download holding
+  // bytes is paused, the newest connection of the source holding the most is taken back.
+  void balance() {
+    resumeWhileRoom();
+    const auto first = firstPaused();
+    if (first == conns.end() || jobBytes > 0) return;
+    const QString mine = first->second.source;
+    const qint64 want = first->second.want;
+    const qint64 fair = bound / std::max(1, active);
+    const auto victimOver = [&](qint64 over, const std::set<quint64>& chosen) {
+      auto victim = conns.end();
+      for (auto it = conns.begin(); it != conns.end(); ++it) {
+        const Conn& c = it->second;
+        if (c.back != Conn::Back::No || c.bytes <= 0 || chosen.count(it->first)) continue;
+        if (over >= 0 && (c.source == mine || heldBy(c.source) <= over)) continue;
+        if (victim == conns.end() ||
+            std::make_pair(heldBy(c.source), it->first) >
+                std::make_pair(heldBy(victim->second.source), victim->first)) {
+          victim = it;
+        }
+      }
+      return victim;
+    };
+    if (heldBy(mine) + want <= fair) {
+      std::set<quint64> chosen;
+      qint64 freed = 0;
+      while (held - freed + want > bound) {
+        const auto victim = victimOver(fair, chosen);
+        if (victim == conns.end()) break;
+        chosen.insert(victim->first);
+        freed += victim->second.bytes;
+      }
+      if (held - freed + want <= bound) {
+        for (const quint64 id : chosen) takeBack(conns.find(id), false);
+        return resumeWhileRoom();
+      }
+    }
+    if (!stalled()) return;
+    const auto victim = victimOver(-1, {});
+    if (victim == conns.end()) return;
+    takeBack(victim, false);
+    resumeWhileRoom();
+  }
+
+  // ---- the reads' turns ----
   // The oldest job of the source served least recently (a source never served first,
   // then the one whose oldest job came first).
   std::optional<Job> take() {
@@ -133,7 +420,7 @@ struct PictureDecoder::State {
   bool makeRoom(const QString& source, qint64 bytes, qint64 bound, std::vector<Job>& refused) {
     if (held + bytes <= bound) return true;
     // Planned on copies first: what each source holds, and the reads that give way.
-    std::map<QString, qint64> holding = heldBySource;
+    std::map<QString, qint64> holding = heldBySource();
     std::map<QString, std::set<quint64>> giving;  // by source, the orders of its reads
     qint64 total = held;
     const auto it = holding.find(source);
@@ -177,7 +464,8 @@ struct PictureDecoder::State {
           ++job;
           continue;
         }
-        release(from, job->bytes.size());
+        unhold(from, job->bytes.size());
+        jobBytes -= job->bytes.size();
         refused.push_back(std::move(*job));
         job = queue.erase(job);
       }
@@ -185,256 +473,9 @@ struct PictureDecoder::State {
     }
     return true;
   }
-  static void settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
+  static void settle(const std::shared_ptr<State>& state, std::vector<Grant> grants,
                      std::vector<Job> refused);
-  std::optional<std::pair<std::map<QString, std::deque<Ask>>::iterator, std::deque<Ask>::iterator>>
-  findAsk(PictureDecoder::AskId id) {
-    for (auto queue = asks.begin(); queue != asks.end(); ++queue) {
-      for (auto at = queue->second.begin(); at != queue->second.end(); ++at) {
-        if (at->id == id) return std::make_pair(queue, at);
-      }
-    }
-    return std::nullopt;
-  }
-  // A source's fair part of the bound: the bound over the sources holding or waiting.
-  qint64 fairShare() const {
-    std::set<QString> sources;
-    for (const auto& [source, bytes] : heldBySource) sources.insert(source);
-    for (const auto& [source, queue] : asks) sources.insert(source);
-    return sources.empty() ? bound : bound / qint64(sources.size());
-  }
-  // Whether `source` may have rooms taken back for it: it holds less than its fair part of
-  // the bound (rooms whose answer has not begun count nothing: they are the most a picture
-  // may take until their headers lower them).
-  qint64 answeredBy(const QString& source) const {
-    qint64 unanswered = 0;
-    for (const auto& [id, given] : rooms) {
-      if (given.source == source && !given.answered) unanswered += given.bytes;
-    }
-    return heldBy(source) - unanswered;
-  }
-  // The waiting ask that does not fit, `wanted` (the ask in turn), or else the ask of the
-  // source that has waited longest which may claim: when its source holds less than its
-  // fair part of the bound, rooms of sources holding more than it are taken back for it,
-  // as many as it needs, only rooms their holders mark as takeable (a download not yet
-  // sent, or one that has had its time: PictureDownload), the source holding the most
-  // first, its newest room first; none unless they free enough. So a crowd at its fair
-  // part each cannot keep a newcomer's first picture out for a whole deadline. The ask
-  // they are taken for is given the room first (`claim`).
-  void takeBackForWaiting(const QString& wantedSource, const Ask& wanted) {
-    const qint64 share = fairShare();
-    const auto mayClaim = [&](const QString& source, const Ask& ask) {
-      return ask.mayTakeBack && answeredBy(source) < share;
-    };
-    const Ask* claimant = nullptr;
-    QString claimantSource;
-    if (mayClaim(wantedSource, wanted)) {
-      claimant = &wanted;
-      claimantSource = wantedSource;
-    } else {
-      // The source that has waited longest, unless it asked together with the newest.
-      const Ask* newest = nullptr;
-      QString newestSource;
-      for (const auto& [source, queue] : asks) {
-        const auto ask = std::find_if(queue.begin(), queue.end(),
-                                      [](const Ask& a) { return a.mayTakeBack; });
-        if (ask == queue.end() || !mayClaim(source, *ask)) continue;
-        if (!claimant || ask->order < claimant->order) {
-          claimant = &*ask;
-          claimantSource = source;
-        }
-        if (!newest || ask->order > newest->order) {
-          newest = &*ask;
-          newestSource = source;
-        }
-      }
-      if (claimant && claimant->askedMs + togetherMs > newest->askedMs) {
-        claimant = newest;
-        claimantSource = newestSource;
-      }
-    }
-    if (!claimant) return;
-    const qint64 claimantHolds = answeredBy(claimantSource);
-    std::map<QString, qint64> holding = heldBySource;
-    std::vector<std::map<quint64, Given>::iterator> victims;
-    qint64 total = held;
-    while (total + claimant->bytes > bound) {
-      auto victim = rooms.end();
-      qint64 most = 0;
-      for (auto room = rooms.begin(); room != rooms.end(); ++room) {
-        const Given& given = room->second;
-        if (!given.takeable || given.takingBack || !given.takeBack ||
-            given.source == claimantSource ||
-            std::find(victims.begin(), victims.end(), room) != victims.end()) {
-          continue;
-        }
-        const qint64 holds = holding[given.source];
-        if (holds <= claimantHolds && holds <= share) continue;
-        if (victim == rooms.end() || holds > most ||
-            (holds == most && room->first > victim->first)) {
-          victim = room;
-          most = holds;
-        }
-      }
-      if (victim == rooms.end()) return;
-      victims.push_back(victim);
-      total -= victim->second.bytes;
-      holding[victim->second.source] -= victim->second.bytes;
-    }
-    for (const auto& victim : victims) {
-      victim->second.takingBack = true;
-      toTakeBack.push_back(victim->second.takeBack);
-    }
-    claim = claimant->id;
-    newestNext = !newestNext;  // the next room is the other turn's
-  }
-  qint64 heldBy(const QString& source) const {
-    const auto it = heldBySource.find(source);
-    return it == heldBySource.end() ? 0 : it->second;
-  }
-  // Whether `source`'s oldest ask would take what it holds past its share while another
-  // source waits. A source holding nothing is never held back (its first room may be as
-  // large as the bound allows, or it could wait for ever behind others' small asks).
-  bool pastShare(const QString& source, const Ask& ask) const {
-    const qint64 holding = heldBy(source);
-    return asks.size() > 1 && holding > 0 && holding + ask.bytes > sourceShare;
-  }
-  // Gives rooms while they fit, in turn: a source whose room would take it past its share
-  // while another source waits is passed over (unless every waiting source is past it:
-  // then the order below alone decides, so room never lies idle); the waiting sources
-  // holding less than their fair part of the bound are in turn before those holding it
-  // (and are alike however little each holds, so a host whose first pictures came is not
-  // put behind every newcomer holding nothing), and the rooms they are given alternate
-  // between the source that has waited longest (its oldest ask came first: no source that
-  // keeps arriving goes before it) and the source that became active last (what the
-  // screen in front asked for last, not held behind a crowd that asked before it), each source's
-  // oldest ask first. The ask in turn that does not fit and those after it wait, and rooms
-  // may be taken back for it (takeBackForWaiting). Nothing gives way to an ask (a body
-  // already downloaded is worth more than one not begun; and a crowd of sources, each
-  // under its share, would make each other's bodies give way for ever). Answers the asks
-  // given a room (their rooms counted).
-  // Gives `at` (of `queue`) its room: counted, and moved to `out`.
-  void give(std::map<QString, std::deque<Ask>>::iterator queue, std::deque<Ask>::iterator at,
-            std::vector<Ask>& out) {
-    hold(queue->first, at->bytes);
-    rooms[at->id] = {queue->first, at->bytes};
-    out.push_back(std::move(*at));
-    queue->second.erase(at);
-    if (queue->second.empty()) asks.erase(queue);
-  }
-  // What a source frees (a room its headers lowered, the bytes of a read that ended) goes
-  // to its own next ask first, when it fits and takes the source past no share: a host
-  // whose small pictures were given a room each (the most a picture may take, before its
-  // headers) goes on through it, rather than waiting for a turn or a room taken back for
-  // each picture.
-  // A claim under way keeps what it waits for: the room is given only when it fits beside
-  // the claim once the rooms being taken back for it have gone.
-  std::vector<Ask> grantOwn(const QString& source) {
-    std::vector<Ask> out;
-    const auto queue = asks.find(source);
-    if (closed || queue == asks.end()) return out;
-    Ask& ask = queue->second.front();
-    qint64 owed = 0;
-    if (claim) {
-      const auto claimed = findAsk(*claim);
-      if (claimed) owed += claimed->second->bytes;
-      for (const auto& [id, given] : rooms) {
-        if (given.takingBack) owed -= given.bytes;
-      }
-    }
-    if (held + ask.bytes + std::max<qint64>(0, owed) > bound || pastShare(source, ask)) return out;
-    give(queue, queue->second.begin(), out);
-    return out;
-  }
-  // Room `source` freed: its own next ask first (grantOwn), then the others in turn. So
-  // whether a source's answers come or its reads end first does not decide whether its
-  // next picture goes on.
-  std::vector<Ask> grantFreedBy(const QString& source) {
-    std::vector<Ask> out = grantOwn(source);
-    for (Ask& ask : grant()) out.push_back(std::move(ask));
-    return out;
-  }
-  std::vector<Ask> grant() {
-    std::vector<Ask> out;
-    while (!closed) {
-      if (claim) {
-        const auto claimed = findAsk(*claim);
-        if (!claimed) {
-          claim.reset();
-        } else {
-          auto& [queue, at] = *claimed;
-          if (held > 0 && held + at->bytes > bound) break;  // its rooms are still on their way
-          claim.reset();
-          give(queue, at, out);
-          continue;
-        }
-      }
-      const bool someWithinShare = std::any_of(asks.begin(), asks.end(), [this](const auto& a) {
-        return !pastShare(a.first, a.second.front());
-      });
-      // What a source holds counts in eighths of its fair part (capped at the part), its
-      // rooms whose answer has not begun counting nothing (they are the most a picture may
-      // take until their headers lower them): a host whose first small pictures came, or
-      // are on their way, takes turns with a crowd holding nothing, rather than after it,
-      // while one holding rooms still waits behind one holding fewer.
-      const qint64 fair = std::max<qint64>(1, fairShare());
-      std::map<QString, qint64> unanswered;
-      for (const auto& [id, given] : rooms) {
-        if (!given.answered) unanswered[given.source] += given.bytes;
-      }
-      // The newest turn goes to the source active the shortest time (`activeSince`): one
-      // that keeps asking while it holds rooms or waits does not take the turn from a host
-      // that asked after it began.
-      const auto firstWaiting = [](const std::deque<Ask>& queue) -> const Ask* {
-        const auto first = std::find_if(queue.begin(), queue.end(),
-                                        [](const Ask& a) { return a.mayTakeBack; });
-        return first == queue.end() ? nullptr : &*first;
-      };
-      const auto inTurn = [&](bool newestTurn) {
-        auto pick = asks.end();
-        qint64 least = 0;
-        for (auto it = asks.begin(); it != asks.end(); ++it) {
-          if (someWithinShare && pastShare(it->first, it->second.front())) continue;
-          const qint64 holding =
-              std::min(heldBy(it->first) - unanswered[it->first], fair) * 8 / fair;
-          bool better = pick == asks.end() || holding < least;
-          if (!better && holding == least) {
-            if (newestTurn) {
-              const Ask* mine = firstWaiting(it->second);
-              const Ask* best = firstWaiting(pick->second);
-              better = mine && (!best || mine->since > best->since);
-            } else {
-              better = it->second.front().order < pick->second.front().order;
-            }
-          }
-          if (!better) continue;
-          pick = it;
-          least = holding;
-        }
-        return pick;
-      };
-      auto pick = inTurn(newestNext);
-      if (!newestNext && pick != asks.end()) {
-        // A first ask that came together with the newest waited no longer than it.
-        const auto newest = inTurn(true);
-        const Ask& oldest = pick->second.front();
-        const Ask* latest = newest == asks.end() ? nullptr : firstWaiting(newest->second);
-        if (oldest.mayTakeBack && latest && oldest.askedMs + togetherMs > latest->sinceMs) {
-          pick = newest;
-        }
-      }
-      if (pick == asks.end()) break;
-      const QString source = pick->first;
-      Ask& ask = pick->second.front();
-      if (held > 0 && held + ask.bytes > bound) {
-        takeBackForWaiting(source, ask);
-        break;
-      }
-      newestNext = !newestNext;
-      give(pick, pick->second.begin(), out);
-    }
-    return out;
-  }
+  std::weak_ptr<State> self;
 };
 
 namespace {
@@ -451,96 +492,90 @@ void logRefused(const Job& job) {
 
 }  // namespace
 
-// Outside the lock: hands the rooms given to their asks on the main thread (a room whose
-// asker has gone goes back) and answers the reads that gave way.
-void PictureDecoder::State::settle(const std::shared_ptr<State>& state, std::vector<Ask> grants,
+// Outside the lock: tells the holders what the decoder decided (resumes, take-backs),
+// hands the connections given to their asks on the main thread (one whose asker has gone
+// goes back) and answers the reads that gave way.
+void PictureDecoder::State::settle(const std::shared_ptr<State>& state, std::vector<Grant> grants,
                                    std::vector<Job> refused) {
-  std::vector<std::function<void()>> takeBacks;
+  std::vector<std::function<void()>> tell;
   {
     std::lock_guard lock(state->mutex);
-    takeBacks.swap(state->toTakeBack);
+    tell.swap(state->toMain);
   }
-  for (auto& takeBack : takeBacks) core::dispatchMain(std::move(takeBack));
+  for (auto& f : tell) core::dispatchMain(std::move(f));
   for (Job& job : refused) {
     logRefused(job);
     answerRefused(std::move(job));
   }
-  for (Ask& ask : grants) {
-    RoomPtr room(new Room(state, ask.id, ask.bytes));
-    core::dispatchMain([room = std::move(room), alive = std::move(ask.alive),
-                        granted = std::move(ask.granted)]() mutable {
-      if (alive && !alive()) return;  // the room goes back with its last pointer
-      granted(std::move(room));
+  for (Grant& g : grants) {
+    ConnectionPtr connection(new Connection(state, g.connection));
+    core::dispatchMain([connection = std::move(connection), alive = std::move(g.ask.alive),
+                        granted = std::move(g.ask.granted)]() mutable {
+      if (alive && !alive()) return;  // the connection goes back with its last pointer
+      granted(std::move(connection));
     });
   }
 }
 
-PictureDecoder::Room::Room(std::weak_ptr<State> state, quint64 id, qint64 bytes)
-    : state_(std::move(state)), id_(id), bytes_(bytes) {}
+PictureDecoder::Connection::Connection(std::weak_ptr<State> state, quint64 id)
+    : state_(std::move(state)), id_(id) {}
 
-PictureDecoder::Room::~Room() { release(); }
+PictureDecoder::Connection::~Connection() { release(); }
 
-void PictureDecoder::Room::release() {
+void PictureDecoder::Connection::release() {
   const auto state = state_.lock();
   if (!state) return;
-  std::vector<Ask> grants;
+  std::vector<Grant> grants;
   {
     std::lock_guard lock(state->mutex);
-    const auto it = state->rooms.find(id_);
-    if (it == state->rooms.end()) return;
-    state->release(it->second.source, it->second.bytes);
-    state->rooms.erase(it);
-    grants = state->grant();
+    if (!state->conns.count(id_)) return;
+    state->releaseConnection(id_);
+    state->balance();
+    state->grant(grants);
   }
   State::settle(state, std::move(grants), {});
 }
 
-void PictureDecoder::Room::whenTakenBack(std::function<void()> takeBack) {
+bool PictureDecoder::Connection::mayRead(qint64 bytes) {
+  const auto state = state_.lock();
+  if (!state) return true;
+  bool may = false;
+  {
+    std::lock_guard lock(state->mutex);
+    may = state->mayRead(id_, bytes);
+  }
+  if (!may) State::settle(state, {}, {});
+  return may;
+}
+
+qint64 PictureDecoder::Connection::bytes() const {
+  const auto state = state_.lock();
+  if (!state) return 0;
+  std::lock_guard lock(state->mutex);
+  const auto it = state->conns.find(id_);
+  return it == state->conns.end() ? 0 : it->second.bytes;
+}
+
+void PictureDecoder::Connection::whenResumed(std::function<void()> resume) {
   const auto state = state_.lock();
   if (!state) return;
   std::lock_guard lock(state->mutex);
-  const auto it = state->rooms.find(id_);
-  if (it != state->rooms.end()) it->second.takeBack = std::move(takeBack);
+  const auto it = state->conns.find(id_);
+  if (it != state->conns.end()) it->second.resume = std::move(resume);
 }
 
-void PictureDecoder::Room::markAnswered() {
+void PictureDecoder::Connection::whenTakenBack(std::function<void(bool forItsSlice)> takeBack) {
   const auto state = state_.lock();
   if (!state) return;
-  std::lock_guard lock(state->mutex);
-  const auto it = state->rooms.find(id_);
-  if (it != state->rooms.end()) it->second.answered = true;
-}
-
-void PictureDecoder::Room::setTakeable(bool takeable) {
-  const auto state = state_.lock();
-  if (!state) return;
-  std::vector<Ask> grants;
   {
     std::lock_guard lock(state->mutex);
-    const auto it = state->rooms.find(id_);
-    if (it == state->rooms.end() || it->second.takeable == takeable) return;
-    it->second.takeable = takeable;
-    if (!takeable) return;
-    // An ask that waited for a room to become takeable may now have it.
-    grants = state->grant();
+    const auto it = state->conns.find(id_);
+    if (it == state->conns.end()) return;
+    it->second.takeBack = std::move(takeBack);
+    // Taken back before its holder had it: told now.
+    state->tell(it->second);
   }
-  State::settle(state, std::move(grants), {});
-}
-
-void PictureDecoder::Room::shrinkTo(qint64 bytes) {
-  const auto state = state_.lock();
-  if (!state) return;
-  std::vector<Ask> grants;
-  {
-    std::lock_guard lock(state->mutex);
-    const auto it = state->rooms.find(id_);
-    if (it == state->rooms.end() || bytes < 0 || bytes >= it->second.bytes) return;
-    state->release(it->second.source, it->second.bytes - bytes);
-    it->second.bytes = bytes;
-    bytes_ = bytes;
-    grants = state->grantFreedBy(it->second.source);
-  }
-  State::settle(state, std::move(grants), {});
+  State::settle(state, {}, {});
 }
 
 // A worker's turn: reads until no job waits.
@@ -564,14 +599,16 @@ void PictureDecoder::drain(std::shared_ptr<State> state, int worker) {
     job->read = nullptr;
     const qint64 bytes = job->bytes.size();
     job->bytes = QByteArray();
-    std::vector<Ask> grants;
+    std::vector<Grant> grants;
     {
       std::lock_guard lock(state->mutex);
-      state->release(job->source, bytes);
-      grants = state->grantFreedBy(job->source);
+      state->jobBytes -= bytes;
+      state->unhold(job->source, bytes);
+      state->balance();
+      state->grant(grants);
     }
-    // The rooms the read freed are handed on before its answer: whoever hears the answer
-    // finds them given.
+    // What the read freed is handed on before its answer: whoever hears the answer finds
+    // it given.
     State::settle(state, std::move(grants), {});
     core::dispatchMain(
         [answer = std::move(job->answer), image = std::move(image)] { answer(image, false); });
@@ -583,6 +620,7 @@ PictureDecoder& PictureDecoder::shared() {
 }
 
 PictureDecoder::PictureDecoder() : state_(std::make_shared<State>()) {
+  state_->self = state_;
   for (int i = 0; i < kWorkers; ++i) {
     state_->workers.push_back(core::makeSerialQueue(QStringLiteral("pictures %1").arg(i + 1)));
     state_->idle.push_back(i);
@@ -590,11 +628,14 @@ PictureDecoder::PictureDecoder() : state_(std::make_shared<State>()) {
 }
 
 PictureDecoder::~PictureDecoder() {
-  // Reads not begun are dropped: whoever waited for them goes with the context.
+  // Reads not begun and asks are dropped: whoever waited for them goes with the context.
   std::lock_guard lock(state_->mutex);
   state_->closed = true;
   state_->waiting.clear();
-  state_->asks.clear();
+  for (auto it = state_->sources.begin(); it != state_->sources.end(); ++it) it->asks.clear();
+  state_->askSource.clear();
+  state_->asksWaiting = 0;
+  if (state_->sliceTimer) core::clock().cancel(std::exchange(state_->sliceTimer, 0));
 }
 
 QString PictureDecoder::sourceOf(const QUrl& url) {
@@ -626,51 +667,59 @@ qint64 PictureDecoder::bound() {
                   PictureLimits::fromSettings().maxBytes);
 }
 
-int PictureDecoder::sourceSharePercent() {
-  return int(std::clamp<qint64>(
-      core::Settings::shared().integer(QStringLiteral("images.sourceSharePercent"),
-                                       kDefaultSourceSharePercent),
-      1, 100));
+int PictureDecoder::maxConnections() {
+  return int(
+      std::clamp<qint64>(core::Settings::shared().integer(QStringLiteral("images.maxConnections"),
+                                                          kDefaultMaxConnections),
+                         1, 10'000));
 }
 
-PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const QString& source,
-                                              qint64 bytes, Granted granted, AskKind kind) {
+int PictureDecoder::connectionsPerSource() {
+  return int(std::clamp<qint64>(
+      core::Settings::shared().integer(QStringLiteral("images.connectionsPerSource"),
+                                       kDefaultConnectionsPerSource),
+      1, 10'000));
+}
+
+qint64 PictureDecoder::connectionSliceMs() {
+  return std::max<qint64>(
+      1, core::Settings::shared().integer(QStringLiteral("images.connectionSliceMs"),
+                                          kDefaultConnectionSliceMs));
+}
+
+PictureDecoder::AskId PictureDecoder::askConnection(std::function<bool()> alive,
+                                                    const QString& source, Granted granted,
+                                                    AskKind kind, int slicesHad) {
   const qint64 limit = bound();
-  const qint64 now = core::clock().nowMs();
-  Ask ask;
-  ask.bytes = std::clamp<qint64>(bytes, 1, limit);  // a room the bound can always give
-  ask.alive = std::move(alive);
-  ask.granted = std::move(granted);
-  ask.mayTakeBack = kind == AskKind::First;
-  std::vector<Ask> grants;
-  std::optional<Ask> mine;
+  const int most = maxConnections(), each = connectionsPerSource();
+  const qint64 slice = connectionSliceMs();
+  std::vector<Grant> grants;
+  std::optional<Grant> mine;
   AskId id = 0;
   {
     std::lock_guard lock(state_->mutex);
+    if (state_->closed) return 0;
     state_->bound = limit;
-    state_->sourceShare = limit * sourceSharePercent() / 100;
+    state_->maxConnections = most;
+    state_->perSource = each;
+    state_->sliceMs = slice;
+    Ask ask;
     id = ask.id = ++state_->nextAsk;
-    // A download asking again after its room was taken back has waited since before any
-    // first ask now waiting: it comes first in the oldest's turn, and is no newcomer in the
-    // newest's.
-    ask.order = kind == AskKind::Again ? 0 : ++state_->arrivals;
-    ask.askedMs = now;
-    auto& queue = state_->asks[source];
-    auto& active = state_->activeSince[source];
-    if (kind == AskKind::First && (active.first == 0 || (queue.empty() && !state_->heldBy(source)))) {
-      active = {ask.order, now};
-    }
-    std::tie(ask.since, ask.sinceMs) = active;
-    // A download asking again after its room was taken back keeps its place before its
-    // source's later asks.
+    ask.alive = std::move(alive);
+    ask.granted = std::move(granted);
+    ask.slicesHad = std::max(0, slicesHad);
+    auto& asks = state_->sources[source].asks;
     if (kind == AskKind::Again) {
-      queue.push_front(std::move(ask));
+      asks.push_front(std::move(ask));
     } else {
-      queue.push_back(std::move(ask));
+      asks.push_back(std::move(ask));
     }
-    grants = state_->grant();
+    state_->askSource.insert(id, source);
+    ++state_->asksWaiting;
+    state_->tidy(source);
+    state_->grant(grants);
     for (auto it = grants.begin(); it != grants.end(); ++it) {
-      if (it->id != id) continue;
+      if (it->ask.id != id) continue;
       mine = std::move(*it);
       grants.erase(it);
       break;
@@ -678,30 +727,31 @@ PictureDecoder::AskId PictureDecoder::askRoom(std::function<bool()> alive, const
   }
   State::settle(state_, std::move(grants), {});
   if (!mine) return id;
-  RoomPtr room(new Room(state_, mine->id, mine->bytes));
-  mine->granted(std::move(room));
+  mine->ask.granted(ConnectionPtr(new Connection(state_, mine->connection)));
   return 0;
 }
 
 void PictureDecoder::withdrawAsk(AskId id) {
   if (!id) return;
-  std::vector<Ask> grants;
+  std::vector<Grant> grants;
   {
     std::lock_guard lock(state_->mutex);
-    for (auto it = state_->asks.begin(); it != state_->asks.end(); ++it) {
-      auto& queue = it->second;
+    const auto at = state_->askSource.find(id);
+    if (at == state_->askSource.end()) return;
+    const QString source = at.value();
+    state_->askSource.erase(at);
+    const auto s = state_->sources.find(source);
+    if (s != state_->sources.end()) {
+      auto& asks = s->asks;
       const auto found =
-          std::find_if(queue.begin(), queue.end(), [id](const Ask& a) { return a.id == id; });
-      if (found == queue.end()) continue;
-      queue.erase(found);
-      if (queue.empty()) {
-        if (!state_->heldBy(it->first)) state_->activeSince.erase(it->first);
-        state_->asks.erase(it);
+          std::find_if(asks.begin(), asks.end(), [id](const Ask& a) { return a.id == id; });
+      if (found != asks.end()) {
+        asks.erase(found);
+        --state_->asksWaiting;
       }
-      break;
+      state_->tidy(source);
     }
-    // The ask withdrawn may have been the one in turn that did not fit.
-    grants = state_->grant();
+    state_->grant(grants);
   }
   State::settle(state_, std::move(grants), {});
 }
@@ -738,24 +788,32 @@ void PictureDecoder::runWithBytes(std::function<bool()> alive, const QString& so
         std::move(refused));
 }
 
-void PictureDecoder::runWithBytes(std::function<bool()> alive, RoomPtr room, QByteArray bytes,
-                                  ReadBytes read, Done done, Refused refused) {
+void PictureDecoder::runWithBytes(std::function<bool()> alive, ConnectionPtr connection,
+                                  QByteArray bytes, ReadBytes read, Done done, Refused refused) {
   if (!alive) alive = [] { return true; };
   start(std::move(alive), {}, std::move(bytes), std::move(read), std::move(done),
-        std::move(refused), std::move(room));
+        std::move(refused), std::move(connection));
 }
 
 int PictureDecoder::inFlight() const { return *state_->inFlight; }
 
 int PictureDecoder::asksWaiting() const {
   std::lock_guard lock(state_->mutex);
-  int waiting = 0;
-  for (const auto& [source, queue] : state_->asks) waiting += int(queue.size());
-  return waiting;
+  return state_->asksWaiting;
 }
 
-void PictureDecoder::setBeforeRead(
-    std::function<void(const QString& source, quint64 turn)> hook) {
+int PictureDecoder::connectionsHeld() const {
+  std::lock_guard lock(state_->mutex);
+  return int(state_->conns.size());
+}
+
+int PictureDecoder::readsPaused() const {
+  std::lock_guard lock(state_->mutex);
+  return int(std::count_if(state_->conns.begin(), state_->conns.end(),
+                           [](const auto& c) { return c.second.want > 0; }));
+}
+
+void PictureDecoder::setBeforeRead(std::function<void(const QString& source, quint64 turn)> hook) {
   std::lock_guard lock(state_->mutex);
   state_->beforeRead = std::move(hook);
 }
@@ -777,7 +835,7 @@ void PictureDecoder::resetPeakHeldBytes() {
 
 void PictureDecoder::start(std::function<bool()> alive, const QString& askedSource,
                            QByteArray bytes, ReadBytes read, Done done, Refused refused,
-                           RoomPtr room) {
+                           ConnectionPtr connection) {
   QString source = askedSource;
   auto count = state_->inFlight;
   ++*count;
@@ -796,36 +854,38 @@ void PictureDecoder::start(std::function<bool()> alive, const QString& askedSour
   };
   const qint64 limit = bound();
   std::vector<Job> refusedJobs;
-  std::vector<Ask> grants;
+  std::vector<Grant> grants;
   std::optional<int> worker;
   {
     std::lock_guard lock(state_->mutex);
     state_->bound = limit;
-    state_->sourceShare = limit * sourceSharePercent() / 100;
-    if (room) {
-      // The body takes its room's place, under the room's source.
-      const auto given = state_->rooms.find(room->id_);
-      if (given != state_->rooms.end()) {
+    // A body downloaded on a connection holds what the connection held (its bytes came
+    // already), under the connection's source; the connection goes to the next in line.
+    bool counted = false;
+    if (connection) {
+      const auto given = state_->conns.find(connection->id_);
+      if (given != state_->conns.end()) {
         source = given->second.source;
-        state_->release(source, given->second.bytes);
-        state_->rooms.erase(given);
+        state_->releaseConnection(connection->id_);
       }
+      counted = true;
     }
     job.source = source;
-    const qint64 bound = limit;
     job.order = ++state_->arrivals;
-    if (!job.bytes.isEmpty() && !state_->makeRoom(source, job.bytes.size(), bound, refusedJobs)) {
+    const qint64 size = job.bytes.size();
+    if (!counted && size > 0 && !state_->makeRoom(source, size, limit, refusedJobs)) {
       refusedJobs.push_back(std::move(job));
     } else {
-      if (!job.bytes.isEmpty()) state_->hold(source, job.bytes.size());
+      state_->hold(source, size);
+      state_->jobBytes += size;
       state_->waiting[source].push_back(std::move(job));
       if (!state_->idle.empty()) {
         worker = state_->idle.back();
         state_->idle.pop_back();
       }
     }
-    // What the room held beyond its body goes to those waiting.
-    if (room) grants = state_->grant();
+    state_->balance();
+    state_->grant(grants);
   }
   State::settle(state_, std::move(grants), std::move(refusedJobs));
   if (worker) {

@@ -5,35 +5,41 @@
 // pointer on the main thread, where screens are destroyed, so it can never reach a
 // deleted one. A context service.
 //
-// Fair: every read names its source (the host it came from without its port, the page
-// that asked, "chat", ...), and a free worker takes the oldest read of the source served
-// least recently, so the sources take turns: a small picture from one host starts as
-// soon as a worker is free, after none of another host's pictures that wait (at most
-// kWorkers under way before it).
+// Fair reads: every read names its source (the host's registrable domain or network, the
+// page that asked, "chat", ...), and a free worker takes the oldest read of the source
+// served least recently, so a small picture from one source starts as soon as a worker is
+// free, after none of another source's pictures that wait.
 //
-// Bounded: one bound, "images.maxWaitingBytes" (32 MiB, never less than one picture's
-// byte cap), for the bytes of every picture being downloaded and decoded, all sources
-// together. A download asks for its room before its first byte (askRoom: the most it may
-// take, lowered to the length its server announces) and waits until the room is given,
-// so a crowd of downloads waits to start rather than all downloading at once; its body
-// then takes the room's place until its read ends. Rooms are given, as room frees, to the
-// waiting sources that hold the fewest bytes, each source's oldest ask first; among sources
-// holding as few, the rooms alternate between the source with the oldest ask of all and
-// the source that became active last (its first ask since it last held and waited for
-// nothing; a source that keeps asking is no newcomer); room a source frees (its room
-// lowered by its headers, its read ended) goes to its own next ask first when it fits and
-// takes the source past no share; nothing gives way to an ask. While another source waits, a
-// source already holding bytes is given no room that takes it past its share of the bound
-// ("images.sourceSharePercent", half), so one host's slow bodies cannot take the bound
-// from the others as rooms free (a source alone still uses the whole bound, and when
-// every waiting source is past its share the order above alone decides). Bytes handed in without a
-// room (a page's Base64 picture) are held against the same bound: every source holding
-// bytes has an equal share of it, and past the bound bytes whose source holds its share
-// are refused, while for a source holding less the waiting reads of sources over their
-// share give way (the source furthest over first, its newest waiting read first), only
-// when the bytes then fit. A refused read answers on the main thread through its
-// `refused` (or as a null picture): it was turned away for room, and asked again later it
-// may well fit.
+// Connections in turn: a picture download asks for a connection (askConnection) before
+// its request goes out. There are "images.maxConnections" of them (96), at most
+// "images.connectionsPerSource" (6) for one source, and sources take turns for them in
+// plain round robin, in the order they began waiting: the connection that frees goes to the
+// oldest ask of the first source in the line, and a source that still waits after it goes
+// to the back of the line, so every source waiting then has its next picture started
+// before this one's next. A connection held past its slice ("images.connectionSliceMs",
+// 500 ms, doubled every fourth time its download was taken back for it) while a source
+// with none waits (and every connection is held) is taken back: the download ends and asks
+// again at the head of its source's asks, its source at the back of the line.
+//
+// One bound of memory: "images.maxWaitingBytes" (32 MiB, never less than one picture's
+// byte cap) for the bytes of every picture being downloaded and decoded, all sources
+// together, counted as they arrive (nothing is held for bytes that have not come): a
+// download's connection holds the bytes it has read (Connection::mayRead before each
+// slice), then its body the same bytes until its read ends. At the bound, reading pauses
+// (the connection's own flow control: HttpRequest::mayRead), and the room that frees goes
+// to the paused reads of the sources holding the fewest bytes first (each source's oldest
+// connection first). When the read first in line belongs to a source within its fair part
+// of the bound (the bound over the sources holding bytes or connections), the connections
+// of sources over theirs are taken back for it, the source holding the most first, its
+// newest connection first; when every byte held belongs to paused downloads (nothing would
+// free any), the newest connection of the source holding the most is taken back. Bytes
+// handed in without a connection (a page's Base64 picture) are held against the same
+// bound: every source holding bytes has an equal share of it, and past the bound bytes
+// whose source holds its share are refused, while for a source holding less the waiting
+// reads of sources over their share give way (the source furthest over first, its newest
+// waiting read first), only when the bytes then fit. A refused read answers on the main
+// thread through its `refused` (or as a null picture): it was turned away for room, and
+// asked again later it may well fit.
 
 #include <QByteArray>
 #include <QImage>
@@ -59,44 +65,42 @@ class PictureDecoder {
   using Refused = std::function<void()>;
   static constexpr int kWorkers = 2;
   static constexpr qint64 kDefaultMaxWaitingBytes = qint64(32) << 20;
-  static constexpr int kDefaultSourceSharePercent = 50;
+  static constexpr int kDefaultMaxConnections = 96;
+  static constexpr int kDefaultConnectionsPerSource = 6;
+  static constexpr qint64 kDefaultConnectionSliceMs = 500;
 
-  // A download's share of the bound, held from before its first byte until it is given
-  // back (released, or dropped with the last copy of its pointer) or handed to a read
-  // with the body (runWithBytes). Any thread.
-  class Room {
+  // A download's connection: its turn among the sources, and the bytes it has read, held
+  // against the bound. Given back when released, dropped with the last copy of its
+  // pointer, or handed with the body to runWithBytes. Any thread.
+  class Connection {
    public:
-    ~Room();
-    Room(const Room&) = delete;
-    Room& operator=(const Room&) = delete;
-    qint64 bytes() const { return bytes_.load(); }
-    // Lowers the room to `bytes` (the length the server announced); never raises it.
-    void shrinkTo(qint64 bytes);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    // Whether `bytes` more may be read now: yes, and they are held from now on; or no, and
+    // reading pauses until the resume (whenResumed), which holds them for it.
+    bool mayRead(qint64 bytes);
+    // The bytes it holds.
+    qint64 bytes() const;
     void release();
-    // How the decoder has the room back while a source holding less than its fair part of
-    // the bound waits for room it cannot otherwise have: `takeBack` runs on the main
-    // thread, and the holder ends what it does with the room and releases it. Only while
-    // the holder marks the room takeable (a download not sent yet, or one that has had its
-    // time).
-    void whenTakenBack(std::function<void()> takeBack);
-    void setTakeable(bool takeable);
-    // Its server's answer has begun: until then the room (the most a picture may take)
-    // does not count against its source's claim to have rooms taken back for it.
-    void markAnswered();
+    // How its holder hears (on the main thread) that its paused read may go on, and that
+    // the connection is taken back (`forItsSlice`: held past its slice while a source with
+    // none waits; else for the bound): it ends its download and releases the connection.
+    void whenResumed(std::function<void()> resume);
+    void whenTakenBack(std::function<void(bool forItsSlice)> takeBack);
     // Made by the decoder alone (its state is its own).
-    Room(std::weak_ptr<State> state, quint64 id, qint64 bytes);
+    Connection(std::weak_ptr<State> state, quint64 id);
 
    private:
     friend class PictureDecoder;
     std::weak_ptr<State> state_;
     quint64 id_;
-    std::atomic<qint64> bytes_;
   };
-  using RoomPtr = std::shared_ptr<Room>;
-  using Granted = std::function<void(RoomPtr room)>;
+  using ConnectionPtr = std::shared_ptr<Connection>;
+  using Granted = std::function<void(ConnectionPtr connection)>;
   using AskId = quint64;
-  // A download's first ask, or its ask after its room was taken back (which keeps its
-  // place in its source's turn and takes no room back itself).
+  // A download's first ask (at the back of its source's asks), or its ask after its
+  // connection was taken back (at the head: it keeps its place).
   enum class AskKind { First, Again };
 
   static PictureDecoder& shared();
@@ -120,24 +124,26 @@ class PictureDecoder {
   // without it).
   void runWithBytes(std::function<bool()> alive, const QString& source, QByteArray bytes,
                     ReadBytes read, Done done, Refused refused);
-  // The same with the room the bytes were downloaded in: they take its place (a room
-  // larger than the bytes gives back the rest; bytes larger than their room are held as
-  // bytes without one would be).
-  void runWithBytes(std::function<bool()> alive, RoomPtr room, QByteArray bytes, ReadBytes read,
-                    Done done, Refused refused);
-  // Asks for `bytes` of the bound (at most the bound) for a download from `source`.
-  // `granted` runs with the room once it is given: at once, before askRoom returns, when
-  // it is this ask's turn and the bytes fit now, else on the main thread when room frees,
-  // while `alive` answers true (a room given to no one goes back). The answer withdraws
-  // the ask (withdrawAsk) while it waits; 0 when it was granted at once.
-  AskId askRoom(std::function<bool()> alive, const QString& source, qint64 bytes, Granted granted,
-                AskKind kind = AskKind::First);
+  // The same with the connection the bytes were downloaded on: they hold what it held (its
+  // source's, never turned away), and the connection goes to the next in line.
+  void runWithBytes(std::function<bool()> alive, ConnectionPtr connection, QByteArray bytes,
+                    ReadBytes read, Done done, Refused refused);
+  // Asks for a connection for a download from `source`. `granted` runs with it once it is
+  // this ask's turn: at once, before askConnection returns, when a connection is free and
+  // no other source waits before it, else on the main thread when one frees, while `alive`
+  // answers true (a connection given to no one goes back). The answer withdraws the ask
+  // (withdrawAsk) while it waits; 0 when it was granted at once. `slicesHad`: how many
+  // times the download was taken back for its slice (its slice doubles every fourth).
+  AskId askConnection(std::function<bool()> alive, const QString& source, Granted granted,
+                      AskKind kind = AskKind::First, int slicesHad = 0);
   void withdrawAsk(AskId ask);
   // The bound now ("images.maxWaitingBytes", at least one picture's byte cap).
   static qint64 bound();
-  // The part of the bound one source is given rooms up to while another source waits
-  // ("images.sourceSharePercent", 1 to 100).
-  static int sourceSharePercent();
+  // The connections ("images.maxConnections", "images.connectionsPerSource") and the slice
+  // ("images.connectionSliceMs"), each at least 1.
+  static int maxConnections();
+  static int connectionsPerSource();
+  static qint64 connectionSliceMs();
 
   // An `alive` for runWithBytes that holds while `token` does.
   static std::function<bool()> whileAlive(std::weak_ptr<void> token) {
@@ -153,10 +159,13 @@ class PictureDecoder {
 
   // Reads handed over and not yet answered (or dropped) on the main thread.
   int inFlight() const;
-  // Asks for room waiting to be given.
+  // Asks for a connection waiting to be granted.
   int asksWaiting() const;
-  // Bytes held by reads and rooms now, and the most held at once since the decoder was made (or
-  // since resetPeakHeldBytes).
+  // Connections held now, and those whose reading waits for room.
+  int connectionsHeld() const;
+  int readsPaused() const;
+  // Bytes held by reads and connections now, and the most held at once since the decoder
+  // was made (or since resetPeakHeldBytes).
   qint64 heldBytes() const;
   qint64 peakHeldBytes() const;
   // The peak counts from now (what is held now) on: a benchmark's row measures its own.
@@ -169,7 +178,7 @@ class PictureDecoder {
   void setBeforeRead(std::function<void(const QString& source, quint64 turn)> hook);
   static void drain(std::shared_ptr<State> state, int worker);
   void start(std::function<bool()> alive, const QString& source, QByteArray bytes, ReadBytes read,
-             Done done, Refused refused, RoomPtr room = {});
+             Done done, Refused refused, ConnectionPtr connection = {});
 
   std::shared_ptr<State> state_;
 };

@@ -7,6 +7,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/net/DownloadBounds.h"
 #include "platform/ui/ImageCache.h"
 
 namespace platform::ui {
@@ -19,6 +20,10 @@ namespace {
 
 QString endedForPaceText() { return QStringLiteral("The picture came too slowly."); }
 
+// What a picture's answer is read in: small, so what waits unread inside the transfer
+// layer while the bound holds the reading back stays small too.
+constexpr qint64 kReadSlice = 64 * 1024;
+
 class Download : public PictureDownload, public std::enable_shared_from_this<Download> {
  public:
   Download(net::HttpRequest request, QString source, PictureDownloaded done,
@@ -27,13 +32,12 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
         source_(std::move(source)),
         done_(std::move(done)),
         alive_(std::move(options.alive)),
-        shrink_(options.shrinkToAnnounced),
-        roomBytes_(std::min(ImageCache::maxDownloadBytes(),
-                            request_.maxBytes.value_or(ImageCache::maxDownloadBytes()))) {}
-  ~Download() override { stopTimers(); }
+        maxBytes_(std::min(ImageCache::maxDownloadBytes(),
+                           request_.maxBytes.value_or(ImageCache::maxDownloadBytes()))) {}
+  ~Download() override { stopBounds(); }
 
-  // Asks for its room; started on the main thread once it is given. Any thread for the
-  // first ask.
+  // Asks for its connection; started on the main thread once it is given. Any thread for
+  // the first ask.
   void ask(PictureDecoder::AskKind kind) {
     {
       std::lock_guard lock(mutex_);
@@ -41,12 +45,14 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
       waiting_ = true;
     }
     // The ask holds the download: nobody else need keep it while it waits.
-    const PictureDecoder::AskId id = PictureDecoder::shared().askRoom(
-        alive_, source_, roomBytes_,
-        [self = shared_from_this()](PictureDecoder::RoomPtr room) {
-          core::runOnMain([self, room = std::move(room)]() mutable { self->start(std::move(room)); });
+    const PictureDecoder::AskId id = PictureDecoder::shared().askConnection(
+        alive_, source_,
+        [self = shared_from_this()](PictureDecoder::ConnectionPtr connection) {
+          core::runOnMain([self, connection = std::move(connection)]() mutable {
+            self->start(std::move(connection));
+          });
         },
-        kind);
+        kind, slicesHad_);
     std::lock_guard lock(mutex_);
     if (id && waiting_ && !cancelled_) ask_ = id;
   }
@@ -62,229 +68,152 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     if (ask) PictureDecoder::shared().withdrawAsk(ask);
     // What runs is the main thread's (at once when there).
     core::runOnMain([self = shared_from_this()] {
-      self->stopTimers();
+      self->stopBounds();
       if (const net::HttpTaskPtr task = std::move(self->task_)) task->cancel();
+      if (const auto connection = std::move(self->connection_)) connection->release();
     });
   }
 
  private:
-  // Main thread from here on. Its room was given: the request goes out.
-  void start(PictureDecoder::RoomPtr room) {
+  // Main thread from here on. Its connection was given: the request goes out.
+  void start(PictureDecoder::ConnectionPtr connection) {
     {
       std::lock_guard lock(mutex_);
-      if (cancelled_) return;  // the room goes back with its last pointer
+      if (cancelled_) return;  // the connection goes back with its last pointer
       waiting_ = false;
       ask_ = 0;
     }
     const quint64 attempt = ++attempt_;
-    room_ = room;
-    sentMs_ = firstByteMs_ = announced_ = -1;
-    received_ = 0;
-    answered_ = false;
-    endedSlow_ = false;
-    pace_ = picturePace();
+    connection_ = connection;
+    sentMs_ = -1;
+    bodyCame_ = false;
     std::weak_ptr<Download> weak = weak_from_this();
-    room->whenTakenBack([weak, attempt] {
-      if (const auto d = weak.lock()) d->takeBack(attempt);
+    connection->whenTakenBack([weak, attempt](bool forItsSlice) {
+      if (const auto d = weak.lock()) d->takeBack(attempt, forItsSlice);
+    });
+    connection->whenResumed([weak, attempt] {
+      if (const auto d = weak.lock()) d->resume(attempt);
     });
     net::HttpRequest request = request_;
-    request.maxBytes = room->bytes();
-    std::weak_ptr<PictureDecoder::Room> announced = room;
-    const bool shrink = shrink_;
+    request.maxBytes = maxBytes_;
+    request.readSlice = kReadSlice;
+    // The wait for a first body byte counts across the attempts.
+    request.timeoutMs = std::max<qint64>(1, request_.timeoutMs - silentMs_);
+    std::weak_ptr<PictureDecoder::Connection> reading = connection;
+    request.mayRead = [weak, reading, attempt](qint64 bytes) {
+      const auto c = reading.lock();
+      if (!c) return false;
+      if (c->mayRead(bytes)) return true;
+      if (const auto d = weak.lock(); d && d->attempt_ == attempt && d->bounds_) {
+        d->bounds_->hold();
+      }
+      return false;
+    };
     request.requestSent = [weak, attempt] {
-      if (const auto d = weak.lock()) d->sent(attempt);
-    };
-    // The headers the client reports are the answer's own (never a redirect's): the room
-    // follows the length they announce.
-    request.headersReceived = [weak, attempt, announced, shrink](qint64 total) {
-      if (shrink && total >= 0) {
-        if (const auto r = announced.lock()) r->shrinkTo(total);
+      if (const auto d = weak.lock(); d && d->attempt_ == attempt && d->sentMs_ < 0) {
+        d->sentMs_ = core::clock().nowMs();
       }
-      if (const auto d = weak.lock()) d->headers(attempt, total);
     };
-    request.downloadProgress = [weak, attempt, announced, shrink,
-                                progress = request_.downloadProgress](qint64 received,
-                                                                      qint64 total) {
-      if (shrink && total >= 0) {
-        if (const auto r = announced.lock()) r->shrinkTo(total);
-      }
-      if (const auto d = weak.lock(); d && d->attempt_ == attempt) {
-        d->headers(attempt, total);
-        d->received_ = received;
-        if (received > 0) d->firstByte(attempt);
+    request.downloadProgress = [weak, attempt, progress = request_.downloadProgress](
+                                   qint64 received, qint64 total) {
+      if (const auto d = weak.lock(); d && d->attempt_ == attempt && received > 0) {
+        d->bodyCame_ = true;
       }
       if (progress) progress(received, total);
     };
-    // Its room may be had back once it has held it a rate window without being sent (it
-    // waits for one of its host's connections: nothing is lost).
-    makeTakeableAfter(attempt, pace_.windowMs);
+    // Its time: the one download bound, from the settings "images.download…".
+    bounds_ = net::DownloadBounds::make(picturePace(), QStringLiteral("images"));
+    bounds_->watch(request);
     task_ = net::HttpClient::shared().send(
         std::move(request), core::mainQueue(),
-        [self = shared_from_this(), attempt, room](const net::HttpResponse& response) {
-          self->finish(attempt, response, room);
+        [self = shared_from_this(), attempt, connection](const net::HttpResponse& response) {
+          self->finish(attempt, response, connection);
         });
+    bounds_->start(task_);
   }
 
-  // The request went out: its deadline counts from now, and its room is its own for a
-  // rate window.
-  void sent(quint64 attempt) {
-    if (attempt != attempt_ || sentMs_ >= 0) return;
-    sentMs_ = core::clock().nowMs();
-    if (const auto room = room_.lock()) room->setTakeable(false);
-    armDeadline(attempt);
-    makeTakeableAfter(attempt, pace_.windowMs);
+  // The bound let its paused read go on.
+  void resume(quint64 attempt) {
+    if (attempt != attempt_ || !task_) return;
+    if (bounds_) bounds_->resume();
+    task_->resumeReading();
   }
 
-  // The deadline as what is known now makes it: from sending, grown by the time the
-  // announced length, or the bytes come so far when more, take at the floor.
-  void armDeadline(quint64 attempt) {
-    auto& clock = core::clock();
-    if (deadline_) clock.cancel(deadline_);
-    const qint64 left =
-        std::max<qint64>(0, sentMs_ + pace_.deadlineFor(announced_, received_) - clock.nowMs());
-    std::weak_ptr<Download> weak = weak_from_this();
-    deadline_ = clock.schedule(left, 0, [weak, attempt] {
-      if (const auto d = weak.lock()) d->check(attempt, true);
-    });
-  }
-  void makeTakeableAfter(quint64 attempt, qint64 ms) {
-    auto& clock = core::clock();
-    if (takeable_) clock.cancel(takeable_);
-    std::weak_ptr<Download> weak = weak_from_this();
-    takeable_ = clock.schedule(ms, 0, [weak, attempt] {
-      const auto d = weak.lock();
-      if (!d || d->attempt_ != attempt) return;
-      d->takeable_ = 0;
-      if (const auto room = d->room_.lock()) room->setTakeable(true);
-    });
-  }
-
-  // The answer's headers came: the room's holder has its answer, and the deadline grows
-  // by the time the announced length takes at the floor.
-  void headers(quint64 attempt, qint64 announced) {
-    if (attempt != attempt_ || answered_) return;
-    if (sentMs_ < 0) sent(attempt);
-    answered_ = true;
-    announced_ = announced;
-    if (const auto room = room_.lock()) room->markAnswered();
-    if (announced > 0) armDeadline(attempt);
-  }
-
-  // The body's first bytes came: the floor counts from now (a server that sends its
-  // headers at once and its body later loses nothing; the wait for the body is the
-  // request's idle time-out's and the deadline's).
-  void firstByte(quint64 attempt) {
-    if (attempt != attempt_ || firstByteMs_ >= 0) return;
-    auto& clock = core::clock();
-    firstByteMs_ = clock.nowMs();
-    std::weak_ptr<Download> weak = weak_from_this();
-    window_ = clock.schedule(pace_.windowMs, pace_.windowMs, [weak, attempt] {
-      if (const auto d = weak.lock()) d->check(attempt, false);
-    });
-  }
-
-  // Ends the download past its deadline or under the floor. One that has exactly the
-  // bytes its server announced is neither: its end is on its way (a busy machine hears a
-  // reply's end some time after its last data), and the request's idle time-out still
-  // bounds a server that holds it back.
-  void check(quint64 attempt, bool deadline) {
-    if (attempt != attempt_ || endedSlow_) return;
-    if (announced_ >= 0 && received_ == announced_) return;
-    const qint64 now = core::clock().nowMs();
-    if (deadline) {
-      // What came since the deadline was set may have bought more time.
-      if (now < sentMs_ + pace_.deadlineFor(announced_, received_)) return armDeadline(attempt);
-    } else if (pace_.keepsTo(received_, now - firstByteMs_)) {
-      return;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (cancelled_) return;
-    }
-    endedSlow_ = true;
-    core::Log::warn(QStringLiteral("images"),
-                    QStringLiteral("ended a picture download from %1: %2")
-                        .arg(source_.isEmpty() ? QStringLiteral("a host") : source_,
-                             deadline ? QStringLiteral("past its deadline")
-                                      : QStringLiteral("too slow")));
-    stopTimers();
-    if (task_) task_->cancel();
-  }
-
-  // The decoder wants the room back for another source: this attempt ends, and the
-  // download asks again.
-  void takeBack(quint64 attempt) {
+  // The decoder has the connection back: this attempt ends, and the download asks again
+  // at the head of its source's asks (or, once its server has been silent for its whole
+  // idle time-out over the attempts, ends as timed out).
+  void takeBack(quint64 attempt, bool forItsSlice) {
     if (attempt != attempt_ || finished_) return;
     {
       std::lock_guard lock(mutex_);
       if (cancelled_) return;
     }
     ++attempt_;  // the ended attempt's answer is nobody's
-    stopTimers();
+    if (forItsSlice) ++slicesHad_;
+    if (!bodyCame_ && sentMs_ >= 0) silentMs_ += core::clock().nowMs() - sentMs_;
+    stopBounds();
     if (const net::HttpTaskPtr task = std::move(task_)) task->cancel();
-    if (const auto room = room_.lock()) room->release();
-    room_.reset();
-    core::Log::info(QStringLiteral("images"),
-                    QStringLiteral("a picture download from %1 gave its room to another source")
-                        .arg(source_.isEmpty() ? QStringLiteral("a host") : source_));
-    ask(PictureDecoder::AskKind::Again);
+    if (const auto connection = std::move(connection_)) connection->release();
+    core::Log::info(
+        QStringLiteral("images"),
+        QStringLiteral("a picture download from %1 gave its connection back (%2)")
+            .arg(source_.isEmpty() ? QStringLiteral("a host") : source_,
+                 forItsSlice ? QStringLiteral("its slice ended") : QStringLiteral("the bound")));
+    if (silentMs_ < request_.timeoutMs) return ask(PictureDecoder::AskKind::Again);
+    finished_ = true;
+    net::HttpResponse silent;
+    silent.url = request_.url;
+    silent.error = net::HttpError::make(net::HttpError::Kind::TimedOut);
+    done_(silent, nullptr);
   }
 
-  void finish(quint64 attempt, const net::HttpResponse& response, PictureDecoder::RoomPtr room) {
-    if (attempt != attempt_) return;  // taken back: its room went already
-    stopTimers();
+  void finish(quint64 attempt, const net::HttpResponse& response,
+              PictureDecoder::ConnectionPtr connection) {
+    if (attempt != attempt_) return;  // taken back: its connection went already
+    const std::shared_ptr<net::DownloadBounds> bounds = bounds_;
+    stopBounds();
     task_.reset();
-    room_.reset();
+    connection_.reset();
     {
       std::lock_guard lock(mutex_);
-      // Cancelled: the room goes back with its last pointer, and nobody is told.
+      // Cancelled: the connection goes back with its last pointer, and nobody is told.
       if (cancelled_) return;
     }
     finished_ = true;
     // An answer that came before the end reached it is the answer.
-    const bool endedHere = endedSlow_ && response.failed() &&
+    const bool endedHere = bounds && bounds->endedIt() && response.failed() &&
                            response.error->kind == net::HttpError::Kind::Cancelled;
-    if (!endedHere) return done_(response, std::move(room));
-    room->release();
+    if (!endedHere) return done_(response, std::move(connection));
+    connection->release();
     net::HttpResponse ended;
     ended.url = response.url;
     ended.error = net::HttpError::make(net::HttpError::Kind::TimedOut, endedForPaceText());
-    done_(ended, std::move(room));
+    done_(ended, std::move(connection));
   }
 
-  void stopTimers() {
-    auto& clock = core::clock();
-    for (core::TimerId* timer : {&window_, &deadline_, &takeable_}) {
-      if (*timer) clock.cancel(*timer);
-      *timer = 0;
-    }
+  void stopBounds() {
+    if (const auto bounds = std::move(bounds_)) bounds->stop();
   }
 
   const net::HttpRequest request_;
   const QString source_;
   const PictureDownloaded done_;
   const std::function<bool()> alive_;
-  const bool shrink_;
-  const qint64 roomBytes_;
+  const qint64 maxBytes_;
   std::mutex mutex_;  // the three below: the first ask and the cancel may be off the main thread
   bool cancelled_ = false;
   bool waiting_ = false;
   PictureDecoder::AskId ask_ = 0;
   // Main thread.
   quint64 attempt_ = 0;
+  int slicesHad_ = 0;
   bool finished_ = false;
-  bool endedSlow_ = false;
-  std::weak_ptr<PictureDecoder::Room> room_;
+  PictureDecoder::ConnectionPtr connection_;
   net::HttpTaskPtr task_;
-  net::DownloadPace pace_;
-  core::TimerId window_ = 0;
-  core::TimerId deadline_ = 0;
-  core::TimerId takeable_ = 0;
+  std::shared_ptr<net::DownloadBounds> bounds_;
   qint64 sentMs_ = -1;
-  qint64 firstByteMs_ = -1;
-  qint64 received_ = 0;
-  qint64 announced_ = -1;
-  bool answered_ = false;
+  bool bodyCame_ = false;
+  qint64 silentMs_ = 0;  // the server's silence before a body byte, over the attempts
 };
 
 }  // namespace
@@ -296,8 +225,8 @@ bool endedForPace(const net::HttpResponse& response) {
 
 PictureDownloadPtr downloadPicture(net::HttpRequest request, const QString& source,
                                    PictureDownloaded done, PictureDownloadOptions options) {
-  auto download = std::make_shared<Download>(std::move(request), source, std::move(done),
-                                             std::move(options));
+  auto download =
+      std::make_shared<Download>(std::move(request), source, std::move(done), std::move(options));
   download->ask(PictureDecoder::AskKind::First);
   return download;
 }

@@ -1,32 +1,31 @@
 #pragma once
-// A picture's download within the picture decoder's one bound, for the image cache and
-// for the pictures downloaded outside it (the user record's avatar, the TV's pictures,
-// UIImage::loadImageFromUrl, the launch ad's pictures): it waits for its room
-// (PictureDecoder::askRoom, in its source's turn) before its first byte, asks for no more
-// than the room (ImageCache::maxDownloadBytes(), or the request's own `maxBytes` when
-// lower; lowered to the length the server announces unless the caller keeps it whole),
-// and hands the answer with its room to `done` on the main thread. The room goes back
-// when `done` lets it go, or becomes the body's when handed with it to
-// PictureDecoder::runWithBytes.
+// A picture's download within the picture decoder's connections and bound, for the image
+// cache and for the pictures downloaded outside it (the user record's avatar, the TV's
+// pictures, UIImage::loadImageFromUrl, the launch ad's pictures): it waits for a
+// connection in its source's turn (PictureDecoder::askConnection) before its request goes
+// out, reads its answer a slice at a time as the bound allows (Connection::mayRead, the
+// HTTP client's flow control: at the bound its reading pauses), takes at most the picture
+// byte cap (ImageCache::maxDownloadBytes(), or the request's own `maxBytes` when lower,
+// enforced as the bytes arrive), and hands the answer with its connection to `done` on the
+// main thread. The bytes go back when `done` lets the connection go, or become the body's
+// when handed with it to PictureDecoder::runWithBytes.
 //
-// A download that holds room is bounded in time, counted from what the server could use:
-// not while it waits in the HTTP client's queue (at most six connections a host), nor for
-// the answer's first byte, which the request's idle time-out (HttpRequest::timeoutMs)
-// bounds from when the request went out. It ends as timed out at its deadline
-// ("images.downloadDeadlineMs" from when the request was sent, plus the time the length
-// its server announced, or the bytes come so far when more, take at the rate floor, so a
-// picture that keeps to the floor always arrives, its length announced or not), or at a
-// check every "images.downloadRateWindowMs" from its body's first byte that finds fewer
-// bytes come since then than the floor ("images.downloadMinBytesPerSecond") asks for.
-// Either way its room goes back at once; the answer says so (endedForPace). The room is
-// lowered to the length the answer's own headers announce (never a redirect's).
+// It is bounded in time by the one download bound (net::DownloadBounds with the settings
+// "images.download…"): a floor on its pace over a rate window counted from its body's
+// first byte, and a deadline from when the request was sent (not while it waits in the
+// HTTP client's queue) grown by the time what its server announced, or what came when
+// more, takes at the floor, so a picture that keeps to the floor always arrives, its
+// length announced or not; time its reading is paused for the bound is not counted. The
+// wait for the first byte is the request's idle time-out's (HttpRequest::timeoutMs), and
+// it counts across the attempts below while no body byte comes. Ended for its pace, the
+// answer says so (endedForPace).
 //
-// Its room may be taken back (PictureDecoder::Room::whenTakenBack) once it has held it a
-// rate window without being sent, or a rate window after it was sent: the download ends
-// and asks for room again (in its old place), to start anew when it has it; `done` runs
-// once, for the last attempt. Cancelled, it ends (or its ask is withdrawn) and `done` never
-// runs. Any thread for the start and the cancel (a pass of the launch ads cancels an
-// earlier pass's on its own thread); what they start runs on the main thread.
+// Its connection may be taken back (held past its slice while a source with none waits,
+// or for the bound): the attempt ends and the download asks again at the head of its
+// source's asks, to start anew when its turn comes; `done` runs once, for the last
+// attempt. Cancelled, it ends (or its ask is withdrawn) and `done` never runs. Any thread
+// for the start and the cancel (a pass of the launch ads cancels an earlier pass's on its
+// own thread); what they start runs on the main thread.
 
 #include <QString>
 #include <functional>
@@ -38,12 +37,12 @@
 
 namespace platform::ui {
 
-using PictureDownloaded =
-    std::function<void(const net::HttpResponse& response, PictureDecoder::RoomPtr room)>;
+using PictureDownloaded = std::function<void(const net::HttpResponse& response,
+                                             PictureDecoder::ConnectionPtr connection)>;
 
 class PictureDownload {
  public:
-  // Withdraws the ask while it waits, else ends the download; its room goes back and
+  // Withdraws the ask while it waits, else ends the download; its bytes go back and
   // `done` never runs.
   virtual void cancel() = 0;
   virtual ~PictureDownload() = default;
@@ -51,10 +50,8 @@ class PictureDownload {
 using PictureDownloadPtr = std::shared_ptr<PictureDownload>;
 
 struct PictureDownloadOptions {
-  // Answers false once nobody wants the room any more (it goes back unused).
+  // Answers false once nobody wants the connection any more (it goes back unused).
   std::function<bool()> alive;
-  // False: the room is not lowered to the length the server announces.
-  bool shrinkToAnnounced = true;
 };
 
 // The bounds of a picture's download, from the settings ("images.download…").

@@ -98,13 +98,13 @@ void defaultAvatarLoader(const QString& url, std::function<void(QImage)> done) {
   platform::ui::downloadPicture(
       std::move(request), source,
       [done](const platform::net::HttpResponse& response,
-             platform::ui::PictureDecoder::RoomPtr room) {
+             platform::ui::PictureDecoder::ConnectionPtr connection) {
         if (response.failed() || response.status < 200 || response.status >= 300) {
           done(QImage());
           return;
         }
         platform::ui::PictureDecoder::shared().runWithBytes(
-            {}, std::move(room), response.body,
+            {}, std::move(connection), response.body,
             [](const QByteArray& body) { return platform::ui::readPicture(body); }, done, {});
       });
 }

@@ -299,14 +299,14 @@ void loadImageFromUrl(const QString& text, std::function<void(std::optional<QIma
   platform::ui::downloadPicture(
       std::move(request), source,
       [answer, limits](const platform::net::HttpResponse& response,
-                       platform::ui::PictureDecoder::RoomPtr room) {
+                       platform::ui::PictureDecoder::ConnectionPtr connection) {
         // The client's answer is a turn of its own already.
         if (response.failed() || response.status < 200 || response.status >= 300) {
           answer(QImage());
           return;
         }
         platform::ui::PictureDecoder::shared().runWithBytes(
-            {}, std::move(room), response.body,
+            {}, std::move(connection), response.body,
             [limits](const QByteArray& body) { return platform::ui::readPicture(body, limits); },
             answer, {});
       });

@@ -87,9 +87,10 @@ class VSLookVEZMesViewController : public VSBaseTableViewController,
   static QString configBaseDatafileFolder();
   // Downloads the manual under the overlay, within the bounds of manualDownloadPace().
   void download_name(const QString& address, const QString& fileName);
-  // The manual download's bounds: "warranty.manual.downloadDeadlineMs" (300 s from when it
-  // was sent), a check every "warranty.manual.downloadRateWindowMs" (10 s) against the
-  // floor "warranty.manual.downloadMinBytesPerSecond" (2048 B/s).
+  // The manual download's bounds: a check every "warranty.manual.downloadRateWindowMs"
+  // (10 s) against the floor "warranty.manual.downloadMinBytesPerSecond" (2048 B/s), and a
+  // deadline of "warranty.manual.downloadDeadlineMs" (300 s from when it was sent) grown by
+  // the time what is announced or has come takes at the floor.
   static platform::net::DownloadPace manualDownloadPace();
   // The open-in menu for a stored file, showing `name` (the manual's own file name).
   void showOpenInMenu(const QString& path, const QString& name);

@@ -244,22 +244,23 @@ void HMAdHandler::runPass(const QJsonArray& oplist, bool thenBlock) {
     request.maxBytes = HMLaunchModel::pictureLimit();
     requests << request;
   }
-  // Each picture is downloaded in its room of the pictures' one bound, in its host's turn,
-  // its time bounded as every picture download's; the room is held until its picture is
-  // read on the pass's queue.
+  // Each picture is downloaded on a connection of the pictures' in its host's turn, its
+  // bytes held in their one bound and its time bounded as every picture download's; the
+  // bytes are held until its picture is read on the pass's queue.
   QList<platform::ui::PictureDownloadPtr> tasks;
   for (qsizetype n = 0; n < fetch.size(); ++n) {
     const qsizetype i = fetch.at(n);
     const platform::net::HttpRequest& request = requests.at(n);
     tasks << platform::ui::downloadPicture(
         request, platform::ui::PictureDecoder::sourceOf(request.url),
-        [weak, id, pass, pending, i, thenBlock, queue](const platform::net::HttpResponse& r,
-                                                       platform::ui::PictureDecoder::RoomPtr room) {
-          queue->async([weak, id, pass, pending, i, thenBlock, r, room] {
+        [weak, id, pass, pending, i, thenBlock, queue](
+            const platform::net::HttpResponse& r,
+            platform::ui::PictureDecoder::ConnectionPtr connection) {
+          queue->async([weak, id, pass, pending, i, thenBlock, r, connection] {
             HMLaunchModel& m = pass->launch[i];
             const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
             if (!fetched || !m.setImageWithData(r.body)) adHandlerLogUnusable(m);
-            room->release();
+            if (connection) connection->release();
             if (--*pending == 0) finishPass(weak, id, *pass, thenBlock);
           });
         });

@@ -216,9 +216,8 @@ TEST(HMLeftMenuVC, TheHeaderLetsGoOfAnAddressNoLongerTheUsers) {
   constexpr qint64 kLate = 3000;
   HMUserData::setAvatarLoader([](const QString&, std::function<void(QImage)>) {});
   auto& settings = platform::core::Settings::shared();
-  // Room for one picture's download at a time.
-  settings.override("images.maxPictureBytes", 4096);
-  settings.override("images.maxWaitingBytes", 4096);
+  // One picture's download at a time.
+  settings.override("images.maxConnections", 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     hc::fakes::WebServicesFake fake;

@@ -33,6 +33,8 @@
 #include "platform/core/Settings.h"
 #include "platform/docs/DocumentInteraction.h"
 #include "platform/kits/WeChatApi.h"
+#include "platform/net/DownloadBounds.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -48,6 +50,13 @@ using platform::docs::DocumentInteractionController;
 using platform::docs::DocumentOpener;
 using platform::docs::DocumentPreviewController;
 using warrantytest::tips;
+
+namespace platform::net {
+struct DownloadBoundsTestApi {
+  // How many bounded downloads have started their deadline.
+  static qint64 deadlinesStarted() { return DownloadBounds::deadlinesStarted().load(); }
+};
+}  // namespace platform::net
 
 namespace {
 
@@ -635,10 +644,15 @@ TEST_F(CardDetail, ATricklingManualEndsAtItsBoundsWithTheFailureShown) {
     card->setManual(address);
     auto* screen = show(card);
     const qint64 start = hc::test::clock().nowMs();
+    const qint64 deadlines = platform::net::DownloadBoundsTestApi::deadlinesStarted();
     ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
     QPointer<ProgressHud> hud = qobject_cast<ProgressHud*>(viewWithTag(screen->view(), 1000));
     ASSERT_TRUE(hud);
     ASSERT_TRUE(server.waitForCount("/slow/NV-55U8.pdf", 1));
+    // Its deadline counts from its sending, heard before the clock moves (heard during a
+    // step, it would end mid-step and the overlay go before the step's end).
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return platform::net::DownloadBoundsTestApi::deadlinesStarted() > deadlines; }));
     // A byte at a time: the clock moves on once the download has taken the byte before,
     // so no step runs out the request's idle time-out.
     const auto downloading = [&] { return hud && hud->labelText() == "下载中..."; };
@@ -657,6 +671,53 @@ TEST_F(CardDetail, ATricklingManualEndsAtItsBoundsWithTheFailureShown) {
     EXPECT_TRUE(!hud || !hud->isVisible());
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(manualPath(address)));
+  }
+}
+
+// A steady slow link (20,000 B/s, ten times the floor) and a manual of 8 MB: with its
+// length announced or sent chunked, it was ended at a fixed deadline every time. The
+// deadline grows with what is announced and what arrives: it opens.
+TEST_F(CardDetail, ALargeManualOnASteadySlowLinkOpens) {
+  const QByteArray body(8'000'000, 'm');
+  const struct {
+    const char* what;
+    FakeAnswer answer;
+  } cases[] = {
+      {"its length announced",
+       FakeAnswer::text(body, 200, "application/pdf").paced(100'000, 5000)},
+      {"chunked", FakeAnswer::text(body, 200, "application/pdf").paced(100'000, 5000).chunked()},
+  };
+  auto& client = platform::net::HttpClient::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WebServicesFake server;
+    server.on("/steady/NV-55U8.pdf", c.answer);
+    const QString address = server.baseUrl() + "/steady/NV-55U8.pdf";
+    auto card = sampleCard();
+    card->setManual(address);
+    auto* screen = show(card);
+    const qint64 start = hc::test::clock().nowMs();
+    const qint64 taken = client.answerBytesTaken();
+    ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
+    QPointer<ProgressHud> hud = qobject_cast<ProgressHud*>(viewWithTag(screen->view(), 1000));
+    ASSERT_TRUE(hud);
+    ASSERT_TRUE(server.waitForCount("/steady/NV-55U8.pdf", 1));
+    // Five seconds at a time, once the client has taken every byte the server wrote.
+    const auto settled = [&] {
+      return client.answerBytesTaken() - taken == server.bodyBytesWritten();
+    };
+    ASSERT_TRUE(hc::test::waitUntil(settled));
+    while (!openMenu() && hud && hud->labelText() == "下载中..." &&
+           hc::test::clock().nowMs() - start < 600'000) {
+      drv::advance(5000);
+      ASSERT_TRUE(hc::test::waitUntil([&] { return openMenu() || settled(); }));
+    }
+    ASSERT_TRUE(hc::test::waitUntil([&] { return openMenu() != nullptr; }))
+        << (hud ? hud->labelText().toStdString() : "the overlay went");
+    EXPECT_GE(hc::test::clock().nowMs() - start, 395'000);
+    EXPECT_EQ(QFileInfo(manualPath(address)).size(), body.size());
+    openMenu()->deleteLater();
+    drv::advance(1500);
   }
 }
 

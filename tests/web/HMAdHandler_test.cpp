@@ -300,19 +300,22 @@ TEST(HMAdHandler, LaunchPicturesArriveLaterAndOnlyTheNewestPassStores) {
   EXPECT_EQ(AdStage::catalogueCache().find("slow.html"), std::string::npos);
 }
 
-// The launch ad's pictures are downloaded as every picture is, in a room of the pictures'
-// one bound: while other pictures hold it the launch picture waits, unasked, and comes once
-// room frees.
-TEST(HMAdHandler, ALaunchPictureWaitsForItsRoomInThePicturesBound) {
+// The launch ad's pictures are downloaded as every picture is, on a connection of the
+// pictures' in their source's turn: while another source holds every connection the
+// launch picture waits, unasked, and comes once one frees.
+TEST(HMAdHandler, ALaunchPictureWaitsForItsTurnForAConnection) {
   AdStage s;
   auto& decoder = platform::ui::PictureDecoder::shared();
-  std::vector<platform::ui::PictureDecoder::RoomPtr> held;
-  ASSERT_EQ(decoder.askRoom({}, "elsewhere.example", platform::ui::PictureDecoder::bound(),
-                            [&](platform::ui::PictureDecoder::RoomPtr room) { held.push_back(room); }),
+  platform::core::Settings::shared().override("images.maxConnections", 1);
+  std::vector<platform::ui::PictureDecoder::ConnectionPtr> held;
+  ASSERT_EQ(decoder.askConnection({}, "elsewhere.example",
+                                  [&](platform::ui::PictureDecoder::ConnectionPtr connection) {
+                                    held.push_back(connection);
+                                  }),
             0u);
   HMAdHandler::sharedInstance().handlerData(s.launchAndPage("launch-640x1136.png", "page.html"));
   hc::test::processEvents();
-  // Its ask for room waits; nothing is asked of the server meanwhile.
+  // Its ask for a connection waits; nothing is asked of the server meanwhile.
   EXPECT_EQ(decoder.asksWaiting(), 1);
   EXPECT_EQ(platform::net::HttpClient::shared().inFlight(), 0);
   EXPECT_EQ(s.fake.count("/ad/launch-640x1136.png"), 0);

@@ -205,16 +205,17 @@ void ZEVFileManger::downLoadAndSaveImage_imgName_toFolder_finish(const QString& 
   platform::ui::downloadPicture(
       std::move(request), source,
       [path, name, folder, completion](const platform::net::HttpResponse& r,
-                                       platform::ui::PictureDecoder::RoomPtr room) {
+                                       platform::ui::PictureDecoder::ConnectionPtr connection) {
         const bool fetched = !r.failed() && r.status >= 200 && r.status < 300;
         const QByteArray bytes = fetched ? r.body : QByteArray();
-        // Written off the main thread; decoded by the picture decoder (the body in its
-        // room); answered on the main thread, a refused body as a failed download.
+        // Written off the main thread; decoded by the picture decoder (the body held as
+        // its connection's bytes were); answered on the main thread, a refused body as a failed
+        // download.
         core::globalQueue(core::QueuePriority::Default)
-            ->async([path, name, folder, completion, room, bytes] {
+            ->async([path, name, folder, completion, connection, bytes] {
               if (!bytes.isEmpty() && path) core::json::writeFileAtomically(*path, bytes);
               platform::ui::PictureDecoder::shared().runWithBytes(
-                  {}, room, bytes,
+                  {}, connection, bytes,
                   [](const QByteArray& body) { return platform::ui::readPicture(body); },
                   [name, folder, completion](const QImage& image) {
                     keepAndAnswer(image, name, folder, completion);

@@ -160,6 +160,48 @@ TEST(HttpClient, LargeBodiesArriveWhole) {
   }
 }
 
+// The flow control asked before each slice: a no leaves the rest unread, the answer
+// unanswered and the idle time-out off however long it waits (the wait is this side's),
+// even once the whole answer has come; resumed, the slice it stopped at is read without
+// asking again, and the rest as the flow control allows, the body whole and in order.
+TEST(HttpClient, ReadingWaitsWhileItsFlowControlSaysNo) {
+  WebServicesFake fake;
+  QByteArray body(200 * 1024 + 3, '\0');
+  for (int i = 0; i < body.size(); ++i) body[i] = char(i * 31 % 251);
+  fake.on("/picture", FakeAnswer::text(body, 200, "image/png"));
+  Outcome out;
+  HttpRequest r = request("GET", fake.baseUrl() + "/picture");
+  r.timeoutMs = 1000;
+  r.readSlice = 16 * 1024;
+  qint64 allowed = 0, asked = 0, received = 0;
+  bool open = false;
+  r.mayRead = [&](qint64 bytes) {
+    EXPECT_LE(bytes, 16 * 1024);
+    ++asked;
+    if (!open && allowed >= 3 * 16 * 1024) return false;
+    allowed += bytes;
+    return true;
+  };
+  r.downloadProgress = [&](qint64 got, qint64) { received = got; };
+  const HttpTaskPtr task =
+      HttpClient::shared().send(r, platform::core::mainQueue(), out.completion());
+  ASSERT_TRUE(hc::test::waitUntil([&] { return received == 3 * 16 * 1024 && asked == 4; }));
+  // The whole answer has come by now; nothing more is read, nothing ends it.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return fake.bodyBytesWritten() == body.size(); }));
+  hc::test::advance(5000);
+  hc::test::processEvents();
+  EXPECT_EQ(out.calls.load(), 0);
+  EXPECT_EQ(received, 3 * 16 * 1024);
+  EXPECT_EQ(asked, 4);
+  open = true;
+  task->resumeReading();
+  ASSERT_TRUE(out.wait());
+  ASSERT_FALSE(out.response->failed()) << out.response->error->description.toStdString();
+  EXPECT_EQ(out.response->body, body);
+  // The slice it stopped at was read without a second ask.
+  EXPECT_EQ(allowed + 16 * 1024, body.size());
+}
+
 TEST(HttpClient, UploadProgressIsReportedOnMainUpToTheWholeBody) {
   WebServicesFake fake;
   fake.on("/upload", FakeAnswer::json(QJsonObject{{"code", 0}}));

@@ -144,9 +144,11 @@ qint64 stepUntil(const std::function<bool()>& done, qint64 limitMs,
   return elapsed;
 }
 
-// Settled when no request of the client's waits to go out, and every one that went out has
-// reached one of `fakes` (counted from now).
-std::function<bool()> everyRequestCame(std::vector<const hc::fakes::WebServicesFake*> fakes) {
+// Settled when no request of the client's waits to go out (unless `allSent` is false: a
+// fake's host then holds requests in the client's queue for its six connections), and every
+// one that went out has reached one of `fakes` (counted from now).
+std::function<bool()> everyRequestCame(std::vector<const hc::fakes::WebServicesFake*> fakes,
+                                       bool allSent = true) {
   auto& client = platform::net::HttpClient::shared();
   const auto arrived = [fakes] {
     qsizetype n = 0;
@@ -155,8 +157,9 @@ std::function<bool()> everyRequestCame(std::vector<const hc::fakes::WebServicesF
   };
   const qsizetype before = arrived();
   const int sent = client.requestsSent();
-  return [&client, arrived, before, sent] {
-    return client.requestsNotYetSent() == 0 && arrived() - before == client.requestsSent() - sent;
+  return [&client, arrived, before, sent, allSent] {
+    return (!allSent || client.requestsNotYetSent() == 0) &&
+           arrived() - before == client.requestsSent() - sent;
   };
 }
 
@@ -177,27 +180,45 @@ std::function<bool()> everyByteCame(const hc::fakes::WebServicesFake& fake) {
   };
 }
 
-using Rooms = std::vector<PictureDecoder::RoomPtr>;
-
-// Rooms of the default bound asked for in eighths of it; each given room stands for a
-// download whose answer has begun (its size is known), and is kept in `into`.
-struct AnsweredRooms {
-  PictureDecoder::AskId ask(const char* source, qint64 units, Rooms& into,
-                            PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
-    return decoder.askRoom(
-        {}, QString::fromLatin1(source), units * unit,
-        [&into](PictureDecoder::RoomPtr room) {
-          room->markAnswered();
-          into.push_back(room);
-        },
-        kind);
-  }
+// Connections asked of the decoder directly: each given one is kept, by source, and the
+// order they were given in is recorded; each connection's take-back and resume are
+// recorded too ("<source><n> back" with "slice" or "bound", "<source><n> reads on").
+struct Connections {
   PictureDecoder& decoder = PictureDecoder::shared();
-  const qint64 unit = [] {
-    platform::core::Settings::shared().override("images.maxWaitingBytes",
-                                                PictureDecoder::kDefaultMaxWaitingBytes);
-    return PictureDecoder::bound() / 8;
-  }();
+  std::map<QString, std::vector<PictureDecoder::ConnectionPtr>> held;
+  QStringList given, told;
+  PictureDecoder::AskId ask(const QString& source,
+                            PictureDecoder::AskKind kind = PictureDecoder::AskKind::First,
+                            int slicesHad = 0) {
+    return decoder.askConnection(
+        {}, source,
+        [this, source](PictureDecoder::ConnectionPtr connection) {
+          auto& mine = held[source];
+          const QString name = source + QString::number(mine.size() + 1);
+          connection->whenTakenBack([this, name](bool forItsSlice) {
+            told << name + (forItsSlice ? " back: slice" : " back: bound");
+          });
+          connection->whenResumed([this, name] { told << name + " reads on"; });
+          mine.push_back(std::move(connection));
+          given << source;
+        },
+        kind, slicesHad);
+  }
+  PictureDecoder::Connection& at(const QString& source, size_t n) { return *held[source].at(n); }
+  // Gives back the oldest connection `source` still holds.
+  void releaseOldest(const QString& source) {
+    auto& mine = held[source];
+    for (auto& c : mine) {
+      if (!c) continue;
+      c.reset();
+      return;
+    }
+  }
+  void clear() {
+    held.clear();
+    given.clear();
+    told.clear();
+  }
 };
 
 struct ImageFixture : ::testing::Test {
@@ -391,26 +412,23 @@ TEST(PictureDecoder, ACrowdOnManyPortsOfOneHostTakesTurnsAsOneHost) {
 }
 
 // Pictures at the pixel cap flood in from one source and a small one comes from another.
-// Each download waits for its room in the bound before its first byte, so no more start
-// than the bound holds; the small one's source holds nothing, so the first room that
-// frees is its own, before the flood's pictures still waiting for room, and its read
-// comes before theirs. Nothing is answered as turned away: every picture shows.
-TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloadsWaitForRoom) {
+// The flood's source has as many connections as one source may; its bodies fill the bound
+// and its next download's reading pauses there, holding only what it read. The small one's
+// source holds nothing: its request goes out at once, its read is the first to go on as
+// room frees, and it is read before the flood's bodies that still wait. Nothing is
+// answered as turned away: every picture shows, and the bound is never passed.
+TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndReadsPauseAtTheBound) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(5, atCap);
-  // The flood's answers after its first five wait for the clock until the small picture
-  // has shown, so that none of them comes before it.
-  auto served = std::make_shared<int>(0);
-  auto holding = std::make_shared<bool>(true);
-  fake.onPrefix("/flood/", [atCap, served, holding](const hc::fakes::RecordedRequest&) {
-    const FakeAnswer answer = FakeAnswer::text(atCap, 200, "image/png");
-    return ++*served > 5 && *holding ? answer.after(100) : answer;
+  fake.onPrefix("/flood/", [atCap](const hc::fakes::RecordedRequest&) {
+    return FakeAnswer::text(atCap, 200, "image/png");
   });
   fake.on("/small.png", picture(1, 1));
   auto& decoder = PictureDecoder::shared();
   auto& cache = ImageCache::shared();
   hc::test::HeldPictureReads held;
   constexpr int kFlood = 12;
+  const int perSource = PictureDecoder::connectionsPerSource();
   QStringList answered, failed;
   for (int i = 0; i < kFlood; ++i) {
     const QUrl u = url(QStringLiteral("/flood/%1.png").arg(i));
@@ -422,12 +440,13 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
         },
         "flood");
   }
-  // Five downloads in the bound (two read, held; three wait for their read); seven wait
-  // for room without a byte asked.
-  ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 5; }));
-  EXPECT_EQ(decoder.asksWaiting(), 7);
-  EXPECT_EQ(fake.requests().size(), 5);
-  EXPECT_EQ(decoder.heldBytes(), bound);
+  // Five bodies in the bound (two read, held; three wait for their read), the connections
+  // of the source's next downloads paused at the bound; the rest wait for a connection.
+  ASSERT_TRUE(hc::test::waitUntil([&] {
+    return held.started() == 2 && decoder.inFlight() == 5 && decoder.heldBytes() == bound;
+  }));
+  EXPECT_EQ(decoder.connectionsHeld(), perSource);
+  EXPECT_EQ(decoder.asksWaiting(), kFlood - 5 - perSource);
   EXPECT_TRUE(answered.isEmpty());
 
   QImage smallPicture;
@@ -438,26 +457,13 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
         smallPicture = image;
       },
       "small");
-  // Its ask waits with the flood's, nothing asked of the server.
-  EXPECT_EQ(decoder.asksWaiting(), 8);
-  EXPECT_EQ(fake.requests().size(), 5);
+  // Asked of its server at once; its bytes wait for room.
+  ASSERT_TRUE(fake.waitForCount("/small.png", 1));
+  EXPECT_LE(decoder.heldBytes(), bound);
   held.release();
-  ASSERT_TRUE(hc::test::waitUntil([&] { return !smallPicture.isNull(); }));
-  // Then the flood's answers held meanwhile, and the rest at once.
-  *holding = false;
-  drv::advance(100);
   ASSERT_TRUE(hc::test::waitUntil([&] { return answered.size() == kFlood + 1; }));
   EXPECT_EQ(smallPicture.size(), QSize(1, 1));
   EXPECT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
-  ASSERT_EQ(fake.requests().size(), kFlood + 1);
-  // Given the first of the five rooms that free: asked with at most four of the flood's
-  // (they go out at once, in any order), before the flood's last three.
-  qsizetype smallAsked = -1;
-  for (qsizetype i = 0; i < fake.requests().size(); ++i) {
-    if (fake.requests()[i].path == "/small.png") smallAsked = i;
-  }
-  EXPECT_GE(smallAsked, 5);
-  EXPECT_LE(smallAsked, 9);
   // Read after at most the five bodies the bound held when it came.
   const QStringList sources = held.sources();
   EXPECT_EQ(sources.size(), kFlood + 1);
@@ -466,9 +472,9 @@ TEST_F(ImageFixture, ASmallPictureIsNotHeldBehindAnotherSourcesFloodAndDownloads
   EXPECT_EQ(decoder.heldBytes(), 0);
 }
 
-// Bytes of a page's, handed in without a room, take the place of a downloaded body that
-// waits for its read (its source over its share): that picture is not answered as
-// turned away, but downloaded again when room frees, and shows.
+// Bytes of a page's, handed in without a download, take the place of a downloaded body
+// that waits for its read (its source over its share): that picture is not answered as
+// turned away, but downloaded again, its bytes read as room frees, and shows.
 TEST_F(ImageFixture, ABodyTurnedAwayForRoomIsAskedForAgainWhenRoomFrees) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(3, atCap);
@@ -488,9 +494,8 @@ TEST_F(ImageFixture, ABodyTurnedAwayForRoomIsAskedForAgainWhenRoomFrees) {
   decoder.runWithBytes(
       {}, "page", atCap, [](const QByteArray& b) { return readPicture(b); },
       [&](const QImage& image) { pagePicture = image; }, {});
-  // The third body gave way (answered in the cache, which waits for room to ask again).
+  // The third body gave way (answered in the cache, which asks for it again).
   ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.inFlight() == 3; }));
-  EXPECT_EQ(fake.requests().size(), 3);
   EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] {
@@ -504,9 +509,10 @@ TEST_F(ImageFixture, ABodyTurnedAwayForRoomIsAskedForAgainWhenRoomFrees) {
 }
 
 // A picture downloaded outside the cache (the user record's avatar, the TV's pictures)
-// counts against the same bound from its first byte: while the cache's downloads fill
-// it, it is not asked of its server; when room frees it is, and its body takes its room.
-TEST_F(ImageFixture, ADownloadOutsideTheCacheWaitsForRoomInTheSameBound) {
+// holds its bytes in the same bound as they arrive: while the cache's bodies fill it, it
+// is asked of its server, but its reading waits; when room frees it reads on, and its body
+// keeps the bytes until its read ends.
+TEST_F(ImageFixture, ADownloadOutsideTheCacheReadsWithinTheSameBound) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(2, atCap);
   fake.onPrefix("/p/", [atCap](const hc::fakes::RecordedRequest&) {
@@ -521,30 +527,34 @@ TEST_F(ImageFixture, ADownloadOutsideTheCacheWaitsForRoomInTheSameBound) {
                                    [&](const QImage&, const QString&, const QUrl&) { ++cached; });
   }
   ASSERT_TRUE(held.waitStarted(2));
-  std::optional<QImage> avatar;
+  // Held by the download's answer too: it may outlive a failed test.
+  const auto avatar = std::make_shared<std::optional<QImage>>();
   platform::net::HttpRequest request;
   request.url = url("/avatar.png");
   downloadPicture(request, "avatar host",
-                  [&](const platform::net::HttpResponse& response, PictureDecoder::RoomPtr room) {
-                    decoder.runWithBytes(
-                        {}, std::move(room), response.body,
+                  [avatar](const platform::net::HttpResponse& response,
+                           PictureDecoder::ConnectionPtr connection) {
+                    PictureDecoder::shared().runWithBytes(
+                        {}, std::move(connection), response.body,
                         [](const QByteArray& b) { return readPicture(b); },
-                        [&](const QImage& image) { avatar = image; }, {});
+                        [avatar](const QImage& image) { *avatar = image; }, {});
                   });
+  ASSERT_TRUE(fake.waitForCount("/avatar.png", 1));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.readsPaused() == 1; }));
   hc::test::processEvents();
-  EXPECT_EQ(fake.count("/avatar.png"), 0);
+  EXPECT_FALSE(avatar->has_value());
   EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
-  ASSERT_TRUE(hc::test::waitUntil([&] { return avatar.has_value() && cached == 2; }));
-  EXPECT_EQ(avatar->size(), QSize(3, 3));
+  ASSERT_TRUE(hc::test::waitUntil([&] { return avatar->has_value() && cached == 2; }));
+  EXPECT_EQ((*avatar)->size(), QSize(3, 3));
   EXPECT_LE(decoder.peakHeldBytes(), bound);
   ASSERT_TRUE(hc::test::waitUntil([&] { return decoder.heldBytes() == 0; }));
 }
 
-// Pictures reached through a redirect that announces an empty body: the redirect's
-// headers are not the picture's, so the rooms stay as large as the pictures may be, and
-// no more start than the bound holds while the first bodies wait for their reads.
-TEST_F(ImageFixture, ARoomFollowsTheAnswerNotARedirectOnTheWay) {
+// Pictures reached through a redirect that announces an empty body: what counts is the
+// bytes read, so the bound holds however the answers came; the reads past it wait, and
+// every picture shows.
+TEST_F(ImageFixture, AnswersBehindARedirectAreReadWithinTheBound) {
   const QByteArray atCap = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(2, atCap);
   fake.onPrefix("/moved/", [this](const hc::fakes::RecordedRequest& request) {
@@ -563,25 +573,26 @@ TEST_F(ImageFixture, ARoomFollowsTheAnswerNotARedirectOnTheWay) {
         [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); });
   }
   ASSERT_TRUE(held.waitStarted(2));
-  const auto settled = everyRequestCame({&fake});
+  const auto settled = everyByteCame(fake);
   ASSERT_TRUE(hc::test::waitUntil(settled));
-  int bodies = 0;
-  for (int i = 0; i < 6; ++i) bodies += fake.count(QStringLiteral("/p/%1.png").arg(i));
-  EXPECT_EQ(bodies, 2);
-  EXPECT_EQ(decoder.asksWaiting(), 4);
+  hc::test::processEvents();
+  EXPECT_EQ(decoder.inFlight(), 2);
+  EXPECT_EQ(decoder.heldBytes(), bound);
   held.release();
   ASSERT_TRUE(hc::test::waitUntil([&] { return shown == 6; }));
   EXPECT_LE(decoder.peakHeldBytes(), bound);
 }
 
-// Thirty sources ask for one picture each, as large as a picture may be, and the bound
-// holds four; then another source's four pictures of the same size are asked for, and
-// one of them is cancelled while it waits. The crowd waits to start (four downloads at
-// once, never more bytes than the bound); the cancelled picture is never asked of its
-// server; every other picture shows, none downloaded twice.
-TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows) {
+// Thirty sources ask for one picture each, as large as a picture may be; there are four
+// connections and the bound holds four pictures; then another source's four pictures of
+// the same size are asked for, and one of them is cancelled while it waits. The crowd
+// waits for its turns (four downloads at once, never more bytes than the bound); the
+// cancelled picture is never asked of its server; every other picture shows, none
+// downloaded twice.
+TEST_F(ImageFixture, ACrowdOfSourcesWaitsForItsTurnsAndEveryPictureStillWantedShows) {
   const QByteArray body = pictureAtTheCaps();
   const qint64 bound = boundWaitingBytesTo(4, body);
+  platform::core::Settings::shared().override("images.maxConnections", 4);
   fake.onPrefix("/p/", [body](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::text(body, 200, "image/png");
   });
@@ -615,7 +626,7 @@ TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows)
   hc::test::HeldPictureReads held;
   ask(theirs);
   ASSERT_TRUE(hc::test::waitUntil([&] { return held.started() == 2 && decoder.inFlight() == 4; }));
-  EXPECT_EQ(fake.requests().size(), 4);
+  EXPECT_EQ(decoder.connectionsHeld(), 4);
   ask(mine);
   cache.cancel(mine[3].token);
   EXPECT_LE(decoder.heldBytes(), bound);
@@ -629,13 +640,14 @@ TEST_F(ImageFixture, ACrowdOfSourcesWaitsForRoomAndEveryPictureStillWantedShows)
 }
 
 // A slow host beside silent ones and the real host: the slow host's four pictures each
-// announce the most a picture may take and then send a byte every 5 s (together they fill
-// the bound), fifty hosts of one picture each send their headers and then nothing, and
-// the real host's four small pictures and an avatar downloaded outside the cache are asked
-// for last. No room is held for ever: the slow and silent downloads end under the rate
-// floor, and the rooms they free go in turn to the newest asks as well as to the oldest,
-// so the real host's pictures show within a few seconds of the clock, not behind the
-// crowd's whole time.
+// announce the most a picture may take and then send a byte every 5 s, fifty hosts of one
+// picture each send their headers and then nothing, and the real host's four small
+// pictures and an avatar downloaded outside the cache are asked for last. What an answer
+// announces holds nothing (the bound counts the bytes that came), and the connections are
+// many: the slow and silent downloads hold one each (the slow ones until the rate floor
+// ends them, the silent ones until the idle time-out, or a slice of theirs ended while a
+// source with none waits), so the real host's pictures go out at once and show within a
+// few seconds of the clock, not behind the crowd's whole time.
 TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
   fake.onPrefix("/slow/", [](const hc::fakes::RecordedRequest&) {
     return FakeAnswer::trickled(ImageCache::maxDownloadBytes(), 5000);
@@ -659,34 +671,40 @@ TEST_F(ImageFixture, SlowAndSilentHostsDoNotHoldTheRealHostsPicturesBack) {
     cache.loadImage(url(QStringLiteral("/silent/%1.png").arg(i)), 0, ignored,
                     QStringLiteral("silent%1.example").arg(i));
   }
-  int shown = 0;
+  // Held by the answers too: they may outlive a failed test.
+  const auto shown = std::make_shared<int>(0);
   for (int i = 0; i < 4; ++i) {
     cache.loadImage(
         QUrl(real.baseUrl() + QStringLiteral("/real/%1.png").arg(i)), 0,
-        [&](const QImage& image, const QString&, const QUrl&) { shown += !image.isNull(); },
+        [shown](const QImage& image, const QString&, const QUrl&) { *shown += !image.isNull(); },
         "real.example");
   }
   platform::net::HttpRequest avatar;
   avatar.url = QUrl(real.baseUrl() + "/real/avatar.png");
-  const auto download = downloadPicture(
-      avatar, "real.example",
-      [&](const platform::net::HttpResponse& response, PictureDecoder::RoomPtr room) {
-        decoder.runWithBytes(
-            {}, std::move(room), response.body, [](const QByteArray& b) { return readPicture(b); },
-            [&](const QImage& image) { shown += !image.isNull(); }, {});
-      });
+  const auto download =
+      downloadPicture(avatar, "real.example",
+                      [shown](const platform::net::HttpResponse& response,
+                              PictureDecoder::ConnectionPtr connection) {
+                        PictureDecoder::shared().runWithBytes(
+                            {}, std::move(connection), response.body,
+                            [](const QByteArray& b) { return readPicture(b); },
+                            [shown](const QImage& image) { *shown += !image.isNull(); }, {});
+                      });
   const auto askedOfTheRealHost = [&] {
     int n = real.count("/real/avatar.png");
     for (int i = 0; i < 4; ++i) n += real.count(QStringLiteral("/real/%1.png").arg(i));
     return n;
   };
-  // The clock goes on in steps of 100 ms; after each, every request went out and came,
-  // and whatever the real host was asked for shows, before the next.
-  const auto requestsCame = everyRequestCame({&fake, &real});
-  const qint64 elapsed = stepUntil([&] { return shown == 5; }, 60'000, [&] {
-    return requestsCame() && shown == askedOfTheRealHost();
-  });
-  EXPECT_EQ(shown, 5);
+  // Then the clock goes on in steps of 100 ms; after each, every request sent came, and
+  // whatever the real host was asked for shows, before the next (the crowd's host, one
+  // server here, keeps most of its requests in the client's queue for its six connections).
+  const auto requestsCame = everyRequestCame({&fake, &real}, false);
+  // The real host's requests go out at once, before the clock moves.
+  ASSERT_TRUE(hc::test::waitUntil([&] { return askedOfTheRealHost() == 5; }));
+  const qint64 elapsed =
+      stepUntil([&] { return *shown == 5; }, 60'000,
+                [&] { return requestsCame() && *shown == askedOfTheRealHost(); });
+  EXPECT_EQ(*shown, 5);
   EXPECT_LE(elapsed, 3000);
   EXPECT_LE(decoder.peakHeldBytes(), PictureDecoder::bound());
 }
@@ -790,39 +808,43 @@ TEST_F(ImageFixture, APictureEndedForItsPaceIsAskedAgainByTheNextLoad) {
   EXPECT_EQ(fake.count("/silent.png"), 2);
 }
 
-// Hosts that keep above the floor hold the bound (four downloads announcing the most a
-// picture may take, or each its fair part of the bound, at twice the floor), whether they
-// are four sources or one; the real host's four small pictures asked after them show
-// within a rate window and a little more: the hosts' rooms are taken back for the source
-// that waits (it holds less than they do), and they ask again. New sources that keep
-// asking after the real host do not go before it: it waited longer.
-TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
+// Hosts that keep above the floor hold every connection (four here): four sources, or one
+// source's four pictures, each announcing the most a picture may take at more than twice
+// the floor. The real host's four small pictures asked after them show within a few
+// slices: a connection held past its slice while the real host has none is taken back for
+// it (its download asks again), and the real host's next picture comes in its turn, one
+// round of the sources waiting at most. New sources that keep asking after it, or the
+// hosts asking one more picture each in turn, do not hold it back: it waited before them.
+TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirConnectionsBackInTurn) {
+  platform::core::Settings::shared().override("images.maxConnections", 4);
   const QByteArray most(ImageCache::maxDownloadBytes(), 'x');
-  // Four sources and the real host: each one's fair part is a fifth of the bound.
-  const QByteArray fairPart(PictureDecoder::bound() / 5 - 1000, 'x');
   hc::fakes::WebServicesFake real;
   real.onPrefix("/real/", [](const hc::fakes::RecordedRequest&) { return picture(2, 2); });
   auto& cache = ImageCache::shared();
   const struct {
     const char* name;
     bool oneSource;
-    const QByteArray& body;
     qint64 newcomerEveryMs;  // a new source asks for one picture this often (never when 0)
     int first = 4;        // the sources asked before the real host
     bool inTurn = false;  // the later pictures are asked of those sources in turn, not new ones
-  } cases[] = {{"four sources", false, most, 0},
-               {"one source", true, most, 0},
-               {"four sources, each at its fair part", false, fairPart, 0},
-               {"four sources, then two new sources a second", false, most, 500},
-               {"four sources, then five new sources a second", false, most, 200},
-               {"ten sources, then one more picture of them every 200 ms in turn", false, most,
-                200, 10, true}};
+    qint64 withinMs = 3000;
+  } cases[] = {{"four sources", false, 0},
+               {"one source", true, 0},
+               {"four sources, then two new sources a second", false, 500},
+               {"four sources, then five new sources a second", false, 200},
+               // Eleven sources over four connections: a round takes three slices.
+               {"ten sources, then one more picture of them every 200 ms in turn", false, 200, 10,
+                true, 4 * 3 * PictureDecoder::kDefaultConnectionSliceMs},
+               // Twelve before it and the newcomers of a round after it, over four
+               // connections: a round of at most four slices for each of its pictures.
+               {"twelve sources before it, then one new source a second", false, 1000, 12, false,
+                4 * 4 * PictureDecoder::kDefaultConnectionSliceMs}};
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ++row;
-    fake.onPrefix("/slow/", [body = c.body](const hc::fakes::RecordedRequest&) {
-      return FakeAnswer::text(body, 200, "image/png").paced(1000, 100);
+    fake.onPrefix("/slow/", [&most](const hc::fakes::RecordedRequest&) {
+      return FakeAnswer::text(most, 200, "image/png").paced(1000, 100);
     });
     std::vector<ImageCache::Token> slow;
     auto& client = platform::net::HttpClient::shared();
@@ -840,9 +862,7 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
                       : QStringLiteral("slow%1.example").arg(c.inTurn ? n % c.first : n)));
     };
     for (int i = 0; i < c.first; ++i) askSlow();
-    ASSERT_TRUE(hc::test::waitUntil([&] {
-      return fake.count(QStringLiteral("/slow/%1-3").arg(row)) == 1 && slowCame();
-    }));
+    ASSERT_TRUE(hc::test::waitUntil([&] { return slowCame(); }));
     int shown = 0;
     QStringList asked;
     for (int i = 0; i < 4; ++i) {
@@ -872,24 +892,25 @@ TEST_F(ImageFixture, HostsAboveTheFloorGiveTheirRoomsBackForASourceThatWaits) {
       ASSERT_TRUE(hc::test::waitUntil([&] { return ++turns > 2 && settled(); }));
     }
     EXPECT_EQ(shown, 4);
-    EXPECT_LE(elapsed, 3000);
+    EXPECT_LE(elapsed, c.withinMs);
     EXPECT_LE(PictureDecoder::shared().peakHeldBytes(), PictureDecoder::bound());
     for (const auto token : slow) cache.cancel(token);
     ASSERT_TRUE(hc::test::waitUntil([] {
       return PictureDecoder::shared().heldBytes() == 0 &&
+             PictureDecoder::shared().asksWaiting() == 0 &&
              platform::net::HttpClient::shared().inFlight() == 0;
     }));
   }
 }
 
-// A download holding the bound's one room ends, and the picture waiting for the room
-// shows, when nobody wants it any more (its view was given another address), at its
+// A download holding the one connection ends, and the picture of the same source waiting
+// for it shows, when nobody wants it any more (its view was given another address), at its
 // deadline (before the client's own time-out), or when its bytes come slower than the
 // floor; not before.
-TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
+TEST_F(ImageFixture, AConnectionHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
   const QByteArray atCap = pictureAtTheCaps();
-  boundWaitingBytesTo(1, atCap);
   auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxConnections", 1);
   settings.override("images.downloadDeadlineMs", 10'000);
   settings.override("images.downloadRateWindowMs", 2000);
   const struct {
@@ -935,94 +956,222 @@ TEST_F(ImageFixture, ARoomHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow) {
   }
 }
 
-// While another source waits, a source already holding rooms is given none that takes it
-// past half the bound, though it holds the fewest bytes: as a third host's room frees, the
-// slow host's large ask waits and the real host's small one is given the room. When every
-// waiting source is past its half, the room that frees is still given to one of them.
-TEST_F(ImageFixture, NoSourceIsGivenRoomPastItsShareWhileAnotherWaits) {
-  AnsweredRooms rooms;
-  auto& decoder = rooms.decoder;
-  ASSERT_EQ(decoder.heldBytes(), 0);
-  Rooms slow, real, crowd;
-  const auto ask = [&](const char* source, qint64 units, Rooms& into) {
-    return rooms.ask(source, units, into);
-  };
+// Sources take turns for connections in plain round robin, in the order they began
+// waiting: one source holds the only connection, others ask, and each connection that
+// frees goes to the first source in line, which goes to the back if it still waits. So
+// every source waiting when one is given a connection has one before that one's next;
+// a newcomer comes after the sources already waiting, not after every one's next; an ask
+// again keeps its place at the head of its source's asks; a source at its own cap waits
+// though a connection is free.
+TEST(PictureDecoder, SourcesTakeTurnsForConnectionsInPlainRoundRobin) {
+  auto& settings = platform::core::Settings::shared();
   const struct {
     const char* name;
-    qint64 realHeld, slowHeld, crowdHeld;  // units of an eighth of the bound, given at once
-    qint64 slowAsks, realAsks;             // units asked for while the bound is full
-    size_t realGiven, slowGiven;           // rooms each holds once the crowd's room frees
+    int connections, perSource;
+    // Asks before the first release ("a", "a again"); then, after the release numbered
+    // `laterAt`, the later asks.
+    QStringList asks;
+    int laterAt;
+    QStringList later;
+    QStringList given;  // the sources given a connection, in order, "x" first
+    int releases;
   } cases[] = {
-      {"the slow host would pass its half", 2, 1, 5, 4, 2, 2, 1},
-      {"both would pass their half", 3, 2, 3, 3, 2, 1, 2},
+      {"each waiting source one before any one's next",
+       1,
+       6,
+       {"x", "a", "a", "a", "b", "b", "b", "c", "c", "c"},
+       0,
+       {},
+       {"x", "a", "b", "c", "a", "b", "c", "a", "b", "c"},
+       9},
+      {"a newcomer after the sources already waiting",
+       1,
+       6,
+       {"x", "a", "a", "b", "b"},
+       1,
+       {"c", "c"},
+       {"x", "a", "b", "a", "c", "b", "c"},
+       6},
+      {"an ask again at the head of its source's asks",
+       1,
+       6,
+       {"x", "a", "b", "a again"},
+       0,
+       {},
+       {"x", "a again", "b", "a"},
+       3},
+      {"a source at its own cap waits though one is free",
+       4,
+       2,
+       {"a", "a", "a", "b"},
+       0,
+       {},
+       {"a", "a", "b", "a"},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ask("real.example", c.realHeld, real), 0u);
-    EXPECT_EQ(ask("slow.example", c.slowHeld, slow), 0u);
-    EXPECT_EQ(ask("crowd.example", c.crowdHeld, crowd), 0u);
-    const auto slowAsk = ask("slow.example", c.slowAsks, slow);
-    const auto realAsk = ask("real.example", c.realAsks, real);
-    EXPECT_NE(slowAsk, 0u);
-    EXPECT_NE(realAsk, 0u);
-    crowd.clear();
-    ASSERT_TRUE(hc::test::waitUntil([&] { return real.size() + slow.size() == 3; }));
+    settings.override("images.maxConnections", c.connections);
+    settings.override("images.connectionsPerSource", c.perSource);
+    Connections connections;
+    QStringList labels;  // which ask each grant answered, "a again" told apart
+    const auto ask = [&](const QString& what) {
+      const bool again = what.endsWith(" again");
+      const QString source = what.section(' ', 0, 0);
+      connections.decoder.askConnection(
+          {}, source,
+          [&connections, &labels, source, what](PictureDecoder::ConnectionPtr connection) {
+            connections.held[source].push_back(std::move(connection));
+            labels << what;
+          },
+          again ? PictureDecoder::AskKind::Again : PictureDecoder::AskKind::First);
+    };
+    for (const QString& what : c.asks) ask(what);
     hc::test::processEvents();
-    EXPECT_EQ(real.size(), c.realGiven);
-    EXPECT_EQ(slow.size(), c.slowGiven);
-    EXPECT_LE(decoder.heldBytes(), PictureDecoder::bound());
-    decoder.withdrawAsk(slowAsk);
-    decoder.withdrawAsk(realAsk);
-    slow.clear();
-    real.clear();
-    EXPECT_EQ(decoder.heldBytes(), 0);
+    // Each release gives back the oldest connection of the source given one first.
+    for (int release = 0; release < c.releases; ++release) {
+      if (release == c.laterAt) {
+        for (const QString& what : c.later) ask(what);
+      }
+      const qsizetype before = labels.size();
+      connections.releaseOldest(labels.value(release).section(' ', 0, 0));
+      hc::test::processEvents();
+      if (labels.size() == before && release + 1 < c.releases) {
+        ADD_FAILURE() << "release " << release << " gave no connection";
+        break;
+      }
+    }
+    QStringList given = labels;
+    for (QString& g : given) g = g == "a again" ? g : g.section(' ', 0, 0);
+    EXPECT_EQ(given.join(", ").toStdString(), c.given.join(", ").toStdString());
+    connections.clear();
+    hc::test::processEvents();
+    EXPECT_EQ(connections.decoder.connectionsHeld(), 0);
+    EXPECT_EQ(connections.decoder.asksWaiting(), 0);
   }
 }
 
-// Room a source frees goes to its own next picture first, whichever way it frees it: its
-// read ends, or its answer's headers lower its room. Neither a slow host asking again
-// (first in the oldest's turn) nor a newcomer (first in the newest's) takes it instead, so
-// whether a host's next picture goes on does not hang on which came first.
-TEST_F(ImageFixture, RoomASourceFreesGoesToItsOwnNextPictureFirst) {
-  AnsweredRooms rooms;
-  auto& decoder = rooms.decoder;
-  ASSERT_EQ(decoder.heldBytes(), 0);
-  const qint64 unit = rooms.unit;
-  const auto ask = [&](const char* source, qint64 units, Rooms& into,
-                       PictureDecoder::AskKind kind = PictureDecoder::AskKind::First) {
-    return rooms.ask(source, units, into, kind);
+// A connection held past its slice while a source with none waits, every connection held,
+// is taken back for it, one for each such source; not while nobody waits, nor for a source
+// that holds one of its own (it waits its turn among its own), nor before the slice ends
+// (doubled every fourth time its download was taken back for it).
+TEST(PictureDecoder, AConnectionHeldPastItsSliceIsTakenBackForASourceWithNone) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxConnections", 2);
+  const qint64 slice = PictureDecoder::connectionSliceMs();
+  ASSERT_EQ(slice, 500);
+  const struct {
+    const char* name;
+    int slicesHad;        // the holders' downloads' take-backs for their slice
+    QStringList waiting;  // the sources asking once the two connections are held
+    qint64 after;         // when the clock has moved this far
+    QStringList told;     // what the holders were told
+  } cases[] = {
+      {"nobody waits", 0, {}, 3 * slice, {}},
+      {"the holder's own next waits", 0, {"a"}, 3 * slice, {}},
+      {"not before the slice ends", 0, {"b"}, slice - 1, {}},
+      {"one for a source with none", 0, {"b"}, slice, {"a1 back: slice"}},
+      {"one for each such source", 0, {"b", "c", "c"}, slice, {"a1 back: slice", "a2 back: slice"}},
+      {"a slice doubled after four", 4, {"b"}, 2 * slice - 1, {}},
+      {"a slice doubled, then ended", 4, {"b"}, 2 * slice, {"a1 back: slice"}},
   };
-  for (const bool readEnds : {true, false}) {
-    SCOPED_TRACE(readEnds ? "its read ends" : "its headers lower its room");
-    Rooms real, crowd, again, newcomer;
-    EXPECT_EQ(ask("real.example", 2, real), 0u);
-    EXPECT_EQ(ask("crowd.example", 6, crowd), 0u);
-    ASSERT_EQ(real.size(), 1u);
-    const PictureDecoder::AskId waiting[] = {
-        ask("again.example", 1, again, PictureDecoder::AskKind::Again),
-        ask("real.example", 1, real), ask("new.example", 1, newcomer)};
-    for (const auto id : waiting) EXPECT_NE(id, 0u);
-    // The read frees two units (its own next picture and one other fit); the lowered
-    // room one.
-    size_t given = 1;
-    if (readEnds) {
-      bool read = false;
-      decoder.runWithBytes(
-          {}, real.front(), QByteArray(2 * unit, 'x'), [](const QByteArray&) { return QImage(); },
-          [&](const QImage&) { read = true; }, {});
-      ASSERT_TRUE(hc::test::waitUntil([&] { return read; }));
-      given = 2;
-    } else {
-      real.front()->shrinkTo(unit);
-    }
-    ASSERT_TRUE(hc::test::waitUntil(
-        [&] { return real.size() - 1 + again.size() + newcomer.size() == given; }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connections connections;
+    connections.ask("a", PictureDecoder::AskKind::First, c.slicesHad);
+    connections.ask("a", PictureDecoder::AskKind::First, c.slicesHad);
     hc::test::processEvents();
-    EXPECT_EQ(real.size(), 2u);
-    EXPECT_LE(decoder.heldBytes(), PictureDecoder::bound());
-    for (const auto id : waiting) decoder.withdrawAsk(id);
-    for (Rooms* rooms : {&real, &crowd, &again, &newcomer}) rooms->clear();
-    EXPECT_EQ(decoder.heldBytes(), 0);
+    ASSERT_EQ(connections.decoder.connectionsHeld(), 2);
+    for (const QString& source : c.waiting) connections.ask(source);
+    drv::advance(c.after);
+    hc::test::processEvents();
+    EXPECT_EQ(connections.told, c.told);
+    // The holder gives back what it was told to: the waiting source has it.
+    for (const QString& told : connections.told) connections.releaseOldest("a");
+    hc::test::processEvents();
+    EXPECT_EQ(connections.given.size(), 2 + connections.told.size());
+    connections.clear();
+    hc::test::processEvents();
+    EXPECT_EQ(connections.decoder.asksWaiting(), 0);
+  }
+}
+
+// Bytes are held as they are read, never before. At the bound reading pauses: the room a
+// read frees goes to the paused read of the source holding the fewest bytes first; with no
+// read under way to free room, a paused source within its fair part has the newest
+// connection of the source over its part taken back for it, and when every download
+// holding bytes is paused the newest connection of the source holding the most is.
+TEST(PictureDecoder, ReadingPausesAtTheBoundForTheSourcesHoldingTheMost) {
+  auto& settings = platform::core::Settings::shared();
+  settings.override("images.maxWaitingBytes", PictureDecoder::kDefaultMaxWaitingBytes);
+  const qint64 u = PictureDecoder::bound() / 8;
+  const struct {
+    const char* name;
+    // Read in turn before: "<connection> <units>", a connection named by its source and
+    // number ("a1"); "job c 4": a read of four units of c's, held under way.
+    QStringList before;
+    QStringList paused;  // reads that pause then, in order ("b1 3")
+    bool endJobs;        // the reads under way end
+    QStringList told;
+  } cases[] = {
+      {"a read's room to the source holding fewer",
+       {"a1 3", "b1 1", "job c 4"},
+       {"a1 2", "b1 3"},
+       true,
+       {"b1 reads on"}},
+      {"a source within its part has the newest over it taken back",
+       {"a1 3", "a2 3", "b1 2"},
+       {"b1 1"},
+       false,
+       {"a2 back: bound", "b1 reads on"}},
+      {"stalled: the newest of the source holding the most",
+       {"a1 4", "a2 4"},
+       {"a1 1", "a2 1"},
+       false,
+       {"a2 back: bound", "a1 reads on"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connections connections;
+    hc::test::HeldPictureReads reads;
+    int jobsDone = 0;
+    const auto connection = [&](const QString& name) -> PictureDecoder::Connection& {
+      const QString source = name.left(1);
+      const size_t n = name.mid(1).toUInt();
+      while (connections.held[source].size() < n) {
+        connections.ask(source);
+        hc::test::processEvents();
+      }
+      return connections.at(source, n - 1);
+    };
+    for (const QString& step : c.before) {
+      const QStringList parts = step.split(' ');
+      if (parts[0] == "job") {
+        connections.decoder.runWithBytes(
+            {}, parts[1], QByteArray(parts[2].toInt() * u, 'x'),
+            [](const QByteArray&) { return QImage(); }, [&](const QImage&) { ++jobsDone; }, {});
+        ASSERT_TRUE(reads.waitStarted(1));
+      } else {
+        ASSERT_TRUE(connection(parts[0]).mayRead(parts[1].toInt() * u)) << step.toStdString();
+      }
+    }
+    EXPECT_EQ(connections.decoder.heldBytes(), 8 * u);
+    for (const QString& step : c.paused) {
+      const QStringList parts = step.split(' ');
+      EXPECT_FALSE(connection(parts[0]).mayRead(parts[1].toInt() * u)) << step.toStdString();
+    }
+    hc::test::processEvents();
+    if (c.endJobs) {
+      EXPECT_TRUE(connections.told.isEmpty());
+      reads.release();
+      ASSERT_TRUE(hc::test::waitUntil([&] { return jobsDone == 1; }));
+      hc::test::processEvents();
+    }
+    EXPECT_EQ(connections.told, c.told);
+    EXPECT_LE(connections.decoder.heldBytes(), PictureDecoder::bound());
+    connections.clear();
+    hc::test::processEvents();
+    EXPECT_EQ(connections.decoder.heldBytes(), 0);
   }
 }
 
@@ -1285,6 +1434,43 @@ TEST_F(ImageFixture, AnOversizedOrVectorNetworkPictureIsRefusedBeforeItIsDecoded
                                    });
     ASSERT_TRUE(hc::test::waitUntil([&] { return error.has_value(); }));
     EXPECT_EQ(got.isNull(), QString(path) != "/fine.png");
+  }
+}
+
+// A picture's byte cap holds as its bytes arrive: one announcing more ends at its headers,
+// one sent without a length once its bytes pass the cap; the bound held no more than the
+// cap and a byte of it meanwhile, and nothing was reserved for the rest.
+TEST_F(ImageFixture, APictureOverItsCapEndsAsItsBytesArrive) {
+  const QByteArray body = noisePng(400);  // about 640 KB
+  const qint64 cap = 200 * 1024;
+  platform::core::Settings::shared().override("images.maxPictureBytes", cap);
+  const struct {
+    const char* name;
+    FakeAnswer answer;
+    qint64 heldAtMost;
+  } cases[] = {
+      {"announced", FakeAnswer::text(body, 200, "image/png").paced(64 * 1024, 100), 0},
+      {"chunked", FakeAnswer::text(body, 200, "image/png").paced(64 * 1024, 100).chunked(),
+       cap + 1},
+  };
+  auto& decoder = PictureDecoder::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = QStringLiteral("/over-%1.png").arg(c.name);
+    fake.on(path, c.answer);
+    decoder.resetPeakHeldBytes();
+    const auto error = std::make_shared<std::optional<QString>>();
+    const auto settled = everyByteCame(fake);
+    ImageCache::shared().loadImage(
+        url(path), 0, [error](const QImage&, const QString& e, const QUrl&) { *error = e; });
+    ASSERT_TRUE(fake.waitForCount(path, 1));
+    stepUntil([&] { return error->has_value(); }, 5000,
+              [&] { return error->has_value() || settled(); });
+    ASSERT_TRUE(error->has_value());
+    EXPECT_EQ(error->value().toStdString(), "The resource exceeds the maximum size.");
+    EXPECT_LE(decoder.peakHeldBytes(), c.heldAtMost);
+    EXPECT_LT(fake.bodyBytesWritten(), body.size());
+    EXPECT_EQ(decoder.heldBytes(), 0);
   }
 }
 
