@@ -77,7 +77,7 @@ void DownloadBounds::cancelTimers() {
 void DownloadBounds::sent() {
   std::lock_guard lock(mutex_);
   if (stopped_ || ended_ || sentMs_ >= 0) return;
-  sentMs_ = core::clock().nowMs();
+  sentMs_ = core::clock().elapsedMs();
   armDeadline();
   ++deadlinesStarted();
 }
@@ -96,7 +96,7 @@ void DownloadBounds::progress(qint64 received, qint64 total) {
   received_ = std::max(received_, received);
   if (total >= 0 && announced_ < 0) announced_ = total;
   if (stopped_ || ended_ || firstByteMs_ >= 0 || received_ <= 0) return;
-  firstByteMs_ = core::clock().nowMs();
+  firstByteMs_ = core::clock().elapsedMs();
   // The first bytes count in the first window: they came as it began.
   receivedAtCheck_ = 0;
   if (heldSinceMs_ < 0) startWindow();
@@ -109,7 +109,7 @@ void DownloadBounds::armDeadline() {
   auto& clock = core::clock();
   const qint64 at = sentMs_ + heldMs_ + limits_.deadlineFor(announced_, received_);
   std::weak_ptr<DownloadBounds> weak = weak_from_this();
-  deadline_ = clock.schedule(std::max<qint64>(0, at - clock.nowMs()), 0, [weak] {
+  deadline_ = clock.schedule(std::max<qint64>(0, at - clock.elapsedMs()), 0, [weak] {
     if (const auto bounds = weak.lock()) bounds->checkDeadline();
   });
 }
@@ -140,7 +140,7 @@ void DownloadBounds::checkDeadline() {
     deadline_ = 0;
     if (stopped_ || ended_ || heldSinceMs_ >= 0 || allAnnouncedCame()) return;
     const qint64 at = sentMs_ + heldMs_ + limits_.deadlineFor(announced_, received_);
-    if (core::clock().nowMs() < at) return armDeadline();
+    if (core::clock().elapsedMs() < at) return armDeadline();
   }
   end("past its deadline");
 }
@@ -148,14 +148,14 @@ void DownloadBounds::checkDeadline() {
 void DownloadBounds::hold() {
   std::lock_guard lock(mutex_);
   if (stopped_ || ended_ || heldSinceMs_ >= 0) return;
-  heldSinceMs_ = core::clock().nowMs();
+  heldSinceMs_ = core::clock().elapsedMs();
   if (window_) core::clock().cancel(std::exchange(window_, 0));
 }
 
 void DownloadBounds::resume() {
   std::lock_guard lock(mutex_);
   if (heldSinceMs_ < 0) return;
-  heldMs_ += core::clock().nowMs() - std::exchange(heldSinceMs_, -1);
+  heldMs_ += core::clock().elapsedMs() - std::exchange(heldSinceMs_, -1);
   if (stopped_ || ended_) return;
   // The floor counts anew from here; the deadline moved by the time held.
   receivedAtCheck_ = received_;

@@ -195,7 +195,7 @@ struct PictureDecoder::State {
       g.connection = ++nextConn;
       Conn& c = conns[g.connection];
       c.source = name;
-      c.sliceEnds = core::clock().nowMs() + sliceFor(g.ask.slicesHad);
+      c.sliceEnds = core::clock().elapsedMs() + sliceFor(g.ask.slicesHad);
       ++s.connections;
       out.push_back(std::move(g));
       tidy(name);
@@ -254,7 +254,7 @@ struct PictureDecoder::State {
     sliceTimerAt = earliest;
     std::weak_ptr<State> weak = self;
     sliceTimer =
-        core::clock().schedule(std::max<qint64>(0, earliest - core::clock().nowMs()), 0, [weak] {
+        core::clock().schedule(std::max<qint64>(0, earliest - core::clock().elapsedMs()), 0, [weak] {
           if (const auto state = weak.lock()) sliceDue(state);
         });
   }
@@ -273,7 +273,7 @@ struct PictureDecoder::State {
     if (int(conns.size()) < maxConnections) return;
     int wanted = withNone - backForSlices;
     if (wanted <= 0) return;
-    const qint64 now = core::clock().nowMs();
+    const qint64 now = core::clock().elapsedMs();
     std::vector<std::pair<qint64, quint64>> due;
     for (const auto& [id, c] : conns) {
       if (c.back == Conn::Back::No && c.sliceEnds <= now) due.emplace_back(c.sliceEnds, id);

@@ -111,7 +111,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     };
     request.requestSent = [weak, attempt] {
       if (const auto d = weak.lock(); d && d->attempt_ == attempt && d->sentMs_ < 0) {
-        d->sentMs_ = core::clock().nowMs();
+        d->sentMs_ = core::clock().elapsedMs();
       }
     };
     request.downloadProgress = [weak, attempt, progress = request_.downloadProgress](
@@ -150,7 +150,7 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     }
     ++attempt_;  // the ended attempt's answer is nobody's
     if (forItsSlice) ++slicesHad_;
-    if (!bodyCame_ && sentMs_ >= 0) silentMs_ += core::clock().nowMs() - sentMs_;
+    if (!bodyCame_ && sentMs_ >= 0) silentMs_ += core::clock().elapsedMs() - sentMs_;
     stopBounds();
     if (const net::HttpTaskPtr task = std::move(task_)) task->cancel();
     if (const auto connection = std::move(connection_)) connection->release();
