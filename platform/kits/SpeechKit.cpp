@@ -91,7 +91,7 @@ bool ScriptedSpeechRecognizer::startListening() {
 void ScriptedSpeechRecognizer::stopListening() {
   if (!listening_) return;
   ++stops_;
-  lastStopAt_ = core::clock().nowMs();
+  lastStopAt_ = core::clock().elapsedMs();
   const Script script = current_.value_or(Script{});
   current_.reset();
   listening_ = false;

@@ -132,7 +132,7 @@ class ScriptedSpeechRecognizer : public SpeechRecognizer {
 
   int startCount() const { return starts_; }
   int stopCount() const { return stops_; }
-  // Clock time (ms) of the last stopListening, 0 before the first.
+  // The clock's elapsed time (ms) at the last stopListening, 0 before the first.
   qint64 lastStopAtMs() const { return lastStopAt_; }
 
   // Test hooks: deliver a callback as the kit would, then wait until it was handed over

@@ -166,7 +166,7 @@ std::shared_ptr<kits::MediaItem> QueuePlayer::nowPlayingItem() const {
 double QueuePlayer::currentPlaybackTime() const {
   if (!clockDriven_) return player_ ? double(player_->positionMs()) / 1000.0 : 0;
   if (state_ != State::Playing) return offset_;
-  return offset_ + double(core::clock().nowMs() - startedMs_) / 1000.0;
+  return offset_ + double(core::clock().elapsedMs() - startedMs_) / 1000.0;
 }
 
 void QueuePlayer::loadCurrent() {
@@ -210,7 +210,7 @@ void QueuePlayer::play() {
   if (index_ < 0) return;
   if (state_ == State::Playing) return;
   state_ = State::Playing;
-  startedMs_ = core::clock().nowMs();
+  startedMs_ = core::clock().elapsedMs();
   if (player_) player_->play();
   armEnd();
   emit playbackStateChanged();
@@ -238,7 +238,7 @@ void QueuePlayer::stop() {
 void QueuePlayer::moveTo(int index) {
   index_ = index;
   offset_ = 0;
-  startedMs_ = core::clock().nowMs();
+  startedMs_ = core::clock().elapsedMs();
   loadCurrent();
   if (player_ && state_ == State::Playing) player_->play();
   armEnd();

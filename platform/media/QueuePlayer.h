@@ -68,7 +68,8 @@ class QueuePlayer : public QObject {
   State state_ = State::Stopped;
   RepeatMode repeat_ = RepeatMode::All;
   bool clockDriven_;
-  // Clock-driven playing time: position at the last start plus the time since.
+  // Clock-driven playing time: position at the last start plus the time since (the
+  // clock's elapsed time).
   double offset_ = 0;
   qint64 startedMs_ = 0;
   core::Timer endTimer_;

@@ -118,7 +118,7 @@ bool SoundRecorder::record() {
     core::Log::warn(kLog, QStringLiteral("no sound input; recording silence"));
   }
   recording_ = true;
-  sinceMs_ = core::clock().nowMs();
+  sinceMs_ = core::clock().elapsedMs();
   if (limitMs_) {
     limit_.startOnce(std::max<qint64>(0, *limitMs_ - recordedMs_), [this] { stop(); });
   }
@@ -132,14 +132,14 @@ bool SoundRecorder::recordForDuration(double seconds) {
 
 void SoundRecorder::pause() {
   if (!recording_) return;
-  recordedMs_ += core::clock().nowMs() - sinceMs_;
+  recordedMs_ += core::clock().elapsedMs() - sinceMs_;
   recording_ = false;
   limit_.stop();
   if (input_) input_->pause();
 }
 
 double SoundRecorder::currentTime() const {
-  const qint64 ms = recordedMs_ + (recording_ ? core::clock().nowMs() - sinceMs_ : 0);
+  const qint64 ms = recordedMs_ + (recording_ ? core::clock().elapsedMs() - sinceMs_ : 0);
   return double(ms) / 1000.0;
 }
 
@@ -152,7 +152,7 @@ double SoundRecorder::averagePowerForChannel(int) const { return power_; }
 
 void SoundRecorder::stop() {
   if (!started_) return;
-  if (recording_) recordedMs_ += core::clock().nowMs() - sinceMs_;
+  if (recording_) recordedMs_ += core::clock().elapsedMs() - sinceMs_;
   recording_ = false;
   started_ = false;
   limit_.stop();

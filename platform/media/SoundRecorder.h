@@ -102,7 +102,7 @@ class SoundRecorder {
   std::unique_ptr<SoundInput> input_;
   QByteArray pcm_;
   bool recording_ = false, started_ = false, metering_ = false;
-  qint64 recordedMs_ = 0, sinceMs_ = 0;
+  qint64 recordedMs_ = 0, sinceMs_ = 0;  // sinceMs_ on the clock's elapsed time
   std::optional<qint64> limitMs_;
   double power_ = -160;
   core::Timer limit_;

@@ -260,7 +260,7 @@ class StaticFileServer::Worker : public QObject {
   // request head is still incomplete at its deadline. Listening resumes should the
   // system have refused a connection for want of descriptors.
   void sweep() {
-    const qint64 now = core::clock().nowMs();
+    const qint64 now = core::clock().elapsedMs();
     const HttpServerLimits limits = shared_->currentLimits();
     std::vector<int> ended;
     for (auto& [fd, c] : connections_) {
@@ -298,6 +298,8 @@ class StaticFileServer::Worker : public QObject {
     qint64 drained = 0;
     Fd file;
     std::deque<Segment> segments;
+    // Times on the clock's elapsed time, which the wall clock set back or forward does
+    // not move.
     qint64 lastActivityMs = 0;
     // When reading of the request head under way began (its first byte, or the end of
     // the answer before it for a pipelined one); -1 while no head is being read.
@@ -334,7 +336,7 @@ class StaticFileServer::Worker : public QObject {
       auto c = std::make_unique<Connection>();
       c->socket = std::move(fd);
       c->peer = peer;
-      c->lastActivityMs = core::clock().nowMs();
+      c->lastActivityMs = core::clock().elapsedMs();
       c->readable = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Read);
       c->writable = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Write);
       c->writable->setEnabled(false);
@@ -415,7 +417,7 @@ class StaticFileServer::Worker : public QObject {
       const ssize_t n = ::recv(c.socket.get(), buffer_.data(), buffer_.size(), 0);
       if (n > 0) {
         c.drained += n;
-        c.lastActivityMs = core::clock().nowMs();
+        c.lastActivityMs = core::clock().elapsedMs();
         if (c.drained > kMaxDrain) return drop(key);
         continue;
       }
@@ -435,7 +437,7 @@ class StaticFileServer::Worker : public QObject {
       const ssize_t n = ::recv(c.socket.get(), c.in.data() + at, c.in.size() - at, 0);
       c.in.resize(at + std::max<ssize_t>(n, 0));
       if (n > 0) {
-        c.lastActivityMs = core::clock().nowMs();
+        c.lastActivityMs = core::clock().elapsedMs();
         if (c.headStartMs < 0) c.headStartMs = c.lastActivityMs;
         if (c.in.contains("\r\n\r\n") || c.in.contains("\n\n")) break;
         continue;
@@ -446,7 +448,7 @@ class StaticFileServer::Worker : public QObject {
       break;
     }
     if (c.in.isEmpty()) return peerClosed ? Progress::Failed : Progress::Waiting;
-    if (c.headStartMs < 0) c.headStartMs = core::clock().nowMs();
+    if (c.headStartMs < 0) c.headStartMs = core::clock().elapsedMs();
     const HttpHeadParse parsed = parseRequestHead(c.in, limits);
     if (parsed.state == HttpHeadParse::State::Incomplete) {
       if (c.in.size() < limits.maxHeadBytes()) {
@@ -599,7 +601,7 @@ class StaticFileServer::Worker : public QObject {
       }
       consume(c, n);
       turn += n;
-      c.lastActivityMs = core::clock().nowMs();
+      c.lastActivityMs = core::clock().elapsedMs();
     }
     c.responding = false;
     c.file.reset();

@@ -21,7 +21,7 @@ struct Running {
   std::function<void(double)> step;
   Completion completion;
   AnimationOptions options;
-  qint64 startMs = 0;
+  qint64 startMs = 0;  // the clock's elapsed time
   core::TimerId timer = 0;
   const core::Clock* clock = nullptr;
 };
@@ -84,8 +84,8 @@ void tick(AnimationId id);
 // The next frame, or the end when that comes first, so the last frame lands exactly on it.
 void scheduleNext(AnimationId id, Running& r) {
   const qint64 end = r.startMs + r.options.delayMs + r.options.durationMs;
-  const qint64 next = std::min(core::clock().nowMs() + kAnimationFrameMs, end);
-  r.timer = core::clock().schedule(std::max<qint64>(0, next - core::clock().nowMs()), 0,
+  const qint64 next = std::min(core::clock().elapsedMs() + kAnimationFrameMs, end);
+  r.timer = core::clock().schedule(std::max<qint64>(0, next - core::clock().elapsedMs()), 0,
                                    [id] { tick(id); });
 }
 
@@ -100,7 +100,7 @@ void tick(AnimationId id) {
     finishRunning(id, false, false);
     return;
   }
-  const qint64 elapsed = core::clock().nowMs() - r.startMs - r.options.delayMs;
+  const qint64 elapsed = core::clock().elapsedMs() - r.startMs - r.options.delayMs;
   if (elapsed < 0) {
     scheduleNext(id, r);
     return;
@@ -116,7 +116,7 @@ void tick(AnimationId id) {
 
 AnimationId start(Running r) {
   const AnimationId id = g_next++;
-  r.startMs = core::clock().nowMs();
+  r.startMs = core::clock().elapsedMs();
   r.clock = &core::clock();
   if (r.options.durationMs <= 0 && r.options.delayMs <= 0) {
     applyAt(r, 1.0);

@@ -26,7 +26,7 @@ class ClockAnimationDriver : public QAnimationDriver {
   void start() override {
     QAnimationDriver::start();
     clock_ = &core::clock();
-    lastMs_ = clock_->nowMs();
+    lastMs_ = clock_->elapsedMs();
     elapsed_ = 0;
     arm();
   }
@@ -41,7 +41,7 @@ class ClockAnimationDriver : public QAnimationDriver {
   void sync() const {
     if (!core::AppContext::exists()) return;  // between two contexts: time stands still
     core::Clock* now = &core::clock();
-    const qint64 ms = now->nowMs();
+    const qint64 ms = now->elapsedMs();
     // A replaced clock (tests) dropped our timer; time then restarts from the new clock.
     const bool replaced = now != clock_ || (timer_ && !now->isScheduled(timer_));
     if (!replaced) elapsed_ += std::max<qint64>(0, ms - lastMs_);

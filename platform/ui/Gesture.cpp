@@ -370,7 +370,7 @@ void GestureRecognizer::touchesBegan(const std::vector<Touch>& all) {
   currentGlobal_ = centroid(all);
   if (first) {
     startGlobal_ = currentGlobal_;
-    startMs_ = core::clock().nowMs();
+    startMs_ = core::clock().elapsedMs();
     if (state_ == GestureState::Possible) began();
   }
 }
@@ -612,7 +612,7 @@ void PanGestureRecognizer::began() {
 }
 
 void PanGestureRecognizer::moved() {
-  const qint64 now = core::clock().nowMs();
+  const qint64 now = core::clock().elapsedMs();
   if (now > lastMs_) {
     velocity_ = (inView(view(), currentGlobal_) - inView(view(), lastPos_)) *
                 (1000.0 / double(now - lastMs_));
@@ -656,7 +656,7 @@ QPointF SwipeGestureRecognizer::startPoint(const QWidget* in) const {
 }
 
 void SwipeGestureRecognizer::moved() {
-  if (core::clock().nowMs() - startMs_ > 500) {
+  if (core::clock().elapsedMs() - startMs_ > 500) {
     setState(GestureState::Failed);
     return;
   }

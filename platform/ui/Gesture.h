@@ -81,7 +81,7 @@ class GestureRecognizer : public QObject {
   // Moves to `s`, running the action for recognised states and settling conflicts.
   void setState(GestureState s);
   QPointF startGlobal_, currentGlobal_;
-  qint64 startMs_ = 0;
+  qint64 startMs_ = 0;  // the clock's elapsed time
   int touchCount_ = 0;
   int maxTouches_ = 0;
   bool tracking_ = false;

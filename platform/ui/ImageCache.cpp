@@ -118,7 +118,7 @@ qint64 ImageCache::retryFailedAfterMs() {
 
 bool ImageCache::failedRecently(const QString& key) const {
   const auto it = failed_.constFind(key);
-  return it != failed_.constEnd() && core::clock().nowMs() < *it;
+  return it != failed_.constEnd() && core::clock().elapsedMs() < *it;
 }
 
 void ImageCache::cleanDisk() const { cleanDiskAt(folder(), maxCacheAgeMs(), core::clock().nowMs()); }
@@ -298,7 +298,7 @@ void ImageCache::finish(const QString& key, const QImage& image, const QString& 
   // Remembered for a while only: a host that was down, or a picture the server has since
   // mended, shows again later in the same run.
   if (image.isNull() && failed) {
-    const qint64 now = core::clock().nowMs();
+    const qint64 now = core::clock().elapsedMs();
     // Entries whose time is up go once the list grows, so it stays as long as the
     // failures of the last few minutes.
     if (failed_.size() >= 256) failed_.removeIf([now](auto entry) { return entry.value() <= now; });

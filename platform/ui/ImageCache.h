@@ -132,7 +132,7 @@ class ImageCache {
   QString folder() const;
   QHash<QString, QImage> memory_;
   QHash<QString, Pending> pending_;
-  QHash<QString, qint64> failed_;  // key → when it may be asked again (the clock's ms)
+  QHash<QString, qint64> failed_;  // key → when it may be asked again (the clock's elapsed ms)
   // Keys whose download was ended for its pace since they last showed: a second such end
   // is remembered as a failure.
   QSet<QString> endedForPace_;

@@ -142,7 +142,7 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
   for (int i = 0; i < titles_.size(); ++i) {
     auto* b = makeSheetButton(box_, titles_[i], QColor(0, 122, 255), hasCancel_ && i == 0);
     connect(b, &Control::touchDown, this, [this, i] {
-      pressCounts_[i] = core::clock().nowMs() - shownAtMs_ >= pressDelayMs_.value(i, 0);
+      pressCounts_[i] = core::clock().elapsedMs() - shownAtMs_ >= pressDelayMs_.value(i, 0);
     });
     connect(b, &Control::touchUpInside, this, [this, i] {
       if (takesRelease(i)) clicked(i);
@@ -173,7 +173,7 @@ bool AlertView::takesRelease(int index) {
 void AlertView::answerReturnKey() {
   const int index = defaultButtonIndex();
   if (!shown_ || index < 0) return;
-  if (core::clock().nowMs() - shownAtMs_ < pressDelayMs_.value(index, 0)) return;
+  if (core::clock().elapsedMs() - shownAtMs_ < pressDelayMs_.value(index, 0)) return;
   clicked(index);
 }
 
@@ -236,7 +236,7 @@ QList<AlertView*> AlertView::visibleAlerts() {
 void AlertView::show() {
   if (shown_) return;
   shown_ = true;
-  shownAtMs_ = core::clock().nowMs();
+  shownAtMs_ = core::clock().elapsedMs();
   QWidget* host = hostWindow(nullptr);
   QWidget* had = QApplication::focusWidget();
   if (had && had->window() == host) keyboardBefore_ = had;

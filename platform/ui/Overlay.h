@@ -97,7 +97,7 @@ class AlertView : public QWidget {
   TextField* field_;
   TextField* passwordField_;
   QList<Button*> buttons_;
-  qint64 shownAtMs_ = 0;
+  qint64 shownAtMs_ = 0;  // the clock's elapsed time
   QHash<int, qint64> pressDelayMs_;
   // Per key: whether the press it is tracking began late enough to count.
   QHash<int, bool> pressCounts_;

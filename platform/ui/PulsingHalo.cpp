@@ -38,7 +38,7 @@ void PulsingHalo::place() {
 }
 
 void PulsingHalo::start() {
-  startedMs_ = core::clock().nowMs();
+  startedMs_ = core::clock().elapsedMs();
   tick_.startRepeating(kPulsingHaloFrameMs, [this] { update(); });
   update();
 }
@@ -50,7 +50,7 @@ void PulsingHalo::stop() {
 
 double PulsingHalo::phase() const {
   if (!isPulsing()) return 0;
-  const qint64 t = core::clock().nowMs() - startedMs_;
+  const qint64 t = core::clock().elapsedMs() - startedMs_;
   return double(t % durationMs_) / double(durationMs_);
 }
 

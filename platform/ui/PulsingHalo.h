@@ -41,7 +41,7 @@ class PulsingHalo : public QWidget {
   QColor color_ = QColor(0, 122, 255);
   qint64 durationMs_ = 3000;
   QPointF center_;
-  qint64 startedMs_ = 0;
+  qint64 startedMs_ = 0;  // the clock's elapsed time
   core::Timer tick_;
 };
 

@@ -7,7 +7,7 @@ void ScheduledTimer::schedule(qint64 intervalMs, bool repeats, core::Task task) 
   interval_ = std::max<qint64>(intervalMs, 1);
   repeats_ = repeats;
   valid_ = true;
-  fireAt_ = core::clock().nowMs() + interval_;
+  fireAt_ = core::clock().elapsedMs() + interval_;
   arm();
 }
 
@@ -26,14 +26,14 @@ void ScheduledTimer::setFireDate(qint64 atMs) {
 void ScheduledTimer::arm() {
   timer_.stop();
   if (!valid_ || fireAt_ < 0) return;
-  const qint64 delay = std::max<qint64>(0, fireAt_ - core::clock().nowMs());
+  const qint64 delay = std::max<qint64>(0, fireAt_ - core::clock().elapsedMs());
   timer_.startOnce(delay, [this] { fire(); });
 }
 
 void ScheduledTimer::fire() {
   if (!valid_) return;
   if (repeats_) {
-    fireAt_ = core::clock().nowMs() + interval_;
+    fireAt_ = core::clock().elapsedMs() + interval_;
     arm();
   } else {
     valid_ = false;

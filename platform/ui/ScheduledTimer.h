@@ -20,9 +20,10 @@ class ScheduledTimer {
   void invalidate();
   bool isValid() const { return valid_; }
   qint64 interval() const { return interval_; }
-  // The next firing time in clock milliseconds; -1 while paused into the far future.
+  // The next firing time on the clock's elapsed time (elapsedMs(), which the wall clock
+  // set back or forward does not move); -1 while paused into the far future.
   qint64 fireDate() const { return fireAt_; }
-  // Moves the next firing: `atMs` in clock milliseconds, or -1 for never (until moved
+  // Moves the next firing: `atMs` on the clock's elapsed time, or -1 for never (until moved
   // again). A time in the past fires at once.
   void setFireDate(qint64 atMs);
   void fire();

@@ -403,9 +403,8 @@ QPointF WebView::pagePoint(const QPointF& inView) const {
 }
 
 void WebView::dropStalePresses() {
-  const qint64 now = core::clock().nowMs();
-  while (!waiting_.isEmpty() && (now - waiting_.first().atMs > kPressReportWaitMs ||
-                                 now < waiting_.first().atMs)) {
+  const qint64 now = core::clock().elapsedMs();
+  while (!waiting_.isEmpty() && now - waiting_.first().atMs > kPressReportWaitMs) {
     waiting_.removeFirst();
   }
 }
@@ -585,7 +584,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
   if (!e->spontaneous() || !watched->isWidgetType()) return false;
   auto* target = static_cast<QWidget*>(watched);
   if (target != this && !isAncestorOf(target)) return false;
-  lastPressMs_ = core::clock().nowMs();  // a press, or letting go of it
+  lastPressMs_ = core::clock().elapsedMs();  // a press, or letting go of it
   if (!press) return false;
   // A key the engine's widget left is offered to its holders, as the same event.
   if (e == lastPressEvent_ && lastPressTarget_ && target != lastPressTarget_ &&
@@ -607,7 +606,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool WebView::pressAvailable(quint64 takenUpTo, qint64 withinMs) const {
-  const qint64 since = core::clock().nowMs() - lastPressMs_;
+  const qint64 since = core::clock().elapsedMs() - lastPressMs_;
   return pagePress_ == windowPresses_ && pagePress_ > takenUpTo && since >= 0 &&
          since <= withinMs;
 }

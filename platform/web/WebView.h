@@ -204,11 +204,13 @@ class WebView : public QWidget, private WebPageHost {
   // world, nor forge its report); the view matches the report to the window's press, so
   // a press counts a moment after the window delivered it, once its document has it
   // (pressJudged). Answers whether such a press came, or was let go, within the last
-  // `withinMs` on the platform clock and was not taken yet, and takes it: each press
-  // answers true once. The window is the browsers' user activation (a page may ask its
-  // server before it opens what the press asked for). A press belongs to its document:
-  // every new document of the main frame ends it (another address, the same one again, a reload, a form sent to its own
-  // address); a move within the document (a fragment, the history's pushState) keeps it.
+  // `withinMs` of the platform clock's elapsed time (which the wall clock set back or
+  // forward does not move) and was not taken yet, and takes it: each press answers true
+  // once. The window is the browsers' user activation (a page may ask its server before
+  // it opens what the press asked for). A press belongs to its document: every new
+  // document of the main frame ends it (another address, the same one again, a reload, a
+  // form sent to its own address); a move within the document (a fragment, the history's
+  // pushState) keeps it.
   // PageCommands.h decides what a page may do with it; ask there.
   static constexpr qint64 kUserPressMs = 5000;
   bool takeUserPress(qint64 withinMs = kUserPressMs);
@@ -324,10 +326,10 @@ class WebView : public QWidget, private WebPageHost {
   bool navigationByDocument_ = false;
   bool navigationByApp_ = false;
   // The user's presses: the last the window delivered (numbered from 1), when it came or
-  // was let go (platform clock) and the origin of the document it fell on; those waiting
-  // for their document's report; the last one judged the page's; up to which presses are
-  // taken (or ended with their document), and up to which a press before a redirect can
-  // no longer use them.
+  // was let go (the platform clock's elapsed time) and the origin of the document it fell
+  // on; those waiting for their document's report; the last one judged the page's; up to
+  // which presses are taken (or ended with their document), and up to which a press
+  // before a redirect can no longer use them.
   struct WaitingPress {
     quint64 serial;
     bool key;

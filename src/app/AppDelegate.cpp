@@ -55,7 +55,9 @@ namespace {
 QString key(const QString& name) {
   return platform::core::Settings::shared().value(QStringLiteral("keys.") + name).toString();
 }
-double nowSeconds() { return platform::core::clock().nowMs() / 1000.0; }
+// Seconds on the clock's elapsed time: for how long the app was away, whatever the wall
+// clock did meanwhile.
+double elapsedSeconds() { return platform::core::clock().elapsedMs() / 1000.0; }
 }  // namespace
 
 AppDelegate& AppDelegate::sharedAppDelegate() {
@@ -158,7 +160,7 @@ bool AppDelegate::application_didFinishLaunchingWithOptions(const QVariantMap& o
                              [] { HMHttpServiceStatistic::sharedInstance().startStatistic(); });
   initMob();
   startNetworkCheck();
-  lastTime_ = nowSeconds();
+  lastTime_ = elapsedSeconds();
   platform::kits::Analytics::shared().event(QStringLiteral("id_app_start_run"));
   initBaiduMap();
   initHuanxinWith_options(options);
@@ -475,7 +477,7 @@ void AppDelegate::applicationDidEnterBackground() {
   auto& emitter = MixerHostAudio::sharedInstance();
   if (emitter.hasHeadset()) changeVolumRecover();
   emitter.stopAUGraph();
-  lastTime_ = nowSeconds();
+  lastTime_ = elapsedSeconds();
   platform::kits::Analytics::shared().event(QStringLiteral("id_app_enter_background"));
   platform::kits::ChatKit::shared().applicationDidEnterBackground();
 }
@@ -485,7 +487,9 @@ void AppDelegate::applicationWillEnterForeground() {
   auto& emitter = MixerHostAudio::sharedInstance();
   if (emitter.hasHeadset()) changeVolumMax();
   emitter.startAUGraph();
-  if (nowSeconds() - lastTime_ > kAwayForStatisticS) HMHttpServiceStatistic::sharedInstance().startStatistic();
+  if (elapsedSeconds() - lastTime_ > kAwayForStatisticS) {
+    HMHttpServiceStatistic::sharedInstance().startStatistic();
+  }
   platform::kits::Analytics::shared().event(QStringLiteral("id_app_enter_foreground"));
   platform::kits::ChatKit::shared().applicationWillEnterForeground();
 }

@@ -94,6 +94,7 @@ class AppDelegate : public QObject,
   void removeVolumNotification();
 
   HMMainVC* mainVC() const { return mainVC_; }
+  // When the app last started or went to the background, in seconds of the clock's elapsed time.
   double lastTime() const { return lastTime_; }
   // A warranty hand-over address that waits for the main screen and the user's session.
   QUrl pendingHandOver() const { return pendingHandOver_; }

@@ -91,7 +91,7 @@ void HMSynButton::addTarget_action_forControlEvents(std::function<void()> action
 void HMSynButton::syncrhroizetoCircling(bool on) { on ? startAnimating() : stopAnimating(); }
 
 void HMSynButton::startAnimating() {
-  startedMs_ = platform::core::clock().nowMs();
+  startedMs_ = platform::core::clock().elapsedMs();
   spin_.startRepeating(16, [this] {
     if (!isAnimating()) return stopAnimating();
     platform::ui::setRotation(imageSynchronize_, rotation() * M_PI / 180.0);
@@ -105,12 +105,12 @@ void HMSynButton::stopAnimating() {
 }
 
 bool HMSynButton::isAnimating() const {
-  return startedMs_ >= 0 && platform::core::clock().nowMs() - startedMs_ < kTurnMs * kTurns;
+  return startedMs_ >= 0 && platform::core::clock().elapsedMs() - startedMs_ < kTurnMs * kTurns;
 }
 
 double HMSynButton::rotation() const {
   if (!isAnimating()) return 0;
-  const qint64 into = (platform::core::clock().nowMs() - startedMs_) % kTurnMs;
+  const qint64 into = (platform::core::clock().elapsedMs() - startedMs_) % kTurnMs;
   return -360.0 * double(into) / kTurnMs;
 }
 

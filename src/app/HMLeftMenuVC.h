@@ -57,7 +57,7 @@ class HMSynButton : public platform::ui::Button {
  private:
   platform::ui::Button* btnSynchronize_;
   platform::ui::ImageView* imageSynchronize_;
-  qint64 startedMs_ = -1;
+  qint64 startedMs_ = -1;  // the clock's elapsed time; -1 while still
   platform::core::Timer spin_;
 };
 

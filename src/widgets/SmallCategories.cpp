@@ -53,7 +53,7 @@ void pauseTimer(ScheduledTimer& timer) {
 }
 
 void resumeTimer(ScheduledTimer& timer) {
-  if (timer.isValid()) timer.setFireDate(platform::core::clock().nowMs());
+  if (timer.isValid()) timer.setFireDate(platform::core::clock().elapsedMs());
 }
 
 }  // namespace NSTimer

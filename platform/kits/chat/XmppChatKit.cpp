@@ -154,7 +154,7 @@ struct XmppChatKit::Impl {
   bool keepOnline = false;
   QString password;
   int pauses = 0;  // ends in a row: the next pause is kFirstPauseMs << pauses, at most a minute
-  qint64 onlineSinceMs = 0;
+  qint64 onlineSinceMs = 0;  // the clock's elapsed time
   core::TimerId retryTimer = 0;
   // The account's store. Main-thread code reads `store` as it stands; it changes on the main
   // thread only, under `storeLock`, and readers on other threads take a copy under that lock
@@ -548,7 +548,7 @@ struct XmppChatKit::Impl {
     state = State::Online;
     lastError.reset();
     keepOnline = true;
-    onlineSinceMs = core::clock().nowMs();
+    onlineSinceMs = core::clock().elapsedMs();
     // From now on a contact's stanza over a limit costs that stanza alone.
     if (relay) relay->sessionStarted();
     shareOrigin.clear();
@@ -608,7 +608,7 @@ struct XmppChatKit::Impl {
       stayOut();
     }
     // A connection that stood a minute starts the pauses again from the first.
-    if (was == State::Online && core::clock().nowMs() - onlineSinceMs >= kLongestPauseMs) {
+    if (was == State::Online && core::clock().elapsedMs() - onlineSinceMs >= kLongestPauseMs) {
       pauses = 0;
     }
 

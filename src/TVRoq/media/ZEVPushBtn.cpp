@@ -85,14 +85,14 @@ double ZEVPushBtn::pulseScaleAt(double t) {
 }
 
 void ZEVPushBtn::tickPulse() {
-  const double t = double(platform::core::clock().nowMs() - pulseStartMs_) / 1000.0;
+  const double t = double(platform::core::clock().elapsedMs() - pulseStartMs_) / 1000.0;
   for (int i = 0; i < 3; ++i) dots_[i]->setScale(pulseScaleAt(t - 0.2 * i));
 }
 
 void ZEVPushBtn::startLoadAnimation() {
   stopLoadAnimation();
   loadView_->show();
-  pulseStartMs_ = platform::core::clock().nowMs();
+  pulseStartMs_ = platform::core::clock().elapsedMs();
   tickPulse();
   pulse_.startRepeating(16, [this] { tickPulse(); });
 }

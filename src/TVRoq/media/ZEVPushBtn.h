@@ -65,7 +65,7 @@ class ZEVPushBtn : public platform::ui::Button {
   ZEVPulseDot* dots_[3];
   bool isLoad_ = false;
   platform::core::Timer pulse_;
-  qint64 pulseStartMs_ = 0;
+  qint64 pulseStartMs_ = 0;  // the clock's elapsed time
   double imgScale_ = 1, loadScale_ = 1;
   QRect imgRest_, loadRest_;
 };

@@ -345,9 +345,9 @@ void HMRoqSearchVC::reloadTableForReply() {
   // table at most once a frame, so a flood of them costs the main thread one redraw a
   // frame, not one a reply.
   if (redrawTimer_.isActive()) return;
-  const qint64 now = platform::core::clock().nowMs();
+  const qint64 now = platform::core::clock().elapsedMs();
   const qint64 since = lastReplyRedrawMs_ ? now - *lastReplyRedrawMs_ : kRedrawFrameMs;
-  if (since >= kRedrawFrameMs || since < 0) {
+  if (since >= kRedrawFrameMs) {
     lastReplyRedrawMs_ = now;
     reloadTable();
     return;
@@ -355,7 +355,7 @@ void HMRoqSearchVC::reloadTableForReply() {
   QPointer<HMRoqSearchVC> self(this);
   redrawTimer_.startOnce(kRedrawFrameMs - since, [self] {
     if (!self) return;
-    self->lastReplyRedrawMs_ = platform::core::clock().nowMs();
+    self->lastReplyRedrawMs_ = platform::core::clock().elapsedMs();
     self->reloadTable();
   });
 }

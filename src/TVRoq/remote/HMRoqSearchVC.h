@@ -122,7 +122,7 @@ class HMRoqSearchVC : public HMModalBaseVC,
   std::shared_ptr<ZEVDevModel> historyModel;
   bool isConnecting = false;
   platform::core::Timer redrawTimer_;
-  // When replies last redrew the table (platform clock, ms); none yet.
+  // When replies last redrew the table (the platform clock's elapsed time); none yet.
   std::optional<qint64> lastReplyRedrawMs_;
   qint64 redraws_ = 0;  // table redraws so far
   QPointer<platform::ui::TableView> tableView_;

@@ -281,7 +281,7 @@ void ZEVDgImageRemote::imgPlayBtnClick() {
 }
 
 void ZEVDgImageRemote::resumeTimer() {
-  if (imgTimer_.isValid()) imgTimer_.setFireDate(platform::core::clock().nowMs());
+  if (imgTimer_.isValid()) imgTimer_.setFireDate(platform::core::clock().elapsedMs());
 }
 
 void ZEVDgImageRemote::pauseTimer() {

@@ -100,7 +100,7 @@ void ZEVRemoteGesView::respondsToPanGesture(PanGestureRecognizer& pan) {
 void ZEVRemoteGesView::touchesBegan(const QPointF& t) {
   if (auto* d = delegate_.get()) d->gesViewClick();
   startPoint_ = preTouchPoint_ = t;
-  startDateMs_ = platform::core::clock().nowMs();
+  startDateMs_ = platform::core::clock().elapsedMs();
   curGesModel_ = kIdle;
   hasCenter_ = false;
 }

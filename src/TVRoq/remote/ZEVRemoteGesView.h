@@ -75,7 +75,7 @@ class ZEVRemoteGesView : public QWidget {
   QPointF preTouchPoint_;
   QPointF startPoint_;
   bool canPause_ = true;
-  qint64 startDateMs_ = 0;
+  qint64 startDateMs_ = 0;  // the clock's elapsed time
   platform::core::WeakDelegate<ZEVRemoteGesViewDelegate> delegate_;
   platform::ui::PanGestureRecognizer* pan_;
   platform::ui::TapGestureRecognizer* tap_;

@@ -126,7 +126,7 @@ void ZEVRemoteSeekView::touchesBegan(GestureRecognizer* pan, const QPointF& t) {
   strX_ = float(t.x());
   strY_ = float(t.y());
   direction_ = kUndecided;
-  timeDateMs_ = platform::core::clock().nowMs();
+  timeDateMs_ = platform::core::clock().elapsedMs();
   if (auto* d = delegate_.get()) d->seekView_touchBegin(this, pan);
 }
 
@@ -161,7 +161,7 @@ void ZEVRemoteSeekView::touchesMoved(const QPointF& t) {
     // One point of horizontal movement is one second, within 0 and the duration.
     curTime_ = std::max(0.0f, std::min(curTime_ + float(t.x() - p.x()), maxTime_));
     if (auto* d = delegate_.get()) d->seekTime_time(false, curTime_);
-    const qint64 now = platform::core::clock().nowMs();
+    const qint64 now = platform::core::clock().elapsedMs();
     if (now - timeDateMs_ > 170 && std::abs(curTime_ - preTime_) >= 1) {
       platform::core::Log::debug(
           QStringLiteral("tv"),

@@ -98,7 +98,7 @@ class ZEVRemoteSeekView : public QWidget {
   bool isPause_ = false;
   float preTime_ = 0;
   float preVolume_ = 0;
-  qint64 timeDateMs_ = 0;
+  qint64 timeDateMs_ = 0;  // the clock's elapsed time
   platform::core::WeakDelegate<ZEVRemoteSeekViewDelegate> delegate_;
   ZEVDgRemoteVolumeView* volumeLineView_;
   ZEVHud* hudTip_;

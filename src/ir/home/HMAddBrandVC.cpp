@@ -390,7 +390,7 @@ void HMAddBrandVC::sectionForSectionIndexTitle(IndexStrip&, const QString& title
 // --- taps ------------------------------------------------------------------------
 
 bool HMAddBrandVC::passTapGuard() {
-  const double now = double(platform::core::clock().nowMs());
+  const double now = double(platform::core::clock().elapsedMs());
   const double previous = lastClickTime_;
   lastClickTime_ = now;
   return now - previous >= kTapGuardMs;

@@ -40,7 +40,7 @@ void HMVoiceRecognizer::startRecognizing() {
   }
   deferredStop_.stop();
   if (rec.startListening()) {
-    startTime_ = double(platform::core::clock().nowMs());
+    startTime_ = platform::core::clock().elapsedMs();
   } else {
     resultOfVoiceRecognizer_content(kErrorText, kStartRecordFailed);
   }
@@ -49,8 +49,7 @@ void HMVoiceRecognizer::startRecognizing() {
 void HMVoiceRecognizer::stopRecognizing() {
   platform::kits::SpeechRecognizer& rec = iflySpeechRecognizer();
   if (!rec.isListening()) return;
-  const double elapsed = double(platform::core::clock().nowMs()) - startTime_;
-  if (startTime_ != 0 && elapsed < kShortPressMs) {
+  if (startTime_ >= 0 && platform::core::clock().elapsedMs() - startTime_ < kShortPressMs) {
     QPointer<HMVoiceRecognizer> self(this);
     deferredStop_.startOnce(kDeferredStopMs, [self] {
       if (self) self->iflySpeechRecognizer().stopListening();
@@ -58,7 +57,7 @@ void HMVoiceRecognizer::stopRecognizing() {
   } else {
     rec.stopListening();
   }
-  startTime_ = 0;
+  startTime_ = -1;
 }
 
 bool HMVoiceRecognizer::isListening() { return iflySpeechRecognizer().isListening(); }
@@ -83,7 +82,7 @@ void HMVoiceRecognizer::onBeginOfSpeech() {
 }
 
 void HMVoiceRecognizer::onEndOfSpeech() {
-  onMain([](HMVoiceRecognizer& r) { r.startTime_ = 0; });
+  onMain([](HMVoiceRecognizer& r) { r.startTime_ = -1; });
 }
 
 void HMVoiceRecognizer::onResults(const QList<SpeechPiece>& pieces, bool isLast) {

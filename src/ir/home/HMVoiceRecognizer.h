@@ -48,7 +48,8 @@ class HMVoiceRecognizer : public QObject, public platform::kits::SpeechRecognize
   void resultOfVoiceRecognizer_content(qint64 type, const QString& content);
 
   QString strResult() const { return strResult_; }
-  double startTime() const { return startTime_; }
+  // When listening began, on the clock's elapsed time; -1 when it is not listening.
+  qint64 startTime() const { return startTime_; }
 
   // The kit's callbacks (the kit's thread); each is carried over to the main thread.
   void onBeginOfSpeech() override;
@@ -65,7 +66,7 @@ class HMVoiceRecognizer : public QObject, public platform::kits::SpeechRecognize
 
   platform::core::WeakDelegate<HMVoiceRecognizerDelegate> delegate_;
   QString strResult_;
-  double startTime_ = 0;
+  qint64 startTime_ = -1;
   bool configured_ = false;
   platform::core::Timer deferredStop_;
 };
