@@ -28,6 +28,9 @@ QString fixturesDir();
 // (a guard against hangs, not a timing: long enough for a browser engine starting on a
 // loaded machine). Answers whether `done` became true.
 bool waitUntil(const std::function<bool()>& done, int guardMs = 30000);
+// The guard for a program of its own a test waits to end (ffmpeg making samples, curl): a
+// hang ends the test, a loaded machine's slow run does not.
+inline constexpr int kProgramGuardMs = 600000;
 // Runs whatever is posted to the main queue now.
 void processEvents();
 

@@ -42,8 +42,10 @@ inline QString homePath(const QString& rel) { return QDir(hc::test::home()).file
 inline QByteArray run(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  if (!p.waitForStarted() || !waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000) ||
-      p.exitCode() != 0) {
+  const bool ended = p.waitForStarted() &&
+                     waitUntil([&] { return p.state() == QProcess::NotRunning; },
+                               hc::test::kProgramGuardMs);
+  if (!ended || p.exitCode() != 0) {
     p.kill();
     p.waitForFinished();
     ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();

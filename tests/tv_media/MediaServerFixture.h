@@ -79,7 +79,8 @@ inline CurlAnswer curl(const QString& url, const QStringList& args = {}) {
               << args << url);
   CurlAnswer a;
   if (!p.waitForStarted() ||
-      !hc::test::waitUntil([&] { return p.state() == QProcess::NotRunning; }, 60000)) {
+      !hc::test::waitUntil([&] { return p.state() == QProcess::NotRunning; },
+                             hc::test::kProgramGuardMs)) {
     p.kill();
     p.waitForFinished();
     return a;
