@@ -13,6 +13,7 @@
 #include "ZEVAudioView.h"
 #include "ZEVLocalViewController.h"
 #include "ZEVVideoView.h"
+#include "platform/core/Dispatch.h"
 
 using namespace localmedia;
 namespace ui = platform::ui;
@@ -146,6 +147,9 @@ TEST_F(PlaybackTest, AVideoThatIsNoLongerARegularFileIsRefusedAndTheListAnswers)
     SCOPED_TRACE(c.name);
     ZEVVideoView* videos = openKind(10001, "375x667")->videoView();
     ASSERT_EQ(videos->m_tableView()->numberOfRowsInSection(0), 2);
+    // The rows' pictures are grabbed from the movies on workers: let those end first, so
+    // none is between its check of the file and its open when the file is replaced.
+    platform::core::waitForBackgroundWork();
     {
       const auto pipe = c.replace();
       ASSERT_TRUE(tapRow(videos->m_tableView(), 0));
