@@ -101,25 +101,20 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
     request.timeoutMs = std::max<qint64>(1, request_.timeoutMs - silentMs_);
     std::weak_ptr<PictureDecoder::Connection> reading = connection;
     request.mayRead = [weak, reading, attempt](qint64 bytes) {
+      const auto d = weak.lock();
+      const bool mine = d && d->attempt_ == attempt;
+      // Body bytes came: its server is silent no more, however long they wait for room.
+      if (mine) d->bodyCame_ = true;
       const auto c = reading.lock();
       if (!c) return false;
       if (c->mayRead(bytes)) return true;
-      if (const auto d = weak.lock(); d && d->attempt_ == attempt && d->bounds_) {
-        d->bounds_->hold();
-      }
+      if (mine && d->bounds_) d->bounds_->hold();
       return false;
     };
     request.requestSent = [weak, attempt] {
       if (const auto d = weak.lock(); d && d->attempt_ == attempt && d->sentMs_ < 0) {
         d->sentMs_ = core::clock().elapsedMs();
       }
-    };
-    request.downloadProgress = [weak, attempt, progress = request_.downloadProgress](
-                                   qint64 received, qint64 total) {
-      if (const auto d = weak.lock(); d && d->attempt_ == attempt && received > 0) {
-        d->bodyCame_ = true;
-      }
-      if (progress) progress(received, total);
     };
     // Its time: the one download bound, from the settings "images.download…".
     bounds_ = net::DownloadBounds::make(picturePace(), QStringLiteral("images"));
@@ -212,8 +207,8 @@ class Download : public PictureDownload, public std::enable_shared_from_this<Dow
   net::HttpTaskPtr task_;
   std::shared_ptr<net::DownloadBounds> bounds_;
   qint64 sentMs_ = -1;
-  bool bodyCame_ = false;
-  qint64 silentMs_ = 0;  // the server's silence before a body byte, over the attempts
+  bool bodyCame_ = false;  // this attempt's first body bytes came (read or waiting for room)
+  qint64 silentMs_ = 0;    // the server's silence before a body byte, over the attempts
 };
 
 }  // namespace

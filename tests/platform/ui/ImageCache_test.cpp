@@ -956,6 +956,64 @@ TEST_F(ImageFixture, AConnectionHeldByADownloadIsFreedWhenItIsCancelledOrTooSlow
   }
 }
 
+// Two sources share the one connection while the bound is full: each download's answer
+// comes at once and its reading waits for room, until its slice ends and the other has the
+// connection. The time its reading waits is this side's, not its server's silence: however
+// many turns they take, neither ends as timed out, and both show once room frees.
+TEST_F(ImageFixture, TimeAReadWaitsForRoomIsNoSilenceOfItsServer) {
+  const QByteArray atCap = pictureAtTheCaps();
+  boundWaitingBytesTo(1, atCap);
+  platform::core::Settings::shared().override("images.maxConnections", 1);
+  fake.on("/a.png", picture(2, 2));
+  fake.on("/b.png", picture(3, 3));
+  auto& decoder = PictureDecoder::shared();
+  hc::test::HeldPictureReads held;
+  bool pageRead = false;
+  decoder.runWithBytes(
+      {}, "page", atCap, [](const QByteArray& b) { return readPicture(b); },
+      [&](const QImage&) { pageRead = true; }, {});
+  ASSERT_TRUE(held.waitStarted(1));
+  // Held by the answers too: they may outlive a failed test.
+  const auto pictures = std::make_shared<QHash<QString, QImage>>();
+  const auto errors = std::make_shared<QStringList>();
+  std::vector<PictureDownloadPtr> downloads;
+  for (const QString name : {"a", "b"}) {
+    platform::net::HttpRequest request;
+    request.url = url("/" + name + ".png");
+    request.timeoutMs = 3000;
+    downloads.push_back(downloadPicture(
+        request, name + ".example",
+        [pictures, errors, name](const platform::net::HttpResponse& response,
+                                 PictureDecoder::ConnectionPtr connection) {
+          if (response.failed()) {
+            *errors << name + ": " + response.error->description;
+            return;
+          }
+          PictureDecoder::shared().runWithBytes(
+              {}, std::move(connection), response.body,
+              [](const QByteArray& b) { return readPicture(b); },
+              [pictures, name](const QImage& image) { (*pictures)[name] = image; }, {});
+        }));
+  }
+  // Settled when the one connection's request came and its reading waits for room.
+  const auto requestsCame = everyRequestCame({&fake});
+  const auto waitsForRoom = [&] {
+    return requestsCame() && decoder.connectionsHeld() == 1 && decoder.readsPaused() == 1;
+  };
+  ASSERT_TRUE(hc::test::waitUntil(waitsForRoom));
+  const qint64 before = fake.requests().size();
+  stepUntil([&] { return !errors->isEmpty(); }, 20'000, waitsForRoom);
+  EXPECT_TRUE(errors->isEmpty()) << errors->join(", ").toStdString();
+  // They took turns.
+  EXPECT_GE(fake.requests().size() - before, 8);
+  held.release();
+  ASSERT_TRUE(
+      hc::test::waitUntil([&] { return pageRead && pictures->size() + errors->size() == 2; }));
+  EXPECT_TRUE(errors->isEmpty()) << errors->join(", ").toStdString();
+  EXPECT_EQ(pictures->value("a").size(), QSize(2, 2));
+  EXPECT_EQ(pictures->value("b").size(), QSize(3, 3));
+}
+
 // Sources take turns for connections in plain round robin, in the order they began
 // waiting: one source holds the only connection, others ask, and each connection that
 // frees goes to the first source in line, which goes to the back if it still waits. So
