@@ -204,8 +204,9 @@ struct Connections {
         },
         kind, slicesHad);
   }
+  // The `n`th connection given to `source` (a failure, thrown, when it has none).
   PictureDecoder::Connection& at(const QString& source, size_t n) { return *held[source].at(n); }
-  // Gives back the oldest connection `source` still holds.
+  // Gives back the oldest connection `source` still holds (a failure when it holds none).
   void releaseOldest(const QString& source) {
     auto& mine = held[source];
     for (auto& c : mine) {
@@ -213,6 +214,7 @@ struct Connections {
       c.reset();
       return;
     }
+    ADD_FAILURE() << source.toStdString() << " holds no connection to give back";
   }
   void clear() {
     held.clear();
@@ -1196,10 +1198,10 @@ TEST(PictureDecoder, ReadingPausesAtTheBoundForTheSourcesHoldingTheMost) {
     const auto connection = [&](const QString& name) -> PictureDecoder::Connection& {
       const QString source = name.left(1);
       const size_t n = name.mid(1).toUInt();
-      while (connections.held[source].size() < n) {
+      for (size_t asked = connections.held[source].size(); asked < n; ++asked) {
         connections.ask(source);
-        hc::test::processEvents();
       }
+      hc::test::processEvents();
       return connections.at(source, n - 1);
     };
     for (const QString& step : c.before) {
