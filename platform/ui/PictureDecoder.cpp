@@ -87,7 +87,13 @@ struct PictureDecoder::State {
   std::deque<std::pair<QString, quint64>> line;
   quint64 tickets = 0;
   int inLine = 0;
-  QHash<PictureDecoder::AskId, QString> askSource;
+  // Each waiting ask's source and place among its source's asks (a list's places stay
+  // valid as others come and go).
+  struct AskAt {
+    QString source;
+    std::list<Ask>::iterator at;
+  };
+  QHash<PictureDecoder::AskId, AskAt> askAt;
   PictureDecoder::AskId nextAsk = 0;
   int asksWaiting = 0;
   int withNone = 0;  // sources waiting that hold no connection
@@ -190,7 +196,7 @@ struct PictureDecoder::State {
       Grant g;
       g.ask = std::move(s.asks.front());
       s.asks.pop_front();
-      askSource.remove(g.ask.id);
+      askAt.remove(g.ask.id);
       --asksWaiting;
       g.connection = ++nextConn;
       Conn& c = conns[g.connection];
@@ -633,7 +639,7 @@ PictureDecoder::~PictureDecoder() {
   state_->closed = true;
   state_->waiting.clear();
   for (auto it = state_->sources.begin(); it != state_->sources.end(); ++it) it->asks.clear();
-  state_->askSource.clear();
+  state_->askAt.clear();
   state_->asksWaiting = 0;
   if (state_->sliceTimer) core::clock().cancel(std::exchange(state_->sliceTimer, 0));
 }
@@ -709,12 +715,9 @@ PictureDecoder::AskId PictureDecoder::askConnection(std::function<bool()> alive,
     ask.granted = std::move(granted);
     ask.slicesHad = std::max(0, slicesHad);
     auto& asks = state_->sources[source].asks;
-    if (kind == AskKind::Again) {
-      asks.push_front(std::move(ask));
-    } else {
-      asks.push_back(std::move(ask));
-    }
-    state_->askSource.insert(id, source);
+    const auto at = kind == AskKind::Again ? asks.insert(asks.begin(), std::move(ask))
+                                           : asks.insert(asks.end(), std::move(ask));
+    state_->askAt.insert(id, {source, at});
     ++state_->asksWaiting;
     state_->tidy(source);
     state_->grant(grants);
@@ -736,20 +739,15 @@ void PictureDecoder::withdrawAsk(AskId id) {
   std::vector<Grant> grants;
   {
     std::lock_guard lock(state_->mutex);
-    const auto at = state_->askSource.find(id);
-    if (at == state_->askSource.end()) return;
-    const QString source = at.value();
-    state_->askSource.erase(at);
-    const auto s = state_->sources.find(source);
+    const auto found = state_->askAt.find(id);
+    if (found == state_->askAt.end()) return;
+    const State::AskAt ask = found.value();
+    state_->askAt.erase(found);
+    const auto s = state_->sources.find(ask.source);
     if (s != state_->sources.end()) {
-      auto& asks = s->asks;
-      const auto found =
-          std::find_if(asks.begin(), asks.end(), [id](const Ask& a) { return a.id == id; });
-      if (found != asks.end()) {
-        asks.erase(found);
-        --state_->asksWaiting;
-      }
-      state_->tidy(source);
+      s->asks.erase(ask.at);
+      --state_->asksWaiting;
+      state_->tidy(ask.source);
     }
     state_->grant(grants);
   }
