@@ -698,10 +698,14 @@ TEST_F(CardDetail, ALargeManualOnASteadySlowLinkOpens) {
     auto* screen = show(card);
     const qint64 start = hc::test::clock().nowMs();
     const qint64 taken = client.answerBytesTaken();
+    const qint64 deadlines = platform::net::DownloadBoundsTestApi::deadlinesStarted();
     ASSERT_TRUE(drv::tap(details(screen)->explainButton()));
     QPointer<ProgressHud> hud = qobject_cast<ProgressHud*>(viewWithTag(screen->view(), 1000));
     ASSERT_TRUE(hud);
     ASSERT_TRUE(server.waitForCount("/steady/NV-55U8.pdf", 1));
+    // Its deadline counts from its sending, heard before the clock moves.
+    ASSERT_TRUE(hc::test::waitUntil(
+        [&] { return platform::net::DownloadBoundsTestApi::deadlinesStarted() > deadlines; }));
     // Five seconds at a time, once the client has taken every byte the server wrote.
     const auto settled = [&] {
       return client.answerBytesTaken() - taken == server.bodyBytesWritten();
