@@ -554,14 +554,6 @@ bool PictureDecoder::Connection::mayRead(qint64 bytes) {
   return may;
 }
 
-qint64 PictureDecoder::Connection::bytes() const {
-  const auto state = state_.lock();
-  if (!state) return 0;
-  std::lock_guard lock(state->mutex);
-  const auto it = state->conns.find(id_);
-  return it == state->conns.end() ? 0 : it->second.bytes;
-}
-
 void PictureDecoder::Connection::whenResumed(std::function<void()> resume) {
   const auto state = state_.lock();
   if (!state) return;

@@ -80,8 +80,6 @@ class PictureDecoder {
     // Whether `bytes` more may be read now: yes, and they are held from now on; or no, and
     // reading pauses until the resume (whenResumed), which holds them for it.
     bool mayRead(qint64 bytes);
-    // The bytes it holds.
-    qint64 bytes() const;
     void release();
     // How its holder hears (on the main thread) that its paused read may go on, and that
     // the connection is taken back (`forItsSlice`: held past its slice while a source with
