@@ -95,6 +95,13 @@ struct Browser {
     if (!waitUntil([&] { return r.has_value(); })) return "<no result>";
     return r->toString();
   }
+  // Waits until the answer of a tap's script has come: the tap asks in the app's own
+  // world, whose answers come in order.
+  bool tapAnswered(ZEVWebView* b) {
+    bool answered = false;
+    b->m_uiWebView()->evaluateScriptInIsolatedWorld("1", [&](const QVariant&) { answered = true; });
+    return waitUntil([&] { return answered; });
+  }
   std::string take() {
     const std::string out = events.join(", ").toStdString();
     events.clear();
@@ -389,7 +396,7 @@ TEST(ZEVWebView, TapsFollowLinksOrDataHrefAndConsultTheTipGate) {
       EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads + 1);
       EXPECT_EQ(b->m_url(), env.page(c.loads));
     } else {
-      env.eval(b, "1");  // script answers come in order: the tap's has come
+      ASSERT_TRUE(env.tapAnswered(b));
       drv::processEvents();
       EXPECT_EQ(env.fake.count("/pages/video.html"), videoLoads);
     }
@@ -478,7 +485,7 @@ TEST(ZEVWebView, ATapOpensWhatIsUnderTheFingerOnce) {
         const int playsBefore = served("/play/");
         const int desktopsBefore = served("/desktop/");
         ASSERT_TRUE(hc::test::tapPageElement(view, id));
-        env.eval(b, "1");  // script answers come in order: the tap's has come
+        ASSERT_TRUE(env.tapAnswered(b));
         const QString to = card == 0 ? QString() : QString("/play/90%1.html").arg(card);
         if (card > 0) {
           ASSERT_TRUE(waitUntil([&] { return view.url().path() == to && !view.isLoading(); }));
@@ -791,7 +798,7 @@ TEST(ZEVWebView, ATappedLinkTheBrowserRefusesLeavesTheAddress) {
     env.take();
     const int videoLoads = env.fake.count("/pages/video.html");
     ASSERT_TRUE(hc::test::tapPage(*b->m_uiWebView(), c.at.toPoint()));
-    env.eval(b, "1");  // script answers come in order: the tap's has come
+    ASSERT_TRUE(env.tapAnswered(b));
     drv::processEvents();
     EXPECT_EQ(b->m_url(), shown);
     EXPECT_FALSE(QString::fromStdString(env.take()).contains("url:"));

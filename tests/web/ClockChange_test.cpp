@@ -56,7 +56,7 @@ QString alertPressDelay(const MoveClock& moveClock) {
   QStringList seen;
   drv::advance(300);
   moveClock();
-  drv::tap(alert->buttonAtIndex(1));
+  if (!drv::tap(alert->buttonAtIndex(1))) return "no tap at 0.3 s";
   seen << (confirmed ? "confirmed at 0.3 s" : "held at 0.3 s");
   drv::advance(800);
   if (alert) drv::tap(alert->buttonAtIndex(1));
