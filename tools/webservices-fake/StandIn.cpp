@@ -1565,7 +1565,7 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
     const bool repair = type == QStringLiteral("维修");
     const QString number =
         (repair ? QStringLiteral("WX") : QStringLiteral("AZ")) + nowText("yyyyMMdd") +
-        QStringLiteral("%1").arg(records->installOrders.size() + 1, 4, 10, QLatin1Char('0'));
+        QStringLiteral("%1").arg(++records->installBooked, 4, 10, QLatin1Char('0'));
     const QString phone = mobileOf(r.query("phone"));
     records->installOrders.prepend(QJsonObject{{"orderResult", number},
                                                {"serviceType", repair ? 2 : 1},
@@ -1576,6 +1576,9 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
                                                {"customerPhone", phone},
                                                {"customerDetailAddr", r.query("addr").trimmed()},
                                                {"uid", r.query("uid")}});
+    while (records->installOrders.size() > UserRecords::kKeptInstallOrders) {
+      records->installOrders.removeLast();
+    }
     return servicePageAnswer(
         "预约成功", "<section><p>预约已提交，订单号 " + number +
                         "，师傅将在 24 小时内与您联系。</p>"
@@ -1845,11 +1848,9 @@ QJsonObject UserRecords::state() const {
   }
   QJsonArray installState;
   for (const QJsonObject& o : installOrders) installState.append(o);
-  return QJsonObject{{"follows", listsByUser(follows)},
-                     {"rated", ratedState},
-                     {"bookings", listsByUser(bookings)},
-                     {"installOrders", installState},
-                     {"payer", payer}};
+  return QJsonObject{{"follows", listsByUser(follows)},   {"rated", ratedState},
+                     {"bookings", listsByUser(bookings)}, {"installOrders", installState},
+                     {"installBooked", installBooked},    {"payer", payer}};
 }
 
 void UserRecords::restore(const QJsonObject& state) {
@@ -1861,6 +1862,7 @@ void UserRecords::restore(const QJsonObject& state) {
     for (const QJsonValue& v : state.value("installOrders").toArray()) {
       installOrders.append(v.toObject());
     }
+    installBooked = state.value("installBooked").toInteger(installOrders.size());
   }
   if (state.contains("payer")) payer = state.value("payer").toString();
   if (state.contains("rated")) {
