@@ -1305,7 +1305,8 @@ TEST(LocalStandIn, RefusesBlankBookingsAndNicknames) {
 
 // A booking the installation service takes lists under the progress query of the number it
 // was booked with, newest first, with a progress page of its own for that number, and in
-// the order list of the user whose form sent it; never under another number or user.
+// the order list of the user whose form sent it; never under another number or user. The
+// service keeps its newest bookings only, each under a number of its own.
 TEST(LocalStandIn, ABookingShowsUnderItsNumbersProgressAndItsUsersOrders) {
   UsersStandIn s;
   const UsersStandIn::User sample = s.logIn("13800000000", "123456");
@@ -1384,6 +1385,18 @@ TEST(LocalStandIn, ABookingShowsUnderItsNumbersProgressAndItsUsersOrders) {
   EXPECT_TRUE(own.body.contains("已受理"));
   EXPECT_TRUE(own.body.contains("Keyuan Road 1"));
   EXPECT_EQ(s.ask(status + "13800000000").status, 404);
+
+  // As many bookings again as the service keeps: the oldest go, the numbers stay unique.
+  QStringList numbers{first, second, samples};
+  for (qsizetype i = 0; i < hc::standin::UserRecords::kKeptInstallOrders; ++i) {
+    numbers << book(newcomer.id, "安装", "13900000000");
+  }
+  EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+  const QJsonArray kept = s.ask(list + newcomer.id).json()["data"].toArray();
+  ASSERT_EQ(kept.size(), hc::standin::UserRecords::kKeptInstallOrders);
+  EXPECT_EQ(kept.first()["orderResult"].toString(), numbers.last());
+  EXPECT_EQ(kept.last()["orderResult"].toString(), numbers[3]);
+  EXPECT_FALSE(s.ask(query + "13900000000").body.contains(second.toUtf8()));
 }
 
 // What a page needs to pay outlives a restart of the stand-in: a page shown before it pays

@@ -316,6 +316,7 @@ TEST_P(HMRoqHomeTvAway, TheHomeFollowsTheLinkAndTheTvIsFoundAgain) {
   EXPECT_FALSE(state.m_isConnected());
   EXPECT_EQ(states, std::vector<bool>{false});
   drv::advance(1000);
+  ASSERT_TRUE(home) << "the home went with the link";
   EXPECT_EQ(s.top(), home.data());
   EXPECT_EQ(home->rightBtn()->title(), "未连接");
 

@@ -115,11 +115,17 @@ const struct {
   int hour;
 } kVisitTimes[] = {{"明天 上午", 1, 9}, {"明天 下午", 1, 14}, {"后天 上午", 2, 9}};
 
+// A mobile number once its separators are dropped; the same patterns in C++ and in the
+// pages' script.
+const char* const kMobilePattern = "^1[3-9][0-9]{9}$";
+const char* const kNumberSeparators = "[\\s-]";
+
 // The mobile number `phone` names (its digits), or empty when it names none.
 QString mobileOf(const QString& phone) {
-  static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
+  static const QRegularExpression mobile(QString::fromLatin1(kMobilePattern));
+  static const QRegularExpression separators(QString::fromLatin1(kNumberSeparators));
   QString digits = phone;
-  digits.remove(QRegularExpression(QStringLiteral("[\\s-]")));
+  digits.remove(separators);
   return mobile.match(digits).hasMatch() ? digits : QString();
 }
 
@@ -148,22 +154,41 @@ QString visitAt(const QString& time) {
   return {};
 }
 
-// The pages' side of the same check: bookingProblem() says what is wrong with the page's
-// contact, number and address fields, or '' when nothing; showProblem() says it in the
-// message line until the user next changes a field.
+// The pages' side of the same check: isMobile(v) says whether v names a mobile number;
+// bookingProblem() says what is wrong with the page's contact, number and address fields,
+// or '' when nothing; showProblem() says it in the message line until the user next
+// changes a field.
 QString bookingCheckScript() {
   return QStringLiteral(
+             "function isMobile(v){return /%6/.test(v.replace(/%7/g,''));}"
              "function showProblem(t){show(t);document.getElementById('status').dataset.problem=1;}"
              "document.addEventListener('input',function(){var s=document.getElementById('status');"
              "if(s&&s.dataset.problem){delete s.dataset.problem;s.textContent='';}});"
              "function bookingProblem(){function v(n){var e=document.getElementById(n);"
              "return e?e.value.trim():'';}"
              "if(!v('fname')||!v('phone')||!v('addr'))return '%1';"
-             "if(!/^1[3-9][0-9]{9}$/.test(v('phone').replace(/[\\s-]/g,'')))return '%2';"
+             "if(!isMobile(v('phone')))return '%2';"
              "if(v('fname').length>%4||v('addr').length>%5)return '%3';return '';}")
       .arg(QString::fromUtf8(kFillIn), QString::fromUtf8(kBadNumber), QString::fromUtf8(kTooLong))
       .arg(kMaxNameLength)
-      .arg(kMaxAddressLength);
+      .arg(kMaxAddressLength)
+      .arg(QString::fromLatin1(kMobilePattern), QString::fromLatin1(kNumberSeparators));
+}
+
+// A booking's contact, number, address and visiting time fields, as the checks above take
+// them.
+QString contactFields() {
+  QString times;
+  for (const auto& t : kVisitTimes) times += "<option>" + QString::fromUtf8(t.text) + "</option>";
+  return QStringLiteral(
+             "<section><label>联系人</label><input id='fname' name='fname' value='' "
+             "maxlength='%1'><label>手机号码</label><input id='phone' name='phone' type='tel' "
+             "maxlength='20'><label>上门地址</label><input id='addr' name='addr' "
+             "placeholder='省市区 街道 门牌号' maxlength='%2'><label>预约时间</label>"
+             "<select id='slot' name='slot'>%3</select></section>")
+      .arg(kMaxNameLength)
+      .arg(kMaxAddressLength)
+      .arg(times);
 }
 
 // The after-sales pages: light, with the app's red, and a form a user can fill.
@@ -198,14 +223,6 @@ QByteArray servicePage(const QString& title, const QString& body) {
 FakeAnswer servicePageAnswer(const QString& title, const QString& body) {
   return FakeAnswer::text(servicePage(title, body), 200, "text/html; charset=utf-8");
 }
-
-const char* kContactFields =
-    "<section><label>联系人</label><input id='fname' name='fname' value='' maxlength='20'>"
-    "<label>手机号码</label><input id='phone' name='phone' type='tel' maxlength='20'>"
-    "<label>上门地址</label><input id='addr' name='addr' placeholder='省市区 街道 门牌号' "
-    "maxlength='100'><label>预约时间</label><select id='slot' name='slot'>"
-    "<option>明天 上午</option><option>明天 下午</option><option>后天 上午</option></select>"
-    "</section>";
 
 // Whether `uid` is the sample user, whose lists hold the sample orders; other users have
 // only the bookings they paid.
@@ -1346,7 +1363,7 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
     const QString id = orderOf(uid, QStringLiteral("3001"));
     return servicePageAnswer(
         "家电维修预约",
-        product + kContactFields +
+        product + contactFields() +
             "<section><div class='row'><button class='light' "
             "onclick='native()?NativeMedia.startAlbumPickerView():show(\"请在应用中打开\")'>"
             "添加照片</button><button class='light' "
@@ -1362,7 +1379,7 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
     const QString id = orderOf(uid, QStringLiteral("4001"));
     return servicePageAnswer(
         "家电安装预约",
-        product + kContactFields +
+        product + contactFields() +
             paySection(paid, "N" + id, "安装费 ¥50",
                        "<button onclick='book(\"install\",this)'>支付安装费 ¥50</button>") +
             bridgeScript);
@@ -1408,7 +1425,7 @@ void serveBookingPages(hc::fakes::WebServicesFake& fake, const Users& users) {
     const QString fields =
         "<section><label>清洗项目</label><select name='item'><option>空调清洗</option>"
         "<option>油烟机清洗</option><option>洗衣机清洗</option></select></section>" +
-        QString::fromUtf8(kContactFields);
+        contactFields();
     if (paid->contains("C" + id)) {
       return servicePageAnswer("家电清洗", fields + paySection(paid, "C" + id, "清洗费 ¥99", {}));
     }
@@ -1533,7 +1550,7 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
             r.query("uid").toHtmlEscaped() +
             "\"><section><label>服务类型</label><select name='type'><option>安装</option>"
             "<option>维修</option></select></section>" +
-            QString::fromUtf8(kContactFields) +
+            contactFields() +
             "<section><button type='submit'>提交预约</button></section></form>"
             "<script>function complete(){var why=bookingProblem();if(why)showProblem(why);"
             "return !why;}</script>");
@@ -1548,7 +1565,7 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
     const bool repair = type == QStringLiteral("维修");
     const QString number =
         (repair ? QStringLiteral("WX") : QStringLiteral("AZ")) + nowText("yyyyMMdd") +
-        QStringLiteral("%1").arg(records->installOrders.size() + 1, 4, 10, QLatin1Char('0'));
+        QStringLiteral("%1").arg(++records->installBooked, 4, 10, QLatin1Char('0'));
     const QString phone = mobileOf(r.query("phone"));
     records->installOrders.prepend(QJsonObject{{"orderResult", number},
                                                {"serviceType", repair ? 2 : 1},
@@ -1559,6 +1576,9 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
                                                {"customerPhone", phone},
                                                {"customerDetailAddr", r.query("addr").trimmed()},
                                                {"uid", r.query("uid")}});
+    while (records->installOrders.size() > UserRecords::kKeptInstallOrders) {
+      records->installOrders.removeLast();
+    }
     return servicePageAnswer(
         "预约成功", "<section><p>预约已提交，订单号 " + number +
                         "，师傅将在 24 小时内与您联系。</p>"
@@ -1580,8 +1600,7 @@ void serveInstallationService(hc::fakes::WebServicesFake& fake, const KeptRecord
       "<form action='/azwx_v5/order/queryOrderPage.do' onsubmit='return ask()'><section>"
       "<label>手机号码</label><input id='phone' name='phone' type='tel' maxlength='20'>"
       "<button type='submit'>查询</button></section></form>"
-      "<script>function ask(){var ok=/^1[3-9][0-9]{9}$/.test("
-      "document.getElementById('phone').value.replace(/[\\s-]/g,''));"
+      "<script>function ask(){var ok=isMobile(document.getElementById('phone').value);"
       "if(!ok)show('" +
       QString::fromUtf8(kBadNumber) + "');return ok;}</script>";
   fake.on("/azwx_v5/order/queryOrderPage.do", [ordersOf, askForm](const RecordedRequest& r) {
@@ -1829,11 +1848,9 @@ QJsonObject UserRecords::state() const {
   }
   QJsonArray installState;
   for (const QJsonObject& o : installOrders) installState.append(o);
-  return QJsonObject{{"follows", listsByUser(follows)},
-                     {"rated", ratedState},
-                     {"bookings", listsByUser(bookings)},
-                     {"installOrders", installState},
-                     {"payer", payer}};
+  return QJsonObject{{"follows", listsByUser(follows)},   {"rated", ratedState},
+                     {"bookings", listsByUser(bookings)}, {"installOrders", installState},
+                     {"installBooked", installBooked},    {"payer", payer}};
 }
 
 void UserRecords::restore(const QJsonObject& state) {
@@ -1845,6 +1862,7 @@ void UserRecords::restore(const QJsonObject& state) {
     for (const QJsonValue& v : state.value("installOrders").toArray()) {
       installOrders.append(v.toObject());
     }
+    installBooked = state.value("installBooked").toInteger(installOrders.size());
   }
   if (state.contains("payer")) payer = state.value("payer").toString();
   if (state.contains("rated")) {

@@ -119,8 +119,12 @@ struct UserRecords {
   // By user id: the paid bookings as the order centre lists them, newest first.
   QHash<QString, QList<QJsonObject>> bookings;
   // The installation and repair bookings of the installation service's form, newest first,
-  // as its order list lays them out, with the "uid" the form named.
+  // as its order list lays them out, with the "uid" the form named: the newest
+  // kKeptInstallOrders only (the form names any user, unsigned).
+  static constexpr qsizetype kKeptInstallOrders = 200;
   QList<QJsonObject> installOrders;
+  // How many bookings the installation service took: the serial of its newest number.
+  qint64 installBooked = 0;
   // The user a booking or order page with a pay key was last shown to, or who last sent a
   // booking from one: the one the pay service takes a payment from (the unified order
   // names no user).
