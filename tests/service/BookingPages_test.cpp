@@ -1190,21 +1190,12 @@ TEST(InstallPages, ABookingEarnsItsPointsAsItGoesOut) {
                     s.fake.baseUrl() + success +
                     "\"><input id=\"q\" name=\"q\" value=\"x\"><button id=\"send\" "
                     "style=\"width:200px;height:60px\">Send</button></form>')");
-    const auto centre = [&](const QString& id) {
-      const QStringList box =
-          s.eval(web, "(function () { var r = document.getElementById('" + id +
-                          "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
-                          "r.height / 2].join(','); })()")
-              .toString()
-              .split(',');
-      return box.size() == 2 ? QPoint(int(box[0].toDouble()),
-                                      int(box[1].toDouble() + web->contentInset().top))
-                             : QPoint();
-    };
+    // Taps made as tapPage makes them: once the page is drawn, and again when no document
+    // heard the tap (the engine drops input that comes before it shows a new document).
     if (row.send == Send::Tap) {
-      ASSERT_TRUE(drv::tap(web, centre("send")));
+      ASSERT_TRUE(hc::test::tapPageElement(*web, "send"));
     } else {
-      ASSERT_TRUE(drv::tap(web, centre("q")));
+      ASSERT_TRUE(hc::test::tapPageElement(*web, "q"));
       ASSERT_TRUE(hc::test::waitUntil([&] {
         return s.eval(web, "document.activeElement && document.activeElement.id").toString() ==
                "q";
