@@ -132,11 +132,16 @@ TEST(ChatStore, ReadsOffTheMainThreadWhileWriting) {
       ++reads;
     }
   });
-  for (int n = 1; n <= 200; ++n) ASSERT_TRUE(store->put(message(QStringLiteral("a"), n)));
+  // The reader is under way before the writes begin (a loaded machine may start it late),
+  // and it is always stopped and joined before the test ends, whatever failed.
+  const bool readerRunning = hc::test::waitUntil([&] { return reads.load() > 0; });
+  bool written = true;
+  for (int n = 1; n <= 200 && written; ++n) written = store->put(message(QStringLiteral("a"), n));
   stop = true;
   reader.join();
+  ASSERT_TRUE(readerRunning);
+  ASSERT_TRUE(written);
   EXPECT_FALSE(bad);
-  EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(store->messageCount(), 200);
 }
 

@@ -660,6 +660,11 @@ bool Journey::waitUntil(const std::function<bool()>& condition, int guardMs) {
   return condition();
 }
 
+bool Journey::waitForText(const QString& key, const QString& text) {
+  return waitUntil([&] { return find(key).value(QStringLiteral("text")).toString() == text; },
+                   5000);
+}
+
 QRect Journey::waitFor(const QString& key) {
   // Reachable, with no animation of it or of what holds it under way or still to come
   // (a screen may turn after a delay), and in the same place twice in a row.

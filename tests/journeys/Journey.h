@@ -81,6 +81,9 @@ class Journey {
   void waitGone(const QString& key);
   // Waits until `condition` holds on the app's state.
   bool waitUntil(const std::function<bool()>& condition, int guardMs = 20000);
+  // Waits until the control `key` shows `text`: typed keys reach the app on its window's
+  // connection, apart from the questions asked of it, so a text is read once it came.
+  bool waitForText(const QString& key, const QString& text);
 
   // ---- real input ----
   void tap(const QString& key);

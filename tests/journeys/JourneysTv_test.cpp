@@ -323,7 +323,8 @@ TEST(Journeys, TheNicknameChangedByAClickIntoItsField) {
       << "a click into the field does not give it the keys";
   j.key("ctrl+a");
   j.type("Sunny Day");
-  ASSERT_EQ(j.find("nicknameField").value("text").toString(), "Sunny Day");
+  ASSERT_TRUE(j.waitForText("nicknameField", "Sunny Day"))
+      << "the field shows " << j.find("nicknameField").value("text").toString().toStdString();
   j.shot("the new nickname typed");
   j.tap("nicknameSave");
   j.expectPage("HMUserInfoVC", "profile with the new nickname");

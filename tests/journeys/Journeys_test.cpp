@@ -109,7 +109,8 @@ TEST(Journeys, FirstStartLoginEachTabAndTheMenu) {
     ASSERT_TRUE(focusIs(field)) << "a click does not give " << field << " the keys";
     j.key("ctrl+a");
     j.type(typed);
-    ASSERT_EQ(j.find(field).value("text").toString(), shown);
+    ASSERT_TRUE(j.waitForText(field, shown))
+        << field << " shows " << j.find(field).value("text").toString().toStdString();
   }
   EXPECT_FALSE(j.find("123456").value("found").toBool()) << "the password found by its text";
   // "⋯" opens the other ways to log in; Escape (the keys in the name field) closes only
